@@ -1,0 +1,97 @@
+#include "tarntypes.h"
+
+#include <QThread>
+#include <QtTest>
+
+using namespace tarl;
+
+class TypeReceiver : public QObject {
+    Q_OBJECT
+public:
+    TarnVArray values;
+    UserDataProperty property;
+    QThread* thread = nullptr;
+public slots:
+    void receive(tarl::TarnVArray v, UserDataProperty p)
+    {
+        values = v;
+        property = p;
+        thread = QThread::currentThread();
+    }
+};
+
+class TypeSender : public QObject {
+    Q_OBJECT
+signals:
+    void send(tarl::TarnVArray v, UserDataProperty p);
+};
+
+class TestTarnTypes : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultProperty()
+    {
+        UserDataProperty p;
+        QCOMPARE(p.columns, 0);
+        QCOMPARE(p.rows, 0);
+        QCOMPARE(p.type, QVariant::Invalid);
+        QCOMPARE(p.description, QString("/"));
+        QCOMPARE(p.global, false);
+        QVariant v(QMetaType::type("UserDataProperty"), nullptr);
+        QCOMPARE(v.value<UserDataProperty>().description, QString("/"));
+    }
+
+    void entryIdsGrowAcrossThreads()
+    {
+        const TARNID first = GetEntryId();
+        QVector<TARNID> ids;
+        QMutex m;
+        QList<QThread*> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads << QThread::create([&] {
+                for (int i = 0; i < 1000; ++i) {
+                    TARNID id = GetEntryId();
+                    QMutexLocker l(&m);
+                    ids << id;
+                }
+            });
+            threads.last()->start();
+        }
+        for (QThread* t : threads) {
+            QVERIFY(t->wait(10000));
+            delete t;
+        }
+        QCOMPARE(ids.size(), 4000);
+        std::sort(ids.begin(), ids.end());
+        QVERIFY(std::adjacent_find(ids.begin(), ids.end()) == ids.end());
+        QVERIFY(ids.first() > first);
+        QVERIFY(first >= 1);
+    }
+
+    void queuedDeliveryAcrossThreads()
+    {
+        QThread worker;
+        TypeReceiver receiver;
+        receiver.moveToThread(&worker);
+        worker.start();
+        TypeSender sender;
+        QVERIFY(connect(&sender, SIGNAL(send(tarl::TarnVArray, UserDataProperty)), &receiver,
+                        SLOT(receive(tarl::TarnVArray, UserDataProperty))));
+        TarnVArray v;
+        for (int i = 0; i < 300; ++i)
+            v.append(i * 0.5);
+        emit sender.send(v, UserDataProperty("desc", 300, 1, QVariant::Double, true));
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.thread == &worker, 5000);
+        worker.quit();
+        QVERIFY(worker.wait(5000));
+        QCOMPARE(receiver.values.size(), 300);
+        for (int i = 0; i < 300; ++i)
+            QCOMPARE(receiver.values[i].toDouble(), i * 0.5);
+        QCOMPARE(receiver.property.description, QString("desc"));
+        QCOMPARE(receiver.property.columns, 300);
+        QCOMPARE(receiver.property.global, true);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTarnTypes)
+#include "tst_tarntypes.moc"

@@ -1,0 +1,3 @@
+#pragma once
+
+// Shared harness for plug-in and system tests (filled in with the plug-in loader).
