@@ -1,0 +1,350 @@
+#include "vmath.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarl {
+namespace algo {
+
+namespace {
+
+// Decimal counts above this are treated as this many; every double is already exact there.
+constexpr int kMaxDecimals = 79;
+
+constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr int kScaleEntries = int(sizeof(kScale) / sizeof(kScale[0]));
+
+struct Range {
+    int begin = 0;
+    int end = 0; // one past the last element
+    bool isEmpty() const { return begin >= end; }
+};
+
+// A negative start index selects nothing rather than reading in front of the array.
+Range rangeOf(int size, int count, int index)
+{
+    Range r;
+    if (index < 0 || index >= size)
+        return r;
+    r.begin = index;
+    const qint64 end = count <= 0 ? qint64(size) : qint64(index) + count;
+    r.end = int(std::min<qint64>(end, size));
+    return r;
+}
+
+template <typename F>
+void applyDouble(TarnVArray& values, int count, int index, F f)
+{
+    const Range r = rangeOf(values.size(), count, index);
+    for (int i = r.begin; i < r.end; ++i)
+        values[i] = QVariant(f(values[i].toDouble()));
+}
+
+// Only elements inside the function's domain change; the others keep value and type.
+template <typename Domain, typename F>
+void applyWhere(TarnVArray& values, int count, int index, Domain inDomain, F f)
+{
+    const Range r = rangeOf(values.size(), count, index);
+    for (int i = r.begin; i < r.end; ++i) {
+        const double x = values[i].toDouble();
+        if (inDomain(x))
+            values[i] = QVariant(f(x));
+    }
+}
+
+QVariant stepped(const QVariant& v, int delta)
+{
+    switch (int(v.userType())) {
+    case QMetaType::Bool:
+        return QVariant(delta > 0);
+    case QMetaType::Int:
+        return QVariant(int(v.toInt() + delta));
+    case QMetaType::UInt:
+        return QVariant(uint(v.toUInt() + uint(delta)));
+    case QMetaType::LongLong:
+        return QVariant(qlonglong(v.toLongLong() + delta));
+    case QMetaType::ULongLong:
+        return QVariant(qulonglong(v.toULongLong() + qulonglong(qlonglong(delta))));
+    case QMetaType::QChar: {
+        const char code = char(v.toChar().toLatin1() + delta);
+        return QVariant(QChar::fromLatin1(code));
+    }
+    case QMetaType::Char:
+        return QVariant::fromValue(char(v.value<char>() + delta));
+    default:
+        return QVariant(v.toDouble() + delta);
+    }
+}
+
+void step(TarnVArray& values, int count, int index, int delta)
+{
+    const Range r = rangeOf(values.size(), count, index);
+    for (int i = r.begin; i < r.end; ++i)
+        values[i] = stepped(values[i], delta);
+}
+
+bool differs(const QVariant& v, double excluded) { return v.toDouble() != excluded; }
+
+template <typename Better>
+QVariant extreme(const TarnVArray& values, int count, int index, Better better)
+{
+    const Range r = rangeOf(values.size(), count, index);
+    if (r.isEmpty())
+        return QVariant(0.0);
+    double best = values[r.begin].toDouble();
+    for (int i = r.begin + 1; i < r.end; ++i) {
+        const double x = values[i].toDouble();
+        if (better(x, best))
+            best = x;
+    }
+    return QVariant(best);
+}
+
+template <typename Better>
+QVariant extremeExcluding(const TarnVArray& values, const QVariant& excluded, int count, int index,
+                          Better better)
+{
+    const double ex = excluded.toDouble();
+    const Range r = rangeOf(values.size(), count, index);
+    bool found = false;
+    double best = 0.0;
+    for (int i = r.begin; i < r.end; ++i) {
+        if (!differs(values[i], ex))
+            continue;
+        const double x = values[i].toDouble();
+        if (!found || better(x, best))
+            best = x;
+        found = true;
+    }
+    return QVariant(best);
+}
+
+template <typename Take>
+QVariant variance(const TarnVArray& values, int count, int index, Take take)
+{
+    const Range r = rangeOf(values.size(), count, index);
+    int n = 0;
+    double sum = 0.0;
+    double squares = 0.0;
+    for (int i = r.begin; i < r.end; ++i) {
+        const double x = values[i].toDouble();
+        if (!take(x))
+            continue;
+        ++n;
+        sum += x;
+        squares += x * x;
+    }
+    if (n < 2)
+        return QVariant(0.0);
+    return QVariant(std::fabs((squares - sum * sum / n) / (n - 1)));
+}
+
+} // namespace
+
+void vmath::Inc(TarnVArray& values, int count, int index) { step(values, count, index, 1); }
+void vmath::Dec(TarnVArray& values, int count, int index) { step(values, count, index, -1); }
+
+void vmath::Sin(TarnVArray& values, int count, int index)
+{
+    applyDouble(values, count, index, [](double x) { return std::sin(x); });
+}
+
+void vmath::Cos(TarnVArray& values, int count, int index)
+{
+    applyDouble(values, count, index, [](double x) { return std::cos(x); });
+}
+
+void vmath::Tan(TarnVArray& values, int count, int index)
+{
+    applyDouble(values, count, index, [](double x) { return std::tan(x); });
+}
+
+void vmath::SinH(TarnVArray& values, int count, int index)
+{
+    applyDouble(values, count, index, [](double x) { return std::sinh(x); });
+}
+
+void vmath::CosH(TarnVArray& values, int count, int index)
+{
+    applyDouble(values, count, index, [](double x) { return std::cosh(x); });
+}
+
+void vmath::TanH(TarnVArray& values, int count, int index)
+{
+    applyDouble(values, count, index, [](double x) { return std::tanh(x); });
+}
+
+void vmath::Atan(TarnVArray& values, int count, int index)
+{
+    applyDouble(values, count, index, [](double x) { return std::atan(x); });
+}
+
+void vmath::ACos(TarnVArray& values, int count, int index)
+{
+    applyDouble(values, count, index, [](double x) { return std::acos(x); });
+}
+
+void vmath::Exp(TarnVArray& values, int count, int index)
+{
+    applyDouble(values, count, index, [](double x) { return std::exp(x); });
+}
+
+void vmath::AtanH(TarnVArray& values, int count, int index)
+{
+    applyWhere(
+        values, count, index, [](double x) { return x > -1.0 && x < 1.0; },
+        [](double x) { return 0.5 * std::log((1.0 + x) / (1.0 - x)); });
+}
+
+void vmath::Log(TarnVArray& values, int count, int index)
+{
+    applyWhere(
+        values, count, index, [](double x) { return x > 0.0; }, [](double x) { return std::log(x); });
+}
+
+void vmath::Sqrt(TarnVArray& values, int count, int index)
+{
+    applyWhere(
+        values, count, index, [](double x) { return x >= 0.0; }, [](double x) { return std::sqrt(x); });
+}
+
+void vmath::Fabs(TarnVArray& values, int count, int index)
+{
+    applyDouble(values, count, index, [](double x) { return std::fabs(x); });
+}
+
+void vmath::Floor(TarnVArray& values, int count, int index)
+{
+    applyDouble(values, count, index, [](double x) { return std::floor(x); });
+}
+
+void vmath::Round(TarnVArray& values, int decimals, int count, int index)
+{
+    applyDouble(values, count, index, [decimals](double x) { return vmath::Round(x, decimals); });
+}
+
+double vmath::Round(double x, int decimals)
+{
+    const int n = std::clamp(decimals, 0, kMaxDecimals);
+    // The table covers what the callers use; larger counts are computed rather than read past it.
+    const double f = n < kScaleEntries ? kScale[n] : std::pow(10.0, n);
+    const double scaled = x * f;
+    if (!std::isfinite(scaled))
+        return x; // x already has fewer decimals than asked for, or is not a number
+    return std::floor(scaled + 0.5) / f;
+}
+
+QVariant vmath::Highest(const TarnVArray& values, int count, int index)
+{
+    return extreme(values, count, index, [](double x, double best) { return x > best; });
+}
+
+QVariant vmath::Highest(const TarnVArray& values, const QVariant& excluded, int count, int index)
+{
+    return extremeExcluding(values, excluded, count, index, [](double x, double best) { return x > best; });
+}
+
+QVariant vmath::Lowest(const TarnVArray& values, int count, int index)
+{
+    return extreme(values, count, index, [](double x, double best) { return x < best; });
+}
+
+QVariant vmath::Lowest(const TarnVArray& values, const QVariant& excluded, int count, int index)
+{
+    return extremeExcluding(values, excluded, count, index, [](double x, double best) { return x < best; });
+}
+
+QVariant vmath::Sum(const TarnVArray& values, int count, int index)
+{
+    const Range r = rangeOf(values.size(), count, index);
+    double sum = 0.0;
+    for (int i = r.begin; i < r.end; ++i)
+        sum += values[i].toDouble();
+    return QVariant(sum);
+}
+
+QVariant vmath::Sum(const TarnVArray& values, const QVariant& excluded, int count, int index)
+{
+    const double ex = excluded.toDouble();
+    const Range r = rangeOf(values.size(), count, index);
+    double sum = 0.0;
+    for (int i = r.begin; i < r.end; ++i) {
+        if (differs(values[i], ex))
+            sum += values[i].toDouble();
+    }
+    return QVariant(sum);
+}
+
+QVariant vmath::Mean(const TarnVArray& values, int count, int index)
+{
+    // Elements that a requested count runs past count as zeros: the divisor is the count asked for.
+    const int divisor = count <= 0 ? values.size() - index : count;
+    if (divisor <= 0)
+        return QVariant(0.0);
+    return QVariant(Sum(values, count, index).toDouble() / divisor);
+}
+
+QVariant vmath::Mean(const TarnVArray& values, const QVariant& excluded, int count, int index)
+{
+    const double ex = excluded.toDouble();
+    const Range r = rangeOf(values.size(), count, index);
+    double sum = 0.0;
+    int n = 0;
+    for (int i = r.begin; i < r.end; ++i) {
+        if (differs(values[i], ex)) {
+            sum += values[i].toDouble();
+            ++n;
+        }
+    }
+    return QVariant(n > 0 ? sum / n : 0.0);
+}
+
+QVariant vmath::Variance(const TarnVArray& values, int count, int index)
+{
+    return variance(values, count, index, [](double) { return true; });
+}
+
+QVariant vmath::VarianceNZ(const TarnVArray& values, int count, int index)
+{
+    return variance(values, count, index, [](double x) { return x != 0.0; });
+}
+
+void vmath::Fill(TarnVArray& values, const QVariant& value, int count, int index)
+{
+    const Range r = rangeOf(values.size(), count, index);
+    for (int i = r.begin; i < r.end; ++i)
+        values[i] = value;
+}
+
+bool vmath::RotateLeft(TarnVArray& values, int index)
+{
+    if (index < 0 || index >= values.size())
+        return false;
+    std::rotate(values.begin() + index, values.begin() + index + 1, values.end());
+    return true;
+}
+
+bool vmath::RotateRight(TarnVArray& values, int index)
+{
+    if (index < 0 || index >= values.size())
+        return false;
+    std::rotate(values.begin() + index, values.end() - 1, values.end());
+    return true;
+}
+
+bool vmath::Reverse(TarnVArray& values, int index)
+{
+    if (index < 0 || index >= values.size())
+        return false;
+    TarnVArray reversed;
+    reversed.reserve(values.size() - index);
+    for (int i = values.size() - 1; i >= index; --i)
+        reversed.append(values[i]);
+    values = reversed;
+    return true;
+}
+
+} // namespace algo
+} // namespace tarl
