@@ -1,0 +1,424 @@
+#include "messagecodex.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QtTest>
+
+#include <functional>
+
+using namespace tarl;
+
+namespace {
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(QByteArray(text)); // spaces are skipped
+}
+
+// Writes a received form (code and payload) the way a peer's QDataStream would.
+QByteArray received(const std::function<void(QDataStream&)>& write)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_6);
+    out.setByteOrder(QDataStream::LittleEndian);
+    write(out);
+    return bytes;
+}
+
+QByteArray receivedForm(const QByteArray& sent)
+{
+    return sent.mid(4);
+}
+
+TarnVArray values(std::initializer_list<QVariant> list)
+{
+    TarnVArray a;
+    for (const QVariant& v : list)
+        a.append(v);
+    return a;
+}
+
+bool sameValues(const TarnVArray& a, const TarnVArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i].userType() != b[i].userType() || a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+UserDataProperty sampleProperty()
+{
+    return UserDataProperty(QStringLiteral("d"), 2, 1, QVariant::Double, true);
+}
+
+enum class Decoder { Cmd, Hnd, NewNames, Publish, Update, Error };
+
+bool decodes(Decoder which, const QByteArray& bytes, int* code = nullptr)
+{
+    bool ok = true;
+    int c = 0;
+    switch (which) {
+    case Decoder::Cmd:
+        c = MessageCodex::DecodeCMD(bytes, &ok);
+        break;
+    case Decoder::Hnd:
+        c = MessageCodex::DecodeHND(bytes, &ok);
+        break;
+    case Decoder::NewNames:
+        c = MessageCodex::DecodeNewNames(bytes, &ok).code;
+        break;
+    case Decoder::Publish:
+        c = MessageCodex::DecodePublishMessage(bytes, &ok).code;
+        break;
+    case Decoder::Update:
+        c = MessageCodex::DecodeUpdate(bytes, &ok).code;
+        break;
+    case Decoder::Error:
+        c = MessageCodex::DecodeProceedureError(bytes, &ok).code;
+        break;
+    }
+    if (code)
+        *code = c;
+    return ok;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Decoder)
+
+class TestMessageCodex : public QObject {
+    Q_OBJECT
+private slots:
+    void sentBytes_data();
+    void sentBytes();
+    void receivedFormOfAttach();
+    void newNameRoundTrip();
+    void publishRoundTrip();
+    void updateRoundTrip_data();
+    void updateRoundTrip();
+    void proceedureErrorRoundTrip();
+    void propertyTakesTypeNotValue();
+    void globalFlagIsNonZero_data();
+    void globalFlagIsNonZero();
+    void malformedRefused_data();
+    void malformedRefused();
+    void everyTruncationRefused();
+};
+
+void TestMessageCodex::sentBytes_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("attach 7") << MessageCodex::ConstructAttachToGlobalPub(7) << hex("08000000 01000000 07000000");
+    QTest::newRow("publisher down 7")
+        << MessageCodex::ConstructPublisherDown(7) << hex("08000000 90010000 07000000");
+    QTest::newRow("attach -2") << MessageCodex::ConstructAttachToGlobalPub(-2)
+                               << hex("08000000 01000000 FEFFFFFF");
+    QTest::newRow("procedure error int 5")
+        << MessageCodex::ConstructProceedureError(QVariant(5))
+        << hex("0D000000 FFFFFFFF  02000000 00 05000000");
+    QTest::newRow("procedure error string x")
+        << MessageCodex::ConstructProceedureError(QVariant(QStringLiteral("x")))
+        << hex("0F000000 FFFFFFFF  0A000000 00 02000000 7800");
+
+    // columns 2, rows 1, a null double, description "d", global true
+    const char* property = "02000000 00 02000000"
+                           "02000000 00 01000000"
+                           "06000000 01 0000000000000000"
+                           "0A000000 00 02000000 6400"
+                           "01000000 00 01";
+    QTest::newRow("new name ab 3")
+        << MessageCodex::ConstructNewName(QStringLiteral("ab"), 3, sampleProperty())
+        << hex("40000000 C8000000 04000000 61006200 03000000") + hex(property);
+    QTest::newRow("publish ab 3 [1.5]")
+        << MessageCodex::ConstructPublishMessage(QStringLiteral("ab"), 3, sampleProperty(), values({1.5}))
+        << hex("51000000 2C010000 03000000 04000000 61006200") + hex(property)
+               + hex("01000000 06000000 00 000000000000F83F");
+    QTest::newRow("publish null name, default property, no values")
+        << MessageCodex::ConstructPublishMessage(QString(), 0, UserDataProperty(), TarnVArray())
+        << hex("3C000000 2C010000 00000000 FFFFFFFF"
+               "02000000 00 00000000"
+               "02000000 00 00000000"
+               "00000000 01 FFFFFFFF"
+               "0A000000 00 02000000 2F00"
+               "01000000 00 00"
+               "00000000");
+    QTest::newRow("update 4: handle 3 index 2 [7, a] by 4")
+        << MessageCodex::ConstructUpdate(3, 2, values({7, QStringLiteral("a")}), QVariant(4), PeerUpdateForward)
+        << hex("2D000000 04000000 03000000 02000000 02000000 00 04000000"
+               "02000000 02000000 00 07000000 0A000000 00 02000000 6100");
+    QTest::newRow("update 3: no values, invalid updater")
+        << MessageCodex::ConstructUpdate(1, 0, TarnVArray(), QVariant(), PeerUpdateRequest)
+        << hex("19000000 03000000 01000000 00000000 00000000 01 FFFFFFFF 00000000");
+    QTest::newRow("update float travels as Qt 4 type 135, 8 bytes")
+        << MessageCodex::ConstructUpdate(0, 0, values({QVariant(0.5f)}), QVariant(true), 4)
+        << hex("23000000 04000000 00000000 00000000 01000000 00 01"
+               "01000000 87000000 00 000000000000E03F");
+}
+
+void TestMessageCodex::sentBytes()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(message.toHex(' '), expected.toHex(' '));
+}
+
+void TestMessageCodex::receivedFormOfAttach()
+{
+    const QByteArray rx = receivedForm(MessageCodex::ConstructAttachToGlobalPub(7));
+    QCOMPARE(rx.size(), 8);
+    bool ok = false;
+    QCOMPARE(MessageCodex::DecodeCMD(rx, &ok), 1);
+    QVERIFY(ok);
+    QCOMPARE(MessageCodex::DecodeHND(rx, &ok), 7);
+    QVERIFY(ok);
+    const QByteArray down = receivedForm(MessageCodex::ConstructPublisherDown(-3));
+    QCOMPARE(MessageCodex::DecodeCMD(down), int(PeerPublisherDown));
+    QCOMPARE(MessageCodex::DecodePublisherDown(down), -3);
+}
+
+void TestMessageCodex::newNameRoundTrip()
+{
+    const UserDataProperty p(QStringLiteral("Zone setpoints"), 40, 3, QVariant::Int, false);
+    bool ok = false;
+    const NewName m = MessageCodex::DecodeNewNames(
+        receivedForm(MessageCodex::ConstructNewName(QStringLiteral("pm1.Actuator.Setpoints"), 12, p)), &ok);
+    QVERIFY(ok);
+    QCOMPARE(m.code, int(PeerNewName));
+    QCOMPARE(m.handle, 12);
+    QCOMPARE(m.name, QStringLiteral("pm1.Actuator.Setpoints"));
+    QCOMPARE(m.description.columns, 40);
+    QCOMPARE(m.description.rows, 3);
+    QCOMPARE(m.description.type, QVariant::Int);
+    QCOMPARE(m.description.description, QStringLiteral("Zone setpoints"));
+    QCOMPARE(m.description.global, false);
+}
+
+void TestMessageCodex::publishRoundTrip()
+{
+    TarnVArray many;
+    for (int i = 0; i < 300; ++i) // beyond the array's inline room
+        many.append(i * 0.25);
+    bool ok = false;
+    const PublishThis m = MessageCodex::DecodePublishMessage(
+        receivedForm(MessageCodex::ConstructPublishMessage(QStringLiteral("x.Profile"), 5, sampleProperty(), many)),
+        &ok);
+    QVERIFY(ok);
+    QCOMPARE(m.code, int(PeerPublish));
+    QCOMPARE(m.handle, 5);
+    QCOMPARE(m.name, QStringLiteral("x.Profile"));
+    QCOMPARE(m.description.type, QVariant::Double);
+    QCOMPARE(m.description.global, true);
+    QVERIFY(sameValues(m.values, many));
+}
+
+void TestMessageCodex::updateRoundTrip_data()
+{
+    QTest::addColumn<QVariant>("updater");
+    QTest::addColumn<QVariantList>("list");
+
+    const QDateTime when(QDate(2024, 3, 1), QTime(12, 30, 5, 250), Qt::UTC);
+    QVariantMap map;
+    map.insert(QStringLiteral("a"), 1);
+    map.insert(QStringLiteral("b"), QVariantList{2.5, QStringLiteral("c")});
+    QVariantHash hash;
+    hash.insert(QStringLiteral("k"), QStringList{QStringLiteral("u"), QStringLiteral("v")});
+
+    QTest::newRow("no values") << QVariant(4) << QVariantList{};
+    QTest::newRow("numbers") << QVariant(QStringLiteral("peer:1")) << QVariantList{1.25, -7, 3u, qint64(1) << 40,
+                                                                                  quint64(5), true, 0.5f};
+    QTest::newRow("small ints") << QVariant() << QVariantList{QVariant::fromValue<short>(-3),
+                                                             QVariant::fromValue<quint8>(200),
+                                                             QVariant::fromValue<qint8>(-5)};
+    QTest::newRow("text") << QVariant(QByteArray("raw"))
+                          << QVariantList{QString(), QStringLiteral(""), QStringLiteral("äöü €"), QChar('Z'),
+                                          QByteArray("\0\1", 2)};
+    QTest::newRow("time") << QVariant(when) << QVariantList{when, when.date(), when.time()};
+    QTest::newRow("containers") << QVariant(map) << QVariantList{map, QVariant(hash),
+                                                                 QStringList{QStringLiteral("s")},
+                                                                 QVariantList{QVariantList{1}}};
+    QTest::newRow("invalid and null values") << QVariant(4) << QVariantList{QVariant(), QVariant(QVariant::Double)};
+}
+
+void TestMessageCodex::updateRoundTrip()
+{
+    QFETCH(QVariant, updater);
+    QFETCH(QVariantList, list);
+    TarnVArray sent;
+    for (const QVariant& v : list)
+        sent.append(v);
+
+    bool ok = false;
+    const UpdateEvent m =
+        MessageCodex::DecodeUpdate(receivedForm(MessageCodex::ConstructUpdate(9, 17, sent, updater, 3)), &ok);
+    QVERIFY(ok);
+    QCOMPARE(m.code, 3);
+    QCOMPARE(m.handle, 9);
+    QCOMPARE(m.index, 17);
+    QCOMPARE(m.count, sent.size());
+    QCOMPARE(m.updater.userType(), updater.userType());
+    QCOMPARE(m.updater, updater);
+    QVERIFY(sameValues(m.values, sent));
+    if (!sent.isEmpty())
+        QCOMPARE(m.values.last().isNull(), sent.last().isNull());
+}
+
+void TestMessageCodex::proceedureErrorRoundTrip()
+{
+    const QByteArray sent = MessageCodex::ConstructProceedureError(QStringLiteral("no such handle"));
+    QCOMPARE(sent.mid(4, 4), hex("FFFFFFFF"));
+    bool ok = false;
+    const ProceedureError e = MessageCodex::DecodeProceedureError(receivedForm(sent), &ok);
+    QVERIFY(ok);
+    QCOMPARE(e.code, -1);
+    QCOMPARE(e.error, QVariant(QStringLiteral("no such handle")));
+}
+
+void TestMessageCodex::propertyTakesTypeNotValue()
+{
+    // A sender may put a value into the type field: only its type counts.
+    const QByteArray rx = received([](QDataStream& out) {
+        out << qint32(200) << QStringLiteral("n") << qint32(1) << QVariant(3) << QVariant(4) << QVariant(2.75)
+            << QVariant(QStringLiteral("t")) << QVariant(false);
+    });
+    bool ok = false;
+    const NewName m = MessageCodex::DecodeNewNames(rx, &ok);
+    QVERIFY(ok);
+    QCOMPARE(m.description.type, QVariant::Double);
+    QCOMPARE(m.description.columns, 3);
+    QCOMPARE(m.description.rows, 4);
+}
+
+void TestMessageCodex::globalFlagIsNonZero_data()
+{
+    QTest::addColumn<QVariant>("flag");
+    QTest::addColumn<bool>("global");
+    QTest::newRow("true") << QVariant(true) << true;
+    QTest::newRow("false") << QVariant(false) << false;
+    QTest::newRow("int 2") << QVariant(2) << true;
+    QTest::newRow("int 0") << QVariant(0) << false;
+    QTest::newRow("text 1") << QVariant(QStringLiteral("1")) << true;
+}
+
+void TestMessageCodex::globalFlagIsNonZero()
+{
+    QFETCH(QVariant, flag);
+    QFETCH(bool, global);
+    const QByteArray rx = received([&](QDataStream& out) {
+        out << qint32(200) << QStringLiteral("n") << qint32(1) << QVariant(1) << QVariant(1)
+            << QVariant(QVariant::Int) << QVariant(QStringLiteral("t")) << flag;
+    });
+    bool ok = false;
+    QCOMPARE(MessageCodex::DecodeNewNames(rx, &ok).description.global, global);
+    QVERIFY(ok);
+}
+
+void TestMessageCodex::malformedRefused_data()
+{
+    QTest::addColumn<Decoder>("decoder");
+    QTest::addColumn<QByteArray>("bytes");
+
+    auto update = [](const std::function<void(QDataStream&)>& tail) {
+        return received([&](QDataStream& out) {
+            out << qint32(4) << qint32(1) << qint32(0) << QVariant(4);
+            tail(out);
+        });
+    };
+
+    QTest::newRow("code of nothing") << Decoder::Cmd << QByteArray();
+    QTest::newRow("code of 3 bytes") << Decoder::Cmd << hex("010000");
+    QTest::newRow("handle missing") << Decoder::Hnd << hex("01000000");
+    QTest::newRow("handle short") << Decoder::Hnd << hex("90010000 0700");
+    QTest::newRow("negative value count") << Decoder::Update << update([](QDataStream& o) { o << qint32(-1); });
+    QTest::newRow("huge value count") << Decoder::Update
+                                      << update([](QDataStream& o) { o << qint32(0x7FFFFFFF) << QVariant(1); });
+    QTest::newRow("count beyond values present")
+        << Decoder::Update << update([](QDataStream& o) { o << qint32(3) << QVariant(1) << QVariant(2); });
+    QTest::newRow("value count missing") << Decoder::Update << update([](QDataStream&) {});
+    QTest::newRow("truncated double")
+        << Decoder::Update << update([](QDataStream& o) { o << qint32(1) << quint32(6) << qint8(0) << qint32(0); });
+    QTest::newRow("unknown type id 1000")
+        << Decoder::Update << update([](QDataStream& o) { o << qint32(1) << quint32(1000) << qint8(0) << qint32(0); });
+    QTest::newRow("Qt 4 user type by name")
+        << Decoder::Update << update([](QDataStream& o) {
+               o << qint32(1) << quint32(127) << qint8(0) << QByteArray("UserDataProperty") << qint32(0);
+           });
+    QTest::newRow("widget type (colour)")
+        << Decoder::Update
+        << update([](QDataStream& o) { o << qint32(1) << quint32(67) << qint8(0) << qint8(1) << QByteArray(10, 0); });
+    QTest::newRow("string longer than message")
+        << Decoder::Update << update([](QDataStream& o) { o << qint32(1) << quint32(10) << qint8(0) << quint32(64); });
+    QTest::newRow("string of odd length")
+        << Decoder::Update
+        << update([](QDataStream& o) { o << qint32(1) << quint32(10) << qint8(0) << quint32(3) << qint32(0); });
+    QTest::newRow("byte array longer than message")
+        << Decoder::Update
+        << update([](QDataStream& o) { o << qint32(1) << quint32(12) << qint8(0) << quint32(0x7FFFFFF0); });
+    QTest::newRow("list count huge")
+        << Decoder::Update << update([](QDataStream& o) { o << qint32(1) << quint32(9) << qint8(0) << quint32(1u << 30); });
+    QTest::newRow("map count huge")
+        << Decoder::Update << update([](QDataStream& o) { o << qint32(1) << quint32(8) << qint8(0) << quint32(1u << 28); });
+    QTest::newRow("string list count negative")
+        << Decoder::Update << update([](QDataStream& o) { o << qint32(1) << quint32(11) << qint8(0) << qint32(-4); });
+    QTest::newRow("lists nested too deep") << Decoder::Update << update([](QDataStream& o) {
+        o << qint32(1);
+        for (int i = 0; i < 40; ++i)
+            o << quint32(9) << qint8(0) << quint32(1);
+        o << QVariant(1);
+    });
+    QTest::newRow("invalid variant without its placeholder")
+        << Decoder::Update << update([](QDataStream& o) { o << qint32(1) << quint32(0) << qint8(1); });
+    QTest::newRow("updater missing") << Decoder::Update << hex("04000000 01000000 00000000");
+    QTest::newRow("new name: name longer than message")
+        << Decoder::NewNames << received([](QDataStream& o) { o << qint32(200) << quint32(0x7FFFFFF0) << qint32(1); });
+    QTest::newRow("new name: property cut after three fields")
+        << Decoder::NewNames << received([](QDataStream& o) {
+               o << qint32(200) << QStringLiteral("n") << qint32(1) << QVariant(1) << QVariant(1)
+                 << QVariant(QVariant::Int);
+           });
+    QTest::newRow("new name: property type is a user type")
+        << Decoder::NewNames << received([](QDataStream& o) {
+               o << qint32(200) << QStringLiteral("n") << qint32(1) << QVariant(1) << QVariant(1) << quint32(127)
+                 << qint8(1) << QByteArray("Sper") << QVariant(QStringLiteral("t")) << QVariant(true);
+           });
+    QTest::newRow("publish: negative count")
+        << Decoder::Publish << received([](QDataStream& o) {
+               o << qint32(300) << qint32(1) << QStringLiteral("n") << QVariant(1) << QVariant(1)
+                 << QVariant(QVariant::Int) << QVariant(QStringLiteral("t")) << QVariant(true) << qint32(-5);
+           });
+    QTest::newRow("publish: name missing") << Decoder::Publish << hex("2C010000 01000000");
+    QTest::newRow("error: variant missing") << Decoder::Error << hex("FFFFFFFF");
+}
+
+void TestMessageCodex::malformedRefused()
+{
+    QFETCH(Decoder, decoder);
+    QFETCH(QByteArray, bytes);
+    int code = -99;
+    QVERIFY(!decodes(decoder, bytes, &code));
+    QCOMPARE(code, 0); // a refused message carries no message code
+}
+
+void TestMessageCodex::everyTruncationRefused()
+{
+    // Cutting a valid message anywhere leaves a message that no decoder accepts.
+    const QByteArray full = receivedForm(MessageCodex::ConstructPublishMessage(
+        QStringLiteral("a.b"), 1, sampleProperty(),
+        values({1.0, QStringLiteral("x"), QVariantList{1, 2}, QVariantMap{{QStringLiteral("k"), 3}}})));
+    QVERIFY(decodes(Decoder::Publish, full));
+    for (int n = 0; n < full.size(); ++n)
+        QVERIFY2(!decodes(Decoder::Publish, full.left(n)), qPrintable(QString::number(n)));
+
+    const QByteArray update =
+        receivedForm(MessageCodex::ConstructUpdate(1, 0, values({2.0, 3.0}), QStringLiteral("u"), 4));
+    for (int n = 0; n < update.size(); ++n)
+        QVERIFY2(!decodes(Decoder::Update, update.left(n)), qPrintable(QString::number(n)));
+}
+
+QTEST_GUILESS_MAIN(TestMessageCodex)
+#include "tst_messagecodex.moc"
