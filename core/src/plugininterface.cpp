@@ -1,0 +1,460 @@
+#include "plugininterface.h"
+
+#include "pluginregistry_p.h"
+#include "publication.h"
+#include "subscriberregistry.h"
+#include "subscription.h"
+#include "tarnplugin.h"
+#include "tarntrace.h"
+
+#include <QFileInfo>
+
+namespace tarl {
+
+namespace {
+// How long the destructor waits for a thread that still runs (a plug-in object that was
+// never unloaded) before it says so.
+constexpr int kDestroyWaitMs = 10000;
+} // namespace
+
+PluginInterface::PluginInterface(QObject* parent)
+    : QThread(parent), setupData(nullptr), aliasDatabase(nullptr), mapClassLock(QReadWriteLock::Recursive),
+      idLock(QReadWriteLock::Recursive), pluginId(-1), fileName(QStringLiteral("Not Set"))
+{
+    start(QThread::InheritPriority);
+    moveToThread(this);
+    RegisterTarnMetaTypes();
+    connect(this, &PluginInterface::signal_begin, this, &PluginInterface::slot_begin);
+    connect(this, &PluginInterface::signal_end, this, &PluginInterface::slot_end);
+}
+
+PluginInterface::~PluginInterface()
+{
+    if (isRunning() && QThread::currentThread() != this) {
+        quit();
+        if (!wait(kDestroyWaitMs)) {
+            qCWarning(lcTarnCore) << "tarl::PluginInterface::~PluginInterface" << "thread of"
+                                  << GetLocalPluginName() << "did not stop within" << kDestroyWaitMs
+                                  << "ms; waiting for it";
+            wait();
+        }
+    }
+}
+
+void PluginInterface::getRemotePublicationNameInfo(QList<RemoteSper>& list)
+{
+    QReadLocker locker(&mapClassLock);
+    list = QList<RemoteSper>();
+}
+
+QString PluginInterface::GetHelpHTMLFile()
+{
+    const QString name = GetLocalPluginName();
+    return name + QLatin1Char('/') + name + QStringLiteral(".html");
+}
+
+void PluginInterface::ReleasePlugin() {}
+
+PLUGINID PluginInterface::GetLocalPluginId()
+{
+    QReadLocker locker(&idLock);
+    return pluginId;
+}
+
+void PluginInterface::SetLocalPluginId(PLUGINID id)
+{
+    QWriteLocker locker(&idLock);
+    pluginId = id;
+}
+
+QString PluginInterface::GetLocalPluginFileName()
+{
+    return fileName.get();
+}
+
+QString PluginInterface::GetLocalPluginName()
+{
+    return PluginNameFromPath(fileName.get());
+}
+
+QString PluginInterface::GetPluginAliasDatabaseName()
+{
+    QString path = QFileInfo(fileName.get()).absoluteFilePath();
+    path.remove(QLatin1String(PluginSuffix));
+    return path + QStringLiteral(".subcription.alias.db");
+}
+
+void PluginInterface::InterfaceUnloading(PLUGINID id)
+{
+    emit signal_InterfaceUnloading(id);
+}
+
+QString PluginInterface::RequestLocalPluginDesc()
+{
+    return QStringLiteral("Unknown");
+}
+
+void PluginInterface::RemotePluginLoaded(PluginInterface* other)
+{
+    connect(this, &PluginInterface::NotifyValidityPluginsSignal, other, &PluginInterface::NotifyValidityPluginsSlot);
+    connect(this, &PluginInterface::NotifyRemoteValidityPluginsSignal, other,
+            &PluginInterface::NotifyRemoteValidityPluginsSlot);
+    if (other->GetLocalPluginId() != GetLocalPluginId()) {
+        connect(other, &PluginInterface::NotifyValidityPluginsSignal, this,
+                &PluginInterface::NotifyValidityPluginsSlot);
+        connect(other, &PluginInterface::NotifyRemoteValidityPluginsSignal, this,
+                &PluginInterface::NotifyRemoteValidityPluginsSlot);
+    }
+    QList<Sper> local;
+    getPublicationNameInfo(local);
+    QList<RemoteSper> remote;
+    getRemotePublicationNameInfo(remote);
+    if (local.isEmpty() && remote.isEmpty())
+        return;
+    // The replay runs in the new plug-in's own thread, like every other call-back of it; it
+    // is posted before signal_begin, so it still arrives before Load.
+    const PLUGINID myId = GetLocalPluginId();
+    QMetaObject::invokeMethod(
+        other,
+        [other, myId, local, remote] {
+            for (const Sper& s : local)
+                other->UserNewPublication(s.name, myId, s.id, s.property, true);
+            for (const RemoteSper& r : remote)
+                other->UserRemotePublication(r.ip_port, r.name, r.property, true);
+        },
+        Qt::QueuedConnection);
+}
+
+void PluginInterface::RemotePublicationName(QString ip_port, QString name, UserDataProperty property, bool status)
+{
+    emit NotifyRemoteValidityPluginsSignal(ip_port, name, property, status);
+}
+
+void PluginInterface::UserNewPublication(QString, PLUGINID, TARNID, UserDataProperty, bool) {}
+void PluginInterface::UserRemotePublication(QString, QString, UserDataProperty, bool) {}
+void PluginInterface::UserNewSubscription(QString) {}
+
+// ---- publication directory and name service ----
+
+TARNID PluginInterface::AddEntry(QString& name, Publication* publication)
+{
+    {
+        QWriteLocker locker(&mapClassLock);
+        if (publicationsByName.contains(name))
+            return -1;
+        publicationsByName.insert(name, publication);
+        publicationsById.insert(publication->getTARNID(), name);
+    }
+    NotifyPluginsPublication(publication, true);
+    return publication->getTARNID();
+}
+
+void PluginInterface::RemoveEntry(TARNID entryId)
+{
+    Publication* removed = nullptr;
+    {
+        QWriteLocker locker(&mapClassLock);
+        auto it = publicationsById.find(entryId);
+        if (it != publicationsById.end()) {
+            removed = publicationsByName.take(it.value());
+            publicationsById.erase(it);
+        }
+    }
+    if (!removed)
+        return;
+    // Out of the maps, nobody can find it any more; wait for those who found it before
+    // (they hold its objectLock), then announce without holding it.
+    removed->lock();
+    removed->unlock();
+    NotifyPluginsPublication(removed, false);
+}
+
+void PluginInterface::NotifyPluginsPublication(Publication* publication, bool valid)
+{
+    QWriteLocker locker(&detail::pluginTableLock());
+    emit NotifyValidityPluginsSignal(GetLocalPluginId(), publication->getTARNID(), publication->getName(),
+                                     publication->getDataProperty(), valid);
+    const auto plugins = detail::pluginTable().values();
+    for (PluginInterface* p : plugins)
+        p->NotifyPublication(publication, valid);
+}
+
+void PluginInterface::joinSubscription(Publication* publication, Subscription* subscription)
+{
+    // Unique: a subscription that subscribes while its publication is being announced is
+    // joined by both paths and must still receive every update once.
+    const auto unique = static_cast<Qt::ConnectionType>(Qt::AutoConnection | Qt::UniqueConnection);
+    connect(publication, &Publication::NotifyUpdatePluginsSignal, subscription,
+            &SubscriberAbstract::NotifyUpdatePluginsSlot, unique);
+    connect(subscription, &SubscriberAbstract::NotifyRequestUpdatePluginsSignal, publication,
+            &Publication::NotifyRequestUpdatePluginsSlot, unique);
+    connect(publication, &Publication::SignalPublisherConnectsInitialUpdate, subscription,
+            &SubscriberAbstract::SlotPublisherConnectsInitialUpdate, unique);
+}
+
+void PluginInterface::partSubscription(Publication* publication, Subscription* subscription)
+{
+    disconnect(publication, &Publication::NotifyUpdatePluginsSignal, subscription,
+               &SubscriberAbstract::NotifyUpdatePluginsSlot);
+    disconnect(subscription, &SubscriberAbstract::NotifyRequestUpdatePluginsSignal, publication,
+               &Publication::NotifyRequestUpdatePluginsSlot);
+    disconnect(publication, &Publication::SignalPublisherConnectsInitialUpdate, subscription,
+               &SubscriberAbstract::SlotPublisherConnectsInitialUpdate);
+}
+
+void PluginInterface::NotifyPublication(Publication* publication, bool valid)
+{
+    QReadLocker locker(&mapClassLock);
+    const QList<Subscription*> waiting = subscriptions;
+    const QString name = publication->getName();
+    for (Subscription* s : waiting) {
+        if (s->getName() != name)
+            continue;
+        if (valid)
+            joinSubscription(publication, s);
+        else
+            partSubscription(publication, s);
+    }
+}
+
+bool PluginInterface::getPublicationInfo(int position, PLUGINID& outPluginId, TARNID& entryId, QString& name,
+                                         UserDataProperty& property)
+{
+    if (position < 0)
+        return false;
+    QReadLocker locker(&mapClassLock);
+    if (position >= publicationsByName.size())
+        return false;
+    auto it = publicationsByName.cbegin() + position;
+    outPluginId = GetLocalPluginId();
+    name = it.key();
+    Publication* p = it.value();
+    p->lock();
+    entryId = p->getTARNID();
+    property = p->getDataProperty();
+    p->unlock();
+    return true;
+}
+
+bool PluginInterface::getPublicationInfo(const QString& name, PLUGINID& outPluginId, TARNID& entryId,
+                                         UserDataProperty& property)
+{
+    qCDebug(lcTarnCore) << "PluginInterface::"
+                        << "tarl::PluginInterface::getPublicationInfo" << name << NbrPublications();
+    QReadLocker locker(&mapClassLock);
+    Publication* p = publicationsByName.value(name, nullptr);
+    if (!p)
+        return false;
+    outPluginId = GetLocalPluginId();
+    p->lock();
+    entryId = p->getTARNID();
+    property = p->getDataProperty();
+    p->unlock();
+    return true;
+}
+
+void PluginInterface::getPublicationNameInfo(QList<Sper>& list)
+{
+    QReadLocker locker(&mapClassLock);
+    for (Publication* p : qAsConst(publicationsByName)) {
+        p->lock();
+        Sper s;
+        s.name = p->getName();
+        s.id = p->getTARNID();
+        s.property = p->getDataProperty();
+        p->unlock();
+        list.append(s);
+    }
+}
+
+void PluginInterface::getAllPublicationNameInfo(QList<Sper>& list)
+{
+    QWriteLocker locker(&detail::pluginTableLock());
+    const auto plugins = detail::pluginTable().values();
+    for (PluginInterface* p : plugins)
+        p->getPublicationNameInfo(list);
+}
+
+Publication* PluginInterface::getAndLockPublication(TARNID entryId)
+{
+    QReadLocker locker(&mapClassLock);
+    auto it = publicationsById.constFind(entryId);
+    if (it == publicationsById.constEnd())
+        return nullptr;
+    Publication* p = publicationsByName.value(it.value(), nullptr);
+    if (p)
+        p->lock();
+    return p;
+}
+
+Publication* PluginInterface::LockForReading(PLUGINID id, TARNID entryId)
+{
+    QWriteLocker locker(&detail::pluginTableLock());
+    PluginInterface* plugin = detail::pluginTable().value(id, nullptr);
+    return plugin ? plugin->getAndLockPublication(entryId) : nullptr;
+}
+
+bool PluginInterface::RequestData(TarnVArray& values, PLUGINID id, TARNID entryId, int index, int count)
+{
+    Publication* p = LockForReading(id, entryId);
+    if (!p)
+        return false;
+    p->RequestData(values, index, count);
+    p->unlock();
+    return true;
+}
+
+int PluginInterface::NbrPublications()
+{
+    QReadLocker locker(&mapClassLock);
+    return publicationsByName.size();
+}
+
+// ---- subscriptions ----
+
+bool PluginInterface::ConnectSubscriber(Subscription* subscription)
+{
+    QWriteLocker locker(&mapClassLock);
+    Publication* p = publicationsByName.value(subscription->getName(), nullptr);
+    if (!p)
+        return false;
+    p->lock();
+    // Made idempotent by parting first, so that Qt refuses a connection only for a real fault.
+    partSubscription(p, subscription);
+    if (!connect(p, &Publication::NotifyUpdatePluginsSignal, subscription,
+                 &SubscriberAbstract::NotifyUpdatePluginsSlot))
+        qCDebug(lcTarnCore) << "Could not Connect Publication to Subscriber " << __LINE__ << "src\\plugininterface";
+    if (!connect(subscription, &SubscriberAbstract::NotifyRequestUpdatePluginsSignal, p,
+                 &Publication::NotifyRequestUpdatePluginsSlot))
+        qCDebug(lcTarnCore) << "Could not Connect Subscriber to Publication" << __LINE__ << "src\\plugininterface";
+    if (!connect(p, &Publication::SignalPublisherConnectsInitialUpdate, subscription,
+                 &SubscriberAbstract::SlotPublisherConnectsInitialUpdate))
+        qCDebug(lcTarnCore) << "Could not Connect Publication to Subscriber initial update" << __LINE__
+                            << "src\\plugininterface";
+    const UserDataProperty property = p->getDataProperty();
+    const TARNID entryId = p->getTARNID();
+    const PLUGINID myId = GetLocalPluginId();
+    const int index = subscription->getIndex();
+    const int count = subscription->getCount();
+    TarnVArray values;
+    p->RequestData(values, index, count);
+    const QVariant lastUpdater = p->RequestLastUpdater();
+    subscription->UserInitialUpdate(myId, entryId, property);
+    subscription->NotifyUpdatePluginsSlot(myId, entryId, values, index, count, lastUpdater);
+    p->unlock();
+    return true;
+}
+
+bool PluginInterface::DisConnectSubscriber(Subscription* subscription)
+{
+    QWriteLocker locker(&mapClassLock);
+    if (Publication* p = publicationsByName.value(subscription->getName(), nullptr)) {
+        p->lock();
+        partSubscription(p, subscription);
+        p->unlock();
+    }
+    return true;
+}
+
+bool PluginInterface::addSubscriptionConnection(Subscription* subscription)
+{
+    {
+        QWriteLocker locker(&mapClassLock);
+        subscriptions.append(subscription);
+    }
+    bool found = false;
+    {
+        QWriteLocker locker(&detail::pluginTableLock());
+        const auto plugins = detail::pluginTable().values();
+        for (PluginInterface* p : plugins)
+            found = p->ConnectSubscriber(subscription) || found;
+    }
+    RegisterSubscription(subscription->getName());
+    return found;
+}
+
+bool PluginInterface::removeSubscriptionConnection(Subscription* subscription)
+{
+    QWriteLocker locker(&mapClassLock);
+    subscriptions.removeAll(subscription);
+    return true;
+}
+
+void PluginInterface::EnableUserNewSubscription(bool enable)
+{
+    QList<QString> names;
+    {
+        RegistryUse use;
+        SubscriberRegistryClass* registry = use.registry();
+        if (!registry)
+            return;
+        if (!enable) {
+            disconnect(registry, &SubscriberRegistryClass::Signal_NameAdded, this,
+                       &PluginInterface::slot_SubNameAdded);
+            return;
+        }
+        connect(registry, &SubscriberRegistryClass::Signal_NameAdded, this, &PluginInterface::slot_SubNameAdded,
+                Qt::UniqueConnection);
+        names = registry->getNames();
+    }
+    for (const QString& name : qAsConst(names))
+        UserNewSubscription(name);
+}
+
+void PluginInterface::slot_SubNameAdded(const QString& subname)
+{
+    UserNewSubscription(subname);
+}
+
+// ---- life ----
+
+void PluginInterface::Begin()
+{
+    emit signal_begin();
+}
+
+void PluginInterface::End()
+{
+    {
+        QReadLocker locker(&mapClassLock);
+        const PLUGINID myId = GetLocalPluginId();
+        for (Publication* p : qAsConst(publicationsByName))
+            emit NotifyValidityPluginsSignal(myId, p->getTARNID(), p->getName(), p->getDataProperty(), false);
+    }
+    ReleasePlugin();
+    emit signal_end();
+}
+
+void PluginInterface::UnloadThisPlugin()
+{
+    emit PluginDesiresUnloading(GetLocalPluginId());
+}
+
+void PluginInterface::NotifyValidityPluginsSlot(PLUGINID id, TARNID entryId, const QString& name,
+                                                const UserDataProperty& property, bool status)
+{
+    UserNewPublication(name, id, entryId, property, status);
+}
+
+void PluginInterface::NotifyRemoteValidityPluginsSlot(const QString& ip_port, const QString& name,
+                                                      const UserDataProperty& property, bool status)
+{
+    UserRemotePublication(ip_port, name, property, status);
+}
+
+void PluginInterface::slot_begin()
+{
+    Load();
+}
+
+void PluginInterface::slot_end()
+{
+    QList<RemoteSper> remote;
+    getRemotePublicationNameInfo(remote);
+    for (const RemoteSper& r : qAsConst(remote))
+        RemotePublicationName(r.ip_port, r.name, r.property, false);
+    Unload();
+    closeDatabases();
+}
+
+} // namespace tarl

@@ -1,0 +1,174 @@
+#pragma once
+
+// The base class of every plug-in object: a thread of its own, the plug-in's identity, its
+// publication directory and subscription list, and the call-backs through which it learns
+// of publications anywhere in the process.
+//
+// Threads
+//   The constructor starts the object's thread and moves the object into it: Load, Unload,
+//   every queued slot and timer of the plug-in run there. Every call-back of a plug-in runs
+//   in its own thread; the replay of existing publications to a newly registered plug-in
+//   is posted into that thread too (it still arrives before Load). Only the thread a
+//   publication lives in calls its Update.
+//
+// Lock order (every lock of the core; take them in this order, never the reverse):
+//   1. the plug-in table lock (pluginTableLock, recursive, always taken for writing)
+//   2. a plug-in's mapClassLock (recursive) - its publication directory and subscriptions
+//   3. a plug-in's setupLock, then its aliasLock - its database objects
+//   4. a publication's or subscription's objectLock (recursive, lock()/unlock())
+//   5. a value store's lock (SafeStorage), held only inside one store/read
+//   The per-field DRWLocks, updateCtorLock, the registry locks and the entry-id mutex are
+//   leaves: held for one read or write (the hook chain while its hooks run) and never
+//   while waiting for a lock above.
+//   Nothing calls into the directory while it holds a publication's objectLock: the
+//   publication destructor and Rename first take the entry out of the maps (RemoveEntry),
+//   then take and release objectLock to wait out readers that already hold it, and only
+//   then announce the withdrawal. A publication found by getAndLockPublication is
+//   therefore never destroyed while it is locked.
+//   No Qt::BlockingQueuedConnection towards the GUI thread; every wait for a plug-in
+//   thread is bounded and logged.
+
+#include "drwlock.h"
+#include "tarntypes.h"
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QReadWriteLock>
+#include <QThread>
+#include <QtPlugin>
+
+namespace tarl {
+
+class Publication;
+class Subscription;
+class TarnDBThread;
+class AliasDataBase;
+
+class TARNCORE_EXPORT PluginInterface : public QThread {
+    Q_OBJECT
+public:
+    explicit PluginInterface(QObject* parent = nullptr);
+    ~PluginInterface() override;
+
+    // The virtual operations, in this order.
+    virtual void getRemotePublicationNameInfo(QList<RemoteSper>& list);
+    virtual QString GetHelpHTMLFile();
+    virtual void ReleasePlugin();
+    virtual PLUGINID GetLocalPluginId();
+    virtual QString GetLocalPluginFileName();
+    virtual QString GetLocalPluginName();
+    virtual void InterfaceUnloading(PLUGINID pluginId);
+    virtual QString RequestLocalPluginDesc();
+    virtual void RemotePluginLoaded(PluginInterface* other);
+    virtual void RemotePublicationName(QString ip_port, QString name, UserDataProperty property, bool status);
+    virtual bool Load() = 0;
+    virtual bool Unload() = 0;
+    virtual void UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId, UserDataProperty property,
+                                    bool status);
+    virtual void UserRemotePublication(QString ip_port, QString name, UserDataProperty property, bool status);
+    virtual void UserNewSubscription(QString name);
+
+    // Identity.
+    QString GetPluginInstanceName() { return instanceName.get(); }
+    QString GetPluginDatabaseName() { return databaseName.get(); }
+    void SetPluginInstanceName(QString name) { instanceName.set(name); }
+    void SetPluginDatabase(QString name) { databaseName.set(name); }
+    void SetLocalPluginFileName(QString name) { fileName.set(name); }
+    void SetLocalPluginId(PLUGINID id);
+    QString GetPluginAliasDatabaseName();
+    bool isPluginRelease() { return true; }
+    TarnDBThread* getSetupData() { return setupData; }
+
+    // Locks offered to plug-ins and to the core's other classes.
+    void LockSetup() { setupLock.lock(); }
+    void UnlockSetup() { setupLock.unlock(); }
+    void mapClassLockForWrite(int) { mapClassLock.lockForWrite(); }
+    void mapClassLockForRead(int) { mapClassLock.lockForRead(); }
+    void mapClassUnlock(int) { mapClassLock.unlock(); }
+
+    // Publication directory and name service.
+    TARNID AddEntry(QString& name, Publication* publication);
+    void RemoveEntry(TARNID entryId);
+    void NotifyPluginsPublication(Publication* publication, bool valid);
+    void NotifyPublication(Publication* publication, bool valid);
+    bool getPublicationInfo(int position, PLUGINID& pluginId, TARNID& entryId, QString& name,
+                            UserDataProperty& property);
+    bool getPublicationInfo(const QString& name, PLUGINID& pluginId, TARNID& entryId, UserDataProperty& property);
+    void getPublicationNameInfo(QList<Sper>& list);
+    void getAllPublicationNameInfo(QList<Sper>& list);
+    Publication* getAndLockPublication(TARNID entryId);
+    bool RequestData(TarnVArray& values, PLUGINID pluginId, TARNID entryId, int index, int count);
+    int NbrPublications();
+
+    // Subscriptions.
+    bool ConnectSubscriber(Subscription* subscription);
+    bool DisConnectSubscriber(Subscription* subscription);
+    bool addSubscriptionConnection(Subscription* subscription);
+    bool removeSubscriptionConnection(Subscription* subscription);
+    void EnableUserNewSubscription(bool enable);
+
+    // Life.
+    void Begin();
+    void End();
+    void UnloadThisPlugin();
+
+    // Plug-in database and alias database.
+    bool CreateDatabaseFile(QString databaseName);
+    bool IsDatabaseFileActive();
+    bool CreateAliasTable(QString tableName, QString databaseFileName);
+    AliasDataBase* GetAliasDatabase();
+    void DefaultAlias(QString tableName, const QString& name, bool& enabled, QString& alias, QString& kind,
+                      QString& userText, int& userNumber);
+
+signals:
+    void NotifyValidityPluginsSignal(PLUGINID PluginId, TARNID EntryId, const QString& Name,
+                                     const UserDataProperty& property, bool status);
+    void NotifyRemoteValidityPluginsSignal(const QString& ip_port, const QString& Name,
+                                           const UserDataProperty& property, bool status);
+    void signal_InterfaceUnloading(PLUGINID PluginId);
+    void signal_setHelpHyperLink(const QString& helpHtml);
+    void signal_begin();
+    void signal_end();
+    void PluginDesiresUnloading(PLUGINID PluginId);
+
+public slots:
+    void NotifyValidityPluginsSlot(PLUGINID PluginId, TARNID EntryId, const QString& Name,
+                                   const UserDataProperty& property, bool status);
+    void NotifyRemoteValidityPluginsSlot(const QString& ip_port, const QString& Name,
+                                         const UserDataProperty& property, bool status);
+
+private slots:
+    void slot_begin();
+    void slot_end();
+    void slot_SubNameAdded(const QString& subname);
+
+private:
+    Q_DISABLE_COPY(PluginInterface)
+    Publication* LockForReading(PLUGINID pluginId, TARNID entryId);
+    void joinSubscription(Publication* publication, Subscription* subscription);
+    void partSubscription(Publication* publication, Subscription* subscription);
+    // Stops and deletes the plug-in database and the alias database at the end of
+    // slot_end, in the plug-in's thread (plugininterface_db.cpp).
+    void closeDatabases();
+
+    QMutex setupLock;
+    TarnDBThread* setupData;
+    QMutex aliasLock;
+    AliasDataBase* aliasDatabase;
+    QMap<QString, Publication*> publicationsByName;
+    // Entry identifier to the key of the entry in publicationsByName.
+    QMap<TARNID, QString> publicationsById;
+    QList<Subscription*> subscriptions;
+    QReadWriteLock mapClassLock;
+    QReadWriteLock idLock;
+    PLUGINID pluginId;
+    DRWLock<QString> instanceName;
+    DRWLock<QString> databaseName;
+    DRWLock<QString> fileName;
+};
+
+} // namespace tarl
+
+#define TarnPluginInterface_iid "TarnPlugin.PluginInterface/1.0"
+Q_DECLARE_INTERFACE(tarl::PluginInterface, TarnPluginInterface_iid)

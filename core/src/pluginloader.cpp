@@ -1,0 +1,82 @@
+#include "pluginloader.h"
+
+#include "pluginregistry.h"
+#include "tarnplugin.h"
+#include "tarntrace.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QLibrary>
+
+namespace tarl {
+
+namespace {
+// A plug-in object that was never registered only runs an idle event loop; this is ample.
+constexpr int kIdleStopMs = 5000;
+} // namespace
+
+PluginLoader::PluginLoader(const QString& fileName, QObject* parent) : QPluginLoader(fileName, parent) {}
+
+PluginLoader::~PluginLoader()
+{
+    if (!object)
+        return;
+    const PLUGINID id = object->GetLocalPluginId();
+    if (id > 0 && IsPluginRegistered(id))
+        UnLoadPlugin(id);
+    if (object->isRunning()) {
+        object->quit();
+        if (!object->wait(kIdleStopMs)) {
+            qCWarning(lcTarnCore) << "tarl::PluginLoader" << "plug-in" << fileName()
+                                  << "still runs; its object is left alive";
+            return;
+        }
+    }
+    delete object;
+}
+
+PluginInterface* PluginLoader::pluginInterface()
+{
+    if (object)
+        return object;
+    if (!isLoaded() && !load())
+        return nullptr;
+    const QString iid = metaData().value(QStringLiteral("IID")).toString();
+    if (iid != QLatin1String(PluginIID)) {
+        qCDebug(lcTarnCore) << "tarl::PluginLoader" << fileName() << "is not a Tarn plug-in (interface" << iid << ")";
+        return nullptr;
+    }
+    // The library is loaded already; this only looks the factory up in it.
+    QLibrary library(fileName());
+    auto factory = reinterpret_cast<PluginFactory>(library.resolve(PluginFactorySymbol));
+    if (!factory) {
+        qCDebug(lcTarnCore) << "tarl::PluginLoader" << fileName() << "exports no" << PluginFactorySymbol;
+        return nullptr;
+    }
+    object = factory();
+    return object;
+}
+
+QString PluginLoader::PluginNameFromFilename(const QString& fileName)
+{
+    return QFileInfo(fileName).completeBaseName();
+}
+
+QString PluginLoader::FilenameFromPluginName(const QString& pluginName)
+{
+    QString dir = QCoreApplication::applicationDirPath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir + QStringLiteral("plugins/") + pluginName + QLatin1String(PluginSuffix);
+}
+
+QString PluginNameFromPath(const QString& path)
+{
+    QString name = QFileInfo(path).completeBaseName();
+    if (name.startsWith(QLatin1String("tarn")))
+        name.remove(0, 4);
+    return name;
+}
+
+} // namespace tarl

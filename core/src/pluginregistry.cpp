@@ -1,0 +1,141 @@
+#include "pluginregistry.h"
+
+#include "plugininterface.h"
+#include "pluginregistry_p.h"
+#include "tarntrace.h"
+
+#include <QDeadlineTimer>
+
+namespace tarl {
+
+namespace {
+
+// The unload phase: up to this many waits of kStopStepMs for a plug-in to end its thread
+// itself before its event loop is told to exit.
+constexpr int kStopSteps = 30;
+constexpr int kStopStepMs = 50;
+// After the exit, how long a plug-in may still take (a long Unload) before it is logged
+// and left alive rather than waited for forever.
+constexpr int kFinalWaitMs = 30000;
+
+PLUGINID nextPluginId = 1;
+
+// Detaches the plug-in from the table and starts its end; the caller then stops its thread.
+PluginInterface* takeAndEnd(PLUGINID id)
+{
+    PluginInterface* plugin = nullptr;
+    {
+        QWriteLocker locker(&detail::pluginTableLock());
+        const auto plugins = detail::pluginTable().values();
+        for (PluginInterface* p : plugins)
+            p->InterfaceUnloading(id);
+        plugin = detail::pluginTable().take(id);
+    }
+    if (plugin)
+        plugin->End();
+    return plugin;
+}
+
+void stopThreads(const QList<PluginInterface*>& plugins)
+{
+    for (int step = 0; step < kStopSteps; ++step) {
+        PluginInterface* running = nullptr;
+        for (PluginInterface* p : plugins) {
+            if (p->isRunning()) {
+                running = p;
+                break;
+            }
+        }
+        if (!running)
+            break;
+        running->wait(kStopStepMs);
+    }
+    for (PluginInterface* p : plugins)
+        p->exit(0);
+    QDeadlineTimer deadline(kFinalWaitMs);
+    for (PluginInterface* p : plugins) {
+        if (!p->wait(deadline))
+            qCWarning(lcTarnCore) << "tarl::UnLoadPlugin" << "plug-in" << p->GetLocalPluginName()
+                                  << p->GetPluginInstanceName() << "did not stop within" << kFinalWaitMs
+                                  << "ms; it is left running";
+    }
+}
+
+} // namespace
+
+namespace detail {
+
+QReadWriteLock& pluginTableLock()
+{
+    static QReadWriteLock lock(QReadWriteLock::Recursive);
+    return lock;
+}
+
+QMap<PLUGINID, PluginInterface*>& pluginTable()
+{
+    static QMap<PLUGINID, PluginInterface*> table;
+    return table;
+}
+
+} // namespace detail
+
+PLUGINID RegisterPlugin(PluginInterface* plugin, QString instanceName, QString databaseName)
+{
+    plugin->SetPluginInstanceName(instanceName);
+    plugin->SetPluginDatabase(databaseName);
+    PLUGINID id;
+    {
+        QWriteLocker locker(&detail::pluginTableLock());
+        id = nextPluginId++;
+        plugin->SetLocalPluginId(id);
+        detail::pluginTable().insert(id, plugin);
+    }
+    {
+        QWriteLocker locker(&detail::pluginTableLock());
+        const auto plugins = detail::pluginTable().values();
+        for (PluginInterface* p : plugins)
+            p->RemotePluginLoaded(plugin);
+    }
+    plugin->Begin();
+    return id;
+}
+
+bool UnLoadPlugin(PLUGINID pluginId)
+{
+    PluginInterface* plugin = takeAndEnd(pluginId);
+    if (plugin)
+        stopThreads({plugin});
+    return true;
+}
+
+void UnLoadAllPlugins()
+{
+    QList<PLUGINID> ids = RegisteredPluginIds();
+    QList<PluginInterface*> ended;
+    for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
+        if (PluginInterface* p = takeAndEnd(*it))
+            ended.append(p);
+    }
+    if (!ended.isEmpty())
+        stopThreads(ended);
+}
+
+bool IsPluginRegistered(PLUGINID pluginId)
+{
+    QWriteLocker locker(&detail::pluginTableLock());
+    return detail::pluginTable().contains(pluginId);
+}
+
+QList<PLUGINID> RegisteredPluginIds()
+{
+    QWriteLocker locker(&detail::pluginTableLock());
+    return detail::pluginTable().keys();
+}
+
+PluginInterface* RegisteredPlugin(PLUGINID pluginId)
+{
+    QWriteLocker locker(&detail::pluginTableLock());
+    return detail::pluginTable().value(pluginId, nullptr);
+}
+
+} // namespace tarl

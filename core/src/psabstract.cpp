@@ -1,0 +1,71 @@
+#include "psabstract.h"
+
+namespace tarl {
+
+PSAbstract::PSAbstract(PluginInterface* owner, Type objectKind, const QString& objectName)
+    : name(objectName), kind(objectKind), parent(owner), property(UserDataProperty())
+{
+}
+
+PSAbstract::~PSAbstract() = default;
+
+void PSAbstract::addUpdateCtor(UpdateCtor* hook)
+{
+    if (!hook)
+        return;
+    QMutexLocker locker(&updateCtorLock);
+    updateCtors.removeAll(hook);
+    hook->setParent(this);
+    updateCtors.append(hook);
+}
+
+void PSAbstract::removeUpdateCtor(UpdateCtor* hook)
+{
+    if (!hook)
+        return;
+    QMutexLocker locker(&updateCtorLock);
+    updateCtors.removeAll(hook);
+}
+
+PSAbstract::Type PSAbstract::type() { return kind.get(); }
+QString PSAbstract::getName() { return name.get(); }
+void PSAbstract::Rename(const QString& newName) { name.set(newName); }
+int PSAbstract::RequestData(QVariant&, int) { return 0; }
+int PSAbstract::RequestData(TarnVArray&, int, int) { return 0; }
+PluginInterface* PSAbstract::getInterface() { return parent.get(); }
+UserDataProperty PSAbstract::getDataProperty() { return property.get(); }
+void PSAbstract::setDataProperty(UserDataProperty newProperty) { property.set(newProperty); }
+PluginInterface* PSAbstract::getParent() { return parent.get(); }
+int PSAbstract::getCount() { return 0; }
+int PSAbstract::getIndex() { return 0; }
+
+void PSAbstract::pre_update(TarnVArray& values, int index, QVariant& userData)
+{
+    QMutexLocker locker(&updateCtorLock);
+    for (UpdateCtor* hook : qAsConst(updateCtors))
+        hook->preUpdate(values, index, userData);
+}
+
+void PSAbstract::post_update(TarnVArray& values, int index, QVariant& userData)
+{
+    QMutexLocker locker(&updateCtorLock);
+    for (UpdateCtor* hook : qAsConst(updateCtors))
+        hook->postUpdate(values, index, userData);
+}
+
+UpdateCtor::UpdateCtor(PSAbstract* attachTo) : parent(attachTo)
+{
+    if (parent)
+        parent->addUpdateCtor(this);
+}
+
+UpdateCtor::~UpdateCtor()
+{
+    if (parent)
+        parent->removeUpdateCtor(this);
+}
+
+void UpdateCtor::preUpdate(TarnVArray&, int, QVariant) {}
+void UpdateCtor::postUpdate(TarnVArray&, int, QVariant) {}
+
+} // namespace tarl

@@ -1,0 +1,85 @@
+#pragma once
+
+// The common base of publications and subscriptions (name, kind, owner, description, the
+// object lock the name service holds) and the chain of update hooks.
+
+#include "drwlock.h"
+#include "tarntypes.h"
+
+#include <QList>
+#include <QMutex>
+#include <QRecursiveMutex>
+
+namespace tarl {
+
+class PluginInterface;
+class UpdateCtor;
+
+class TARNCORE_EXPORT PSAbstract {
+public:
+    enum Type { Publisher = 1, Subscriber = 2 };
+
+    PSAbstract(PluginInterface* owner, Type kind, const QString& name);
+
+    void lock() { objectLock.lock(); }
+    void unlock() { objectLock.unlock(); }
+
+    void addUpdateCtor(UpdateCtor* hook);
+    void removeUpdateCtor(UpdateCtor* hook);
+
+    virtual Type type();
+    virtual QString getName();
+    virtual void Rename(const QString& newName);
+    virtual int RequestData(QVariant& value, int index);
+    virtual int RequestData(TarnVArray& values, int index, int count);
+    virtual PluginInterface* getInterface();
+    virtual UserDataProperty getDataProperty();
+    virtual void setDataProperty(UserDataProperty property);
+    virtual PluginInterface* getParent();
+    virtual int getCount();
+    virtual int getIndex();
+    virtual void pre_update(TarnVArray& values, int index, QVariant& userData);
+    virtual void post_update(TarnVArray& values, int index, QVariant& userData);
+
+protected:
+    // Objects are destroyed through their concrete class or their QObject base only.
+    ~PSAbstract();
+
+    void setNameField(const QString& newName) { name.set(newName); }
+
+private:
+    Q_DISABLE_COPY(PSAbstract)
+    QRecursiveMutex objectLock;
+    DRWLock<QString> name;
+    DRWLock<Type> kind;
+    DRWLock<PluginInterface*> parent;
+    DRWLock<UserDataProperty> property;
+    QMutex updateCtorLock;
+    QList<UpdateCtor*> updateCtors;
+};
+
+// An update hook: runs before a publication stores an update (preUpdate) and when a
+// publication receives a request or a subscription an update (postUpdate). It may change
+// the values; index and user data are its own copies.
+class TARNCORE_EXPORT UpdateCtor {
+public:
+    explicit UpdateCtor(PSAbstract* attachTo = nullptr);
+    UpdateCtor(const UpdateCtor& other) : parent(other.parent) {}
+    UpdateCtor& operator=(const UpdateCtor& other)
+    {
+        parent = other.parent;
+        return *this;
+    }
+    virtual ~UpdateCtor();
+
+    virtual void preUpdate(TarnVArray& values, int index, QVariant userData);
+    virtual void postUpdate(TarnVArray& values, int index, QVariant userData);
+
+    PSAbstract* getParent() const { return parent; }
+    void setParent(PSAbstract* object) { parent = object; }
+
+private:
+    PSAbstract* parent;
+};
+
+} // namespace tarl

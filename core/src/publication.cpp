@@ -1,0 +1,179 @@
+#include "publication.h"
+
+#include "plugininterface.h"
+
+#include <QThread>
+
+namespace tarl {
+
+namespace {
+const QString kPublicationDown = QStringLiteral("Publication Down");
+
+PLUGINID ownerId(PluginInterface* owner)
+{
+    return owner ? owner->GetLocalPluginId() : -1;
+}
+} // namespace
+
+Publication::Publication(PluginInterface* owner, const QString& name, const UserDataProperty& property,
+                         QObject* parent)
+    : Publication(true, owner, name, property, parent)
+{
+}
+
+Publication::Publication(bool acceptRequests, PluginInterface* owner, const QString& name,
+                         const UserDataProperty& property, QObject* parent)
+    : QObject(parent), PSAbstract(owner, Publisher, name), lastUpdater(QVariant()), autoUpdate(acceptRequests),
+      armed(true), pluginId(ownerId(owner)), entryId(GetEntryId())
+{
+    initStore();
+    setDataProperty(property);
+    if (owner) {
+        QString entryName = name;
+        owner->AddEntry(entryName, this);
+    }
+    emit SignalPublisherConnectsInitialUpdate(pluginId, entryId, property);
+}
+
+Publication::Publication(PluginInterface* owner, QObject* parent)
+    : QObject(parent), PSAbstract(owner, Publisher, QStringLiteral("Null")), lastUpdater(QVariant()),
+      autoUpdate(false), armed(false), pluginId(ownerId(owner)), entryId(GetEntryId())
+{
+    initStore();
+}
+
+void Publication::initStore()
+{
+    valueStore.store(0, QVariant(tr("Name present only, for values please subscribe")));
+}
+
+Publication::~Publication()
+{
+    if (armed.get()) {
+        emit NotifyUpdatePluginsSignal(pluginId, entryId, TarnVArray(), -1, 0, kPublicationDown);
+        // RemoveEntry takes the entry out of the directory, then waits out readers that hold
+        // this publication locked, and only then announces it gone.
+        if (PluginInterface* owner = getParent())
+            owner->RemoveEntry(entryId);
+    }
+}
+
+bool Publication::Publish(bool acceptRequests, QString name, UserDataProperty property, TarnVArray& values)
+{
+    if (armed.get())
+        return false;
+    autoUpdate.set(acceptRequests);
+    setNameField(name);
+    pluginId = ownerId(getParent());
+    setDataProperty(property);
+    if (PluginInterface* owner = getParent())
+        owner->AddEntry(name, this);
+    emit SignalPublisherConnectsInitialUpdate(pluginId, entryId, property);
+    armed.set(true);
+    Update(values, 0, QVariant(QStringLiteral("Initial Update")));
+    return true;
+}
+
+void Publication::Clear()
+{
+    valueStore.clear();
+}
+
+bool Publication::UserRequestAutoUpdate(TarnVArray&, int, QVariant)
+{
+    return autoUpdate.get();
+}
+
+QVariant Publication::RequestLastUpdater()
+{
+    return lastUpdater.get();
+}
+
+int Publication::RequestUpdate(TarnVArray& values, int index, QVariant userData)
+{
+    post_update(values, index, userData);
+    if (UserRequestAutoUpdate(values, index, userData)) {
+        const int n = Update(values, index, userData);
+        emit RequestedUpdateCompleted(values, index, userData);
+        return n;
+    }
+    emit RequestedUpdateRejected(values, index, userData);
+    return 0;
+}
+
+int Publication::Update(TarnVArray& values, int index, QVariant userData)
+{
+    // Subscribers rely on seeing one publication's updates in order; that only holds when
+    // every update is made by the thread the publication lives in.
+    Q_ASSERT_X(QThread::currentThread() == thread(), "Publication::Update", "called outside the owning thread");
+    pre_update(values, index, userData);
+    lastUpdater.set(userData);
+    valueStore.store(index, values);
+    const int n = values.size();
+    emit NotifyUpdatePluginsSignal(pluginId, entryId, values, index, n, userData);
+    emit NotifyUpdateSignal(pluginId, entryId, values, index, n, userData);
+    return n;
+}
+
+int Publication::Update(QVariant value, int index, QVariant userData)
+{
+    TarnVArray values;
+    values.append(value);
+    return Update(values, index, userData);
+}
+
+void Publication::NotifyRequestUpdatePluginsSlot(const TarnVArray& values, int index, const QVariant& userData)
+{
+    TarnVArray own = values;
+    RequestUpdate(own, index, userData);
+}
+
+int Publication::RequestData(TarnVArray& values, int index, int count)
+{
+    return valueStore.read(index, count, values);
+}
+
+int Publication::RequestData(QVariant& value, int index)
+{
+    TarnVArray one;
+    const int n = RequestData(one, index, 1);
+    if (n != 0)
+        value = one.at(0);
+    return n;
+}
+
+int Publication::getCount()
+{
+    return valueStore.size();
+}
+
+void Publication::Rename(const QString& newName)
+{
+    const bool wasArmed = armed.get();
+    if (!wasArmed) {
+        // Never entered in the directory: nothing to withdraw or announce.
+        setNameField(newName);
+        return;
+    }
+    PluginInterface* owner = getParent();
+    emit NotifyUpdatePluginsSignal(pluginId, entryId, TarnVArray(), -1, 0, kPublicationDown);
+    if (owner)
+        owner->RemoveEntry(entryId);
+    armed.set(false);
+    setNameField(newName);
+    pluginId = ownerId(owner);
+    entryId = GetEntryId();
+    if (owner) {
+        QString entryName = newName;
+        owner->AddEntry(entryName, this);
+    }
+    emit SignalPublisherConnectsInitialUpdate(pluginId, entryId, getDataProperty());
+    TarnVArray all;
+    const int n = valueStore.readAll(all);
+    const QVariant source(QStringLiteral("publisher"));
+    emit NotifyUpdatePluginsSignal(pluginId, entryId, all, 0, n, source);
+    emit NotifyUpdateSignal(pluginId, entryId, all, 0, n, source);
+    armed.set(wasArmed);
+}
+
+} // namespace tarl

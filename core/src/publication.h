@@ -1,0 +1,69 @@
+#pragma once
+
+// A named array of values owned by one plug-in. The owner writes it with Update (in its
+// own thread only); joined subscriptions receive every update; subscribers ask for changes
+// with requested updates, which the publication decides in its own thread.
+
+#include "psabstract.h"
+#include "safestorage.h"
+
+#include <QObject>
+
+namespace tarl {
+
+class TARNCORE_EXPORT Publication : public QObject, public PSAbstract {
+    Q_OBJECT
+public:
+    // Published at once, accepts requested updates.
+    Publication(PluginInterface* owner, const QString& name, const UserDataProperty& property,
+                QObject* parent = nullptr);
+    // Published at once, accepts requested updates only when autoUpdate is true.
+    Publication(bool autoUpdate, PluginInterface* owner, const QString& name, const UserDataProperty& property,
+                QObject* parent = nullptr);
+    // Named "Null", not published until Publish.
+    explicit Publication(PluginInterface* owner, QObject* parent = nullptr);
+    ~Publication() override;
+
+    virtual bool Publish(bool autoUpdate, QString name, UserDataProperty property, TarnVArray& values);
+    virtual void Clear();
+    virtual bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData);
+    virtual QVariant RequestLastUpdater();
+    virtual int RequestUpdate(TarnVArray& values, int index, QVariant userData);
+
+    int Update(TarnVArray& values, int index, QVariant userData);
+    int Update(QVariant value, int index, QVariant userData);
+
+    int RequestData(TarnVArray& values, int index, int count) override;
+    int RequestData(QVariant& value, int index) override;
+    int getCount() override;
+    void Rename(const QString& newName) override;
+
+    bool isArmed() { return armed.get(); }
+    TARNID getTARNID() const { return entryId; }
+    PLUGINID getPLUGINID() const { return pluginId; }
+
+signals:
+    void NotifyUpdatePluginsSignal(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index, int count,
+                                   const QVariant& userData);
+    void NotifyUpdateSignal(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index, int count,
+                            const QVariant& userData);
+    void SignalPublisherConnectsInitialUpdate(PLUGINID pluginId, TARNID entryId, const UserDataProperty& property);
+    void RequestedUpdateCompleted(const TarnVArray& values, int index, const QVariant& userData);
+    void RequestedUpdateRejected(const TarnVArray& values, int index, const QVariant& userData);
+
+public slots:
+    void NotifyRequestUpdatePluginsSlot(const TarnVArray& values, int index, const QVariant& userData);
+
+private:
+    void initStore();
+
+    DRWLock<QVariant> lastUpdater;
+    DRWLock<bool> autoUpdate;
+    DRWLock<bool> armed;
+    // Written only by the constructors, Publish and Rename in the owner's thread.
+    PLUGINID pluginId;
+    TARNID entryId;
+    SafeStorage valueStore;
+};
+
+} // namespace tarl

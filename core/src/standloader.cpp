@@ -1,0 +1,53 @@
+#include "standloader.h"
+
+#include "pluginentry.h"
+#include "pluginregistry.h"
+#include "subscriberregistry.h"
+#include "tarnsettings.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QStringList>
+
+QString PluginPath;
+
+StandLoader::StandLoader(int argc, char** argv, char* settingsDirectory)
+{
+    int appArgc = argc;
+    QCoreApplication app(appArgc, argv);
+    tarl::SetConfigurePath(QString::fromLocal8Bit(settingsDirectory));
+    auto* settings = new tarl::TarnSettings(QStringLiteral("PlugPath"));
+    tarl::StartUp(&app);
+    QStringList entries;
+    const int size = settings->scfg()->beginReadArray(QStringLiteral("SpecialPlugins"));
+    for (int i = 0; i < size; ++i) {
+        settings->scfg()->setArrayIndex(i);
+        entries.append(settings->scfg()->value(QStringLiteral("plugin")).toString());
+    }
+    settings->scfg()->endArray();
+    for (const QString& entry : qAsConst(entries))
+        loadFile(entry.toLocal8Bit().constData());
+    // Re-read: loadFile writes the folder through its own settings object.
+    delete settings;
+    settings = new tarl::TarnSettings(QStringLiteral("PlugPath"));
+    settings->scfg()->beginGroup(QStringLiteral("DefaultPath"));
+    PluginPath = settings->scfg()->value(QStringLiteral("PlugPath"), PluginPath).toString();
+    settings->scfg()->endGroup();
+    app.exec();
+    // Every plug-in stops before the application (and with it the registry) goes.
+    tarl::UnLoadAllPlugins();
+    entries.clear();
+    delete settings;
+}
+
+StandLoader::~StandLoader()
+{
+    tarl::ShutDown();
+}
+
+void StandLoader::loadFile(const char* entry)
+{
+    QString folder;
+    if (tarl::LoadPluginEntry(QString::fromLocal8Bit(entry), nullptr, &folder))
+        PluginPath = folder;
+}

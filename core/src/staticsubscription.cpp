@@ -1,0 +1,31 @@
+#include "staticsubscription.h"
+
+namespace tarl {
+
+StaticSubscription::StaticSubscription(PluginInterface* owner, const QString& name, int index, int count,
+                                       QObject* parent)
+    : Subscription(owner, name, index, count, parent), armedWithData(0)
+{
+}
+
+StaticSubscription::~StaticSubscription()
+{
+    SafeStorage::clear();
+}
+
+void StaticSubscription::UserNotification(PLUGINID, TARNID, const TarnVArray& values, int index, QVariant)
+{
+    store(index, values);
+    if (!armedWithData.loadAcquire()) {
+        armedWithData.storeRelease(1);
+        emit Signal_ArmedWithData();
+    }
+}
+
+void StaticSubscription::UserInitialUpdate(PLUGINID pluginId, TARNID entryId, UserDataProperty property)
+{
+    armedWithData.storeRelease(0);
+    SubscriberAbstract::UserInitialUpdate(pluginId, entryId, property);
+}
+
+} // namespace tarl

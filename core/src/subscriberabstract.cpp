@@ -1,0 +1,76 @@
+#include "subscriberabstract.h"
+
+namespace tarl {
+
+SubscriberAbstract::SubscriberAbstract(PluginInterface* owner, const QString& name, int subIndex, int subCount,
+                                       QObject* parent)
+    : QObject(parent), PSAbstract(owner, Subscriber, name), count(subCount), index(subIndex),
+      initialType(QVariant::Invalid), firstUpdatePending(1), updateSource(QVariant(QStringLiteral("NULL")))
+{
+}
+
+SubscriberAbstract::~SubscriberAbstract() = default;
+
+void SubscriberAbstract::Subscribe(QVariant source)
+{
+    updateSource.set(source);
+}
+
+void SubscriberAbstract::UserNotification(PLUGINID, TARNID, const TarnVArray&, int, QVariant) {}
+void SubscriberAbstract::UserNotificationWithName(QString, const TarnVArray&, int, int, QVariant) {}
+
+void SubscriberAbstract::UserInitialUpdate(PLUGINID, TARNID, UserDataProperty property)
+{
+    firstUpdatePending.storeRelease(1);
+    PSAbstract::setDataProperty(property);
+}
+
+void SubscriberAbstract::RequestUpdate(TarnVArray& values, int at)
+{
+    emit NotifyRequestUpdatePluginsSignal(values, at, updateSource.get());
+}
+
+void SubscriberAbstract::RequestUpdate(QVariant value, int at)
+{
+    TarnVArray values;
+    values.append(value);
+    RequestUpdate(values, at);
+}
+
+bool SubscriberAbstract::InRange(int subIndex, int subCount, int at, int n)
+{
+    const qint64 end = qint64(at) + qMax(n, 1);
+    if (end <= subIndex)
+        return false;
+    return subCount == 0 || qint64(at) < qint64(subIndex) + subCount;
+}
+
+void SubscriberAbstract::NotifyUpdatePluginsSlot(PLUGINID pluginId, TARNID entryId, TarnVArray values, int at, int,
+                                                 QVariant userData)
+{
+    post_update(values, at, userData);
+    int publisherStatus = firstUpdatePending.loadAcquire() ? 1 : 0;
+    if (at == -1) {
+        publisherStatus = -1;
+        at = 0;
+    }
+    if (!values.isEmpty() && initialType.get() == QVariant::Invalid)
+        initialType.set(values.at(0).type());
+    UserNotification(pluginId, entryId, values, at, userData);
+    const QString name = getName();
+    UserNotificationWithName(name, values, at, publisherStatus, userData);
+    if (InRange(index.get(), count.get(), at, values.size())) {
+        emit UserUpdateSignal(values, at, userData);
+        emit UserUpdateWithNameSignal(name, values, at, publisherStatus, userData);
+    }
+    emit UserAllUpdatesSignal(name, values, at, userData);
+    firstUpdatePending.storeRelease(0);
+}
+
+void SubscriberAbstract::SlotPublisherConnectsInitialUpdate(PLUGINID pluginId, TARNID entryId,
+                                                            const UserDataProperty& property)
+{
+    UserInitialUpdate(pluginId, entryId, property);
+}
+
+} // namespace tarl

@@ -1,0 +1,69 @@
+#pragma once
+
+// The receiving side of a publication: turns every update into the subscriber's
+// notifications and signals, with the publisher status (1 first update after joining,
+// 0 later ones, -1 publication going away), and sends requested updates.
+
+#include "psabstract.h"
+
+#include <QAtomicInteger>
+#include <QObject>
+
+namespace tarl {
+
+class TARNCORE_EXPORT SubscriberAbstract : public QObject, public PSAbstract {
+    Q_OBJECT
+public:
+    SubscriberAbstract(PluginInterface* owner, const QString& name, int index = 0, int count = 0,
+                       QObject* parent = nullptr);
+    ~SubscriberAbstract() override;
+
+    virtual void Subscribe(QVariant updateSource);
+    virtual void UserNotification(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
+                                  QVariant userData);
+    virtual void UserNotificationWithName(QString name, const TarnVArray& values, int index, int publisherStatus,
+                                          QVariant userData);
+    virtual void UserInitialUpdate(PLUGINID pluginId, TARNID entryId, UserDataProperty property);
+
+    int getCount() override { return count.get(); }
+    int getIndex() override { return index.get(); }
+    QVariant::Type getInitialType() { return initialType.get(); }
+    void setCount(int value) { count.set(value); }
+    void setIndex(int value) { index.set(value); }
+    void setInitialType(QVariant::Type value) { initialType.set(value); }
+    QVariant getUpdateSource() { return updateSource.get(); }
+
+    void RequestUpdate(TarnVArray& values, int index);
+    void RequestUpdate(QVariant value, int index);
+
+    // Whether an update of n values at index i touches the window [S, S+C) of a subscriber
+    // of index S and count C (C = 0: from S to the end). An empty update counts as the
+    // single position i, so "Publication Down" reaches a subscriber whose window holds 0.
+    static bool InRange(int subIndex, int subCount, int index, int n);
+
+signals:
+    void NotifyRequestUpdatePluginsSignal(const TarnVArray& values, int index, const QVariant& updateSource);
+    void UserUpdateSignal(const TarnVArray& values, int index, const QVariant& userData);
+    void UserUpdateWithNameSignal(const QString& name, const TarnVArray& values, int index, int publisherStatus,
+                                  const QVariant& userData);
+    void UserAllUpdatesSignal(const QString& name, const TarnVArray& values, int index, const QVariant& userData);
+
+public slots:
+    void NotifyUpdatePluginsSlot(PLUGINID pluginId, TARNID entryId, TarnVArray values, int index, int count,
+                                 QVariant userData);
+    void SlotPublisherConnectsInitialUpdate(PLUGINID pluginId, TARNID entryId, const UserDataProperty& property);
+
+protected:
+    void setUpdateSource(const QVariant& source) { updateSource.set(source); }
+
+private:
+    DRWLock<int> count;
+    DRWLock<int> index;
+    DRWLock<QVariant::Type> initialType;
+    // Set by the initial update (which may run in the joining thread), cleared by the next
+    // update in the subscriber's thread.
+    QAtomicInteger<int> firstUpdatePending;
+    DRWLock<QVariant> updateSource;
+};
+
+} // namespace tarl

@@ -1,0 +1,58 @@
+#pragma once
+
+// The process-wide registry of every subscription name that asked to be connected, from
+// StartUp to ShutDown.
+
+#include "tarncore_global.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QReadWriteLock>
+#include <QString>
+
+namespace tarl {
+
+class TARNCORE_EXPORT SubscriberRegistryClass : public QObject {
+    Q_OBJECT
+public:
+    explicit SubscriberRegistryClass(QObject* parent = nullptr);
+    ~SubscriberRegistryClass() override;
+
+    void addSubscription(const QString& name);
+    bool contains(const QString& name);
+    QList<QString> getNames();
+
+signals:
+    void Signal_NameAdded(const QString& subName);
+
+private:
+    QReadWriteLock namesLock;
+    QMap<QString, int> names;
+};
+
+// The registry; null before StartUp and after ShutDown. Read it only through the functions
+// below (or under RegistryUse): it may be destroyed by its parent in another thread.
+extern TARNCORE_EXPORT QPointer<SubscriberRegistryClass> subcriber_registry;
+
+// Holds the registry alive while in scope; registry() is null when there is none.
+// Re-entrant, so a slot directly connected to Signal_NameAdded may use the free functions.
+class TARNCORE_EXPORT RegistryUse {
+public:
+    RegistryUse();
+    ~RegistryUse();
+    SubscriberRegistryClass* registry() const { return current; }
+
+private:
+    Q_DISABLE_COPY(RegistryUse)
+    SubscriberRegistryClass* current;
+};
+
+TARNCORE_EXPORT void StartUp(QObject* parent);
+TARNCORE_EXPORT void ShutDown();
+TARNCORE_EXPORT void RegisterSubscription(const QString& name);
+TARNCORE_EXPORT bool IsSubscriptionRegistered(const QString& name);
+TARNCORE_EXPORT QList<QString> GetLocalTarnSubscriptionNames();
+
+} // namespace tarl
