@@ -1,0 +1,16 @@
+#include "doublevarray.h"
+
+namespace tarl {
+
+void RegisterDoubleVArrayMetaType()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<DoubleVArray>("QVarLengthArray<double,256>");
+        qRegisterMetaType<DoubleVArray>("tarl::DoubleVArray");
+        qRegisterMetaType<DoubleVArray>("DoubleVArray");
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+} // namespace tarl

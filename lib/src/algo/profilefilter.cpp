@@ -1,0 +1,137 @@
+#include "profilefilter.h"
+
+#include "algo/profilestatistics.h"
+#include "algo/vmath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarl {
+
+namespace {
+
+constexpr double kEpsilon = 1e-6;
+
+bool isExponential(double factor) { return factor > 0.0 && factor <= 1.0; }
+
+} // namespace
+
+int ProfileFilter::averageLength(double factor, int rowWidth)
+{
+    const double n = algo::vmath::Round(factor, 0);
+    if (!(n > 1.0)) // also NaN
+        return 1;
+    const int limit = MaxHistoryValues / std::max(1, rowWidth);
+    return n >= limit ? limit : int(n);
+}
+
+// Rows that were never written (a new object has depth 1 but no history) read as 0.
+void ProfileFilter::sizeHistory(int n, int rowWidth)
+{
+    if (history.size() == n * rowWidth)
+        return;
+    const int written = std::min(depth, history.size() / rowWidth);
+    history.resize(n * rowWidth);
+    depth = std::min(depth, n);
+    std::fill(history.begin() + std::min(written, depth) * rowWidth, history.end(), 0.0);
+}
+
+bool ProfileFilter::calculateFilteredValue(double value, double& filtered, double factor)
+{
+    if (isExponential(factor)) {
+        filtered = std::fabs(filtered) < kEpsilon ? value : (1.0 - factor) * filtered + factor * value;
+        return true;
+    }
+    const int n = averageLength(factor, 1);
+    if (n <= 1)
+        return false;
+    sizeHistory(n, 1);
+
+    if (std::fabs(filtered) < kEpsilon) {
+        filtered = value;
+        std::fill(history.begin(), history.begin() + std::min(n - 1, depth) + 1, value);
+    }
+    else {
+        const int d = depth;
+        if (d < n)
+            filtered = (value + d * filtered) / (d + 1);
+        else
+            filtered = filtered + (value - history[d - 1]) / d;
+        const int last = std::min(n - 1, d);
+        std::copy_backward(history.begin(), history.begin() + last, history.begin() + last + 1);
+        history[0] = value;
+    }
+    if (depth < n)
+        ++depth;
+    return true;
+}
+
+bool ProfileFilter::calculateFilteredProfile(const DoubleVArray& profile, DoubleVArray& filtered, double factor)
+{
+    int first = 1;
+    int last = 0;
+    if (!ProfileStatistics::CalculateProfileStatistics(profile, first, last, 1))
+        return false;
+    const int begin = first - 1;
+    const int end = last - 1;
+
+    if (profile.size() != width) {
+        width = profile.size();
+        filtered.resize(width);
+        std::fill(filtered.begin(), filtered.end(), 0.0);
+        depth = 0;
+        history.clear();
+    }
+    // A caller's array of another size would be indexed past its end.
+    if (filtered.size() != width) {
+        const int old = filtered.size();
+        filtered.resize(width);
+        if (old < width)
+            std::fill(filtered.begin() + old, filtered.end(), 0.0);
+    }
+
+    auto startsAfresh = [&](int z) { return std::fabs(filtered[z]) < kEpsilon || z < begin || z > end; };
+
+    if (isExponential(factor)) {
+        for (int z = 0; z < width; ++z)
+            filtered[z] = startsAfresh(z) ? profile[z] : (1.0 - factor) * filtered[z] + factor * profile[z];
+        return true;
+    }
+
+    const int n = averageLength(factor, width);
+    if (n <= 1)
+        return false;
+    sizeHistory(n, width);
+
+    const int d = depth;
+    const int lastRow = std::min(n - 1, d);
+    for (int z = 0; z < width; ++z) {
+        const double x = profile[z];
+        if (startsAfresh(z)) {
+            filtered[z] = x;
+            for (int r = 0; r <= lastRow; ++r)
+                history[r * width + z] = x;
+            continue;
+        }
+        if (d < n)
+            filtered[z] = (x + d * filtered[z]) / (d + 1);
+        else
+            filtered[z] = filtered[z] + (x - history[(d - 1) * width + z]) / d;
+        for (int r = lastRow; r > 0; --r)
+            history[r * width + z] = history[(r - 1) * width + z];
+        history[z] = x;
+    }
+    if (depth < n)
+        ++depth;
+    return true;
+}
+
+void ProfileFilter::fillFilter(double value, int count)
+{
+    count = std::clamp(count, 0, MaxHistoryValues);
+    depth = count;
+    history.resize(count);
+    std::fill(history.begin(), history.end(), value);
+}
+
+} // namespace tarl

@@ -1,0 +1,203 @@
+#include "algo/profilefilter.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace tarl;
+
+namespace {
+
+DoubleVArray da(std::initializer_list<double> xs)
+{
+    DoubleVArray a;
+    for (double x : xs)
+        a.append(x);
+    return a;
+}
+
+QList<double> listOf(const DoubleVArray& a) { return QList<double>(a.begin(), a.end()); }
+
+} // namespace
+
+class TestProfileFilter : public QObject {
+    Q_OBJECT
+private slots:
+    void newFilter()
+    {
+        ProfileFilter f;
+        QCOMPARE(f.filterWidth(), 1);
+        QCOMPARE(f.filterDepth(), 1);
+    }
+
+    void valueSequence_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<QList<double>>("inputs");
+        QTest::addColumn<QList<double>>("outputs");
+        QTest::newRow("exponential 0.5") << 0.5 << QList<double>{10, 20} << QList<double>{10, 15};
+        QTest::newRow("exponential 1 follows input") << 1.0 << QList<double>{3, 8, -2} << QList<double>{3, 8, -2};
+        // The start value fills two entries of a new filter, so it counts twice until the
+        // history is full; from the third value on it is the plain mean of the last three.
+        QTest::newRow("moving average 3") << 3.0 << QList<double>{3, 6, 9, 12} << QList<double>{3, 4, 6, 9};
+        QTest::newRow("factor 2.5 rounds to 3") << 2.5 << QList<double>{3, 6, 9, 12} << QList<double>{3, 4, 6, 9};
+        QTest::newRow("moving average 2") << 2.0 << QList<double>{2, 4, 6, 10} << QList<double>{2, 3, 5, 8};
+    }
+    void valueSequence()
+    {
+        QFETCH(double, factor);
+        QFETCH(QList<double>, inputs);
+        QFETCH(QList<double>, outputs);
+        ProfileFilter f;
+        double filtered = 0.0;
+        for (int i = 0; i < inputs.size(); ++i) {
+            QVERIFY(f.calculateFilteredValue(inputs[i], filtered, factor));
+            QCOMPARE(filtered, outputs[i]);
+        }
+    }
+
+    void valueRefused_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::newRow("1.2 rounds to 1") << 1.2;
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("negative") << -3.0;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+    }
+    void valueRefused()
+    {
+        QFETCH(double, factor);
+        ProfileFilter f;
+        double filtered = 4.0;
+        QVERIFY(!f.calculateFilteredValue(9.0, filtered, factor));
+        QCOMPARE(filtered, 4.0);
+        QCOMPARE(f.filterDepth(), 1);
+    }
+
+    void fillFilter()
+    {
+        ProfileFilter f;
+        f.fillFilter(5, 4);
+        QCOMPARE(f.filterDepth(), 4);
+        double filtered = 5;
+        QVERIFY(f.calculateFilteredValue(9, filtered, 4));
+        QCOMPARE(filtered, 6.0);
+        // The oldest 5 leaves next: 6 + (1 - 5)/4.
+        QVERIFY(f.calculateFilteredValue(1, filtered, 4));
+        QCOMPARE(filtered, 5.0);
+    }
+
+    void fillFilterNegativeCount()
+    {
+        ProfileFilter f;
+        f.fillFilter(5, -2);
+        QCOMPARE(f.filterDepth(), 0);
+        double filtered = 5;
+        QVERIFY(f.calculateFilteredValue(9, filtered, 2));
+        QCOMPARE(filtered, 9.0); // nothing in the history to average with
+    }
+
+    void hugeFactorIsLimited_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::newRow("1e12") << 1e12;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    }
+    void hugeFactorIsLimited()
+    {
+        QFETCH(double, factor);
+        ProfileFilter f;
+        double filtered = 0;
+        QVERIFY(f.calculateFilteredValue(2, filtered, factor));
+        QVERIFY(f.calculateFilteredValue(8, filtered, factor));
+        QCOMPARE(filtered, (2.0 + 2.0 + 8.0) / 3);
+        QCOMPARE(f.filterDepth(), 3);
+
+        DoubleVArray profile = da({1, 2, 3, 4});
+        DoubleVArray out;
+        ProfileFilter p;
+        QVERIFY(p.calculateFilteredProfile(profile, out, factor));
+        QCOMPARE(listOf(out), listOf(profile));
+    }
+
+    void profileExponentialEdges()
+    {
+        ProfileFilter f;
+        DoubleVArray out;
+        QVERIFY(f.calculateFilteredProfile(da({5, 6, 10, 20, 7}), out, 0.5));
+        QCOMPARE(listOf(out), (QList<double>{5, 6, 10, 20, 7}));
+        QCOMPARE(f.filterWidth(), 5);
+        // The first two and the last zone fall outside the valid range and are taken as they come.
+        QVERIFY(f.calculateFilteredProfile(da({0, 0, 20, 40, 0}), out, 0.5));
+        QCOMPARE(listOf(out), (QList<double>{0, 0, 15, 30, 0}));
+        // A zone that comes back starts from its new value.
+        QVERIFY(f.calculateFilteredProfile(da({4, 8, 30, 50, 9}), out, 0.5));
+        QCOMPARE(listOf(out), (QList<double>{4, 8, 22.5, 40, 9}));
+    }
+
+    void profileMovingAverage()
+    {
+        ProfileFilter f;
+        DoubleVArray out;
+        QVERIFY(f.calculateFilteredProfile(da({2, 4}), out, 2));
+        QCOMPARE(listOf(out), (QList<double>{2, 4}));
+        QVERIFY(f.calculateFilteredProfile(da({4, 8}), out, 2));
+        QCOMPARE(listOf(out), (QList<double>{3, 6}));
+        QVERIFY(f.calculateFilteredProfile(da({6, 12}), out, 2));
+        QCOMPARE(listOf(out), (QList<double>{5, 10}));
+        QVERIFY(f.calculateFilteredProfile(da({10, 20}), out, 2));
+        QCOMPARE(listOf(out), (QList<double>{8, 16}));
+        QCOMPARE(f.filterDepth(), 2);
+
+        // Another width resets the filtered profile and the depth: zones start unfiltered.
+        QVERIFY(f.calculateFilteredProfile(da({1, 2, 3}), out, 2));
+        QCOMPARE(listOf(out), (QList<double>{1, 2, 3}));
+        QCOMPARE(f.filterWidth(), 3);
+        QCOMPARE(f.filterDepth(), 1);
+        QVERIFY(f.calculateFilteredProfile(da({3, 4, 5}), out, 2));
+        QCOMPARE(listOf(out), (QList<double>{2, 3, 4}));
+    }
+
+    void profileRefused()
+    {
+        ProfileFilter f;
+        DoubleVArray out = da({7, 7});
+        QVERIFY(!f.calculateFilteredProfile(da({0, 0, 0}), out, 0.5)); // nothing valid
+        QCOMPARE(listOf(out), (QList<double>{7, 7}));
+        QVERIFY(!f.calculateFilteredProfile(DoubleVArray(), out, 0.5));
+        QCOMPARE(f.filterWidth(), 1);
+
+        // A refused factor still takes the new width.
+        QVERIFY(!f.calculateFilteredProfile(da({1, 2, 3}), out, 1.2));
+        QCOMPARE(listOf(out), (QList<double>{0, 0, 0}));
+        QCOMPARE(f.filterWidth(), 3);
+    }
+
+    void callerArrayOfOtherSize()
+    {
+        ProfileFilter f;
+        DoubleVArray out;
+        QVERIFY(f.calculateFilteredProfile(da({1, 2, 3}), out, 3));
+        DoubleVArray fresh; // same width as the filter, but the caller's array is empty
+        QVERIFY(f.calculateFilteredProfile(da({4, 5, 6}), fresh, 3));
+        QCOMPARE(listOf(fresh), (QList<double>{4, 5, 6}));
+    }
+
+    void copyContinuesAlike()
+    {
+        ProfileFilter a;
+        double fa = 0;
+        for (double x : {3.0, 6.0, 9.0})
+            a.calculateFilteredValue(x, fa, 3);
+        ProfileFilter b(a);
+        double fb = fa;
+        a.calculateFilteredValue(12, fa, 3);
+        b.calculateFilteredValue(12, fb, 3);
+        QCOMPARE(fb, fa);
+        QCOMPARE(b.filterDepth(), a.filterDepth());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProfileFilter)
+#include "tst_profilefilter.moc"

@@ -1,0 +1,380 @@
+#include "algo/profilestatistics.h"
+
+#include <QSignalSpy>
+#include <QTime>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace tarl;
+
+namespace {
+
+DoubleVArray da(std::initializer_list<double> xs)
+{
+    DoubleVArray a;
+    for (double x : xs)
+        a.append(x);
+    return a;
+}
+
+TarnVArray va(std::initializer_list<double> xs)
+{
+    TarnVArray a;
+    for (double x : xs)
+        a.append(QVariant(x));
+    return a;
+}
+
+// Element i of argument `arg` of the last emission of a four-array signal.
+double lastOf(const QSignalSpy& spy, int arg, int i)
+{
+    return spy.last().at(arg).value<DoubleVArray>().at(i);
+}
+
+QVariant general(const QSignalSpy& spy, int i) { return spy.last().at(0).value<TarnVArray>().at(i); }
+
+} // namespace
+
+class TestProfileStatistics : public QObject {
+    Q_OBJECT
+private slots:
+    void singleProfile_data()
+    {
+        QTest::addColumn<DoubleVArray>("profile");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("average");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("twoSigma");
+        QTest::newRow("plain") << da({10, 20, 30}) << 3 << 30.0 << 20.0 << 10.0 << 20.0;
+        QTest::newRow("zeros left out") << da({0, 10, 0, 30, 1e-7}) << 2 << 30.0 << 20.0 << 10.0
+                                        << 2 * std::sqrt(200.0);
+        QTest::newRow("one value has no sigma") << da({0, -4}) << 1 << -4.0 << -4.0 << -4.0 << 0.0;
+        QTest::newRow("nothing valid keeps start values") << da({0, 0}) << 0 << -1e6 << 0.0 << 1e6 << 0.0;
+        QTest::newRow("empty") << DoubleVArray() << 0 << -1e6 << 0.0 << 1e6 << 0.0;
+    }
+    void singleProfile()
+    {
+        QFETCH(DoubleVArray, profile);
+        QFETCH(int, count);
+        QFETCH(double, maximum);
+        QFETCH(double, average);
+        QFETCH(double, minimum);
+        QFETCH(double, twoSigma);
+        double mx = 1, av = 1, mn = 1, ts = 1;
+        QCOMPARE(ProfileStatistics::CalculateProfileStatistics(profile, mx, av, mn, ts), count);
+        QCOMPARE(mx, maximum);
+        QCOMPARE(av, average);
+        QCOMPARE(mn, minimum);
+        QVERIFY(qFuzzyCompare(1 + ts, 1 + twoSigma));
+    }
+
+    void edges_data()
+    {
+        QTest::addColumn<DoubleVArray>("profile");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("expectedFirst");
+        QTest::addColumn<int>("expectedLast");
+        QTest::newRow("zero edges") << da({0, 0, 5, 6, 7, 0}) << 1 << 1 << 0 << true << 3 << 5;
+        QTest::newRow("constant edges") << da({4, 4, 4, 5, 6, 9, 9}) << 1 << 1 << 7 << true << 4 << 5;
+        QTest::newRow("equal ends step in by one") << da({4, 5, 6, 4}) << 1 << 1 << 4 << true << 2 << 3;
+        QTest::newRow("mode 2 keeps constant edges") << da({4, 4, 5, 9, 9}) << 2 << 1 << 5 << true << 1 << 5;
+        QTest::newRow("mode 0 only clamps") << da({0, 1, 0}) << 0 << -5 << 99 << true << 1 << 3;
+        QTest::newRow("last counts from the end") << da({1, 2, 3, 4}) << 0 << 1 << -1 << true << 1 << 3;
+        QTest::newRow("all zero") << da({0, 0, 0}) << 1 << 1 << 0 << false << 0 << 0;
+        QTest::newRow("all constant") << da({3, 3, 3}) << 1 << 1 << 3 << false << 0 << 0;
+        QTest::newRow("outliers cut by percentage")
+            << da({1, 10, 10, 10, 10, 30}) << 50 << 1 << 0 << true << 2 << 5;
+        QTest::newRow("percentage above 100 ignored") << da({1, 10, 30}) << 101 << 1 << 0 << true << 1 << 3;
+        // A single valid zone is both constant edges at once.
+        QTest::newRow("single zone, constant edges") << da({5}) << 1 << 1 << 0 << false << 0 << 0;
+        QTest::newRow("single zone, zero edges") << da({5}) << 2 << 1 << 0 << true << 1 << 1;
+    }
+    void edges()
+    {
+        QFETCH(DoubleVArray, profile);
+        QFETCH(int, mode);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(bool, ok);
+        QFETCH(int, expectedFirst);
+        QFETCH(int, expectedLast);
+        QCOMPARE(ProfileStatistics::CalculateProfileStatistics(profile, first, last, mode), ok);
+        QCOMPARE(first, expectedFirst);
+        QCOMPARE(last, expectedLast);
+    }
+
+    void edgesOfEmptyProfileLeaveArguments()
+    {
+        int first = 3, last = 4;
+        QVERIFY(!ProfileStatistics::CalculateProfileStatistics(DoubleVArray(), first, last, 1));
+        QCOMPARE(first, 3);
+        QCOMPARE(last, 4);
+    }
+
+    void profileResult()
+    {
+        DoubleVArray result; // resized to 13 on first use
+        QVERIFY(ProfileStatistics::CalculateProfileStatistics(da({10, 20, 30}), result, 0, 1, 3));
+        QCOMPARE(result.size(), 13);
+        QCOMPARE(result[ProfileStatistics::First], 1.0);
+        QCOMPARE(result[ProfileStatistics::Last], 3.0);
+        QCOMPARE(result[ProfileStatistics::Maximum], 30.0);
+        QCOMPARE(result[ProfileStatistics::Mean], 20.0);
+        QCOMPARE(result[ProfileStatistics::Minimum], 10.0);
+        QCOMPARE(result[ProfileStatistics::Range], 20.0);
+        QCOMPARE(result[ProfileStatistics::TwoSigma], 20.0);
+        QCOMPARE(result[ProfileStatistics::RangePercent], 100.0);
+        QCOMPARE(result[ProfileStatistics::TwoSigmaPercent], 100.0);
+        QCOMPARE(result[ProfileStatistics::Interval], 0.0); // first profile
+        const double t0 = result[ProfileStatistics::Time];
+        QVERIFY(std::fabs(t0 - QDateTime::currentMSecsSinceEpoch()) < 5000);
+
+        // Zeros inside the range count; the interval is measured from the previous call.
+        result[ProfileStatistics::Time] -= 2500; // as if the previous profile came 2.5 s ago
+        QVERIFY(ProfileStatistics::CalculateProfileStatistics(da({0, 3, 0, 1.23456, 0}), result, 0, 2, 4));
+        QCOMPARE(result[ProfileStatistics::Minimum], 0.0);
+        QCOMPARE(result[ProfileStatistics::Mean], 1.412); // 4.23456 / 3 rounded to 3 decimals
+        QVERIFY(result[ProfileStatistics::Interval] >= 2.5 && result[ProfileStatistics::Interval] < 7.5);
+        QCOMPARE(result[ProfileStatistics::PreviousInterval], 0.0);
+        QCOMPARE(result[ProfileStatistics::PreviousTime], t0 - 2500);
+    }
+
+    void profileResultFailsAndClears()
+    {
+        DoubleVArray result = da({1, 2, 3}); // wrong size: replaced
+        QVERIFY(ProfileStatistics::CalculateProfileStatistics(da({5, 6}), result, 0, 1, 2));
+        QVERIFY(!ProfileStatistics::CalculateProfileStatistics(da({0, 0}), result, 1, 1, 0));
+        QCOMPARE(result.size(), 13);
+        for (double x : result)
+            QCOMPARE(x, 0.0);
+    }
+
+    void profileResultZeroMeanKeepsPercentages()
+    {
+        DoubleVArray result(13);
+        std::fill(result.begin(), result.end(), 0.0);
+        result[ProfileStatistics::RangePercent] = 7;
+        QVERIFY(ProfileStatistics::CalculateProfileStatistics(da({-1, 1}), result, 0, 1, 2));
+        QCOMPARE(result[ProfileStatistics::Range], 2.0);
+        QCOMPARE(result[ProfileStatistics::RangePercent], 7.0);
+    }
+
+    void profileResultAgainstReference()
+    {
+        DoubleVArray result;
+        QVERIFY(!ProfileStatistics::CalculateProfileStatistics(DoubleVArray(), result, 40.0, 0, 1, 0));
+        QVERIFY(ProfileStatistics::CalculateProfileStatistics(da({10, 20, 30}), result, 40.0, 0, 1, 3));
+        QCOMPARE(result[ProfileStatistics::RangePercent], 50.0);
+        QCOMPARE(result[ProfileStatistics::TwoSigmaPercent], 50.0);
+        QVERIFY(ProfileStatistics::CalculateProfileStatistics(da({10, 20, 30}), result, 0.0, 0, 1, 3));
+        QCOMPARE(result[ProfileStatistics::RangePercent], 100.0); // reference 0: mean kept
+    }
+
+    void reelStatisticsByHand()
+    {
+        ProfileStatistics s(2, 3, 7);
+        QSignalSpy general2d(&s, &ProfileStatistics::UpdateScanGeneral2DStatistics);
+        QSignalSpy cd(&s, &ProfileStatistics::UpdateScanCdProfile2DStatistics);
+        QSignalSpy md(&s, &ProfileStatistics::UpdateScanMdProfile2DStatistics);
+
+        s.calculate2DStatistics(va({1, 3}), 50);
+        s.calculate2DStatistics(va({3, 7}), 100);
+        QCOMPARE(general2d.count(), 2);
+
+        QCOMPARE(general(general2d, 0), QVariant(qlonglong(7)));
+        QCOMPARE(general(general2d, 0).userType(), int(QMetaType::LongLong));
+        QCOMPARE(general(general2d, 1).toDouble(), 2.0);
+        QCOMPARE(general(general2d, 2).toDouble(), 75.0);
+        // CD: zone averages 2 and 5.
+        QCOMPARE(general(general2d, 3).toDouble(), 5.0);
+        QCOMPARE(general(general2d, 4).toDouble(), 3.5);
+        QCOMPARE(general(general2d, 5).toDouble(), 2.0);
+        QCOMPARE(general(general2d, 6).toDouble(), 4.24); // 2·sqrt(4.5)
+        // MD: scan means 2 and 5, the third scan not yet taken.
+        QCOMPARE(general(general2d, 7).toDouble(), 5.0);
+        QCOMPARE(general(general2d, 8).toDouble(), 3.5);
+        QCOMPARE(general(general2d, 9).toDouble(), 2.0);
+        QCOMPARE(general(general2d, 10).toDouble(), 4.24);
+        // TOT over 1, 3, 3, 7.
+        QCOMPARE(general(general2d, 11).toDouble(), 7.0);
+        QCOMPARE(general(general2d, 12).toDouble(), 3.5);
+        QCOMPARE(general(general2d, 13).toDouble(), 1.0);
+        QCOMPARE(general(general2d, 14).toDouble(), 5.03); // 2·sqrt(19/3)
+        // Residual: 76/3·3/4 − 18/2 − 18/2 = 1.
+        QCOMPARE(general(general2d, 15).toDouble(), 1.0);
+
+        QCOMPARE(lastOf(cd, 0, 0), 2.0);
+        QCOMPARE(lastOf(cd, 1, 1), 5.0);
+        QCOMPARE(lastOf(cd, 2, 0), 1.0); // minimum follows the running average: 1, then 2
+        QVERIFY(qFuzzyCompare(lastOf(cd, 3, 1), 2 * std::sqrt(8.0)));
+        QCOMPARE(lastOf(md, 1, 0), 2.0);
+        QCOMPARE(lastOf(md, 1, 1), 5.0);
+        QCOMPARE(lastOf(md, 1, 2), 0.0);
+        QCOMPARE(lastOf(md, 0, 1), 7.0);
+    }
+
+    void sparseZones()
+    {
+        ProfileStatistics s(7, 10, 1);
+        QSignalSpy cd(&s, &ProfileStatistics::UpdateScanCdProfile2DStatistics);
+        // Zone 5 is missing in the first scan; zone 6 is seen in one scan of five.
+        s.calculate2DStatistics(va({1, 1, 1, 1, 1, 0, 4}));
+        s.calculate2DStatistics(va({1, 1, 1, 1, 1, 10, 0}));
+        s.calculate2DStatistics(va({1, 1, 1, 1, 1, 10, 0}));
+        QCOMPARE(lastOf(cd, 1, 5), 10.0); // 2 of 3 scans
+        QCOMPARE(lastOf(cd, 1, 6), 4.0);  // 1 of 3 is not below a quarter
+        s.calculate2DStatistics(va({1, 1, 1, 1, 1, 10, 0}));
+        s.calculate2DStatistics(va({1, 1, 1, 1, 1, 10}));
+        QCOMPARE(lastOf(cd, 0, 6), 0.0);
+        QCOMPARE(lastOf(cd, 1, 6), 0.0);
+        QCOMPARE(lastOf(cd, 2, 6), 0.0);
+        QCOMPARE(lastOf(cd, 3, 5), 0.0); // four equal values
+    }
+
+    void reelEndsAtMaximum()
+    {
+        ProfileStatistics s(3, 10, 7);
+        s.setProfileCountMax(3);
+        s.setProfileCountMin(2);
+        QSignalSpy reelGeneral(&s, &ProfileStatistics::UpdateReelGeneral2DStatistics);
+        QSignalSpy reelCd(&s, &ProfileStatistics::UpdateReelCdProfile2DStatistics);
+        QSignalSpy reelMd(&s, &ProfileStatistics::UpdateReelMdProfile2DStatistics);
+        QSignalSpy reel(&s, qOverload<quint64>(&ProfileStatistics::reelNumber));
+        for (int i = 0; i < 3; ++i)
+            s.calculate2DStatistics(va({1, 2, 3}));
+        QCOMPARE(reelGeneral.count(), 0);
+        QCOMPARE(s.profileCount(), 3);
+
+        s.calculate2DStatistics(va({1, 2, 3}));
+        QCOMPARE(reelGeneral.count(), 1);
+        QCOMPARE(reelCd.count(), 1);
+        QCOMPARE(reelMd.count(), 1);
+        QCOMPARE(general(reelGeneral, 0), QVariant(qlonglong(7)));
+        QCOMPARE(general(reelGeneral, 1).toDouble(), 3.0);
+        QCOMPARE(s.profileCount(), 1);
+        QCOMPARE(s.reelNumber(), quint64(8)); // explicit numbers count up per finished reel
+        QCOMPARE(reel.count(), 1);
+        QCOMPARE(reel.last().at(0).toULongLong(), quint64(8));
+    }
+
+    void shortReelEmitsNothingAndKeepsNumber()
+    {
+        ProfileStatistics s(3, 10, 42);
+        s.setProfileCountMax(10);
+        s.setProfileCountMin(5);
+        QSignalSpy reelGeneral(&s, &ProfileStatistics::UpdateReelGeneral2DStatistics);
+        for (int i = 0; i < 3; ++i)
+            s.calculate2DStatistics(va({1, 2, 3}));
+        s.initialize2DStatistics(0, 0, 0);
+        QCOMPARE(reelGeneral.count(), 0);
+        QCOMPARE(s.reelNumber(), quint64(42));
+        QCOMPARE(s.profileCount(), 0);
+    }
+
+    void reelNumberFromTimeOfDay()
+    {
+        const QTime before = QTime::currentTime();
+        ProfileStatistics s(3, 5);
+        const QTime after = QTime::currentTime();
+        const quint64 r = s.reelNumber();
+        QVERIFY(r == quint64(before.hour() * 100 + before.minute())
+                || r == quint64(after.hour() * 100 + after.minute()));
+    }
+
+    void countLimits()
+    {
+        ProfileStatistics s(3, 4, 1);
+        QCOMPARE(s.profileCountMax(), 4); // taken from the MD size
+        QSignalSpy maxSpy(&s, qOverload<int>(&ProfileStatistics::profileCountMax));
+        QSignalSpy minSpy(&s, qOverload<int>(&ProfileStatistics::profileCountMin));
+        s.setProfileCountMax(99);
+        QCOMPARE(s.profileCountMax(), 4);
+        QCOMPARE(maxSpy.count(), 0); // unchanged: no signal
+        s.setProfileCountMax(2);
+        QCOMPARE(maxSpy.count(), 1);
+        s.setProfileCountMin(9);
+        QCOMPARE(s.profileCountMin(), 2);
+        s.setProfileCountMin(-3);
+        QCOMPARE(s.profileCountMin(), 1);
+        QCOMPARE(minSpy.count(), 2);
+    }
+
+    void setReelNumber()
+    {
+        ProfileStatistics s(3, 4, 5);
+        QSignalSpy reel(&s, qOverload<quint64>(&ProfileStatistics::reelNumber));
+        s.setReelNumber(5);
+        QCOMPARE(reel.count(), 0);
+        s.setReelNumber(12);
+        QCOMPARE(reel.count(), 1);
+        QCOMPARE(s.reelNumber(), quint64(12));
+        s.setReelNumber(0); // kept number cleared, the shown one stays
+        QCOMPARE(reel.count(), 2);
+        QCOMPARE(reel.last().at(0).toULongLong(), quint64(12));
+    }
+
+    void profileShorterThanZonesAndNoValues()
+    {
+        ProfileStatistics s(4, 3, 1);
+        QSignalSpy general2d(&s, &ProfileStatistics::UpdateScanGeneral2DStatistics);
+        s.calculate2DStatistics(TarnVArray());
+        QCOMPARE(general2d.count(), 1);
+        for (const QVariant& v : general2d.last().at(0).value<TarnVArray>())
+            QVERIFY(!std::isnan(v.toDouble()));
+        s.calculate2DStatistics(va({2}));
+        QCOMPARE(general(general2d, 12).toDouble(), 2.0);
+    }
+
+    void notInitialisedDoesNothing()
+    {
+        ProfileStatistics s;
+        QSignalSpy general2d(&s, &ProfileStatistics::UpdateScanGeneral2DStatistics);
+        s.calculate2DStatistics(va({1, 2}));
+        QCOMPARE(general2d.count(), 0);
+        QCOMPARE(s.profileCount(), 0);
+    }
+
+    void destructorClosesReel()
+    {
+        auto s = std::make_unique<ProfileStatistics>(2, 5, 30);
+        s->setProfileCountMin(2);
+        s->calculate2DStatistics(va({1, 2}));
+        s->calculate2DStatistics(va({1, 2}));
+        QSignalSpy reelGeneral(s.get(), &ProfileStatistics::UpdateReelGeneral2DStatistics);
+        QSignalSpy reelCd(s.get(), &ProfileStatistics::UpdateReelCdProfile2DStatistics);
+        quint64 lastReel = 0;
+        connect(s.get(), qOverload<quint64>(&ProfileStatistics::reelNumber), this,
+                [&lastReel](quint64 r) { lastReel = r; });
+        s.reset();
+        QCOMPARE(reelGeneral.count(), 1);
+        QCOMPARE(reelCd.count(), 0);
+        QCOMPARE(lastReel, quint64(31));
+    }
+
+    void queuedSignalsCarrySnapshots()
+    {
+        ProfileStatistics s(2, 3, 1);
+        QList<DoubleVArray> received;
+        connect(
+            &s, &ProfileStatistics::UpdateScanCdProfile2DStatistics, this,
+            [&received](DoubleVArray, DoubleVArray average, DoubleVArray, DoubleVArray) {
+                received.append(average);
+            },
+            Qt::QueuedConnection);
+        s.calculate2DStatistics(va({4, 6}));
+        s.calculate2DStatistics(va({8, 6})); // changes the averages before the first delivery
+        QCOMPARE(received.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 1000);
+        QCOMPARE(received[0][0], 4.0);
+        QCOMPARE(received[1][0], 6.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProfileStatistics)
+#include "tst_profilestatistics.moc"
