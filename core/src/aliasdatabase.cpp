@@ -1,0 +1,124 @@
+#include "aliasdatabase.h"
+#include "tarnglobalsql_p.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QDebug>
+
+namespace tarl {
+
+AliasDataBase::AliasDataBase(const QString& databaseName, const QString& password, const QString& hostName,
+                             const QString& userName, const QString& driverName)
+    : TarnGlobalSql(QSqlDatabase::addDatabase(driverName, UniqueConnectionName(databaseName)))
+{
+    QWriteLocker locker(&cacheLock);
+    setDatabaseName(databaseName);
+    setHostName(hostName);
+    setUserName(userName);
+    setPassword(password);
+    if (!open()) {
+        qCWarning(lcTarnSql).noquote() << "AliasDatabase failed" << databaseName << lastError().text();
+        return;
+    }
+    const QStringList existing = QSqlDatabase::tables(QSql::Tables);
+    for (const QString& table : existing)
+        readTable(table);
+}
+
+AliasDataBase::AliasDataBase(const QSqlDatabase& other) : TarnGlobalSql(other) {}
+
+AliasDataBase::~AliasDataBase()
+{
+    QWriteLocker locker(&cacheLock);
+    tables.clear();
+}
+
+void AliasDataBase::Release(AliasDataBase* database)
+{
+    if (!database)
+        return;
+    const QString name = database->connectionName();
+    database->close();
+    delete database;
+    if (!name.isEmpty())
+        QSqlDatabase::removeDatabase(name);
+}
+
+// Every row of the table, keyed by the text of its first column, whatever the columns are.
+void AliasDataBase::readTable(const QString& table)
+{
+    QMap<QString, QSqlRecord> rows;
+    QSqlQuery query(*this);
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("SELECT * FROM ") + QuoteIdentifier(table))) {
+        while (query.next()) {
+            const QSqlRecord row = query.record();
+            rows.insert(row.value(0).toString(), row);
+        }
+    }
+    tables.insert(table, rows);
+}
+
+void AliasDataBase::CreateTable(const QString& table)
+{
+    QWriteLocker locker(&cacheLock);
+    if (tables.contains(table))
+        return;
+    if (isOpen()) {
+        QSqlQuery query(*this);
+        query.exec(QStringLiteral("create table ") + QuoteIdentifier(table) +
+                   QStringLiteral("(real_name TEXT primary key, enabled INT, alias TEXT, "
+                                  "publish_or_subscriber TEXT, user_data_string TEXT, user_data_int INT)"));
+    }
+    // Entered even when the file did not open, so each look-up just hands the defaults back.
+    tables.insert(table, {});
+}
+
+void AliasDataBase::defaultAlias(const QString& table, const QString& realName, bool& enabled, QString& alias,
+                                 QString& kind, QString& userString, int& userInt)
+{
+    QWriteLocker locker(&cacheLock);
+    if (!tables.contains(table))
+        CreateTable(table);
+    auto found = tables.find(table);
+    if (found == tables.end()) {
+        qCWarning(lcTarnSql) << "AliasDatabase Corrupt";
+        return;
+    }
+    auto row = found->constFind(realName);
+    if (row != found->constEnd()) {
+        enabled = row->value(QStringLiteral("enabled")).toInt() != 0;
+        alias = row->value(QStringLiteral("alias")).toString();
+        kind = row->value(QStringLiteral("publish_or_subscriber")).toString();
+        userString = row->value(QStringLiteral("user_data_string")).toString();
+        userInt = row->value(QStringLiteral("user_data_int")).toInt();
+        return;
+    }
+    if (!isOpen())
+        return; // the failed open has been logged; the caller keeps its defaults
+    QSqlQuery insert(*this);
+    insert.prepare(QStringLiteral("INSERT INTO ") + QuoteIdentifier(table) +
+                   QStringLiteral(" (real_name, enabled, alias, publish_or_subscriber, user_data_string, "
+                                  "user_data_int) VALUES (?, ?, ?, ?, ?, ?)"));
+    insert.addBindValue(realName);
+    insert.addBindValue(enabled ? 1 : 0);
+    insert.addBindValue(alias);
+    insert.addBindValue(kind);
+    insert.addBindValue(userString);
+    insert.addBindValue(userInt);
+    if (!insert.exec()) {
+        qCWarning(lcTarnSql).noquote() << "AliasDatabase could not store" << realName << "in" << table << ":"
+                                       << insert.lastError().text();
+        return;
+    }
+    QSqlRecord stored = record(table);
+    stored.setValue(QStringLiteral("real_name"), realName);
+    stored.setValue(QStringLiteral("enabled"), enabled ? 1 : 0);
+    stored.setValue(QStringLiteral("alias"), alias);
+    stored.setValue(QStringLiteral("publish_or_subscriber"), kind);
+    stored.setValue(QStringLiteral("user_data_string"), userString);
+    stored.setValue(QStringLiteral("user_data_int"), userInt);
+    found->insert(realName, stored);
+}
+
+} // namespace tarl

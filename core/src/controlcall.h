@@ -1,0 +1,73 @@
+#pragma once
+
+// Numbered control calls offered under a name by a supplier and called by name by clients,
+// neither holding a pointer to the other.
+
+#include "tarncore_global.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+namespace tarl {
+
+class TARNCORE_EXPORT IOCTRL {
+public:
+    IOCTRL() = default;
+    IOCTRL(const IOCTRL&) = default;
+    IOCTRL& operator=(const IOCTRL&) = default;
+    virtual ~IOCTRL() = default;
+
+    int getID() const { return id; }
+    void setID(int supplierId) { id = supplierId; }
+
+    virtual int ioctl(int code, int argument, void* in, void* out);
+
+private:
+    int id = -1;
+};
+
+class TARNCORE_EXPORT IOCTLClient : public QObject {
+    Q_OBJECT
+public:
+    explicit IOCTLClient(const QString& text);
+
+    QString text() const { return supplierName; }
+    bool ready() const { return readyFlag; }
+    int getID() const { return id; }
+    void setID(int supplierId) { id = supplierId; }
+    void setReady(bool isReady);
+    void setText(const QString& text);
+
+    virtual void NameServiceReady(bool ready);
+
+signals:
+    void signal_NameServiceReady(bool ready);
+
+private:
+    bool readyFlag = false;
+    QString supplierName;
+    int id = -1;
+};
+
+class TARNCORE_EXPORT EventNode : public QObject {
+    Q_OBJECT
+public:
+    explicit EventNode(QObject* parent = nullptr);
+    void setEvent(QVariant event);
+
+signals:
+    void signal_changed(QVariant event);
+};
+
+// The registry. NameServiceReady and slots connected directly to signal_NameServiceReady run
+// inside these calls with the registry locked: they must not register or unregister.
+TARNCORE_EXPORT bool RegisterIOCTLSupplier(const QString& name, IOCTRL* supplier);
+// Returns false in every case, as callers of this interface have always been told.
+TARNCORE_EXPORT bool UnRegisterIOCTLSupplier(const QString& name);
+TARNCORE_EXPORT bool RegisterIOCTLClUser(IOCTLClient* client);
+TARNCORE_EXPORT bool UnRegisterIOCTLClUser(IOCTLClient* client);
+// -1 when the client's supplier is not registered.
+TARNCORE_EXPORT int ioctrl(IOCTLClient* client, int code, int argument, void* in, void* out);
+
+} // namespace tarl

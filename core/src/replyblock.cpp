@@ -1,0 +1,71 @@
+#include "replyblock.h"
+
+#include <QTimerEvent>
+
+namespace tarl {
+
+ReplyBlock::ReplyBlock(QThread::Priority priority, QObject* parent) : TarnThread(parent)
+{
+    start(priority);
+}
+
+ReplyBlock::~ReplyBlock() = default;
+
+void ReplyBlock::ProcessThis(ReplyJob& job, int delay)
+{
+    if (delay < 1) {
+        QMutexLocker locker(&queueLock);
+        incoming.append(job);
+        queueCondition.wakeAll();
+        return;
+    }
+    QMutexLocker locker(&timerLock);
+    const int id = startTimer(delay);
+    if (id != 0)
+        delayed.insert(id, job);
+}
+
+void ReplyBlock::timerEvent(QTimerEvent* event)
+{
+    QMutexLocker timerLocker(&timerLock);
+    auto found = delayed.find(event->timerId());
+    if (found != delayed.end()) {
+        {
+            QMutexLocker queueLocker(&queueLock);
+            incoming.append(*found);
+            queueCondition.wakeAll();
+        }
+        delayed.erase(found);
+    }
+    killTimer(event->timerId());
+}
+
+void ReplyBlock::WakeMeUp()
+{
+    QMutexLocker locker(&queueLock);
+    incoming.clear();
+    queueCondition.wakeAll();
+}
+
+void ReplyBlock::UserProcess(ReplyJob&) {}
+
+void ReplyBlock::run()
+{
+    while (ContinueToRun()) {
+        {
+            QMutexLocker locker(&queueLock);
+            // Waiting only while nothing is queued and no stop was asked: a stop that came
+            // before the wait has already woken everyone and would never be seen again.
+            while (incoming.isEmpty() && ContinueToRun())
+                queueCondition.wait(&queueLock);
+            if (!ContinueToRun())
+                return;
+            working.swap(incoming);
+        }
+        for (ReplyJob& job : working)
+            UserProcess(job);
+        working.clear();
+    }
+}
+
+} // namespace tarl

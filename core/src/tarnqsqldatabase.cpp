@@ -1,0 +1,223 @@
+#include "tarnqsqldatabase.h"
+#include "tarnglobalsql_p.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTime>
+#include <QDebug>
+
+namespace tarl {
+
+TarnQSqlDatabase::TarnQSqlDatabase() = default;
+TarnQSqlDatabase::TarnQSqlDatabase(const QSqlDatabase& other) : TarnGlobalSql(other) {}
+TarnQSqlDatabase::TarnQSqlDatabase(const TarnQSqlDatabase& other) = default;
+TarnQSqlDatabase& TarnQSqlDatabase::operator=(const TarnQSqlDatabase& other) = default;
+TarnQSqlDatabase::~TarnQSqlDatabase() = default;
+
+QString TarnQSqlDatabase::KeyOf(const QString& name)
+{
+    QString key = name;
+    key.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return key;
+}
+
+bool TarnQSqlDatabase::hasTable(const QString& table) const
+{
+    if (!isOpen())
+        return false;
+    QSqlQuery query(*this);
+    query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    query.addBindValue(table);
+    return query.exec() && query.next() && query.value(0).toInt() > 0;
+}
+
+QStringList TarnQSqlDatabase::columnsOf(const QString& table) const
+{
+    QStringList columns;
+    if (!isOpen())
+        return columns;
+    QSqlQuery query(*this);
+    if (query.exec(QStringLiteral("PRAGMA table_info(") + QuoteIdentifier(table) + QLatin1Char(')'))) {
+        while (query.next())
+            columns << query.value(1).toString();
+    }
+    return columns;
+}
+
+bool TarnQSqlDatabase::CreatePublicationTable(QString table)
+{
+    publicationTable = table;
+    const QString quoted = QuoteIdentifier(table);
+    QSqlQuery query(*this);
+    if (!hasTable(table)) {
+        query.exec(QStringLiteral("create table ") + quoted +
+                   QStringLiteral("(rkey TEXT primary key, alias TEXT,  desc TEXT, columns INT, rows INT, global "
+                                  "INT, autotrack INT, subscriber TEXT, subindex INT, subcount INT)"));
+        return true;
+    }
+    rowCache.clear();
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("SELECT * FROM ") + quoted)) {
+        while (query.next()) {
+            const QSqlRecord row = query.record();
+            rowCache.insert(row.value(0).toString(), row);
+        }
+    }
+    return true;
+}
+
+QSqlRecord TarnQSqlDatabase::getKey(const QString& key) const
+{
+    return rowCache.value(key);
+}
+
+namespace {
+bool isNoLink(const QString& link)
+{
+    return link.isEmpty() || link.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+void TarnQSqlDatabase::writeRow(const QString& key, const QString& alias, const UserDataProperty& property,
+                                int track, const QString& link, int subIndex, int subCount)
+{
+    if (!isOpen())
+        return;
+    QSqlQuery query(*this);
+    query.prepare(QStringLiteral("INSERT OR REPLACE INTO ") + QuoteIdentifier(publicationTable) +
+                  QStringLiteral("(rkey, alias,  desc, columns, rows, global, autotrack, subscriber, subindex, "
+                                 "subcount)\tVALUES (?,?,?,?,?,?,?,?,?,?)"));
+    query.addBindValue(key);
+    query.addBindValue(alias);
+    query.addBindValue(property.description);
+    query.addBindValue(property.columns);
+    query.addBindValue(property.rows);
+    query.addBindValue(property.global ? 1 : 0);
+    query.addBindValue(track);
+    query.addBindValue(isNoLink(link) ? QVariant(QVariant::String) : QVariant(link));
+    query.addBindValue(subIndex);
+    query.addBindValue(subCount);
+    if (!query.exec())
+        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase could not store the row of" << key << ":"
+                                       << query.lastError().text();
+}
+
+QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDataProperty& property,
+                                                TarnVArray& values, QString& link, int& subIndex, int& subCount,
+                                                PropertyAction propertyAction, ValueAction valueAction)
+{
+    const QString key = KeyOf(name);
+    QString alias = name;
+
+    // Row part.
+    const QSqlRecord row = getKey(key);
+    const bool found = !row.isEmpty();
+    if (found) {
+        link = row.value(QStringLiteral("subscriber")).toString();
+        subIndex = row.value(QStringLiteral("subindex")).toInt();
+        subCount = row.value(QStringLiteral("subcount")).toInt();
+    }
+    bool writeIt = true;
+    if (found && (propertyAction == PropertyRead || propertyAction == PropertyReadKeepSize)) {
+        alias = row.value(QStringLiteral("alias")).toString();
+        property.description = row.value(QStringLiteral("desc")).toString();
+        property.global = row.value(QStringLiteral("global")).toInt() != 0;
+        track = row.value(QStringLiteral("autotrack")).toInt();
+        const int storedColumns = row.value(QStringLiteral("columns")).toInt();
+        const int storedRows = row.value(QStringLiteral("rows")).toInt();
+        if (propertyAction == PropertyRead) {
+            property.columns = storedColumns;
+            property.rows = storedRows;
+            writeIt = false;
+        } else {
+            writeIt = property.columns != storedColumns || property.rows != storedRows;
+        }
+    }
+    if (writeIt)
+        writeRow(key, alias, property, track, link, subIndex, subCount);
+
+    // Value part.
+    if (!isOpen()) {
+        // Nothing can be stored; the caller publishes what it gave.
+        if (valueAction != ValueDrop && !values.isEmpty())
+            property.type = values.at(0).type();
+        return alias;
+    }
+    const QString table = QuoteIdentifier(key);
+    QSqlQuery query(*this);
+    bool exists = hasTable(key);
+    if ((valueAction == ValueWrite || valueAction == ValueDrop) && exists) {
+        query.exec(QStringLiteral("drop table ") + table);
+        exists = hasTable(key);
+    }
+    if (valueAction == ValueDrop)
+        return alias;
+
+    qint64 n = qint64(property.columns) * qint64(property.rows);
+    if (!values.isEmpty()) {
+        property.type = values.at(0).type();
+        n = qMax<qint64>(n, values.size());
+    }
+    if (exists && columnsOf(key).size() - 2 != n) {
+        query.exec(QStringLiteral("drop table ") + table);
+        exists = hasTable(key);
+    }
+    if (n > MaxValueColumns) {
+        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase refuses to store" << name << "with" << n
+                                       << "values: a value table holds at most" << MaxValueColumns;
+        return alias;
+    }
+    if (n > 0 && !exists) {
+        QString create = QStringLiteral("create table ") + table + QStringLiteral("(datetime TEXT, datatype TEXT");
+        QString marks = QStringLiteral("?,?");
+        for (int k = 0; k < n; ++k) {
+            create += QStringLiteral(",I") + QString::number(k);
+            marks += QStringLiteral(",?");
+        }
+        create += QLatin1Char(')');
+        if (query.exec(create)) {
+            const QVariant::Type firstType = values.isEmpty() ? property.type : values.at(0).type();
+            QSqlQuery insert(*this);
+            insert.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (") + marks +
+                           QLatin1Char(')'));
+            insert.addBindValue(QTime::currentTime().toString());
+            insert.addBindValue(QString::fromLatin1(QVariant::typeToName(firstType)));
+            for (int k = 0; k < n; ++k)
+                insert.addBindValue(k < values.size() ? values.at(k) : QVariant(0));
+            if (!insert.exec())
+                qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase could not store the values of" << name << ":"
+                                               << insert.lastError().text();
+            exists = true;
+        } else {
+            qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase could not create the value table of" << name
+                                           << ":" << query.lastError().text();
+        }
+    }
+    if (!exists)
+        return alias;
+
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY rowid DESC LIMIT 1")) ||
+        !query.next())
+        return alias;
+    const QSqlRecord last = query.record();
+    if (last.count() < 2)
+        return alias;
+    const QVariant::Type type = QVariant::nameToType(last.value(1).toString().toLatin1().constData());
+    // An unknown type name (a hand-edited row) keeps the values as stored rather than blanking them.
+    const bool convert = type != QVariant::Invalid && type != QVariant::UserType;
+    if (convert)
+        property.type = type;
+    values.resize(last.count() - 2);
+    for (int k = 0; k < values.size(); ++k) {
+        QVariant v = last.value(k + 2);
+        if (convert)
+            v.convert(type);
+        values[k] = v;
+    }
+    if (!convert && !values.isEmpty())
+        property.type = values.at(0).type();
+    return alias;
+}
+
+} // namespace tarl

@@ -1,0 +1,203 @@
+#include "aliasdatabase.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tarl;
+
+namespace {
+// Runs one statement on the file through a connection of its own, as an installer would.
+QVariant sqlOnFile(const QString& path, const QString& statement, const QVariantList& binds = {})
+{
+    QVariant result;
+    const QString name = TarnGlobalSql::UniqueConnectionName(QStringLiteral("installer"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(statement);
+            for (const QVariant& b : binds)
+                q.addBindValue(b);
+            if (q.exec() && q.next())
+                result = q.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+struct Entry {
+    bool enabled;
+    QString alias, kind, userString;
+    int userInt;
+};
+
+Entry lookUp(AliasDataBase* db, const QString& table, const QString& name, Entry defaults)
+{
+    db->defaultAlias(table, name, defaults.enabled, defaults.alias, defaults.kind, defaults.userString,
+                     defaults.userInt);
+    return defaults;
+}
+
+AliasDataBase* openAlias(const QString& path)
+{
+    return new AliasDataBase(path, QString(), QStringLiteral("localhost"), QStringLiteral("root"),
+                             QStringLiteral("QSQLITE"));
+}
+} // namespace
+
+class TestAliasDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void addQuotes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("empty") << "" << "\"\"";
+        QTest::newRow("plain") << "abc" << "\"abc\"";
+        QTest::newRow("inner quote stays") << "a\"b" << "\"a\"b\"";
+    }
+    void addQuotes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, quoted);
+        QCOMPARE(TarnGlobalSql::AddQuotes(text), quoted);
+    }
+
+    void quoteIdentifier_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("relative key") << "_Actuator_Setpoints" << "_Actuator_Setpoints";
+        QTest::newRow("letters and digits") << "Gain2" << "Gain2";
+        QTest::newRow("leading digit") << "2Gain" << "\"2Gain\"";
+        QTest::newRow("blank") << "a b" << "\"a b\"";
+        QTest::newRow("double quote doubled") << "a\"b" << "\"a\"\"b\"";
+        QTest::newRow("semicolon") << "x;drop table y" << "\"x;drop table y\"";
+        QTest::newRow("keyword any case") << "Order" << "\"Order\"";
+        QTest::newRow("empty") << "" << "\"\"";
+        QTest::newRow("non-ascii letter") << "_Lage_\u00e4" << "\"_Lage_\u00e4\"";
+    }
+    void quoteIdentifier()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, quoted);
+        QCOMPARE(TarnGlobalSql::QuoteIdentifier(name), quoted);
+    }
+
+    void uniqueConnectionNames()
+    {
+        const QString a = TarnGlobalSql::UniqueConnectionName("same");
+        const QString b = TarnGlobalSql::UniqueConnectionName("same");
+        QVERIFY(a != b);
+        QVERIFY(a.startsWith("same"));
+    }
+
+    void defaultsAreStoredOnFirstLookUp()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnstec.subcription.alias.db");
+        AliasDataBase* db = openAlias(path);
+        QVERIFY(db->isOpen());
+        const Entry got = lookUp(db, "stec_alias", "Reel.Speed", {true, "RS1", "publish", "text", 7});
+        QCOMPARE(got.enabled, true);
+        QCOMPARE(got.alias, QString("RS1"));
+        QCOMPARE(got.kind, QString("publish"));
+        QCOMPARE(got.userString, QString("text"));
+        QCOMPARE(got.userInt, 7);
+        AliasDataBase::Release(db);
+
+        QCOMPARE(sqlOnFile(path, "select sql from sqlite_master where name = 'stec_alias'").toString(),
+                 QString("CREATE TABLE stec_alias(real_name TEXT primary key, enabled INT, alias TEXT, "
+                         "publish_or_subscriber TEXT, user_data_string TEXT, user_data_int INT)"));
+        QCOMPARE(sqlOnFile(path, "select alias || '|' || enabled || '|' || user_data_int from stec_alias "
+                                 "where real_name = 'Reel.Speed'")
+                     .toString(),
+                 QString("RS1|1|7"));
+    }
+
+    void storedEntryWins_data()
+    {
+        QTest::addColumn<QVariant>("storedEnabled");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("0 disabled") << QVariant(0) << false;
+        QTest::newRow("1 enabled") << QVariant(1) << true;
+        QTest::newRow("7 enabled") << QVariant(7) << true;
+        QTest::newRow("-1 enabled") << QVariant(-1) << true;
+    }
+    void storedEntryWins()
+    {
+        QFETCH(QVariant, storedEnabled);
+        QFETCH(bool, enabled);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alias.db");
+        AliasDataBase* db = openAlias(path);
+        lookUp(db, "t", "Reel.Speed", {true, "RS1", "publish", "", 0});
+        AliasDataBase::Release(db);
+
+        sqlOnFile(path, "update t set enabled = ?, alias = ? where real_name = 'Reel.Speed'",
+                  {storedEnabled, "Other.Name"});
+        db = openAlias(path);
+        const Entry got = lookUp(db, "t", "Reel.Speed", {true, "RS1", "publish", "", 0});
+        QCOMPARE(got.enabled, enabled);
+        QCOMPARE(got.alias, QString("Other.Name"));
+        AliasDataBase::Release(db);
+    }
+
+    void awkwardTextsRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alias.db");
+        const QString name = "it's a \"name\"; drop table t";
+        const QString table = "odd \"table\"; x";
+        AliasDataBase* db = openAlias(path);
+        lookUp(db, table, name, {false, "al'ias\"", "k;ind", "u\"s", -3});
+        AliasDataBase::Release(db);
+
+        db = openAlias(path);
+        const Entry got = lookUp(db, table, name, {true, "x", "y", "z", 0});
+        QCOMPARE(got.enabled, false);
+        QCOMPARE(got.alias, QString("al'ias\""));
+        QCOMPARE(got.kind, QString("k;ind"));
+        QCOMPARE(got.userString, QString("u\"s"));
+        QCOMPARE(got.userInt, -3);
+        AliasDataBase::Release(db);
+    }
+
+    void twoConnectionsOnOneFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alias.db");
+        AliasDataBase* first = openAlias(path);
+        AliasDataBase* second = openAlias(path);
+        QVERIFY(first->connectionName() != second->connectionName());
+        lookUp(first, "t", "a", {true, "A", "", "", 0});
+        lookUp(second, "t", "b", {true, "B", "", "", 0});
+        AliasDataBase::Release(first);
+        // The second connection is still usable after the first was released.
+        QCOMPARE(lookUp(second, "t", "b", {false, "", "", "", 0}).alias, QString("B"));
+        const QString name = second->connectionName();
+        AliasDataBase::Release(second);
+        QVERIFY(!QSqlDatabase::contains(name));
+        QCOMPARE(sqlOnFile(path, "select count(*) from t").toInt(), 2);
+    }
+
+    void fileThatCannotOpenKeepsDefaults()
+    {
+        QTemporaryDir dir;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^AliasDatabase failed"));
+        AliasDataBase* db = openAlias(dir.filePath("missing/dir/alias.db"));
+        QVERIFY(!db->isOpen());
+        const Entry got = lookUp(db, "t", "a", {false, "A", "k", "s", 3});
+        QCOMPARE(got.enabled, false);
+        QCOMPARE(got.alias, QString("A"));
+        QCOMPARE(got.userInt, 3);
+        AliasDataBase::Release(db);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAliasDatabase)
+#include "tst_aliasdatabase.moc"

@@ -1,0 +1,149 @@
+#include "controlcall.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tarl;
+
+namespace {
+class Doubler : public IOCTRL {
+public:
+    int calls = 0;
+    int ioctl(int code, int argument, void* in, void* out) override
+    {
+        ++calls;
+        if (in && out)
+            *static_cast<int*>(out) = *static_cast<int*>(in) * 2;
+        return code * 100 + argument;
+    }
+};
+
+// Makes a control call from inside its own notification, as a client may when told its
+// supplier arrived.
+class EagerClient : public IOCTLClient {
+public:
+    using IOCTLClient::IOCTLClient;
+    int answer = 0;
+    void NameServiceReady(bool ready) override
+    {
+        IOCTLClient::NameServiceReady(ready);
+        if (ready)
+            answer = ioctrl(this, 1, 2, nullptr, nullptr);
+    }
+};
+} // namespace
+
+class TestControlCall : public QObject {
+    Q_OBJECT
+private slots:
+    void clientBeforeSupplier()
+    {
+        IOCTLClient client("ctl.before");
+        QSignalSpy spy(&client, &IOCTLClient::signal_NameServiceReady);
+        QVERIFY(RegisterIOCTLClUser(&client)); // true although the supplier is missing
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toBool(), false);
+        QCOMPARE(client.getID(), -1);
+        QCOMPARE(ioctrl(&client, 1, 2, nullptr, nullptr), -1);
+
+        Doubler supplier;
+        QVERIFY(RegisterIOCTLSupplier("ctl.before", &supplier));
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(0).toBool(), true);
+        QVERIFY(client.ready());
+        QCOMPARE(client.getID(), supplier.getID());
+        int in = 21, out = 0;
+        QCOMPARE(ioctrl(&client, 3, 4, &in, &out), 304);
+        QCOMPARE(out, 42);
+
+        QCOMPARE(UnRegisterIOCTLSupplier("ctl.before"), false); // false even on success
+        QCOMPARE(spy.count(), 3);
+        QCOMPARE(spy.at(2).at(0).toBool(), false);
+        QCOMPARE(client.getID(), -1);
+        QCOMPARE(ioctrl(&client, 3, 4, nullptr, nullptr), -1);
+        QCOMPARE(supplier.calls, 1);
+        UnRegisterIOCTLClUser(&client);
+    }
+
+    void clientAfterSupplier()
+    {
+        Doubler supplier;
+        QVERIFY(RegisterIOCTLSupplier("ctl.after", &supplier));
+        IOCTLClient client("ctl.after");
+        QVERIFY(RegisterIOCTLClUser(&client));
+        QVERIFY(RegisterIOCTLClUser(&client)); // twice: still one entry
+        QVERIFY(client.ready());
+        QCOMPARE(ioctrl(&client, 0, 7, nullptr, nullptr), 7);
+        QVERIFY(UnRegisterIOCTLClUser(&client));
+        // Once unregistered the client hears no more news of its supplier.
+        QSignalSpy spy(&client, &IOCTLClient::signal_NameServiceReady);
+        UnRegisterIOCTLSupplier("ctl.after");
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void duplicateNameRefusedAndIdsNotReused()
+    {
+        Doubler first, second, third;
+        QVERIFY(RegisterIOCTLSupplier("ctl.dup", &first));
+        QVERIFY(!RegisterIOCTLSupplier("ctl.dup", &second));
+        IOCTLClient client("ctl.dup");
+        RegisterIOCTLClUser(&client);
+        ioctrl(&client, 0, 0, nullptr, nullptr);
+        QCOMPARE(first.calls, 1);
+        QCOMPARE(second.calls, 0);
+        const int firstId = first.getID();
+        QVERIFY(firstId >= 1);
+        UnRegisterIOCTLSupplier("ctl.dup");
+        QCOMPARE(first.getID(), firstId); // the supplier keeps its id
+        QVERIFY(RegisterIOCTLSupplier("ctl.dup", &third));
+        QVERIFY(third.getID() > firstId);
+        QCOMPARE(client.getID(), third.getID());
+        UnRegisterIOCTLSupplier("ctl.dup");
+        UnRegisterIOCTLClUser(&client);
+    }
+
+    void setTextForgetsTheSupplier()
+    {
+        Doubler supplier;
+        RegisterIOCTLSupplier("ctl.text", &supplier);
+        IOCTLClient client("ctl.text");
+        RegisterIOCTLClUser(&client);
+        QSignalSpy spy(&client, &IOCTLClient::signal_NameServiceReady);
+        client.setText("ctl.other");
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toBool(), false);
+        QVERIFY(!client.ready());
+        QCOMPARE(ioctrl(&client, 0, 0, nullptr, nullptr), -1);
+        UnRegisterIOCTLSupplier("ctl.text");
+        UnRegisterIOCTLClUser(&client);
+    }
+
+    void callFromInsideTheNotification()
+    {
+        EagerClient client("ctl.eager");
+        RegisterIOCTLClUser(&client);
+        Doubler supplier;
+        RegisterIOCTLSupplier("ctl.eager", &supplier);
+        // The first notification runs before the id is set, so its call finds no supplier yet;
+        // registering the client again, with the id known, reaches it.
+        RegisterIOCTLClUser(&client);
+        QCOMPARE(client.answer, 102);
+        UnRegisterIOCTLSupplier("ctl.eager");
+        UnRegisterIOCTLClUser(&client);
+    }
+
+    void eventNodeForwardsEveryEvent()
+    {
+        EventNode node;
+        QSignalSpy spy(&node, &EventNode::signal_changed);
+        node.setEvent(5);
+        node.setEvent(5);
+        node.setEvent(QString("x"));
+        QCOMPARE(spy.count(), 3);
+        QCOMPARE(spy.at(1).at(0), QVariant(5));
+        QCOMPARE(spy.at(2).at(0), QVariant(QString("x")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestControlCall)
+#include "tst_controlcall.moc"

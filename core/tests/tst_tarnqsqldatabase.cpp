@@ -1,0 +1,353 @@
+#include "tarnqsqldatabase.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tarl;
+
+namespace {
+using PA = TarnQSqlDatabase::PropertyAction;
+using VA = TarnQSqlDatabase::ValueAction;
+
+// A plug-in database connection opened as the database object opens it; released with the fixture.
+struct Db {
+    explicit Db(const QString& path)
+        : name(TarnGlobalSql::UniqueConnectionName("test")), db(QSqlDatabase::addDatabase("QSQLITE", name))
+    {
+        db.setDatabaseName(path);
+        db.open();
+        db.CreatePublicationTable("TarnPublications");
+    }
+    ~Db()
+    {
+        db.close();
+        db = TarnQSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    QString name;
+    TarnQSqlDatabase db;
+};
+
+// One statement (or query of one row) on the file through a connection of its own, as an installer would.
+QSqlRecord sql(const QString& path, const QString& statement, const QVariantList& binds = {})
+{
+    QSqlRecord result;
+    const QString name = TarnGlobalSql::UniqueConnectionName("installer");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(statement);
+            for (const QVariant& b : binds)
+                q.addBindValue(b);
+            if (!q.exec())
+                qWarning() << "test statement failed" << statement;
+            else if (q.next())
+                result = q.record();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+QVariantList toList(const TarnVArray& values)
+{
+    QVariantList list;
+    for (const QVariant& v : values)
+        list << v;
+    return list;
+}
+
+TarnVArray toArray(const QVariantList& list)
+{
+    TarnVArray values;
+    for (const QVariant& v : list)
+        values.append(v);
+    return values;
+}
+
+struct Call {
+    QString alias;
+    int track = 0;
+    UserDataProperty property;
+    TarnVArray values;
+    QString link = "null";
+    int subIndex = 0;
+    int subCount = 0;
+};
+
+Call record(TarnQSqlDatabase& db, const QString& name, const UserDataProperty& property, const QVariantList& values,
+            int track, int propertyAction, int valueAction)
+{
+    Call c;
+    c.track = track;
+    c.property = property;
+    c.values = toArray(values);
+    c.alias = db.DefaultDatabaseRecord(name, c.track, c.property, c.values, c.link, c.subIndex, c.subCount,
+                                       PA(propertyAction), VA(valueAction));
+    return c;
+}
+} // namespace
+
+class TestTarnQSqlDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartCreatesRowAndValueTable()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+            const Call c = record(d.db, ".Gain", UserDataProperty("gain of loop", 1, 1), {2.5}, 0,
+                                  TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(c.alias, QString(".Gain"));
+            QCOMPARE(toList(c.values), QVariantList{2.5});
+            QCOMPARE(c.property.type, QVariant::Double);
+        }
+        QCOMPARE(sql(path, "select sql from sqlite_master where name = 'TarnPublications'").value(0).toString(),
+                 QString("CREATE TABLE TarnPublications(rkey TEXT primary key, alias TEXT,  desc TEXT, columns INT, "
+                         "rows INT, global INT, autotrack INT, subscriber TEXT, subindex INT, subcount INT)"));
+        QCOMPARE(sql(path, "select sql from sqlite_master where name = '_Gain'").value(0).toString(),
+                 QString("CREATE TABLE _Gain(datetime TEXT, datatype TEXT,I0)"));
+        const QSqlRecord row = sql(path, "select * from TarnPublications");
+        QCOMPARE(row.value("rkey").toString(), QString("_Gain"));
+        QCOMPARE(row.value("alias").toString(), QString(".Gain"));
+        QCOMPARE(row.value("desc").toString(), QString("gain of loop"));
+        QCOMPARE(row.value("columns").toInt(), 1);
+        QCOMPARE(row.value("rows").toInt(), 1);
+        QCOMPARE(row.value("global").toInt(), 0);
+        QCOMPARE(row.value("autotrack").toInt(), 0);
+        QVERIFY(row.value("subscriber").isNull());
+        QCOMPARE(row.value("subindex").toInt(), 0);
+        QCOMPARE(row.value("subcount").toInt(), 0);
+        const QSqlRecord values = sql(path, "select * from _Gain");
+        QVERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(values.value(0).toString()).hasMatch());
+        QCOMPARE(values.value(1).toString(), QString("double"));
+        QCOMPARE(values.value(2), QVariant(2.5));
+
+        // An operator edits the stored value; the next start reads it back as a double.
+        sql(path, "update _Gain set I0 = 3");
+        Db d(path);
+        const Call c = record(d.db, ".Gain", UserDataProperty("gain of loop", 1, 1), {2.5}, 0,
+                              TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(c.values.size(), 1);
+        QCOMPARE(c.values[0].type(), QVariant::Double);
+        QCOMPARE(c.values[0].toDouble(), 3.0);
+    }
+
+    // A stored row (edited alias, its own description, size 1 x 3, global, tracked, linked) and
+    // its value table meet every pair of actions; the caller offers 3 or 4 values.
+    void actions_data()
+    {
+        QTest::addColumn<int>("propertyAction");
+        QTest::addColumn<int>("valueAction");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("desc");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("track");
+        QTest::addColumn<bool>("global");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("rowAlias"); // in the file afterwards
+        QTest::addColumn<int>("rowColumns");
+        QTest::addColumn<bool>("valueTable");
+
+        const QVariantList stored{1.5, 2.5, 3.5};
+        const QVariantList given3{10.0, 20.0, 30.0};
+        const QVariantList given4{10.0, 20.0, 30.0, 40.0};
+        const int W = TarnQSqlDatabase::PropertyWrite, R = TarnQSqlDatabase::PropertyRead,
+                  K = TarnQSqlDatabase::PropertyReadKeepSize;
+        const int VW = TarnQSqlDatabase::ValueWrite, VR = TarnQSqlDatabase::ValueRead,
+                  VD = TarnQSqlDatabase::ValueDrop;
+        struct Prop {
+            const char* tag;
+            int action;
+            bool reads;
+        };
+        // Any property action other than 1 and 2 writes; any value action other than 0 and 3 reads.
+        const Prop props[] = {{"write", W, false}, {"read", R, true}, {"keepsize", K, true}, {"7", 7, false}};
+        for (const Prop& p : props) {
+            const QString alias = p.reads ? "Line.Gain" : ".Gain";
+            const QString desc = p.reads ? "stored desc" : "given desc";
+            const int track = p.reads ? 1 : 0;
+            QTest::addRow("%s/write", p.tag) << p.action << VW << 3 << alias << desc << 3 << track << p.reads
+                                            << given3 << alias << 3 << true;
+            QTest::addRow("%s/read", p.tag) << p.action << VR << 3 << alias << desc << 3 << track << p.reads
+                                           << stored << alias << 3 << true;
+            QTest::addRow("%s/2", p.tag) << p.action << 2 << 3 << alias << desc << 3 << track << p.reads
+                                        << stored << alias << 3 << true;
+            QTest::addRow("%s/drop", p.tag) << p.action << VD << 3 << alias << desc << 3 << track << p.reads
+                                           << given3 << alias << 3 << false;
+        }
+        // A new size drops the stored values; keep-size rewrites the row with the caller's size.
+        QTest::newRow("read/read, 4 values") << R << VR << 4 << "Line.Gain" << "stored desc" << 3 << 1 << true
+                                             << given4 << "Line.Gain" << 3 << true;
+        QTest::newRow("keepsize/read, 4 values") << K << VR << 4 << "Line.Gain" << "stored desc" << 4 << 1 << true
+                                                 << given4 << "Line.Gain" << 4 << true;
+        QTest::newRow("write/read, 4 values") << W << VR << 4 << ".Gain" << "given desc" << 4 << 0 << false
+                                              << given4 << ".Gain" << 4 << true;
+    }
+    void actions()
+    {
+        QFETCH(int, propertyAction);
+        QFETCH(int, valueAction);
+        QFETCH(int, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path); // creates the publication table
+        }
+        sql(path, "insert into TarnPublications values ('_Gain', 'Line.Gain', 'stored desc', 1, 3, 1, 1, "
+                  "'src.X', 4, 2)");
+        sql(path, "create table _Gain(datetime TEXT, datatype TEXT,I0,I1,I2)");
+        sql(path, "insert into _Gain values ('10:00:00', 'double', 1.5, 2.5, 3.5)");
+
+        const QVariantList given = size == 3 ? QVariantList{10.0, 20.0, 30.0} : QVariantList{10.0, 20.0, 30.0, 40.0};
+        Call c;
+        {
+            Db d(path);
+            c = record(d.db, ".Gain", UserDataProperty("given desc", size, 1), given, 0, propertyAction,
+                       valueAction);
+        }
+        QTEST(c.alias, "alias");
+        QTEST(c.property.description, "desc");
+        QTEST(c.property.columns * c.property.rows, "columns");
+        QTEST(c.track, "track");
+        QTEST(c.property.global, "global");
+        QTEST(toList(c.values), "values");
+        // Dropping leaves the caller's description as it came.
+        QCOMPARE(c.property.type, valueAction == TarnQSqlDatabase::ValueDrop ? QVariant::Invalid : QVariant::Double);
+        // The link comes from the row whatever the actions.
+        QCOMPARE(c.link, QString("src.X"));
+        QCOMPARE(c.subIndex, 4);
+        QCOMPARE(c.subCount, 2);
+
+        const QSqlRecord row = sql(path, "select * from TarnPublications where rkey = '_Gain'");
+        QTEST(row.value("alias").toString(), "rowAlias");
+        QTEST(row.value("columns").toInt() * row.value("rows").toInt(), "rowColumns");
+        // A rewritten row keeps the link it replaces.
+        QCOMPARE(row.value("subscriber").toString(), QString("src.X"));
+        QCOMPARE(row.value("subcount").toInt(), 2);
+        QTEST(!sql(path, "select name from sqlite_master where name = '_Gain'").isEmpty(), "valueTable");
+    }
+
+    void rowWithoutCacheIsWrittenAgain()
+    {
+        // Rows are cached when the file opens: a publication first stored in this session is
+        // written again from the caller's values by a second call.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        Db d(path);
+        record(d.db, ".A", UserDataProperty("one", 1, 1), {1}, 0, TarnQSqlDatabase::PropertyRead,
+               TarnQSqlDatabase::ValueRead);
+        const Call c = record(d.db, ".A", UserDataProperty("two", 1, 1), {2}, 0, TarnQSqlDatabase::PropertyRead,
+                              TarnQSqlDatabase::ValueRead);
+        QCOMPARE(c.property.description, QString("two"));
+        QCOMPARE(toList(c.values), QVariantList{1}); // the value table of the first call is read
+        QCOMPARE(sql(path, "select desc from TarnPublications").value(0).toString(), QString("two"));
+    }
+
+    void awkwardTextsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("desc");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quotes and semicolon") << ".It's \"odd\"; really" << "say \"hi\"; it's" << "a'b\"c;d";
+        QTest::newRow("injection attempt") << ".x\"); drop table TarnPublications; --"
+                                           << "'); drop table TarnPublications; --" << "\"";
+        QTest::newRow("keyword key") << "order" << "plain" << "v";
+        QTest::newRow("brackets") << ".a[1]" << "[x]" << "[y]";
+    }
+    void awkwardTextsRoundTrip()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, desc);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+            const Call c = record(d.db, name, UserDataProperty(desc, 1, 1, QVariant::String), {text}, 0,
+                                  TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(c.alias, name);
+        }
+        Db d(path);
+        const Call c = record(d.db, name, UserDataProperty("other", 1, 1), {QString("other")}, 0,
+                              TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(c.alias, name);
+        QCOMPARE(c.property.description, desc);
+        QCOMPARE(toList(c.values), QVariantList{text});
+        QCOMPARE(c.property.type, QVariant::String);
+        QCOMPARE(sql(path, "select count(*) from TarnPublications").value(0).toInt(), 1);
+    }
+
+    void valuesConvertToTheFirstType_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QVariantList>("given");
+        QTest::addColumn<QVariantList>("expected");
+        QTest::addColumn<QString>("datatype");
+        QTest::newRow("mixed, first int") << 3 << QVariantList{1, 2.0, QString("3")} << QVariantList{1, 2, 3}
+                                          << "int";
+        QTest::newRow("fewer than size") << 3 << QVariantList{5.5} << QVariantList{5.5, 0.0, 0.0} << "double";
+        QTest::newRow("more than size") << 1 << QVariantList{true, false} << QVariantList{true, false} << "bool";
+        QTest::newRow("no values, size only") << 2 << QVariantList{} << QVariantList{0.0, 0.0} << "double";
+    }
+    void valuesConvertToTheFirstType()
+    {
+        QFETCH(int, size);
+        QFETCH(QVariantList, given);
+        QFETCH(QVariantList, expected);
+        QFETCH(QString, datatype);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        Db d(path);
+        const Call c = record(d.db, ".V", UserDataProperty("v", size, 1, QVariant::Double), given, 0,
+                              TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(toList(c.values), expected);
+        for (const QVariant& v : c.values)
+            QCOMPARE(v.typeName(), expected.first().typeName());
+        QCOMPARE(sql(path, "select datatype from _V").value(0).toString(), datatype);
+    }
+
+    void tooWideIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        Db d(path);
+        QVariantList many;
+        for (int i = 0; i < TarnQSqlDatabase::MaxValueColumns + 1; ++i)
+            many << double(i);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refuses to store \\.Wide with 1999 values"));
+        const Call c = record(d.db, ".Wide", UserDataProperty("w", 1999, 1), many, 0,
+                              TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(c.values.size(), 1999);
+        QVERIFY(!d.db.hasTable("_Wide"));
+        // The widest table that fits is stored.
+        many.removeLast();
+        const Call ok = record(d.db, ".Fits", UserDataProperty("f", 1998, 1), many, 0,
+                               TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(d.db.columnsOf("_Fits").size(), 2000);
+        QCOMPARE(ok.values.last().toDouble(), 1997.0);
+    }
+
+    void closedConnectionChangesNothing()
+    {
+        TarnQSqlDatabase db; // no connection at all
+        Call c;
+        c.values = toArray({1.0, 2.0});
+        c.property = UserDataProperty("d", 2, 1);
+        const QString alias = db.DefaultDatabaseRecord(".X", c.track, c.property, c.values, c.link, c.subIndex,
+                                                       c.subCount, TarnQSqlDatabase::PropertyRead,
+                                                       TarnQSqlDatabase::ValueRead);
+        QCOMPARE(alias, QString(".X"));
+        QCOMPARE(toList(c.values), (QVariantList{1.0, 2.0}));
+        QCOMPARE(c.link, QString("null"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTarnQSqlDatabase)
+#include "tst_tarnqsqldatabase.moc"
