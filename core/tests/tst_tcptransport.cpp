@@ -1,0 +1,335 @@
+#include "tarnqtcpserver.h"
+#include "tcptransportmedia.h"
+#include "tcptransportmedia_p.h"
+
+#include <QDataStream>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tarl;
+
+namespace {
+
+QByteArray le32(qint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+// A message as the codec builds it: its own count, then code and payload.
+QByteArray message(const QByteArray& codeAndPayload)
+{
+    return le32(codeAndPayload.size()) + codeAndPayload;
+}
+
+QByteArray frame(const QByteArray& codeAndPayload)
+{
+    const QByteArray m = message(codeAndPayload);
+    return le32(m.size()) + m;
+}
+
+// A TarnQTcpServer on loopback, a raw client socket as the peer, and the transport that adopted the
+// accepted descriptor.
+struct Link {
+    TarnQTcpServer server;
+    QTcpSocket peer;
+    std::unique_ptr<TcpTransportMedia> transport;
+    int descriptor = -1;
+
+    bool open()
+    {
+        if (!server.listen(QHostAddress::LocalHost, 0))
+            return false;
+        QObject::connect(&server, &TarnQTcpServer::newSocketDescription, [this](int d) {
+            descriptor = d;
+            transport = std::make_unique<TcpTransportMedia>();
+            transport->setSocketDescriptor(d);
+        });
+        peer.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        if (!peer.waitForConnected(5000))
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (!transport && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return transport && transport->state() == QAbstractSocket::ConnectedState;
+    }
+
+    void send(const QByteArray& bytes)
+    {
+        peer.write(bytes);
+        peer.flush();
+    }
+};
+
+} // namespace
+
+class TestTcpTransport : public QObject {
+    Q_OBJECT
+private slots:
+    void assembler_data();
+    void assembler();
+    void assemblerStopsAfterMalformed();
+    void serverHandsOutDescriptorOnly();
+    void twoFramesFromOneSegment();
+    void oneFrameFromManyPieces();
+    void threeBytesGiveNothing();
+    void codecMessageTravelsAsOneFrame();
+    void transportToTransport();
+    void malformedFrameEndsConnection_data();
+    void malformedFrameEndsConnection();
+    void sendOnUnconnectedSocket();
+    void messageWithoutCountNotSent();
+    void reconnectForgetsHalfFrame();
+};
+
+void TestTcpTransport::assembler_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QList<QByteArray>>("expected");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<int>("pending");
+
+    const QByteArray a = QByteArray::fromHex("01000000 07000000");
+    const QByteArray b = QByteArray::fromHex("90010000 2A000000 FF");
+    const QByteArray both = frame(a) + frame(b);
+    QList<QByteArray> bytewise;
+    for (char c : both)
+        bytewise.append(QByteArray(1, c));
+
+    QTest::newRow("two frames in one piece") << QList<QByteArray>{both} << QList<QByteArray>{a, b} << false << 0;
+    QTest::newRow("byte by byte") << bytewise << QList<QByteArray>{a, b} << false << 0;
+    QTest::newRow("length first, body in pieces")
+        << QList<QByteArray>{frame(b).left(4), frame(b).mid(4, 3), frame(b).mid(7, 5), frame(b).mid(12)}
+        << QList<QByteArray>{b} << false << 0;
+    QTest::newRow("three bytes") << QList<QByteArray>{frame(a).left(3)} << QList<QByteArray>{} << false << 3;
+    QTest::newRow("frame and a half") << QList<QByteArray>{frame(a) + frame(b).left(10)} << QList<QByteArray>{a}
+                                      << false << 6;
+    QTest::newRow("empty message") << QList<QByteArray>{le32(4) + le32(0)} << QList<QByteArray>{QByteArray()}
+                                   << false << 0;
+    QTest::newRow("oversized") << QList<QByteArray>{le32(kMaxFrameLength + 1)} << QList<QByteArray>{} << true << 0;
+    QTest::newRow("negative length") << QList<QByteArray>{le32(-1) + a} << QList<QByteArray>{} << true << 0;
+    QTest::newRow("too short for a count") << QList<QByteArray>{le32(3) + "abc"} << QList<QByteArray>{} << true
+                                           << 0;
+    QTest::newRow("inner count too small") << QList<QByteArray>{le32(12) + le32(7) + a} << QList<QByteArray>{}
+                                           << true << 0;
+    QTest::newRow("inner count too large") << QList<QByteArray>{le32(12) + le32(9) + a} << QList<QByteArray>{}
+                                           << true << 0;
+    QTest::newRow("good frame, then a bad one")
+        << QList<QByteArray>{frame(a) + le32(12) + le32(-1) + a} << QList<QByteArray>{a} << true << 0;
+}
+
+void TestTcpTransport::assembler()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(QList<QByteArray>, expected);
+    QFETCH(bool, failed);
+    QFETCH(int, pending);
+
+    FrameAssembler assembler;
+    QList<QByteArray> got;
+    for (const QByteArray& piece : pieces)
+        got += assembler.feed(piece);
+    QCOMPARE(got, expected);
+    QCOMPARE(assembler.failed(), failed);
+    QCOMPARE(assembler.errorString().isEmpty(), !failed);
+    QCOMPARE(assembler.pendingBytes(), pending);
+}
+
+void TestTcpTransport::assemblerStopsAfterMalformed()
+{
+    const QByteArray a = QByteArray::fromHex("01000000 07000000");
+    FrameAssembler assembler;
+    QVERIFY(assembler.feed(le32(0)).isEmpty());
+    QVERIFY(assembler.failed());
+    QVERIFY(assembler.feed(frame(a)).isEmpty());
+    assembler.reset();
+    QCOMPARE(assembler.feed(frame(a)), QList<QByteArray>{a});
+}
+
+void TestTcpTransport::serverHandsOutDescriptorOnly()
+{
+    Link link;
+    QVERIFY(link.open());
+    QVERIFY(link.descriptor > 0);
+    // Qt 5 still emits newConnection after incomingConnection, but nothing is pending.
+    QVERIFY(!link.server.hasPendingConnections());
+    QVERIFY(link.server.nextPendingConnection() == nullptr);
+    QCOMPARE(link.transport->peerPort(), link.peer.localPort());
+}
+
+void TestTcpTransport::twoFramesFromOneSegment()
+{
+    Link link;
+    QVERIFY(link.open());
+    QSignalSpy spy(link.transport.get(), &TcpTransportMedia::signal_ReceiveStream);
+    const QByteArray a = QByteArray::fromHex("04000000 01000000");
+    const QByteArray b = QByteArray::fromHex("04000000 02000000 0300");
+    link.send(frame(a) + frame(b));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 5000);
+    QCOMPARE(spy.at(0).at(0).toByteArray(), a);
+    QCOMPARE(spy.at(1).at(0).toByteArray(), b);
+}
+
+void TestTcpTransport::oneFrameFromManyPieces()
+{
+    Link link;
+    QVERIFY(link.open());
+    QSignalSpy spy(link.transport.get(), &TcpTransportMedia::signal_ReceiveStream);
+    QByteArray payload = QByteArray::fromHex("04000000");
+    for (int i = 0; i < 40; ++i)
+        payload.append(char(i));
+    const QByteArray bytes = frame(payload);
+
+    link.send(bytes.left(4));
+    QTRY_COMPARE_WITH_TIMEOUT(link.transport->bytesAvailable(), qint64(0), 5000); // the length was taken
+    int sent = 4;
+    while (sent < bytes.size() - 1) {
+        const int piece = qMin(5, bytes.size() - 1 - sent);
+        link.send(bytes.mid(sent, piece));
+        sent += piece;
+        QTRY_COMPARE_WITH_TIMEOUT(link.transport->bytesAvailable(), qint64(sent - 4), 5000);
+        QCOMPARE(spy.count(), 0);
+    }
+    link.send(bytes.right(1));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
+    QCOMPARE(spy.at(0).at(0).toByteArray(), payload);
+    QCOMPARE(link.transport->bytesAvailable(), qint64(0));
+}
+
+void TestTcpTransport::threeBytesGiveNothing()
+{
+    Link link;
+    QVERIFY(link.open());
+    QSignalSpy spy(link.transport.get(), &TcpTransportMedia::signal_ReceiveStream);
+    const QByteArray bytes = frame(QByteArray::fromHex("01000000 07000000"));
+    link.send(bytes.left(3));
+    QTRY_COMPARE_WITH_TIMEOUT(link.transport->bytesAvailable(), qint64(3), 5000); // left in the socket
+    QCOMPARE(spy.count(), 0);
+    link.send(bytes.mid(3));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
+}
+
+void TestTcpTransport::codecMessageTravelsAsOneFrame()
+{
+    Link link;
+    QVERIFY(link.open());
+    const QByteArray attach = QByteArray::fromHex("08000000 01000000 07000000"); // attach to handle 7
+    link.transport->slot_Send(attach);
+    QTRY_COMPARE_WITH_TIMEOUT(link.peer.bytesAvailable(), qint64(16), 5000);
+    QCOMPARE(link.peer.readAll(), le32(12) + attach);
+}
+
+void TestTcpTransport::transportToTransport()
+{
+    TarnQTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    std::unique_ptr<TcpTransportMedia> accepted;
+    connect(&server, &TarnQTcpServer::newSocketDescription, [&](int d) {
+        accepted = std::make_unique<TcpTransportMedia>();
+        accepted->setSocketDescriptor(d);
+    });
+    TcpTransportMedia client;
+    QSignalSpy connected(&client, &QTcpSocket::connected);
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QTRY_VERIFY_WITH_TIMEOUT(accepted && connected.count() == 1, 5000);
+
+    QSignalSpy atServer(accepted.get(), &TcpTransportMedia::signal_ReceiveStream);
+    QSignalSpy atClient(&client, &TcpTransportMedia::signal_ReceiveStream);
+    const QByteArray attach = QByteArray::fromHex("08000000 01000000 07000000");
+    const QByteArray down = QByteArray::fromHex("08000000 90010000 07000000");
+    client.slot_Send(attach);
+    accepted->slot_Send(down);
+    QTRY_COMPARE_WITH_TIMEOUT(atServer.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(atClient.count(), 1, 5000);
+    QCOMPARE(atServer.at(0).at(0).toByteArray(), attach.mid(4));
+    QCOMPARE(atClient.at(0).at(0).toByteArray(), down.mid(4));
+}
+
+void TestTcpTransport::malformedFrameEndsConnection_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray a = QByteArray::fromHex("01000000 07000000");
+    QTest::newRow("over the maximum") << le32(kMaxFrameLength + 1);
+    QTest::newRow("negative length") << le32(-8) + a;
+    QTest::newRow("zero length") << le32(0) + a;
+    QTest::newRow("inner count mismatch") << le32(12) + le32(4) + a;
+}
+
+void TestTcpTransport::malformedFrameEndsConnection()
+{
+    QFETCH(QByteArray, bytes);
+    Link link;
+    QVERIFY(link.open());
+    QSignalSpy spy(link.transport.get(), &TcpTransportMedia::signal_ReceiveStream);
+    QSignalSpy peerGone(&link.peer, &QTcpSocket::disconnected);
+    const QByteArray good = QByteArray::fromHex("04000000 05000000");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("closing the connection to 127.0.0.1 port \\d+ after a malformed frame"));
+    link.send(frame(good) + bytes);
+    QTRY_COMPARE_WITH_TIMEOUT(link.transport->state(), QAbstractSocket::UnconnectedState, 5000);
+    QCOMPARE(spy.count(), 1); // what came before is still delivered
+    QCOMPARE(spy.at(0).at(0).toByteArray(), good);
+    QTRY_COMPARE_WITH_TIMEOUT(peerGone.count(), 1, 5000);
+}
+
+void TestTcpTransport::sendOnUnconnectedSocket()
+{
+    TcpTransportMedia transport;
+    QVERIFY(!transport.canProcessOutStream());
+    transport.slot_Send(QByteArray::fromHex("08000000 01000000 07000000"));
+    QCOMPARE(transport.bytesToWrite(), qint64(0));
+    QCOMPARE(transport.state(), QAbstractSocket::UnconnectedState);
+    transport.slot_readyRead(); // nothing to read, nothing to fail
+}
+
+void TestTcpTransport::messageWithoutCountNotSent()
+{
+    Link link;
+    QVERIFY(link.open());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not sending a message of 3 bytes"));
+    link.transport->slot_Send(QByteArray("abc"));
+    const QByteArray good = QByteArray::fromHex("08000000 90010000 07000000");
+    link.transport->slot_Send(good);
+    QTRY_COMPARE_WITH_TIMEOUT(link.peer.bytesAvailable(), qint64(16), 5000);
+    QCOMPARE(link.peer.readAll(), le32(12) + good);
+}
+
+void TestTcpTransport::reconnectForgetsHalfFrame()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TcpTransportMedia transport;
+    QSignalSpy spy(&transport, &TcpTransportMedia::signal_ReceiveStream);
+    QSignalSpy disconnected(&transport, &QTcpSocket::disconnected);
+
+    transport.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket* first = server.nextPendingConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::ConnectedState, 5000);
+    const QByteArray old = frame(QByteArray::fromHex("04000000 01000000 02000000"));
+    first->write(old.left(9));
+    first->flush();
+    QTRY_COMPARE_WITH_TIMEOUT(transport.bytesAvailable(), qint64(5), 5000); // length taken, body awaited
+    first->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 5000);
+    delete first;
+
+    transport.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket* second = server.nextPendingConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::ConnectedState, 5000);
+    const QByteArray fresh = QByteArray::fromHex("90010000 09000000");
+    second->write(frame(fresh));
+    second->flush();
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
+    QCOMPARE(spy.at(0).at(0).toByteArray(), fresh);
+    delete second;
+}
+
+QTEST_GUILESS_MAIN(TestTcpTransport)
+#include "tst_tcptransport.moc"
