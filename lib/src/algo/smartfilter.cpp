@@ -1,0 +1,230 @@
+#include "smartfilter.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace tarl {
+
+namespace {
+
+constexpr double kEpsilon = 1e-6;
+constexpr double kMinStep = 0.001;
+constexpr double kMaxStep = 1000.0;
+constexpr double kDefaultStep = 1.0;
+
+// Remainder in [0, step) also for negative positions, so that grid lines below a negative
+// position are found below it and not above (fmod keeps the sign of the dividend).
+double gridOffset(double x, double step)
+{
+    double r = std::fmod(x, step);
+    if (r < 0.0)
+        r += step;
+    return r;
+}
+
+// The grid line at or just below x.
+double lineBelow(double x, double step) { return x - gridOffset(x, step); }
+
+} // namespace
+
+SmartFilter::SmartFilter() = default;
+
+SmartFilter::SmartFilter(double step) { setStep(step); }
+
+bool SmartFilter::setStep(double step)
+{
+    if (step >= kMinStep && step <= kMaxStep) {
+        stepWidth = step;
+        return true;
+    }
+    stepWidth = kDefaultStep;
+    return false;
+}
+
+void SmartFilter::setForward()
+{
+    if (direction != Forward) {
+        direction = Forward;
+        restart = true;
+    }
+}
+
+void SmartFilter::setReverse()
+{
+    if (direction != Reverse) {
+        direction = Reverse;
+        restart = true;
+    }
+}
+
+bool SmartFilter::insertValue(double value, double position)
+{
+    return direction == Reverse ? insertReverse(value, position) : insertForward(value, position);
+}
+
+bool SmartFilter::insertValue(double value)
+{
+    return insertValue(value, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+}
+
+void SmartFilter::flushValue()
+{
+    if (!cellDone)
+        filteredValue(cellValue, direction == Reverse ? cellEdge - stepWidth : cellEdge);
+}
+
+void SmartFilter::filteredValue(double, double) {}
+
+bool SmartFilter::insertForward(double v, double x)
+{
+    const double s = stepWidth;
+    // A refused sample leaves every member as it was.
+    if (!restart && !(x > lastPosition + kEpsilon))
+        return false;
+    if (restart) {
+        cellEdge = lineBelow(x - kEpsilon, s);
+        lastPosition = x;
+    }
+    if (cellDone || restart) {
+        if (restart || x < cellEdge + s + kEpsilon)
+            cellValue = v;
+        cellDone = false;
+    }
+
+    double& g = cellEdge;
+    double& val = cellValue;
+    const double l = lastPosition;
+
+    if (x <= g + s - kEpsilon) { // same cell
+        restart = false;
+        val = ((l - g) * val + (x - l) * v) / (x - g);
+        lastPosition = x;
+        return true;
+    }
+
+    if (x < g + 2 * s + kEpsilon) { // one grid line crossed
+        // The new value is taken as constant from the previous position to the grid line.
+        val = (v * (g + s - l) + (l - g) * val) / s;
+        filteredValue(val, g);
+        g += s;
+        if (x >= g + kEpsilon) {
+            val = v;
+            if (x > g + s - kEpsilon) { // the sample lies on the next grid line
+                filteredValue(v, g);
+                g += s;
+                cellDone = true;
+            }
+        }
+        else {
+            cellDone = true;
+        }
+        restart = false;
+        lastPosition = x;
+        return true;
+    }
+
+    // Several grid lines crossed: the skipped cells are interpolated between the grid line
+    // after the previous position and the one after the new position.
+    const double lineAfterLast = lineBelow(l - kEpsilon, s) + s;
+    const double lineAfterNew = lineBelow(x - kEpsilon, s) + s;
+    const double from = val;
+    if (x + kEpsilon > g + s) {
+        do {
+            val = from + (g + s - lineAfterLast) * (v - from) / (lineAfterNew - lineAfterLast);
+            filteredValue(val, g);
+            g += s;
+        } while (g + s < x + kEpsilon);
+    }
+    if (x >= g + kEpsilon)
+        val = v;
+    else
+        cellDone = true;
+    restart = false;
+    lastPosition = x;
+    return true;
+}
+
+bool SmartFilter::insertReverse(double v, double x)
+{
+    const double s = stepWidth;
+    if (!restart && !(x < lastPosition - kEpsilon))
+        return false;
+    if (restart) {
+        cellEdge = lineBelow(x + kEpsilon, s) + s;
+        lastPosition = x;
+    }
+    if (cellDone || restart) {
+        if (restart || x > cellEdge - s - kEpsilon)
+            cellValue = v;
+        cellDone = false;
+    }
+
+    double& g = cellEdge;
+    double& val = cellValue;
+    const double l = lastPosition;
+
+    if (x >= g - s + kEpsilon) { // same cell
+        restart = false;
+        val = ((g - l) * val + (l - x) * v) / (g - x);
+        lastPosition = x;
+        return true;
+    }
+
+    if (x > g - 2 * s - kEpsilon) { // one grid line crossed
+        val = (v * (s + l - g) + (g - l) * val) / s;
+        g -= s;
+        filteredValue(val, g);
+        if (x > g - kEpsilon) {
+            cellDone = true;
+        }
+        else {
+            val = v;
+            if (x < g - s + kEpsilon) { // the sample lies on the next grid line
+                g -= s;
+                filteredValue(v, g);
+                cellDone = true;
+            }
+        }
+        lastPosition = x;
+        restart = false;
+        return true;
+    }
+
+    const double lineAboveLast = lineBelow(l + kEpsilon, s) + s;
+    const double lineAboveNew = lineBelow(x + kEpsilon, s) + s;
+    const double from = val;
+    if (x - kEpsilon < g - s) {
+        do {
+            val = from + (lineAboveLast - g) * (v - from) / (lineAboveLast - lineAboveNew);
+            g -= s;
+            filteredValue(val, g);
+        } while (g - s > x - kEpsilon);
+    }
+    if (x > g - kEpsilon)
+        cellDone = true;
+    else
+        val = v;
+    restart = false;
+    lastPosition = x;
+    return true;
+}
+
+void SmartFilter::test()
+{
+    static const double values[] = {7, 8, 10, 9, 9.5, 11, 10, 8, 8.5, 10, 9, 8};
+    static const double forward[] = {5, 9.5, 10, 10.3, 10.6, 11, 11.5, 13, 13.5, 14.2, 16, 20.1};
+    static const double reverse[] = {28.5, 23.5, 23, 22.7, 22.4, 21.5, 21, 20, 19.5, 18.8, 18.4, 8};
+    constexpr int n = int(sizeof(values) / sizeof(values[0]));
+
+    setForward();
+    for (int i = 0; i < n; ++i)
+        insertValue(values[i], forward[i]);
+    flushValue();
+    setReverse();
+    for (int i = 0; i < n; ++i)
+        insertValue(values[i], reverse[i]);
+    flushValue();
+}
+
+} // namespace tarl

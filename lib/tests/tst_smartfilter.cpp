@@ -1,0 +1,226 @@
+#include "algo/smartfilter.h"
+
+#include <QDateTime>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace tarl;
+
+namespace {
+
+struct Cell {
+    double value;
+    double position;
+};
+
+using Cells = QVector<Cell>;
+
+// Keeps every cell the filter hands on.
+class RecordingFilter : public SmartFilter {
+public:
+    using SmartFilter::SmartFilter;
+    Cells cells;
+    void filteredValue(double value, double position) override { cells.append({value, position}); }
+};
+
+bool near(double a, double b) { return std::fabs(a - b) < 1e-9; }
+
+QString describe(const Cells& cells)
+{
+    QStringList parts;
+    for (const Cell& c : cells)
+        parts << QStringLiteral("(%1 @ %2)").arg(c.value, 0, 'g', 12).arg(c.position, 0, 'g', 12);
+    return parts.join(QLatin1Char(' '));
+}
+
+void compareCells(const Cells& actual, const Cells& expected)
+{
+    const QString message = describe(actual) + QStringLiteral("\n  expected ") + describe(expected);
+    QVERIFY2(actual.size() == expected.size(), qPrintable(message));
+    for (int i = 0; i < actual.size(); ++i) {
+        QVERIFY2(near(actual[i].value, expected[i].value) && near(actual[i].position, expected[i].position),
+                 qPrintable(QStringLiteral("cell %1: ").arg(i) + message));
+    }
+}
+
+using Samples = QVector<Cell>; // value at position
+
+} // namespace
+
+Q_DECLARE_METATYPE(Cells)
+
+class TestSmartFilter : public QObject {
+    Q_OBJECT
+private slots:
+    void steps_data()
+    {
+        QTest::addColumn<double>("step");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<double>("result");
+        QTest::newRow("too small") << 0.0005 << false << 1.0;
+        QTest::newRow("too large") << 2000.0 << false << 1.0;
+        QTest::newRow("negative") << -2.0 << false << 1.0;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << false << 1.0;
+        QTest::newRow("lower limit") << 0.001 << true << 0.001;
+        QTest::newRow("upper limit") << 1000.0 << true << 1000.0;
+        QTest::newRow("half") << 0.5 << true << 0.5;
+    }
+    void steps()
+    {
+        QFETCH(double, step);
+        QFETCH(bool, accepted);
+        QFETCH(double, result);
+        SmartFilter f(0.25);
+        QCOMPARE(f.setStep(step), accepted);
+        QCOMPARE(f.step(), result);
+        SmartFilter g(step); // the constructor refuses silently
+        QCOMPARE(g.step(), result);
+    }
+
+    void defaults()
+    {
+        SmartFilter f;
+        QCOMPARE(f.step(), 1.0);
+        QVERIFY(f.isForward());
+        QVERIFY(!f.isReverse());
+        f.setReverse();
+        QVERIFY(f.isReverse());
+    }
+
+    void sequences_data()
+    {
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<Samples>("samples");
+        QTest::addColumn<Cells>("cells"); // handed on, flush included
+        QTest::newRow("forward, grid line belongs to the cell below")
+            << false << 1.0 << Samples{{7, 5}, {8, 5.4}, {9, 6.2}} << Cells{{7, 4}, {8.6, 5}, {9, 6}};
+        QTest::newRow("forward gap interpolated")
+            << false << 1.0 << Samples{{2, 5.5}, {6, 9.5}} << Cells{{2, 5}, {3, 6}, {4, 7}, {5, 8}, {6, 9}};
+        QTest::newRow("forward, sample on the next grid line")
+            << false << 1.0 << Samples{{4, 4.5}, {6, 6}} << Cells{{5, 4}, {6, 5}};
+        QTest::newRow("forward step 0.5") << false << 0.5 << Samples{{1, 0.1}, {3, 0.3}, {5, 0.7}}
+                                          << Cells{{(0.7 / 0.3 * 0.3 + 5 * 0.2) / 0.5, 0}, {5, 0.5}};
+        QTest::newRow("forward negative positions")
+            << false << 1.0 << Samples{{7, -2.5}, {8, -1.5}} << Cells{{7.5, -3}, {8, -2}};
+        QTest::newRow("forward gap across zero")
+            << false << 1.0 << Samples{{0, -1.5}, {4, 2.5}} << Cells{{0, -2}, {1, -1}, {2, 0}, {3, 1}, {4, 2}};
+        QTest::newRow("reverse within a cell and one line crossed")
+            << true << 1.0 << Samples{{9, 22.7}, {9.5, 22.4}, {11, 21.5}} << Cells{{9.25 * 0.6 + 11 * 0.4, 22}, {11, 21}};
+        QTest::newRow("reverse gap interpolated")
+            << true << 1.0 << Samples{{2, 9.5}, {6, 5.5}} << Cells{{2, 9}, {3, 8}, {4, 7}, {5, 6}, {6, 5}};
+        QTest::newRow("reverse negative positions")
+            << true << 1.0 << Samples{{7, -1.5}, {8, -2.5}} << Cells{{7.5, -2}, {8, -3}};
+    }
+    void sequences()
+    {
+        QFETCH(bool, reverse);
+        QFETCH(double, step);
+        QFETCH(Samples, samples);
+        QFETCH(Cells, cells);
+        RecordingFilter f(step);
+        if (reverse)
+            f.setReverse();
+        for (const Cell& s : samples)
+            QVERIFY(f.insertValue(s.value, s.position));
+        f.flushValue();
+        compareCells(f.cells, cells);
+    }
+
+    void refusedSampleChangesNothing_data()
+    {
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<double>("position");
+        QTest::newRow("forward, same position") << false << 5.4;
+        QTest::newRow("forward, within 1e-6") << false << 5.4000009;
+        QTest::newRow("forward, backwards") << false << 5.0;
+        QTest::newRow("reverse, same position") << true << 5.4;
+        QTest::newRow("reverse, forwards") << true << 6.0;
+    }
+    void refusedSampleChangesNothing()
+    {
+        QFETCH(bool, reverse);
+        QFETCH(double, position);
+        RecordingFilter f;
+        if (reverse)
+            f.setReverse();
+        QVERIFY(f.insertValue(8, 5.4));
+        QVERIFY(!f.insertValue(100, position));
+        f.flushValue();
+        compareCells(f.cells, Cells{{8, 5}}); // forward the cell 5..6, reverse the same cell by its lower edge
+    }
+
+    void refusedAfterFinishedCell()
+    {
+        RecordingFilter f;
+        QVERIFY(f.insertValue(7, 5)); // hands on the cell at 4 at once
+        QVERIFY(!f.insertValue(100, 5.0000005));
+        f.flushValue(); // nothing left to hand on
+        compareCells(f.cells, Cells{{7, 4}});
+    }
+
+    void directionChangeRestarts()
+    {
+        RecordingFilter f;
+        QVERIFY(f.insertValue(1, 10.5));
+        f.setForward(); // no change: no restart
+        QVERIFY(!f.insertValue(2, 3.5));
+        f.setReverse();
+        QVERIFY(f.insertValue(2, 3.5)); // a new grid, even though the position went back
+        f.flushValue();
+        compareCells(f.cells, Cells{{2, 3}});
+    }
+
+    void flushKeepsState()
+    {
+        RecordingFilter f;
+        QVERIFY(f.insertValue(8, 5.4));
+        f.flushValue();
+        f.flushValue(); // the cell is still unfinished
+        QVERIFY(f.insertValue(9, 6.2));
+        compareCells(f.cells, Cells{{8, 5}, {8, 5}, {8.6, 5}});
+    }
+
+    void fixedTestSequence()
+    {
+        RecordingFilter f;
+        f.test();
+        const double third = 28.0 / 3; // reverse: (0.2 · 10 + 0.4 · 9) / 0.6
+        const double d = (8 - third) / 10;
+        compareCells(f.cells,
+                     Cells{// forward
+                           {7, 4}, {7.2, 5}, {7.4, 6}, {7.6, 7}, {7.8, 8}, {9, 9}, {9.95, 10}, {9, 11}, {8, 12},
+                           {9.25, 13}, {9.2, 14}, {9, 15}, {8.8, 16}, {8.6, 17}, {8.4, 18}, {8.2, 19}, {8, 20},
+                           // reverse
+                           {7, 28}, {7.2, 27}, {7.4, 26}, {7.6, 25}, {7.8, 24}, {9, 23}, {9.95, 22}, {10.5, 21},
+                           {8, 20}, {9.25, 19}, {third, 18}, {third + d, 17}, {third + 2 * d, 16},
+                           {third + 3 * d, 15}, {third + 4 * d, 14}, {third + 5 * d, 13}, {third + 6 * d, 12},
+                           {third + 7 * d, 11}, {third + 8 * d, 10}, {third + 9 * d, 9}, {8, 8}});
+    }
+
+    void copyContinuesAlike()
+    {
+        RecordingFilter a;
+        QVERIFY(a.insertValue(8, 5.4));
+        RecordingFilter b(a);
+        QVERIFY(a.insertValue(9, 6.2));
+        QVERIFY(b.insertValue(9, 6.2));
+        compareCells(b.cells, a.cells);
+    }
+
+    void timeAsPosition()
+    {
+        RecordingFilter f(1.0);
+        const double before = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+        QVERIFY(f.insertValue(3.0));
+        f.flushValue();
+        QCOMPARE(f.cells.size(), 1);
+        QCOMPARE(f.cells[0].value, 3.0);
+        QVERIFY(f.cells[0].position <= before + 1 && f.cells[0].position > before - 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSmartFilter)
+#include "tst_smartfilter.moc"
