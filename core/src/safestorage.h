@@ -14,7 +14,7 @@ class TARNCORE_EXPORT SafeStorage {
 public:
     // A store never grows beyond this many elements: a single update (or a request from a
     // peer) with a huge index must not be able to allocate gigabytes. Values that would lie
-    // at or beyond the limit are dropped.
+    // at or beyond the limit are dropped; a write that begins there changes nothing.
     static constexpr int MaxElements = 1 << 20;
 
     SafeStorage() : storeLock(QReadWriteLock::NonRecursive) {}
@@ -30,7 +30,7 @@ public:
     {
         QWriteLocker locker(&storeLock);
         const int before = values.size();
-        if (index < 0)
+        if (index < 0 || index >= MaxElements)
             return before;
         const qint64 wanted = qint64(index) + in.size();
         const int end = int(qMin<qint64>(wanted, MaxElements));

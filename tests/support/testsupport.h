@@ -1,3 +1,122 @@
 #pragma once
 
-// Shared harness for plug-in and system tests (filled in with the plug-in loader).
+// The harness every plug-in and system test uses: start the platform inside a test,
+// register a plug-in object (made in-process or loaded from its file) under an instance
+// name with its database in a temporary folder, wait until its Load has run in its
+// thread, wait for publications and values by name, request updates, unload.
+
+#include "plugininterface.h"
+#include "tarntypes.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+
+namespace tarl {
+
+class PluginLoader;
+
+namespace test {
+
+// Runs f in the thread that ctx lives in and waits for it. Only towards plug-in threads,
+// never towards the GUI thread.
+template <typename F>
+void runIn(QObject* ctx, F&& f)
+{
+    if (ctx->thread() == QThread::currentThread())
+        f();
+    else
+        QMetaObject::invokeMethod(ctx, std::forward<F>(f), Qt::BlockingQueuedConnection);
+}
+
+struct PublicationEvent {
+    QString name;
+    PLUGINID pluginId = -1;
+    TARNID entryId = -1;
+    bool status = false;
+    QThread* thread = nullptr;
+};
+
+// A plug-in that records what the core does to it, and in which thread.
+class RecordingPlugin : public PluginInterface {
+    Q_OBJECT
+public:
+    RecordingPlugin() = default;
+
+    // Run in the plug-in's thread from Load and Unload.
+    std::function<void(RecordingPlugin*)> onLoad;
+    std::function<void(RecordingPlugin*)> onUnload;
+    // Ends its own thread in Unload, so unloading does not take the full 1.5 s.
+    bool endThreadInUnload = true;
+
+    bool Load() override;
+    bool Unload() override;
+    void ReleasePlugin() override;
+    QString RequestLocalPluginDesc() override { return QStringLiteral("recording test plug-in"); }
+    void UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId, UserDataProperty property,
+                            bool status) override;
+    void UserNewSubscription(QString name) override;
+    void InterfaceUnloading(PLUGINID pluginId) override;
+
+    // "load", "unload", "release", "new <name> <status>", "sub <name>", "unloading <id>".
+    QStringList trace() const;
+    QList<PublicationEvent> publicationEvents() const;
+    QThread* loadThread() const;
+    QThread* unloadThread() const;
+    QThread* releaseThread() const;
+    bool hasLoaded() const;
+
+private:
+    void record(const QString& line);
+    mutable QMutex mutex;
+    QStringList lines;
+    QList<PublicationEvent> events;
+    QThread* loadedIn = nullptr;
+    QThread* unloadedIn = nullptr;
+    QThread* releasedIn = nullptr;
+};
+
+class PlatformHarness : public QObject {
+    Q_OBJECT
+public:
+    // Starts the core (StartUp) and points the settings directory at a temporary folder.
+    PlatformHarness();
+    // Unloads every registered plug-in (with one shared wait) and shuts the core down.
+    ~PlatformHarness() override;
+
+    QString tempPath() const { return temp.path(); }
+    // The built test or product plug-in "tarn<name>.so".
+    static QString pluginFile(const QString& name);
+
+    // Registers an in-process plug-in object (the harness owns it from now on) and waits
+    // until its Load has run in its thread. The database defaults to a file in tempPath().
+    PLUGINID registerPlugin(PluginInterface* plugin, const QString& instance, const QString& database = QString());
+    // Loads a plug-in file through the plug-in loader and registers it likewise; null on failure.
+    PluginInterface* loadPlugin(const QString& file, const QString& instance, const QString& database = QString());
+    void unload(PLUGINID id);
+
+    bool waitForPublication(const QString& name, int timeoutMs = 5000);
+    // Subscribes to name and waits for an update (publisher status in *status) that
+    // satisfies accept; returns the values of that update.
+    TarnVArray waitForValue(const QString& name, const std::function<bool(const TarnVArray&, int index)>& accept,
+                            int timeoutMs = 5000, bool* ok = nullptr);
+    // Asks the publication of that name to take the values at index (queued to its thread).
+    bool requestUpdate(const QString& name, const TarnVArray& values, int index, const QVariant& source = QVariant());
+
+    RecordingPlugin* probe() const { return probePlugin; }
+
+private:
+    void waitUntilLoaded(PluginInterface* plugin);
+    QTemporaryDir temp;
+    RecordingPlugin* probePlugin = nullptr;
+    QList<PLUGINID> registered;
+    QList<PluginInterface*> owned;
+    QList<PluginLoader*> loaders;
+};
+
+} // namespace test
+} // namespace tarl

@@ -1,0 +1,241 @@
+#include "plugininterface.h"
+#include "pluginregistry.h"
+#include "publication.h"
+#include "subscriberregistry.h"
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace tarl;
+using tarl::test::RecordingPlugin;
+using tarl::test::runIn;
+
+namespace {
+// A slot of the plug-in, reached queued from the test thread.
+class SlotPlugin : public RecordingPlugin {
+    Q_OBJECT
+public:
+    QThread* slotThread = nullptr;
+public slots:
+    void work() { slotThread = QThread::currentThread(); }
+};
+
+RecordingPlugin* newPlugin(const QString& file)
+{
+    auto* p = new RecordingPlugin;
+    p->SetLocalPluginFileName(file);
+    return p;
+}
+
+void unloadAndDelete(RecordingPlugin* p)
+{
+    UnLoadPlugin(p->GetLocalPluginId());
+    QVERIFY(p->wait(5000));
+    delete p;
+}
+} // namespace
+
+class TestPluginInterface : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { StartUp(this); }
+    void cleanupTestCase() { ShutDown(); }
+
+    // First: identifiers are process-wide, this needs a fresh table.
+    void identifiersGrowAndAreNeverReused()
+    {
+        RecordingPlugin* a = newPlugin("/p/tarna.so");
+        RecordingPlugin* b = newPlugin("/p/tarnb.so");
+        QCOMPARE(RegisterPlugin(a, "a", "a.db"), 1);
+        QCOMPARE(RegisterPlugin(b, "b", "b.db"), 2);
+        unloadAndDelete(a);
+        RecordingPlugin* c = newPlugin("/p/tarnc.so");
+        QCOMPARE(RegisterPlugin(c, "c", "c.db"), 3);
+        QCOMPARE(c->GetLocalPluginId(), 3);
+        QCOMPARE(c->GetPluginInstanceName(), QString("c"));
+        QCOMPARE(c->GetPluginDatabaseName(), QString("c.db"));
+        QCOMPARE(RegisteredPluginIds(), QList<PLUGINID>({2, 3}));
+        UnLoadAllPlugins();
+        QVERIFY(RegisteredPluginIds().isEmpty());
+        QVERIFY(b->isFinished() && c->isFinished());
+        delete b;
+        delete c;
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("shortName");
+        QTest::addColumn<QString>("help");
+        QTest::addColumn<QString>("alias");
+        QTest::newRow("prefixed") << "/app/plugins/tarnmultipeer.so" << "multipeer" << "multipeer/multipeer.html"
+                                  << "/app/plugins/tarnmultipeer.subcription.alias.db";
+        QTest::newRow("capital Tarn kept") << "/app/plugins/Tarnfoo.so" << "Tarnfoo" << "Tarnfoo/Tarnfoo.html"
+                                           << "/app/plugins/Tarnfoo.subcription.alias.db";
+        QTest::newRow("dotted name") << "/app/tarnaccuray.ac6.so" << "accuray.ac6" << "accuray.ac6/accuray.ac6.html"
+                                     << "/app/tarnaccuray.ac6.subcription.alias.db";
+        QTest::newRow("suffix in a folder name") << "/app/x.so.d/tarnstec.so" << "stec" << "stec/stec.html"
+                                                 << "/app/x.d/tarnstec.subcription.alias.db";
+        QTest::newRow("tarn inside") << "/app/mytarnx.so" << "mytarnx" << "mytarnx/mytarnx.html"
+                                     << "/app/mytarnx.subcription.alias.db";
+    }
+    void names()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, shortName);
+        QFETCH(QString, help);
+        QFETCH(QString, alias);
+        RecordingPlugin p;
+        p.SetLocalPluginFileName(file);
+        QCOMPARE(p.GetLocalPluginFileName(), file);
+        QCOMPARE(p.GetLocalPluginName(), shortName);
+        QCOMPARE(p.GetHelpHTMLFile(), help);
+        QCOMPARE(p.GetPluginAliasDatabaseName(), alias);
+    }
+
+    void freshObject()
+    {
+        struct Bare : PluginInterface {
+            bool Load() override { return true; }
+            bool Unload() override { return true; }
+        } p;
+        QCOMPARE(p.GetLocalPluginId(), -1);
+        QCOMPARE(p.GetLocalPluginFileName(), QString("Not Set"));
+        QCOMPARE(p.GetLocalPluginName(), QString("Not Set"));
+        QCOMPARE(p.GetPluginInstanceName(), QString());
+        QCOMPARE(p.GetPluginDatabaseName(), QString());
+        QCOMPARE(p.RequestLocalPluginDesc(), QString("Unknown"));
+        QVERIFY(p.isPluginRelease());
+        QVERIFY(p.getSetupData() == nullptr);
+        QCOMPARE(p.NbrPublications(), 0);
+        QList<RemoteSper> remote{RemoteSper{"n", "1.2.3.4:4801", UserDataProperty()}};
+        p.getRemotePublicationNameInfo(remote);
+        QVERIFY(remote.isEmpty());
+        QVERIFY(p.isRunning());
+        QVERIFY(p.thread() == &p);
+        // The meta-object cast answers the interface identifier only for classes that
+        // declare it; the core finds plug-ins through the factory, not through this.
+        QCOMPARE(QString(p.metaObject()->className()), QString("tarl::PluginInterface"));
+    }
+
+    void threadsOfTheLifeCycle()
+    {
+        auto* p = new SlotPlugin;
+        p->SetLocalPluginFileName("/p/tarnslot.so");
+        RegisterPlugin(p, "slot", "slot.db");
+        QTRY_VERIFY_WITH_TIMEOUT(p->hasLoaded(), 5000);
+        QCOMPARE(p->loadThread(), static_cast<QThread*>(p));
+        QMetaObject::invokeMethod(p, "work", Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(p->slotThread != nullptr, 5000);
+        QCOMPARE(p->slotThread, static_cast<QThread*>(p));
+        UnLoadPlugin(p->GetLocalPluginId());
+        QVERIFY(p->isFinished());
+        QCOMPARE(p->releaseThread(), QThread::currentThread());
+        QCOMPARE(p->unloadThread(), static_cast<QThread*>(p));
+        const QStringList trace = p->trace();
+        QVERIFY(trace.indexOf("release") >= 0);
+        QVERIFY(trace.indexOf("release") < trace.indexOf("unload"));
+        delete p;
+    }
+
+    void replayReachesLatePluginInItsThreadBeforeLoad()
+    {
+        RecordingPlugin* early = newPlugin("/p/tarnearly.so");
+        QList<Publication*> made;
+        early->onLoad = [&made](RecordingPlugin* self) {
+            made << new Publication(self, "early.b", UserDataProperty()) << new Publication(self, "early.a", UserDataProperty());
+        };
+        early->onUnload = [&made](RecordingPlugin*) { qDeleteAll(made); };
+        RegisterPlugin(early, "early", "early.db");
+        QTRY_COMPARE_WITH_TIMEOUT(early->NbrPublications(), 2, 5000);
+
+        RecordingPlugin* late = newPlugin("/p/tarnlate.so");
+        RegisterPlugin(late, "late", "late.db");
+        QTRY_VERIFY_WITH_TIMEOUT(late->hasLoaded(), 5000);
+        const QStringList trace = late->trace();
+        QCOMPARE(trace.mid(0, 3), QStringList({"new early.a 1", "new early.b 1", "load"}));
+        for (const auto& e : late->publicationEvents()) {
+            QCOMPARE(e.thread, static_cast<QThread*>(late));
+            QCOMPARE(e.pluginId, early->GetLocalPluginId());
+        }
+        // The owner hears of its own publications too.
+        QTRY_VERIFY_WITH_TIMEOUT(early->trace().contains("new early.a 1"), 5000);
+
+        // Unloading withdraws each publication through End and again when Unload deletes it.
+        unloadAndDelete(early);
+        QTRY_COMPARE_WITH_TIMEOUT(late->trace().count("new early.a 0"), 2, 5000);
+        unloadAndDelete(late);
+    }
+
+    void unloadingTellsEveryPlugin()
+    {
+        RecordingPlugin* a = newPlugin("/p/tarna.so");
+        RecordingPlugin* b = newPlugin("/p/tarnb.so");
+        RegisterPlugin(a, "a", "a.db");
+        RegisterPlugin(b, "b", "b.db");
+        QVERIFY(UnLoadPlugin(9999));
+        QVERIFY(a->trace().contains("unloading 9999"));
+        QVERIFY(b->trace().contains("unloading 9999"));
+        const PLUGINID ida = a->GetLocalPluginId();
+        unloadAndDelete(a);
+        QVERIFY(b->trace().contains(QString("unloading %1").arg(ida)));
+        unloadAndDelete(b);
+    }
+
+    void unloadWaitsTheFullPhaseWhenThePluginKeepsRunning()
+    {
+        RecordingPlugin* p = newPlugin("/p/tarnslow.so");
+        p->endThreadInUnload = false;
+        RegisterPlugin(p, "slow", "slow.db");
+        QElapsedTimer timer;
+        timer.start();
+        UnLoadPlugin(p->GetLocalPluginId());
+        const qint64 took = timer.elapsed();
+        QVERIFY2(took >= 1400 && took < 5000, qPrintable(QString::number(took)));
+        QVERIFY(p->isFinished());
+        QCOMPARE(p->unloadThread(), static_cast<QThread*>(p));
+        delete p;
+    }
+
+    void unloadAllSharesOneWait()
+    {
+        QList<RecordingPlugin*> plugins;
+        for (int i = 0; i < 4; ++i) {
+            plugins << newPlugin(QString("/p/tarnslow%1.so").arg(i));
+            plugins.last()->endThreadInUnload = false;
+            RegisterPlugin(plugins.last(), QString("slow%1").arg(i), "x.db");
+        }
+        QElapsedTimer timer;
+        timer.start();
+        UnLoadAllPlugins();
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        for (RecordingPlugin* p : plugins) {
+            QVERIFY(p->isFinished());
+            QVERIFY(p->trace().contains("unload"));
+        }
+        qDeleteAll(plugins);
+    }
+
+    void unloadThisPluginOnlyAsks()
+    {
+        RecordingPlugin* p = newPlugin("/p/tarnasks.so");
+        const PLUGINID id = RegisterPlugin(p, "asks", "asks.db");
+        QSignalSpy spy(p, &PluginInterface::PluginDesiresUnloading);
+        p->UnloadThisPlugin();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toInt(), id);
+        QVERIFY(IsPluginRegistered(id));
+        unloadAndDelete(p);
+    }
+
+    void destructorStopsAThreadThatStillRuns()
+    {
+        auto* p = new RecordingPlugin;
+        QVERIFY(p->isRunning());
+        delete p; // must neither hang nor abort
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPluginInterface)
+#include "tst_plugininterface.moc"

@@ -1,0 +1,297 @@
+#include "plugininterface.h"
+#include "pluginregistry.h"
+#include "publication.h"
+#include "subscriberregistry.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+using namespace tarl;
+using tarl::test::RecordingPlugin;
+
+namespace {
+TarnVArray values(std::initializer_list<QVariant> list)
+{
+    TarnVArray v;
+    for (const QVariant& x : list)
+        v.append(x);
+    return v;
+}
+
+// Writes every signal of a publication as one line; entry ids relative to the first seen.
+class SignalLog : public QObject {
+public:
+    explicit SignalLog(Publication* p) : firstId(p->getTARNID())
+    {
+        connect(p, &Publication::NotifyUpdatePluginsSignal, this,
+                [this](PLUGINID, TARNID id, const TarnVArray& v, int i, int n, const QVariant& u) {
+                    lines << QString("plugins %1 %2 %3 %4 %5").arg(idText(id)).arg(i).arg(n).arg(v.size()).arg(u.toString());
+                });
+        connect(p, &Publication::NotifyUpdateSignal, this,
+                [this](PLUGINID, TARNID id, const TarnVArray& v, int i, int n, const QVariant& u) {
+                    lines << QString("update %1 %2 %3 %4 %5").arg(idText(id)).arg(i).arg(n).arg(v.size()).arg(u.toString());
+                });
+        connect(p, &Publication::SignalPublisherConnectsInitialUpdate, this,
+                [this](PLUGINID, TARNID id, const UserDataProperty& d) {
+                    lines << QString("initial %1 %2").arg(idText(id)).arg(d.description);
+                });
+        connect(p, &Publication::RequestedUpdateCompleted, this,
+                [this](const TarnVArray& v, int i, const QVariant& u) {
+                    lines << QString("completed %1 %2 %3").arg(i).arg(v.size()).arg(u.toString());
+                });
+        connect(p, &Publication::RequestedUpdateRejected, this,
+                [this](const TarnVArray& v, int i, const QVariant& u) {
+                    lines << QString("rejected %1 %2 %3").arg(i).arg(v.size()).arg(u.toString());
+                });
+    }
+    QString idText(TARNID id) const { return id == firstId ? "old" : "new"; }
+    TARNID firstId;
+    QStringList lines;
+};
+
+class CountingHook : public UpdateCtor {
+public:
+    using UpdateCtor::UpdateCtor;
+    void postUpdate(TarnVArray&, int, QVariant) override { ++posts; }
+    int posts = 0;
+};
+
+enum Action { UpdateAt5, RequestAccepted, RequestRejected, RenameArmed, DeleteArmed, DeleteBare, PublishBare };
+} // namespace
+
+class TestPublication : public QObject {
+    Q_OBJECT
+    RecordingPlugin* owner = nullptr;
+    RecordingPlugin* other = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        StartUp(this);
+        // The publications below live in the test thread; their owner is a registered plug-in.
+        owner = new RecordingPlugin;
+        owner->SetLocalPluginFileName("/p/tarnowner.so");
+        RegisterPlugin(owner, "owner", "owner.db");
+        other = new RecordingPlugin;
+        other->SetLocalPluginFileName("/p/tarnother.so");
+        RegisterPlugin(other, "other", "other.db");
+    }
+    void cleanupTestCase()
+    {
+        UnLoadAllPlugins();
+        delete owner;
+        delete other;
+        ShutDown();
+    }
+
+    void freshNamedPublication()
+    {
+        Publication p(owner, "owner.fresh", UserDataProperty("d", 1, 1, QVariant::Double));
+        QVERIFY(p.isArmed());
+        QCOMPARE(p.getCount(), 1);
+        TarnVArray all;
+        QCOMPARE(p.RequestData(all, 0, 0), 1);
+        QCOMPARE(all.at(0).toString(), QString("Name present only, for values please subscribe"));
+        QVariant one("left alone");
+        QCOMPARE(p.RequestData(one, 4), 0);
+        QCOMPARE(one.toString(), QString("left alone"));
+        QCOMPARE(p.getPLUGINID(), owner->GetLocalPluginId());
+        QCOMPARE(p.getIndex(), 0);
+        QVERIFY(!p.RequestLastUpdater().isValid());
+    }
+
+    void signalSequences_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("update") << int(UpdateAt5)
+                                << QStringList{"plugins old 5 3 3 src", "update old 5 3 3 src"};
+        QTest::newRow("requested update accepted")
+            << int(RequestAccepted)
+            << QStringList{"plugins old 0 1 1 req", "update old 0 1 1 req", "completed 0 1 req"};
+        QTest::newRow("requested update rejected") << int(RequestRejected) << QStringList{"rejected 0 1 req"};
+        QTest::newRow("rename") << int(RenameArmed)
+                                << QStringList{"plugins old -1 0 0 Publication Down", "initial new d",
+                                               "plugins new 0 8 8 publisher", "update new 0 8 8 publisher"};
+        QTest::newRow("delete armed") << int(DeleteArmed) << QStringList{"plugins old -1 0 0 Publication Down"};
+        QTest::newRow("delete bare") << int(DeleteBare) << QStringList{};
+        QTest::newRow("publish bare") << int(PublishBare)
+                                      << QStringList{"initial old d", "plugins old 0 2 2 Initial Update",
+                                                     "update old 0 2 2 Initial Update"};
+    }
+    void signalSequences()
+    {
+        QFETCH(int, action);
+        QFETCH(QStringList, expected);
+        const bool accepts = action != RequestRejected;
+        Publication* p = action == DeleteBare || action == PublishBare
+                             ? new Publication(owner)
+                             : new Publication(accepts, owner, "owner.seq", UserDataProperty("d"));
+        SignalLog log(p);
+        TarnVArray v;
+        switch (action) {
+        case UpdateAt5:
+            v = values({1, 2, 3});
+            QCOMPARE(p->Update(v, 5, "src"), 3);
+            QCOMPARE(p->getCount(), 8);
+            QCOMPARE(p->RequestLastUpdater().toString(), QString("src"));
+            break;
+        case RequestAccepted:
+        case RequestRejected: {
+            CountingHook hook(p);
+            v = values({42});
+            QCOMPARE(p->RequestUpdate(v, 0, "req"), accepts ? 1 : 0);
+            QCOMPARE(hook.posts, 1);
+            QVariant stored;
+            p->RequestData(stored, 0);
+            QCOMPARE(stored.toInt() == 42, accepts);
+            p->removeUpdateCtor(&hook);
+            hook.setParent(nullptr);
+            break;
+        }
+        case RenameArmed: {
+            v = values({1, 2, 3});
+            p->Update(v, 5, "src");
+            log.lines.clear();
+            const TARNID old = p->getTARNID();
+            p->Rename("owner.renamed");
+            QVERIFY(p->getTARNID() != old);
+            QVERIFY(p->isArmed());
+            QCOMPARE(p->getName(), QString("owner.renamed"));
+            PLUGINID pid;
+            TARNID eid;
+            UserDataProperty d;
+            QVERIFY(owner->getPublicationInfo(QString("owner.renamed"), pid, eid, d));
+            QCOMPARE(eid, p->getTARNID());
+            QVERIFY(!owner->getPublicationInfo(QString("owner.seq"), pid, eid, d));
+            break;
+        }
+        case DeleteArmed:
+        case DeleteBare:
+            delete p;
+            p = nullptr;
+            break;
+        case PublishBare:
+            v = values({7, 8});
+            QVERIFY(!p->isArmed());
+            QVERIFY(p->Publish(true, "owner.bare", UserDataProperty("d"), v));
+            QVERIFY(p->isArmed());
+            QVERIFY(!p->Publish(true, "owner.bare2", UserDataProperty("d"), v));
+            break;
+        }
+        QCOMPARE(log.lines, expected);
+        delete p;
+    }
+
+    void emptyUpdateStillSetsLastUpdater()
+    {
+        Publication p(owner, "owner.empty", UserDataProperty());
+        TarnVArray none;
+        QCOMPARE(p.Update(none, 0, "a"), 0);
+        QCOMPARE(p.getCount(), 1);
+        QCOMPARE(p.RequestLastUpdater().toString(), QString("a"));
+        QCOMPARE(p.Update(none, 4, "b"), 0);
+        QCOMPARE(p.getCount(), 4);
+        p.Clear();
+        QCOMPARE(p.getCount(), 0);
+        QCOMPARE(p.RequestLastUpdater().toString(), QString("b"));
+    }
+
+    void duplicateNameIsRefusedOnlyWithinOnePlugin()
+    {
+        QSignalSpy announced(owner, &PluginInterface::NotifyValidityPluginsSignal);
+        Publication first(owner, "dup.x", UserDataProperty());
+        QCOMPARE(announced.count(), 1);
+        QString name = "dup.x";
+        Publication second(owner);
+        QCOMPARE(owner->AddEntry(name, &second), -1);
+        QCOMPARE(announced.count(), 1);
+        Publication elsewhere(other, "dup.x", UserDataProperty());
+        PLUGINID pid;
+        TARNID eid;
+        UserDataProperty d;
+        QVERIFY(other->getPublicationInfo(QString("dup.x"), pid, eid, d));
+        QCOMPARE(eid, elsewhere.getTARNID());
+        QVERIFY(owner->getPublicationInfo(QString("dup.x"), pid, eid, d));
+        QCOMPARE(eid, first.getTARNID());
+        // A refused duplicate that is destroyed leaves the first entry alone.
+        {
+            Publication refused(owner, "dup.x", UserDataProperty());
+        }
+        QVERIFY(owner->getPublicationInfo(QString("dup.x"), pid, eid, d));
+        QCOMPARE(eid, first.getTARNID());
+    }
+
+    void directoryQueries()
+    {
+        Publication b(owner, "p1.B", UserDataProperty("b"));
+        Publication a(owner, "p1.A", UserDataProperty("a"));
+        Publication c(other, "p2.C", UserDataProperty("c"));
+        const int n = owner->NbrPublications();
+        PLUGINID pid = 0;
+        TARNID eid = 0;
+        QString name;
+        UserDataProperty d;
+        QVERIFY(!owner->getPublicationInfo(-1, pid, eid, name, d));
+        QVERIFY(!owner->getPublicationInfo(n, pid, eid, name, d));
+        QVERIFY(owner->getPublicationInfo(0, pid, eid, name, d));
+        QCOMPARE(name, QString("p1.A"));
+        QCOMPARE(eid, a.getTARNID());
+        QCOMPARE(d.description, QString("a"));
+        QCOMPARE(pid, owner->GetLocalPluginId());
+
+        QList<Sper> all{Sper{"kept", 0, UserDataProperty()}};
+        owner->getAllPublicationNameInfo(all);
+        QStringList names;
+        for (const Sper& s : all)
+            names << s.name;
+        QCOMPARE(names, QStringList({"kept", "p1.A", "p1.B", "p2.C"}));
+
+        TarnVArray out = values({9});
+        QVERIFY(!owner->RequestData(out, 4242, a.getTARNID(), 0, 0));
+        QVERIFY(!owner->RequestData(out, owner->GetLocalPluginId(), 999999, 0, 0));
+        QCOMPARE(out.size(), 1);
+        TarnVArray v = values({5, 6});
+        a.Update(v, 0, "x");
+        QVERIFY(other->RequestData(out, owner->GetLocalPluginId(), a.getTARNID(), 1, 1));
+        QCOMPARE(out.size(), 1);
+        QCOMPARE(out.at(0).toInt(), 6);
+
+        Publication* locked = owner->getAndLockPublication(b.getTARNID());
+        QCOMPARE(locked, &b);
+        locked->unlock();
+        QVERIFY(owner->getAndLockPublication(c.getTARNID()) == nullptr);
+    }
+
+    void lockedPublicationOutlivesItsDestructor()
+    {
+        auto* p = new Publication(owner, "owner.locked", UserDataProperty());
+        Publication* locked = owner->getAndLockPublication(p->getTARNID());
+        QVERIFY(locked);
+        QAtomicInt destroyed(0);
+        QThread* deleter = QThread::create([&] {
+            delete p;
+            destroyed = 1;
+        });
+        deleter->start();
+        // The destructor takes the entry out at once, then waits for the reader.
+        const TARNID id = locked->getTARNID();
+        auto stillEntered = [&] {
+            Publication* again = owner->getAndLockPublication(id);
+            if (again)
+                again->unlock();
+            return again != nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!stillEntered(), 5000);
+        QTest::qWait(50);
+        QCOMPARE(int(destroyed), 0);
+        QCOMPARE(locked->getName(), QString("owner.locked"));
+        locked->unlock();
+        QVERIFY(deleter->wait(5000));
+        QCOMPARE(int(destroyed), 1);
+        delete deleter;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPublication)
+#include "tst_publication.moc"

@@ -1,0 +1,191 @@
+#include "psabstract.h"
+#include "safestorage.h"
+
+#include <QtTest>
+
+using namespace tarl;
+
+namespace {
+TarnVArray range(int from, int n)
+{
+    TarnVArray v;
+    for (int i = 0; i < n; ++i)
+        v.append(from + i);
+    return v;
+}
+
+// Stores "values" as a compact text: "0 1 - 3" (invalid elements as "-").
+QString text(const TarnVArray& v)
+{
+    QStringList parts;
+    for (const QVariant& x : v)
+        parts << (x.isValid() ? x.toString() : QStringLiteral("-"));
+    return parts.join(' ');
+}
+
+class Hook : public UpdateCtor {
+public:
+    Hook(PSAbstract* on, int add, QStringList* log, const QString& name)
+        : UpdateCtor(on), add(add), log(log), name(name)
+    {
+    }
+    void preUpdate(TarnVArray& values, int, QVariant userData) override
+    {
+        log->append("pre " + name + " " + text(values));
+        for (QVariant& v : values)
+            v = v.toInt() + add;
+        userData = "changed";
+    }
+    void postUpdate(TarnVArray& values, int index, QVariant) override
+    {
+        log->append(QString("post %1 %2").arg(name).arg(index));
+        values.append(-1);
+    }
+    int add;
+    QStringList* log;
+    QString name;
+};
+
+class Object : public PSAbstract {
+public:
+    Object() : PSAbstract(nullptr, Publisher, "x") {}
+};
+} // namespace
+
+class TestSafeStorage : public QObject {
+    Q_OBJECT
+private slots:
+    void store_data()
+    {
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("returned");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("five at 10 into empty") << "" << 10 << 5 << 0 << "- - - - - - - - - - 10 11 12 13 14";
+        QTest::newRow("overwrite inside") << "0 1 2 3" << 1 << 2 << 4 << "0 1 2 3";
+        QTest::newRow("grow at end") << "0 1" << 2 << 2 << 2 << "0 1 2 3";
+        QTest::newRow("empty values grow to index") << "0" << 3 << 0 << 1 << "0 - -";
+        QTest::newRow("empty values inside change nothing") << "0 1 2" << 1 << 0 << 3 << "0 1 2";
+        QTest::newRow("negative index ignored") << "0 1" << -1 << 3 << 2 << "0 1";
+        QTest::newRow("huge index ignored") << "0" << 2000000000 << 1 << 1 << "0";
+        QTest::newRow("index + count overflowing int") << "0" << 0x7fffffff << 5 << 1 << "0";
+    }
+    void store()
+    {
+        QFETCH(QString, initial);
+        QFETCH(int, index);
+        QFETCH(int, count);
+        QFETCH(int, returned);
+        QFETCH(QString, after);
+        SafeStorage s;
+        const QStringList init = initial.split(' ', Qt::SkipEmptyParts);
+        s.store(0, range(0, init.size()));
+        QCOMPARE(s.store(index, range(index, count)), returned);
+        TarnVArray all;
+        s.readAll(all);
+        QCOMPARE(text(all), after);
+    }
+
+    void storeCapsGrowth()
+    {
+        SafeStorage s;
+        s.store(SafeStorage::MaxElements - 1, range(7, 3));
+        QCOMPARE(s.size(), SafeStorage::MaxElements);
+        TarnVArray last;
+        QCOMPARE(s.read(SafeStorage::MaxElements - 1, 1, last), 1);
+        QCOMPARE(last.at(0).toInt(), 7);
+        QCOMPARE(s.store(SafeStorage::MaxElements, QVariant(1)), SafeStorage::MaxElements);
+        QCOMPARE(s.size(), SafeStorage::MaxElements);
+    }
+
+    void read_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("returned");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("whole array") << 0 << 0 << 5 << "0 1 2 3 4";
+        QTest::newRow("cut at end") << 3 << 10 << 2 << "3 4";
+        QTest::newRow("beyond end") << 7 << 2 << 0 << "";
+        QTest::newRow("inside") << 1 << 2 << 2 << "1 2";
+        QTest::newRow("count 0 at 2") << 2 << 0 << 0 << "";
+        QTest::newRow("negative index") << -2 << 3 << 0 << "";
+        QTest::newRow("negative count") << 1 << -3 << 0 << "";
+        QTest::newRow("huge count") << 4 << 0x7fffffff << 1 << "4";
+    }
+    void read()
+    {
+        QFETCH(int, index);
+        QFETCH(int, count);
+        QFETCH(int, returned);
+        QFETCH(QString, out);
+        SafeStorage s;
+        s.store(0, range(0, 5));
+        TarnVArray got = range(100, 3);
+        QCOMPARE(s.read(index, count, got), returned);
+        QCOMPARE(text(got), out);
+    }
+
+    void hooksRunInOrderAndChangeValuesOnly()
+    {
+        Object o;
+        QStringList log;
+        Hook first(&o, 10, &log, "a");
+        Hook second(&o, 100, &log, "b");
+        TarnVArray values = range(1, 2);
+        QVariant user("mine");
+        o.pre_update(values, 3, user);
+        QCOMPARE(log, QStringList({"pre a 1 2", "pre b 11 12"}));
+        QCOMPARE(text(values), QString("111 112"));
+        QCOMPARE(user.toString(), QString("mine"));
+        log.clear();
+        o.post_update(values, 4, user);
+        QCOMPARE(log, QStringList({"post a 4", "post b 4"}));
+        QCOMPARE(values.size(), 4);
+    }
+
+    void hookChainEdits()
+    {
+        Object o;
+        QStringList log;
+        Hook a(&o, 1, &log, "a");
+        Hook b(&o, 1, &log, "b");
+        o.addUpdateCtor(&a); // moves a to the end, once
+        o.addUpdateCtor(nullptr);
+        TarnVArray v = range(0, 1);
+        QVariant u;
+        o.post_update(v, 0, u);
+        QCOMPARE(log, QStringList({"post b 0", "post a 0"}));
+        log.clear();
+        Hook stray(nullptr, 1, &log, "stray");
+        o.removeUpdateCtor(&stray);
+        o.removeUpdateCtor(&b);
+        QCOMPARE(b.getParent(), &o);
+        o.post_update(v, 0, u);
+        QCOMPARE(log, QStringList({"post a 0"}));
+        Hook copy(a);
+        log.clear();
+        o.post_update(v, 0, u);
+        QCOMPARE(log, QStringList({"post a 0"}));
+        QCOMPARE(copy.getParent(), &o);
+    }
+
+    void baseDefaults()
+    {
+        Object o;
+        QVariant v("untouched");
+        TarnVArray values = range(0, 2);
+        QCOMPARE(o.RequestData(v, 0), 0);
+        QCOMPARE(o.RequestData(values, 0, 0), 0);
+        QCOMPARE(v.toString(), QString("untouched"));
+        QCOMPARE(values.size(), 2);
+        QCOMPARE(o.getCount(), 0);
+        QCOMPARE(o.getIndex(), 0);
+        QCOMPARE(o.type(), PSAbstract::Publisher);
+        QCOMPARE(o.getDataProperty().description, QString("/"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSafeStorage)
+#include "tst_safestorage.moc"
