@@ -6,8 +6,6 @@
 #include <QStringList>
 #include <QtEndian>
 
-#include <utility>
-
 namespace tarl {
 
 namespace {
@@ -295,26 +293,26 @@ bool MessageReader::readVariant(QVariant& value, int depth)
         return false;
     }
 
-    // A plain value whose stream form is fixed or length-checked above: Qt reads it, null flag included.
-    stream.device()->seek(start);
-    stream >> value;
-    return ok() && value.userType() == type;
+    // A plain value whose stream form is fixed or length-checked above.
+    if (isNull) {
+        // Only QVariant's own reader can mark a value null.
+        stream.device()->seek(start);
+        stream >> value;
+        return ok() && value.userType() == type;
+    }
+    value = QVariant(type, nullptr);
+    return QMetaType::load(stream, type, value.data()) && ok();
 }
 
+// Decoders fill their record in place and return it by name: a value array has no cheap move. A
+// refused message leaves nothing half-read behind.
 template <typename Record>
-Record refuse(bool* ok)
+void finish(Record& record, bool good, bool* ok)
 {
+    if (!good)
+        record = Record();
     if (ok)
-        *ok = false;
-    return Record();
-}
-
-template <typename Record>
-Record accept(Record&& record, bool* ok)
-{
-    if (ok)
-        *ok = true;
-    return std::move(record);
+        *ok = good;
 }
 
 } // namespace
@@ -375,9 +373,8 @@ int MessageCodex::DecodeCMD(const QByteArray& received, bool* ok)
 {
     MessageReader r(received);
     qint32 code = 0;
-    if (!r.readInt(code))
-        return refuse<int>(ok);
-    return accept(int(code), ok);
+    finish(code, r.readInt(code), ok);
+    return code;
 }
 
 int MessageCodex::DecodeHND(const QByteArray& received, bool* ok)
@@ -385,9 +382,9 @@ int MessageCodex::DecodeHND(const QByteArray& received, bool* ok)
     MessageReader r(received);
     qint32 code = 0;
     qint32 handle = 0;
-    if (!r.readInt(code) || !r.readInt(handle))
-        return refuse<int>(ok);
-    return accept(int(handle), ok);
+    const bool good = r.readInt(code) && r.readInt(handle);
+    finish(handle, good, ok);
+    return handle;
 }
 
 int MessageCodex::DecodePublisherDown(const QByteArray& received, bool* ok)
@@ -399,54 +396,39 @@ NewName MessageCodex::DecodeNewNames(const QByteArray& received, bool* ok)
 {
     MessageReader r(received);
     NewName m;
-    qint32 code = 0;
-    qint32 handle = 0;
-    if (!r.readInt(code) || !r.readString(m.name) || !r.readInt(handle) || !r.readProperty(m.description))
-        return refuse<NewName>(ok);
-    m.code = code;
-    m.handle = handle;
-    return accept(std::move(m), ok);
+    const bool good = r.readInt(m.code) && r.readString(m.name) && r.readInt(m.handle)
+                      && r.readProperty(m.description);
+    finish(m, good, ok);
+    return m;
 }
 
 PublishThis MessageCodex::DecodePublishMessage(const QByteArray& received, bool* ok)
 {
     MessageReader r(received);
     PublishThis m;
-    qint32 code = 0;
-    qint32 handle = 0;
-    if (!r.readInt(code) || !r.readInt(handle) || !r.readString(m.name) || !r.readProperty(m.description)
-        || !r.readValues(m.values))
-        return refuse<PublishThis>(ok);
-    m.code = code;
-    m.handle = handle;
-    return accept(std::move(m), ok);
+    const bool good = r.readInt(m.code) && r.readInt(m.handle) && r.readString(m.name)
+                      && r.readProperty(m.description) && r.readValues(m.values);
+    finish(m, good, ok);
+    return m;
 }
 
 UpdateEvent MessageCodex::DecodeUpdate(const QByteArray& received, bool* ok)
 {
     MessageReader r(received);
     UpdateEvent m;
-    qint32 code = 0;
-    qint32 handle = 0;
-    qint32 index = 0;
-    if (!r.readInt(code) || !r.readInt(handle) || !r.readInt(index) || !r.readVariant(m.updater)
-        || !r.readValues(m.values, &m.count))
-        return refuse<UpdateEvent>(ok);
-    m.code = code;
-    m.handle = handle;
-    m.index = index;
-    return accept(std::move(m), ok);
+    const bool good = r.readInt(m.code) && r.readInt(m.handle) && r.readInt(m.index) && r.readVariant(m.updater)
+                      && r.readValues(m.values, &m.count);
+    finish(m, good, ok);
+    return m;
 }
 
 ProceedureError MessageCodex::DecodeProceedureError(const QByteArray& received, bool* ok)
 {
     MessageReader r(received);
     ProceedureError m;
-    qint32 code = 0;
-    if (!r.readInt(code) || !r.readVariant(m.error))
-        return refuse<ProceedureError>(ok);
-    m.code = code;
-    return accept(std::move(m), ok);
+    const bool good = r.readInt(m.code) && r.readVariant(m.error);
+    finish(m, good, ok);
+    return m;
 }
 
 } // namespace tarl
