@@ -1,0 +1,171 @@
+#include "tarndbthread.h"
+#include "publication.h"
+#include "tarnglobalsql_p.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tarl {
+
+namespace {
+// Tracked writes come as few shapes (index, count) per publication; a plug-in that writes
+// ever new shapes must not grow the statement cache without end.
+constexpr int MaxCachedStatements = 32;
+} // namespace
+
+struct TarnDBThread::Tracked {
+    QString key;
+    QString table;          // quoted for statements
+    QStringList valueNames; // quoted, in column order from the third column on
+    QHash<quint64, QSqlQuery*> statements;
+    bool failureLogged = false;
+
+    ~Tracked() { qDeleteAll(statements); }
+};
+
+TarnDBThread::TarnDBThread(QString databaseName, QString password, QString hostName, QString userName,
+                           QString driverName, QObject* parent)
+    : QThread(parent)
+{
+    connection = new TarnQSqlDatabase(
+        QSqlDatabase::addDatabase(driverName, TarnGlobalSql::UniqueConnectionName(databaseName)));
+    connection->setDatabaseName(databaseName);
+    connection->setHostName(hostName);
+    connection->setUserName(userName);
+    connection->setPassword(password);
+    if (!connection->open()) {
+        qCWarning(lcTarnSql).noquote() << "TarnDBThread failed to open" << QFileInfo(databaseName).absoluteFilePath()
+                                       << ":" << connection->lastError().text();
+        return;
+    }
+    // Every tracked update is committed on its own: WAL with synchronous=NORMAL keeps such a
+    // commit cheap and still loses nothing committed when the process dies.
+    QSqlQuery pragma(*connection);
+    if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+        !pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+        qCWarning(lcTarnSql).noquote() << "TarnDBThread could not set the journal mode of"
+                                       << QFileInfo(databaseName).absoluteFilePath() << ":"
+                                       << pragma.lastError().text();
+    connection->CreatePublicationTable(QStringLiteral("TarnPublications"));
+    // The database work runs in the plug-in's thread; this object's own thread would only
+    // run an empty event loop, so it is not started.
+}
+
+TarnDBThread::~TarnDBThread()
+{
+    QMutexLocker locker(&lock);
+    qDeleteAll(tracking);
+    tracking.clear();
+    if (connection) {
+        const QString name = connection->connectionName();
+        connection->close();
+        delete connection;
+        connection = nullptr;
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+bool TarnDBThread::isDatabaseOpen()
+{
+    QMutexLocker locker(&lock);
+    return connection && connection->isOpen();
+}
+
+QString TarnDBThread::DefaultDatabaseRecord(const QString& name, int& track, UserDataProperty& property,
+                                            TarnVArray& values, QString& link, int& subIndex, int& subCount,
+                                            TarnQSqlDatabase::PropertyAction propertyAction,
+                                            TarnQSqlDatabase::ValueAction valueAction)
+{
+    QMutexLocker locker(&lock);
+    if (!connection)
+        return tr("Error attaching");
+    const QString alias = connection->DefaultDatabaseRecord(name, track, property, values, link, subIndex, subCount,
+                                                            propertyAction, valueAction);
+    // The value table may have been made anew with other columns.
+    forgetStatements(TarnQSqlDatabase::KeyOf(name));
+    return alias;
+}
+
+void TarnDBThread::forgetStatements(const QString& key)
+{
+    for (Tracked* t : qAsConst(tracking)) {
+        if (t->key != key)
+            continue;
+        qDeleteAll(t->statements);
+        t->statements.clear();
+        t->valueNames.clear();
+        const QStringList columns = connection->columnsOf(key);
+        for (int c = 2; c < columns.size(); ++c)
+            t->valueNames << TarnGlobalSql::QuoteIdentifier(columns.at(c));
+    }
+}
+
+bool TarnDBThread::AutoTrackPublication(Publication* publication, QString name)
+{
+    if (!publication)
+        return false;
+    const QString key = TarnQSqlDatabase::KeyOf(name);
+    QMutexLocker locker(&lock);
+    if (!connection || !connection->hasTable(key))
+        return false;
+    auto* t = new Tracked;
+    t->key = key;
+    t->table = TarnGlobalSql::QuoteIdentifier(key);
+    const QStringList columns = connection->columnsOf(key);
+    for (int c = 2; c < columns.size(); ++c)
+        t->valueNames << TarnGlobalSql::QuoteIdentifier(columns.at(c));
+    delete tracking.value(publication->getTARNID(), nullptr);
+    tracking.insert(publication->getTARNID(), t);
+    connect(publication, &Publication::NotifyUpdateSignal, this, &TarnDBThread::NotifyUpdateSlot,
+            Qt::UniqueConnection);
+    return true;
+}
+
+void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& values, int index, int,
+                                    const QVariant&)
+{
+    QMutexLocker locker(&lock);
+    if (!connection)
+        return;
+    Tracked* t = tracking.value(entryId, nullptr);
+    // A negative index stores nothing in the publication either ("Publication Down" has -1).
+    if (!t || index < 0 || index >= t->valueNames.size())
+        return;
+    const int n = qMin(values.size(), t->valueNames.size() - index);
+    if (n <= 0)
+        return;
+    const quint64 shape = (quint64(quint32(index)) << 32) | quint32(n);
+    QSqlQuery* query = t->statements.value(shape, nullptr);
+    if (!query) {
+        if (t->statements.size() >= MaxCachedStatements) {
+            qDeleteAll(t->statements);
+            t->statements.clear();
+        }
+        QString text = QStringLiteral("UPDATE ") + t->table + QStringLiteral(" SET ");
+        for (int i = 0; i < n; ++i) {
+            if (i)
+                text += QLatin1Char(',');
+            text += t->valueNames.at(index + i) + QStringLiteral("=?");
+        }
+        // Readers and writers use the table's last row.
+        text += QStringLiteral(" WHERE rowid=(SELECT max(rowid) FROM ") + t->table + QLatin1Char(')');
+        query = new QSqlQuery(*connection);
+        query->prepare(text);
+        t->statements.insert(shape, query);
+    }
+    for (int i = 0; i < n; ++i)
+        query->bindValue(i, values.at(i));
+    if (query->exec()) {
+        t->failureLogged = false;
+    } else if (!t->failureLogged) {
+        // Once per run of failures: a locked or broken file must not flood the log.
+        t->failureLogged = true;
+        qCWarning(lcTarnSql).noquote() << "TarnDBThread could not store an update of" << t->key << ":"
+                                       << query->lastError().text();
+    }
+}
+
+} // namespace tarl

@@ -1,0 +1,49 @@
+#pragma once
+
+// A plug-in's database object: the connection to its SQLite file, the reading and writing
+// of stored publications, and the tracking that writes every update of a tracked
+// publication into its value table. It lives and works in the plug-in's thread.
+
+#include "tarnqsqldatabase.h"
+#include "tarntypes.h"
+
+#include <QMap>
+#include <QMutex>
+#include <QThread>
+
+namespace tarl {
+
+class Publication;
+
+class TARNCORE_EXPORT TarnDBThread : public QThread {
+    Q_OBJECT
+public:
+    // The file is opened in the calling thread, which must be the thread that uses it.
+    TarnDBThread(QString databaseName, QString password, QString hostName, QString userName, QString driverName,
+                 QObject* parent = nullptr);
+    ~TarnDBThread() override;
+
+    QString DefaultDatabaseRecord(const QString& name, int& track, UserDataProperty& property, TarnVArray& values,
+                                  QString& link, int& subIndex, int& subCount,
+                                  TarnQSqlDatabase::PropertyAction propertyAction,
+                                  TarnQSqlDatabase::ValueAction valueAction);
+    // Only a publication whose value table exists can be tracked.
+    bool AutoTrackPublication(Publication* publication, QString name);
+
+    // Whether the file opened; when it did not, every statement fails and nothing is stored.
+    bool isDatabaseOpen();
+
+public slots:
+    void NotifyUpdateSlot(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index, int count,
+                          const QVariant& userData);
+
+private:
+    struct Tracked;
+    void forgetStatements(const QString& key);
+
+    QMutex lock;
+    TarnQSqlDatabase* connection = nullptr;
+    QMap<TARNID, Tracked*> tracking;
+};
+
+} // namespace tarl

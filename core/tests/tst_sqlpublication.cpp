@@ -1,0 +1,159 @@
+#include "sqlpublication.h"
+#include "tarndbthread.h"
+#include "testsupport.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace tarl;
+using namespace tarl::test;
+
+namespace {
+QSqlRecord sql(const QString& path, const QString& statement)
+{
+    QSqlRecord result;
+    const QString name = TarnGlobalSql::UniqueConnectionName("installer");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (!q.exec(statement))
+                qWarning() << "test statement failed" << statement;
+            else if (q.next())
+                result = q.record();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+struct Made {
+    bool result = false;
+    bool armed = false;
+    QString name;
+    QList<double> values;
+    bool tracked = false;
+};
+
+// One start of a plug-in "line1" on the database at path: it makes one SQL publication
+// .Gain of three doubles, updates its first value to 99 (which only a tracked publication
+// stores), and is unloaded again.
+Made start(const QString& path, bool autoTrack, TarnQSqlDatabase::PropertyAction pa,
+           TarnQSqlDatabase::ValueAction va, bool createDatabase = true)
+{
+    PlatformHarness h;
+    auto* p = new RecordingPlugin;
+    Made made;
+    p->onLoad = [&](RecordingPlugin* self) {
+        if (createDatabase)
+            self->CreateDatabaseFile(path);
+        TarnVArray values;
+        values << 1.0 << 2.0 << 3.0;
+        SQLPublication pub(self);
+        made.result = pub.SQLPublish(".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values, true, autoTrack,
+                                     "line1", pa, va);
+        made.armed = pub.isArmed();
+        made.name = pub.getName();
+        for (const QVariant& v : values)
+            made.values << v.toDouble();
+        TarnVArray update;
+        update << 99.0;
+        pub.Update(update, 0, QStringLiteral("test"));
+        if (self->getSetupData()) {
+            const QSqlRecord row = sql(path, "select I0 from _Gain");
+            made.tracked = row.value(0).toDouble() == 99.0;
+        }
+    };
+    h.registerPlugin(p, "line1", path);
+    return made;
+}
+} // namespace
+
+class TestSQLPublication : public QObject {
+    Q_OBJECT
+private slots:
+    void relativeNameGetsThePrefix()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        const Made m = start(path, false, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QVERIFY(m.result);
+        QVERIFY(m.armed);
+        QCOMPARE(m.name, QString("line1.Gain"));
+        QCOMPARE(m.values, (QList<double>{1, 2, 3}));
+        QVERIFY(!m.tracked);
+        QCOMPARE(sql(path, "select alias from TarnPublications where rkey = '_Gain'").value(0).toString(),
+                 QString(".Gain"));
+    }
+
+    void storedValuesAndEditedAliasWin()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        start(path, false, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        sql(path, "update _Gain set I1 = 7.25");
+        sql(path, "update TarnPublications set alias = 'Plant.Gain' where rkey = '_Gain'");
+        const Made m = start(path, false, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(m.name, QString("Plant.Gain")); // no leading point: the prefix is not used
+        QCOMPARE(m.values, (QList<double>{1, 7.25, 3}));
+    }
+
+    // Which tracking flag holds: the stored one when the row is read, the given one when written.
+    void trackingFlag_data()
+    {
+        QTest::addColumn<int>("storedTrack");
+        QTest::addColumn<bool>("autoTrack");
+        QTest::addColumn<int>("propertyAction");
+        QTest::addColumn<bool>("tracked");
+        QTest::newRow("stored 1 wins over false, read") << 1 << false << int(TarnQSqlDatabase::PropertyRead) << true;
+        QTest::newRow("stored 1 wins over false, keep size")
+            << 1 << false << int(TarnQSqlDatabase::PropertyReadKeepSize) << true;
+        QTest::newRow("stored 0 wins over true, read") << 0 << true << int(TarnQSqlDatabase::PropertyRead) << false;
+        QTest::newRow("write uses the given false") << 1 << false << int(TarnQSqlDatabase::PropertyWrite) << false;
+        QTest::newRow("write uses the given true") << 0 << true << int(TarnQSqlDatabase::PropertyWrite) << true;
+    }
+    void trackingFlag()
+    {
+        QFETCH(int, storedTrack);
+        QFETCH(bool, autoTrack);
+        QFETCH(int, propertyAction);
+        QFETCH(bool, tracked);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        start(path, false, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        sql(path, QString("update TarnPublications set autotrack = %1").arg(storedTrack));
+        const Made m = start(path, autoTrack, TarnQSqlDatabase::PropertyAction(propertyAction),
+                             TarnQSqlDatabase::ValueRead);
+        QCOMPARE(m.tracked, tracked);
+        // A tracked update survives the restart.
+        const Made again = start(path, false, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(again.values.first(), tracked ? 99.0 : 1.0);
+    }
+
+    void valueDropStartsFromTheGivenValues()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        start(path, true, TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueDrop);
+        const Made m = start(path, true, TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueDrop);
+        QCOMPARE(m.values, (QList<double>{1, 2, 3}));
+        QVERIFY(!m.tracked);
+        QVERIFY(sql(path, "select name from sqlite_master where name = '_Gain'").isEmpty());
+        QCOMPARE(sql(path, "select count(*) from TarnPublications").value(0).toInt(), 1); // the row stays
+    }
+
+    void noDatabaseNoPublication()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        const Made m = start(path, false, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead, false);
+        QVERIFY(!m.result);
+        QVERIFY(!m.armed);
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+QTEST_MAIN(TestSQLPublication)
+#include "tst_sqlpublication.moc"

@@ -1,0 +1,261 @@
+#include "aliasdatabase.h"
+#include "sqlpublication.h"
+#include "tarndbthread.h"
+#include "testsupport.h"
+
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace tarl;
+using namespace tarl::test;
+
+namespace {
+// One query on the file through a connection of its own, as an installer or a reader would.
+QSqlRecord sql(const QString& path, const QString& statement)
+{
+    QSqlRecord result;
+    const QString name = TarnGlobalSql::UniqueConnectionName("reader");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(statement) && q.next())
+                result = q.record();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+QStringList connectionsOn(const QString& path)
+{
+    QStringList found;
+    for (const QString& name : QSqlDatabase::connectionNames())
+        if (name.startsWith(path))
+            found << name;
+    return found;
+}
+
+TarnVArray range(int from, int count)
+{
+    TarnVArray v;
+    for (int i = 0; i < count; ++i)
+        v.append(double(from + i));
+    return v;
+}
+} // namespace
+
+class TestTarnDBThread : public QObject {
+    Q_OBJECT
+private slots:
+    // A tracked publication of 10 values 0..9 receives one update; the file's last row then
+    // holds exactly the updated columns, cut at the last one.
+    void trackingWritesUpdatedColumns_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<double>>("expected");
+        QTest::newRow("3 at 2") << 2 << 3 << QList<double>{0, 1, 100, 101, 102, 5, 6, 7, 8, 9};
+        QTest::newRow("5 at 8, cut") << 8 << 5 << QList<double>{0, 1, 2, 3, 4, 5, 6, 7, 100, 101};
+        QTest::newRow("all") << 0 << 10 << QList<double>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109};
+        QTest::newRow("last one") << 9 << 1 << QList<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 100};
+        QTest::newRow("beyond the end") << 10 << 2 << QList<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("empty") << 4 << 0 << QList<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    }
+    void trackingWritesUpdatedColumns()
+    {
+        QFETCH(int, index);
+        QFETCH(int, count);
+        QFETCH(QList<double>, expected);
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "trk");
+        const QString path = p->GetPluginDatabaseName();
+        bool created = false;
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            created = p->CreateDatabaseFile(p->GetPluginDatabaseName());
+            TarnVArray values = range(0, 10);
+            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 10, 1, QVariant::Double), values, true, true,
+                                     "trk", TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueWrite);
+        });
+        QVERIFY(created);
+        const QSqlRecord before = sql(path, "select * from _Track");
+        runIn(p, [&] {
+            TarnVArray update = range(100, count);
+            pub->Update(update, index, QStringLiteral("test"));
+        });
+        const QSqlRecord after = sql(path, "select * from _Track");
+        QCOMPARE(after.count(), 12);
+        QCOMPARE(after.value(0), before.value(0)); // datetime kept
+        QCOMPARE(after.value(1).toString(), QString("double"));
+        QList<double> stored;
+        for (int i = 2; i < after.count(); ++i)
+            stored << after.value(i).toDouble();
+        QCOMPARE(stored, expected);
+        QCOMPARE(sql(path, "select count(*) from _Track").value(0).toInt(), 1);
+        runIn(p, [&] { delete pub; });
+    }
+
+    void untrackableWithoutValueTable_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("valueAction");
+        QTest::newRow("value drop") << 3 << int(TarnQSqlDatabase::ValueDrop);
+        QTest::newRow("size 0") << 0 << int(TarnQSqlDatabase::ValueRead);
+    }
+    void untrackableWithoutValueTable()
+    {
+        QFETCH(int, size);
+        QFETCH(int, valueAction);
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "untracked");
+        bool tracked = true;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(p->GetPluginDatabaseName());
+            TarnVArray values = range(0, size);
+            SQLPublication pub(p);
+            int track = 1;
+            UserDataProperty d("u", size, 1);
+            QString link;
+            int si = 0, sc = 0;
+            p->getSetupData()->DefaultDatabaseRecord(".U", track, d, values, link, si, sc,
+                                                     TarnQSqlDatabase::PropertyWrite,
+                                                     TarnQSqlDatabase::ValueAction(valueAction));
+            tracked = p->getSetupData()->AutoTrackPublication(&pub, ".U");
+        });
+        QVERIFY(!tracked);
+    }
+
+    void secondInstanceWithTheSameDatabaseGetsNone()
+    {
+        PlatformHarness h;
+        const QString path = h.tempPath() + "/shared.db";
+        auto* first = new RecordingPlugin;
+        auto* second = new RecordingPlugin;
+        auto* other = new RecordingPlugin;
+        h.registerPlugin(first, "one", path);
+        h.registerPlugin(second, "two", path);
+        h.registerPlugin(other, "three");
+        bool firstOk = false, secondOk = true, otherOk = false, secondActive = true, published = true;
+        runIn(first, [&] { firstOk = first->CreateDatabaseFile(path); });
+        runIn(second, [&] {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("two gets no database"));
+            secondOk = second->CreateDatabaseFile(path);
+            secondActive = second->IsDatabaseFileActive();
+            TarnVArray values = range(1, 1);
+            SQLPublication pub(second);
+            published = pub.SQLPublish(".Gain", UserDataProperty("g", 1, 1), values, true, false, "two",
+                                       TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        });
+        runIn(other, [&] { otherOk = other->CreateDatabaseFile(other->GetPluginDatabaseName()); });
+        QVERIFY(firstOk);
+        QVERIFY(!secondOk);
+        QVERIFY(!secondActive);
+        QVERIFY(!published);
+        QVERIFY(otherOk);
+        QCOMPARE(second->NbrPublications(), 0);
+    }
+
+    void createTwiceKeepsOneConnection()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "twice");
+        const QString path = p->GetPluginDatabaseName();
+        bool a = false, b = false;
+        runIn(p, [&] {
+            a = p->CreateDatabaseFile(path);
+            b = p->CreateDatabaseFile(path);
+        });
+        QVERIFY(a && b);
+        QCOMPARE(connectionsOn(path).size(), 1);
+        h.unload(id);
+        QVERIFY(!p->IsDatabaseFileActive());
+        QCOMPARE(connectionsOn(path).size(), 0); // closed and removed by unloading
+        // Opened in WAL mode.
+        QCOMPARE(sql(path, "PRAGMA journal_mode").value(0).toString(), QString("wal"));
+    }
+
+    void fileThatCannotOpen()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "nofile");
+        const QString path = h.tempPath() + "/missing/dir/x.db";
+        bool ok = true, active = false, published = false;
+        QVariant value;
+        runIn(p, [&] {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("TarnDBThread failed to open " + QRegularExpression::escape(path)));
+            ok = p->CreateDatabaseFile(path);
+            active = p->IsDatabaseFileActive();
+            TarnVArray values = range(7, 1);
+            auto* pub = new SQLPublication(p, ".Gain", UserDataProperty("g", 1, 1), values, true, true, "nofile",
+                                           TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            published = pub->isArmed();
+            pub->RequestData(value, 0);
+            delete pub;
+        });
+        QVERIFY(!ok);
+        QVERIFY(active);
+        QVERIFY(published); // published with the given values, storing nothing
+        QCOMPARE(value.toDouble(), 7.0);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void acceptedRequestIsInTheFileAtOnce()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "req");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(1, 3);
+            pub = new SQLPublication(p, ".Set", UserDataProperty("s", 3, 1), values, true, true, "req",
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        });
+        QSignalSpy completed(pub, &Publication::RequestedUpdateCompleted);
+        QVERIFY(h.requestUpdate("req.Set", range(42, 1), 1));
+        QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 2000);
+        // Committed before the request was reported complete.
+        QCOMPARE(sql(path, "select I1 from _Set").value(0).toDouble(), 42.0);
+        runIn(p, [&] { delete pub; });
+    }
+
+    void aliasDatabaseOfThePlugin()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "alias");
+        const QString path = h.tempPath() + "/tarntest.subcription.alias.db";
+        bool created = false, enabled = true;
+        QString alias = "A1", kind = "publish", text = "", untouched = "keep";
+        int number = 3;
+        runIn(p, [&] {
+            // Before the alias database exists the arguments stay as they are.
+            bool e = false;
+            int n = 0;
+            p->DefaultAlias("t", "x", e, untouched, kind, text, n);
+            created = p->CreateAliasTable("t", path);
+            p->DefaultAlias("t", "Reel.Speed", enabled, alias, kind, text, number);
+        });
+        QVERIFY(created);
+        QVERIFY(p->GetAliasDatabase());
+        QCOMPARE(untouched, QString("keep"));
+        QCOMPARE(alias, QString("A1"));
+        QCOMPARE(sql(path, "select alias from t where real_name = 'Reel.Speed'").value(0).toString(), QString("A1"));
+        h.unload(id);
+        QVERIFY(!p->GetAliasDatabase());
+        QCOMPARE(connectionsOn(path).size(), 0);
+    }
+};
+
+QTEST_MAIN(TestTarnDBThread)
+#include "tst_tarndbthread.moc"
