@@ -1,0 +1,559 @@
+// The generic half of the Modbus master: contexts, framing of requests,
+// assembly of replies and their checks. The back ends supply the wire.
+
+#include "modbus/modbus_p.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+using namespace tarl::modbusdetail;
+
+namespace tarl {
+namespace modbusdetail {
+
+void debugPrint(const char* fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vfprintf(stderr, fmt, ap);
+    va_end(ap);
+}
+
+void initCommon(modbus_t* ctx)
+{
+    ctx->slave = -1;
+    ctx->s = -1;
+    ctx->debug = 0;
+    ctx->error_recovery = MODBUS_ERROR_RECOVERY_NONE;
+    ctx->response_timeout.tv_sec = 0;
+    ctx->response_timeout.tv_usec = 500000;
+    ctx->byte_timeout.tv_sec = 0;
+    ctx->byte_timeout.tv_usec = 500000;
+}
+
+bool copyIp(modbus_tcp_t* tcp, const char* ip)
+{
+    const size_t length = strlen(ip);
+    const size_t field = sizeof tcp->ip;
+    memcpy(tcp->ip, ip, length < field ? length : field - 1);
+    tcp->ip[length < field ? length : field - 1] = '\0';
+    if (length == 0) {
+        debugPrint("The IP string is empty\n");
+        return false;
+    }
+    if (length >= field) {
+        debugPrint("The IP string has been truncated\n");
+        return false;
+    }
+    return true;
+}
+
+} // namespace modbusdetail
+} // namespace tarl
+
+namespace {
+
+enum Step { StepFunction, StepMeta, StepData };
+
+void errorPrint(modbus_t* ctx, const char* context)
+{
+    if (ctx->debug) {
+        debugPrint("ERROR %s", modbus_strerror(errno));
+        if (context)
+            debugPrint(": %s\n", context);
+        else
+            debugPrint("\n");
+    }
+}
+
+void sleepResponseTimeout(modbus_t* ctx)
+{
+    struct timespec request;
+    request.tv_sec = ctx->response_timeout.tv_sec;
+    request.tv_nsec = ctx->response_timeout.tv_usec * 1000;
+    struct timespec remaining;
+    while (nanosleep(&request, &remaining) == -1 && errno == EINTR)
+        request = remaining;
+}
+
+bool timeoutSet(const struct timeval& tv)
+{
+    return tv.tv_sec > 0 || tv.tv_usec > 0;
+}
+
+// Bytes that follow the function code before the length of the data is known.
+int metaLengthAfterFunction(int function)
+{
+    if (function <= 0x04)
+        return 1; // byte count of a read
+    if (function == 0x05 || function == 0x06 || function == 0x0F || function == 0x10)
+        return 4; // echoed address and value or quantity
+    if (function == 0x16)
+        return 6; // echoed mask write
+    return 1;     // exception code, or the byte count of the other reads
+}
+
+int dataLengthAfterMeta(const modbus_t* ctx, const uint8_t* msg)
+{
+    const int offset = ctx->backend->header_length;
+    const int function = msg[offset];
+    int length = 0;
+    if (function <= 0x04 || function == 0x11 || function == 0x17)
+        length = msg[offset + 1];
+    return length + ctx->backend->checksum_length;
+}
+
+int responseLengthFromRequest(const modbus_t* ctx, const uint8_t* req)
+{
+    const int offset = ctx->backend->header_length;
+    int length;
+    switch (req[offset]) {
+    case MODBUS_FC_READ_HOLDING_REGISTERS: length = 2 + 2 * ((req[offset + 3] << 8) | req[offset + 4]); break;
+    default: length = 5; // function, address, quantity
+    }
+    return offset + length + ctx->backend->checksum_length;
+}
+
+int sendMsg(modbus_t* ctx, uint8_t* msg, int msg_length)
+{
+    msg_length = ctx->backend->send_msg_pre(msg, msg_length);
+    if (ctx->debug) {
+        for (int i = 0; i < msg_length; ++i)
+            debugPrint("[%.2X]", msg[i]);
+        debugPrint("\n");
+    }
+
+    long rc = ctx->backend->send(ctx, msg, msg_length);
+    if (rc == -1) {
+        errorPrint(ctx, nullptr);
+        if (ctx->error_recovery & MODBUS_ERROR_RECOVERY_LINK) {
+            // One reconnection and one more try; a line that stays down is
+            // the caller's to handle, never a loop without end here.
+            const int saved = errno;
+            if (errno == EBADF || errno == ECONNRESET || errno == EPIPE) {
+                modbus_close(ctx);
+                sleepResponseTimeout(ctx);
+                if (modbus_connect(ctx) != -1)
+                    rc = ctx->backend->send(ctx, msg, msg_length);
+            } else {
+                sleepResponseTimeout(ctx);
+                modbus_flush(ctx);
+            }
+            if (rc == -1)
+                errno = saved;
+        }
+    }
+    if (rc > 0 && rc != msg_length) {
+        errno = EMBBADDATA;
+        return -1;
+    }
+    return int(rc);
+}
+
+// Reads one confirmation: the header and function code first, then what the
+// function code says follows, then the data and the checksum. Returns what
+// the back end's integrity check makes of it.
+int receiveConfirmation(modbus_t* ctx, uint8_t* msg)
+{
+    if (ctx->debug)
+        debugPrint("Waiting for a confirmation...\n");
+
+    const modbus_backend_t* be = ctx->backend;
+    Step step = StepFunction;
+    int length_to_read = be->header_length + 1;
+    int msg_length = 0;
+
+    // Without a byte time-out the whole reply must come within the response
+    // time-out.
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const long long responseUs = ctx->response_timeout.tv_sec * 1000000LL + ctx->response_timeout.tv_usec;
+    bool useByteTimeout = false;
+
+    while (length_to_read != 0) {
+        struct timeval tv;
+        if (useByteTimeout) {
+            tv = ctx->byte_timeout;
+        } else {
+            struct timespec now;
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            long long left = responseUs - ((now.tv_sec - start.tv_sec) * 1000000LL + (now.tv_nsec - start.tv_nsec) / 1000);
+            if (left < 0)
+                left = 0;
+            tv.tv_sec = left / 1000000;
+            tv.tv_usec = left % 1000000;
+        }
+        int rc = be->select(ctx, &tv, length_to_read);
+        if (rc == -1) {
+            errorPrint(ctx, "select");
+            if (ctx->error_recovery & MODBUS_ERROR_RECOVERY_LINK) {
+                const int saved = errno;
+                if (errno == ETIMEDOUT) {
+                    sleepResponseTimeout(ctx);
+                    modbus_flush(ctx);
+                } else if (errno == EBADF) {
+                    modbus_close(ctx);
+                    modbus_connect(ctx);
+                }
+                errno = saved;
+            }
+            return -1;
+        }
+
+        errno = 0;
+        long n = be->recv(ctx, msg + msg_length, length_to_read);
+        if (n == 0) {
+            // Nothing though input was signalled: the peer closed, unless the
+            // back end ran out of time inside a character.
+            if (errno != ETIMEDOUT)
+                errno = ECONNRESET;
+            n = -1;
+        }
+        if (n == -1) {
+            errorPrint(ctx, "read");
+            if ((ctx->error_recovery & MODBUS_ERROR_RECOVERY_LINK)
+                && (errno == ECONNRESET || errno == ECONNREFUSED || errno == EBADF)) {
+                const int saved = errno;
+                modbus_close(ctx);
+                modbus_connect(ctx);
+                errno = saved;
+            }
+            return -1;
+        }
+
+        if (ctx->debug) {
+            for (long i = 0; i < n; ++i)
+                debugPrint("<%.2X>", msg[msg_length + i]);
+        }
+        msg_length += int(n);
+        length_to_read -= int(n);
+
+        if (length_to_read == 0) {
+            switch (step) {
+            case StepFunction:
+                length_to_read = metaLengthAfterFunction(msg[be->header_length]);
+                if (length_to_read != 0) {
+                    step = StepMeta;
+                    break;
+                }
+                [[fallthrough]];
+            case StepMeta:
+                length_to_read = dataLengthAfterMeta(ctx, msg);
+                if (msg_length + length_to_read > be->max_adu_length) {
+                    errno = EMBBADDATA;
+                    errorPrint(ctx, "too many data");
+                    return -1;
+                }
+                step = StepData;
+                break;
+            case StepData: break;
+            }
+        }
+        if (length_to_read > 0 && timeoutSet(ctx->byte_timeout))
+            useByteTimeout = true;
+    }
+
+    if (ctx->debug)
+        debugPrint("\n");
+    return be->check_integrity(ctx, msg, msg_length);
+}
+
+void protocolRecovery(modbus_t* ctx)
+{
+    if (ctx->error_recovery & MODBUS_ERROR_RECOVERY_PROTOCOL) {
+        sleepResponseTimeout(ctx);
+        modbus_flush(ctx);
+    }
+}
+
+// Checks a confirmation against its request; the number of registers read
+// or written, or -1 with errno set.
+int checkConfirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp, int rsp_length)
+{
+    const modbus_backend_t* be = ctx->backend;
+    if (be->pre_check_confirmation && be->pre_check_confirmation(ctx, req, rsp, rsp_length) == -1) {
+        protocolRecovery(ctx);
+        return -1;
+    }
+
+    const int offset = be->header_length;
+    const int function = rsp[offset];
+    const int expected = responseLengthFromRequest(ctx, req);
+
+    if (function >= 0x80) {
+        if (rsp_length == offset + 2 + be->checksum_length && req[offset] == (function - 0x80)) {
+            const int code = rsp[offset + 1];
+            errno = (code > 0 && code < MODBUS_EXCEPTION_MAX) ? MODBUS_ENOBASE + code : EMBBADEXC;
+        } else {
+            errno = EMBBADEXC;
+        }
+        errorPrint(ctx, nullptr);
+        return -1;
+    }
+
+    if (rsp_length != expected) {
+        if (ctx->debug)
+            debugPrint("Message length not corresponding to the computed length (%d != %d)\n", rsp_length, expected);
+        protocolRecovery(ctx);
+        errno = EMBBADDATA;
+        return -1;
+    }
+    if (function != req[offset]) {
+        if (ctx->debug)
+            debugPrint("Received function not corresponding to the request (0x%X != 0x%X)\n", function, req[offset]);
+        protocolRecovery(ctx);
+        errno = EMBBADDATA;
+        return -1;
+    }
+
+    int req_nb;
+    int rsp_nb;
+    if (function == MODBUS_FC_READ_HOLDING_REGISTERS) {
+        req_nb = (req[offset + 3] << 8) + req[offset + 4];
+        rsp_nb = rsp[offset + 1] / 2;
+    } else {
+        req_nb = (req[offset + 3] << 8) + req[offset + 4];
+        rsp_nb = (rsp[offset + 3] << 8) | rsp[offset + 4];
+    }
+    if (req_nb != rsp_nb) {
+        if (ctx->debug)
+            debugPrint("Quantity not corresponding to the request (%d != %d)\n", rsp_nb, req_nb);
+        protocolRecovery(ctx);
+        errno = EMBBADDATA;
+        return -1;
+    }
+    return rsp_nb;
+}
+
+bool validTimeout(uint32_t to_usec)
+{
+    return to_usec <= 999999;
+}
+
+} // namespace
+
+int modbus_connect(modbus_t* ctx)
+{
+    if (!ctx) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ctx->backend->connect(ctx);
+}
+
+void modbus_close(modbus_t* ctx)
+{
+    if (ctx)
+        ctx->backend->close(ctx);
+}
+
+void modbus_free(modbus_t* ctx)
+{
+    if (ctx)
+        ctx->backend->free(ctx);
+}
+
+int modbus_flush(modbus_t* ctx)
+{
+    if (!ctx) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int rc = ctx->backend->flush(ctx);
+    if (rc != -1 && ctx->debug)
+        debugPrint("Bytes flushed (%d)\n", rc);
+    return rc;
+}
+
+int modbus_set_slave(modbus_t* ctx, int slave)
+{
+    if (!ctx) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ctx->backend->set_slave(ctx, slave);
+}
+
+int modbus_get_slave(modbus_t* ctx)
+{
+    if (!ctx) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ctx->slave;
+}
+
+int modbus_set_error_recovery(modbus_t* ctx, int error_recovery)
+{
+    if (!ctx) {
+        errno = EINVAL;
+        return -1;
+    }
+    ctx->error_recovery = error_recovery & (MODBUS_ERROR_RECOVERY_LINK | MODBUS_ERROR_RECOVERY_PROTOCOL);
+    return 0;
+}
+
+int modbus_get_socket(modbus_t* ctx)
+{
+    if (!ctx) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ctx->s;
+}
+
+int modbus_get_response_timeout(modbus_t* ctx, uint32_t* to_sec, uint32_t* to_usec)
+{
+    if (!ctx) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (to_sec)
+        *to_sec = uint32_t(ctx->response_timeout.tv_sec);
+    if (to_usec)
+        *to_usec = uint32_t(ctx->response_timeout.tv_usec);
+    return 0;
+}
+
+int modbus_set_response_timeout(modbus_t* ctx, uint32_t to_sec, uint32_t to_usec)
+{
+    if (!ctx || (to_sec == 0 && to_usec == 0) || !validTimeout(to_usec)) {
+        errno = EINVAL;
+        return -1;
+    }
+    ctx->response_timeout.tv_sec = to_sec;
+    ctx->response_timeout.tv_usec = to_usec;
+    return 0;
+}
+
+int modbus_get_byte_timeout(modbus_t* ctx, uint32_t* to_sec, uint32_t* to_usec)
+{
+    if (!ctx) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (to_sec)
+        *to_sec = uint32_t(ctx->byte_timeout.tv_sec);
+    if (to_usec)
+        *to_usec = uint32_t(ctx->byte_timeout.tv_usec);
+    return 0;
+}
+
+// 0 s 0 µs turns the byte time-out off: the whole reply must then come within
+// the response time-out.
+int modbus_set_byte_timeout(modbus_t* ctx, uint32_t to_sec, uint32_t to_usec)
+{
+    if (!ctx || !validTimeout(to_usec)) {
+        errno = EINVAL;
+        return -1;
+    }
+    ctx->byte_timeout.tv_sec = to_sec;
+    ctx->byte_timeout.tv_usec = to_usec;
+    return 0;
+}
+
+int modbus_set_debug(modbus_t* ctx, int flag)
+{
+    if (!ctx) {
+        errno = EINVAL;
+        return -1;
+    }
+    ctx->debug = flag;
+    return 0;
+}
+
+const char* modbus_strerror(int errnum)
+{
+    switch (errnum) {
+    case EMBXILFUN: return "Illegal function";
+    case EMBXILADD: return "Illegal data address";
+    case EMBXILVAL: return "Illegal data value";
+    case EMBXSFAIL: return "Slave device or server failure";
+    case EMBXACK: return "Acknowledge";
+    case EMBXSBUSY: return "Slave device or server is busy";
+    case EMBXNACK: return "Negative acknowledge";
+    case EMBXMEMPAR: return "Memory parity error";
+    case EMBXGPATH: return "Gateway path unavailable";
+    case EMBXGTAR: return "Target device failed to respond";
+    case EMBBADCRC: return "Invalid CRC";
+    case EMBBADDATA: return "Invalid data";
+    case EMBBADEXC: return "Invalid exception code";
+    case EMBMDATA: return "Too many data";
+    case EMBBADSLAVE: return "Response not from requested slave";
+    default: return strerror(errnum);
+    }
+}
+
+int modbus_read_registers(modbus_t* ctx, int addr, int nb, uint16_t* dest)
+{
+    if (!ctx) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (nb > MODBUS_MAX_READ_REGISTERS) {
+        if (ctx->debug)
+            debugPrint("ERROR Too many registers requested (%d > %d)\n", nb, MODBUS_MAX_READ_REGISTERS);
+        errno = EMBMDATA;
+        return -1;
+    }
+    // A quantity below 1 or an address outside 16 bits cannot be put into
+    // a request; it would go out wrapped and address other registers.
+    if (nb < 1 || !dest || addr < 0 || addr > 0xFFFF) {
+        errno = EINVAL;
+        return -1;
+    }
+
+    uint8_t req[MODBUS_MAX_MESSAGE_LENGTH];
+    uint8_t rsp[MODBUS_MAX_MESSAGE_LENGTH];
+    const int req_length = ctx->backend->build_request_basis(ctx, MODBUS_FC_READ_HOLDING_REGISTERS, addr, nb, req);
+    int rc = sendMsg(ctx, req, req_length);
+    if (rc <= 0)
+        return -1;
+    rc = receiveConfirmation(ctx, rsp);
+    if (rc == -1)
+        return -1;
+    rc = checkConfirmation(ctx, req, rsp, rc);
+    if (rc == -1)
+        return -1;
+    const int offset = ctx->backend->header_length;
+    for (int i = 0; i < rc; ++i)
+        dest[i] = uint16_t((rsp[offset + 2 + 2 * i] << 8) | rsp[offset + 3 + 2 * i]);
+    return rc;
+}
+
+int modbus_write_registers(modbus_t* ctx, int addr, int nb, const uint16_t* data)
+{
+    if (!ctx) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (nb > MODBUS_MAX_WRITE_REGISTERS) {
+        if (ctx->debug)
+            debugPrint("ERROR Trying to write to too many registers (%d > %d)\n", nb, MODBUS_MAX_WRITE_REGISTERS);
+        errno = EMBMDATA;
+        return -1;
+    }
+    if (nb < 1 || !data || addr < 0 || addr > 0xFFFF) {
+        errno = EINVAL;
+        return -1;
+    }
+
+    uint8_t req[MODBUS_MAX_MESSAGE_LENGTH];
+    uint8_t rsp[MODBUS_MAX_MESSAGE_LENGTH];
+    int req_length = ctx->backend->build_request_basis(ctx, MODBUS_FC_WRITE_MULTIPLE_REGISTERS, addr, nb, req);
+    req[req_length++] = uint8_t(nb * 2);
+    for (int i = 0; i < nb; ++i) {
+        req[req_length++] = uint8_t(data[i] >> 8);
+        req[req_length++] = uint8_t(data[i] & 0xFF);
+    }
+    int rc = sendMsg(ctx, req, req_length);
+    if (rc <= 0)
+        return -1;
+    rc = receiveConfirmation(ctx, rsp);
+    if (rc == -1)
+        return -1;
+    return checkConfirmation(ctx, req, rsp, rc);
+}

@@ -1,0 +1,289 @@
+// Modbus TCP, and the socket operations that RTU over TCP shares.
+
+#include "modbus/modbus_p.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int timeoutMs(const struct timeval& tv)
+{
+    return int(tv.tv_sec * 1000 + (tv.tv_usec + 999) / 1000);
+}
+
+} // namespace
+
+namespace tarl {
+namespace modbusdetail {
+
+long tcpSend(modbus_t* ctx, const uint8_t* req, int req_length)
+{
+    if (ctx->s < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    long done = 0;
+    while (done < req_length) {
+        const ssize_t n = ::send(ctx->s, req + done, size_t(req_length - done), MSG_NOSIGNAL);
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return -1;
+        struct pollfd p = {ctx->s, POLLOUT, 0};
+        int rc;
+        do {
+            rc = ::poll(&p, 1, timeoutMs(ctx->response_timeout));
+        } while (rc < 0 && errno == EINTR);
+        if (rc <= 0) {
+            if (rc == 0)
+                errno = ETIMEDOUT;
+            return -1;
+        }
+    }
+    return done;
+}
+
+long tcpRecv(modbus_t* ctx, uint8_t* rsp, int rsp_length)
+{
+    for (;;) {
+        const ssize_t n = ::recv(ctx->s, rsp, size_t(rsp_length), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            errno = ETIMEDOUT;
+            return 0;
+        }
+        return long(n);
+    }
+}
+
+int tcpConnect(modbus_t* ctx)
+{
+    auto* tcp = static_cast<modbus_tcp_t*>(ctx->backend_data);
+    if (ctx->debug)
+        debugPrint("Connecting to %s:%d\n", tcp->ip, tcp->port);
+    if (ctx->s != -1)
+        tcpClose(ctx);
+
+    struct sockaddr_in addr;
+    memset(&addr, 0, sizeof addr);
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(uint16_t(tcp->port));
+    if (tcp->port < 0 || tcp->port > 0xFFFF || inet_aton(tcp->ip, &addr.sin_addr) == 0) {
+        if (ctx->debug)
+            debugPrint("ERROR Invalid address %s:%d\n", tcp->ip, tcp->port);
+        errno = EINVAL;
+        return -1;
+    }
+
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return -1;
+    const int one = 1;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+
+    // The connection attempt is bounded by the response time-out, like every
+    // other wait of the master.
+    int rc = ::connect(s, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr);
+    if (rc != 0 && errno == EINPROGRESS) {
+        struct pollfd p = {s, POLLOUT, 0};
+        do {
+            rc = ::poll(&p, 1, timeoutMs(ctx->response_timeout));
+        } while (rc < 0 && errno == EINTR);
+        if (rc == 0) {
+            ::close(s);
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (rc < 0 || getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+            if (err != 0)
+                errno = err;
+            const int saved = errno;
+            ::close(s);
+            errno = saved;
+            return -1;
+        }
+    } else if (rc != 0) {
+        const int saved = errno;
+        ::close(s);
+        errno = saved;
+        return -1;
+    }
+    ctx->s = s;
+    return 0;
+}
+
+void tcpClose(modbus_t* ctx)
+{
+    if (ctx->s != -1) {
+        ::shutdown(ctx->s, SHUT_RDWR);
+        ::close(ctx->s);
+        ctx->s = -1;
+    }
+}
+
+int tcpFlush(modbus_t* ctx)
+{
+    if (ctx->s < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    int flushed = 0;
+    uint8_t buf[MODBUS_MAX_MESSAGE_LENGTH];
+    for (;;) {
+        const ssize_t n = ::recv(ctx->s, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+            flushed += int(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return flushed;
+    }
+}
+
+int tcpSelect(modbus_t* ctx, const struct timeval* tv, int)
+{
+    return selectFd(ctx, tv);
+}
+
+void tcpFree(modbus_t* ctx)
+{
+    if (ctx->s != -1)
+        tcpClose(ctx);
+    free(ctx->backend_data);
+    free(ctx);
+}
+
+} // namespace modbusdetail
+} // namespace tarl
+
+using namespace tarl::modbusdetail;
+
+namespace {
+
+int tcpSetSlave(modbus_t* ctx, int slave)
+{
+    if ((slave >= 0 && slave <= 247) || slave == MODBUS_TCP_SLAVE) {
+        ctx->slave = slave;
+        return 0;
+    }
+    errno = EINVAL;
+    return -1;
+}
+
+// MBAP header: transaction id, protocol id 0, length (filled in before
+// sending), unit id.
+int tcpBuildRequestBasis(modbus_t* ctx, int function, int addr, int nb, uint8_t* req)
+{
+    auto* tcp = static_cast<modbus_tcp_t*>(ctx->backend_data);
+    tcp->t_id = uint16_t(tcp->t_id + 1);
+    req[0] = uint8_t(tcp->t_id >> 8);
+    req[1] = uint8_t(tcp->t_id & 0xFF);
+    req[2] = 0;
+    req[3] = 0;
+    req[4] = 0;
+    req[5] = 0;
+    req[6] = uint8_t(ctx->slave);
+    req[7] = uint8_t(function);
+    req[8] = uint8_t(addr >> 8);
+    req[9] = uint8_t(addr & 0xFF);
+    req[10] = uint8_t(nb >> 8);
+    req[11] = uint8_t(nb & 0xFF);
+    return 12;
+}
+
+int tcpSendMsgPre(uint8_t* req, int req_length)
+{
+    const int mbap_length = req_length - 6;
+    req[4] = uint8_t(mbap_length >> 8);
+    req[5] = uint8_t(mbap_length & 0xFF);
+    return req_length;
+}
+
+int tcpCheckIntegrity(modbus_t*, uint8_t*, int msg_length)
+{
+    return msg_length;
+}
+
+int tcpPreCheckConfirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp, int)
+{
+    if (req[0] != rsp[0] || req[1] != rsp[1]) {
+        if (ctx->debug)
+            debugPrint("Invalid transaction ID received 0x%X (not 0x%X)\n", (rsp[0] << 8) + rsp[1],
+                       (req[0] << 8) + req[1]);
+        errno = EMBBADDATA;
+        return -1;
+    }
+    if (rsp[2] != 0 || rsp[3] != 0) {
+        if (ctx->debug)
+            debugPrint("Invalid protocol ID received 0x%X (not 0x0)\n", (rsp[2] << 8) + rsp[3]);
+        errno = EMBBADDATA;
+        return -1;
+    }
+    return 0;
+}
+
+const modbus_backend_t tcpBackend = {
+    MODBUS_BACKEND_TCP,
+    7,
+    0,
+    260,
+    tcpSetSlave,
+    tcpBuildRequestBasis,
+    tcpSendMsgPre,
+    tcpSend,
+    tcpRecv,
+    tcpCheckIntegrity,
+    tcpPreCheckConfirmation,
+    tcpConnect,
+    tcpClose,
+    tcpFlush,
+    tcpSelect,
+    tcpFree,
+};
+
+} // namespace
+
+modbus_t* modbus_new_tcp(const char* ip, int port)
+{
+    auto* ctx = static_cast<modbus_t*>(calloc(1, sizeof(modbus_t)));
+    auto* tcp = static_cast<modbus_tcp_t*>(calloc(1, sizeof(modbus_tcp_t)));
+    if (!ctx || !tcp) {
+        free(ctx);
+        free(tcp);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    initCommon(ctx);
+    ctx->slave = MODBUS_TCP_SLAVE;
+    ctx->backend = &tcpBackend;
+    ctx->backend_data = tcp;
+    if (ip) {
+        if (!copyIp(tcp, ip)) {
+            free(tcp);
+            free(ctx);
+            errno = EINVAL;
+            return nullptr;
+        }
+    } else {
+        tcp->ip[0] = '0';
+    }
+    tcp->port = port;
+    tcp->t_id = 0;
+    return ctx;
+}

@@ -1,0 +1,238 @@
+// Modbus ASCII on a pseudo-terminal: the test plays the slave on the master
+// side of the pair with frames worked out by hand. Each reply is put on the
+// line before the request goes out (the master does not flush before a
+// request), then the request that went out is read back and compared.
+
+#include "modbus/tarnmodbus.h"
+#include "stderrcapture.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+namespace {
+
+struct Pty
+{
+    int master = -1;
+    int slave = -1;
+    QByteArray name;
+
+    Pty()
+    {
+        char buf[128];
+        if (openpty(&master, &slave, buf, nullptr, nullptr) == 0) {
+            name = buf;
+            fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        }
+    }
+    ~Pty()
+    {
+        ::close(master);
+        ::close(slave);
+    }
+
+    void send(const QByteArray& bytes) const
+    {
+        QCOMPARE(::write(master, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    }
+
+    // What the master under test wrote, up to CR LF or one second.
+    QByteArray received() const
+    {
+        QByteArray got;
+        QElapsedTimer t;
+        t.start();
+        while (!got.endsWith("\r\n") && t.elapsed() < 1000) {
+            char buf[600];
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, int(n));
+            else
+                QThread::msleep(2);
+        }
+        return got;
+    }
+};
+
+QByteArray hexByte(int b)
+{
+    return QByteArray::number(b & 0xFF, 16).rightJustified(2, '0').toUpper();
+}
+
+// A read reply of slave 1 for the given registers, with its LRC.
+QByteArray readReply(const QVector<uint16_t>& regs)
+{
+    QByteArray bytes;
+    bytes.append(char(1)).append(char(3)).append(char(2 * regs.size()));
+    for (uint16_t r : regs)
+        bytes.append(char(r >> 8)).append(char(r & 0xFF));
+    int sum = 0;
+    for (char c : bytes)
+        sum += uchar(c);
+    bytes.append(char(-sum));
+    QByteArray text(":");
+    for (char c : bytes)
+        text += hexByte(uchar(c));
+    return text + "\r\n";
+}
+
+} // namespace
+
+class TestModbusAscii : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void readRequestAndReply_data();
+    void readRequestAndReply();
+    void writeRequestAndReply();
+    void failures_data();
+    void failures();
+    void mostRegistersInOneReply();
+    void protocolRecoveryDropsTheRest();
+
+private:
+    Pty* m_pty = nullptr;
+    modbus_t* m_ctx = nullptr;
+};
+
+void TestModbusAscii::init()
+{
+    m_pty = new Pty;
+    QVERIFY(m_pty->master >= 0);
+    m_ctx = modbus_new_ascii(m_pty->name.constData(), 9600, 'N', 8, 1);
+    QVERIFY(m_ctx);
+    QCOMPARE(modbus_connect(m_ctx), 0);
+    QCOMPARE(modbus_set_slave(m_ctx, 1), 0);
+    QCOMPARE(modbus_set_response_timeout(m_ctx, 0, 300000), 0);
+}
+
+void TestModbusAscii::cleanup()
+{
+    modbus_close(m_ctx);
+    modbus_free(m_ctx);
+    m_ctx = nullptr;
+    delete m_pty;
+    m_pty = nullptr;
+}
+
+void TestModbusAscii::readRequestAndReply_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+
+    // 01 03 04 12 34 AB CD: LRC 3A.
+    QTest::newRow("upper case") << QByteArray(":0103041234ABCD3A\r\n") << 0x1234 << 0xABCD;
+    QTest::newRow("lower case") << QByteArray(":0103041234abcd3a\r\n") << 0x1234 << 0xABCD;
+    // A bad high digit reads as F; a bad low digit makes the byte FF. The
+    // LRC is worked out over the bytes so read.
+    QTest::newRow("bad high digit") << QByteArray(":010304G501000200\r\n") << 0xF501 << 0x0002;
+    QTest::newRow("bad low digit") << QByteArray(":0103045Z010002F6\r\n") << 0xFF01 << 0x0002;
+}
+
+void TestModbusAscii::readRequestAndReply()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, first);
+    QFETCH(int, second);
+
+    m_pty->send(reply);
+    uint16_t regs[2] = {};
+    QCOMPARE(modbus_read_registers(m_ctx, 0x0010, 2, regs), 2);
+    QCOMPARE(int(regs[0]), first);
+    QCOMPARE(int(regs[1]), second);
+    // 01 03 00 10 00 02 has the LRC EA.
+    QCOMPARE(m_pty->received(), QByteArray(":010300100002EA\r\n"));
+}
+
+void TestModbusAscii::writeRequestAndReply()
+{
+    // Echo of 01 10 00 01 00 02: LRC EC.
+    m_pty->send(":011000010002EC\r\n");
+    const uint16_t regs[2] = {0x000A, 0x0102};
+    QCOMPARE(modbus_write_registers(m_ctx, 0x0001, 2, regs), 2);
+    // 01 10 00 01 00 02 04 00 0A 01 02: LRC DB.
+    QCOMPARE(m_pty->received(), QByteArray(":01100001000204000A0102DB\r\n"));
+}
+
+void TestModbusAscii::failures_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("expectedErrno");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("wrong LRC") << QByteArray(":0103041234ABCD3B\r\n") << int(EMBBADCRC) << QByteArray("ERROR lcr received FF != 0\n");
+    // 02 03 04 12 34 AB CD: LRC 39.
+    QTest::newRow("other slave") << QByteArray(":0203041234ABCD39\r\n") << int(EMBBADSLAVE)
+                                 << QByteArray("The responding slave 2 isn't the requested slave 1\n");
+    // Two digits in place of the colon keep the rest of the frame in step;
+    // the message is ignored and so confirms nothing.
+    QTest::newRow("no leading colon") << QByteArray("000103041234ABCD3A\r\n") << int(EMBBADDATA) << QByteArray("No leading colon\n");
+    // 01 83 02: LRC 7A.
+    QTest::newRow("exception") << QByteArray(":0183027A\r\n") << int(EMBXILADD) << QByteArray();
+    QTest::newRow("silence") << QByteArray() << int(ETIMEDOUT) << QByteArray();
+    QTest::newRow("cut inside a byte") << QByteArray(":0103041") << int(ETIMEDOUT) << QByteArray();
+}
+
+void TestModbusAscii::failures()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, expectedErrno);
+    QFETCH(QByteArray, message);
+
+    if (!reply.isEmpty())
+        m_pty->send(reply);
+    modbus_set_debug(m_ctx, 1);
+    StderrCapture capture;
+    uint16_t regs[2] = {0xDEAD, 0xDEAD};
+    errno = 0;
+    const int rc = modbus_read_registers(m_ctx, 0x0010, 2, regs);
+    const int err = errno;
+    const QByteArray text = capture.finish();
+
+    QCOMPARE(rc, -1);
+    QCOMPARE(err, expectedErrno);
+    QCOMPARE(regs[0], uint16_t(0xDEAD));
+    if (!message.isEmpty())
+        QVERIFY2(text.contains(message), text.constData());
+}
+
+void TestModbusAscii::mostRegistersInOneReply()
+{
+    // 125 registers make a reply of 257 bytes in binary form.
+    QVector<uint16_t> values(MODBUS_MAX_READ_REGISTERS);
+    for (int i = 0; i < values.size(); ++i)
+        values[i] = uint16_t(0x0F0F * i + 3);
+    m_pty->send(readReply(values));
+    QVector<uint16_t> got(values.size());
+    QCOMPARE(modbus_read_registers(m_ctx, 0, MODBUS_MAX_READ_REGISTERS, got.data()), MODBUS_MAX_READ_REGISTERS);
+    QCOMPARE(got, values);
+}
+
+void TestModbusAscii::protocolRecoveryDropsTheRest()
+{
+    // A broken reply followed by noise: with protocol recovery the noise is
+    // dropped with the broken reply, and the next exchange is clean.
+    modbus_set_error_recovery(m_ctx, MODBUS_ERROR_RECOVERY_PROTOCOL);
+    m_pty->send(":0103041234ABCD3B\r\n:FFFF");
+    uint16_t regs[2];
+    errno = 0;
+    QCOMPARE(modbus_read_registers(m_ctx, 0x0010, 2, regs), -1);
+    QCOMPARE(errno, EMBBADCRC);
+    m_pty->received();
+
+    m_pty->send(readReply({7, 8}));
+    QCOMPARE(modbus_read_registers(m_ctx, 0x0010, 2, regs), 2);
+    QCOMPARE(regs[0], uint16_t(7));
+    QCOMPARE(regs[1], uint16_t(8));
+}
+
+QTEST_GUILESS_MAIN(TestModbusAscii)
+#include "tst_modbusascii.moc"

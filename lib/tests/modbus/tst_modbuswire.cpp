@@ -1,0 +1,200 @@
+// The bytes the master puts on a TCP connection, for RTU over TCP and for
+// Modbus TCP, against a loopback peer of the test's own. The peer's reply is
+// queued before the request goes out; the request is then read back whole.
+
+#include "modbus/tarnmodbus.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray bytes(const char* hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+struct Peer
+{
+    int listener = -1;
+    int conn = -1;
+    int port = 0;
+
+    Peer()
+    {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        struct sockaddr_in a;
+        memset(&a, 0, sizeof a);
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(listener, 1);
+        socklen_t len = sizeof a;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~Peer()
+    {
+        if (conn >= 0)
+            ::close(conn);
+        ::close(listener);
+    }
+
+    bool accept()
+    {
+        struct pollfd p = {listener, POLLIN, 0};
+        if (poll(&p, 1, 2000) != 1)
+            return false;
+        conn = ::accept(listener, nullptr, nullptr);
+        return conn >= 0;
+    }
+
+    void send(const QByteArray& b) const { QCOMPARE(::send(conn, b.constData(), size_t(b.size()), 0), ssize_t(b.size())); }
+
+    // Everything that has arrived within a short while.
+    QByteArray received() const
+    {
+        QByteArray got;
+        struct pollfd p = {conn, POLLIN, 0};
+        while (poll(&p, 1, 100) == 1) {
+            char buf[512];
+            const ssize_t n = ::recv(conn, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            got.append(buf, int(n));
+        }
+        return got;
+    }
+
+    void hangUp()
+    {
+        ::close(conn);
+        conn = -1;
+    }
+};
+
+} // namespace
+
+class TestModbusWire : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rtuOverTcp_data();
+    void rtuOverTcp();
+    void tcpHeader();
+    void peerHangsUp_data();
+    void peerHangsUp();
+};
+
+void TestModbusWire::rtuOverTcp_data()
+{
+    QTest::addColumn<int>("slave"); // -1: left as made
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("request");
+
+    // Read 2 holding registers from 0x0010: the RTU frame as it stands, CRC
+    // low byte first, no transaction header.
+    QTest::newRow("read, slave 1") << 1 << false << bytes("0103041234ABCD0020") << bytes("010300100002C5CE");
+    QTest::newRow("read, slave never set") << -1 << false << bytes("FF03041234ABCD1FEF") << bytes("FF0300100002D010");
+    // Write 0x000A, 0x0102 from 0x0001.
+    QTest::newRow("write, slave 1") << 1 << true << bytes("011000010002" "1008") << bytes("01100001000204000A0102" "9230");
+}
+
+void TestModbusWire::rtuOverTcp()
+{
+    QFETCH(int, slave);
+    QFETCH(bool, write);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, request);
+
+    Peer peer;
+    modbus_t* ctx = modbus_new_rtu_tcp("127.0.0.1", peer.port);
+    QVERIFY(ctx);
+    if (slave >= 0)
+        QCOMPARE(modbus_set_slave(ctx, slave), 0);
+    QCOMPARE(modbus_connect(ctx), 0);
+    QVERIFY(peer.accept());
+    peer.send(reply);
+
+    if (write) {
+        const uint16_t regs[2] = {0x000A, 0x0102};
+        QCOMPARE(modbus_write_registers(ctx, 0x0001, 2, regs), 2);
+    } else {
+        uint16_t regs[2] = {};
+        QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), 2);
+        QCOMPARE(regs[0], uint16_t(0x1234));
+        QCOMPARE(regs[1], uint16_t(0xABCD));
+    }
+    QCOMPARE(peer.received().toHex().toUpper(), request.toHex().toUpper());
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+void TestModbusWire::tcpHeader()
+{
+    Peer peer;
+    modbus_t* ctx = modbus_new_tcp("127.0.0.1", peer.port);
+    QVERIFY(ctx);
+    QCOMPARE(modbus_connect(ctx), 0);
+    QVERIFY(peer.accept());
+
+    // Each request takes the next transaction id; the length counts the
+    // unit id and the PDU.
+    for (int tid = 1; tid <= 2; ++tid) {
+        const QByteArray id = QByteArray::number(tid, 16).rightJustified(4, '0');
+        peer.send(bytes(id + "00000007FF03041234ABCD"));
+        uint16_t regs[2] = {};
+        QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), 2);
+        QCOMPARE(regs[1], uint16_t(0xABCD));
+        QCOMPARE(peer.received().toHex().toUpper(), QByteArray(id + "000000" "06FF0300100002").toUpper());
+    }
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+void TestModbusWire::peerHangsUp_data()
+{
+    QTest::addColumn<bool>("rtuOverTcp");
+    QTest::addColumn<QByteArray>("partial");
+    QTest::newRow("rtu-tcp, nothing") << true << QByteArray();
+    QTest::newRow("rtu-tcp, half a reply") << true << bytes("01030412");
+    QTest::newRow("tcp, half a reply") << false << bytes("000100000007FF03");
+}
+
+void TestModbusWire::peerHangsUp()
+{
+    QFETCH(bool, rtuOverTcp);
+    QFETCH(QByteArray, partial);
+
+    Peer peer;
+    modbus_t* ctx = rtuOverTcp ? modbus_new_rtu_tcp("127.0.0.1", peer.port) : modbus_new_tcp("127.0.0.1", peer.port);
+    modbus_set_slave(ctx, 1);
+    QCOMPARE(modbus_connect(ctx), 0);
+    QVERIFY(peer.accept());
+    if (!partial.isEmpty())
+        peer.send(partial);
+    peer.hangUp();
+
+    uint16_t regs[2] = {0xDEAD, 0xDEAD};
+    QElapsedTimer t;
+    t.start();
+    errno = 0;
+    QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), -1);
+    QVERIFY2(errno == ECONNRESET || errno == EPIPE, strerror(errno));
+    QVERIFY(t.elapsed() < 400); // noticed at once, not at the time-out
+    QCOMPARE(regs[0], uint16_t(0xDEAD));
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+QTEST_GUILESS_MAIN(TestModbusWire)
+#include "tst_modbuswire.moc"
