@@ -1,0 +1,94 @@
+#include "pluginentry.h"
+#include "pluginloader.h"
+
+#include <QtTest>
+
+using namespace tarl;
+
+class TestPluginEntry : public QObject {
+    Q_OBJECT
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("instance");
+        QTest::addColumn<QString>("database");
+        QTest::newRow("bare path") << "/p/tarnmultipeer.so" << "/p/tarnmultipeer.so" << "null"
+                                   << "null.multipeer.db";
+        QTest::newRow("instance only") << "/p/tarnmultipeer.so<peer>" << "/p/tarnmultipeer.so" << "peer"
+                                       << "peer.multipeer.db";
+        QTest::newRow("empty instance") << "/p/tarnmultipeer.so<>" << "/p/tarnmultipeer.so" << ""
+                                        << ".multipeer.db";
+        QTest::newRow("instance and database") << "/p/tarnx.so<a></d/a.db>" << "/p/tarnx.so" << "a" << "/d/a.db";
+        QTest::newRow("third group ignored") << "/p/tarnx.so<a><b.db><c>" << "/p/tarnx.so" << "a" << "b.db";
+        QTest::newRow("last group without >") << "/p/tarnx.so<a><b.db" << "/p/tarnx.so" << "a" << "a.x.db";
+        QTest::newRow("only group without >") << "/p/tarnx.so<a" << "/p/tarnx.so" << "null" << "null.x.db";
+        QTest::newRow("doubled brackets") << "x.dll<<a>>" << "x.dll" << "<a" << "<a.x.db";
+        QTest::newRow("> before the first <") << "x.dll>y<a>" << "x.dll>y" << "a>" << "a";
+        QTest::newRow("capital Tarn kept") << "/p/Tarnfoo.so<i>" << "/p/Tarnfoo.so" << "i" << "i.Tarnfoo.db";
+        QTest::newRow("dotted plug-in name") << "/p/tarnaccuray.ac6.so" << "/p/tarnaccuray.ac6.so" << "null"
+                                             << "null.accuray.ac6.db";
+        QTest::newRow("path not trimmed") << " /p/tarnx.so <i>" << " /p/tarnx.so " << "i" << "i.x.db";
+    }
+    void parse()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, file);
+        QFETCH(QString, instance);
+        QFETCH(QString, database);
+        const PluginEntry e = ParsePluginEntry(entry);
+        QCOMPARE(e.filePath, file);
+        QCOMPARE(e.instanceName, instance);
+        QCOMPARE(e.databaseName, database);
+    }
+
+    void serverDatabasesAreRecognisedAndMasked_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("sqlite file") << "/p/tarnx.so<a></d/a.db>" << false << "/p/tarnx.so<a></d/a.db>";
+        QTest::newRow("server form") << "/p/tarnx.so<a><QPSQL:10.0.0.1:5432:tarn:s3cret:plant>" << true
+                                     << "/p/tarnx.so<a><QPSQL:10.0.0.1:5432:tarn:***:plant>";
+        QTest::newRow("windows-style path") << "/p/tarnx.so<a><C:/d/a.db>" << false << "/p/tarnx.so<a><C:/d/a.db>";
+    }
+    void serverDatabasesAreRecognisedAndMasked()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, server);
+        QFETCH(QString, shown);
+        QCOMPARE(IsServerDatabaseName(ParsePluginEntry(entry).databaseName), server);
+        QCOMPARE(RedactedPluginEntry(entry), shown);
+        if (server) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("names a database server"));
+            QVERIFY(LoadPluginEntry(entry, nullptr) == nullptr);
+        }
+    }
+
+    void loaderNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plug-in file") << "/app/plugins/tarnmultipeer.so" << "tarnmultipeer";
+        QTest::newRow("no extension") << "tarnmultipeer" << "tarnmultipeer";
+        QTest::newRow("dotted") << "/app/plugins/tarnaccuray.ac6.so" << "tarnaccuray.ac6";
+    }
+    void loaderNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QCOMPARE(PluginLoader::PluginNameFromFilename(path), name);
+    }
+
+    void filenameFromPluginNameIsTheInverse()
+    {
+        const QString file = PluginLoader::FilenameFromPluginName("tarnmultipeer");
+        QCOMPARE(file, QCoreApplication::applicationDirPath() + "/plugins/tarnmultipeer.so");
+        QVERIFY(!file.contains("//"));
+        QCOMPARE(PluginLoader::PluginNameFromFilename(file), QString("tarnmultipeer"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPluginEntry)
+#include "tst_pluginentry.moc"

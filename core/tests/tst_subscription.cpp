@@ -1,0 +1,362 @@
+#include "pluginregistry.h"
+#include "publication.h"
+#include "staticsubscription.h"
+#include "subscriberregistry.h"
+#include "subscription.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+using namespace tarl;
+using tarl::test::RecordingPlugin;
+using tarl::test::runIn;
+
+namespace {
+TarnVArray ints(std::initializer_list<int> list)
+{
+    TarnVArray v;
+    for (int x : list)
+        v.append(x);
+    return v;
+}
+
+QString text(const TarnVArray& v)
+{
+    QStringList parts;
+    for (const QVariant& x : v)
+        parts << x.toString();
+    return parts.join(' ');
+}
+
+// Every update a subscriber passes on: "status index values source", and the thread.
+struct Received {
+    explicit Received(SubscriberAbstract* s)
+    {
+        QObject::connect(s, &SubscriberAbstract::UserUpdateWithNameSignal, s,
+                         [this](const QString&, const TarnVArray& v, int i, int status, const QVariant& u) {
+                             QMutexLocker locker(&mutex);
+                             lines << QString("%1 %2 [%3] %4").arg(status).arg(i).arg(text(v)).arg(u.toString());
+                             threads << QThread::currentThread();
+                         },
+                         Qt::DirectConnection);
+    }
+    QStringList get()
+    {
+        QMutexLocker locker(&mutex);
+        return lines;
+    }
+    QMutex mutex;
+    QStringList lines;
+    QList<QThread*> threads;
+};
+
+class DecidingPublication : public Publication {
+public:
+    using Publication::Publication;
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        decidedIn = QThread::currentThread();
+        source = userData;
+        return Publication::UserRequestAutoUpdate(values, index, userData);
+    }
+    QThread* decidedIn = nullptr;
+    QVariant source;
+};
+
+class InitialRecorder : public Subscription {
+public:
+    using Subscription::Subscription;
+    void UserInitialUpdate(PLUGINID p, TARNID e, UserDataProperty d) override
+    {
+        initialThread = QThread::currentThread();
+        descriptions << d.description;
+        Subscription::UserInitialUpdate(p, e, d);
+    }
+    QThread* initialThread = nullptr;
+    QStringList descriptions;
+};
+} // namespace
+
+class TestSubscription : public QObject {
+    Q_OBJECT
+    RecordingPlugin* pub = nullptr;
+    RecordingPlugin* sub = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        StartUp(this);
+        pub = new RecordingPlugin;
+        pub->SetLocalPluginFileName("/p/tarnpub.so");
+        sub = new RecordingPlugin;
+        sub->SetLocalPluginFileName("/p/tarnsub.so");
+        RegisterPlugin(pub, "pub", "pub.db");
+        RegisterPlugin(sub, "sub", "sub.db");
+    }
+    void cleanupTestCase()
+    {
+        UnLoadAllPlugins();
+        delete pub;
+        delete sub;
+        ShutDown();
+    }
+
+    void range_data()
+    {
+        QTest::addColumn<int>("subIndex");
+        QTest::addColumn<int>("subCount");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<bool>("inRange");
+        QTest::newRow("whole publication takes everything") << 0 << 0 << 37 << 3 << true;
+        QTest::newRow("whole publication takes an empty update") << 0 << 0 << 0 << 0 << true;
+        QTest::newRow("inside the window") << 10 << 5 << 12 << 1 << true;
+        QTest::newRow("ends exactly where the window begins") << 10 << 5 << 5 << 5 << false;
+        QTest::newRow("overlaps the window's start") << 10 << 5 << 5 << 6 << true;
+        QTest::newRow("covers the whole window") << 10 << 5 << 0 << 100 << true;
+        QTest::newRow("begins at the window's end") << 10 << 5 << 15 << 3 << false;
+        QTest::newRow("last element of the window") << 10 << 5 << 14 << 3 << true;
+        QTest::newRow("count 0 means to the end") << 10 << 0 << 50 << 1 << true;
+        QTest::newRow("count 0, before the start") << 10 << 0 << 0 << 10 << false;
+        QTest::newRow("count 0, reaching the start") << 10 << 0 << 0 << 11 << true;
+        QTest::newRow("publication down at index 0") << 0 << 5 << 0 << 0 << true;
+        QTest::newRow("publication down, window at 3") << 3 << 5 << 0 << 0 << false;
+    }
+    void range()
+    {
+        QFETCH(int, subIndex);
+        QFETCH(int, subCount);
+        QFETCH(int, index);
+        QFETCH(int, n);
+        QFETCH(bool, inRange);
+        SubscriberAbstract s(nullptr, "x", subIndex, subCount);
+        QSignalSpy user(&s, &SubscriberAbstract::UserUpdateSignal);
+        QSignalSpy named(&s, &SubscriberAbstract::UserUpdateWithNameSignal);
+        QSignalSpy all(&s, &SubscriberAbstract::UserAllUpdatesSignal);
+        TarnVArray v;
+        for (int i = 0; i < n; ++i)
+            v.append(i);
+        s.NotifyUpdatePluginsSlot(1, 1, v, index, n, "u");
+        QCOMPARE(user.count(), inRange ? 1 : 0);
+        QCOMPARE(named.count(), inRange ? 1 : 0);
+        QCOMPARE(all.count(), 1);
+        QCOMPARE(all.at(0).at(2).toInt(), index);
+    }
+
+    void publisherStatusAndInitialType()
+    {
+        SubscriberAbstract s(nullptr, "x");
+        Received got(&s);
+        s.setInitialType(QVariant::Invalid);
+        s.NotifyUpdatePluginsSlot(1, 1, TarnVArray(), 0, 0, "empty");
+        QCOMPARE(s.getInitialType(), QVariant::Invalid);
+        s.NotifyUpdatePluginsSlot(1, 1, ints({4}), 0, 1, "a");
+        QCOMPARE(s.getInitialType(), QVariant::Int);
+        TarnVArray d;
+        d.append(1.5);
+        s.NotifyUpdatePluginsSlot(1, 1, d, 0, 1, "b");
+        QCOMPARE(s.getInitialType(), QVariant::Int);
+        s.UserInitialUpdate(1, 1, UserDataProperty("desc"));
+        QCOMPARE(s.getDataProperty().description, QString("desc"));
+        s.NotifyUpdatePluginsSlot(1, 1, ints({5}), 0, 1, "c");
+        s.NotifyUpdatePluginsSlot(1, 1, TarnVArray(), -1, 0, "Publication Down");
+        QCOMPARE(got.get(), QStringList({"1 0 [] empty", "0 0 [4] a", "0 0 [1.5] b", "1 0 [5] c",
+                                         "-1 0 [] Publication Down"}));
+    }
+
+    void subscribeTagAndRequests_data()
+    {
+        QTest::addColumn<QVariant>("tag");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("NULL") << QVariant("NULL") << "Sub N/A";
+        QTest::newRow("own tag") << QVariant("window 3") << "window 3";
+    }
+    void subscribeTagAndRequests()
+    {
+        QFETCH(QVariant, tag);
+        QFETCH(QString, stored);
+        Subscription s(sub, "nobody.publishes.this");
+        QCOMPARE(s.getUpdateSource().toString(), QString("NULL"));
+        s.Subscribe(tag);
+        QCOMPARE(s.getUpdateSource().toString(), stored);
+        QSignalSpy requests(&s, &SubscriberAbstract::NotifyRequestUpdatePluginsSignal);
+        s.RequestUpdate(QVariant(7), 3);
+        QCOMPARE(requests.count(), 1);
+        QCOMPARE(requests.at(0).at(0).value<TarnVArray>().size(), 1);
+        QCOMPARE(requests.at(0).at(1).toInt(), 3);
+        QCOMPARE(requests.at(0).at(2).toString(), stored);
+    }
+
+    // The publisher lives in its plug-in's thread; the subscription in the test thread.
+    void joinUpdateLeaveAndRejoin()
+    {
+        DecidingPublication* p = nullptr;
+        runIn(pub, [&] {
+            p = new DecidingPublication(pub, "pub.values", UserDataProperty("first"));
+            TarnVArray v = ints({1, 2, 3, 4, 5, 6, 7, 8});
+            p->Update(v, 0, "boot");
+        });
+        InitialRecorder s(sub, "pub.values", 2, 3);
+        Received got(&s);
+        s.Subscribe("tester");
+        // Joined at once, in the subscribing thread, before Subscribe returned.
+        QCOMPARE(s.initialThread, QThread::currentThread());
+        QCOMPARE(s.descriptions, QStringList({"first"}));
+        QCOMPARE(got.get(), QStringList({"1 2 [3 4 5] boot"}));
+
+        runIn(pub, [&] {
+            TarnVArray v = ints({30});
+            p->Update(v, 2, "tick");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 2, 5000);
+        QCOMPARE(got.get().at(1), QString("0 2 [30] tick"));
+
+        // A requested update travels to the publication's thread and comes back as an update.
+        s.RequestUpdate(QVariant(99), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 3, 5000);
+        QCOMPARE(got.get().at(2), QString("0 3 [99] tester"));
+        QCOMPARE(p->decidedIn, static_cast<QThread*>(pub));
+        QCOMPARE(p->source.toString(), QString("tester"));
+
+        // Going away arrives at index 0: outside this window, so only through the
+        // signal that carries every update.
+        QSignalSpy all(&s, &SubscriberAbstract::UserAllUpdatesSignal);
+        runIn(pub, [&] { delete p; });
+        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, 5000);
+        QCOMPARE(all.at(0).at(2).toInt(), 0);
+        QCOMPARE(all.at(0).at(3).toString(), QString("Publication Down"));
+        QCOMPARE(got.get().size(), 3);
+    }
+
+    void leavingPublicationReachesIndexZeroWindows()
+    {
+        Publication* p = nullptr;
+        runIn(pub, [&] { p = new Publication(pub, "pub.down", UserDataProperty()); });
+        Subscription atZero(sub, "pub.down", 0, 2);
+        Subscription atFive(sub, "pub.down", 5, 2);
+        Received zero(&atZero);
+        Received five(&atFive);
+        QSignalSpy fiveAll(&atFive, &SubscriberAbstract::UserAllUpdatesSignal);
+        atZero.Subscribe("z");
+        atFive.Subscribe("f");
+        runIn(pub, [&] { delete p; });
+        QTRY_COMPARE_WITH_TIMEOUT(zero.get().size(), 2, 5000);
+        QCOMPARE(zero.get().at(1), QString("-1 0 [] Publication Down"));
+        QTRY_COMPARE_WITH_TIMEOUT(fiveAll.count(), 2, 5000);
+        // Only the (empty) initial update of its window reached it.
+        QCOMPARE(five.get(), QStringList({"1 5 [] "}));
+    }
+
+    void rejoinsWhenThePublicationComesBack()
+    {
+        InitialRecorder s(sub, "pub.again");
+        Received got(&s);
+        QVERIFY(!sub->addSubscriptionConnection(&s)); // waits, name registered all the same
+        sub->removeSubscriptionConnection(&s);
+        s.Subscribe("again");
+        QVERIFY(got.get().isEmpty());
+        Publication* p = nullptr;
+        runIn(pub, [&] { p = new Publication(pub, "pub.again", UserDataProperty("one")); });
+        QTRY_COMPARE_WITH_TIMEOUT(s.descriptions, QStringList({"one"}), 5000);
+        runIn(pub, [&] {
+            TarnVArray v = ints({1});
+            p->Update(v, 0, "x");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(got.get(), QStringList({"1 0 [1] x"}), 5000);
+        runIn(pub, [&] { delete p; });
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 2, 5000);
+        // Made again by another plug-in, under the same name.
+        Publication* again = nullptr;
+        runIn(sub, [&] {
+            TarnVArray v = ints({5, 6});
+            again = new Publication(sub);
+            again->Publish(true, "pub.again", UserDataProperty("two"), v);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(s.descriptions, QStringList({"one", "two"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 3, 5000);
+        QCOMPARE(got.get().at(2), QString("1 0 [5 6] Initial Update"));
+        runIn(sub, [&] { delete again; });
+        QVERIFY(IsSubscriptionRegistered("pub.again"));
+    }
+
+    void staticSubscriptionArmsOncePerJoining()
+    {
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            p = new Publication(pub, "pub.static", UserDataProperty());
+            TarnVArray v = ints({0, 1, 2, 3, 4, 5, 6, 7});
+            p->Update(v, 0, "init");
+        });
+        StaticSubscription s(sub, "pub.static", 0, 0);
+        QSignalSpy armed(&s, &StaticSubscription::Signal_ArmedWithData);
+        QSignalSpy updates(&s, &SubscriberAbstract::UserUpdateSignal);
+        QList<int> order;
+        connect(&s, &StaticSubscription::Signal_ArmedWithData, this, [&] { order << s.size(); });
+        s.Subscribe("static");
+        QCOMPARE(armed.count(), 1);
+        QCOMPARE(order, QList<int>({8}));
+        QCOMPARE(updates.count(), 1);
+        runIn(pub, [&] {
+            TarnVArray v = ints({20, 21});
+            p->Update(v, 20, "far");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(s.size(), 22, 5000);
+        QCOMPARE(armed.count(), 1);
+        TarnVArray kept;
+        s.readAll(kept);
+        QVERIFY(!kept.at(10).isValid());
+        QCOMPARE(kept.at(21).toInt(), 21);
+        runIn(pub, [&] { delete p; });
+        QTRY_COMPARE_WITH_TIMEOUT(updates.count(), 3, 5000);
+        QCOMPARE(s.size(), 22);
+        runIn(pub, [&] {
+            p = new Publication(pub, "pub.static", UserDataProperty());
+            TarnVArray v = ints({9});
+            p->Update(v, 0, "back");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(armed.count(), 2, 5000);
+        s.readAll(kept);
+        QCOMPARE(kept.at(0).toInt(), 9);
+        QCOMPARE(kept.at(21).toInt(), 21);
+        runIn(pub, [&] { delete p; });
+    }
+
+    void staticSubscriptionWindowDecidesTheInitialValues()
+    {
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            p = new Publication(pub, "pub.window", UserDataProperty());
+            TarnVArray v = ints({0, 1, 2, 3, 4, 5, 6, 7});
+            p->Update(v, 0, "init");
+        });
+        StaticSubscription s(sub, "pub.window", 3, 2);
+        s.Subscribe("w");
+        TarnVArray kept;
+        s.readAll(kept);
+        QCOMPARE(kept.size(), 5);
+        QVERIFY(!kept.at(0).isValid());
+        QCOMPARE(kept.at(4).toInt(), 4);
+        runIn(pub, [&] { delete p; });
+    }
+
+    void newSubscriptionNamesReachListeners()
+    {
+        Subscription before(sub, "names.before");
+        before.Subscribe("b");
+        pub->EnableUserNewSubscription(true);
+        QVERIFY(pub->trace().contains("sub names.before"));
+        Subscription after(sub, "names.after");
+        after.Subscribe("a");
+        Subscription again(sub, "names.after");
+        again.Subscribe("a");
+        QTRY_COMPARE_WITH_TIMEOUT(pub->trace().count("sub names.after"), 2, 5000);
+        pub->EnableUserNewSubscription(false);
+        Subscription ignored(sub, "names.ignored");
+        ignored.Subscribe("i");
+        QTest::qWait(50);
+        QVERIFY(!pub->trace().contains("sub names.ignored"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSubscription)
+#include "tst_subscription.moc"

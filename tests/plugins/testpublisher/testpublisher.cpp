@@ -1,0 +1,56 @@
+#include "testpublisher.h"
+
+#include "publication.h"
+#include "tarnplugin.h"
+#include "tarnsettings.h"
+
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcTestPublisher, "tarn.testpublisher")
+
+bool TestPublisher::Load()
+{
+    const QString instance = GetPluginInstanceName();
+    tarl::TarnSettings settings(QStringLiteral("TarnPlugins"));
+    const int interval =
+        settings.scfg()->value(QStringLiteral("testpublisher/%1/interval").arg(instance), DefaultIntervalMs).toInt();
+    counter = new tarl::Publication(this, instance + QStringLiteral(".Counter"),
+                                    tarl::UserDataProperty(QStringLiteral("test counter"), 1, 1, QVariant::Int));
+    connect(counter, &tarl::Publication::RequestedUpdateCompleted, this, &TestPublisher::requested);
+    timer = new QTimer;
+    connect(timer, &QTimer::timeout, this, &TestPublisher::tick);
+    timer->start(qMax(1, interval));
+    qCInfo(lcTestPublisher) << "testpublisher" << instance << "publishes" << counter->getName() << "every"
+                            << interval << "ms";
+    return true;
+}
+
+bool TestPublisher::Unload()
+{
+    delete timer;
+    timer = nullptr;
+    delete counter;
+    counter = nullptr;
+    return true;
+}
+
+QString TestPublisher::RequestLocalPluginDesc()
+{
+    return QStringLiteral("Test publisher: a counter published on a timer");
+}
+
+void TestPublisher::tick()
+{
+    ++value;
+    counter->Update(QVariant(value), 0, QVariant(GetLocalPluginName()));
+}
+
+void TestPublisher::requested(const tarl::TarnVArray& values, int index, const QVariant&)
+{
+    if (index == 0 && !values.isEmpty())
+        value = values.at(0).toInt();
+}
+
+TARN_PLUGIN_FACTORY(TestPublisher)
