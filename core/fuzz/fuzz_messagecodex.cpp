@@ -72,11 +72,10 @@ void checkUpdate(const QByteArray& bytes)
     const QByteArray once =
         MessageCodex::ConstructUpdate(m.handle, m.index, canonical(m.values), canonical(m.updater), m.code);
     const UpdateEvent again = MessageCodex::DecodeUpdate(received(once), &ok);
-    require(ok && again.code == m.code && again.handle == m.handle && again.index == m.index
-            && again.count == m.count);
+    require(ok && again.code == m.code && again.handle == m.handle && again.index == m.index &&
+            again.count == m.count);
     require(MessageCodex::ConstructUpdate(again.handle, again.index, canonical(again.values),
-                                          canonical(again.updater), again.code)
-            == once);
+                                          canonical(again.updater), again.code) == once);
 }
 
 void checkPublish(const QByteArray& bytes)
@@ -90,8 +89,7 @@ void checkPublish(const QByteArray& bytes)
     const PublishThis again = MessageCodex::DecodePublishMessage(received(once), &ok);
     require(ok && again.handle == m.handle && again.name == m.name && again.values.size() == m.values.size());
     require(MessageCodex::ConstructPublishMessage(again.name, again.handle, again.description,
-                                                  canonical(again.values))
-            == once);
+                                                  canonical(again.values)) == once);
 }
 
 void checkNewName(const QByteArray& bytes)
@@ -100,12 +98,13 @@ void checkNewName(const QByteArray& bytes)
     const NewName m = MessageCodex::DecodeNewNames(bytes, &ok);
     if (!ok)
         return;
-    const NewName again =
-        MessageCodex::DecodeNewNames(received(MessageCodex::ConstructNewName(m.name, m.handle, m.description)), &ok);
-    require(ok && again.handle == m.handle && again.name == m.name && again.description.type == m.description.type
-            && again.description.columns == m.description.columns && again.description.rows == m.description.rows
-            && again.description.global == m.description.global
-            && again.description.description == m.description.description);
+    const NewName again = MessageCodex::DecodeNewNames(
+        received(MessageCodex::ConstructNewName(m.name, m.handle, m.description)), &ok);
+    require(
+        ok && again.handle == m.handle && again.name == m.name &&
+        again.description.type == m.description.type && again.description.columns == m.description.columns &&
+        again.description.rows == m.description.rows && again.description.global == m.description.global &&
+        again.description.description == m.description.description);
 }
 
 void checkError(const QByteArray& bytes)

@@ -160,13 +160,13 @@ private:
         if (wireType == kQt4UserType)
             return QMetaType::User;
         if (wireType >= kQt4FirstExtendedType)
-            return wireType <= kQt4FirstExtendedType + QMetaType::LastCoreType ? int(wireType - kQt4ExtendedTypeShift)
-                                                                                 : QMetaType::UnknownType;
+            return wireType <= kQt4FirstExtendedType + QMetaType::LastCoreType
+                       ? int(wireType - kQt4ExtendedTypeShift)
+                       : QMetaType::UnknownType;
         return int(wireType);
     }
 
-    template <typename Container>
-    bool readStringList(Container& list, qint32 count)
+    template <typename Container> bool readStringList(Container& list, qint32 count)
     {
         for (qint32 i = 0; i < count; ++i) {
             QString s;
@@ -177,8 +177,7 @@ private:
         return true;
     }
 
-    template <typename Map>
-    bool readMap(Map& map, qint32 count, int depth)
+    template <typename Map> bool readMap(Map& map, qint32 count, int depth)
     {
         for (qint32 i = 0; i < count; ++i) {
             QString key;
@@ -306,8 +305,7 @@ bool MessageReader::readVariant(QVariant& value, int depth)
 
 // Decoders fill their record in place and return it by name: a value array has no cheap move. A
 // refused message leaves nothing half-read behind.
-template <typename Record>
-void finish(Record& record, bool good, bool* ok)
+template <typename Record> void finish(Record& record, bool good, bool* ok)
 {
     if (!good)
         record = Record();
@@ -358,8 +356,8 @@ QByteArray MessageCodex::ConstructProceedureError(const QVariant& error)
     return w.finish();
 }
 
-QByteArray MessageCodex::ConstructUpdate(int handle, int index, const TarnVArray& values, const QVariant& updater,
-                                         int code)
+QByteArray MessageCodex::ConstructUpdate(int handle, int index, const TarnVArray& values,
+                                         const QVariant& updater, int code)
 {
     MessageWriter w(code);
     w.out() << qint32(handle) << qint32(index) << updater;
@@ -396,8 +394,8 @@ NewName MessageCodex::DecodeNewNames(const QByteArray& received, bool* ok)
 {
     MessageReader r(received);
     NewName m;
-    const bool good = r.readInt(m.code) && r.readString(m.name) && r.readInt(m.handle)
-                      && r.readProperty(m.description);
+    const bool good =
+        r.readInt(m.code) && r.readString(m.name) && r.readInt(m.handle) && r.readProperty(m.description);
     finish(m, good, ok);
     return m;
 }
@@ -406,8 +404,8 @@ PublishThis MessageCodex::DecodePublishMessage(const QByteArray& received, bool*
 {
     MessageReader r(received);
     PublishThis m;
-    const bool good = r.readInt(m.code) && r.readInt(m.handle) && r.readString(m.name)
-                      && r.readProperty(m.description) && r.readValues(m.values);
+    const bool good = r.readInt(m.code) && r.readInt(m.handle) && r.readString(m.name) &&
+                      r.readProperty(m.description) && r.readValues(m.values);
     finish(m, good, ok);
     return m;
 }
@@ -416,8 +414,8 @@ UpdateEvent MessageCodex::DecodeUpdate(const QByteArray& received, bool* ok)
 {
     MessageReader r(received);
     UpdateEvent m;
-    const bool good = r.readInt(m.code) && r.readInt(m.handle) && r.readInt(m.index) && r.readVariant(m.updater)
-                      && r.readValues(m.values, &m.count);
+    const bool good = r.readInt(m.code) && r.readInt(m.handle) && r.readInt(m.index) &&
+                      r.readVariant(m.updater) && r.readValues(m.values, &m.count);
     finish(m, good, ok);
     return m;
 }

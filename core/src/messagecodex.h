@@ -73,8 +73,8 @@ public:
     static QByteArray ConstructPublishMessage(const QString& name, int handle, UserDataProperty property,
                                               const TarnVArray& values);
     static QByteArray ConstructProceedureError(const QVariant& error);
-    static QByteArray ConstructUpdate(int handle, int index, const TarnVArray& values, const QVariant& updater,
-                                      int code);
+    static QByteArray ConstructUpdate(int handle, int index, const TarnVArray& values,
+                                      const QVariant& updater, int code);
 
     // The message code; 0 (no message code) when the array is shorter than a code.
     static int DecodeCMD(const QByteArray& received, bool* ok = nullptr);

@@ -70,7 +70,8 @@ QList<QByteArray> FrameAssembler::feed(const QByteArray& bytes)
         buffer.open(QIODevice::ReadOnly);
         for (;;) {
             QByteArray message;
-            const FrameReader::Step step = FrameReader::next(buffer, awaited, &message, &error, maxFrameLength);
+            const FrameReader::Step step =
+                FrameReader::next(buffer, awaited, &message, &error, maxFrameLength);
             if (step != FrameReader::Step::Frame)
                 break;
             messages.append(message);
@@ -122,9 +123,9 @@ void TcpTransportMedia::slot_Send(const QByteArray& txStream)
     if (!canProcessOutStream())
         return;
     // A message without its own matching count would make the peer drop the connection.
-    const bool wellFormed = txStream.size() >= kFrameInnerCountBytes && txStream.size() <= kMaxFrameLength
-                            && qFromLittleEndian<qint32>(txStream.constData())
-                                   == txStream.size() - kFrameInnerCountBytes;
+    const bool wellFormed =
+        txStream.size() >= kFrameInnerCountBytes && txStream.size() <= kMaxFrameLength &&
+        qFromLittleEndian<qint32>(txStream.constData()) == txStream.size() - kFrameInnerCountBytes;
     if (!wellFormed) {
         qCWarning(lcTransport) << "not sending a message of" << txStream.size()
                                << "bytes without a matching leading count to" << peerAddress().toString()

@@ -114,14 +114,14 @@ void TestMessageCodex::sentBytes_data()
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("attach 7") << MessageCodex::ConstructAttachToGlobalPub(7) << hex("08000000 01000000 07000000");
+    QTest::newRow("attach 7") << MessageCodex::ConstructAttachToGlobalPub(7)
+                              << hex("08000000 01000000 07000000");
     QTest::newRow("publisher down 7")
         << MessageCodex::ConstructPublisherDown(7) << hex("08000000 90010000 07000000");
     QTest::newRow("attach -2") << MessageCodex::ConstructAttachToGlobalPub(-2)
                                << hex("08000000 01000000 FEFFFFFF");
-    QTest::newRow("procedure error int 5")
-        << MessageCodex::ConstructProceedureError(QVariant(5))
-        << hex("0D000000 FFFFFFFF  02000000 00 05000000");
+    QTest::newRow("procedure error int 5") << MessageCodex::ConstructProceedureError(QVariant(5))
+                                           << hex("0D000000 FFFFFFFF  02000000 00 05000000");
     QTest::newRow("procedure error string x")
         << MessageCodex::ConstructProceedureError(QVariant(QStringLiteral("x")))
         << hex("0F000000 FFFFFFFF  0A000000 00 02000000 7800");
@@ -132,13 +132,13 @@ void TestMessageCodex::sentBytes_data()
                            "06000000 01 0000000000000000"
                            "0A000000 00 02000000 6400"
                            "01000000 00 01";
-    QTest::newRow("new name ab 3")
-        << MessageCodex::ConstructNewName(QStringLiteral("ab"), 3, sampleProperty())
-        << hex("40000000 C8000000 04000000 61006200 03000000") + hex(property);
+    QTest::newRow("new name ab 3") << MessageCodex::ConstructNewName(QStringLiteral("ab"), 3,
+                                                                     sampleProperty())
+                                   << hex("40000000 C8000000 04000000 61006200 03000000") + hex(property);
     QTest::newRow("publish ab 3 [1.5]")
         << MessageCodex::ConstructPublishMessage(QStringLiteral("ab"), 3, sampleProperty(), values({1.5}))
-        << hex("51000000 2C010000 03000000 04000000 61006200") + hex(property)
-               + hex("01000000 06000000 00 000000000000F83F");
+        << hex("51000000 2C010000 03000000 04000000 61006200") + hex(property) +
+               hex("01000000 06000000 00 000000000000F83F");
     QTest::newRow("publish null name, default property, no values")
         << MessageCodex::ConstructPublishMessage(QString(), 0, UserDataProperty(), TarnVArray())
         << hex("3C000000 2C010000 00000000 FFFFFFFF"
@@ -149,7 +149,8 @@ void TestMessageCodex::sentBytes_data()
                "01000000 00 00"
                "00000000");
     QTest::newRow("update 4: handle 3 index 2 [7, a] by 4")
-        << MessageCodex::ConstructUpdate(3, 2, values({7, QStringLiteral("a")}), QVariant(4), PeerUpdateForward)
+        << MessageCodex::ConstructUpdate(3, 2, values({7, QStringLiteral("a")}), QVariant(4),
+                                         PeerUpdateForward)
         << hex("2D000000 04000000 03000000 02000000 02000000 00 04000000"
                "02000000 02000000 00 07000000 0A000000 00 02000000 6100");
     QTest::newRow("update 3: no values, invalid updater")
@@ -205,9 +206,10 @@ void TestMessageCodex::publishRoundTrip()
     for (int i = 0; i < 300; ++i) // beyond the array's inline room
         many.append(i * 0.25);
     bool ok = false;
-    const PublishThis m = MessageCodex::DecodePublishMessage(
-        receivedForm(MessageCodex::ConstructPublishMessage(QStringLiteral("x.Profile"), 5, sampleProperty(), many)),
-        &ok);
+    const PublishThis m =
+        MessageCodex::DecodePublishMessage(receivedForm(MessageCodex::ConstructPublishMessage(
+                                               QStringLiteral("x.Profile"), 5, sampleProperty(), many)),
+                                           &ok);
     QVERIFY(ok);
     QCOMPARE(m.code, int(PeerPublish));
     QCOMPARE(m.handle, 5);
@@ -230,19 +232,21 @@ void TestMessageCodex::updateRoundTrip_data()
     hash.insert(QStringLiteral("k"), QStringList{QStringLiteral("u"), QStringLiteral("v")});
 
     QTest::newRow("no values") << QVariant(4) << QVariantList{};
-    QTest::newRow("numbers") << QVariant(QStringLiteral("peer:1")) << QVariantList{1.25, -7, 3u, qint64(1) << 40,
-                                                                                  quint64(5), true, 0.5f};
-    QTest::newRow("small ints") << QVariant() << QVariantList{QVariant::fromValue<short>(-3),
-                                                             QVariant::fromValue<quint8>(200),
-                                                             QVariant::fromValue<qint8>(-5)};
+    QTest::newRow("numbers") << QVariant(QStringLiteral("peer:1"))
+                             << QVariantList{1.25, -7, 3u, qint64(1) << 40, quint64(5), true, 0.5f};
+    QTest::newRow("small ints") << QVariant()
+                                << QVariantList{QVariant::fromValue<short>(-3),
+                                                QVariant::fromValue<quint8>(200),
+                                                QVariant::fromValue<qint8>(-5)};
     QTest::newRow("text") << QVariant(QByteArray("raw"))
                           << QVariantList{QString(), QStringLiteral(""), QStringLiteral("äöü €"), QChar('Z'),
                                           QByteArray("\0\1", 2)};
     QTest::newRow("time") << QVariant(when) << QVariantList{when, when.date(), when.time()};
-    QTest::newRow("containers") << QVariant(map) << QVariantList{map, QVariant(hash),
-                                                                 QStringList{QStringLiteral("s")},
-                                                                 QVariantList{QVariantList{1}}};
-    QTest::newRow("invalid and null values") << QVariant(4) << QVariantList{QVariant(), QVariant(QVariant::Double)};
+    QTest::newRow("containers") << QVariant(map)
+                                << QVariantList{map, QVariant(hash), QStringList{QStringLiteral("s")},
+                                                QVariantList{QVariantList{1}}};
+    QTest::newRow("invalid and null values")
+        << QVariant(4) << QVariantList{QVariant(), QVariant(QVariant::Double)};
 }
 
 void TestMessageCodex::updateRoundTrip()
@@ -334,37 +338,43 @@ void TestMessageCodex::malformedRefused_data()
     QTest::newRow("code of 3 bytes") << Decoder::Cmd << hex("010000");
     QTest::newRow("handle missing") << Decoder::Hnd << hex("01000000");
     QTest::newRow("handle short") << Decoder::Hnd << hex("90010000 0700");
-    QTest::newRow("negative value count") << Decoder::Update << update([](QDataStream& o) { o << qint32(-1); });
-    QTest::newRow("huge value count") << Decoder::Update
-                                      << update([](QDataStream& o) { o << qint32(0x7FFFFFFF) << QVariant(1); });
+    QTest::newRow("negative value count")
+        << Decoder::Update << update([](QDataStream& o) { o << qint32(-1); });
+    QTest::newRow("huge value count")
+        << Decoder::Update << update([](QDataStream& o) { o << qint32(0x7FFFFFFF) << QVariant(1); });
     QTest::newRow("count beyond values present")
         << Decoder::Update << update([](QDataStream& o) { o << qint32(3) << QVariant(1) << QVariant(2); });
     QTest::newRow("value count missing") << Decoder::Update << update([](QDataStream&) {});
     QTest::newRow("truncated double")
-        << Decoder::Update << update([](QDataStream& o) { o << qint32(1) << quint32(6) << qint8(0) << qint32(0); });
+        << Decoder::Update
+        << update([](QDataStream& o) { o << qint32(1) << quint32(6) << qint8(0) << qint32(0); });
     QTest::newRow("unknown type id 1000")
-        << Decoder::Update << update([](QDataStream& o) { o << qint32(1) << quint32(1000) << qint8(0) << qint32(0); });
-    QTest::newRow("Qt 4 user type by name")
-        << Decoder::Update << update([](QDataStream& o) {
-               o << qint32(1) << quint32(127) << qint8(0) << QByteArray("UserDataProperty") << qint32(0);
-           });
-    QTest::newRow("widget type (colour)")
         << Decoder::Update
-        << update([](QDataStream& o) { o << qint32(1) << quint32(67) << qint8(0) << qint8(1) << QByteArray(10, 0); });
+        << update([](QDataStream& o) { o << qint32(1) << quint32(1000) << qint8(0) << qint32(0); });
+    QTest::newRow("Qt 4 user type by name") << Decoder::Update << update([](QDataStream& o) {
+        o << qint32(1) << quint32(127) << qint8(0) << QByteArray("UserDataProperty") << qint32(0);
+    });
+    QTest::newRow("widget type (colour)") << Decoder::Update << update([](QDataStream& o) {
+        o << qint32(1) << quint32(67) << qint8(0) << qint8(1) << QByteArray(10, 0);
+    });
     QTest::newRow("string longer than message")
-        << Decoder::Update << update([](QDataStream& o) { o << qint32(1) << quint32(10) << qint8(0) << quint32(64); });
-    QTest::newRow("string of odd length")
         << Decoder::Update
-        << update([](QDataStream& o) { o << qint32(1) << quint32(10) << qint8(0) << quint32(3) << qint32(0); });
+        << update([](QDataStream& o) { o << qint32(1) << quint32(10) << qint8(0) << quint32(64); });
+    QTest::newRow("string of odd length") << Decoder::Update << update([](QDataStream& o) {
+        o << qint32(1) << quint32(10) << qint8(0) << quint32(3) << qint32(0);
+    });
     QTest::newRow("byte array longer than message")
         << Decoder::Update
         << update([](QDataStream& o) { o << qint32(1) << quint32(12) << qint8(0) << quint32(0x7FFFFFF0); });
-    QTest::newRow("list count huge")
-        << Decoder::Update << update([](QDataStream& o) { o << qint32(1) << quint32(9) << qint8(0) << quint32(1u << 30); });
-    QTest::newRow("map count huge")
-        << Decoder::Update << update([](QDataStream& o) { o << qint32(1) << quint32(8) << qint8(0) << quint32(1u << 28); });
+    QTest::newRow("list count huge") << Decoder::Update << update([](QDataStream& o) {
+        o << qint32(1) << quint32(9) << qint8(0) << quint32(1u << 30);
+    });
+    QTest::newRow("map count huge") << Decoder::Update << update([](QDataStream& o) {
+        o << qint32(1) << quint32(8) << qint8(0) << quint32(1u << 28);
+    });
     QTest::newRow("string list count negative")
-        << Decoder::Update << update([](QDataStream& o) { o << qint32(1) << quint32(11) << qint8(0) << qint32(-4); });
+        << Decoder::Update
+        << update([](QDataStream& o) { o << qint32(1) << quint32(11) << qint8(0) << qint32(-4); });
     QTest::newRow("lists nested too deep") << Decoder::Update << update([](QDataStream& o) {
         o << qint32(1);
         for (int i = 0; i < 40; ++i)
@@ -375,7 +385,8 @@ void TestMessageCodex::malformedRefused_data()
         << Decoder::Update << update([](QDataStream& o) { o << qint32(1) << quint32(0) << qint8(1); });
     QTest::newRow("updater missing") << Decoder::Update << hex("04000000 01000000 00000000");
     QTest::newRow("new name: name longer than message")
-        << Decoder::NewNames << received([](QDataStream& o) { o << qint32(200) << quint32(0x7FFFFFF0) << qint32(1); });
+        << Decoder::NewNames
+        << received([](QDataStream& o) { o << qint32(200) << quint32(0x7FFFFFF0) << qint32(1); });
     QTest::newRow("new name: property cut after three fields")
         << Decoder::NewNames << received([](QDataStream& o) {
                o << qint32(200) << QStringLiteral("n") << qint32(1) << QVariant(1) << QVariant(1)
@@ -383,14 +394,14 @@ void TestMessageCodex::malformedRefused_data()
            });
     QTest::newRow("new name: property type is a user type")
         << Decoder::NewNames << received([](QDataStream& o) {
-               o << qint32(200) << QStringLiteral("n") << qint32(1) << QVariant(1) << QVariant(1) << quint32(127)
-                 << qint8(1) << QByteArray("Sper") << QVariant(QStringLiteral("t")) << QVariant(true);
+               o << qint32(200) << QStringLiteral("n") << qint32(1) << QVariant(1) << QVariant(1)
+                 << quint32(127) << qint8(1) << QByteArray("Sper") << QVariant(QStringLiteral("t"))
+                 << QVariant(true);
            });
-    QTest::newRow("publish: negative count")
-        << Decoder::Publish << received([](QDataStream& o) {
-               o << qint32(300) << qint32(1) << QStringLiteral("n") << QVariant(1) << QVariant(1)
-                 << QVariant(QVariant::Int) << QVariant(QStringLiteral("t")) << QVariant(true) << qint32(-5);
-           });
+    QTest::newRow("publish: negative count") << Decoder::Publish << received([](QDataStream& o) {
+        o << qint32(300) << qint32(1) << QStringLiteral("n") << QVariant(1) << QVariant(1)
+          << QVariant(QVariant::Int) << QVariant(QStringLiteral("t")) << QVariant(true) << qint32(-5);
+    });
     QTest::newRow("publish: name missing") << Decoder::Publish << hex("2C010000 01000000");
     QTest::newRow("error: variant missing") << Decoder::Error << hex("FFFFFFFF");
 }

@@ -67,6 +67,22 @@ struct Link {
     }
 };
 
+// Serves an adopted connection in its own thread: echoes every message back.
+class EchoWorker : public QObject {
+    Q_OBJECT
+public:
+    QThread* servedIn = nullptr;
+public slots:
+    void adopt(int descriptor)
+    {
+        auto* transport = new TcpTransportMedia(this);
+        transport->setSocketDescriptor(descriptor);
+        servedIn = QThread::currentThread();
+        connect(transport, &TcpTransportMedia::signal_ReceiveStream, transport,
+                [transport](const QByteArray& m) { transport->slot_Send(le32(m.size()) + m); });
+    }
+};
+
 } // namespace
 
 class TestTcpTransport : public QObject {
@@ -86,6 +102,7 @@ private slots:
     void sendOnUnconnectedSocket();
     void messageWithoutCountNotSent();
     void reconnectForgetsHalfFrame();
+    void connectionServedInAnotherThread();
 };
 
 void TestTcpTransport::assembler_data()
@@ -102,24 +119,26 @@ void TestTcpTransport::assembler_data()
     for (char c : both)
         bytewise.append(QByteArray(1, c));
 
-    QTest::newRow("two frames in one piece") << QList<QByteArray>{both} << QList<QByteArray>{a, b} << false << 0;
+    QTest::newRow("two frames in one piece")
+        << QList<QByteArray>{both} << QList<QByteArray>{a, b} << false << 0;
     QTest::newRow("byte by byte") << bytewise << QList<QByteArray>{a, b} << false << 0;
     QTest::newRow("length first, body in pieces")
         << QList<QByteArray>{frame(b).left(4), frame(b).mid(4, 3), frame(b).mid(7, 5), frame(b).mid(12)}
         << QList<QByteArray>{b} << false << 0;
     QTest::newRow("three bytes") << QList<QByteArray>{frame(a).left(3)} << QList<QByteArray>{} << false << 3;
-    QTest::newRow("frame and a half") << QList<QByteArray>{frame(a) + frame(b).left(10)} << QList<QByteArray>{a}
-                                      << false << 6;
+    QTest::newRow("frame and a half")
+        << QList<QByteArray>{frame(a) + frame(b).left(10)} << QList<QByteArray>{a} << false << 6;
     QTest::newRow("empty message") << QList<QByteArray>{le32(4) + le32(0)} << QList<QByteArray>{QByteArray()}
                                    << false << 0;
-    QTest::newRow("oversized") << QList<QByteArray>{le32(kMaxFrameLength + 1)} << QList<QByteArray>{} << true << 0;
+    QTest::newRow("oversized") << QList<QByteArray>{le32(kMaxFrameLength + 1)} << QList<QByteArray>{} << true
+                               << 0;
     QTest::newRow("negative length") << QList<QByteArray>{le32(-1) + a} << QList<QByteArray>{} << true << 0;
-    QTest::newRow("too short for a count") << QList<QByteArray>{le32(3) + "abc"} << QList<QByteArray>{} << true
-                                           << 0;
-    QTest::newRow("inner count too small") << QList<QByteArray>{le32(12) + le32(7) + a} << QList<QByteArray>{}
-                                           << true << 0;
-    QTest::newRow("inner count too large") << QList<QByteArray>{le32(12) + le32(9) + a} << QList<QByteArray>{}
-                                           << true << 0;
+    QTest::newRow("too short for a count")
+        << QList<QByteArray>{le32(3) + "abc"} << QList<QByteArray>{} << true << 0;
+    QTest::newRow("inner count too small")
+        << QList<QByteArray>{le32(12) + le32(7) + a} << QList<QByteArray>{} << true << 0;
+    QTest::newRow("inner count too large")
+        << QList<QByteArray>{le32(12) + le32(9) + a} << QList<QByteArray>{} << true << 0;
     QTest::newRow("good frame, then a bad one")
         << QList<QByteArray>{frame(a) + le32(12) + le32(-1) + a} << QList<QByteArray>{a} << true << 0;
 }
@@ -269,7 +288,9 @@ void TestTcpTransport::malformedFrameEndsConnection()
     QSignalSpy spy(link.transport.get(), &TcpTransportMedia::signal_ReceiveStream);
     QSignalSpy peerGone(&link.peer, &QTcpSocket::disconnected);
     const QByteArray good = QByteArray::fromHex("04000000 05000000");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("closing the connection to 127.0.0.1 port \\d+ after a malformed frame"));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression("closing the connection to 127.0.0.1 port \\d+ after a malformed frame"));
     link.send(frame(good) + bytes);
     QTRY_COMPARE_WITH_TIMEOUT(link.transport->state(), QAbstractSocket::UnconnectedState, 5000);
     QCOMPARE(spy.count(), 1); // what came before is still delivered
@@ -329,6 +350,37 @@ void TestTcpTransport::reconnectForgetsHalfFrame()
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
     QCOMPARE(spy.at(0).at(0).toByteArray(), fresh);
     delete second;
+}
+
+void TestTcpTransport::connectionServedInAnotherThread()
+{
+    TarnQTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QThread thread;
+    auto* worker = new EchoWorker;
+    worker->moveToThread(&thread);
+    thread.start();
+    connect(&server, &TarnQTcpServer::newSocketDescription, worker, &EchoWorker::adopt);
+
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(peer.waitForConnected(5000));
+    const QByteArray payload = QByteArray::fromHex("04000000 0B000000");
+    peer.write(frame(payload));
+    QTRY_COMPARE_WITH_TIMEOUT(peer.bytesAvailable(), qint64(frame(payload).size()), 5000);
+    QCOMPARE(peer.readAll(), frame(payload));
+
+    QThread* servedIn = nullptr;
+    QMetaObject::invokeMethod(
+        worker,
+        [worker, &servedIn] {
+            servedIn = worker->servedIn;
+            delete worker;
+        },
+        Qt::BlockingQueuedConnection);
+    thread.quit();
+    QVERIFY(thread.wait(5000));
+    QCOMPARE(servedIn, &thread);
 }
 
 QTEST_GUILESS_MAIN(TestTcpTransport)
