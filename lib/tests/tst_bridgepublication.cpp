@@ -1,0 +1,335 @@
+#include "bridge/bridgepublication.h"
+#include "subscription.h"
+#include "tarndbthread.h"
+#include "testsupport.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace tarl;
+using namespace tarl::test;
+
+namespace {
+TarnVArray range(double from, int count)
+{
+    TarnVArray v;
+    for (int i = 0; i < count; ++i)
+        v.append(from + i);
+    return v;
+}
+
+QList<double> doubles(const TarnVArray& values)
+{
+    QList<double> list;
+    for (const QVariant& v : values)
+        list << v.toDouble();
+    return list;
+}
+
+// What a publication did, recorded in the test's thread.
+struct Seen {
+    int index;
+    QList<double> values;
+    QString userData;
+};
+
+// A source plug-in "src" with "PM1.Source" (40 values 0..39) and a plug-in "PM1" whose
+// database holds the row of its bridge ".Bridge" as an installer left it.
+class Fixture : public QObject {
+public:
+    PlatformHarness h;
+    RecordingPlugin* src = new RecordingPlugin;
+    RecordingPlugin* pm = new RecordingPlugin;
+    Publication* source = nullptr;
+    BridgePublication* bridge = nullptr;
+    QList<Seen> sourceUpdates;   // every update the source published
+    QList<Seen> sourceCompleted; // requests the source accepted
+    QList<Seen> bridgeRejected;
+    QString path;
+
+    Fixture()
+    {
+        src->SetLocalPluginFileName("tarnsource.so");
+        pm->SetLocalPluginFileName("tarnpmcontrol.so");
+        h.registerPlugin(src, "src");
+        runIn(src, [this] {
+            source = new Publication(src, "PM1.Source", UserDataProperty("s", 40, 1, QVariant::Double));
+            TarnVArray v = range(0, 40);
+            source->Update(v, 0, QStringLiteral("init"));
+        });
+        connect(source, &Publication::NotifyUpdateSignal, this,
+                [this](PLUGINID, TARNID, const TarnVArray& v, int i, int, const QVariant& u) {
+                    sourceUpdates.append({i, doubles(v), u.toString()});
+                });
+        connect(source, &Publication::RequestedUpdateCompleted, this,
+                [this](const TarnVArray& v, int i, const QVariant& u) {
+                    sourceCompleted.append({i, doubles(v), u.toString()});
+                });
+        path = h.tempPath() + "/pm1.db";
+    }
+    ~Fixture() override
+    {
+        runIn(pm, [this] { delete bridge; });
+        runIn(src, [this] { delete source; });
+    }
+
+    // The row of .Bridge, written before the plug-in opens its database.
+    void installRow(const QVariant& subscriber, int subIndex, int subCount)
+    {
+        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+            db.setDatabaseName(path);
+            db.open();
+            QSqlQuery q(db);
+            q.exec("create table TarnPublications(rkey TEXT primary key, alias TEXT,  desc TEXT, columns INT, rows "
+                   "INT, global INT, autotrack INT, subscriber TEXT, subindex INT, subcount INT)");
+            q.prepare("insert into TarnPublications values ('_Bridge', '.Bridge', 'stored desc', 20, 1, 0, 0, ?, ?, ?)");
+            q.addBindValue(subscriber);
+            q.addBindValue(subIndex);
+            q.addBindValue(subCount);
+            q.exec();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    void startBridge(bool autoUpdate = true)
+    {
+        h.registerPlugin(pm, "PM1", path);
+        runIn(pm, [&] {
+            pm->CreateDatabaseFile(path);
+            TarnVArray values = range(100, 20);
+            bridge = new BridgePublication(pm, nullptr, ".Bridge", UserDataProperty("given", 20, 1, QVariant::Double),
+                                           values, autoUpdate, false, "PM1", TarnQSqlDatabase::PropertyRead,
+                                           TarnQSqlDatabase::ValueRead);
+        });
+        connect(bridge, &Publication::RequestedUpdateRejected, this,
+                [this](const TarnVArray& v, int i, const QVariant& u) {
+                    bridgeRejected.append({i, doubles(v), u.toString()});
+                });
+        settle();
+    }
+
+    // Lets every queued delivery between the two plug-ins and this thread run to its end.
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            runIn(src, [] {});
+            runIn(pm, [] {});
+            QCoreApplication::processEvents();
+        }
+    }
+
+    QList<double> bridgeValues()
+    {
+        TarnVArray v;
+        bridge->RequestData(v, 0, 0);
+        return doubles(v);
+    }
+
+    void updateSource(const TarnVArray& values, int index, const QString& userData = "src")
+    {
+        runIn(src, [&] {
+            TarnVArray v = values;
+            source->Update(v, index, userData);
+        });
+        settle();
+    }
+
+    void updateBridge(const TarnVArray& values, int index, const QString& userData = "owner")
+    {
+        runIn(pm, [&] {
+            TarnVArray v = values;
+            bridge->Update(v, index, userData);
+        });
+        settle();
+    }
+};
+
+QList<double> expectedBridge(std::initializer_list<std::pair<int, double>> changes)
+{
+    QList<double> list;
+    for (int i = 0; i < 20; ++i)
+        list << 100.0 + i;
+    for (auto c : changes)
+        list[c.first] = c.second;
+    return list;
+}
+} // namespace
+
+class TestBridgePublication : public QObject {
+    Q_OBJECT
+private slots:
+    void unlinked_data()
+    {
+        QTest::addColumn<QVariant>("subscriber");
+        QTest::newRow("NULL") << QVariant(QVariant::String);
+        QTest::newRow("empty") << QVariant("");
+        QTest::newRow("null") << QVariant("null");
+        QTest::newRow("NULL text") << QVariant("NULL");
+        QTest::newRow("NuLl") << QVariant("NuLl");
+    }
+    void unlinked()
+    {
+        QFETCH(QVariant, subscriber);
+        Fixture f;
+        f.installRow(subscriber, 0, 0);
+        f.startBridge();
+        QVERIFY(!f.bridge->getSubscription());
+        QCOMPARE(f.bridge->getName(), QString("PM1.Bridge"));
+        QCOMPARE(f.bridge->getDataProperty().description, QString("stored desc"));
+        f.updateBridge(range(7, 2), 3);
+        QCOMPARE(f.bridgeValues(), expectedBridge({{3, 7}, {4, 8}}));
+        QVERIFY(f.sourceCompleted.isEmpty());
+    }
+
+    void linkGetsThePrefix()
+    {
+        Fixture f;
+        f.installRow(".Source", 0, 20);
+        f.startBridge();
+        QVERIFY(f.bridge->getSubscription());
+        QCOMPARE(const_cast<Subscription*>(f.bridge->getSubscription())->getName(), QString("PM1.Source"));
+        QCOMPARE(f.bridge->getDataProperty().description, QString("PM1.Source    stored desc"));
+    }
+
+    // Window: source elements 10 up to the bridge's size (subcount 0) - source 10..29.
+    void copyIn_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<double>>("expected");
+        QTest::newRow("inside") << 12 << 2 << expectedBridge({{2, 500}, {3, 501}});
+        QTest::newRow("overlapping the start") << 8 << 5 << expectedBridge({{0, 502}, {1, 503}, {2, 504}});
+        QTest::newRow("overlapping the end") << 28 << 4 << expectedBridge({{18, 500}, {19, 501}});
+        QTest::newRow("covering the window")
+            << 5 << 30
+            << QList<double>{505, 506, 507, 508, 509, 510, 511, 512, 513, 514,
+                             515, 516, 517, 518, 519, 520, 521, 522, 523, 524};
+        QTest::newRow("beyond the window") << 30 << 3 << expectedBridge({});
+        QTest::newRow("before the window") << 0 << 10 << expectedBridge({});
+    }
+    void copyIn()
+    {
+        QFETCH(int, index);
+        QFETCH(int, count);
+        QFETCH(QList<double>, expected);
+        Fixture f;
+        f.installRow("PM1.Source", 10, 0);
+        f.startBridge();
+        // Start from known values, whatever joining copied in (the marker keeps them from
+        // going to the source).
+        f.updateBridge(range(100, 20), 0, "pmcontrol-bridge-update");
+        QCOMPARE(f.bridgeValues(), expectedBridge({}));
+        const int before = f.sourceCompleted.size();
+        f.updateSource(range(500, count), index);
+        QCOMPARE(f.bridgeValues(), expected);
+        QCOMPARE(f.sourceCompleted.size(), before); // nothing went back to the source
+    }
+
+    // Window: source elements 5 to 24 (subcount 20); bridge updates go on to the source.
+    void forwarding_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("sourceIndex");
+        QTest::addColumn<QList<double>>("forwarded");
+        QTest::newRow("inside") << 2 << 3 << 7 << QList<double>{700, 701, 702};
+        QTest::newRow("cut at the window's end") << 18 << 4 << 23 << QList<double>{700, 701};
+        QTest::newRow("beyond the window") << 20 << 2 << -1 << QList<double>{};
+    }
+    void forwarding()
+    {
+        QFETCH(int, index);
+        QFETCH(int, count);
+        QFETCH(int, sourceIndex);
+        QFETCH(QList<double>, forwarded);
+        Fixture f;
+        f.installRow("PM1.Source", 5, 20);
+        f.startBridge();
+        f.sourceCompleted.clear();
+        f.sourceUpdates.clear();
+        f.updateBridge(range(700, count), index);
+        // The bridge keeps every value, also those beyond the window.
+        const QList<double> stored = f.bridgeValues();
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(stored.at(index + i), 700.0 + i);
+        if (sourceIndex < 0) {
+            QVERIFY(f.sourceCompleted.isEmpty());
+            return;
+        }
+        QCOMPARE(f.sourceCompleted.size(), 1);
+        QCOMPARE(f.sourceCompleted[0].index, sourceIndex);
+        QCOMPARE(f.sourceCompleted[0].values, forwarded);
+        QCOMPARE(f.sourceCompleted[0].userData, QString("pmcontrol-bridge-update"));
+        // The source's update came back marked and went no further.
+        QCOMPARE(f.sourceUpdates.size(), 1);
+    }
+
+    void markedTrafficStops()
+    {
+        Fixture f;
+        f.installRow("PM1.Source", 0, 20);
+        f.startBridge();
+        f.sourceCompleted.clear();
+        f.updateBridge(range(900, 1), 0, "pmcontrol-bridge-update");
+        QVERIFY(f.sourceCompleted.isEmpty());
+        QCOMPARE(f.bridgeValues().first(), 900.0);
+        f.updateSource(range(800, 1), 1, "pmcontrol-bridge-update");
+        QCOMPARE(f.bridgeValues().at(1), 1.0); // the joined value, not 800
+    }
+
+    void requestOnTheBridgeReachesTheSourceOnce()
+    {
+        Fixture f;
+        f.installRow("PM1.Source", 0, 20);
+        f.startBridge();
+        f.sourceCompleted.clear();
+        f.sourceUpdates.clear();
+        QVERIFY(f.h.requestUpdate("PM1.Bridge", range(42, 1), 3));
+        QTRY_COMPARE_WITH_TIMEOUT(f.sourceCompleted.size(), 1, 2000);
+        f.settle();
+        QCOMPARE(f.sourceCompleted.size(), 1);
+        QCOMPARE(f.sourceUpdates.size(), 1);
+        QCOMPARE(f.bridgeValues().at(3), 42.0);
+        TarnVArray sourceValue;
+        f.source->RequestData(sourceValue, 3, 1);
+        QCOMPARE(doubles(sourceValue), QList<double>{42});
+
+        // And a source update arrives in the bridge, without going back.
+        f.sourceCompleted.clear();
+        f.updateSource(range(77, 1), 4);
+        QCOMPARE(f.bridgeValues().at(4), 77.0);
+        QVERIFY(f.sourceCompleted.isEmpty());
+    }
+
+    void copyInRejectedWithoutAutoUpdate()
+    {
+        Fixture f;
+        f.installRow("PM1.Source", 0, 20);
+        f.startBridge(false);
+        const QList<double> before = f.bridgeValues();
+        f.bridgeRejected.clear();
+        f.updateSource(range(300, 2), 0);
+        QCOMPARE(f.bridgeRejected.size(), 1);
+        QCOMPARE(f.bridgeRejected[0].values, (QList<double>{300, 301}));
+        QCOMPARE(f.bridgeValues(), before);
+    }
+
+    void deletedBridgeHearsNothing()
+    {
+        Fixture f;
+        f.installRow("PM1.Source", 0, 20);
+        f.startBridge();
+        QPointer<QObject> subscription(const_cast<Subscription*>(f.bridge->getSubscription()));
+        runIn(f.pm, [&] {
+            delete f.bridge;
+            f.bridge = nullptr;
+        });
+        QVERIFY(subscription.isNull());
+        f.updateSource(range(1, 3), 0); // reaches no bridge, and does not crash
+    }
+};
+
+QTEST_MAIN(TestBridgePublication)
+#include "tst_bridgepublication.moc"
