@@ -1,0 +1,410 @@
+#include "conversions.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tarl {
+
+namespace {
+
+// 100-ns intervals from 1601-01-01 to 1970-01-01, in milliseconds.
+constexpr qint64 kFileTimeEpochMs = 11644473600000LL;
+constexpr qint64 kFileTicksPerMs = 10000;
+// The Unix epoch in file-time ticks, less half a millisecond: dividing from here rounds halves up.
+constexpr qint64 kFileTimeRoundingBase = 116444735999995000LL;
+
+bool isElementType(unsigned short vt)
+{
+    switch (vt) {
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_DATE:
+    case VT_BSTR:
+    case VT_BOOL:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The value as element type vt, in a VARIANT's value field (for a BSTR a new string the caller owns).
+void storeValue(const QVariant& value, unsigned short vt, VARIANT& into)
+{
+    into.llVal = 0;
+    switch (vt) {
+    case VT_I2:
+        into.iVal = SHORT(value.toInt());
+        break;
+    case VT_I4:
+        into.lVal = LONG(value.toInt());
+        break;
+    case VT_R4:
+        into.fltVal = value.toFloat();
+        break;
+    case VT_R8:
+        into.dblVal = value.toDouble();
+        break;
+    case VT_DATE:
+        into.date = Conversions::QDateTime2VariantTime(value.toDateTime());
+        break;
+    case VT_BSTR:
+        into.bstrVal = SysAllocString(value.toString().utf16());
+        break;
+    case VT_BOOL:
+        into.boolVal = value.toBool() ? VARIANT_TRUE : VARIANT_FALSE;
+        break;
+    case VT_I1:
+        into.cVal = CHAR(value.toInt());
+        break;
+    case VT_UI1:
+        into.bVal = BYTE(value.toUInt());
+        break;
+    case VT_UI2:
+        into.uiVal = USHORT(value.toUInt());
+        break;
+    case VT_UI4:
+        into.ulVal = ULONG(value.toUInt());
+        break;
+    case VT_I8:
+        into.llVal = value.toLongLong();
+        break;
+    case VT_UI8:
+        into.ullVal = value.toULongLong();
+        break;
+    default:
+        break;
+    }
+}
+
+// The address SafeArrayPutElement wants for the value: the BSTR itself, else the field.
+void* elementAddress(VARIANT& field, unsigned short vt)
+{
+    if (vt == VT_BSTR)
+        return field.bstrVal;
+    return &field.llVal;
+}
+
+QVariant readValue(const VARIANT& field, unsigned short vt)
+{
+    switch (vt) {
+    case VT_I2:
+        return QVariant(int(field.iVal));
+    case VT_I4:
+        return QVariant(int(field.lVal));
+    case VT_I1:
+        return QVariant(int(qint8(field.cVal)));
+    case VT_UI1:
+        return QVariant(int(field.bVal));
+    case VT_UI2:
+        return QVariant(int(field.uiVal));
+    case VT_UI4:
+        return QVariant(uint(field.ulVal));
+    case VT_I8:
+        return QVariant(qlonglong(field.llVal));
+    case VT_UI8:
+        return QVariant(qulonglong(field.ullVal));
+    case VT_R4:
+        return QVariant(field.fltVal);
+    case VT_R8:
+        return QVariant(field.dblVal);
+    case VT_DATE:
+        return QVariant(Conversions::VariantTime2QDateTime(field.date));
+    case VT_BSTR:
+        return QVariant(Conversions::LPWSTR2QString(field.bstrVal));
+    case VT_BOOL:
+        return QVariant(Conversions::VariantBool2QBool(field.boolVal));
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
+unsigned short* Conversions::QString2LPWSTR(const QString& text)
+{
+    return const_cast<unsigned short*>(text.utf16());
+}
+
+QString Conversions::LPWSTR2QString(unsigned short* text)
+{
+    if (!text || IsBadStringPtrW(text, MaxCheckedChars))
+        return QString();
+    return QString::fromUtf16(text);
+}
+
+std::string Conversions::LPWSTR2StdString(unsigned short* text) { return LPWSTR2QString(text).toStdString(); }
+
+QString Conversions::CString2QString(const ATL::CStringT& text) { return QString::fromUtf16(text.GetString()); }
+
+ATL::CStringT Conversions::QString2CString(const QString& text) { return ATL::CStringT(text.utf16(), text.size()); }
+
+short Conversions::QBool2VariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+
+bool Conversions::VariantBool2QBool(short value) { return value == VARIANT_TRUE; }
+
+double Conversions::QDateTime2VariantTime(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid())
+        return NoDate;
+    SYSTEMTIME st{};
+    const QDate date = dateTime.date();
+    if (date.isValid()) {
+        st.wYear = WORD(date.year());
+        st.wMonth = WORD(date.month());
+        st.wDay = WORD(date.day());
+    }
+    const QTime time = dateTime.time();
+    if (time.isValid()) {
+        st.wHour = WORD(time.hour());
+        st.wMinute = WORD(time.minute());
+        st.wSecond = WORD(time.second());
+        st.wMilliseconds = WORD(time.msec());
+    }
+    // Years outside 100..9999 (negative ones would wrap in the 16-bit field) have no automation date.
+    if (date.year() < 100 || date.year() > 9999)
+        return NoDate;
+    DATE result = NoDate;
+    if (!SystemTimeToVariantTime(&st, &result))
+        return NoDate;
+    return result;
+}
+
+QDateTime Conversions::VariantTime2QDateTime(double variantTime)
+{
+    if (!(variantTime < NoDate)) // NaN included
+        return QDateTime();
+    SYSTEMTIME st{};
+    if (!VariantTimeToSystemTime(variantTime, &st))
+        return QDateTime();
+    return QDateTime(QDate(st.wYear, st.wMonth, st.wDay), QTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds),
+                     Qt::LocalTime);
+}
+
+FILETIME Conversions::QDateTime2FileTime(const QDateTime& dateTime)
+{
+    // Unsigned, so that dates far outside the file-time range wrap instead of overflowing.
+    const quint64 ticks = (quint64(dateTime.toMSecsSinceEpoch()) + quint64(kFileTimeEpochMs)) * kFileTicksPerMs;
+    FILETIME ft;
+    ft.dwLowDateTime = DWORD(ticks & 0xFFFFFFFFu);
+    ft.dwHighDateTime = DWORD(ticks >> 32);
+    return ft;
+}
+
+QDateTime Conversions::FileTime2QDateTime(const FILETIME& fileTime)
+{
+    const quint64 ticks = (quint64(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
+    if (ticks > quint64(std::numeric_limits<qint64>::max()))
+        return QDateTime();
+    // Signed, and divided towards minus infinity, so times before 1970 round like later ones.
+    const qint64 shifted = qint64(ticks) - kFileTimeRoundingBase;
+    qint64 ms = shifted / kFileTicksPerMs;
+    if (shifted % kFileTicksPerMs < 0)
+        --ms;
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+}
+
+unsigned short Conversions::QVariantType2VarType(QVariant::Type type)
+{
+    switch (type) {
+    case QVariant::Bool:
+        return VT_BOOL;
+    case QVariant::Int:
+        return VT_I4;
+    case QVariant::UInt:
+        return VT_UI4;
+    case QVariant::LongLong:
+        return VT_I8;
+    case QVariant::ULongLong:
+        return VT_UI8;
+    case QVariant::Double:
+        return VT_R8;
+    case QVariant::String:
+        return VT_BSTR;
+    case QVariant::DateTime:
+        return VT_DATE;
+    default:
+        return VT_EMPTY;
+    }
+}
+
+QVariant::Type Conversions::VarType2QVariantType(unsigned short vt)
+{
+    switch (vt & VT_TYPEMASK) {
+    case VT_I2:
+    case VT_I4:
+    case VT_I1:
+        return QVariant::Int;
+    case VT_R4:
+    case VT_R8:
+        return QVariant::Double;
+    case VT_DATE:
+        return QVariant::DateTime;
+    case VT_BSTR:
+        return QVariant::String;
+    case VT_BOOL:
+        return QVariant::Bool;
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+        return QVariant::UInt;
+    case VT_I8:
+        return QVariant::LongLong;
+    case VT_UI8:
+        return QVariant::ULongLong;
+    default:
+        return QVariant::Invalid;
+    }
+}
+
+int Conversions::VariantSize(VARIANT* variant, int* lowerBound)
+{
+    if (lowerBound)
+        *lowerBound = 0;
+    if (!variant || variant->vt == VT_EMPTY)
+        return 0;
+    if (!(variant->vt & VT_ARRAY))
+        return 1;
+    LONG lower = 0;
+    LONG upper = 0;
+    if (FAILED(SafeArrayGetLBound(variant->parray, 1, &lower))
+        || FAILED(SafeArrayGetUBound(variant->parray, 1, &upper)))
+        return 0;
+    if (lowerBound)
+        *lowerBound = lower;
+    const qint64 count = qint64(upper) - lower + 1;
+    if (count < 0 || count > std::numeric_limits<int>::max())
+        return 0;
+    return int(count);
+}
+
+int Conversions::TarnVArray2Variant(const TarnVArray& values, VARIANT* target, unsigned short vt)
+{
+    if (!target || !isElementType(vt))
+        return 0;
+    const int n = values.size();
+    if (n == 0)
+        return 0;
+    if (n == 1) {
+        target->vt = vt;
+        storeValue(values[0], vt, *target);
+        return 1;
+    }
+    SAFEARRAY* array = SafeArrayCreateVector(vt, 0, ULONG(n));
+    if (!array)
+        return 0;
+    for (LONG i = 0; i < n; ++i) {
+        VARIANT field;
+        storeValue(values[i], vt, field);
+        SafeArrayPutElement(array, &i, elementAddress(field, vt));
+        if (vt == VT_BSTR)
+            SysFreeString(field.bstrVal); // the array keeps its own copy
+    }
+    target->vt = VARTYPE(vt | VT_ARRAY);
+    target->parray = array;
+    return n;
+}
+
+int Conversions::Variant2TarnVArray(VARIANT* source, TarnVArray& values, int& lowerBound)
+{
+    const int n = VariantSize(source, &lowerBound);
+    values.resize(n);
+    for (int i = 0; i < n; ++i)
+        values[i] = QVariant(0);
+    if (n == 0)
+        return 0;
+
+    const bool isArray = source->vt & VT_ARRAY;
+    const unsigned short type = isArray ? (source->vt & VT_TYPEMASK) : source->vt;
+    if (!isElementType(type))
+        return 0;
+
+    if (!isArray) {
+        values[0] = readValue(*source, type);
+        return n;
+    }
+    // Indices 0..n-1 whatever the lower bound; an index the vector does not hold stays 0.
+    for (LONG i = 0; i < n; ++i) {
+        VARIANT field;
+        field.llVal = 0;
+        void* into = type == VT_BSTR ? static_cast<void*>(&field.bstrVal) : static_cast<void*>(&field.llVal);
+        if (FAILED(SafeArrayGetElement(source->parray, &i, into)))
+            continue;
+        values[i] = readValue(field, type);
+        if (type == VT_BSTR)
+            SysFreeString(field.bstrVal); // the copy SafeArrayGetElement made
+    }
+    return n;
+}
+
+QString Conversions::Double2QString(double x)
+{
+    const double whole = std::floor(x + 0.5);
+    if (std::fabs(x) <= 1e16 && std::fabs(x - whole) < 1e-6)
+        return QString::number(whole, 'f', 0); // the rounded value: no "-0" for tiny negatives
+    return QString::number(x, 'G', 4);
+}
+
+QString Conversions::CompilerVersion2String()
+{
+#if defined(__clang__)
+    return QStringLiteral("Clang " __clang_version__);
+#elif defined(__GNUC__)
+    return QStringLiteral("GCC " __VERSION__);
+#else
+    return QStringLiteral("unknown C++ compiler");
+#endif
+}
+
+QString Conversions::IndexSize2Range(int index, int size, bool spaced)
+{
+    if (index < 0 || size < 1)
+        return spaced ? QStringLiteral("[ ??? ]") : QStringLiteral("[???]");
+    if (size == 1)
+        return (spaced ? QStringLiteral("[ %1 ]") : QStringLiteral("[%1]")).arg(index);
+    const qint64 last = qint64(index) + size - 1;
+    return (spaced ? QStringLiteral("[ %1 - %2 ]") : QStringLiteral("[%1-%2]")).arg(index).arg(last);
+}
+
+QByteArray Conversions::TarnVArray2Local8(const TarnVArray& values, int index, int level, int threshold,
+                                          int limit)
+{
+    if (index < 0 || level < threshold)
+        return QByteArray();
+    const int n = values.size();
+    int shown = n;
+    if (level == threshold)
+        shown = std::min(n, 4);
+    else if (level == threshold + 1 && threshold + 1 < limit && n > 9)
+        shown = 10;
+
+    QString text = IndexSize2Range(index, n, false);
+    if (shown == 1) {
+        text += QStringLiteral(": ") + values[0].toString();
+    }
+    else if (shown == 0) {
+        text += QStringLiteral(": ()"); // cutting ", " from nothing would eat the parenthesis
+    }
+    else {
+        text += QStringLiteral(": (");
+        for (int i = 0; i < shown; ++i)
+            text += values[i].toString() + QStringLiteral(", ");
+        if (shown >= n) {
+            text.chop(2);
+            text += QLatin1Char(')');
+        }
+        else {
+            text += QStringLiteral("...)");
+        }
+    }
+    return text.toLocal8Bit();
+}
+
+} // namespace tarl

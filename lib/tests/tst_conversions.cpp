@@ -1,0 +1,475 @@
+#include "conversions/conversions.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <sys/mman.h>
+#include <unistd.h>
+
+using namespace tarl;
+
+namespace {
+
+TarnVArray ints(std::initializer_list<int> xs)
+{
+    TarnVArray a;
+    for (int x : xs)
+        a.append(QVariant(x));
+    return a;
+}
+
+FILETIME fileTime(quint64 ticks)
+{
+    FILETIME ft;
+    ft.dwLowDateTime = DWORD(ticks & 0xFFFFFFFFu);
+    ft.dwHighDateTime = DWORD(ticks >> 32);
+    return ft;
+}
+
+constexpr quint64 kUnixEpochTicks = 116444736000000000ULL;
+
+} // namespace
+
+class TestConversions : public QObject {
+    Q_OBJECT
+private slots:
+    void variantBool_data()
+    {
+        QTest::addColumn<short>("value");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("-1 is true") << short(-1) << true;
+        QTest::newRow("0 is false") << short(0) << false;
+        QTest::newRow("1 is false") << short(1) << false;
+        QTest::newRow("-2 is false") << short(-2) << false;
+    }
+    void variantBool()
+    {
+        QFETCH(short, value);
+        QFETCH(bool, expected);
+        QCOMPARE(Conversions::VariantBool2QBool(value), expected);
+        QCOMPARE(Conversions::QBool2VariantBool(true), short(-1));
+        QCOMPARE(Conversions::QBool2VariantBool(false), short(0));
+    }
+
+    void strings()
+    {
+        const QString text = QStringLiteral("Zone 7 – Ω");
+        unsigned short* wide = Conversions::QString2LPWSTR(text);
+        QCOMPARE(wide, text.utf16());
+        QCOMPARE(wide[text.size()], ushort(0));
+        QCOMPARE(Conversions::LPWSTR2QString(wide), text);
+        QCOMPARE(Conversions::LPWSTR2StdString(wide), text.toStdString());
+        QCOMPARE(Conversions::LPWSTR2QString(nullptr), QString());
+        QCOMPARE(Conversions::LPWSTR2StdString(nullptr), std::string());
+
+        const ATL::CStringT c = Conversions::QString2CString(text);
+        QCOMPARE(c.GetLength(), text.size());
+        QCOMPARE(Conversions::CString2QString(c), text);
+        // The text ends at the first zero.
+        const QString withZero = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+        QCOMPARE(Conversions::CString2QString(Conversions::QString2CString(withZero)), QStringLiteral("ab"));
+    }
+
+    void unreadableWideText()
+    {
+        const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+        void* p = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        QVERIFY(p != MAP_FAILED);
+        char* base = static_cast<char*>(p);
+        QCOMPARE(::mprotect(base + page, page, PROT_NONE), 0);
+        auto* text = reinterpret_cast<unsigned short*>(base + page) - 2;
+        text[0] = 'o';
+        text[1] = 'k';
+        // No terminator before the unreadable page: refused instead of crashing.
+        QCOMPARE(Conversions::LPWSTR2QString(text), QString());
+        text[1] = 0;
+        QCOMPARE(Conversions::LPWSTR2QString(text), QStringLiteral("o"));
+        ::munmap(p, 2 * page);
+    }
+
+    void variantTime_data()
+    {
+        QTest::addColumn<QDateTime>("dateTime");
+        QTest::addColumn<double>("variantTime");
+        QTest::newRow("day zero") << QDateTime(QDate(1899, 12, 30), QTime(0, 0)) << 0.0;
+        QTest::newRow("noon") << QDateTime(QDate(2000, 1, 1), QTime(12, 0)) << 36526.5;
+        QTest::newRow("before day zero") << QDateTime(QDate(1899, 12, 29), QTime(6, 0)) << -1.25;
+        // The fields as held: a UTC time is not moved into local time first.
+        QTest::newRow("utc fields") << QDateTime(QDate(2000, 1, 1), QTime(18, 0), Qt::UTC) << 36526.75;
+        QTest::newRow("milliseconds") << QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0, 864)) << 36526.00001;
+    }
+    void variantTime()
+    {
+        QFETCH(QDateTime, dateTime);
+        QFETCH(double, variantTime);
+        const double d = Conversions::QDateTime2VariantTime(dateTime);
+        QVERIFY2(std::fabs(d - variantTime) < 1e-9, qPrintable(QString::number(d, 'f', 12)));
+        const QDateTime back = Conversions::VariantTime2QDateTime(variantTime);
+        QCOMPARE(back.timeSpec(), Qt::LocalTime);
+        QCOMPARE(back.date(), dateTime.date());
+        QCOMPARE(back.time(), dateTime.time());
+    }
+
+    void noDate()
+    {
+        QCOMPARE(Conversions::QDateTime2VariantTime(QDateTime()), 949998.0);
+        QVERIFY(!Conversions::VariantTime2QDateTime(949998.0).isValid());
+        QVERIFY(!Conversions::VariantTime2QDateTime(1e9).isValid());
+        QVERIFY(!Conversions::VariantTime2QDateTime(std::nan("")).isValid());
+        QVERIFY(Conversions::VariantTime2QDateTime(949997.9).isValid());
+        // Years the automation date cannot hold.
+        QCOMPARE(Conversions::QDateTime2VariantTime(QDateTime(QDate(50, 1, 1), QTime(0, 0))), 949998.0);
+        QCOMPARE(Conversions::QDateTime2VariantTime(QDateTime(QDate(-5, 1, 1), QTime(0, 0))), 949998.0);
+        QVERIFY(!Conversions::VariantTime2QDateTime(-700000.0).isValid());
+    }
+
+    void fileTimeToDateTime_data()
+    {
+        QTest::addColumn<quint64>("ticks");
+        QTest::addColumn<qint64>("msecs");
+        QTest::newRow("unix epoch") << kUnixEpochTicks << qint64(0);
+        QTest::newRow("4999 more rounds down") << kUnixEpochTicks + 4999 << qint64(0);
+        QTest::newRow("5000 more rounds up") << kUnixEpochTicks + 5000 << qint64(1);
+        QTest::newRow("half a ms before rounds up") << kUnixEpochTicks - 5000 << qint64(0);
+        QTest::newRow("just over half a ms before") << kUnixEpochTicks - 5001 << qint64(-1);
+        QTest::newRow("one ms before") << kUnixEpochTicks - 10000 << qint64(-1);
+        QTest::newRow("year 1601") << quint64(0) << qint64(-11644473600000LL);
+        QTest::newRow("2021-01-01") << quint64(132539328000000000ULL) << qint64(1609459200000LL);
+    }
+    void fileTimeToDateTime()
+    {
+        QFETCH(quint64, ticks);
+        QFETCH(qint64, msecs);
+        const QDateTime dt = Conversions::FileTime2QDateTime(fileTime(ticks));
+        QVERIFY(dt.isValid());
+        QCOMPARE(dt.timeSpec(), Qt::LocalTime);
+        QCOMPARE(dt.toMSecsSinceEpoch(), msecs);
+    }
+
+    void fileTimeBeyondSignedRange()
+    {
+        QVERIFY(!Conversions::FileTime2QDateTime(fileTime(0x8000000000000000ULL)).isValid());
+        QVERIFY(!Conversions::FileTime2QDateTime(fileTime(~0ULL)).isValid());
+    }
+
+    void dateTimeToFileTime()
+    {
+        const FILETIME ft = Conversions::QDateTime2FileTime(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+        QCOMPARE(ft.dwHighDateTime, DWORD(0x019DB1DE));
+        QCOMPARE(ft.dwLowDateTime, DWORD(0xD53E8000));
+        const QDateTime t = QDateTime::fromMSecsSinceEpoch(1609459200123LL);
+        QCOMPARE(Conversions::FileTime2QDateTime(Conversions::QDateTime2FileTime(t)), t);
+    }
+
+    void qvariantTypeToVarType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("vt");
+        QTest::newRow("bool") << int(QVariant::Bool) << int(VT_BOOL);
+        QTest::newRow("int") << int(QVariant::Int) << int(VT_I4);
+        QTest::newRow("uint") << int(QVariant::UInt) << int(VT_UI4);
+        QTest::newRow("longlong") << int(QVariant::LongLong) << int(VT_I8);
+        QTest::newRow("ulonglong") << int(QVariant::ULongLong) << int(VT_UI8);
+        QTest::newRow("double") << int(QVariant::Double) << int(VT_R8);
+        QTest::newRow("string") << int(QVariant::String) << int(VT_BSTR);
+        QTest::newRow("datetime") << int(QVariant::DateTime) << int(VT_DATE);
+        QTest::newRow("char") << int(QVariant::Char) << int(VT_EMPTY);
+        QTest::newRow("invalid") << int(QVariant::Invalid) << int(VT_EMPTY);
+        QTest::newRow("date") << int(QVariant::Date) << int(VT_EMPTY);
+    }
+    void qvariantTypeToVarType()
+    {
+        QFETCH(int, type);
+        QFETCH(int, vt);
+        QCOMPARE(int(Conversions::QVariantType2VarType(QVariant::Type(type))), vt);
+    }
+
+    void varTypeToQVariantType_data()
+    {
+        QTest::addColumn<int>("vt");
+        QTest::addColumn<int>("type");
+        QTest::newRow("i2") << int(VT_I2) << int(QVariant::Int);
+        QTest::newRow("i4") << int(VT_I4) << int(QVariant::Int);
+        QTest::newRow("i1") << int(VT_I1) << int(QVariant::Int);
+        QTest::newRow("r4") << int(VT_R4) << int(QVariant::Double);
+        QTest::newRow("array of r4") << int(VT_ARRAY | VT_R4) << int(QVariant::Double);
+        QTest::newRow("r8") << int(VT_R8) << int(QVariant::Double);
+        QTest::newRow("date") << int(VT_DATE) << int(QVariant::DateTime);
+        QTest::newRow("bstr") << int(VT_BSTR) << int(QVariant::String);
+        QTest::newRow("byref bstr") << int(VT_BYREF | VT_BSTR) << int(QVariant::String);
+        QTest::newRow("bool") << int(VT_BOOL) << int(QVariant::Bool);
+        QTest::newRow("ui1") << int(VT_UI1) << int(QVariant::UInt);
+        QTest::newRow("ui2") << int(VT_UI2) << int(QVariant::UInt);
+        QTest::newRow("ui4") << int(VT_UI4) << int(QVariant::UInt);
+        QTest::newRow("i8") << int(VT_I8) << int(QVariant::LongLong);
+        QTest::newRow("ui8") << int(VT_UI8) << int(QVariant::ULongLong);
+        QTest::newRow("empty") << int(VT_EMPTY) << int(QVariant::Invalid);
+        QTest::newRow("currency") << int(VT_CY) << int(QVariant::Invalid);
+        QTest::newRow("22") << 22 << int(QVariant::Invalid);
+    }
+    void varTypeToQVariantType()
+    {
+        QFETCH(int, vt);
+        QFETCH(int, type);
+        QCOMPARE(int(Conversions::VarType2QVariantType(ushort(vt))), type);
+    }
+
+    void variantSize()
+    {
+        int lower = 7;
+        VARIANT v;
+        VariantInit(&v);
+        QCOMPARE(Conversions::VariantSize(&v, &lower), 0);
+        QCOMPARE(lower, 0);
+        v.vt = VT_NULL;
+        QCOMPARE(Conversions::VariantSize(&v), 1);
+        v.vt = VT_ARRAY | VT_I4;
+        v.parray = SafeArrayCreateVector(VT_I4, 3, 4);
+        lower = 0;
+        QCOMPARE(Conversions::VariantSize(&v, &lower), 4);
+        QCOMPARE(lower, 3);
+        VariantClear(&v);
+        v.vt = VT_ARRAY | VT_I4;
+        v.parray = nullptr; // bound queries fail
+        QCOMPARE(Conversions::VariantSize(&v, &lower), 0);
+        QCOMPARE(lower, 0);
+        QCOMPARE(Conversions::VariantSize(nullptr, &lower), 0);
+    }
+
+    void arrayToVariantVector()
+    {
+        TarnVArray values;
+        values << QVariant(1.5) << QVariant(-2.0) << QVariant(QStringLiteral("3.25"));
+        VARIANT v;
+        VariantInit(&v);
+        QCOMPARE(Conversions::TarnVArray2Variant(values, &v, VT_R8), 3);
+        QCOMPARE(v.vt, VARTYPE(VT_ARRAY | VT_R8));
+        LONG lower = -1, upper = -1;
+        QCOMPARE(SafeArrayGetLBound(v.parray, 1, &lower), S_OK);
+        QCOMPARE(SafeArrayGetUBound(v.parray, 1, &upper), S_OK);
+        QCOMPARE(lower, LONG(0));
+        QCOMPARE(upper, LONG(2));
+        double x = 0;
+        LONG i = 2;
+        QCOMPARE(SafeArrayGetElement(v.parray, &i, &x), S_OK);
+        QCOMPARE(x, 3.25);
+        VariantClear(&v);
+    }
+
+    void arrayToVariantRefused()
+    {
+        VARIANT v;
+        VariantInit(&v);
+        QCOMPARE(Conversions::TarnVArray2Variant(ints({1, 2, 3}), &v, VT_CY), 0);
+        QCOMPARE(v.vt, VARTYPE(VT_EMPTY)); // nothing written
+        QCOMPARE(Conversions::TarnVArray2Variant(ints({1}), &v, VT_VARIANT), 0);
+        QCOMPARE(v.vt, VARTYPE(VT_EMPTY));
+        QCOMPARE(Conversions::TarnVArray2Variant(TarnVArray(), &v, VT_I4), 0);
+        QCOMPARE(v.vt, VARTYPE(VT_EMPTY));
+        QCOMPARE(Conversions::TarnVArray2Variant(ints({1}), nullptr, VT_I4), 0);
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<int>("vt");
+        QTest::addColumn<QVariant>("in");
+        QTest::addColumn<QVariant>("out");
+        const QDateTime when(QDate(2021, 6, 1), QTime(8, 30, 15, 500));
+        QTest::newRow("i2 cut to 16 bits") << int(VT_I2) << QVariant(70000) << QVariant(70000 - 65536);
+        QTest::newRow("i4") << int(VT_I4) << QVariant(-123456) << QVariant(-123456);
+        QTest::newRow("i1 sign-extended") << int(VT_I1) << QVariant(200) << QVariant(-56);
+        QTest::newRow("ui1 zero-extended") << int(VT_UI1) << QVariant(300) << QVariant(44);
+        QTest::newRow("ui2") << int(VT_UI2) << QVariant(65535) << QVariant(65535);
+        QTest::newRow("ui4") << int(VT_UI4) << QVariant(4000000000u) << QVariant(4000000000u);
+        QTest::newRow("i8") << int(VT_I8) << QVariant(qlonglong(-5000000000LL)) << QVariant(qlonglong(-5000000000LL));
+        QTest::newRow("ui8") << int(VT_UI8) << QVariant(qulonglong(1ULL << 63)) << QVariant(qulonglong(1ULL << 63));
+        QTest::newRow("r4") << int(VT_R4) << QVariant(1.5) << QVariant(1.5f);
+        QTest::newRow("r8") << int(VT_R8) << QVariant(QStringLiteral("2.75")) << QVariant(2.75);
+        QTest::newRow("date") << int(VT_DATE) << QVariant(when) << QVariant(when);
+        QTest::newRow("bstr") << int(VT_BSTR) << QVariant(QStringLiteral("Dampf")) << QVariant(QStringLiteral("Dampf"));
+        QTest::newRow("bool true") << int(VT_BOOL) << QVariant(true) << QVariant(true);
+        QTest::newRow("bool false") << int(VT_BOOL) << QVariant(0) << QVariant(false);
+    }
+    void roundTrip()
+    {
+        QFETCH(int, vt);
+        QFETCH(QVariant, in);
+        QFETCH(QVariant, out);
+        for (int n : {1, 3}) { // scalar and vector
+            TarnVArray values;
+            for (int i = 0; i < n; ++i)
+                values.append(in);
+            VARIANT v;
+            VariantInit(&v);
+            QCOMPARE(Conversions::TarnVArray2Variant(values, &v, ushort(vt)), n);
+            QCOMPARE(int(v.vt), n == 1 ? vt : (vt | VT_ARRAY));
+            TarnVArray back;
+            int lower = -1;
+            QCOMPARE(Conversions::Variant2TarnVArray(&v, back, lower), n);
+            QCOMPARE(lower, 0);
+            QCOMPARE(back.size(), n);
+            for (const QVariant& b : back) {
+                QCOMPARE(b.userType(), out.userType());
+                QCOMPARE(b, out);
+            }
+            VariantClear(&v);
+        }
+    }
+
+    void variantToArray()
+    {
+        TarnVArray values = ints({9, 9});
+        int lower = 5;
+        VARIANT v;
+        VariantInit(&v);
+        QCOMPARE(Conversions::Variant2TarnVArray(&v, values, lower), 0);
+        QVERIFY(values.isEmpty());
+        QCOMPARE(lower, 0);
+
+        v.vt = VT_UI1;
+        v.bVal = 200;
+        QCOMPARE(Conversions::Variant2TarnVArray(&v, values, lower), 1);
+        QCOMPARE(values[0], QVariant(200));
+
+        v.vt = VT_I1;
+        v.cVal = -1;
+        QCOMPARE(Conversions::Variant2TarnVArray(&v, values, lower), 1);
+        QCOMPARE(values[0], QVariant(-1));
+
+        v.vt = VT_CY; // unsupported scalar: one integer zero stays
+        v.llVal = 12345;
+        QCOMPARE(Conversions::Variant2TarnVArray(&v, values, lower), 0);
+        QCOMPARE(values.size(), 1);
+        QCOMPARE(values[0], QVariant(0));
+
+        v.vt = VT_BYREF | VT_I4; // by-reference values are not read
+        QCOMPARE(Conversions::Variant2TarnVArray(&v, values, lower), 0);
+        QCOMPARE(values.size(), 1);
+    }
+
+    void vectorWithOtherLowerBound()
+    {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_ARRAY | VT_I4;
+        v.parray = SafeArrayCreateVector(VT_I4, 1, 3);
+        for (LONG i = 1; i <= 3; ++i) {
+            LONG x = 10 * i;
+            SafeArrayPutElement(v.parray, &i, &x);
+        }
+        TarnVArray values;
+        int lower = 0;
+        QCOMPARE(Conversions::Variant2TarnVArray(&v, values, lower), 3);
+        QCOMPARE(lower, 1);
+        // Indices 0..2 are read: 0 is not in the vector and stays 0.
+        QCOMPARE(values[0], QVariant(0));
+        QCOMPARE(values[1], QVariant(10));
+        QCOMPARE(values[2], QVariant(20));
+        VariantClear(&v);
+    }
+
+    void unsupportedVectorLeavesZeros()
+    {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_ARRAY | VT_INT;
+        v.parray = SafeArrayCreateVector(VT_INT, 0, 2);
+        TarnVArray values;
+        int lower = 0;
+        QCOMPARE(Conversions::Variant2TarnVArray(&v, values, lower), 0);
+        QCOMPARE(values.size(), 2);
+        QCOMPARE(values[1], QVariant(0));
+        VariantClear(&v);
+    }
+
+    void double2QString_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("near whole") << 3.0000004 << "3";
+        QTest::newRow("negative whole") << -7.0 << "-7";
+        QTest::newRow("half") << 2.5 << "2.5";
+        QTest::newRow("general form") << 12345.6 << "1.235E+04";
+        QTest::newRow("whole above 1e16") << 2e16 << "2E+16";
+        QTest::newRow("whole at 1e16") << 1e16 << "10000000000000000";
+        QTest::newRow("small") << 0.000123456 << "0.0001235";
+        QTest::newRow("tiny negative is zero") << -1e-7 << "0";
+        QTest::newRow("just below whole") << 4.9999995 << "5";
+    }
+    void double2QString()
+    {
+        QFETCH(double, x);
+        QFETCH(QString, text);
+        QCOMPARE(Conversions::Double2QString(x), text);
+    }
+
+    void indexSize2Range_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("spaced");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("range spaced") << 5 << 3 << true << "[ 5 - 7 ]";
+        QTest::newRow("range") << 5 << 3 << false << "[5-7]";
+        QTest::newRow("one spaced") << 5 << 1 << true << "[ 5 ]";
+        QTest::newRow("one") << 5 << 1 << false << "[5]";
+        QTest::newRow("negative index") << -1 << 3 << false << "[???]";
+        QTest::newRow("negative index spaced") << -1 << 3 << true << "[ ??? ]";
+        QTest::newRow("empty") << 0 << 0 << false << "[???]";
+        QTest::newRow("no overflow") << 2147483647 << 2 << false << "[2147483647-2147483648]";
+    }
+    void indexSize2Range()
+    {
+        QFETCH(int, index);
+        QFETCH(int, size);
+        QFETCH(bool, spaced);
+        QFETCH(QString, text);
+        QCOMPARE(Conversions::IndexSize2Range(index, size, spaced), text);
+    }
+
+    void logLine_data()
+    {
+        QTest::addColumn<TarnVArray>("values");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QByteArray>("text");
+        const TarnVArray six = ints({1, 2, 3, 4, 5, 6});
+        const TarnVArray twelve = ints({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+        QTest::newRow("at threshold: four") << six << 0 << 2 << 2 << 9 << QByteArray("[0-5]: (1, 2, 3, 4, ...)");
+        QTest::newRow("well above: all") << ints({1, 2}) << 0 << 7 << 2 << 9 << QByteArray("[0-1]: (1, 2)");
+        QTest::newRow("single value") << ints({7}) << 3 << 2 << 2 << 9 << QByteArray("[3]: 7");
+        QTest::newRow("single value above") << ints({7}) << 3 << 5 << 2 << 9 << QByteArray("[3]: 7");
+        QTest::newRow("below threshold") << ints({7}) << 3 << 1 << 2 << 9 << QByteArray();
+        QTest::newRow("negative index") << six << -1 << 5 << 2 << 9 << QByteArray();
+        QTest::newRow("one above: ten") << twelve << 4 << 3 << 2 << 9
+                                        << QByteArray("[4-15]: (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)");
+        QTest::newRow("one above, at limit: all") << twelve << 0 << 3 << 2 << 3
+                                                  << QByteArray("[0-11]: (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12)");
+        QTest::newRow("one above, few: all") << six << 0 << 3 << 2 << 9 << QByteArray("[0-5]: (1, 2, 3, 4, 5, 6)");
+        QTest::newRow("four exactly") << ints({1, 2, 3, 4}) << 0 << 2 << 2 << 9 << QByteArray("[0-3]: (1, 2, 3, 4)");
+        QTest::newRow("empty") << TarnVArray() << 0 << 2 << 2 << 9 << QByteArray("[???]: ()");
+    }
+    void logLine()
+    {
+        QFETCH(TarnVArray, values);
+        QFETCH(int, index);
+        QFETCH(int, level);
+        QFETCH(int, threshold);
+        QFETCH(int, limit);
+        QFETCH(QByteArray, text);
+        QCOMPARE(Conversions::TarnVArray2Local8(values, index, level, threshold, limit), text);
+    }
+
+    void compilerVersion()
+    {
+        const QString text = Conversions::CompilerVersion2String();
+        QVERIFY(!text.isEmpty());
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\d+\\.\\d+"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConversions)
+#include "tst_conversions.moc"
