@@ -1,6 +1,8 @@
 #include "testpublisher.h"
 
+#include "bridge/bridgepublication.h"
 #include "publication.h"
+#include "sqlpublication.h"
 #include "tarnplugin.h"
 #include "tarnsettings.h"
 
@@ -19,6 +21,25 @@ bool TestPublisher::Load()
     counter = new tarl::Publication(this, instance + QStringLiteral(".Counter"),
                                     tarl::UserDataProperty(QStringLiteral("test counter"), 1, 1, QVariant::Int));
     connect(counter, &tarl::Publication::RequestedUpdateCompleted, this, &TestPublisher::requested);
+
+    if (!CreateDatabaseFile(GetPluginDatabaseName()))
+        qCWarning(lcTestPublisher) << "testpublisher" << instance << "keeps nothing: its database did not open";
+    tarl::TarnVArray settingValue;
+    settingValue.append(1.5);
+    setting = new tarl::SQLPublication(this, QStringLiteral(".Setting"),
+                                       tarl::UserDataProperty(QStringLiteral("stored setting"), 1, 1, QVariant::Double),
+                                       settingValue, true, true, instance, tarl::TarnQSqlDatabase::PropertyRead,
+                                       tarl::TarnQSqlDatabase::ValueRead);
+    if (setting->isArmed())
+        qCInfo(lcTestPublisher) << "testpublisher" << instance << "publishes" << setting->getName() << "="
+                                << settingValue.value(0).toDouble();
+    tarl::TarnVArray bridgeValue;
+    bridgeValue.append(0);
+    bridge = new tarl::BridgePublication(this, nullptr, QStringLiteral(".Bridge"),
+                                         tarl::UserDataProperty(QStringLiteral("bridge"), 1, 1, QVariant::Int),
+                                         bridgeValue, true, false, instance, tarl::TarnQSqlDatabase::PropertyRead,
+                                         tarl::TarnQSqlDatabase::ValueRead);
+
     timer = new QTimer;
     connect(timer, &QTimer::timeout, this, &TestPublisher::tick);
     timer->start(qMax(1, interval));
@@ -31,6 +52,10 @@ bool TestPublisher::Unload()
 {
     delete timer;
     timer = nullptr;
+    delete bridge;
+    bridge = nullptr;
+    delete setting;
+    setting = nullptr;
     delete counter;
     counter = nullptr;
     return true;

@@ -3,6 +3,9 @@
 // A fixture for every area: publishes instance + ".Counter", one integer that counts up on
 // a timer, and accepts requested updates (the counter goes on from the requested value).
 // The interval is settings "TarnPlugins", key "testpublisher/<instance>/interval" (ms).
+// Its database holds a stored setting, instance + ".Setting" (one double, every change
+// kept), and a bridge publication, instance + ".Bridge", linked by its row's subscriber
+// column (unlinked until an installer fills it in).
 
 #include "plugininterface.h"
 
@@ -10,6 +13,8 @@ class QTimer;
 
 namespace tarl {
 class Publication;
+class SQLPublication;
+class BridgePublication;
 }
 
 class TestPublisher : public tarl::PluginInterface {
@@ -29,6 +34,8 @@ private slots:
 
 private:
     tarl::Publication* counter = nullptr;
+    tarl::SQLPublication* setting = nullptr;
+    tarl::BridgePublication* bridge = nullptr;
     QTimer* timer = nullptr;
     int value = 0;
 };
