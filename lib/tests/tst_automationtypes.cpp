@@ -40,16 +40,16 @@ private slots:
         const QString text = QStringLiteral("Grüße");
         BSTR b = SysAllocString(text.utf16());
         QVERIFY(b);
-        QCOMPARE(SysStringLen(b), UINT(text.size()));
+        QCOMPARE(SysStringLen(b), uint(text.size()));
         QCOMPARE(QString::fromUtf16(b), text);
         SysFreeString(b);
         QVERIFY(!SysAllocString(nullptr));
-        QCOMPARE(SysStringLen(nullptr), UINT(0));
+        QCOMPARE(SysStringLen(nullptr), uint(0));
         SysFreeString(nullptr);
 
         const OLECHAR withZero[] = {'a', 0, 'b'};
         BSTR z = SysAllocStringLen(withZero, 3);
-        QCOMPARE(SysStringLen(z), UINT(3));
+        QCOMPARE(SysStringLen(z), uint(3));
         QCOMPARE(z[2], OLECHAR('b'));
         QCOMPARE(z[3], OLECHAR(0));
         SysFreeString(z);
@@ -95,17 +95,17 @@ private slots:
     {
         SAFEARRAY* a = SafeArrayCreateVector(VT_R8, 5, 3);
         QVERIFY(a);
-        LONG lower = 0, upper = 0;
+        std::int32_t lower = 0, upper = 0;
         QCOMPARE(SafeArrayGetLBound(a, 1, &lower), S_OK);
         QCOMPARE(SafeArrayGetUBound(a, 1, &upper), S_OK);
-        QCOMPARE(lower, LONG(5));
-        QCOMPARE(upper, LONG(7));
+        QCOMPARE(lower, std::int32_t(5));
+        QCOMPARE(upper, std::int32_t(7));
         QCOMPARE(SafeArrayGetLBound(a, 2, &lower), DISP_E_BADINDEX);
         QCOMPARE(SafeArrayGetUBound(a, 0, &upper), DISP_E_BADINDEX);
         QCOMPARE(SafeArrayGetLBound(nullptr, 1, &lower), E_INVALIDARG);
 
         double x = 2.5;
-        LONG i = 6;
+        std::int32_t i = 6;
         QCOMPARE(SafeArrayPutElement(a, &i, &x), S_OK);
         double y = 0;
         QCOMPARE(SafeArrayGetElement(a, &i, &y), S_OK);
@@ -113,7 +113,7 @@ private slots:
         i = 5;
         QCOMPARE(SafeArrayGetElement(a, &i, &y), S_OK);
         QCOMPARE(y, 0.0); // elements start zeroed
-        for (LONG bad : {4, 8, -1}) {
+        for (std::int32_t bad : {4, 8, -1}) {
             QCOMPARE(SafeArrayPutElement(a, &bad, &x), DISP_E_BADINDEX);
             QCOMPARE(SafeArrayGetElement(a, &bad, &y), DISP_E_BADINDEX);
         }
@@ -125,7 +125,7 @@ private slots:
         SAFEARRAY* empty = SafeArrayCreateVector(VT_I4, 0, 0);
         QVERIFY(empty);
         QCOMPARE(SafeArrayGetUBound(empty, 1, &upper), S_OK);
-        QCOMPARE(upper, LONG(-1));
+        QCOMPARE(upper, std::int32_t(-1));
         SafeArrayDestroy(empty);
 
         QVERIFY(!SafeArrayCreateVector(VT_EMPTY, 0, 2));
@@ -137,7 +137,7 @@ private slots:
     {
         SAFEARRAY* a = SafeArrayCreateVector(VT_BSTR, 0, 2);
         BSTR mine = SysAllocString(QStringLiteral("first").utf16());
-        LONG i = 0;
+        std::int32_t i = 0;
         QCOMPARE(SafeArrayPutElement(a, &i, mine), S_OK);
         mine[0] = 'F'; // the array kept its own copy
         SysFreeString(mine);
@@ -166,7 +166,8 @@ private slots:
         QTest::addColumn<double>("date");
         QTest::newRow("day zero") << 1899 << 12 << 30 << 0 << 0 << 0 << 0 << 0.0;
         QTest::newRow("noon two days on") << 1900 << 1 << 1 << 12 << 0 << 0 << 0 << 2.5;
-        QTest::newRow("before day zero the fraction runs forward") << 1899 << 12 << 29 << 6 << 0 << 0 << 0 << -1.25;
+        QTest::newRow("before day zero the fraction runs forward")
+            << 1899 << 12 << 29 << 6 << 0 << 0 << 0 << -1.25;
         QTest::newRow("millennium") << 2000 << 1 << 1 << 18 << 0 << 0 << 0 << 36526.75;
         QTest::newRow("milliseconds kept") << 2000 << 1 << 1 << 0 << 0 << 0 << 864 << 36526.00001;
         QTest::newRow("first year") << 100 << 1 << 1 << 0 << 0 << 0 << 0 << -657434.0;
@@ -182,7 +183,9 @@ private slots:
         QFETCH(int, second);
         QFETCH(int, ms);
         QFETCH(double, date);
-        SYSTEMTIME st{WORD(year), WORD(month), 3, WORD(day), WORD(hour), WORD(minute), WORD(second), WORD(ms)};
+        SYSTEMTIME st{std::uint16_t(year),   std::uint16_t(month), 3,
+                      std::uint16_t(day),    std::uint16_t(hour),  std::uint16_t(minute),
+                      std::uint16_t(second), std::uint16_t(ms)};
         DATE d = -99;
         QVERIFY(SystemTimeToVariantTime(&st, &d));
         QVERIFY2(std::fabs(d - date) < 1e-9, qPrintable(QString::number(d, 'f', 12)));

@@ -22,8 +22,8 @@ TarnVArray ints(std::initializer_list<int> xs)
 FILETIME fileTime(quint64 ticks)
 {
     FILETIME ft;
-    ft.dwLowDateTime = DWORD(ticks & 0xFFFFFFFFu);
-    ft.dwHighDateTime = DWORD(ticks >> 32);
+    ft.dwLowDateTime = std::uint32_t(ticks & 0xFFFFFFFFu);
+    ft.dwHighDateTime = std::uint32_t(ticks >> 32);
     return ft;
 }
 
@@ -156,8 +156,8 @@ private slots:
     void dateTimeToFileTime()
     {
         const FILETIME ft = Conversions::QDateTime2FileTime(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
-        QCOMPARE(ft.dwHighDateTime, DWORD(0x019DB1DE));
-        QCOMPARE(ft.dwLowDateTime, DWORD(0xD53E8000));
+        QCOMPARE(ft.dwHighDateTime, std::uint32_t(0x019DB1DE));
+        QCOMPARE(ft.dwLowDateTime, std::uint32_t(0xD53E8000));
         const QDateTime t = QDateTime::fromMSecsSinceEpoch(1609459200123LL);
         QCOMPARE(Conversions::FileTime2QDateTime(Conversions::QDateTime2FileTime(t)), t);
     }
@@ -245,13 +245,13 @@ private slots:
         VariantInit(&v);
         QCOMPARE(Conversions::TarnVArray2Variant(values, &v, VT_R8), 3);
         QCOMPARE(v.vt, VARTYPE(VT_ARRAY | VT_R8));
-        LONG lower = -1, upper = -1;
+        std::int32_t lower = -1, upper = -1;
         QCOMPARE(SafeArrayGetLBound(v.parray, 1, &lower), S_OK);
         QCOMPARE(SafeArrayGetUBound(v.parray, 1, &upper), S_OK);
-        QCOMPARE(lower, LONG(0));
-        QCOMPARE(upper, LONG(2));
+        QCOMPARE(lower, std::int32_t(0));
+        QCOMPARE(upper, std::int32_t(2));
         double x = 0;
-        LONG i = 2;
+        std::int32_t i = 2;
         QCOMPARE(SafeArrayGetElement(v.parray, &i, &x), S_OK);
         QCOMPARE(x, 3.25);
         VariantClear(&v);
@@ -282,12 +282,15 @@ private slots:
         QTest::newRow("ui1 zero-extended") << int(VT_UI1) << QVariant(300) << QVariant(44);
         QTest::newRow("ui2") << int(VT_UI2) << QVariant(65535) << QVariant(65535);
         QTest::newRow("ui4") << int(VT_UI4) << QVariant(4000000000u) << QVariant(4000000000u);
-        QTest::newRow("i8") << int(VT_I8) << QVariant(qlonglong(-5000000000LL)) << QVariant(qlonglong(-5000000000LL));
-        QTest::newRow("ui8") << int(VT_UI8) << QVariant(qulonglong(1ULL << 63)) << QVariant(qulonglong(1ULL << 63));
+        QTest::newRow("i8") << int(VT_I8) << QVariant(qlonglong(-5000000000LL))
+                            << QVariant(qlonglong(-5000000000LL));
+        QTest::newRow("ui8") << int(VT_UI8) << QVariant(qulonglong(1ULL << 63))
+                             << QVariant(qulonglong(1ULL << 63));
         QTest::newRow("r4") << int(VT_R4) << QVariant(1.5) << QVariant(1.5f);
         QTest::newRow("r8") << int(VT_R8) << QVariant(QStringLiteral("2.75")) << QVariant(2.75);
         QTest::newRow("date") << int(VT_DATE) << QVariant(when) << QVariant(when);
-        QTest::newRow("bstr") << int(VT_BSTR) << QVariant(QStringLiteral("Dampf")) << QVariant(QStringLiteral("Dampf"));
+        QTest::newRow("bstr") << int(VT_BSTR) << QVariant(QStringLiteral("Dampf"))
+                              << QVariant(QStringLiteral("Dampf"));
         QTest::newRow("bool true") << int(VT_BOOL) << QVariant(true) << QVariant(true);
         QTest::newRow("bool false") << int(VT_BOOL) << QVariant(0) << QVariant(false);
     }
@@ -354,8 +357,8 @@ private slots:
         VariantInit(&v);
         v.vt = VT_ARRAY | VT_I4;
         v.parray = SafeArrayCreateVector(VT_I4, 1, 3);
-        for (LONG i = 1; i <= 3; ++i) {
-            LONG x = 10 * i;
+        for (std::int32_t i = 1; i <= 3; ++i) {
+            std::int32_t x = 10 * i;
             SafeArrayPutElement(v.parray, &i, &x);
         }
         TarnVArray values;
@@ -438,18 +441,21 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         const TarnVArray six = ints({1, 2, 3, 4, 5, 6});
         const TarnVArray twelve = ints({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-        QTest::newRow("at threshold: four") << six << 0 << 2 << 2 << 9 << QByteArray("[0-5]: (1, 2, 3, 4, ...)");
+        QTest::newRow("at threshold: four")
+            << six << 0 << 2 << 2 << 9 << QByteArray("[0-5]: (1, 2, 3, 4, ...)");
         QTest::newRow("well above: all") << ints({1, 2}) << 0 << 7 << 2 << 9 << QByteArray("[0-1]: (1, 2)");
         QTest::newRow("single value") << ints({7}) << 3 << 2 << 2 << 9 << QByteArray("[3]: 7");
         QTest::newRow("single value above") << ints({7}) << 3 << 5 << 2 << 9 << QByteArray("[3]: 7");
         QTest::newRow("below threshold") << ints({7}) << 3 << 1 << 2 << 9 << QByteArray();
         QTest::newRow("negative index") << six << -1 << 5 << 2 << 9 << QByteArray();
-        QTest::newRow("one above: ten") << twelve << 4 << 3 << 2 << 9
-                                        << QByteArray("[4-15]: (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)");
-        QTest::newRow("one above, at limit: all") << twelve << 0 << 3 << 2 << 3
-                                                  << QByteArray("[0-11]: (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12)");
-        QTest::newRow("one above, few: all") << six << 0 << 3 << 2 << 9 << QByteArray("[0-5]: (1, 2, 3, 4, 5, 6)");
-        QTest::newRow("four exactly") << ints({1, 2, 3, 4}) << 0 << 2 << 2 << 9 << QByteArray("[0-3]: (1, 2, 3, 4)");
+        QTest::newRow("one above: ten")
+            << twelve << 4 << 3 << 2 << 9 << QByteArray("[4-15]: (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)");
+        QTest::newRow("one above, at limit: all")
+            << twelve << 0 << 3 << 2 << 3 << QByteArray("[0-11]: (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12)");
+        QTest::newRow("one above, few: all")
+            << six << 0 << 3 << 2 << 9 << QByteArray("[0-5]: (1, 2, 3, 4, 5, 6)");
+        QTest::newRow("four exactly")
+            << ints({1, 2, 3, 4}) << 0 << 2 << 2 << 9 << QByteArray("[0-3]: (1, 2, 3, 4)");
         QTest::newRow("empty") << TarnVArray() << 0 << 2 << 2 << 9 << QByteArray("[???]: ()");
     }
     void logLine()

@@ -17,7 +17,10 @@ DoubleVArray da(std::initializer_list<double> xs)
     return a;
 }
 
-QList<double> listOf(const DoubleVArray& a) { return QList<double>(a.begin(), a.end()); }
+QList<double> listOf(const DoubleVArray& a)
+{
+    return QList<double>(a.begin(), a.end());
+}
 
 } // namespace
 
@@ -37,11 +40,13 @@ private slots:
         QTest::addColumn<QList<double>>("inputs");
         QTest::addColumn<QList<double>>("outputs");
         QTest::newRow("exponential 0.5") << 0.5 << QList<double>{10, 20} << QList<double>{10, 15};
-        QTest::newRow("exponential 1 follows input") << 1.0 << QList<double>{3, 8, -2} << QList<double>{3, 8, -2};
+        QTest::newRow("exponential 1 follows input")
+            << 1.0 << QList<double>{3, 8, -2} << QList<double>{3, 8, -2};
         // The start value fills two entries of a new filter, so it counts twice until the
         // history is full; from the third value on it is the plain mean of the last three.
         QTest::newRow("moving average 3") << 3.0 << QList<double>{3, 6, 9, 12} << QList<double>{3, 4, 6, 9};
-        QTest::newRow("factor 2.5 rounds to 3") << 2.5 << QList<double>{3, 6, 9, 12} << QList<double>{3, 4, 6, 9};
+        QTest::newRow("factor 2.5 rounds to 3")
+            << 2.5 << QList<double>{3, 6, 9, 12} << QList<double>{3, 4, 6, 9};
         QTest::newRow("moving average 2") << 2.0 << QList<double>{2, 4, 6, 10} << QList<double>{2, 3, 5, 8};
     }
     void valueSequence()

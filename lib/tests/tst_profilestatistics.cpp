@@ -33,7 +33,10 @@ double lastOf(const QSignalSpy& spy, int arg, int i)
     return spy.last().at(arg).value<DoubleVArray>().at(i);
 }
 
-QVariant general(const QSignalSpy& spy, int i) { return spy.last().at(0).value<TarnVArray>().at(i); }
+QVariant general(const QSignalSpy& spy, int i)
+{
+    return spy.last().at(0).value<TarnVArray>().at(i);
+}
 
 } // namespace
 
@@ -49,8 +52,8 @@ private slots:
         QTest::addColumn<double>("minimum");
         QTest::addColumn<double>("twoSigma");
         QTest::newRow("plain") << da({10, 20, 30}) << 3 << 30.0 << 20.0 << 10.0 << 20.0;
-        QTest::newRow("zeros left out") << da({0, 10, 0, 30, 1e-7}) << 2 << 30.0 << 20.0 << 10.0
-                                        << 2 * std::sqrt(200.0);
+        QTest::newRow("zeros left out")
+            << da({0, 10, 0, 30, 1e-7}) << 2 << 30.0 << 20.0 << 10.0 << 2 * std::sqrt(200.0);
         QTest::newRow("one value has no sigma") << da({0, -4}) << 1 << -4.0 << -4.0 << -4.0 << 0.0;
         QTest::newRow("nothing valid keeps start values") << da({0, 0}) << 0 << -1e6 << 0.0 << 1e6 << 0.0;
         QTest::newRow("empty") << DoubleVArray() << 0 << -1e6 << 0.0 << 1e6 << 0.0;
@@ -283,8 +286,8 @@ private slots:
         ProfileStatistics s(3, 5);
         const QTime after = QTime::currentTime();
         const quint64 r = s.reelNumber();
-        QVERIFY(r == quint64(before.hour() * 100 + before.minute())
-                || r == quint64(after.hour() * 100 + after.minute()));
+        QVERIFY(r == quint64(before.hour() * 100 + before.minute()) ||
+                r == quint64(after.hour() * 100 + after.minute()));
     }
 
     void countLimits()

@@ -25,7 +25,10 @@ public:
     void filteredValue(double value, double position) override { cells.append({value, position}); }
 };
 
-bool near(double a, double b) { return std::fabs(a - b) < 1e-9; }
+bool near(double a, double b)
+{
+    return std::fabs(a - b) < 1e-9;
+}
 
 QString describe(const Cells& cells)
 {
@@ -105,10 +108,11 @@ private slots:
                                           << Cells{{(0.7 / 0.3 * 0.3 + 5 * 0.2) / 0.5, 0}, {5, 0.5}};
         QTest::newRow("forward negative positions")
             << false << 1.0 << Samples{{7, -2.5}, {8, -1.5}} << Cells{{7.5, -3}, {8, -2}};
-        QTest::newRow("forward gap across zero")
-            << false << 1.0 << Samples{{0, -1.5}, {4, 2.5}} << Cells{{0, -2}, {1, -1}, {2, 0}, {3, 1}, {4, 2}};
+        QTest::newRow("forward gap across zero") << false << 1.0 << Samples{{0, -1.5}, {4, 2.5}}
+                                                 << Cells{{0, -2}, {1, -1}, {2, 0}, {3, 1}, {4, 2}};
         QTest::newRow("reverse within a cell and one line crossed")
-            << true << 1.0 << Samples{{9, 22.7}, {9.5, 22.4}, {11, 21.5}} << Cells{{9.25 * 0.6 + 11 * 0.4, 22}, {11, 21}};
+            << true << 1.0 << Samples{{9, 22.7}, {9.5, 22.4}, {11, 21.5}}
+            << Cells{{9.25 * 0.6 + 11 * 0.4, 22}, {11, 21}};
         QTest::newRow("reverse gap interpolated")
             << true << 1.0 << Samples{{2, 9.5}, {6, 5.5}} << Cells{{2, 9}, {3, 8}, {4, 7}, {5, 6}, {6, 5}};
         QTest::newRow("reverse negative positions")
@@ -149,7 +153,8 @@ private slots:
         QVERIFY(f.insertValue(8, 5.4));
         QVERIFY(!f.insertValue(100, position));
         f.flushValue();
-        compareCells(f.cells, Cells{{8, 5}}); // forward the cell 5..6, reverse the same cell by its lower edge
+        compareCells(f.cells,
+                     Cells{{8, 5}}); // forward the cell 5..6, reverse the same cell by its lower edge
     }
 
     void refusedAfterFinishedCell()
@@ -191,13 +196,45 @@ private slots:
         const double d = (8 - third) / 10;
         compareCells(f.cells,
                      Cells{// forward
-                           {7, 4}, {7.2, 5}, {7.4, 6}, {7.6, 7}, {7.8, 8}, {9, 9}, {9.95, 10}, {9, 11}, {8, 12},
-                           {9.25, 13}, {9.2, 14}, {9, 15}, {8.8, 16}, {8.6, 17}, {8.4, 18}, {8.2, 19}, {8, 20},
+                           {7, 4},
+                           {7.2, 5},
+                           {7.4, 6},
+                           {7.6, 7},
+                           {7.8, 8},
+                           {9, 9},
+                           {9.95, 10},
+                           {9, 11},
+                           {8, 12},
+                           {9.25, 13},
+                           {9.2, 14},
+                           {9, 15},
+                           {8.8, 16},
+                           {8.6, 17},
+                           {8.4, 18},
+                           {8.2, 19},
+                           {8, 20},
                            // reverse
-                           {7, 28}, {7.2, 27}, {7.4, 26}, {7.6, 25}, {7.8, 24}, {9, 23}, {9.95, 22}, {10.5, 21},
-                           {8, 20}, {9.25, 19}, {third, 18}, {third + d, 17}, {third + 2 * d, 16},
-                           {third + 3 * d, 15}, {third + 4 * d, 14}, {third + 5 * d, 13}, {third + 6 * d, 12},
-                           {third + 7 * d, 11}, {third + 8 * d, 10}, {third + 9 * d, 9}, {8, 8}});
+                           {7, 28},
+                           {7.2, 27},
+                           {7.4, 26},
+                           {7.6, 25},
+                           {7.8, 24},
+                           {9, 23},
+                           {9.95, 22},
+                           {10.5, 21},
+                           {8, 20},
+                           {9.25, 19},
+                           {third, 18},
+                           {third + d, 17},
+                           {third + 2 * d, 16},
+                           {third + 3 * d, 15},
+                           {third + 4 * d, 14},
+                           {third + 5 * d, 13},
+                           {third + 6 * d, 12},
+                           {third + 7 * d, 11},
+                           {third + 8 * d, 10},
+                           {third + 9 * d, 9},
+                           {8, 8}});
     }
 
     void copyContinuesAlike()

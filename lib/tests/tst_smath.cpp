@@ -15,15 +15,24 @@ private slots:
         QTest::addColumn<bool>("caseInsensitive");
         QTest::addColumn<QVariant>("expected");
         const QVariant def(QStringLiteral("default"));
-        QTest::newRow("blank before =, blank kept") << "Speed" << "Speed = 12.5" << false << QVariant(" 12.5");
-        QTest::newRow("= right after the key is skipped") << "Speed" << "Speed=12.5" << false << def;
-        QTest::newRow("later = is found") << "Speed" << "Speed==4" << false << QVariant("4");
-        QTest::newRow("key missing") << "Width" << "Speed = 12.5" << false << def;
-        QTest::newRow("case differs, sensitive") << "speed" << "Speed = 1" << false << def;
-        QTest::newRow("case differs, insensitive") << "speed" << "Speed = 1" << true << QVariant(" 1");
-        QTest::newRow("value keeps its case") << "MODE" << "mode = Auto" << true << QVariant(" Auto");
-        QTest::newRow("no = after the key") << "Speed" << "Speed 12" << false << def;
-        QTest::newRow("key at the very end") << "Speed" << "MaxSpeed" << false << def;
+        QTest::newRow("blank before =, blank kept") << "Speed"
+                                                    << "Speed = 12.5" << false << QVariant(" 12.5");
+        QTest::newRow("= right after the key is skipped") << "Speed"
+                                                          << "Speed=12.5" << false << def;
+        QTest::newRow("later = is found") << "Speed"
+                                          << "Speed==4" << false << QVariant("4");
+        QTest::newRow("key missing") << "Width"
+                                     << "Speed = 12.5" << false << def;
+        QTest::newRow("case differs, sensitive") << "speed"
+                                                 << "Speed = 1" << false << def;
+        QTest::newRow("case differs, insensitive") << "speed"
+                                                   << "Speed = 1" << true << QVariant(" 1");
+        QTest::newRow("value keeps its case") << "MODE"
+                                              << "mode = Auto" << true << QVariant(" Auto");
+        QTest::newRow("no = after the key") << "Speed"
+                                            << "Speed 12" << false << def;
+        QTest::newRow("key at the very end") << "Speed"
+                                             << "MaxSpeed" << false << def;
     }
     void defaultValueSingle()
     {
@@ -31,8 +40,9 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(bool, caseInsensitive);
         QFETCH(QVariant, expected);
-        QCOMPARE(smath::DefaultValue(key, QVariant(entry), QVariant(QStringLiteral("default")), caseInsensitive),
-                 expected);
+        QCOMPARE(
+            smath::DefaultValue(key, QVariant(entry), QVariant(QStringLiteral("default")), caseInsensitive),
+            expected);
     }
 
     void defaultValueList_data()
@@ -42,21 +52,23 @@ private slots:
         QTest::addColumn<bool>("caseInsensitive");
         QTest::addColumn<QVariant>("expected");
         const QVariant def(42);
-        QTest::newRow("blanks removed") << "Speed" << QStringList{"Speed = 12.5"} << false << QVariant("12.5");
-        QTest::newRow("key at the end of a longer name") << "Speed" << QStringList{"MaxSpeed=3"} << false
-                                                         << QVariant("3");
+        QTest::newRow("blanks removed")
+            << "Speed" << QStringList{"Speed = 12.5"} << false << QVariant("12.5");
+        QTest::newRow("key at the end of a longer name")
+            << "Speed" << QStringList{"MaxSpeed=3"} << false << QVariant("3");
         QTest::newRow("first matching entry wins")
             << "Speed" << QStringList{"Width=1", "Speed=2", "Speed=3"} << false << QVariant("2");
-        QTest::newRow("key with = and blanks") << " Spe ed =" << QStringList{"Speed=7"} << false << QVariant("7");
-        QTest::newRow("= inside the key gets another") << "a=b" << QStringList{"a=b=5", "a=b"} << false
-                                                       << QVariant("5");
-        QTest::newRow("everything after the first key") << "x" << QStringList{"x=1,y=x=2"} << false
-                                                        << QVariant("1,y=x=2");
+        QTest::newRow("key with = and blanks")
+            << " Spe ed =" << QStringList{"Speed=7"} << false << QVariant("7");
+        QTest::newRow("= inside the key gets another")
+            << "a=b" << QStringList{"a=b=5", "a=b"} << false << QVariant("5");
+        QTest::newRow("everything after the first key")
+            << "x" << QStringList{"x=1,y=x=2"} << false << QVariant("1,y=x=2");
         QTest::newRow("not found gives default") << "Speed" << QStringList{"Width=1"} << false << def;
         QTest::newRow("empty list gives default") << "Speed" << QStringList{} << false << def;
         QTest::newRow("case sensitive") << "speed" << QStringList{"Speed=1"} << false << def;
-        QTest::newRow("case insensitive keeps value case") << "mode" << QStringList{"MODE=Auto"} << true
-                                                           << QVariant("Auto");
+        QTest::newRow("case insensitive keeps value case")
+            << "mode" << QStringList{"MODE=Auto"} << true << QVariant("Auto");
     }
     void defaultValueList()
     {

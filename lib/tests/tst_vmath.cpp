@@ -170,8 +170,8 @@ private slots:
         QTest::newRow("index at the end selects nothing") << 0 << 5 << none;
         QTest::newRow("index beyond selects nothing") << 2 << 9 << none;
         QTest::newRow("negative index selects nothing") << 2 << -1 << none;
-        QTest::newRow("count near INT_MAX") << std::numeric_limits<int>::max() << 4
-                                            << QStringList{"a", "b", "c", "d", "x"};
+        QTest::newRow("count near INT_MAX")
+            << std::numeric_limits<int>::max() << 4 << QStringList{"a", "b", "c", "d", "x"};
     }
     void ranges()
     {
@@ -209,8 +209,8 @@ private slots:
         QTest::newRow("mean index beyond") << "Mean" << doubles({1, 2}) << 0 << 5 << 0.0;
         QTest::newRow("variance single") << "Variance" << doubles({4}) << 0 << 0 << 0.0;
         QTest::newRow("variance") << "Variance" << doubles({2, 4, 6}) << 0 << 0 << 4.0;
-        QTest::newRow("variance counts zeros") << "Variance" << doubles({0, 4, 0, 8}) << 0 << 0
-                                               << (80.0 - 144.0 / 4) / 3;
+        QTest::newRow("variance counts zeros")
+            << "Variance" << doubles({0, 4, 0, 8}) << 0 << 0 << (80.0 - 144.0 / 4) / 3;
         QTest::newRow("variance nz") << "VarianceNZ" << doubles({0, 4, 0, 8}) << 0 << 0 << 8.0;
         QTest::newRow("variance nz one left") << "VarianceNZ" << doubles({0, 4, 0}) << 0 << 0 << 0.0;
     }
@@ -235,7 +235,8 @@ private slots:
         else if (op == "VarianceNZ")
             r = vmath::VarianceNZ(values, count, index);
         QCOMPARE(r.userType(), int(QMetaType::Double));
-        QVERIFY2(qFuzzyCompare(1.0 + r.toDouble(), 1.0 + expected), qPrintable(QString::number(r.toDouble())));
+        QVERIFY2(qFuzzyCompare(1.0 + r.toDouble(), 1.0 + expected),
+                 qPrintable(QString::number(r.toDouble())));
     }
 
     void aggregatesExcluding_data()

@@ -13,7 +13,8 @@ namespace tarl {
 using DoubleVArray = QVarLengthArray<double, 256>;
 
 // Registers DoubleVArray under the spelling that signal signatures normalise to
-// ("QVarLengthArray<double,256>", "tarl::DoubleVArray", "DoubleVArray"). Safe to call repeatedly and from any thread.
+// ("QVarLengthArray<double,256>", "tarl::DoubleVArray", "DoubleVArray"). Safe to call repeatedly and from any
+// thread.
 TARNLIB_EXPORT void RegisterDoubleVArrayMetaType();
 
 } // namespace tarl

@@ -12,7 +12,10 @@ namespace {
 
 constexpr double kEpsilon = 1e-6;
 
-bool isExponential(double factor) { return factor > 0.0 && factor <= 1.0; }
+bool isExponential(double factor)
+{
+    return factor > 0.0 && factor <= 1.0;
+}
 
 } // namespace
 
@@ -66,7 +69,8 @@ bool ProfileFilter::calculateFilteredValue(double value, double& filtered, doubl
     return true;
 }
 
-bool ProfileFilter::calculateFilteredProfile(const DoubleVArray& profile, DoubleVArray& filtered, double factor)
+bool ProfileFilter::calculateFilteredProfile(const DoubleVArray& profile, DoubleVArray& filtered,
+                                             double factor)
 {
     int first = 1;
     int last = 0;

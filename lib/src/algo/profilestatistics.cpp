@@ -21,8 +21,14 @@ constexpr double kMinZoneShare = 0.25;
 constexpr int kPublishedDecimals = 2;
 constexpr int kResultDecimals = 3;
 
-bool isValid(double x) { return std::fabs(x) > kEpsilon; }
-bool isEqual(double a, double b) { return std::fabs(a - b) <= kEpsilon; }
+bool isValid(double x)
+{
+    return std::fabs(x) > kEpsilon;
+}
+bool isEqual(double a, double b)
+{
+    return std::fabs(a - b) <= kEpsilon;
+}
 
 double twoSigmaOf(int n, double sum, double sumOfSquares)
 {
@@ -235,8 +241,8 @@ void ProfileStatistics::calculate2DStatistics(TarnVArray profile, double autoSha
     emit UpdateScanMdProfile2DStatistics(m_mdMax, m_mdAverage, m_mdMin, m_mdTwoSigma);
 }
 
-int ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, double& maximum, double& average,
-                                                  double& minimum, double& twoSigma)
+int ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, double& maximum,
+                                                  double& average, double& minimum, double& twoSigma)
 {
     maximum = kMaxStart;
     minimum = kMinStart;
@@ -261,7 +267,8 @@ int ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, d
     return n;
 }
 
-bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, int& first, int& last, int mode)
+bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, int& first, int& last,
+                                                   int mode)
 {
     const int size = profile.size();
     if (size == 0)
@@ -323,8 +330,8 @@ bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, 
     return false;
 }
 
-bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, DoubleVArray& result, int mode,
-                                                   int first, int last)
+bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, DoubleVArray& result,
+                                                   int mode, int first, int last)
 {
     if (result.size() != ResultSize)
         resizeFilled(result, ResultSize, 0.0);

@@ -74,8 +74,8 @@ public:
     static bool CalculateProfileStatistics(const DoubleVArray& profile, DoubleVArray& result, int mode,
                                            int first, int last);
     // As above, with range and 2-sigma relative to a reference instead of the mean.
-    static bool CalculateProfileStatistics(const DoubleVArray& profile, DoubleVArray& result, double reference,
-                                           int mode, int first, int last);
+    static bool CalculateProfileStatistics(const DoubleVArray& profile, DoubleVArray& result,
+                                           double reference, int mode, int first, int last);
 
 signals:
     void profileCountMax(int count);
@@ -83,16 +83,20 @@ signals:
     void reelNumber(quint64 reel);
     void UpdateReelGeneral2DStatistics(tarl::TarnVArray general);
     void UpdateScanGeneral2DStatistics(tarl::TarnVArray general);
-    void UpdateReelCdProfile2DStatistics(QVarLengthArray<double, 256> maximum, QVarLengthArray<double, 256> average,
+    void UpdateReelCdProfile2DStatistics(QVarLengthArray<double, 256> maximum,
+                                         QVarLengthArray<double, 256> average,
                                          QVarLengthArray<double, 256> minimum,
                                          QVarLengthArray<double, 256> twoSigma);
-    void UpdateScanCdProfile2DStatistics(QVarLengthArray<double, 256> maximum, QVarLengthArray<double, 256> average,
+    void UpdateScanCdProfile2DStatistics(QVarLengthArray<double, 256> maximum,
+                                         QVarLengthArray<double, 256> average,
                                          QVarLengthArray<double, 256> minimum,
                                          QVarLengthArray<double, 256> twoSigma);
-    void UpdateReelMdProfile2DStatistics(QVarLengthArray<double, 256> maximum, QVarLengthArray<double, 256> average,
+    void UpdateReelMdProfile2DStatistics(QVarLengthArray<double, 256> maximum,
+                                         QVarLengthArray<double, 256> average,
                                          QVarLengthArray<double, 256> minimum,
                                          QVarLengthArray<double, 256> twoSigma);
-    void UpdateScanMdProfile2DStatistics(QVarLengthArray<double, 256> maximum, QVarLengthArray<double, 256> average,
+    void UpdateScanMdProfile2DStatistics(QVarLengthArray<double, 256> maximum,
+                                         QVarLengthArray<double, 256> average,
                                          QVarLengthArray<double, 256> minimum,
                                          QVarLengthArray<double, 256> twoSigma);
 

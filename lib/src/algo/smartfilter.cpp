@@ -24,13 +24,19 @@ double gridOffset(double x, double step)
 }
 
 // The grid line at or just below x.
-double lineBelow(double x, double step) { return x - gridOffset(x, step); }
+double lineBelow(double x, double step)
+{
+    return x - gridOffset(x, step);
+}
 
 } // namespace
 
 SmartFilter::SmartFilter() = default;
 
-SmartFilter::SmartFilter(double step) { setStep(step); }
+SmartFilter::SmartFilter(double step)
+{
+    setStep(step);
+}
 
 bool SmartFilter::setStep(double step)
 {

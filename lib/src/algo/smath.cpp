@@ -30,8 +30,7 @@ QVariant lookUp(QString key, const QStringList& entries, const QVariant& default
     return defaultValue;
 }
 
-template <typename List>
-QStringList textsOf(const List& values)
+template <typename List> QStringList textsOf(const List& values)
 {
     QStringList texts;
     texts.reserve(int(values.size()));
@@ -60,7 +59,8 @@ QVariant smath::DefaultValue(QString key, TarnVArray entries, QVariant defaultVa
     return lookUp(key, textsOf(entries), defaultValue, caseInsensitive);
 }
 
-QVariant smath::DefaultValue(QString key, QList<QVariant> entries, QVariant defaultValue, bool caseInsensitive)
+QVariant smath::DefaultValue(QString key, QList<QVariant> entries, QVariant defaultValue,
+                             bool caseInsensitive)
 {
     return lookUp(key, textsOf(entries), defaultValue, caseInsensitive);
 }

@@ -19,10 +19,12 @@ public:
 
     // A list of entries: blanks are removed from key and entries and the key gets a trailing "=";
     // the first entry that holds the key gives what follows it, else the default is returned.
-    static QVariant DefaultValue(QString key, TarnVArray entries, QVariant defaultValue, bool caseInsensitive);
+    static QVariant DefaultValue(QString key, TarnVArray entries, QVariant defaultValue,
+                                 bool caseInsensitive);
     static QVariant DefaultValue(QString key, QList<QVariant> entries, QVariant defaultValue,
                                  bool caseInsensitive);
-    static QVariant DefaultValue(QString key, QStringList entries, QVariant defaultValue, bool caseInsensitive);
+    static QVariant DefaultValue(QString key, QStringList entries, QVariant defaultValue,
+                                 bool caseInsensitive);
 
     // Whether the value's text contains the text; false when either is empty.
     static bool Contains(QString text, QVariant value, bool caseInsensitive);

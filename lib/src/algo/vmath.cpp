@@ -34,8 +34,7 @@ Range rangeOf(int size, int count, int index)
     return r;
 }
 
-template <typename F>
-void applyDouble(TarnVArray& values, int count, int index, F f)
+template <typename F> void applyDouble(TarnVArray& values, int count, int index, F f)
 {
     const Range r = rangeOf(values.size(), count, index);
     for (int i = r.begin; i < r.end; ++i)
@@ -85,10 +84,12 @@ void step(TarnVArray& values, int count, int index, int delta)
         values[i] = stepped(values[i], delta);
 }
 
-bool differs(const QVariant& v, double excluded) { return v.toDouble() != excluded; }
+bool differs(const QVariant& v, double excluded)
+{
+    return v.toDouble() != excluded;
+}
 
-template <typename Better>
-QVariant extreme(const TarnVArray& values, int count, int index, Better better)
+template <typename Better> QVariant extreme(const TarnVArray& values, int count, int index, Better better)
 {
     const Range r = rangeOf(values.size(), count, index);
     if (r.isEmpty())
@@ -121,8 +122,7 @@ QVariant extremeExcluding(const TarnVArray& values, const QVariant& excluded, in
     return QVariant(best);
 }
 
-template <typename Take>
-QVariant variance(const TarnVArray& values, int count, int index, Take take)
+template <typename Take> QVariant variance(const TarnVArray& values, int count, int index, Take take)
 {
     const Range r = rangeOf(values.size(), count, index);
     int n = 0;
@@ -143,8 +143,14 @@ QVariant variance(const TarnVArray& values, int count, int index, Take take)
 
 } // namespace
 
-void vmath::Inc(TarnVArray& values, int count, int index) { step(values, count, index, 1); }
-void vmath::Dec(TarnVArray& values, int count, int index) { step(values, count, index, -1); }
+void vmath::Inc(TarnVArray& values, int count, int index)
+{
+    step(values, count, index, 1);
+}
+void vmath::Dec(TarnVArray& values, int count, int index)
+{
+    step(values, count, index, -1);
+}
 
 void vmath::Sin(TarnVArray& values, int count, int index)
 {

@@ -21,8 +21,8 @@ BSTR allocBstr(const OLECHAR* text, std::size_t length)
 {
     if (length > (std::numeric_limits<BstrLength>::max() - sizeof(OLECHAR)) / sizeof(OLECHAR))
         return nullptr;
-    auto* block = static_cast<unsigned char*>(
-        std::malloc(sizeof(BstrLength) + (length + 1) * sizeof(OLECHAR)));
+    auto* block =
+        static_cast<unsigned char*>(std::malloc(sizeof(BstrLength) + (length + 1) * sizeof(OLECHAR)));
     if (!block)
         return nullptr;
     const BstrLength bytes = BstrLength(length * sizeof(OLECHAR));
@@ -133,7 +133,7 @@ std::size_t elementSize(VARTYPE vt)
 }
 
 // Offset of the element at the index, or -1 when the index lies outside the vector.
-qint64 elementOffset(const SAFEARRAY* array, LONG index)
+qint64 elementOffset(const SAFEARRAY* array, std::int32_t index)
 {
     const qint64 i = qint64(index) - array->rgsabound[0].lLbound;
     if (i < 0 || i >= qint64(array->rgsabound[0].cElements))
@@ -157,7 +157,10 @@ BSTR SysAllocString(const OLECHAR* text)
     return allocBstr(text, wideLength(text));
 }
 
-BSTR SysAllocStringLen(const OLECHAR* text, UINT length) { return allocBstr(text, length); }
+BSTR SysAllocStringLen(const OLECHAR* text, unsigned int length)
+{
+    return allocBstr(text, length);
+}
 
 void SysFreeString(BSTR text)
 {
@@ -165,16 +168,16 @@ void SysFreeString(BSTR text)
         std::free(reinterpret_cast<unsigned char*>(text) - sizeof(BstrLength));
 }
 
-UINT SysStringLen(BSTR text)
+unsigned int SysStringLen(BSTR text)
 {
     if (!text)
         return 0;
     BstrLength bytes;
     std::memcpy(&bytes, reinterpret_cast<unsigned char*>(text) - sizeof(BstrLength), sizeof(bytes));
-    return UINT(bytes / sizeof(OLECHAR));
+    return static_cast<unsigned int>(bytes / sizeof(OLECHAR));
 }
 
-BOOL IsBadStringPtrW(const OLECHAR* text, quintptr maxChars)
+int IsBadStringPtrW(const OLECHAR* text, quintptr maxChars)
 {
     if (!text)
         return maxChars != 0;
@@ -226,7 +229,7 @@ HRESULT VariantClear(VARIANT* v)
     return S_OK;
 }
 
-SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements)
+SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, std::int32_t lowerBound, std::uint32_t elements)
 {
     const std::size_t size = elementSize(vt);
     if (size == 0)
@@ -240,7 +243,7 @@ SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements)
         return nullptr;
     }
     array->cDims = 1;
-    array->cbElements = ULONG(size);
+    array->cbElements = std::uint32_t(size);
     array->rgsabound[0].cElements = elements;
     array->rgsabound[0].lLbound = lowerBound;
     array->vt = vt;
@@ -253,7 +256,7 @@ HRESULT SafeArrayDestroy(SAFEARRAY* array)
         return S_OK;
     if (array->vt == VT_BSTR) {
         auto* strings = static_cast<BSTR*>(array->pvData);
-        for (ULONG i = 0; i < array->rgsabound[0].cElements; ++i)
+        for (std::uint32_t i = 0; i < array->rgsabound[0].cElements; ++i)
             SysFreeString(strings[i]);
     }
     std::free(array->pvData);
@@ -261,7 +264,7 @@ HRESULT SafeArrayDestroy(SAFEARRAY* array)
     return S_OK;
 }
 
-HRESULT SafeArrayPutElement(SAFEARRAY* array, LONG* indices, void* value)
+HRESULT SafeArrayPutElement(SAFEARRAY* array, std::int32_t* indices, void* value)
 {
     if (!array || !indices || !value)
         return E_INVALIDARG;
@@ -285,7 +288,7 @@ HRESULT SafeArrayPutElement(SAFEARRAY* array, LONG* indices, void* value)
     return S_OK;
 }
 
-HRESULT SafeArrayGetElement(SAFEARRAY* array, LONG* indices, void* value)
+HRESULT SafeArrayGetElement(SAFEARRAY* array, std::int32_t* indices, void* value)
 {
     if (!array || !indices || !value)
         return E_INVALIDARG;
@@ -306,7 +309,7 @@ HRESULT SafeArrayGetElement(SAFEARRAY* array, LONG* indices, void* value)
     return S_OK;
 }
 
-HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dimension, LONG* lowerBound)
+HRESULT SafeArrayGetLBound(SAFEARRAY* array, unsigned int dimension, std::int32_t* lowerBound)
 {
     if (!array || !lowerBound)
         return E_INVALIDARG;
@@ -316,13 +319,13 @@ HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dimension, LONG* lowerBound)
     return S_OK;
 }
 
-HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dimension, LONG* upperBound)
+HRESULT SafeArrayGetUBound(SAFEARRAY* array, unsigned int dimension, std::int32_t* upperBound)
 {
     if (!array || !upperBound)
         return E_INVALIDARG;
     if (dimension < 1 || dimension > array->cDims)
         return DISP_E_BADINDEX;
-    *upperBound = LONG(qint64(array->rgsabound[0].lLbound) + array->rgsabound[0].cElements - 1);
+    *upperBound = std::int32_t(qint64(array->rgsabound[0].lLbound) + array->rgsabound[0].cElements - 1);
     return S_OK;
 }
 
@@ -334,13 +337,13 @@ HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt)
     return S_OK;
 }
 
-INT SystemTimeToVariantTime(SYSTEMTIME* systemTime, DATE* variantTime)
+int SystemTimeToVariantTime(SYSTEMTIME* systemTime, DATE* variantTime)
 {
     if (!systemTime || !variantTime)
         return 0;
     const SYSTEMTIME& st = *systemTime;
-    if (st.wYear < kFirstYear || st.wYear > kLastYear || st.wHour > 23 || st.wMinute > 59 || st.wSecond > 59
-        || st.wMilliseconds > 999)
+    if (st.wYear < kFirstYear || st.wYear > kLastYear || st.wHour > 23 || st.wMinute > 59 ||
+        st.wSecond > 59 || st.wMilliseconds > 999)
         return 0;
     const QDate date(st.wYear, st.wMonth, st.wDay);
     if (!date.isValid())
@@ -353,7 +356,7 @@ INT SystemTimeToVariantTime(SYSTEMTIME* systemTime, DATE* variantTime)
     return 1;
 }
 
-INT VariantTimeToSystemTime(DATE variantTime, SYSTEMTIME* systemTime)
+int VariantTimeToSystemTime(DATE variantTime, SYSTEMTIME* systemTime)
 {
     if (!systemTime || !std::isfinite(variantTime))
         return 0;
@@ -370,14 +373,14 @@ INT VariantTimeToSystemTime(DATE variantTime, SYSTEMTIME* systemTime)
     if (!date.isValid() || date.year() < kFirstYear || date.year() > kLastYear)
         return 0;
     SYSTEMTIME& st = *systemTime;
-    st.wYear = WORD(date.year());
-    st.wMonth = WORD(date.month());
-    st.wDay = WORD(date.day());
-    st.wDayOfWeek = WORD(date.dayOfWeek() % 7);
-    st.wHour = WORD(ms / 3600000);
-    st.wMinute = WORD(ms / 60000 % 60);
-    st.wSecond = WORD(ms / 1000 % 60);
-    st.wMilliseconds = WORD(ms % 1000);
+    st.wYear = std::uint16_t(date.year());
+    st.wMonth = std::uint16_t(date.month());
+    st.wDay = std::uint16_t(date.day());
+    st.wDayOfWeek = std::uint16_t(date.dayOfWeek() % 7);
+    st.wHour = std::uint16_t(ms / 3600000);
+    st.wMinute = std::uint16_t(ms / 60000 % 60);
+    st.wSecond = std::uint16_t(ms / 1000 % 60);
+    st.wMilliseconds = std::uint16_t(ms % 1000);
     return 1;
 }
 

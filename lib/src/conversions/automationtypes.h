@@ -3,7 +3,9 @@
 // The OLE automation types and calls that the conversions and the OPC plug-ins exchange with COM
 // servers, as a small layer of our own for Linux: the same names, value codes and meanings, one-
 // dimensional SAFEARRAY vectors only. Memory layout is not binary compatible with Windows and
-// does not need to be: nothing of it crosses a process boundary.
+// does not need to be: nothing of it crosses a process boundary. The general Windows integer
+// names (DWORD, LONG, BOOL, ...) are deliberately not defined here, so this header can meet other
+// platform stand-ins in one translation unit; the fixed-width types below have their widths.
 
 #include "tarnlib_global.h"
 
@@ -12,21 +14,6 @@
 #include <cstdint>
 #include <vector>
 
-using BYTE = std::uint8_t;
-using CHAR = char;
-using SHORT = std::int16_t;
-using USHORT = std::uint16_t;
-using WORD = std::uint16_t;
-using INT = int;
-using UINT = unsigned int;
-using LONG = std::int32_t;
-using ULONG = std::uint32_t;
-using DWORD = std::uint32_t;
-using LONGLONG = std::int64_t;
-using ULONGLONG = std::uint64_t;
-using FLOAT = float;
-using DOUBLE = double;
-using BOOL = int;
 using HRESULT = std::int32_t;
 
 // Wide characters are 16-bit UTF-16 code units, as QString::utf16 hands them out.
@@ -77,19 +64,25 @@ constexpr HRESULT E_OUTOFMEMORY = HRESULT(0x8007000Eu);
 constexpr HRESULT DISP_E_BADVARTYPE = HRESULT(0x80020008u);
 constexpr HRESULT DISP_E_BADINDEX = HRESULT(0x8002000Bu);
 
-inline bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-inline bool FAILED(HRESULT hr) { return hr < 0; }
+inline bool SUCCEEDED(HRESULT hr)
+{
+    return hr >= 0;
+}
+inline bool FAILED(HRESULT hr)
+{
+    return hr < 0;
+}
 
 struct SAFEARRAYBOUND {
-    ULONG cElements;
-    LONG lLbound;
+    std::uint32_t cElements;
+    std::int32_t lLbound;
 };
 
 struct SAFEARRAY {
-    USHORT cDims;
-    USHORT fFeatures;
-    ULONG cbElements;
-    ULONG cLocks;
+    std::uint16_t cDims;
+    std::uint16_t fFeatures;
+    std::uint32_t cbElements;
+    std::uint32_t cLocks;
     void* pvData;
     SAFEARRAYBOUND rgsabound[1];
     VARTYPE vt; // element type; Windows keeps it in front of the descriptor
@@ -97,59 +90,59 @@ struct SAFEARRAY {
 
 struct tagVARIANT {
     VARTYPE vt;
-    WORD wReserved1;
-    WORD wReserved2;
-    WORD wReserved3;
+    std::uint16_t wReserved1;
+    std::uint16_t wReserved2;
+    std::uint16_t wReserved3;
     union {
-        LONGLONG llVal;
-        LONG lVal;
-        BYTE bVal;
-        SHORT iVal;
-        FLOAT fltVal;
-        DOUBLE dblVal;
-        VARIANT_BOOL boolVal;
-        DATE date;
-        BSTR bstrVal;
-        SAFEARRAY* parray;
-        CHAR cVal;
-        USHORT uiVal;
-        ULONG ulVal;
-        ULONGLONG ullVal;
-        INT intVal;
-        UINT uintVal;
+        std::int64_t llVal;   // VT_I8
+        std::int32_t lVal;    // VT_I4
+        std::uint8_t bVal;    // VT_UI1
+        std::int16_t iVal;    // VT_I2
+        float fltVal;         // VT_R4
+        double dblVal;        // VT_R8
+        VARIANT_BOOL boolVal; // VT_BOOL
+        DATE date;            // VT_DATE
+        BSTR bstrVal;         // VT_BSTR
+        SAFEARRAY* parray;    // VT_ARRAY | ...
+        char cVal;            // VT_I1
+        std::uint16_t uiVal;  // VT_UI2
+        std::uint32_t ulVal;  // VT_UI4
+        std::uint64_t ullVal; // VT_UI8
+        int intVal;           // VT_INT
+        unsigned int uintVal; // VT_UINT
     };
 };
 using VARIANT = tagVARIANT;
 using VARIANTARG = tagVARIANT;
 
 struct _SYSTEMTIME {
-    WORD wYear;
-    WORD wMonth;
-    WORD wDayOfWeek; // 0 Sunday .. 6 Saturday; ignored on input
-    WORD wDay;
-    WORD wHour;
-    WORD wMinute;
-    WORD wSecond;
-    WORD wMilliseconds;
+    std::uint16_t wYear;
+    std::uint16_t wMonth;
+    std::uint16_t wDayOfWeek; // 0 Sunday .. 6 Saturday; ignored on input
+    std::uint16_t wDay;
+    std::uint16_t wHour;
+    std::uint16_t wMinute;
+    std::uint16_t wSecond;
+    std::uint16_t wMilliseconds;
 };
 using SYSTEMTIME = _SYSTEMTIME;
 
 // 100-nanosecond intervals since 1 January 1601 (UTC).
 struct _FILETIME {
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
+    std::uint32_t dwLowDateTime;
+    std::uint32_t dwHighDateTime;
 };
 using FILETIME = _FILETIME;
 
 // Strings: a BSTR points at its text; the byte length sits in the 32 bits before it.
 TARNLIB_EXPORT BSTR SysAllocString(const OLECHAR* text);
-TARNLIB_EXPORT BSTR SysAllocStringLen(const OLECHAR* text, UINT length);
+TARNLIB_EXPORT BSTR SysAllocStringLen(const OLECHAR* text, unsigned int length);
 TARNLIB_EXPORT void SysFreeString(BSTR text);
-TARNLIB_EXPORT UINT SysStringLen(BSTR text);
+TARNLIB_EXPORT unsigned int SysStringLen(BSTR text);
 
 // Whether up to maxChars characters of a zero-terminated wide text cannot all be read (nonzero:
 // some of that memory is not readable, a null pointer included).
-TARNLIB_EXPORT BOOL IsBadStringPtrW(const OLECHAR* text, quintptr maxChars);
+TARNLIB_EXPORT int IsBadStringPtrW(const OLECHAR* text, quintptr maxChars);
 
 TARNLIB_EXPORT void VariantInit(VARIANT* v);
 // Releases what the VARIANT owns (its BSTR or SAFEARRAY) and leaves it VT_EMPTY.
@@ -157,21 +150,21 @@ TARNLIB_EXPORT HRESULT VariantClear(VARIANT* v);
 
 // Vectors (one dimension) of the fixed-size element types and of VT_BSTR; null for any other
 // element type. Elements start zeroed.
-TARNLIB_EXPORT SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements);
+TARNLIB_EXPORT SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, std::int32_t lowerBound, std::uint32_t elements);
 TARNLIB_EXPORT HRESULT SafeArrayDestroy(SAFEARRAY* array);
 // Copy one element in or out at the index (counted from the lower bound); strings are copied,
 // so the caller frees a BSTR it gets and keeps ownership of one it puts.
-TARNLIB_EXPORT HRESULT SafeArrayPutElement(SAFEARRAY* array, LONG* indices, void* value);
-TARNLIB_EXPORT HRESULT SafeArrayGetElement(SAFEARRAY* array, LONG* indices, void* value);
-TARNLIB_EXPORT HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dimension, LONG* lowerBound);
-TARNLIB_EXPORT HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dimension, LONG* upperBound);
+TARNLIB_EXPORT HRESULT SafeArrayPutElement(SAFEARRAY* array, std::int32_t* indices, void* value);
+TARNLIB_EXPORT HRESULT SafeArrayGetElement(SAFEARRAY* array, std::int32_t* indices, void* value);
+TARNLIB_EXPORT HRESULT SafeArrayGetLBound(SAFEARRAY* array, unsigned int dimension, std::int32_t* lowerBound);
+TARNLIB_EXPORT HRESULT SafeArrayGetUBound(SAFEARRAY* array, unsigned int dimension, std::int32_t* upperBound);
 TARNLIB_EXPORT HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt);
 
 // Between calendar time and automation dates (days since 30 December 1899, the fraction the time
 // of day; before that day the fraction still counts forward from midnight). Years 100 to 9999;
 // milliseconds are kept. Nonzero on success.
-TARNLIB_EXPORT INT SystemTimeToVariantTime(SYSTEMTIME* systemTime, DATE* variantTime);
-TARNLIB_EXPORT INT VariantTimeToSystemTime(DATE variantTime, SYSTEMTIME* systemTime);
+TARNLIB_EXPORT int SystemTimeToVariantTime(SYSTEMTIME* systemTime, DATE* variantTime);
+TARNLIB_EXPORT int VariantTimeToSystemTime(DATE variantTime, SYSTEMTIME* systemTime);
 
 // The wide string class of ATL, with the few members the conversions need.
 namespace ATL {

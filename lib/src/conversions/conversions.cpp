@@ -41,10 +41,10 @@ void storeValue(const QVariant& value, unsigned short vt, VARIANT& into)
     into.llVal = 0;
     switch (vt) {
     case VT_I2:
-        into.iVal = SHORT(value.toInt());
+        into.iVal = std::int16_t(value.toInt());
         break;
     case VT_I4:
-        into.lVal = LONG(value.toInt());
+        into.lVal = std::int32_t(value.toInt());
         break;
     case VT_R4:
         into.fltVal = value.toFloat();
@@ -62,16 +62,16 @@ void storeValue(const QVariant& value, unsigned short vt, VARIANT& into)
         into.boolVal = value.toBool() ? VARIANT_TRUE : VARIANT_FALSE;
         break;
     case VT_I1:
-        into.cVal = CHAR(value.toInt());
+        into.cVal = char(value.toInt());
         break;
     case VT_UI1:
-        into.bVal = BYTE(value.toUInt());
+        into.bVal = std::uint8_t(value.toUInt());
         break;
     case VT_UI2:
-        into.uiVal = USHORT(value.toUInt());
+        into.uiVal = std::uint16_t(value.toUInt());
         break;
     case VT_UI4:
-        into.ulVal = ULONG(value.toUInt());
+        into.ulVal = std::uint32_t(value.toUInt());
         break;
     case VT_I8:
         into.llVal = value.toLongLong();
@@ -140,15 +140,30 @@ QString Conversions::LPWSTR2QString(unsigned short* text)
     return QString::fromUtf16(text);
 }
 
-std::string Conversions::LPWSTR2StdString(unsigned short* text) { return LPWSTR2QString(text).toStdString(); }
+std::string Conversions::LPWSTR2StdString(unsigned short* text)
+{
+    return LPWSTR2QString(text).toStdString();
+}
 
-QString Conversions::CString2QString(const ATL::CStringT& text) { return QString::fromUtf16(text.GetString()); }
+QString Conversions::CString2QString(const ATL::CStringT& text)
+{
+    return QString::fromUtf16(text.GetString());
+}
 
-ATL::CStringT Conversions::QString2CString(const QString& text) { return ATL::CStringT(text.utf16(), text.size()); }
+ATL::CStringT Conversions::QString2CString(const QString& text)
+{
+    return ATL::CStringT(text.utf16(), text.size());
+}
 
-short Conversions::QBool2VariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+short Conversions::QBool2VariantBool(bool value)
+{
+    return value ? VARIANT_TRUE : VARIANT_FALSE;
+}
 
-bool Conversions::VariantBool2QBool(short value) { return value == VARIANT_TRUE; }
+bool Conversions::VariantBool2QBool(short value)
+{
+    return value == VARIANT_TRUE;
+}
 
 double Conversions::QDateTime2VariantTime(const QDateTime& dateTime)
 {
@@ -157,16 +172,16 @@ double Conversions::QDateTime2VariantTime(const QDateTime& dateTime)
     SYSTEMTIME st{};
     const QDate date = dateTime.date();
     if (date.isValid()) {
-        st.wYear = WORD(date.year());
-        st.wMonth = WORD(date.month());
-        st.wDay = WORD(date.day());
+        st.wYear = std::uint16_t(date.year());
+        st.wMonth = std::uint16_t(date.month());
+        st.wDay = std::uint16_t(date.day());
     }
     const QTime time = dateTime.time();
     if (time.isValid()) {
-        st.wHour = WORD(time.hour());
-        st.wMinute = WORD(time.minute());
-        st.wSecond = WORD(time.second());
-        st.wMilliseconds = WORD(time.msec());
+        st.wHour = std::uint16_t(time.hour());
+        st.wMinute = std::uint16_t(time.minute());
+        st.wSecond = std::uint16_t(time.second());
+        st.wMilliseconds = std::uint16_t(time.msec());
     }
     // Years outside 100..9999 (negative ones would wrap in the 16-bit field) have no automation date.
     if (date.year() < 100 || date.year() > 9999)
@@ -184,17 +199,18 @@ QDateTime Conversions::VariantTime2QDateTime(double variantTime)
     SYSTEMTIME st{};
     if (!VariantTimeToSystemTime(variantTime, &st))
         return QDateTime();
-    return QDateTime(QDate(st.wYear, st.wMonth, st.wDay), QTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds),
-                     Qt::LocalTime);
+    return QDateTime(QDate(st.wYear, st.wMonth, st.wDay),
+                     QTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds), Qt::LocalTime);
 }
 
 FILETIME Conversions::QDateTime2FileTime(const QDateTime& dateTime)
 {
     // Unsigned, so that dates far outside the file-time range wrap instead of overflowing.
-    const quint64 ticks = (quint64(dateTime.toMSecsSinceEpoch()) + quint64(kFileTimeEpochMs)) * kFileTicksPerMs;
+    const quint64 ticks =
+        (quint64(dateTime.toMSecsSinceEpoch()) + quint64(kFileTimeEpochMs)) * kFileTicksPerMs;
     FILETIME ft;
-    ft.dwLowDateTime = DWORD(ticks & 0xFFFFFFFFu);
-    ft.dwHighDateTime = DWORD(ticks >> 32);
+    ft.dwLowDateTime = std::uint32_t(ticks & 0xFFFFFFFFu);
+    ft.dwHighDateTime = std::uint32_t(ticks >> 32);
     return ft;
 }
 
@@ -272,10 +288,10 @@ int Conversions::VariantSize(VARIANT* variant, int* lowerBound)
         return 0;
     if (!(variant->vt & VT_ARRAY))
         return 1;
-    LONG lower = 0;
-    LONG upper = 0;
-    if (FAILED(SafeArrayGetLBound(variant->parray, 1, &lower))
-        || FAILED(SafeArrayGetUBound(variant->parray, 1, &upper)))
+    std::int32_t lower = 0;
+    std::int32_t upper = 0;
+    if (FAILED(SafeArrayGetLBound(variant->parray, 1, &lower)) ||
+        FAILED(SafeArrayGetUBound(variant->parray, 1, &upper)))
         return 0;
     if (lowerBound)
         *lowerBound = lower;
@@ -297,10 +313,10 @@ int Conversions::TarnVArray2Variant(const TarnVArray& values, VARIANT* target, u
         storeValue(values[0], vt, *target);
         return 1;
     }
-    SAFEARRAY* array = SafeArrayCreateVector(vt, 0, ULONG(n));
+    SAFEARRAY* array = SafeArrayCreateVector(vt, 0, std::uint32_t(n));
     if (!array)
         return 0;
-    for (LONG i = 0; i < n; ++i) {
+    for (std::int32_t i = 0; i < n; ++i) {
         VARIANT field;
         storeValue(values[i], vt, field);
         SafeArrayPutElement(array, &i, elementAddress(field, vt));
@@ -331,7 +347,7 @@ int Conversions::Variant2TarnVArray(VARIANT* source, TarnVArray& values, int& lo
         return n;
     }
     // Indices 0..n-1 whatever the lower bound; an index the vector does not hold stays 0.
-    for (LONG i = 0; i < n; ++i) {
+    for (std::int32_t i = 0; i < n; ++i) {
         VARIANT field;
         field.llVal = 0;
         void* into = type == VT_BSTR ? static_cast<void*>(&field.bstrVal) : static_cast<void*>(&field.llVal);

@@ -69,7 +69,8 @@ public:
     static QString IndexSize2Range(int index, int size, bool spaced);
     // One log line of an update's values, more of them the higher the level is above threshold;
     // empty below the threshold.
-    static QByteArray TarnVArray2Local8(const TarnVArray& values, int index, int level, int threshold, int limit);
+    static QByteArray TarnVArray2Local8(const TarnVArray& values, int index, int level, int threshold,
+                                        int limit);
 };
 
 } // namespace tarl
