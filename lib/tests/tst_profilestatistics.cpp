@@ -43,6 +43,12 @@ QVariant general(const QSignalSpy& spy, int i)
 class TestProfileStatistics : public QObject {
     Q_OBJECT
 private slots:
+    void metaTypeKnownBeforeFirstObject()
+    {
+        for (const char* name : {"QVarLengthArray<double,256>", "tarl::DoubleVArray", "DoubleVArray"})
+            QCOMPARE(QMetaType::type(name), qMetaTypeId<DoubleVArray>());
+    }
+
     void singleProfile_data()
     {
         QTest::addColumn<DoubleVArray>("profile");

@@ -13,4 +13,11 @@ void RegisterDoubleVArrayMetaType()
     Q_UNUSED(registered)
 }
 
+namespace {
+// Library initialiser: the type is known before the first object that emits it exists.
+struct MetaTypeInit {
+    MetaTypeInit() { RegisterDoubleVArrayMetaType(); }
+} metaTypeInit;
+} // namespace
+
 } // namespace tarl
