@@ -19,8 +19,9 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 300
 
 # Starts the daemon on the settings folder in the build tree; Ctrl-C ends it cleanly.
+# The folder is given absolute: the daemon works in its own folder while it runs.
 run: build
-	$(BUILD)/tarn -d -c $(BUILD)/run-settings
+	$(BUILD)/tarn -d -c $(abspath $(BUILD))/run-settings
 
 bench:
 	$(MAKE) build CMAKE_FLAGS="-DTARN_BUILD_BENCH=ON"

@@ -1,7 +1,87 @@
+#include "commandline.h"
+#include "daemonloader.h"
+#include "pluginregistry.h"
+#include "signalquitter.h"
+#include "subscriberregistry.h"
+#include "tarnqapplication.h"
+#include "tarnsettings.h"
+#include "tarntrace.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
+
+#include <cstdio>
+#include <cstdlib>
+
+Q_LOGGING_CATEGORY(lcMain, "tarn.shell.main")
+
+namespace {
+
+void trace(const char* text, const QString& path)
+{
+    qCDebug(lcMain) << tarl::TraceHead("main") << text << path;
+}
+
+QString enterApplicationFolder(const QDir& appDir)
+{
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(appDir.absolutePath());
+    trace("existing current path:", previous);
+    trace("setting new current path:", QDir::currentPath());
+    return previous;
+}
+
+// Every plug-in is unloaded and its thread stopped before the process goes on to exit:
+// nothing may be left running when the application object is destroyed.
+void stopPlatform()
+{
+    tarl::UnLoadAllPlugins();
+    tarl::ShutDown();
+}
+
+int runDaemon(int& argc, char** argv, const StartOptions& options)
+{
+    QCoreApplication app(argc, argv);
+    SignalQuitter quitter;
+    trace("tarn daemon application dir path:", QCoreApplication::applicationDirPath());
+    const QDir appDir(QCoreApplication::applicationDirPath());
+    const QString previous = enterApplicationFolder(appDir);
+    auto* loader = new tarl::DaemonLoader(appDir, options.initialSetup);
+    const int result = app.exec();
+    stopPlatform();
+    QDir::setCurrent(previous);
+    trace("restoring current path:", previous);
+    delete loader;
+    return result;
+}
+
+int runGui(int& argc, char** argv, const StartOptions&)
+{
+    TarnQApplication app(argc, argv);
+    SignalQuitter quitter;
+    trace("tarn gui application dir path:", QCoreApplication::applicationDirPath());
+    const QDir appDir(QCoreApplication::applicationDirPath());
+    const QString previous = enterApplicationFolder(appDir);
+    // The plug-in manager window is not part of this build yet.
+    qCWarning(lcMain) << "the plug-in manager window is not available in this build; start with -d";
+    stopPlatform();
+    QDir::setCurrent(previous);
+    trace("restoring current path:", previous);
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    return 0;
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const StartOptions options = ParseCommandLine(args, [](const QString& path) { tarl::SetConfigurePath(path); });
+    if (options.help) {
+        std::printf("%s", UsageText());
+        std::exit(0);
+    }
+    return options.daemon ? runDaemon(argc, argv, options) : runGui(argc, argv, options);
 }

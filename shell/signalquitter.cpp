@@ -1,0 +1,62 @@
+#include "signalquitter.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcSignals, "tarn.shell")
+
+namespace {
+int signalPipe[2] = {-1, -1};
+const int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void onSignal(int number)
+{
+    const char byte = char(number);
+    // Nothing else is async-signal-safe here; a full pipe only loses a repeated signal.
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
+}
+} // namespace
+
+SignalQuitter::SignalQuitter(QObject* parent) : QObject(parent)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
+        qCWarning(lcSignals) << "cannot watch for SIGTERM/SIGINT/SIGHUP: no socket pair";
+        return;
+    }
+    notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &SignalQuitter::readSignal);
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : kSignals)
+        ::sigaction(s, &action, nullptr);
+}
+
+SignalQuitter::~SignalQuitter()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (int s : kSignals)
+        ::sigaction(s, &action, nullptr);
+    delete notifier;
+    for (int& fd : signalPipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
+void SignalQuitter::readSignal()
+{
+    char byte = 0;
+    if (::read(signalPipe[1], &byte, 1) == 1)
+        qCInfo(lcSignals) << "signal" << int(byte) << "received, shutting down";
+    QCoreApplication::quit();
+}
