@@ -457,6 +457,11 @@ private slots:
         QTest::newRow("four exactly")
             << ints({1, 2, 3, 4}) << 0 << 2 << 2 << 9 << QByteArray("[0-3]: (1, 2, 3, 4)");
         QTest::newRow("empty") << TarnVArray() << 0 << 2 << 2 << 9 << QByteArray("[???]: ()");
+        TarnVArray doubles;
+        doubles << QVariant(0.1 + 0.2) << QVariant(1.0 / 3) << QVariant(2.5f)
+                << QVariant(QStringLiteral("t"));
+        QTest::newRow("doubles with 15 digits")
+            << doubles << 1 << 9 << 2 << 9 << QByteArray("[1-4]: (0.3, 0.333333333333333, 2.5, t)");
     }
     void logLine()
     {

@@ -103,6 +103,20 @@ private slots:
         QCOMPARE(a[6], QVariant(qulonglong(10)));
     }
 
+    void incDecWrapAtLimits()
+    {
+        TarnVArray a;
+        a << QVariant(std::numeric_limits<int>::max()) << QVariant(std::numeric_limits<qlonglong>::max())
+          << QVariant(uint(0xFFFFFFFFu));
+        vmath::Inc(a);
+        QCOMPARE(a[0], QVariant(std::numeric_limits<int>::min()));
+        QCOMPARE(a[1], QVariant(std::numeric_limits<qlonglong>::min()));
+        QCOMPARE(a[2], QVariant(uint(0)));
+        vmath::Dec(a);
+        QCOMPARE(a[0], QVariant(std::numeric_limits<int>::max()));
+        QCOMPARE(a[2], QVariant(uint(0xFFFFFFFFu)));
+    }
+
     void elementWise_data()
     {
         QTest::addColumn<ArrayOp>("op");

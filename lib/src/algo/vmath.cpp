@@ -58,12 +58,13 @@ QVariant stepped(const QVariant& v, int delta)
     switch (int(v.userType())) {
     case QMetaType::Bool:
         return QVariant(delta > 0);
+    // Integers wrap around at their limits (computed unsigned, where that is defined).
     case QMetaType::Int:
-        return QVariant(int(v.toInt() + delta));
+        return QVariant(int(uint(v.toInt()) + uint(delta)));
     case QMetaType::UInt:
         return QVariant(uint(v.toUInt() + uint(delta)));
     case QMetaType::LongLong:
-        return QVariant(qlonglong(v.toLongLong() + delta));
+        return QVariant(qlonglong(qulonglong(v.toLongLong()) + qulonglong(qlonglong(delta))));
     case QMetaType::ULongLong:
         return QVariant(qulonglong(v.toULongLong() + qulonglong(qlonglong(delta))));
     case QMetaType::QChar: {

@@ -126,6 +126,20 @@ QVariant readValue(const VARIANT& field, unsigned short vt)
     }
 }
 
+// Log lines write floating-point values as the logs always read: 15 significant digits for a
+// double, 6 for a float, not Qt 5's shortest round-trip text ("0.30000000000000004").
+QString logText(const QVariant& value)
+{
+    switch (int(value.userType())) {
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::Float:
+        return QString::number(double(value.toFloat()), 'g', 6);
+    default:
+        return value.toString();
+    }
+}
+
 } // namespace
 
 unsigned short* Conversions::QString2LPWSTR(const QString& text)
@@ -403,7 +417,7 @@ QByteArray Conversions::TarnVArray2Local8(const TarnVArray& values, int index, i
 
     QString text = IndexSize2Range(index, n, false);
     if (shown == 1) {
-        text += QStringLiteral(": ") + values[0].toString();
+        text += QStringLiteral(": ") + logText(values[0]);
     }
     else if (shown == 0) {
         text += QStringLiteral(": ()"); // cutting ", " from nothing would eat the parenthesis
@@ -411,7 +425,7 @@ QByteArray Conversions::TarnVArray2Local8(const TarnVArray& values, int index, i
     else {
         text += QStringLiteral(": (");
         for (int i = 0; i < shown; ++i)
-            text += values[i].toString() + QStringLiteral(", ");
+            text += logText(values[i]) + QStringLiteral(", ");
         if (shown >= n) {
             text.chop(2);
             text += QLatin1Char(')');
