@@ -286,6 +286,28 @@ private slots:
         QCOMPARE(s.profileCount(), 0);
     }
 
+    void newSizes()
+    {
+        ProfileStatistics s(2, 4, 1);
+        s.setProfileCountMin(1);
+        s.calculate2DStatistics(va({1, 2}));
+        QSignalSpy reelCd(&s, &ProfileStatistics::UpdateReelCdProfile2DStatistics);
+        QSignalSpy scanCd(&s, &ProfileStatistics::UpdateScanCdProfile2DStatistics);
+        QSignalSpy scanMd(&s, &ProfileStatistics::UpdateScanMdProfile2DStatistics);
+        s.initialize2DStatistics(3, 0); // new zone count, MD size kept
+        QCOMPARE(reelCd.count(), 1);
+        QCOMPARE(reelCd.last().at(1).value<DoubleVArray>().size(), 2); // the finished reel's zones
+        s.calculate2DStatistics(va({1, 2, 3}));
+        QCOMPARE(scanCd.last().at(1).value<DoubleVArray>().size(), 3);
+        QCOMPARE(scanMd.last().at(1).value<DoubleVArray>().size(), 4);
+
+        s.initialize2DStatistics(-5, -1, 0); // negative sizes keep the current ones
+        s.calculate2DStatistics(va({4, 5, 6}));
+        QCOMPARE(scanCd.last().at(1).value<DoubleVArray>().size(), 3);
+        QCOMPARE(scanMd.last().at(1).value<DoubleVArray>().size(), 4);
+        QCOMPARE(lastOf(scanCd, 1, 2), 6.0);
+    }
+
     void reelNumberFromTimeOfDay()
     {
         const QTime before = QTime::currentTime();
