@@ -3,6 +3,7 @@
 #include "tarndbthread.h"
 #include "testsupport.h"
 
+#include <QSettings>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -314,6 +315,60 @@ private slots:
         QCOMPARE(f.bridgeRejected.size(), 1);
         QCOMPARE(f.bridgeRejected[0].values, (QList<double>{300, 301}));
         QCOMPARE(f.bridgeValues(), before);
+    }
+
+    // The test publisher's bridge, linked by an installer to its counter, in the loaded plug-in.
+    void testPublisherBridgeFollowsItsCounter()
+    {
+        PlatformHarness h;
+        QSettings(h.tempPath() + "/TarnPlugins", QSettings::IniFormat).setValue("testpublisher/pub/interval", 20);
+        const QString path = h.tempPath() + "/pub.db";
+        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+            db.setDatabaseName(path);
+            db.open();
+            QSqlQuery q(db);
+            q.exec("create table TarnPublications(rkey TEXT primary key, alias TEXT,  desc TEXT, columns INT, rows "
+                   "INT, global INT, autotrack INT, subscriber TEXT, subindex INT, subcount INT)");
+            q.exec("insert into TarnPublications values ('_Bridge', '.Bridge', 'bridge', 1, 1, 0, 0, '.Counter', 0, 0)");
+        }
+        QSqlDatabase::removeDatabase(name);
+
+        QList<Seen> counter, bridge;
+        Subscription counterSub(h.probe(), "pub.Counter");
+        Subscription bridgeSub(h.probe(), "pub.Bridge");
+        connect(&counterSub, &SubscriberAbstract::UserAllUpdatesSignal, this,
+                [&](const QString&, const TarnVArray& v, int i, const QVariant& u) {
+                    counter.append({i, doubles(v), u.toString()});
+                });
+        connect(&bridgeSub, &SubscriberAbstract::UserAllUpdatesSignal, this,
+                [&](const QString&, const TarnVArray& v, int i, const QVariant& u) {
+                    bridge.append({i, doubles(v), u.toString()});
+                });
+        counterSub.Subscribe("test");
+        bridgeSub.Subscribe("test");
+        QVERIFY(h.loadPlugin(PlatformHarness::pluginFile("testpublisher"), "pub", path));
+        QVERIFY(h.waitForPublication("pub.Bridge"));
+        // Counter ticks reach the bridge.
+        QTRY_VERIFY_WITH_TIMEOUT(!bridge.isEmpty() && bridge.last().values.value(0) >= 3, 3000);
+
+        QVERIFY(h.requestUpdate("pub.Bridge", range(1000, 1), 0));
+        auto follows = [&](const QList<Seen>& seen) {
+            for (const Seen& s : seen)
+                if (s.values == QList<double>{1002})
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(follows(counter) && follows(bridge), 3000);
+        int marked = 0;
+        for (const Seen& s : qAsConst(counter))
+            marked += s.userData == "testpublisher-bridge-update" ? 1 : 0;
+        QCOMPARE(marked, 1); // the request reached the counter once
+        int requested = 0;
+        for (const Seen& s : qAsConst(bridge))
+            requested += s.values == QList<double>{1000} ? 1 : 0;
+        QCOMPARE(requested, 1); // and did not come back
     }
 
     void deletedBridgeHearsNothing()
