@@ -1,0 +1,210 @@
+#include "tarnwidgetbase.h"
+
+#include "conversions/conversions.h"
+#include "plugininterface.h"
+#include "tarnwidgetsubscription.h"
+
+#include <QDebug>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace {
+
+// The signal and slot codes of SIGNAL() and SLOT(), written out to be usable as constants.
+const char UserUpdateSignal[] = "2UserUpdateWithNameSignal(QString,TarnVArray,int,int,QVariant)";
+const char UserUpdateSlot[] = "1userUpdate(QString,TarnVArray,int,int,QVariant)";
+
+// A string connection that names a slot the receiver lacks would only warn; say which one.
+bool connectByName(QObject* sender, const char* signal, QObject* receiver, const char* slot)
+{
+    if (!sender || !receiver)
+        return false;
+    const QByteArray wanted = QMetaObject::normalizedSignature(slot + 1);
+    if (receiver->metaObject()->indexOfSlot(wanted.constData()) < 0) {
+        qDebug() << "TarnWidgetBase:" << receiver->metaObject()->className() << "has no slot" << wanted;
+        return false;
+    }
+    return QObject::connect(sender, signal, receiver, slot);
+}
+
+} // namespace
+
+TarnWidgetBase::TarnWidgetBase(QWidget* ownerWidget, QPalette::ColorRole role)
+    : owner(ownerWidget), savedPalette(ownerWidget ? ownerWidget->palette() : QPalette()), colorRole(role),
+      savedColor(savedPalette.color(role))
+{
+}
+
+TarnWidgetBase::~TarnWidgetBase() = default;
+
+QColor TarnWidgetBase::statusColor()
+{
+    return savedPalette.color(colorRole);
+}
+
+void TarnWidgetBase::setStatusColor(QColor color)
+{
+    QPalette palette = savedPalette;
+    palette.setBrush(QPalette::All, colorRole, QBrush(color));
+    if (owner)
+        owner->setPalette(palette);
+}
+
+void TarnWidgetBase::loadWidgetProperties(QString) {}
+void TarnWidgetBase::disconnectingFromSubscription(TarnWidgetSubscription*) {}
+void TarnWidgetBase::connectingToSubscription(TarnWidgetSubscription*) {}
+
+TarnWidgetSubscription* TarnWidgetBase::getTarnSubscription(int slot) const
+{
+    if (slot < 0 || slot >= subscriptions.size())
+        return nullptr;
+    return subscriptions.at(slot).data();
+}
+
+void TarnWidgetBase::setTarnSubscription(TarnWidgetSubscription* subscription, int slot)
+{
+    if (slot < 0)
+        return;
+    while (subscriptions.size() <= slot)
+        subscriptions.append(QPointer<TarnWidgetSubscription>());
+    TarnWidgetSubscription* old = subscriptions.at(slot).data();
+    if (old == subscription)
+        return;
+    if (old) {
+        setName(QString(), slot);
+        disconnectingFromSubscription(old);
+        QObject::disconnect(old, UserUpdateSignal, owner, UserUpdateSlot);
+    }
+    subscriptions[slot] = subscription;
+    if (subscription) {
+        setName(subscription->getName(), slot);
+        connectingToSubscription(subscription);
+        if (!connectByName(subscription, UserUpdateSignal, owner, UserUpdateSlot))
+            qWarning() << "TarnWidgetBase: cannot bind" << (owner ? owner->objectName() : QString()) << "to"
+                       << subscription->getName();
+    }
+}
+
+void TarnWidgetBase::showSubscriptionValid(int slot)
+{
+    if (TarnWidgetSubscription* s = getTarnSubscription(slot)) {
+        if (owner) {
+            owner->setToolTip(s->pubToolTip());
+            owner->setWhatsThis(s->pubWhatsThis(owner->objectName()));
+        }
+    }
+    setStatusColor(savedColor);
+    if (owner)
+        owner->setPalette(savedPalette);
+    alarmShown = false;
+}
+
+void TarnWidgetBase::showSubscriptionInvalid(int slot)
+{
+    if (TarnWidgetSubscription* s = getTarnSubscription(slot))
+        showSubscriptionInvalid(QObject::tr("*** publisher <") + s->getName() + QObject::tr("> down ***"));
+}
+
+void TarnWidgetBase::showSubscriptionInvalid(const QString& text)
+{
+    if (!owner)
+        return;
+    if (helpLink.isEmpty() && owner->whatsThis().contains(QLatin1String(".htm")))
+        helpLink = owner->whatsThis();
+    if (!text.isEmpty()) {
+        owner->setToolTip(text);
+        owner->setWhatsThis(text);
+    }
+    // A widget already showing the alarm keeps the colours from before it: a lost connection
+    // followed by the publisher going down must not make red the colour to restore.
+    if (!alarmShown) {
+        savedPalette = owner->palette();
+        savedColor = statusColor();
+        alarmShown = true;
+    }
+    setStatusColor(Qt::red);
+}
+
+int TarnWidgetBase::checkTarnUpdate(TarnVArray& values, int& updateIndex) const
+{
+    const int a = getIndex();
+    int c = getCount();
+    const int s = updateIndex;
+    const int n = values.size();
+    if (a <= 0 && c <= 0)
+        return n;
+    if (c <= 0)
+        c = s + n - a;
+    TarnVArray cut;
+    const qint64 end = qMin<qint64>(qint64(a) + c, qint64(s) + n);
+    for (qint64 k = qMax(a, s); k < end; ++k)
+        cut.append(values.at(int(k - s)));
+    updateIndex = qMax(s, a);
+    values = cut;
+    return values.size();
+}
+
+void TarnWidgetBase::connectWidgetToPluginInterface(tarl::PluginInterface* plugin, QWidget* autoConnectWidget)
+{
+    connectByName(owner, "2setHelpHyperLinkSignal(QString)", plugin, "1setHelpHyperLinkSlot(QString)");
+    connectByName(owner, "2savePropertiesSignal(QString)", autoConnectWidget, "1savePropertiesSlot(QString)");
+}
+
+bool TarnWidgetBase::pickValue(const TarnVArray& values, int updateIndex, QVariant& value) const
+{
+    const qint64 position = qint64(getIndex()) - updateIndex;
+    if (position < 0 || position >= values.size())
+        return false;
+    value = values.at(int(position));
+    return true;
+}
+
+void TarnWidgetBase::showPublisherStatus(int publisherStatus)
+{
+    if (getTarnSubscription(0)) {
+        if (publisherStatus == 1)
+            showSubscriptionValid(0);
+        else if (publisherStatus == -1)
+            showSubscriptionInvalid(0);
+    }
+    if (owner)
+        owner->update();
+}
+
+bool TarnWidgetBase::isHelpKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier;
+}
+
+QVariant::Type TarnWidgetBase::publisherType() const
+{
+    TarnWidgetSubscription* s = getTarnSubscription(0);
+    return s ? s->pubType() : QVariant::Invalid;
+}
+
+QString TarnWidgetBase::valueText(const QVariant& value) const
+{
+    if (publisherType() == QVariant::Double)
+        return tarl::Conversions::Double2QString(value.toDouble());
+    return value.toString();
+}
+
+void requestBoolUpdate(tarl::SubscriberAbstract* subscription, bool value, int index)
+{
+    subscription->RequestUpdate(QVariant(value), index);
+}
+
+void requestIntUpdate(tarl::SubscriberAbstract* subscription, int value, int index)
+{
+    subscription->RequestUpdate(QVariant(value), index);
+}
+
+void requestDoubleUpdate(tarl::SubscriberAbstract* subscription, double value, int index)
+{
+    subscription->RequestUpdate(QVariant(value), index);
+}
+
+void requestStringUpdate(tarl::SubscriberAbstract* subscription, const QString& value, int index)
+{
+    subscription->RequestUpdate(QVariant(value), index);
+}

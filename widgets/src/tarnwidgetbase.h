@@ -1,0 +1,89 @@
+#pragma once
+
+// The run-time half of a data-bound widget: the Qt widget it belongs to, the colours that show
+// whether its publications are there, the help link, and one subscription slot per binding
+// position. A widget class derives from its Qt widget class first and from this class second;
+// the Qt side carries the signals, slots and properties.
+//
+// Every widget class declares the public slot
+//     void userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+//                     QVariant updateSource);
+// which setTarnSubscription connects to the subscription's UserUpdateWithNameSignal, and the
+// signals setHelpHyperLinkSignal(QString) and savePropertiesSignal(QString).
+
+#include "tarnwidgetproperties.h"
+
+#include <QColor>
+#include <QList>
+#include <QPalette>
+#include <QPointer>
+
+class QKeyEvent;
+class QWidget;
+class TarnWidgetSubscription;
+
+namespace tarl {
+class PluginInterface;
+class SubscriberAbstract;
+}
+
+// The spelling the core's signal signatures use, so that widget slots match them by name.
+using tarl::TarnVArray;
+
+class TARNSBI_EXPORT TarnWidgetBase : public TarnWidgetProperties {
+public:
+    TarnWidgetBase(QWidget* owner, QPalette::ColorRole role);
+    TarnWidgetBase(const TarnWidgetBase&) = default;
+    TarnWidgetBase& operator=(const TarnWidgetBase&) = default;
+    virtual ~TarnWidgetBase();
+
+    virtual QColor statusColor();
+    virtual void setStatusColor(QColor color);
+    virtual void loadWidgetProperties(QString properties);
+    virtual void disconnectingFromSubscription(TarnWidgetSubscription* subscription);
+    virtual void connectingToSubscription(TarnWidgetSubscription* subscription);
+
+    QString hyperLink() const { return helpLink; }
+    void setHyperLink(const QString& link) { helpLink = link; }
+
+    TarnWidgetSubscription* getTarnSubscription(int slot) const;
+    void setTarnSubscription(TarnWidgetSubscription* subscription, int slot);
+
+    void showSubscriptionValid(int slot);
+    void showSubscriptionInvalid(int slot);
+    void showSubscriptionInvalid(const QString& text);
+
+    // Cuts an update down to the widget's window; returns the number of values left.
+    int checkTarnUpdate(TarnVArray& values, int& index) const;
+
+    void connectWidgetToPluginInterface(tarl::PluginInterface* plugin, QWidget* autoConnectWidget);
+
+protected:
+    // The widget's own element out of an update whose first value is element index.
+    bool pickValue(const TarnVArray& values, int index, QVariant& value) const;
+    // The binding state shown through slot 0, then a repaint: the end of every update.
+    void showPublisherStatus(int publisherStatus);
+    // F1 without modifiers asks for help and goes no further.
+    static bool isHelpKey(const QKeyEvent* event);
+    // The element type the first subscription received from its publisher.
+    QVariant::Type publisherType() const;
+    // The text of a value as tables, lists and labels show it: doubles in the platform's form.
+    QString valueText(const QVariant& value) const;
+
+private:
+    QWidget* owner;
+    QPalette savedPalette;
+    QPalette::ColorRole colorRole;
+    QColor savedColor;
+    QString helpLink;
+    // A subscription deleted by its owner empties its slot instead of leaving a dangling pointer.
+    QList<QPointer<TarnWidgetSubscription>> subscriptions;
+    // Set while the role shows red, so that a second alarm keeps the colours to restore.
+    bool alarmShown = false;
+};
+
+// Write one value into a publication through a widget subscription, at element index.
+TARNSBI_EXPORT void requestBoolUpdate(tarl::SubscriberAbstract* subscription, bool value, int index);
+TARNSBI_EXPORT void requestIntUpdate(tarl::SubscriberAbstract* subscription, int value, int index);
+TARNSBI_EXPORT void requestDoubleUpdate(tarl::SubscriberAbstract* subscription, double value, int index);
+TARNSBI_EXPORT void requestStringUpdate(tarl::SubscriberAbstract* subscription, const QString& value, int index);

@@ -1,0 +1,413 @@
+// The binding of widgets to publications: the widget subscription, the binding positions
+// and names, the window cut of an update, the status display and the write-back functions.
+
+#include "widgetfixture.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+struct Received {
+    QString name;
+    QVariantList values;
+    int index;
+    int status;
+};
+
+// The smallest data-bound widget: records what its binding hands it.
+class ProbeWidget : public QWidget, public TarnWidgetBase {
+    Q_OBJECT
+public:
+    explicit ProbeWidget(QWidget* parent = nullptr) : QWidget(parent), TarnWidgetBase(this, QPalette::Window) {}
+    QList<Received> received;
+    QList<TarnWidgetSubscription*> connecting;
+    QList<TarnWidgetSubscription*> disconnecting;
+    void connectingToSubscription(TarnWidgetSubscription* s) override { connecting.append(s); }
+    void disconnectingFromSubscription(TarnWidgetSubscription* s) override { disconnecting.append(s); }
+    using TarnWidgetBase::showPublisherStatus;
+
+public slots:
+    void userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant)
+    {
+        received.append({name, toList(array), index, publisherStatus});
+        showPublisherStatus(publisherStatus);
+    }
+
+signals:
+    void setHelpHyperLinkSignal(QString helpHyperLink);
+    void savePropertiesSignal(QString widgetProperties);
+};
+
+} // namespace
+
+class TestWidgetBinding : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void newWidgetDefaults();
+    void namesRoundTrip_data();
+    void namesRoundTrip();
+    void bindingPositions_data();
+    void bindingPositions();
+    void modeAndStateNames();
+    void checkTarnUpdate_data();
+    void checkTarnUpdate();
+
+    void subscriptionBeforePublisher();
+    void subscriptionKnowsItsPublisher();
+    void subscriptionTextsAreEscaped();
+
+    void bindingDeliversStatus();
+    void bindingTwiceAndUnbinding();
+    void invalidWithEmptyTextKeepsToolTip();
+    void whatsThisHelpLinkSurvives();
+    void repeatedAlarmRestoresNormalColours();
+    void publisherPlugInUnloads();
+
+    void writeBackFunctions();
+
+private:
+    WidgetFixture* fixture = nullptr;
+};
+
+void TestWidgetBinding::initTestCase()
+{
+    fixture = new WidgetFixture;
+    fixture->publish(QStringLiteral("wpub.Speed"), tarl::UserDataProperty(QStringLiteral("line speed"), 1, 1, QVariant::Double),
+                     {12.5});
+    fixture->publish(QStringLiteral("wpub.Matrix"),
+                     tarl::UserDataProperty(QStringLiteral("matrix"), 3, 12, QVariant::Int, true), {1, 2, 3});
+    fixture->publish(QStringLiteral("wpub.Any"), tarl::UserDataProperty(QStringLiteral("any"), 1, 8, QVariant::Int),
+                     {0, 0, 0, 0, 0, 0, 0, 0});
+}
+
+void TestWidgetBinding::cleanupTestCase()
+{
+    delete fixture;
+}
+
+void TestWidgetBinding::newWidgetDefaults()
+{
+    ProbeWidget w;
+    QCOMPARE(w.getNamesSize(), 1);
+    QCOMPARE(w.getName(0), QStringLiteral(".NotYetAssigned"));
+    QCOMPARE(w.getName(1), QString());
+    QCOMPARE(w.getIndex(), 0);
+    QCOMPARE(w.getCount(), 0);
+    QVERIFY(w.getTarnSubscription(0) == nullptr);
+    QVERIFY(w.getTarnSubscription(-1) == nullptr);
+}
+
+void TestWidgetBinding::namesRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("positions");
+    QTest::addColumn<QString>("joined");
+    QTest::newRow("empty middle") << "A;;B" << 3 << "A;;B";
+    QTest::newRow("leading empty") << ";B" << 2 << "B";
+    QTest::newRow("empty text") << "" << 1 << "";
+    QTest::newRow("one name") << ".Speed" << 1 << ".Speed";
+}
+
+void TestWidgetBinding::namesRoundTrip()
+{
+    QFETCH(QString, text);
+    QFETCH(int, positions);
+    QFETCH(QString, joined);
+    ProbeWidget w;
+    w.setNames(text);
+    QCOMPARE(w.getNamesSize(), positions);
+    QCOMPARE(w.getNames(), joined);
+}
+
+void TestWidgetBinding::bindingPositions_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("positions");
+    QTest::newRow("mode and state") << "M" << "S" << QStringList{"a", "b", "M", "S"};
+    QTest::newRow("state only") << "" << "S" << QStringList{"a", "b", "S"};
+    QTest::newRow("mode only") << "M" << "" << QStringList{"a", "b", "M"};
+    QTest::newRow("neither") << "" << "" << QStringList{"a", "b"};
+}
+
+void TestWidgetBinding::bindingPositions()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, state);
+    QFETCH(QStringList, positions);
+    ProbeWidget w;
+    w.setNames(QStringLiteral("a;b"));
+    w.setModeName(mode);
+    w.setStateName(state);
+    QCOMPARE(w.getNamesSize(), positions.size());
+    for (int i = 0; i < positions.size(); ++i)
+        QCOMPARE(w.getName(i), positions.at(i));
+    QCOMPARE(w.getName(positions.size()), QString());
+    // Only name positions can be replaced.
+    w.setName(QStringLiteral("x"), 2);
+    QCOMPARE(w.getName(2), positions.value(2));
+}
+
+void TestWidgetBinding::modeAndStateNames()
+{
+    ProbeWidget w;
+    QVERIFY(!w.isModeName(QStringLiteral("DE1.Mode")));
+    QVERIFY(!w.isModeName(QString()));
+    w.setModeName(QStringLiteral(".Mode"));
+    w.setStateName(QStringLiteral(".State"));
+    QVERIFY(w.isModeName(QStringLiteral("DE1.Mode")));
+    QVERIFY(!w.isModeName(QStringLiteral("DE1.mode")));
+    QVERIFY(w.isStateName(QStringLiteral("DE1.State")));
+    QVERIFY(!w.isStateName(QStringLiteral("DE1.Mode")));
+}
+
+void TestWidgetBinding::checkTarnUpdate_data()
+{
+    QTest::addColumn<int>("widgetIndex");
+    QTest::addColumn<int>("widgetCount");
+    QTest::addColumn<int>("updateIndex");
+    QTest::addColumn<int>("updateSize");
+    QTest::addColumn<QVariantList>("expected");
+    QTest::addColumn<int>("expectedIndex");
+    QTest::newRow("window of three") << 5 << 3 << 0 << 10 << QVariantList{5, 6, 7} << 5;
+    QTest::newRow("to the end") << 5 << 0 << 0 << 10 << QVariantList{5, 6, 7, 8, 9} << 5;
+    QTest::newRow("whole publication") << 0 << 0 << 0 << 10 << QVariantList{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << 0;
+    QTest::newRow("update beyond the window") << 5 << 3 << 10 << 4 << QVariantList{} << 10;
+    QTest::newRow("update overlapping the start") << 5 << 3 << 3 << 4 << QVariantList{5, 6} << 5;
+}
+
+void TestWidgetBinding::checkTarnUpdate()
+{
+    QFETCH(int, widgetIndex);
+    QFETCH(int, widgetCount);
+    QFETCH(int, updateIndex);
+    QFETCH(int, updateSize);
+    QFETCH(QVariantList, expected);
+    QFETCH(int, expectedIndex);
+    ProbeWidget w;
+    w.setIndex(widgetIndex);
+    w.setCount(widgetCount);
+    tarl::TarnVArray v;
+    for (int k = 0; k < updateSize; ++k)
+        v.append(updateIndex + k);
+    int index = updateIndex;
+    QCOMPARE(w.checkTarnUpdate(v, index), expected.size());
+    QCOMPARE(toList(v), expected);
+    QCOMPARE(index, expectedIndex);
+}
+
+void TestWidgetBinding::subscriptionBeforePublisher()
+{
+    TarnWidgetSubscription s(fixture->formPlugin(), QStringLiteral("lblSpeed"), QStringLiteral("wpub.Nothing"), 0, 0);
+    QCOMPARE(s.pubPluginId(), 0);
+    QCOMPARE(s.pubEntryId(), 0);
+    QCOMPARE(s.pubNbrRows(), 1);
+    QCOMPARE(s.pubNbrCols(), 1);
+    QCOMPARE(s.widgetName(), QStringLiteral("lblSpeed"));
+    const QString text = s.pubWhatsThis(QStringLiteral("lblSpeed"));
+    QVERIFY(text.contains(QStringLiteral("Type:\t</p>")));
+    QVERIFY(text.contains(QStringLiteral("Columns:\t0</p>")));
+    QVERIFY(text.contains(QStringLiteral("Rows:\t0</p>")));
+    QVERIFY(text.contains(QStringLiteral("Visibility:\tlocal</p>")));
+    QVERIFY(text.contains(QStringLiteral("<p>/</p>")));
+}
+
+void TestWidgetBinding::subscriptionKnowsItsPublisher()
+{
+    ProbeWidget w;
+    w.setObjectName(QStringLiteral("tblMatrix"));
+    TarnWidgetSubscription* s = fixture->bind(&w, &w, QStringLiteral("wpub.Matrix"));
+    QCOMPARE(s->pubPluginId(), fixture->publisherId());
+    QVERIFY(s->pubEntryId() > 0);
+    QCOMPARE(s->pubNbrRows(), 12);
+    QCOMPARE(s->pubNbrCols(), 3);
+    QCOMPARE(s->pubType(), QVariant::Int);
+    const QString text = s->pubWhatsThis(QStringLiteral("tblMatrix"));
+    QVERIFY(text.contains(QStringLiteral("PluginId:\t%1</p>").arg(fixture->publisherId())));
+    QVERIFY(text.contains(QStringLiteral("Type:\tint</p>")));
+    QVERIFY(text.contains(QStringLiteral("Visibility:\tglobal</p>")));
+    QVERIFY(text.contains(QStringLiteral("Widget:\ttarn[%1:%2].tblMatrix</p>")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(fixture->formPlugin()->GetLocalPluginId())));
+    const QString tip = s->pubToolTip();
+    QVERIFY(tip.contains(QStringLiteral("font-size:12pt; font-weight:600;\">wpub.Matrix</span>")));
+    QVERIFY(tip.contains(QStringLiteral("<p>matrix</p>")));
+    // A bound widget shows the publication's texts once its publisher is there.
+    QCOMPARE(w.toolTip(), tip);
+    QCOMPARE(w.whatsThis(), text);
+}
+
+void TestWidgetBinding::subscriptionTextsAreEscaped()
+{
+    fixture->publish(QStringLiteral("wpub.Markup"),
+                     tarl::UserDataProperty(QStringLiteral("<img src=\"/dev/zero\">"), 1, 1, QVariant::Int), {1});
+    TarnWidgetSubscription s(fixture->formPlugin(), QStringLiteral("w"), QStringLiteral("wpub.Markup"), 0, 0);
+    s.Subscribe(QStringLiteral("test"));
+    QVERIFY(!s.pubToolTip().contains(QStringLiteral("<img")));
+    QVERIFY(s.pubToolTip().contains(QStringLiteral("&lt;img")));
+    QVERIFY(!s.pubWhatsThis(QStringLiteral("w")).contains(QStringLiteral("<img")));
+}
+
+void TestWidgetBinding::bindingDeliversStatus()
+{
+    fixture->publish(QStringLiteral("wpub.Status"), tarl::UserDataProperty(QStringLiteral("status"), 1, 1, QVariant::Int),
+                     {7});
+    ProbeWidget w;
+    const QColor normal = w.palette().color(QPalette::Window);
+    w.showSubscriptionInvalid(QStringLiteral("waiting"));
+    TarnWidgetSubscription* s = fixture->bind(&w, &w, QStringLiteral("wpub.Status"));
+    QCOMPARE(w.getName(0), QStringLiteral("wpub.Status"));
+    QCOMPARE(w.connecting.size(), 1);
+    QCOMPARE(w.received.size(), 1);
+    QCOMPARE(w.received.at(0).status, 1);
+    QCOMPARE(w.received.at(0).values, QVariantList{7});
+    QCOMPARE(w.palette().color(QPalette::Window), normal);
+
+    fixture->update(QStringLiteral("wpub.Status"), {8}, 0);
+    QCOMPARE(w.received.size(), 2);
+    QCOMPARE(w.received.at(1).status, 0);
+    QCOMPARE(w.received.at(1).values, QVariantList{8});
+
+    fixture->withdraw(QStringLiteral("wpub.Status"));
+    QCOMPARE(w.received.size(), 3);
+    QCOMPARE(w.received.at(2).status, -1);
+    QCOMPARE(w.toolTip(), QStringLiteral("*** publisher <wpub.Status> down ***"));
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::red));
+
+    // The publication comes back: the widget is joined again and turns valid.
+    fixture->publish(QStringLiteral("wpub.Status"), tarl::UserDataProperty(QStringLiteral("status"), 1, 1, QVariant::Int),
+                     {9});
+    QCOMPARE(w.received.size(), 4);
+    QCOMPARE(w.received.at(3).status, 1);
+    QCOMPARE(w.palette().color(QPalette::Window), normal);
+    QCOMPARE(w.toolTip(), s->pubToolTip());
+}
+
+void TestWidgetBinding::bindingTwiceAndUnbinding()
+{
+    ProbeWidget w;
+    TarnWidgetSubscription* s = fixture->bind(&w, &w, QStringLiteral("wpub.Any"));
+    QCOMPARE(w.received.size(), 1);
+    w.setTarnSubscription(s, 0);
+    QCOMPARE(w.connecting.size(), 1);
+    fixture->update(QStringLiteral("wpub.Any"), {1}, 0);
+    QCOMPARE(w.received.size(), 2); // still one connection
+
+    w.setTarnSubscription(nullptr, 0);
+    QCOMPARE(w.getName(0), QString());
+    QCOMPARE(w.disconnecting.size(), 1);
+    QVERIFY(w.getTarnSubscription(0) == nullptr);
+    fixture->update(QStringLiteral("wpub.Any"), {2}, 0);
+    QCOMPARE(w.received.size(), 2);
+
+    // Slots beyond the names grow the list; a deleted subscription leaves its slot empty.
+    auto* extra = new TarnWidgetSubscription(fixture->formPlugin(), QStringLiteral("w"), QStringLiteral("wpub.Any"), 0, 0);
+    w.setTarnSubscription(extra, 3);
+    QVERIFY(w.getTarnSubscription(3) == extra);
+    QVERIFY(w.getTarnSubscription(2) == nullptr);
+    delete extra;
+    QVERIFY(w.getTarnSubscription(3) == nullptr);
+}
+
+void TestWidgetBinding::invalidWithEmptyTextKeepsToolTip()
+{
+    ProbeWidget w;
+    w.setToolTip(QStringLiteral("before"));
+    w.showSubscriptionInvalid(QString());
+    QCOMPARE(w.toolTip(), QStringLiteral("before"));
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::red));
+    // A slot without a subscription shows nothing.
+    ProbeWidget other;
+    const QColor normal = other.palette().color(QPalette::Window);
+    other.showSubscriptionInvalid(0);
+    QCOMPARE(other.palette().color(QPalette::Window), normal);
+}
+
+void TestWidgetBinding::whatsThisHelpLinkSurvives()
+{
+    ProbeWidget w;
+    w.setWhatsThis(QStringLiteral("page.htm#x"));
+    w.showSubscriptionInvalid(QStringLiteral("down"));
+    QCOMPARE(w.hyperLink(), QStringLiteral("page.htm#x"));
+    QCOMPARE(w.whatsThis(), QStringLiteral("down"));
+    w.setWhatsThis(QStringLiteral("other.htm"));
+    w.showSubscriptionInvalid(QStringLiteral("down"));
+    QCOMPARE(w.hyperLink(), QStringLiteral("page.htm#x"));
+
+    QSignalSpy help(&w, &ProbeWidget::setHelpHyperLinkSignal);
+    QVERIFY(help.isValid());
+}
+
+void TestWidgetBinding::repeatedAlarmRestoresNormalColours()
+{
+    ProbeWidget w;
+    const QColor normal = w.palette().color(QPalette::Window);
+    w.showSubscriptionInvalid(QStringLiteral("*** object <w> lost connection to publisher <x> ***"));
+    w.showSubscriptionInvalid(QStringLiteral("*** publisher <x> down ***"));
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::red));
+    QCOMPARE(w.statusColor(), normal);
+    w.showSubscriptionValid(0);
+    QCOMPARE(w.palette().color(QPalette::Window), normal);
+}
+
+void TestWidgetBinding::publisherPlugInUnloads()
+{
+    auto* other = new tarl::test::RecordingPlugin;
+    tarl::Publication* pub = nullptr;
+    other->onLoad = [&](tarl::test::RecordingPlugin* self) {
+        pub = new tarl::Publication(self, QStringLiteral("wpub2.Level"),
+                                    tarl::UserDataProperty(QStringLiteral("level"), 1, 1, QVariant::Int));
+        tarl::TarnVArray v;
+        v.append(3);
+        pub->Update(v, 0, QStringLiteral("publisher"));
+    };
+    other->onUnload = [&](tarl::test::RecordingPlugin*) { delete pub; };
+    const tarl::PLUGINID id = fixture->harness().registerPlugin(other, QStringLiteral("wpub2"));
+    ProbeWidget w;
+    const QColor normal = w.palette().color(QPalette::Window);
+    fixture->bind(&w, &w, QStringLiteral("wpub2.Level"));
+    QCOMPARE(w.received.size(), 1);
+    QCOMPARE(w.received.at(0).values, QVariantList{3});
+
+    fixture->harness().unload(id);
+    QTRY_COMPARE_WITH_TIMEOUT(w.received.size(), 2, 5000);
+    QCOMPARE(w.received.at(1).status, -1);
+    QCOMPARE(w.toolTip(), QStringLiteral("*** publisher <wpub2.Level> down ***"));
+    QCOMPARE(w.whatsThis(), w.toolTip());
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::red));
+    QCOMPARE(w.statusColor(), normal);
+}
+
+void TestWidgetBinding::writeBackFunctions()
+{
+    fixture->publish(QStringLiteral("wpub.Write"), tarl::UserDataProperty(QStringLiteral("write"), 1, 4), {0, 0, 0, 0});
+    ProbeWidget w;
+    TarnWidgetSubscription* s = fixture->bind(&w, &w, QStringLiteral("wpub.Write"));
+    fixture->clearWrites();
+    requestBoolUpdate(s, true, 0);
+    requestIntUpdate(s, 42, 1);
+    requestDoubleUpdate(s, 2.5, 2);
+    requestStringUpdate(s, QStringLiteral("text"), 3);
+    fixture->settle();
+    const QList<RequestedWrite> writes = fixture->writes();
+    QCOMPARE(writes.size(), 4);
+    const QList<QVariant> expected{true, 42, 2.5, QStringLiteral("text")};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(writes.at(i).index, i);
+        QCOMPARE(writes.at(i).values.size(), 1);
+        QCOMPARE(writes.at(i).values.at(0).type(), expected.at(i).type());
+        QCOMPARE(writes.at(i).values.at(0), expected.at(i));
+        QCOMPARE(writes.at(i).thread, static_cast<QThread*>(fixture->publisher()));
+        QCOMPARE(writes.at(i).source.toString(), QStringLiteral("form<test>::"));
+    }
+    QCOMPARE(fixture->stored(QStringLiteral("wpub.Write")), (QVariantList{true, 42, 2.5, QStringLiteral("text")}));
+}
+
+QTEST_MAIN(TestWidgetBinding)
+#include "tst_widgetbinding.moc"
