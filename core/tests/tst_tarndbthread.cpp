@@ -3,10 +3,14 @@
 #include "tarndbthread.h"
 #include "testsupport.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace tarl;
 using namespace tarl::test;
@@ -229,6 +233,32 @@ private slots:
         runIn(p, [&] { delete pub; });
     }
 
+    // A process killed (SIGKILL) right after a requested update of a tracked setting was
+    // accepted: the next start of the plug-in publishes the requested value.
+    void acceptedRequestSurvivesKill()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("killed.db");
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--kill-after-request", path});
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(child.readAllStandardOutput().contains("accepted 42"), "the child did not get its request accepted");
+
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "line1", path);
+        QVariant value;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(1, 1);
+            SQLPublication pub(p, ".Setting", UserDataProperty("s", 1, 1), values, true, true, "line1",
+                               TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            pub.RequestData(value, 0);
+        });
+        QCOMPARE(value.toDouble(), 42.0);
+    }
+
     void aliasDatabaseOfThePlugin()
     {
         PlatformHarness h;
@@ -257,5 +287,39 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTarnDBThread)
+// The child of acceptedRequestSurvivesKill: a plug-in with a tracked setting takes a
+// requested update and the process is killed the moment the request is accepted.
+static int killAfterRequest(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    PlatformHarness h;
+    auto* p = new RecordingPlugin;
+    h.registerPlugin(p, "line1", path);
+    SQLPublication* pub = nullptr;
+    runIn(p, [&] {
+        p->CreateDatabaseFile(path);
+        TarnVArray values = range(1, 1);
+        pub = new SQLPublication(p, ".Setting", UserDataProperty("s", 1, 1), values, true, true, "line1",
+                                 TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QObject::connect(pub, &Publication::RequestedUpdateCompleted, pub,
+                         [](const TarnVArray& v, int, const QVariant&) {
+                             const QByteArray line = "accepted " + v.value(0).toByteArray() + "\n";
+                             (void)!::write(STDOUT_FILENO, line.constData(), size_t(line.size()));
+                             ::kill(::getpid(), SIGKILL);
+                         });
+    });
+    h.requestUpdate("line1.Setting", range(42, 1), 0);
+    QTest::qWait(5000);
+    return 1; // not reached: the request kills the process
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--kill-after-request") == 0)
+        return killAfterRequest(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestTarnDBThread test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_tarndbthread.moc"
