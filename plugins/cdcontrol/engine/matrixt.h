@@ -274,22 +274,22 @@ public:
     {
         if (m.d->rowCount != d->rowCount || m.d->colCount != d->colCount)
             throw matrix_error("matrixT::operator+= : Inconsistent matrix sizes in addition!");
-        const matrixT keep(m); // m may be *this: keep its record alive and unchanged
+        // m may share this record or be *this: element-wise, each element is read before it is
+        // written, and a detach leaves m on the old record, which m keeps alive.
         detach();
         for (unsigned r = 0; r < d->rowCount; ++r)
             for (unsigned c = 0; c < d->colCount; ++c)
-                d->rows[r][c] += keep.d->rows[r][c];
+                d->rows[r][c] += m.d->rows[r][c];
         return *this;
     }
     matrixT& operator-=(const matrixT& m)
     {
         if (m.d->rowCount != d->rowCount || m.d->colCount != d->colCount)
             throw matrix_error("matrixT::operator-= : Inconsistent matrix sizes in subtraction!");
-        const matrixT keep(m);
         detach();
         for (unsigned r = 0; r < d->rowCount; ++r)
             for (unsigned c = 0; c < d->colCount; ++c)
-                d->rows[r][c] -= keep.d->rows[r][c];
+                d->rows[r][c] -= m.d->rows[r][c];
         return *this;
     }
     matrixT& operator*=(const matrixT& m)
@@ -303,22 +303,34 @@ public:
         return *this;
     }
 
+    // The binary forms give the same result as a copy of a with the compound operator applied;
+    // they build the result's record directly instead of sharing a's first.
     friend matrixT operator+(const matrixT& a, const matrixT& b)
     {
-        matrixT r(a);
-        r += b;
+        if (a.d->rowCount != b.d->rowCount || a.d->colCount != b.d->colCount)
+            throw matrix_error("matrixT::operator+= : Inconsistent matrix sizes in addition!");
+        matrixT r(clone(a.d));
+        for (unsigned i = 0; i < r.d->rowCount; ++i)
+            for (unsigned c = 0; c < r.d->colCount; ++c)
+                r.d->rows[i][c] += b.d->rows[i][c];
         return r;
     }
     friend matrixT operator-(const matrixT& a, const matrixT& b)
     {
-        matrixT r(a);
-        r -= b;
+        if (a.d->rowCount != b.d->rowCount || a.d->colCount != b.d->colCount)
+            throw matrix_error("matrixT::operator-= : Inconsistent matrix sizes in subtraction!");
+        matrixT r(clone(a.d));
+        for (unsigned i = 0; i < r.d->rowCount; ++i)
+            for (unsigned c = 0; c < r.d->colCount; ++c)
+                r.d->rows[i][c] -= b.d->rows[i][c];
         return r;
     }
     friend matrixT operator*(const matrixT& a, const matrixT& b)
     {
-        matrixT r(a);
-        r *= b;
+        if (a.d->colCount != b.d->rowCount)
+            throw matrix_error("matrixT::operator*= : Inconsistent matrix sizes in multiplication!");
+        matrixT r(a.d->rowCount, b.d->colCount);
+        multiply(a.d, b.d, r.d);
         return r;
     }
 
@@ -460,6 +472,15 @@ private:
         int refs;
     };
 
+    explicit matrixT(Record* record) : d(record) {}
+
+    static Record* clone(const Record* from)
+    {
+        Record* n = create(from->rowCount, from->colCount);
+        for (unsigned r = 0; r < from->rowCount; ++r)
+            std::copy(from->rows[r], from->rows[r] + from->colCount, n->rows[r]);
+        return n;
+    }
     static Record* create(unsigned rows, unsigned cols)
     {
         Record* r = new Record{nullptr, rows, cols, rows, cols, 1};
@@ -481,9 +502,7 @@ private:
     {
         if (d->refs <= 1)
             return;
-        Record* n = create(d->rowCount, d->colCount);
-        for (unsigned r = 0; r < d->rowCount; ++r)
-            std::copy(d->rows[r], d->rows[r] + d->colCount, n->rows[r]);
+        Record* n = clone(d);
         --d->refs;
         d = n;
     }

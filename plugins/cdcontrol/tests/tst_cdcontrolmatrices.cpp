@@ -1,0 +1,298 @@
+#include "recordingcalculations.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+using namespace cdcontrol;
+
+namespace {
+
+using Penalty = QVector<double>; // N x N, row after row
+
+// An engine with zones 10 databoxes apart, responding 9 databoxes either side, well inside 1 .. B.
+void setUp(RecordingCalculations& engine, int zones)
+{
+    engine.VerboseLevel = 0;
+    engine.start(zones, 10 * zones + 20);
+    engine.DataboxesPerZone = 10;
+    engine.ActuatorResponseWidth = 2;
+    for (int i = 0; i < zones; ++i)
+        engine.CdControlMapping[i] = 15 + 10 * i;
+}
+
+ComplexMatrix modelOf(const RecordingCalculations& engine)
+{
+    return engine.ModelMatrix;
+}
+
+// -(DᵀD + penalty)⁻¹ Dᵀ computed apart from the engine's large matrices.
+ComplexMatrix expectedControl(const ComplexMatrix& d, const Penalty& penalty)
+{
+    const unsigned n = d.ColumnCount();
+    ComplexMatrix k = d.Transpose() * d;
+    for (unsigned i = 0; i < n; ++i)
+        for (unsigned j = 0; j < n; ++j)
+            k(i, j) += penalty[int(i * n + j)];
+    ComplexMatrix inverse = !k;
+    ComplexMatrix c = inverse * d.Transpose();
+    c *= -1.0;
+    return c;
+}
+
+double maxDifference(const ComplexMatrix& a, const ComplexMatrix& b)
+{
+    double d = 0;
+    for (unsigned i = 0; i < a.RowCount(); ++i)
+        for (unsigned j = 0; j < a.ColumnCount(); ++j)
+            d = std::max(d, std::abs(a(i, j) - b(i, j)));
+    return d;
+}
+
+Penalty smoothingPenalty(int n, double controls, double weight)
+{
+    const double p = controls * -0.005;
+    Penalty q(n * n, 0.0);
+    for (int i = 0; i < n; ++i) {
+        q[i * n + i] = 1;
+        if (i > 0)
+            q[i * n + i - 1] = q[(i - 1) * n + i] = p;
+    }
+    Penalty s(n * n, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < n; ++k)
+                s[i * n + j] += q[i * n + k] * q[k * n + j] * weight;
+    return s;
+}
+
+// Frequencies beyond the table take its last weight.
+Penalty splittingPenalty(int n, const QVector<double>& table, double weight)
+{
+    const double omega = 2 * 3.141592653589793 / n;
+    const int half = n / 2;
+    Penalty f(n * n, 0.0);
+    for (int i = 0; i < n; ++i) {
+        const bool cosine = i <= half;
+        const int k = cosine ? i : i - half;
+        const double w = table[std::min(k, table.size() - 1)];
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b) {
+                const double ta = cosine ? std::cos(omega * i * a) : std::sin(omega * k * a);
+                const double tb = cosine ? std::cos(omega * i * b) : std::sin(omega * k * b);
+                f[a * n + b] += ta * w * tb * weight;
+            }
+    }
+    return f;
+}
+
+Penalty sum(const Penalty& a, const Penalty& b)
+{
+    Penalty s(a);
+    for (int i = 0; i < s.size(); ++i)
+        s[i] += b[i];
+    return s;
+}
+
+} // namespace
+
+class TestCdControlMatrices : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlMatrix_data();
+    void controlMatrix();
+    void leastSquaresCancelsAModelledError();
+    void mappingOffTheSheetGivesZeroMatrices();
+    void singularModelIsReportedAndDisablesControl();
+    void notStartedKeepsTheMatrices();
+    void verboseLevel3PrintsEveryMatrix();
+};
+
+void TestCdControlMatrices::controlMatrix_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("controls");
+    QTest::addColumn<double>("smoothing");
+    QTest::addColumn<double>("splitting");
+    QTest::addColumn<QVector<double>>("frequencies");
+    QTest::addColumn<Penalty>("penalty");
+
+    QTest::newRow("mode 0: plain least squares") << 3 << 0 << 90.0 << 0.2 << 1.0 << QVector<double>{1.0}
+                                                 << Penalty(9, 0.0);
+    QTest::newRow("controls 0 %: penalise positions") << 3 << 1 << 0.0 << 0.5 << 0.0 << QVector<double>{0.0}
+                                                      << Penalty{0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.5};
+    QTest::newRow("controls 100 %: penalise bending")
+        << 3 << 1 << 100.0 << 1.0 << 0.0 << QVector<double>{0.0}
+        << Penalty{1.25, -1, 0.25, -1, 1.5, -1, 0.25, -1, 1.25};
+    QTest::newRow("defaults, 6 zones") << 6 << 1 << 90.0 << 0.2 << 0.0 << QVector<double>{0, 0, 0}
+                                       << smoothingPenalty(6, 90, 0.2);
+    QTest::newRow("splitting, 4 zones") << 4 << 1 << 90.0 << 0.0 << 2.0 << QVector<double>{0.3, 0.8}
+                                        << splittingPenalty(4, {0.3, 0.8}, 2.0);
+    QTest::newRow("splitting, 5 zones") << 5 << 1 << 90.0 << 0.0 << 1.5 << QVector<double>{0.1, 0.6}
+                                        << splittingPenalty(5, {0.1, 0.6}, 1.5);
+    QTest::newRow("both, 8 zones") << 8 << 1 << 50.0 << 0.3 << 0.7 << QVector<double>{0, 0.2, 0.5, 1}
+                                   << sum(smoothingPenalty(8, 50, 0.3), splittingPenalty(8, {0, 0.2, 0.5, 1}, 0.7));
+}
+
+void TestCdControlMatrices::controlMatrix()
+{
+    QFETCH(int, zones);
+    QFETCH(int, mode);
+    QFETCH(double, controls);
+    QFETCH(double, smoothing);
+    QFETCH(double, splitting);
+    QFETCH(QVector<double>, frequencies);
+    QFETCH(Penalty, penalty);
+
+    RecordingCalculations engine;
+    setUp(engine, zones);
+    engine.CdControlOptimizationMode = mode;
+    engine.CdControlOptimizationControls = controls;
+    engine.CdControlOptimizationSmoothing = smoothing;
+    engine.CdControlOptimizationSplitting = splitting;
+    engine.CdControlOptimizationFrequencies.clear();
+    for (double f : frequencies)
+        engine.CdControlOptimizationFrequencies.append(f);
+    engine.clearCalls();
+    engine.CalculateCdControlMatrices();
+    QVERIFY(engine.calls.isEmpty()); // no result hook, no log line
+
+    const unsigned databoxes = unsigned(engine.NbrDataboxes);
+    const ComplexMatrix d = modelOf(engine);
+    QCOMPARE(d.RowCount(), databoxes);
+    // The model column of zone 2 is its response around its centre.
+    for (unsigned b = 0; b < databoxes; ++b)
+        QCOMPARE(d(b, 1).real(), engine.ResponseShape(b + 1.0 - engine.CdControlMapping[1], 0, 1));
+
+    const ComplexMatrix expected = expectedControl(d, penalty);
+    QCOMPARE(engine.ControlMatrix.RowCount(), unsigned(zones));
+    QCOMPARE(engine.ControlMatrix.ColumnCount(), databoxes);
+    QVERIFY2(maxDifference(engine.ControlMatrix, expected) < 1e-12,
+             qPrintable(QString::number(maxDifference(engine.ControlMatrix, expected))));
+    QVERIFY(maxDifference(engine.PositionMatrix, expected * d) < 1e-12);
+    if (mode == 0) {
+        ComplexMatrix minusIdentity(zones, zones);
+        for (int i = 0; i < zones; ++i)
+            minusIdentity(i, i) = -1.0;
+        QVERIFY(maxDifference(engine.PositionMatrix, minusIdentity) < 1e-12);
+    }
+}
+
+void TestCdControlMatrices::leastSquaresCancelsAModelledError()
+{
+    RecordingCalculations engine;
+    setUp(engine, 5);
+    engine.CdControlOptimizationMode = 0;
+    engine.CalculateCdControlMatrices();
+    // An error profile that zone moves x would cause is cancelled by -x.
+    ComplexMatrix x(5, 1);
+    const double moves[5] = {3, -2, 5, 0.5, -4};
+    for (unsigned i = 0; i < 5; ++i)
+        x(i, 0) = moves[i];
+    const ComplexMatrix error = engine.ModelMatrix * x;
+    const ComplexMatrix correction = engine.ControlMatrix * error;
+    for (unsigned i = 0; i < 5; ++i)
+        QVERIFY(std::abs(correction(i, 0).real() + moves[i]) < 1e-10);
+
+    // With the default smoothing the correction is smaller, but points the same way.
+    engine.CdControlOptimizationMode = 1;
+    engine.CalculateCdControlMatrices();
+    const ComplexMatrix smoothed = engine.ControlMatrix * error;
+    double along = 0, smoothedNorm = 0, movesNorm = 0;
+    for (unsigned i = 0; i < 5; ++i) {
+        along -= smoothed(i, 0).real() * moves[i];
+        smoothedNorm += std::norm(smoothed(i, 0));
+        movesNorm += moves[i] * moves[i];
+    }
+    QVERIFY(smoothedNorm < movesNorm);
+    QVERIFY(along > 0.9 * std::sqrt(smoothedNorm * movesNorm));
+}
+
+void TestCdControlMatrices::mappingOffTheSheetGivesZeroMatrices()
+{
+    RecordingCalculations engine;
+    setUp(engine, 3);
+    for (int i = 0; i < 3; ++i)
+        engine.CdControlMapping[i] = -300 + 30 * i;
+    engine.CalculateCdControlMatrices();
+    for (unsigned b = 0; b < engine.ModelMatrix.RowCount(); ++b)
+        for (unsigned z = 0; z < 3; ++z) {
+            QCOMPARE(engine.ModelMatrix(b, z), std::complex<double>(0));
+            QCOMPARE(engine.ControlMatrix(z, b), std::complex<double>(0));
+        }
+    // The zones themselves are still modelled: the position matrix is close to -I.
+    QVERIFY(std::abs(engine.PositionMatrix(0, 0).real()) > 0.5);
+}
+
+void TestCdControlMatrices::singularModelIsReportedAndDisablesControl()
+{
+    RecordingCalculations engine;
+    setUp(engine, 4);
+    engine.CdControlOptimizationMode = 0;
+    for (int i = 0; i < 4; ++i)
+        engine.CdControlMapping[i] = 25; // every zone acts in the same place
+    engine.CalculateCdControlMatrices();
+    QCOMPARE(engine.logLines.size(), 1);
+    QVERIFY(engine.logLines.first().startsWith("*** CD control matrices: "));
+    QVERIFY(engine.logLines.first().endsWith("control output disabled ***"));
+    bool modelFilled = false;
+    for (unsigned b = 0; b < engine.ModelMatrix.RowCount(); ++b) {
+        modelFilled = modelFilled || engine.ModelMatrix(b, 0) != 0.0;
+        for (unsigned z = 0; z < 4; ++z) {
+            QCOMPARE(engine.ControlMatrix(z, b), std::complex<double>(0));
+            QVERIFY(std::isfinite(engine.ModelMatrix(b, z).real()));
+        }
+    }
+    QVERIFY(modelFilled);
+    for (unsigned i = 0; i < 4; ++i)
+        for (unsigned j = 0; j < 4; ++j)
+            QCOMPARE(engine.PositionMatrix(i, j), std::complex<double>(0));
+}
+
+void TestCdControlMatrices::notStartedKeepsTheMatrices()
+{
+    RecordingCalculations engine;
+    setUp(engine, 3);
+    engine.CalculateCdControlMatrices();
+    const ComplexMatrix before = engine.ControlMatrix;
+    engine.Started = false;
+    engine.CdControlMapping[1] = 30;
+    engine.CalculateCdControlMatrices();
+    QCOMPARE(maxDifference(engine.ControlMatrix, before), 0.0);
+}
+
+void TestCdControlMatrices::verboseLevel3PrintsEveryMatrix()
+{
+    RecordingCalculations engine;
+    setUp(engine, 3);
+    engine.VerboseLevel = 3;
+    engine.CdControlOptimizationSplitting = 1;
+    std::ostringstream captured;
+    std::streambuf* previous = std::cout.rdbuf(captured.rdbuf());
+    engine.CalculateCdControlMatrices();
+    std::cout.rdbuf(previous);
+    const QString out = QString::fromStdString(captured.str());
+    const QStringList titles{" smoothing optimization matrix:", " splitting optimization matrix:",
+                             " model large matrix:",            " model trans matrix:",
+                             " model normal matrix:",           " model extended matrix:",
+                             " model invers matrix:",           " control large matrix:",
+                             " position matrix:",               " model matrix:",
+                             " control matrix:"};
+    int at = 0;
+    for (const QString& title : titles) {
+        const int found = out.indexOf("cdcontrol::CdControlCalculations::CalculateCdControlMatrices" + title + "\n", at);
+        QVERIFY2(found >= 0, qPrintable(title));
+        at = found + 1;
+    }
+    // A printed matrix ends with an empty line; elements in complex notation, tab after each.
+    QVERIFY(out.contains(" smoothing optimization matrix:\n(0.2405,0)\t(-0.18,0)\t(0.0405,0)\t\n"));
+    QVERIFY(out.contains(" control matrix:\n("));
+    QVERIFY(out.endsWith("\t\n\n"));
+}
+
+QTEST_GUILESS_MAIN(TestCdControlMatrices)
+#include "tst_cdcontrolmatrices.moc"
