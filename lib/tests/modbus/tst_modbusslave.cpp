@@ -254,9 +254,12 @@ void TestModbusSlave::errors()
     uint16_t got[2] = {0xDEAD, 0xDEAD};
     modbus_set_debug(ctx, 1);
     StderrCapture capture;
+    QElapsedTimer t;
+    t.start();
     errno = 0;
     const int rc = modbus_read_registers(ctx, addr, 2, got);
     const int err = errno;
+    const qint64 elapsed = t.elapsed();
     const QString text = QString::fromLocal8Bit(capture.finish());
     modbus_set_debug(ctx, 0);
 
@@ -265,6 +268,8 @@ void TestModbusSlave::errors()
     QCOMPARE(got[0], uint16_t(0xDEAD)); // a refused reply delivers nothing
     if (!message.isEmpty())
         QVERIFY2(text.contains(message), qPrintable(text));
+    if (err == ETIMEDOUT) // the response time-out of 0.4 s, no more and not much less
+        QVERIFY2(elapsed >= 380 && elapsed < 1500, qPrintable(QString::number(elapsed)));
 
     // The reply was taken whole: the next exchange is in step again.
     QCOMPARE(modbus_read_registers(ctx, 5, 2, got), 2);

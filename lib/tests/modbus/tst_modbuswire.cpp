@@ -92,6 +92,7 @@ private slots:
     void tcpHeader();
     void peerHangsUp_data();
     void peerHangsUp();
+    void linkRecoveryReconnects();
 };
 
 void TestModbusWire::rtuOverTcp_data()
@@ -192,6 +193,32 @@ void TestModbusWire::peerHangsUp()
     QVERIFY2(errno == ECONNRESET || errno == EPIPE, strerror(errno));
     QVERIFY(t.elapsed() < 400); // noticed at once, not at the time-out
     QCOMPARE(regs[0], uint16_t(0xDEAD));
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+void TestModbusWire::linkRecoveryReconnects()
+{
+    Peer peer;
+    modbus_t* ctx = modbus_new_rtu_tcp("127.0.0.1", peer.port);
+    modbus_set_slave(ctx, 1);
+    QCOMPARE(modbus_set_error_recovery(ctx, MODBUS_ERROR_RECOVERY_LINK), 0);
+    QCOMPARE(modbus_connect(ctx), 0);
+    QVERIFY(peer.accept());
+    peer.hangUp();
+
+    // The lost connection fails this exchange and is made again at once ...
+    uint16_t regs[2] = {};
+    QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), -1);
+    QCOMPARE(errno, ECONNRESET);
+    QVERIFY(peer.accept());
+    QVERIFY(modbus_get_socket(ctx) >= 0);
+
+    // ... so the next one goes through on the new connection.
+    peer.send(bytes("0103041234ABCD0020"));
+    QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), 2);
+    QCOMPARE(regs[0], uint16_t(0x1234));
+    QCOMPARE(peer.received().toHex().toUpper(), QByteArray("010300100002C5CE"));
     modbus_close(ctx);
     modbus_free(ctx);
 }
