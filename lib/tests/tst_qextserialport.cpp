@@ -20,8 +20,7 @@ PortSettings settings(BaudRateType baud = BAUD9600, DataBitsType data = DATA_8, 
 
 // One pseudo-terminal pair: the port under test opens the slave side by its
 // name, the test plays the device on the master side.
-struct Pty
-{
+struct Pty {
     int master = -1;
     int slave = -1; // held open so the line does not hang up between opens
     QString name;
@@ -45,7 +44,10 @@ struct Pty
     }
     bool ok() const { return master >= 0; }
 
-    void send(const QByteArray& bytes) const { QCOMPARE(::write(master, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size())); }
+    void send(const QByteArray& bytes) const
+    {
+        QCOMPARE(::write(master, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    }
 
     // Collects what the port wrote, waiting up to one second for it all.
     QByteArray receive(int expected) const
@@ -73,8 +75,7 @@ struct Pty
 
 } // namespace
 
-class TestQextSerialPort : public QObject
-{
+class TestQextSerialPort : public QObject {
     Q_OBJECT
 private slots:
     void openAndClose();
@@ -128,12 +129,18 @@ void TestQextSerialPort::lineSettingsApplied_data()
     QTest::addColumn<int>("flow");
     QTest::addColumn<uint>("speed");
 
-    QTest::newRow("9600,n,8,1") << int(BAUD9600) << int(DATA_8) << int(PAR_NONE) << int(STOP_1) << int(FLOW_OFF) << uint(B9600);
-    QTest::newRow("19200,n,7,2") << int(BAUD19200) << int(DATA_7) << int(PAR_NONE) << int(STOP_2) << int(FLOW_OFF) << uint(B19200);
-    QTest::newRow("9600,e,8,1") << int(BAUD9600) << int(DATA_8) << int(PAR_EVEN) << int(STOP_1) << int(FLOW_OFF) << uint(B9600);
-    QTest::newRow("1200,o,7,1") << int(BAUD1200) << int(DATA_7) << int(PAR_ODD) << int(STOP_1) << int(FLOW_OFF) << uint(B1200);
-    QTest::newRow("38400 rts/cts") << int(BAUD38400) << int(DATA_8) << int(PAR_NONE) << int(STOP_1) << int(FLOW_HARDWARE) << uint(B38400);
-    QTest::newRow("115200 xon/xoff") << int(BAUD115200) << int(DATA_8) << int(PAR_NONE) << int(STOP_1) << int(FLOW_XONXOFF) << uint(B115200);
+    QTest::newRow("9600,n,8,1") << int(BAUD9600) << int(DATA_8) << int(PAR_NONE) << int(STOP_1)
+                                << int(FLOW_OFF) << uint(B9600);
+    QTest::newRow("19200,n,7,2") << int(BAUD19200) << int(DATA_7) << int(PAR_NONE) << int(STOP_2)
+                                 << int(FLOW_OFF) << uint(B19200);
+    QTest::newRow("9600,e,8,1") << int(BAUD9600) << int(DATA_8) << int(PAR_EVEN) << int(STOP_1)
+                                << int(FLOW_OFF) << uint(B9600);
+    QTest::newRow("1200,o,7,1") << int(BAUD1200) << int(DATA_7) << int(PAR_ODD) << int(STOP_1)
+                                << int(FLOW_OFF) << uint(B1200);
+    QTest::newRow("38400 rts/cts") << int(BAUD38400) << int(DATA_8) << int(PAR_NONE) << int(STOP_1)
+                                   << int(FLOW_HARDWARE) << uint(B38400);
+    QTest::newRow("115200 xon/xoff") << int(BAUD115200) << int(DATA_8) << int(PAR_NONE) << int(STOP_1)
+                                     << int(FLOW_XONXOFF) << uint(B115200);
 }
 
 void TestQextSerialPort::lineSettingsApplied()
@@ -147,9 +154,8 @@ void TestQextSerialPort::lineSettingsApplied()
 
     Pty pty;
     QVERIFY(pty.ok());
-    QextSerialPort port(pty.name,
-                        settings(BaudRateType(baud), DataBitsType(dataBits), ParityType(parity),
-                                 StopBitsType(stopBits), FlowType(flow)));
+    QextSerialPort port(pty.name, settings(BaudRateType(baud), DataBitsType(dataBits), ParityType(parity),
+                                           StopBitsType(stopBits), FlowType(flow)));
     QVERIFY(port.open(QIODevice::ReadWrite));
 
     // The line's configuration as the terminal driver now holds it.
@@ -162,7 +168,7 @@ void TestQextSerialPort::lineSettingsApplied()
     QCOMPARE(bool(t.c_cflag & CSTOPB), stopBits == STOP_2);
     QCOMPARE(bool(t.c_cflag & CRTSCTS), flow == FLOW_HARDWARE);
     QCOMPARE(bool(t.c_iflag & IXON), flow == FLOW_XONXOFF);
-    QVERIFY(!(t.c_lflag & (ICANON | ECHO)));  // raw: bytes go through unchanged
+    QVERIFY(!(t.c_lflag & (ICANON | ECHO))); // raw: bytes go through unchanged
     QVERIFY(!(t.c_iflag & (ICRNL | INLCR)));
     QVERIFY(!(t.c_oflag & OPOST));
 

@@ -111,8 +111,11 @@ int responseLengthFromRequest(const modbus_t* ctx, const uint8_t* req)
     const int offset = ctx->backend->header_length;
     int length;
     switch (req[offset]) {
-    case MODBUS_FC_READ_HOLDING_REGISTERS: length = 2 + 2 * ((req[offset + 3] << 8) | req[offset + 4]); break;
-    default: length = 5; // function, address, quantity
+    case MODBUS_FC_READ_HOLDING_REGISTERS:
+        length = 2 + 2 * ((req[offset + 3] << 8) | req[offset + 4]);
+        break;
+    default:
+        length = 5; // function, address, quantity
     }
     return offset + length + ctx->backend->checksum_length;
 }
@@ -138,7 +141,8 @@ int sendMsg(modbus_t* ctx, uint8_t* msg, int msg_length)
                 sleepResponseTimeout(ctx);
                 if (modbus_connect(ctx) != -1)
                     rc = ctx->backend->send(ctx, msg, msg_length);
-            } else {
+            }
+            else {
                 sleepResponseTimeout(ctx);
                 modbus_flush(ctx);
             }
@@ -177,10 +181,12 @@ int receiveConfirmation(modbus_t* ctx, uint8_t* msg)
         struct timeval tv;
         if (useByteTimeout) {
             tv = ctx->byte_timeout;
-        } else {
+        }
+        else {
             struct timespec now;
             clock_gettime(CLOCK_MONOTONIC, &now);
-            long long left = responseUs - ((now.tv_sec - start.tv_sec) * 1000000LL + (now.tv_nsec - start.tv_nsec) / 1000);
+            long long left =
+                responseUs - ((now.tv_sec - start.tv_sec) * 1000000LL + (now.tv_nsec - start.tv_nsec) / 1000);
             if (left < 0)
                 left = 0;
             tv.tv_sec = left / 1000000;
@@ -194,7 +200,8 @@ int receiveConfirmation(modbus_t* ctx, uint8_t* msg)
                 if (errno == ETIMEDOUT) {
                     sleepResponseTimeout(ctx);
                     modbus_flush(ctx);
-                } else if (errno == EBADF) {
+                }
+                else if (errno == EBADF) {
                     modbus_close(ctx);
                     modbus_connect(ctx);
                 }
@@ -214,8 +221,8 @@ int receiveConfirmation(modbus_t* ctx, uint8_t* msg)
         }
         if (n == -1) {
             errorPrint(ctx, "read");
-            if ((ctx->error_recovery & MODBUS_ERROR_RECOVERY_LINK)
-                && (errno == ECONNRESET || errno == ECONNREFUSED || errno == EBADF)) {
+            if ((ctx->error_recovery & MODBUS_ERROR_RECOVERY_LINK) &&
+                (errno == ECONNRESET || errno == ECONNREFUSED || errno == EBADF)) {
                 const int saved = errno;
                 modbus_close(ctx);
                 modbus_connect(ctx);
@@ -249,7 +256,8 @@ int receiveConfirmation(modbus_t* ctx, uint8_t* msg)
                 }
                 step = StepData;
                 break;
-            case StepData: break;
+            case StepData:
+                break;
             }
         }
         if (length_to_read > 0 && timeoutSet(ctx->byte_timeout))
@@ -287,7 +295,8 @@ int checkConfirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp, int
         if (rsp_length == offset + 2 + be->checksum_length && req[offset] == (function - 0x80)) {
             const int code = rsp[offset + 1];
             errno = (code > 0 && code < MODBUS_EXCEPTION_MAX) ? MODBUS_ENOBASE + code : EMBBADEXC;
-        } else {
+        }
+        else {
             errno = EMBBADEXC;
         }
         errorPrint(ctx, nullptr);
@@ -296,14 +305,16 @@ int checkConfirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp, int
 
     if (rsp_length != expected) {
         if (ctx->debug)
-            debugPrint("Message length not corresponding to the computed length (%d != %d)\n", rsp_length, expected);
+            debugPrint("Message length not corresponding to the computed length (%d != %d)\n", rsp_length,
+                       expected);
         protocolRecovery(ctx);
         errno = EMBBADDATA;
         return -1;
     }
     if (function != req[offset]) {
         if (ctx->debug)
-            debugPrint("Received function not corresponding to the request (0x%X != 0x%X)\n", function, req[offset]);
+            debugPrint("Received function not corresponding to the request (0x%X != 0x%X)\n", function,
+                       req[offset]);
         protocolRecovery(ctx);
         errno = EMBBADDATA;
         return -1;
@@ -314,7 +325,8 @@ int checkConfirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp, int
     if (function == MODBUS_FC_READ_HOLDING_REGISTERS) {
         req_nb = (req[offset + 3] << 8) + req[offset + 4];
         rsp_nb = rsp[offset + 1] / 2;
-    } else {
+    }
+    else {
         req_nb = (req[offset + 3] << 8) + req[offset + 4];
         rsp_nb = (rsp[offset + 3] << 8) | rsp[offset + 4];
     }
@@ -468,22 +480,38 @@ int modbus_set_debug(modbus_t* ctx, int flag)
 const char* modbus_strerror(int errnum)
 {
     switch (errnum) {
-    case EMBXILFUN: return "Illegal function";
-    case EMBXILADD: return "Illegal data address";
-    case EMBXILVAL: return "Illegal data value";
-    case EMBXSFAIL: return "Slave device or server failure";
-    case EMBXACK: return "Acknowledge";
-    case EMBXSBUSY: return "Slave device or server is busy";
-    case EMBXNACK: return "Negative acknowledge";
-    case EMBXMEMPAR: return "Memory parity error";
-    case EMBXGPATH: return "Gateway path unavailable";
-    case EMBXGTAR: return "Target device failed to respond";
-    case EMBBADCRC: return "Invalid CRC";
-    case EMBBADDATA: return "Invalid data";
-    case EMBBADEXC: return "Invalid exception code";
-    case EMBMDATA: return "Too many data";
-    case EMBBADSLAVE: return "Response not from requested slave";
-    default: return strerror(errnum);
+    case EMBXILFUN:
+        return "Illegal function";
+    case EMBXILADD:
+        return "Illegal data address";
+    case EMBXILVAL:
+        return "Illegal data value";
+    case EMBXSFAIL:
+        return "Slave device or server failure";
+    case EMBXACK:
+        return "Acknowledge";
+    case EMBXSBUSY:
+        return "Slave device or server is busy";
+    case EMBXNACK:
+        return "Negative acknowledge";
+    case EMBXMEMPAR:
+        return "Memory parity error";
+    case EMBXGPATH:
+        return "Gateway path unavailable";
+    case EMBXGTAR:
+        return "Target device failed to respond";
+    case EMBBADCRC:
+        return "Invalid CRC";
+    case EMBBADDATA:
+        return "Invalid data";
+    case EMBBADEXC:
+        return "Invalid exception code";
+    case EMBMDATA:
+        return "Too many data";
+    case EMBBADSLAVE:
+        return "Response not from requested slave";
+    default:
+        return strerror(errnum);
     }
 }
 
@@ -508,7 +536,8 @@ int modbus_read_registers(modbus_t* ctx, int addr, int nb, uint16_t* dest)
 
     uint8_t req[MODBUS_MAX_MESSAGE_LENGTH];
     uint8_t rsp[MODBUS_MAX_MESSAGE_LENGTH];
-    const int req_length = ctx->backend->build_request_basis(ctx, MODBUS_FC_READ_HOLDING_REGISTERS, addr, nb, req);
+    const int req_length =
+        ctx->backend->build_request_basis(ctx, MODBUS_FC_READ_HOLDING_REGISTERS, addr, nb, req);
     int rc = sendMsg(ctx, req, req_length);
     if (rc <= 0)
         return -1;
@@ -532,7 +561,8 @@ int modbus_write_registers(modbus_t* ctx, int addr, int nb, const uint16_t* data
     }
     if (nb > MODBUS_MAX_WRITE_REGISTERS) {
         if (ctx->debug)
-            debugPrint("ERROR Trying to write to too many registers (%d > %d)\n", nb, MODBUS_MAX_WRITE_REGISTERS);
+            debugPrint("ERROR Trying to write to too many registers (%d > %d)\n", nb,
+                       MODBUS_MAX_WRITE_REGISTERS);
         errno = EMBMDATA;
         return -1;
     }
@@ -543,7 +573,8 @@ int modbus_write_registers(modbus_t* ctx, int addr, int nb, const uint16_t* data
 
     uint8_t req[MODBUS_MAX_MESSAGE_LENGTH];
     uint8_t rsp[MODBUS_MAX_MESSAGE_LENGTH];
-    int req_length = ctx->backend->build_request_basis(ctx, MODBUS_FC_WRITE_MULTIPLE_REGISTERS, addr, nb, req);
+    int req_length =
+        ctx->backend->build_request_basis(ctx, MODBUS_FC_WRITE_MULTIPLE_REGISTERS, addr, nb, req);
     req[req_length++] = uint8_t(nb * 2);
     for (int i = 0; i < nb; ++i) {
         req[req_length++] = uint8_t(data[i] >> 8);

@@ -8,7 +8,12 @@
 #include <sys/time.h>
 #include <termios.h>
 
-enum modbus_backend_type { MODBUS_BACKEND_RTU = 0, MODBUS_BACKEND_RTU_TCP = 1, MODBUS_BACKEND_TCP = 2, MODBUS_BACKEND_ASCII = 3 };
+enum modbus_backend_type {
+    MODBUS_BACKEND_RTU = 0,
+    MODBUS_BACKEND_RTU_TCP = 1,
+    MODBUS_BACKEND_TCP = 2,
+    MODBUS_BACKEND_ASCII = 3
+};
 
 // Function codes the master sends.
 enum { MODBUS_FC_READ_HOLDING_REGISTERS = 0x03, MODBUS_FC_WRITE_MULTIPLE_REGISTERS = 0x10 };
@@ -17,8 +22,7 @@ enum { MODBUS_FC_READ_HOLDING_REGISTERS = 0x03, MODBUS_FC_WRITE_MULTIPLE_REGISTE
 // (7) and the largest PDU (253).
 constexpr int MODBUS_MAX_MESSAGE_LENGTH = 260;
 
-struct modbus_backend_t
-{
+struct modbus_backend_t {
     unsigned int backend_type;
     int header_length;   // bytes in front of the function code
     int checksum_length; // bytes behind the data
@@ -39,8 +43,7 @@ struct modbus_backend_t
     void (*free)(modbus_t* ctx);
 };
 
-struct _modbus
-{
+struct _modbus {
     int slave;
     int s; // socket or port descriptor, -1 while closed
     int debug;
@@ -51,15 +54,13 @@ struct _modbus
     void* backend_data;
 };
 
-struct modbus_tcp_t
-{
+struct modbus_tcp_t {
     uint16_t t_id;
     int port;
     char ip[16];
 };
 
-struct modbus_serial_t
-{
+struct modbus_serial_t {
     char* device;
     int baud;
     uint8_t data_bit;

@@ -23,8 +23,7 @@ constexpr int kAsciiReceiveBuffer = 512;
 // LRC, CR and LF. A reply of 125 registers takes 257 of these.
 constexpr int kAsciiMaxMessage = 1 + 1 + 253 + 1 + 2;
 
-struct modbus_ascii_t
-{
+struct modbus_ascii_t {
     modbus_serial_t serial;
     uint8_t buffer[kAsciiReceiveBuffer];
     int count;

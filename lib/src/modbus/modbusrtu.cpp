@@ -181,7 +181,8 @@ long rtuSend(modbus_t* ctx, const uint8_t* req, int req_length)
         errno = EBADF;
         return -1;
     }
-    return tarl::serialline::writeAll(ctx->s, reinterpret_cast<const char*>(req), req_length, responseTimeoutMs(ctx));
+    return tarl::serialline::writeAll(ctx->s, reinterpret_cast<const char*>(req), req_length,
+                                      responseTimeoutMs(ctx));
 }
 
 long rtuRecv(modbus_t* ctx, uint8_t* rsp, int rsp_length)

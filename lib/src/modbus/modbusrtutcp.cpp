@@ -52,7 +52,8 @@ modbus_t* modbus_new_rtu_tcp(const char* ip, int port)
             errno = EINVAL;
             return nullptr;
         }
-    } else {
+    }
+    else {
         tcp->ip[0] = '0';
     }
     tcp->port = port;

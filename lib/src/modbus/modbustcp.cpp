@@ -117,7 +117,8 @@ int tcpConnect(modbus_t* ctx)
             errno = saved;
             return -1;
         }
-    } else if (rc != 0) {
+    }
+    else if (rc != 0) {
         const int saved = errno;
         ::close(s);
         errno = saved;
@@ -280,7 +281,8 @@ modbus_t* modbus_new_tcp(const char* ip, int port)
             errno = EINVAL;
             return nullptr;
         }
-    } else {
+    }
+    else {
         tcp->ip[0] = '0';
     }
     tcp->port = port;

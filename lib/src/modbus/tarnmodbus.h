@@ -59,10 +59,12 @@ typedef struct _modbus modbus_t;
 #define EMBBADSLAVE (EMBXGTAR + 6)
 
 // Contexts. Each returns null with errno EINVAL for bad arguments.
-TARNLIB_EXPORT modbus_t* modbus_new_rtu(const char* device, int baud, char parity, int data_bit, int stop_bit);
+TARNLIB_EXPORT modbus_t* modbus_new_rtu(const char* device, int baud, char parity, int data_bit,
+                                        int stop_bit);
 TARNLIB_EXPORT modbus_t* modbus_new_tcp(const char* ip, int port);
 TARNLIB_EXPORT modbus_t* modbus_new_rtu_tcp(const char* ip, int port);
-TARNLIB_EXPORT modbus_t* modbus_new_ascii(const char* device, int baud, char parity, int data_bit, int stop_bit);
+TARNLIB_EXPORT modbus_t* modbus_new_ascii(const char* device, int baud, char parity, int data_bit,
+                                          int stop_bit);
 TARNLIB_EXPORT int modbus_ascii_set_serial_mode(modbus_t* ctx, int mode);
 
 TARNLIB_EXPORT int modbus_connect(modbus_t* ctx);

@@ -21,15 +21,27 @@ tarl::serialline::LineSettings lineSettings(const PortSettings& s)
     l.baud = int(s.BaudRate);
     l.dataBits = int(s.DataBits);
     switch (s.Parity) {
-    case PAR_NONE: l.parity = 'N'; break;
-    case PAR_ODD: l.parity = 'O'; break;
-    case PAR_EVEN: l.parity = 'E'; break;
+    case PAR_NONE:
+        l.parity = 'N';
+        break;
+    case PAR_ODD:
+        l.parity = 'O';
+        break;
+    case PAR_EVEN:
+        l.parity = 'E';
+        break;
     }
     l.stopBits = s.StopBits == STOP_2 ? 2 : 1;
     switch (s.FlowControl) {
-    case FLOW_OFF: l.flow = tarl::serialline::Flow::Off; break;
-    case FLOW_HARDWARE: l.flow = tarl::serialline::Flow::Hardware; break;
-    case FLOW_XONXOFF: l.flow = tarl::serialline::Flow::XonXoff; break;
+    case FLOW_OFF:
+        l.flow = tarl::serialline::Flow::Off;
+        break;
+    case FLOW_HARDWARE:
+        l.flow = tarl::serialline::Flow::Hardware;
+        break;
+    case FLOW_XONXOFF:
+        l.flow = tarl::serialline::Flow::XonXoff;
+        break;
     }
     return l;
 }
@@ -41,7 +53,8 @@ QString devicePath(const QString& name)
 
 } // namespace
 
-QextSerialPort::QextSerialPort(const QString& name, const PortSettings& settings, QueryMode mode, QObject* parent)
+QextSerialPort::QextSerialPort(const QString& name, const PortSettings& settings, QueryMode mode,
+                               QObject* parent)
     : QIODevice(parent), m_name(name), m_settings(settings), m_mode(mode)
 {
 }
@@ -130,7 +143,8 @@ qint64 QextSerialPort::readData(char* data, qint64 maxSize)
     if (maxSize <= 0)
         return 0;
     if (m_mode == Polling && m_settings.Timeout_Millisec > 0) {
-        const int rc = tarl::serialline::waitReadable(m_fd, int(qMin<long>(m_settings.Timeout_Millisec, INT_MAX)));
+        const int rc =
+            tarl::serialline::waitReadable(m_fd, int(qMin<long>(m_settings.Timeout_Millisec, INT_MAX)));
         if (rc < 0)
             return -1;
         if (rc == 0)

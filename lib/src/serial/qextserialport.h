@@ -35,8 +35,7 @@ enum StopBitsType { STOP_1, STOP_2 };
 
 enum FlowType { FLOW_OFF, FLOW_HARDWARE, FLOW_XONXOFF };
 
-struct PortSettings
-{
+struct PortSettings {
     BaudRateType BaudRate;
     DataBitsType DataBits;
     ParityType Parity;
@@ -45,8 +44,7 @@ struct PortSettings
     long Timeout_Millisec;
 };
 
-class TARNLIB_EXPORT QextSerialPort : public QIODevice
-{
+class TARNLIB_EXPORT QextSerialPort : public QIODevice {
     Q_OBJECT
 public:
     // Polling: a read waits up to the time-out for the first byte.

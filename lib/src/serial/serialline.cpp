@@ -10,15 +10,14 @@ namespace serialline {
 
 bool speedForBaud(int baud, speed_t* speed)
 {
-    static const struct
-    {
+    static const struct {
         int baud;
         speed_t speed;
     } table[] = {
-        {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},
-        {200, B200},       {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
-        {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
-        {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
+        {50, B50},         {75, B75},         {110, B110},         {134, B134},       {150, B150},
+        {200, B200},       {300, B300},       {600, B600},         {1200, B1200},     {1800, B1800},
+        {2400, B2400},     {4800, B4800},     {9600, B9600},       {19200, B19200},   {38400, B38400},
+        {57600, B57600},   {115200, B115200}, {230400, B230400},   {460800, B460800}, {500000, B500000},
         {576000, B576000}, {921600, B921600}, {1000000, B1000000},
     };
     for (const auto& row : table) {
@@ -47,11 +46,20 @@ bool configureTermios(struct termios* tios, const LineSettings& s)
 
     tios->c_cflag &= ~CSIZE;
     switch (s.dataBits) {
-    case 5: tios->c_cflag |= CS5; break;
-    case 6: tios->c_cflag |= CS6; break;
-    case 7: tios->c_cflag |= CS7; break;
-    case 8: tios->c_cflag |= CS8; break;
-    default: return false;
+    case 5:
+        tios->c_cflag |= CS5;
+        break;
+    case 6:
+        tios->c_cflag |= CS6;
+        break;
+    case 7:
+        tios->c_cflag |= CS7;
+        break;
+    case 8:
+        tios->c_cflag |= CS8;
+        break;
+    default:
+        return false;
     }
 
     switch (s.parity) {
@@ -68,7 +76,8 @@ bool configureTermios(struct termios* tios, const LineSettings& s)
         tios->c_cflag |= PARENB | PARODD;
         tios->c_iflag |= INPCK;
         break;
-    default: return false;
+    default:
+        return false;
     }
 
     if (s.stopBits == 1)
@@ -80,9 +89,14 @@ bool configureTermios(struct termios* tios, const LineSettings& s)
 
     tios->c_cflag &= ~CRTSCTS;
     switch (s.flow) {
-    case Flow::Off: break;
-    case Flow::Hardware: tios->c_cflag |= CRTSCTS; break;
-    case Flow::XonXoff: tios->c_iflag |= IXON | IXOFF; break;
+    case Flow::Off:
+        break;
+    case Flow::Hardware:
+        tios->c_cflag |= CRTSCTS;
+        break;
+    case Flow::XonXoff:
+        tios->c_iflag |= IXON | IXOFF;
+        break;
     }
 
     // Reads never block in the kernel; waiting is done with poll().

@@ -11,8 +11,7 @@ namespace serialline {
 
 enum class Flow { Off, Hardware, XonXoff };
 
-struct LineSettings
-{
+struct LineSettings {
     int baud = 9600;
     int dataBits = 8;  // 5 to 8
     char parity = 'N'; // 'N', 'E' or 'O'

@@ -1,7 +1,7 @@
 // A Modbus slave built on libmodbus's server, the independent peer of the
 // master's tests. It serves 1000 holding registers (register i holds
 // 0x1000 + i) and answers reads at a few addresses with faults:
-//   900  reply with a broken CRC (RTU) 
+//   900  reply with a broken CRC (RTU)
 //   901  reply from the next slave address (RTU)
 //   902  no reply
 //   903  reply with another transaction id (TCP)
@@ -85,8 +85,8 @@ bool fault(modbus_t* ctx, bool rtu, const uint8_t* query, modbus_mapping_t* map)
     if (addr != kFaultTransactionId)
         return false;
     const int length = int(pdu.size()) + 1;
-    std::vector<uint8_t> frame = {query[0], uint8_t(query[1] + 1), 0, 0, uint8_t(length >> 8), uint8_t(length & 0xFF),
-                                  query[6]};
+    std::vector<uint8_t> frame = {
+        query[0], uint8_t(query[1] + 1), 0, 0, uint8_t(length >> 8), uint8_t(length & 0xFF), query[6]};
     frame.insert(frame.end(), pdu.begin(), pdu.end());
     writeRaw(ctx, frame);
     return true;
@@ -100,7 +100,8 @@ void serve(modbus_t* ctx, bool rtu, modbus_mapping_t* map)
         if (rc > 0) {
             if (!fault(ctx, rtu, query, map))
                 modbus_reply(ctx, query, rc, map);
-        } else if (rc == -1 && !rtu) {
+        }
+        else if (rc == -1 && !rtu) {
             return; // the connection ended
         }
     }

@@ -9,8 +9,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-class StderrCapture
-{
+class StderrCapture {
 public:
     StderrCapture()
     {

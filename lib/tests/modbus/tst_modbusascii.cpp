@@ -16,8 +16,7 @@
 
 namespace {
 
-struct Pty
-{
+struct Pty {
     int master = -1;
     int slave = -1;
     QByteArray name;
@@ -83,8 +82,7 @@ QByteArray readReply(const QVector<uint16_t>& regs)
 
 } // namespace
 
-class TestModbusAscii : public QObject
-{
+class TestModbusAscii : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -168,13 +166,15 @@ void TestModbusAscii::failures_data()
     QTest::addColumn<int>("expectedErrno");
     QTest::addColumn<QByteArray>("message");
 
-    QTest::newRow("wrong LRC") << QByteArray(":0103041234ABCD3B\r\n") << int(EMBBADCRC) << QByteArray("ERROR lcr received FF != 0\n");
+    QTest::newRow("wrong LRC") << QByteArray(":0103041234ABCD3B\r\n") << int(EMBBADCRC)
+                               << QByteArray("ERROR lcr received FF != 0\n");
     // 02 03 04 12 34 AB CD: LRC 39.
     QTest::newRow("other slave") << QByteArray(":0203041234ABCD39\r\n") << int(EMBBADSLAVE)
                                  << QByteArray("The responding slave 2 isn't the requested slave 1\n");
     // Two digits in place of the colon keep the rest of the frame in step;
     // the message is ignored and so confirms nothing.
-    QTest::newRow("no leading colon") << QByteArray("000103041234ABCD3A\r\n") << int(EMBBADDATA) << QByteArray("No leading colon\n");
+    QTest::newRow("no leading colon")
+        << QByteArray("000103041234ABCD3A\r\n") << int(EMBBADDATA) << QByteArray("No leading colon\n");
     // 01 83 02: LRC 7A.
     QTest::newRow("exception") << QByteArray(":0183027A\r\n") << int(EMBXILADD) << QByteArray();
     QTest::newRow("silence") << QByteArray() << int(ETIMEDOUT) << QByteArray();
@@ -212,7 +212,8 @@ void TestModbusAscii::mostRegistersInOneReply()
         values[i] = uint16_t(0x0F0F * i + 3);
     m_pty->send(readReply(values));
     QVector<uint16_t> got(values.size());
-    QCOMPARE(modbus_read_registers(m_ctx, 0, MODBUS_MAX_READ_REGISTERS, got.data()), MODBUS_MAX_READ_REGISTERS);
+    QCOMPARE(modbus_read_registers(m_ctx, 0, MODBUS_MAX_READ_REGISTERS, got.data()),
+             MODBUS_MAX_READ_REGISTERS);
     QCOMPARE(got, values);
 }
 

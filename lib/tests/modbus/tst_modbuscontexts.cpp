@@ -19,10 +19,14 @@ enum Kind { Rtu, Tcp, RtuTcp, Ascii };
 modbus_t* make(int kind)
 {
     switch (kind) {
-    case Rtu: return modbus_new_rtu("/dev/null", 9600, 'N', 8, 1);
-    case Tcp: return modbus_new_tcp("127.0.0.1", 502);
-    case RtuTcp: return modbus_new_rtu_tcp("127.0.0.1", 4001);
-    default: return modbus_new_ascii("/dev/null", 9600, 'E', 7, 1);
+    case Rtu:
+        return modbus_new_rtu("/dev/null", 9600, 'N', 8, 1);
+    case Tcp:
+        return modbus_new_tcp("127.0.0.1", 502);
+    case RtuTcp:
+        return modbus_new_rtu_tcp("127.0.0.1", 4001);
+    default:
+        return modbus_new_ascii("/dev/null", 9600, 'E', 7, 1);
     }
 }
 
@@ -45,8 +49,7 @@ int closedPort()
 
 Q_DECLARE_METATYPE(Kind)
 
-class TestModbusContexts : public QObject
-{
+class TestModbusContexts : public QObject {
     Q_OBJECT
 private slots:
     void newWithAddress_data();
@@ -75,12 +78,17 @@ void TestModbusContexts::newWithAddress_data()
 
     for (bool rtuOverTcp : {true, false}) {
         const char* k = rtuOverTcp ? "rtu-tcp" : "tcp";
-        QTest::addRow("%s address", k) << rtuOverTcp << QByteArray("127.0.0.1") << false << true << QByteArray() << QByteArray("127.0.0.1");
-        QTest::addRow("%s 15 characters", k) << rtuOverTcp << QByteArray("192.168.100.200") << false << true << QByteArray() << QByteArray("192.168.100.200");
-        QTest::addRow("%s 16 characters", k) << rtuOverTcp << QByteArray("192.168.100.2001") << false << false
-                                             << QByteArray("The IP string has been truncated\n") << QByteArray();
-        QTest::addRow("%s empty", k) << rtuOverTcp << QByteArray("") << false << false << QByteArray("The IP string is empty\n") << QByteArray();
-        QTest::addRow("%s null", k) << rtuOverTcp << QByteArray() << true << true << QByteArray() << QByteArray("0");
+        QTest::addRow("%s address", k) << rtuOverTcp << QByteArray("127.0.0.1") << false << true
+                                       << QByteArray() << QByteArray("127.0.0.1");
+        QTest::addRow("%s 15 characters", k) << rtuOverTcp << QByteArray("192.168.100.200") << false << true
+                                             << QByteArray() << QByteArray("192.168.100.200");
+        QTest::addRow("%s 16 characters", k)
+            << rtuOverTcp << QByteArray("192.168.100.2001") << false << false
+            << QByteArray("The IP string has been truncated\n") << QByteArray();
+        QTest::addRow("%s empty", k) << rtuOverTcp << QByteArray("") << false << false
+                                     << QByteArray("The IP string is empty\n") << QByteArray();
+        QTest::addRow("%s null", k) << rtuOverTcp << QByteArray() << true << true << QByteArray()
+                                    << QByteArray("0");
     }
 }
 
@@ -113,7 +121,8 @@ void TestModbusContexts::newWithAddress()
     modbus_set_response_timeout(ctx, 0, 200000);
     StderrCapture connecting;
     modbus_connect(ctx);
-    QVERIFY2(connecting.finish().startsWith("Connecting to " + connectingTo + ":" + QByteArray::number(port) + "\n"),
+    QVERIFY2(connecting.finish().startsWith("Connecting to " + connectingTo + ":" + QByteArray::number(port) +
+                                            "\n"),
              connecting.finish().constData());
     modbus_close(ctx);
     modbus_free(ctx);
@@ -129,18 +138,30 @@ void TestModbusContexts::newSerial_data()
     QTest::addColumn<bool>("made");
     QTest::addColumn<QByteArray>("message");
 
-    QTest::newRow("ascii 8N1") << true << QByteArray("/dev/ttyS0") << false << 9600 << 'N' << true << QByteArray();
-    QTest::newRow("ascii even") << true << QByteArray("ttyS1") << false << 19200 << 'E' << true << QByteArray();
-    QTest::newRow("ascii odd") << true << QByteArray("ttyS1") << false << 19200 << 'O' << true << QByteArray();
-    QTest::newRow("ascii baud 0") << true << QByteArray("/dev/ttyS0") << false << 0 << 'N' << true << QByteArray();
-    QTest::newRow("ascii parity X") << true << QByteArray("/dev/ttyS0") << false << 9600 << 'X' << false << QByteArray();
-    QTest::newRow("ascii parity e") << true << QByteArray("/dev/ttyS0") << false << 9600 << 'e' << false << QByteArray();
-    QTest::newRow("ascii empty device") << true << QByteArray("") << false << 9600 << 'N' << false << QByteArray("The device string is empty\n");
-    QTest::newRow("ascii null device") << true << QByteArray() << true << 9600 << 'N' << false << QByteArray("The device string is empty\n");
-    QTest::newRow("rtu 8N1") << false << QByteArray("/dev/ttyS0") << false << 38400 << 'N' << true << QByteArray();
-    QTest::newRow("rtu baud 0") << false << QByteArray("/dev/ttyS0") << false << 0 << 'N' << false << QByteArray("The baud rate value must not be zero\n");
-    QTest::newRow("rtu parity X") << false << QByteArray("/dev/ttyS0") << false << 9600 << 'X' << false << QByteArray();
-    QTest::newRow("rtu empty device") << false << QByteArray("") << false << 9600 << 'N' << false << QByteArray("The device string is empty\n");
+    QTest::newRow("ascii 8N1") << true << QByteArray("/dev/ttyS0") << false << 9600 << 'N' << true
+                               << QByteArray();
+    QTest::newRow("ascii even") << true << QByteArray("ttyS1") << false << 19200 << 'E' << true
+                                << QByteArray();
+    QTest::newRow("ascii odd") << true << QByteArray("ttyS1") << false << 19200 << 'O' << true
+                               << QByteArray();
+    QTest::newRow("ascii baud 0") << true << QByteArray("/dev/ttyS0") << false << 0 << 'N' << true
+                                  << QByteArray();
+    QTest::newRow("ascii parity X") << true << QByteArray("/dev/ttyS0") << false << 9600 << 'X' << false
+                                    << QByteArray();
+    QTest::newRow("ascii parity e") << true << QByteArray("/dev/ttyS0") << false << 9600 << 'e' << false
+                                    << QByteArray();
+    QTest::newRow("ascii empty device") << true << QByteArray("") << false << 9600 << 'N' << false
+                                        << QByteArray("The device string is empty\n");
+    QTest::newRow("ascii null device")
+        << true << QByteArray() << true << 9600 << 'N' << false << QByteArray("The device string is empty\n");
+    QTest::newRow("rtu 8N1") << false << QByteArray("/dev/ttyS0") << false << 38400 << 'N' << true
+                             << QByteArray();
+    QTest::newRow("rtu baud 0") << false << QByteArray("/dev/ttyS0") << false << 0 << 'N' << false
+                                << QByteArray("The baud rate value must not be zero\n");
+    QTest::newRow("rtu parity X") << false << QByteArray("/dev/ttyS0") << false << 9600 << 'X' << false
+                                  << QByteArray();
+    QTest::newRow("rtu empty device") << false << QByteArray("") << false << 9600 << 'N' << false
+                                      << QByteArray("The device string is empty\n");
 }
 
 void TestModbusContexts::newSerial()
@@ -156,7 +177,8 @@ void TestModbusContexts::newSerial()
     const char* name = isNull ? nullptr : device.constData();
     StderrCapture capture;
     errno = 0;
-    modbus_t* ctx = ascii ? modbus_new_ascii(name, baud, parity, 8, 1) : modbus_new_rtu(name, baud, parity, 8, 1);
+    modbus_t* ctx =
+        ascii ? modbus_new_ascii(name, baud, parity, 8, 1) : modbus_new_rtu(name, baud, parity, 8, 1);
     const int err = errno;
     QCOMPARE(capture.finish(), message);
     QCOMPARE(ctx != nullptr, made);
@@ -174,8 +196,7 @@ void TestModbusContexts::slaveAddresses_data()
     QTest::addColumn<int>("slave");
     QTest::addColumn<bool>("accepted");
 
-    const struct
-    {
+    const struct {
         Kind kind;
         const char* name;
     } kinds[] = {{Rtu, "rtu"}, {RtuTcp, "rtu-tcp"}, {Ascii, "ascii"}, {Tcp, "tcp"}};
@@ -203,7 +224,8 @@ void TestModbusContexts::slaveAddresses()
     QCOMPARE(modbus_set_slave(ctx, slave), accepted ? 0 : -1);
     if (accepted) {
         QCOMPARE(modbus_get_slave(ctx), slave);
-    } else {
+    }
+    else {
         QCOMPARE(errno, EINVAL);
         QCOMPARE(modbus_get_slave(ctx), 17); // left as it was
     }
@@ -271,8 +293,10 @@ void TestModbusContexts::refusedBeforeTheWire_data()
     QTest::addColumn<int>("expectedErrno");
     QTest::addColumn<QByteArray>("message");
 
-    QTest::newRow("read 126") << false << 0 << 126 << int(EMBMDATA) << QByteArray("ERROR Too many registers requested (126 > 125)\n");
-    QTest::newRow("write 124") << true << 0 << 124 << int(EMBMDATA) << QByteArray("ERROR Trying to write to too many registers (124 > 123)\n");
+    QTest::newRow("read 126") << false << 0 << 126 << int(EMBMDATA)
+                              << QByteArray("ERROR Too many registers requested (126 > 125)\n");
+    QTest::newRow("write 124") << true << 0 << 124 << int(EMBMDATA)
+                               << QByteArray("ERROR Trying to write to too many registers (124 > 123)\n");
     QTest::newRow("read 0") << false << 0 << 0 << int(EINVAL) << QByteArray();
     QTest::newRow("write -1") << true << 0 << -1 << int(EINVAL) << QByteArray();
     QTest::newRow("read past 16 bits") << false << 0x10000 << 1 << int(EINVAL) << QByteArray();
@@ -296,7 +320,8 @@ void TestModbusContexts::refusedBeforeTheWire()
         modbus_set_debug(ctx, 1);
         StderrCapture capture;
         errno = 0;
-        const int rc = write ? modbus_write_registers(ctx, addr, nb, regs) : modbus_read_registers(ctx, addr, nb, regs);
+        const int rc =
+            write ? modbus_write_registers(ctx, addr, nb, regs) : modbus_read_registers(ctx, addr, nb, regs);
         const int err = errno;
         const QByteArray text = capture.finish();
         QCOMPARE(rc, -1);
@@ -308,7 +333,8 @@ void TestModbusContexts::refusedBeforeTheWire()
 
     // No context at all.
     errno = 0;
-    QCOMPARE(write ? modbus_write_registers(nullptr, 0, 1, regs) : modbus_read_registers(nullptr, 0, 1, regs), -1);
+    QCOMPARE(write ? modbus_write_registers(nullptr, 0, 1, regs) : modbus_read_registers(nullptr, 0, 1, regs),
+             -1);
     QCOMPARE(errno, EINVAL);
 }
 

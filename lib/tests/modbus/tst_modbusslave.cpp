@@ -17,8 +17,7 @@ namespace {
 
 constexpr int kSlave = 1;
 
-struct ContextDeleter
-{
+struct ContextDeleter {
     void operator()(modbus_t* ctx) const
     {
         modbus_close(ctx);
@@ -34,7 +33,8 @@ uint16_t initialValue(int addr)
 
 // Waits (bounded) until a process has written a line matching rx on the
 // channel given, and returns the first capture.
-QString waitForLine(QProcess* p, QProcess::ProcessChannel channel, const QRegularExpression& rx, int ms = 5000)
+QString waitForLine(QProcess* p, QProcess::ProcessChannel channel, const QRegularExpression& rx,
+                    int ms = 5000)
 {
     p->setReadChannel(channel);
     QByteArray seen;
@@ -55,8 +55,7 @@ QString waitForLine(QProcess* p, QProcess::ProcessChannel channel, const QRegula
 
 } // namespace
 
-class TestModbusSlave : public QObject
-{
+class TestModbusSlave : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -108,7 +107,9 @@ void TestModbusSlave::initTestCase()
 
     // Modbus TCP: the slave listens on an ephemeral loopback port.
     QProcess* tcpSlave = start(slave, {QStringLiteral("tcp")});
-    const int tcpPort = waitForLine(tcpSlave, QProcess::StandardOutput, QRegularExpression(QStringLiteral("PORT (\\d+)"))).toInt();
+    const int tcpPort =
+        waitForLine(tcpSlave, QProcess::StandardOutput, QRegularExpression(QStringLiteral("PORT (\\d+)")))
+            .toInt();
     QVERIFY(tcpPort > 0);
     m_tcp.reset(modbus_new_tcp("127.0.0.1", tcpPort));
     QVERIFY(m_tcp);
@@ -117,12 +118,15 @@ void TestModbusSlave::initTestCase()
     // RTU: a pseudo-terminal pair, the slave on one end, the master on the other.
     const QString ptyA = m_dir.filePath(QStringLiteral("rtu-slave"));
     const QString ptyB = m_dir.filePath(QStringLiteral("rtu-master"));
-    QProcess* pair = start(socat, {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("-T"), QStringLiteral("60"),
-                                   QStringLiteral("PTY,raw,echo=0,link=") + ptyA,
+    QProcess* pair = start(socat, {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("-T"),
+                                   QStringLiteral("60"), QStringLiteral("PTY,raw,echo=0,link=") + ptyA,
                                    QStringLiteral("PTY,raw,echo=0,link=") + ptyB});
-    QVERIFY(!waitForLine(pair, QProcess::StandardError, QRegularExpression(QStringLiteral("(starting data transfer loop)"))).isEmpty());
+    QVERIFY(!waitForLine(pair, QProcess::StandardError,
+                         QRegularExpression(QStringLiteral("(starting data transfer loop)")))
+                 .isEmpty());
     QProcess* rtuSlave = start(slave, {QStringLiteral("rtu"), ptyA, QString::number(kSlave)});
-    QVERIFY(!waitForLine(rtuSlave, QProcess::StandardOutput, QRegularExpression(QStringLiteral("(READY)"))).isEmpty());
+    QVERIFY(!waitForLine(rtuSlave, QProcess::StandardOutput, QRegularExpression(QStringLiteral("(READY)")))
+                 .isEmpty());
     m_rtu.reset(modbus_new_rtu(QFile::encodeName(ptyB).constData(), 38400, 'N', 8, 1));
     QVERIFY(m_rtu);
     QCOMPARE(modbus_connect(m_rtu.get()), 0);
@@ -130,14 +134,17 @@ void TestModbusSlave::initTestCase()
 
     // RTU over TCP: socat turns a loopback port into the slave's serial line.
     const QString ptyC = m_dir.filePath(QStringLiteral("rtutcp-slave"));
-    QProcess* bridge = start(socat, {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("-T"), QStringLiteral("60"),
-                                     QStringLiteral("PTY,raw,echo=0,link=") + ptyC,
+    QProcess* bridge = start(socat, {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("-T"),
+                                     QStringLiteral("60"), QStringLiteral("PTY,raw,echo=0,link=") + ptyC,
                                      QStringLiteral("TCP-LISTEN:0,bind=127.0.0.1")});
-    const int bridgePort = waitForLine(bridge, QProcess::StandardError,
-                                       QRegularExpression(QStringLiteral("listening on \\S+ 127\\.0\\.0\\.1:(\\d+)"))).toInt();
+    const int bridgePort =
+        waitForLine(bridge, QProcess::StandardError,
+                    QRegularExpression(QStringLiteral("listening on \\S+ 127\\.0\\.0\\.1:(\\d+)")))
+            .toInt();
     QVERIFY(bridgePort > 0);
     QProcess* rtuTcpSlave = start(slave, {QStringLiteral("rtu"), ptyC, QString::number(kSlave)});
-    QVERIFY(!waitForLine(rtuTcpSlave, QProcess::StandardOutput, QRegularExpression(QStringLiteral("(READY)"))).isEmpty());
+    QVERIFY(!waitForLine(rtuTcpSlave, QProcess::StandardOutput, QRegularExpression(QStringLiteral("(READY)")))
+                 .isEmpty());
     m_rtuTcp.reset(modbus_new_rtu_tcp("127.0.0.1", bridgePort));
     QVERIFY(m_rtuTcp);
     QCOMPARE(modbus_connect(m_rtuTcp.get()), 0);
@@ -166,7 +173,8 @@ void TestModbusSlave::readRegisters_data()
     for (const char* t : {"tcp", "rtu", "rtu-tcp"}) {
         QTest::addRow("%s one", t) << QString::fromLatin1(t) << 0 << 1;
         QTest::addRow("%s block", t) << QString::fromLatin1(t) << 0x10 << 16;
-        QTest::addRow("%s most in one request", t) << QString::fromLatin1(t) << 500 << MODBUS_MAX_READ_REGISTERS;
+        QTest::addRow("%s most in one request", t)
+            << QString::fromLatin1(t) << 500 << MODBUS_MAX_READ_REGISTERS;
         QTest::addRow("%s last register", t) << QString::fromLatin1(t) << 999 << 1;
     }
 }
@@ -195,7 +203,8 @@ void TestModbusSlave::writeRegisters_data()
     int i = 0;
     for (const char* t : {"tcp", "rtu", "rtu-tcp"}) {
         QTest::addRow("%s one", t) << QString::fromLatin1(t) << base[i] << 1;
-        QTest::addRow("%s most in one request", t) << QString::fromLatin1(t) << base[i] + 10 << MODBUS_MAX_WRITE_REGISTERS;
+        QTest::addRow("%s most in one request", t)
+            << QString::fromLatin1(t) << base[i] + 10 << MODBUS_MAX_WRITE_REGISTERS;
         ++i;
     }
 }
@@ -230,15 +239,18 @@ void TestModbusSlave::errors_data()
     QTest::addColumn<QString>("message");
 
     for (const char* t : {"rtu", "rtu-tcp"}) {
-        QTest::addRow("%s bad CRC", t) << QString::fromLatin1(t) << 900 << int(EMBBADCRC) << QStringLiteral("ERROR CRC received ");
-        QTest::addRow("%s wrong slave", t) << QString::fromLatin1(t) << 901 << int(EMBBADSLAVE)
-                                           << QStringLiteral("The responding slave 2 isn't the requested slave 1\n");
+        QTest::addRow("%s bad CRC", t)
+            << QString::fromLatin1(t) << 900 << int(EMBBADCRC) << QStringLiteral("ERROR CRC received ");
+        QTest::addRow("%s wrong slave", t)
+            << QString::fromLatin1(t) << 901 << int(EMBBADSLAVE)
+            << QStringLiteral("The responding slave 2 isn't the requested slave 1\n");
     }
     QTest::newRow("tcp other transaction") << QStringLiteral("tcp") << 903 << int(EMBBADDATA)
                                            << QStringLiteral("Invalid transaction ID received");
     for (const char* t : {"tcp", "rtu", "rtu-tcp"}) {
         QTest::addRow("%s no answer", t) << QString::fromLatin1(t) << 902 << int(ETIMEDOUT) << QString();
-        QTest::addRow("%s illegal address", t) << QString::fromLatin1(t) << 2000 << int(EMBXILADD) << QString();
+        QTest::addRow("%s illegal address", t)
+            << QString::fromLatin1(t) << 2000 << int(EMBXILADD) << QString();
     }
 }
 

@@ -22,8 +22,7 @@ QByteArray bytes(const char* hex)
     return QByteArray::fromHex(hex);
 }
 
-struct Peer
-{
+struct Peer {
     int listener = -1;
     int conn = -1;
     int port = 0;
@@ -57,7 +56,10 @@ struct Peer
         return conn >= 0;
     }
 
-    void send(const QByteArray& b) const { QCOMPARE(::send(conn, b.constData(), size_t(b.size()), 0), ssize_t(b.size())); }
+    void send(const QByteArray& b) const
+    {
+        QCOMPARE(::send(conn, b.constData(), size_t(b.size()), 0), ssize_t(b.size()));
+    }
 
     // Everything that has arrived within a short while.
     QByteArray received() const
@@ -83,8 +85,7 @@ struct Peer
 
 } // namespace
 
-class TestModbusWire : public QObject
-{
+class TestModbusWire : public QObject {
     Q_OBJECT
 private slots:
     void rtuOverTcp_data();
@@ -105,9 +106,14 @@ void TestModbusWire::rtuOverTcp_data()
     // Read 2 holding registers from 0x0010: the RTU frame as it stands, CRC
     // low byte first, no transaction header.
     QTest::newRow("read, slave 1") << 1 << false << bytes("0103041234ABCD0020") << bytes("010300100002C5CE");
-    QTest::newRow("read, slave never set") << -1 << false << bytes("FF03041234ABCD1FEF") << bytes("FF0300100002D010");
+    QTest::newRow("read, slave never set")
+        << -1 << false << bytes("FF03041234ABCD1FEF") << bytes("FF0300100002D010");
     // Write 0x000A, 0x0102 from 0x0001.
-    QTest::newRow("write, slave 1") << 1 << true << bytes("011000010002" "1008") << bytes("01100001000204000A0102" "9230");
+    QTest::newRow("write, slave 1") << 1 << true
+                                    << bytes("011000010002"
+                                             "1008")
+                                    << bytes("01100001000204000A0102"
+                                             "9230");
 }
 
 void TestModbusWire::rtuOverTcp()
@@ -129,7 +135,8 @@ void TestModbusWire::rtuOverTcp()
     if (write) {
         const uint16_t regs[2] = {0x000A, 0x0102};
         QCOMPARE(modbus_write_registers(ctx, 0x0001, 2, regs), 2);
-    } else {
+    }
+    else {
         uint16_t regs[2] = {};
         QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), 2);
         QCOMPARE(regs[0], uint16_t(0x1234));
@@ -156,7 +163,9 @@ void TestModbusWire::tcpHeader()
         uint16_t regs[2] = {};
         QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), 2);
         QCOMPARE(regs[1], uint16_t(0xABCD));
-        QCOMPARE(peer.received().toHex().toUpper(), QByteArray(id + "000000" "06FF0300100002").toUpper());
+        QCOMPARE(peer.received().toHex().toUpper(), QByteArray(id + "000000"
+                                                                    "06FF0300100002")
+                                                        .toUpper());
     }
     modbus_close(ctx);
     modbus_free(ctx);
@@ -177,7 +186,8 @@ void TestModbusWire::peerHangsUp()
     QFETCH(QByteArray, partial);
 
     Peer peer;
-    modbus_t* ctx = rtuOverTcp ? modbus_new_rtu_tcp("127.0.0.1", peer.port) : modbus_new_tcp("127.0.0.1", peer.port);
+    modbus_t* ctx =
+        rtuOverTcp ? modbus_new_rtu_tcp("127.0.0.1", peer.port) : modbus_new_tcp("127.0.0.1", peer.port);
     modbus_set_slave(ctx, 1);
     QCOMPARE(modbus_connect(ctx), 0);
     QVERIFY(peer.accept());
