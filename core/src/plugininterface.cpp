@@ -30,6 +30,18 @@ PluginInterface::PluginInterface(QObject* parent)
 
 PluginInterface::~PluginInterface()
 {
+    {
+        // A plug-in destroyed without being unloaded must not stay in the table, where every
+        // walk of the name service would reach a dead object.
+        QWriteLocker locker(&detail::pluginTableLock());
+        auto& table = detail::pluginTable();
+        const PLUGINID id = GetLocalPluginId();
+        if (table.value(id, nullptr) == this) {
+            table.remove(id);
+            qCWarning(lcTarnCore) << "tarl::PluginInterface::~PluginInterface" << GetLocalPluginName()
+                                  << "destroyed while registered; taken out of the plug-in table";
+        }
+    }
     if (isRunning() && QThread::currentThread() != this) {
         quit();
         if (!wait(kDestroyWaitMs)) {

@@ -26,6 +26,33 @@ signals:
     void send(tarl::TarnVArray v, UserDataProperty p);
 };
 
+namespace tarl {
+class IdReceiver : public QObject {
+    Q_OBJECT
+public:
+    PLUGINID pluginId = 0;
+    TARNID entryId = 0;
+    TarnVArray values;
+    UserDataProperty property;
+    QAtomicInt done;
+public slots:
+    void receive(PLUGINID p, TARNID e, const TarnVArray& v, const UserDataProperty& d)
+    {
+        pluginId = p;
+        entryId = e;
+        values = v;
+        property = d;
+        done = 1;
+    }
+};
+
+class IdSender : public QObject {
+    Q_OBJECT
+signals:
+    void send(PLUGINID p, TARNID e, const TarnVArray& v, const UserDataProperty& d);
+};
+} // namespace tarl
+
 class TestTarnTypes : public QObject {
     Q_OBJECT
 private slots:
@@ -66,6 +93,28 @@ private slots:
         QVERIFY(std::adjacent_find(ids.begin(), ids.end()) == ids.end());
         QVERIFY(ids.first() > first);
         QVERIFY(first >= 1);
+    }
+
+    void queuedIdentifiersByTheirSignatureNames()
+    {
+        // The names signal signatures use are known without any explicit registration here.
+        QThread worker;
+        IdReceiver receiver;
+        receiver.moveToThread(&worker);
+        worker.start();
+        IdSender sender;
+        QVERIFY(connect(&sender, SIGNAL(send(PLUGINID, TARNID, TarnVArray, UserDataProperty)), &receiver,
+                        SLOT(receive(PLUGINID, TARNID, TarnVArray, UserDataProperty))));
+        TarnVArray v;
+        v.append(QString("x"));
+        emit sender.send(7, 11, v, UserDataProperty("d"));
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.done, 5000);
+        worker.quit();
+        QVERIFY(worker.wait(5000));
+        QCOMPARE(receiver.pluginId, 7);
+        QCOMPARE(receiver.entryId, 11);
+        QCOMPARE(receiver.values.at(0).toString(), QString("x"));
+        QCOMPARE(receiver.property.description, QString("d"));
     }
 
     void queuedDeliveryAcrossThreads()

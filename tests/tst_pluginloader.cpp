@@ -1,0 +1,106 @@
+#include "pluginentry.h"
+#include "plugininterface.h"
+#include "pluginloader.h"
+#include "pluginregistry.h"
+#include "subscriberregistry.h"
+#include "subscription.h"
+#include "tarnsettings.h"
+#include "testsupport.h"
+
+#include <QLibraryInfo>
+#include <QSettings>
+#include <QtTest>
+
+using namespace tarl;
+using tarl::test::PlatformHarness;
+
+class TestPluginLoader : public QObject {
+    Q_OBJECT
+private slots:
+    void notAPlugin_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("missing file") << "/nonexistent/tarnx.so";
+        QTest::newRow("text file") << qEnvironmentVariable("TARN_SOURCE_DIR") + "/README.md";
+        QTest::newRow("library without plug-in data") << qEnvironmentVariable("TARN_BUILD_DIR") + "/lib/libtarncore.so";
+        QTest::newRow("a Qt plug-in of another interface")
+            << QLibraryInfo::location(QLibraryInfo::PluginsPath) + "/sqldrivers/libqsqlite.so";
+    }
+    void notAPlugin()
+    {
+        QFETCH(QString, file);
+        PluginLoader loader(file);
+        QVERIFY(loader.pluginInterface() == nullptr);
+    }
+
+    void twoEntriesOfOneFileAreTwoPlugins()
+    {
+        PlatformHarness harness;
+        const QString file = PlatformHarness::pluginFile("testpublisher");
+        PluginInterface* a = harness.loadPlugin(file, "pa");
+        PluginInterface* b = harness.loadPlugin(file, "pb");
+        QVERIFY(a && b);
+        QVERIFY(a != b);
+        QVERIFY(a->thread() != b->thread());
+        QVERIFY(a->GetLocalPluginId() != b->GetLocalPluginId());
+        QCOMPARE(a->GetLocalPluginName(), QString("testpublisher"));
+        QCOMPARE(QString(a->metaObject()->className()), QString("TestPublisher"));
+        // The meta-object cast answers the interface identifier.
+        QVERIFY(a->qt_metacast("TarnPlugin.PluginInterface/1.0") == a);
+        QVERIFY(harness.waitForPublication("pa.Counter"));
+        QVERIFY(harness.waitForPublication("pb.Counter"));
+    }
+
+    void publisherToSubscriberThroughLoadedFiles()
+    {
+        PlatformHarness harness;
+        {
+            TarnSettings settings("TarnPlugins");
+            settings.scfg()->setValue("testpublisher/fast/interval", 20);
+            settings.scfg()->setValue("testsubscriber/listener/name", "fast.Counter");
+        }
+        PluginInterface* sub = harness.loadPlugin(PlatformHarness::pluginFile("testsubscriber"), "listener");
+        QVERIFY(sub);
+        QSignalSpy received(sub, SIGNAL(Received(QString, TarnVArray, int, int, QVariant)));
+        QVERIFY(received.isValid());
+        QVERIFY(harness.loadPlugin(PlatformHarness::pluginFile("testpublisher"), "fast"));
+        QTRY_VERIFY_WITH_TIMEOUT(received.count() >= 3, 5000);
+        // Joined when the publication appeared: the first update carries status 1.
+        QCOMPARE(received.at(0).at(3).toInt(), 1);
+        QCOMPARE(received.at(1).at(3).toInt(), 0);
+        QCOMPARE(received.at(0).at(0).toString(), QString("fast.Counter"));
+
+        // A requested update is accepted; the counter goes on from there.
+        QVERIFY(harness.requestUpdate("fast.Counter", TarnVArray{QVariant(1000)}, 0));
+        bool ok = false;
+        harness.waitForValue("fast.Counter", [](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0).toInt() > 1000; },
+                             5000, &ok);
+        QVERIFY(ok);
+    }
+
+    void loadPluginEntryWritesTheFolderOnlyForLoadedEntries()
+    {
+        PlatformHarness harness;
+        auto stored = [] {
+            TarnSettings s("PlugPath");
+            return s.scfg()->value("DefaultPath/PlugPath").toString();
+        };
+        QVERIFY(LoadPluginEntry("/nonexistent/tarnx.so<a>", nullptr) == nullptr);
+        QCOMPARE(stored(), QString());
+        QString folder;
+        PluginLoader* loader = LoadPluginEntry(PlatformHarness::pluginFile("testpublisher") + "<entry>", nullptr, &folder);
+        QVERIFY(loader);
+        QCOMPARE(folder, QFileInfo(PlatformHarness::pluginFile("testpublisher")).absolutePath());
+        QCOMPARE(stored(), folder);
+        PluginInterface* p = loader->pluginInterface();
+        QCOMPARE(p->GetPluginInstanceName(), QString("entry"));
+        QCOMPARE(p->GetPluginDatabaseName(), QString("entry.testpublisher.db"));
+        const PLUGINID id = p->GetLocalPluginId();
+        QVERIFY(IsPluginRegistered(id));
+        delete loader; // unloads it, stops its thread, then deletes it
+        QVERIFY(!IsPluginRegistered(id));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPluginLoader)
+#include "tst_pluginloader.moc"

@@ -1,0 +1,150 @@
+// The stand-alone loader makes its own core application, so this test runs without one:
+// the loader runs in a thread of its own, as in an embedding host.
+
+#include "loaderregister.h"
+#include "plugininterface.h"
+#include "pluginregistry.h"
+#include "standloader.h"
+#include "subscriberregistry.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+#include <thread>
+
+using namespace tarl;
+
+namespace {
+QString pluginFile(const QString& name)
+{
+    return QStringLiteral(TARN_TEST_PLUGIN_DIR) + "/tarn" + name + ".so";
+}
+
+// Bounded polling: there is no event loop in this thread to wait with.
+template <typename F>
+bool waitFor(F condition, int timeoutMs = 10000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+void writeSettings(const QString& dir, const QStringList& entries, const QString& defaultPath)
+{
+    QSettings s(dir + "/PlugPath", QSettings::IniFormat);
+    s.clear();
+    s.beginWriteArray("SpecialPlugins");
+    for (int i = 0; i < entries.size(); ++i) {
+        s.setArrayIndex(i);
+        s.setValue("plugin", entries.at(i));
+    }
+    s.endArray();
+    if (!defaultPath.isEmpty())
+        s.setValue("DefaultPath/PlugPath", defaultPath);
+}
+
+// Runs a StandLoader until quit() is called on its application.
+struct LoaderThread {
+    explicit LoaderThread(const QString& dir) : settingsDir(dir.toLocal8Bit())
+    {
+        thread = std::thread([this] {
+            StandLoader loader(0, nullptr, settingsDir.data());
+            constructorReturned = true;
+        });
+    }
+    ~LoaderThread()
+    {
+        if (thread.joinable())
+            quit();
+    }
+    bool quit()
+    {
+        if (!waitFor([] { return QCoreApplication::instance() != nullptr; }))
+            return false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
+        thread.join();
+        return constructorReturned;
+    }
+    QByteArray settingsDir;
+    std::thread thread;
+    std::atomic<bool> constructorReturned{false};
+};
+} // namespace
+
+class TestStandLoader : public QObject {
+    Q_OBJECT
+private slots:
+    void registerDefaultsToDaemon()
+    {
+        QVERIFY(!LoaderRegister::getRegisterVar().isValid());
+        QCOMPARE(LoaderRegister::getType(), LoaderRegister::DaemonType);
+        LoaderRegister::setGuiType(LoaderRegister::DaemonType);
+        QCOMPARE(LoaderRegister::getType(), LoaderRegister::DaemonType);
+        LoaderRegister::setRegisterVar(42);
+        QCOMPARE(LoaderRegister::getRegisterVar().toInt(), 42);
+    }
+
+    void loadsSpecialPlugins()
+    {
+        QTemporaryDir dir;
+        writeSettings(dir.path(),
+                      {pluginFile("testpublisher") + "<special><" + dir.filePath("special.db") + ">",
+                       "/nonexistent/tarnx.so<x>"},
+                      QString());
+        PluginPath.clear();
+        LoaderThread run(dir.path());
+        QVERIFY(waitFor([] { return RegisteredPluginIds().size() == 1; }));
+        PluginInterface* p = RegisteredPlugin(RegisteredPluginIds().at(0));
+        QCOMPARE(p->GetPluginInstanceName(), QString("special"));
+        QVERIFY(waitFor([&] {
+            QList<Sper> list;
+            p->getPublicationNameInfo(list);
+            return std::any_of(list.begin(), list.end(), [](const Sper& s) { return s.name == "special.Counter"; });
+        }));
+        QVERIFY(waitFor([] { return !PluginPath.isEmpty(); }));
+        QCOMPARE(PluginPath, QFileInfo(pluginFile("testpublisher")).absolutePath());
+        QVERIFY(run.quit());
+        // Every plug-in it loaded has stopped; the registry went with its application.
+        QVERIFY(RegisteredPluginIds().isEmpty());
+        QVERIFY(subcriber_registry.isNull());
+        QSettings s(dir.path() + "/PlugPath", QSettings::IniFormat);
+        QCOMPARE(s.value("DefaultPath/PlugPath").toString(), PluginPath);
+    }
+
+    void missingFileLoadsNothingAndStillRuns()
+    {
+        QTemporaryDir dir;
+        writeSettings(dir.path(), {"/nonexistent/tarnx.so<x>"}, "/stored/folder");
+        PluginPath.clear();
+        LoaderThread run(dir.path());
+        QVERIFY(waitFor([] { return QCoreApplication::instance() != nullptr && !PluginPath.isEmpty(); }));
+        QCOMPARE(PluginPath, QString("/stored/folder"));
+        QVERIFY(RegisteredPluginIds().isEmpty());
+        QVERIFY(run.quit());
+        QSettings s(dir.path() + "/PlugPath", QSettings::IniFormat);
+        QCOMPARE(s.value("DefaultPath/PlugPath").toString(), QString("/stored/folder"));
+    }
+
+    void emptyListKeepsPluginPathEmpty()
+    {
+        QTemporaryDir dir;
+        writeSettings(dir.path(), {}, QString());
+        PluginPath.clear();
+        LoaderThread run(dir.path());
+        QVERIFY(run.quit());
+        QVERIFY(PluginPath.isEmpty());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TestStandLoader test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_standloader.moc"
