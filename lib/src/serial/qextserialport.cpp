@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -55,7 +56,7 @@ QString devicePath(const QString& name)
 
 QextSerialPort::QextSerialPort(const QString& name, const PortSettings& settings, QueryMode mode,
                                QObject* parent)
-    : QIODevice(parent), m_name(name), m_settings(settings), m_mode(mode)
+    : QIODevice(parent), m_name(name), m_settings(settings), m_mode(mode), m_saved(new struct termios)
 {
 }
 
@@ -80,7 +81,7 @@ bool QextSerialPort::open(OpenMode mode)
         return false;
 
     const QByteArray path = QFile::encodeName(devicePath(m_name));
-    m_fd = tarl::serialline::openLine(path.constData(), access, lineSettings(m_settings), &m_saved);
+    m_fd = tarl::serialline::openLine(path.constData(), access, lineSettings(m_settings), m_saved.get());
     if (m_fd < 0) {
         setErrorString(QString::fromLocal8Bit(strerror(errno)));
         return false;
@@ -96,7 +97,7 @@ void QextSerialPort::close()
     if (!isOpen())
         return;
     QIODevice::close();
-    tarl::serialline::closeLine(m_fd, &m_saved);
+    tarl::serialline::closeLine(m_fd, m_saved.get());
     m_fd = -1;
 }
 

@@ -5,7 +5,9 @@
 #include <QIODevice>
 #include <QString>
 
-#include <termios.h>
+#include <memory>
+
+struct termios;
 
 // The serial port the serial links use: the calls they make of the classic
 // qextserialport class, on termios. The port works on a plain descriptor,
@@ -83,5 +85,7 @@ private:
     PortSettings m_settings;
     QueryMode m_mode;
     int m_fd = -1;
-    struct termios m_saved;
+    // The line as it was before opening; kept out of this header so that
+    // termios's macros do not reach the links' code.
+    std::unique_ptr<struct termios> m_saved;
 };
