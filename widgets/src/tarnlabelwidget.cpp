@@ -1,0 +1,174 @@
+#include "tarnlabelwidget.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+
+TarnLabelWidget::TarnLabelWidget(QWidget* parent, Qt::WindowFlags flags)
+    : QLabel(parent, flags), TarnWidgetBase(this, backgroundRole())
+{
+    init();
+}
+
+TarnLabelWidget::TarnLabelWidget(const QString& text, QWidget* parent, Qt::WindowFlags flags)
+    : QLabel(text, parent, flags), TarnWidgetBase(this, backgroundRole())
+{
+    init();
+}
+
+void TarnLabelWidget::init()
+{
+    for (int i = 0; i < 3; ++i) {
+        conditions[i].text = QStringLiteral("Condition %1").arg(i + 1);
+        conditions[i].value = i + 1;
+    }
+}
+
+TarnLabelWidget::~TarnLabelWidget()
+{
+    delete valuePixmap;
+    for (Condition& c : conditions)
+        delete c.pixmap;
+}
+
+void TarnLabelWidget::setIndex(const int& value)
+{
+    TarnWidgetBase::setIndex(value);
+    update();
+}
+
+void TarnLabelWidget::setCount(const int& value)
+{
+    TarnWidgetBase::setCount(value);
+    update();
+}
+
+void TarnLabelWidget::setName(const QString& name, int i)
+{
+    TarnWidgetBase::setName(name, i);
+    update();
+}
+
+void TarnLabelWidget::setFormatString(QString text)
+{
+    format = text;
+    update();
+}
+
+QPixmap TarnLabelWidget::conditionPixmap(int i) const
+{
+    return conditions[i].pixmap ? *conditions[i].pixmap : QPixmap();
+}
+
+void TarnLabelWidget::setConditionText(int i, const QString& text)
+{
+    conditions[i].text = text;
+    update();
+}
+
+void TarnLabelWidget::setConditionPixmap(int i, const QPixmap& pixmap)
+{
+    if (!conditions[i].pixmap)
+        conditions[i].pixmap = new QPixmap(pixmap);
+    else
+        *conditions[i].pixmap = pixmap;
+    setPixmap(*conditions[i].pixmap);
+    showingLastText = false;
+    update();
+}
+
+void TarnLabelWidget::setConditionValue(int i, int value)
+{
+    conditions[i].value = value;
+    update();
+}
+
+void TarnLabelWidget::setConditionUseJpg(int i, bool use)
+{
+    conditions[i].useJpg = use;
+    update();
+}
+
+QPixmap TarnLabelWidget::loadPicture(const QString& path)
+{
+    if (path.isEmpty())
+        return QPixmap();
+    // Only resources and regular files: opening a FIFO would block and a device never ends.
+    if (!path.startsWith(QLatin1Char(':')) && !QFileInfo(path).isFile())
+        return QPixmap();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QPixmap();
+    const QByteArray data = file.read(MaxPictureBytes + 1);
+    if (data.size() > MaxPictureBytes)
+        return QPixmap();
+    QPixmap picture;
+    picture.loadFromData(data);
+    return picture;
+}
+
+void TarnLabelWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isHelpKey(event)) {
+        emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void TarnLabelWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource)
+{
+    UserUpdate(name, array, index, publisherStatus, updateSource);
+}
+
+void TarnLabelWidget::showValueText()
+{
+    if (valuePixmap && !valuePixmap->isNull())
+        setPixmap(*valuePixmap);
+    else
+        setText(lastText);
+    showingLastText = true;
+}
+
+void TarnLabelWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+{
+    QVariant v;
+    if (publisherStatus != -1 && pickValue(array, index, v)) {
+        if (!format.isEmpty()) {
+            bool ok = false;
+            int precision = format.section(QLatin1Char('.'), 1, 1).toInt(&ok);
+            if (!ok)
+                precision = 0;
+            setText(QString::number(v.toDouble(), format.at(0).toLatin1(), precision));
+            showingLastText = false;
+        } else {
+            const int n = v.toInt();
+            const Condition* match = nullptr;
+            for (const Condition& c : conditions) {
+                if (c.value == n) {
+                    match = &c;
+                    break;
+                }
+            }
+            if (match) {
+                if (match->useJpg)
+                    setPixmap(match->pixmap ? *match->pixmap : QPixmap());
+                else
+                    setText(match->text);
+                showingLastText = false;
+            } else {
+                const QString t = valueText(v);
+                if (t != lastText) {
+                    lastText = t;
+                    delete valuePixmap;
+                    valuePixmap = new QPixmap(loadPicture(t));
+                    showValueText();
+                } else if (!showingLastText) {
+                    // Shown again from the kept picture, without loading it again.
+                    showValueText();
+                }
+            }
+        }
+    }
+    showPublisherStatus(publisherStatus);
+}

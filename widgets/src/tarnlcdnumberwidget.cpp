@@ -1,0 +1,52 @@
+#include "tarnlcdnumberwidget.h"
+
+#include <QKeyEvent>
+
+TarnLCDNumberWidget::TarnLCDNumberWidget(QWidget* parent) : QLCDNumber(parent), TarnWidgetBase(this, backgroundRole()), lastValue(value()) {}
+
+TarnLCDNumberWidget::~TarnLCDNumberWidget() = default;
+
+void TarnLCDNumberWidget::setIndex(const int& value)
+{
+    TarnWidgetBase::setIndex(value);
+    update();
+}
+
+void TarnLCDNumberWidget::setCount(const int& value)
+{
+    TarnWidgetBase::setCount(value);
+    update();
+}
+
+void TarnLCDNumberWidget::setName(const QString& name, int i)
+{
+    TarnWidgetBase::setName(name, i);
+    update();
+}
+
+void TarnLCDNumberWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isHelpKey(event)) {
+        emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    QLCDNumber::keyPressEvent(event);
+}
+
+void TarnLCDNumberWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource)
+{
+    UserUpdate(name, array, index, publisherStatus, updateSource);
+}
+
+void TarnLCDNumberWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+{
+    QVariant v;
+    if (publisherStatus != -1 && pickValue(array, index, v)) {
+        const double received = v.toDouble();
+        if (received != lastValue) {
+            lastValue = received;
+            display(received);
+        }
+    }
+    showPublisherStatus(publisherStatus);
+}

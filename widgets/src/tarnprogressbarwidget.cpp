@@ -1,0 +1,52 @@
+#include "tarnprogressbarwidget.h"
+
+#include <QKeyEvent>
+
+TarnProgressBarWidget::TarnProgressBarWidget(QWidget* parent) : QProgressBar(parent), TarnWidgetBase(this, backgroundRole()), lastValue(value()) {}
+
+TarnProgressBarWidget::~TarnProgressBarWidget() = default;
+
+void TarnProgressBarWidget::setIndex(const int& value)
+{
+    TarnWidgetBase::setIndex(value);
+    update();
+}
+
+void TarnProgressBarWidget::setCount(const int& value)
+{
+    TarnWidgetBase::setCount(value);
+    update();
+}
+
+void TarnProgressBarWidget::setName(const QString& name, int i)
+{
+    TarnWidgetBase::setName(name, i);
+    update();
+}
+
+void TarnProgressBarWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isHelpKey(event)) {
+        emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    QProgressBar::keyPressEvent(event);
+}
+
+void TarnProgressBarWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource)
+{
+    UserUpdate(name, array, index, publisherStatus, updateSource);
+}
+
+void TarnProgressBarWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+{
+    QVariant v;
+    if (publisherStatus != -1 && pickValue(array, index, v)) {
+        const int received = v.toInt();
+        if (received != lastValue) {
+            lastValue = received;
+            setValue(received);
+        }
+    }
+    showPublisherStatus(publisherStatus);
+}

@@ -1,0 +1,258 @@
+// The display widgets: the conditional label, the LCD number and the progress bar, bound to
+// publications of the fixture's publisher.
+
+#include "tarnlabelwidget.h"
+#include "tarnlcdnumberwidget.h"
+#include "tarnprogressbarwidget.h"
+#include "widgetfixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+class TestDisplayWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void labelShows_data();
+    void labelShows();
+    void labelConditionPicture();
+    void labelValueReturnsAfterCondition();
+    void labelPictureFromFile();
+    void labelNeverReadsDevicesOrPipes_data();
+    void labelNeverReadsDevicesOrPipes();
+    void labelKeepsValueWhenPublisherDown();
+    void labelIgnoresUpdatesOutsideItsElement();
+    void labelF1AsksForHelp();
+
+    void lcdAndProgressBar_data();
+    void lcdAndProgressBar();
+
+private:
+    QString publicationOf(QVariant::Type type, const QVariantList& initial);
+    WidgetFixture* fixture = nullptr;
+    int publications = 0;
+    QTemporaryDir temp;
+};
+
+void TestDisplayWidgets::initTestCase()
+{
+    fixture = new WidgetFixture;
+}
+
+void TestDisplayWidgets::cleanupTestCase()
+{
+    delete fixture;
+}
+
+// A fresh publication of the given element type, so every case starts from its own values.
+QString TestDisplayWidgets::publicationOf(QVariant::Type type, const QVariantList& initial)
+{
+    const QString name = QStringLiteral("wpub.Display%1").arg(++publications);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("display"), 1, initial.size(), type), initial);
+    return name;
+}
+
+void TestDisplayWidgets::labelShows_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("condition2Value");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("f.1") << "f.1" << 2 << int(QVariant::Double) << QVariant(12.345) << "12.3";
+    QTest::newRow("f.0") << "f.0" << 2 << int(QVariant::Double) << QVariant(12.345) << "12";
+    QTest::newRow("f.0 of 2.4 ignores condition 2") << "f.0" << 2 << int(QVariant::Double) << QVariant(2.4) << "2";
+    QTest::newRow("letter only: precision 0") << "e" << 2 << int(QVariant::Double) << QVariant(1234.5) << "1e+03";
+    QTest::newRow("precision not a number") << "f.x" << 2 << int(QVariant::Double) << QVariant(3.7) << "4";
+    QTest::newRow("condition 2") << "" << 2 << int(QVariant::Int) << QVariant(2) << "Condition 2";
+    QTest::newRow("no condition: value text") << "" << 2 << int(QVariant::Int) << QVariant(7) << "7";
+    QTest::newRow("no condition: double text")
+        << "" << 2 << int(QVariant::Double) << QVariant(0.1 + 0.2) << "0.3";
+    QTest::newRow("same value: condition 1 wins") << "" << 1 << int(QVariant::Int) << QVariant(1) << "Condition 1";
+}
+
+void TestDisplayWidgets::labelShows()
+{
+    QFETCH(QString, format);
+    QFETCH(int, condition2Value);
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(QString, expected);
+    TarnLabelWidget label;
+    label.setFormatString(format);
+    label.setCondition2Value(condition2Value);
+    const QString name = publicationOf(QVariant::Type(type), {0.5});
+    fixture->bind(&label, &label, name);
+    fixture->update(name, {value});
+    QCOMPARE(label.text(), expected);
+}
+
+void TestDisplayWidgets::labelConditionPicture()
+{
+    TarnLabelWidget label;
+    QPixmap red(4, 4);
+    red.fill(Qt::red);
+    label.setCondition1Pixmap(red);
+    QVERIFY(label.condition1pixmap());
+    QCOMPARE(label.condition1pixmap()->size(), QSize(4, 4));
+    QVERIFY(!label.condition2pixmap());
+    label.setCondition1UseJpg(true);
+    const QString name = publicationOf(QVariant::Int, {0});
+    fixture->bind(&label, &label, name);
+    label.setText(QStringLiteral("x"));
+    fixture->update(name, {1});
+    QVERIFY(label.text().isEmpty());
+    QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), QSize(4, 4));
+    // Condition 2 has no picture: an empty one is shown.
+    label.setCondition2UseJpg(true);
+    fixture->update(name, {2});
+    QVERIFY(label.pixmap(Qt::ReturnByValue).isNull());
+}
+
+void TestDisplayWidgets::labelValueReturnsAfterCondition()
+{
+    TarnLabelWidget label;
+    const QString name = publicationOf(QVariant::Int, {7});
+    fixture->bind(&label, &label, name);
+    QCOMPARE(label.text(), QStringLiteral("7"));
+    fixture->update(name, {1});
+    QCOMPARE(label.text(), QStringLiteral("Condition 1"));
+    fixture->update(name, {7});
+    QCOMPARE(label.text(), QStringLiteral("7"));
+}
+
+void TestDisplayWidgets::labelPictureFromFile()
+{
+    const QString path = temp.filePath(QStringLiteral("state.png"));
+    QImage image(6, 5, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QVERIFY(image.save(path));
+    TarnLabelWidget label;
+    const QString name = publicationOf(QVariant::String, {QStringLiteral("none")});
+    fixture->bind(&label, &label, name);
+    QCOMPARE(label.text(), QStringLiteral("none"));
+    fixture->update(name, {path});
+    QVERIFY(label.text().isEmpty());
+    QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), QSize(6, 5));
+    fixture->update(name, {QStringLiteral("none")});
+    QCOMPARE(label.text(), QStringLiteral("none"));
+}
+
+void TestDisplayWidgets::labelNeverReadsDevicesOrPipes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("device") << "/dev/zero";
+    QTest::newRow("pipe") << "fifo";
+    QTest::newRow("folder") << "/tmp";
+    QTest::newRow("missing") << "/nonexistent/picture.png";
+}
+
+void TestDisplayWidgets::labelNeverReadsDevicesOrPipes()
+{
+    QFETCH(QString, path);
+    if (path == QLatin1String("fifo")) {
+        path = temp.filePath(QStringLiteral("fifo"));
+        QFile::remove(path);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    TarnLabelWidget label;
+    const QString name = publicationOf(QVariant::String, {QStringLiteral("none")});
+    fixture->bind(&label, &label, name);
+    QElapsedTimer timer;
+    timer.start();
+    fixture->update(name, {path});
+    QVERIFY(timer.elapsed() < 2000);
+    QCOMPARE(label.text(), path);
+    QVERIFY(label.pixmap(Qt::ReturnByValue).isNull());
+}
+
+void TestDisplayWidgets::labelKeepsValueWhenPublisherDown()
+{
+    TarnLabelWidget label;
+    const QColor normal = label.palette().color(label.backgroundRole());
+    const QString name = publicationOf(QVariant::Int, {42});
+    fixture->bind(&label, &label, name);
+    QCOMPARE(label.text(), QStringLiteral("42"));
+    fixture->withdraw(name);
+    QCOMPARE(label.text(), QStringLiteral("42"));
+    QCOMPARE(label.toolTip(), QStringLiteral("*** publisher <%1> down ***").arg(name));
+    QCOMPARE(label.palette().color(label.backgroundRole()), QColor(Qt::red));
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("display"), 1, 1, QVariant::Int), {43});
+    QCOMPARE(label.text(), QStringLiteral("43"));
+    QCOMPARE(label.palette().color(label.backgroundRole()), normal);
+}
+
+void TestDisplayWidgets::labelIgnoresUpdatesOutsideItsElement()
+{
+    TarnLabelWidget label;
+    label.setIndex(3);
+    const QString name = publicationOf(QVariant::Int, {10, 11, 12, 13, 14});
+    fixture->bind(&label, &label, name);
+    QCOMPARE(label.text(), QStringLiteral("13"));
+    fixture->update(name, {20, 21}, 0);
+    QCOMPARE(label.text(), QStringLiteral("13"));
+    fixture->update(name, {22, 23}, 2);
+    QCOMPARE(label.text(), QStringLiteral("23"));
+}
+
+void TestDisplayWidgets::labelF1AsksForHelp()
+{
+    TarnLabelWidget label;
+    label.setHyperLink(QStringLiteral("label.htm"));
+    QSignalSpy help(&label, &TarnLabelWidget::setHelpHyperLinkSignal);
+    QTest::keyClick(&label, Qt::Key_F1);
+    QTest::keyClick(&label, Qt::Key_F1, Qt::ShiftModifier);
+    QCOMPARE(help.count(), 1);
+    QCOMPARE(help.at(0).at(0).toString(), QStringLiteral("label.htm"));
+}
+
+void TestDisplayWidgets::lcdAndProgressBar_data()
+{
+    QTest::addColumn<bool>("lcd");
+    QTest::newRow("LCD number") << true;
+    QTest::newRow("progress bar") << false;
+}
+
+void TestDisplayWidgets::lcdAndProgressBar()
+{
+    QFETCH(bool, lcd);
+    TarnLCDNumberWidget number;
+    TarnProgressBarWidget bar;
+    TarnWidgetBase* base = lcd ? static_cast<TarnWidgetBase*>(&number) : &bar;
+    QWidget* widget = lcd ? static_cast<QWidget*>(&number) : &bar;
+    auto shown = [&] { return lcd ? number.value() : double(bar.value()); };
+    base->setIndex(1);
+    const QString name = publicationOf(QVariant::Int, {5, 30, 7});
+    fixture->bind(base, widget, name);
+    QCOMPARE(shown(), 30.0);
+    fixture->update(name, {40}, 1);
+    QCOMPARE(shown(), 40.0);
+    // A repeated value is not set again: what else set the widget stays.
+    if (lcd)
+        number.display(99);
+    else
+        bar.setValue(99);
+    fixture->update(name, {40}, 1);
+    QCOMPARE(shown(), 99.0);
+    fixture->update(name, {41}, 1);
+    QCOMPARE(shown(), 41.0);
+    // Not its element, then the publisher going down: the value stays.
+    fixture->update(name, {1}, 0);
+    QCOMPARE(shown(), 41.0);
+    fixture->withdraw(name);
+    QCOMPARE(shown(), 41.0);
+    QCOMPARE(widget->palette().color(widget->backgroundRole()), QColor(Qt::red));
+}
+
+QTEST_MAIN(TestDisplayWidgets)
+#include "tst_displaywidgets.moc"
