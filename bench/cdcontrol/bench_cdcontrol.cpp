@@ -170,11 +170,29 @@ void runSize(int zones, int databoxes)
         const Eigen::MatrixXd ar = toEigenReal(literal);
         const Eigen::VectorXcd b = toEigen(rhs);
         const Eigen::VectorXd br = toEigenReal(rhs);
-        Row row{"complex solve " + std::to_string(4 * n) + "x" + std::to_string(4 * n), 0, 0, 0, 0};
+        Row row{"complex solve " + std::to_string(4 * n) + "x" + std::to_string(4 * n) + " slice lip", 0, 0, 0, 0};
         row.engine = bestMs([&] { sink = sink + literal.Solve(rhs)(0, 0).real(); });
         row.engineComplex = bestMs([&] { sink = sink + literalComplex.Solve(rhs)(0, 0).real(); });
         row.eigenComplex = bestMs([&] { sink = sink + a.partialPivLu().solve(b)(0).real(); });
         row.eigenReal = bestMs([&] { sink = sink + ar.partialPivLu().solve(br)(0); });
+        printRow(row);
+    }
+    {
+        // The same size dense: a general matrix without the spline system's band.
+        ComplexMatrix a = randomMatrix(4 * n, 4 * n, false, gen);
+        addDiagonal(a, 4.0 * n);
+        ComplexMatrix ac = randomMatrix(4 * n, 4 * n, true, gen);
+        addDiagonal(ac, 4.0 * n);
+        const ComplexMatrix rhs = randomMatrix(4 * n, 1, false, gen);
+        const Eigen::MatrixXcd e = toEigen(ac);
+        const Eigen::MatrixXd er = toEigenReal(a);
+        const Eigen::VectorXcd b = toEigen(rhs);
+        const Eigen::VectorXd br = toEigenReal(rhs);
+        Row row{"complex solve " + std::to_string(4 * n) + "x" + std::to_string(4 * n) + " dense", 0, 0, 0, 0};
+        row.engine = bestMs([&] { sink = sink + a.Solve(rhs)(0, 0).real(); });
+        row.engineComplex = bestMs([&] { sink = sink + ac.Solve(rhs)(0, 0).real(); });
+        row.eigenComplex = bestMs([&] { sink = sink + e.partialPivLu().solve(b)(0).real(); });
+        row.eigenReal = bestMs([&] { sink = sink + er.partialPivLu().solve(br)(0); });
         printRow(row);
     }
     {

@@ -165,6 +165,8 @@ public:
     bool CheckScannerProfileRawArray(const TarnVArray& values, int index);
     bool CheckScannerProfile2RawArray(const TarnVArray& values, int index);
     bool CalculateScannerProfileArray();
+    // Filter factor 0 < v <= 1 (exponential) or an even moving-average depth 2 .. 100.
+    static bool IsValidFilterParameter(double value);
 
     // ---- Filtered, mapped and error profiles.
     void CheckFilteredProfileArray(const TarnVArray& values, int index);
@@ -225,6 +227,8 @@ public:
     int MachineReelMaxScans = 200;
     int MachineReelMinScans = 20;
     double MachineTransportDelay = 30.0;
+    // Part of MachineTransportDelay that is the half scan interval added to the base delay.
+    double MachineTransportDelayScanShare = 0.0;
     double MachineRemainingDelay = 0.0;
     bool WaitingForPositioned = false;
     bool MachineSheetBreak = false;

@@ -37,7 +37,7 @@ void CdControlCalculations::CalculateZoneToDataboxRatio()
     const double span = ZoneDistance(zoneLow, zoneHigh);
     if (std::abs(span) <= 1e-6) {
         if (VerboseLevel > 0)
-            engineTrace(RatioMethod) << "bump test zones" << zoneLow << zoneHigh << "span no width";
+            engineTrace(RatioMethod) << "no width between bump test zones" << zoneLow << "and" << zoneHigh;
         return;
     }
     const double ratio = (databoxHigh - databoxLow) / span;

@@ -19,7 +19,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcCdControlEngine)
 inline QDebug engineTrace(const char* method)
 {
     QDebug d = QMessageLogger(nullptr, 0, method).debug(lcCdControlEngine());
-    d.noquote().nospace() << QDateTime::currentDateTime().toString(Qt::ISODate) << ' ' << method << ' ';
+    d.noquote().nospace() << QDateTime::currentDateTime().toString(Qt::ISODate) << ' ' << method;
     return d.space();
 }
 

@@ -43,6 +43,7 @@ class TestCdControlCalculations : public QObject {
 private slots:
     void defaults();
     void bareHooksDoNothing();
+    void smallOperations();
     void allocateArrays_data();
     void allocateArrays();
     void allocateArraysResetsValues();
@@ -110,6 +111,26 @@ void TestCdControlCalculations::bareHooksDoNothing()
     QCOMPARE(engine.UpdateChangesCdControlCorrelationTrendTime(DateTimeArray{}, 0, 0), 0);
     QVERIFY(!engine.StartMachineRemainingDelay());
     engine.Log(QStringLiteral("nothing happens"));
+}
+
+void TestCdControlCalculations::smallOperations()
+{
+    CdControlCalculations engine;
+    const double ratios[] = {2.5, 2.49, -2.5, 14.142857};
+    const int rounded[] = {3, 2, -2, 14};
+    for (int i = 0; i < 4; ++i) {
+        engine.DataboxesPerZone = ratios[i];
+        QCOMPARE(engine.RoundedDataboxesPerZone(), rounded[i]);
+    }
+    DoubleArray values{1.5, -2, 0};
+    TarnVArray wrapped;
+    wrapped.append(QStringLiteral("old"));
+    CdControlCalculations::DoubleArrayToVArray(values, wrapped);
+    QCOMPARE(wrapped.size(), 3);
+    QCOMPARE(wrapped[0].userType(), int(QMetaType::Double));
+    QCOMPARE(wrapped[1].toDouble(), -2.0);
+    CdControlCalculations::FillArray(values, 7);
+    QCOMPARE(values, (DoubleArray{7, 7, 7}));
 }
 
 void TestCdControlCalculations::allocateArrays_data()

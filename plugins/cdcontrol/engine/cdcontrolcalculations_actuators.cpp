@@ -1,0 +1,465 @@
+// Actuator modes, zone status and impact zones; actuator setpoints, feedbacks and stored setpoints.
+
+#include "cdcontrolcalculations.h"
+#include "cdcontrolinput_p.h"
+#include "cdcontroltrace_p.h"
+
+#include "algo/profilestatistics.h"
+
+#include <QStringList>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+
+namespace cdcontrol {
+
+namespace {
+
+constexpr int ZoneDisabled = 0x001;
+constexpr int ZoneFailure = 0x002;
+constexpr int ZonePositioningError = 0x004;
+constexpr int ZoneOpenCircuit = 0x400;
+constexpr int ZoneShortCircuit = 0x800;
+
+int effectiveMode(int globalMode, const IntArray& zoneModes, int zone)
+{
+    return std::max(globalMode, zone < zoneModes.size() ? zoneModes[zone] : 0);
+}
+
+template <typename Array>
+QString firstTen(const Array& a)
+{
+    QStringList texts;
+    for (int i = 0; i < a.size() && i < 10; ++i)
+        texts << QString::number(a[i]);
+    return texts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Modes and zone status
+
+void CdControlCalculations::CheckActuatorGlobalMode()
+{
+    if (VerboseLevel > 0)
+        engineTrace("cdcontrol::CdControlCalculations::CheckActuatorGlobalMode") << "checking actuator global mode";
+    FilterDepth = FilterDepthMinimum;
+    if (ActuatorGlobalMode != 0) {
+        Log(engineText("+++ actuator global mode changed to LOCAL, MANUAL or REMOTE +++"));
+        return;
+    }
+    ControlCounter = FilterDepthMinimum;
+    Log(engineText("+++ actuator global mode changed to AUTO +++"));
+    if (Started)
+        UpdateChangesCdControlCounter(ControlCounter);
+}
+
+void CdControlCalculations::CheckActuatorZoneInLocal()
+{
+    const int n = std::min({NbrZones, int(ActuatorZoneInLocal.size()), int(ActuatorZoneStatus.size())});
+    for (int i = 0; i < n; ++i) {
+        const bool local = effectiveMode(ActuatorGlobalMode, ActuatorZoneMode, i) == 3;
+        ActuatorZoneInLocal[i] = local;
+        if (!ActuatorNoRealFeedbacks)
+            continue;
+        const int old = ActuatorZoneStatus[i];
+        const int now = local ? (old | ZoneDisabled) : (old & ~ZoneDisabled);
+        ActuatorZoneStatus[i] = now;
+        if ((now & ZoneDisabled) && !(old & ZoneDisabled))
+            Log(engineZoneText("+++ actuator zone #%1 in local mode +++", i));
+        if (!(now & (ZoneDisabled | ZoneFailure)) && (old & (ZoneDisabled | ZoneFailure)))
+            Log(engineZoneText("+++ actuator zone #%1 status OK +++", i));
+    }
+    UpdateChangesActuatorZoneInLocal(ActuatorZoneInLocal, 0, 0);
+    UpdateChangesActuatorZoneStatus(ActuatorZoneStatus, 0, 0);
+    UpdateChangesImpactZoneStatus(ActuatorZoneStatus, 0, 0);
+}
+
+double CdControlCalculations::CalculateAutoZonesPercent()
+{
+    if (NbrZones <= 0)
+        return 0.0;
+    int automatic = 0;
+    for (int i = 0; i < NbrZones; ++i)
+        if (effectiveMode(ActuatorGlobalMode, ActuatorZoneMode, i) == 0)
+            ++automatic;
+    return double(automatic) / NbrZones * 100.0;
+}
+
+bool CdControlCalculations::AllZonesPositioned()
+{
+    const int n = std::min({NbrZones, int(ActuatorFeedbackArray.size()), int(ActuatorSetpointArray.size())});
+    for (int i = 0; i < n; ++i) {
+        if (effectiveMode(ActuatorGlobalMode, ActuatorZoneMode, i) != 0)
+            continue;
+        if (std::fabs(ActuatorFeedbackArray[i] - ActuatorSetpointArray[i]) > 2.0 * ActuatorPositionDeadband)
+            return false;
+    }
+    return true;
+}
+
+void CdControlCalculations::CheckActuatorZoneStatus(const TarnVArray& values, int start)
+{
+    const int n = handledCount(values.size(), std::min(NbrZones, int(ActuatorZoneStatus.size())), start);
+    if (n < 1)
+        return;
+    for (int k = 0; k < n; ++k) {
+        const int i = start + k;
+        int r = 0;
+        if (!inputInt(values[k], r))
+            continue;
+        const int old = ActuatorZoneStatus[i];
+        const int bits = ZoneDisabled | ZoneFailure | ZonePositioningError;
+        const int now = (old & ~bits) | (r & bits);
+        ActuatorZoneStatus[i] = now;
+        if (now == old)
+            continue;
+        if ((now & ZoneDisabled) && !(old & ZoneDisabled))
+            Log(engineZoneText("+++ actuator zone #%1 in local mode +++", i));
+        if ((now & ZoneFailure) && !(old & ZoneFailure))
+            Log(engineZoneText("+++ actuator zone #%1 communication failure +++", i));
+        if (!(now & (ZoneDisabled | ZoneFailure)) && (old & (ZoneDisabled | ZoneFailure)))
+            Log(engineZoneText("+++ actuator zone #%1 status OK +++", i));
+        if ((now & ZonePositioningError) && !(old & ZonePositioningError))
+            Log(engineZoneText("+++ actuator zone #%1 positioning failure +++", i));
+    }
+    UpdateChangesActuatorZoneStatus(ActuatorZoneStatus, 0, 0);
+    UpdateChangesImpactZoneStatus(ActuatorZoneStatus, 0, 0);
+    CheckActuatorZoneInLocal();
+}
+
+void CdControlCalculations::CheckImpactZoneModes(const TarnVArray& values, int start)
+{
+    if (VerboseLevel > 0)
+        engineTrace("cdcontrol::CdControlCalculations::CheckImpactZoneModes") << "checking impact zone modes..";
+    const int size = std::min({NbrZones, int(ImpactZoneModes.size()), int(ActuatorZoneMode.size())});
+    const int n = handledCount(values.size(), size, start);
+    for (int k = 0; k < n; ++k) {
+        const int i = start + k;
+        bool d = false;
+        if (!inputFlag(values[k], d) || d == ImpactZoneModes[i])
+            continue;
+        if (d && ActuatorZoneMode[i] == 0)
+            ActuatorZoneMode[i] = 2;
+        else if (!d && ActuatorZoneMode[i] == 2)
+            ActuatorZoneMode[i] = 0;
+        ImpactZoneModes[i] = d;
+    }
+    UpdateChangesActuatorZoneMode(ActuatorZoneMode, 0, 0);
+}
+
+namespace {
+
+struct CircuitCheck {
+    int bit;
+    const char* triggered;
+    const char* okAgain;
+};
+
+} // namespace
+
+static void checkImpactCircuit(CdControlCalculations& e, BoolArray& flags, const CircuitCheck& c,
+                               const TarnVArray& values, int start)
+{
+    const int size = std::min({e.NbrZones, int(flags.size()), int(e.ActuatorZoneStatus.size())});
+    const int n = handledCount(values.size(), size, start);
+    if (n < 1)
+        return;
+    for (int k = 0; k < n; ++k) {
+        const int i = start + k;
+        bool d = false;
+        if (!inputFlag(values[k], d) || d == flags[i])
+            continue;
+        e.Log(engineZoneText(d ? c.triggered : c.okAgain, i));
+        if (d)
+            e.ActuatorZoneStatus[i] |= c.bit;
+        else
+            e.ActuatorZoneStatus[i] &= ~c.bit;
+        flags[i] = d;
+    }
+    e.UpdateChangesActuatorZoneStatus(e.ActuatorZoneStatus, 0, 0);
+    e.UpdateChangesImpactZoneStatus(e.ActuatorZoneStatus, 0, 0);
+}
+
+void CdControlCalculations::CheckImpactZoneOpenCircuit(const TarnVArray& values, int start)
+{
+    if (VerboseLevel > 0)
+        engineTrace("cdcontrol::CdControlCalculations::CheckImpactZoneOpenCircuit")
+            << "checking impact zone open circuit..";
+    checkImpactCircuit(*this, ImpactZoneOpenCircuit,
+                       {ZoneOpenCircuit, QT_TRANSLATE_NOOP("cdcontrol::CdControl", "+++ actuator zone #%1 open circuit triggered +++"),
+                        QT_TRANSLATE_NOOP("cdcontrol::CdControl", "+++ actuator zone #%1 open circuit OK again +++")},
+                       values, start);
+}
+
+void CdControlCalculations::CheckImpactZoneShortCircuit(const TarnVArray& values, int start)
+{
+    if (VerboseLevel > 0)
+        engineTrace("cdcontrol::CdControlCalculations::CheckImpactZoneShortCircuit")
+            << "checking impact zone short circuit..";
+    checkImpactCircuit(*this, ImpactZoneShortCircuit,
+                       {ZoneShortCircuit, QT_TRANSLATE_NOOP("cdcontrol::CdControl", "+++ actuator zone #%1 short circuit triggered +++"),
+                        QT_TRANSLATE_NOOP("cdcontrol::CdControl", "+++ actuator zone #%1 short circuit OK again +++")},
+                       values, start);
+}
+
+void CdControlCalculations::CheckImpactSetpoints(const TarnVArray& values, int start)
+{
+    if (VerboseLevel > 0)
+        engineTrace("cdcontrol::CdControlCalculations::CheckImpactSetpoints") << "checking impact setpoints..";
+    if (!Started)
+        return;
+    const int size = std::min({NbrZones, int(ActuatorSetpointArray.size()), int(ImpactZoneModes.size())});
+    const int n = handledCount(values.size(), size, start);
+    if (n < 1)
+        return;
+    DoubleArray setpoints = ActuatorSetpointArray;
+    for (int k = 0; k < n; ++k) {
+        const int i = start + k;
+        double v = 0.0;
+        if (!ImpactZoneModes[i] || !inputDouble(values[k], v))
+            continue;
+        setpoints[i] = v;
+        if (VerboseLevel > 0)
+            engineTrace("cdcontrol::CdControlCalculations::CheckImpactSetpoints")
+                << QStringLiteral("new Impact setpoint for zone %1: %2").arg(i + 1).arg(v);
+    }
+    UpdateChangesActuatorSetpointArray(setpoints, 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setpoints and feedbacks
+
+namespace {
+
+// The zones over which setpoint and feedback statistics are taken: the valid mapped profile
+// when off-sheet zones are driven to their minimum, else all of them.
+void statisticsWindow(const CdControlCalculations& e, int& first, int& last)
+{
+    first = 0;
+    last = 0;
+    if (e.MappedProfileStats.size() >= 2 && e.ActuatorOffsheetZonesMode == 0) {
+        first = int(e.MappedProfileStats[0]);
+        last = int(e.MappedProfileStats[1]);
+    }
+}
+
+} // namespace
+
+void CdControlCalculations::CheckActuatorSetpointArray(const TarnVArray& values, int start)
+{
+    if (!Started)
+        return;
+    static const char* method = "cdcontrol::CdControlCalculations::CheckActuatorSetpointArray";
+    if (VerboseLevel > 0)
+        engineTrace(method) << "checking actuator setpoints..";
+    const int n = handledCount(values.size(), std::min(NbrZones, int(ActuatorSetpointArray.size())), start);
+    if (n < 1)
+        return;
+    for (int k = 0; k < n; ++k) {
+        bool ok = false;
+        double v = values[k].toDouble(&ok);
+        if (!ok)
+            v = 0.0;
+        else if (!std::isfinite(v))
+            continue;
+        ActuatorSetpointArray[start + k] = qBound(ActuatorPositionMinimum, v, ActuatorPositionMaximum);
+    }
+    if (VerboseLevel >= 2)
+        engineTrace(method) << firstTen(ActuatorSetpointArray);
+
+    if ((ActuatorGlobalMode == 1 || ActuatorGlobalMode == 2) && ControlCounter <= 0 && StartMachineRemainingDelay()) {
+        if (VerboseLevel > 0)
+            engineTrace(method) << "tracking actuator setpoints..";
+        ControlCounter = FilterDepth;
+        ControlActionPending = true;
+        UpdateChangesCdControlCounter(ControlCounter);
+        FeedbackReference = ActuatorFeedbackArray;
+        FeedbackReferenceStats = ActuatorFeedbackStats;
+    }
+
+    int first = 0, last = 0;
+    statisticsWindow(*this, first, last);
+    tarl::ProfileStatistics::CalculateProfileStatistics(ActuatorSetpointArray, ActuatorSetpointStats,
+                                                        ActuatorPositionMaximum - ActuatorPositionMinimum, 0, first,
+                                                        last);
+    UpdateChangesActuatorSetpointStats(ActuatorSetpointStats, 0, 0);
+    UpdateRealSetpointsFromBending();
+}
+
+void CdControlCalculations::CheckActuatorSetpointRealArray(const TarnVArray& values, int start)
+{
+    if (!Started)
+        return;
+    static const char* method = "cdcontrol::CdControlCalculations::CheckActuatorSetpointRealArray";
+    const int n = handledCount(values.size(), std::min(NbrZones, int(ActuatorSetpointRealArray.size())), start);
+    if (VerboseLevel > 0)
+        engineTrace(method) << "checking actuator real setpoints..  index:" << start << "size:" << n;
+    if (n < 1)
+        return;
+    int valid = 0;
+    for (int k = 0; k < n; ++k) {
+        double v = 0.0;
+        if (inputDouble(values[k], v) && v >= ActuatorPositionMinimum && v <= ActuatorPositionMaximum) {
+            ActuatorSetpointRealArray[start + k] = v;
+            ++valid;
+        }
+    }
+    if (VerboseLevel >= 2)
+        engineTrace(method) << "data[0..9]:" << firstTen(ActuatorSetpointRealArray);
+    if (valid < n) {
+        if (VerboseLevel > 0)
+            engineTrace(method) << "received invalid actuator real setpoints..";
+        return;
+    }
+    tarl::ProfileStatistics::CalculateProfileStatistics(ActuatorSetpointRealArray, ActuatorSetpointRealStats,
+                                                        ActuatorPositionMaximum - ActuatorPositionMinimum, 0, 0, 0);
+    UpdateChangesActuatorSetpointRealStats(ActuatorSetpointRealStats, 0, 0);
+    if (ActuatorNoRealFeedbacks && ActuatorTimeConstant > 100.0) {
+        // Simulated slow actuators reach their commanded position at once; the movement model
+        // lags the feedbacks behind them.
+        DoubleArray simulated(NbrZones);
+        for (int i = 0; i < NbrZones; ++i)
+            simulated[i] = ActuatorSystemRetracted ? ActuatorPositionMinimum
+                                                   : (i < ActuatorSetpointRealArray.size() ? ActuatorSetpointRealArray[i] : 0.0);
+        UpdateChangesActuatorFeedbackRealArray(simulated, 0, 0);
+    }
+}
+
+void CdControlCalculations::CheckActuatorFeedbackArray(const TarnVArray& values, int start)
+{
+    if (!Started)
+        return;
+    const int n = handledCount(values.size(), std::min(NbrZones, int(ActuatorFeedbackArray.size())), start);
+    if (VerboseLevel > 0)
+        engineTrace("cdcontrol::CdControlCalculations::CheckActuatorFeedbackArray")
+            << "checking actuator feedbacks update..  index:" << start << "size:" << n;
+    if (n < 1)
+        return;
+    for (int k = 0; k < n; ++k) {
+        const double v = values[k].toDouble();
+        if (std::isfinite(v))
+            ActuatorFeedbackArray[start + k] = v;
+    }
+    const int middle = NbrZones / 2;
+    if (middle < InitialFeedback.size() && std::fabs(InitialFeedback[middle]) < 1e-6)
+        InitialFeedback = ActuatorFeedbackArray;
+
+    int first = 0, last = 0;
+    statisticsWindow(*this, first, last);
+    tarl::ProfileStatistics::CalculateProfileStatistics(ActuatorFeedbackArray, ActuatorFeedbackStats,
+                                                        ActuatorPositionMaximum - ActuatorPositionMinimum, 0, first,
+                                                        last);
+    UpdateChangesActuatorFeedbackStats(ActuatorFeedbackStats, 0, 0);
+    UpdateRealSetpointsFromBending();
+}
+
+void CdControlCalculations::UpdateRealSetpointsFromBending()
+{
+    if (!(std::fabs(ActuatorSystemCycleTime) <= 1e-6 || ActuatorTimeConstant <= 100.0))
+        return;
+    DoubleArray limited = ActuatorSetpointArray;
+    if (!LimitSliceLipBending(ActuatorFeedbackArray, limited, ActuatorBendingMaximum, ActuatorSteppingMaximum,
+                              ActuatorPositionDeadband, 2))
+        return;
+    QuantizeToSteps(limited);
+    UpdateChangesActuatorSetpointRealArray(limited, 0, 0);
+}
+
+void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& values, int start)
+{
+    if (!Started)
+        return;
+    static const char* method = "cdcontrol::CdControlCalculations::CheckActuatorFeedbackRealArray";
+    const int size = std::min({NbrZones, int(ActuatorFeedbackRealArray.size()), int(ActuatorSetpointArray.size()),
+                               int(ActuatorSetpointRealArray.size()), int(ActuatorZoneStatus.size())});
+    const int n = handledCount(values.size(), size, start);
+    if (VerboseLevel > 0)
+        engineTrace(method) << "checking actuator real feedbacks update..  index:" << start << "size:" << n;
+    int valid = 0;
+    if (n >= 1) {
+        if (!SetpointsInitialised && VerboseLevel > 0)
+            engineTrace(method) << "initializing actuator setpoint arrays with actuator real feedbacks..";
+        for (int k = 0; k < n; ++k) {
+            const int i = start + k;
+            double v = 0.0;
+            if (!inputDouble(values[k], v) || v < ActuatorPositionMinimum || v > ActuatorPositionMaximum)
+                continue;
+            ++valid;
+            ActuatorFeedbackRealArray[i] = v;
+            if (!SetpointsInitialised || (ActuatorZoneStatus[i] & ZoneDisabled)) {
+                ActuatorSetpointArray[i] = v;
+                ActuatorSetpointRealArray[i] = v;
+            }
+        }
+        if (valid < n && VerboseLevel > 0)
+            engineTrace(method) << "received invalid actuator real feedbacks..  invalid:" << (n - valid);
+        if (VerboseLevel >= 2)
+            engineTrace(method) << "data[0..9]:" << firstTen(ActuatorFeedbackRealArray);
+    }
+    if (valid > 0) {
+        QuantizeToSteps(ActuatorFeedbackRealArray);
+        tarl::ProfileStatistics::CalculateProfileStatistics(ActuatorFeedbackRealArray, ActuatorFeedbackRealStats,
+                                                            ActuatorPositionMaximum - ActuatorPositionMinimum, 0, 0, 0);
+        UpdateChangesActuatorFeedbackRealStats(ActuatorFeedbackRealStats, 0, 0);
+        if (std::fabs(ActuatorSystemCycleTime) <= 1e-6 || ActuatorTimeConstant <= 100.0) {
+            ActuatorFeedbackStats = ActuatorFeedbackRealStats;
+            UpdateChangesActuatorFeedbackArray(ActuatorFeedbackRealArray, 0, 0);
+            UpdateChangesImpactFeedbacks(ActuatorFeedbackRealArray, 0, 0);
+        }
+        UpdateChangesActuatorSetpointArray(ActuatorSetpointArray, 0, 0);
+        UpdateChangesActuatorSetpointRealArray(ActuatorSetpointRealArray, 0, 0);
+        UpdateChangesImpactSetpoints(ActuatorSetpointArray, 0, 0);
+        SetpointsInitialised = true;
+    }
+    CheckActuatorZoneInLocal();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stored setpoints
+
+void CdControlCalculations::CheckActuatorStoredSetpointArray(const TarnVArray& values, int start)
+{
+    const int zones = NbrZones;
+    const int set = ActuatorStoredSetpointIndex;
+    const int count = values.size();
+    if (zones <= 0 || set < 0 || ActuatorStoredSetpointArray.size() < zones)
+        return;
+    const qint64 setBegin = qint64(set) * zones;
+    const qint64 setEnd = setBegin + zones;
+    if (!(start < setEnd && qint64(start) + count > setBegin))
+        return;
+    const qint64 from = std::max<qint64>(start, setBegin);
+    const qint64 to = std::min<qint64>(qint64(start) + count, setEnd);
+    for (qint64 p = from; p < to; ++p) {
+        const double v = values[int(p - start)].toDouble();
+        if (std::isfinite(v))
+            ActuatorStoredSetpointArray[int(p - setBegin)] = v;
+    }
+    tarl::ProfileStatistics::CalculateProfileStatistics(ActuatorStoredSetpointArray, ActuatorStoredSetpointStats, 0.0,
+                                                        0, 0, 0);
+    UpdateChangesActuatorStoredSetpointStats(ActuatorStoredSetpointStats, 0, 0);
+}
+
+void CdControlCalculations::SaveStoredSetpoints()
+{
+    UpdateChangesActuatorStoredSetpointArray(ActuatorSetpointArray, 0, 0);
+}
+
+void CdControlCalculations::LoadStoredSetpoints()
+{
+    const int n = std::min({NbrZones, int(ActuatorSetpointArray.size()), int(ActuatorStoredSetpointArray.size())});
+    const int g = ActuatorGlobalMode;
+    for (int i = 0; i < n; ++i) {
+        const int z = i < ActuatorZoneMode.size() ? ActuatorZoneMode[i] : 0;
+        // Loaded when the zone is manual through exactly one of the two modes.
+        const bool load = (g == 2 && (z == 0 || z == 1)) || ((g == 0 || g == 1) && z == 2);
+        if (load)
+            ActuatorSetpointArray[i] = ActuatorStoredSetpointArray[i];
+    }
+    UpdateChangesActuatorSetpointArray(ActuatorSetpointArray, 0, 0);
+}
+
+} // namespace cdcontrol

@@ -1,0 +1,113 @@
+// Actuator movement model and adaptive gain.
+
+#include "cdcontrolcalculations.h"
+#include "cdcontrolinput_p.h"
+#include "cdcontroltrace_p.h"
+
+#include "algo/vmath.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+
+namespace cdcontrol {
+
+void CdControlCalculations::QuantizeToSteps(DoubleArray& values)
+{
+    if (ActuatorStepsForFullRange < 2)
+        return;
+    const double step = (ActuatorPositionMaximum - ActuatorPositionMinimum) / (ActuatorStepsForFullRange - 1);
+    // A collapsed or broken range has no step grid to round to.
+    if (!(std::fabs(step) > 0.0) || !std::isfinite(step))
+        return;
+    for (double& x : values)
+        x = std::floor((x + step / 2.0) / step) * step;
+}
+
+void CdControlCalculations::CalculateActuatorSystemCycle()
+{
+    if (!Started || NbrZones <= 0)
+        return;
+    const int n = NbrZones;
+    if (ActuatorFeedbackArray.size() < n || ActuatorFeedbackRealArray.size() < n || ActuatorSetpointArray.size() < n
+        || ActuatorSetpointRealArray.size() < n)
+        return;
+
+    const double T = ActuatorTimeConstant;
+    const double D = ActuatorPositionDeadband;
+    const auto clamp = [this](double x) { return qBound(ActuatorPositionMinimum, x, ActuatorPositionMaximum); };
+
+    if (T > 100.0) {
+        const double a = qBound(1e-6, 1.0 - std::exp(-std::max(ActuatorSystemCycleTime, 1.0) / T), 1.0);
+        const double f = ActuatorAccelerationMode ? a : 1.0;
+        DoubleArray feedback(n);
+        DoubleArray command(n);
+        for (int i = 0; i < n; ++i) {
+            const double F = ActuatorFeedbackArray[i];
+            const double S = ActuatorSetpointArray[i];
+            feedback[i] = clamp(F + a * (ActuatorFeedbackRealArray[i] - F));
+            command[i] = std::fabs(feedback[i] - S) <= D ? S : clamp(feedback[i] + (S - feedback[i]) / f);
+        }
+        QuantizeToSteps(command);
+        bool commandsChanged = false;
+        bool feedbacksChanged = false;
+        for (int i = 0; i < n; ++i) {
+            if (std::fabs(command[i] - ActuatorSetpointRealArray[i]) > D)
+                commandsChanged = true;
+            if (std::fabs(feedback[i] - ActuatorFeedbackArray[i]) > D)
+                feedbacksChanged = true;
+        }
+        if (commandsChanged)
+            UpdateChangesActuatorSetpointRealArray(command, 0, 0);
+        if (feedbacksChanged) {
+            UpdateChangesActuatorFeedbackArray(feedback, 0, 0);
+            UpdateChangesImpactFeedbacks(feedback, 0, 0);
+        }
+    } else if (ActuatorNoRealFeedbacks) {
+        const double v = ActuatorSystemCycleTime * T;
+        DoubleArray real(n);
+        bool changed = false;
+        for (int i = 0; i < n; ++i) {
+            const double R = ActuatorFeedbackRealArray[i];
+            const double SR = ActuatorSetpointRealArray[i];
+            if (std::fabs(R - SR) <= v)
+                real[i] = SR;
+            else
+                real[i] = SR > R ? R + v : R - v;
+            if (std::fabs(real[i] - R) > D)
+                changed = true;
+        }
+        if (changed)
+            UpdateChangesActuatorFeedbackRealArray(real, 0, 0);
+    }
+
+    CheckActuatorZoneInLocal();
+    if (VerboseLevel >= 1)
+        engineTrace("cdcontrol::CdControlCalculations::CalculateActuatorSystemCycle") << "actuator update..";
+}
+
+void CdControlCalculations::CalculateCdControlAdaptiveGain(bool takeReference)
+{
+    static const char* method = "cdcontrol::CdControlCalculations::CalculateCdControlAdaptiveGain";
+    if (FilteredProfileStats.size() > 3) {
+        const double avg = FilteredProfileStats[3];
+        // A relative gain near zero would zero the gain, and every division by it downstream.
+        if (std::isfinite(avg) && avg >= ScannerProfileMinimum && std::fabs(ActuatorRelativeGain) >= 1e-3) {
+            if (takeReference) {
+                ActuatorGainReference = avg;
+                UpdateChangesActuatorGainReference(ActuatorGainReference);
+            }
+            const double gain = tarl::algo::vmath::Round(ActuatorGainReference * ActuatorRelativeGain / avg, 2);
+            if (std::isfinite(gain))
+                AdaptiveGain = gain;
+            if (VerboseLevel > 0)
+                engineTrace(method) << "relative gain:" << ActuatorRelativeGain << "* gain reference:"
+                                    << ActuatorGainReference << "/ filtered average" << avg;
+        }
+    }
+    if (Started)
+        UpdateChangesCdControlAdaptiveGain(AdaptiveGain);
+}
+
+} // namespace cdcontrol

@@ -1,0 +1,362 @@
+// Filtered, mapped and error profiles; target profiles; when a control action is due.
+
+#include "cdcontrolcalculations.h"
+#include "cdcontrolinput_p.h"
+#include "cdcontroltrace_p.h"
+
+#include "algo/profilestatistics.h"
+#include "algo/vmath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cdcontrol {
+
+namespace {
+
+constexpr int StatsRows = 13;
+
+bool hasStats(const DoubleArray& stats)
+{
+    return stats.size() >= StatsRows;
+}
+
+// Stores the finite values of an update from `index` on; returns the number of values handled.
+int storeValues(DoubleArray& target, int size, const TarnVArray& values, int index)
+{
+    const int count = std::min(int(values.size()), size - index);
+    if (count <= 0 || index < 0 || target.size() < index + count)
+        return 0;
+    for (int k = 0; k < count; ++k) {
+        double v = 0.0;
+        if (inputDouble(values[k], v))
+            target[index + k] = v;
+    }
+    return count;
+}
+
+} // namespace
+
+bool CdControlCalculations::MapProfileToZones(const DoubleArray& profile, const DoubleArray& profileStats,
+                                              DoubleArray& out)
+{
+    const int N = NbrDataboxes;
+    const int Z = NbrZones;
+    if (profile.size() != N || out.size() != Z || profileStats.size() != StatsRows
+        || ActuatorResponseStats.size() != StatsRows || CdControlMapping.size() < Z || int(ModelMatrix.RowCount()) != N
+        || int(ModelMatrix.ColumnCount()) != Z)
+        return false;
+    const DoubleArray& R = ActuatorResponseStats;
+    const double c = ActuatorResponseArray.size();
+    const double coverage = 0.2 * (R[1] - R[0] + 1.0) * R[3];
+    const int validFirst = int(profileStats[0]) - 1;
+    const int validLast = int(profileStats[1]) - 1;
+
+    int firstMapped = -1;
+    int lastMapped = -1;
+    double mappedSum = 0.0;
+    for (int i = 0; i < Z; ++i) {
+        const double m = CdControlMapping[i];
+        const double lo = std::floor(R[0] + m - c * 0.5 - 1.0);
+        const double hi = std::floor(R[1] + m - c * 0.5 - 1.0);
+        // Outside the profile (and the matrix) nothing is measured.
+        const int from = int(std::max({lo, double(validFirst), 0.0}));
+        const int to = int(std::min({hi, double(validLast), double(N - 1)}));
+        double w = 0.0;
+        double v = 0.0;
+        for (int j = from; j <= to; ++j) {
+            const double g = ModelMatrix.Row(unsigned(j))[i].real();
+            w += g;
+            v += profile[j] * g;
+        }
+        if (w < coverage || !(std::fabs(w) > 0.0)) {
+            out[i] = 0.0;
+            continue;
+        }
+        out[i] = v / w;
+        if (firstMapped < 0)
+            firstMapped = i;
+        lastMapped = i;
+        mappedSum += out[i];
+    }
+    if (firstMapped >= 0) {
+        const double d = mappedSum / (lastMapped - firstMapped + 1);
+        for (int i = firstMapped; i <= lastMapped; ++i)
+            out[i] = out[i] + profileStats[3] - d;
+    }
+    return true;
+}
+
+void CdControlCalculations::CheckFilteredProfileArray(const TarnVArray& values, int index)
+{
+    if (!Started)
+        return;
+    static const char* method = "cdcontrol::CdControlCalculations::CheckFilteredProfileArray";
+    const int N = NbrDataboxes;
+    const int Z = NbrZones;
+    if (VerboseLevel >= 1)
+        engineTrace(method) << "filtered profile update..";
+    if (storeValues(FilteredProfileArray, N, values, index) <= 0)
+        return;
+
+    const bool valid = tarl::ProfileStatistics::CalculateProfileStatistics(FilteredProfileArray, FilteredProfileStats, 1, 0, 0);
+    UpdateChangesFilteredProfileStats(FilteredProfileStats, 0, 0);
+    if (!valid || !hasStats(FilteredProfileStats)) {
+        Log(engineText("*** invalid filtered profile statistics data ***"));
+        return;
+    }
+    const DoubleArray F = FilteredProfileStats;
+    const int fFirst = std::max(0, int(F[0]) - 1);
+    const int fLast = std::min(N - 1, int(F[1]) - 1);
+    const bool targetSized = CdControlTargetProfileArray.size() >= N;
+
+    DoubleArray adjusted(N);
+    std::fill(adjusted.begin(), adjusted.end(), 0.0);
+    for (int i = fFirst; i <= fLast; ++i)
+        adjusted[i] = FilteredProfileArray[i] - (targetSized ? CdControlTargetProfileArray[i] : 0.0);
+    MapProfileToZones(adjusted, F, MappedProfileAdjusted);
+    MapProfileToZones(FilteredProfileArray, F, MappedProfileArray);
+    tarl::ProfileStatistics::CalculateProfileStatistics(MappedProfileArray, MappedProfileStats, 1, 0, 0);
+    UpdateChangesMappedProfileStats(MappedProfileStats, 0, 0);
+    UpdateChangesMappedProfileArray(MappedProfileArray, 0, 0);
+    UpdateChangesMappedProfileAdjusted(MappedProfileAdjusted, 0, 0);
+
+    TarnVArray modes(Z), status(Z), feedback(Z), mapped(Z);
+    for (int k = 0; k < Z; ++k) {
+        modes[k] = std::max(ActuatorGlobalMode, k < ActuatorZoneMode.size() ? ActuatorZoneMode[k] : 0);
+        status[k] = k < ActuatorZoneStatus.size() ? ActuatorZoneStatus[k] : 0;
+        feedback[k] = k < ActuatorFeedbackArray.size() ? ActuatorFeedbackArray[k] : 0.0;
+        mapped[k] = k < MappedProfileArray.size() ? MappedProfileArray[k] : 0.0;
+    }
+    UpdateChangesActuatorModeHistory(modes, 0, 0);
+    UpdateChangesActuatorStatusHistory(status, 0, 0);
+    UpdateChangesActuatorFeedbackHistory(feedback, 0, 0);
+    UpdateChangesMappedProfileHistory(mapped, 0, 0);
+
+    if (!(F[6] > 1e-6) || !targetSized)
+        return;
+    CalculateCdControlAdaptiveGain(false);
+
+    DoubleArray targetStats;
+    tarl::ProfileStatistics::CalculateProfileStatistics(CdControlTargetProfileArray, targetStats, 0, int(F[0]),
+                                                        int(F[1]));
+    const double targetAverage = hasStats(targetStats) ? targetStats[3] : 0.0;
+    DoubleArray error(N);
+    std::fill(error.begin(), error.end(), 0.0);
+    for (int i = fFirst; i <= fLast; ++i)
+        error[i] = FilteredProfileArray[i] - F[3] - CdControlTargetProfileArray[i] + targetAverage;
+    UpdateChangesCdControlErrorProfileArray(error, 0, 0);
+
+    int lo = fFirst;
+    int hi = fLast;
+    const bool haveReference = hasStats(SensorReferenceStats) && SensorReferenceStats[6] > 1e-6
+                               && SensorReference.size() >= N;
+    if (haveReference) {
+        lo = std::max(lo, int(SensorReferenceStats[0]) - 1);
+        hi = std::min(hi, int(SensorReferenceStats[1]) - 1);
+    }
+
+    // Expected effect of the positions moved since the last action; skipped while the gain is
+    // too small to divide by.
+    if (!ControlActionPending && hasStats(ActuatorFeedbackStats) && hasStats(FeedbackReferenceStats)
+        && std::fabs(AdaptiveGain) > 1e-6 && ActuatorFeedbackArray.size() >= Z && FeedbackReference.size() >= Z
+        && int(ModelMatrix.RowCount()) == N && int(ModelMatrix.ColumnCount()) == Z
+        && CdControlModelDeltaArray.size() >= N && CdControlRemainingErrorArray.size() >= N) {
+        std::fill(CdControlModelDeltaArray.begin(), CdControlModelDeltaArray.end(), 0.0);
+        QVarLengthArray<double, 256> x(Z);
+        for (int k = 0; k < Z; ++k)
+            x[k] = (ActuatorFeedbackArray[k] - ActuatorFeedbackStats[3] - FeedbackReference[k]
+                    + FeedbackReferenceStats[3])
+                   / AdaptiveGain;
+        for (int i = lo; i <= hi; ++i) {
+            const std::complex<double>* g = ModelMatrix.Row(unsigned(i));
+            double d = 0.0;
+            for (int k = 0; k < Z; ++k)
+                d += g[k].real() * x[k];
+            CdControlModelDeltaArray[i] = d;
+            CdControlRemainingErrorArray[i] = error[i] + d;
+        }
+        tarl::ProfileStatistics::CalculateProfileStatistics(CdControlModelDeltaArray, CdControlModelDeltaStats, F[3],
+                                                            1, 0, 0);
+        tarl::ProfileStatistics::CalculateProfileStatistics(CdControlRemainingErrorArray,
+                                                            CdControlRemainingErrorStats, F[3], 1, 0, 0);
+        UpdateChangesCdControlModelDeltaStats(CdControlModelDeltaStats, 0, 0);
+        UpdateChangesCdControlModelDeltaArray(CdControlModelDeltaArray, 0, 0);
+        UpdateChangesCdControlRemainingErrorStats(CdControlRemainingErrorStats, 0, 0);
+        UpdateChangesCdControlRemainingErrorArray(CdControlRemainingErrorArray, 0, 0);
+    }
+
+    // Measured change since the sensor reference, smoothed over about one zone.
+    if (haveReference && CdControlSensorDeltaArray.size() >= N) {
+        std::fill(CdControlSensorDeltaArray.begin(), CdControlSensorDeltaArray.end(), 0.0);
+        const int h = std::max(0, int(tarl::algo::vmath::Round(DataboxesPerZone * CdControlSensorDeltaFilter, 0)));
+        const double offset = -F[3] + SensorReferenceStats[3];
+        for (int i = lo; i <= hi; ++i) {
+            const int from = std::max(lo, i - h);
+            const int to = std::min(hi, i + h);
+            double sum = 0.0;
+            for (int j = from; j <= to; ++j)
+                sum += FilteredProfileArray[j] - SensorReference[j] + offset;
+            CdControlSensorDeltaArray[i] = sum / (to - from + 1);
+        }
+        tarl::ProfileStatistics::CalculateProfileStatistics(CdControlSensorDeltaArray, CdControlSensorDeltaStats, F[3],
+                                                            1, 0, 0);
+        UpdateChangesCdControlSensorDeltaStats(CdControlSensorDeltaStats, 0, 0);
+        UpdateChangesCdControlSensorDeltaArray(CdControlSensorDeltaArray, 0, 0);
+    }
+
+    tarl::ProfileStatistics::CalculateProfileStatistics(MappedTargetProfileArray, MappedTargetProfileStats, F[3], 0, 0,
+                                                        0);
+    UpdateChangesMappedTargetProfileStats(MappedTargetProfileStats, 0, 0);
+    tarl::ProfileStatistics::CalculateProfileStatistics(CdControlTargetProfileArray, CdControlTargetProfileStats, F[3],
+                                                        0, 0, 0);
+    UpdateChangesCdControlTargetProfileStats(CdControlTargetProfileStats, 0, 0);
+}
+
+void CdControlCalculations::CheckCdControlErrorProfileArray(const TarnVArray& values, int index)
+{
+    if (!Started)
+        return;
+    static const char* method = "cdcontrol::CdControlCalculations::CheckCdControlErrorProfileArray";
+    const int N = NbrDataboxes;
+    const int Z = NbrZones;
+    if (VerboseLevel >= 1)
+        engineTrace(method) << "error profile update..";
+    if (storeValues(CdControlErrorProfileArray, N, values, index) < 1)
+        return;
+    if (!hasStats(FilteredProfileStats))
+        return;
+    const double r = FilteredProfileStats[3];
+    if (!tarl::ProfileStatistics::CalculateProfileStatistics(CdControlErrorProfileArray, CdControlErrorProfileStats, r,
+                                                             1, 0, 0))
+        return;
+    UpdateChangesCdControlErrorProfileStats(CdControlErrorProfileStats, 0, 0);
+    MapProfileToZones(CdControlErrorProfileArray, CdControlErrorProfileStats, MappedErrorProfileArray);
+    tarl::ProfileStatistics::CalculateProfileStatistics(MappedErrorProfileArray, MappedErrorProfileStats, r, 1, 0, 0);
+    if (hasStats(MappedErrorProfileStats))
+        MappedErrorProfileStats[3] = r;
+    UpdateChangesMappedErrorProfileStats(MappedErrorProfileStats, 0, 0);
+    UpdateChangesMappedErrorProfileArray(MappedErrorProfileArray, 0, 0);
+    if (!(CdControlErrorProfileStats[6] > 1e-6))
+        return;
+
+    if (!ControlActionPending && ControlCounter > 0)
+        --ControlCounter;
+    if (ControlCounter <= 0 && ActuatorGlobalMode == 0) {
+        UpdateChangesCdControlCounter(ControlCounter);
+        if (FilterDepthMinimum < FilterDepthMaximum) {
+            const double q = FilteredProfileStats[8];
+            const double L = FilteredProfile2SigmaLimit;
+            if (FilterDepth < FilterDepthMaximum && q < L)
+                FilterDepth = std::min(FilterDepth + 2, FilterDepthMaximum);
+            else if (FilterDepth > FilterDepthMinimum && q > 1.5 * L)
+                FilterDepth = FilterDepthMinimum;
+        }
+        if (hasStats(ActuatorFeedbackStats) && hasStats(FeedbackReferenceStats) && ActuatorFeedbackArray.size() >= Z
+            && FeedbackReference.size() >= Z && ActuatorPositionChange.size() >= Z) {
+            for (int k = 0; k < Z; ++k)
+                ActuatorPositionChange[k] = ActuatorFeedbackArray[k] - ActuatorFeedbackStats[3] - FeedbackReference[k]
+                                            + FeedbackReferenceStats[3];
+        }
+        calculateCdControlOutput();
+        if (StartMachineRemainingDelay()) {
+            ControlActionPending = true;
+            ControlCounter = FilterDepth;
+            FeedbackReference = ActuatorFeedbackArray;
+            FeedbackReferenceStats = ActuatorFeedbackStats;
+        }
+    }
+    UpdateChangesCdControlCounter(ControlCounter);
+}
+
+void CdControlCalculations::CheckMappedTargetProfileArray(const TarnVArray& values, int start)
+{
+    const int Z = NbrZones;
+    const int N = NbrDataboxes;
+    const qint64 k = MappedTargetProfileIndex;
+    const int count = values.size();
+    if (VerboseLevel >= 1)
+        engineTrace("cdcontrol::CdControlCalculations::CheckMappedTargetProfileArray") << "mapped target profile update..";
+    if (Z <= 0 || k < 0 || start < 0 || start >= Z * (k + 1) || qint64(start) + count <= Z * k
+        || MappedTargetProfileArray.size() < Z)
+        return;
+    const qint64 from = std::max<qint64>(start, Z * k);
+    const qint64 to = std::min<qint64>(qint64(start) + count, Z * (k + 1));
+    for (qint64 e = from; e < to; ++e) {
+        double v = 0.0;
+        if (inputDouble(values[int(e - start)], v))
+            MappedTargetProfileArray[int(e - Z * k)] = v;
+    }
+    if (!FilteredProfileStats.isEmpty()) {
+        tarl::ProfileStatistics::CalculateProfileStatistics(MappedTargetProfileArray, MappedTargetProfileStats,
+                                                            FilteredProfileStats[qMin(3, FilteredProfileStats.size() - 1)],
+                                                            0, 0, 0);
+        UpdateChangesMappedTargetProfileStats(MappedTargetProfileStats, 0, 0);
+    }
+
+    if (N <= 0 || CdControlMapping.size() < Z)
+        return;
+    CdControlTargetProfileArray.resize(N);
+    std::fill(CdControlTargetProfileArray.begin(), CdControlTargetProfileArray.end(), 0.0);
+    // The response vanishes beyond |DataboxesPerZone| x width databoxes from a zone's centre.
+    const double reachValue = std::fabs(DataboxesPerZone * ActuatorResponseWidth);
+    const int reach = std::isfinite(reachValue) && reachValue < N ? int(std::ceil(reachValue)) + 1 : N;
+    for (int i = 0; i < Z; ++i) {
+        const double target = MappedTargetProfileArray[i];
+        const double centre = CdControlMapping[i];
+        if (target == 0.0 || !std::isfinite(centre))
+            continue;
+        const int from = std::max(1, int(std::floor(centre)) - reach);
+        const int to = std::min(N, int(std::ceil(centre)) + reach);
+        for (int j = from; j <= to; ++j)
+            CdControlTargetProfileArray[j - 1] += ResponseShape(j - centre, 0.0, 1.0) * target;
+    }
+    if (UpdateChangesCdControlTargetProfileArray(CdControlTargetProfileArray, 0, 0) != 0 && ActuatorGlobalMode == 0) {
+        ControlCounter = FilterDepth;
+        UpdateChangesCdControlCounter(ControlCounter);
+    }
+}
+
+void CdControlCalculations::CheckCdControlTargetProfileArray(const TarnVArray& values, int index)
+{
+    if (VerboseLevel >= 1)
+        engineTrace("cdcontrol::CdControlCalculations::CheckCdControlTargetProfileArray")
+            << "CD control target profile update..";
+    if (storeValues(CdControlTargetProfileArray, NbrDataboxes, values, index) <= 0)
+        return;
+    if (hasStats(FilteredProfileStats)) {
+        tarl::ProfileStatistics::CalculateProfileStatistics(CdControlTargetProfileArray, CdControlTargetProfileStats,
+                                                            FilteredProfileStats[3], 0, 0, 0);
+        UpdateChangesCdControlTargetProfileStats(CdControlTargetProfileStats, 0, 0);
+    }
+}
+
+void CdControlCalculations::ClearMappedTargetProfile()
+{
+    FillArray(MappedTargetProfileArray, 0.0);
+    FillArray(CdControlTargetProfileArray, 0.0);
+    if (UpdateChangesMappedTargetProfileArray(MappedTargetProfileArray, 0, 0) != 0 && ActuatorGlobalMode == 0) {
+        ControlCounter = FilterDepth;
+        UpdateChangesCdControlCounter(ControlCounter);
+    }
+}
+
+void CdControlCalculations::SampleMappedTargetProfile()
+{
+    FillArray(MappedTargetProfileArray, 0.0);
+    FillArray(CdControlTargetProfileArray, 0.0);
+    // Before the first filtered profile there is no mapped profile to sample.
+    if (hasStats(MappedProfileStats)) {
+        const int from = std::max(0, int(MappedProfileStats[0]) - 1);
+        const int to = std::min({int(MappedProfileStats[1]), int(MappedTargetProfileArray.size()),
+                                 int(MappedProfileArray.size())});
+        for (int i = from; i < to; ++i)
+            MappedTargetProfileArray[i] = MappedProfileArray[i] - MappedProfileStats[3];
+    }
+    if (UpdateChangesMappedTargetProfileArray(MappedTargetProfileArray, 0, 0) != 0 && ActuatorGlobalMode == 0) {
+        ControlCounter = FilterDepth;
+        UpdateChangesCdControlCounter(ControlCounter);
+    }
+}
+
+} // namespace cdcontrol

@@ -1,0 +1,78 @@
+#pragma once
+
+// Reading the values of an update and the operator texts of the engine's actuator, profile,
+// controller, correlation and simulation operations.
+//
+// Every numeric input is checked for a finite value: NaN compares false with every limit, so it
+// would pass each clamp and range check of the chain and reach the actuators.
+
+#include "cdcontrolslicelip.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace cdcontrol {
+
+// A number that converts and is finite; false leaves value untouched.
+inline bool inputDouble(const QVariant& v, double& value)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    value = d;
+    return true;
+}
+
+// A finite number within the range of int, truncated.
+inline bool inputInt(const QVariant& v, int& value)
+{
+    double d = 0.0;
+    if (!inputDouble(v, d) || d <= double(std::numeric_limits<int>::min()) - 1.0
+        || d >= double(std::numeric_limits<int>::max()) + 1.0)
+        return false;
+    value = int(d);
+    return true;
+}
+
+// A flag; a floating-point value that is not finite is refused rather than read as true.
+inline bool inputFlag(const QVariant& v, bool& value)
+{
+    const int type = v.userType();
+    if ((type == QMetaType::Double || type == QMetaType::Float) && !std::isfinite(v.toDouble()))
+        return false;
+    value = v.toBool();
+    return true;
+}
+
+// Number of values of an update of `values` elements at `start` that fall inside an array of
+// `size` elements; 0 or less when none does.
+inline int handledCount(int values, int size, int start)
+{
+    if (start < 0)
+        return 0;
+    return std::min(values, size - start);
+}
+
+inline bool allFinite(const DoubleArray& a)
+{
+    return std::all_of(a.cbegin(), a.cend(), [](double x) { return std::isfinite(x); });
+}
+
+// Operator messages travel in the plug-in's translation context.
+inline QString engineText(const char* text)
+{
+    return QCoreApplication::translate("cdcontrol::CdControl", text);
+}
+
+inline QString engineZoneText(const char* text, int index)
+{
+    return engineText(text).arg(index + 1);
+}
+
+} // namespace cdcontrol

@@ -1,0 +1,723 @@
+// Actuator modes, zone status, impact zones, setpoint and feedback checks, stored setpoints,
+// the movement model and the adaptive gain.
+
+#include "recordingcalculations.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+using namespace cdcontrol;
+
+namespace {
+
+TarnVArray vArray(const QVariantList& list)
+{
+    TarnVArray a;
+    for (const QVariant& v : list)
+        a.append(v);
+    return a;
+}
+
+template <typename Array>
+QVector<double> toVector(const Array& a)
+{
+    QVector<double> v;
+    for (const auto& x : a)
+        v.append(double(x));
+    return v;
+}
+
+QVector<double> published(const RecordingCalculations& e, const char* hook)
+{
+    const RecordingCalculations::Call* c = e.lastCall(QLatin1String(hook));
+    return c ? RecordingCalculations::toDoubles(c->values) : QVector<double>();
+}
+
+DoubleArray filled(int n, double v)
+{
+    DoubleArray a(n);
+    std::fill(a.begin(), a.end(), v);
+    return a;
+}
+
+// A started engine of `zones` zones whose trace lines are silent.
+void startEngine(RecordingCalculations& e, int zones, int databoxes = 100)
+{
+    e.VerboseLevel = 0;
+    e.start(zones, databoxes);
+}
+
+} // namespace
+
+class TestCdActuators : public QObject {
+    Q_OBJECT
+
+private slots:
+    void effectiveModes_data();
+    void effectiveModes();
+    void globalMode_data();
+    void globalMode();
+    void realZoneStatus_data();
+    void realZoneStatus();
+    void impactZoneModes_data();
+    void impactZoneModes();
+    void impactCircuits_data();
+    void impactCircuits();
+    void impactSetpoints();
+    void positionedAndAutoPercent_data();
+    void positionedAndAutoPercent();
+
+    void setpointClamp_data();
+    void setpointClamp();
+    void realFeedbacksInitialiseSetpoints();
+    void realFeedbackRange();
+    void realSetpointsAllOrNothing();
+    void feedbacksFollowRealFeedbacksInDirectRegime_data();
+    void feedbacksFollowRealFeedbacksInDirectRegime();
+    void trackingOfMovedSetpoints_data();
+    void trackingOfMovedSetpoints();
+    void storedSetpointWindow_data();
+    void storedSetpointWindow();
+    void loadStoredSetpoints_data();
+    void loadStoredSetpoints();
+
+    void quantizeToSteps_data();
+    void quantizeToSteps();
+    void directRegime();
+    void directRegimeNeedsSimulatedFeedbacks();
+    void lagRegime_data();
+    void lagRegime();
+    void adaptiveGain_data();
+    void adaptiveGain();
+};
+
+// ---- modes and status
+
+void TestCdActuators::effectiveModes_data()
+{
+    QTest::addColumn<int>("globalMode");
+    QTest::addColumn<bool>("noRealFeedbacks");
+    QTest::addColumn<QVector<double>>("inLocal");
+    QTest::addColumn<QVector<double>>("status");
+    QTest::addColumn<QStringList>("logs");
+
+    // Zone modes [0, 1, 3].
+    QTest::newRow("manual") << 2 << true << QVector<double>{0, 0, 1} << QVector<double>{0, 0, 1}
+                            << QStringList{"+++ actuator zone #3 in local mode +++"};
+    QTest::newRow("auto") << 0 << true << QVector<double>{0, 0, 1} << QVector<double>{0, 0, 1}
+                          << QStringList{"+++ actuator zone #3 in local mode +++"};
+    QTest::newRow("global local") << 3 << true << QVector<double>{1, 1, 1} << QVector<double>{1, 1, 1}
+                                  << QStringList{"+++ actuator zone #1 in local mode +++",
+                                                 "+++ actuator zone #2 in local mode +++",
+                                                 "+++ actuator zone #3 in local mode +++"};
+    // With real status coming in, only the real status sets bit 0.
+    QTest::newRow("real feedbacks") << 2 << false << QVector<double>{0, 0, 1} << QVector<double>{0, 0, 0}
+                                    << QStringList{};
+}
+
+void TestCdActuators::effectiveModes()
+{
+    QFETCH(int, globalMode);
+    QFETCH(bool, noRealFeedbacks);
+    QFETCH(QVector<double>, inLocal);
+    QFETCH(QVector<double>, status);
+    QFETCH(QStringList, logs);
+
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.ActuatorZoneMode[0] = 0;
+    e.ActuatorZoneMode[1] = 1;
+    e.ActuatorZoneMode[2] = 3;
+    e.ActuatorGlobalMode = globalMode;
+    e.ActuatorNoRealFeedbacks = noRealFeedbacks;
+    e.CheckActuatorZoneInLocal();
+    QCOMPARE(toVector(e.ActuatorZoneInLocal), inLocal);
+    QCOMPARE(toVector(e.ActuatorZoneStatus), status);
+    QCOMPARE(e.logLines, logs);
+    QCOMPARE(published(e, "UpdateChangesActuatorZoneInLocal"), inLocal);
+    QCOMPARE(published(e, "UpdateChangesImpactZoneStatus"), status);
+
+    // Leaving local mode reports the zone OK again.
+    e.logLines.clear();
+    e.ActuatorGlobalMode = 0;
+    e.ActuatorZoneMode[2] = 0;
+    e.CheckActuatorZoneInLocal();
+    QCOMPARE(toVector(e.ActuatorZoneInLocal), (QVector<double>{0, 0, 0}));
+    QCOMPARE(e.logLines.size(), noRealFeedbacks ? logs.size() : 0);
+    for (const QString& line : qAsConst(e.logLines))
+        QVERIFY2(line.endsWith("status OK +++"), qPrintable(line));
+}
+
+void TestCdActuators::globalMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<int>("counter");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<int>("counterHooks");
+
+    const QString autoText = "+++ actuator global mode changed to AUTO +++";
+    const QString otherText = "+++ actuator global mode changed to LOCAL, MANUAL or REMOTE +++";
+    QTest::newRow("auto") << 0 << true << 6 << autoText << 1;
+    QTest::newRow("auto before start") << 0 << false << 6 << autoText << 0;
+    QTest::newRow("remote") << 1 << true << 1 << otherText << 0;
+    QTest::newRow("manual") << 2 << true << 1 << otherText << 0;
+    QTest::newRow("local") << 3 << true << 1 << otherText << 0;
+}
+
+void TestCdActuators::globalMode()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, started);
+    QFETCH(int, counter);
+    QFETCH(QString, log);
+    QFETCH(int, counterHooks);
+
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.Started = started;
+    e.FilterDepthMinimum = 6;
+    e.FilterDepth = 10;
+    e.ControlCounter = 1;
+    e.ActuatorGlobalMode = mode;
+    e.CheckActuatorGlobalMode();
+    QCOMPARE(e.FilterDepth, 6);
+    QCOMPARE(e.ControlCounter, counter);
+    QCOMPARE(e.logLines, QStringList{log});
+    QCOMPARE(e.callCount("UpdateChangesCdControlCounter"), counterHooks);
+}
+
+void TestCdActuators::realZoneStatus_data()
+{
+    QTest::addColumn<QList<int>>("statuses");
+    QTest::addColumn<QStringList>("logs"); // per step, texts joined by '|'
+
+    QTest::newRow("local, again, ok") << QList<int>{1, 1, 0}
+                                      << QStringList{"+++ actuator zone #3 in local mode +++", "",
+                                                     "+++ actuator zone #3 status OK +++"};
+    QTest::newRow("local and failure, failure, ok")
+        << QList<int>{3, 2, 0}
+        << QStringList{"+++ actuator zone #3 in local mode +++|+++ actuator zone #3 communication failure +++", "",
+                       "+++ actuator zone #3 status OK +++"};
+    QTest::newRow("positioning") << QList<int>{4, 4, 0}
+                                 << QStringList{"+++ actuator zone #3 positioning failure +++", "", ""};
+    QTest::newRow("higher bits ignored") << QList<int>{0x100, 0} << QStringList{"", ""};
+}
+
+void TestCdActuators::realZoneStatus()
+{
+    QFETCH(QList<int>, statuses);
+    QFETCH(QStringList, logs);
+
+    RecordingCalculations e;
+    startEngine(e, 5);
+    e.ActuatorNoRealFeedbacks = false;
+    e.ActuatorZoneStatus[2] = 0x400; // an impact bit stays as it is
+    for (int step = 0; step < statuses.size(); ++step) {
+        e.logLines.clear();
+        e.CheckActuatorZoneStatus(vArray({0, 0, statuses[step]}), 0);
+        QCOMPARE(e.logLines.join('|'), logs[step]);
+        QCOMPARE(e.ActuatorZoneStatus[2], 0x400 | (statuses[step] & 7));
+    }
+    QCOMPARE(published(e, "UpdateChangesImpactZoneStatus").value(2), double(0x400));
+
+    // No usable zone: not even the hooks.
+    e.clearCalls();
+    e.CheckActuatorZoneStatus(vArray({1}), 5);
+    e.CheckActuatorZoneStatus(vArray({1}), -1);
+    e.CheckActuatorZoneStatus(TarnVArray(), 0);
+    QVERIFY(e.calls.isEmpty());
+}
+
+void TestCdActuators::impactZoneModes_data()
+{
+    QTest::addColumn<int>("zoneMode");
+    QTest::addColumn<int>("whenSet");
+    QTest::addColumn<int>("whenCleared");
+
+    QTest::newRow("auto") << 0 << 2 << 0;
+    QTest::newRow("remote") << 1 << 1 << 1;
+    QTest::newRow("manual") << 2 << 2 << 0;
+    QTest::newRow("local") << 3 << 3 << 3;
+}
+
+void TestCdActuators::impactZoneModes()
+{
+    QFETCH(int, zoneMode);
+    QFETCH(int, whenSet);
+    QFETCH(int, whenCleared);
+
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.ActuatorZoneMode[1] = zoneMode;
+    e.CheckImpactZoneModes(vArray({true}), 1);
+    QCOMPARE(e.ActuatorZoneMode[1], whenSet);
+    QVERIFY(e.ImpactZoneModes[1]);
+    e.CheckImpactZoneModes(vArray({false}), 1);
+    QCOMPARE(e.ActuatorZoneMode[1], whenCleared);
+    // The modes are published even when no zone was handled.
+    e.clearCalls();
+    e.CheckImpactZoneModes(TarnVArray(), 7);
+    QCOMPARE(e.callCount("UpdateChangesActuatorZoneMode"), 1);
+}
+
+void TestCdActuators::impactCircuits_data()
+{
+    QTest::addColumn<bool>("shortCircuit");
+    QTest::addColumn<int>("bit");
+    QTest::addColumn<QString>("triggered");
+    QTest::addColumn<QString>("okAgain");
+
+    QTest::newRow("open") << false << 0x400 << "+++ actuator zone #2 open circuit triggered +++"
+                          << "+++ actuator zone #2 open circuit OK again +++";
+    QTest::newRow("short") << true << 0x800 << "+++ actuator zone #2 short circuit triggered +++"
+                           << "+++ actuator zone #2 short circuit OK again +++";
+}
+
+void TestCdActuators::impactCircuits()
+{
+    QFETCH(bool, shortCircuit);
+    QFETCH(int, bit);
+    QFETCH(QString, triggered);
+    QFETCH(QString, okAgain);
+
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.ActuatorZoneStatus[1] = 0x002;
+    const auto check = [&](bool flag) {
+        if (shortCircuit)
+            e.CheckImpactZoneShortCircuit(vArray({false, flag}), 0);
+        else
+            e.CheckImpactZoneOpenCircuit(vArray({false, flag}), 0);
+    };
+    check(true);
+    QCOMPARE(e.ActuatorZoneStatus[1], 0x002 | bit);
+    check(true);
+    QCOMPARE(e.logLines, QStringList{triggered});
+    check(false);
+    QCOMPARE(e.ActuatorZoneStatus[1], 0x002);
+    QCOMPARE(e.logLines, (QStringList{triggered, okAgain}));
+    QCOMPARE(published(e, "UpdateChangesActuatorZoneStatus").value(1), 2.0);
+}
+
+void TestCdActuators::impactSetpoints()
+{
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.ActuatorSetpointArray = DoubleArray{1, 2, 3};
+    e.ImpactZoneModes[1] = true;
+    e.CheckImpactSetpoints(vArray({10, 20, 30}), 0);
+    QCOMPARE(published(e, "UpdateChangesActuatorSetpointArray"), (QVector<double>{1, 20, 3}));
+    // The engine's setpoints change only when the publication comes back.
+    QCOMPARE(toVector(e.ActuatorSetpointArray), (QVector<double>{1, 2, 3}));
+    e.clearCalls();
+    e.CheckImpactSetpoints(vArray({"x"}), 1);
+    QCOMPARE(published(e, "UpdateChangesActuatorSetpointArray"), (QVector<double>{1, 2, 3}));
+}
+
+void TestCdActuators::positionedAndAutoPercent_data()
+{
+    QTest::addColumn<int>("globalMode");
+    QTest::addColumn<QList<int>>("zoneModes");
+    QTest::addColumn<QVector<double>>("feedbacks");
+    QTest::addColumn<bool>("positioned");
+    QTest::addColumn<double>("autoPercent");
+
+    // Setpoints 0, deadband 1: 2 is still positioned, 2.5 is not.
+    QTest::newRow("all within") << 0 << QList<int>{0, 0, 0, 0} << QVector<double>{2, -2, 0, 1} << true << 100.0;
+    QTest::newRow("one off") << 0 << QList<int>{0, 0, 0, 0} << QVector<double>{2.5, 0, 0, 0} << false << 100.0;
+    QTest::newRow("off zone in local") << 0 << QList<int>{3, 0, 0, 0} << QVector<double>{50, 0, 0, 0} << true << 75.0;
+    QTest::newRow("all manual") << 2 << QList<int>{0, 0, 0, 0} << QVector<double>{50, 50, 50, 50} << true << 0.0;
+}
+
+void TestCdActuators::positionedAndAutoPercent()
+{
+    QFETCH(int, globalMode);
+    QFETCH(QList<int>, zoneModes);
+    QFETCH(QVector<double>, feedbacks);
+    QFETCH(bool, positioned);
+    QFETCH(double, autoPercent);
+
+    RecordingCalculations e;
+    startEngine(e, 4);
+    e.ActuatorGlobalMode = globalMode;
+    for (int i = 0; i < 4; ++i) {
+        e.ActuatorZoneMode[i] = zoneModes[i];
+        e.ActuatorFeedbackArray[i] = feedbacks[i];
+    }
+    QCOMPARE(e.AllZonesPositioned(), positioned);
+    QCOMPARE(e.CalculateAutoZonesPercent(), autoPercent);
+}
+
+// ---- setpoints and feedbacks
+
+void TestCdActuators::setpointClamp_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<double>("stored");
+
+    QTest::newRow("above") << QVariant(2500.0) << 2000.0;
+    QTest::newRow("below") << QVariant(-2500.0) << -2000.0;
+    QTest::newRow("inside") << QVariant(12.5) << 12.5;
+    QTest::newRow("text") << QVariant("abc") << 0.0;
+    QTest::newRow("number text") << QVariant("-7") << -7.0;
+}
+
+void TestCdActuators::setpointClamp()
+{
+    QFETCH(QVariant, value);
+    QFETCH(double, stored);
+
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.ActuatorSetpointArray[1] = 99.0;
+    e.CheckActuatorSetpointArray(vArray({value}), 1);
+    QCOMPARE(e.ActuatorSetpointArray[1], stored);
+    QCOMPARE(e.callCount("UpdateChangesActuatorSetpointStats"), 1);
+}
+
+void TestCdActuators::realFeedbacksInitialiseSetpoints()
+{
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.ActuatorNoRealFeedbacks = false;
+    e.CheckActuatorFeedbackRealArray(vArray({10, 20, 30}), 0);
+    QVERIFY(e.SetpointsInitialised);
+    QCOMPARE(toVector(e.ActuatorSetpointArray), (QVector<double>{10, 20, 30}));
+    QCOMPARE(toVector(e.ActuatorSetpointRealArray), (QVector<double>{10, 20, 30}));
+    QCOMPARE(published(e, "UpdateChangesActuatorSetpointArray"), (QVector<double>{10, 20, 30}));
+    QCOMPARE(published(e, "UpdateChangesActuatorSetpointRealArray"), (QVector<double>{10, 20, 30}));
+    QCOMPARE(published(e, "UpdateChangesImpactSetpoints"), (QVector<double>{10, 20, 30}));
+
+    // Later feedbacks move only the real feedbacks, except of a disabled zone, whose setpoint follows.
+    e.ActuatorZoneStatus[2] = 0x001;
+    e.CheckActuatorFeedbackRealArray(vArray({11, 21, 31}), 0);
+    QCOMPARE(toVector(e.ActuatorFeedbackRealArray), (QVector<double>{11, 21, 31}));
+    QCOMPARE(toVector(e.ActuatorSetpointArray), (QVector<double>{10, 20, 31}));
+    QCOMPARE(toVector(e.ActuatorSetpointRealArray), (QVector<double>{10, 20, 31}));
+}
+
+void TestCdActuators::realFeedbackRange()
+{
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.CheckActuatorFeedbackRealArray(vArray({5, 2000.5, "x"}), 0);
+    QCOMPARE(toVector(e.ActuatorFeedbackRealArray), (QVector<double>{5, 0, 0}));
+    QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackRealStats"), 1);
+    // Nothing valid: no statistics, but the zones are still looked at.
+    e.clearCalls();
+    e.CheckActuatorFeedbackRealArray(vArray({-2001}), 0);
+    QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackRealStats"), 0);
+    QCOMPARE(e.callCount("UpdateChangesActuatorZoneInLocal"), 1);
+    e.clearCalls();
+    e.CheckActuatorFeedbackRealArray(TarnVArray(), 0);
+    QCOMPARE(e.callCount("UpdateChangesActuatorZoneInLocal"), 1);
+}
+
+void TestCdActuators::realSetpointsAllOrNothing()
+{
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.CheckActuatorSetpointRealArray(vArray({1, 2500, 3}), 0);
+    QCOMPARE(toVector(e.ActuatorSetpointRealArray), (QVector<double>{1, 0, 3}));
+    QCOMPARE(e.callCount("UpdateChangesActuatorSetpointRealStats"), 0);
+    e.CheckActuatorSetpointRealArray(vArray({1, 2, 3}), 0);
+    QCOMPARE(e.callCount("UpdateChangesActuatorSetpointRealStats"), 1);
+    // Simulated slow actuators report their command at once (the lag is on the feedbacks).
+    QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackRealArray"), 0);
+    e.ActuatorTimeConstant = 150;
+    e.CheckActuatorSetpointRealArray(vArray({4, 5, 6}), 0);
+    QCOMPARE(published(e, "UpdateChangesActuatorFeedbackRealArray"), (QVector<double>{4, 5, 6}));
+    e.ActuatorSystemRetracted = true;
+    e.CheckActuatorSetpointRealArray(vArray({7, 8, 9}), 0);
+    QCOMPARE(published(e, "UpdateChangesActuatorFeedbackRealArray"), (QVector<double>{-2000, -2000, -2000}));
+}
+
+void TestCdActuators::feedbacksFollowRealFeedbacksInDirectRegime_data()
+{
+    QTest::addColumn<double>("timeConstant");
+    QTest::addColumn<double>("cycleTime");
+    QTest::addColumn<bool>("feedbacksPublished");
+
+    QTest::newRow("fast actuators") << 20.0 << 5.0 << true;
+    QTest::newRow("slow actuators") << 150.0 << 5.0 << false;
+    QTest::newRow("no movement model") << 150.0 << 0.0 << true;
+}
+
+void TestCdActuators::feedbacksFollowRealFeedbacksInDirectRegime()
+{
+    QFETCH(double, timeConstant);
+    QFETCH(double, cycleTime);
+    QFETCH(bool, feedbacksPublished);
+
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.ActuatorTimeConstant = timeConstant;
+    e.ActuatorSystemCycleTime = cycleTime;
+    e.CheckActuatorFeedbackRealArray(vArray({10, 20, 30}), 0);
+    QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackArray"), feedbacksPublished ? 1 : 0);
+    QCOMPARE(e.callCount("UpdateChangesImpactFeedbacks"), feedbacksPublished ? 1 : 0);
+    if (feedbacksPublished)
+        QCOMPARE(published(e, "UpdateChangesActuatorFeedbackArray"), (QVector<double>{10, 20, 30}));
+}
+
+void TestCdActuators::trackingOfMovedSetpoints_data()
+{
+    QTest::addColumn<int>("globalMode");
+    QTest::addColumn<int>("counter");
+    QTest::addColumn<bool>("countdownStarts");
+    QTest::addColumn<bool>("tracked");
+
+    QTest::newRow("remote") << 1 << 0 << true << true;
+    QTest::newRow("manual") << 2 << 0 << true << true;
+    QTest::newRow("auto") << 0 << 0 << true << false;
+    QTest::newRow("counter running") << 1 << 2 << true << false;
+    QTest::newRow("no countdown") << 1 << 0 << false << false;
+}
+
+void TestCdActuators::trackingOfMovedSetpoints()
+{
+    QFETCH(int, globalMode);
+    QFETCH(int, counter);
+    QFETCH(bool, countdownStarts);
+    QFETCH(bool, tracked);
+
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.remainingDelayStarts = countdownStarts;
+    e.ActuatorGlobalMode = globalMode;
+    e.ControlCounter = counter;
+    e.FilterDepth = 6;
+    e.ActuatorFeedbackArray = DoubleArray{1, 2, 3};
+    e.ActuatorFeedbackStats = filled(13, 7.0);
+    e.CheckActuatorSetpointArray(vArray({5}), 0);
+    QCOMPARE(e.ControlActionPending, tracked);
+    QCOMPARE(e.ControlCounter, tracked ? 6 : counter);
+    QCOMPARE(toVector(e.FeedbackReference), tracked ? (QVector<double>{1, 2, 3}) : (QVector<double>{0, 0, 0}));
+    QCOMPARE(e.FeedbackReferenceStats.size(), tracked ? 13 : 0);
+}
+
+void TestCdActuators::storedSetpointWindow_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QVector<double>>("stored");
+
+    // Set 2 of 10 zones; value p of an update is 100 + p.
+    QTest::newRow("whole publication") << 0 << 60 << QVector<double>{120, 121, 122, 123, 124, 125, 126, 127, 128, 129};
+    QTest::newRow("across the end") << 27 << 5 << QVector<double>{0, 0, 0, 0, 0, 0, 0, 127, 128, 129};
+    QTest::newRow("another set") << 0 << 20 << QVector<double>(10, 0.0);
+    QTest::newRow("beyond") << 30 << 10 << QVector<double>(10, 0.0);
+}
+
+void TestCdActuators::storedSetpointWindow()
+{
+    QFETCH(int, start);
+    QFETCH(int, count);
+    QFETCH(QVector<double>, stored);
+
+    RecordingCalculations e;
+    startEngine(e, 10);
+    e.ActuatorStoredSetpointIndex = 2;
+    TarnVArray values;
+    for (int p = start; p < start + count; ++p)
+        values.append(100.0 + p);
+    e.CheckActuatorStoredSetpointArray(values, start);
+    QCOMPARE(toVector(e.ActuatorStoredSetpointArray), stored);
+    const bool inside = stored != QVector<double>(10, 0.0);
+    QCOMPARE(e.callCount("UpdateChangesActuatorStoredSetpointStats"), inside ? 1 : 0);
+
+    e.SaveStoredSetpoints();
+    QCOMPARE(e.callCount("UpdateChangesActuatorStoredSetpointArray"), 1);
+}
+
+void TestCdActuators::loadStoredSetpoints_data()
+{
+    QTest::addColumn<int>("globalMode");
+    QTest::addColumn<QVector<double>>("loaded"); // zone modes [0, 1, 2, 3]
+
+    QTest::newRow("auto") << 0 << QVector<double>{0, 0, 9, 0};
+    QTest::newRow("remote") << 1 << QVector<double>{0, 0, 9, 0};
+    QTest::newRow("manual") << 2 << QVector<double>{9, 9, 0, 0};
+    QTest::newRow("local") << 3 << QVector<double>{0, 0, 0, 0};
+}
+
+void TestCdActuators::loadStoredSetpoints()
+{
+    QFETCH(int, globalMode);
+    QFETCH(QVector<double>, loaded);
+
+    RecordingCalculations e;
+    startEngine(e, 4);
+    e.ActuatorGlobalMode = globalMode;
+    for (int i = 0; i < 4; ++i) {
+        e.ActuatorZoneMode[i] = i;
+        e.ActuatorStoredSetpointArray[i] = 9;
+    }
+    e.LoadStoredSetpoints();
+    QCOMPARE(toVector(e.ActuatorSetpointArray), loaded);
+    QCOMPARE(published(e, "UpdateChangesActuatorSetpointArray"), loaded);
+}
+
+// ---- movement model
+
+void TestCdActuators::quantizeToSteps_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<double>("in");
+    QTest::addColumn<double>("out");
+
+    QTest::newRow("half up") << 4001 << 2.5 << 3.0;
+    QTest::newRow("negative half up") << 4001 << -2.5 << -2.0;
+    QTest::newRow("3 steps below half") << 3 << 999.0 << 0.0;
+    QTest::newRow("3 steps half") << 3 << 1000.0 << 2000.0;
+    QTest::newRow("1 step: unchanged") << 1 << 2.4 << 2.4;
+}
+
+void TestCdActuators::quantizeToSteps()
+{
+    QFETCH(int, steps);
+    QFETCH(double, in);
+    QFETCH(double, out);
+
+    RecordingCalculations e;
+    e.ActuatorStepsForFullRange = steps;
+    DoubleArray a{in};
+    e.QuantizeToSteps(a);
+    QCOMPARE(a[0], out);
+}
+
+void TestCdActuators::directRegime()
+{
+    RecordingCalculations e;
+    startEngine(e, 2);
+    e.routes.insert("UpdateChangesActuatorFeedbackRealArray",
+                    [&](const TarnVArray& v, int i) { e.CheckActuatorFeedbackRealArray(v, i); });
+    e.ActuatorTimeConstant = 20;
+    e.ActuatorSystemCycleTime = 5; // 100 per cycle
+    e.SetpointsInitialised = true;
+    e.ActuatorSetpointRealArray = DoubleArray{250, 0};
+    QList<double> seen;
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        e.CalculateActuatorSystemCycle();
+        seen << e.ActuatorFeedbackRealArray[0];
+    }
+    QCOMPARE(seen, (QList<double>{100, 200, 250, 250}));
+    QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackRealArray"), 3);
+    // In this regime the real feedbacks are the feedbacks.
+    QCOMPARE(published(e, "UpdateChangesActuatorFeedbackArray"), (QVector<double>{250, 0}));
+}
+
+void TestCdActuators::directRegimeNeedsSimulatedFeedbacks()
+{
+    RecordingCalculations e;
+    startEngine(e, 2);
+    e.ActuatorNoRealFeedbacks = false;
+    e.ActuatorSetpointRealArray = DoubleArray{250, 0};
+    e.CalculateActuatorSystemCycle();
+    QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackRealArray"), 0);
+    QCOMPARE(e.callCount("UpdateChangesActuatorZoneInLocal"), 1);
+    e.clearCalls();
+    e.Started = false;
+    e.CalculateActuatorSystemCycle();
+    QVERIFY(e.calls.isEmpty());
+}
+
+void TestCdActuators::lagRegime_data()
+{
+    QTest::addColumn<double>("cycleTime");
+    QTest::addColumn<bool>("acceleration");
+    QTest::addColumn<double>("setpoint");
+    QTest::addColumn<double>("feedback");
+    QTest::addColumn<double>("command");
+
+    // T = 150 s, real feedback 100, feedback 0.
+    const double a5 = 1 - std::exp(-5.0 / 150);
+    const double a1 = 1 - std::exp(-1.0 / 150);
+    QTest::newRow("plain") << 5.0 << false << 10.0 << 100 * a5 << 10.0;
+    QTest::newRow("short cycle counts 1 s") << 0.5 << false << 10.0 << 100 * a1 << 10.0;
+    QTest::newRow("acceleration") << 5.0 << true << 10.0 << 100 * a5
+                                  << std::floor(100 * a5 + (10 - 100 * a5) / a5 + 0.5);
+    QTest::newRow("acceleration clamps") << 5.0 << true << 500.0 << 100 * a5 << 2000.0;
+    QTest::newRow("within deadband: setpoint") << 5.0 << true << 100 * a5 + 0.5 << 100 * a5 << 100 * a5 + 0.5;
+}
+
+void TestCdActuators::lagRegime()
+{
+    QFETCH(double, cycleTime);
+    QFETCH(bool, acceleration);
+    QFETCH(double, setpoint);
+    QFETCH(double, feedback);
+    QFETCH(double, command);
+
+    RecordingCalculations e;
+    startEngine(e, 2);
+    e.ActuatorTimeConstant = 150;
+    e.ActuatorSystemCycleTime = cycleTime;
+    e.ActuatorAccelerationMode = acceleration;
+    e.ActuatorFeedbackRealArray = DoubleArray{100, 0};
+    e.ActuatorSetpointArray = DoubleArray{setpoint, 0};
+    e.CalculateActuatorSystemCycle();
+    const QVector<double> f = published(e, "UpdateChangesActuatorFeedbackArray");
+    QCOMPARE(f.size(), 2);
+    QVERIFY(std::fabs(f[0] - feedback) < 1e-9);
+    QCOMPARE(published(e, "UpdateChangesImpactFeedbacks"), f);
+    const QVector<double> c = published(e, "UpdateChangesActuatorSetpointRealArray");
+    QCOMPARE(c.size(), 2);
+    QVERIFY2(std::fabs(c[0] - command) < 1e-9 || std::fabs(c[0] - std::floor(command + 0.5)) < 1e-9,
+             qPrintable(QString::number(c[0])));
+
+    // A settled system publishes nothing.
+    RecordingCalculations settled;
+    startEngine(settled, 2);
+    settled.ActuatorTimeConstant = 150;
+    settled.CalculateActuatorSystemCycle();
+    QCOMPARE(settled.callCount("UpdateChangesActuatorFeedbackArray"), 0);
+    QCOMPARE(settled.callCount("UpdateChangesActuatorSetpointRealArray"), 0);
+}
+
+void TestCdActuators::adaptiveGain_data()
+{
+    QTest::addColumn<double>("average");
+    QTest::addColumn<double>("relativeGain");
+    QTest::addColumn<bool>("takeReference");
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<double>("reference");
+
+    QTest::newRow("adapted") << 90.0 << 50.0 << false << 25.0 << 45.0;
+    QTest::newRow("below minimum keeps") << 5.0 << 50.0 << false << 3.0 << 45.0;
+    QTest::newRow("reference taken") << 90.0 << 50.0 << true << 50.0 << 90.0;
+    QTest::newRow("rounded") << 70.0 << 50.0 << false << 32.14 << 45.0;
+    QTest::newRow("relative gain near zero refused") << 90.0 << 0.0001 << false << 3.0 << 45.0;
+}
+
+void TestCdActuators::adaptiveGain()
+{
+    QFETCH(double, average);
+    QFETCH(double, relativeGain);
+    QFETCH(bool, takeReference);
+    QFETCH(double, gain);
+    QFETCH(double, reference);
+
+    RecordingCalculations e;
+    startEngine(e, 2);
+    e.AdaptiveGain = 3.0;
+    e.ActuatorRelativeGain = relativeGain;
+    e.FilteredProfileStats = filled(13, 0.0);
+    e.FilteredProfileStats[3] = average;
+    e.CalculateCdControlAdaptiveGain(takeReference);
+    QCOMPARE(e.AdaptiveGain, gain);
+    QCOMPARE(e.ActuatorGainReference, reference);
+    QCOMPARE(published(e, "UpdateChangesCdControlAdaptiveGain"), QVector<double>{gain});
+
+    // Without filtered statistics the gain is kept and still published.
+    e.FilteredProfileStats.clear();
+    e.clearCalls();
+    e.CalculateCdControlAdaptiveGain(true);
+    QCOMPARE(e.AdaptiveGain, gain);
+    QCOMPARE(e.callCount("UpdateChangesCdControlAdaptiveGain"), 1);
+}
+
+QTEST_GUILESS_MAIN(TestCdActuators)
+#include "tst_cdactuators.moc"

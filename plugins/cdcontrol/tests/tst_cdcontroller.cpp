@@ -1,0 +1,332 @@
+// The controller output for a small model, the off-sheet modes, the average hold and the
+// conversion of a position delta into new setpoints.
+
+#include "recordingcalculations.h"
+
+#include "algo/vmath.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <vector>
+
+using namespace cdcontrol;
+
+namespace {
+
+constexpr int Zones = 10;
+constexpr int Databoxes = 12;
+
+TarnVArray vArray(const QVariantList& list)
+{
+    TarnVArray a;
+    for (const QVariant& v : list)
+        a.append(v);
+    return a;
+}
+
+QVector<double> publishedDoubles(const RecordingCalculations& e, const char* hook)
+{
+    const RecordingCalculations::Call* c = e.lastCall(QLatin1String(hook));
+    return c ? RecordingCalculations::toDoubles(c->values) : QVector<double>();
+}
+
+double mean(const std::vector<double>& v, int from, int to)
+{
+    double s = 0.0;
+    for (int i = from; i <= to; ++i)
+        s += v[size_t(i)];
+    return s / (to - from + 1);
+}
+
+// A small model with matrices written directly: C (zones x databoxes), P (zones x zones), an
+// error profile and feedbacks, all from fixed formulas.
+struct SmallModel {
+    std::vector<std::vector<double>> C, P;
+    std::vector<double> e, x;
+
+    SmallModel()
+    {
+        C.assign(Zones, std::vector<double>(Databoxes, 0.0));
+        P.assign(Zones, std::vector<double>(Zones, 0.0));
+        for (int i = 0; i < Zones; ++i) {
+            for (int b = 0; b < Databoxes; ++b)
+                C[i][b] = -std::exp(-0.5 * std::pow(b - 1.1 * i - 0.5, 2)) * 0.4;
+            for (int k = 0; k < Zones; ++k)
+                P[i][k] = (i == k ? -0.9 : 0.0) + (std::abs(i - k) == 1 ? 0.05 : 0.0);
+        }
+        for (int b = 0; b < Databoxes; ++b)
+            e.push_back(std::sin(0.9 * b) * 3.0);
+        for (int i = 0; i < Zones; ++i)
+            x.push_back(40.0 * std::cos(0.7 * i) + 5.0);
+    }
+
+    void load(RecordingCalculations& eng) const
+    {
+        for (int i = 0; i < Zones; ++i) {
+            for (int b = 0; b < Databoxes; ++b)
+                eng.ControlMatrix(unsigned(i), unsigned(b)) = C[i][b];
+            for (int k = 0; k < Zones; ++k)
+                eng.PositionMatrix(unsigned(i), unsigned(k)) = P[i][k];
+            eng.ActuatorFeedbackArray[i] = x[size_t(i)];
+        }
+        for (int b = 0; b < Databoxes; ++b)
+            eng.CdControlErrorProfileArray[b] = e[size_t(b)];
+    }
+
+    // Delta = g C e - (I + P)(x - target).
+    std::vector<double> delta(double g, bool optimise, double target) const
+    {
+        std::vector<double> d(Zones, 0.0);
+        for (int i = 0; i < Zones; ++i) {
+            double ce = 0.0;
+            for (int b = 0; b < Databoxes; ++b)
+                ce += C[i][b] * e[size_t(b)];
+            double ip = 0.0;
+            if (optimise)
+                for (int k = 0; k < Zones; ++k)
+                    ip += ((i == k ? 1.0 : 0.0) + P[i][k]) * (x[size_t(k)] - target);
+            d[size_t(i)] = g * ce - ip;
+        }
+        return d;
+    }
+};
+
+} // namespace
+
+class TestCdController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controllerOutput_data();
+    void controllerOutput();
+    void offsheetZones_data();
+    void offsheetZones();
+    void newSetpoints_data();
+    void newSetpoints();
+    void positionDeltaNeedsAutoAndReadyActuators_data();
+    void positionDeltaNeedsAutoAndReadyActuators();
+};
+
+void TestCdController::controllerOutput_data()
+{
+    QTest::addColumn<int>("optimisation");
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<bool>("zeroError");
+
+    QTest::newRow("no optimisation") << 0 << 2.0 << false;
+    QTest::newRow("average") << 1 << 2.0 << false;
+    QTest::newRow("average, zero error") << 1 << 2.0 << true;
+    QTest::newRow("minimize") << 2 << 0.5 << false;
+    QTest::newRow("maximize") << 3 << 1.0 << false;
+    // A gain of 0 leaves only the optimisation move, without dividing by it.
+    QTest::newRow("gain 0") << 1 << 0.0 << false;
+}
+
+void TestCdController::controllerOutput()
+{
+    QFETCH(int, optimisation);
+    QFETCH(double, gain);
+    QFETCH(bool, zeroError);
+
+    RecordingCalculations eng;
+    eng.VerboseLevel = 0;
+    eng.start(Zones, Databoxes);
+    SmallModel m;
+    if (zeroError)
+        std::fill(m.e.begin(), m.e.end(), 0.0);
+    m.load(eng);
+    eng.AdaptiveGain = gain;
+    eng.CdControlOptimizationMode = optimisation;
+    eng.CdControlPositionAverage = 10.0;
+    eng.ActuatorOffsheetZonesMode = 1;
+    eng.MappedProfileStats.clear(); // no off-sheet step: the hold covers every zone
+    eng.ActuatorFeedbackStats = DoubleArray(13);
+    std::fill(eng.ActuatorFeedbackStats.begin(), eng.ActuatorFeedbackStats.end(), 0.0);
+    eng.ActuatorFeedbackStats[3] = tarl::algo::vmath::Round(mean(m.x, 0, Zones - 1), 3);
+
+    const double target = optimisation == 1 ? 10.0 : optimisation == 2 ? -1000.0 : optimisation == 3 ? 1000.0 : 0.0;
+    std::vector<double> expected = m.delta(gain, optimisation != 0, target);
+    const double shift = 10.0 - eng.ActuatorFeedbackStats[3] - tarl::algo::vmath::Round(mean(expected, 0, Zones - 1), 3);
+    for (double& d : expected)
+        d += shift;
+
+    eng.calculateCdControlOutput();
+    const QVector<double> delta = publishedDoubles(eng, "UpdateChangesCdControlPositionDeltaArray");
+    QCOMPARE(delta.size(), Zones);
+    for (int i = 0; i < Zones; ++i)
+        QVERIFY2(std::fabs(delta[i] - expected[size_t(i)]) < 1e-9,
+                 qPrintable(QString("zone %1: %2 vs %3").arg(i + 1).arg(delta[i]).arg(expected[size_t(i)])));
+    QCOMPARE(eng.hookSequence().mid(eng.hookSequence().size() - 2),
+             (QStringList{"UpdateChangesCdControlPositionDeltaStats", "UpdateChangesCdControlPositionDeltaArray"}));
+    // Feedback average plus move average hits the target average (to the statistics' 3 decimals).
+    const QVector<double> stats = publishedDoubles(eng, "UpdateChangesCdControlPositionDeltaStats");
+    QVERIFY(std::fabs(eng.ActuatorFeedbackStats[3] + stats[3] - 10.0) < 2e-3);
+}
+
+void TestCdController::offsheetZones_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("first"); // rows 0 and 1 of the mapped profile statistics
+    QTest::addColumn<double>("last");
+
+    QTest::newRow("minimum") << 0 << 3.0 << 8.0;
+    QTest::newRow("no movement") << 1 << 3.0 << 8.0;
+    QTest::newRow("to neighbour") << 2 << 3.0 << 8.0;
+    QTest::newRow("parallel") << 3 << 3.0 << 8.0;
+    QTest::newRow("unknown mode") << 7 << 3.0 << 8.0;
+    QTest::newRow("no valid range, parallel") << 3 << 0.0 << 8.0;
+    QTest::newRow("no valid range, minimum") << 0 << 0.0 << 0.0;
+}
+
+void TestCdController::offsheetZones()
+{
+    QFETCH(int, mode);
+    QFETCH(double, first);
+    QFETCH(double, last);
+
+    RecordingCalculations eng;
+    eng.VerboseLevel = 0;
+    eng.start(Zones, Databoxes);
+    SmallModel m;
+    m.load(eng);
+    eng.AdaptiveGain = 1.0;
+    eng.CdControlOptimizationMode = 1;
+    eng.ActuatorOffsheetZonesMode = mode;
+    eng.MappedProfileStats = DoubleArray(13);
+    std::fill(eng.MappedProfileStats.begin(), eng.MappedProfileStats.end(), 0.0);
+    eng.MappedProfileStats[0] = first;
+    eng.MappedProfileStats[1] = last;
+    eng.ActuatorFeedbackStats = DoubleArray(13);
+    std::fill(eng.ActuatorFeedbackStats.begin(), eng.ActuatorFeedbackStats.end(), 0.0);
+    eng.ActuatorFeedbackStats[3] = 5.0;
+
+    std::vector<double> d = m.delta(1.0, true, 0.0);
+    const int f = int(first) - 1;
+    const int l = int(last) - 1;
+    const bool ranged = f >= 0 && l >= 0;
+    if (ranged) {
+        for (int k = 0; k < Zones; ++k) {
+            if (k >= f && k <= l)
+                continue;
+            const int edge = k < f ? f : l;
+            if (mode == 0)
+                d[size_t(k)] = -1000.0 - m.x[size_t(k)];
+            else if (mode == 1)
+                d[size_t(k)] = 0.0;
+            else if (mode == 2)
+                d[size_t(k)] = d[size_t(edge)] + m.x[size_t(edge)] - m.x[size_t(k)];
+            else if (mode == 3)
+                d[size_t(k)] = d[size_t(edge)];
+        }
+    }
+    const bool onSheetOnly = mode == 0 && ranged;
+    const int from = onSheetOnly ? f : 0;
+    const int to = onSheetOnly ? l : Zones - 1;
+    const double shift = 0.0 - 5.0 - tarl::algo::vmath::Round(mean(d, from, to), 3);
+    for (int k = from; k <= to; ++k)
+        d[size_t(k)] += shift;
+
+    eng.calculateCdControlOutput();
+    const QVector<double> delta = publishedDoubles(eng, "UpdateChangesCdControlPositionDeltaArray");
+    QCOMPARE(delta.size(), Zones);
+    for (int k = 0; k < Zones; ++k)
+        QVERIFY2(std::fabs(delta[k] - d[size_t(k)]) < 1e-9,
+                 qPrintable(QString("zone %1: %2 vs %3").arg(k + 1).arg(delta[k]).arg(d[size_t(k)])));
+    if (mode == 2 && ranged) {
+        // Zones 1, 2 end at zone 3's new position, zones 9, 10 at zone 8's.
+        for (int k : {0, 1})
+            QVERIFY(std::fabs(m.x[size_t(k)] + delta[k] - (m.x[2] + delta[2])) < 1e-9);
+        for (int k : {8, 9})
+            QVERIFY(std::fabs(m.x[size_t(k)] + delta[k] - (m.x[7] + delta[7])) < 1e-9);
+    }
+}
+
+void TestCdController::newSetpoints_data()
+{
+    QTest::addColumn<int>("controlMode");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QVariantList>("delta");
+    QTest::addColumn<QVector<double>>("setpoints");
+
+    // Feedbacks 100 + i, setpoints 200 + i, real feedbacks 300 + i; zone 4 in local (status bit 0),
+    // zone 5 in manual.
+    QTest::newRow("static") << 0 << 0 << QVariantList{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}
+                            << QVector<double>{101, 102, 103, 303, 204, 106, 107, 108, 109, 110};
+    QTest::newRow("integrating") << 1 << 0 << QVariantList{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}
+                                 << QVector<double>{201, 202, 203, 303, 204, 206, 207, 208, 209, 210};
+    QTest::newRow("dynamic: republished") << 2 << 0 << QVariantList{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}
+                                          << QVector<double>{200, 201, 202, 203, 204, 205, 206, 207, 208, 209};
+    QTest::newRow("tail at 8") << 0 << 8 << QVariantList{1, 1, 1, 1, 1}
+                               << QVector<double>{200, 201, 202, 203, 204, 205, 206, 207, 109, 110};
+    QTest::newRow("rounding and limit") << 0 << 0 << QVariantList{900.016, 12.3456 - 101, -5000, "x"}
+                                        << QVector<double>{1000, 12.35, -1000, 303, 204, 205, 206, 207, 208, 209};
+}
+
+void TestCdController::newSetpoints()
+{
+    QFETCH(int, controlMode);
+    QFETCH(int, start);
+    QFETCH(QVariantList, delta);
+    QFETCH(QVector<double>, setpoints);
+
+    RecordingCalculations eng;
+    eng.VerboseLevel = 0;
+    eng.start(Zones, Databoxes);
+    eng.CdControlControlMode = controlMode;
+    for (int i = 0; i < Zones; ++i) {
+        eng.ActuatorFeedbackArray[i] = 100 + i;
+        eng.ActuatorSetpointArray[i] = 200 + i;
+        eng.ActuatorFeedbackRealArray[i] = 300 + i;
+    }
+    eng.ActuatorZoneStatus[3] = 0x001;
+    eng.ActuatorZoneMode[4] = 2;
+    TarnVArray values;
+    for (const QVariant& v : delta)
+        values.append(v);
+    eng.CheckCdControlPositionDeltaArray(values, start);
+    const QVector<double> out = publishedDoubles(eng, "UpdateChangesActuatorSetpointArray");
+    QCOMPARE(out.size(), Zones);
+    for (int i = 0; i < Zones; ++i)
+        QVERIFY2(std::fabs(out[i] - setpoints[i]) < 1e-9, qPrintable(QString("zone %1: %2").arg(i + 1).arg(out[i])));
+    // The engine's own setpoints change only when the publication comes back.
+    QCOMPARE(eng.ActuatorSetpointArray[0], 200.0);
+}
+
+void TestCdController::positionDeltaNeedsAutoAndReadyActuators_data()
+{
+    QTest::addColumn<int>("globalMode");
+    QTest::addColumn<bool>("breaker");
+    QTest::addColumn<bool>("retracted");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("published");
+
+    QTest::newRow("auto") << 0 << false << false << 0 << true;
+    QTest::newRow("remote") << 1 << false << false << 0 << false;
+    QTest::newRow("manual") << 2 << false << false << 0 << false;
+    QTest::newRow("breaker tripped") << 0 << true << false << 0 << false;
+    QTest::newRow("retracted") << 0 << false << true << 0 << false;
+    QTest::newRow("negative start") << 0 << false << false << -1 << false;
+    QTest::newRow("start beyond") << 0 << false << false << Zones << false;
+}
+
+void TestCdController::positionDeltaNeedsAutoAndReadyActuators()
+{
+    QFETCH(int, globalMode);
+    QFETCH(bool, breaker);
+    QFETCH(bool, retracted);
+    QFETCH(int, start);
+    QFETCH(bool, published);
+
+    RecordingCalculations eng;
+    eng.VerboseLevel = 0;
+    eng.start(Zones, Databoxes);
+    eng.ActuatorGlobalMode = globalMode;
+    eng.ActuatorBreakerTripped = breaker;
+    eng.ActuatorSystemRetracted = retracted;
+    eng.CheckCdControlPositionDeltaArray(vArray({5, 5}), start);
+    QCOMPARE(eng.callCount("UpdateChangesActuatorSetpointArray"), published ? 1 : 0);
+}
+
+QTEST_GUILESS_MAIN(TestCdController)
+#include "tst_cdcontroller.moc"

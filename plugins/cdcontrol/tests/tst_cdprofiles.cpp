@@ -1,0 +1,329 @@
+// Filtered, mapped and error profiles: mapping onto zones, the control-action counter and the
+// filter depth, target profiles.
+
+#include "recordingcalculations.h"
+
+#include "algo/profilestatistics.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+using namespace cdcontrol;
+
+namespace {
+
+TarnVArray toVArray(const DoubleArray& a)
+{
+    TarnVArray v;
+    for (double x : a)
+        v.append(x);
+    return v;
+}
+
+DoubleArray filled(int n, double v)
+{
+    DoubleArray a(n);
+    std::fill(a.begin(), a.end(), v);
+    return a;
+}
+
+// 10 zones on 100 databoxes with the model computed, as after the plug-in's start.
+void startModel(RecordingCalculations& e)
+{
+    e.VerboseLevel = 0;
+    e.start(10, 100);
+    e.RecalculateModel(0);
+}
+
+// An error profile that is not flat, with filtered statistics of average `average` and
+// 2-sigma percentage `q`.
+void prepareErrorCheck(RecordingCalculations& e, double q)
+{
+    e.FilteredProfileStats = filled(13, 0.0);
+    e.FilteredProfileStats[0] = 1;
+    e.FilteredProfileStats[1] = 100;
+    e.FilteredProfileStats[3] = 45.0;
+    e.FilteredProfileStats[8] = q;
+}
+
+double maxAbs(const DoubleArray& a)
+{
+    double m = 0.0;
+    for (double x : a)
+        m = std::max(m, std::fabs(x));
+    return m;
+}
+
+TarnVArray wavyError(int n, double phase)
+{
+    TarnVArray v;
+    for (int i = 0; i < n; ++i)
+        v.append(std::sin(0.3 * i + phase));
+    return v;
+}
+
+} // namespace
+
+class TestCdProfiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mapRampOntoZones();
+    void mappingNeedsMatchingSizes();
+    void flatFilteredProfileStopsAfterMapping();
+    void filteredProfileChain();
+    void controlCounter_data();
+    void controlCounter();
+    void filterDepthSequence_data();
+    void filterDepthSequence();
+    void mappedTargetRow_data();
+    void mappedTargetRow();
+    void sampleAndClearTarget();
+};
+
+void TestCdProfiles::mapRampOntoZones()
+{
+    RecordingCalculations e;
+    startModel(e);
+    DoubleArray ramp(100);
+    for (int i = 0; i < 100; ++i)
+        ramp[i] = 20.0 + 0.1 * i;
+    DoubleArray stats;
+    QVERIFY(tarl::ProfileStatistics::CalculateProfileStatistics(ramp, stats, 1, 0, 0));
+    DoubleArray mapped = filled(10, -1.0);
+    QVERIFY(e.MapProfileToZones(ramp, stats, mapped));
+
+    // Each zone sees the ramp through its symmetric response, so its value is the ramp at its
+    // centre; the outer zones lie off the profile and are 0.
+    int first = -1, last = -1;
+    double sum = 0.0;
+    for (int i = 0; i < 10; ++i) {
+        if (mapped[i] == 0.0)
+            continue;
+        if (first < 0)
+            first = i;
+        last = i;
+        sum += mapped[i];
+    }
+    QVERIFY2(first >= 1 && last <= 8 && last - first >= 5, qPrintable(QString("%1 .. %2").arg(first).arg(last)));
+    for (int i = first + 1; i <= last; ++i) {
+        const double slope = (mapped[i] - mapped[i - 1]) / (e.CdControlMapping[i] - e.CdControlMapping[i - 1]);
+        QVERIFY2(std::fabs(slope - 0.1) < 1e-6, qPrintable(QString("zone %1: slope %2").arg(i + 1).arg(slope)));
+    }
+    // The mapped zones carry the profile's average.
+    QVERIFY(std::fabs(sum / (last - first + 1) - stats[3]) < 1e-9);
+}
+
+void TestCdProfiles::mappingNeedsMatchingSizes()
+{
+    RecordingCalculations e;
+    startModel(e);
+    DoubleArray stats = filled(13, 1.0);
+    DoubleArray out = filled(10, 7.0);
+    QVERIFY(!e.MapProfileToZones(filled(99, 1.0), stats, out));
+    QVERIFY(!e.MapProfileToZones(filled(100, 1.0), filled(12, 1.0), out));
+    DoubleArray shortOut = filled(9, 7.0);
+    QVERIFY(!e.MapProfileToZones(filled(100, 1.0), stats, shortOut));
+    QCOMPARE(out[0], 7.0);
+
+    RecordingCalculations bare; // no response model yet
+    bare.VerboseLevel = 0;
+    bare.start(10, 100);
+    QVERIFY(!bare.MapProfileToZones(filled(100, 1.0), stats, out));
+}
+
+void TestCdProfiles::flatFilteredProfileStopsAfterMapping()
+{
+    RecordingCalculations e;
+    startModel(e);
+    e.clearCalls();
+    e.CheckFilteredProfileArray(toVArray(filled(100, 45.0)), 0);
+    QCOMPARE(e.callCount("UpdateChangesMappedProfileArray"), 1);
+    QCOMPARE(e.callCount("UpdateChangesMappedProfileHistory"), 1);
+    QCOMPARE(e.callCount("UpdateChangesCdControlErrorProfileArray"), 0);
+    QCOMPARE(e.callCount("UpdateChangesCdControlTargetProfileStats"), 0);
+
+    // Nothing valid at all is reported.
+    e.CheckFilteredProfileArray(toVArray(filled(100, 0.0)), 0);
+    QCOMPARE(e.logLines, QStringList{"*** invalid filtered profile statistics data ***"});
+}
+
+void TestCdProfiles::filteredProfileChain()
+{
+    RecordingCalculations e;
+    startModel(e);
+    e.routes.insert("UpdateChangesCdControlErrorProfileArray",
+                    [&](const TarnVArray& v, int i) { e.CheckCdControlErrorProfileArray(v, i); });
+    DoubleArray profile(100);
+    for (int i = 0; i < 100; ++i)
+        profile[i] = 45.0 + 2.0 * std::sin(i / 8.0);
+    e.clearCalls();
+    e.CheckFilteredProfileArray(toVArray(profile), 0);
+    const QStringList seq = e.hookSequence();
+    const QStringList expectedOrder{"UpdateChangesFilteredProfileStats", "UpdateChangesMappedProfileStats",
+                                    "UpdateChangesMappedProfileArray", "UpdateChangesMappedProfileAdjusted",
+                                    "UpdateChangesActuatorModeHistory", "UpdateChangesActuatorStatusHistory",
+                                    "UpdateChangesActuatorFeedbackHistory", "UpdateChangesMappedProfileHistory",
+                                    "UpdateChangesCdControlAdaptiveGain", "UpdateChangesCdControlErrorProfileArray",
+                                    "UpdateChangesCdControlErrorProfileStats", "UpdateChangesMappedErrorProfileStats",
+                                    "UpdateChangesMappedErrorProfileArray"};
+    QCOMPARE(seq.mid(0, expectedOrder.size()), expectedOrder);
+    // The error profile is the filtered profile without its average (the target is flat).
+    const QVector<double> error = RecordingCalculations::toDoubles(e.lastCall("UpdateChangesCdControlErrorProfileArray")->values);
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(std::fabs(error[i] - (profile[i] - e.FilteredProfileStats[3])) < 1e-12);
+    // The mapped error profile carries the filtered average in its statistics.
+    QCOMPARE(e.MappedErrorProfileStats[3], e.FilteredProfileStats[3]);
+    QCOMPARE(e.ControlCounter, 3);
+}
+
+void TestCdProfiles::controlCounter_data()
+{
+    QTest::addColumn<int>("globalMode");
+    QTest::addColumn<bool>("countdownStarts");
+    QTest::addColumn<QList<int>>("counters");  // ControlCounter after each error profile
+    QTest::addColumn<QList<bool>>("actions");  // a position delta was computed
+
+    QTest::newRow("auto") << 0 << true << QList<int>{3, 2, 1, 4, 4, 4} << QList<bool>{false, false, false, true, false, false};
+    // Without a countdown the counter stays at 0 and the controller runs on every profile.
+    QTest::newRow("auto, no countdown") << 0 << false << QList<int>{3, 2, 1, 0, 0, 0}
+                                        << QList<bool>{false, false, false, true, true, true};
+    QTest::newRow("manual") << 2 << true << QList<int>{3, 2, 1, 0, 0, 0}
+                            << QList<bool>{false, false, false, false, false, false};
+}
+
+void TestCdProfiles::controlCounter()
+{
+    QFETCH(int, globalMode);
+    QFETCH(bool, countdownStarts);
+    QFETCH(QList<int>, counters);
+    QFETCH(QList<bool>, actions);
+
+    RecordingCalculations e;
+    e.VerboseLevel = 0;
+    e.start(10, 100);
+    e.remainingDelayStarts = countdownStarts;
+    e.ActuatorGlobalMode = globalMode;
+    prepareErrorCheck(e, 1.0);
+    for (int step = 0; step < counters.size(); ++step) {
+        e.clearCalls();
+        e.CheckCdControlErrorProfileArray(wavyError(100, step), 0);
+        QCOMPARE(e.ControlCounter, counters[step]);
+        QCOMPARE(e.callCount("UpdateChangesCdControlPositionDeltaArray") > 0, actions[step]);
+        QCOMPARE(RecordingCalculations::toDoubles(e.publication("UpdateChangesCdControlCounter")).value(0),
+                 double(counters[step]));
+    }
+    QCOMPARE(e.ControlActionPending, countdownStarts && globalMode == 0);
+}
+
+void TestCdProfiles::filterDepthSequence_data()
+{
+    QTest::addColumn<QList<double>>("q");       // 2-sigma percentage at each control action
+    QTest::addColumn<QList<int>>("depths");     // FilterDepth after it
+
+    // Minimum 4, maximum 10, limit 2.5.
+    QTest::newRow("calm") << QList<double>{1, 1, 1, 1} << QList<int>{6, 8, 10, 10};
+    QTest::newRow("then rough") << QList<double>{1, 1, 4} << QList<int>{6, 8, 4};
+    QTest::newRow("in between keeps") << QList<double>{1, 3, 3.75} << QList<int>{6, 6, 6};
+}
+
+void TestCdProfiles::filterDepthSequence()
+{
+    QFETCH(QList<double>, q);
+    QFETCH(QList<int>, depths);
+
+    RecordingCalculations e;
+    e.VerboseLevel = 0;
+    e.start(10, 100);
+    e.FilterDepthMinimum = 4;
+    e.FilterDepthMaximum = 10;
+    e.FilterDepth = 4;
+    for (int action = 0; action < q.size(); ++action) {
+        prepareErrorCheck(e, q[action]);
+        e.ControlCounter = 1;
+        e.CheckCdControlErrorProfileArray(wavyError(100, action), 0);
+        QCOMPARE(e.FilterDepth, depths[action]);
+    }
+}
+
+void TestCdProfiles::mappedTargetRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("zone3"); // active row element 2 afterwards
+
+    // Table element p holds 100 + p.
+    QTest::newRow("whole table, row 2") << 2 << 0 << 60 << 122.0;
+    QTest::newRow("row 0") << 0 << 0 << 60 << 102.0;
+    QTest::newRow("partial") << 2 << 21 << 3 << 122.0;
+    QTest::newRow("other row") << 2 << 0 << 20 << 0.0;
+}
+
+void TestCdProfiles::mappedTargetRow()
+{
+    QFETCH(int, row);
+    QFETCH(int, start);
+    QFETCH(int, count);
+    QFETCH(double, zone3);
+
+    RecordingCalculations e;
+    startModel(e);
+    e.MappedTargetProfileIndex = row;
+    TarnVArray values;
+    for (int p = start; p < start + count; ++p)
+        values.append(100.0 + p);
+    e.clearCalls();
+    e.ControlCounter = 0;
+    e.CheckMappedTargetProfileArray(values, start);
+    QCOMPARE(e.MappedTargetProfileArray[2], zone3);
+    if (zone3 == 0.0) {
+        QCOMPARE(e.callCount("UpdateChangesCdControlTargetProfileArray"), 0);
+        QCOMPARE(e.ControlCounter, 0);
+        return;
+    }
+    // The zone targets are spread onto the databoxes through the response shape.
+    for (int j = 1; j <= 100; j += 9) {
+        double expected = 0.0;
+        for (int i = 0; i < 10; ++i)
+            expected += e.ResponseShape(j - e.CdControlMapping[i], 0, 1) * e.MappedTargetProfileArray[i];
+        QVERIFY(std::fabs(e.CdControlTargetProfileArray[j - 1] - expected) < 1e-9);
+    }
+    QCOMPARE(e.callCount("UpdateChangesCdControlTargetProfileArray"), 1);
+    QCOMPARE(e.ControlCounter, e.FilterDepth);
+}
+
+void TestCdProfiles::sampleAndClearTarget()
+{
+    RecordingCalculations e;
+    startModel(e);
+    // Before any filtered profile there is nothing to sample.
+    e.SampleMappedTargetProfile();
+    QCOMPARE(maxAbs(e.MappedTargetProfileArray), 0.0);
+
+    e.CheckFilteredProfileArray(toVArray(filled(100, 45.0)), 0);
+    e.SampleMappedTargetProfile();
+    QVERIFY(maxAbs(e.MappedTargetProfileArray) < 1e-9); // a flat profile gives a flat target
+
+    DoubleArray profile(100);
+    for (int i = 0; i < 100; ++i)
+        profile[i] = 45.0 + 0.05 * i;
+    e.CheckFilteredProfileArray(toVArray(profile), 0);
+    e.ControlCounter = 0;
+    e.SampleMappedTargetProfile();
+    const int first = int(e.MappedProfileStats[0]) - 1;
+    const int last = int(e.MappedProfileStats[1]) - 1;
+    for (int i = first; i <= last; ++i)
+        QCOMPARE(e.MappedTargetProfileArray[i], e.MappedProfileArray[i] - e.MappedProfileStats[3]);
+    QCOMPARE(e.ControlCounter, e.FilterDepth);
+
+    e.ControlCounter = 0;
+    e.ClearMappedTargetProfile();
+    QCOMPARE(maxAbs(e.MappedTargetProfileArray), 0.0);
+    QCOMPARE(maxAbs(e.CdControlTargetProfileArray), 0.0);
+    QCOMPARE(e.ControlCounter, e.FilterDepth);
+}
+
+QTEST_GUILESS_MAIN(TestCdProfiles)
+#include "tst_cdprofiles.moc"
