@@ -1,6 +1,7 @@
 #include "commandline.h"
 
-StartOptions ParseCommandLine(const QStringList& args, const std::function<void(const QString&)>& setConfigPath)
+StartOptions ParseCommandLine(const QStringList& args,
+                              const std::function<void(const QString&)>& setConfigPath)
 {
     StartOptions options;
     bool pathFollows = false;
@@ -13,19 +14,24 @@ StartOptions ParseCommandLine(const QStringList& args, const std::function<void(
         }
         if (arg.startsWith(QLatin1String("-d"))) {
             options.daemon = true;
-        } else if (arg.startsWith(QLatin1String("-g"))) {
+        }
+        else if (arg.startsWith(QLatin1String("-g"))) {
             options.daemon = false;
-        } else if (arg.startsWith(QLatin1String("-i"))) {
+        }
+        else if (arg.startsWith(QLatin1String("-i"))) {
             options.initialSetup = true;
-        } else if (arg.startsWith(QLatin1String("-n"))) {
+        }
+        else if (arg.startsWith(QLatin1String("-n"))) {
             options.startHidden = true;
-        } else if (arg.startsWith(QLatin1String("-c"))) {
+        }
+        else if (arg.startsWith(QLatin1String("-c"))) {
             const QString rest = arg.mid(2);
             if (rest.isEmpty())
                 pathFollows = true;
             else
                 setConfigPath(rest);
-        } else if (arg.startsWith(QLatin1String("-h")) || arg.startsWith(QLatin1String("--help"))) {
+        }
+        else if (arg.startsWith(QLatin1String("-h")) || arg.startsWith(QLatin1String("--help"))) {
             options.help = true;
             return options;
         }

@@ -16,7 +16,8 @@ struct StartOptions {
 
 // Reads args from the second one on; calls setConfigPath for every settings directory at the
 // moment it is read. Stops at "-h"/"--help" (help set).
-StartOptions ParseCommandLine(const QStringList& args, const std::function<void(const QString&)>& setConfigPath);
+StartOptions ParseCommandLine(const QStringList& args,
+                              const std::function<void(const QString&)>& setConfigPath);
 
 // The usage text, exactly as printed by "-h".
 const char* UsageText();

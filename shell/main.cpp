@@ -78,7 +78,8 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const StartOptions options = ParseCommandLine(args, [](const QString& path) { tarl::SetConfigurePath(path); });
+    const StartOptions options =
+        ParseCommandLine(args, [](const QString& path) { tarl::SetConfigurePath(path); });
     if (options.help) {
         std::printf("%s", UsageText());
         std::exit(0);

@@ -22,7 +22,8 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::newRow("missing file") << "/nonexistent/tarnx.so";
         QTest::newRow("text file") << qEnvironmentVariable("TARN_SOURCE_DIR") + "/README.md";
-        QTest::newRow("library without plug-in data") << qEnvironmentVariable("TARN_BUILD_DIR") + "/lib/libtarncore.so";
+        QTest::newRow("library without plug-in data")
+            << qEnvironmentVariable("TARN_BUILD_DIR") + "/lib/libtarncore.so";
         QTest::newRow("a Qt plug-in of another interface")
             << QLibraryInfo::location(QLibraryInfo::PluginsPath) + "/sqldrivers/libqsqlite.so";
     }
@@ -73,8 +74,9 @@ private slots:
         // A requested update is accepted; the counter goes on from there.
         QVERIFY(harness.requestUpdate("fast.Counter", TarnVArray{QVariant(1000)}, 0));
         bool ok = false;
-        harness.waitForValue("fast.Counter", [](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0).toInt() > 1000; },
-                             5000, &ok);
+        harness.waitForValue(
+            "fast.Counter", [](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0).toInt() > 1000; },
+            5000, &ok);
         QVERIFY(ok);
     }
 
@@ -88,7 +90,8 @@ private slots:
         QVERIFY(LoadPluginEntry("/nonexistent/tarnx.so<a>", nullptr) == nullptr);
         QCOMPARE(stored(), QString());
         QString folder;
-        PluginLoader* loader = LoadPluginEntry(PlatformHarness::pluginFile("testpublisher") + "<entry>", nullptr, &folder);
+        PluginLoader* loader =
+            LoadPluginEntry(PlatformHarness::pluginFile("testpublisher") + "<entry>", nullptr, &folder);
         QVERIFY(loader);
         QCOMPARE(folder, QFileInfo(PlatformHarness::pluginFile("testpublisher")).absolutePath());
         QCOMPARE(stored(), folder);

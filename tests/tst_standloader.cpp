@@ -24,8 +24,7 @@ QString pluginFile(const QString& name)
 }
 
 // Bounded polling: there is no event loop in this thread to wait with.
-template <typename F>
-bool waitFor(F condition, int timeoutMs = 10000)
+template <typename F> bool waitFor(F condition, int timeoutMs = 10000)
 {
     for (int waited = 0; waited < timeoutMs; waited += 10) {
         if (condition())
@@ -105,7 +104,8 @@ private slots:
         QVERIFY(waitFor([&] {
             QList<Sper> list;
             p->getPublicationNameInfo(list);
-            return std::any_of(list.begin(), list.end(), [](const Sper& s) { return s.name == "special.Counter"; });
+            return std::any_of(list.begin(), list.end(),
+                               [](const Sper& s) { return s.name == "special.Counter"; });
         }));
         QVERIFY(waitFor([] { return !PluginPath.isEmpty(); }));
         QCOMPARE(PluginPath, QFileInfo(pluginFile("testpublisher")).absolutePath());

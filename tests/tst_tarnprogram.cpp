@@ -81,7 +81,8 @@ private slots:
             },
             10000));
         QVERIFY(out.contains("tarn daemon loader config path:"));
-        QVERIFY(out.contains("tarn daemon loader plugin: \"" + pluginFile("testpublisher").toUtf8() + "<pub>\""));
+        QVERIFY(
+            out.contains("tarn daemon loader plugin: \"" + pluginFile("testpublisher").toUtf8() + "<pub>\""));
         QVERIFY(out.contains("received pub.Counter index 0 status 1"));
         QVERIFY(out.contains("received pub.Counter index 0 status 0 values [1]"));
         QVERIFY(out.contains("names a database server"));

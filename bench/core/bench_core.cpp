@@ -80,11 +80,13 @@ public:
     explicit RawReceiver(Probe* p) : probe(p) {}
     Probe* probe;
 public slots:
-    void update(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant& userData) { probe->hit(userData); }
+    void update(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant& userData)
+    {
+        probe->hit(userData);
+    }
 };
 
-template <typename F>
-void runIn(QObject* ctx, F f)
+template <typename F> void runIn(QObject* ctx, F f)
 {
     QMetaObject::invokeMethod(ctx, f, Qt::BlockingQueuedConnection);
 }
@@ -155,7 +157,8 @@ Result measure(PluginInterface* publisher, const std::vector<Probe*>& probes, Se
 
 Result best(const Result& a, const Result& b)
 {
-    return Result{std::max(a.perSecond, b.perSecond), std::min(a.medianUs, b.medianUs), std::min(a.p99Us, b.p99Us)};
+    return Result{std::max(a.perSecond, b.perSecond), std::min(a.medianUs, b.medianUs),
+                  std::min(a.p99Us, b.p99Us)};
 }
 
 } // namespace
@@ -176,8 +179,8 @@ int main(int argc, char** argv)
         RegisterPlugin(subscribers.back(), QString("sub%1").arg(i), "sub.db");
     }
 
-    std::printf("%-5s %-7s %12s %12s %7s %20s %20s %7s\n", "subs", "values", "core upd/s", "raw upd/s", "ratio",
-                "core med/p99 us", "raw med/p99 us", "ratio");
+    std::printf("%-5s %-7s %12s %12s %7s %20s %20s %7s\n", "subs", "values", "core upd/s", "raw upd/s",
+                "ratio", "core med/p99 us", "raw med/p99 us", "ratio");
     for (int subs : {1, 4}) {
         for (int n : {1, 16, 256}) {
             TarnVArray values;
@@ -215,11 +218,12 @@ int main(int argc, char** argv)
             for (int round = 0; round < kRounds; ++round) {
                 core = round ? best(core, measure(publisher, coreProbes, coreSend))
                              : measure(publisher, coreProbes, coreSend);
-                raw = round ? best(raw, measure(publisher, rawProbes, rawSend)) : measure(publisher, rawProbes, rawSend);
+                raw = round ? best(raw, measure(publisher, rawProbes, rawSend))
+                            : measure(publisher, rawProbes, rawSend);
             }
-            std::printf("%-5d %-7d %12.0f %12.0f %7.2f %11.1f/%-8.1f %11.1f/%-8.1f %7.2f\n", subs, n, core.perSecond,
-                        raw.perSecond, raw.perSecond / core.perSecond, core.medianUs, core.p99Us, raw.medianUs,
-                        raw.p99Us, core.medianUs / raw.medianUs);
+            std::printf("%-5d %-7d %12.0f %12.0f %7.2f %11.1f/%-8.1f %11.1f/%-8.1f %7.2f\n", subs, n,
+                        core.perSecond, raw.perSecond, raw.perSecond / core.perSecond, core.medianUs,
+                        core.p99Us, raw.medianUs, raw.p99Us, core.medianUs / raw.medianUs);
             std::fflush(stdout);
             for (int s = 0; s < subs; ++s)
                 runIn(subscribers[s], [&] {

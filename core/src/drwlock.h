@@ -9,8 +9,7 @@
 
 namespace tarl {
 
-template <typename T>
-class DRWLock {
+template <typename T> class DRWLock {
 public:
     DRWLock() : rwLock(QReadWriteLock::Recursive), value() {}
     explicit DRWLock(const T& initial) : rwLock(QReadWriteLock::Recursive), value(initial) {}

@@ -63,7 +63,8 @@ QString RedactedPluginEntry(const QString& entry)
     parts[kServerPasswordPart] = QStringLiteral("***");
     QString out = parsed.filePath;
     for (int i = 0; i < parsed.groups.size(); ++i)
-        out += QLatin1Char('<') + (i == 1 ? parts.join(QLatin1Char(':')) : parsed.groups.at(i)) + QLatin1Char('>');
+        out += QLatin1Char('<') + (i == 1 ? parts.join(QLatin1Char(':')) : parsed.groups.at(i)) +
+               QLatin1Char('>');
     return out;
 }
 
@@ -71,8 +72,9 @@ PluginLoader* LoadPluginEntry(const QString& entry, QObject* loaderParent, QStri
 {
     const PluginEntry parsed = ParsePluginEntry(entry);
     if (IsServerDatabaseName(parsed.databaseName)) {
-        qCWarning(lcTarnCore) << "plug-in entry" << RedactedPluginEntry(entry)
-                              << "names a database server; only SQLite database files are supported, entry skipped";
+        qCWarning(lcTarnCore)
+            << "plug-in entry" << RedactedPluginEntry(entry)
+            << "names a database server; only SQLite database files are supported, entry skipped";
         return nullptr;
     }
     if (!QFileInfo(parsed.filePath).isReadable())

@@ -45,9 +45,9 @@ PluginInterface::~PluginInterface()
     if (isRunning() && QThread::currentThread() != this) {
         quit();
         if (!wait(kDestroyWaitMs)) {
-            qCWarning(lcTarnCore) << "tarl::PluginInterface::~PluginInterface" << "thread of"
-                                  << GetLocalPluginName() << "did not stop within" << kDestroyWaitMs
-                                  << "ms; waiting for it";
+            qCWarning(lcTarnCore) << "tarl::PluginInterface::~PluginInterface"
+                                  << "thread of" << GetLocalPluginName() << "did not stop within"
+                                  << kDestroyWaitMs << "ms; waiting for it";
             wait();
         }
     }
@@ -108,7 +108,8 @@ QString PluginInterface::RequestLocalPluginDesc()
 
 void PluginInterface::RemotePluginLoaded(PluginInterface* other)
 {
-    connect(this, &PluginInterface::NotifyValidityPluginsSignal, other, &PluginInterface::NotifyValidityPluginsSlot);
+    connect(this, &PluginInterface::NotifyValidityPluginsSignal, other,
+            &PluginInterface::NotifyValidityPluginsSlot);
     connect(this, &PluginInterface::NotifyRemoteValidityPluginsSignal, other,
             &PluginInterface::NotifyRemoteValidityPluginsSlot);
     if (other->GetLocalPluginId() != GetLocalPluginId()) {
@@ -137,7 +138,8 @@ void PluginInterface::RemotePluginLoaded(PluginInterface* other)
         Qt::QueuedConnection);
 }
 
-void PluginInterface::RemotePublicationName(QString ip_port, QString name, UserDataProperty property, bool status)
+void PluginInterface::RemotePublicationName(QString ip_port, QString name, UserDataProperty property,
+                                            bool status)
 {
     emit NotifyRemoteValidityPluginsSignal(ip_port, name, property, status);
 }
@@ -335,10 +337,12 @@ bool PluginInterface::ConnectSubscriber(Subscription* subscription)
     partSubscription(p, subscription);
     if (!connect(p, &Publication::NotifyUpdatePluginsSignal, subscription,
                  &SubscriberAbstract::NotifyUpdatePluginsSlot))
-        qCDebug(lcTarnCore) << "Could not Connect Publication to Subscriber " << __LINE__ << "src\\plugininterface";
+        qCDebug(lcTarnCore) << "Could not Connect Publication to Subscriber " << __LINE__
+                            << "src\\plugininterface";
     if (!connect(subscription, &SubscriberAbstract::NotifyRequestUpdatePluginsSignal, p,
                  &Publication::NotifyRequestUpdatePluginsSlot))
-        qCDebug(lcTarnCore) << "Could not Connect Subscriber to Publication" << __LINE__ << "src\\plugininterface";
+        qCDebug(lcTarnCore) << "Could not Connect Subscriber to Publication" << __LINE__
+                            << "src\\plugininterface";
     if (!connect(p, &Publication::SignalPublisherConnectsInitialUpdate, subscription,
                  &SubscriberAbstract::SlotPublisherConnectsInitialUpdate))
         qCDebug(lcTarnCore) << "Could not Connect Publication to Subscriber initial update" << __LINE__
@@ -405,8 +409,8 @@ void PluginInterface::EnableUserNewSubscription(bool enable)
                        &PluginInterface::slot_SubNameAdded);
             return;
         }
-        connect(registry, &SubscriberRegistryClass::Signal_NameAdded, this, &PluginInterface::slot_SubNameAdded,
-                Qt::UniqueConnection);
+        connect(registry, &SubscriberRegistryClass::Signal_NameAdded, this,
+                &PluginInterface::slot_SubNameAdded, Qt::UniqueConnection);
         names = registry->getNames();
     }
     for (const QString& name : qAsConst(names))

@@ -64,8 +64,8 @@ public:
     virtual void RemotePublicationName(QString ip_port, QString name, UserDataProperty property, bool status);
     virtual bool Load() = 0;
     virtual bool Unload() = 0;
-    virtual void UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId, UserDataProperty property,
-                                    bool status);
+    virtual void UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId,
+                                    UserDataProperty property, bool status);
     virtual void UserRemotePublication(QString ip_port, QString name, UserDataProperty property, bool status);
     virtual void UserNewSubscription(QString name);
 
@@ -94,7 +94,8 @@ public:
     void NotifyPublication(Publication* publication, bool valid);
     bool getPublicationInfo(int position, PLUGINID& pluginId, TARNID& entryId, QString& name,
                             UserDataProperty& property);
-    bool getPublicationInfo(const QString& name, PLUGINID& pluginId, TARNID& entryId, UserDataProperty& property);
+    bool getPublicationInfo(const QString& name, PLUGINID& pluginId, TARNID& entryId,
+                            UserDataProperty& property);
     void getPublicationNameInfo(QList<Sper>& list);
     void getAllPublicationNameInfo(QList<Sper>& list);
     Publication* getAndLockPublication(TARNID entryId);

@@ -78,7 +78,8 @@ bool PluginInterface::CreateAliasTable(QString tableName, QString databaseFileNa
         AliasDataBase::Release(aliasDatabase);
         aliasDatabase = nullptr;
     }
-    aliasDatabase = new AliasDataBase(databaseFileName, QString(), QSysInfo::machineHostName(), sqlUser, sqlDriver);
+    aliasDatabase =
+        new AliasDataBase(databaseFileName, QString(), QSysInfo::machineHostName(), sqlUser, sqlDriver);
     aliasDatabase->CreateTable(tableName);
     // As with the plug-in database: the object stays, a file that did not open is a failure.
     return aliasDatabase->isOpen();

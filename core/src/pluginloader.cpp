@@ -28,8 +28,8 @@ PluginLoader::~PluginLoader()
     if (object->isRunning()) {
         object->quit();
         if (!object->wait(kIdleStopMs)) {
-            qCWarning(lcTarnCore) << "tarl::PluginLoader" << "plug-in" << fileName()
-                                  << "still runs; its object is left alive";
+            qCWarning(lcTarnCore) << "tarl::PluginLoader"
+                                  << "plug-in" << fileName() << "still runs; its object is left alive";
             return;
         }
     }
@@ -44,7 +44,8 @@ PluginInterface* PluginLoader::pluginInterface()
         return nullptr;
     const QString iid = metaData().value(QStringLiteral("IID")).toString();
     if (iid != QLatin1String(PluginIID)) {
-        qCDebug(lcTarnCore) << "tarl::PluginLoader" << fileName() << "is not a Tarn plug-in (interface" << iid << ")";
+        qCDebug(lcTarnCore) << "tarl::PluginLoader" << fileName() << "is not a Tarn plug-in (interface" << iid
+                            << ")";
         return nullptr;
     }
     // The library is loaded already; this only looks the factory up in it.

@@ -55,9 +55,9 @@ void stopThreads(const QList<PluginInterface*>& plugins)
     QDeadlineTimer deadline(kFinalWaitMs);
     for (PluginInterface* p : plugins) {
         if (!p->wait(deadline))
-            qCWarning(lcTarnCore) << "tarl::UnLoadPlugin" << "plug-in" << p->GetLocalPluginName()
-                                  << p->GetPluginInstanceName() << "did not stop within" << kFinalWaitMs
-                                  << "ms; it is left running";
+            qCWarning(lcTarnCore) << "tarl::UnLoadPlugin"
+                                  << "plug-in" << p->GetLocalPluginName() << p->GetPluginInstanceName()
+                                  << "did not stop within" << kFinalWaitMs << "ms; it is left running";
     }
 }
 

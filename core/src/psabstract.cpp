@@ -27,17 +27,50 @@ void PSAbstract::removeUpdateCtor(UpdateCtor* hook)
     updateCtors.removeAll(hook);
 }
 
-PSAbstract::Type PSAbstract::type() { return kind.get(); }
-QString PSAbstract::getName() { return name.get(); }
-void PSAbstract::Rename(const QString& newName) { name.set(newName); }
-int PSAbstract::RequestData(QVariant&, int) { return 0; }
-int PSAbstract::RequestData(TarnVArray&, int, int) { return 0; }
-PluginInterface* PSAbstract::getInterface() { return parent.get(); }
-UserDataProperty PSAbstract::getDataProperty() { return property.get(); }
-void PSAbstract::setDataProperty(UserDataProperty newProperty) { property.set(newProperty); }
-PluginInterface* PSAbstract::getParent() { return parent.get(); }
-int PSAbstract::getCount() { return 0; }
-int PSAbstract::getIndex() { return 0; }
+PSAbstract::Type PSAbstract::type()
+{
+    return kind.get();
+}
+QString PSAbstract::getName()
+{
+    return name.get();
+}
+void PSAbstract::Rename(const QString& newName)
+{
+    name.set(newName);
+}
+int PSAbstract::RequestData(QVariant&, int)
+{
+    return 0;
+}
+int PSAbstract::RequestData(TarnVArray&, int, int)
+{
+    return 0;
+}
+PluginInterface* PSAbstract::getInterface()
+{
+    return parent.get();
+}
+UserDataProperty PSAbstract::getDataProperty()
+{
+    return property.get();
+}
+void PSAbstract::setDataProperty(UserDataProperty newProperty)
+{
+    property.set(newProperty);
+}
+PluginInterface* PSAbstract::getParent()
+{
+    return parent.get();
+}
+int PSAbstract::getCount()
+{
+    return 0;
+}
+int PSAbstract::getIndex()
+{
+    return 0;
+}
 
 void PSAbstract::pre_update(TarnVArray& values, int index, QVariant& userData)
 {

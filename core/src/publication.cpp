@@ -23,8 +23,8 @@ Publication::Publication(PluginInterface* owner, const QString& name, const User
 
 Publication::Publication(bool acceptRequests, PluginInterface* owner, const QString& name,
                          const UserDataProperty& property, QObject* parent)
-    : QObject(parent), PSAbstract(owner, Publisher, name), lastUpdater(QVariant()), autoUpdate(acceptRequests),
-      armed(true), pluginId(ownerId(owner)), entryId(GetEntryId())
+    : QObject(parent), PSAbstract(owner, Publisher, name), lastUpdater(QVariant()),
+      autoUpdate(acceptRequests), armed(true), pluginId(ownerId(owner)), entryId(GetEntryId())
 {
     initStore();
     setDataProperty(property);
@@ -105,7 +105,8 @@ int Publication::Update(TarnVArray& values, int index, QVariant userData)
 {
     // Subscribers rely on seeing one publication's updates in order; that only holds when
     // every update is made by the thread the publication lives in.
-    Q_ASSERT_X(QThread::currentThread() == thread(), "Publication::Update", "called outside the owning thread");
+    Q_ASSERT_X(QThread::currentThread() == thread(), "Publication::Update",
+               "called outside the owning thread");
     pre_update(values, index, userData);
     lastUpdater.set(userData);
     valueStore.store(index, values);
@@ -122,7 +123,8 @@ int Publication::Update(QVariant value, int index, QVariant userData)
     return Update(values, index, userData);
 }
 
-void Publication::NotifyRequestUpdatePluginsSlot(const TarnVArray& values, int index, const QVariant& userData)
+void Publication::NotifyRequestUpdatePluginsSlot(const TarnVArray& values, int index,
+                                                 const QVariant& userData)
 {
     TarnVArray own = values;
     RequestUpdate(own, index, userData);

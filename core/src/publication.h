@@ -18,8 +18,8 @@ public:
     Publication(PluginInterface* owner, const QString& name, const UserDataProperty& property,
                 QObject* parent = nullptr);
     // Published at once, accepts requested updates only when autoUpdate is true.
-    Publication(bool autoUpdate, PluginInterface* owner, const QString& name, const UserDataProperty& property,
-                QObject* parent = nullptr);
+    Publication(bool autoUpdate, PluginInterface* owner, const QString& name,
+                const UserDataProperty& property, QObject* parent = nullptr);
     // Named "Null", not published until Publish.
     explicit Publication(PluginInterface* owner, QObject* parent = nullptr);
     ~Publication() override;
@@ -43,11 +43,12 @@ public:
     PLUGINID getPLUGINID() const { return pluginId; }
 
 signals:
-    void NotifyUpdatePluginsSignal(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index, int count,
-                                   const QVariant& userData);
+    void NotifyUpdatePluginsSignal(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
+                                   int count, const QVariant& userData);
     void NotifyUpdateSignal(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index, int count,
                             const QVariant& userData);
-    void SignalPublisherConnectsInitialUpdate(PLUGINID pluginId, TARNID entryId, const UserDataProperty& property);
+    void SignalPublisherConnectsInitialUpdate(PLUGINID pluginId, TARNID entryId,
+                                              const UserDataProperty& property);
     void RequestedUpdateCompleted(const TarnVArray& values, int index, const QVariant& userData);
     void RequestedUpdateRejected(const TarnVArray& values, int index, const QVariant& userData);
 

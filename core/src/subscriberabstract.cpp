@@ -2,8 +2,8 @@
 
 namespace tarl {
 
-SubscriberAbstract::SubscriberAbstract(PluginInterface* owner, const QString& name, int subIndex, int subCount,
-                                       QObject* parent)
+SubscriberAbstract::SubscriberAbstract(PluginInterface* owner, const QString& name, int subIndex,
+                                       int subCount, QObject* parent)
     : QObject(parent), PSAbstract(owner, Subscriber, name), count(subCount), index(subIndex),
       initialType(QVariant::Invalid), firstUpdatePending(1), updateSource(QVariant(QStringLiteral("NULL")))
 {
@@ -45,8 +45,8 @@ bool SubscriberAbstract::InRange(int subIndex, int subCount, int at, int n)
     return subCount == 0 || qint64(at) < qint64(subIndex) + subCount;
 }
 
-void SubscriberAbstract::NotifyUpdatePluginsSlot(PLUGINID pluginId, TARNID entryId, TarnVArray values, int at, int,
-                                                 QVariant userData)
+void SubscriberAbstract::NotifyUpdatePluginsSlot(PLUGINID pluginId, TARNID entryId, TarnVArray values, int at,
+                                                 int, QVariant userData)
 {
     post_update(values, at, userData);
     int publisherStatus = firstUpdatePending.loadAcquire() ? 1 : 0;

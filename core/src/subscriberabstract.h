@@ -21,8 +21,8 @@ public:
     virtual void Subscribe(QVariant updateSource);
     virtual void UserNotification(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
                                   QVariant userData);
-    virtual void UserNotificationWithName(QString name, const TarnVArray& values, int index, int publisherStatus,
-                                          QVariant userData);
+    virtual void UserNotificationWithName(QString name, const TarnVArray& values, int index,
+                                          int publisherStatus, QVariant userData);
     virtual void UserInitialUpdate(PLUGINID pluginId, TARNID entryId, UserDataProperty property);
 
     int getCount() override { return count.get(); }
@@ -44,14 +44,16 @@ public:
 signals:
     void NotifyRequestUpdatePluginsSignal(const TarnVArray& values, int index, const QVariant& updateSource);
     void UserUpdateSignal(const TarnVArray& values, int index, const QVariant& userData);
-    void UserUpdateWithNameSignal(const QString& name, const TarnVArray& values, int index, int publisherStatus,
-                                  const QVariant& userData);
-    void UserAllUpdatesSignal(const QString& name, const TarnVArray& values, int index, const QVariant& userData);
+    void UserUpdateWithNameSignal(const QString& name, const TarnVArray& values, int index,
+                                  int publisherStatus, const QVariant& userData);
+    void UserAllUpdatesSignal(const QString& name, const TarnVArray& values, int index,
+                              const QVariant& userData);
 
 public slots:
     void NotifyUpdatePluginsSlot(PLUGINID pluginId, TARNID entryId, TarnVArray values, int index, int count,
                                  QVariant userData);
-    void SlotPublisherConnectsInitialUpdate(PLUGINID pluginId, TARNID entryId, const UserDataProperty& property);
+    void SlotPublisherConnectsInitialUpdate(PLUGINID pluginId, TARNID entryId,
+                                            const UserDataProperty& property);
 
 protected:
     void setUpdateSource(const QVariant& source) { updateSource.set(source); }

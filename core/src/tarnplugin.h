@@ -28,5 +28,8 @@ TARNCORE_EXPORT QString PluginNameFromPath(const QString& path);
 
 } // namespace tarl
 
-#define TARN_PLUGIN_FACTORY(ClassName)                                                                           \
-    extern "C" Q_DECL_EXPORT tarl::PluginInterface* tarn_create_plugin() { return new ClassName(); }
+#define TARN_PLUGIN_FACTORY(ClassName)                                                                       \
+    extern "C" Q_DECL_EXPORT tarl::PluginInterface* tarn_create_plugin()                                     \
+    {                                                                                                        \
+        return new ClassName();                                                                              \
+    }

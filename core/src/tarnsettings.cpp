@@ -15,7 +15,8 @@ void SetConfigurePath(const QString& path)
     if (slash >= 0 && slash == value.size() - 1)
         value.chop(1);
     ConfigureSettingPath.set(value);
-    qCDebug(lcTarnCore) << "tarl::SetConfigurePath" << "tarn config settings path:" << ConfigureSettingPath.get();
+    qCDebug(lcTarnCore) << "tarl::SetConfigurePath"
+                        << "tarn config settings path:" << ConfigureSettingPath.get();
 }
 
 TarnSettings::TarnSettings(const QString& name, QObject* parent)

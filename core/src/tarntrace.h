@@ -10,9 +10,10 @@
 
 TARNCORE_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcTarnCore)
 
-namespace tarl {
+    namespace tarl
+{
 
-// The current local date and time in ISO 8601 form, a blank and the function name.
-TARNCORE_EXPORT QString TraceHead(const char* function);
+    // The current local date and time in ISO 8601 form, a blank and the function name.
+    TARNCORE_EXPORT QString TraceHead(const char* function);
 
 } // namespace tarl

@@ -14,7 +14,8 @@ namespace tmacros {
 class TARNCORE_EXPORT Exception : public std::exception {
 public:
     explicit Exception(const char* text) : storage(text), message(storage.constData()) {}
-    Exception(const Exception& other) : std::exception(other), storage(other.storage), message(storage.constData())
+    Exception(const Exception& other)
+        : std::exception(other), storage(other.storage), message(storage.constData())
     {
     }
     Exception& operator=(const Exception& other)

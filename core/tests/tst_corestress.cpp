@@ -93,9 +93,11 @@ private slots:
                 if (op == 0 || live.isEmpty()) {
                     live << new CheckedPublication(owner, QString("churn.p%1").arg(rng->bounded(20)),
                                                    UserDataProperty());
-                } else if (op == 1) {
+                }
+                else if (op == 1) {
                     live.at(rng->bounded(live.size()))->Rename(QString("churn.p%1").arg(rng->bounded(20)));
-                } else {
+                }
+                else {
                     delete live.takeAt(rng->bounded(live.size()));
                 }
                 ++churned;

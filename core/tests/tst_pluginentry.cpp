@@ -14,22 +14,54 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("instance");
         QTest::addColumn<QString>("database");
-        QTest::newRow("bare path") << "/p/tarnmultipeer.so" << "/p/tarnmultipeer.so" << "null"
+        QTest::newRow("bare path") << "/p/tarnmultipeer.so"
+                                   << "/p/tarnmultipeer.so"
+                                   << "null"
                                    << "null.multipeer.db";
-        QTest::newRow("instance only") << "/p/tarnmultipeer.so<peer>" << "/p/tarnmultipeer.so" << "peer"
+        QTest::newRow("instance only") << "/p/tarnmultipeer.so<peer>"
+                                       << "/p/tarnmultipeer.so"
+                                       << "peer"
                                        << "peer.multipeer.db";
-        QTest::newRow("empty instance") << "/p/tarnmultipeer.so<>" << "/p/tarnmultipeer.so" << ""
+        QTest::newRow("empty instance") << "/p/tarnmultipeer.so<>"
+                                        << "/p/tarnmultipeer.so"
+                                        << ""
                                         << ".multipeer.db";
-        QTest::newRow("instance and database") << "/p/tarnx.so<a></d/a.db>" << "/p/tarnx.so" << "a" << "/d/a.db";
-        QTest::newRow("third group ignored") << "/p/tarnx.so<a><b.db><c>" << "/p/tarnx.so" << "a" << "b.db";
-        QTest::newRow("last group without >") << "/p/tarnx.so<a><b.db" << "/p/tarnx.so" << "a" << "a.x.db";
-        QTest::newRow("only group without >") << "/p/tarnx.so<a" << "/p/tarnx.so" << "null" << "null.x.db";
-        QTest::newRow("doubled brackets") << "x.dll<<a>>" << "x.dll" << "<a" << "<a.x.db";
-        QTest::newRow("> before the first <") << "x.dll>y<a>" << "x.dll>y" << "a>" << "a";
-        QTest::newRow("capital Tarn kept") << "/p/Tarnfoo.so<i>" << "/p/Tarnfoo.so" << "i" << "i.Tarnfoo.db";
-        QTest::newRow("dotted plug-in name") << "/p/tarnaccuray.ac6.so" << "/p/tarnaccuray.ac6.so" << "null"
+        QTest::newRow("instance and database") << "/p/tarnx.so<a></d/a.db>"
+                                               << "/p/tarnx.so"
+                                               << "a"
+                                               << "/d/a.db";
+        QTest::newRow("third group ignored") << "/p/tarnx.so<a><b.db><c>"
+                                             << "/p/tarnx.so"
+                                             << "a"
+                                             << "b.db";
+        QTest::newRow("last group without >") << "/p/tarnx.so<a><b.db"
+                                              << "/p/tarnx.so"
+                                              << "a"
+                                              << "a.x.db";
+        QTest::newRow("only group without >") << "/p/tarnx.so<a"
+                                              << "/p/tarnx.so"
+                                              << "null"
+                                              << "null.x.db";
+        QTest::newRow("doubled brackets") << "x.dll<<a>>"
+                                          << "x.dll"
+                                          << "<a"
+                                          << "<a.x.db";
+        QTest::newRow("> before the first <") << "x.dll>y<a>"
+                                              << "x.dll>y"
+                                              << "a>"
+                                              << "a";
+        QTest::newRow("capital Tarn kept") << "/p/Tarnfoo.so<i>"
+                                           << "/p/Tarnfoo.so"
+                                           << "i"
+                                           << "i.Tarnfoo.db";
+        QTest::newRow("dotted plug-in name") << "/p/tarnaccuray.ac6.so"
+                                             << "/p/tarnaccuray.ac6.so"
+                                             << "null"
                                              << "null.accuray.ac6.db";
-        QTest::newRow("path not trimmed") << " /p/tarnx.so <i>" << " /p/tarnx.so " << "i" << "i.x.db";
+        QTest::newRow("path not trimmed") << " /p/tarnx.so <i>"
+                                          << " /p/tarnx.so "
+                                          << "i"
+                                          << "i.x.db";
     }
     void parse()
     {
@@ -51,7 +83,8 @@ private slots:
         QTest::newRow("sqlite file") << "/p/tarnx.so<a></d/a.db>" << false << "/p/tarnx.so<a></d/a.db>";
         QTest::newRow("server form") << "/p/tarnx.so<a><QPSQL:10.0.0.1:5432:tarn:s3cret:plant>" << true
                                      << "/p/tarnx.so<a><QPSQL:10.0.0.1:5432:tarn:***:plant>";
-        QTest::newRow("windows-style path") << "/p/tarnx.so<a><C:/d/a.db>" << false << "/p/tarnx.so<a><C:/d/a.db>";
+        QTest::newRow("windows-style path")
+            << "/p/tarnx.so<a><C:/d/a.db>" << false << "/p/tarnx.so<a><C:/d/a.db>";
     }
     void serverDatabasesAreRecognisedAndMasked()
     {
@@ -70,9 +103,12 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plug-in file") << "/app/plugins/tarnmultipeer.so" << "tarnmultipeer";
-        QTest::newRow("no extension") << "tarnmultipeer" << "tarnmultipeer";
-        QTest::newRow("dotted") << "/app/plugins/tarnaccuray.ac6.so" << "tarnaccuray.ac6";
+        QTest::newRow("plug-in file") << "/app/plugins/tarnmultipeer.so"
+                                      << "tarnmultipeer";
+        QTest::newRow("no extension") << "tarnmultipeer"
+                                      << "tarnmultipeer";
+        QTest::newRow("dotted") << "/app/plugins/tarnaccuray.ac6.so"
+                                << "tarnaccuray.ac6";
     }
     void loaderNames()
     {

@@ -69,15 +69,25 @@ private slots:
         QTest::addColumn<QString>("shortName");
         QTest::addColumn<QString>("help");
         QTest::addColumn<QString>("alias");
-        QTest::newRow("prefixed") << "/app/plugins/tarnmultipeer.so" << "multipeer" << "multipeer/multipeer.html"
+        QTest::newRow("prefixed") << "/app/plugins/tarnmultipeer.so"
+                                  << "multipeer"
+                                  << "multipeer/multipeer.html"
                                   << "/app/plugins/tarnmultipeer.subcription.alias.db";
-        QTest::newRow("capital Tarn kept") << "/app/plugins/Tarnfoo.so" << "Tarnfoo" << "Tarnfoo/Tarnfoo.html"
+        QTest::newRow("capital Tarn kept") << "/app/plugins/Tarnfoo.so"
+                                           << "Tarnfoo"
+                                           << "Tarnfoo/Tarnfoo.html"
                                            << "/app/plugins/Tarnfoo.subcription.alias.db";
-        QTest::newRow("dotted name") << "/app/tarnaccuray.ac6.so" << "accuray.ac6" << "accuray.ac6/accuray.ac6.html"
+        QTest::newRow("dotted name") << "/app/tarnaccuray.ac6.so"
+                                     << "accuray.ac6"
+                                     << "accuray.ac6/accuray.ac6.html"
                                      << "/app/tarnaccuray.ac6.subcription.alias.db";
-        QTest::newRow("suffix in a folder name") << "/app/x.so.d/tarnstec.so" << "stec" << "stec/stec.html"
+        QTest::newRow("suffix in a folder name") << "/app/x.so.d/tarnstec.so"
+                                                 << "stec"
+                                                 << "stec/stec.html"
                                                  << "/app/x.d/tarnstec.subcription.alias.db";
-        QTest::newRow("tarn inside") << "/app/mytarnx.so" << "mytarnx" << "mytarnx/mytarnx.html"
+        QTest::newRow("tarn inside") << "/app/mytarnx.so"
+                                     << "mytarnx"
+                                     << "mytarnx/mytarnx.html"
                                      << "/app/mytarnx.subcription.alias.db";
     }
     void names()
@@ -144,7 +154,8 @@ private slots:
         RecordingPlugin* early = newPlugin("/p/tarnearly.so");
         QList<Publication*> made;
         early->onLoad = [&made](RecordingPlugin* self) {
-            made << new Publication(self, "early.b", UserDataProperty()) << new Publication(self, "early.a", UserDataProperty());
+            made << new Publication(self, "early.b", UserDataProperty())
+                 << new Publication(self, "early.a", UserDataProperty());
         };
         early->onUnload = [&made](RecordingPlugin*) { qDeleteAll(made); };
         RegisterPlugin(early, "early", "early.db");

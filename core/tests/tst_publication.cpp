@@ -25,11 +25,21 @@ public:
     {
         connect(p, &Publication::NotifyUpdatePluginsSignal, this,
                 [this](PLUGINID, TARNID id, const TarnVArray& v, int i, int n, const QVariant& u) {
-                    lines << QString("plugins %1 %2 %3 %4 %5").arg(idText(id)).arg(i).arg(n).arg(v.size()).arg(u.toString());
+                    lines << QString("plugins %1 %2 %3 %4 %5")
+                                 .arg(idText(id))
+                                 .arg(i)
+                                 .arg(n)
+                                 .arg(v.size())
+                                 .arg(u.toString());
                 });
         connect(p, &Publication::NotifyUpdateSignal, this,
                 [this](PLUGINID, TARNID id, const TarnVArray& v, int i, int n, const QVariant& u) {
-                    lines << QString("update %1 %2 %3 %4 %5").arg(idText(id)).arg(i).arg(n).arg(v.size()).arg(u.toString());
+                    lines << QString("update %1 %2 %3 %4 %5")
+                                 .arg(idText(id))
+                                 .arg(i)
+                                 .arg(n)
+                                 .arg(v.size())
+                                 .arg(u.toString());
                 });
         connect(p, &Publication::SignalPublisherConnectsInitialUpdate, this,
                 [this](PLUGINID, TARNID id, const UserDataProperty& d) {
@@ -56,7 +66,15 @@ public:
     int posts = 0;
 };
 
-enum Action { UpdateAt5, RequestAccepted, RequestRejected, RenameArmed, DeleteArmed, DeleteBare, PublishBare };
+enum Action {
+    UpdateAt5,
+    RequestAccepted,
+    RequestRejected,
+    RenameArmed,
+    DeleteArmed,
+    DeleteBare,
+    PublishBare
+};
 } // namespace
 
 class TestPublication : public QObject {
@@ -113,7 +131,8 @@ private slots:
         QTest::newRow("rename") << int(RenameArmed)
                                 << QStringList{"plugins old -1 0 0 Publication Down", "initial new d",
                                                "plugins new 0 8 8 publisher", "update new 0 8 8 publisher"};
-        QTest::newRow("delete armed") << int(DeleteArmed) << QStringList{"plugins old -1 0 0 Publication Down"};
+        QTest::newRow("delete armed")
+            << int(DeleteArmed) << QStringList{"plugins old -1 0 0 Publication Down"};
         QTest::newRow("delete bare") << int(DeleteBare) << QStringList{};
         QTest::newRow("publish bare") << int(PublishBare)
                                       << QStringList{"initial old d", "plugins old 0 2 2 Initial Update",

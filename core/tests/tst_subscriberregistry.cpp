@@ -65,8 +65,9 @@ private slots:
         QObject parent;
         StartUp(&parent);
         bool seen = false;
-        connect(subcriber_registry.data(), &SubscriberRegistryClass::Signal_NameAdded, this,
-                [&](const QString& name) { seen = IsSubscriptionRegistered(name); }, Qt::DirectConnection);
+        connect(
+            subcriber_registry.data(), &SubscriberRegistryClass::Signal_NameAdded, this,
+            [&](const QString& name) { seen = IsSubscriptionRegistered(name); }, Qt::DirectConnection);
         RegisterSubscription("re.entrant");
         QVERIFY(seen);
         ShutDown();

@@ -32,13 +32,14 @@ QString text(const TarnVArray& v)
 struct Received {
     explicit Received(SubscriberAbstract* s)
     {
-        QObject::connect(s, &SubscriberAbstract::UserUpdateWithNameSignal, s,
-                         [this](const QString&, const TarnVArray& v, int i, int status, const QVariant& u) {
-                             QMutexLocker locker(&mutex);
-                             lines << QString("%1 %2 [%3] %4").arg(status).arg(i).arg(text(v)).arg(u.toString());
-                             threads << QThread::currentThread();
-                         },
-                         Qt::DirectConnection);
+        QObject::connect(
+            s, &SubscriberAbstract::UserUpdateWithNameSignal, s,
+            [this](const QString&, const TarnVArray& v, int i, int status, const QVariant& u) {
+                QMutexLocker locker(&mutex);
+                lines << QString("%1 %2 [%3] %4").arg(status).arg(i).arg(text(v)).arg(u.toString());
+                threads << QThread::currentThread();
+            },
+            Qt::DirectConnection);
     }
     QStringList get()
     {

@@ -17,13 +17,20 @@ private slots:
     {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("plain") << "/etc/tarn" << "/etc/tarn";
-        QTest::newRow("one trailing slash") << "/etc/tarn/" << "/etc/tarn";
-        QTest::newRow("two trailing slashes keep one") << "/etc/tarn//" << "/etc/tarn/";
-        QTest::newRow("trailing backslash stays") << "C:\\tarn\\" << "C:\\tarn\\";
-        QTest::newRow("root alone") << "/" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("relative") << "run-settings/" << "run-settings";
+        QTest::newRow("plain") << "/etc/tarn"
+                               << "/etc/tarn";
+        QTest::newRow("one trailing slash") << "/etc/tarn/"
+                                            << "/etc/tarn";
+        QTest::newRow("two trailing slashes keep one") << "/etc/tarn//"
+                                                       << "/etc/tarn/";
+        QTest::newRow("trailing backslash stays") << "C:\\tarn\\"
+                                                  << "C:\\tarn\\";
+        QTest::newRow("root alone") << "/"
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("relative") << "run-settings/"
+                                  << "run-settings";
     }
     void directoryRules()
     {
@@ -36,7 +43,8 @@ private slots:
             QCOMPARE(settings.scfg()->format(), QSettings::NativeFormat);
             QCOMPARE(settings.scfg()->organizationName(), QString("Tarnwerk"));
             QCOMPARE(settings.scfg()->applicationName(), QString("PlugPath"));
-        } else {
+        }
+        else {
             QCOMPARE(settings.scfg()->format(), QSettings::IniFormat);
             QCOMPARE(settings.scfg()->fileName(), QFileInfo(stored + "/PlugPath").absoluteFilePath());
         }

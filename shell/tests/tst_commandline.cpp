@@ -14,25 +14,26 @@ private slots:
         QTest::addColumn<bool>("help");
         QTest::addColumn<QStringList>("paths");
         QTest::newRow("nothing: gui") << QStringList{} << false << false << false << false << QStringList{};
-        QTest::newRow("-d then -g: gui") << QStringList{"-d", "-g"} << false << false << false << false
-                                         << QStringList{};
-        QTest::newRow("-g then -d: daemon") << QStringList{"-g", "-d"} << true << false << false << false
-                                            << QStringList{};
-        QTest::newRow("prefix counts") << QStringList{"-daemonish", "-iX", "-nope"} << true << true << true
-                                       << false << QStringList{};
+        QTest::newRow("-d then -g: gui")
+            << QStringList{"-d", "-g"} << false << false << false << false << QStringList{};
+        QTest::newRow("-g then -d: daemon")
+            << QStringList{"-g", "-d"} << true << false << false << false << QStringList{};
+        QTest::newRow("prefix counts")
+            << QStringList{"-daemonish", "-iX", "-nope"} << true << true << true << false << QStringList{};
         QTest::newRow("-c joined") << QStringList{"-c/etc/tarn"} << false << false << false << false
                                    << QStringList{"/etc/tarn"};
-        QTest::newRow("-c then path") << QStringList{"-c", "/etc/tarn", "-d"} << true << false << false << false
-                                      << QStringList{"/etc/tarn"};
-        QTest::newRow("-c takes -d as path") << QStringList{"-c", "-d"} << false << false << false << false
-                                             << QStringList{"-d"};
-        QTest::newRow("-c last sets nothing") << QStringList{"-d", "-c"} << true << false << false << false
-                                              << QStringList{};
-        QTest::newRow("no dash ignored") << QStringList{"d", "plain"} << false << false << false << false
-                                         << QStringList{};
-        QTest::newRow("-h stops reading") << QStringList{"-c/x", "-h", "-d", "-c/y"} << false << false << false
-                                          << true << QStringList{"/x"};
-        QTest::newRow("--helpme") << QStringList{"--helpme"} << false << false << false << true << QStringList{};
+        QTest::newRow("-c then path") << QStringList{"-c", "/etc/tarn", "-d"} << true << false << false
+                                      << false << QStringList{"/etc/tarn"};
+        QTest::newRow("-c takes -d as path")
+            << QStringList{"-c", "-d"} << false << false << false << false << QStringList{"-d"};
+        QTest::newRow("-c last sets nothing")
+            << QStringList{"-d", "-c"} << true << false << false << false << QStringList{};
+        QTest::newRow("no dash ignored")
+            << QStringList{"d", "plain"} << false << false << false << false << QStringList{};
+        QTest::newRow("-h stops reading") << QStringList{"-c/x", "-h", "-d", "-c/y"} << false << false
+                                          << false << true << QStringList{"/x"};
+        QTest::newRow("--helpme") << QStringList{"--helpme"} << false << false << false << true
+                                  << QStringList{};
         QTest::newRow("-hx") << QStringList{"-hx"} << false << false << false << true << QStringList{};
     }
     void parse()

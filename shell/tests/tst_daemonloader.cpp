@@ -40,9 +40,9 @@ private slots:
         const QString pub = test::PlatformHarness::pluginFile("testpublisher");
         const QString sub = test::PlatformHarness::pluginFile("testsubscriber");
         writeList({dir.filePath("missing.so<x>"), pub + "<pub>", dir.filePath("PlugPath") + "<notaplugin>",
-                   sub + "<sub><" + dir.filePath("s.db") + ">",
-                   pub + "<srv><QPSQL:h:5432:u:s3cret:d>"});
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("tarn daemon loader plugin:.*srv><QPSQL:h:5432:u:\\*\\*\\*:d>"));
+                   sub + "<sub><" + dir.filePath("s.db") + ">", pub + "<srv><QPSQL:h:5432:u:s3cret:d>"});
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression("tarn daemon loader plugin:.*srv><QPSQL:h:5432:u:\\*\\*\\*:d>"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("names a database server"));
         {
             DaemonLoader loader(QDir(QCoreApplication::applicationDirPath()), false);

@@ -138,7 +138,8 @@ PlatformHarness::~PlatformHarness()
 
 QString PlatformHarness::pluginFile(const QString& name)
 {
-    return QStringLiteral(TARN_TEST_PLUGIN_DIR) + QStringLiteral("/tarn") + name + QLatin1String(PluginSuffix);
+    return QStringLiteral(TARN_TEST_PLUGIN_DIR) + QStringLiteral("/tarn") + name +
+           QLatin1String(PluginSuffix);
 }
 
 void PlatformHarness::waitUntilLoaded(PluginInterface* plugin)
@@ -147,7 +148,8 @@ void PlatformHarness::waitUntilLoaded(PluginInterface* plugin)
     runIn(plugin, [] {});
 }
 
-PLUGINID PlatformHarness::registerPlugin(PluginInterface* plugin, const QString& instance, const QString& database)
+PLUGINID PlatformHarness::registerPlugin(PluginInterface* plugin, const QString& instance,
+                                         const QString& database)
 {
     if (plugin->GetLocalPluginFileName() == QLatin1String("Not Set"))
         plugin->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
@@ -161,7 +163,8 @@ PLUGINID PlatformHarness::registerPlugin(PluginInterface* plugin, const QString&
     return id;
 }
 
-PluginInterface* PlatformHarness::loadPlugin(const QString& file, const QString& instance, const QString& database)
+PluginInterface* PlatformHarness::loadPlugin(const QString& file, const QString& instance,
+                                             const QString& database)
 {
     auto* loader = new PluginLoader(file);
     PluginInterface* plugin = loader->pluginInterface();
@@ -200,8 +203,8 @@ bool PlatformHarness::waitForPublication(const QString& name, int timeoutMs)
 }
 
 TarnVArray PlatformHarness::waitForValue(const QString& name,
-                                         const std::function<bool(const TarnVArray&, int)>& accept, int timeoutMs,
-                                         bool* ok)
+                                         const std::function<bool(const TarnVArray&, int)>& accept,
+                                         int timeoutMs, bool* ok)
 {
     Subscription subscription(probePlugin, name, 0, 0);
     TarnVArray found;
@@ -220,7 +223,8 @@ TarnVArray PlatformHarness::waitForValue(const QString& name,
     return found;
 }
 
-bool PlatformHarness::requestUpdate(const QString& name, const TarnVArray& values, int index, const QVariant& source)
+bool PlatformHarness::requestUpdate(const QString& name, const TarnVArray& values, int index,
+                                    const QVariant& source)
 {
     Subscription subscription(probePlugin, name, 0, 0);
     subscription.Subscribe(source.isValid() ? source : QVariant(QStringLiteral("harness")));

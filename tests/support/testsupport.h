@@ -24,8 +24,7 @@ namespace test {
 
 // Runs f in the thread that ctx lives in and waits for it. Only towards plug-in threads,
 // never towards the GUI thread.
-template <typename F>
-void runIn(QObject* ctx, F&& f)
+template <typename F> void runIn(QObject* ctx, F&& f)
 {
     if (ctx->thread() == QThread::currentThread())
         f();
@@ -94,18 +93,22 @@ public:
 
     // Registers an in-process plug-in object (the harness owns it from now on) and waits
     // until its Load has run in its thread. The database defaults to a file in tempPath().
-    PLUGINID registerPlugin(PluginInterface* plugin, const QString& instance, const QString& database = QString());
+    PLUGINID registerPlugin(PluginInterface* plugin, const QString& instance,
+                            const QString& database = QString());
     // Loads a plug-in file through the plug-in loader and registers it likewise; null on failure.
-    PluginInterface* loadPlugin(const QString& file, const QString& instance, const QString& database = QString());
+    PluginInterface* loadPlugin(const QString& file, const QString& instance,
+                                const QString& database = QString());
     void unload(PLUGINID id);
 
     bool waitForPublication(const QString& name, int timeoutMs = 5000);
     // Subscribes to name and waits for an update (publisher status in *status) that
     // satisfies accept; returns the values of that update.
-    TarnVArray waitForValue(const QString& name, const std::function<bool(const TarnVArray&, int index)>& accept,
+    TarnVArray waitForValue(const QString& name,
+                            const std::function<bool(const TarnVArray&, int index)>& accept,
                             int timeoutMs = 5000, bool* ok = nullptr);
     // Asks the publication of that name to take the values at index (queued to its thread).
-    bool requestUpdate(const QString& name, const TarnVArray& values, int index, const QVariant& source = QVariant());
+    bool requestUpdate(const QString& name, const TarnVArray& values, int index,
+                       const QVariant& source = QVariant());
 
     RecordingPlugin* probe() const { return probePlugin; }
 

@@ -14,7 +14,9 @@ bool TestSubscriber::Load()
     const QString instance = GetPluginInstanceName();
     tarl::TarnSettings settings(QStringLiteral("TarnPlugins"));
     const QString name =
-        settings.scfg()->value(QStringLiteral("testsubscriber/%1/name").arg(instance), QString(DefaultName)).toString();
+        settings.scfg()
+            ->value(QStringLiteral("testsubscriber/%1/name").arg(instance), QString(DefaultName))
+            .toString();
     subscription = new tarl::Subscription(this, name, 0, 0);
     connect(subscription, &tarl::SubscriberAbstract::UserUpdateWithNameSignal, this, &TestSubscriber::update);
     qCInfo(lcTestSubscriber) << "testsubscriber" << instance << "subscribes to" << name;
@@ -34,16 +36,16 @@ QString TestSubscriber::RequestLocalPluginDesc()
     return QStringLiteral("Test subscriber: logs the updates of one publication");
 }
 
-void TestSubscriber::update(const QString& name, const tarl::TarnVArray& values, int index, int publisherStatus,
-                            const QVariant& userData)
+void TestSubscriber::update(const QString& name, const tarl::TarnVArray& values, int index,
+                            int publisherStatus, const QVariant& userData)
 {
     QStringList shown;
     for (const QVariant& v : values)
         shown << v.toString();
-    qCInfo(lcTestSubscriber).noquote() << "testsubscriber" << GetPluginInstanceName() << "received" << name
-                                       << "index" << index << "status" << publisherStatus << "values"
-                                       << ("[" + shown.join(QLatin1Char(',')) + "]") << "source"
-                                       << userData.toString();
+    qCInfo(lcTestSubscriber).noquote()
+        << "testsubscriber" << GetPluginInstanceName() << "received" << name << "index" << index << "status"
+        << publisherStatus << "values" << ("[" + shown.join(QLatin1Char(',')) + "]") << "source"
+        << userData.toString();
     emit Received(name, values, index, publisherStatus, userData);
 }
 
