@@ -46,6 +46,7 @@ void startEngine(RecordingCalculations& e, int zones, int databoxes = 100)
 {
     e.VerboseLevel = 0;
     e.start(zones, databoxes);
+    e.logLines.clear(); // a start with few zones reports its unusable bump test
 }
 
 } // namespace
@@ -632,15 +633,15 @@ void TestCdActuators::lagRegime_data()
     QTest::addColumn<double>("feedback");
     QTest::addColumn<double>("command");
 
-    // T = 150 s, real feedback 100, feedback 0.
+    // T = 150 s, real feedback 1000, feedback 0.
     const double a5 = 1 - std::exp(-5.0 / 150);
     const double a1 = 1 - std::exp(-1.0 / 150);
-    QTest::newRow("plain") << 5.0 << false << 10.0 << 100 * a5 << 10.0;
-    QTest::newRow("short cycle counts 1 s") << 0.5 << false << 10.0 << 100 * a1 << 10.0;
-    QTest::newRow("acceleration") << 5.0 << true << 10.0 << 100 * a5
-                                  << std::floor(100 * a5 + (10 - 100 * a5) / a5 + 0.5);
-    QTest::newRow("acceleration clamps") << 5.0 << true << 500.0 << 100 * a5 << 2000.0;
-    QTest::newRow("within deadband: setpoint") << 5.0 << true << 100 * a5 + 0.5 << 100 * a5 << 100 * a5 + 0.5;
+    QTest::newRow("plain") << 5.0 << false << 10.0 << 1000 * a5 << 10.0;
+    QTest::newRow("short cycle counts 1 s") << 0.5 << false << 10.0 << 1000 * a1 << 10.0;
+    QTest::newRow("acceleration") << 5.0 << true << 10.0 << 1000 * a5
+                                  << std::floor(1000 * a5 + (10 - 1000 * a5) / a5 + 0.5);
+    QTest::newRow("acceleration clamps") << 5.0 << true << 500.0 << 1000 * a5 << 2000.0;
+    QTest::newRow("within deadband: setpoint") << 5.0 << true << 1000 * a5 + 0.5 << 1000 * a5 << 1000 * a5 + 0.5;
 }
 
 void TestCdActuators::lagRegime()
@@ -656,7 +657,7 @@ void TestCdActuators::lagRegime()
     e.ActuatorTimeConstant = 150;
     e.ActuatorSystemCycleTime = cycleTime;
     e.ActuatorAccelerationMode = acceleration;
-    e.ActuatorFeedbackRealArray = DoubleArray{100, 0};
+    e.ActuatorFeedbackRealArray = DoubleArray{1000, 0};
     e.ActuatorSetpointArray = DoubleArray{setpoint, 0};
     e.CalculateActuatorSystemCycle();
     const QVector<double> f = published(e, "UpdateChangesActuatorFeedbackArray");

@@ -28,6 +28,14 @@ DoubleArray filled(int n, double v)
     return a;
 }
 
+// Flat on the sheet, with two empty databoxes at either edge.
+DoubleArray flatOnSheet(int n, double v)
+{
+    DoubleArray a = filled(n, v);
+    a[0] = a[1] = a[n - 2] = a[n - 1] = 0.0;
+    return a;
+}
+
 // 10 zones on 100 databoxes with the model computed, as after the plug-in's start.
 void startModel(RecordingCalculations& e)
 {
@@ -94,8 +102,8 @@ void TestCdProfiles::mapRampOntoZones()
     DoubleArray mapped = filled(10, -1.0);
     QVERIFY(e.MapProfileToZones(ramp, stats, mapped));
 
-    // Each zone sees the ramp through its symmetric response, so its value is the ramp at its
-    // centre; the outer zones lie off the profile and are 0.
+    // Each zone whose response lies wholly on the profile sees the ramp through its symmetric
+    // response, so its value is the ramp at its centre; the outer zones lie off the profile and are 0.
     int first = -1, last = -1;
     double sum = 0.0;
     for (int i = 0; i < 10; ++i) {
@@ -107,10 +115,16 @@ void TestCdProfiles::mapRampOntoZones()
         sum += mapped[i];
     }
     QVERIFY2(first >= 1 && last <= 8 && last - first >= 5, qPrintable(QString("%1 .. %2").arg(first).arg(last)));
+    const double half = e.DataboxesPerZone * e.ActuatorResponseWidth / 2;
+    int inner = 0;
     for (int i = first + 1; i <= last; ++i) {
+        if (e.CdControlMapping[i - 1] - half < 1 || e.CdControlMapping[i] + half > 100)
+            continue;
+        ++inner;
         const double slope = (mapped[i] - mapped[i - 1]) / (e.CdControlMapping[i] - e.CdControlMapping[i - 1]);
         QVERIFY2(std::fabs(slope - 0.1) < 1e-6, qPrintable(QString("zone %1: slope %2").arg(i + 1).arg(slope)));
     }
+    QVERIFY(inner >= 2);
     // The mapped zones carry the profile's average.
     QVERIFY(std::fabs(sum / (last - first + 1) - stats[3]) < 1e-9);
 }
@@ -138,7 +152,8 @@ void TestCdProfiles::flatFilteredProfileStopsAfterMapping()
     RecordingCalculations e;
     startModel(e);
     e.clearCalls();
-    e.CheckFilteredProfileArray(toVArray(filled(100, 45.0)), 0);
+    e.CheckFilteredProfileArray(toVArray(flatOnSheet(100, 45.0)), 0);
+    QCOMPARE(e.FilteredProfileStats[6], 0.0);
     QCOMPARE(e.callCount("UpdateChangesMappedProfileArray"), 1);
     QCOMPARE(e.callCount("UpdateChangesMappedProfileHistory"), 1);
     QCOMPARE(e.callCount("UpdateChangesCdControlErrorProfileArray"), 0);
@@ -302,7 +317,8 @@ void TestCdProfiles::sampleAndClearTarget()
     e.SampleMappedTargetProfile();
     QCOMPARE(maxAbs(e.MappedTargetProfileArray), 0.0);
 
-    e.CheckFilteredProfileArray(toVArray(filled(100, 45.0)), 0);
+    e.CheckFilteredProfileArray(toVArray(flatOnSheet(100, 45.0)), 0);
+    QVERIFY(e.MappedProfileStats[3] > 44.0);
     e.SampleMappedTargetProfile();
     QVERIFY(maxAbs(e.MappedTargetProfileArray) < 1e-9); // a flat profile gives a flat target
 

@@ -34,7 +34,8 @@ QVector<double> toVector(const DoubleArray& a)
 void startEngine(RecordingCalculations& e, int databoxes)
 {
     e.VerboseLevel = 0;
-    e.start(2, databoxes);
+    e.start(4, databoxes);
+    e.logLines.clear();
 }
 
 } // namespace
@@ -96,7 +97,7 @@ void TestCdScanner::rawCheck_data()
                               << QVector<double>{19, 18, 17, 16, 15, 14, 13, 12, 11, 10};
     QTest::newRow("all blank") << QVariantList{0, 0, 0, 0, 0, 0, 0, 0, 0, 0} << 0 << false << true << -1 << false
                                << "*** invalid scanner profile raw array statistics data ***" << zero;
-    QTest::newRow("constant") << QVariantList{5, 5, 5, 5, 5, 5, 5, 5, 5, 5} << 0 << false << true << -1 << false
+    QTest::newRow("constant") << QVariantList{0, 5, 5, 5, 5, 5, 5, 5, 5, 0} << 0 << false << true << -1 << false
                               << "*** scanner profile raw array constant value ***" << zero;
     QTest::newRow("too narrow") << QVariantList{1, 2, 3, 4} << 0 << false << true << -1 << false
                                 << "*** scanner profile raw array width too small ***" << zero;
@@ -131,7 +132,7 @@ void TestCdScanner::secondChannelTexts()
     e.ScannerProfile2Validity = false;
     QVERIFY(!e.CheckScannerProfile2RawArray(ramp(10, 1), 0));
     e.ScannerProfile2Validity = true;
-    QVERIFY(!e.CheckScannerProfile2RawArray(vArray({5, 5, 5, 5, 5, 5, 5, 5, 5, 5}), 0));
+    QVERIFY(!e.CheckScannerProfile2RawArray(vArray({0, 5, 5, 5, 5, 5, 5, 5, 5, 0}), 0));
     QVERIFY(e.CheckScannerProfile2RawArray(ramp(10, 1), 0));
     QVERIFY(!e.CheckScannerProfile2RawArray(ramp(10, 1), 0));
     QCOMPARE(e.logLines, (QStringList{"*** scanner profile #2 raw array invalidated by QCS ***",
