@@ -18,13 +18,16 @@ public:
     QMutex lock;
     QList<Done> done;
     QElapsedTimer clock;
-    std::atomic<bool> release{true}; // a "hold" job sleeps until this is set
+    // A job (value, "hold", gate) sleeps until its gate opens; entered tells which one waits.
+    std::atomic<bool> gate[2] = {{true}, {true}};
+    std::atomic<int> entered{-1};
 
     Recorder() { clock.start(); }
     void UserProcess(ReplyJob& job) override
     {
-        if (job.size() > 1 && job[1].toString() == "hold") {
-            while (!release)
+        if (job.size() > 2 && job[1].toString() == "hold") {
+            entered = job[0].toInt();
+            while (!gate[job[2].toInt()])
                 QThread::msleep(5); // a cancellation point, so terminate can end it
         }
         QMutexLocker l(&lock);
@@ -37,12 +40,14 @@ public:
     }
 };
 
-ReplyJob job(const QVariant& v, const QVariant& extra = {})
+ReplyJob job(const QVariant& v, int holdAtGate = -1)
 {
     ReplyJob j;
     j.append(v);
-    if (extra.isValid())
-        j.append(extra);
+    if (holdAtGate >= 0) {
+        j.append(QStringLiteral("hold"));
+        j.append(holdAtGate);
+    }
     return j;
 }
 } // namespace
@@ -81,15 +86,15 @@ private slots:
     void jobsPostedWhileBusyRunInOrder()
     {
         Recorder r;
-        r.release = false; // hold the worker in its first job
-        auto first = job(0, "hold");
+        r.gate[0] = false;
+        auto first = job(0, 0);
         r.ProcessThis(first, 0);
-        QTest::qWait(50); // let the worker take the first job
+        QTRY_COMPARE_WITH_TIMEOUT(r.entered.load(), 0, 2000);
         for (int i = 1; i <= 5; ++i) {
             auto j = job(i);
             r.ProcessThis(j, 0);
         }
-        r.release = true;
+        r.gate[0] = true;
         QTRY_COMPARE_WITH_TIMEOUT(r.count(), 6, 2000);
         for (int i = 0; i < 6; ++i)
             QCOMPARE(r.done[i].value.toInt(), i);
@@ -109,36 +114,47 @@ private slots:
         QVERIFY(r.cleanExit(1000));
     }
 
-    void cleanExitDropsWaitingJobs()
+    // Jobs 1 to 3 wait while job 0 is processed and are then taken as one batch; cleanExit
+    // during that batch lets it finish, but job 4, queued after the batch was taken, is dropped.
+    void cleanExitFinishesTheBatchAndDropsWaitingJobs()
     {
         Recorder r;
-        r.release = false;
-        auto first = job(0, "hold");
+        r.gate[0] = false;
+        r.gate[1] = false;
+        auto first = job(0, 0);
         r.ProcessThis(first, 0);
-        QTest::qWait(50);
-        auto waiting = job(1);
-        r.ProcessThis(waiting, 0);
-        // cleanExit drops job 1 and waits; release the held job from another thread meanwhile.
-        QThread* releaser = QThread::create([&] {
-            QThread::msleep(100);
-            r.release = true;
+        QTRY_COMPARE_WITH_TIMEOUT(r.entered.load(), 0, 2000);
+        auto one = job(1, 1), two = job(2), three = job(3);
+        r.ProcessThis(one, 0);
+        r.ProcessThis(two, 0);
+        r.ProcessThis(three, 0);
+        r.gate[0] = true;
+        QTRY_COMPARE_WITH_TIMEOUT(r.entered.load(), 1, 2000);
+        auto four = job(4);
+        r.ProcessThis(four, 0);
+        // cleanExit blocks this thread; job 1 is let go from another one.
+        QThread* opener = QThread::create([&] {
+            while (r.ContinueToRun()) // until cleanExit has begun
+                QThread::msleep(1);
+            r.gate[1] = true;
         });
-        releaser->start();
+        opener->start();
         QVERIFY(r.cleanExit(2000));
-        releaser->wait();
-        delete releaser;
+        opener->wait();
+        delete opener;
         QVERIFY(r.isFinished());
-        QCOMPARE(r.count(), 1);
+        QCOMPARE(r.count(), 4);
+        QCOMPARE(r.done.last().value.toInt(), 3);
         QVERIFY(!r.ContinueToRun());
     }
 
     void cleanExitTerminatesAStuckWorker()
     {
         auto* r = new Recorder;
-        r->release = false; // never released: the worker stays in UserProcess
-        auto stuck = job(0, "hold");
+        r->gate[0] = false; // never opened: the worker stays in UserProcess
+        auto stuck = job(0, 0);
         r->ProcessThis(stuck, 0);
-        QTest::qWait(50);
+        QTRY_COMPARE_WITH_TIMEOUT(r->entered.load(), 0, 2000);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("did not stop within 100 ms; terminating"));
         QElapsedTimer t;
         t.start();
