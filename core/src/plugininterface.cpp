@@ -431,12 +431,13 @@ void PluginInterface::Begin()
 
 void PluginInterface::End()
 {
-    {
-        QReadLocker locker(&mapClassLock);
-        const PLUGINID myId = GetLocalPluginId();
-        for (Publication* p : qAsConst(publicationsByName))
-            emit NotifyValidityPluginsSignal(myId, p->getTARNID(), p->getName(), p->getDataProperty(), false);
-    }
+    // Collected under the directory lock, announced after it: a receiver connected directly
+    // in this thread may query the directory, which takes the table lock first.
+    QList<Sper> withdrawn;
+    getPublicationNameInfo(withdrawn);
+    const PLUGINID myId = GetLocalPluginId();
+    for (const Sper& s : qAsConst(withdrawn))
+        emit NotifyValidityPluginsSignal(myId, s.id, s.name, s.property, false);
     ReleasePlugin();
     emit signal_end();
 }
