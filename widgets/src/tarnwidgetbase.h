@@ -12,6 +12,7 @@
 // signals setHelpHyperLinkSignal(QString) and savePropertiesSignal(QString).
 
 #include "tarnwidgetproperties.h"
+#include "tarnwidgetsubscription.h"
 
 #include <QColor>
 #include <QList>
@@ -20,7 +21,6 @@
 
 class QKeyEvent;
 class QWidget;
-class TarnWidgetSubscription;
 
 namespace tarl {
 class PluginInterface;

@@ -1,0 +1,134 @@
+#include "tarncheckboxwidget.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+TarnCheckBoxWidget::TarnCheckBoxWidget(QWidget* parent)
+    : QCheckBox(parent), TarnWidgetBase(this, backgroundRole()), lastValue(isChecked() ? 1 : 0)
+{
+}
+
+TarnCheckBoxWidget::~TarnCheckBoxWidget() = default;
+
+void TarnCheckBoxWidget::setIndex(const int& value)
+{
+    TarnWidgetBase::setIndex(value);
+    update();
+}
+
+void TarnCheckBoxWidget::setCount(const int& value)
+{
+    TarnWidgetBase::setCount(value);
+    update();
+}
+
+void TarnCheckBoxWidget::setName(const QString& name, int i)
+{
+    TarnWidgetBase::setName(name, i);
+    update();
+}
+
+int TarnCheckBoxWidget::watchdogTime() const
+{
+    return watchdogTimer ? watchdogTimer->interval() : 0;
+}
+
+bool TarnCheckBoxWidget::hasWatchdog() const
+{
+    return watchdogTimer && watchdogTimer->interval() != 0;
+}
+
+void TarnCheckBoxWidget::setReadOnly(bool value)
+{
+    readOnly = value;
+}
+
+void TarnCheckBoxWidget::setInverted(bool value)
+{
+    if (value == inverted)
+        return;
+    inverted = value;
+    setChecked(inverted != (lastValue != 0));
+    update();
+}
+
+void TarnCheckBoxWidget::setWatchdogTime(int ms)
+{
+    if (watchdogTimer && ms == 0) {
+        disconnect(watchdogTimer, &QTimer::timeout, this, &TarnCheckBoxWidget::watchdogTimeout);
+        delete watchdogTimer;
+        watchdogTimer = nullptr;
+    }
+    if (!watchdogTimer && ms != 0) {
+        watchdogTimer = new QTimer(this);
+        watchdogTimer->setSingleShot(true);
+        connect(watchdogTimer, &QTimer::timeout, this, &TarnCheckBoxWidget::watchdogTimeout);
+    }
+    if (watchdogTimer) {
+        watchdogTimer->setInterval(ms);
+        watchdogTimer->stop();
+        setChecked(inverted);
+        lastValue = 0;
+    }
+}
+
+void TarnCheckBoxWidget::watchdogTimeout()
+{
+    setChecked(inverted);
+}
+
+void TarnCheckBoxWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isHelpKey(event)) {
+        emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    QCheckBox::keyPressEvent(event);
+}
+
+void TarnCheckBoxWidget::nextCheckState()
+{
+    // A read-only box shows the publication only: the operator's click neither toggles nor writes.
+    if (readOnly)
+        return;
+    QCheckBox::nextCheckState();
+    const bool shown = isChecked() != inverted;
+    if (hasWatchdog()) {
+        if (shown)
+            watchdogTimer->start();
+        return;
+    }
+    if (TarnWidgetSubscription* s = getTarnSubscription(0)) {
+        if (shown != (lastValue != 0))
+            requestBoolUpdate(s, shown, getIndex());
+    }
+    lastValue = shown ? 1 : 0;
+}
+
+void TarnCheckBoxWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+                                    QVariant updateSource)
+{
+    UserUpdate(name, array, index, publisherStatus, updateSource);
+}
+
+void TarnCheckBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+{
+    QVariant v;
+    if (publisherStatus != -1 && pickValue(array, index, v)) {
+        if (hasWatchdog()) {
+            const int n = v.toInt();
+            if (n != lastValue) {
+                lastValue = n;
+                watchdogTimer->start();
+                setChecked(!inverted);
+            }
+        } else {
+            const bool b = v.toBool();
+            if (b != (lastValue != 0)) {
+                lastValue = b ? 1 : 0;
+                setChecked(b != inverted);
+            }
+        }
+    }
+    showPublisherStatus(publisherStatus);
+}

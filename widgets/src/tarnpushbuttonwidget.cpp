@@ -1,0 +1,92 @@
+#include "tarnpushbuttonwidget.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+TarnPushButtonWidget::TarnPushButtonWidget(QWidget* parent)
+    : QPushButton(parent), TarnWidgetBase(this, backgroundRole()), lastDown(isDown())
+{
+}
+
+TarnPushButtonWidget::~TarnPushButtonWidget() = default;
+
+void TarnPushButtonWidget::setIndex(const int& value)
+{
+    TarnWidgetBase::setIndex(value);
+    update();
+}
+
+void TarnPushButtonWidget::setCount(const int& value)
+{
+    TarnWidgetBase::setCount(value);
+    update();
+}
+
+void TarnPushButtonWidget::setName(const QString& name, int i)
+{
+    TarnWidgetBase::setName(name, i);
+    update();
+}
+
+void TarnPushButtonWidget::setEnableDownByData(bool enable)
+{
+    if (enable == downByData)
+        return;
+    downByData = enable;
+    emit enableDownByData(enable);
+}
+
+void TarnPushButtonWidget::CheckPushButtonState()
+{
+    const bool down = isDown();
+    if (TarnWidgetSubscription* s = getTarnSubscription(0)) {
+        if (down != lastDown)
+            requestBoolUpdate(s, down, getIndex());
+    }
+    lastDown = down;
+}
+
+void TarnPushButtonWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isHelpKey(event)) {
+        emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+    CheckPushButtonState();
+}
+
+void TarnPushButtonWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    QAbstractButton::keyReleaseEvent(event);
+    CheckPushButtonState();
+}
+
+void TarnPushButtonWidget::mousePressEvent(QMouseEvent* event)
+{
+    QAbstractButton::mousePressEvent(event);
+    CheckPushButtonState();
+}
+
+void TarnPushButtonWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    QAbstractButton::mouseReleaseEvent(event);
+    CheckPushButtonState();
+}
+
+void TarnPushButtonWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+                                      QVariant updateSource)
+{
+    UserUpdate(name, array, index, publisherStatus, updateSource);
+}
+
+void TarnPushButtonWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+{
+    QVariant v;
+    if (downByData && publisherStatus != -1 && pickValue(array, index, v)) {
+        const bool b = v.toBool();
+        if (b != isDown())
+            setDown(b);
+    }
+    showPublisherStatus(publisherStatus);
+}

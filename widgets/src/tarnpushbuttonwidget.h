@@ -1,0 +1,48 @@
+#pragma once
+
+// A push button that holds one boolean element of a publication true while the operator
+// holds it down; with enableDownByData the element also presses and releases the button.
+
+#include "tarnwidgetbase.h"
+
+#include <QPushButton>
+
+class TARNSBI_EXPORT TarnPushButtonWidget : public QPushButton, public TarnWidgetBase {
+    Q_OBJECT
+    Q_PROPERTY(QString name READ getName WRITE setName)
+    Q_PROPERTY(int index READ getIndex WRITE setIndex)
+    Q_PROPERTY(int count READ getCount WRITE setCount)
+    Q_PROPERTY(bool enableDownByData READ enableDownByData WRITE setEnableDownByData)
+public:
+    explicit TarnPushButtonWidget(QWidget* parent = nullptr);
+    ~TarnPushButtonWidget() override;
+
+    void setIndex(const int& index) override;
+    void setCount(const int& count) override;
+    void setName(const QString& name, int i = 0) override;
+
+    bool enableDownByData() const { return downByData; }
+
+signals:
+    void enableDownByData(bool enable);
+    void setHelpHyperLinkSignal(QString helpHyperLink);
+    void savePropertiesSignal(QString widgetProperties);
+
+public slots:
+    void setEnableDownByData(bool enable);
+    void userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
+                            QVariant updateSource);
+
+private:
+    void CheckPushButtonState();
+
+    bool lastDown;
+    bool downByData = false;
+};

@@ -1,0 +1,73 @@
+#include "tarnradiobuttonwidget.h"
+
+#include <QKeyEvent>
+
+TarnRadioButtonWidget::TarnRadioButtonWidget(QWidget* parent)
+    : QRadioButton(parent), TarnWidgetBase(this, backgroundRole()), lastChecked(isChecked())
+{
+}
+
+TarnRadioButtonWidget::~TarnRadioButtonWidget() = default;
+
+void TarnRadioButtonWidget::setIndex(const int& value)
+{
+    TarnWidgetBase::setIndex(value);
+    update();
+}
+
+void TarnRadioButtonWidget::setCount(const int& value)
+{
+    TarnWidgetBase::setCount(value);
+    update();
+}
+
+void TarnRadioButtonWidget::setName(const QString& name, int i)
+{
+    TarnWidgetBase::setName(name, i);
+    update();
+}
+
+void TarnRadioButtonWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isHelpKey(event)) {
+        emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    QRadioButton::keyPressEvent(event);
+}
+
+void TarnRadioButtonWidget::nextCheckState()
+{
+    QAbstractButton::nextCheckState();
+    const bool checked = isChecked();
+    if (TarnWidgetSubscription* s = getTarnSubscription(0)) {
+        if (checked != lastChecked)
+            requestBoolUpdate(s, checked, getIndex());
+    }
+    lastChecked = checked;
+}
+
+void TarnRadioButtonWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+                                       QVariant updateSource)
+{
+    UserUpdate(name, array, index, publisherStatus, updateSource);
+}
+
+void TarnRadioButtonWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+{
+    QVariant v;
+    if (publisherStatus != -1 && pickValue(array, index, v)) {
+        const bool b = v.toBool();
+        if (b != lastChecked) {
+            lastChecked = b;
+            // Qt keeps the checked button of an exclusive group checked; the publication
+            // decides here, so the group rule is lifted for this one change.
+            const bool exclusive = autoExclusive();
+            if (!b)
+                setAutoExclusive(false);
+            setChecked(b);
+            setAutoExclusive(exclusive);
+        }
+    }
+    showPublisherStatus(publisherStatus);
+}

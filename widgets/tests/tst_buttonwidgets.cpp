@@ -1,0 +1,285 @@
+// The button widgets: check box (inverted, heart-beat), push button and radio button, each
+// bound to a boolean element of the fixture's publisher and writing into it.
+
+#include "tarncheckboxwidget.h"
+#include "tarnpushbuttonwidget.h"
+#include "tarnradiobuttonwidget.h"
+#include "widgetfixture.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+class TestButtonWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void checkBoxShowsAndWrites_data();
+    void checkBoxShowsAndWrites();
+    void checkBoxInvertingFlipsWithoutWriting();
+    void checkBoxSameValueNotSetAgain();
+    void checkBoxReadOnlyNeitherTogglesNorWrites();
+    void checkBoxHeartBeat();
+
+    void pushButtonWritesWhileHeld();
+    void pushButtonSpaceKey();
+    void pushButtonDownByData();
+    void pushButtonF1WritesNothing();
+
+    void radioButtonShowsAndWrites();
+
+private:
+    QString freshPublication(const QVariantList& initial);
+    QVariantList writtenValues();
+    WidgetFixture* fixture = nullptr;
+    int publications = 0;
+};
+
+void TestButtonWidgets::initTestCase()
+{
+    fixture = new WidgetFixture;
+}
+
+void TestButtonWidgets::cleanupTestCase()
+{
+    delete fixture;
+}
+
+void TestButtonWidgets::init()
+{
+    fixture->clearWrites();
+}
+
+QString TestButtonWidgets::freshPublication(const QVariantList& initial)
+{
+    const QString name = QStringLiteral("wpub.Button%1").arg(++publications);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("button"), 1, initial.size(), QVariant::Bool),
+                     initial);
+    fixture->clearWrites();
+    return name;
+}
+
+// The values written so far, after every request has been decided; each write one bool
+// decided in the publisher's thread at the widget's element 1.
+QVariantList TestButtonWidgets::writtenValues()
+{
+    fixture->settle();
+    QVariantList list;
+    for (const RequestedWrite& w : fixture->writes()) {
+        if (w.thread != fixture->publisher() || w.index != 1 || w.values.size() != 1)
+            return {QStringLiteral("unexpected write")};
+        list.append(w.values.at(0));
+    }
+    return list;
+}
+
+void TestButtonWidgets::checkBoxShowsAndWrites_data()
+{
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<bool>("value");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("true") << false << true << true;
+    QTest::newRow("false") << false << false << false;
+    QTest::newRow("inverted true") << true << true << false;
+    QTest::newRow("inverted false") << true << false << true;
+}
+
+void TestButtonWidgets::checkBoxShowsAndWrites()
+{
+    QFETCH(bool, inverted);
+    QFETCH(bool, value);
+    QFETCH(bool, checked);
+    TarnCheckBoxWidget box;
+    box.setInverted(inverted);
+    box.setIndex(1);
+    const QString name = freshPublication({!value, !value});
+    fixture->bind(&box, &box, name);
+    fixture->update(name, {value}, 1);
+    QCOMPARE(box.isChecked(), checked);
+    QCOMPARE(writtenValues(), QVariantList{});
+    // The operator's click writes the value the box now shows.
+    box.click();
+    QCOMPARE(box.isChecked(), !checked);
+    QCOMPARE(writtenValues(), QVariantList{!value});
+    QCOMPARE(fixture->stored(name).value(1), QVariant(!value));
+}
+
+void TestButtonWidgets::checkBoxInvertingFlipsWithoutWriting()
+{
+    TarnCheckBoxWidget box;
+    box.setIndex(1);
+    const QString name = freshPublication({false, true});
+    fixture->bind(&box, &box, name);
+    QVERIFY(box.isChecked());
+    box.setInverted(true);
+    QVERIFY(!box.isChecked());
+    box.setInverted(true);
+    QVERIFY(!box.isChecked());
+    QCOMPARE(writtenValues(), QVariantList{});
+}
+
+void TestButtonWidgets::checkBoxSameValueNotSetAgain()
+{
+    TarnCheckBoxWidget box;
+    box.setIndex(1);
+    const QString name = freshPublication({false, true});
+    fixture->bind(&box, &box, name);
+    QVERIFY(box.isChecked());
+    box.setChecked(false);
+    fixture->update(name, {true}, 1);
+    QVERIFY(!box.isChecked());
+    fixture->update(name, {false}, 1);
+    fixture->update(name, {true}, 1);
+    QVERIFY(box.isChecked());
+}
+
+void TestButtonWidgets::checkBoxReadOnlyNeitherTogglesNorWrites()
+{
+    TarnCheckBoxWidget box;
+    box.setIndex(1);
+    box.setReadOnly();
+    QVERIFY(box.isReadOnly());
+    const QString name = freshPublication({false, false});
+    fixture->bind(&box, &box, name);
+    box.click();
+    QVERIFY(!box.isChecked());
+    QCOMPARE(writtenValues(), QVariantList{});
+    fixture->update(name, {true}, 1);
+    QVERIFY(box.isChecked());
+}
+
+void TestButtonWidgets::checkBoxHeartBeat()
+{
+    TarnCheckBoxWidget box;
+    box.setIndex(1);
+    const QString name = QStringLiteral("wpub.HeartBeat");
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("heart beat"), 1, 2, QVariant::Int), {0, 4});
+    box.setWatchdogTime(150);
+    QCOMPARE(box.watchdogTime(), 150);
+    QVERIFY(!box.isChecked()); // no heart beat yet
+    auto* timer = box.findChild<QTimer*>();
+    QVERIFY(timer);
+    QVERIFY(timer->isSingleShot());
+
+    fixture->bind(&box, &box, name);
+    QVERIFY(box.isChecked());
+    QVERIFY(timer->isActive());
+    fixture->update(name, {5}, 1);
+    QVERIFY(box.isChecked());
+    // An unchanged counter does not restart the watchdog.
+    timer->stop();
+    fixture->update(name, {5}, 1);
+    QVERIFY(!timer->isActive());
+    fixture->update(name, {6}, 1);
+    QVERIFY(timer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!box.isChecked(), 3000);
+
+    // A click never writes in this mode.
+    box.click();
+    box.click();
+    QCOMPARE(writtenValues(), QVariantList{});
+
+    // Inverted: alive shows unchecked.
+    box.setInverted(true);
+    fixture->update(name, {7}, 1);
+    QVERIFY(!box.isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(box.isChecked(), 3000);
+
+    box.setWatchdogTime(0);
+    QCOMPARE(box.watchdogTime(), 0);
+    QVERIFY(!box.findChild<QTimer*>());
+}
+
+void TestButtonWidgets::pushButtonWritesWhileHeld()
+{
+    TarnPushButtonWidget button;
+    button.setIndex(1);
+    button.resize(80, 30);
+    const QString name = freshPublication({false, false});
+    fixture->bind(&button, &button, name);
+    QTest::mousePress(&button, Qt::LeftButton);
+    QCOMPARE(writtenValues(), QVariantList{true});
+    QCOMPARE(fixture->stored(name).value(1), QVariant(true));
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    QCOMPARE(writtenValues(), (QVariantList{true, false}));
+    QCOMPARE(fixture->stored(name).value(1), QVariant(false));
+    // Received values do not press a button without enableDownByData.
+    fixture->update(name, {true}, 1);
+    QVERIFY(!button.isDown());
+}
+
+void TestButtonWidgets::pushButtonSpaceKey()
+{
+    TarnPushButtonWidget button;
+    button.setIndex(1);
+    const QString name = freshPublication({false, false});
+    fixture->bind(&button, &button, name);
+    QTest::keyPress(&button, Qt::Key_Space);
+    QTest::keyRelease(&button, Qt::Key_Space);
+    QCOMPARE(writtenValues(), (QVariantList{true, false}));
+}
+
+void TestButtonWidgets::pushButtonDownByData()
+{
+    TarnPushButtonWidget button;
+    button.setIndex(1);
+    button.resize(80, 30);
+    QSignalSpy changed(&button, qOverload<bool>(&TarnPushButtonWidget::enableDownByData));
+    button.setEnableDownByData(true);
+    button.setEnableDownByData(true);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(button.enableDownByData());
+    QCOMPARE(button.property("enableDownByData"), QVariant(true));
+
+    const QString name = freshPublication({false, false});
+    fixture->bind(&button, &button, name);
+    fixture->update(name, {true}, 1);
+    QVERIFY(button.isDown());
+    QCOMPARE(writtenValues(), QVariantList{});
+    // The operator's next press and release are written as usual.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(writtenValues(), (QVariantList{true, false}));
+    fixture->update(name, {false}, 1);
+    QVERIFY(!button.isDown());
+}
+
+void TestButtonWidgets::pushButtonF1WritesNothing()
+{
+    TarnPushButtonWidget button;
+    button.setIndex(1);
+    button.setHyperLink(QStringLiteral("button.htm"));
+    const QString name = freshPublication({false, false});
+    fixture->bind(&button, &button, name);
+    QSignalSpy help(&button, &TarnPushButtonWidget::setHelpHyperLinkSignal);
+    QTest::keyPress(&button, Qt::Key_F1);
+    QTest::keyRelease(&button, Qt::Key_F1);
+    QCOMPARE(help.count(), 1);
+    QCOMPARE(help.at(0).at(0).toString(), QStringLiteral("button.htm"));
+    QCOMPARE(writtenValues(), QVariantList{});
+}
+
+void TestButtonWidgets::radioButtonShowsAndWrites()
+{
+    TarnRadioButtonWidget radio;
+    radio.setIndex(1);
+    const QString name = freshPublication({false, false});
+    fixture->bind(&radio, &radio, name);
+    QVERIFY(!radio.isChecked());
+    radio.click();
+    QVERIFY(radio.isChecked());
+    QCOMPARE(writtenValues(), QVariantList{true});
+    fixture->clearWrites();
+    // Received values check and uncheck it without writing.
+    fixture->update(name, {false}, 1);
+    QVERIFY(!radio.isChecked());
+    fixture->update(name, {true}, 1);
+    QVERIFY(radio.isChecked());
+    QCOMPARE(writtenValues(), QVariantList{});
+}
+
+QTEST_MAIN(TestButtonWidgets)
+#include "tst_buttonwidgets.moc"
