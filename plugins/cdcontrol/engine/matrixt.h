@@ -350,16 +350,27 @@ public:
         const unsigned k = d->colCount;
         matrixT result(n, n);
         if (isReal(d)) {
-            std::vector<double> packed = packReal(d);
+            // Row i of the lower triangle accumulated over q in ascending order, as the dot
+            // products would be, but along j so that the loop vectorises.
+            std::vector<double> transposed(std::size_t(k) * n);
+            for (unsigned j = 0; j < n; ++j)
+                for (unsigned q = 0; q < k; ++q)
+                    transposed[std::size_t(q) * n + j] = realPart(d->rows[j][q]);
+            std::vector<double> acc(n);
             for (unsigned i = 0; i < n; ++i) {
-                const double* ai = packed.data() + std::size_t(i) * k;
+                std::fill(acc.begin(), acc.begin() + i + 1, 0.0);
+                double* __restrict out = acc.data();
+                for (unsigned q = 0; q < k; ++q) {
+                    const double f = transposed[std::size_t(q) * n + i];
+                    if (f == 0.0)
+                        continue;
+                    const double* __restrict tq = transposed.data() + std::size_t(q) * n;
+                    for (unsigned j = 0; j <= i; ++j)
+                        out[j] += f * tq[j];
+                }
                 for (unsigned j = 0; j <= i; ++j) {
-                    const double* aj = packed.data() + std::size_t(j) * k;
-                    double s = 0.0;
-                    for (unsigned q = 0; q < k; ++q)
-                        s += ai[q] * aj[q];
-                    result.d->rows[i][j] = T(s);
-                    result.d->rows[j][i] = T(s);
+                    result.d->rows[i][j] = T(acc[j]);
+                    result.d->rows[j][i] = T(acc[j]);
                 }
             }
             return result;
