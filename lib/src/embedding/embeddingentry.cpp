@@ -1,0 +1,295 @@
+#include "embeddingentry.h"
+
+#include "standloader.h"
+#include "tarnsettings.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QSettings>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+QReadWriteLock StartTarnLock(QReadWriteLock::NonRecursive);
+QMutex TarnWorkerLock;
+TarnInterface* TarnWorkerInterface = nullptr;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTarnEmbedding, "tarn.lib.embedding")
+
+// An exit waits this long for the platform to unload its plug-ins (each may take 1.5 s to
+// stop its thread) before the process goes on without it.
+constexpr auto PlatformStopTimeout = std::chrono::seconds(60);
+
+// The one platform a process can run: a second core application cannot exist beside it.
+struct Platform {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool startMade = false;
+    bool finished = false;
+    bool stopRequested = false;
+    std::thread::id threadId;
+    // The platform's application, from its construction to the start of its destruction.
+    QCoreApplication* application = nullptr;
+    std::thread thread;
+    std::string directory;
+};
+
+// Never destroyed: the exit handler and the platform's thread use it to the very end.
+Platform& platform()
+{
+    static Platform* const instance = new Platform;
+    return *instance;
+}
+
+void postQuit(QCoreApplication* application)
+{
+    QMetaObject::invokeMethod(
+        application, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+}
+
+void forgetApplication()
+{
+    Platform& p = platform();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.application = nullptr;
+}
+
+// Runs in every QCoreApplication constructor; only the platform's own application counts.
+void noteApplication()
+{
+    Platform& p = platform();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (std::this_thread::get_id() != p.threadId || !QCoreApplication::instance())
+        return;
+    p.application = QCoreApplication::instance();
+    qAddPostRoutine(forgetApplication);
+    if (p.stopRequested)
+        postQuit(p.application);
+    p.changed.notify_all();
+}
+
+void runPlatform()
+{
+    Platform& p = platform();
+    // The directory text stays unchanged from the start on.
+    threadStart(const_cast<char*>(p.directory.c_str()));
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.finished = true;
+    p.changed.notify_all();
+}
+
+// Linux runs the static destructors of the libraries while other threads go on, so the
+// platform must not outlive main: its plug-in threads would run on destroyed objects.
+void stopPlatformAtExit()
+{
+    Platform& p = platform();
+    std::unique_lock<std::mutex> lock(p.mutex);
+    if (!p.thread.joinable())
+        return;
+    p.stopRequested = true;
+    if (p.application)
+        postQuit(p.application);
+    if (!p.changed.wait_for(lock, PlatformStopTimeout, [&p] { return p.finished; })) {
+        qCWarning(lcTarnEmbedding) << "StartTarnThread: the platform did not stop within"
+                                   << std::chrono::seconds(PlatformStopTimeout).count()
+                                   << "s; the process exits with it running";
+        p.thread.detach();
+        return;
+    }
+    lock.unlock();
+    p.thread.join();
+    // A lock that was waited on keeps its state in Qt's free list, which is gone by the
+    // time the lock itself is destroyed: leave it free. No start can follow any more.
+    StartTarnLock.tryLockForWrite();
+    StartTarnLock.unlock();
+}
+
+} // namespace
+
+bool StartTarnThread(const char* settingsDirectory)
+{
+    if (!StartTarnLock.tryLockForWrite())
+        return false;
+    // From here on the lock stays held whatever the outcome, as after a start.
+    Platform& p = platform();
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        if (p.startMade) {
+            qCWarning(lcTarnEmbedding)
+                << "StartTarnThread: the platform was started before; a process runs it once";
+            return false;
+        }
+        p.startMade = true;
+        if (QCoreApplication::instance()) {
+            qCWarning(lcTarnEmbedding) << "StartTarnThread: the process has an application object already;"
+                                       << "the platform needs its own";
+            return false;
+        }
+        p.directory = settingsDirectory ? settingsDirectory : "";
+    }
+
+    tarl::SetConfigurePath(QString::fromLocal8Bit(p.directory.c_str()));
+    int entries = 0;
+    {
+        tarl::TarnSettings settings(QStringLiteral("PlugPath"));
+        entries = settings.scfg()->beginReadArray(QStringLiteral("SpecialPlugins"));
+        settings.scfg()->endArray();
+    }
+
+    try {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.thread = std::thread(runPlatform);
+    }
+    catch (const std::system_error& e) {
+        qCWarning(lcTarnEmbedding) << "StartTarnThread: no thread for the platform:" << e.what();
+        return false;
+    }
+
+    // The lock is already ours: this returns once TarnStarted has released it (and we have
+    // it again), or at the time-out.
+    const bool reported =
+        StartTarnLock.tryLockForWrite(entries > 0 ? TarnStartTimeoutMs : TarnStartTimeoutEmptyListMs);
+
+    bool started = false;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        // Nothing in an empty list reports the start: there the running platform is enough.
+        started = !p.finished && (reported || (entries == 0 && p.application));
+    }
+    // Registered only now, so that it runs before the static destructors of the plug-in
+    // libraries loaded during the wait.
+    std::atexit(stopPlatformAtExit);
+    if (!started)
+        qCWarning(lcTarnEmbedding) << "StartTarnThread: the platform did not report its start"
+                                   << (entries > 0 ? "within the wait" : "");
+    return started;
+}
+
+void TarnStarted()
+{
+    // Failing to take it means the starter holds it: releasing it ends the starter's wait.
+    if (!StartTarnLock.tryLockForWrite())
+        StartTarnLock.unlock();
+}
+
+void RegisterTarnWorker(TarnInterface* worker)
+{
+    QMutexLocker locker(&TarnWorkerLock);
+    TarnWorkerInterface = worker;
+}
+
+TarnInterface* RequestTarnWorker()
+{
+    QMutexLocker locker(&TarnWorkerLock);
+    return TarnWorkerInterface;
+}
+
+void UnRegisterTarnWorker()
+{
+    QMutexLocker locker(&TarnWorkerLock);
+    TarnWorkerInterface = nullptr;
+}
+
+unsigned long threadStart(void* settingsDirectory)
+{
+    QByteArray directory(static_cast<const char*>(settingsDirectory));
+    Platform& p = platform();
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.threadId = std::this_thread::get_id();
+    }
+    static std::once_flag noted;
+    std::call_once(noted, [] { qAddPreRoutine(noteApplication); });
+    {
+        StandLoader loader(0, nullptr, directory.data());
+    }
+    return 0;
+}
+
+namespace {
+
+// Windows thread priorities are relative to the process; nice values are too, five per level.
+int niceOffset(int windowsPriority)
+{
+    if (windowsPriority <= -15)
+        return 39; // idle: the weakest there is
+    if (windowsPriority >= 15)
+        return -39; // time-critical: the strongest there is
+    return -5 * std::clamp(windowsPriority, -2, 2);
+}
+
+struct ThreadLaunch {
+    TarnThreadFunction function;
+    void* argument;
+    int priority;
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool started = false;
+    unsigned long threadId = 0;
+};
+
+void applyPriority(pid_t tid, int windowsPriority)
+{
+    errno = 0;
+    const int inherited = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+    if (inherited == -1 && errno != 0)
+        return;
+    const int target = std::clamp(inherited + niceOffset(windowsPriority), -20, 19);
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), target) != 0)
+        qCWarning(lcTarnEmbedding) << "newThread: thread priority" << windowsPriority
+                                   << "not taken:" << std::strerror(errno);
+}
+
+void* launchThread(void* raw)
+{
+    auto* launch = static_cast<ThreadLaunch*>(raw);
+    const TarnThreadFunction function = launch->function;
+    void* const argument = launch->argument;
+    const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
+    if (launch->priority != 0)
+        applyPriority(tid, launch->priority);
+    {
+        std::lock_guard<std::mutex> lock(launch->mutex);
+        launch->threadId = static_cast<unsigned long>(tid);
+        launch->started = true;
+        launch->ready.notify_one();
+    }
+    // The launch record belongs to the creator, which may have gone on already.
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(function(argument)));
+}
+
+} // namespace
+
+TarnThreadHandle newThread(TarnThreadFunction function, void* argument, int priority, unsigned long* threadId)
+{
+    ThreadLaunch launch{function, argument, priority, {}, {}, false, 0};
+    pthread_t thread{};
+    const int error = pthread_create(&thread, nullptr, launchThread, &launch);
+    if (error != 0) {
+        qCWarning(lcTarnEmbedding) << "newThread: no thread:" << std::strerror(error);
+        if (threadId)
+            *threadId = 0;
+        return TarnThreadHandle{};
+    }
+    std::unique_lock<std::mutex> lock(launch.mutex);
+    launch.ready.wait(lock, [&launch] { return launch.started; });
+    if (threadId)
+        *threadId = launch.threadId;
+    return thread;
+}

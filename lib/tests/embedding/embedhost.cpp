@@ -1,0 +1,108 @@
+// A host process that runs the platform inside itself as an outside OPC server would: no Qt
+// application of its own, a worker object registered before the start, StartTarnThread from
+// main, and an exit from main while the platform still runs. It reports each step on
+// stdout, one line each, for the test that runs it.
+//
+//   tarnembedhost <settings directory> [late-report]
+//
+// late-report: after the start, report the platform up once more (as a worker whose report
+// came after the wait) and try a second start, which must still be refused.
+
+#include "embedding/embeddingentry.h"
+#include "embedding/tarninterface.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+std::mutex outputLock;
+
+// Plug-in threads call the worker while main reports too.
+void report(const QByteArray& line)
+{
+    std::lock_guard<std::mutex> lock(outputLock);
+    std::fputs(line.constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QByteArray text(LPCWSTR wide)
+{
+    return wide ? QString::fromUtf16(wide).toUtf8() : QByteArray("(null)");
+}
+
+class HostWorker : public TarnInterface {
+public:
+    void RegisterFunctions(SubscribeFunction subscribe, UnsubscribeFunction unsubscribe,
+                           RequestUpdateFunction requestUpdate, ShutdownFunction shutdownFunction) override
+    {
+        if (subscribe && unsubscribe && requestUpdate && shutdownFunction)
+            shutdown.store(shutdownFunction);
+        report("host: functions registered");
+    }
+
+    void UnRegisterFunctions() override
+    {
+        shutdown.store(nullptr);
+        report("host: functions unregistered");
+    }
+
+    bool TarnNewPublication(LPCWSTR name, bool status, VARTYPE, VARIANT*, int, int, LPCWSTR,
+                            const char*) override
+    {
+        report((status ? "host: new publication " : "host: publication gone ") + text(name));
+        return true;
+    }
+
+    void UserUpdateWithName(LPCWSTR name, VARIANT*, LPCWSTR) override
+    {
+        report("host: update " + text(name));
+    }
+
+    std::atomic<ShutdownFunction> shutdown{nullptr};
+};
+
+// Outlives main: the platform, stopped at exit, still calls it while it unloads.
+HostWorker worker;
+
+QByteArray yesNo(bool value)
+{
+    return value ? "true" : "false";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <settings directory> [late-report]\n", argv[0]);
+        return 2;
+    }
+    const bool lateReport = argc > 2 && std::strcmp(argv[2], "late-report") == 0;
+
+    RegisterTarnWorker(&worker);
+    const auto begin = std::chrono::steady_clock::now();
+    const bool started = StartTarnThread(argv[1]);
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin)
+            .count();
+    report("start: " + yesNo(started));
+    report("waited-ms: " + QByteArray::number(qint64(waited)));
+
+    if (TarnInterface::ShutdownFunction shutdown = worker.shutdown.load())
+        shutdown();
+
+    report("second start: " + yesNo(StartTarnThread(argv[1])));
+    if (lateReport) {
+        TarnStarted();
+        report("start after late report: " + yesNo(StartTarnThread(argv[1])));
+    }
+    report("host: leaving main");
+    return 0;
+}

@@ -1,0 +1,149 @@
+// Runs the test host program, which starts the platform through the embedding entry as an
+// outside server process would: each start needs a fresh process, since a process runs the
+// platform once. The settings directory holds a blank, so it only works when the whole
+// argument is taken as the directory.
+
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString HostProgram = QStringLiteral(TARN_EMBED_HOST);
+const QString PluginDir = QStringLiteral(TARN_PLUGIN_DIR);
+
+// A generous bound over the longest wait of the entry (30 s) plus a clean stop.
+constexpr int HostTimeoutMs = 90000;
+
+QString pluginFile(const QString& name)
+{
+    return PluginDir + QStringLiteral("/tarn") + name + QStringLiteral(".so");
+}
+
+void writeSpecialPlugins(const QString& dir, const QStringList& entries)
+{
+    QSettings settings(dir + QStringLiteral("/PlugPath"), QSettings::IniFormat);
+    settings.beginWriteArray(QStringLiteral("SpecialPlugins"));
+    for (int i = 0; i < entries.size(); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(QStringLiteral("plugin"), entries.at(i));
+    }
+    settings.endArray();
+    settings.sync();
+}
+
+struct HostRun {
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QStringList lines;
+    QString errors;
+
+    QString value(const QString& key) const
+    {
+        for (const QString& line : lines)
+            if (line.startsWith(key + QStringLiteral(": ")))
+                return line.mid(key.size() + 2);
+        return QString();
+    }
+    int count(const QString& line) const { return lines.count(line); }
+    int indexOf(const QString& line) const { return lines.indexOf(line); }
+};
+
+HostRun runHost(const QString& settingsDir, const QStringList& extra)
+{
+    HostRun run;
+    QProcess host;
+    host.setWorkingDirectory(settingsDir);
+    host.start(HostProgram, QStringList{settingsDir} + extra);
+    if (!host.waitForFinished(HostTimeoutMs)) {
+        host.kill();
+        host.waitForFinished(5000);
+        run.errors = QStringLiteral("host did not finish");
+        return run;
+    }
+    run.exitCode = host.exitCode();
+    run.exitStatus = host.exitStatus();
+    run.lines = QString::fromUtf8(host.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.errors = QString::fromUtf8(host.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestEmbeddingHost : public QObject {
+    Q_OBJECT
+private slots:
+    void startsThePlatform_data()
+    {
+        QTest::addColumn<QStringList>("plugins"); // "SpecialPlugins": plug-in names, instance = name
+        QTest::addColumn<QStringList>("hostArguments");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<int>("minWaitMs");
+        QTest::addColumn<int>("maxWaitMs");
+        QTest::addColumn<bool>("served"); // the worker plug-in reached the host's object
+
+        // Nothing in an empty list can report the start: the full short wait, then the
+        // running platform counts.
+        QTest::newRow("empty list") << QStringList() << QStringList() << true << 2900 << 10000 << false;
+        // The worker reports the platform up after its Load: the wait ends at once.
+        QTest::newRow("worker in list")
+            << QStringList{"testpublisher", "embedtestworker"} << QStringList() << true << 0 << 15000 << true;
+        // Nobody reports: the full long wait, and the start counts as failed although the
+        // platform runs; a report that comes late must not let a second platform start.
+        QTest::newRow("no report from the list")
+            << QStringList{"testpublisher"} << QStringList{"late-report"} << false << 29900 << 45000 << false;
+    }
+
+    void startsThePlatform()
+    {
+        QFETCH(QStringList, plugins);
+        QFETCH(QStringList, hostArguments);
+        QFETCH(bool, started);
+        QFETCH(int, minWaitMs);
+        QFETCH(int, maxWaitMs);
+        QFETCH(bool, served);
+
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/embedding host XXXXXX"));
+        QVERIFY(dir.isValid());
+        QStringList entries;
+        for (const QString& name : plugins)
+            entries << pluginFile(name) + QStringLiteral("<%1><%2/%1.db>").arg(name, dir.path());
+        writeSpecialPlugins(dir.path(), entries);
+
+        const HostRun run = runHost(dir.path(), hostArguments);
+        QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0,
+                 qPrintable(run.lines.join('\n') + '\n' + run.errors));
+
+        QCOMPARE(run.value("start"), QString(started ? "true" : "false"));
+        const int waited = run.value("waited-ms").toInt();
+        QVERIFY2(waited >= minWaitMs && waited <= maxWaitMs, qPrintable(QString::number(waited)));
+        QCOMPARE(run.value("second start"), QString("false"));
+        if (hostArguments.contains("late-report"))
+            QCOMPARE(run.value("start after late report"), QString("false"));
+
+        // The platform loaded its list from the directory given: it noted the folder there.
+        QSettings stored(dir.path() + QStringLiteral("/PlugPath"), QSettings::IniFormat);
+        if (!plugins.isEmpty())
+            QCOMPARE(stored.value("DefaultPath/PlugPath").toString(), PluginDir);
+
+        if (served) {
+            QCOMPARE(run.count("host: functions registered"), 1);
+            QVERIFY(run.count("host: new publication testpublisher.Counter") == 1);
+            QCOMPARE(run.count("worker: shutdown received"), 1);
+            // The exit stopped the platform: the worker unloaded after main had returned.
+            QCOMPARE(run.count("host: functions unregistered"), 1);
+            QVERIFY(run.indexOf("host: functions unregistered") > run.indexOf("host: leaving main"));
+        }
+        else {
+            QCOMPARE(run.count("host: functions registered"), 0);
+        }
+        QVERIFY(run.count("host: leaving main") == 1);
+        QVERIFY2(!run.errors.contains("QThread: Destroyed while thread is still running"),
+                 qPrintable(run.errors));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEmbeddingHost)
+#include "tst_embeddinghost.moc"
