@@ -3,20 +3,24 @@
 // main, and an exit from main while the platform still runs. It reports each step on
 // stdout, one line each, for the test that runs it.
 //
-//   tarnembedhost <settings directory> [late-report]
+//   tarnembedhost <settings directory> [late-report | own-application]
 //
 // late-report: after the start, report the platform up once more (as a worker whose report
 // came after the wait) and try a second start, which must still be refused.
+// own-application: the host makes a Qt application object of its own first, beside which
+// the platform cannot have its own.
 
 #include "embedding/embeddingentry.h"
 #include "embedding/tarninterface.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -81,10 +85,15 @@ QByteArray yesNo(bool value)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <settings directory> [late-report]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <settings directory> [late-report | own-application]\n", argv[0]);
         return 2;
     }
     const bool lateReport = argc > 2 && std::strcmp(argv[2], "late-report") == 0;
+    const bool ownApplication = argc > 2 && std::strcmp(argv[2], "own-application") == 0;
+    int applicationArgc = 1;
+    std::unique_ptr<QCoreApplication> application;
+    if (ownApplication)
+        application = std::make_unique<QCoreApplication>(applicationArgc, argv);
 
     RegisterTarnWorker(&worker);
     const auto begin = std::chrono::steady_clock::now();

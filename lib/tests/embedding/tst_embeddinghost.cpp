@@ -82,18 +82,26 @@ private slots:
         QTest::addColumn<bool>("started");
         QTest::addColumn<int>("minWaitMs");
         QTest::addColumn<int>("maxWaitMs");
-        QTest::addColumn<bool>("served"); // the worker plug-in reached the host's object
+        QTest::addColumn<bool>("served");     // the worker plug-in reached the host's object
+        QTest::addColumn<QString>("refusal"); // why a later start was refused, when it says so
 
         // Nothing in an empty list can report the start: the full short wait, then the
         // running platform counts.
-        QTest::newRow("empty list") << QStringList() << QStringList() << true << 2900 << 10000 << false;
+        QTest::newRow("empty list") << QStringList() << QStringList() << true << 2900 << 10000 << false
+                                    << QString();
         // The worker reports the platform up after its Load: the wait ends at once.
-        QTest::newRow("worker in list")
-            << QStringList{"testpublisher", "embedtestworker"} << QStringList() << true << 0 << 15000 << true;
+        QTest::newRow("worker in list") << QStringList{"testpublisher", "embedtestworker"} << QStringList()
+                                        << true << 0 << 15000 << true << QString();
         // Nobody reports: the full long wait, and the start counts as failed although the
         // platform runs; a report that comes late must not let a second platform start.
         QTest::newRow("no report from the list")
-            << QStringList{"testpublisher"} << QStringList{"late-report"} << false << 29900 << 45000 << false;
+            << QStringList{"testpublisher"} << QStringList{"late-report"} << false << 29900 << 45000 << false
+            << QStringLiteral("the platform was started before");
+        // A process has one Qt application object: the host's own leaves no room for the
+        // platform's, so nothing starts and nothing waits.
+        QTest::newRow("host has its own application")
+            << QStringList{"embedtestworker"} << QStringList{"own-application"} << false << 0 << 1000 << false
+            << QStringLiteral("the process has an application object already");
     }
 
     void startsThePlatform()
@@ -104,6 +112,7 @@ private slots:
         QFETCH(int, minWaitMs);
         QFETCH(int, maxWaitMs);
         QFETCH(bool, served);
+        QFETCH(QString, refusal);
 
         QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/embedding host XXXXXX"));
         QVERIFY(dir.isValid());
@@ -124,9 +133,10 @@ private slots:
             QCOMPARE(run.value("start after late report"), QString("false"));
 
         // The platform loaded its list from the directory given: it noted the folder there.
+        const bool platformRan = !hostArguments.contains("own-application");
         QSettings stored(dir.path() + QStringLiteral("/PlugPath"), QSettings::IniFormat);
         if (!plugins.isEmpty())
-            QCOMPARE(stored.value("DefaultPath/PlugPath").toString(), PluginDir);
+            QCOMPARE(stored.value("DefaultPath/PlugPath").toString(), platformRan ? PluginDir : QString());
 
         if (served) {
             QCOMPARE(run.count("host: functions registered"), 1);
@@ -139,6 +149,8 @@ private slots:
         else {
             QCOMPARE(run.count("host: functions registered"), 0);
         }
+        if (!refusal.isEmpty())
+            QVERIFY2(run.errors.contains(refusal), qPrintable(run.errors));
         QVERIFY(run.count("host: leaving main") == 1);
         QVERIFY2(!run.errors.contains("QThread: Destroyed while thread is still running"),
                  qPrintable(run.errors));
