@@ -240,6 +240,18 @@ private slots:
         unloadAndDelete(p);
     }
 
+    void destroyedWhileRegisteredLeavesTheTable()
+    {
+        RecordingPlugin* p = newPlugin("/p/tarnrude.so");
+        const PLUGINID id = RegisterPlugin(p, "rude", "rude.db");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("destroyed while registered"));
+        delete p;
+        QVERIFY(!IsPluginRegistered(id));
+        RecordingPlugin* next = newPlugin("/p/tarnnext.so");
+        RegisterPlugin(next, "next", "next.db"); // walks the table: must not reach the dead object
+        unloadAndDelete(next);
+    }
+
     void destructorStopsAThreadThatStillRuns()
     {
         auto* p = new RecordingPlugin;

@@ -70,6 +70,7 @@ enum Action {
     UpdateAt5,
     RequestAccepted,
     RequestRejected,
+    RenameBare,
     RenameArmed,
     DeleteArmed,
     DeleteBare,
@@ -131,6 +132,7 @@ private slots:
         QTest::newRow("rename") << int(RenameArmed)
                                 << QStringList{"plugins old -1 0 0 Publication Down", "initial new d",
                                                "plugins new 0 8 8 publisher", "update new 0 8 8 publisher"};
+        QTest::newRow("rename bare") << int(RenameBare) << QStringList{};
         QTest::newRow("delete armed")
             << int(DeleteArmed) << QStringList{"plugins old -1 0 0 Publication Down"};
         QTest::newRow("delete bare") << int(DeleteBare) << QStringList{};
@@ -143,7 +145,7 @@ private slots:
         QFETCH(int, action);
         QFETCH(QStringList, expected);
         const bool accepts = action != RequestRejected;
-        Publication* p = action == DeleteBare || action == PublishBare
+        Publication* p = action == DeleteBare || action == PublishBare || action == RenameBare
                              ? new Publication(owner)
                              : new Publication(accepts, owner, "owner.seq", UserDataProperty("d"));
         SignalLog log(p);
@@ -183,6 +185,16 @@ private slots:
             QVERIFY(owner->getPublicationInfo(QString("owner.renamed"), pid, eid, d));
             QCOMPARE(eid, p->getTARNID());
             QVERIFY(!owner->getPublicationInfo(QString("owner.seq"), pid, eid, d));
+            break;
+        }
+        case RenameBare: {
+            p->Rename("owner.bareRenamed");
+            QCOMPARE(p->getName(), QString("owner.bareRenamed"));
+            QVERIFY(!p->isArmed());
+            PLUGINID pid;
+            TARNID eid;
+            UserDataProperty d;
+            QVERIFY(!owner->getPublicationInfo(QString("owner.bareRenamed"), pid, eid, d));
             break;
         }
         case DeleteArmed:
