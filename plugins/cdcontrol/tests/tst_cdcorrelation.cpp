@@ -1,0 +1,380 @@
+// Transport delay, sensor reference, correlation weights and the correlation of modelled and
+// measured control effects with its trends.
+
+#include "recordingcalculations.h"
+
+#include "algo/vmath.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+using namespace cdcontrol;
+using tarl::algo::vmath;
+
+namespace {
+
+DoubleArray filled(int n, double v)
+{
+    DoubleArray a(n);
+    std::fill(a.begin(), a.end(), v);
+    return a;
+}
+
+QVector<double> publishedDoubles(const RecordingCalculations& e, const char* hook)
+{
+    const RecordingCalculations::Call* c = e.lastCall(QLatin1String(hook));
+    return c ? RecordingCalculations::toDoubles(c->values) : QVector<double>();
+}
+
+constexpr int Zones = 20;
+constexpr int Databoxes = 200;
+
+// A started engine with its model and the state a finished remaining delay leaves: actuator
+// moves since the reference and a measured sensor delta over the whole profile.
+void prepareCorrelation(RecordingCalculations& e)
+{
+    e.VerboseLevel = 0;
+    e.start(Zones, Databoxes);
+    e.BumpTestDataboxLow = 20;
+    e.BumpTestDataboxHigh = 180;
+    e.RecalculateModel(0);
+    e.AdaptiveGain = 2.0;
+    e.ActuatorFeedbackStats = filled(13, 0.0);
+    e.FeedbackReferenceStats = filled(13, 0.0);
+    e.CdControlSensorDeltaStats = filled(13, 0.0);
+    e.CdControlSensorDeltaStats[0] = 1;
+    e.CdControlSensorDeltaStats[1] = Databoxes;
+    for (int k = 0; k < Zones; ++k)
+        e.ActuatorPositionChange[k] = 60.0 * std::sin(1.3 * k) + 25.0 * std::cos(0.4 * k * k);
+}
+
+// The measured change of a plant whose bump-test databoxes are (low, high), high-passed as the
+// correlation does it: the moving average over databoxes-per-zone x filter is taken out.
+DoubleArray measuredChange(RecordingCalculations& e, double low, double high)
+{
+    DoubleArray mapping = filled(Zones, 0.0);
+    e.calculateCdMapping(mapping, e.BumpTestZoneLow, low, e.BumpTestZoneHigh, high, 0);
+    DoubleArray p = filled(Databoxes, 0.0);
+    for (int i = 0; i < Databoxes; ++i)
+        for (int k = 0; k < Zones; ++k)
+            p[i] += e.ResponseShape(i + 1 - mapping[k], 0, 1) * e.ActuatorPositionChange[k] / e.AdaptiveGain;
+    const int r = int(vmath::Round(e.DataboxesPerZone * e.CdControlCorrelationFilter, 0));
+    DoubleArray v = filled(Databoxes, 0.0);
+    for (int i = 0; i < Databoxes; ++i) {
+        const int from = std::max(0, i - r), to = std::min(Databoxes - 1, i + r);
+        double s = 0.0;
+        for (int j = from; j <= to; ++j)
+            s += p[j];
+        v[i] = p[i] - s / (to - from + 1);
+    }
+    return v;
+}
+
+} // namespace
+
+class TestCdCorrelation : public QObject {
+    Q_OBJECT
+
+private slots:
+    void transportDelay_data();
+    void transportDelay();
+    void transportDelayDoesNotCreep();
+    void correlationCoefficient_data();
+    void correlationCoefficient();
+    void correlationWaitsForSensorReference_data();
+    void correlationWaitsForSensorReference();
+    void correlationFindsTheShiftedMapping_data();
+    void correlationFindsTheShiftedMapping();
+    void equalCoefficientsTakeTheFirstPair();
+    void clearTrends();
+    void correlationWeights();
+    void remainingDelayExpiry();
+};
+
+void TestCdCorrelation::transportDelay_data()
+{
+    QTest::addColumn<double>("webLength");
+    QTest::addColumn<double>("reelSpeed");
+    QTest::addColumn<double>("interval");
+    QTest::addColumn<double>("previousInterval");
+    QTest::addColumn<double>("delay");
+
+    // An interval of -1 means no scanner statistics yet.
+    QTest::newRow("15 s") << 100.0 << 400.0 << -1.0 << 0.0 << 15.0;
+    QTest::newRow("half the scan interval") << 100.0 << 400.0 << 21.0 << 20.0 << 26.0;
+    QTest::newRow("irregular interval") << 100.0 << 400.0 << 6000.0 << 20.0 << 15.0;
+    QTest::newRow("at least 5 s") << 1.0 << 30.0 << -1.0 << 0.0 << 5.0;
+    QTest::newRow("at most 600 s") << 1500.0 << 100.0 << -1.0 << 0.0 << 600.0;
+    QTest::newRow("no speed keeps the delay") << 100.0 << 0.05 << -1.0 << 0.0 << 30.0;
+}
+
+void TestCdCorrelation::transportDelay()
+{
+    QFETCH(double, webLength);
+    QFETCH(double, reelSpeed);
+    QFETCH(double, interval);
+    QFETCH(double, previousInterval);
+    QFETCH(double, delay);
+
+    RecordingCalculations e;
+    e.MachineWebLength = webLength;
+    e.MachineReelSpeed = reelSpeed;
+    if (interval >= 0) {
+        e.ScannerProfileStats = filled(13, 0.0);
+        e.ScannerProfileStats[9] = interval;
+        e.ScannerProfileStats[10] = previousInterval;
+    }
+    e.CalculateMachineTransportDelay();
+    QCOMPARE(e.MachineTransportDelay, delay);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesMachineTransportDelay"), QVector<double>{delay});
+}
+
+void TestCdCorrelation::transportDelayDoesNotCreep()
+{
+    RecordingCalculations e;
+    e.MachineReelSpeed = 0.05;
+    e.ScannerProfileStats = filled(13, 0.0);
+    e.ScannerProfileStats[9] = 20;
+    e.ScannerProfileStats[10] = 20;
+    for (int profile = 0; profile < 5; ++profile) {
+        e.CalculateMachineTransportDelay();
+        QCOMPARE(e.MachineTransportDelay, 40.0);
+    }
+    // A usable speed again sets the base anew.
+    e.MachineReelSpeed = 400;
+    e.CalculateMachineTransportDelay();
+    QCOMPARE(e.MachineTransportDelay, 25.0);
+    e.MachineReelSpeed = 0.0;
+    e.ScannerProfileStats[9] = e.ScannerProfileStats[10] = 40;
+    e.CalculateMachineTransportDelay();
+    QCOMPARE(e.MachineTransportDelay, 35.0);
+}
+
+void TestCdCorrelation::correlationCoefficient_data()
+{
+    QTest::addColumn<QVector<double>>("x");
+    QTest::addColumn<QVector<double>>("y");
+    QTest::addColumn<QVector<double>>("w");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("expected");
+
+    // y = -(2 - sqrt 3) x gives e = 1 - Sd / (Sxx + Syy) = -0.5.
+    const double a = 2 - std::sqrt(3.0);
+    QTest::newRow("coefficient of equal") << QVector<double>{1, -2, 3} << QVector<double>{1, -2, 3}
+                                          << QVector<double>{1, 2, 1} << 0 << 1.0;
+    QTest::newRow("coefficient of opposite") << QVector<double>{1} << QVector<double>{-a} << QVector<double>{1} << 0 << -1.0;
+    QTest::newRow("difference") << QVector<double>{1} << QVector<double>{-a} << QVector<double>{1} << 1 << -0.5;
+    QTest::newRow("squared difference") << QVector<double>{1} << QVector<double>{-a} << QVector<double>{1} << 2 << -0.25;
+    QTest::newRow("squared difference, positive") << QVector<double>{2, 1} << QVector<double>{1, 1}
+                                                  << QVector<double>{1, 1} << 2 << std::pow(1 - 1.0 / 7, 2);
+    QTest::newRow("other mode is difference") << QVector<double>{1} << QVector<double>{-a} << QVector<double>{1} << 5 << -0.5;
+    QTest::newRow("negative mode") << QVector<double>{1} << QVector<double>{1} << QVector<double>{1} << -1 << 0.0;
+    QTest::newRow("zero weights") << QVector<double>{1, 2} << QVector<double>{1, 2} << QVector<double>{0, 0} << 0 << 0.0;
+    QTest::newRow("zero weights, difference") << QVector<double>{1, 2} << QVector<double>{1, 2} << QVector<double>{0, 0}
+                                              << 2 << 0.0;
+    QTest::newRow("sizes differ") << QVector<double>{1, 2} << QVector<double>{1} << QVector<double>{1, 1} << 0 << 0.0;
+    QTest::newRow("empty") << QVector<double>{} << QVector<double>{} << QVector<double>{} << 1 << 0.0;
+}
+
+void TestCdCorrelation::correlationCoefficient()
+{
+    QFETCH(QVector<double>, x);
+    QFETCH(QVector<double>, y);
+    QFETCH(QVector<double>, w);
+    QFETCH(int, mode);
+    QFETCH(double, expected);
+
+    const auto toArray = [](const QVector<double>& v) {
+        DoubleArray a;
+        for (double d : v)
+            a.append(d);
+        return a;
+    };
+    RecordingCalculations e;
+    QVERIFY(std::fabs(e.CorrelationCoefficient(toArray(x), toArray(y), toArray(w), mode) - expected) < 1e-12);
+}
+
+void TestCdCorrelation::correlationWaitsForSensorReference_data()
+{
+    QTest::addColumn<int>("missing");
+
+    QTest::newRow("sensor delta statistics") << 0;
+    QTest::newRow("feedback statistics") << 1;
+    QTest::newRow("feedback reference statistics") << 2;
+    QTest::newRow("failed sensor delta statistics") << 3;
+    QTest::newRow("gain near zero") << 4;
+    QTest::newRow("not started") << 5;
+}
+
+void TestCdCorrelation::correlationWaitsForSensorReference()
+{
+    QFETCH(int, missing);
+
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    e.CdControlSensorDeltaFiltered = measuredChange(e, 20, 180);
+    switch (missing) {
+    case 0: e.CdControlSensorDeltaStats.clear(); break;
+    case 1: e.ActuatorFeedbackStats.clear(); break;
+    case 2: e.FeedbackReferenceStats.clear(); break;
+    case 3: e.CdControlSensorDeltaStats = filled(13, 0.0); break;
+    case 4: e.AdaptiveGain = 0.0; break;
+    case 5: e.Started = false; break;
+    }
+    e.clearCalls();
+    e.calculateCorrelationCoefficients();
+    QVERIFY(e.calls.isEmpty());
+    QCOMPARE(e.CdControlCorrelationCoeff, filled(441, 0.0));
+    QCOMPARE(e.CdControlCorrelationTrendCoeff, filled(480, 0.0));
+}
+
+void TestCdCorrelation::correlationFindsTheShiftedMapping_data()
+{
+    QTest::addColumn<int>("shiftLow");
+    QTest::addColumn<int>("shiftHigh");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("enable");
+    QTest::addColumn<double>("lower");  // filtered lower databox afterwards
+    QTest::addColumn<double>("upper");
+    QTest::addColumn<double>("bumpLow"); // bump-test databoxes afterwards
+    QTest::addColumn<double>("bumpHigh");
+
+    QTest::newRow("shift, filtered over 10") << 2 << -3 << 10 << false << 20.2 << 179.7 << 20.0 << 180.0;
+    QTest::newRow("no shift") << 0 << 0 << 10 << true << 20.0 << 180.0 << 20.0 << 180.0;
+    QTest::newRow("depth 1, enabled: mapping moves") << 2 << -3 << 1 << true << 22.0 << 177.0 << 22.0 << 177.0;
+    QTest::newRow("beyond the range") << 6 << 0 << 1 << true << 20.0 << 180.0 << 20.0 << 180.0;
+}
+
+void TestCdCorrelation::correlationFindsTheShiftedMapping()
+{
+    QFETCH(int, shiftLow);
+    QFETCH(int, shiftHigh);
+    QFETCH(int, depth);
+    QFETCH(bool, enable);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    QFETCH(double, bumpLow);
+    QFETCH(double, bumpHigh);
+
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    e.CdControlCorrelationDepth = depth;
+    e.CdControlCorrelationEnable = enable;
+    e.CdControlSensorDeltaFiltered = measuredChange(e, 20 + shiftLow, 180 + shiftHigh);
+    e.clearCalls();
+    e.calculateCorrelationCoefficients();
+
+    // The true pair matches exactly: 100 % at its place in the table, and the best.
+    const int at = (shiftHigh + 10) * 21 + (shiftLow + 10);
+    QVERIFY2(std::fabs(e.CdControlCorrelationCoeff[at] - 100.0) < 1e-6,
+             qPrintable(QString::number(e.CdControlCorrelationCoeff[at])));
+    for (int i = 0; i < 441; ++i)
+        QVERIFY(e.CdControlCorrelationCoeff[i] <= e.CdControlCorrelationCoeff[at] + 1e-9);
+    QCOMPARE(e.CdControlCorrelationTrendLowerRaw[0], 20.0 + shiftLow);
+    QCOMPARE(e.CdControlCorrelationTrendUpperRaw[0], 180.0 + shiftHigh);
+    QVERIFY(std::fabs(e.CdControlCorrelationTrendCoeff[0] - 100.0) < 1e-6);
+    QVERIFY(e.CdControlCorrelationTrendTime[0].isValid());
+    QVERIFY(!e.CdControlCorrelationTrendTime[1].isValid());
+    QVERIFY(std::fabs(e.CdControlCorrelationTrendLower[0] - lower) < 1e-9);
+    QVERIFY(std::fabs(e.CdControlCorrelationTrendUpper[0] - upper) < 1e-9);
+    QCOMPARE(e.BumpTestDataboxLow, bumpLow);
+    QCOMPARE(e.BumpTestDataboxHigh, bumpHigh);
+    QCOMPARE(e.callCount("UpdateChangesBumpTestDataboxLow"), bumpLow != 20.0 ? 1 : 0);
+
+    QStringList trendHooks;
+    for (const QString& hook : e.hookSequence())
+        if (hook.startsWith("UpdateChangesCdControlCorrelation"))
+            trendHooks << hook.mid(33);
+    QCOMPARE(trendHooks.mid(0, 7), (QStringList{"Coeff", "TrendTime", "TrendCoeff", "TrendLowerRaw", "TrendUpperRaw",
+                                                "TrendLower", "TrendUpper"}));
+}
+
+void TestCdCorrelation::equalCoefficientsTakeTheFirstPair()
+{
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    // Nothing measured: every candidate scores 0, and the first in loop order wins.
+    e.CdControlSensorDeltaFiltered = filled(Databoxes, 0.0);
+    e.calculateCorrelationCoefficients();
+    QCOMPARE(e.CdControlCorrelationCoeff, filled(441, 0.0));
+    QCOMPARE(e.CdControlCorrelationTrendLowerRaw[0], 10.0);
+    QCOMPARE(e.CdControlCorrelationTrendUpperRaw[0], 170.0);
+    // Below the limit: the filtered databoxes stay.
+    QCOMPARE(e.CdControlCorrelationTrendLower[0], 20.0);
+}
+
+void TestCdCorrelation::clearTrends()
+{
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    e.CdControlSensorDeltaFiltered = measuredChange(e, 21, 181);
+    e.calculateCorrelationCoefficients();
+    QVERIFY(e.CdControlCorrelationTrendTime[0].isValid());
+    e.clearCalls();
+    e.ClearCorrelationTrends();
+    QVERIFY(!e.CdControlCorrelationTrendTime[0].isValid());
+    QCOMPARE(e.CdControlCorrelationTrendLowerRaw, filled(480, 0.0));
+    QCOMPARE(e.CdControlCorrelationTrendUpper, filled(480, 0.0));
+    QCOMPARE(e.hookSequence(),
+             (QStringList{"UpdateChangesCdControlCorrelationTrendTime", "UpdateChangesCdControlCorrelationTrendCoeff",
+                          "UpdateChangesCdControlCorrelationTrendLowerRaw", "UpdateChangesCdControlCorrelationTrendLower",
+                          "UpdateChangesCdControlCorrelationTrendUpperRaw", "UpdateChangesCdControlCorrelationTrendUpper"}));
+}
+
+void TestCdCorrelation::correlationWeights()
+{
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    DoubleArray model = filled(Databoxes, 0.0);
+    for (int i = 10; i < 190; ++i)
+        model[i] = std::sin(i / 6.0) + 0.01 * i;
+    e.CdControlModelDeltaArray = model;
+    e.CdControlSensorDeltaArray = model;
+    e.CdControlSensorDeltaArray[100] += 5.0; // one databox disagrees
+    e.CdControlModelDeltaStats = filled(13, 0.0);
+    e.CdControlModelDeltaStats[0] = 11;
+    e.CdControlModelDeltaStats[1] = 190;
+    e.CalculateCorrelationWeights();
+
+    const int h = int(vmath::Round(e.DataboxesPerZone * e.CdControlCorrelationFilter, 0));
+    for (int i : {10, 50, 189}) {
+        const int from = std::max(10, i - h), to = std::min(189, i + h);
+        double s = 0.0;
+        for (int j = from; j <= to; ++j)
+            s += model[j];
+        QVERIFY(std::fabs(e.CdControlModelDeltaFiltered[i] - (model[i] - s / (to - from + 1))) < 1e-9);
+    }
+    QCOMPARE(e.CdControlModelDeltaFiltered[5], 0.0);
+    // Agreeing neighbourhoods take part; those around the disagreeing databox less so, and
+    // nothing outside the model's range does.
+    QCOMPARE(e.CdControlCorrelationWeightArray[50], 1.0);
+    QCOMPARE(e.CdControlCorrelationWeightArray[5], 0.0);
+    e.CdControlCorrelationWeightLimit = 0.9;
+    e.CalculateCorrelationWeights();
+    QCOMPARE(e.CdControlCorrelationWeightArray[100], 0.0);
+    QCOMPARE(e.CdControlCorrelationWeightArray[50], 1.0);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesCdControlCorrelationWeightArray").value(100), 0.0);
+
+    // Statistics without a range leave everything as it is.
+    e.CdControlModelDeltaStats = filled(13, 0.0);
+    e.clearCalls();
+    e.CalculateCorrelationWeights();
+    QVERIFY(e.calls.isEmpty());
+}
+
+void TestCdCorrelation::remainingDelayExpiry()
+{
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    e.ControlActionPending = true;
+    e.FilteredProfileArray = filled(Databoxes, 44.0);
+    e.FilteredProfileStats = filled(13, 1.0);
+    e.MachineRemainingDelayExpired();
+    QVERIFY(!e.ControlActionPending);
+    QCOMPARE(e.SensorReference, e.FilteredProfileArray);
+    QCOMPARE(e.SensorReferenceStats, e.FilteredProfileStats);
+}
+
+QTEST_GUILESS_MAIN(TestCdCorrelation)
+#include "tst_cdcorrelation.moc"
