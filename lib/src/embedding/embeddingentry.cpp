@@ -163,8 +163,8 @@ bool StartTarnThread(const char* settingsDirectory)
 
     // The lock is already ours: this returns once TarnStarted has released it (and we have
     // it again), or at the time-out.
-    const bool reported =
-        StartTarnLock.tryLockForWrite(entries > 0 ? TarnStartTimeoutMs : TarnStartTimeoutEmptyListMs);
+    const int waitMs = entries > 0 ? TarnStartTimeoutMs : TarnStartTimeoutEmptyListMs;
+    const bool reported = StartTarnLock.tryLockForWrite(waitMs);
 
     bool started = false;
     {
@@ -176,8 +176,7 @@ bool StartTarnThread(const char* settingsDirectory)
     // libraries loaded during the wait.
     std::atexit(stopPlatformAtExit);
     if (!started)
-        qCWarning(lcTarnEmbedding) << "StartTarnThread: the platform did not report its start"
-                                   << (entries > 0 ? "within the wait" : "");
+        qCWarning(lcTarnEmbedding) << "StartTarnThread: the platform was not up after" << waitMs << "ms";
     return started;
 }
 
