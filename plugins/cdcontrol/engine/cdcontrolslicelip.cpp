@@ -126,6 +126,75 @@ void CdControlSliceLip::CalculateSliceLipSystemMatrix()
         }
     }
     factorise();
+    calculateInfluence();
+}
+
+void CdControlSliceLip::calculateInfluence()
+{
+    const int zones = sliceLipZones;
+    const int width = 2 * InfluenceReach + 1;
+    bendingInfluence.assign(std::size_t(zones) * width, 0.0);
+    if (!factorised)
+        return;
+    std::vector<double> unit(zones, 0.0), coefficients, bending;
+    for (int k = 0; k < zones; ++k) {
+        unit[k] = 1.0;
+        if (SolveSliceLip(unit.data(), coefficients)) {
+            BendingFromCoefficients(coefficients, bending);
+            for (int z = std::max(0, k - InfluenceReach); z <= std::min(zones - 1, k + InfluenceReach); ++z)
+                bendingInfluence[std::size_t(z) * width + (k - z + InfluenceReach)] = bending[z];
+        }
+        unit[k] = 0.0;
+    }
+}
+
+// Each zone whose bending the moves would carry past its bound has the moves that push it there
+// scaled back, just enough, while the moves that relieve it and all other moves stay: a zone at
+// its limit holds back its neighbours' pushing moves only, not the whole lip. A few rounds settle
+// zones whose relief was itself scaled back; what remains is caught by the exact check after it.
+void CdControlSliceLip::holdBackPushingMoves(const std::vector<double>& bendingNow, std::vector<double>& d,
+                                             double limit) const
+{
+    const int zones = sliceLipZones;
+    const int width = 2 * InfluenceReach + 1;
+    if (bendingInfluence.size() != std::size_t(zones) * width)
+        return;
+    std::vector<double> factor(zones);
+    for (int round = 0; round < 20; ++round) {
+        std::fill(factor.begin(), factor.end(), 1.0);
+        bool violated = false;
+        for (int z = 0; z < zones; ++z) {
+            const double* influence = bendingInfluence.data() + std::size_t(z) * width;
+            const int first = std::max(0, z - InfluenceReach);
+            const int last = std::min(zones - 1, z + InfluenceReach);
+            double predicted = bendingNow[z];
+            for (int k = first; k <= last; ++k)
+                predicted += influence[k - z + InfluenceReach] * d[k];
+            const double bound = std::max(limit, std::abs(bendingNow[z]));
+            if (std::abs(predicted) <= bound + BendingSlack)
+                continue;
+            violated = true;
+            const double sign = predicted > 0 ? 1.0 : -1.0;
+            double push = 0, relief = 0;
+            for (int k = first; k <= last; ++k) {
+                const double c = sign * influence[k - z + InfluenceReach] * d[k];
+                if (c > 0)
+                    push += c;
+                else
+                    relief -= c;
+            }
+            if (!(push > 0))
+                continue;
+            const double t = std::clamp((bound - sign * bendingNow[z] + relief) / push, 0.0, 1.0);
+            for (int k = first; k <= last; ++k)
+                if (sign * influence[k - z + InfluenceReach] * d[k] > 0)
+                    factor[k] = std::min(factor[k], t);
+        }
+        if (!violated)
+            return;
+        for (int k = 0; k < zones; ++k)
+            d[k] *= factor[k];
+    }
 }
 
 ComplexMatrix CdControlSliceLip::SliceLipSystemMatrix() const
@@ -349,10 +418,12 @@ bool CdControlSliceLip::LimitSliceLipBending(DoubleArray p, DoubleArray& s, doub
 
         // The limit applies to the lip the moves would leave behind, not only to the lip they
         // start from: without this check one unlimited pass can carry every zone to its setpoint
-        // however far that bends the lip. The bending is linear in the positions, so the whole
-        // move is scaled back to the largest fraction that keeps every zone within the maximum
-        // (or, for a zone already beyond it, no worse than it is).
+        // however far that bends the lip. The moves that push a zone past the maximum (or, for a
+        // zone already beyond it, make it worse) are held back zone by zone; the bending is
+        // linear in the positions, so an exact solve then confirms the result, and should any
+        // rounding remain, the whole move is scaled back to the largest safe fraction.
         if (limit > 1e-6) {
+            holdBackPushingMoves(bendingNow, d, limit);
             moved.assign(zones, 0.0);
             for (int z = 0; z < zones; ++z)
                 moved[z] = p[z] + d[z];

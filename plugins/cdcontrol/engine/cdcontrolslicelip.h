@@ -73,6 +73,14 @@ private:
 
     void setSystem(int row, int column, double value);
     void factorise();
+    void calculateInfluence();
+    // Scales back the moves d that push a zone's bending past its bound, zone by zone.
+    void holdBackPushingMoves(const std::vector<double>& bendingNow, std::vector<double>& d, double limit) const;
+
+    // Bending at zone z per unit move of zone k, for |z - k| <= InfluenceReach (beyond that the
+    // spline's influence has decayed below 1e-20 of the move, a factor of about 0.27 per zone).
+    static constexpr int InfluenceReach = 36;
+    std::vector<double> bendingInfluence; // zone z: 2 * InfluenceReach + 1 values, k = z - reach ..
 
     int sliceLipZones = 0;
     ComplexMatrix sliceLipRightHandSide;

@@ -114,6 +114,7 @@ private slots:
     void resultingBendingStaysWithinMaximum_data();
     void resultingBendingStaysWithinMaximum();
     void zoneBeyondLimitIsNotMadeWorse();
+    void zoneAtLimitHoldsBackOnlyTheMovesPushingIt();
     void refusesMismatchedPositions();
 };
 
@@ -301,7 +302,8 @@ void TestCdControlSliceLip::resultingBendingStaysWithinMaximum()
     for (int z = 2; z < zones; ++z) {
         QVERIFY2(std::abs(result[z - 1]) <= maximum + 1e-6,
                  qPrintable(QString("zone %1 bends %2").arg(z).arg(result[z - 1])));
-        QVERIFY(std::abs(independent.bending(z)) <= maximum + 1e-6);
+        // The lip's polynomials are in the zone number, up to 480³: allow for their rounding.
+        QVERIFY(std::abs(independent.bending(z)) <= maximum + 1e-4);
     }
     // The lip still moved towards the setpoints.
     double moved = 0;
@@ -323,6 +325,29 @@ void TestCdControlSliceLip::zoneBeyondLimitIsNotMadeWorse()
     for (int z = 0; z < 7; ++z)
         QVERIFY(std::abs(result[z]) <= start + 1e-6);
     QVERIFY(setpoints[3] <= 40.0);
+}
+
+void TestCdControlSliceLip::zoneAtLimitHoldsBackOnlyTheMovesPushingIt()
+{
+    // Zone 6 (index 5) bends just inside the maximum. Zone 4 asks for a move that pushes zone 6
+    // past it; zone 31, far away, asks for a move that bends nothing beyond the maximum.
+    Probe lip(40);
+    DoubleArray positions(40);
+    std::fill(positions.begin(), positions.end(), 0.0);
+    positions[5] = 400;
+    const std::vector<double> start = unroundedBending(lip, positions);
+    const double maximum = start[5] + 0.1;
+    QVERIFY(std::abs(start[3]) < 0.9 * maximum && std::abs(start[4]) < 0.9 * maximum);
+    DoubleArray setpoints(positions);
+    setpoints[3] += 20;
+    setpoints[30] += 30;
+    QVERIFY(lip.LimitSliceLipBending(positions, setpoints, maximum, 0.0, 1.0, 2));
+    QCOMPARE(setpoints[30], 30.0); // not held back by a zone 25 zones away
+    QVERIFY(setpoints[3] < 20.0);  // held back, as far as zone 6 needs
+    QVERIFY(setpoints[3] > 0.0);
+    const std::vector<double> result = unroundedBending(lip, setpoints);
+    for (int z = 0; z < 40; ++z)
+        QVERIFY2(std::abs(result[z]) <= maximum + 1e-6, qPrintable(QString::number(z)));
 }
 
 void TestCdControlSliceLip::refusesMismatchedPositions()
