@@ -60,7 +60,7 @@ private slots:
             QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
             s.beginWriteArray("DaemonPlugins");
             s.setArrayIndex(0);
-            s.setValue("plugin", pluginFile("testpublisher") + "<pub>");
+            s.setValue("plugin", pluginFile("testpublisher") + "<pub><" + dir.filePath("pub.db") + ">");
             s.setArrayIndex(1);
             s.setValue("plugin", pluginFile("testsubscriber") + "<sub>");
             s.setArrayIndex(2);
@@ -82,7 +82,7 @@ private slots:
             10000));
         QVERIFY(out.contains("tarn daemon loader config path:"));
         QVERIFY(
-            out.contains("tarn daemon loader plugin: \"" + pluginFile("testpublisher").toUtf8() + "<pub>\""));
+            out.contains("tarn daemon loader plugin: \"" + pluginFile("testpublisher").toUtf8() + "<pub><"));
         QVERIFY(out.contains("received pub.Counter index 0 status 1"));
         QVERIFY(out.contains("received pub.Counter index 0 status 0 values [1]"));
         QVERIFY(out.contains("names a database server"));

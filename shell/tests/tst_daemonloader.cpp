@@ -33,7 +33,12 @@ class TestDaemonLoader : public QObject {
     }
 
 private slots:
-    void initTestCase() { SetConfigurePath(dir.path()); }
+    void initTestCase()
+    {
+        SetConfigurePath(dir.path());
+        // Databases named by default are relative: keep them in the temporary folder.
+        QDir::setCurrent(dir.path());
+    }
 
     void loadsTheDaemonListAndSkipsBadEntries()
     {
@@ -65,7 +70,8 @@ private slots:
 
     void initialSetupLoadsNothing()
     {
-        writeList({test::PlatformHarness::pluginFile("testpublisher") + "<pub>"});
+        writeList(
+            {test::PlatformHarness::pluginFile("testpublisher") + "<pub><" + dir.filePath("p.db") + ">"});
         DaemonLoader loader(QDir(QCoreApplication::applicationDirPath()), true);
         QVERIFY(RegisteredPluginIds().isEmpty());
         QVERIFY(!subcriber_registry.isNull());
