@@ -6,12 +6,12 @@ TarnWidgetProperties::~TarnWidgetProperties() = default;
 
 void TarnWidgetProperties::setIndex(const int& value)
 {
-    index = value;
+    firstElement = value;
 }
 
 void TarnWidgetProperties::setCount(const int& value)
 {
-    count = value;
+    elementCount = value;
 }
 
 void TarnWidgetProperties::setName(const QString& name, int i)

@@ -26,8 +26,8 @@ public:
     virtual void setModeName(QString name);
     virtual void setStateName(QString name);
 
-    int getIndex() const { return index; }
-    int getCount() const { return count; }
+    int getIndex() const { return firstElement; }
+    int getCount() const { return elementCount; }
     // The name at binding position i; empty beyond the last.
     QString getName(int i = 0) const;
     QString getNames() const;
@@ -48,8 +48,9 @@ public:
 private:
     bool publisherAvailability = false;
     tarl::UserDataProperty publisherProperty;
-    int index = 0;
-    int count = 0;
+    // Not named index and count: those are members of the Qt widget classes beside this one.
+    int firstElement = 0;
+    int elementCount = 0;
     QStringList names;
     QString mode;
     QString state;

@@ -1,0 +1,121 @@
+#include "tarncomboboxwidget.h"
+
+#include <QKeyEvent>
+
+TarnComboBoxWidget::TarnComboBoxWidget(QWidget* parent) : QComboBox(parent), TarnWidgetBase(this, QPalette::Button)
+{
+    connect(this, qOverload<int>(&QComboBox::activated), this, &TarnComboBoxWidget::CurrentIndexChanged);
+}
+
+TarnComboBoxWidget::~TarnComboBoxWidget() = default;
+
+void TarnComboBoxWidget::setIndex(const int& value)
+{
+    TarnWidgetBase::setIndex(value);
+    update();
+}
+
+void TarnComboBoxWidget::setCount(const int& value)
+{
+    TarnWidgetBase::setCount(value);
+    update();
+}
+
+void TarnComboBoxWidget::setNames(const QString& names)
+{
+    TarnWidgetBase::setNames(names);
+    update();
+}
+
+void TarnComboBoxWidget::insertItems(int position, const QStringList& texts)
+{
+    QComboBox::insertItems(position, texts);
+    if (lastIndex != -1)
+        setCurrentIndex(lastIndex);
+}
+
+void TarnComboBoxWidget::CurrentIndexChanged(int i)
+{
+    TarnWidgetSubscription* indexSubscription = getTarnSubscription(0);
+    if (!indexSubscription || (getNamesSize() > 1 && !getTarnSubscription(1)))
+        return;
+    if (i == -1 || i == lastIndex)
+        return;
+    lastIndex = i;
+    lastText = currentText();
+    requestIntUpdate(indexSubscription, i, getIndex());
+}
+
+void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
+{
+    const QString t = currentText();
+    TarnWidgetSubscription* items = getTarnSubscription(1);
+    // Without a selected item there is no element to rename; index -1 would be taken for a
+    // publication going away.
+    if (isEditable() && items && t != lastText && lastIndex >= 0) {
+        requestStringUpdate(items, t, lastIndex);
+        lastText = t;
+    }
+    QComboBox::focusOutEvent(event);
+}
+
+void TarnComboBoxWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isHelpKey(event)) {
+        emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+    if ((event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier) ||
+        (event->key() == Qt::Key_Enter && event->modifiers() == Qt::KeypadModifier))
+        clearFocus();
+}
+
+void TarnComboBoxWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+                                    QVariant updateSource)
+{
+    UserUpdate(name, array, index, publisherStatus, updateSource);
+}
+
+void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
+                                    QVariant)
+{
+    int p = 0;
+    const int positions = getNamesSize();
+    while (p < positions && !name.endsWith(getName(p)))
+        ++p;
+    if (p >= positions || !getTarnSubscription(p))
+        return;
+    if (publisherStatus != -1) {
+        if (p == 0) {
+            // The first update after joining carries the whole publication too: the selected
+            // position is the element at the widget's index in either case.
+            if (checkTarnUpdate(array, index) > 0) {
+                const int d = array.at(0).toInt();
+                if (d != lastIndex && d >= 0 && d < QComboBox::count() &&
+                    (getNamesSize() == 1 || getTarnSubscription(1)))
+                    setCurrentIndex(d);
+                lastIndex = d;
+            }
+        } else if (p == 1) {
+            const int n = array.size();
+            if (QComboBox::count() < n) {
+                const int selected = lastIndex;
+                clear();
+                for (const QVariant& v : qAsConst(array))
+                    addItem(v.toString());
+                lastIndex = selected;
+                if (lastIndex >= 0 && lastIndex < QComboBox::count())
+                    setCurrentIndex(lastIndex);
+            } else {
+                const int end = qMin(index + n, QComboBox::count());
+                for (int j = qMax(index, 0); j < end; ++j) {
+                    const QString text = array.at(j - index).toString();
+                    if (itemText(j) != text)
+                        setItemText(j, text);
+                }
+            }
+        }
+    }
+    showPublisherStatus(publisherStatus);
+}

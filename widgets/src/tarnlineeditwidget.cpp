@@ -1,0 +1,123 @@
+#include "tarnlineeditwidget.h"
+
+#include "tarnbitnames_p.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+
+TarnLineEditWidget::TarnLineEditWidget(QWidget* parent)
+    : QLineEdit(parent), TarnWidgetBase(this, backgroundRole()), lastText(text()), shownText(text())
+{
+    lastValue = lastText.toUInt();
+}
+
+TarnLineEditWidget::~TarnLineEditWidget() = default;
+
+void TarnLineEditWidget::setIndex(const int& value)
+{
+    TarnWidgetBase::setIndex(value);
+    update();
+}
+
+void TarnLineEditWidget::setCount(const int& value)
+{
+    TarnWidgetBase::setCount(value);
+    update();
+}
+
+void TarnLineEditWidget::setName(const QString& name, int i)
+{
+    TarnWidgetBase::setName(name, i);
+    update();
+}
+
+// An empty list means no items: one empty item would show every number as an empty text.
+void TarnLineEditWidget::setItemsStringList(QString list)
+{
+    items = list.isEmpty() ? QStringList() : splitList(list);
+}
+
+QString TarnLineEditWidget::setBitArrayItem(unsigned int bits)
+{
+    return tarnBitNames(items, bits);
+}
+
+void TarnLineEditWidget::showText(const QString& text)
+{
+    shownText = text;
+    setText(text);
+}
+
+void TarnLineEditWidget::takeText(const QString& text)
+{
+    lastText = text;
+    lastValue = text.toUInt();
+    shownText = text;
+}
+
+void TarnLineEditWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isHelpKey(event)) {
+        emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+    if ((event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier) ||
+        (event->key() == Qt::Key_Enter && event->modifiers() == Qt::KeypadModifier))
+        clearFocus();
+}
+
+void TarnLineEditWidget::focusOutEvent(QFocusEvent* event)
+{
+    const QString t = text();
+    TarnWidgetSubscription* s = getTarnSubscription(0);
+    if (s && t != lastText && t != shownText) {
+        if (!isReadOnly())
+            requestStringUpdate(s, t, getIndex());
+        takeText(t);
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+void TarnLineEditWidget::UpdateTarn()
+{
+    const QString t = text();
+    if (TarnWidgetSubscription* s = getTarnSubscription(0))
+        requestStringUpdate(s, t, getIndex());
+    takeText(t);
+}
+
+void TarnLineEditWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && !items.isEmpty()) {
+        if (itemsAsBitArray)
+            showText(setBitArrayItem(lastValue));
+        else if (lastValue < unsigned(items.size()))
+            showText(items.at(int(lastValue)));
+    }
+    QLineEdit::changeEvent(event);
+}
+
+void TarnLineEditWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+                                    QVariant updateSource)
+{
+    UserUpdate(name, array, index, publisherStatus, updateSource);
+}
+
+void TarnLineEditWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+{
+    QVariant v;
+    if (publisherStatus != -1 && pickValue(array, index, v)) {
+        const QString t = valueText(v);
+        if (t != lastText) {
+            takeText(t);
+            if (!items.isEmpty() && !itemsAsBitArray && lastValue < unsigned(items.size()))
+                showText(items.at(int(lastValue)));
+            else if (!items.isEmpty() && itemsAsBitArray)
+                showText(setBitArrayItem(lastValue));
+            else
+                showText(t);
+        }
+    }
+    showPublisherStatus(publisherStatus);
+}

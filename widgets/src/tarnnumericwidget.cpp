@@ -1,0 +1,75 @@
+#include "tarnnumericwidget.h"
+
+#include <QKeyEvent>
+
+#include <cmath>
+
+TarnNumericWidget::TarnNumericWidget(QWidget* parent)
+    : QDoubleSpinBox(parent), TarnWidgetBase(this, QPalette::Button), lastValue(value())
+{
+    connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &TarnNumericWidget::valueChangedSlot);
+}
+
+TarnNumericWidget::~TarnNumericWidget() = default;
+
+void TarnNumericWidget::setIndex(const int& value)
+{
+    TarnWidgetBase::setIndex(value);
+    update();
+}
+
+void TarnNumericWidget::setCount(const int& value)
+{
+    TarnWidgetBase::setCount(value);
+    update();
+}
+
+void TarnNumericWidget::setName(const QString& name, int i)
+{
+    TarnWidgetBase::setName(name, i);
+    update();
+}
+
+void TarnNumericWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isHelpKey(event)) {
+        emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    QDoubleSpinBox::keyPressEvent(event);
+}
+
+void TarnNumericWidget::valueChangedSlot(double v)
+{
+    if (showingReceived) {
+        // Opening a window must not change a device setpoint: only operator edits write.
+        lastValue = v;
+        return;
+    }
+    if (v == lastValue)
+        return;
+    if (TarnWidgetSubscription* s = getTarnSubscription(0))
+        requestDoubleUpdate(s, v, getIndex());
+    lastValue = v;
+}
+
+void TarnNumericWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+                                   QVariant updateSource)
+{
+    UserUpdate(name, array, index, publisherStatus, updateSource);
+}
+
+void TarnNumericWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+{
+    QVariant v;
+    if (publisherStatus != -1 && pickValue(array, index, v)) {
+        const double x = std::trunc(v.toDouble());
+        if (x != lastValue) {
+            lastValue = x;
+            showingReceived = true;
+            setValue(x);
+            showingReceived = false;
+        }
+    }
+    showPublisherStatus(publisherStatus);
+}

@@ -1,0 +1,140 @@
+#include "tarnplotmath.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+
+namespace TarnPlotMath {
+
+namespace {
+// Values closer to zero than this count as zero (no data) throughout the plots.
+constexpr double Zero = 1e-6;
+// Values beyond this are taken for sensor garbage when a centred row ignores zeros.
+constexpr double Plausible = 100000.0;
+} // namespace
+
+int axisPercent(int position, int first, int last)
+{
+    const qint64 width = qint64(last) - first;
+    if (width == 0)
+        return 0;
+    return int(((qint64(position) - first) * 100 + 50) / width);
+}
+
+Limits xZoom(double startMin, double startMax, int startPercent, int delta, int count)
+{
+    const double anchor = std::floor(startMin + (startMax - startMin) * startPercent / 100.0 + 0.5);
+    const double c = qMin(anchor, double(count));
+    const double s = double(qint64(count) * delta) / 100.0;
+    Limits l;
+    l.min = qMax(0.0, qMin(std::floor(startMin - s), c - 1)) + 0.5;
+    l.max = qMin(qMax(std::floor(startMax + s), c), double(count)) + 0.5;
+    return l;
+}
+
+Limits xMove(double startMin, double startMax, int delta, int count)
+{
+    const double width = std::floor(startMax - startMin + 0.5);
+    const double shift = double(qint64(count) * delta) / 100.0;
+    Limits l;
+    l.min = qMax(0.0, qMin(std::floor(startMin - shift), count - width)) + 0.5;
+    l.max = l.min + width;
+    return l;
+}
+
+Limits yZoom(double startMin, double startMax, const Limits& last, int delta)
+{
+    const double span = startMax - startMin;
+    const qint64 width = qint64(std::floor(span + 0.5));
+    const double newSpan = qMax(1.0, span + double(width * delta / 20));
+    const double centre = (last.min + last.max) / 2;
+    return {centre - newSpan / 2, centre + newSpan / 2};
+}
+
+Limits yMove(double startMin, double startMax, int delta)
+{
+    const qint64 width = qint64(std::floor(startMax - startMin + 0.5));
+    const double shift = double(delta * width / 10) * 0.5;
+    return {startMin - shift, startMax - shift};
+}
+
+int barAt(double x)
+{
+    return int(std::floor(x - 0.5));
+}
+
+double snapPickValue(double y, double scaleMin, double scaleMax, double step)
+{
+    const double s = qBound(qMin(scaleMin, scaleMax), y, qMax(scaleMin, scaleMax));
+    if (!(step > 0.0))
+        return s;
+    return std::floor(s / step + 0.5) * step;
+}
+
+Limits pickerLimits(double scaleMin, double scaleMax)
+{
+    const double d = (scaleMax - scaleMin) * 0.05;
+    return {scaleMin - d, scaleMax + d};
+}
+
+bool pickAccepted(int bar, int pickedBar, double y, const Limits& limits)
+{
+    return qAbs(qint64(bar) - pickedBar) <= 1 && limits.min <= y && y <= limits.max;
+}
+
+CentredRow centredRow(const double* series, int size, int start, int end, bool ignoreZeros)
+{
+    CentredRow row;
+    row.first = start;
+    row.last = end;
+    if (ignoreZeros) {
+        auto usable = [&](int j) {
+            if (j < 0 || j >= size)
+                return false;
+            const double v = series[j];
+            return std::fabs(v) > Zero && v >= -Plausible && v <= Plausible;
+        };
+        while (row.first <= row.last && !usable(row.first))
+            ++row.first;
+        while (row.last >= row.first && !usable(row.last))
+            --row.last;
+    }
+    double sum = 0.0;
+    int n = 0;
+    for (int j = qMax(row.first, 0); j <= row.last && j < size; ++j) {
+        sum += series[j];
+        ++n;
+    }
+    if (n > 0) {
+        row.valid = true;
+        row.mean = sum / n;
+    }
+    return row;
+}
+
+Limits autoScaleRange(const double* values, int size, bool zeroIsEmpty)
+{
+    qint64 n = 0;
+    double s = 0.0;
+    double q = 0.0;
+    for (int i = 0; i < size; ++i) {
+        const double v = values[i];
+        if (zeroIsEmpty && std::fabs(v) <= Zero)
+            continue;
+        ++n;
+        s += v;
+        q += v * v;
+    }
+    if (n == 0)
+        return {0.0, 0.0};
+    const double mean = s / n;
+    // One value has no spread to measure; it must not divide by zero.
+    const double variance = n > 1 ? qMax(q - n * mean * mean, 0.0) / (n - 1) : 0.0;
+    const double sigma = std::sqrt(variance);
+    Limits l;
+    l.max = mean + 2 * sigma;
+    l.min = l.max - 2.5 * 2 * sigma;
+    return l;
+}
+
+} // namespace TarnPlotMath

@@ -1,0 +1,83 @@
+#include "tarnsliderwidget.h"
+
+#include <QKeyEvent>
+
+TarnSliderWidget::TarnSliderWidget(QWidget* parent)
+    : QSlider(parent), TarnWidgetBase(this, QPalette::Button), lastValue(value())
+{
+}
+
+TarnSliderWidget::~TarnSliderWidget() = default;
+
+void TarnSliderWidget::setIndex(const int& value)
+{
+    TarnWidgetBase::setIndex(value);
+    update();
+}
+
+void TarnSliderWidget::setCount(const int& value)
+{
+    TarnWidgetBase::setCount(value);
+    update();
+}
+
+void TarnSliderWidget::setName(const QString& name, int i)
+{
+    TarnWidgetBase::setName(name, i);
+    update();
+}
+
+void TarnSliderWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isHelpKey(event)) {
+        emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    QSlider::keyPressEvent(event);
+}
+
+void TarnSliderWidget::sliderChange(SliderChange change)
+{
+    QSlider::sliderChange(change);
+    if (change != SliderValueChange)
+        return;
+    const int v = value();
+    if (v == lastValue)
+        return;
+    if (showingReceived) {
+        lastValue = v;
+        return;
+    }
+    if (readOnly) {
+        setValue(lastValue);
+        return;
+    }
+    if (TarnWidgetSubscription* s = getTarnSubscription(0))
+        requestIntUpdate(s, v, getIndex());
+    lastValue = v;
+}
+
+void TarnSliderWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+                                  QVariant updateSource)
+{
+    UserUpdate(name, array, index, publisherStatus, updateSource);
+}
+
+void TarnSliderWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+{
+    QVariant v;
+    if (publisherStatus != -1 && pickValue(array, index, v)) {
+        const int n = v.toInt();
+        if (n != lastValue) {
+            lastValue = n;
+            showingReceived = true;
+            if (n < minimum())
+                setMinimum(n);
+            if (n > maximum())
+                setMaximum(n);
+            setValue(n);
+            showingReceived = false;
+        }
+    }
+    showPublisherStatus(publisherStatus);
+}

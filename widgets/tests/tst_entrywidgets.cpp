@@ -1,0 +1,441 @@
+// The entry widgets: numeric field, slider, combo box and line edit, bound to publications
+// of the fixture's publisher and writing the operator's entries into them.
+
+#include "tarncomboboxwidget.h"
+#include "tarnlineeditwidget.h"
+#include "tarnnumericwidget.h"
+#include "tarnsliderwidget.h"
+#include "widgetfixture.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestEntryWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void numericTruncates_data();
+    void numericTruncates();
+    void numericClampShownNotWritten();
+    void numericOperatorWrites();
+
+    void sliderReadOnlyUndoes();
+    void sliderWidensRange();
+    void sliderOperatorWrites();
+
+    void comboIndexBeforeItems();
+    void comboOperatorChoice();
+    void comboItemsRenamedInPlace();
+    void comboEditableCommit();
+    void comboInsertItemsKeepsSelection();
+    void comboIndexAtWidgetIndex();
+
+    void lineEditShows_data();
+    void lineEditShows();
+    void lineEditReturnWritesOnce();
+    void lineEditItemTextNotWrittenBack();
+    void lineEditReadOnlyAndUpdateTarn();
+    void lineEditLanguageChange();
+
+private:
+    QString freshPublication(QVariant::Type type, const QVariantList& initial);
+    QList<RequestedWrite> settledWrites();
+    void focusOut(QWidget* widget);
+    WidgetFixture* fixture = nullptr;
+    int publications = 0;
+};
+
+void TestEntryWidgets::initTestCase()
+{
+    fixture = new WidgetFixture;
+}
+
+void TestEntryWidgets::cleanupTestCase()
+{
+    delete fixture;
+}
+
+void TestEntryWidgets::init()
+{
+    fixture->clearWrites();
+}
+
+QString TestEntryWidgets::freshPublication(QVariant::Type type, const QVariantList& initial)
+{
+    const QString name = QStringLiteral("wpub.Entry%1").arg(++publications);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("entry"), 1, initial.size(), type), initial);
+    fixture->clearWrites();
+    return name;
+}
+
+QList<RequestedWrite> TestEntryWidgets::settledWrites()
+{
+    fixture->settle();
+    const QList<RequestedWrite> writes = fixture->writes();
+    for (const RequestedWrite& w : writes)
+        if (w.thread != fixture->publisher())
+            qWarning() << "write decided outside the publisher's thread";
+    return writes;
+}
+
+void TestEntryWidgets::focusOut(QWidget* widget)
+{
+    QFocusEvent event(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(widget, &event);
+}
+
+void TestEntryWidgets::numericTruncates_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<double>("shown");
+    QTest::newRow("2.9") << QVariant(2.9) << 2.0;
+    QTest::newRow("-2.7") << QVariant(-2.7) << -2.0;
+    QTest::newRow("integer") << QVariant(7) << 7.0;
+    QTest::newRow("text") << QVariant(QStringLiteral("12.5")) << 12.0;
+}
+
+void TestEntryWidgets::numericTruncates()
+{
+    QFETCH(QVariant, value);
+    QFETCH(double, shown);
+    TarnNumericWidget field;
+    field.setRange(-100, 100);
+    field.setIndex(1);
+    const QString name = freshPublication(QVariant::Double, {0.0, 50.0});
+    fixture->bind(&field, &field, name);
+    QCOMPARE(field.value(), 50.0);
+    fixture->update(name, {value}, 1);
+    QCOMPARE(field.value(), shown);
+    QVERIFY(settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::numericClampShownNotWritten()
+{
+    TarnNumericWidget field;
+    field.setRange(0, 99);
+    const QString name = freshPublication(QVariant::Double, {10.0});
+    fixture->bind(&field, &field, name);
+    fixture->update(name, {150.0});
+    QCOMPARE(field.value(), 99.0);
+    QVERIFY(settledWrites().isEmpty());
+    QCOMPARE(fixture->stored(name), QVariantList{150.0});
+    fixture->update(name, {-3.0});
+    QCOMPARE(field.value(), 0.0);
+    QVERIFY(settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::numericOperatorWrites()
+{
+    TarnNumericWidget field;
+    field.setRange(0, 99);
+    field.setIndex(1);
+    const QString name = freshPublication(QVariant::Double, {0.0, 10.0});
+    fixture->bind(&field, &field, name);
+    field.stepUp();
+    QList<RequestedWrite> writes = settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values, QVariantList{11.0});
+    QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Double);
+    // The same value again writes nothing; the write's own update does not come back either.
+    field.setValue(11.0);
+    QCOMPARE(settledWrites().size(), 1);
+    QCOMPARE(fixture->stored(name), (QVariantList{0.0, 11.0}));
+}
+
+void TestEntryWidgets::sliderReadOnlyUndoes()
+{
+    TarnSliderWidget slider;
+    slider.setRange(0, 100);
+    slider.setReadOnly();
+    QVERIFY(slider.isReadOnly());
+    const QString name = freshPublication(QVariant::Int, {40});
+    fixture->bind(&slider, &slider, name);
+    QCOMPARE(slider.value(), 40);
+    slider.triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(slider.value(), 40);
+    QTest::keyClick(&slider, Qt::Key_Right);
+    QCOMPARE(slider.value(), 40);
+    QVERIFY(settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::sliderWidensRange()
+{
+    TarnSliderWidget slider;
+    slider.setRange(0, 100);
+    const QString name = freshPublication(QVariant::Int, {40});
+    fixture->bind(&slider, &slider, name);
+    fixture->update(name, {150});
+    QCOMPARE(slider.maximum(), 150);
+    QCOMPARE(slider.value(), 150);
+    fixture->update(name, {-5});
+    QCOMPARE(slider.minimum(), -5);
+    QCOMPARE(slider.maximum(), 150);
+    QCOMPARE(slider.value(), -5);
+    QVERIFY(settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::sliderOperatorWrites()
+{
+    TarnSliderWidget slider;
+    slider.setRange(0, 100);
+    slider.setPageStep(10);
+    slider.setIndex(2);
+    const QString name = freshPublication(QVariant::Int, {0, 0, 40});
+    fixture->bind(&slider, &slider, name);
+    slider.triggerAction(QAbstractSlider::SliderPageStepAdd);
+    const QList<RequestedWrite> writes = settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 2);
+    QCOMPARE(writes.at(0).values, QVariantList{50});
+    QCOMPARE(slider.value(), 50);
+}
+
+void TestEntryWidgets::comboIndexBeforeItems()
+{
+    TarnComboBoxWidget combo;
+    combo.setNames(QStringLiteral("wpub.ComboIndex;wpub.ComboTexts"));
+    fixture->publish(QStringLiteral("wpub.ComboIndex"), tarl::UserDataProperty(QStringLiteral("index"), 1, 1, QVariant::Int),
+                     {2});
+    fixture->bind(&combo, &combo, QStringLiteral("wpub.ComboIndex"), 0);
+    fixture->bind(&combo, &combo, QStringLiteral("wpub.ComboTexts"), 1);
+    QCOMPARE(combo.count(), 0);
+    QCOMPARE(combo.currentIndex(), -1);
+    fixture->publish(QStringLiteral("wpub.ComboTexts"),
+                     tarl::UserDataProperty(QStringLiteral("texts"), 1, 3, QVariant::String), {"A", "B", "C"});
+    QCOMPARE(combo.count(), 3);
+    QCOMPARE(combo.currentIndex(), 2);
+    QCOMPARE(combo.currentText(), QStringLiteral("C"));
+    QVERIFY(settledWrites().isEmpty());
+
+    // A refill while the remembered index equals the new count keeps what the refill made.
+    fixture->update(QStringLiteral("wpub.ComboIndex"), {4});
+    QCOMPARE(combo.currentIndex(), 2);
+    fixture->update(QStringLiteral("wpub.ComboTexts"), {"A", "B", "C", "D"});
+    QCOMPARE(combo.count(), 4);
+    QCOMPARE(combo.currentIndex(), 0);
+    QVERIFY(settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::comboOperatorChoice()
+{
+    TarnComboBoxWidget combo;
+    const QString name = freshPublication(QVariant::Int, {0, 1});
+    combo.setIndex(1);
+    combo.setNames(name);
+    combo.insertItems(0, {"Off", "On", "Auto"});
+    fixture->bind(&combo, &combo, name);
+    QCOMPARE(combo.currentIndex(), 1);
+    // The already selected item writes nothing; another one writes its position.
+    emit combo.activated(1);
+    QVERIFY(settledWrites().isEmpty());
+    combo.setCurrentIndex(2);
+    emit combo.activated(2);
+    const QList<RequestedWrite> writes = settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values, QVariantList{2});
+    // Updates of a publication the widget is not bound to are ignored.
+    QVERIFY(!combo.getNames().contains(QStringLiteral("Other")));
+    tarl::TarnVArray foreign = values({0});
+    combo.userUpdate(QStringLiteral("wpub.Other"), foreign, 1, 0, QVariant());
+    QCOMPARE(combo.currentIndex(), 2);
+}
+
+void TestEntryWidgets::comboItemsRenamedInPlace()
+{
+    TarnComboBoxWidget combo;
+    const QString index = freshPublication(QVariant::Int, {1});
+    const QString texts = freshPublication(QVariant::String, {"A", "B", "C"});
+    combo.setNames(index + QLatin1Char(';') + texts);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, texts, 1);
+    QCOMPARE(combo.count(), 3);
+    QCOMPARE(combo.currentIndex(), 1);
+    fixture->update(texts, {"X", "Y"}, 1);
+    QCOMPARE(combo.count(), 3);
+    QCOMPARE(combo.itemText(0), QStringLiteral("A"));
+    QCOMPARE(combo.itemText(1), QStringLiteral("X"));
+    QCOMPARE(combo.itemText(2), QStringLiteral("Y"));
+    fixture->update(texts, {"Q"});
+    QCOMPARE(combo.count(), 3);
+    QCOMPARE(combo.itemText(0), QStringLiteral("Q"));
+}
+
+void TestEntryWidgets::comboEditableCommit()
+{
+    TarnComboBoxWidget combo;
+    combo.setEditable(true);
+    combo.setInsertPolicy(QComboBox::NoInsert);
+    const QString index = freshPublication(QVariant::Int, {1});
+    const QString texts = freshPublication(QVariant::String, {"A", "B", "C"});
+    combo.setNames(index + QLatin1Char(';') + texts);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, texts, 1);
+    QCOMPARE(combo.currentText(), QStringLiteral("B"));
+    combo.show();
+    QApplication::setActiveWindow(&combo);
+    combo.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 2000);
+    combo.lineEdit()->selectAll();
+    QTest::keyClicks(&combo, QStringLiteral("Beta"));
+    QTest::keyClick(&combo, Qt::Key_Return);
+    QVERIFY(!combo.hasFocus());
+    QList<RequestedWrite> writes = settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).name, texts);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values, QVariantList{QStringLiteral("Beta")});
+    QCOMPARE(combo.itemText(1), QStringLiteral("Beta"));
+    // Leaving again without a change writes nothing.
+    focusOut(&combo);
+    QCOMPARE(settledWrites().size(), 1);
+}
+
+void TestEntryWidgets::comboInsertItemsKeepsSelection()
+{
+    TarnComboBoxWidget combo;
+    const QString name = freshPublication(QVariant::Int, {2});
+    combo.setNames(name);
+    fixture->bind(&combo, &combo, name);
+    QCOMPARE(combo.currentIndex(), -1);
+    combo.insertItems(0, {"a", "b", "c"});
+    QCOMPARE(combo.currentIndex(), 2);
+    combo.clear();
+    combo.insertItems(0, {"x", "y", "z"});
+    QCOMPARE(combo.currentIndex(), 2);
+    QVERIFY(settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::comboIndexAtWidgetIndex()
+{
+    TarnComboBoxWidget combo;
+    const QString name = freshPublication(QVariant::Int, {0, 0, 2});
+    combo.setIndex(2);
+    combo.setNames(name);
+    combo.insertItems(0, {"a", "b", "c"});
+    fixture->bind(&combo, &combo, name);
+    QCOMPARE(combo.currentIndex(), 2);
+    fixture->update(name, {1, 1, 1});
+    QCOMPARE(combo.currentIndex(), 1);
+}
+
+void TestEntryWidgets::lineEditShows_data()
+{
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<bool>("bits");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("item") << "Off;On;Fault" << false << int(QVariant::Int) << QVariant(1) << "On";
+    QTest::newRow("beyond the items") << "Off;On;Fault" << false << int(QVariant::Int) << QVariant(5) << "5";
+    QTest::newRow("bits none") << "None;Low;High" << true << int(QVariant::Int) << QVariant(0) << "None";
+    QTest::newRow("bits low and high") << "None;Low;High" << true << int(QVariant::Int) << QVariant(3) << "Low & High";
+    QTest::newRow("bit without a name") << "None;Low;High" << true << int(QVariant::Int) << QVariant(4) << "";
+    QTest::newRow("bit 31") << "Z;b0;b1;b2;b3;b4;b5;b6;b7;b8;b9;b10;b11;b12;b13;b14;b15;b16;b17;b18;b19;b20;b21;"
+                               "b22;b23;b24;b25;b26;b27;b28;b29;b30;b31;extra"
+                            << true << int(QVariant::UInt) << QVariant(0x80000001u) << "b0 & b31";
+    QTest::newRow("text") << "" << false << int(QVariant::String) << QVariant(QStringLiteral("hello")) << "hello";
+    QTest::newRow("double") << "" << false << int(QVariant::Double) << QVariant(0.1 + 0.2) << "0.3";
+}
+
+void TestEntryWidgets::lineEditShows()
+{
+    QFETCH(QString, items);
+    QFETCH(bool, bits);
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    TarnLineEditWidget edit;
+    edit.setItemsStringList(items);
+    edit.setItemsAsBitArray(bits);
+    QCOMPARE(edit.getItemsStringList(), items);
+    const QString name = freshPublication(QVariant::Type(type), {QVariant()});
+    fixture->bind(&edit, &edit, name);
+    fixture->update(name, {value});
+    QCOMPARE(edit.text(), shown);
+    focusOut(&edit);
+    QVERIFY(settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::lineEditReturnWritesOnce()
+{
+    TarnLineEditWidget edit;
+    edit.setIndex(1);
+    const QString name = freshPublication(QVariant::String, {"a", "old"});
+    fixture->bind(&edit, &edit, name);
+    QCOMPARE(edit.text(), QStringLiteral("old"));
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 2000);
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("new"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QVERIFY(!edit.hasFocus());
+    QList<RequestedWrite> writes = settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values, QVariantList{QStringLiteral("new")});
+    edit.setFocus();
+    focusOut(&edit);
+    QCOMPARE(settledWrites().size(), 1);
+    QCOMPARE(fixture->stored(name), (QVariantList{"a", "new"}));
+}
+
+void TestEntryWidgets::lineEditItemTextNotWrittenBack()
+{
+    TarnLineEditWidget edit;
+    edit.setItemsStringList(QStringLiteral("Off;On"));
+    const QString name = freshPublication(QVariant::Int, {1});
+    fixture->bind(&edit, &edit, name);
+    QCOMPARE(edit.text(), QStringLiteral("On"));
+    focusOut(&edit);
+    QVERIFY(settledWrites().isEmpty());
+    // An operator's entry is written all the same.
+    edit.setText(QStringLiteral("0"));
+    focusOut(&edit);
+    const QList<RequestedWrite> writes = settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{QStringLiteral("0")});
+}
+
+void TestEntryWidgets::lineEditReadOnlyAndUpdateTarn()
+{
+    TarnLineEditWidget edit;
+    edit.setReadOnly(true);
+    const QString name = freshPublication(QVariant::String, {"x"});
+    fixture->bind(&edit, &edit, name);
+    edit.setText(QStringLiteral("y"));
+    focusOut(&edit);
+    QVERIFY(settledWrites().isEmpty());
+    // UpdateTarn commits the text whether or not it changed, read-only or not.
+    edit.UpdateTarn();
+    edit.UpdateTarn();
+    const QList<RequestedWrite> writes = settledWrites();
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes.at(1).values, QVariantList{QStringLiteral("y")});
+}
+
+void TestEntryWidgets::lineEditLanguageChange()
+{
+    TarnLineEditWidget edit;
+    edit.setItemsStringList(QStringLiteral("Off;On"));
+    const QString name = freshPublication(QVariant::Int, {1});
+    fixture->bind(&edit, &edit, name);
+    QCOMPARE(edit.text(), QStringLiteral("On"));
+    edit.setItemsStringList(QStringLiteral("Aus;Ein"));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&edit, &change);
+    QCOMPARE(edit.text(), QStringLiteral("Ein"));
+    focusOut(&edit);
+    QVERIFY(settledWrites().isEmpty());
+}
+
+QTEST_MAIN(TestEntryWidgets)
+#include "tst_entrywidgets.moc"
