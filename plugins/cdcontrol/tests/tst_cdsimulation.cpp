@@ -1,0 +1,324 @@
+// The scanner simulation: its initialisation, the simulated plant, the random disturbances and
+// the edges of the simulated profile.
+
+#include "recordingcalculations.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace cdcontrol;
+
+namespace {
+
+QVector<double> publishedDoubles(const RecordingCalculations& e, const char* hook)
+{
+    const RecordingCalculations::Call* c = e.lastCall(QLatin1String(hook));
+    return c ? RecordingCalculations::toDoubles(c->values) : QVector<double>();
+}
+
+void startSimulation(RecordingCalculations& e, int zones, int databoxes)
+{
+    e.VerboseLevel = 0;
+    e.start(zones, databoxes);
+    e.RecalculateModel(0);
+    e.logLines.clear();
+    e.AdaptiveGain = 50.0;
+}
+
+// No noise, no walk, no bumps.
+void quiet(RecordingCalculations& e)
+{
+    e.SimulationRandomNoise = 0.0;
+    e.SimulationRandomWalk = 0.0;
+    e.SimulationRandomBump = 0.0;
+}
+
+} // namespace
+
+class TestCdSimulation : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initialisation_data();
+    void initialisation();
+    void realFeedbacksAreOnlyCopied();
+    void undisturbedPlantIsFlat();
+    void plantAnswersTheActuators();
+    void edgeDataboxes_data();
+    void edgeDataboxes();
+    void randomBumps_data();
+    void randomBumps();
+    void levelWalkStaysBounded_data();
+    void levelWalkStaysBounded();
+    void offsetsShiftThePlantOnce();
+};
+
+void TestCdSimulation::initialisation_data()
+{
+    QTest::addColumn<int>("globalMode");
+    QTest::addColumn<bool>("retracted");
+    QTest::addColumn<int>("counter");
+
+    QTest::newRow("auto") << 0 << false << 6;
+    QTest::newRow("manual") << 2 << false << 0;
+    QTest::newRow("retracted") << 0 << true << 6;
+}
+
+void TestCdSimulation::initialisation()
+{
+    QFETCH(int, globalMode);
+    QFETCH(bool, retracted);
+    QFETCH(int, counter);
+
+    RecordingCalculations e;
+    startSimulation(e, 10, 100);
+    e.ActuatorGlobalMode = globalMode;
+    e.ActuatorSystemRetracted = retracted;
+    e.FilterDepth = 6;
+    e.FilteredProfileArray[3] = 7.0;
+    e.clearCalls();
+    std::srand(1);
+    e.InitializeSimulation();
+
+    QCOMPARE(e.ControlCounter, counter);
+    QCOMPARE(e.FilteredProfileArray[3], 0.0);
+    // Random positions around the average, 5 % of the control range, on the step grid.
+    double spread = 0.0;
+    for (int i = 0; i < 10; ++i) {
+        const double x = e.ActuatorSetpointRealArray[i];
+        QCOMPARE(x, std::floor(x + 0.5));
+        QVERIFY(std::fabs(x) < 600);
+        spread = std::max(spread, std::fabs(x));
+        QCOMPARE(e.ActuatorSetpointArray[i], x);
+        const double f = retracted ? -2000.0 : x;
+        QCOMPARE(e.ActuatorFeedbackArray[i], f);
+        QCOMPARE(e.ActuatorFeedbackRealArray[i], f);
+        QCOMPARE(e.InitialFeedback[i], f);
+        QCOMPARE(e.FeedbackReference[i], f);
+    }
+    QVERIFY(spread > 1.0);
+    QCOMPARE(e.FeedbackReferenceStats, e.ActuatorFeedbackStats);
+    QStringList order;
+    for (const QString& hook : e.hookSequence())
+        if (!hook.contains("Offset"))
+            order << hook;
+    QCOMPARE(order, (QStringList{"UpdateChangesActuatorSetpointArray", "UpdateChangesActuatorSetpointRealArray",
+                                 "UpdateChangesActuatorFeedbackArray", "UpdateChangesActuatorFeedbackRealArray",
+                                 "UpdateChangesImpactFeedbacks", "UpdateChangesCdControlCounter"}));
+}
+
+void TestCdSimulation::realFeedbacksAreOnlyCopied()
+{
+    RecordingCalculations e;
+    startSimulation(e, 10, 100);
+    e.ActuatorNoRealFeedbacks = false;
+    for (int i = 0; i < 10; ++i)
+        e.ActuatorFeedbackRealArray[i] = 10.0 * i;
+    e.clearCalls();
+    e.InitializeSimulation();
+    QCOMPARE(e.ActuatorFeedbackArray, e.ActuatorFeedbackRealArray);
+    QCOMPARE(e.InitialFeedback, e.ActuatorFeedbackRealArray);
+    for (const QString& hook : e.hookSequence())
+        QVERIFY2(hook.contains("SimulationLowerOffset") || hook.contains("SimulationUpperOffset"), qPrintable(hook));
+}
+
+void TestCdSimulation::undisturbedPlantIsFlat()
+{
+    RecordingCalculations e;
+    startSimulation(e, 10, 100);
+    quiet(e);
+    std::srand(2);
+    e.InitializeSimulation();
+    e.clearCalls();
+    e.CalculateScannerSimulation();
+    const QVector<double> one = publishedDoubles(e, "UpdateChangesScannerProfileRawArray");
+    const QVector<double> two = publishedDoubles(e, "UpdateChangesScannerProfile2RawArray");
+    QCOMPARE(one, QVector<double>(100, 45.0));
+    QCOMPARE(two.size(), 100);
+    for (double v : two)
+        QVERIFY(std::fabs(v - 45.0 * 1.08) < 1e-12);
+
+    // Not started: nothing.
+    e.Started = false;
+    e.clearCalls();
+    e.CalculateScannerSimulation();
+    QVERIFY(e.calls.isEmpty());
+}
+
+void TestCdSimulation::plantAnswersTheActuators()
+{
+    RecordingCalculations e;
+    startSimulation(e, 10, 100);
+    quiet(e);
+    e.ScannerProfileReversed = false;
+    std::srand(3);
+    e.InitializeSimulation();
+    // Zone 5 moved 100 above its undisturbed position: the profile rises under it by the
+    // response / gain, the level correction keeping the average.
+    e.ActuatorFeedbackArray[4] += 100.0;
+    e.CalculateScannerSimulation();
+    const QVector<double> p = publishedDoubles(e, "UpdateChangesScannerProfileRawArray");
+    double sum = 0.0, expectedSum = 0.0;
+    QVector<double> expected(100);
+    for (int i = 0; i < 100; ++i) {
+        expected[i] = std::floor((e.ResponseShape(i + 1 - e.CdControlMapping[4], 0, 1) * 100.0 / 50.0) * 100 + 0.5) / 100;
+        expectedSum += expected[i];
+        sum += p[i];
+    }
+    const double correction = std::floor((45.0 - expectedSum / 100) * 100 + 0.5) / 100;
+    for (int i = 0; i < 100; ++i)
+        QVERIFY2(std::fabs(p[i] - (expected[i] + correction)) < 1e-9, qPrintable(QString("databox %1").arg(i + 1)));
+    const int peak = int(std::max_element(p.cbegin(), p.cend()) - p.cbegin());
+    QVERIFY(std::fabs(peak + 1 - e.CdControlMapping[4]) <= 1.0);
+
+    // While a control action is pending the plant keeps the positions of the previous scan.
+    e.ControlActionPending = true;
+    e.ActuatorFeedbackArray[4] -= 100.0;
+    e.CalculateScannerSimulation();
+    QCOMPARE(publishedDoubles(e, "UpdateChangesScannerProfileRawArray"), p);
+    e.ControlActionPending = false;
+    e.CalculateScannerSimulation();
+    QCOMPARE(publishedDoubles(e, "UpdateChangesScannerProfileRawArray"), QVector<double>(100, 45.0));
+}
+
+void TestCdSimulation::edgeDataboxes_data()
+{
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<int>("effective");
+
+    QTest::newRow("5") << 5 << 5;
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("negative") << -3 << 0;
+    // At least one databox in the middle stays measured: (100 - 1) / 2 at each edge.
+    QTest::newRow("too many") << 80 << 49;
+}
+
+void TestCdSimulation::edgeDataboxes()
+{
+    QFETCH(int, edge);
+    QFETCH(int, effective);
+
+    RecordingCalculations e;
+    startSimulation(e, 10, 100);
+    e.SimulationRandomBump = 0.0;
+    e.SimulationEdgeDataboxes = edge;
+    std::srand(4);
+    e.InitializeSimulation();
+    e.CalculateScannerSimulation();
+    const QVector<double> p = publishedDoubles(e, "UpdateChangesScannerProfileRawArray");
+    QCOMPARE(p.size(), 100);
+    const double level = 45.0 + e.SimulationLevelWalk;
+    for (int i = 0; i < 100; ++i) {
+        const bool atEdge = i < effective || i >= 100 - effective;
+        if (atEdge)
+            QCOMPARE(p[i], level);
+        QVERIFY(std::isfinite(p[i]));
+    }
+    // The inner profile has the configured average plus the level walk.
+    double sum = 0.0;
+    for (int i = effective; i < 100 - effective; ++i)
+        sum += p[i];
+    QVERIFY(std::fabs(sum / (100 - 2 * effective) - level) < 0.01);
+}
+
+void TestCdSimulation::randomBumps_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("counterOffset"); // ControlCounter - FilterDepth
+    QTest::addColumn<double>("initial");    // undisturbed position of every zone
+    QTest::addColumn<bool>("bumped");
+
+    QTest::newRow("control cycle reloaded") << 20 << 0 << 0.0 << true;
+    QTest::newRow("counting") << 20 << -1 << 0.0 << false;
+    QTest::newRow("fewer than 5 zones") << 4 << 0 << 0.0 << false;
+    QTest::newRow("within a bump of the limit") << 20 << 0 << 960.0 << false;
+    QTest::newRow("within a bump of the minimum") << 20 << 0 << -951.0 << false;
+}
+
+void TestCdSimulation::randomBumps()
+{
+    QFETCH(int, zones);
+    QFETCH(int, counterOffset);
+    QFETCH(double, initial);
+    QFETCH(bool, bumped);
+
+    RecordingCalculations e;
+    startSimulation(e, zones, 100);
+    e.SimulationRandomBump = 50.0;
+    std::srand(5);
+    e.InitializeSimulation();
+    for (int k = 0; k < zones; ++k)
+        e.InitialFeedback[k] = initial;
+    e.ControlCounter = e.FilterDepth + counterOffset;
+    // Several scans, so that some draw is a step of +1 or -1 bump.
+    bool changed = false;
+    for (int scan = 0; scan < 10; ++scan) {
+        e.CalculateScannerSimulation();
+        for (int k = 0; k < zones; ++k) {
+            const double d = e.InitialFeedback[k] - initial;
+            QVERIFY(std::fabs(std::remainder(d, 50.0)) < 1e-9); // whole bumps only
+            if (d != 0.0)
+                changed = true;
+        }
+    }
+    QCOMPARE(changed, bumped);
+}
+
+void TestCdSimulation::levelWalkStaysBounded_data()
+{
+    QTest::addColumn<double>("walk");
+    QTest::addColumn<double>("state");
+
+    QTest::newRow("walk 0.2") << 0.2 << 0.0;
+    QTest::newRow("state far outside") << 0.2 << 50.0;
+    QTest::newRow("walk 0 resets") << 0.0 << 3.0;
+    QTest::newRow("negative walk resets") << -1.0 << 3.0;
+}
+
+void TestCdSimulation::levelWalkStaysBounded()
+{
+    QFETCH(double, walk);
+    QFETCH(double, state);
+
+    RecordingCalculations e;
+    startSimulation(e, 10, 100);
+    e.SimulationRandomBump = 0.0;
+    e.SimulationRandomWalk = walk;
+    std::srand(6);
+    e.InitializeSimulation();
+    e.SimulationLevelWalk = state;
+    for (int scan = 0; scan < 20; ++scan) {
+        e.CalculateScannerSimulation();
+        if (walk > 0)
+            QVERIFY2(std::fabs(e.SimulationLevelWalk) <= 5 * walk + 1e-9, qPrintable(QString::number(e.SimulationLevelWalk)));
+        else
+            QCOMPARE(e.SimulationLevelWalk, 0.0);
+    }
+}
+
+void TestCdSimulation::offsetsShiftThePlantOnce()
+{
+    RecordingCalculations e;
+    startSimulation(e, 10, 100);
+    e.SimulationLowerOffset = 3.0;
+    e.SimulationUpperOffset = 3.0;
+    e.CalculateSimulationMatrix();
+    QCOMPARE(e.SimulationLowerOffset, 0.0);
+    QCOMPARE(e.SimulationUpperOffset, 0.0);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesSimulationLowerOffset"), QVector<double>{0.0});
+    // The simulated plant sits 3 databoxes beside the control's model.
+    for (int j = 3; j < 7; ++j) {
+        int peakRow = 0;
+        for (int i = 1; i < 100; ++i)
+            if (e.SimulationMatrix(unsigned(i), unsigned(j)).real() > e.SimulationMatrix(unsigned(peakRow), unsigned(j)).real())
+                peakRow = i;
+        QVERIFY2(std::fabs(peakRow + 1 - (e.CdControlMapping[j] + 3.0)) <= 0.5 + 1e-9, qPrintable(QString::number(peakRow)));
+        QVERIFY(std::fabs(e.SimulationMatrix(unsigned(peakRow), unsigned(j)).real()
+                          - e.ResponseShape(peakRow + 1 - (e.CdControlMapping[j] + 3.0), 0, 1)) < 1e-6);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCdSimulation)
+#include "tst_cdsimulation.moc"
