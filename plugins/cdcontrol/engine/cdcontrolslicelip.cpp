@@ -372,6 +372,10 @@ bool CdControlSliceLip::LimitSliceLipBending(DoubleArray p, DoubleArray& s, doub
     const int zones = sliceLipZones;
     if (zones < 2 || sliceLipBending.size() < 2 || p.size() != zones || s.size() != zones)
         return false;
+    // A position or setpoint that is no number would spread through the spline to every zone.
+    for (int z = 0; z < zones; ++z)
+        if (!std::isfinite(p[z]) || !std::isfinite(s[z]))
+            return false;
     const double limit = bendingMaximum;
 
     std::vector<double> coefficients;

@@ -115,7 +115,7 @@ private slots:
     void resultingBendingStaysWithinMaximum();
     void zoneBeyondLimitIsNotMadeWorse();
     void zoneAtLimitHoldsBackOnlyTheMovesPushingIt();
-    void refusesMismatchedPositions();
+    void refusesUnusablePositions();
 };
 
 void TestCdControlSliceLip::sizing()
@@ -350,7 +350,7 @@ void TestCdControlSliceLip::zoneAtLimitHoldsBackOnlyTheMovesPushingIt()
         QVERIFY2(std::abs(result[z]) <= maximum + 1e-6, qPrintable(QString::number(z)));
 }
 
-void TestCdControlSliceLip::refusesMismatchedPositions()
+void TestCdControlSliceLip::refusesUnusablePositions()
 {
     Probe lip(4);
     DoubleArray setpoints{1, 2, 3, 4};
@@ -358,6 +358,10 @@ void TestCdControlSliceLip::refusesMismatchedPositions()
     QCOMPARE(setpoints, (DoubleArray{1, 2, 3, 4}));
     DoubleArray three{1, 2, 3};
     QVERIFY(!lip.LimitSliceLipBending(DoubleArray{0, 0, 0, 0}, three, 0, 0, 1, 2));
+    QVERIFY(!lip.LimitSliceLipBending(DoubleArray{0, qQNaN(), 0, 0}, setpoints, 0, 0, 1, 2));
+    DoubleArray infinite{1, 2, qInf(), 4};
+    QVERIFY(!lip.LimitSliceLipBending(DoubleArray{0, 0, 0, 0}, infinite, 0, 0, 1, 2));
+    QCOMPARE(setpoints, (DoubleArray{1, 2, 3, 4}));
     QCOMPARE(lip.geometryCalls, 0);
 }
 
