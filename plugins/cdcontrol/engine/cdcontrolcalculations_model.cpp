@@ -45,11 +45,12 @@ double CdControlCalculations::ResponseShape(double x, double width, double scale
         half = DataboxesPerZone * w / 2;
         divisor = scale * w / 2;
     }
-    // A response without width (or with a reversed one) acts nowhere, rather than dividing by 0.
-    if (!(half > 1e-9))
+    // A response without width (or with a reversed one) acts nowhere, rather than dividing by 0;
+    // an offset or shape that is no number reaches no databox either.
+    const double mode = ActuatorResponseMode;
+    if (!(half > 1e-9) || !std::isfinite(half) || !std::isfinite(x) || !std::isfinite(mode))
         return 0.0;
 
-    const double mode = ActuatorResponseMode;
     if (std::abs(mode) < 1e-6) {
         if (std::abs(divisor) < 1e-12 || std::abs(x) > half)
             return 0.0;

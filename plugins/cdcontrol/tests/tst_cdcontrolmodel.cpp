@@ -60,6 +60,9 @@ void TestCdControlModel::responseShape_data()
     QTest::newRow("polynomial W 0") << 1.0 << 0.0 << 4.0 << 0.0 << 0.0 << 1.0 << 0.0;
     QTest::newRow("reversed ratio") << 0.0 << 3.0 << -4.0 << 0.0 << 0.0 << 1.0 << 0.0;
     QTest::newRow("scale 0") << 0.0 << 3.0 << 4.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("offset no number") << 0.0 << 3.0 << 4.0 << qQNaN() << 0.0 << 1.0 << 0.0;
+    QTest::newRow("shape no number") << qQNaN() << 3.0 << 4.0 << 0.0 << 0.0 << 1.0 << 0.0;
+    QTest::newRow("ratio infinite") << 0.0 << 3.0 << qInf() << 0.0 << 0.0 << 1.0 << 0.0;
 }
 
 void TestCdControlModel::responseShape()
