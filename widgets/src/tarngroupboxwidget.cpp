@@ -1,0 +1,61 @@
+#include "tarngroupboxwidget.h"
+
+#include <QKeyEvent>
+
+TarnGroupBoxWidget::TarnGroupBoxWidget(QWidget* parent) : QGroupBox(parent), TarnWidgetBase(this, backgroundRole())
+{
+}
+
+TarnGroupBoxWidget::~TarnGroupBoxWidget() = default;
+
+void TarnGroupBoxWidget::setIndex(const int& value)
+{
+    TarnWidgetBase::setIndex(value);
+    update();
+}
+
+void TarnGroupBoxWidget::setCount(const int& value)
+{
+    TarnWidgetBase::setCount(value);
+    update();
+}
+
+void TarnGroupBoxWidget::setName(const QString& name, int i)
+{
+    TarnWidgetBase::setName(name, i);
+    update();
+}
+
+void TarnGroupBoxWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isHelpKey(event)) {
+        emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    QGroupBox::keyPressEvent(event);
+}
+
+void TarnGroupBoxWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+                                    QVariant updateSource)
+{
+    UserUpdate(name, array, index, publisherStatus, updateSource);
+}
+
+void TarnGroupBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+{
+    QVariant v;
+    if (publisherStatus != -1 && pickValue(array, index, v)) {
+        const int n = v.toInt();
+        bool listed = false;
+        const QStringList parts = listedValues.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& part : parts) {
+            bool ok = false;
+            if (part.trimmed().toInt(&ok) == n && ok) {
+                listed = true;
+                break;
+            }
+        }
+        setVisible(listed != inverted);
+    }
+    showPublisherStatus(publisherStatus);
+}

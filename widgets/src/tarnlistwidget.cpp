@@ -1,0 +1,114 @@
+#include "tarnlistwidget.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+
+TarnListWidget::TarnListWidget(QWidget* parent) : QListWidget(parent), TarnWidgetBase(this, QPalette::Base)
+{
+    setCurrentRow(-1);
+    connect(this, &QListWidget::itemChanged, this, &TarnListWidget::ItemChanged);
+    connect(this, &QListWidget::currentRowChanged, this, &TarnListWidget::CurrentRowChanged);
+}
+
+TarnListWidget::~TarnListWidget() = default;
+
+void TarnListWidget::setIndex(const int& value)
+{
+    TarnWidgetBase::setIndex(value);
+    update();
+}
+
+void TarnListWidget::setCount(const int& value)
+{
+    TarnWidgetBase::setCount(value);
+    update();
+}
+
+void TarnListWidget::setName(const QString& name, int i)
+{
+    TarnWidgetBase::setName(name, i);
+    update();
+}
+
+void TarnListWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isHelpKey(event)) {
+        emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+// The one-based element number, modulo 100, on a grey field; every tenth row yellow.
+QIcon TarnListWidget::rowIcon(int row) const
+{
+    QPixmap picture(16, 12);
+    picture.fill((row + 1) % 10 == 0 ? Qt::yellow : Qt::lightGray);
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    painter.setFont(QFont(QStringLiteral("Sans Serif"), 8));
+    painter.drawText(QPoint(1, 10), QString::number((getIndex() + row + 1) % 100));
+    painter.end();
+    return QIcon(picture);
+}
+
+QString TarnListWidget::elementText(const QVariant& value) const
+{
+    if (value.type() == QVariant::List) {
+        QString text = tr("Matrix ");
+        const QVariantList entries = value.toList();
+        for (const QVariant& e : entries)
+            text += QLatin1Char('[') + e.toString() + QLatin1Char(']');
+        return text;
+    }
+    if (value.type() == QVariant::StringList) {
+        QString text = tr("StringList ");
+        const QStringList strings = value.toStringList();
+        for (const QString& s : strings)
+            text += QLatin1Char('[') + s + QLatin1Char(']');
+        return text;
+    }
+    return valueText(value);
+}
+
+void TarnListWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+                                QVariant updateSource)
+{
+    UserUpdate(name, array, index, publisherStatus, updateSource);
+}
+
+void TarnListWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+{
+    if (publisherStatus != -1 && (publisherStatus == 1 || checkTarnUpdate(array, index) > 0)) {
+        const int n = array.size();
+        // Texts set below are no operator edits.
+        setCurrentRow(-1);
+        if (publisherStatus == 1) {
+            clear();
+            for (int i = 0; i < n; ++i) {
+                auto* row = new QListWidgetItem(this);
+                if (!readOnly)
+                    row->setFlags(row->flags() | Qt::ItemIsEditable);
+                row->setIcon(rowIcon(i));
+            }
+        }
+        for (int j = index; j < index + n; ++j) {
+            if (QListWidgetItem* row = item(j - getIndex()))
+                row->setText(elementText(array.at(j - index)));
+        }
+    }
+    showPublisherStatus(publisherStatus);
+}
+
+void TarnListWidget::ItemChanged(QListWidgetItem* changed)
+{
+    TarnWidgetSubscription* s = getTarnSubscription(0);
+    const int row = currentRow();
+    if (!s || row < 0 || row != editRow)
+        return;
+    if (!readOnly)
+        requestStringUpdate(s, changed->text(), getIndex() + row);
+    editRow = -1;
+    setCurrentRow(-1);
+}

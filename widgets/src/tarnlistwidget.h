@@ -1,0 +1,51 @@
+#pragma once
+
+// A list that shows a range of a publication's elements as rows numbered after their
+// elements, every tenth marked, and writes an edited row back.
+
+#include "tarnwidgetbase.h"
+
+#include <QListWidget>
+
+class TARNSBI_EXPORT TarnListWidget : public QListWidget, public TarnWidgetBase {
+    Q_OBJECT
+    Q_PROPERTY(QString name READ getName WRITE setName)
+    Q_PROPERTY(int index READ getIndex WRITE setIndex)
+    Q_PROPERTY(int count READ getCount WRITE setCount)
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+public:
+    explicit TarnListWidget(QWidget* parent = nullptr);
+    ~TarnListWidget() override;
+
+    void setIndex(const int& index) override;
+    void setCount(const int& count) override;
+    void setName(const QString& name, int i = 0) override;
+
+    bool isReadOnly() const { return readOnly; }
+
+signals:
+    void setHelpHyperLinkSignal(QString helpHyperLink);
+    void savePropertiesSignal(QString widgetProperties);
+
+private slots:
+    void ItemChanged(QListWidgetItem* item);
+    void CurrentRowChanged(int row) { editRow = row; }
+
+public slots:
+    void userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource);
+    // Decides the editability of rows built afterwards, and whether edits are written.
+    void setReadOnly(bool readOnly) { this->readOnly = readOnly; }
+    void setReadOnly() { setReadOnly(true); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
+                            QVariant updateSource);
+
+private:
+    QIcon rowIcon(int row) const;
+    QString elementText(const QVariant& value) const;
+
+    bool readOnly = false;
+    int editRow = -1;
+};

@@ -1,0 +1,155 @@
+// B-spline interpolation: the samples come back at whole positions for every degree, the
+// mirror boundaries, and the refusals of degrees the prefilter does not know.
+
+#include "tarnbicubicspline.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using Line = TarnBiCubicSpline::Line;
+
+namespace {
+
+// An image with structure in both directions, so that rows and columns both matter.
+Line sampleImage(int w, int h)
+{
+    Line image(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image[y * w + x] = std::sin(0.7 * x) * 10.0 + (y * y) * 0.5 - x * y * 0.25 + ((x * 7 + y * 3) % 5);
+    return image;
+}
+
+} // namespace
+
+class TestBiCubicSpline : public QObject {
+    Q_OBJECT
+private slots:
+    void reproducesSamples_data();
+    void reproducesSamples();
+    void singleValueLineIsUnchanged();
+    void widthOneMirrorsToColumnZero();
+    void outsidePositionsAreMirrored();
+    void unknownDegrees_data();
+    void unknownDegrees();
+    void identityTransformation();
+    void interpolatesBetweenSamples();
+};
+
+void TestBiCubicSpline::reproducesSamples_data()
+{
+    QTest::addColumn<int>("degree");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    for (int d = 2; d <= 9; ++d) {
+        QTest::addRow("degree %d, 12 x 9", d) << d << 12 << 9;
+        QTest::addRow("degree %d, 40 x 30 (on the heap)", d) << d << 40 << 30;
+    }
+    QTest::newRow("degree 3, 2 x 2") << 3 << 2 << 2;
+}
+
+void TestBiCubicSpline::reproducesSamples()
+{
+    QFETCH(int, degree);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    const Line samples = sampleImage(width, height);
+    Line coefficients = samples;
+    TarnBiCubicSpline spline;
+    QVERIFY(spline.ImageToCoefficients(coefficients, width, height, degree));
+    QVERIFY(coefficients != samples || width * height == 1);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double v = spline.InterpolatedValue(coefficients, width, height, x, y, degree);
+            QVERIFY2(std::fabs(v - samples[y * width + x]) < 1e-8,
+                     qPrintable(QStringLiteral("(%1,%2): %3 instead of %4").arg(x).arg(y).arg(v).arg(samples[y * width + x])));
+        }
+}
+
+void TestBiCubicSpline::singleValueLineIsUnchanged()
+{
+    Line image;
+    image.append(4.25);
+    TarnBiCubicSpline spline;
+    QVERIFY(spline.ImageToCoefficients(image, 1, 1, 3));
+    QCOMPARE(image[0], 4.25);
+    QCOMPARE(spline.InterpolatedValue(image, 1, 1, 0.3, 0.0, 3), 4.25);
+}
+
+void TestBiCubicSpline::widthOneMirrorsToColumnZero()
+{
+    const Line samples = sampleImage(1, 6);
+    Line c = samples;
+    TarnBiCubicSpline spline;
+    QVERIFY(spline.ImageToCoefficients(c, 1, 6, 3));
+    for (double x : {-3.0, 0.0, 2.5, 7.0})
+        QVERIFY(std::fabs(spline.InterpolatedValue(c, 1, 6, x, 2.0, 3) - samples[2]) < 1e-9);
+}
+
+void TestBiCubicSpline::outsidePositionsAreMirrored()
+{
+    const int w = 7, h = 5;
+    const Line samples = sampleImage(w, h);
+    Line c = samples;
+    TarnBiCubicSpline spline;
+    QVERIFY(spline.ImageToCoefficients(c, w, h, 3));
+    for (int y = 0; y < h; ++y) {
+        QVERIFY(std::fabs(spline.InterpolatedValue(c, w, h, -1, y, 3) - samples[y * w + 1]) < 1e-8);
+        QVERIFY(std::fabs(spline.InterpolatedValue(c, w, h, w, y, 3) - samples[y * w + w - 2]) < 1e-8);
+    }
+    QVERIFY(std::fabs(spline.InterpolatedValue(c, w, h, 2, -2, 3) - samples[2 * w + 2]) < 1e-8);
+}
+
+void TestBiCubicSpline::unknownDegrees_data()
+{
+    QTest::addColumn<int>("degree");
+    QTest::newRow("1") << 1;
+    QTest::newRow("10") << 10;
+}
+
+void TestBiCubicSpline::unknownDegrees()
+{
+    QFETCH(int, degree);
+    Line image = sampleImage(4, 4);
+    const Line before = image;
+    TarnBiCubicSpline spline;
+    QVERIFY(!spline.ImageToCoefficients(image, 4, 4, degree));
+    QCOMPARE(image, before);
+    QCOMPARE(spline.InterpolatedValue(image, 4, 4, 1.0, 1.0, degree), 0.0);
+    Line out;
+    QVERIFY(!spline.Transformation(image, 4, 4, degree, out, 0, 0, 0, 0, 0, 1));
+}
+
+void TestBiCubicSpline::identityTransformation()
+{
+    const int w = 9, h = 6;
+    const Line samples = sampleImage(w, h);
+    Line image = samples;
+    Line out;
+    TarnBiCubicSpline spline;
+    QVERIFY(spline.Transformation(image, w, h, 3, out, 0.0, 0.0, 0.0, 0.0, 0.0, 1));
+    QCOMPARE(out.size(), w * h);
+    for (int i = 0; i < w * h; ++i)
+        QVERIFY(std::fabs(out[i] - samples[i]) < 1e-8);
+}
+
+void TestBiCubicSpline::interpolatesBetweenSamples()
+{
+    // A linear ramp is reproduced exactly by every spline of degree 2 and up.
+    const int w = 10, h = 3;
+    Line ramp(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ramp[y * w + x] = 2.0 * x + y;
+    for (int degree : {2, 3, 5}) {
+        Line c = ramp;
+        TarnBiCubicSpline spline;
+        QVERIFY(spline.ImageToCoefficients(c, w, h, degree));
+        QVERIFY(std::fabs(spline.InterpolatedValue(c, w, h, 4.5, 1.0, degree) - 10.0) < 1e-8);
+        QVERIFY(std::fabs(spline.InterpolatedValue(c, w, h, 3.25, 1.0, degree) - 7.5) < 1e-8);
+    }
+}
+
+QTEST_APPLESS_MAIN(TestBiCubicSpline)
+#include "tst_bicubicspline.moc"

@@ -1,0 +1,241 @@
+// The group box that shows itself by value and the list that shows and writes a range of a
+// publication.
+
+#include "tarngroupboxwidget.h"
+#include "tarnlistwidget.h"
+#include "widgetfixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+class TestListWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void groupBoxVisibility_data();
+    void groupBoxVisibility();
+
+    void listRowsAndNumbers();
+    void listIconsMarkEveryTenthAndWrap();
+    void listTexts_data();
+    void listTexts();
+    void listEditWritesRow();
+    void listReadOnly();
+    void listLaterUpdatesKeepRows();
+
+private:
+    QString freshPublication(QVariant::Type type, const QVariantList& initial);
+    static QImage iconImage(const TarnListWidget& list, int row);
+    WidgetFixture* fixture = nullptr;
+    int publications = 0;
+};
+
+void TestListWidgets::initTestCase()
+{
+    fixture = new WidgetFixture;
+}
+
+void TestListWidgets::cleanupTestCase()
+{
+    delete fixture;
+}
+
+void TestListWidgets::init()
+{
+    fixture->clearWrites();
+}
+
+QString TestListWidgets::freshPublication(QVariant::Type type, const QVariantList& initial)
+{
+    const QString name = QStringLiteral("wpub.List%1").arg(++publications);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("list"), 1, initial.size(), type), initial);
+    fixture->clearWrites();
+    return name;
+}
+
+QImage TestListWidgets::iconImage(const TarnListWidget& list, int row)
+{
+    return list.item(row)->icon().pixmap(16, 12).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void TestListWidgets::groupBoxVisibility_data()
+{
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("1 of 1,3") << "1,3" << false << 1 << true;
+    QTest::newRow("3 of 1,3") << "1,3" << false << 3 << true;
+    QTest::newRow("2 of 1,3") << "1,3" << false << 2 << false;
+    QTest::newRow("inverted 1 of 1,3") << "1,3" << true << 1 << false;
+    QTest::newRow("inverted 2 of 1,3") << "1,3" << true << 2 << true;
+    QTest::newRow("empty list") << "" << false << 0 << false;
+    QTest::newRow("empty list inverted") << "" << true << 0 << true;
+    QTest::newRow("empty parts skipped") << ",,4," << false << 4 << true;
+    QTest::newRow("no number is no zero") << "x" << false << 0 << false;
+}
+
+void TestListWidgets::groupBoxVisibility()
+{
+    QFETCH(QString, listed);
+    QFETCH(bool, inverted);
+    QFETCH(int, value);
+    QFETCH(bool, visible);
+    QWidget form;
+    auto* box = new TarnGroupBoxWidget(&form);
+    box->setValues(listed);
+    box->setInverted(inverted);
+    box->setIndex(1);
+    QCOMPARE(box->getValues(), listed);
+    const QString name = freshPublication(QVariant::Int, {0, 99});
+    fixture->bind(box, box, name);
+    box->setVisible(!visible);
+    fixture->update(name, {value}, 1);
+    QCOMPARE(!box->isHidden(), visible);
+    // Every covered update decides again, also with an unchanged value.
+    box->setVisible(!visible);
+    fixture->update(name, {value}, 1);
+    QCOMPARE(!box->isHidden(), visible);
+}
+
+void TestListWidgets::listRowsAndNumbers()
+{
+    TarnListWidget list;
+    list.setIndex(10);
+    QVariantList initial;
+    for (int i = 0; i < 20; ++i)
+        initial.append(i * 10);
+    const QString name = freshPublication(QVariant::Int, initial);
+    fixture->bind(&list, &list, name);
+    // The first update brings the whole publication: one row per value, row r showing
+    // element widget index + r.
+    QCOMPARE(list.count(), 20);
+    QCOMPARE(list.item(0)->text(), QStringLiteral("100"));
+    QCOMPARE(list.item(9)->text(), QStringLiteral("190"));
+    QCOMPARE(list.item(10)->text(), QString());
+    QCOMPARE(list.currentRow(), -1);
+    QVERIFY(list.item(0)->flags() & Qt::ItemIsEditable);
+}
+
+void TestListWidgets::listIconsMarkEveryTenthAndWrap()
+{
+    QVariantList initial;
+    for (int i = 0; i < 101; ++i)
+        initial.append(i);
+    const QString name = freshPublication(QVariant::Int, initial);
+    TarnListWidget atZero;
+    fixture->bind(&atZero, &atZero, name);
+    TarnListWidget atTen;
+    atTen.setIndex(10);
+    fixture->bind(&atTen, &atTen, name);
+
+    const QColor grey(Qt::lightGray);
+    const QColor yellow(Qt::yellow);
+    QCOMPARE(QColor(iconImage(atZero, 0).pixel(15, 0)), grey);
+    QCOMPARE(QColor(iconImage(atZero, 9).pixel(15, 0)), yellow);
+    QCOMPARE(QColor(iconImage(atZero, 99).pixel(15, 0)), yellow);
+    QCOMPARE(QColor(iconImage(atTen, 9).pixel(15, 0)), yellow);
+    // Numbers: row 100 shows 101 modulo 100, the same picture as row 0; a list at index 10
+    // numbers its first row 11, like row 10 of a list at index 0.
+    QCOMPARE(iconImage(atZero, 100), iconImage(atZero, 0));
+    QVERIFY(iconImage(atZero, 1) != iconImage(atZero, 0));
+    QCOMPARE(iconImage(atTen, 0), iconImage(atZero, 10));
+    QVERIFY(iconImage(atZero, 99) != iconImage(atZero, 9));
+}
+
+void TestListWidgets::listTexts_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("matrix") << int(QVariant::List) << QVariant(QVariantList{1, 2}) << "Matrix [1][2]";
+    QTest::newRow("string list") << int(QVariant::StringList) << QVariant(QStringList{"a", "b"}) << "StringList [a][b]";
+    QTest::newRow("double") << int(QVariant::Double) << QVariant(0.1 + 0.2) << "0.3";
+    QTest::newRow("text") << int(QVariant::String) << QVariant(QStringLiteral("x")) << "x";
+}
+
+void TestListWidgets::listTexts()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    TarnListWidget list;
+    const QString name = freshPublication(QVariant::Type(type), {value});
+    fixture->bind(&list, &list, name);
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(list.item(0)->text(), text);
+}
+
+void TestListWidgets::listEditWritesRow()
+{
+    TarnListWidget list;
+    list.setIndex(2);
+    const QString name = freshPublication(QVariant::String, {"a", "b", "c", "d", "e"});
+    fixture->bind(&list, &list, name);
+    QCOMPARE(list.count(), 5);
+    QCOMPARE(list.item(1)->text(), QStringLiteral("d"));
+    list.setCurrentRow(1);
+    list.item(1)->setText(QStringLiteral("edited"));
+    QCOMPARE(list.currentRow(), -1);
+    fixture->settle();
+    const QList<RequestedWrite> writes = fixture->writes();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 3);
+    QCOMPARE(writes.at(0).values, QVariantList{QStringLiteral("edited")});
+    QCOMPARE(writes.at(0).thread, static_cast<QThread*>(fixture->publisher()));
+    QCOMPARE(fixture->stored(name).value(3), QVariant(QStringLiteral("edited")));
+    // The write's own update changes the row's text and writes nothing.
+    QCOMPARE(list.item(1)->text(), QStringLiteral("edited"));
+    QCOMPARE(fixture->writes().size(), 1);
+    // A text set by an update is no edit, even on the current row.
+    list.setCurrentRow(0);
+    fixture->update(name, {"z"}, 2);
+    fixture->settle();
+    QCOMPARE(list.item(0)->text(), QStringLiteral("z"));
+    QCOMPARE(fixture->writes().size(), 1);
+}
+
+void TestListWidgets::listReadOnly()
+{
+    TarnListWidget list;
+    list.setReadOnly();
+    const QString name = freshPublication(QVariant::String, {"a", "b"});
+    fixture->bind(&list, &list, name);
+    QVERIFY(!(list.item(0)->flags() & Qt::ItemIsEditable));
+    list.setCurrentRow(0);
+    list.item(0)->setText(QStringLiteral("x"));
+    fixture->settle();
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(list.currentRow(), -1);
+    // A row whose text an update changes writes nothing either, even while it is current.
+    list.setCurrentRow(1);
+    fixture->update(name, {"y"}, 1);
+    fixture->settle();
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(list.item(1)->text(), QStringLiteral("y"));
+}
+
+void TestListWidgets::listLaterUpdatesKeepRows()
+{
+    TarnListWidget list;
+    list.setIndex(1);
+    list.setCount(2);
+    const QString name = freshPublication(QVariant::Int, {1, 2, 3, 4});
+    fixture->bind(&list, &list, name);
+    QCOMPARE(list.count(), 4);
+    fixture->update(name, {7, 8, 9, 10, 11, 12}, 0);
+    QCOMPARE(list.count(), 4);
+    QCOMPARE(list.item(0)->text(), QStringLiteral("8"));
+    QCOMPARE(list.item(1)->text(), QStringLiteral("9"));
+    QCOMPARE(list.item(2)->text(), QStringLiteral("4"));
+    // The publisher going down keeps the texts.
+    fixture->withdraw(name);
+    QCOMPARE(list.item(0)->text(), QStringLiteral("8"));
+    QCOMPARE(list.palette().color(QPalette::Base), QColor(Qt::red));
+}
+
+QTEST_MAIN(TestListWidgets)
+#include "tst_listwidgets.moc"
