@@ -45,8 +45,9 @@ constexpr int TarnStartTimeoutEmptyListMs = 3000;
 // or when the process already has a Qt application object of its own.
 TARNLIB_EXPORT bool StartTarnThread(const char* settingsDirectory);
 
-// Called from inside the platform once it is ready: ends the starter's wait. Called with
-// no start-up waiting, it takes the lock and keeps it, which refuses any later start.
+// Called from inside the platform once it is ready: releases the lock the starter holds,
+// which ends its wait. Called while the lock is free (before any start), it takes the lock
+// and keeps it, which refuses any later start.
 TARNLIB_EXPORT void TarnStarted();
 
 TARNLIB_EXPORT void RegisterTarnWorker(TarnInterface* worker);
