@@ -136,8 +136,9 @@ void TestBiCubicSpline::identityTransformation()
 
 void TestBiCubicSpline::interpolatesBetweenSamples()
 {
-    // A linear ramp is reproduced exactly by every spline of degree 2 and up.
-    const int w = 10, h = 3;
+    // A linear ramp is reproduced by every spline of degree 2 and up, away from the edges
+    // where the mirrored ramp bends.
+    const int w = 60, h = 3;
     Line ramp(w * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -146,8 +147,8 @@ void TestBiCubicSpline::interpolatesBetweenSamples()
         Line c = ramp;
         TarnBiCubicSpline spline;
         QVERIFY(spline.ImageToCoefficients(c, w, h, degree));
-        QVERIFY(std::fabs(spline.InterpolatedValue(c, w, h, 4.5, 1.0, degree) - 10.0) < 1e-8);
-        QVERIFY(std::fabs(spline.InterpolatedValue(c, w, h, 3.25, 1.0, degree) - 7.5) < 1e-8);
+        QVERIFY(std::fabs(spline.InterpolatedValue(c, w, h, 30.5, 1.0, degree) - 62.0) < 1e-8);
+        QVERIFY(std::fabs(spline.InterpolatedValue(c, w, h, 29.25, 1.0, degree) - 59.5) < 1e-8);
     }
 }
 
