@@ -339,8 +339,9 @@ void CdControlCalculations::CheckActuatorFeedbackArray(const TarnVArray& values,
     if (n < 1)
         return;
     for (int k = 0; k < n; ++k) {
-        const double v = values[k].toDouble();
-        if (std::isfinite(v))
+        // A feedback that is no finite number is refused, not read as position 0.
+        double v = 0.0;
+        if (inputDouble(values[k], v))
             ActuatorFeedbackArray[start + k] = v;
     }
     const int middle = NbrZones / 2;
@@ -434,8 +435,8 @@ void CdControlCalculations::CheckActuatorStoredSetpointArray(const TarnVArray& v
     const qint64 from = std::max<qint64>(start, setBegin);
     const qint64 to = std::min<qint64>(qint64(start) + count, setEnd);
     for (qint64 p = from; p < to; ++p) {
-        const double v = values[int(p - start)].toDouble();
-        if (std::isfinite(v))
+        double v = 0.0;
+        if (inputDouble(values[int(p - start)], v))
             ActuatorStoredSetpointArray[int(p - setBegin)] = v;
     }
     tarl::ProfileStatistics::CalculateProfileStatistics(ActuatorStoredSetpointArray, ActuatorStoredSetpointStats, 0.0,

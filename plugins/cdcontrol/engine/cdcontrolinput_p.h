@@ -40,14 +40,27 @@ inline bool inputInt(const QVariant& v, int& value)
     return true;
 }
 
-// A flag; a floating-point value that is not finite is refused rather than read as true.
+// A flag: a bool, a finite number (non-zero is true) or the text "true" or "false"; anything
+// else, NaN included, is refused rather than read as true.
 inline bool inputFlag(const QVariant& v, bool& value)
 {
-    const int type = v.userType();
-    if ((type == QMetaType::Double || type == QMetaType::Float) && !std::isfinite(v.toDouble()))
-        return false;
-    value = v.toBool();
-    return true;
+    if (v.userType() == QMetaType::Bool) {
+        value = v.toBool();
+        return true;
+    }
+    double d = 0.0;
+    if (inputDouble(v, d)) {
+        value = d != 0.0;
+        return true;
+    }
+    if (v.userType() == QMetaType::QString) {
+        const QString text = v.toString().trimmed().toLower();
+        if (text == QLatin1String("true") || text == QLatin1String("false")) {
+            value = text == QLatin1String("true");
+            return true;
+        }
+    }
+    return false;
 }
 
 // Number of values of an update of `values` elements at `start` that fall inside an array of
