@@ -1,0 +1,268 @@
+// The analog plot bound to publications of the fixture's publisher: curve colours by the
+// position of the name, partial and extending updates, the view-settings text, axis dragging,
+// help key and the publisher going away.
+
+#include "tarnanalogplotwidget.h"
+#include "tarnplotmath.h"
+#include "widgetfixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <qwt_scale_widget.h>
+
+namespace {
+QVector<double> yOf(const TarnAnalogPlotWidget::Node* node)
+{
+    QVector<double> y;
+    for (double v : node->yValues)
+        y.append(v);
+    return y;
+}
+} // namespace
+
+class TestAnalogPlot : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void coloursFollowNamePosition();
+    void partialAndExtendingUpdates();
+    void windowCutsLaterUpdates();
+    void viewSettingsRoundTrip();
+    void limitWithinToleranceSavesNothing();
+    void dragOnAxes();
+    void helpKey_data();
+    void helpKey();
+    void publisherDownKeepsCurves();
+
+private:
+    QString publishProfile(const QVariantList& values);
+    WidgetFixture* fixture = nullptr;
+    int publications = 0;
+};
+
+void TestAnalogPlot::initTestCase()
+{
+    fixture = new WidgetFixture;
+}
+
+void TestAnalogPlot::cleanupTestCase()
+{
+    delete fixture;
+}
+
+QString TestAnalogPlot::publishProfile(const QVariantList& initial)
+{
+    const QString name = QStringLiteral("wpub.Profile%1").arg(++publications);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("profile"), initial.size(), 1, QVariant::Double),
+                     initial);
+    return name;
+}
+
+void TestAnalogPlot::coloursFollowNamePosition()
+{
+    TarnAnalogPlotWidget plot;
+    plot.setObjectName(QStringLiteral("plot"));
+    QVERIFY(plot.curve(QStringLiteral("TarnAnalogPlot")));
+    const QString a = publishProfile({1.0, 2.0, 3.0});
+    const QString b = publishProfile({4.0, 5.0, 6.0, 7.0});
+    plot.setNames(a + QLatin1Char(';') + b);
+    // The second name's publication arrives first; it still takes the second colour.
+    fixture->bind(&plot, &plot, b, 1);
+    QVERIFY(!plot.curve(QStringLiteral("TarnAnalogPlot")));
+    QVERIFY(plot.curve(b));
+    QCOMPARE(plot.curve(b)->pen().color(), plot.color2());
+    QCOMPARE(plot.minimumX(), 1.0);
+    QCOMPARE(plot.maximumX(), 4.0);
+    fixture->bind(&plot, &plot, a, 0);
+    QCOMPARE(plot.curve(a)->pen().color(), plot.color());
+    QCOMPARE(yOf(plot.curve(a)), (QVector<double>{1, 2, 3}));
+    QCOMPARE(yOf(plot.curve(b)), (QVector<double>{4, 5, 6, 7}));
+    QCOMPARE(plot.curve(b)->xValues.last(), 4.0);
+}
+
+void TestAnalogPlot::partialAndExtendingUpdates()
+{
+    TarnAnalogPlotWidget plot;
+    const QString p = publishProfile({1.0, 2.0, 3.0, 4.0, 5.0, 6.0});
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    fixture->update(p, {50.0, -5.0}, 3);
+    const TarnAnalogPlotWidget::Node* node = plot.curve(p);
+    QCOMPARE(yOf(node), (QVector<double>{1, 2, 3, 50, -5, 6}));
+    QCOMPARE(node->boundingRect(), QRectF(1.0, -5.0, 5.0, 55.0));
+
+    // Beyond the end the curve grows; x goes on 7, 8, ... and unsent points lie at 0.
+    fixture->update(p, {9.0}, 8);
+    QCOMPARE(yOf(node), (QVector<double>{1, 2, 3, 50, -5, 6, 0, 0, 9}));
+    QCOMPARE(node->xValues.size(), 9);
+    for (int j = 0; j < 9; ++j)
+        QCOMPARE(node->xValues[j], double(j + 1));
+    QCOMPARE(node->boundingRect(), QRectF(1.0, -5.0, 8.0, 55.0));
+}
+
+void TestAnalogPlot::windowCutsLaterUpdates()
+{
+    TarnAnalogPlotWidget plot;
+    const QString p = publishProfile({0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    plot.setNames(p);
+    plot.setIndex(2);
+    plot.setCount(2);
+    fixture->bind(&plot, &plot, p);
+    fixture->update(p, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, 0);
+    QCOMPARE(yOf(plot.curve(p)), (QVector<double>{0, 0, 3, 4, 0, 0}));
+    // Wholly outside the window: nothing changes.
+    fixture->update(p, {9.0}, 5);
+    QCOMPARE(yOf(plot.curve(p)), (QVector<double>{0, 0, 3, 4, 0, 0}));
+}
+
+void TestAnalogPlot::viewSettingsRoundTrip()
+{
+    TarnAnalogPlotWidget plot;
+    QSignalSpy saved(&plot, &TarnAnalogPlotWidget::savePropertiesSignal);
+    QSignalSpy scaling(&plot, QOverload<bool>::of(&TarnAnalogPlotWidget::autoScaleY));
+    const QString text = QStringLiteral("minX:2.0,maxX:8.0,minY:0.0,maxY:50.0,autoscaleY:0");
+    plot.loadWidgetProperties(text + QStringLiteral(",unknown:3,broken"));
+    QCOMPARE(plot.minimumX(), 2.0);
+    QCOMPARE(plot.maximumX(), 8.0);
+    QCOMPARE(plot.minimumY(), 0.0);
+    QCOMPARE(plot.maximumY(), 50.0);
+    QVERIFY(!plot.autoScaleY());
+    QVERIFY(!saved.isEmpty());
+    QCOMPARE(saved.last().at(0).toString(), text);
+    QVERIFY(!scaling.isEmpty());
+    QCOMPARE(scaling.last().at(0).toBool(), false);
+
+    // What one plot saved gives another the same view.
+    TarnAnalogPlotWidget other;
+    QSignalSpy otherSaved(&other, &TarnAnalogPlotWidget::savePropertiesSignal);
+    other.loadWidgetProperties(saved.last().at(0).toString());
+    QCOMPARE(otherSaved.last().at(0).toString(), text);
+
+    // Automatic scaling comes last, so a saved range followed by autoscaleY:1 ends scaling.
+    plot.loadWidgetProperties(QStringLiteral("minY:10.0,maxY:20.0,autoscaleY:1"));
+    QVERIFY(plot.autoScaleY());
+    QVERIFY(saved.last().at(0).toString().endsWith(QLatin1String("autoscaleY:1")));
+}
+
+void TestAnalogPlot::limitWithinToleranceSavesNothing()
+{
+    TarnAnalogPlotWidget plot;
+    plot.setMinMaxY(0.0, 100.0);
+    QSignalSpy saved(&plot, &TarnAnalogPlotWidget::savePropertiesSignal);
+    plot.setMaximumY(100.0000005);
+    plot.setMinimumX(plot.minimumX() + 1e-7);
+    QCOMPARE(saved.count(), 0);
+    plot.setMaximumY(80.0);
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(plot.maximumY(), 80.0);
+}
+
+void TestAnalogPlot::dragOnAxes()
+{
+    TarnAnalogPlotWidget plot;
+    plot.resize(500, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QVariantList ten;
+    for (int i = 0; i < 10; ++i)
+        ten.append(double(i * 10));
+    const QString p = publishProfile(ten);
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    plot.setMinMaxX(0.5, 10.5);
+    plot.setMinMaxY(0.0, 100.0);
+    plot.replot();
+    QApplication::processEvents();
+
+    auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, plot.mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&plot, &e);
+    };
+    QSignalSpy saved(&plot, &TarnAnalogPlotWidget::savePropertiesSignal);
+
+    // Right button on the x axis zooms around the pressed element.
+    const QRect x = plot.axisWidget(QwtPlot::xBottom)->geometry();
+    const QPoint press(x.left() + x.width() * 45 / 100, x.center().y());
+    send(QEvent::MouseButtonPress, press, Qt::RightButton, Qt::RightButton);
+    const int startPercent = plot.xDragState().startPercent;
+    QVERIFY(startPercent >= 0);
+    send(QEvent::MouseMove, press - QPoint(x.width() / 5, 0), Qt::NoButton, Qt::RightButton);
+    const int delta = plot.xDragState().lastDelta;
+    QVERIFY(delta < 0);
+    const TarnPlotMath::Limits zoomed = TarnPlotMath::xZoom(0.5, 10.5, startPercent, delta, 10);
+    QCOMPARE(plot.minimumX(), zoomed.min);
+    QCOMPARE(plot.maximumX(), zoomed.max);
+    QVERIFY(plot.maximumX() - plot.minimumX() < 10.0);
+    QVERIFY(!saved.isEmpty());
+    // The same offset again calls nothing.
+    const int before = saved.count();
+    send(QEvent::MouseMove, press - QPoint(x.width() / 5, 0), Qt::NoButton, Qt::RightButton);
+    QCOMPARE(saved.count(), before);
+    send(QEvent::MouseButtonRelease, press, Qt::RightButton, Qt::NoButton);
+
+    // Left button on the y axis moves the range; dragging up lowers it.
+    const QRect y = plot.axisWidget(QwtPlot::yLeft)->geometry();
+    const QPoint yPress(y.center().x(), y.center().y());
+    send(QEvent::MouseButtonPress, yPress, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(plot.yDragState().startPercent >= 0);
+    send(QEvent::MouseMove, yPress - QPoint(0, y.height() / 10), Qt::NoButton, Qt::LeftButton);
+    const TarnPlotMath::Limits moved = TarnPlotMath::yMove(0.0, 100.0, plot.yDragState().lastDelta);
+    QCOMPARE(plot.minimumY(), moved.min);
+    QCOMPARE(plot.maximumY(), moved.max);
+    QVERIFY(plot.minimumY() < 0.0);
+    QVERIFY(!plot.autoScaleY());
+
+    // A press outside every axis records nothing; later moves change nothing.
+    const QPoint inside = plot.canvas()->geometry().center();
+    send(QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(plot.xDragState().startPercent, -1);
+    QCOMPARE(plot.yDragState().startPercent, -1);
+    const double yMin = plot.minimumY();
+    send(QEvent::MouseMove, yPress, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(plot.minimumY(), yMin);
+}
+
+void TestAnalogPlot::helpKey_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("asksForHelp");
+    QTest::newRow("F1") << int(Qt::NoModifier) << true;
+    QTest::newRow("Shift+F1") << int(Qt::ShiftModifier) << false;
+}
+
+void TestAnalogPlot::helpKey()
+{
+    QFETCH(int, modifiers);
+    QFETCH(bool, asksForHelp);
+    TarnAnalogPlotWidget plot;
+    plot.setHyperLink(QStringLiteral("plot.htm"));
+    QSignalSpy help(&plot, &TarnAnalogPlotWidget::setHelpHyperLinkSignal);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+    QApplication::sendEvent(&plot, &press);
+    QCOMPARE(help.count(), asksForHelp ? 1 : 0);
+    if (asksForHelp)
+        QCOMPARE(help.at(0).at(0).toString(), QStringLiteral("plot.htm"));
+}
+
+void TestAnalogPlot::publisherDownKeepsCurves()
+{
+    TarnAnalogPlotWidget plot;
+    const QString p = publishProfile({1.0, 2.0, 3.0});
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    const QColor normal = plot.canvasBackground().color();
+    QVERIFY(normal != QColor(Qt::red));
+    fixture->withdraw(p);
+    QCOMPARE(plot.canvasBackground().color(), QColor(Qt::red));
+    QVERIFY(plot.toolTip().contains(QStringLiteral("*** publisher <") + p + QStringLiteral("> down ***")));
+    QCOMPARE(yOf(plot.curve(p)), (QVector<double>{1, 2, 3}));
+}
+
+QTEST_MAIN(TestAnalogPlot)
+#include "tst_analogplot.moc"
