@@ -155,6 +155,11 @@ public:
     void SaveStoredSetpoints();
     void LoadStoredSetpoints();
     void UpdateRealSetpointsFromBending();
+    // Position limits for the settings' bindings. A change that would collapse or invert a range
+    // is refused (false) and changes nothing; the CD control range stays inside the actuator
+    // range, and its average inside the CD control range.
+    bool SetActuatorPositionRange(double minimum, double maximum);
+    bool SetCdControlPositionRange(double minimum, double average, double maximum);
 
     // ---- Actuator movement model and adaptive gain.
     void CalculateActuatorSystemCycle();

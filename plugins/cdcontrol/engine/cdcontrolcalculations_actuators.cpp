@@ -463,4 +463,39 @@ void CdControlCalculations::LoadStoredSetpoints()
     UpdateChangesActuatorSetpointArray(ActuatorSetpointArray, 0, 0);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Position limits
+
+bool CdControlCalculations::SetActuatorPositionRange(double minimum, double maximum)
+{
+    if (!std::isfinite(minimum) || !std::isfinite(maximum) || !(maximum > minimum))
+        return false;
+    ActuatorPositionMinimum = minimum;
+    ActuatorPositionMaximum = maximum;
+    // The CD control range follows into the new actuator range; one left outside it altogether
+    // becomes the actuator range.
+    double cdMinimum = std::max(CdControlPositionMinimum, minimum);
+    double cdMaximum = std::min(CdControlPositionMaximum, maximum);
+    if (!(cdMaximum > cdMinimum)) {
+        cdMinimum = minimum;
+        cdMaximum = maximum;
+    }
+    CdControlPositionMinimum = cdMinimum;
+    CdControlPositionMaximum = cdMaximum;
+    CdControlPositionAverage = qBound(cdMinimum, CdControlPositionAverage, cdMaximum);
+    return true;
+}
+
+bool CdControlCalculations::SetCdControlPositionRange(double minimum, double average, double maximum)
+{
+    if (!std::isfinite(minimum) || !std::isfinite(average) || !std::isfinite(maximum) || !(maximum > minimum)
+        || minimum < ActuatorPositionMinimum || maximum > ActuatorPositionMaximum || average < minimum
+        || average > maximum)
+        return false;
+    CdControlPositionMinimum = minimum;
+    CdControlPositionAverage = average;
+    CdControlPositionMaximum = maximum;
+    return true;
+}
+
 } // namespace cdcontrol

@@ -91,6 +91,9 @@ private slots:
     void lagRegime();
     void adaptiveGain_data();
     void adaptiveGain();
+
+    void positionRanges_data();
+    void positionRanges();
 };
 
 // ---- modes and status
@@ -718,6 +721,50 @@ void TestCdActuators::adaptiveGain()
     e.CalculateCdControlAdaptiveGain(true);
     QCOMPARE(e.AdaptiveGain, gain);
     QCOMPARE(e.callCount("UpdateChangesCdControlAdaptiveGain"), 1);
+}
+
+void TestCdActuators::positionRanges_data()
+{
+    QTest::addColumn<bool>("actuator"); // else the CD control range
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("average");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QVector<double>>("after"); // actuator min, max; CD min, average, max
+
+    // Defaults: actuator -2000 .. 2000, CD control -1000 .. 1000 around 0.
+    const QVector<double> unchanged{-2000, 2000, -1000, 0, 1000};
+    QTest::newRow("actuator narrower") << true << -500.0 << 0.0 << 800.0 << true << QVector<double>{-500, 800, -500, 0, 800};
+    QTest::newRow("actuator wider") << true << -3000.0 << 0.0 << 3000.0 << true << QVector<double>{-3000, 3000, -1000, 0, 1000};
+    QTest::newRow("actuator beside the CD range") << true << 1500.0 << 0.0 << 1800.0 << true
+                                                  << QVector<double>{1500, 1800, 1500, 1500, 1800};
+    QTest::newRow("actuator collapsed") << true << 100.0 << 0.0 << 100.0 << false << unchanged;
+    QTest::newRow("actuator inverted") << true << 100.0 << 0.0 << -100.0 << false << unchanged;
+    QTest::newRow("actuator NaN") << true << qQNaN() << 0.0 << 100.0 << false << unchanged;
+    QTest::newRow("CD range") << false << -800.0 << 100.0 << 900.0 << true << QVector<double>{-2000, 2000, -800, 100, 900};
+    QTest::newRow("CD collapsed") << false << 10.0 << 10.0 << 10.0 << false << unchanged;
+    QTest::newRow("CD inverted") << false << 10.0 << 0.0 << -10.0 << false << unchanged;
+    QTest::newRow("CD average outside") << false << -10.0 << 20.0 << 10.0 << false << unchanged;
+    QTest::newRow("CD beyond the actuator") << false << -2500.0 << 0.0 << 10.0 << false << unchanged;
+    QTest::newRow("CD infinite") << false << -10.0 << 0.0 << qInf() << false << unchanged;
+}
+
+void TestCdActuators::positionRanges()
+{
+    QFETCH(bool, actuator);
+    QFETCH(double, minimum);
+    QFETCH(double, average);
+    QFETCH(double, maximum);
+    QFETCH(bool, accepted);
+    QFETCH(QVector<double>, after);
+
+    RecordingCalculations e;
+    const bool result = actuator ? e.SetActuatorPositionRange(minimum, maximum)
+                                 : e.SetCdControlPositionRange(minimum, average, maximum);
+    QCOMPARE(result, accepted);
+    QCOMPARE((QVector<double>{e.ActuatorPositionMinimum, e.ActuatorPositionMaximum, e.CdControlPositionMinimum,
+                              e.CdControlPositionAverage, e.CdControlPositionMaximum}),
+             after);
 }
 
 QTEST_GUILESS_MAIN(TestCdActuators)
