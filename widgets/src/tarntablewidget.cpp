@@ -1,0 +1,456 @@
+#include "tarntablewidget.h"
+
+#include "tarnbitnames_p.h"
+#include "tarntablecombobox.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+
+TarnTableWidget::TarnTableWidget(QWidget* parent) : QTableWidget(parent), TarnWidgetBase(this, QPalette::Base)
+{
+    setCurrentCell(-1, -1);
+    // The form's header items do not exist yet: both templates stay null until the first build.
+    connect(this, &QTableWidget::itemChanged, this, &TarnTableWidget::ItemChanged);
+    connect(this, &QTableWidget::currentCellChanged, this, &TarnTableWidget::CurrentCellChanged);
+}
+
+TarnTableWidget::~TarnTableWidget() = default;
+
+void TarnTableWidget::setIndex(const int& value)
+{
+    TarnWidgetBase::setIndex(value);
+    update();
+}
+
+void TarnTableWidget::setCount(const int& value)
+{
+    TarnWidgetBase::setCount(value);
+    update();
+}
+
+void TarnTableWidget::setNames(const QString& names)
+{
+    TarnWidgetBase::setNames(names);
+    update();
+}
+
+// An empty list means no items, as for the line edit.
+void TarnTableWidget::setItemsStringList(QString list)
+{
+    items = list.isEmpty() ? QStringList() : splitList(list);
+}
+
+void TarnTableWidget::setAlignment(Qt::Alignment value)
+{
+    alignment = value;
+    QScopedValueRollback<bool> showing(showingValues, true);
+    for (int c = 0; c < columnCount(); ++c)
+        if (QTableWidgetItem* header = horizontalHeaderItem(c))
+            header->setTextAlignment(int(alignment));
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (QTableWidgetItem* cell = item(r, c))
+                cell->setTextAlignment(int(alignment));
+}
+
+void TarnTableWidget::clearTarnTable()
+{
+    setRowCount(0);
+    setColumnCount(0);
+    formRows = -1;
+    formColumns = -1;
+    highlightedRow = -1;
+    shownValues.clear();
+}
+
+void TarnTableWidget::CurrentCellChanged(int currentRow, int currentColumn, int, int)
+{
+    editRow = currentRow;
+    editColumn = currentColumn;
+}
+
+QString TarnTableWidget::setBitArrayItem(unsigned int bits)
+{
+    return tarnBitNames(items, bits);
+}
+
+bool TarnTableWidget::recordMode() const
+{
+    return !indexHighlighted && getNamesSize() > 1;
+}
+
+int TarnTableWidget::publicationColumns() const
+{
+    TarnWidgetSubscription* s = getTarnSubscription(0);
+    return s ? s->pubNbrCols() : 1;
+}
+
+void TarnTableWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isHelpKey(event)) {
+        emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+QStringList TarnTableWidget::numberedLabels(QStringList labels, int sections) const
+{
+    int start = 1;
+    if (labels.size() == 1 && labels.at(0).contains(QLatin1Char('#'))) {
+        const int hash = labels.at(0).lastIndexOf(QLatin1Char('#'));
+        bool ok = false;
+        const int number = labels.at(0).mid(hash + 1).toInt(&ok);
+        if (ok) {
+            start = number;
+            labels[0] = labels.at(0).left(hash + 1);
+        }
+    }
+    const int given = labels.size();
+    for (int i = given; i < sections; ++i)
+        labels.append(labels.at(i % given));
+    for (QString& label : labels) {
+        if (label.endsWith(QLatin1Char('#')))
+            label += QString::number(start++ + getIndex());
+    }
+    return labels;
+}
+
+void TarnTableWidget::setColumnHeaders(QStringList labels)
+{
+    if (labels.isEmpty() || columnCount() == 0)
+        return;
+    setHorizontalHeaderLabels(numberedLabels(labels, columnCount()));
+    setAlignment(alignment);
+}
+
+void TarnTableWidget::setRowHeaders(QStringList labels)
+{
+    if (labels.isEmpty() || rowCount() == 0)
+        return;
+    setVerticalHeaderLabels(numberedLabels(labels, rowCount()));
+}
+
+QString TarnTableWidget::cellText(const QVariant& value)
+{
+    if (value.toString().isEmpty())
+        return QString();
+    const unsigned int u = value.toUInt();
+    if (!items.isEmpty() && !itemsAsBitArray && u < unsigned(items.size()))
+        return items.at(int(u));
+    if (!items.isEmpty() && itemsAsBitArray)
+        return setBitArrayItem(u);
+    return valueText(value);
+}
+
+void TarnTableWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+                                 QVariant updateSource)
+{
+    UserUpdate(name, array, index, publisherStatus, updateSource);
+}
+
+void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus, QVariant)
+{
+    int p = 0;
+    const int positions = getNamesSize();
+    while (p < positions && !name.endsWith(getName(p)))
+        ++p;
+    if (p >= positions || !getTarnSubscription(p))
+        return;
+    if (publisherStatus != -1 && (p != 0 || publisherStatus == 1 || checkTarnUpdate(array, index) > 0)) {
+        QScopedValueRollback<bool> showing(showingValues, true);
+        const int n = array.size();
+        if (p == 1 && n == 1)
+            currentRecord = array.at(0).toInt();
+        if (p == 0 && n > 0) {
+            if (shownValues.size() < n)
+                build(array);
+            const int first = getIndex();
+            for (int j = qMax(index, first); j < index + n && j < first + shownValues.size(); ++j)
+                shownValues[j - first] = array.at(j - index);
+        }
+        if (getTarnSubscription(0) && !shownValues.isEmpty())
+            display(p == 1, index, n);
+        if (!shownValues.isEmpty() && indexHighlighted)
+            highlight();
+    }
+    showPublisherStatus(publisherStatus);
+}
+
+void TarnTableWidget::build(const TarnVArray& array)
+{
+    QTableWidgetItem* rowHeader = verticalHeaderItem(0);
+    rowHeaderTemplate = rowHeader && rowHeader->text().contains(QLatin1Char('#')) ? rowHeader : nullptr;
+    QTableWidgetItem* columnHeader = horizontalHeaderItem(0);
+    columnHeaderTemplate =
+        columnHeader && columnHeader->text().contains(QLatin1Char('#')) ? columnHeader : nullptr;
+
+    shownValues = array;
+    const int n = array.size();
+    if (formRows == -1)
+        formRows = rowHeaderTemplate ? 0 : rowCount();
+    if (formColumns == -1)
+        formColumns = columnHeaderTemplate ? 0 : columnCount();
+
+    TarnWidgetSubscription* s = getTarnSubscription(0);
+    const int C = s ? s->pubNbrCols() : 1;
+    const int R = s ? s->pubNbrRows() : 1;
+    const int count = getCount();
+    const int span = count <= 0 ? C : qMin(count, C);
+    if (!swapRowsAndColumns) {
+        if (formColumns == 0)
+            setColumnCount(span);
+        if (recordMode())
+            setRowCount(1);
+        else if (formRows == 0)
+            setRowCount(count <= 0 ? R : qMin(R, (count - 1) / qMax(1, columnCount()) + 1));
+    } else {
+        if (formRows == 0)
+            setRowCount(span);
+        if (recordMode())
+            setColumnCount(1);
+        else if (formColumns == 0)
+            setColumnCount(count <= 0 ? R : qMin(R, (count - 1) / qMax(1, rowCount()) + 1));
+    }
+    if (rowHeaderTemplate)
+        setRowHeaders({rowHeaderTemplate->text()});
+    if (columnHeaderTemplate)
+        setColumnHeaders({columnHeaderTemplate->text()});
+    if (!items.isEmpty())
+        setSelectionMode(QAbstractItemView::NoSelection);
+
+    // The cells are made anew below: no row is highlighted any more.
+    highlightedRow = -1;
+    const int first = getIndex();
+    const bool comboCells = !items.isEmpty() && itemsAsComboBox;
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            auto* cell = new QTableWidgetItem;
+            if (rowHeaderTemplate)
+                if (QTableWidgetItem* header = verticalHeaderItem(r))
+                    if (header->background().style() != Qt::NoBrush)
+                        cell->setBackground(header->background());
+            if (columnHeaderTemplate)
+                if (QTableWidgetItem* header = horizontalHeaderItem(c))
+                    if (header->background().style() != Qt::NoBrush)
+                        cell->setBackground(header->background());
+            const int e = first + (swapRowsAndColumns ? r + c * rowCount() : c + r * columnCount());
+            // Cells that can write nothing are not editable: no element behind them, or item
+            // texts without combo boxes (the table then selects nothing, so an edit is lost).
+            const bool writable = tableEditable && items.isEmpty() && e >= first && e < first + n;
+            if (writable)
+                cell->setFlags(cell->flags() | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+            else
+                cell->setFlags(cell->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEditable));
+            if (e < first || e >= first + n) {
+                cell->setText(QStringLiteral("???"));
+                setItem(r, c, cell);
+                continue;
+            }
+            cell->setTextAlignment(int(alignment));
+            setItem(r, c, cell);
+            if (comboCells) {
+                auto* combo = new TarnTableComboBox(e);
+                combo->addItems(items);
+                connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                        &TarnTableWidget::CurrentIndexChanged);
+                setCellWidget(r, c, combo);
+            }
+        }
+    }
+
+    int height = 2 * frameWidth();
+    if (verticalHeader() && rowCount() > 0)
+        height += verticalHeader()->sectionSize(0);
+    for (int r = 0; r < rowCount(); ++r)
+        height += rowHeight(r);
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        setMinimumHeight(height + 6);
+}
+
+void TarnTableWidget::display(bool recordUpdate, int index, int n)
+{
+    const int C = publicationColumns();
+    const int D = currentRecord;
+    int s;
+    int m;
+    if (indexHighlighted) {
+        s = index;
+        m = n;
+    } else if (recordUpdate) {
+        s = D * C;
+        m = C;
+    } else if (getNamesSize() == 1) {
+        s = index;
+        m = n;
+    } else {
+        s = qMax(index, D * C);
+        m = qMin(n, C * (D + 1) - s);
+    }
+    const int first = getIndex();
+    const bool comboCells = !items.isEmpty() && itemsAsComboBox;
+    for (int j = s; j < s + m; ++j) {
+        if (j < first || j >= first + shownValues.size())
+            continue;
+        const int q = j - first;
+        int row = swapRowsAndColumns ? q % C : q / C;
+        int column = swapRowsAndColumns ? q / C : q % C;
+        if (recordMode()) {
+            if (swapRowsAndColumns)
+                column = 0;
+            else
+                row = 0;
+        }
+        if (row >= rowCount() || column >= columnCount())
+            continue;
+        if (comboCells) {
+            if (auto* combo = qobject_cast<TarnTableComboBox*>(cellWidget(row, column)))
+                combo->setCurrentIndex(shownValues.at(q).toInt());
+            continue;
+        }
+        if (QTableWidgetItem* cell = item(row, column))
+            cell->setText(cellText(shownValues.at(q)));
+    }
+}
+
+void TarnTableWidget::highlight()
+{
+    const int D = currentRecord;
+    if (D == highlightedRow || D < 0 || D >= rowCount() || (itemsAsComboBox && !items.isEmpty()))
+        return;
+    if (highlightedRow >= 0 && highlightedRow < rowCount()) {
+        for (int c = 0; c < columnCount(); ++c)
+            if (QTableWidgetItem* cell = item(highlightedRow, c))
+                cell->setBackground(savedBrush);
+    }
+    for (int c = 0; c < columnCount(); ++c) {
+        if (QTableWidgetItem* cell = item(D, c)) {
+            savedBrush = cell->background();
+            cell->setBackground(QBrush(highlightColor));
+        }
+    }
+    highlightedRow = D;
+}
+
+void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
+{
+    TarnWidgetSubscription* s = getTarnSubscription(0);
+    if (showingValues || !s || shownValues.isEmpty())
+        return;
+    const int row = currentRow();
+    const int column = currentColumn();
+    if (row < 0 || column < 0 || row != editRow || column != editColumn || edited->row() != row ||
+        edited->column() != column)
+        return;
+    QScopedValueRollback<bool> showing(showingValues, true);
+
+    const bool doubles = s->pubType() == QVariant::Double;
+    QVariant entered(edited->text());
+    if (doubles) {
+        // A typing error must not reach a device as 0: only a number is written.
+        bool ok = false;
+        const double x = edited->text().trimmed().toDouble(&ok);
+        if (!ok) {
+            display(false, getIndex(), shownValues.size());
+            editRow = editColumn = -1;
+            setCurrentCell(-1, -1);
+            return;
+        }
+        entered = x;
+    }
+
+    const int C = publicationColumns();
+    int low = 1000000;
+    int high = -1000000;
+    int u = 0;
+    const QList<QTableWidgetItem*> selected = selectedItems();
+    auto position = [&](QTableWidgetItem* cell) {
+        const int a = swapRowsAndColumns ? cell->column() : cell->row();
+        const int b = swapRowsAndColumns ? cell->row() : cell->column();
+        return a * C + b + (recordMode() ? C * currentRecord : 0);
+    };
+    for (QTableWidgetItem* cell : selected) {
+        const int e = position(cell);
+        if (e < 0 || e >= shownValues.size())
+            continue;
+        if (!(doubles && cell != edited)) {
+            shownValues[e] = entered;
+            u = e;
+        }
+        low = qMin(low, e);
+        high = qMax(high, e);
+    }
+    if (high >= low) {
+        if (doubles) {
+            for (QTableWidgetItem* cell : selected) {
+                const int e = position(cell);
+                if (low < e && e < u)
+                    shownValues[e] = shownValues.at(low).toDouble() +
+                                     (shownValues.at(u).toDouble() - shownValues.at(low).toDouble()) * (e - low) /
+                                         (u - low);
+                else if (u < e && e < high)
+                    shownValues[e] = shownValues.at(u).toDouble() +
+                                     (shownValues.at(high).toDouble() - shownValues.at(u).toDouble()) *
+                                         (e - u) / (high - u);
+            }
+        }
+        TarnVArray block;
+        for (int e = low; e <= high; ++e)
+            block.append(shownValues.at(e));
+        s->RequestUpdate(block, getIndex() + low);
+    }
+    editRow = editColumn = -1;
+    setCurrentCell(-1, -1);
+}
+
+void TarnTableWidget::CurrentIndexChanged(int i)
+{
+    auto* combo = qobject_cast<TarnTableComboBox*>(sender());
+    if (!combo || showingValues || i < 0)
+        return;
+    const int q = combo->elementIndex - getIndex();
+    if (q < 0 || q >= shownValues.size() || shownValues.at(q).toInt() == i)
+        return;
+    if (!tableEditable) {
+        QScopedValueRollback<bool> showing(showingValues, true);
+        combo->setCurrentIndex(shownValues.at(q).toInt());
+        return;
+    }
+    shownValues[q] = i;
+    if (TarnWidgetSubscription* s = getTarnSubscription(0))
+        requestIntUpdate(s, i, combo->elementIndex);
+}
+
+void TarnTableWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        QScopedValueRollback<bool> showing(showingValues, true);
+        if (rowHeaderTemplate)
+            setRowHeaders({rowHeaderTemplate->text()});
+        if (columnHeaderTemplate)
+            setColumnHeaders({columnHeaderTemplate->text()});
+        if (!items.isEmpty()) {
+            for (int r = 0; r < rowCount(); ++r) {
+                for (int c = 0; c < columnCount(); ++c) {
+                    const int q = swapRowsAndColumns ? r + c * rowCount() : c + r * columnCount();
+                    if (q < 0 || q >= shownValues.size())
+                        continue;
+                    if (itemsAsComboBox) {
+                        if (auto* combo = qobject_cast<TarnTableComboBox*>(cellWidget(r, c)))
+                            for (int k = 0; k < combo->count() && k < items.size(); ++k)
+                                combo->setItemText(k, items.at(k));
+                    } else if (QTableWidgetItem* cell = item(r, c)) {
+                        const unsigned int u = shownValues.at(q).toUInt();
+                        if (itemsAsBitArray)
+                            cell->setText(setBitArrayItem(u));
+                        else if (u < unsigned(items.size()))
+                            cell->setText(items.at(int(u)));
+                    }
+                }
+            }
+        }
+    }
+    QTableWidget::changeEvent(event);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+// A table that lays a publication out after its columns and rows, with numbered header
+// labels, texts for numbers, combo cells, a record selector from a second publication and a
+// highlighted row. An edit of a selection writes a block of values back: the edited text in
+// every selected cell, or for doubles a linear ramp through the edited cell.
+
+#include "tarnwidgetbase.h"
+
+#include <QTableWidget>
+
+class TARNSBI_EXPORT TarnTableWidget : public QTableWidget, public TarnWidgetBase {
+    Q_OBJECT
+    Q_PROPERTY(QString name READ getNames WRITE setNames)
+    Q_PROPERTY(int index READ getIndex WRITE setIndex)
+    Q_PROPERTY(int count READ getCount WRITE setCount)
+    Q_PROPERTY(Qt::Alignment alignment READ getAlignment WRITE setAlignment)
+    Q_PROPERTY(bool swapRowsAndColumns READ isSwapRowsAndColumns WRITE setSwapRowsAndColumns)
+    Q_PROPERTY(bool tableEditable READ isTableEditable WRITE setTableEditable)
+    Q_PROPERTY(QString itemsStringList READ getItemsStringList WRITE setItemsStringList)
+    Q_PROPERTY(bool itemsAsComboBox READ isItemsAsComboBox WRITE setItemsAsComboBox)
+    Q_PROPERTY(bool itemsAsBitArray READ isItemsAsBitArray WRITE setItemsAsBitArray)
+    Q_PROPERTY(bool indexHighlighted READ isIndexHighlighted WRITE setIndexHighlighted)
+    Q_PROPERTY(QColor indexColor READ indexColor WRITE setIndexColor)
+public:
+    explicit TarnTableWidget(QWidget* parent = nullptr);
+    ~TarnTableWidget() override;
+
+    void setIndex(const int& index) override;
+    void setCount(const int& count) override;
+    void setNames(const QString& names) override;
+
+    Qt::Alignment getAlignment() const { return alignment; }
+    void setAlignment(Qt::Alignment alignment);
+    bool isSwapRowsAndColumns() const { return swapRowsAndColumns; }
+    bool isTableEditable() const { return tableEditable; }
+    QString getItemsStringList() const { return joinList(items); }
+    bool isItemsAsComboBox() const { return itemsAsComboBox; }
+    bool isItemsAsBitArray() const { return itemsAsBitArray; }
+    bool isIndexHighlighted() const { return indexHighlighted; }
+    QColor indexColor() const { return highlightColor; }
+
+    // Empties the table so that the next values update builds it anew.
+    void clearTarnTable();
+
+signals:
+    void setHelpHyperLinkSignal(QString helpHyperLink);
+    void savePropertiesSignal(QString widgetProperties);
+
+private slots:
+    void ItemChanged(QTableWidgetItem* item);
+    void CurrentCellChanged(int currentRow, int currentColumn, int previousRow, int previousColumn);
+    void CurrentIndexChanged(int i);
+
+public slots:
+    void userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource);
+    void setSwapRowsAndColumns(bool swap) { swapRowsAndColumns = swap; }
+    void setTableEditable(bool editable) { tableEditable = editable; }
+    void setItemsStringList(QString list);
+    void setItemsAsComboBox(bool asComboBox) { itemsAsComboBox = asComboBox; }
+    void setItemsAsBitArray(bool asBits) { itemsAsBitArray = asBits; }
+    void setIndexHighlighted(bool highlighted) { indexHighlighted = highlighted; }
+    void setIndexColor(QColor color) { highlightColor = color; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
+                            QVariant updateSource);
+
+private:
+    void setColumnHeaders(QStringList labels);
+    void setRowHeaders(QStringList labels);
+    QStringList numberedLabels(QStringList labels, int sections) const;
+    QString setBitArrayItem(unsigned int bits);
+    void build(const TarnVArray& array);
+    void display(bool recordUpdate, int index, int n);
+    void highlight();
+    QString cellText(const QVariant& value);
+    bool recordMode() const;
+    int publicationColumns() const;
+
+    int formColumns = -1;
+    int formRows = -1;
+    int editColumn = -1;
+    int editRow = -1;
+    int currentRecord = 0;
+    int highlightedRow = -1;
+    QColor highlightColor;
+    QBrush savedBrush;
+    QTableWidgetItem* rowHeaderTemplate = nullptr;
+    QTableWidgetItem* columnHeaderTemplate = nullptr;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool swapRowsAndColumns = false;
+    bool tableEditable = false;
+    QStringList items;
+    bool itemsAsComboBox = false;
+    bool itemsAsBitArray = false;
+    bool indexHighlighted = false;
+    TarnVArray shownValues;
+    // Set while the table shows values itself: what it writes into its cells is no edit.
+    bool showingValues = false;
+};

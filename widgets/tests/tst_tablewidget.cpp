@@ -1,0 +1,447 @@
+// The table widget: sizes from the publication or the form, header templates, the record
+// selector and the highlighted row, texts for numbers, block writes with ramps, combo cells.
+
+#include "tarntablecombobox.h"
+#include "tarntablewidget.h"
+#include "widgetfixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+QStringList rowTexts(const QTableWidget& table, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < table.columnCount(); ++c)
+        texts.append(table.item(row, c) ? table.item(row, c)->text() : QStringLiteral("<none>"));
+    return texts;
+}
+
+QStringList headerTexts(const QTableWidget& table, Qt::Orientation orientation)
+{
+    QStringList texts;
+    const int sections = orientation == Qt::Horizontal ? table.columnCount() : table.rowCount();
+    for (int i = 0; i < sections; ++i) {
+        QTableWidgetItem* header =
+            orientation == Qt::Horizontal ? table.horizontalHeaderItem(i) : table.verticalHeaderItem(i);
+        texts.append(header ? header->text() : QString());
+    }
+    return texts;
+}
+
+QVariantList sequence(int n, int start = 0)
+{
+    QVariantList list;
+    for (int i = 0; i < n; ++i)
+        list.append(start + i);
+    return list;
+}
+
+} // namespace
+
+class TestTableWidget : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void sizeFromPublication_data();
+    void sizeFromPublication();
+    void formFixesSize();
+    void headerTemplates_data();
+    void headerTemplates();
+    void recordSelector();
+    void highlightedRecord();
+    void itemTexts_data();
+    void itemTexts();
+    void itemsWithoutComboSelectNothing();
+    void rampWriteOfDoubles();
+    void textWriteOfIntegers();
+    void doubleEntryMustBeANumber();
+    void updateOnCurrentCellWritesNothing();
+    void comboCells();
+    void clearAndRebuild();
+    void languageChangeRenamesItems();
+
+private:
+    QString freshPublication(int columns, int rows, QVariant::Type type, const QVariantList& initial);
+    QList<RequestedWrite> settledWrites();
+    void edit(TarnTableWidget& table, int row, int column, const QString& text,
+              const QList<QPair<int, int>>& selection);
+    WidgetFixture* fixture = nullptr;
+    int publications = 0;
+};
+
+void TestTableWidget::initTestCase()
+{
+    fixture = new WidgetFixture;
+}
+
+void TestTableWidget::cleanupTestCase()
+{
+    delete fixture;
+}
+
+void TestTableWidget::init()
+{
+    fixture->clearWrites();
+}
+
+QString TestTableWidget::freshPublication(int columns, int rows, QVariant::Type type, const QVariantList& initial)
+{
+    const QString name = QStringLiteral("wpub.Table%1").arg(++publications);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("table"), columns, rows, type), initial);
+    fixture->clearWrites();
+    return name;
+}
+
+QList<RequestedWrite> TestTableWidget::settledWrites()
+{
+    fixture->settle();
+    const QList<RequestedWrite> writes = fixture->writes();
+    for (const RequestedWrite& w : writes)
+        if (w.thread != fixture->publisher())
+            qWarning() << "write decided outside the publisher's thread";
+    return writes;
+}
+
+// The operator makes (row, column) current, selects the cells and types text into the cell.
+void TestTableWidget::edit(TarnTableWidget& table, int row, int column, const QString& text,
+                           const QList<QPair<int, int>>& selection)
+{
+    table.setCurrentCell(row, column);
+    table.clearSelection();
+    for (const auto& cell : selection)
+        table.item(cell.first, cell.second)->setSelected(true);
+    table.item(row, column)->setText(text);
+}
+
+void TestTableWidget::sizeFromPublication_data()
+{
+    QTest::addColumn<bool>("swap");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QStringList>("firstRow");
+    QTest::addColumn<QStringList>("lastRow");
+    QTest::newRow("3 x 4") << false << 0 << 3 << 4 << QStringList{"0", "1", "2", "3"}
+                           << QStringList{"8", "9", "10", "11"};
+    QTest::newRow("swapped") << true << 0 << 4 << 3 << QStringList{"0", "4", "8"} << QStringList{"3", "7", "11"};
+    QTest::newRow("count 6") << false << 6 << 2 << 4 << QStringList{"0", "1", "2", "3"}
+                             << QStringList{"4", "5", "6", "7"};
+}
+
+void TestTableWidget::sizeFromPublication()
+{
+    QFETCH(bool, swap);
+    QFETCH(int, count);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QStringList, firstRow);
+    QFETCH(QStringList, lastRow);
+    TarnTableWidget table;
+    table.setSwapRowsAndColumns(swap);
+    table.setCount(count);
+    const QString name = freshPublication(4, 3, QVariant::Int, sequence(12));
+    table.setNames(name);
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.rowCount(), rows);
+    QCOMPARE(table.columnCount(), columns);
+    QCOMPARE(rowTexts(table, 0), firstRow);
+    QCOMPARE(rowTexts(table, rows - 1), lastRow);
+    QVERIFY(!(table.item(0, 0)->flags() & Qt::ItemIsEditable));
+}
+
+void TestTableWidget::formFixesSize()
+{
+    TarnTableWidget table;
+    table.setRowCount(3);
+    table.setColumnCount(5);
+    table.setTableEditable(true);
+    const QString name = freshPublication(5, 2, QVariant::Int, sequence(10));
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(table.columnCount(), 5);
+    QCOMPARE(rowTexts(table, 1), (QStringList{"5", "6", "7", "8", "9"}));
+    QCOMPARE(rowTexts(table, 2), (QStringList{"???", "???", "???", "???", "???"}));
+    QVERIFY(table.item(1, 0)->flags() & Qt::ItemIsEditable);
+    QVERIFY(!(table.item(2, 0)->flags() & Qt::ItemIsEditable));
+    // The form's size is kept when a bigger publication rebuilds the table.
+    fixture->update(name, sequence(15, 100));
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(rowTexts(table, 2), (QStringList{"110", "111", "112", "113", "114"}));
+}
+
+void TestTableWidget::headerTemplates_data()
+{
+    QTest::addColumn<QString>("columnTemplate");
+    QTest::addColumn<QString>("rowTemplate");
+    QTest::addColumn<int>("widgetIndex");
+    QTest::addColumn<QStringList>("columnLabels");
+    QTest::addColumn<QStringList>("rowLabels");
+    QTest::newRow("zones") << "Zone #" << "" << 0 << QStringList{"Zone #1", "Zone #2", "Zone #3", "Zone #4"}
+                           << QStringList{};
+    QTest::newRow("from 0") << "Grade #0" << "" << 0 << QStringList{"Grade #0", "Grade #1", "Grade #2", "Grade #3"}
+                            << QStringList{};
+    QTest::newRow("index 10") << "Zone #" << "" << 10
+                              << QStringList{"Zone #11", "Zone #12", "Zone #13", "Zone #14"} << QStringList{};
+    QTest::newRow("rows and columns") << "C#" << "Row #" << 0 << QStringList{"C#1", "C#2", "C#3", "C#4"}
+                                      << QStringList{"Row #1", "Row #2", "Row #3"};
+}
+
+void TestTableWidget::headerTemplates()
+{
+    QFETCH(QString, columnTemplate);
+    QFETCH(QString, rowTemplate);
+    QFETCH(int, widgetIndex);
+    QFETCH(QStringList, columnLabels);
+    QFETCH(QStringList, rowLabels);
+    TarnTableWidget table;
+    // A form with one column (and one row) whose header holds the template.
+    table.setColumnCount(1);
+    table.setHorizontalHeaderItem(0, new QTableWidgetItem(columnTemplate));
+    if (!rowTemplate.isEmpty()) {
+        table.setRowCount(1);
+        table.setVerticalHeaderItem(0, new QTableWidgetItem(rowTemplate));
+    }
+    table.setIndex(widgetIndex);
+    const QString name = freshPublication(4, 3, QVariant::Int, sequence(12 + widgetIndex));
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.columnCount(), 4);
+    QCOMPARE(headerTexts(table, Qt::Horizontal), columnLabels);
+    if (!rowLabels.isEmpty())
+        QCOMPARE(headerTexts(table, Qt::Vertical), rowLabels);
+    QCOMPARE(table.item(0, 0)->text(), QString::number(widgetIndex));
+    // Applying the labels again to their own first label gives the same labels.
+    if (widgetIndex == 0) {
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(&table, &change);
+        QCOMPARE(headerTexts(table, Qt::Horizontal), columnLabels);
+    }
+}
+
+void TestTableWidget::recordSelector()
+{
+    TarnTableWidget table;
+    const QString records = freshPublication(4, 3, QVariant::Int, sequence(12));
+    const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.columnCount(), 4);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"4", "5", "6", "7"}));
+    fixture->update(selector, {2});
+    QCOMPARE(rowTexts(table, 0), (QStringList{"8", "9", "10", "11"}));
+    // An update of another record leaves the shown one alone; one of this record shows at once.
+    fixture->update(records, {50, 51}, 0);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"8", "9", "10", "11"}));
+    fixture->update(records, {90, 91}, 9);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"8", "90", "91", "11"}));
+    fixture->update(selector, {0});
+    QCOMPARE(rowTexts(table, 0), (QStringList{"50", "51", "2", "3"}));
+}
+
+void TestTableWidget::highlightedRecord()
+{
+    TarnTableWidget table;
+    table.setIndexHighlighted(true);
+    table.setIndexColor(Qt::cyan);
+    const QString records = freshPublication(2, 3, QVariant::Int, sequence(6));
+    const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    // Until the selector speaks, record 0 is the selected one.
+    QCOMPARE(table.item(0, 0)->background().color(), QColor(Qt::cyan));
+    const QBrush normal = table.item(2, 0)->background();
+    QCOMPARE(normal.style(), Qt::NoBrush);
+    fixture->bind(&table, &table, selector, 1);
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(rowTexts(table, 2), (QStringList{"4", "5"}));
+    QCOMPARE(table.item(1, 0)->background().color(), QColor(Qt::cyan));
+    QCOMPARE(table.item(1, 1)->background().color(), QColor(Qt::cyan));
+    QCOMPARE(table.item(0, 0)->background(), normal);
+    fixture->update(selector, {2});
+    QCOMPARE(table.item(2, 0)->background().color(), QColor(Qt::cyan));
+    QCOMPARE(table.item(1, 0)->background(), normal);
+    QCOMPARE(table.item(1, 1)->background(), normal);
+    // A record beyond the rows changes nothing.
+    fixture->update(selector, {7});
+    QCOMPARE(table.item(2, 0)->background().color(), QColor(Qt::cyan));
+}
+
+void TestTableWidget::itemTexts_data()
+{
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<bool>("bits");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("item") << "Off;On" << false << QVariant(1) << "On";
+    QTest::newRow("beyond the items") << "Off;On" << false << QVariant(7) << "7";
+    QTest::newRow("empty value") << "Off;On" << false << QVariant(QString()) << "";
+    QTest::newRow("bits") << "None;Low;High" << true << QVariant(3) << "Low & High";
+    QTest::newRow("no items") << "" << false << QVariant(5) << "5";
+}
+
+void TestTableWidget::itemTexts()
+{
+    QFETCH(QString, items);
+    QFETCH(bool, bits);
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    TarnTableWidget table;
+    table.setItemsStringList(items);
+    table.setItemsAsBitArray(bits);
+    QCOMPARE(table.getItemsStringList(), items);
+    const QString name = freshPublication(2, 1, QVariant::Int, {0, value});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.item(0, 1)->text(), text);
+}
+
+void TestTableWidget::itemsWithoutComboSelectNothing()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setItemsStringList(QStringLiteral("Off;On"));
+    const QString name = freshPublication(2, 1, QVariant::Int, {0, 1});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.selectionMode(), QAbstractItemView::NoSelection);
+    QVERIFY(!(table.item(0, 0)->flags() & Qt::ItemIsEditable));
+    table.setCurrentCell(0, 0);
+    table.item(0, 0)->setText(QStringLiteral("On"));
+    QVERIFY(settledWrites().isEmpty());
+}
+
+void TestTableWidget::rampWriteOfDoubles()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setIndex(2);
+    const QString name = freshPublication(5, 1, QVariant::Double, {-1.0, -1.0, 0.0, 3.0, 4.0, 5.0, 10.0});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.columnCount(), 5);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"0", "3", "4", "5", "10"}));
+    edit(table, 0, 2, QStringLiteral("20"), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}});
+    const QList<RequestedWrite> writes = settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 2);
+    QCOMPARE(writes.at(0).values, (QVariantList{0.0, 10.0, 20.0, 15.0, 10.0}));
+    for (const QVariant& v : writes.at(0).values)
+        QCOMPARE(v.type(), QVariant::Double);
+    QCOMPARE(table.currentRow(), -1);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"0", "10", "20", "15", "10"}));
+}
+
+void TestTableWidget::textWriteOfIntegers()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString name = freshPublication(5, 1, QVariant::Int, {0, 1, 2, 3, 4});
+    fixture->bind(&table, &table, name);
+    edit(table, 0, 2, QStringLiteral("7"), {{0, 1}, {0, 2}, {0, 4}});
+    const QList<RequestedWrite> writes = settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values, (QVariantList{"7", "7", 3, "7"}));
+    QCOMPARE(fixture->stored(name), (QVariantList{0, "7", "7", 3, "7"}));
+}
+
+void TestTableWidget::doubleEntryMustBeANumber()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString name = freshPublication(3, 1, QVariant::Double, {1.0, 2.0, 3.0});
+    fixture->bind(&table, &table, name);
+    edit(table, 0, 1, QStringLiteral("2o"), {{0, 1}});
+    QVERIFY(settledWrites().isEmpty());
+    QCOMPARE(rowTexts(table, 0), (QStringList{"1", "2", "3"}));
+    edit(table, 0, 1, QStringLiteral("2.5"), {{0, 1}});
+    const QList<RequestedWrite> writes = settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{2.5});
+}
+
+void TestTableWidget::updateOnCurrentCellWritesNothing()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString name = freshPublication(3, 1, QVariant::Int, {1, 2, 3});
+    fixture->bind(&table, &table, name);
+    table.setCurrentCell(0, 1);
+    table.item(0, 1)->setSelected(true);
+    fixture->update(name, {20}, 1);
+    QCOMPARE(table.item(0, 1)->text(), QStringLiteral("20"));
+    QVERIFY(settledWrites().isEmpty());
+}
+
+void TestTableWidget::comboCells()
+{
+    TarnTableWidget table;
+    table.setItemsStringList(QStringLiteral("A;B;C"));
+    table.setItemsAsComboBox(true);
+    table.setIndex(1);
+    const QString name = freshPublication(3, 1, QVariant::Int, {9, 0, 2, 1});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.columnCount(), 3);
+    auto* combo = qobject_cast<TarnTableComboBox*>(table.cellWidget(0, 1));
+    QVERIFY(combo);
+    QCOMPARE(combo->elementIndex, 2);
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(qobject_cast<TarnTableComboBox*>(table.cellWidget(0, 2))->currentIndex(), 1);
+
+    // Not editable: the operator's choice jumps back and writes nothing.
+    combo->setCurrentIndex(0);
+    QCOMPARE(combo->currentIndex(), 2);
+    QVERIFY(settledWrites().isEmpty());
+
+    table.setTableEditable(true);
+    combo->setCurrentIndex(0);
+    QList<RequestedWrite> writes = settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 2);
+    QCOMPARE(writes.at(0).values, QVariantList{0});
+    QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Int);
+    // Received values select without writing, also one that names no entry.
+    fixture->update(name, {1}, 2);
+    QCOMPARE(combo->currentIndex(), 1);
+    fixture->update(name, {7}, 2);
+    QCOMPARE(settledWrites().size(), 1);
+}
+
+void TestTableWidget::clearAndRebuild()
+{
+    TarnTableWidget table;
+    const QString name = freshPublication(2, 2, QVariant::Int, sequence(4));
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.rowCount(), 2);
+    table.clearTarnTable();
+    QCOMPARE(table.rowCount(), 0);
+    QCOMPARE(table.columnCount(), 0);
+    fixture->update(name, sequence(4, 10));
+    QCOMPARE(table.rowCount(), 2);
+    QCOMPARE(rowTexts(table, 1), (QStringList{"12", "13"}));
+    fixture->withdraw(name);
+    QCOMPARE(rowTexts(table, 1), (QStringList{"12", "13"}));
+    QCOMPARE(table.toolTip(), QStringLiteral("*** publisher <%1> down ***").arg(name));
+    QCOMPARE(table.palette().color(QPalette::Base), QColor(Qt::red));
+}
+
+void TestTableWidget::languageChangeRenamesItems()
+{
+    TarnTableWidget table;
+    table.setItemsStringList(QStringLiteral("Off;On"));
+    const QString name = freshPublication(2, 1, QVariant::Int, {0, 1});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"Off", "On"}));
+    table.setItemsStringList(QStringLiteral("Aus;Ein"));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&table, &change);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"Aus", "Ein"}));
+    QVERIFY(settledWrites().isEmpty());
+}
+
+QTEST_MAIN(TestTableWidget)
+#include "tst_tablewidget.moc"
