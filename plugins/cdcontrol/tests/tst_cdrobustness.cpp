@@ -102,6 +102,9 @@ class TestCdRobustness : public QObject {
     Q_OBJECT
 
 private slots:
+    // The checks run at the highest verbose level, so their trace lines are formed too; the
+    // category is silenced to keep the test log readable.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tarn.cdcontrol.engine.debug=false")); }
     void refused_data();
     void refused();
 };
@@ -183,6 +186,7 @@ void TestCdRobustness::refused()
     const int probeAt = blanked ? 2 : (std::max(start, 0) < 100 ? std::max(start, 0) : 0);
     const double before = op.probe(e, probeAt);
     e.clearCalls();
+    e.VerboseLevel = 2;
     TarnVArray update;
     for (const QVariant& v : values)
         update.append(v);
