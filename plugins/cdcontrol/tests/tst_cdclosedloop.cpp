@@ -57,6 +57,7 @@ class TestCdClosedLoop : public QObject {
 private slots:
     void disturbedProfileIsControlled_data();
     void disturbedProfileIsControlled();
+    void correlationFindsTheSimulatedMappingError();
 };
 
 void TestCdClosedLoop::disturbedProfileIsControlled_data()
@@ -138,6 +139,53 @@ void TestCdClosedLoop::disturbedProfileIsControlled()
           actions);
     QVERIFY2(start > 1.0, qPrintable(QString::number(start)));
     QVERIFY2(end < 0.25 * start, qPrintable(QString("%1 -> %2").arg(start).arg(end)));
+}
+
+void TestCdClosedLoop::correlationFindsTheSimulatedMappingError()
+{
+    RecordingCalculations e;
+    e.VerboseLevel = 0;
+    e.start(20, 200);
+    e.RecalculateModel(0);
+    // Bump-test zones inside the sheet, at the databoxes of the current mapping.
+    e.BumpTestZoneLow = 5;
+    e.BumpTestZoneHigh = 16;
+    e.BumpTestDataboxLow = std::round(e.CdControlMapping[4]);
+    e.BumpTestDataboxHigh = std::round(e.CdControlMapping[15]);
+    e.RecalculateModel(0);
+    routeControlChain(e);
+    e.remainingDelayStarts = true;
+    e.SimulationRandomBump = 0.0;
+    e.AdaptiveGain = 50.0;
+    // The simulated sheet responds 3 databoxes further than the control's model says.
+    e.SimulationLowerOffset = 3.0;
+    e.SimulationUpperOffset = 3.0;
+    const double low = e.BumpTestDataboxLow;
+    const double high = e.BumpTestDataboxHigh;
+
+    std::srand(99);
+    e.InitializeSimulation();
+    for (int k = 0; k < 20; ++k)
+        e.InitialFeedback[k] += 150.0 * std::sin(2 * M_PI * k / 7.0) + 60.0 * std::cos(2 * M_PI * k / 3.3);
+    int identified = 0;
+    for (int scan = 0; scan < 16 && identified == 0; ++scan) {
+        e.CalculateScannerSimulation();
+        for (int cycle = 0; cycle < 6; ++cycle)
+            e.CalculateActuatorSystemCycle();
+        if (!e.ControlActionPending)
+            continue;
+        e.MachineRemainingDelayExpired();
+        if (e.CdControlCorrelationTrendCoeff[0] > 50.0)
+            ++identified;
+    }
+    // The first clear identification of a control action's effect finds the shift, within a databox.
+    QCOMPARE(identified, 1);
+    QVERIFY2(std::fabs(e.CdControlCorrelationTrendLowerRaw[0] - (low + 3)) <= 1.0,
+             qPrintable(QString::number(e.CdControlCorrelationTrendLowerRaw[0])));
+    QVERIFY2(std::fabs(e.CdControlCorrelationTrendUpperRaw[0] - (high + 3)) <= 1.0,
+             qPrintable(QString::number(e.CdControlCorrelationTrendUpperRaw[0])));
+    // The bump-test settings are written back only when enabled.
+    QCOMPARE(e.BumpTestDataboxLow, low);
 }
 
 QTEST_GUILESS_MAIN(TestCdClosedLoop)
