@@ -5,6 +5,8 @@
 #include "testsupport.h"
 
 #include <QElapsedTimer>
+
+#include <memory>
 #include <QtTest>
 
 using namespace tarl;
@@ -152,14 +154,18 @@ private slots:
     void replayReachesLatePluginInItsThreadBeforeLoad()
     {
         RecordingPlugin* early = newPlugin("/p/tarnearly.so");
-        QList<Publication*> made;
-        early->onLoad = [&made](RecordingPlugin* self) {
-            made << new Publication(self, "early.b", UserDataProperty())
-                 << new Publication(self, "early.a", UserDataProperty());
+        auto made = std::make_shared<QList<Publication*>>();
+        early->onLoad = [made](RecordingPlugin* self) {
+            made->append(new Publication(self, "early.b", UserDataProperty()));
+            made->append(new Publication(self, "early.a", UserDataProperty()));
         };
-        early->onUnload = [&made](RecordingPlugin*) { qDeleteAll(made); };
+        early->onUnload = [made](RecordingPlugin*) { qDeleteAll(*made); };
         RegisterPlugin(early, "early", "early.db");
-        QTRY_COMPARE_WITH_TIMEOUT(early->NbrPublications(), 2, 5000);
+        // The owner hears of its own publications at once, in its thread, when it announces
+        // them; after that no announcement is in flight that could reach the late plug-in
+        // a second time (which the name service allows).
+        QTRY_VERIFY_WITH_TIMEOUT(
+            early->trace().contains("new early.a 1") && early->trace().contains("new early.b 1"), 5000);
 
         RecordingPlugin* late = newPlugin("/p/tarnlate.so");
         RegisterPlugin(late, "late", "late.db");
@@ -170,9 +176,6 @@ private slots:
             QCOMPARE(e.thread, static_cast<QThread*>(late));
             QCOMPARE(e.pluginId, early->GetLocalPluginId());
         }
-        // The owner hears of its own publications too.
-        QTRY_VERIFY_WITH_TIMEOUT(early->trace().contains("new early.a 1"), 5000);
-
         // Unloading withdraws each publication through End and again when Unload deletes it.
         unloadAndDelete(early);
         QTRY_COMPARE_WITH_TIMEOUT(late->trace().count("new early.a 0"), 2, 5000);
