@@ -67,10 +67,13 @@ void TestCdClosedLoop::disturbedProfileIsControlled_data()
     QTest::addColumn<unsigned>("seed");
     QTest::addColumn<int>("controlMode");
     QTest::addColumn<double>("mixing");
+    QTest::addColumn<double>("timeConstant");
 
-    QTest::newRow("static, 20 zones, 200 databoxes") << 20 << 200 << 12345u << 0 << 0.0;
-    QTest::newRow("integrating, 32 zones, 300 databoxes") << 32 << 300 << 777u << 1 << 0.0;
-    QTest::newRow("static, two profiles mixed") << 20 << 200 << 4242u << 0 << 0.5;
+    QTest::newRow("static, 20 zones, 200 databoxes") << 20 << 200 << 12345u << 0 << 0.0 << 20.0;
+    QTest::newRow("integrating, 32 zones, 300 databoxes") << 32 << 300 << 777u << 1 << 0.0 << 20.0;
+    QTest::newRow("static, two profiles mixed") << 20 << 200 << 4242u << 0 << 0.5 << 20.0;
+    // Slow actuators: the lag model moves the feedbacks, and the remaining delay waits for them.
+    QTest::newRow("static, slow actuators") << 20 << 200 << 31u << 0 << 0.0 << 150.0;
 }
 
 void TestCdClosedLoop::disturbedProfileIsControlled()
@@ -80,6 +83,7 @@ void TestCdClosedLoop::disturbedProfileIsControlled()
     QFETCH(unsigned, seed);
     QFETCH(int, controlMode);
     QFETCH(double, mixing);
+    QFETCH(double, timeConstant);
 
     RecordingCalculations e;
     e.VerboseLevel = 0;
@@ -89,6 +93,7 @@ void TestCdClosedLoop::disturbedProfileIsControlled()
     e.remainingDelayStarts = true;
     e.CdControlControlMode = controlMode;
     e.ScannerProfileMixing = mixing;
+    e.ActuatorTimeConstant = timeConstant;
     e.SimulationRandomBump = 0.0;
     // The gain the running control has at the simulated profile level (reference 45 x relative
     // gain 50 / average 45); from the constructor's 1.0 the first scans would be 50 times too steep.
@@ -108,7 +113,7 @@ void TestCdClosedLoop::disturbedProfileIsControlled()
         e.clearCalls();
         e.CalculateScannerSimulation();
         actions += e.callCount("UpdateChangesCdControlPositionDeltaArray");
-        for (int cycle = 0; cycle < 6; ++cycle)
+        for (int cycle = 0; cycle < 6 || (e.ControlActionPending && !e.AllZonesPositioned() && cycle < 400); ++cycle)
             e.CalculateActuatorSystemCycle();
         if (e.ControlActionPending)
             e.MachineRemainingDelayExpired();
