@@ -58,6 +58,8 @@ bool TestPublisher::Unload()
     setting = nullptr;
     delete counter;
     counter = nullptr;
+    // Nothing is left to run here: ending the thread now spares the unloader its wait.
+    quit();
     return true;
 }
 

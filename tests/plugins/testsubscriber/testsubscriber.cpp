@@ -28,6 +28,8 @@ bool TestSubscriber::Unload()
 {
     delete subscription;
     subscription = nullptr;
+    // Nothing is left to run here: ending the thread now spares the unloader its wait.
+    quit();
     return true;
 }
 
