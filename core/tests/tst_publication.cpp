@@ -4,6 +4,7 @@
 #include "subscriberregistry.h"
 #include "testsupport.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace tarl;
@@ -305,6 +306,14 @@ private slots:
             destroyed = 1;
         });
         deleter->start();
+        bool stillLocked = true;
+        // Whatever fails below, the deleter must not outlive this function's locals.
+        auto joinDeleter = qScopeGuard([&] {
+            if (stillLocked)
+                locked->unlock();
+            deleter->wait();
+            delete deleter;
+        });
         // The destructor takes the entry out at once, then waits for the reader.
         const TARNID id = locked->getTARNID();
         auto stillEntered = [&] {
@@ -317,10 +326,10 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(int(destroyed), 0);
         QCOMPARE(locked->getName(), QString("owner.locked"));
+        stillLocked = false;
         locked->unlock();
         QVERIFY(deleter->wait(5000));
         QCOMPARE(int(destroyed), 1);
-        delete deleter;
     }
 };
 
