@@ -1,0 +1,41 @@
+#pragma once
+
+// One bar series of the histogram widget: bars drawn as raised boxes in the series colour,
+// or in the mode or state brush where the widget's mode or state flag of the bar is set
+// (state wins over mode).
+
+#include "tarnsbi_global.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QVarLengthArray>
+
+#include <qwt_column_symbol.h>
+#include <qwt_plot_histogram.h>
+
+class TARNSBI_EXPORT TarnHistogram : public QwtPlotHistogram {
+public:
+    using Flags = QVarLengthArray<bool, 256>;
+
+    TarnHistogram(const QString& title, QColor color, QBrush modeBrush, QBrush stateBrush);
+    ~TarnHistogram() override;
+
+    void setColors(QColor color, QBrush modeBrush, QBrush stateBrush);
+    // The widget's flag arrays; a flag beyond the end of its array counts as not set.
+    void setFlags(const Flags* mode, const Flags* state);
+    // Bar k covers k + 0.5 to k + 1.5 (upper end excluded) with the value v[k].
+    void setValues(const double* values, int n);
+
+    // The symbol bar k is drawn with.
+    const QwtColumnSymbol& symbolFor(int k) const;
+
+protected:
+    void drawColumn(QPainter* painter, const QwtColumnRect& rect, const QwtIntervalSample& sample) const override;
+
+private:
+    QwtColumnSymbol normalSymbol{QwtColumnSymbol::NoStyle};
+    QwtColumnSymbol modeSymbol{QwtColumnSymbol::NoStyle};
+    QwtColumnSymbol stateSymbol{QwtColumnSymbol::NoStyle};
+    const Flags* modeFlags = nullptr;
+    const Flags* stateFlags = nullptr;
+};

@@ -1,0 +1,641 @@
+#include "tarnhistogramwidget.h"
+
+#include "tarnplotpicker.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <qwt_picker_machine.h>
+#include <qwt_plot_grid.h>
+#include <qwt_plot_layout.h>
+#include <qwt_scale_widget.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+constexpr double Epsilon = 1e-6;
+const char* const HistogramTitles[] = {"tarn histogram1", "tarn histogram2", "tarn histogram3"};
+} // namespace
+
+TarnHistogramWidget::TarnHistogramWidget(QWidget* parent)
+    : QwtPlot(parent), TarnWidgetBase(this, backgroundRole()), grid(new QwtPlotGrid)
+{
+    savedCursor = canvas()->cursor();
+    plotLayout()->setAlignCanvasToScales(true);
+    grid->setMajorPen(QPen(Qt::black, 0, Qt::DotLine));
+    grid->setMinorPen(QPen(Qt::gray, 0, Qt::DotLine));
+    grid->attach(this);
+    series[0].resize(10);
+    setAxisScale(QwtPlot::yLeft, 0, 100);
+    setAxisAutoScale(QwtPlot::yLeft, false);
+    setAxisScale(QwtPlot::xBottom, 0.5, 10.5);
+    const QString tip = tr("drag left mouse button to move or right mouse button to zoom scale");
+    axisWidget(QwtPlot::yLeft)->setCursor(Qt::SizeVerCursor);
+    axisWidget(QwtPlot::xBottom)->setCursor(Qt::SizeHorCursor);
+    axisWidget(QwtPlot::yLeft)->setToolTip(tip);
+    axisWidget(QwtPlot::xBottom)->setToolTip(tip);
+    for (double& v : series[0])
+        v = std::rand() % 101;
+    histograms[0] = new TarnHistogram(QLatin1String(HistogramTitles[0]), Qt::darkGray, QBrush(), QBrush());
+    histograms[0]->setFlags(&modeFlags, &stateFlags);
+    histograms[0]->attach(this);
+    histograms[0]->setValues(series[0].constData(), series[0].size());
+    replot();
+}
+
+TarnHistogramWidget::~TarnHistogramWidget()
+{
+    deleteParts();
+}
+
+void TarnHistogramWidget::deleteParts()
+{
+    for (TarnHistogram*& h : histograms) {
+        delete h;
+        h = nullptr;
+    }
+    delete picker;
+    picker = nullptr;
+}
+
+void TarnHistogramWidget::setIndex(const int& value)
+{
+    TarnWidgetBase::setIndex(value);
+    update();
+}
+
+void TarnHistogramWidget::setCount(const int& value)
+{
+    TarnWidgetBase::setCount(value);
+    update();
+}
+
+void TarnHistogramWidget::setNames(const QString& names)
+{
+    TarnWidgetBase::setNames(names);
+    update();
+}
+
+QColor TarnHistogramWidget::statusColor()
+{
+    return canvasBackground().color();
+}
+
+void TarnHistogramWidget::setStatusColor(QColor c)
+{
+    QwtPlot::setCanvasBackground(QBrush(c));
+    replot();
+}
+
+QColor TarnHistogramWidget::colorByIndex(int i) const
+{
+    return i >= 0 && i < SeriesCount ? barColors[i] : QColor(Qt::black);
+}
+
+bool TarnHistogramWidget::autoScaleY() const
+{
+    return axisAutoScale(QwtPlot::yLeft);
+}
+
+double TarnHistogramWidget::maximumX() const
+{
+    return axisScaleDiv(QwtPlot::xBottom).upperBound();
+}
+
+double TarnHistogramWidget::minimumX() const
+{
+    return axisScaleDiv(QwtPlot::xBottom).lowerBound();
+}
+
+double TarnHistogramWidget::maximumY() const
+{
+    return axisScaleDiv(QwtPlot::yLeft).upperBound();
+}
+
+double TarnHistogramWidget::minimumY() const
+{
+    return axisScaleDiv(QwtPlot::yLeft).lowerBound();
+}
+
+double TarnHistogramWidget::baseline() const
+{
+    return histograms[0] ? histograms[0]->baseline() : 0.0;
+}
+
+bool TarnHistogramWidget::gridX() const
+{
+    return grid->xEnabled();
+}
+
+bool TarnHistogramWidget::gridXMinor() const
+{
+    return grid->xMinEnabled();
+}
+
+bool TarnHistogramWidget::gridY() const
+{
+    return grid->yEnabled();
+}
+
+bool TarnHistogramWidget::gridYMinor() const
+{
+    return grid->yMinEnabled();
+}
+
+int TarnHistogramWidget::minScaleWidth() const
+{
+    return axisWidget(QwtPlot::xBottom)->startBorderDist();
+}
+
+QString TarnHistogramWidget::xAxisTitle() const
+{
+    return axisTitle(QwtPlot::xBottom).text();
+}
+
+QString TarnHistogramWidget::yAxisTitle() const
+{
+    return axisTitle(QwtPlot::yLeft).text();
+}
+
+void TarnHistogramWidget::setBarColor(int i, QColor c)
+{
+    barColors[i] = c;
+    if (histograms[i]) {
+        histograms[i]->setColors(c, modeFill, stateFill);
+        replot();
+    }
+}
+
+void TarnHistogramWidget::setModeBrush(QBrush brush)
+{
+    modeFill = brush;
+    for (int i = 0; i < SeriesCount; ++i)
+        if (histograms[i])
+            histograms[i]->setColors(barColors[i], modeFill, stateFill);
+    replot();
+}
+
+void TarnHistogramWidget::setStateBrush(QBrush brush)
+{
+    stateFill = brush;
+    for (int i = 0; i < SeriesCount; ++i)
+        if (histograms[i])
+            histograms[i]->setColors(barColors[i], modeFill, stateFill);
+    replot();
+}
+
+void TarnHistogramWidget::setBaseline(double v)
+{
+    for (TarnHistogram* h : histograms)
+        if (h)
+            h->setBaseline(v);
+    replot();
+}
+
+void TarnHistogramWidget::setBaselineCentered(bool on)
+{
+    centeredOn = on;
+    replot();
+}
+
+void TarnHistogramWidget::setIgnoreZeros(bool on)
+{
+    zerosIgnored = on;
+    replot();
+}
+
+void TarnHistogramWidget::setMinMaxX(double min, double max)
+{
+    setAxisScale(QwtPlot::xBottom, min, max);
+    replot();
+    saveWidgetProperties();
+}
+
+void TarnHistogramWidget::setMinMaxY(double min, double max)
+{
+    const TarnPlotMath::Limits limits = TarnPlotMath::pickerLimits(min, max);
+    valueLimitMin = limits.min;
+    valueLimitMax = limits.max;
+    setAxisScale(QwtPlot::yLeft, min, max);
+    replot();
+    if (!axisAutoScale(QwtPlot::yLeft))
+        saveWidgetProperties();
+}
+
+void TarnHistogramWidget::setMaximumX(double v)
+{
+    if (qAbs(v - maximumX()) > Epsilon)
+        setMinMaxX(minimumX(), v);
+}
+
+void TarnHistogramWidget::setMinimumX(double v)
+{
+    if (qAbs(v - minimumX()) > Epsilon)
+        setMinMaxX(v, maximumX());
+}
+
+void TarnHistogramWidget::setMaximumY(double v)
+{
+    if (qAbs(v - maximumY()) > Epsilon)
+        setMinMaxY(minimumY(), v);
+}
+
+void TarnHistogramWidget::setMinimumY(double v)
+{
+    if (qAbs(v - minimumY()) > Epsilon)
+        setMinMaxY(v, maximumY());
+}
+
+void TarnHistogramWidget::setAutoScaleY(bool on)
+{
+    emit autoScaleY(on);
+    if (on != axisAutoScale(QwtPlot::yLeft)) {
+        setAxisAutoScale(QwtPlot::yLeft, on);
+        saveWidgetProperties();
+        replot();
+    }
+}
+
+void TarnHistogramWidget::setCanvasBackground(QBrush brush)
+{
+    QwtPlot::setCanvasBackground(brush);
+    replot();
+}
+
+void TarnHistogramWidget::enableX(bool on)
+{
+    grid->enableX(on);
+    replot();
+}
+
+void TarnHistogramWidget::enableXMin(bool on)
+{
+    grid->enableXMin(on);
+    replot();
+}
+
+void TarnHistogramWidget::enableY(bool on)
+{
+    grid->enableY(on);
+    replot();
+}
+
+void TarnHistogramWidget::enableYMin(bool on)
+{
+    grid->enableYMin(on);
+    replot();
+}
+
+void TarnHistogramWidget::setMinScaleWidth(int start)
+{
+    axisWidget(QwtPlot::xBottom)->setMinBorderDist(start, 0);
+    replot();
+}
+
+void TarnHistogramWidget::setXAxisTitle(QString title)
+{
+    setAxisTitle(QwtPlot::xBottom, title);
+}
+
+void TarnHistogramWidget::setYAxisTitle(QString title)
+{
+    setAxisTitle(QwtPlot::yLeft, title);
+}
+
+void TarnHistogramWidget::setPickerActive(bool on)
+{
+    pickerOn = on;
+    // One picker at most: switching on again replaces the old one instead of stacking a second.
+    if (picker) {
+        disconnect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::moved), this, &TarnHistogramWidget::moved);
+        disconnect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::selected), this,
+                   &TarnHistogramWidget::selected);
+        delete picker;
+        picker = nullptr;
+    }
+    if (on) {
+        picker = new TarnPlotPicker(canvas());
+        picker->step = pickerStep;
+        picker->pickedBar = -1;
+        picker->barValues = &series[0];
+        picker->rowOffset = 0;
+        picker->setStateMachine(new QwtPickerDragPointMachine);
+        picker->setTrackerMode(QwtPicker::ActiveOnly);
+        connect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::moved), this, &TarnHistogramWidget::moved);
+        connect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::selected), this,
+                &TarnHistogramWidget::selected);
+    }
+}
+
+void TarnHistogramWidget::setPickerGrid(double step)
+{
+    pickerStep = step;
+    if (picker)
+        picker->step = step;
+}
+
+void TarnHistogramWidget::saveWidgetProperties()
+{
+    emit savePropertiesSignal(QStringLiteral("minX:%1,maxX:%2,minY:%3,maxY:%4,autoscaleY:%5")
+                                  .arg(minimumX(), 0, 'f', 1)
+                                  .arg(maximumX(), 0, 'f', 1)
+                                  .arg(minimumY(), 0, 'f', 1)
+                                  .arg(maximumY(), 0, 'f', 1)
+                                  .arg(autoScaleY() ? 1 : 0));
+}
+
+void TarnHistogramWidget::loadWidgetProperties(QString properties)
+{
+    const QStringList parts = properties.split(QLatin1Char(','));
+    for (const QString& part : parts) {
+        const QStringList kv = part.split(QLatin1Char(':'));
+        if (kv.size() != 2)
+            continue;
+        const QString& key = kv.at(0);
+        if (key == QLatin1String("minX"))
+            setMinimumX(kv.at(1).toDouble());
+        else if (key == QLatin1String("maxX"))
+            setMaximumX(kv.at(1).toDouble());
+        else if (key == QLatin1String("minY"))
+            setMinimumY(kv.at(1).toDouble());
+        else if (key == QLatin1String("maxY"))
+            setMaximumY(kv.at(1).toDouble());
+        else if (key == QLatin1String("autoscaleY"))
+            setAutoScaleY(kv.at(1).toInt(nullptr, 10) != 0);
+    }
+}
+
+TarnHistogram* TarnHistogramWidget::makeHistogram(int i)
+{
+    if (!histograms[i]) {
+        histograms[i] = new TarnHistogram(QLatin1String(HistogramTitles[i]), barColors[i], modeFill, stateFill);
+        histograms[i]->setFlags(&modeFlags, &stateFlags);
+        histograms[i]->setBaseline(baseline());
+        histograms[i]->attach(this);
+    }
+    return histograms[i];
+}
+
+void TarnHistogramWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+                                     QVariant updateSource)
+{
+    UserUpdate(name, array, index, publisherStatus, updateSource);
+}
+
+void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
+                                     QVariant)
+{
+    int t = -1;
+    for (int i = 0; i < getNamesSize(); ++i) {
+        if (name.endsWith(getName(i))) {
+            t = i;
+            break;
+        }
+    }
+    if (t < 0 || !getTarnSubscription(t))
+        return;
+
+    bool use = publisherStatus != -1;
+    if (use && publisherStatus != 1 && checkTarnUpdate(array, index) == 0)
+        use = false;
+    // Values before the first element cannot be stored; such an update is not the widget's.
+    if (index < 0)
+        use = false;
+    const int n = array.size();
+    const int end = index + n;
+
+    if (use && !modeName().isEmpty() && name.endsWith(modeName())) {
+        // Grown to the end of the update, not only to its size: a partial update may lie
+        // beyond what came before. New flags are unset.
+        if (modeFlags.size() < end) {
+            const int old = modeFlags.size();
+            modeFlags.resize(end);
+            for (int k = old; k < end; ++k)
+                modeFlags[k] = false;
+        }
+        for (int k = 0; k < n; ++k)
+            modeFlags[index + k] = array.at(k).toBool();
+    } else if (use && isStateName(name)) {
+        if (stateFlags.size() < end) {
+            const int old = stateFlags.size();
+            stateFlags.resize(end);
+            for (int k = old; k < end; ++k)
+                stateFlags[k] = false;
+        }
+        for (int k = 0; k < n; ++k)
+            stateFlags[index + k] = array.at(k).toBool();
+    } else if (use && t < SeriesCount) {
+        Series& s = series[t];
+        // The demonstration bars are no data: left in place, a publication of up to ten
+        // elements would never take its columns and rows from its subscription.
+        if (t == 0 && demoShown) {
+            demoShown = false;
+            s.clear();
+        }
+        if (s.size() < end) {
+            const int old = s.size();
+            s.resize(end);
+            for (int k = old; k < end; ++k)
+                s[k] = 0.0;
+            emit autoScaleY(axisAutoScale(QwtPlot::yLeft));
+            if (t == 0) {
+                if (histograms[0])
+                    histograms[0]->setColors(barColors[0], modeFill, stateFill);
+                if (TarnWidgetSubscription* first = getTarnSubscription(0)) {
+                    rowCount = first->pubNbrRows();
+                    setMinMaxX(0.5, first->pubNbrCols() + 0.5);
+                }
+            } else if (rowCount == 1 && s.size() > 1) {
+                makeHistogram(1);
+                if (t >= 2)
+                    makeHistogram(2);
+            }
+        }
+        for (int k = 0; k < n; ++k)
+            s[index + k] = array.at(k).toDouble();
+        int c = t;
+        if (rowCount > 1 && series[1].size() == 1) {
+            currentRow = qBound(0, int(series[1][0]), rowCount - 1);
+            if (picker)
+                if (TarnWidgetSubscription* first = getTarnSubscription(0))
+                    picker->rowOffset = first->pubNbrCols() * currentRow;
+            c = 0;
+        }
+        drawSeries(c);
+    }
+
+    if (publisherStatus == 1)
+        showSubscriptionValid(0);
+    else if (publisherStatus == -1)
+        showSubscriptionInvalid(0);
+    replot();
+}
+
+void TarnHistogramWidget::drawSeries(int c)
+{
+    TarnWidgetSubscription* sub = getTarnSubscription(c);
+    if (!sub || series[c].size() <= 1)
+        return;
+    const int cols = sub->pubNbrCols();
+    const int start = currentRow * cols;
+    const int end = (currentRow + 1) * cols - 1;
+    Drawn d;
+    d.first = start;
+    d.last = end;
+    if (centeredOn) {
+        const TarnPlotMath::CentredRow row =
+            TarnPlotMath::centredRow(series[c].constData(), series[c].size(), start, end, zerosIgnored);
+        d.first = row.first;
+        d.last = row.last;
+        if (row.valid) {
+            d.fill = row.mean;
+            if (qAbs(d.fill - baseline()) > Epsilon) {
+                setBaseline(d.fill);
+                const double lo = minimumY();
+                const double hi = maximumY();
+                const double shift = d.fill - (lo + hi) / 2;
+                setAxisScale(QwtPlot::yLeft, lo + shift, hi + shift);
+            }
+        }
+    }
+    drawn[c] = d;
+    setRowSamples(c, start, cols);
+}
+
+void TarnHistogramWidget::setRowSamples(int c, int start, int cols)
+{
+    if (!histograms[c])
+        return;
+    const Drawn& d = drawn[c];
+    QVarLengthArray<double, 256> bars(cols);
+    for (int j = start; j < start + cols; ++j)
+        bars[j - start] = (j >= d.first && j <= d.last && j < series[c].size()) ? series[c][j] : d.fill;
+    histograms[c]->setValues(bars.constData(), cols);
+}
+
+int TarnHistogramWidget::pickColumns() const
+{
+    TarnWidgetSubscription* first = getTarnSubscription(0);
+    return first ? first->pubNbrCols() : 1;
+}
+
+int TarnHistogramWidget::pickElement() const
+{
+    return currentRow * pickColumns() + pickBar;
+}
+
+void TarnHistogramWidget::moved(const QPointF& pos)
+{
+    const int columns = pickColumns();
+    const int u = TarnPlotMath::barAt(pos.x());
+    const double y = pos.y();
+    const double c = TarnPlotMath::snapPickValue(y, minimumY(), maximumY(), pickerStep);
+    const TarnPlotMath::Limits limits{valueLimitMin, valueLimitMax};
+
+    if (pickBar == -1 && u >= 0 && u < columns) {
+        pickStartValue = c;
+        lastPointerValue = c;
+        dragging = false;
+        pickBar = lastBar = u;
+        if (picker)
+            picker->pickedBar = u;
+        savedCursor = canvas()->cursor();
+    }
+    const int element = pickElement();
+    const bool known = pickBar >= 0 && element >= 0 && element < series[0].size();
+    if (dragging && known) {
+        if (qAbs(series[0][element] - c) > Epsilon) {
+            series[0][element] = c;
+            setRowSamples(0, currentRow * columns, columns);
+            replot();
+        }
+        const bool inside = TarnPlotMath::pickAccepted(u, pickBar, y, limits);
+        const bool wasInside = TarnPlotMath::pickAccepted(lastBar, pickBar, lastPointerValue, limits);
+        if (inside && !wasInside)
+            canvas()->setCursor(Qt::ClosedHandCursor);
+        else if (wasInside && !inside)
+            canvas()->setCursor(Qt::OpenHandCursor);
+    } else if (!dragging && known && qAbs(qint64(u) - pickBar) <= 1) {
+        const double v = series[0][element];
+        const bool crossed = (lastPointerValue >= v && c <= v) || (lastPointerValue <= v && c >= v);
+        if (qAbs(c - v) <= pickerStep || crossed) {
+            dragging = true;
+            canvas()->setCursor(Qt::ClosedHandCursor);
+        }
+    }
+    lastBar = u;
+    lastPointerValue = y;
+}
+
+void TarnHistogramWidget::selected(const QPointF& pos)
+{
+    const int columns = pickColumns();
+    const int element = pickElement();
+    if (dragging) {
+        dragging = false;
+        const int u = TarnPlotMath::barAt(pos.x());
+        const double y = pos.y();
+        const double c = TarnPlotMath::snapPickValue(y, minimumY(), maximumY(), pickerStep);
+        if (pickBar >= 0 && element >= 0 && element < series[0].size()) {
+            if (TarnPlotMath::pickAccepted(u, pickBar, y, {valueLimitMin, valueLimitMax})) {
+                series[0][element] = c;
+                if (TarnWidgetSubscription* first = getTarnSubscription(0)) {
+                    TarnVArray value;
+                    value.append(QVariant(c));
+                    first->RequestUpdate(value, element);
+                }
+            } else {
+                series[0][element] = pickStartValue;
+            }
+            setRowSamples(0, currentRow * columns, columns);
+            replot();
+        }
+    }
+    pickBar = -1;
+    if (picker)
+        picker->pickedBar = -1;
+    canvas()->setCursor(savedCursor);
+}
+
+void TarnHistogramWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event) {
+        if (TarnWidgetSubscription* s = getTarnSubscription(0))
+            initMouseScaling(this, event, s->pubNbrCols(), minimumX(), maximumX(), minimumY(), maximumY(), 0, 0);
+    }
+    QwtPlot::mousePressEvent(event);
+}
+
+void TarnHistogramWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    moveMouseScaling(event);
+    QwtPlot::mouseMoveEvent(event);
+}
+
+void TarnHistogramWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isHelpKey(event)) {
+        emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    QwtPlot::keyPressEvent(event);
+}
+
+void TarnHistogramWidget::closeEvent(QCloseEvent* event)
+{
+    deleteParts();
+    QwtPlot::closeEvent(event);
+}
+
+void TarnHistogramWidget::xScaleChange(double min, double max)
+{
+    setAxisScale(QwtPlot::xBottom, min, max);
+    replot();
+    saveWidgetProperties();
+}
+
+void TarnHistogramWidget::yScaleChange(double min, double max)
+{
+    setMinMaxY(min, max);
+}

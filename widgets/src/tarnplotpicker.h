@@ -1,0 +1,24 @@
+#pragma once
+
+// The picker of the histogram widget: tracks the bar under the pointer (or the bar being
+// picked) and shows its number and value.
+
+#include "tarnsbi_global.h"
+
+#include <QVarLengthArray>
+
+#include <qwt_plot_picker.h>
+
+class TARNSBI_EXPORT TarnPlotPicker : public QwtPlotPicker {
+    Q_OBJECT
+public:
+    explicit TarnPlotPicker(QWidget* canvas);
+    ~TarnPlotPicker() override;
+
+    QwtText trackerTextF(const QPointF& pos) const override;
+
+    double step = 1.0;
+    int pickedBar = -1;
+    const QVarLengthArray<double, 256>* barValues = nullptr;
+    int rowOffset = 0;
+};

@@ -1,0 +1,344 @@
+// The histogram bound to publications of the fixture's publisher: the bar picker (snapping,
+// clamping, the release zone and the write-back), row selection, mode and state colouring,
+// the centred baseline, growth on partial updates and the tracker text.
+
+#include "tarnhistogramwidget.h"
+#include "tarnplotpicker.h"
+#include "widgetfixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+QVector<double> barsOf(const TarnHistogram* h)
+{
+    QVector<double> v;
+    for (size_t k = 0; k < h->dataSize(); ++k)
+        v.append(h->sample(int(k)).value);
+    return v;
+}
+
+void pointer(TarnHistogramWidget& w, const char* slot, double x, double y)
+{
+    QVERIFY(QMetaObject::invokeMethod(&w, slot, Qt::DirectConnection, Q_ARG(QPointF, QPointF(x, y))));
+}
+} // namespace
+
+class TestHistogram : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void picker_data();
+    void picker();
+    void pickerOnSecondRow();
+    void rowSelection_data();
+    void rowSelection();
+    void modeAndStateColouring_data();
+    void modeAndStateColouring();
+    void flagsGrowOnPartialUpdates();
+    void centredBaseline_data();
+    void centredBaseline();
+    void seriesGrowsToTheUpdatesEnd();
+    void secondSeriesGetsItsHistogram();
+    void trackerText();
+    void viewSettingsSetPickerLimits();
+
+private:
+    QString publish(const QVariantList& values, int columns, int rows);
+    WidgetFixture* fixture = nullptr;
+    int publications = 0;
+};
+
+void TestHistogram::initTestCase()
+{
+    fixture = new WidgetFixture;
+}
+
+void TestHistogram::cleanupTestCase()
+{
+    delete fixture;
+}
+
+QString TestHistogram::publish(const QVariantList& initial, int columns, int rows)
+{
+    const QString name = QStringLiteral("wpub.Zones%1").arg(++publications);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("zones"), columns, rows, QVariant::Double), initial);
+    return name;
+}
+
+void TestHistogram::picker_data()
+{
+    QTest::addColumn<double>("grid");
+    QTest::addColumn<double>("releaseX");
+    QTest::addColumn<double>("releaseY");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<double>("value");
+    // Bar 4 (element 4, centred on x = 5) holds 40 on a y scale of 0 to 100.
+    QTest::newRow("above the scale: clamped") << 1.0 << 5.0 << 103.0 << true << 100.0;
+    QTest::newRow("grid 0.5, up") << 0.5 << 5.0 << 12.26 << true << 12.5;
+    QTest::newRow("grid 0.5, down") << 0.5 << 5.0 << 12.24 << true << 12.0;
+    QTest::newRow("next bar still counts") << 1.0 << 6.2 << 70.4 << true << 70.0;
+    QTest::newRow("two bars away: cancelled") << 1.0 << 7.0 << 70.0 << false << 40.0;
+    QTest::newRow("beyond the limits: cancelled") << 1.0 << 5.0 << 106.0 << false << 40.0;
+}
+
+void TestHistogram::picker()
+{
+    QFETCH(double, grid);
+    QFETCH(double, releaseX);
+    QFETCH(double, releaseY);
+    QFETCH(bool, written);
+    QFETCH(double, value);
+    QVariantList initial;
+    for (int i = 0; i < 10; ++i)
+        initial.append(double(i * 10));
+    const QString p = publish(initial, 10, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    w.setMinMaxY(0.0, 100.0);
+    w.setPickerGrid(grid);
+    w.setPickerActive(true);
+    QVERIFY(w.barPicker());
+    fixture->clearWrites();
+
+    pointer(w, "moved", 5.0, 40.3); // at the top of bar 4: the drag starts
+    pointer(w, "moved", 5.0, 55.0);
+    QCOMPARE(w.seriesValues(0)[4], 55.0);
+    QCOMPARE(barsOf(w.histogram(0))[4], 55.0);
+    pointer(w, "moved", releaseX, releaseY);
+    pointer(w, "selected", releaseX, releaseY);
+    fixture->settle();
+
+    QCOMPARE(w.seriesValues(0)[4], value);
+    QCOMPARE(barsOf(w.histogram(0))[4], value);
+    const QList<RequestedWrite> writes = fixture->writes();
+    if (written) {
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes.at(0).name, p);
+        QCOMPARE(writes.at(0).index, 4);
+        QCOMPARE(writes.at(0).values, QVariantList{value});
+        QCOMPARE(writes.at(0).thread, static_cast<QThread*>(fixture->publisher()));
+        QCOMPARE(fixture->stored(p).at(4).toDouble(), value);
+    } else {
+        QVERIFY(writes.isEmpty());
+        QCOMPARE(fixture->stored(p).at(4).toDouble(), 40.0);
+    }
+    QCOMPARE(w.barPicker()->pickedBar, -1);
+}
+
+void TestHistogram::pickerOnSecondRow()
+{
+    const QString p = publish({0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0}, 5, 2);
+    const QString row = publish({1.0}, 1, 1);
+    TarnHistogramWidget w;
+    w.setNames(p + QLatin1Char(';') + row);
+    w.setPickerActive(true);
+    fixture->bind(&w, &w, p, 0);
+    fixture->bind(&w, &w, row, 1);
+    QCOMPARE(w.shownRow(), 1);
+    QCOMPARE(w.barPicker()->rowOffset, 5);
+    fixture->clearWrites();
+    // Bar 2 of row 1 is element 7.
+    pointer(w, "moved", 3.0, 7.0);
+    pointer(w, "moved", 3.0, 30.0);
+    pointer(w, "selected", 3.0, 30.0);
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->writes().at(0).index, 7);
+    QCOMPARE(fixture->stored(p).at(7).toDouble(), 30.0);
+}
+
+void TestHistogram::rowSelection_data()
+{
+    QTest::addColumn<double>("selector");
+    QTest::addColumn<int>("row");
+    QTest::newRow("1.7: second row") << 1.7 << 1;
+    QTest::newRow("9: clamped to the last row") << 9.0 << 1;
+    QTest::newRow("-3: clamped to the first row") << -3.0 << 0;
+    QTest::newRow("0: first row") << 0.0 << 0;
+}
+
+void TestHistogram::rowSelection()
+{
+    QFETCH(double, selector);
+    QFETCH(int, row);
+    const QString p = publish({0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0}, 5, 2);
+    const QString s = publish({0.0}, 1, 1);
+    TarnHistogramWidget w;
+    w.setNames(p + QLatin1Char(';') + s);
+    fixture->bind(&w, &w, p, 0);
+    fixture->bind(&w, &w, s, 1);
+    fixture->update(s, {selector});
+    QCOMPARE(w.shownRow(), row);
+    const QVector<double> expected = row == 1 ? QVector<double>{5, 6, 7, 8, 9} : QVector<double>{0, 1, 2, 3, 4};
+    QCOMPARE(barsOf(w.histogram(0)), expected);
+    QCOMPARE(w.minimumX(), 0.5);
+    QCOMPARE(w.maximumX(), 5.5);
+    // A multi-row publication never gets a second histogram.
+    QVERIFY(!w.histogram(1));
+}
+
+void TestHistogram::modeAndStateColouring_data()
+{
+    QTest::addColumn<bool>("withStateBrush");
+    QTest::addColumn<QList<int>>("expected"); // 0 plain, 1 mode, 2 state; bars 1, 2, 3
+    QTest::newRow("both brushes") << true << QList<int>{0, 2, 2};
+    QTest::newRow("only the mode brush") << false << QList<int>{0, 1, 0};
+}
+
+void TestHistogram::modeAndStateColouring()
+{
+    QFETCH(bool, withStateBrush);
+    QFETCH(QList<int>, expected);
+    const QString p = publish({1.0, 2.0, 3.0}, 3, 1);
+    const QString mode = publish({false, true, false}, 3, 1);
+    const QString state = publish({false, true, true}, 3, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    w.setModeName(mode.mid(4)); // relative: ".ZonesN"
+    w.setStateName(state.mid(4));
+    const QBrush modeBrush(Qt::green);
+    const QBrush stateBrush(Qt::magenta);
+    w.setModeBrush(modeBrush);
+    if (withStateBrush)
+        w.setStateBrush(stateBrush);
+    fixture->bind(&w, &w, p, 0);
+    fixture->bind(&w, &w, mode, 1);
+    fixture->bind(&w, &w, state, 2);
+    QCOMPARE(w.getName(1), mode.mid(4));
+    const TarnHistogram* h = w.histogram(0);
+    for (int k = 0; k < 3; ++k) {
+        const QwtColumnSymbol& symbol = h->symbolFor(k);
+        QCOMPARE(symbol.style(), QwtColumnSymbol::Box);
+        const QColor fill = symbol.palette().brush(QPalette::Window).color();
+        const QColor wanted = expected.at(k) == 2 ? stateBrush.color()
+                              : expected.at(k) == 1 ? modeBrush.color()
+                                                    : QPalette(w.color1()).brush(QPalette::Window).color();
+        QCOMPARE(fill, wanted);
+    }
+}
+
+void TestHistogram::flagsGrowOnPartialUpdates()
+{
+    const QString p = publish({1.0, 2.0, 3.0}, 3, 1);
+    const QString mode = publish({true, false, false}, 3, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    w.setModeName(mode.mid(4));
+    w.setModeBrush(QBrush(Qt::green));
+    fixture->bind(&w, &w, p, 0);
+    fixture->bind(&w, &w, mode, 1);
+    QCOMPARE(w.modeFlagValues().size(), 3);
+    // A later update that starts beyond the end grows the flags to its end, the gap unset.
+    TarnVArray late;
+    late.append(true);
+    w.userUpdate(mode, late, 5, 0, QVariant());
+    QCOMPARE(w.modeFlagValues().size(), 6);
+    QCOMPARE(w.modeFlagValues()[3], false);
+    QCOMPARE(w.modeFlagValues()[4], false);
+    QCOMPARE(w.modeFlagValues()[5], true);
+    // Beyond the flags a bar is plain.
+    const QColor plain = w.histogram(0)->symbolFor(0).palette().brush(QPalette::Window).color();
+    QCOMPARE(plain, QColor(Qt::green));
+    QVERIFY(w.histogram(0)->symbolFor(40).palette().brush(QPalette::Window).color() != QColor(Qt::green));
+}
+
+void TestHistogram::centredBaseline_data()
+{
+    QTest::addColumn<QVariantList>("row");
+    QTest::addColumn<bool>("ignoreZeros");
+    QTest::addColumn<double>("baseline");
+    QTest::addColumn<QVector<double>>("bars");
+    QTest::addColumn<double>("yMin");
+    QTest::newRow("zero ends ignored") << QVariantList{0.0, 0.0, 4.0, 6.0, 0.0} << true << 5.0
+                                       << QVector<double>{5, 5, 4, 6, 5} << -45.0;
+    QTest::newRow("zero ends counted") << QVariantList{0.0, 0.0, 4.0, 6.0, 0.0} << false << 2.0
+                                       << QVector<double>{0, 0, 4, 6, 0} << -48.0;
+    QTest::newRow("all zero") << QVariantList{0.0, 0.0, 0.0, 0.0, 0.0} << true << 0.0
+                              << QVector<double>{0, 0, 0, 0, 0} << 0.0;
+}
+
+void TestHistogram::centredBaseline()
+{
+    QFETCH(QVariantList, row);
+    QFETCH(bool, ignoreZeros);
+    QFETCH(double, baseline);
+    QFETCH(QVector<double>, bars);
+    QFETCH(double, yMin);
+    const QString p = publish(row, 5, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    w.setBaselineCentered(true);
+    w.setIgnoreZeros(ignoreZeros);
+    fixture->bind(&w, &w, p);
+    QCOMPARE(w.baseline(), baseline);
+    QCOMPARE(barsOf(w.histogram(0)), bars);
+    QCOMPARE(w.minimumY(), yMin);
+    QCOMPARE(w.maximumY() - w.minimumY(), 100.0);
+}
+
+void TestHistogram::seriesGrowsToTheUpdatesEnd()
+{
+    const QString p = publish({1.0, 2.0, 3.0}, 3, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    TarnVArray late;
+    late.append(7.0);
+    w.userUpdate(p, late, 5, 0, QVariant());
+    QCOMPARE(w.seriesValues(0).size(), 6);
+    QCOMPARE(w.seriesValues(0)[3], 0.0);
+    QCOMPARE(w.seriesValues(0)[5], 7.0);
+    // The bars show the publication's columns; what lies beyond them is kept, not drawn.
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3}));
+}
+
+void TestHistogram::secondSeriesGetsItsHistogram()
+{
+    const QString a = publish({1.0, 2.0, 3.0}, 3, 1);
+    const QString b = publish({4.0, 5.0, 6.0}, 3, 1);
+    TarnHistogramWidget w;
+    w.setNames(a + QLatin1Char(';') + b);
+    w.setColor2(Qt::yellow);
+    fixture->bind(&w, &w, a, 0);
+    QVERIFY(!w.histogram(1));
+    fixture->bind(&w, &w, b, 1);
+    QVERIFY(w.histogram(1));
+    QCOMPARE(w.histogram(1)->title().text(), QStringLiteral("tarn histogram2"));
+    QCOMPARE(barsOf(w.histogram(1)), (QVector<double>{4, 5, 6}));
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3}));
+}
+
+void TestHistogram::trackerText()
+{
+    const QString p = publish({1.0, 2.0, 7.5, 4.0}, 4, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    w.setPickerActive(true);
+    const TarnPlotPicker* picker = w.barPicker();
+    QCOMPARE(picker->trackerTextF(QPointF(3.2, 50.0)).text(), QStringLiteral("3: 7.5"));
+    QCOMPARE(picker->trackerTextF(QPointF(9.0, 50.0)).text(), QStringLiteral("???"));
+    QCOMPARE(picker->trackerTextF(QPointF(0.2, 50.0)).text(), QStringLiteral("???"));
+    // Switching on again keeps one picker.
+    w.setPickerActive(true);
+    QCOMPARE(w.canvas()->findChildren<TarnPlotPicker*>().size(), 1);
+    w.setPickerActive(false);
+    QVERIFY(!w.barPicker());
+}
+
+void TestHistogram::viewSettingsSetPickerLimits()
+{
+    TarnHistogramWidget w;
+    QSignalSpy saved(&w, &TarnHistogramWidget::savePropertiesSignal);
+    w.loadWidgetProperties(QStringLiteral("minX:0.5,maxX:5.5,minY:0.0,maxY:200.0,autoscaleY:0"));
+    QCOMPARE(w.pickerValueLimits().min, -10.0);
+    QCOMPARE(w.pickerValueLimits().max, 210.0);
+    QCOMPARE(saved.last().at(0).toString(), QStringLiteral("minX:0.5,maxX:5.5,minY:0.0,maxY:200.0,autoscaleY:0"));
+}
+
+QTEST_MAIN(TestHistogram)
+#include "tst_histogram.moc"
