@@ -73,7 +73,6 @@ void CdControlCalculations::CalculateSimulationMatrix()
 void CdControlCalculations::InitializeSimulation()
 {
     CalculateSimulationMatrix();
-    const int Z = NbrZones;
     if (!ActuatorNoRealFeedbacks) {
         ActuatorFeedbackArray = ActuatorFeedbackRealArray;
         InitialFeedback = ActuatorFeedbackArray;
@@ -84,7 +83,6 @@ void CdControlCalculations::InitializeSimulation()
     ControlCounter = ActuatorGlobalMode == 0 ? FilterDepth : 0;
     FillArray(FilteredProfileArray, 0.0);
 
-    ActuatorSetpointRealArray.resize(std::max(Z, 0));
     const double spread = (CdControlPositionMaximum - CdControlPositionMinimum) * 0.05;
     for (double& position : ActuatorSetpointRealArray) {
         position = deviate(spread) + CdControlPositionAverage;

@@ -107,6 +107,8 @@ private slots:
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tarn.cdcontrol.engine.debug=false")); }
     void refused_data();
     void refused();
+    void unsizedEngine_data();
+    void unsizedEngine();
 };
 
 void TestCdRobustness::refused_data()
@@ -204,6 +206,65 @@ void TestCdRobustness::refused()
         for (const QVariant& v : c.values)
             if (v.userType() == QMetaType::Double || v.userType() == QMetaType::Float)
                 QVERIFY2(std::isfinite(v.toDouble()), qPrintable(c.hook));
+}
+
+void TestCdRobustness::unsizedEngine_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("databoxes");
+
+    // Counts too small for a profile leave every array empty.
+    QTest::newRow("1 zone") << 1 << 100;
+    QTest::newRow("9 databoxes") << 10 << 9;
+    QTest::newRow("no zones") << 0 << 0;
+}
+
+void TestCdRobustness::unsizedEngine()
+{
+    QFETCH(int, zones);
+    QFETCH(int, databoxes);
+
+    RecordingCalculations e;
+    e.VerboseLevel = 0;
+    e.start(zones, databoxes);
+    e.RecalculateModel(0);
+    QVERIFY(e.ActuatorSetpointArray.isEmpty());
+    TarnVArray values;
+    for (int i = 0; i < 20; ++i)
+        values.append(1.0 + i);
+    const auto ops = operations();
+    for (auto it = ops.cbegin(); it != ops.cend(); ++it)
+        for (int start : {0, 1, 5})
+            it.value().run(e, values, start);
+    e.remainingDelayStarts = true;
+    e.ControlCounter = 0;
+    e.calculateCdControlOutput();
+    e.CalculateActuatorSystemCycle();
+    e.InitializeSimulation();
+    e.CalculateScannerSimulation();
+    e.MachineRemainingDelayExpired();
+    e.ClearMappedTargetProfile();
+    e.SampleMappedTargetProfile();
+    e.SaveStoredSetpoints();
+    e.LoadStoredSetpoints();
+    e.CalculateScannerProfileArray();
+    e.CheckActuatorZoneInLocal();
+    e.CheckActuatorGlobalMode();
+    e.CalculateCdControlAdaptiveGain(true);
+    e.CalculateMachineTransportDelay();
+    e.ClearCorrelationTrends();
+    QVERIFY(e.AllZonesPositioned());
+    QVERIFY(std::isfinite(e.CalculateAutoZonesPercent()));
+    for (const RecordingCalculations::Call& c : qAsConst(e.calls))
+        for (const QVariant& v : c.values)
+            if (v.userType() == QMetaType::Double)
+                QVERIFY2(std::isfinite(v.toDouble()), qPrintable(c.hook));
+    // No control action, no simulated scan, and the arrays stay unsized.
+    QCOMPARE(e.callCount("UpdateChangesCdControlPositionDeltaArray"), 0);
+    QCOMPARE(e.callCount("UpdateChangesScannerProfileRawArray"), 0);
+    QVERIFY(e.ActuatorSetpointArray.isEmpty());
+    QVERIFY(e.ActuatorSetpointRealArray.isEmpty());
+    QVERIFY(e.FilteredProfileArray.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCdRobustness)
