@@ -1,0 +1,157 @@
+#pragma once
+
+// The common pattern of the CD control's setting bindings: take the one value of an update,
+// convert and range-check it, keep the engine field or reset it when the value is refused, and
+// write the value in force back to the publication so that no window shows a value that is not
+// in force. Non-finite numbers are always refused: NaN passes every comparison with a limit and
+// would otherwise travel down the chain to the actuators.
+
+#include "cdcontrolpublication.h"
+#include "cdcontrolpublishing.h"
+
+#include "tarntypes.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <cmath>
+#include <limits>
+
+namespace cdcontrol {
+
+class CdControlInstance;
+
+namespace binding {
+
+// Highest row and row width of the three grade model tables (general, response, mapping).
+struct ModelShape {
+    int lastRow;
+    int width;
+};
+constexpr ModelShape ModelShapes[3] = {{239, 2}, {159, 3}, {79, 6}};
+
+// Stores value into column of the active row of model 0, 1 or 2 and republishes the table,
+// when the model's publications exist and its index names a row the table has.
+void copyToModelRow(CdControlInstance& self, int model, int column, double value);
+
+// The update source of the plug-in's own write-backs: null, replaced by the plug-in's name.
+inline QVariant ownSource()
+{
+    return QVariant(QString());
+}
+
+// A short-form binding acts on exactly one value at index 0.
+inline bool singleValue(const TarnVArray& values, int index)
+{
+    return index == 0 && values.size() == 1;
+}
+
+// A long-form binding acts on an update of count 1 at index 0.
+inline bool singleValue(const TarnVArray& values, int index, int count)
+{
+    return index == 0 && count == 1 && !values.isEmpty();
+}
+
+// Array bindings: the update lies inside an array of `size` elements.
+inline bool insideArray(const TarnVArray& values, int index, int size)
+{
+    return index >= 0 && !values.isEmpty() && index + values.size() <= size;
+}
+
+enum class Conversion { Tested, Untested };
+
+inline bool isFloating(const QVariant& v)
+{
+    return v.userType() == QMetaType::Double || v.userType() == QMetaType::Float;
+}
+
+// A finite real. Untested: a value that does not convert counts as 0.
+inline bool toReal(const QVariant& v, double& out, Conversion conversion = Conversion::Tested)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok) {
+        if (conversion == Conversion::Tested)
+            return false;
+        out = 0.0;
+        return true;
+    }
+    if (!std::isfinite(d))
+        return false;
+    out = d;
+    return true;
+}
+
+// An integer in the range of int. Reals are taken as Qt converts them; non-finite ones and
+// those beyond int are refused.
+inline bool toInt(const QVariant& v, int& out, Conversion conversion = Conversion::Tested)
+{
+    if (isFloating(v)) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || d < double(std::numeric_limits<int>::min())
+            || d > double(std::numeric_limits<int>::max()))
+            return false;
+    }
+    bool ok = false;
+    const int i = v.toInt(&ok);
+    if (!ok) {
+        if (conversion == Conversion::Tested)
+            return false;
+        out = 0;
+        return true;
+    }
+    out = i;
+    return true;
+}
+
+// Steps 2 to 5 of the pattern for a real setting. Returns whether the new value was taken.
+inline bool applyReal(CdControlPublication* publication, const QVariant& value, double& field, double low,
+                      double high, double reset, Conversion conversion = Conversion::Tested,
+                      bool writeBack = true)
+{
+    double v = 0.0;
+    const bool accepted = toReal(value, v, conversion) && v >= low && v <= high;
+    if (accepted)
+        field = v;
+    else if (!(field >= low && field <= high))
+        field = reset;
+    if (writeBack)
+        UpdateIfChanged(publication, field, ownSource());
+    return accepted;
+}
+
+inline bool applyInt(CdControlPublication* publication, const QVariant& value, int& field, int low, int high,
+                     int reset, Conversion conversion = Conversion::Tested, bool writeBack = true)
+{
+    int v = 0;
+    const bool accepted = toInt(value, v, conversion) && v >= low && v <= high;
+    if (accepted)
+        field = v;
+    else if (!(field >= low && field <= high))
+        field = reset;
+    if (writeBack)
+        UpdateIfChanged(publication, field, ownSource());
+    return accepted;
+}
+
+// A whole number held by the engine as a double, published as a double.
+inline bool applyWhole(CdControlPublication* publication, const QVariant& value, double& field, int low, int high,
+                       int reset)
+{
+    int v = 0;
+    const bool accepted = toInt(value, v) && v >= low && v <= high;
+    if (accepted)
+        field = double(v);
+    else if (!(field >= low && field <= high))
+        field = double(reset);
+    UpdateIfChanged(publication, field, ownSource());
+    return accepted;
+}
+
+inline void applyBool(const QVariant& value, bool& field)
+{
+    field = value.toBool();
+}
+
+} // namespace binding
+} // namespace cdcontrol

@@ -1,0 +1,395 @@
+#include "cdcontrolinstance.h"
+
+#include "cdcontrol.h"
+#include "cdcontrolpublication.h"
+#include "cdcontrolpublishing.h"
+#include "cdcontroltrace_p.h"
+
+#include "algo/profilestatistics.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace cdcontrol {
+
+namespace {
+
+QString bracketed(const QString& name)
+{
+    return QLatin1Char('<') + name + QLatin1Char('>');
+}
+
+// The five first settings: valid range and the replacement for a value outside it.
+struct FirstSetting {
+    const char* name;
+    int minimum;
+    int maximum;
+    int replacement;
+};
+
+} // namespace
+
+CdControlInstance::CdControlInstance(CdControl* plugin, const QString& instanceName)
+    : QObject(nullptr), CdControlCalculations(), CdControlAlarms(plugin), plugin(plugin), instanceName(instanceName)
+{
+    ScannerProfileTimeoutTimer = new QTimer(this);
+    ScannerProfileDelayTimer = new QTimer(this);
+    SimulationScannerCycleTimer = new QTimer(this);
+    ActuatorSystemCycleTimer = new QTimer(this);
+    MachineRemainingDelayTimer = new QTimer(this);
+    ActuatorLinkHeartBeatTimer = new QTimer(this);
+    ScannerLinkHeartBeatTimer = new QTimer(this);
+
+    if (VerboseLevel >= 1)
+        cdTrace("cdcontrol::CdControlInstance::CdControlInstance") << bracketed(instanceName);
+
+    connect(this, &CdControlInstance::signalStart, this, &CdControlInstance::slotStart);
+    connect(this, &CdControlInstance::signalStop, this, &CdControlInstance::slotStop);
+}
+
+CdControlInstance::~CdControlInstance()
+{
+    if (VerboseLevel >= 1)
+        cdTrace("cdcontrol::CdControlInstance::~CdControlInstance") << bracketed(instanceName);
+    disconnect(this, &CdControlInstance::signalStart, this, &CdControlInstance::slotStart);
+    disconnect(this, &CdControlInstance::signalStop, this, &CdControlInstance::slotStop);
+    // An instance destroyed without its stop sequence still leaves no publication behind.
+    qDeleteAll(OwnedPublications);
+    OwnedPublications.clear();
+    delete ScannerProfileStatistics;
+    delete MappedProfileStatistics;
+}
+
+CdControl* CdControlInstance::GetPlugin()
+{
+    return plugin;
+}
+
+tarl::TarnDBThread* CdControlInstance::GetDBThread()
+{
+    return databaseThread;
+}
+
+QString CdControlInstance::GetInstanceName()
+{
+    return instanceName;
+}
+
+QList<QTimer*> CdControlInstance::timers() const
+{
+    QList<QTimer*> list;
+    for (QTimer* t : {ScannerProfileTimeoutTimer, ScannerProfileDelayTimer, SimulationScannerCycleTimer,
+                      ActuatorSystemCycleTimer, MachineRemainingDelayTimer, ActuatorLinkHeartBeatTimer,
+                      ScannerLinkHeartBeatTimer})
+        if (t)
+            list.append(t);
+    return list;
+}
+
+void CdControlInstance::start()
+{
+    if (VerboseLevel >= 1)
+        cdTrace("cdcontrol::CdControlInstance::start") << bracketed(instanceName);
+    emit signalStart();
+}
+
+void CdControlInstance::stop()
+{
+    if (VerboseLevel >= 1)
+        cdTrace("cdcontrol::CdControlInstance::stop") << bracketed(instanceName);
+    emit signalStop();
+}
+
+void CdControlInstance::slotStart()
+{
+    if (VerboseLevel >= 1)
+        cdTrace("cdcontrol::CdControlInstance::slotStart") << bracketed(instanceName);
+
+    CreateFirstSettings();
+    CreateLinkPublications();
+    AllocateArrays();
+
+    if (VerboseLevel >= 1)
+        cdTrace("cdcontrol::CdControlInstance::slotStart") << "loading setup data..";
+    CreateSetupPublications();
+    StartUpAlarms(GetInstanceName(), GetDBThread());
+    CreateSetupItems();
+
+    Started = true;
+    RecalculateModel(0);
+
+    if (VerboseLevel >= 1)
+        cdTrace("cdcontrol::CdControlInstance::slotStart") << "loading actual data..";
+    CreateActualDataPublications();
+    RecalculateModel(0);
+
+    InitializeRealActuatorState();
+    CreateStatistics();
+    StartTimers();
+}
+
+void CdControlInstance::slotStop()
+{
+    if (VerboseLevel >= 1)
+        cdTrace("cdcontrol::CdControlInstance::slotStop") << bracketed(instanceName);
+
+    const struct {
+        QTimer** timer;
+        void (CdControlInstance::*slot)();
+    } timerSlots[] = {
+        {&ScannerProfileTimeoutTimer, &CdControlInstance::ScannerProfileTimeoutTriggered},
+        {&ScannerProfileDelayTimer, &CdControlInstance::ScannerProfileDelayTriggered},
+        {&SimulationScannerCycleTimer, &CdControlInstance::SimulationScannerCycleTimerTriggered},
+        {&ActuatorSystemCycleTimer, &CdControlInstance::ActuatorSystemCycleTimerTriggered},
+        {&MachineRemainingDelayTimer, &CdControlInstance::MachineRemainingDelayTimerTriggered},
+        {&ActuatorLinkHeartBeatTimer, &CdControlInstance::ActuatorLinkHeartBeatTimerTriggered},
+        {&ScannerLinkHeartBeatTimer, &CdControlInstance::ScannerLinkHeartBeatTimerTriggered},
+    };
+    for (const auto& t : timerSlots) {
+        if (!*t.timer)
+            continue;
+        disconnect(*t.timer, &QTimer::timeout, this, t.slot);
+        delete *t.timer;
+        *t.timer = nullptr;
+    }
+
+    delete ScannerProfileStatistics;
+    ScannerProfileStatistics = nullptr;
+    delete MappedProfileStatistics;
+    MappedProfileStatistics = nullptr;
+
+    ShutDownAlarms();
+
+    // The pointers go first, so a hook running during the deletions finds nothing to write.
+    const QList<CdControlPublication*> owned = OwnedPublications;
+    OwnedPublications.clear();
+    pub = CdControlPublications();
+    qDeleteAll(owned);
+}
+
+CdControlPublication* CdControlInstance::createPublication(const QString& name, const tarl::UserDataProperty& property,
+                                                           TarnVArray& values, bool autoUpdate, Storage storage)
+{
+    bool track = true;
+    auto propertyAction = tarl::TarnQSqlDatabase::PropertyReadKeepSize;
+    auto valueAction = tarl::TarnQSqlDatabase::ValueRead;
+    switch (storage) {
+    case Storage::Kept:
+        propertyAction = tarl::TarnQSqlDatabase::PropertyRead;
+        break;
+    case Storage::KeptShapeGiven:
+        break;
+    case Storage::NotKeptTracked:
+        valueAction = tarl::TarnQSqlDatabase::ValueDrop;
+        break;
+    case Storage::NotKept:
+        valueAction = tarl::TarnQSqlDatabase::ValueDrop;
+        track = false;
+        break;
+    }
+    auto* publication = new CdControlPublication(plugin, GetDBThread(), name, property, values, autoUpdate, track,
+                                                 GetInstanceName(), propertyAction, valueAction, nullptr);
+    OwnedPublications.append(publication);
+    return publication;
+}
+
+void CdControlInstance::bind(CdControlPublication* publication, const Binding& binding, TarnVArray& values,
+                             bool firstCall)
+{
+    const QVariant initial(QStringLiteral(""));
+    if (binding.requested) {
+        connect(publication, &tarl::Publication::RequestedUpdateCompleted, this, binding.requested);
+        if (firstCall)
+            (this->*binding.requested)(values, 0, initial);
+    } else if (binding.notified) {
+        connect(publication, &tarl::Publication::NotifyUpdatePluginsSignal, this, binding.notified);
+        if (firstCall)
+            (this->*binding.notified)(0, 0, values, 0, values.size(), initial);
+    }
+}
+
+CdControlPublication* CdControlInstance::makeRow(CdControlPublication*& member, const char* name, int columns,
+                                                 int rows, const QVariant& def, const QString& description,
+                                                 Storage storage, Binding binding, bool firstCall, const Filler& fill)
+{
+    TarnVArray values;
+    tarl::UserDataProperty property;
+    InitPublicationArrayVariant(values, def, property, description, rows, columns, true, 0);
+    if (fill)
+        fill(values);
+    member = createPublication(QString::fromLatin1(name), property, values, true, storage);
+    bind(member, binding, values, firstCall);
+    return member;
+}
+
+void CdControlInstance::CreateFirstSettings()
+{
+    const FirstSetting ranges[] = {
+        {".NbrZones", 2, 480, 10},
+        {".NbrDataboxes", 10, 5000, 100},
+        {".NbrGradeEntries", 1, 480, 1},
+        {".CdControl.ActuatorType", 0, 7, 4},
+        {".CdControl.ControlMode", 0, 2, 0},
+    };
+    int* const engineValues[] = {&NbrZones, &NbrDataboxes, &NbrGradeEntries, &CdControlActuatorType,
+                                 &CdControlControlMode};
+    CdControlPublication** const members[] = {&pub.NbrZones, &pub.NbrDataboxes, &pub.NbrGradeEntries,
+                                              &pub.CdControlActuatorType, &pub.CdControlControlMode};
+    const QString descriptions[] = {
+        tr("CD control setup data: number of actuator zones"),
+        tr("CD control setup data: number of databoxes from QCS"),
+        tr("CD control setup data: number of grade entries of grade table(s), default = 1"),
+        tr("CD control setup data: CD contol actuator type: 0 moisture steam box, 1 moisture water spray, 2 "
+           "moisture electrical IR, 3 moisture gas heating, 4 weight slice lip head box, 5 weight dilution head box, "
+           "6 caliper induction heating, 7 caliper air blow box"),
+        tr("CD control setup data: CD control control mode: 0 static CD control, 1 integrating CD control, 2 "
+           "dynamic CD control"),
+    };
+
+    for (int i = 0; i < 5; ++i) {
+        CdControlPublication* publication =
+            makeRow(*members[i], ranges[i].name, 1, 1, *engineValues[i], descriptions[i], Storage::Kept);
+        QVariant held;
+        publication->RequestData(held, 0);
+        bool ok = false;
+        int value = held.toInt(&ok);
+        const bool corrected = !ok || value < ranges[i].minimum || value > ranges[i].maximum;
+        if (corrected)
+            value = ranges[i].replacement;
+        *engineValues[i] = value;
+        if (!corrected)
+            continue;
+        if (i < 3) {
+            TarnVArray fixed;
+            fixed.append(QVariant(value));
+            UpdateArray(publication, fixed, 0, 0, QVariant(QString()), PublishChangedSpan);
+        } else {
+            UpdateIfChanged(publication, value, QVariant(QString()));
+        }
+    }
+}
+
+void CdControlInstance::CreateLinkPublications()
+{
+    makeRow(pub.ActuatorLinkHeartBeat, ".Actuator.Link.HeartBeat", 1, 1, -1,
+            tr("CD control actual data: actuator link heart beat of all its Ethernet / serial links, increments "
+               "every actuator polling there is at least some valid communication on all appropriate actuator "
+               "links"),
+            Storage::NotKept, &CdControlInstance::UpdateActuatorLinkHeartBeat);
+    makeRow(pub.ActuatorLinkStatusOK, ".Actuator.Link.StatusOK", 1, 1, false,
+            tr("CD control actual data: actuator link status OK telling there is at least some valid "
+               "communication on all appropriate scanner links"),
+            Storage::NotKept);
+    makeRow(pub.ScannerLinkHeartBeat, ".Scanner.Link.HeartBeat", 1, 1, -1,
+            tr("CD control actual data: scanner link heart beat of all its Ethernet / serial links, increments "
+               "every actuator polling there is at least some valid communication on all appropriate scanner "
+               "links"),
+            Storage::NotKept, &CdControlInstance::UpdateScannerLinkHeartBeat);
+    makeRow(pub.ScannerLinkStatusOK, ".Scanner.Link.StatusOK", 1, 1, false,
+            tr("CD control actual data: scanner link status OK telling there is at least some valid "
+               "communication on all appropriate scanner links"),
+            Storage::NotKept);
+}
+
+void CdControlInstance::CreateSetupItems()
+{
+    // Every publication made so far, in creation order; the list does not name itself.
+    TarnVArray names;
+    for (CdControlPublication* p : qAsConst(OwnedPublications))
+        names.append(QVariant(p->getName()));
+    tarl::UserDataProperty property;
+    TarnVArray shape;
+    InitPublicationArray(shape, QString(), property, tr("CD control setup data: setup items required for this plugin"),
+                         1, names.size(), true, 0);
+    TarnVArray items = names;
+    // Not writable from outside: the list says what this instance is made of.
+    pub.SetupItems = new CdControlPublication(plugin, GetDBThread(), QStringLiteral(".SetupItems"), property, items,
+                                              false, true, GetInstanceName(),
+                                              tarl::TarnQSqlDatabase::PropertyReadKeepSize,
+                                              tarl::TarnQSqlDatabase::ValueDrop);
+    OwnedPublications.append(pub.SetupItems);
+    pub.SetupItems->Update(names, 0, QVariant(QStringLiteral("publisher")));
+}
+
+void CdControlInstance::InitializeRealActuatorState()
+{
+    if (!pub.ActuatorFeedbackRealArray || !pub.ActuatorZoneStatusReal)
+        return;
+    TarnVArray feedbacks;
+    pub.ActuatorFeedbackRealArray->RequestData(feedbacks, 0, NbrZones);
+    const bool anyFeedback =
+        std::any_of(feedbacks.cbegin(), feedbacks.cend(), [](const QVariant& v) { return std::fabs(v.toDouble()) >= 1e-6; });
+    if (!anyFeedback)
+        return;
+    if (VerboseLevel >= 1)
+        cdTrace("cdcontrol::CdControlInstance::slotStart")
+            << "initializing real actuator zone status, feedbacks and setpoints..";
+    CheckActuatorFeedbackRealArray(feedbacks, 0);
+    TarnVArray status;
+    pub.ActuatorZoneStatusReal->RequestData(status, 0, NbrZones);
+    CheckActuatorZoneStatus(status, 0);
+}
+
+void CdControlInstance::CreateStatistics()
+{
+    ScannerProfileStatistics = new tarl::ProfileStatistics(NbrDataboxes, 400, qint64(MachineReelNumber));
+    ScannerProfileStatistics->setProfileCountMax(MachineReelMaxScans);
+    ScannerProfileStatistics->setProfileCountMin(MachineReelMinScans);
+    connect(ScannerProfileStatistics, QOverload<quint64>::of(&tarl::ProfileStatistics::reelNumber), this,
+            &CdControlInstance::UpdateReelNumber2DStatistics);
+    connect(ScannerProfileStatistics, &tarl::ProfileStatistics::UpdateScanGeneral2DStatistics, this,
+            &CdControlInstance::UpdateScannerProfileScan2DStatistics);
+    connect(ScannerProfileStatistics, &tarl::ProfileStatistics::UpdateReelGeneral2DStatistics, this,
+            &CdControlInstance::UpdateScannerProfileReel2DStatistics);
+
+    MappedProfileStatistics = new tarl::ProfileStatistics(NbrZones, 400, qint64(MachineReelNumber));
+    MappedProfileStatistics->setProfileCountMax(MachineReelMaxScans);
+    MappedProfileStatistics->setProfileCountMin(MachineReelMinScans);
+    connect(MappedProfileStatistics, &tarl::ProfileStatistics::UpdateScanGeneral2DStatistics, this,
+            &CdControlInstance::UpdateMappedProfileScan2DStatistics);
+    connect(MappedProfileStatistics, &tarl::ProfileStatistics::UpdateReelGeneral2DStatistics, this,
+            &CdControlInstance::UpdateMappedProfileReel2DStatistics);
+}
+
+void CdControlInstance::StartTimers()
+{
+    connect(ScannerProfileTimeoutTimer, &QTimer::timeout, this, &CdControlInstance::ScannerProfileTimeoutTriggered);
+    if (ScannerProfileTimeout > 1e-6)
+        ScannerProfileTimeoutTimer->start(int(ScannerProfileTimeout * 1000.0));
+
+    connect(ScannerProfileDelayTimer, &QTimer::timeout, this, &CdControlInstance::ScannerProfileDelayTriggered);
+    ScannerProfileDelayTimer->setSingleShot(true);
+    ScannerProfileDelayTimer->setInterval(5000);
+
+    connect(SimulationScannerCycleTimer, &QTimer::timeout, this,
+            &CdControlInstance::SimulationScannerCycleTimerTriggered);
+    if (SimulationScannerCycleTime > 1e-6) {
+        SimulationScannerCycleTimer->start(int(SimulationScannerCycleTime * 1000.0));
+        InitializeSimulation();
+    }
+
+    connect(ActuatorSystemCycleTimer, &QTimer::timeout, this, &CdControlInstance::ActuatorSystemCycleTimerTriggered);
+    if (ActuatorSystemCycleTime > 1e-6)
+        ActuatorSystemCycleTimer->start(int(ActuatorSystemCycleTime * 1000.0));
+
+    connect(MachineRemainingDelayTimer, &QTimer::timeout, this,
+            &CdControlInstance::MachineRemainingDelayTimerTriggered);
+
+    connect(ActuatorLinkHeartBeatTimer, &QTimer::timeout, this,
+            &CdControlInstance::ActuatorLinkHeartBeatTimerTriggered);
+    ActuatorLinkHeartBeatTimer->setSingleShot(true);
+    ActuatorLinkHeartBeatTimer->start(60000);
+
+    connect(ScannerLinkHeartBeatTimer, &QTimer::timeout, this, &CdControlInstance::ScannerLinkHeartBeatTimerTriggered);
+    ScannerLinkHeartBeatTimer->setSingleShot(true);
+    ScannerLinkHeartBeatTimer->start(qMax(0, int(ScannerProfileTimeout * 1000.0)));
+}
+
+void CdControlInstance::Log(const QString& text)
+{
+    CdControlAlarms::Log(text);
+}
+
+} // namespace cdcontrol

@@ -1,0 +1,283 @@
+// The engine's results as publications. Every hook writes through the change-detecting writers,
+// so an unchanged result publishes nothing; a publication that the start sequence has not made
+// yet takes nothing, and the next change of the result is published as usual.
+
+#include "cdcontrolinstance.h"
+
+#include "cdcontrolpublication.h"
+#include "cdcontrolpublishing.h"
+#include "cdcontroltrace_p.h"
+
+#include "algo/profilestatistics.h"
+
+#include <QDateTime>
+
+namespace cdcontrol {
+
+namespace {
+
+// Hooks of the control chain's later stages say when their publication is missing.
+constexpr bool Report = true;
+constexpr bool Silent = false;
+
+QString hookHead(const char* hook)
+{
+    return tarl::TraceHead(hook);
+}
+
+void reportMissing(const char* hook)
+{
+    cdDebug(hook).nospace() << "(): invalid publication";
+}
+
+int publishTyped(CdControlPublication* t, const DoubleArray& v, int index, int count)
+{
+    return PublishDoubleArray(t, v, index, count, QVariant(QString()), PublishChangedSpan);
+}
+int publishTyped(CdControlPublication* t, const IntArray& v, int index, int count)
+{
+    return PublishIntArray(t, v, index, count, QVariant(QString()), PublishChangedSpan);
+}
+int publishTyped(CdControlPublication* t, const BoolArray& v, int index, int count)
+{
+    return PublishBoolArray(t, v, index, count, QVariant(QString()), PublishChangedSpan);
+}
+int publishTyped(CdControlPublication* t, const DateTimeArray& v, int index, int count)
+{
+    return PublishDateTimeArray(t, v, index, count, QVariant(QString()), PublishChangedSpan);
+}
+
+} // namespace
+
+template <typename Array>
+int CdControlInstance::publishArrayHook(CdControlPublication* target, const Array& values, int index, int count,
+                                        const char* hook, bool missingReported)
+{
+    if (!target) {
+        if (missingReported)
+            reportMissing(hook);
+        return 0;
+    }
+    const int published = publishTyped(target, values, index, count);
+    if (published != 0)
+        LogArrayChange(hookHead(hook), values, VerboseLevel, 1, 2);
+    return published;
+}
+
+int CdControlInstance::publishScalarHook(CdControlPublication* target, double value, const char* hook,
+                                         bool missingReported)
+{
+    if (!target) {
+        if (missingReported)
+            reportMissing(hook);
+        return 0;
+    }
+    const int published = UpdateIfChanged(target, value, QVariant(QString()));
+    if (published != 0)
+        LogScalarChange(hookHead(hook), value, VerboseLevel, 1, 2);
+    return published;
+}
+
+int CdControlInstance::publishScalarHook(CdControlPublication* target, int value, const char* hook,
+                                         bool missingReported)
+{
+    if (!target) {
+        if (missingReported)
+            reportMissing(hook);
+        return 0;
+    }
+    const int published = UpdateIfChanged(target, value, QVariant(QString()));
+    if (published != 0)
+        LogScalarChange(hookHead(hook), value, VerboseLevel, 1, 2);
+    return published;
+}
+
+int CdControlInstance::publishHistoryHook(CdControlPublication* target, const TarnVArray& values, int index,
+                                          int count, int size, bool asDouble)
+{
+    if (!target || index < 0 || count < 0)
+        return 0;
+    // One whole row per call, zeros where nothing was given: the colour maps bound to a
+    // history stack every row they receive, so a row is published even when unchanged.
+    TarnVArray row;
+    row.resize(qMax(0, size));
+    const QVariant zero = asDouble ? QVariant(0.0) : QVariant(0);
+    for (int i = 0; i < row.size(); ++i)
+        row[i] = zero;
+    for (int i = index; i < row.size() && i - index < values.size(); ++i)
+        row[i] = values.at(i - index);
+    return target->Update(row, 0, QVariant(QStringLiteral("publisher")));
+}
+
+int CdControlInstance::publishRowHook(CdControlPublication* target, const DoubleArray& values, int index, int count,
+                                      int row, const char* hook)
+{
+    // The engine works on one of the six stored rows; the others stay as they are.
+    return publishArrayHook(target, values, index + NbrZones * row, count, hook, Silent);
+}
+
+int CdControlInstance::publishAdjustedHook(CdControlPublication* target, tarl::ProfileStatistics* statistics,
+                                           const DoubleArray& values, int index, int count, const char* hook)
+{
+    if (!target || !statistics)
+        return 0;
+    const int published = publishTyped(target, values, index, count);
+    // An unchanged adjusted profile is no new scan for the statistics.
+    if (published == 0)
+        return 0;
+    TarnVArray profile;
+    target->RequestData(profile, 0, 0);
+    statistics->calculate2DStatistics(profile, CalculateAutoZonesPercent());
+    LogArrayChange(hookHead(hook), values, VerboseLevel, 1, 2);
+    return published;
+}
+
+#define CD_ARRAY_HOOK(Hook, Array, Target, Missing)                                                                \
+    int CdControlInstance::Hook(const Array& values, int index, int count)                                          \
+    {                                                                                                              \
+        return publishArrayHook(pub.Target, values, index, count, "cdcontrol::CdControlInstance::" #Hook, Missing); \
+    }
+#define CD_SCALAR_HOOK(Hook, Type, Target, Missing)                                                                \
+    int CdControlInstance::Hook(Type value)                                                                        \
+    {                                                                                                              \
+        return publishScalarHook(pub.Target, value, "cdcontrol::CdControlInstance::" #Hook, Missing);              \
+    }
+
+CD_ARRAY_HOOK(UpdateChangesCdControlMapping, DoubleArray, CdControlMapping, Silent)
+CD_SCALAR_HOOK(UpdateChangesMachineTransportDelay, double, MachineTransportDelay, Silent)
+CD_SCALAR_HOOK(UpdateChangesMachineFlowRatioLcHc, double, MachineFlowRatioLcHc, Silent)
+CD_SCALAR_HOOK(UpdateChangesMachineFlowRatioReference, double, MachineFlowRatioReference, Silent)
+CD_SCALAR_HOOK(UpdateChangesBumpTestDataboxLow, double, BumpTestDataboxLow, Silent)
+CD_SCALAR_HOOK(UpdateChangesBumpTestDataboxHigh, double, BumpTestDataboxHigh, Silent)
+CD_SCALAR_HOOK(UpdateChangesActuatorGainReference, double, ActuatorGainReference, Silent)
+CD_SCALAR_HOOK(UpdateChangesDataboxPhysicalWidth, double, DataboxPhysicalWidth, Silent)
+CD_SCALAR_HOOK(UpdateChangesSimulationLowerOffset, double, SimulationLowerOffset, Silent)
+CD_SCALAR_HOOK(UpdateChangesSimulationUpperOffset, double, SimulationUpperOffset, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorResponseStats, DoubleArray, ActuatorResponseStats, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorResponseArray, DoubleArray, ActuatorResponseArray, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorResponseSum, DoubleArray, ActuatorResponseSum, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorResponseDiff, DoubleArray, ActuatorResponseDiff, Silent)
+CD_ARRAY_HOOK(UpdateChangesShrinkageProfileStats, DoubleArray, ShrinkageProfileStats, Silent)
+CD_ARRAY_HOOK(UpdateChangesShrinkageProfileArray, DoubleArray, ShrinkageProfileArray, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorSetpointStats, DoubleArray, ActuatorSetpointStats, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorSetpointArray, DoubleArray, ActuatorSetpointArray, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorSetpointRealStats, DoubleArray, ActuatorSetpointRealStats, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorSetpointRealArray, DoubleArray, ActuatorSetpointRealArray, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorFeedbackRealStats, DoubleArray, ActuatorFeedbackRealStats, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorFeedbackRealArray, DoubleArray, ActuatorFeedbackRealArray, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorFeedbackStats, DoubleArray, ActuatorFeedbackStats, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorFeedbackArray, DoubleArray, ActuatorFeedbackArray, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorSliceLipGeometry, DoubleArray, ActuatorSliceLipGeometry, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorSliceLipBending, DoubleArray, ActuatorSliceLipBending, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorZoneStatus, IntArray, ActuatorZoneStatus, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorZoneInLocal, BoolArray, ActuatorZoneInLocal, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorZoneMode, IntArray, ActuatorZoneMode, Silent)
+CD_ARRAY_HOOK(UpdateChangesActuatorStoredSetpointStats, DoubleArray, ActuatorStoredSetpointStats, Silent)
+CD_ARRAY_HOOK(UpdateChangesScannerProfileRawArray, DoubleArray, ScannerProfileRawArray, Silent)
+CD_ARRAY_HOOK(UpdateChangesScannerProfile2RawArray, DoubleArray, ScannerProfile2RawArray, Silent)
+CD_ARRAY_HOOK(UpdateChangesScannerProfileStats, DoubleArray, ScannerProfileStats, Silent)
+CD_ARRAY_HOOK(UpdateChangesScannerProfileArray, DoubleArray, ScannerProfileArray, Silent)
+CD_ARRAY_HOOK(UpdateChangesFilteredProfileStats, DoubleArray, FilteredProfileStats, Silent)
+CD_ARRAY_HOOK(UpdateChangesFilteredProfileArray, DoubleArray, FilteredProfileArray, Silent)
+CD_ARRAY_HOOK(UpdateChangesMappedProfileStats, DoubleArray, MappedProfileStats, Silent)
+CD_ARRAY_HOOK(UpdateChangesMappedProfileArray, DoubleArray, MappedProfileArray, Silent)
+CD_ARRAY_HOOK(UpdateChangesMappedErrorProfileStats, DoubleArray, MappedErrorProfileStats, Silent)
+CD_ARRAY_HOOK(UpdateChangesMappedErrorProfileArray, DoubleArray, MappedErrorProfileArray, Silent)
+CD_ARRAY_HOOK(UpdateChangesMappedTargetProfileStats, DoubleArray, MappedTargetProfileStats, Silent)
+CD_ARRAY_HOOK(UpdateChangesCdControlTargetProfileStats, DoubleArray, CdControlTargetProfileStats, Silent)
+CD_ARRAY_HOOK(UpdateChangesCdControlTargetProfileArray, DoubleArray, CdControlTargetProfileArray, Silent)
+CD_ARRAY_HOOK(UpdateChangesCdControlErrorProfileStats, DoubleArray, CdControlErrorProfileStats, Silent)
+CD_ARRAY_HOOK(UpdateChangesCdControlErrorProfileArray, DoubleArray, CdControlErrorProfileArray, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlPositionDeltaStats, DoubleArray, CdControlPositionDeltaStats, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlPositionDeltaArray, DoubleArray, CdControlPositionDeltaArray, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlRemainingErrorStats, DoubleArray, CdControlRemainingErrorStats, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlRemainingErrorArray, DoubleArray, CdControlRemainingErrorArray, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlModelDeltaStats, DoubleArray, CdControlModelDeltaStats, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlModelDeltaArray, DoubleArray, CdControlModelDeltaArray, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlModelDeltaFiltered, DoubleArray, CdControlModelDeltaFiltered, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlSensorDeltaStats, DoubleArray, CdControlSensorDeltaStats, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlSensorDeltaArray, DoubleArray, CdControlSensorDeltaArray, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlSensorDeltaFiltered, DoubleArray, CdControlSensorDeltaFiltered, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationWeightArray, DoubleArray, CdControlCorrelationWeightArray, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationCoeff, DoubleArray, CdControlCorrelationCoeff, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendTime, DateTimeArray, CdControlCorrelationTrendTime, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendCoeff, DoubleArray, CdControlCorrelationTrendCoeff, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendLowerRaw, DoubleArray, CdControlCorrelationTrendLowerRaw, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendLower, DoubleArray, CdControlCorrelationTrendLower, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendUpperRaw, DoubleArray, CdControlCorrelationTrendUpperRaw, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendUpper, DoubleArray, CdControlCorrelationTrendUpper, Report)
+CD_SCALAR_HOOK(UpdateChangesCdControlCounter, int, CdControlCounter, Report)
+CD_SCALAR_HOOK(UpdateChangesCdControlAdaptiveGain, double, CdControlAdaptiveGain, Report)
+CD_ARRAY_HOOK(UpdateChangesImpactFeedbacks, DoubleArray, ImpactFeedbacks, Report)
+CD_ARRAY_HOOK(UpdateChangesImpactSetpoints, DoubleArray, ImpactSetpoints, Report)
+CD_ARRAY_HOOK(UpdateChangesImpactZoneModes, BoolArray, ImpactZoneModes, Report)
+
+#undef CD_ARRAY_HOOK
+#undef CD_SCALAR_HOOK
+
+int CdControlInstance::UpdateChangesActuatorFeedbackHistory(const TarnVArray& values, int index, int count)
+{
+    return publishHistoryHook(pub.ActuatorFeedbackHistory, values, index, count, NbrZones, true);
+}
+
+int CdControlInstance::UpdateChangesActuatorStatusHistory(const TarnVArray& values, int index, int count)
+{
+    return publishHistoryHook(pub.ActuatorStatusHistory, values, index, count, NbrZones, false);
+}
+
+int CdControlInstance::UpdateChangesActuatorModeHistory(const TarnVArray& values, int index, int count)
+{
+    return publishHistoryHook(pub.ActuatorModeHistory, values, index, count, NbrZones, false);
+}
+
+int CdControlInstance::UpdateChangesScannerProfileHistory(const TarnVArray& values, int index, int count)
+{
+    return publishHistoryHook(pub.ScannerProfileHistory, values, index, count, NbrDataboxes, true);
+}
+
+int CdControlInstance::UpdateChangesMappedProfileHistory(const TarnVArray& values, int index, int count)
+{
+    return publishHistoryHook(pub.MappedProfileHistory, values, index, count, NbrZones, true);
+}
+
+int CdControlInstance::UpdateChangesActuatorStoredSetpointArray(const DoubleArray& values, int index, int count)
+{
+    return publishRowHook(pub.ActuatorStoredSetpointArray, values, index, count, ActuatorStoredSetpointIndex,
+                          "cdcontrol::CdControlInstance::UpdateChangesActuatorStoredSetpointArray");
+}
+
+int CdControlInstance::UpdateChangesMappedTargetProfileArray(const DoubleArray& values, int index, int count)
+{
+    return publishRowHook(pub.MappedTargetProfileArray, values, index, count, MappedTargetProfileIndex,
+                          "cdcontrol::CdControlInstance::UpdateChangesMappedTargetProfileArray");
+}
+
+int CdControlInstance::UpdateChangesScannerProfileAdjusted(const DoubleArray& values, int index, int count)
+{
+    return publishAdjustedHook(pub.ScannerProfileAdjusted, ScannerProfileStatistics, values, index, count,
+                               "cdcontrol::CdControlInstance::UpdateChangesScannerProfileAdjusted");
+}
+
+int CdControlInstance::UpdateChangesMappedProfileAdjusted(const DoubleArray& values, int index, int count)
+{
+    return publishAdjustedHook(pub.MappedProfileAdjusted, MappedProfileStatistics, values, index, count,
+                               "cdcontrol::CdControlInstance::UpdateChangesMappedProfileAdjusted");
+}
+
+int CdControlInstance::UpdateChangesImpactZoneStatus(const IntArray& values, int index, int count)
+{
+    if (!pub.ImpactZoneStatus)
+        return 0;
+    // Any status bit set counts as a failed zone for the impact display.
+    BoolArray failed;
+    failed.resize(values.size());
+    for (int i = 0; i < values.size(); ++i)
+        failed[i] = values.at(i) != 0;
+    const int published = publishTyped(pub.ImpactZoneStatus, failed, index, count);
+    if (published != 0)
+        LogArrayChange(hookHead("cdcontrol::CdControlInstance::UpdateChangesImpactZoneStatus"), values, VerboseLevel,
+                       1, 2);
+    return published;
+}
+
+} // namespace cdcontrol

@@ -1,0 +1,24 @@
+#pragma once
+
+// The publications of a CD control instance: bridge publications that remember the value action
+// they were created with, because the change-detecting writers let a publication without a value
+// table (value action 3) grow, while the others never write past their stored length.
+
+#include "bridge/bridgepublication.h"
+
+namespace cdcontrol {
+
+class CdControlPublication : public tarl::BridgePublication {
+    Q_OBJECT
+public:
+    CdControlPublication(tarl::PluginInterface* plugin, tarl::TarnDBThread* database, const QString& name,
+                         const tarl::UserDataProperty& property, tarl::TarnVArray& values, bool autoUpdate,
+                         bool autoTrack, const QString& prefix,
+                         tarl::TarnQSqlDatabase::PropertyAction propertyAction,
+                         tarl::TarnQSqlDatabase::ValueAction valueAction, QObject* parent = nullptr);
+    ~CdControlPublication() override;
+
+    tarl::TarnQSqlDatabase::ValueAction createdValueAction() const { return valueAction; }
+};
+
+} // namespace cdcontrol

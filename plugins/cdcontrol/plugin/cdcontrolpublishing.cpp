@@ -1,0 +1,281 @@
+#include "cdcontrolpublishing.h"
+
+#include "cdcontrolpublication.h"
+#include "cdcontroltrace_p.h"
+#include "plugininterface.h"
+
+namespace cdcontrol {
+
+namespace {
+
+QVariant effectiveSource(CdControlPublication* target, const QVariant& source)
+{
+    if (!source.isNull())
+        return source;
+    tarl::PluginInterface* plugin = target->getInterface();
+    return plugin ? QVariant(plugin->GetLocalPluginName()) : QVariant(QStringLiteral("cdcontrol"));
+}
+
+template <typename T> void fill(TarnVArray& values, int n, const T& value)
+{
+    values.resize(qMax(0, n));
+    const QVariant v = QVariant::fromValue(value);
+    for (int i = 0; i < values.size(); ++i)
+        values[i] = v;
+}
+
+int updateScalar(CdControlPublication* target, const QVariant& value, const QVariant& source)
+{
+    if (!target)
+        return 0;
+    QVariant stored;
+    if (target->RequestData(stored, 0) < 1)
+        return 0;
+    if (SameElement(stored, value))
+        return 0;
+    return target->Update(value, 0, effectiveSource(target, source));
+}
+
+template <typename Array> TarnVArray toVArray(const Array& values)
+{
+    TarnVArray out;
+    out.resize(values.size());
+    for (int i = 0; i < values.size(); ++i)
+        out[i] = QVariant::fromValue(values.at(i));
+    return out;
+}
+
+template <typename Array>
+QString arrayChange(const QString& head, const Array& values, const char* kind, int verboseLevel, int level1,
+                    int level2)
+{
+    QString text = head;
+    if (verboseLevel >= level1)
+        text += QStringLiteral(" ( QVarLengthArray<%1> ) ").arg(QLatin1String(kind)) + QString::number(values.size());
+    if (verboseLevel >= level2) {
+        for (const auto& v : values)
+            text += QStringLiteral(", ") + QVariant::fromValue(v).toString();
+        qCDebug(lcCdControl).noquote() << text;
+    }
+    return text;
+}
+
+QString scalarChange(const QString& head, const QVariant& value, int verboseLevel, int level1, int level2)
+{
+    QString text = head;
+    if (verboseLevel >= level1)
+        text += QStringLiteral(" ( scalar value ) ");
+    if (verboseLevel >= level2) {
+        text += QStringLiteral(", ") + value.toString();
+        qCDebug(lcCdControl).noquote() << text;
+    }
+    return text;
+}
+
+} // namespace
+
+bool SameElement(const QVariant& stored, const QVariant& value)
+{
+    if (stored.userType() == QMetaType::Double && value.userType() == QMetaType::Double)
+        return stored.toDouble() == value.toDouble();
+    return stored == value;
+}
+
+void InitPublicationArrayVariant(TarnVArray& values, const QVariant& def, UserDataProperty& property,
+                                 const QString& description, int rows, int columns, bool flag, int type)
+{
+    property.columns = columns;
+    property.rows = rows;
+    property.description = description;
+    property.type = QVariant::Type(type);
+    property.global = flag;
+    const int n = rows * columns;
+    if (n <= 0)
+        return;
+    values.resize(n);
+    for (int i = 0; i < n; ++i)
+        values[i] = def;
+    if (type == 0)
+        property.type = QVariant::Type(values.at(0).userType());
+}
+
+void InitPublicationArray(TarnVArray& values, const QString& def, UserDataProperty& property,
+                          const QString& description, int rows, int columns, bool flag, int type)
+{
+    InitPublicationArrayVariant(values, QVariant(def), property, description, rows, columns, flag, type);
+}
+
+void InitPublicationArray(TarnVArray& values, double def, UserDataProperty& property, const QString& description,
+                          int rows, int columns, bool flag, int type)
+{
+    InitPublicationArrayVariant(values, QVariant(def), property, description, rows, columns, flag, type);
+}
+
+void InitPublicationArray(TarnVArray& values, int def, UserDataProperty& property, const QString& description,
+                          int rows, int columns, bool flag, int type)
+{
+    InitPublicationArrayVariant(values, QVariant(def), property, description, rows, columns, flag, type);
+}
+
+void InitPublicationArray(TarnVArray& values, bool def, UserDataProperty& property, const QString& description,
+                          int rows, int columns, bool flag, int type)
+{
+    InitPublicationArrayVariant(values, QVariant(def), property, description, rows, columns, flag, type);
+}
+
+void InitPublicationArray(TarnVArray& values, quint64 def, UserDataProperty& property,
+                          const QString& description, int rows, int columns, bool flag, int type)
+{
+    InitPublicationArrayVariant(values, QVariant(qulonglong(def)), property, description, rows, columns, flag,
+                                type);
+}
+
+void InitPublicationArray(TarnVArray& values, const QDateTime& def, UserDataProperty& property,
+                          const QString& description, int rows, int columns, bool flag, int type)
+{
+    InitPublicationArrayVariant(values, QVariant(def), property, description, rows, columns, flag, type);
+}
+
+void FillVArray(TarnVArray& values, int n, const QString& value) { fill(values, n, value); }
+void FillVArray(TarnVArray& values, int n, double value) { fill(values, n, value); }
+void FillVArray(TarnVArray& values, int n, int value) { fill(values, n, value); }
+void FillVArray(TarnVArray& values, int n, bool value) { fill(values, n, value); }
+void FillVArray(TarnVArray& values, int n, quint64 value) { fill(values, n, qulonglong(value)); }
+void FillVArray(TarnVArray& values, int n, const QDateTime& value) { fill(values, n, value); }
+
+int UpdateIfChanged(CdControlPublication* target, bool value, const QVariant& source)
+{
+    return updateScalar(target, QVariant(value), source);
+}
+
+int UpdateIfChanged(CdControlPublication* target, int value, const QVariant& source)
+{
+    return updateScalar(target, QVariant(value), source);
+}
+
+int UpdateIfChanged(CdControlPublication* target, double value, const QVariant& source)
+{
+    return updateScalar(target, QVariant(value), source);
+}
+
+int UpdateIfChanged(CdControlPublication* target, quint64 value, const QVariant& source)
+{
+    return updateScalar(target, QVariant(qulonglong(value)), source);
+}
+
+int UpdateIfChanged(CdControlPublication* target, const QString& value, const QVariant& source)
+{
+    return updateScalar(target, QVariant(value), source);
+}
+
+int UpdateArray(CdControlPublication* target, const TarnVArray& values, int index, int count,
+                const QVariant& source, int mode)
+{
+    Q_UNUSED(mode)
+    if (!target || index < 0)
+        return 0;
+    if (count < 1 || count > values.size())
+        count = values.size();
+    if (target->createdValueAction() != tarl::TarnQSqlDatabase::ValueDrop)
+        count = qMin(count, target->getCount() - index);
+    if (count < 1)
+        return 0;
+
+    TarnVArray stored;
+    const int m = target->RequestData(stored, index, count);
+    int first = -1;
+    int last = -1;
+    for (int k = 0; k < count; ++k) {
+        if (k >= m || !SameElement(stored.at(k), values.at(k))) {
+            if (first < 0)
+                first = k;
+            last = k;
+        }
+    }
+    if (first < 0)
+        return 0;
+
+    TarnVArray span;
+    span.append(values.constData() + first, last - first + 1);
+    return target->Update(span, index + first, effectiveSource(target, source));
+}
+
+int PublishDoubleArray(CdControlPublication* target, const QVarLengthArray<double, 256>& values, int index,
+                       int count, const QVariant& source, int mode)
+{
+    return UpdateArray(target, toVArray(values), index, count, source, mode);
+}
+
+int PublishIntArray(CdControlPublication* target, const QVarLengthArray<int, 256>& values, int index, int count,
+                    const QVariant& source, int mode)
+{
+    return UpdateArray(target, toVArray(values), index, count, source, mode);
+}
+
+int PublishBoolArray(CdControlPublication* target, const QVarLengthArray<bool, 256>& values, int index,
+                     int count, const QVariant& source, int mode)
+{
+    return UpdateArray(target, toVArray(values), index, count, source, mode);
+}
+
+int PublishDateTimeArray(CdControlPublication* target, const QVarLengthArray<QDateTime, 256>& values,
+                         int index, int count, const QVariant& source, int mode)
+{
+    return UpdateArray(target, toVArray(values), index, count, source, mode);
+}
+
+void VArrayToDoubleArray(const TarnVArray& input, QVarLengthArray<double, 256>& output)
+{
+    output.resize(input.size());
+    for (int i = 0; i < input.size(); ++i) {
+        const QVariant& v = input.at(i);
+        bool ok = true;
+        const double d = v.userType() == QMetaType::Double ? v.toDouble() : v.toDouble(&ok);
+        output[i] = ok ? d : 0.0;
+    }
+}
+
+void VArrayToDateTimeArray(const TarnVArray& input, QVarLengthArray<QDateTime, 256>& output)
+{
+    output.resize(input.size());
+    for (int i = 0; i < input.size(); ++i) {
+        const QVariant& v = input.at(i);
+        output[i] = v.canConvert<QDateTime>() ? v.toDateTime() : QDateTime();
+    }
+}
+
+QString LogScalarChange(const QString& head, double value, int verboseLevel, int level1, int level2)
+{
+    return scalarChange(head, QVariant(value), verboseLevel, level1, level2);
+}
+
+QString LogScalarChange(const QString& head, int value, int verboseLevel, int level1, int level2)
+{
+    return scalarChange(head, QVariant(value), verboseLevel, level1, level2);
+}
+
+QString LogArrayChange(const QString& head, const QVarLengthArray<double, 256>& values, int verboseLevel,
+                       int level1, int level2)
+{
+    return arrayChange(head, values, "double", verboseLevel, level1, level2);
+}
+
+QString LogArrayChange(const QString& head, const QVarLengthArray<int, 256>& values, int verboseLevel, int level1,
+                       int level2)
+{
+    return arrayChange(head, values, "int", verboseLevel, level1, level2);
+}
+
+QString LogArrayChange(const QString& head, const QVarLengthArray<bool, 256>& values, int verboseLevel,
+                       int level1, int level2)
+{
+    return arrayChange(head, values, "bool", verboseLevel, level1, level2);
+}
+
+QString LogArrayChange(const QString& head, const QVarLengthArray<QDateTime, 256>& values, int verboseLevel,
+                       int level1, int level2)
+{
+    return arrayChange(head, values, "QDateTime", verboseLevel, level1, level2);
+}
+
+} // namespace cdcontrol

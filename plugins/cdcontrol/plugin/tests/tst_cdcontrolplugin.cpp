@@ -1,0 +1,409 @@
+// The CD control plug-in loaded through the real loader under the instance name "cd1", with its
+// database in a temporary folder: every publication with its shape, type, default and
+// description, the setup item list, the first settings' ranges, what a restart keeps, and what
+// Load and Unload leave behind.
+
+#include "cdpublicationtable.h"
+#include "cdtestutil.h"
+#include "testsupport.h"
+
+#include "pluginregistry.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace cdtest;
+using tarl::TarnVArray;
+using tarl::test::PlatformHarness;
+
+namespace {
+
+const QString Instance = QStringLiteral("cd1");
+
+int evalShape(const char* expr, int zones, int databoxes, int entries)
+{
+    const QString e = QString::fromLatin1(expr);
+    if (e == QLatin1String("Z"))
+        return zones;
+    if (e == QLatin1String("D"))
+        return databoxes;
+    if (e == QLatin1String("E"))
+        return entries;
+    if (e == QLatin1String("Z/2"))
+        return zones / 2;
+    if (e == QLatin1String("10*(Z+1)"))
+        return 10 * (zones + 1);
+    return e.toInt();
+}
+
+// Defaults that are computed from the engine's values when the row is made (10 zones, 100
+// databoxes, one grade entry, one row per grade model).
+QMap<QString, QVariantList> computedDefaults()
+{
+    QMap<QString, QVariantList> d;
+    d[".BumpTest.ZoneHigh"] = {9};
+    d[".BumpTest.DataboxHigh"] = {100.0};
+    d[".Databox.PhysicalWidth"] = {6.859};
+    d[".Grade.CodeTable"] = {QStringLiteral("default")};
+    d[".Grade.GeneralModel"] = {100.0, 400.0};
+    d[".Grade.ResponseModel"] = {50.0, 45.0, 3.0};
+    d[".Grade.MappingModel"] = {2.0, 1.0, 9.0, 100.0, 5.0, 2.0};
+    d[".Simulation.EdgeDataboxes"] = {4};
+    QVariantList stored, targets;
+    for (int i = 0; i < 6; ++i) {
+        stored << QStringLiteral("Actuator Stored Setpoints #%1").arg(i);
+        targets << QStringLiteral("Target Profile #%1").arg(i);
+    }
+    d[".Actuator.StoredSetpoint.Texts"] = stored;
+    d[".MappedTargetProfile.Texts"] = targets;
+    return d;
+}
+
+struct FirstRow {
+    const char* name;
+    int def;
+    const char* description;
+};
+
+const FirstRow firstRows[] = {
+    {".NbrZones", 10, "CD control setup data: number of actuator zones"},
+    {".NbrDataboxes", 100, "CD control setup data: number of databoxes from QCS"},
+    {".NbrGradeEntries", 1, "CD control setup data: number of grade entries of grade table(s), default = 1"},
+    {".CdControl.ActuatorType", 4,
+     "CD control setup data: CD contol actuator type: 0 moisture steam box, 1 moisture water spray, 2 moisture "
+     "electrical IR, 3 moisture gas heating, 4 weight slice lip head box, 5 weight dilution head box, 6 caliper "
+     "induction heating, 7 caliper air blow box"},
+    {".CdControl.ControlMode", 0,
+     "CD control setup data: CD control control mode: 0 static CD control, 1 integrating CD control, 2 dynamic CD "
+     "control"},
+    {".Actuator.Link.HeartBeat", -1,
+     "CD control actual data: actuator link heart beat of all its Ethernet / serial links, increments every actuator "
+     "polling there is at least some valid communication on all appropriate actuator links"},
+    {".Actuator.Link.StatusOK", 0,
+     "CD control actual data: actuator link status OK telling there is at least some valid communication on all "
+     "appropriate scanner links"},
+    {".Scanner.Link.HeartBeat", -1,
+     "CD control actual data: scanner link heart beat of all its Ethernet / serial links, increments every actuator "
+     "polling there is at least some valid communication on all appropriate scanner links"},
+    {".Scanner.Link.StatusOK", 0,
+     "CD control actual data: scanner link status OK telling there is at least some valid communication on all "
+     "appropriate scanner links"},
+};
+
+} // namespace
+
+class TestCdControlPlugin : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void publications_data();
+    void publications();
+    void firstPublications();
+    void setupItems();
+    void alarmHistoryStarts();
+
+    void firstSettingsClamped_data();
+    void firstSettingsClamped();
+    void restartRestoresKeptRows();
+    void unloadLeavesNoPublication();
+    void loadWithoutDatabaseFails();
+
+private:
+    tarl::PluginInterface* load(const QString& instance, const QString& database = QString());
+    void unload(tarl::PluginInterface* plugin);
+
+    std::unique_ptr<PlatformHarness> harness;
+    tarl::PluginInterface* cd1 = nullptr;
+};
+
+tarl::PluginInterface* TestCdControlPlugin::load(const QString& instance, const QString& database)
+{
+    tarl::PluginInterface* plugin =
+        harness->loadPlugin(PlatformHarness::pluginFile(QStringLiteral("cdcontrol")), instance, database);
+    return plugin;
+}
+
+void TestCdControlPlugin::unload(tarl::PluginInterface* plugin)
+{
+    harness->unload(plugin->GetLocalPluginId());
+}
+
+void TestCdControlPlugin::initTestCase()
+{
+    harness = std::make_unique<PlatformHarness>();
+    cd1 = load(Instance);
+    QVERIFY(cd1);
+    QCOMPARE(cd1->GetLocalPluginName(), QStringLiteral("cdcontrol"));
+    QCOMPARE(cd1->RequestLocalPluginDesc(), QStringLiteral("General CD Controller"));
+}
+
+void TestCdControlPlugin::cleanupTestCase()
+{
+    harness.reset();
+}
+
+void TestCdControlPlugin::publications_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariantList>("expected");
+    QTest::addColumn<QString>("description");
+
+    const auto computed = computedDefaults();
+    auto add = [&](const CdPublicationRow& r) {
+        const int columns = evalShape(r.columns, 10, 100, 1);
+        const int rows = evalShape(r.rows, 10, 100, 1);
+        QVariantList expected;
+        if (computed.contains(r.name))
+            expected = computed.value(r.name);
+        else if (r.def.isValid())
+            for (int i = 0; i < columns * rows; ++i)
+                expected << r.def;
+        QTest::newRow(r.name) << QString::fromLatin1(r.name) << columns << rows << r.type << expected
+                              << QString::fromUtf8(r.description);
+    };
+    for (const auto& r : cdSetupRows)
+        add(r);
+    for (const auto& r : cdActualRows)
+        add(r);
+}
+
+void TestCdControlPlugin::publications()
+{
+    QFETCH(QString, name);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, type);
+    QFETCH(QVariantList, expected);
+    QFETCH(QString, description);
+
+    const Observed o = observe(cd1, Instance + name);
+    QVERIFY2(o.found, qPrintable(name));
+    QCOMPARE(o.property.columns, columns);
+    QCOMPARE(o.property.rows, rows);
+    QCOMPARE(int(o.property.type), type);
+    QCOMPARE(o.property.description, description);
+    QVERIFY(o.property.global);
+    QCOMPARE(o.values.size(), columns * rows);
+
+    if (expected.isEmpty()) {
+        // The installation text: any non-empty text.
+        QVERIFY(!o.values.value(0).toString().isEmpty());
+        return;
+    }
+    // A value other than the default was written by a result hook at start (the model and the
+    // simulation run once the settings are in): the writer is then the plug-in itself.
+    bool atDefault = true;
+    for (int i = 0; i < o.values.size(); ++i)
+        atDefault = atDefault && o.values.at(i) == expected.at(i);
+    if (!atDefault && qEnvironmentVariableIsSet("CDTEST_SHOW_WRITTEN"))
+        qInfo() << "written at start:" << name;
+    if (!atDefault)
+        QVERIFY2(o.lastUpdater.toString() == QLatin1String("cdcontrol"),
+                 qPrintable(name + QStringLiteral(" changed by ") + o.lastUpdater.toString()));
+    else
+        QCOMPARE(vlist(o.values), expected);
+}
+
+void TestCdControlPlugin::firstPublications()
+{
+    for (const FirstRow& r : firstRows) {
+        const Observed o = observe(cd1, Instance + QLatin1String(r.name));
+        QVERIFY2(o.found, r.name);
+        QCOMPARE(o.property.columns, 1);
+        QCOMPARE(o.property.rows, 1);
+        QCOMPARE(o.property.description, QString::fromLatin1(r.description));
+        QCOMPARE(o.values.size(), 1);
+        QCOMPARE(o.values.at(0).toInt(), r.def);
+        const bool isFlag = QByteArray(r.name).endsWith("StatusOK");
+        QCOMPARE(int(o.property.type), isFlag ? int(QMetaType::Bool) : int(QMetaType::Int));
+    }
+}
+
+void TestCdControlPlugin::setupItems()
+{
+    const Observed o = observe(cd1, Instance + QStringLiteral(".SetupItems"));
+    QVERIFY(o.found);
+    QStringList expected;
+    for (const FirstRow& r : firstRows)
+        expected << Instance + QLatin1String(r.name);
+    for (const auto& r : cdSetupRows)
+        expected << Instance + QLatin1String(r.name);
+    QCOMPARE(expected.size(), 98);
+    QStringList listed;
+    for (const QVariant& v : o.values)
+        listed << v.toString();
+    QCOMPARE(listed, expected);
+    QCOMPARE(o.property.columns, 98);
+    QCOMPARE(o.property.rows, 1);
+    QCOMPARE(int(o.property.type), int(QMetaType::QString));
+    QCOMPARE(o.property.description, QStringLiteral("CD control setup data: setup items required for this plugin"));
+    QCOMPARE(o.lastUpdater.toString(), QStringLiteral("publisher"));
+
+    // The list is not writable from outside.
+    TarnVArray other;
+    other.append(QStringLiteral("x"));
+    QVERIFY(harness->requestUpdate(Instance + ".SetupItems", other, 0));
+    QTest::qWait(100);
+    QCOMPARE(observe(cd1, Instance + ".SetupItems").values.value(0).toString(), expected.first());
+}
+
+void TestCdControlPlugin::alarmHistoryStarts()
+{
+    const Observed history = observe(cd1, Instance + ".Alarms.History");
+    QVERIFY(history.found);
+    QCOMPARE(history.values.size(), 480);
+    QCOMPARE(int(history.property.type), int(QMetaType::QString));
+    QCOMPARE(history.property.description,
+             QStringLiteral("CD control setup data: Tarn CD control alarms history, being displayed in the CD "
+                            "operation GUI"));
+    const QRegularExpression line(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d  LOG     \\^\\^\\^ starting up alarms & logging \\^\\^\\^$"));
+    QVERIFY2(line.match(history.values.at(0).toString()).hasMatch(), qPrintable(history.values.at(0).toString()));
+    QCOMPARE(history.values.at(1).toString(), QString());
+
+    const Observed actual = observe(cd1, Instance + ".Alarms.Actual");
+    QVERIFY(actual.found);
+    QCOMPARE(actual.values.size(), 480);
+    QCOMPARE(actual.property.description,
+             QStringLiteral("CD control actual data: Tarn CD control actual alarms, being displayed in the CD "
+                            "operation GUI"));
+    for (const QVariant& v : actual.values)
+        QCOMPARE(v.toString(), QString());
+}
+
+void TestCdControlPlugin::firstSettingsClamped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("inForce");
+    QTest::addColumn<QString>("sizedBy");
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("zones 500") << ".NbrZones" << 500 << 10 << ".Actuator.Setpoint.Array" << 10;
+    QTest::newRow("zones 1") << ".NbrZones" << 1 << 10 << ".Actuator.Setpoint.Array" << 10;
+    QTest::newRow("zones 24") << ".NbrZones" << 24 << 24 << ".Actuator.SliceLip.Geometry" << 250;
+    QTest::newRow("databoxes 9") << ".NbrDataboxes" << 9 << 100 << ".Scanner.Profile.Array" << 100;
+    QTest::newRow("databoxes 5001") << ".NbrDataboxes" << 5001 << 100 << ".Scanner.Profile.Array" << 100;
+    QTest::newRow("databoxes 200") << ".NbrDataboxes" << 200 << 200 << ".Scanner.Profile.Array" << 200;
+    QTest::newRow("grade entries 0") << ".NbrGradeEntries" << 0 << 1 << ".Grade.CodeTable" << 1;
+    QTest::newRow("grade entries 3") << ".NbrGradeEntries" << 3 << 3 << ".Grade.CodeTable" << 3;
+    QTest::newRow("actuator type 8") << ".CdControl.ActuatorType" << 8 << 4 << QString() << 0;
+    QTest::newRow("actuator type -1") << ".CdControl.ActuatorType" << -1 << 4 << QString() << 0;
+    QTest::newRow("actuator type 7") << ".CdControl.ActuatorType" << 7 << 7 << QString() << 0;
+    QTest::newRow("control mode 3") << ".CdControl.ControlMode" << 3 << 0 << QString() << 0;
+    QTest::newRow("control mode 2") << ".CdControl.ControlMode" << 2 << 2 << QString() << 0;
+}
+
+void TestCdControlPlugin::firstSettingsClamped()
+{
+    QFETCH(QString, name);
+    QFETCH(int, stored);
+    QFETCH(int, inForce);
+    QFETCH(QString, sizedBy);
+    QFETCH(int, size);
+
+    const QString instance = QStringLiteral("clamp");
+    const QString database = harness->tempPath() + QStringLiteral("/clamp-%1.db").arg(QTest::currentDataTag()).replace(' ', '_');
+    tarl::PluginInterface* first = load(instance, database);
+    QVERIFY(first);
+    // The first settings take any requested value; it counts from the next start on.
+    TarnVArray value;
+    value.append(stored);
+    QVERIFY(harness->requestUpdate(instance + name, value, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + name).values.value(0).toInt(), stored, 2000);
+    unload(first);
+
+    tarl::PluginInterface* second = load(instance, database);
+    QVERIFY(second);
+    const Observed o = observe(second, instance + name);
+    QCOMPARE(o.values.value(0).toInt(), inForce);
+    if (stored != inForce)
+        QCOMPARE(o.lastUpdater.toString(), QStringLiteral("cdcontrol"));
+    if (!sizedBy.isEmpty())
+        QCOMPARE(observe(second, instance + sizedBy).values.size(), size);
+    if (name == QLatin1String(".NbrGradeEntries") && inForce == 3) {
+        const TarnVArray codes = observe(second, instance + ".Grade.CodeTable").values;
+        QCOMPARE(vlist(codes), (QVariantList{"grade_#000", "grade_#001", "grade_#002"}));
+        QCOMPARE(vlist(observe(second, instance + ".Grade.GeneralTable").values), (QVariantList{0, 0, 0}));
+    }
+    unload(second);
+}
+
+void TestCdControlPlugin::restartRestoresKeptRows()
+{
+    const QString instance = QStringLiteral("keep");
+    const QString database = harness->tempPath() + QStringLiteral("/keep.db");
+    tarl::PluginInterface* first = load(instance, database);
+    QVERIFY(first);
+
+    const struct {
+        const char* name;
+        QVariant written;
+        QVariant afterRestart;
+    } cases[] = {
+        {".Machine.WebLength", 120.0, 120.0},            // kept setting
+        {".Scanner.Profile.Maximum", 800.0, 800.0},      // kept setting
+        {".Machine.ReelSpeed", 650.0, 650.0},            // kept input
+        {".Machine.HeadboxFlow", 5.0, 0.0},              // input, not kept
+        {".Simulation.LowerOffset", 1.5, 0.0},           // setting, not kept
+        {".Simulation.Initialize", true, false},         // command, not kept
+        {".CdControl.CalculateMapping", true, false},    // command, not kept
+    };
+    for (const auto& c : cases) {
+        TarnVArray v;
+        v.append(c.written);
+        QVERIFY(harness->requestUpdate(instance + c.name, v, 0));
+    }
+    for (const auto& c : cases)
+        QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + c.name).values.value(0), c.written, 2000);
+    unload(first);
+
+    tarl::PluginInterface* second = load(instance, database);
+    QVERIFY(second);
+    for (const auto& c : cases) {
+        const Observed o = observe(second, instance + c.name);
+        QVERIFY2(o.values.value(0) == c.afterRestart,
+                 qPrintable(QStringLiteral("%1: %2").arg(c.name, o.values.value(0).toString())));
+    }
+    // The restart's own line goes in front of the kept history.
+    const TarnVArray history = observe(second, instance + ".Alarms.History").values;
+    QVERIFY(history.at(0).toString().endsWith(QStringLiteral("^^^ starting up alarms & logging ^^^")));
+    QVERIFY(history.at(1).toString().endsWith(QStringLiteral("^^^ shutting down alarms & logging ^^^")));
+    QVERIFY(history.at(2).toString().endsWith(QStringLiteral("^^^ starting up alarms & logging ^^^")));
+    unload(second);
+}
+
+void TestCdControlPlugin::unloadLeavesNoPublication()
+{
+    const QString instance = QStringLiteral("gone");
+    tarl::PluginInterface* plugin = load(instance);
+    QVERIFY(plugin);
+    QCOMPARE(publicationNames(harness->probe(), instance + '.').size(), 98 + 1 + 102 + 2);
+    unload(plugin);
+    QCOMPARE(publicationNames(harness->probe(), instance + '.'), QStringList());
+}
+
+void TestCdControlPlugin::loadWithoutDatabaseFails()
+{
+    // A database in a folder that cannot be made: the instance must not start without it.
+    QFile blocker(harness->tempPath() + QStringLiteral("/not-a-folder"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString instance = QStringLiteral("nodb");
+    tarl::PluginInterface* plugin = load(instance, blocker.fileName() + QStringLiteral("/nodb.db"));
+    QVERIFY(plugin);
+    QCOMPARE(publicationNames(harness->probe(), instance + '.'), QStringList());
+    unload(plugin);
+}
+
+QTEST_MAIN(TestCdControlPlugin)
+#include "tst_cdcontrolplugin.moc"
