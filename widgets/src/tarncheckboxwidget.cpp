@@ -111,7 +111,8 @@ void TarnCheckBoxWidget::userUpdate(QString name, TarnVArray array, int index, i
     UserUpdate(name, array, index, publisherStatus, updateSource);
 }
 
-void TarnCheckBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+void TarnCheckBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
+                                    QVariant)
 {
     QVariant v;
     if (publisherStatus != -1 && pickValue(array, index, v)) {
@@ -122,7 +123,8 @@ void TarnCheckBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index
                 watchdogTimer->start();
                 setChecked(!inverted);
             }
-        } else {
+        }
+        else {
             const bool b = v.toBool();
             if (b != (lastValue != 0)) {
                 lastValue = b ? 1 : 0;

@@ -2,7 +2,8 @@
 
 #include <QKeyEvent>
 
-TarnComboBoxWidget::TarnComboBoxWidget(QWidget* parent) : QComboBox(parent), TarnWidgetBase(this, QPalette::Button)
+TarnComboBoxWidget::TarnComboBoxWidget(QWidget* parent)
+    : QComboBox(parent), TarnWidgetBase(this, QPalette::Button)
 {
     connect(this, qOverload<int>(&QComboBox::activated), this, &TarnComboBoxWidget::CurrentIndexChanged);
 }
@@ -97,7 +98,8 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                     setCurrentIndex(d);
                 lastIndex = d;
             }
-        } else if (p == 1) {
+        }
+        else if (p == 1) {
             const int n = array.size();
             if (QComboBox::count() < n) {
                 const int selected = lastIndex;
@@ -107,7 +109,8 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                 lastIndex = selected;
                 if (lastIndex >= 0 && lastIndex < QComboBox::count())
                     setCurrentIndex(lastIndex);
-            } else {
+            }
+            else {
                 const int end = qMin(index + n, QComboBox::count());
                 for (int j = qMax(index, 0); j < end; ++j) {
                     const QString text = array.at(j - index).toString();

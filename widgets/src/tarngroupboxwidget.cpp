@@ -2,7 +2,8 @@
 
 #include <QKeyEvent>
 
-TarnGroupBoxWidget::TarnGroupBoxWidget(QWidget* parent) : QGroupBox(parent), TarnWidgetBase(this, backgroundRole())
+TarnGroupBoxWidget::TarnGroupBoxWidget(QWidget* parent)
+    : QGroupBox(parent), TarnWidgetBase(this, backgroundRole())
 {
 }
 
@@ -41,7 +42,8 @@ void TarnGroupBoxWidget::userUpdate(QString name, TarnVArray array, int index, i
     UserUpdate(name, array, index, publisherStatus, updateSource);
 }
 
-void TarnGroupBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+void TarnGroupBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
+                                    QVariant)
 {
     QVariant v;
     if (publisherStatus != -1 && pickValue(array, index, v)) {

@@ -116,7 +116,8 @@ void TarnLabelWidget::keyPressEvent(QKeyEvent* event)
     QLabel::keyPressEvent(event);
 }
 
-void TarnLabelWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource)
+void TarnLabelWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+                                 QVariant updateSource)
 {
     UserUpdate(name, array, index, publisherStatus, updateSource);
 }
@@ -141,7 +142,8 @@ void TarnLabelWidget::UserUpdate(const QString&, TarnVArray& array, int index, i
                 precision = 0;
             setText(QString::number(v.toDouble(), format.at(0).toLatin1(), precision));
             showingLastText = false;
-        } else {
+        }
+        else {
             const int n = v.toInt();
             const Condition* match = nullptr;
             for (const Condition& c : conditions) {
@@ -156,14 +158,16 @@ void TarnLabelWidget::UserUpdate(const QString&, TarnVArray& array, int index, i
                 else
                     setText(match->text);
                 showingLastText = false;
-            } else {
+            }
+            else {
                 const QString t = valueText(v);
                 if (t != lastText) {
                     lastText = t;
                     delete valuePixmap;
                     valuePixmap = new QPixmap(loadPicture(t));
                     showValueText();
-                } else if (!showingLastText) {
+                }
+                else if (!showingLastText) {
                     // Shown again from the kept picture, without loading it again.
                     showValueText();
                 }

@@ -2,7 +2,10 @@
 
 #include <QKeyEvent>
 
-TarnLCDNumberWidget::TarnLCDNumberWidget(QWidget* parent) : QLCDNumber(parent), TarnWidgetBase(this, backgroundRole()), lastValue(value()) {}
+TarnLCDNumberWidget::TarnLCDNumberWidget(QWidget* parent)
+    : QLCDNumber(parent), TarnWidgetBase(this, backgroundRole()), lastValue(value())
+{
+}
 
 TarnLCDNumberWidget::~TarnLCDNumberWidget() = default;
 
@@ -33,12 +36,14 @@ void TarnLCDNumberWidget::keyPressEvent(QKeyEvent* event)
     QLCDNumber::keyPressEvent(event);
 }
 
-void TarnLCDNumberWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource)
+void TarnLCDNumberWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+                                     QVariant updateSource)
 {
     UserUpdate(name, array, index, publisherStatus, updateSource);
 }
 
-void TarnLCDNumberWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+void TarnLCDNumberWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
+                                     QVariant)
 {
     QVariant v;
     if (publisherStatus != -1 && pickValue(array, index, v)) {

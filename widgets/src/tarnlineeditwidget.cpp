@@ -104,7 +104,8 @@ void TarnLineEditWidget::userUpdate(QString name, TarnVArray array, int index, i
     UserUpdate(name, array, index, publisherStatus, updateSource);
 }
 
-void TarnLineEditWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+void TarnLineEditWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
+                                    QVariant)
 {
     QVariant v;
     if (publisherStatus != -1 && pickValue(array, index, v)) {

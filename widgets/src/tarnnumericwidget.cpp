@@ -7,7 +7,8 @@
 TarnNumericWidget::TarnNumericWidget(QWidget* parent)
     : QDoubleSpinBox(parent), TarnWidgetBase(this, QPalette::Button), lastValue(value())
 {
-    connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &TarnNumericWidget::valueChangedSlot);
+    connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+            &TarnNumericWidget::valueChangedSlot);
 }
 
 TarnNumericWidget::~TarnNumericWidget() = default;
@@ -59,7 +60,8 @@ void TarnNumericWidget::userUpdate(QString name, TarnVArray array, int index, in
     UserUpdate(name, array, index, publisherStatus, updateSource);
 }
 
-void TarnNumericWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+void TarnNumericWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
+                                   QVariant)
 {
     QVariant v;
     if (publisherStatus != -1 && pickValue(array, index, v)) {

@@ -2,7 +2,10 @@
 
 #include <QKeyEvent>
 
-TarnProgressBarWidget::TarnProgressBarWidget(QWidget* parent) : QProgressBar(parent), TarnWidgetBase(this, backgroundRole()), lastValue(value()) {}
+TarnProgressBarWidget::TarnProgressBarWidget(QWidget* parent)
+    : QProgressBar(parent), TarnWidgetBase(this, backgroundRole()), lastValue(value())
+{
+}
 
 TarnProgressBarWidget::~TarnProgressBarWidget() = default;
 
@@ -33,12 +36,14 @@ void TarnProgressBarWidget::keyPressEvent(QKeyEvent* event)
     QProgressBar::keyPressEvent(event);
 }
 
-void TarnProgressBarWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource)
+void TarnProgressBarWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+                                       QVariant updateSource)
 {
     UserUpdate(name, array, index, publisherStatus, updateSource);
 }
 
-void TarnProgressBarWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+void TarnProgressBarWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
+                                       QVariant)
 {
     QVariant v;
     if (publisherStatus != -1 && pickValue(array, index, v)) {

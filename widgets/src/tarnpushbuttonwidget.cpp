@@ -80,7 +80,8 @@ void TarnPushButtonWidget::userUpdate(QString name, TarnVArray array, int index,
     UserUpdate(name, array, index, publisherStatus, updateSource);
 }
 
-void TarnPushButtonWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+void TarnPushButtonWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
+                                      QVariant)
 {
     QVariant v;
     if (downByData && publisherStatus != -1 && pickValue(array, index, v)) {

@@ -53,7 +53,8 @@ void TarnRadioButtonWidget::userUpdate(QString name, TarnVArray array, int index
     UserUpdate(name, array, index, publisherStatus, updateSource);
 }
 
-void TarnRadioButtonWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+void TarnRadioButtonWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
+                                       QVariant)
 {
     QVariant v;
     if (publisherStatus != -1 && pickValue(array, index, v)) {

@@ -59,6 +59,9 @@ void TarnTableWidget::clearTarnTable()
 {
     setRowCount(0);
     setColumnCount(0);
+    // The header items the templates pointed to went with the columns and rows.
+    rowHeaderTemplate = nullptr;
+    columnHeaderTemplate = nullptr;
     formRows = -1;
     formColumns = -1;
     highlightedRow = -1;
@@ -74,6 +77,19 @@ void TarnTableWidget::CurrentCellChanged(int currentRow, int currentColumn, int,
 QString TarnTableWidget::setBitArrayItem(unsigned int bits)
 {
     return tarnBitNames(items, bits);
+}
+
+// A template is the header item of row or column 0 it was taken from; once the form or the
+// table has replaced or removed that item, there is none.
+QTableWidgetItem* TarnTableWidget::rowTemplate() const
+{
+    return rowHeaderTemplate && rowHeaderTemplate == verticalHeaderItem(0) ? rowHeaderTemplate : nullptr;
+}
+
+QTableWidgetItem* TarnTableWidget::columnTemplate() const
+{
+    return columnHeaderTemplate && columnHeaderTemplate == horizontalHeaderItem(0) ? columnHeaderTemplate
+                                                                                   : nullptr;
 }
 
 bool TarnTableWidget::recordMode() const
@@ -151,7 +167,8 @@ void TarnTableWidget::userUpdate(QString name, TarnVArray array, int index, int 
     UserUpdate(name, array, index, publisherStatus, updateSource);
 }
 
-void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus, QVariant)
+void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
+                                 QVariant)
 {
     int p = 0;
     const int positions = getNamesSize();
@@ -206,7 +223,8 @@ void TarnTableWidget::build(const TarnVArray& array)
             setRowCount(1);
         else if (formRows == 0)
             setRowCount(count <= 0 ? R : qMin(R, (count - 1) / qMax(1, columnCount()) + 1));
-    } else {
+    }
+    else {
         if (formRows == 0)
             setRowCount(span);
         if (recordMode())
@@ -214,10 +232,10 @@ void TarnTableWidget::build(const TarnVArray& array)
         else if (formColumns == 0)
             setColumnCount(count <= 0 ? R : qMin(R, (count - 1) / qMax(1, rowCount()) + 1));
     }
-    if (rowHeaderTemplate)
-        setRowHeaders({rowHeaderTemplate->text()});
-    if (columnHeaderTemplate)
-        setColumnHeaders({columnHeaderTemplate->text()});
+    if (QTableWidgetItem* rows = rowTemplate())
+        setRowHeaders({rows->text()});
+    if (QTableWidgetItem* columns = columnTemplate())
+        setColumnHeaders({columns->text()});
     if (!items.isEmpty())
         setSelectionMode(QAbstractItemView::NoSelection);
 
@@ -228,11 +246,11 @@ void TarnTableWidget::build(const TarnVArray& array)
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {
             auto* cell = new QTableWidgetItem;
-            if (rowHeaderTemplate)
+            if (rowTemplate())
                 if (QTableWidgetItem* header = verticalHeaderItem(r))
                     if (header->background().style() != Qt::NoBrush)
                         cell->setBackground(header->background());
-            if (columnHeaderTemplate)
+            if (columnTemplate())
                 if (QTableWidgetItem* header = horizontalHeaderItem(c))
                     if (header->background().style() != Qt::NoBrush)
                         cell->setBackground(header->background());
@@ -279,13 +297,16 @@ void TarnTableWidget::display(bool recordUpdate, int index, int n)
     if (indexHighlighted) {
         s = index;
         m = n;
-    } else if (recordUpdate) {
+    }
+    else if (recordUpdate) {
         s = D * C;
         m = C;
-    } else if (getNamesSize() == 1) {
+    }
+    else if (getNamesSize() == 1) {
         s = index;
         m = n;
-    } else {
+    }
+    else {
         s = qMax(index, D * C);
         m = qMin(n, C * (D + 1) - s);
     }
@@ -388,8 +409,8 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
                 const int e = position(cell);
                 if (low < e && e < u)
                     shownValues[e] = shownValues.at(low).toDouble() +
-                                     (shownValues.at(u).toDouble() - shownValues.at(low).toDouble()) * (e - low) /
-                                         (u - low);
+                                     (shownValues.at(u).toDouble() - shownValues.at(low).toDouble()) *
+                                         (e - low) / (u - low);
                 else if (u < e && e < high)
                     shownValues[e] = shownValues.at(u).toDouble() +
                                      (shownValues.at(high).toDouble() - shownValues.at(u).toDouble()) *
@@ -427,10 +448,10 @@ void TarnTableWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         QScopedValueRollback<bool> showing(showingValues, true);
-        if (rowHeaderTemplate)
-            setRowHeaders({rowHeaderTemplate->text()});
-        if (columnHeaderTemplate)
-            setColumnHeaders({columnHeaderTemplate->text()});
+        if (QTableWidgetItem* rows = rowTemplate())
+            setRowHeaders({rows->text()});
+        if (QTableWidgetItem* columns = columnTemplate())
+            setColumnHeaders({columns->text()});
         if (!items.isEmpty()) {
             for (int r = 0; r < rowCount(); ++r) {
                 for (int c = 0; c < columnCount(); ++c) {
@@ -441,7 +462,8 @@ void TarnTableWidget::changeEvent(QEvent* event)
                         if (auto* combo = qobject_cast<TarnTableComboBox*>(cellWidget(r, c)))
                             for (int k = 0; k < combo->count() && k < items.size(); ++k)
                                 combo->setItemText(k, items.at(k));
-                    } else if (QTableWidgetItem* cell = item(r, c)) {
+                    }
+                    else if (QTableWidgetItem* cell = item(r, c)) {
                         const unsigned int u = shownValues.at(q).toUInt();
                         if (itemsAsBitArray)
                             cell->setText(setBitArrayItem(u));

@@ -78,6 +78,8 @@ private:
     void highlight();
     QString cellText(const QVariant& value);
     bool recordMode() const;
+    QTableWidgetItem* rowTemplate() const;
+    QTableWidgetItem* columnTemplate() const;
     int publicationColumns() const;
 
     int formColumns = -1;

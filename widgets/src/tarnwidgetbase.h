@@ -25,7 +25,7 @@ class QWidget;
 namespace tarl {
 class PluginInterface;
 class SubscriberAbstract;
-}
+} // namespace tarl
 
 // The spelling the core's signal signatures use, so that widget slots match them by name.
 using tarl::TarnVArray;
@@ -86,4 +86,5 @@ private:
 TARNSBI_EXPORT void requestBoolUpdate(tarl::SubscriberAbstract* subscription, bool value, int index);
 TARNSBI_EXPORT void requestIntUpdate(tarl::SubscriberAbstract* subscription, int value, int index);
 TARNSBI_EXPORT void requestDoubleUpdate(tarl::SubscriberAbstract* subscription, double value, int index);
-TARNSBI_EXPORT void requestStringUpdate(tarl::SubscriberAbstract* subscription, const QString& value, int index);
+TARNSBI_EXPORT void requestStringUpdate(tarl::SubscriberAbstract* subscription, const QString& value,
+                                        int index);

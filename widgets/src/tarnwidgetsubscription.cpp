@@ -46,7 +46,8 @@ void TarnWidgetSubscription::UserInitialUpdate(tarl::PLUGINID pluginId, tarl::TA
 QString TarnWidgetSubscription::pubToolTip()
 {
     return QString::fromLatin1(RichTextShape)
-        .arg(getName().toHtmlEscaped(), QStringLiteral("<p>%1</p>").arg(property.description.toHtmlEscaped()));
+        .arg(getName().toHtmlEscaped(),
+             QStringLiteral("<p>%1</p>").arg(property.description.toHtmlEscaped()));
 }
 
 QString TarnWidgetSubscription::pubWhatsThis(const QString& widgetName)

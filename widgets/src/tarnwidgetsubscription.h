@@ -11,11 +11,12 @@
 class TARNSBI_EXPORT TarnWidgetSubscription : public tarl::Subscription {
     Q_OBJECT
 public:
-    TarnWidgetSubscription(tarl::PluginInterface* plugin, const QString& widgetName, const QString& name, int index,
-                           int count, QObject* parent = nullptr);
+    TarnWidgetSubscription(tarl::PluginInterface* plugin, const QString& widgetName, const QString& name,
+                           int index, int count, QObject* parent = nullptr);
     ~TarnWidgetSubscription() override;
 
-    void UserInitialUpdate(tarl::PLUGINID pluginId, tarl::TARNID entryId, tarl::UserDataProperty property) override;
+    void UserInitialUpdate(tarl::PLUGINID pluginId, tarl::TARNID entryId,
+                           tarl::UserDataProperty property) override;
 
     QString widgetName() const { return widget; }
     tarl::PLUGINID pubPluginId() const { return publisherId; }

@@ -57,8 +57,8 @@ void TestButtonWidgets::init()
 QString TestButtonWidgets::freshPublication(const QVariantList& initial)
 {
     const QString name = QStringLiteral("wpub.Button%1").arg(++publications);
-    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("button"), 1, initial.size(), QVariant::Bool),
-                     initial);
+    fixture->publish(
+        name, tarl::UserDataProperty(QStringLiteral("button"), 1, initial.size(), QVariant::Bool), initial);
     fixture->clearWrites();
     return name;
 }

@@ -58,7 +58,8 @@ void TestDisplayWidgets::cleanupTestCase()
 QString TestDisplayWidgets::publicationOf(QVariant::Type type, const QVariantList& initial)
 {
     const QString name = QStringLiteral("wpub.Display%1").arg(++publications);
-    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("display"), 1, initial.size(), type), initial);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("display"), 1, initial.size(), type),
+                     initial);
     return name;
 }
 
@@ -71,14 +72,17 @@ void TestDisplayWidgets::labelShows_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("f.1") << "f.1" << 2 << int(QVariant::Double) << QVariant(12.345) << "12.3";
     QTest::newRow("f.0") << "f.0" << 2 << int(QVariant::Double) << QVariant(12.345) << "12";
-    QTest::newRow("f.0 of 2.4 ignores condition 2") << "f.0" << 2 << int(QVariant::Double) << QVariant(2.4) << "2";
-    QTest::newRow("letter only: precision 0") << "e" << 2 << int(QVariant::Double) << QVariant(1234.5) << "1e+03";
+    QTest::newRow("f.0 of 2.4 ignores condition 2")
+        << "f.0" << 2 << int(QVariant::Double) << QVariant(2.4) << "2";
+    QTest::newRow("letter only: precision 0")
+        << "e" << 2 << int(QVariant::Double) << QVariant(1234.5) << "1e+03";
     QTest::newRow("precision not a number") << "f.x" << 2 << int(QVariant::Double) << QVariant(3.7) << "4";
     QTest::newRow("condition 2") << "" << 2 << int(QVariant::Int) << QVariant(2) << "Condition 2";
     QTest::newRow("no condition: value text") << "" << 2 << int(QVariant::Int) << QVariant(7) << "7";
     QTest::newRow("no condition: double text")
         << "" << 2 << int(QVariant::Double) << QVariant(0.1 + 0.2) << "0.3";
-    QTest::newRow("same value: condition 1 wins") << "" << 1 << int(QVariant::Int) << QVariant(1) << "Condition 1";
+    QTest::newRow("same value: condition 1 wins")
+        << "" << 1 << int(QVariant::Int) << QVariant(1) << "Condition 1";
 }
 
 void TestDisplayWidgets::labelShows()

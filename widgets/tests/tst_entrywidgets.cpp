@@ -200,14 +200,15 @@ void TestEntryWidgets::comboIndexBeforeItems()
 {
     TarnComboBoxWidget combo;
     combo.setNames(QStringLiteral("wpub.ComboIndex;wpub.ComboTexts"));
-    fixture->publish(QStringLiteral("wpub.ComboIndex"), tarl::UserDataProperty(QStringLiteral("index"), 1, 1, QVariant::Int),
-                     {2});
+    fixture->publish(QStringLiteral("wpub.ComboIndex"),
+                     tarl::UserDataProperty(QStringLiteral("index"), 1, 1, QVariant::Int), {2});
     fixture->bind(&combo, &combo, QStringLiteral("wpub.ComboIndex"), 0);
     fixture->bind(&combo, &combo, QStringLiteral("wpub.ComboTexts"), 1);
     QCOMPARE(combo.count(), 0);
     QCOMPARE(combo.currentIndex(), -1);
     fixture->publish(QStringLiteral("wpub.ComboTexts"),
-                     tarl::UserDataProperty(QStringLiteral("texts"), 1, 3, QVariant::String), {"A", "B", "C"});
+                     tarl::UserDataProperty(QStringLiteral("texts"), 1, 3, QVariant::String),
+                     {"A", "B", "C"});
     QCOMPARE(combo.count(), 3);
     QCOMPARE(combo.currentIndex(), 2);
     QCOMPARE(combo.currentText(), QStringLiteral("C"));
@@ -335,12 +336,15 @@ void TestEntryWidgets::lineEditShows_data()
     QTest::newRow("item") << "Off;On;Fault" << false << int(QVariant::Int) << QVariant(1) << "On";
     QTest::newRow("beyond the items") << "Off;On;Fault" << false << int(QVariant::Int) << QVariant(5) << "5";
     QTest::newRow("bits none") << "None;Low;High" << true << int(QVariant::Int) << QVariant(0) << "None";
-    QTest::newRow("bits low and high") << "None;Low;High" << true << int(QVariant::Int) << QVariant(3) << "Low & High";
+    QTest::newRow("bits low and high")
+        << "None;Low;High" << true << int(QVariant::Int) << QVariant(3) << "Low & High";
     QTest::newRow("bit without a name") << "None;Low;High" << true << int(QVariant::Int) << QVariant(4) << "";
-    QTest::newRow("bit 31") << "Z;b0;b1;b2;b3;b4;b5;b6;b7;b8;b9;b10;b11;b12;b13;b14;b15;b16;b17;b18;b19;b20;b21;"
-                               "b22;b23;b24;b25;b26;b27;b28;b29;b30;b31;extra"
-                            << true << int(QVariant::UInt) << QVariant(0x80000001u) << "b0 & b31";
-    QTest::newRow("text") << "" << false << int(QVariant::String) << QVariant(QStringLiteral("hello")) << "hello";
+    QTest::newRow("bit 31")
+        << "Z;b0;b1;b2;b3;b4;b5;b6;b7;b8;b9;b10;b11;b12;b13;b14;b15;b16;b17;b18;b19;b20;b21;"
+           "b22;b23;b24;b25;b26;b27;b28;b29;b30;b31;extra"
+        << true << int(QVariant::UInt) << QVariant(0x80000001u) << "b0 & b31";
+    QTest::newRow("text") << "" << false << int(QVariant::String) << QVariant(QStringLiteral("hello"))
+                          << "hello";
     QTest::newRow("double") << "" << false << int(QVariant::Double) << QVariant(0.1 + 0.2) << "0.3";
 }
 

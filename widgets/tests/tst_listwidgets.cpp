@@ -152,7 +152,8 @@ void TestListWidgets::listTexts_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("matrix") << int(QVariant::List) << QVariant(QVariantList{1, 2}) << "Matrix [1][2]";
-    QTest::newRow("string list") << int(QVariant::StringList) << QVariant(QStringList{"a", "b"}) << "StringList [a][b]";
+    QTest::newRow("string list") << int(QVariant::StringList) << QVariant(QStringList{"a", "b"})
+                                 << "StringList [a][b]";
     QTest::newRow("double") << int(QVariant::Double) << QVariant(0.1 + 0.2) << "0.3";
     QTest::newRow("text") << int(QVariant::String) << QVariant(QStringLiteral("x")) << "x";
 }

@@ -52,6 +52,7 @@ private slots:
     void formFixesSize();
     void headerTemplates_data();
     void headerTemplates();
+    void templatesGoneWithTheirHeaders();
     void recordSelector();
     void highlightedRecord();
     void itemTexts_data();
@@ -63,6 +64,7 @@ private slots:
     void updateOnCurrentCellWritesNothing();
     void comboCells();
     void clearAndRebuild();
+    void alignmentAndHeight();
     void languageChangeRenamesItems();
 
 private:
@@ -89,7 +91,8 @@ void TestTableWidget::init()
     fixture->clearWrites();
 }
 
-QString TestTableWidget::freshPublication(int columns, int rows, QVariant::Type type, const QVariantList& initial)
+QString TestTableWidget::freshPublication(int columns, int rows, QVariant::Type type,
+                                          const QVariantList& initial)
 {
     const QString name = QStringLiteral("wpub.Table%1").arg(++publications);
     fixture->publish(name, tarl::UserDataProperty(QStringLiteral("table"), columns, rows, type), initial);
@@ -128,7 +131,8 @@ void TestTableWidget::sizeFromPublication_data()
     QTest::addColumn<QStringList>("lastRow");
     QTest::newRow("3 x 4") << false << 0 << 3 << 4 << QStringList{"0", "1", "2", "3"}
                            << QStringList{"8", "9", "10", "11"};
-    QTest::newRow("swapped") << true << 0 << 4 << 3 << QStringList{"0", "4", "8"} << QStringList{"3", "7", "11"};
+    QTest::newRow("swapped") << true << 0 << 4 << 3 << QStringList{"0", "4", "8"}
+                             << QStringList{"3", "7", "11"};
     QTest::newRow("count 6") << false << 6 << 2 << 4 << QStringList{"0", "1", "2", "3"}
                              << QStringList{"4", "5", "6", "7"};
 }
@@ -181,13 +185,17 @@ void TestTableWidget::headerTemplates_data()
     QTest::addColumn<int>("widgetIndex");
     QTest::addColumn<QStringList>("columnLabels");
     QTest::addColumn<QStringList>("rowLabels");
-    QTest::newRow("zones") << "Zone #" << "" << 0 << QStringList{"Zone #1", "Zone #2", "Zone #3", "Zone #4"}
+    QTest::newRow("zones") << "Zone #"
+                           << "" << 0 << QStringList{"Zone #1", "Zone #2", "Zone #3", "Zone #4"}
                            << QStringList{};
-    QTest::newRow("from 0") << "Grade #0" << "" << 0 << QStringList{"Grade #0", "Grade #1", "Grade #2", "Grade #3"}
+    QTest::newRow("from 0") << "Grade #0"
+                            << "" << 0 << QStringList{"Grade #0", "Grade #1", "Grade #2", "Grade #3"}
                             << QStringList{};
-    QTest::newRow("index 10") << "Zone #" << "" << 10
-                              << QStringList{"Zone #11", "Zone #12", "Zone #13", "Zone #14"} << QStringList{};
-    QTest::newRow("rows and columns") << "C#" << "Row #" << 0 << QStringList{"C#1", "C#2", "C#3", "C#4"}
+    QTest::newRow("index 10") << "Zone #"
+                              << "" << 10 << QStringList{"Zone #11", "Zone #12", "Zone #13", "Zone #14"}
+                              << QStringList{};
+    QTest::newRow("rows and columns") << "C#"
+                                      << "Row #" << 0 << QStringList{"C#1", "C#2", "C#3", "C#4"}
                                       << QStringList{"Row #1", "Row #2", "Row #3"};
 }
 
@@ -220,6 +228,27 @@ void TestTableWidget::headerTemplates()
         QApplication::sendEvent(&table, &change);
         QCOMPARE(headerTexts(table, Qt::Horizontal), columnLabels);
     }
+}
+
+void TestTableWidget::templatesGoneWithTheirHeaders()
+{
+    TarnTableWidget table;
+    table.setColumnCount(1);
+    table.setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Zone #")));
+    const QString name = freshPublication(3, 1, QVariant::Int, sequence(3));
+    fixture->bind(&table, &table, name);
+    QCOMPARE(headerTexts(table, Qt::Horizontal), (QStringList{"Zone #1", "Zone #2", "Zone #3"}));
+    // The form replaces the header item: a language change no longer reads the old one.
+    table.setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Other")));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&table, &change);
+    QCOMPARE(headerTexts(table, Qt::Horizontal), (QStringList{"Other", "Zone #2", "Zone #3"}));
+    // Clearing removes the header items with the columns.
+    table.clearTarnTable();
+    QApplication::sendEvent(&table, &change);
+    fixture->update(name, sequence(3, 5));
+    QCOMPARE(table.columnCount(), 3);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"5", "6", "7"}));
 }
 
 void TestTableWidget::recordSelector()
@@ -427,6 +456,29 @@ void TestTableWidget::clearAndRebuild()
     QCOMPARE(rowTexts(table, 1), (QStringList{"12", "13"}));
     QCOMPARE(table.toolTip(), QStringLiteral("*** publisher <%1> down ***").arg(name));
     QCOMPARE(table.palette().color(QPalette::Base), QColor(Qt::red));
+}
+
+void TestTableWidget::alignmentAndHeight()
+{
+    TarnTableWidget table;
+    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table.setColumnCount(1);
+    table.setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral("#")));
+    const QString name = freshPublication(2, 3, QVariant::Int, sequence(6));
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.item(0, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    table.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(table.getAlignment(), Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(table.item(2, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    QCOMPARE(table.horizontalHeaderItem(1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    // Without a scroll bar the table asks for the height of all its rows.
+    int rows = 0;
+    for (int r = 0; r < table.rowCount(); ++r)
+        rows += table.rowHeight(r);
+    QVERIFY(table.minimumHeight() > rows + 6);
+    TarnTableWidget scrolling;
+    fixture->bind(&scrolling, &scrolling, name);
+    QCOMPARE(scrolling.minimumHeight(), 0);
 }
 
 void TestTableWidget::languageChangeRenamesItems()

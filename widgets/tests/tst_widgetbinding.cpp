@@ -21,7 +21,9 @@ struct Received {
 class ProbeWidget : public QWidget, public TarnWidgetBase {
     Q_OBJECT
 public:
-    explicit ProbeWidget(QWidget* parent = nullptr) : QWidget(parent), TarnWidgetBase(this, QPalette::Window) {}
+    explicit ProbeWidget(QWidget* parent = nullptr) : QWidget(parent), TarnWidgetBase(this, QPalette::Window)
+    {
+    }
     QList<Received> received;
     QList<TarnWidgetSubscription*> connecting;
     QList<TarnWidgetSubscription*> disconnecting;
@@ -39,6 +41,39 @@ public slots:
 signals:
     void setHelpHyperLinkSignal(QString helpHyperLink);
     void savePropertiesSignal(QString widgetProperties);
+};
+
+// A GUI plug-in that answers help requests, as the system's GUI plug-ins do.
+class HelpPlugin : public tarl::test::RecordingPlugin {
+    Q_OBJECT
+public:
+    QStringList links() const
+    {
+        QMutexLocker locker(&lock);
+        return received;
+    }
+    QThread* linkThread = nullptr;
+
+public slots:
+    void setHelpHyperLinkSlot(const QString& link)
+    {
+        QMutexLocker locker(&lock);
+        received.append(link);
+        linkThread = QThread::currentThread();
+    }
+
+private:
+    mutable QMutex lock;
+    QStringList received;
+};
+
+// Stands in for the auto-connect widget, which stores the view settings widgets send.
+class ViewSettingsSink : public QWidget {
+    Q_OBJECT
+public:
+    QStringList saved;
+public slots:
+    void savePropertiesSlot(const QString& properties) { saved.append(properties); }
 };
 
 } // namespace
@@ -70,6 +105,7 @@ private slots:
     void publisherPlugInUnloads();
 
     void writeBackFunctions();
+    void helpLinkAndViewSettingsSignals();
 
 private:
     WidgetFixture* fixture = nullptr;
@@ -78,11 +114,12 @@ private:
 void TestWidgetBinding::initTestCase()
 {
     fixture = new WidgetFixture;
-    fixture->publish(QStringLiteral("wpub.Speed"), tarl::UserDataProperty(QStringLiteral("line speed"), 1, 1, QVariant::Double),
-                     {12.5});
+    fixture->publish(QStringLiteral("wpub.Speed"),
+                     tarl::UserDataProperty(QStringLiteral("line speed"), 1, 1, QVariant::Double), {12.5});
     fixture->publish(QStringLiteral("wpub.Matrix"),
                      tarl::UserDataProperty(QStringLiteral("matrix"), 3, 12, QVariant::Int, true), {1, 2, 3});
-    fixture->publish(QStringLiteral("wpub.Any"), tarl::UserDataProperty(QStringLiteral("any"), 1, 8, QVariant::Int),
+    fixture->publish(QStringLiteral("wpub.Any"),
+                     tarl::UserDataProperty(QStringLiteral("any"), 1, 8, QVariant::Int),
                      {0, 0, 0, 0, 0, 0, 0, 0});
 }
 
@@ -130,10 +167,14 @@ void TestWidgetBinding::bindingPositions_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("state");
     QTest::addColumn<QStringList>("positions");
-    QTest::newRow("mode and state") << "M" << "S" << QStringList{"a", "b", "M", "S"};
-    QTest::newRow("state only") << "" << "S" << QStringList{"a", "b", "S"};
-    QTest::newRow("mode only") << "M" << "" << QStringList{"a", "b", "M"};
-    QTest::newRow("neither") << "" << "" << QStringList{"a", "b"};
+    QTest::newRow("mode and state") << "M"
+                                    << "S" << QStringList{"a", "b", "M", "S"};
+    QTest::newRow("state only") << ""
+                                << "S" << QStringList{"a", "b", "S"};
+    QTest::newRow("mode only") << "M"
+                               << "" << QStringList{"a", "b", "M"};
+    QTest::newRow("neither") << ""
+                             << "" << QStringList{"a", "b"};
 }
 
 void TestWidgetBinding::bindingPositions()
@@ -177,7 +218,8 @@ void TestWidgetBinding::checkTarnUpdate_data()
     QTest::addColumn<int>("expectedIndex");
     QTest::newRow("window of three") << 5 << 3 << 0 << 10 << QVariantList{5, 6, 7} << 5;
     QTest::newRow("to the end") << 5 << 0 << 0 << 10 << QVariantList{5, 6, 7, 8, 9} << 5;
-    QTest::newRow("whole publication") << 0 << 0 << 0 << 10 << QVariantList{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << 0;
+    QTest::newRow("whole publication")
+        << 0 << 0 << 0 << 10 << QVariantList{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << 0;
     QTest::newRow("update beyond the window") << 5 << 3 << 10 << 4 << QVariantList{} << 10;
     QTest::newRow("update overlapping the start") << 5 << 3 << 3 << 4 << QVariantList{5, 6} << 5;
 }
@@ -204,7 +246,8 @@ void TestWidgetBinding::checkTarnUpdate()
 
 void TestWidgetBinding::subscriptionBeforePublisher()
 {
-    TarnWidgetSubscription s(fixture->formPlugin(), QStringLiteral("lblSpeed"), QStringLiteral("wpub.Nothing"), 0, 0);
+    TarnWidgetSubscription s(fixture->formPlugin(), QStringLiteral("lblSpeed"),
+                             QStringLiteral("wpub.Nothing"), 0, 0);
     QCOMPARE(s.pubPluginId(), 0);
     QCOMPARE(s.pubEntryId(), 0);
     QCOMPARE(s.pubNbrRows(), 1);
@@ -246,7 +289,8 @@ void TestWidgetBinding::subscriptionKnowsItsPublisher()
 void TestWidgetBinding::subscriptionTextsAreEscaped()
 {
     fixture->publish(QStringLiteral("wpub.Markup"),
-                     tarl::UserDataProperty(QStringLiteral("<img src=\"/dev/zero\">"), 1, 1, QVariant::Int), {1});
+                     tarl::UserDataProperty(QStringLiteral("<img src=\"/dev/zero\">"), 1, 1, QVariant::Int),
+                     {1});
     TarnWidgetSubscription s(fixture->formPlugin(), QStringLiteral("w"), QStringLiteral("wpub.Markup"), 0, 0);
     s.Subscribe(QStringLiteral("test"));
     QVERIFY(!s.pubToolTip().contains(QStringLiteral("<img")));
@@ -256,8 +300,8 @@ void TestWidgetBinding::subscriptionTextsAreEscaped()
 
 void TestWidgetBinding::bindingDeliversStatus()
 {
-    fixture->publish(QStringLiteral("wpub.Status"), tarl::UserDataProperty(QStringLiteral("status"), 1, 1, QVariant::Int),
-                     {7});
+    fixture->publish(QStringLiteral("wpub.Status"),
+                     tarl::UserDataProperty(QStringLiteral("status"), 1, 1, QVariant::Int), {7});
     ProbeWidget w;
     const QColor normal = w.palette().color(QPalette::Window);
     w.showSubscriptionInvalid(QStringLiteral("waiting"));
@@ -281,8 +325,8 @@ void TestWidgetBinding::bindingDeliversStatus()
     QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::red));
 
     // The publication comes back: the widget is joined again and turns valid.
-    fixture->publish(QStringLiteral("wpub.Status"), tarl::UserDataProperty(QStringLiteral("status"), 1, 1, QVariant::Int),
-                     {9});
+    fixture->publish(QStringLiteral("wpub.Status"),
+                     tarl::UserDataProperty(QStringLiteral("status"), 1, 1, QVariant::Int), {9});
     QCOMPARE(w.received.size(), 4);
     QCOMPARE(w.received.at(3).status, 1);
     QCOMPARE(w.palette().color(QPalette::Window), normal);
@@ -307,7 +351,8 @@ void TestWidgetBinding::bindingTwiceAndUnbinding()
     QCOMPARE(w.received.size(), 2);
 
     // Slots beyond the names grow the list; a deleted subscription leaves its slot empty.
-    auto* extra = new TarnWidgetSubscription(fixture->formPlugin(), QStringLiteral("w"), QStringLiteral("wpub.Any"), 0, 0);
+    auto* extra = new TarnWidgetSubscription(fixture->formPlugin(), QStringLiteral("w"),
+                                             QStringLiteral("wpub.Any"), 0, 0);
     w.setTarnSubscription(extra, 3);
     QVERIFY(w.getTarnSubscription(3) == extra);
     QVERIFY(w.getTarnSubscription(2) == nullptr);
@@ -386,7 +431,8 @@ void TestWidgetBinding::publisherPlugInUnloads()
 
 void TestWidgetBinding::writeBackFunctions()
 {
-    fixture->publish(QStringLiteral("wpub.Write"), tarl::UserDataProperty(QStringLiteral("write"), 1, 4), {0, 0, 0, 0});
+    fixture->publish(QStringLiteral("wpub.Write"), tarl::UserDataProperty(QStringLiteral("write"), 1, 4),
+                     {0, 0, 0, 0});
     ProbeWidget w;
     TarnWidgetSubscription* s = fixture->bind(&w, &w, QStringLiteral("wpub.Write"));
     fixture->clearWrites();
@@ -406,7 +452,30 @@ void TestWidgetBinding::writeBackFunctions()
         QCOMPARE(writes.at(i).thread, static_cast<QThread*>(fixture->publisher()));
         QCOMPARE(writes.at(i).source.toString(), QStringLiteral("form<test>::"));
     }
-    QCOMPARE(fixture->stored(QStringLiteral("wpub.Write")), (QVariantList{true, 42, 2.5, QStringLiteral("text")}));
+    QCOMPARE(fixture->stored(QStringLiteral("wpub.Write")),
+             (QVariantList{true, 42, 2.5, QStringLiteral("text")}));
+}
+
+void TestWidgetBinding::helpLinkAndViewSettingsSignals()
+{
+    auto* plugin = new HelpPlugin;
+    fixture->harness().registerPlugin(plugin, QStringLiteral("gui"));
+    ViewSettingsSink sink;
+    ProbeWidget w;
+    w.setHyperLink(QStringLiteral("page.htm"));
+    w.connectWidgetToPluginInterface(plugin, &sink);
+    emit w.setHelpHyperLinkSignal(w.hyperLink());
+    QTRY_COMPARE_WITH_TIMEOUT(plugin->links(), QStringList{QStringLiteral("page.htm")}, 2000);
+    QCOMPARE(plugin->linkThread, static_cast<QThread*>(plugin));
+    emit w.savePropertiesSignal(QStringLiteral("minX:0,maxX:1"));
+    QCOMPARE(sink.saved, QStringList{QStringLiteral("minX:0,maxX:1")});
+
+    // A plug-in without the help slot: the widget works on without the link.
+    ProbeWidget other;
+    other.connectWidgetToPluginInterface(fixture->formPlugin(), &sink);
+    emit other.setHelpHyperLinkSignal(QStringLiteral("x.htm"));
+    emit other.savePropertiesSignal(QStringLiteral("y"));
+    QCOMPARE(sink.saved.size(), 2);
 }
 
 QTEST_MAIN(TestWidgetBinding)

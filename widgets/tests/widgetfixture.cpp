@@ -40,8 +40,8 @@ tarl::PluginInterface* WidgetFixture::formPlugin() const
     return platform->probe();
 }
 
-void WidgetFixture::publish(const QString& name, const tarl::UserDataProperty& property, const QVariantList& initial,
-                            bool acceptWrites)
+void WidgetFixture::publish(const QString& name, const tarl::UserDataProperty& property,
+                            const QVariantList& initial, bool acceptWrites)
 {
     tarl::test::runIn(publisherPlugin, [&] {
         auto* p = new tarl::Publication(acceptWrites, publisherPlugin, name, property);
@@ -90,7 +90,8 @@ QVariantList WidgetFixture::stored(const QString& name)
     return list;
 }
 
-TarnWidgetSubscription* WidgetFixture::bind(TarnWidgetBase* base, QWidget* widget, const QString& name, int slot)
+TarnWidgetSubscription* WidgetFixture::bind(TarnWidgetBase* base, QWidget* widget, const QString& name,
+                                            int slot)
 {
     auto* s = new TarnWidgetSubscription(formPlugin(), widget->objectName(), name, 0, 0, widget);
     base->setTarnSubscription(s, slot);
