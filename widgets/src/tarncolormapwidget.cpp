@@ -1,0 +1,441 @@
+#include "tarncolormapwidget.h"
+
+#include "tarncolormap.h"
+#include "tarnspectrogramdata.h"
+#include "tarnzoomer.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <qwt_plot_layout.h>
+#include <qwt_plot_panner.h>
+#include <qwt_plot_spectrogram.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
+
+namespace {
+constexpr double Epsilon = 1e-6;
+} // namespace
+
+TarnColorMapWidget::TarnColorMapWidget(QWidget* parent)
+    : QwtPlot(parent), TarnWidgetBase(this, backgroundRole()), spectrogram(new QwtPlotSpectrogram)
+{
+    spectrogram->setRenderThreadCount(0);
+    spectrogram->setCachePolicy(QwtPlotRasterItem::PaintCache);
+    spectrogram->setColorMap(new DemoColorMap);
+    spectrogram->setData(new DemoSpectrogramData);
+    spectrogram->attach(this);
+
+    const QwtInterval z = spectrogram->data()->interval(Qt::ZAxis);
+    QwtScaleWidget* right = axisWidget(QwtPlot::yRight);
+    right->setColorBarEnabled(true);
+    right->setColorMap(z, new DemoColorMap);
+    setAxisScale(QwtPlot::yRight, z.minValue(), z.maxValue());
+    enableAxis(QwtPlot::yRight);
+    updateAxes();
+    spectrogram->setContourLevels(axisScaleDiv(QwtPlot::yRight).ticks(QwtScaleDiv::MajorTick));
+    right->setCursor(Qt::SizeVerCursor);
+    right->setToolTip(tr("drag left mouse button to move or right mouse button to zoom scale"));
+
+    QwtScaleWidget* left = axisWidget(QwtPlot::yLeft);
+    axisScaleDraw(QwtPlot::yLeft)->setMinimumExtent(left->fontMetrics().horizontalAdvance(QStringLiteral("100.00")));
+    plotLayout()->setAlignCanvasToScales(true);
+    replot();
+}
+
+// The zoomer and the panner are children of the canvas; the spectrogram goes with the plot.
+TarnColorMapWidget::~TarnColorMapWidget() = default;
+
+void TarnColorMapWidget::setIndex(const int& value)
+{
+    TarnWidgetBase::setIndex(value);
+    update();
+}
+
+void TarnColorMapWidget::setCount(const int& value)
+{
+    TarnWidgetBase::setCount(value);
+    update();
+}
+
+void TarnColorMapWidget::setName(const QString& name, int i)
+{
+    TarnWidgetBase::setName(name, i);
+    update();
+}
+
+QColor TarnColorMapWidget::statusColor()
+{
+    return canvasBackground().color();
+}
+
+void TarnColorMapWidget::setStatusColor(QColor c)
+{
+    setCanvasBackground(QBrush(c));
+    replot();
+}
+
+bool TarnColorMapWidget::colorMapShown() const
+{
+    return spectrogram->testDisplayMode(QwtPlotSpectrogram::ImageMode);
+}
+
+bool TarnColorMapWidget::contourShown() const
+{
+    return spectrogram->testDisplayMode(QwtPlotSpectrogram::ContourMode);
+}
+
+int TarnColorMapWidget::alpha() const
+{
+    return spectrogram->alpha();
+}
+
+int TarnColorMapWidget::minScaleWidth() const
+{
+    return axisWidget(QwtPlot::xBottom)->startBorderDist();
+}
+
+QString TarnColorMapWidget::xAxisTitle() const
+{
+    return axisTitle(QwtPlot::xBottom).text();
+}
+
+QString TarnColorMapWidget::yAxisTitle() const
+{
+    return axisTitle(QwtPlot::yLeft).text();
+}
+
+QString TarnColorMapWidget::zAxisTitle() const
+{
+    return axisTitle(QwtPlot::yRight).text();
+}
+
+void TarnColorMapWidget::setXAxisTitle(QString title)
+{
+    setAxisTitle(QwtPlot::xBottom, title);
+}
+
+void TarnColorMapWidget::setYAxisTitle(QString title)
+{
+    setAxisTitle(QwtPlot::yLeft, title);
+}
+
+void TarnColorMapWidget::setZAxisTitle(QString title)
+{
+    setAxisTitle(QwtPlot::yRight, title);
+}
+
+void TarnColorMapWidget::setHistoryDepth(int value)
+{
+    depth = value;
+}
+
+void TarnColorMapWidget::setContourPen()
+{
+    spectrogram->setDefaultContourPen(contourShown() ? QPen(contourColour) : QPen(Qt::NoPen));
+}
+
+void TarnColorMapWidget::showColorMap(bool on)
+{
+    if (colorMapShown() == on)
+        return;
+    spectrogram->setDisplayMode(QwtPlotSpectrogram::ImageMode, on);
+    setContourPen();
+    emit colorMapShown(on);
+    replot();
+}
+
+void TarnColorMapWidget::showContour(bool on)
+{
+    if (contourShown() == on)
+        return;
+    spectrogram->setDisplayMode(QwtPlotSpectrogram::ContourMode, on);
+    setContourPen();
+    emit contourShown(on);
+    saveWidgetProperties();
+    replot();
+}
+
+void TarnColorMapWidget::setContourColor(QColor c)
+{
+    if (c == contourColour)
+        return;
+    contourColour = c;
+    setContourPen();
+    replot();
+}
+
+void TarnColorMapWidget::setAlpha(int a)
+{
+    if (a == spectrogram->alpha())
+        return;
+    spectrogram->setAlpha(a);
+    emit getAlpha(spectrogram->alpha());
+    replot();
+}
+
+void TarnColorMapWidget::setMinScaleWidth(int start)
+{
+    axisWidget(QwtPlot::xBottom)->setMinBorderDist(start, 0);
+    replot();
+}
+
+void TarnColorMapWidget::setSwapRowsAndColumns(bool on)
+{
+    if (on == rowsColumnsSwapped)
+        return;
+    rowsColumnsSwapped = on;
+    emit swapRowsAndColumns(on);
+}
+
+void TarnColorMapWidget::setIgnoreZeroData(bool on)
+{
+    if (on == zeroIsEmpty)
+        return;
+    zeroIsEmpty = on;
+    emit ignoreZeroData(on);
+}
+
+void TarnColorMapWidget::setMaximumZ(double v)
+{
+    if (qAbs(v - zMax) > Epsilon) {
+        zMax = v;
+        if (!zAutoScale)
+            saveWidgetProperties();
+    }
+}
+
+void TarnColorMapWidget::setMinimumZ(double v)
+{
+    if (qAbs(v - zMin) > Epsilon) {
+        zMin = v;
+        if (!zAutoScale)
+            saveWidgetProperties();
+    }
+}
+
+TarnSpectrogramData* TarnColorMapWidget::newRaster(bool zeroEmpty, double min, double max) const
+{
+    // The raster keeps a pointer to the matrix, never a copy: the widget's own member lives
+    // as long as the spectrogram that owns the raster.
+    return new TarnSpectrogramData(const_cast<Matrix*>(&matrix), rowCount, colCount, zAutoScale, min, max, zeroEmpty,
+                                   splineOn);
+}
+
+void TarnColorMapWidget::applyColorBar()
+{
+    const QwtInterval z = spectrogram->data()->interval(Qt::ZAxis);
+    setAxisScale(QwtPlot::yRight, z.minValue(), z.maxValue());
+    axisWidget(QwtPlot::yRight)->setColorMap(z, new TarnColorMap);
+    if (qAbs(z.minValue() - zMin) > Epsilon) {
+        zMin = z.minValue();
+        if (!zAutoScale)
+            saveWidgetProperties();
+    }
+    if (qAbs(z.maxValue() - zMax) > Epsilon) {
+        zMax = z.maxValue();
+        if (!zAutoScale)
+            saveWidgetProperties();
+    }
+    updateAxes();
+    spectrogram->setContourLevels(axisScaleDiv(QwtPlot::yRight).ticks(QwtScaleDiv::MajorTick));
+}
+
+void TarnColorMapWidget::setBiCubicSpline(bool on)
+{
+    if (on == splineOn)
+        return;
+    splineOn = on;
+    emit biCubicSpline(on);
+    if (getTarnSubscription(0)) {
+        spectrogram->setData(newRaster(zeroIsEmpty, zMin, zMax));
+        replot();
+    }
+    saveWidgetProperties();
+}
+
+void TarnColorMapWidget::setAutoScaleZ(bool on)
+{
+    if (on == zAutoScale)
+        return;
+    zAutoScale = on;
+    emit autoScaleZ(on);
+    if (getTarnSubscription(0)) {
+        spectrogram->setData(newRaster(zeroIsEmpty, zMin, zMax));
+        applyColorBar();
+        replot();
+    }
+    saveWidgetProperties();
+}
+
+void TarnColorMapWidget::setEnableZoomerPanner(bool on)
+{
+    delete zoomer;
+    zoomer = nullptr;
+    delete panner;
+    panner = nullptr;
+    if (on) {
+        zoomer = new TarnZoomer(canvas());
+        zoomer->setMousePattern(QwtEventPattern::MouseSelect2, Qt::RightButton, Qt::ControlModifier);
+        zoomer->setMousePattern(QwtEventPattern::MouseSelect3, Qt::RightButton);
+        panner = new QwtPlotPanner(canvas());
+        panner->setAxisEnabled(QwtPlot::yRight, false);
+        panner->setMouseButton(Qt::MiddleButton);
+        zoomer->setRubberBandPen(QPen(Qt::darkBlue));
+        zoomer->setTrackerPen(QPen(Qt::darkBlue));
+    }
+    if (on != zoomerPannerOn) {
+        zoomerPannerOn = on;
+        emit enableZoomerPanner(on);
+    }
+}
+
+void TarnColorMapWidget::saveWidgetProperties()
+{
+    emit savePropertiesSignal(QStringLiteral("minZ:%1,maxZ:%2,autoscaleZ:%3,contour:%4,spline:%5")
+                                  .arg(zMin, 0, 'f', 1)
+                                  .arg(zMax, 0, 'f', 1)
+                                  .arg(zAutoScale ? 1 : 0)
+                                  .arg(contourShown() ? 1 : 0)
+                                  .arg(splineOn ? 1 : 0));
+}
+
+void TarnColorMapWidget::loadWidgetProperties(QString properties)
+{
+    const QStringList parts = properties.split(QLatin1Char(','));
+    for (const QString& part : parts) {
+        const QStringList kv = part.split(QLatin1Char(':'));
+        if (kv.size() != 2)
+            continue;
+        const QString& key = kv.at(0);
+        if (key == QLatin1String("minZ"))
+            setMinimumZ(kv.at(1).toDouble());
+        else if (key == QLatin1String("maxZ"))
+            setMaximumZ(kv.at(1).toDouble());
+        else if (key == QLatin1String("autoscaleZ"))
+            setAutoScaleZ(kv.at(1).toInt() != 0);
+        else if (key == QLatin1String("contour"))
+            showContour(kv.at(1).toInt() != 0);
+        else if (key == QLatin1String("spline"))
+            setBiCubicSpline(kv.at(1).toInt() != 0);
+    }
+}
+
+void TarnColorMapWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
+                                    QVariant updateSource)
+{
+    UserUpdate(name, array, index, publisherStatus, updateSource);
+}
+
+void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+{
+    bool use = publisherStatus != -1;
+    if (use && publisherStatus != 1 && checkTarnUpdate(array, index) == 0)
+        use = false;
+    if (use) {
+        const int n = array.size();
+        TarnWidgetSubscription* first = getTarnSubscription(0);
+        if (depth < 1) {
+            if (matrix.size() < n) {
+                if (first) {
+                    colCount = first->pubNbrCols();
+                    rowCount = first->pubNbrRows();
+                }
+                const int old = matrix.size();
+                matrix.resize(n);
+                for (int k = old; k < n; ++k)
+                    matrix[k] = 0.0;
+            }
+        } else if (matrix.size() < qint64(depth) * n) {
+            rowCount = depth;
+            colCount = n;
+            matrix.resize(depth * n);
+            for (double& v : matrix)
+                v = 0.0;
+        }
+        if (publisherStatus == 1) {
+            spectrogram->setColorMap(new TarnColorMap);
+            for (int k = 0; k < n; ++k)
+                matrix[k] = array.at(k).toDouble();
+            emit colorMapShown(colorMapShown());
+            emit contourShown(contourShown());
+            emit getAlpha(alpha());
+            emit swapRowsAndColumns(rowsColumnsSwapped);
+            emit biCubicSpline(splineOn);
+            emit ignoreZeroData(zeroIsEmpty);
+            emit autoScaleZ(zAutoScale);
+        } else {
+            // Only what fits is written: in history mode the newest row, otherwise the matrix.
+            int limit = matrix.size();
+            if (depth > 0 && colCount > 0) {
+                // A depth changed since the matrix was sized may name more rows than it holds.
+                const int rows = qMin(rowCount, matrix.size() / colCount);
+                for (int r = rows - 1; r >= 1; --r)
+                    for (int c = 0; c < colCount; ++c)
+                        matrix[r * colCount + c] = matrix[(r - 1) * colCount + c];
+                for (int c = 0; c < colCount && c < matrix.size(); ++c)
+                    matrix[c] = 0.0;
+                limit = qMin(limit, colCount);
+            }
+            for (int k = 0; k < n; ++k) {
+                const qint64 at = qint64(index) + k;
+                if (at >= 0 && at < limit)
+                    matrix[int(at)] = array.at(k).toDouble();
+            }
+        }
+        TarnSpectrogramData* raster = newRaster(zeroIsEmpty && publisherStatus != 1, zMin, zMax);
+        spectrogram->setData(raster);
+        const QwtInterval x = raster->interval(Qt::XAxis);
+        const QwtInterval y = raster->interval(Qt::YAxis);
+        setAxisScale(QwtPlot::xBottom, x.minValue(), x.maxValue());
+        setAxisScale(QwtPlot::yLeft, y.minValue(), y.maxValue());
+        applyColorBar();
+    }
+    if (getTarnSubscription(0)) {
+        if (publisherStatus == 1)
+            showSubscriptionValid(0);
+        else if (publisherStatus == -1)
+            showSubscriptionInvalid(0);
+    }
+    replot();
+}
+
+void TarnColorMapWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event && getTarnSubscription(0))
+        initMouseScaling(this, event, colCount, 0, 0, 0, 0, zMin, zMax);
+    QwtPlot::mousePressEvent(event);
+}
+
+void TarnColorMapWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    moveMouseScaling(event);
+    QwtPlot::mouseMoveEvent(event);
+}
+
+void TarnColorMapWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (isHelpKey(event)) {
+        emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    QwtPlot::keyPressEvent(event);
+}
+
+void TarnColorMapWidget::closeEvent(QCloseEvent* event)
+{
+    QwtPlot::closeEvent(event);
+}
+
+void TarnColorMapWidget::zScaleChange(double min, double max)
+{
+    qDebug() << QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral(" TarnColorMapWidget::zScaleChange")
+             << objectName() << "zMin:" << min << "zMax:" << max;
+    if (getTarnSubscription(0)) {
+        spectrogram->setData(newRaster(zeroIsEmpty, min, max));
+        applyColorBar();
+        replot();
+    }
+}

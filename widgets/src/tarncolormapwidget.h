@@ -1,0 +1,145 @@
+#pragma once
+
+// One publication as a colour map: the publication itself as a matrix of rows x columns,
+// or the history of a profile publication (newest profile in the first row, drawn at the
+// bottom) up to a configured depth. The colour range is computed from the values or set by
+// the operator (property, dragging the colour bar, saved view); contour lines, a smooth
+// bicubic surface, zero values as no data, a zoomer and a panner can be switched on.
+
+#include "tarnmousescaling.h"
+#include "tarnwidgetbase.h"
+
+#include <QVarLengthArray>
+
+#include <qwt_plot.h>
+
+class QwtPlotPanner;
+class QwtPlotSpectrogram;
+class TarnSpectrogramData;
+class TarnZoomer;
+
+class TARNSBI_EXPORT TarnColorMapWidget : public QwtPlot, public TarnWidgetBase, public TarnMouseScaling {
+    Q_OBJECT
+    Q_PROPERTY(QString name READ getName WRITE setName)
+    Q_PROPERTY(int index READ getIndex WRITE setIndex)
+    Q_PROPERTY(int count READ getCount WRITE setCount)
+    Q_PROPERTY(int historyDepth READ historyDepth WRITE setHistoryDepth)
+    Q_PROPERTY(bool showColorMap READ colorMapShown WRITE showColorMap)
+    Q_PROPERTY(bool showContour READ contourShown WRITE showContour)
+    Q_PROPERTY(QColor contourColor READ contourColor WRITE setContourColor)
+    Q_PROPERTY(int alpha READ alpha WRITE setAlpha)
+    Q_PROPERTY(int minScaleWidth READ minScaleWidth WRITE setMinScaleWidth)
+    Q_PROPERTY(bool enableZoomerPanner READ enableZoomerPanner WRITE setEnableZoomerPanner)
+    Q_PROPERTY(bool swapRowsAndColumns READ swapRowsAndColumns WRITE setSwapRowsAndColumns)
+    Q_PROPERTY(bool biCubicSpline READ biCubicSpline WRITE setBiCubicSpline)
+    Q_PROPERTY(bool ignoreZeroData READ ignoreZeroData WRITE setIgnoreZeroData)
+    Q_PROPERTY(bool autoScaleZ READ autoScaleZ WRITE setAutoScaleZ)
+    Q_PROPERTY(double maximumZ READ maximumZ WRITE setMaximumZ)
+    Q_PROPERTY(double minimumZ READ minimumZ WRITE setMinimumZ)
+    Q_PROPERTY(QString xAxisTitle READ xAxisTitle WRITE setXAxisTitle)
+    Q_PROPERTY(QString yAxisTitle READ yAxisTitle WRITE setYAxisTitle)
+    Q_PROPERTY(QString zAxisTitle READ zAxisTitle WRITE setZAxisTitle)
+public:
+    using Matrix = QVarLengthArray<double, 256>;
+
+    explicit TarnColorMapWidget(QWidget* parent = nullptr);
+    ~TarnColorMapWidget() override;
+
+    void setIndex(const int& index) override;
+    void setCount(const int& count) override;
+    void setName(const QString& name, int i = 0) override;
+    QColor statusColor() override;
+    void setStatusColor(QColor color) override;
+    void loadWidgetProperties(QString properties) override;
+
+    int historyDepth() const { return depth; }
+    bool colorMapShown() const;
+    bool contourShown() const;
+    QColor contourColor() const { return contourColour; }
+    int alpha() const;
+    int minScaleWidth() const;
+    bool enableZoomerPanner() const { return zoomerPannerOn; }
+    bool swapRowsAndColumns() const { return rowsColumnsSwapped; }
+    bool biCubicSpline() const { return splineOn; }
+    bool ignoreZeroData() const { return zeroIsEmpty; }
+    bool autoScaleZ() const { return zAutoScale; }
+    double maximumZ() const { return zMax; }
+    double minimumZ() const { return zMin; }
+    QString xAxisTitle() const;
+    QString yAxisTitle() const;
+    QString zAxisTitle() const;
+
+    void saveWidgetProperties();
+
+    // What the widget holds, for forms that look at it and for the tests.
+    const Matrix& matrixValues() const { return matrix; }
+    int matrixRows() const { return rowCount; }
+    int matrixColumns() const { return colCount; }
+    const QwtPlotSpectrogram* spectrogramItem() const { return spectrogram; }
+    const TarnZoomer* zoomerItem() const { return zoomer; }
+    const QwtPlotPanner* pannerItem() const { return panner; }
+
+signals:
+    void historyDepth(int depth);
+    void colorMapShown(bool on);
+    void contourShown(bool on);
+    void getAlpha(int alpha);
+    void enableZoomerPanner(bool on);
+    void swapRowsAndColumns(bool on);
+    void biCubicSpline(bool on);
+    void ignoreZeroData(bool on);
+    void autoScaleZ(bool on);
+    void setHelpHyperLinkSignal(QString helpHyperLink);
+    void savePropertiesSignal(QString widgetProperties);
+
+public slots:
+    void userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource);
+    void setHistoryDepth(int depth);
+    void showColorMap(bool on);
+    void showContour(bool on);
+    void setContourColor(QColor color);
+    void setAlpha(int alpha);
+    void setMinScaleWidth(int start);
+    void setEnableZoomerPanner(bool on);
+    void setSwapRowsAndColumns(bool on);
+    void setBiCubicSpline(bool on);
+    void setIgnoreZeroData(bool on);
+    void setAutoScaleZ(bool on);
+    void setMaximumZ(double v);
+    void setMinimumZ(double v);
+    void setXAxisTitle(QString title);
+    void setYAxisTitle(QString title);
+    void setZAxisTitle(QString title);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
+                            QVariant updateSource);
+
+    void zScaleChange(double min, double max) override;
+
+private:
+    TarnSpectrogramData* newRaster(bool zeroEmpty, double min, double max) const;
+    void applyColorBar();
+    void setContourPen();
+
+    bool zoomerPannerOn = false;
+    TarnZoomer* zoomer = nullptr;
+    QwtPlotPanner* panner = nullptr;
+    int colCount = 0;
+    int rowCount = 0;
+    int depth = 0;
+    QColor contourColour;
+    bool rowsColumnsSwapped = false;
+    bool splineOn = false;
+    bool zeroIsEmpty = false;
+    bool zAutoScale = true;
+    // Until the first update or setting, the range of the demonstration picture.
+    double zMax = 10.0;
+    double zMin = 0.0;
+    Matrix matrix;
+    QwtPlotSpectrogram* spectrogram;
+};

@@ -1,0 +1,247 @@
+// The colour map bound to publications of the fixture's publisher: the profile history,
+// matrix layout, the colour range given or computed, contour, alpha, zoomer and panner,
+// the view-settings text and updates that do not fit the matrix.
+
+#include "tarncolormapwidget.h"
+#include "tarnspectrogramdata.h"
+#include "tarnzoomer.h"
+#include "widgetfixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <qwt_plot_panner.h>
+#include <qwt_plot_spectrogram.h>
+#include <qwt_scale_widget.h>
+
+namespace {
+QVector<double> rowOf(const TarnColorMapWidget& w, int r)
+{
+    QVector<double> row;
+    for (int c = 0; c < w.matrixColumns(); ++c)
+        row.append(w.matrixValues()[r * w.matrixColumns() + c]);
+    return row;
+}
+} // namespace
+
+class TestColorMap : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void historyDepth();
+    void matrixLayout();
+    void givenRangeAndSavedText();
+    void computedRangeFollowsData();
+    void contourColourAndAlpha();
+    void zoomerAndPanner();
+    void viewSettingsRoundTrip();
+    void updatesThatDoNotFit_data();
+    void updatesThatDoNotFit();
+    void zeroDataOnlyAfterTheFirstUpdate();
+
+private:
+    QString publish(const QVariantList& values, int columns, int rows);
+    WidgetFixture* fixture = nullptr;
+    int publications = 0;
+};
+
+void TestColorMap::initTestCase()
+{
+    fixture = new WidgetFixture;
+}
+
+void TestColorMap::cleanupTestCase()
+{
+    delete fixture;
+}
+
+QString TestColorMap::publish(const QVariantList& initial, int columns, int rows)
+{
+    const QString name = QStringLiteral("wpub.Map%1").arg(++publications);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("map"), columns, rows, QVariant::Double), initial);
+    return name;
+}
+
+void TestColorMap::historyDepth()
+{
+    const QString p = publish({1.0, 1.0, 1.0}, 3, 1);
+    TarnColorMapWidget w;
+    w.setHistoryDepth(3);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    QCOMPARE(w.matrixRows(), 3);
+    QCOMPARE(w.matrixColumns(), 3);
+    QCOMPARE(rowOf(w, 0), (QVector<double>{1, 1, 1}));
+    fixture->update(p, {2.0, 2.0, 2.0});
+    QCOMPARE(rowOf(w, 0), (QVector<double>{2, 2, 2}));
+    QCOMPARE(rowOf(w, 1), (QVector<double>{1, 1, 1}));
+    fixture->update(p, {3.0, 3.0, 3.0});
+    fixture->update(p, {4.0, 4.0, 4.0});
+    QCOMPARE(rowOf(w, 0), (QVector<double>{4, 4, 4}));
+    QCOMPARE(rowOf(w, 1), (QVector<double>{3, 3, 3}));
+    QCOMPARE(rowOf(w, 2), (QVector<double>{2, 2, 2}));
+    QCOMPARE(w.matrixValues().size(), 9);
+    // The newest profile is the bottom row of the picture.
+    QCOMPARE(w.spectrogramItem()->data()->value(2.0, 1.0), 4.0);
+    QCOMPARE(w.spectrogramItem()->data()->value(2.0, 3.0), 2.0);
+}
+
+void TestColorMap::matrixLayout()
+{
+    const QString p = publish({1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0}, 5, 2);
+    TarnColorMapWidget w;
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    QCOMPARE(w.matrixRows(), 2);
+    QCOMPARE(w.matrixColumns(), 5);
+    const QwtRasterData* data = w.spectrogramItem()->data();
+    QCOMPARE(data->interval(Qt::XAxis).minValue(), 0.5);
+    QCOMPARE(data->interval(Qt::XAxis).maxValue(), 5.499);
+    QCOMPARE(data->interval(Qt::YAxis).maxValue(), 2.499);
+    QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).upperBound(), 5.499);
+    QCOMPARE(w.axisScaleDiv(QwtPlot::yLeft).upperBound(), 2.499);
+    QCOMPARE(data->value(5.0, 2.0), 10.0);
+    fixture->update(p, {-1.0}, 7);
+    QCOMPARE(w.matrixValues()[7], -1.0);
+}
+
+void TestColorMap::givenRangeAndSavedText()
+{
+    const QString p = publish({1.0, 2.0, 3.0, 4.0}, 4, 1);
+    TarnColorMapWidget w;
+    w.setName(p);
+    QSignalSpy saved(&w, &TarnColorMapWidget::savePropertiesSignal);
+    w.setAutoScaleZ(false);
+    w.setMinimumZ(0.0);
+    w.setMaximumZ(10.0);
+    fixture->bind(&w, &w, p);
+    fixture->update(p, {5.0, 6.0, 7.0, 8.0});
+    const QwtInterval bar = w.axisWidget(QwtPlot::yRight)->colorBarInterval();
+    QCOMPARE(bar.minValue(), 0.0);
+    QCOMPARE(bar.maxValue(), 10.0);
+    QCOMPARE(w.axisScaleDiv(QwtPlot::yRight).upperBound(), 10.0);
+    QVERIFY(!saved.isEmpty());
+    QVERIFY(saved.last().at(0).toString().startsWith(QLatin1String("minZ:0.0,maxZ:10.0,autoscaleZ:0")));
+}
+
+void TestColorMap::computedRangeFollowsData()
+{
+    const QString p = publish({1.0, 2.0, 3.0, 4.0}, 4, 1);
+    TarnColorMapWidget w;
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    QVERIFY(qAbs(w.minimumZ() - (-1.3729833462)) < 1e-6);
+    QVERIFY(qAbs(w.maximumZ() - 5.0819888975) < 1e-6);
+    QVERIFY(qAbs(w.axisWidget(QwtPlot::yRight)->colorBarInterval().maxValue() - 5.0819888975) < 1e-6);
+    fixture->update(p, {2.0, 2.0, 2.0, 2.0});
+    QCOMPARE(w.minimumZ(), 2.0);
+    QCOMPARE(w.maximumZ(), 2.0);
+}
+
+void TestColorMap::contourColourAndAlpha()
+{
+    TarnColorMapWidget w;
+    w.setContourColor(Qt::blue);
+    QCOMPARE(w.spectrogramItem()->defaultContourPen().style(), Qt::NoPen);
+    QSignalSpy contour(&w, QOverload<bool>::of(&TarnColorMapWidget::contourShown));
+    w.showContour(true);
+    QCOMPARE(contour.count(), 1);
+    QCOMPARE(w.spectrogramItem()->defaultContourPen().color(), QColor(Qt::blue));
+    QVERIFY(w.spectrogramItem()->defaultContourPen().style() != Qt::NoPen);
+    w.showContour(true);
+    QCOMPARE(contour.count(), 1);
+
+    QSignalSpy alpha(&w, &TarnColorMapWidget::getAlpha);
+    w.setAlpha(w.alpha());
+    QCOMPARE(alpha.count(), 0);
+    w.setAlpha(128);
+    QCOMPARE(alpha.count(), 1);
+    QCOMPARE(alpha.at(0).at(0).toInt(), 128);
+}
+
+void TestColorMap::zoomerAndPanner()
+{
+    TarnColorMapWidget w;
+    QSignalSpy spy(&w, QOverload<bool>::of(&TarnColorMapWidget::enableZoomerPanner));
+    w.setEnableZoomerPanner(true);
+    w.setEnableZoomerPanner(true);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(w.canvas()->findChildren<TarnZoomer*>().size(), 1);
+    QCOMPARE(w.canvas()->findChildren<QwtPlotPanner*>().size(), 1);
+    QVERIFY(!w.pannerItem()->isAxisEnabled(QwtPlot::yRight));
+    QCOMPARE(w.zoomerItem()->trackerTextF(QPointF(2.4, 3.6)).text(), QStringLiteral("2, 4"));
+    w.setEnableZoomerPanner(false);
+    QCOMPARE(spy.count(), 2);
+    QVERIFY(!w.zoomerItem());
+    QCOMPARE(w.canvas()->findChildren<TarnZoomer*>().size(), 0);
+}
+
+void TestColorMap::viewSettingsRoundTrip()
+{
+    const QString p = publish({1.0, 2.0, 3.0, 4.0}, 2, 2);
+    TarnColorMapWidget w;
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    QSignalSpy saved(&w, &TarnColorMapWidget::savePropertiesSignal);
+    const QString text = QStringLiteral("minZ:1.0,maxZ:9.0,autoscaleZ:0,contour:1,spline:1");
+    w.loadWidgetProperties(text);
+    QCOMPARE(w.minimumZ(), 1.0);
+    QCOMPARE(w.maximumZ(), 9.0);
+    QVERIFY(!w.autoScaleZ());
+    QVERIFY(w.contourShown());
+    QVERIFY(w.biCubicSpline());
+    QCOMPARE(saved.last().at(0).toString(), text);
+    QCOMPARE(w.axisWidget(QwtPlot::yRight)->colorBarInterval().maxValue(), 9.0);
+
+    TarnColorMapWidget other;
+    QSignalSpy otherSaved(&other, &TarnColorMapWidget::savePropertiesSignal);
+    other.loadWidgetProperties(saved.last().at(0).toString());
+    QCOMPARE(otherSaved.last().at(0).toString(), text);
+}
+
+void TestColorMap::updatesThatDoNotFit_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("index");
+    QTest::newRow("history, beyond the row") << 2 << 5;
+    QTest::newRow("history, before the row") << 2 << -4;
+    QTest::newRow("matrix, beyond its end") << 0 << 40;
+}
+
+void TestColorMap::updatesThatDoNotFit()
+{
+    QFETCH(int, depth);
+    QFETCH(int, index);
+    const QString p = publish({1.0, 2.0, 3.0}, 3, 1);
+    TarnColorMapWidget w;
+    w.setHistoryDepth(depth);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    const int size = w.matrixValues().size();
+    TarnVArray far;
+    far.append(9.0);
+    far.append(9.0);
+    w.userUpdate(p, far, index, 0, QVariant());
+    QCOMPARE(w.matrixValues().size(), size);
+    for (double v : w.matrixValues())
+        QVERIFY(v != 9.0);
+}
+
+void TestColorMap::zeroDataOnlyAfterTheFirstUpdate()
+{
+    const QString p = publish({0.0, 4.0, 4.0, 0.0}, 4, 1);
+    TarnColorMapWidget w;
+    w.setName(p);
+    w.setIgnoreZeroData(true);
+    fixture->bind(&w, &w, p);
+    // The first picture counts the zeros; later ones leave them out.
+    QVERIFY(w.minimumZ() < 0.0);
+    fixture->update(p, {0.0, 4.0, 4.0, 0.0});
+    QCOMPARE(w.minimumZ(), 4.0);
+    QCOMPARE(w.maximumZ(), 4.0);
+}
+
+QTEST_MAIN(TestColorMap)
+#include "tst_colormap.moc"
