@@ -2,9 +2,9 @@
 
 #include "conversions/conversions.h"
 #include "plugininterface.h"
+#include "tarnsbitrace.h"
 #include "tarnwidgetsubscription.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -21,7 +21,8 @@ bool connectByName(QObject* sender, const char* signal, QObject* receiver, const
         return false;
     const QByteArray wanted = QMetaObject::normalizedSignature(slot + 1);
     if (receiver->metaObject()->indexOfSlot(wanted.constData()) < 0) {
-        qDebug() << "TarnWidgetBase:" << receiver->metaObject()->className() << "has no slot" << wanted;
+        qCDebug(lcTarnWidgets) << "TarnWidgetBase:" << receiver->metaObject()->className() << "has no slot"
+                               << wanted;
         return false;
     }
     return QObject::connect(sender, signal, receiver, slot);
@@ -80,8 +81,9 @@ void TarnWidgetBase::setTarnSubscription(TarnWidgetSubscription* subscription, i
         setName(subscription->getName(), slot);
         connectingToSubscription(subscription);
         if (!connectByName(subscription, UserUpdateSignal, owner, UserUpdateSlot))
-            qWarning() << "TarnWidgetBase: cannot bind" << (owner ? owner->objectName() : QString()) << "to"
-                       << subscription->getName();
+            qCWarning(lcTarnWidgets) << "TarnWidgetBase: cannot bind"
+                                     << (owner ? owner->objectName() : QString()) << "to"
+                                     << subscription->getName();
     }
 }
 

@@ -1,0 +1,3 @@
+#include "tarnsbitrace.h"
+
+Q_LOGGING_CATEGORY(lcTarnWidgets, "tarn.widgets")
