@@ -43,6 +43,11 @@ bool CdControl::Load()
 {
     cdTrace("cdcontrol::CdControl::Load") << bracketed(GetPluginInstanceName());
 
+    // A repeated Load replaces the running instance; it is stopped first so its publications,
+    // timers and statistics are gone (its last lines stored) before the database is reopened
+    // and the new ones are made under the same names.
+    stopInstance();
+
     const QString database = GetPluginDatabaseName();
     // Without its database the instance would run on defaults and lose every setting an
     // operator makes, so it does not start at all.
@@ -53,10 +58,6 @@ bool CdControl::Load()
         return false;
     }
     cdTrace("cdcontrol::CdControl::Load") << "database:" << database;
-
-    // A repeated Load replaces the running instance; it is stopped first so its publications,
-    // timers and statistics are gone before the new ones are made under the same names.
-    stopInstance();
 
     auto* created = new CdControlInstance(this, GetPluginInstanceName());
     created->start();

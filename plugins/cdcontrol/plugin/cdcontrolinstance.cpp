@@ -380,11 +380,14 @@ void CdControlInstance::StartTimers()
     connect(ActuatorLinkHeartBeatTimer, &QTimer::timeout, this,
             &CdControlInstance::ActuatorLinkHeartBeatTimerTriggered);
     ActuatorLinkHeartBeatTimer->setSingleShot(true);
-    ActuatorLinkHeartBeatTimer->start(60000);
+    ActuatorLinkHeartBeatTimer->start(actuatorLinkWatchdogMs);
 
     connect(ScannerLinkHeartBeatTimer, &QTimer::timeout, this, &CdControlInstance::ScannerLinkHeartBeatTimerTriggered);
     ScannerLinkHeartBeatTimer->setSingleShot(true);
-    ScannerLinkHeartBeatTimer->start(qMax(0, int(ScannerProfileTimeout * 1000.0)));
+    // Without a scanner profile time-out there is no watchdog (one of 0 ms would time out at
+    // every turn of the event loop).
+    if (ScannerProfileTimeout > 1e-6)
+        ScannerLinkHeartBeatTimer->start(int(ScannerProfileTimeout * 1000.0));
 }
 
 void CdControlInstance::Log(const QString& text)

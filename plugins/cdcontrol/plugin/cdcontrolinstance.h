@@ -62,8 +62,13 @@ public:
     double scannerProfileTimeout() const { return ScannerProfileTimeout; }
     double simulationScannerCycleTime() const { return SimulationScannerCycleTime; }
 
+    // How long the actuator link may stay silent before it counts as timed out (60 s); tests
+    // shorten it. Restarts a running watchdog with the new interval.
+    void setActuatorLinkWatchdogInterval(int milliseconds);
+
     // ---- Result hooks (the engine's virtual table).
     void Log(const QString& text) override;
+    bool StartMachineRemainingDelay() override;
     int UpdateChangesCdControlMapping(const DoubleArray& values, int index, int count) override;
     int UpdateChangesMachineTransportDelay(double value) override;
     int UpdateChangesMachineFlowRatioLcHc(double value) override;
@@ -348,6 +353,16 @@ private:
     void restoreTrend(CdControlPublication* publication, DoubleArray& engineArray);
     void restoreTrend(CdControlPublication* publication, DateTimeArray& engineArray);
 
+    // Timers, grades and inputs (the bindings' shared steps).
+    void markReelBoundary();
+    void updateGradeTable(int model, const TarnVArray& values, int index);
+    void updateModelTable(int model, const TarnVArray& values, int index);
+    void updateModelIndex(int model, const TarnVArray& values, int index, int count);
+    bool gradeValueAccepted(const char* setting, double value, double low, double high);
+    void updatePlantState(CdControlPublication* publication, const QVariant& value, bool& field,
+                          const QString& becameTrue, const QString& becameFalse);
+    void takeRawProfile(bool second, const TarnVArray& values, int index);
+
     // The publishing body of the array hooks.
     template <typename Array>
     int publishArrayHook(CdControlPublication* target, const Array& values, int index, int count, const char* hook,
@@ -373,6 +388,11 @@ private:
     bool scannerLinkStatus = false;
     double ScannerProfileTimeout = 120.0;
     double SimulationScannerCycleTime = 10.0;
+    int actuatorLinkWatchdogMs = 60000;
+    // A beat that did not come from our own simulated actuator cycle: a real link is alive.
+    bool realActuatorLink = false;
+    bool ownActuatorBeat = false;
+    bool simulationStandingAside = false;
 
     QTimer* ScannerProfileTimeoutTimer = nullptr;
     QTimer* ScannerProfileDelayTimer = nullptr;

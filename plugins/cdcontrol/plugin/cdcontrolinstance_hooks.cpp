@@ -27,7 +27,7 @@ QString hookHead(const char* hook)
 
 void reportMissing(const char* hook)
 {
-    cdDebug(hook).nospace() << "(): invalid publication";
+    qCDebug(lcCdControl).noquote() << tarl::TraceHead(hook) + QStringLiteral("(): invalid publication");
 }
 
 int publishTyped(CdControlPublication* t, const DoubleArray& v, int index, int count)

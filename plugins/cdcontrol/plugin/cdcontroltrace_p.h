@@ -20,11 +20,4 @@ inline QDebug cdTrace(const char* method)
     return d;
 }
 
-inline QDebug cdDebug(const char* method)
-{
-    QDebug d = QMessageLogger(nullptr, 0, method).debug(lcCdControl());
-    d.noquote() << tarl::TraceHead(method);
-    return d;
-}
-
 } // namespace cdcontrol

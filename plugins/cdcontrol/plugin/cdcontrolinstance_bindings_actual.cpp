@@ -1,0 +1,492 @@
+// Bindings of the actual data: machine and actuator inputs, stored setpoint sets, the raw scanner
+// profiles that start the control chain, the later stages of the chain, the target profiles and
+// the impact interface. A value that the engine does not take is written back as the value in
+// force, so that no window shows a value that is not in force.
+
+#include "cdcontrolinstance.h"
+
+#include "cdcontrolbinding_p.h"
+#include "cdcontrolpublication.h"
+#include "cdcontrolpublishing.h"
+
+#include "algo/profilestatistics.h"
+
+#include <QTimer>
+
+#include <cmath>
+
+namespace cdcontrol {
+
+using namespace binding;
+
+namespace {
+
+// Array slots of the notification form hand an update with elements on to the engine.
+bool arrayUpdate(const TarnVArray& values, int index, int count)
+{
+    return index >= 0 && count > 0 && !values.isEmpty();
+}
+
+} // namespace
+
+// ---- Machine inputs.
+
+void CdControlInstance::UpdateMachineReelSpeed(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    double v = 0.0;
+    if (!(toReal(values.at(0), v) && v >= 0.0 && v <= 10000.0)) {
+        UpdateIfChanged(pub.MachineReelSpeed, MachineReelSpeed, ownSource());
+        return;
+    }
+    MachineReelSpeed = v;
+    CalculateMachineTransportDelay();
+    // A speed brought in from another plug-in is never remembered in the grade.
+    if (pub.NbrGradeModels && pub.GradeGeneralModel && pub.GradeGeneralIndex && pub.MachineReelSpeed
+        && !pub.MachineReelSpeed->getSubscription())
+        copyToModelRow(*this, 0, 1, MachineReelSpeed);
+}
+
+void CdControlInstance::UpdateMachineReelNumber(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    bool ok = false;
+    const quint64 v = values.at(0).toULongLong(&ok);
+    if (!ok || v < 1) {
+        UpdateIfChanged(pub.MachineReelNumber, MachineReelNumber, ownSource());
+        return;
+    }
+    if (v == MachineReelNumber)
+        return;
+    MachineReelNumber = v;
+    if (ScannerProfileStatistics)
+        ScannerProfileStatistics->initialize2DStatistics(0, 0, qint64(v));
+    if (MappedProfileStatistics)
+        MappedProfileStatistics->initialize2DStatistics(0, 0, qint64(v));
+}
+
+void CdControlInstance::UpdateMachineReelTurnup(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    const bool v = values.at(0).toBool();
+    if (v && !MachineReelTurnup) {
+        if (ScannerProfileStatistics)
+            ScannerProfileStatistics->initialize2DStatistics(0, 0, 0);
+        if (MappedProfileStatistics)
+            MappedProfileStatistics->initialize2DStatistics(0, 0, 0);
+    }
+    MachineReelTurnup = v;
+}
+
+void CdControlInstance::UpdateMachineReelMaxScans(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyInt(pub.MachineReelMaxScans, values.at(0), MachineReelMaxScans, 0, 400, 200);
+    if (ScannerProfileStatistics)
+        ScannerProfileStatistics->setProfileCountMax(MachineReelMaxScans);
+    if (MappedProfileStatistics)
+        MappedProfileStatistics->setProfileCountMax(MachineReelMaxScans);
+}
+
+void CdControlInstance::UpdateMachineReelMinScans(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyInt(pub.MachineReelMinScans, values.at(0), MachineReelMinScans, 0, 400, 20);
+    if (ScannerProfileStatistics)
+        ScannerProfileStatistics->setProfileCountMin(MachineReelMinScans);
+    if (MappedProfileStatistics)
+        MappedProfileStatistics->setProfileCountMin(MachineReelMinScans);
+}
+
+// Sheet break, retracted beam and tripped breaker. A true indication is a safety input: it is
+// honoured also while the scanner simulation runs, and the operator is told that the simulation
+// is on.
+void CdControlInstance::updatePlantState(CdControlPublication* publication, const QVariant& value, bool& field,
+                                         const QString& becameTrue, const QString& becameFalse)
+{
+    Q_UNUSED(publication)
+    const bool v = value.toBool();
+    if (v == field)
+        return;
+    field = v;
+    Log(v ? becameTrue : becameFalse);
+    if (v && SimulationScannerCycleTime > 1e-6)
+        Log(tr("^^^ CD control simulation is on, the indication is honoured ^^^"));
+}
+
+void CdControlInstance::UpdateMachineSheetBreak(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    const bool before = MachineSheetBreak;
+    updatePlantState(pub.MachineSheetBreak, values.at(0), MachineSheetBreak,
+                     tr("*** sheet break indicated by QCS/DCS ***"), tr("^^^ paper on reel indicated by QCS/DCS ^^^"));
+    if (MachineSheetBreak && !before)
+        ScannerProfileTimeoutTriggered();
+}
+
+void CdControlInstance::UpdateActuatorSystemRetracted(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        updatePlantState(pub.ActuatorSystemRetracted, values.at(0), ActuatorSystemRetracted,
+                         tr("*** system (beam..) retracted indicated by PLC/DCS ***"),
+                         tr("^^^ system (beam..) on sheet indicated by PLC/DCS ^^^"));
+}
+
+void CdControlInstance::UpdateActuatorBreakerTripped(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        updatePlantState(pub.ActuatorBreakerTripped, values.at(0), ActuatorBreakerTripped,
+                         tr("*** breaker tripped indicated by PLC/DCS ***"),
+                         tr("^^^ breaker ON indicated by PLC/DCS ^^^"));
+}
+
+void CdControlInstance::UpdateMachinePressureDiff(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    double v = 0.0;
+    if (toReal(values.at(0), v) && v >= 0.0 && v <= 2000.0)
+        MachinePressureDiff = v;
+    else
+        UpdateIfChanged(pub.MachinePressureDiff, MachinePressureDiff, ownSource());
+}
+
+void CdControlInstance::UpdateMachineDilutionFlow(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    double v = 0.0;
+    if (toReal(values.at(0), v))
+        MachineDilutionFlow = v;
+    else
+        UpdateIfChanged(pub.MachineDilutionFlow, MachineDilutionFlow, ownSource());
+}
+
+void CdControlInstance::UpdateMachineHeadboxFlow(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    double v = 0.0;
+    if (toReal(values.at(0), v))
+        MachineHeadboxFlow = v;
+    else
+        UpdateIfChanged(pub.MachineHeadboxFlow, MachineHeadboxFlow, ownSource());
+}
+
+void CdControlInstance::UpdateMachineFlowRatioLcHc(PLUGINID plugin, TARNID entry, const TarnVArray& values, int index,
+                                                   int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (!singleValue(values, index, count))
+        return;
+    double v = 0.0;
+    if (toReal(values.at(0), v) && v >= 5.0 && v <= 30.0)
+        MachineFlowRatioLcHc = v;
+    else
+        UpdateIfChanged(pub.MachineFlowRatioLcHc, MachineFlowRatioLcHc, ownSource());
+}
+
+// ---- Actuator arrays.
+
+#define CD_ARRAY_SLOT(Slot, Operation)                                                                             \
+    void CdControlInstance::Slot(PLUGINID plugin, TARNID entry, const TarnVArray& values, int index, int count,   \
+                                 const QVariant& userData)                                                         \
+    {                                                                                                              \
+        Q_UNUSED(plugin)                                                                                           \
+        Q_UNUSED(entry)                                                                                            \
+        Q_UNUSED(userData)                                                                                         \
+        if (arrayUpdate(values, index, count))                                                                     \
+            Operation(values, index);                                                                              \
+    }
+
+CD_ARRAY_SLOT(UpdateActuatorSetpointArray, CheckActuatorSetpointArray)
+CD_ARRAY_SLOT(UpdateActuatorSetpointRealArray, CheckActuatorSetpointRealArray)
+CD_ARRAY_SLOT(UpdateActuatorFeedbackRealArray, CheckActuatorFeedbackRealArray)
+CD_ARRAY_SLOT(UpdateActuatorFeedbackArray, CheckActuatorFeedbackArray)
+CD_ARRAY_SLOT(UpdateActuatorZoneStatusReal, CheckActuatorZoneStatus)
+CD_ARRAY_SLOT(UpdateActuatorStoredSetpointArray, CheckActuatorStoredSetpointArray)
+CD_ARRAY_SLOT(UpdateFilteredProfileArray, CheckFilteredProfileArray)
+CD_ARRAY_SLOT(UpdateMappedTargetProfileArray, CheckMappedTargetProfileArray)
+CD_ARRAY_SLOT(UpdateCdControlTargetProfileArray, CheckCdControlTargetProfileArray)
+CD_ARRAY_SLOT(UpdateCdControlErrorProfileArray, CheckCdControlErrorProfileArray)
+CD_ARRAY_SLOT(UpdateCdControlPositionDeltaArray, CheckCdControlPositionDeltaArray)
+
+#undef CD_ARRAY_SLOT
+
+// Only the engine decides which zones are in local: what a writer changed is set back.
+void CdControlInstance::UpdateActuatorZoneInLocal(PLUGINID plugin, TARNID entry, const TarnVArray& values, int index,
+                                                  int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (index >= 0 && count >= 0 && !values.isEmpty())
+        PublishBoolArray(pub.ActuatorZoneInLocal, ActuatorZoneInLocal, 0, 0, ownSource(), PublishChangedSpan);
+}
+
+// ---- Stored setpoint sets and target profiles: six rows of one value per zone.
+
+namespace {
+
+constexpr int StoredRows = 6;
+
+// The row index of a six-row table: a refused value keeps the index in force.
+int selectRow(const QVariant& value, int current)
+{
+    int v = 0;
+    if (toInt(value, v) && v >= 0 && v < StoredRows)
+        return v;
+    return current >= 0 && current < StoredRows ? current : 0;
+}
+
+void takeTexts(StringArray& texts, const TarnVArray& values, int index, int zones)
+{
+    if (index < 0 || zones <= 0 || index + values.size() > texts.size())
+        return;
+    for (int i = 0; i < values.size(); ++i)
+        texts[index + i] = values.at(i).toString();
+}
+
+bool trigger(const TarnVArray& values, int index)
+{
+    return singleValue(values, index) && values.at(0).toBool();
+}
+
+} // namespace
+
+void CdControlInstance::UpdateActuatorStoredSetpointIndex(const TarnVArray& values, int index,
+                                                          const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    ActuatorStoredSetpointIndex = selectRow(values.at(0), ActuatorStoredSetpointIndex);
+    UpdateIfChanged(pub.ActuatorStoredSetpointIndex, ActuatorStoredSetpointIndex, ownSource());
+    if (pub.ActuatorStoredSetpointArray) {
+        TarnVArray row;
+        const int first = ActuatorStoredSetpointIndex * NbrZones;
+        pub.ActuatorStoredSetpointArray->RequestData(row, first, NbrZones);
+        if (!row.isEmpty())
+            CheckActuatorStoredSetpointArray(row, first);
+    }
+}
+
+void CdControlInstance::UpdateActuatorStoredSetpointTexts(const TarnVArray& values, int index,
+                                                          const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    takeTexts(ActuatorStoredSetpointTexts, values, index, NbrZones);
+}
+
+void CdControlInstance::UpdateActuatorStoredSetpointLoad(const TarnVArray& values, int index,
+                                                         const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (trigger(values, index))
+        LoadStoredSetpoints();
+}
+
+void CdControlInstance::UpdateActuatorStoredSetpointSave(const TarnVArray& values, int index,
+                                                         const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (trigger(values, index))
+        SaveStoredSetpoints();
+}
+
+void CdControlInstance::UpdateMappedTargetProfileIndex(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    MappedTargetProfileIndex = selectRow(values.at(0), MappedTargetProfileIndex);
+    UpdateIfChanged(pub.MappedTargetProfileIndex, MappedTargetProfileIndex, ownSource());
+    if (pub.MappedTargetProfileArray) {
+        TarnVArray row;
+        const int first = MappedTargetProfileIndex * NbrZones;
+        pub.MappedTargetProfileArray->RequestData(row, first, NbrZones);
+        if (!row.isEmpty())
+            CheckMappedTargetProfileArray(row, first);
+    }
+}
+
+void CdControlInstance::UpdateMappedTargetProfileTexts(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    takeTexts(MappedTargetProfileTexts, values, index, NbrZones);
+}
+
+void CdControlInstance::UpdateMappedTargetProfileClear(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (trigger(values, index))
+        ClearMappedTargetProfile();
+}
+
+void CdControlInstance::UpdateMappedTargetProfileSample(const TarnVArray& values, int index,
+                                                        const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (trigger(values, index))
+        SampleMappedTargetProfile();
+}
+
+void CdControlInstance::UpdateCdControlCorrelationTrendClear(const TarnVArray& values, int index,
+                                                             const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (trigger(values, index))
+        ClearCorrelationTrends();
+}
+
+// ---- Scanner profiles.
+
+void CdControlInstance::UpdateScannerPosition(const TarnVArray& values, int index, const QVariant& userData)
+{
+    // The position only stays in its publication.
+    Q_UNUSED(values)
+    Q_UNUSED(index)
+    Q_UNUSED(userData)
+}
+
+// Both raw profiles: an accepted one clears the sheet break and pushes the sheet-break
+// detection further out; it runs the chain at once when it is all that is needed, or waits up
+// to 5 s for its partner.
+void CdControlInstance::takeRawProfile(bool second, const TarnVArray& values, int index)
+{
+    const bool accepted =
+        second ? CheckScannerProfile2RawArray(values, index) : CheckScannerProfileRawArray(values, index);
+    if (!accepted) {
+        ScannerProfileDelayTimer->stop();
+        return;
+    }
+    MachineSheetBreak = false;
+    if (ScannerProfileTimeout > 1e-6)
+        ScannerProfileTimeoutTimer->start(int(ScannerProfileTimeout * 1000.0));
+    if (UpdateIfChanged(pub.MachineSheetBreak, false, ownSource()))
+        Log(second ? tr("^^^ first valid scanner profile #2 array after sheet break ^^^")
+                   : tr("^^^ first valid scanner profile array after sheet break ^^^"));
+
+    bool paired = false;
+    if (!second) {
+        if (ScannerProfileMixing <= 1e-6 && CdControlProfileMode == 0) {
+            CalculateScannerProfileArray();
+            return;
+        }
+        paired = ScannerProfileMixing < 0.999999;
+    } else {
+        if (ScannerProfileMixing >= 0.999999) {
+            CalculateScannerProfileArray();
+            return;
+        }
+        paired = CdControlProfileMode == 1 || ScannerProfileMixing > 1e-6;
+    }
+    if (!paired)
+        return;
+    if (!ScannerProfileDelayTimer->isActive()) {
+        ScannerProfileDelayTimer->setSingleShot(true);
+        ScannerProfileDelayTimer->start(5000);
+        return;
+    }
+    ScannerProfileDelayTimer->stop();
+    CalculateScannerProfileArray();
+}
+
+void CdControlInstance::UpdateScannerProfileRawArray(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                     int index, int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (arrayUpdate(values, index, count))
+        takeRawProfile(false, values, index);
+}
+
+void CdControlInstance::UpdateScannerProfile2RawArray(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                      int index, int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (arrayUpdate(values, index, count))
+        takeRawProfile(true, values, index);
+}
+
+namespace {
+
+void takeFlags(IntArray& flags, const TarnVArray& values, int index, int databoxes)
+{
+    if (index < 0 || values.isEmpty() || databoxes <= 0 || index + values.size() > flags.size())
+        return;
+    for (int i = 0; i < values.size(); ++i) {
+        int v = 0;
+        if (toInt(values.at(i), v))
+            flags[index + i] = v;
+    }
+}
+
+} // namespace
+
+void CdControlInstance::UpdateScannerProfileRawFlags(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    takeFlags(ScannerProfileRawFlags, values, index, NbrDataboxes);
+}
+
+void CdControlInstance::UpdateScannerProfile2RawFlags(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    takeFlags(ScannerProfile2RawFlags, values, index, NbrDataboxes);
+}
+
+void CdControlInstance::UpdateScannerProfileValidity(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        ScannerProfileValidity = values.at(0).toBool();
+}
+
+void CdControlInstance::UpdateScannerProfile2Validity(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        ScannerProfile2Validity = values.at(0).toBool();
+}
+
+// ---- Impact interface: arrays of the setting form.
+
+#define CD_IMPACT_SLOT(Slot, Operation)                                                                            \
+    void CdControlInstance::Slot(const TarnVArray& values, int index, const QVariant& userData)                    \
+    {                                                                                                              \
+        Q_UNUSED(userData)                                                                                         \
+        if (index >= 0 && !values.isEmpty())                                                                       \
+            Operation(values, index);                                                                              \
+    }
+
+CD_IMPACT_SLOT(UpdateImpactSetpoints, CheckImpactSetpoints)
+CD_IMPACT_SLOT(UpdateImpactZoneModes, CheckImpactZoneModes)
+CD_IMPACT_SLOT(UpdateImpactZoneOpenCircuit, CheckImpactZoneOpenCircuit)
+CD_IMPACT_SLOT(UpdateImpactZoneShortCircuit, CheckImpactZoneShortCircuit)
+
+#undef CD_IMPACT_SLOT
+
+} // namespace cdcontrol

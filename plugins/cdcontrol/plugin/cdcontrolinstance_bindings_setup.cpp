@@ -1,0 +1,915 @@
+// Setting bindings of the machine, bump-test, actuator geometry and response, scanner profile
+// check, simulation, mapping, position, mode, optimisation, filter and correlation settings. Each
+// takes one value, range-checks it, keeps or resets the engine's value when it is refused, writes
+// the value in force back and starts the computations that depend on the setting. During the
+// start sequence each runs once with its restored value; computations that need publications of
+// later rows are skipped then.
+
+#include "cdcontrolinstance.h"
+
+#include "cdcontrolbinding_p.h"
+#include "cdcontrolpublication.h"
+#include "cdcontrolpublishing.h"
+
+#include "algo/vmath.h"
+
+#include <QTimer>
+
+#include <cmath>
+
+namespace cdcontrol {
+
+using namespace binding;
+
+namespace {
+
+void restartOrStop(QTimer* timer, double seconds)
+{
+    if (!timer)
+        return;
+    if (seconds > 0.000001)
+        timer->start(int(seconds * 1000.0));
+    else
+        timer->stop();
+}
+
+} // namespace
+
+namespace binding {
+
+// The active model row follows the operator's last choice for the current grade.
+void copyToModelRow(CdControlInstance& self, int model, int column, double value)
+{
+    const CdControlPublications& pub = self.publications();
+    CdControlPublication* table = nullptr;
+    CdControlPublication* index = nullptr;
+    DoubleArray* engineTable = nullptr;
+    int row = 0;
+    ModelShape shape{};
+    switch (model) {
+    case 0:
+        table = pub.GradeGeneralModel;
+        index = pub.GradeGeneralIndex;
+        engineTable = &self.GradeGeneralModel;
+        row = self.GradeGeneralIndex;
+        shape = ModelShapes[0];
+        break;
+    case 1:
+        table = pub.GradeResponseModel;
+        index = pub.GradeResponseIndex;
+        engineTable = &self.GradeResponseModel;
+        row = self.GradeResponseIndex;
+        shape = ModelShapes[1];
+        break;
+    default:
+        table = pub.GradeMappingModel;
+        index = pub.GradeMappingIndex;
+        engineTable = &self.GradeMappingModel;
+        row = self.GradeMappingIndex;
+        shape = ModelShapes[2];
+        break;
+    }
+    if (!pub.NbrGradeModels || !table || !index)
+        return;
+    if (row < 0 || row > shape.lastRow || row >= self.NbrGradeModels.value(model, 0))
+        return;
+    const int element = row * shape.width + column;
+    if (element >= engineTable->size())
+        return;
+    (*engineTable)[element] = value;
+    PublishDoubleArray(table, *engineTable, 0, 0, ownSource(), PublishChangedSpan);
+}
+
+} // namespace binding
+
+// ---- Machine, bump test, actuator geometry and response.
+
+void CdControlInstance::UpdateVerboseLevel(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyInt(pub.VerboseLevel, values.at(0), VerboseLevel, 0, 2, 1, Conversion::Untested);
+}
+
+void CdControlInstance::UpdateMachineWebLength(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyWhole(pub.MachineWebLength, values.at(0), MachineWebLength, 10, 1000, 100);
+    CalculateMachineTransportDelay();
+    // A web length brought in from another plug-in is that plug-in's, not the grade's.
+    if (pub.MachineWebLength && !pub.MachineWebLength->getSubscription())
+        copyToModelRow(*this, 0, 0, MachineWebLength);
+}
+
+void CdControlInstance::UpdateMachineFlowRatioCalcMode(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyInt(pub.MachineFlowRatioCalcMode, values.at(0), MachineFlowRatioCalcMode, 0, 3, 0);
+}
+
+void CdControlInstance::UpdateMachineFlowRatioReference(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                        int index, int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (singleValue(values, index, count))
+        applyReal(pub.MachineFlowRatioReference, values.at(0), MachineFlowRatioReference, 0.0, 100.0, 10.0,
+                  Conversion::Untested);
+}
+
+// A bump test whose two zones or two databoxes coincide has no span to map over.
+void CdControlInstance::UpdateBumpTestZoneLow(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    int v = 0;
+    const bool accepted = toInt(values.at(0), v) && v >= 1 && v <= NbrZones && v != BumpTestZoneHigh;
+    if (accepted)
+        BumpTestZoneLow = v;
+    else if (!(BumpTestZoneLow >= 1 && BumpTestZoneLow <= NbrZones))
+        BumpTestZoneLow = 2;
+    UpdateIfChanged(pub.BumpTestZoneLow, BumpTestZoneLow, ownSource());
+    CalculateZoneToDataboxRatio();
+    copyToModelRow(*this, 2, 0, BumpTestZoneLow);
+}
+
+void CdControlInstance::UpdateBumpTestZoneHigh(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    int v = 0;
+    const bool accepted = toInt(values.at(0), v) && v >= 1 && v <= NbrZones && v != BumpTestZoneLow;
+    if (accepted)
+        BumpTestZoneHigh = v;
+    else if (!(BumpTestZoneHigh >= 1 && BumpTestZoneHigh <= NbrZones))
+        BumpTestZoneHigh = NbrZones - 1;
+    UpdateIfChanged(pub.BumpTestZoneHigh, BumpTestZoneHigh, ownSource());
+    CalculateZoneToDataboxRatio();
+    copyToModelRow(*this, 2, 2, BumpTestZoneHigh);
+}
+
+void CdControlInstance::UpdateBumpTestDataboxLow(PLUGINID plugin, TARNID entry, const TarnVArray& values, int index,
+                                                 int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (!singleValue(values, index, count))
+        return;
+    double v = 0.0;
+    const bool accepted =
+        toReal(values.at(0), v) && v >= 1.0 && v <= NbrDataboxes && v != BumpTestDataboxHigh;
+    if (accepted)
+        BumpTestDataboxLow = v;
+    else if (!(BumpTestDataboxLow >= 1.0 && BumpTestDataboxLow <= NbrDataboxes))
+        BumpTestDataboxLow = 1.0;
+    UpdateChangesBumpTestDataboxLow(BumpTestDataboxLow);
+    CalculateZoneToDataboxRatio();
+    copyToModelRow(*this, 2, 1, BumpTestDataboxLow);
+}
+
+void CdControlInstance::UpdateBumpTestDataboxHigh(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                  int index, int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (!singleValue(values, index, count))
+        return;
+    double v = 0.0;
+    const bool accepted =
+        toReal(values.at(0), v) && v >= 1.0 && v <= NbrDataboxes && v != BumpTestDataboxLow;
+    if (accepted)
+        BumpTestDataboxHigh = v;
+    else if (!(BumpTestDataboxHigh >= 1.0 && BumpTestDataboxHigh <= NbrDataboxes))
+        BumpTestDataboxHigh = NbrDataboxes;
+    UpdateChangesBumpTestDataboxHigh(BumpTestDataboxHigh);
+    CalculateZoneToDataboxRatio();
+    copyToModelRow(*this, 2, 3, BumpTestDataboxHigh);
+}
+
+void CdControlInstance::UpdateActuatorRelativeGain(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyReal(pub.ActuatorRelativeGain, values.at(0), ActuatorRelativeGain, -1000.0, 1000.0, 50.0,
+              Conversion::Untested);
+    if (pub.ActuatorGainReference)
+        CalculateCdControlAdaptiveGain(true);
+    copyToModelRow(*this, 1, 0, ActuatorRelativeGain);
+}
+
+void CdControlInstance::UpdateActuatorGainReference(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                    int index, int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (!singleValue(values, index, count))
+        return;
+    applyReal(pub.ActuatorGainReference, values.at(0), ActuatorGainReference, 1.0, 1000.0, 45.0,
+              Conversion::Untested);
+    if (pub.ActuatorRelativeGain)
+        CalculateCdControlAdaptiveGain(false);
+    copyToModelRow(*this, 1, 1, ActuatorGainReference);
+}
+
+void CdControlInstance::UpdateActuatorResponseWidth(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyReal(pub.ActuatorResponseWidth, values.at(0), ActuatorResponseWidth, 1.0, 10.0, 3.0);
+    CalculateActuatorResponse(0, 0, 1);
+    CalculateCdControlMatrices();
+    copyToModelRow(*this, 1, 2, ActuatorResponseWidth);
+}
+
+void CdControlInstance::UpdateActuatorResponseMode(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyReal(pub.ActuatorResponseMode, values.at(0), ActuatorResponseMode, -1.0, 2.0, 0.0);
+    CalculateActuatorResponse(0, 0, 1);
+    CalculateCdControlMatrices();
+}
+
+void CdControlInstance::UpdateActuatorPhysicalWidth(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyReal(pub.ActuatorPhysicalWidth, values.at(0), ActuatorPhysicalWidth, 1.0, 1000.0, 100.0);
+    // A bump test without a databox span gives no width; the one in force stays.
+    const double derived = derivedDataboxWidth();
+    if (std::isfinite(derived))
+        DataboxPhysicalWidth = derived;
+    UpdateChangesDataboxPhysicalWidth(DataboxPhysicalWidth);
+    RecalculateModel(0);
+}
+
+void CdControlInstance::UpdateDataboxPhysicalWidth(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    double v = 0.0;
+    if (toReal(values.at(0), v) && v >= 1.0 && v <= 1000.0) {
+        DataboxPhysicalWidth = v;
+    } else if (!(DataboxPhysicalWidth >= 1.0 && DataboxPhysicalWidth <= 1000.0)) {
+        const double derived = derivedDataboxWidth();
+        if (std::isfinite(derived))
+            DataboxPhysicalWidth = derived;
+    }
+    UpdateChangesDataboxPhysicalWidth(DataboxPhysicalWidth);
+    RecalculateModel(0);
+}
+
+void CdControlInstance::UpdateEdgeActuatorWidthPercent(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.EdgeZoneWidthPercent, values.at(0), EdgeZoneWidthPercent, 0.0, 500.0, 100.0);
+}
+
+void CdControlInstance::UpdateEdgeActuatorNbrPerSide(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyInt(pub.EdgeZoneNbrPerSide, values.at(0), EdgeZoneNbrPerSide, 0, NbrZones / 2, 0);
+}
+
+void CdControlInstance::UpdateShrinkageOrder(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyInt(pub.ShrinkageOrder, values.at(0), ShrinkageOrder, 1, 9, 5);
+    RecalculateModel(0);
+    copyToModelRow(*this, 2, 4, ShrinkageOrder);
+}
+
+void CdControlInstance::UpdateShrinkageEdges(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyReal(pub.ShrinkageEdges, values.at(0), ShrinkageEdges, 0.5, 10.0, 2.0);
+    RecalculateModel(0);
+    copyToModelRow(*this, 2, 5, ShrinkageEdges);
+}
+
+// ---- Scanner profile checks.
+
+void CdControlInstance::UpdateScannerProfileTimeout(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyReal(pub.ScannerProfileTimeout, values.at(0), ScannerProfileTimeout, 0.0, 600.0, 120.0);
+    restartOrStop(ScannerProfileTimeoutTimer, ScannerProfileTimeout);
+    // Without a time-out there is no scanner link watchdog either: a watchdog of 0 ms would
+    // report a time-out at every turn of the event loop.
+    if (ScannerProfileTimeout <= 0.000001 && ScannerLinkHeartBeatTimer)
+        ScannerLinkHeartBeatTimer->stop();
+}
+
+void CdControlInstance::UpdateScannerProfileMaximum(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.ScannerProfileMaximum, values.at(0), ScannerProfileMaximum, 0.0, 10000.0, 1000.0);
+}
+
+void CdControlInstance::UpdateScannerProfileMinimum(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.ScannerProfileMinimum, values.at(0), ScannerProfileMinimum, 0.0, 10000.0, 10.0);
+}
+
+void CdControlInstance::UpdateScannerProfileMax2Sigma(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.ScannerProfileMax2Sigma, values.at(0), ScannerProfileMax2Sigma, 0.0, 100.0, 25.0);
+}
+
+void CdControlInstance::UpdateScannerProfileMinWidth(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.ScannerProfileMinWidth, values.at(0), ScannerProfileMinWidth, 0.0, 100.0, 50.0);
+}
+
+void CdControlInstance::UpdateScannerProfileEdgeLimit(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.ScannerProfileEdgeLimit, values.at(0), ScannerProfileEdgeLimit, 0.0, 100.0, 0.0);
+}
+
+void CdControlInstance::UpdateScannerProfileReversed(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyBool(values.at(0), ScannerProfileReversed);
+}
+
+// Published in percent, held as a fraction.
+void CdControlInstance::UpdateScannerProfileMixing(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    double v = 0.0;
+    if (toReal(values.at(0), v) && v * 0.01 >= 0.0 && v * 0.01 <= 1.0) {
+        ScannerProfileMixing = v * 0.01;
+        return;
+    }
+    if (!(ScannerProfileMixing >= 0.0 && ScannerProfileMixing <= 1.0))
+        ScannerProfileMixing = 0.0;
+    UpdateIfChanged(pub.ScannerProfileMixing, tarl::algo::vmath::Round(ScannerProfileMixing * 100.0, 9), ownSource());
+}
+
+// ---- Simulation.
+
+void CdControlInstance::UpdateSimulationProfileAverage(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.SimulationProfileAverage, values.at(0), SimulationProfileAverage, 1.0, 1000.0, 45.0);
+}
+
+void CdControlInstance::UpdateSimulationEdgeDataboxes(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    // At most (databoxes - 1) / 2 per edge, so the flat edges always leave a profile between them.
+    const int highest = qMin(100, (NbrDataboxes - 1) / 2);
+    const int reset = qMin(highest, int(tarl::algo::vmath::Round(NbrDataboxes * 0.035, 0)));
+    applyInt(pub.SimulationEdgeDataboxes, values.at(0), SimulationEdgeDataboxes, 0, highest, reset);
+}
+
+void CdControlInstance::UpdateSimulationRandomNoise(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.SimulationRandomNoise, values.at(0), SimulationRandomNoise, 0.0, 100.0, 0.4);
+}
+
+void CdControlInstance::UpdateSimulationRandomWalk(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.SimulationRandomWalk, values.at(0), SimulationRandomWalk, 0.0, 100.0, 0.2);
+}
+
+void CdControlInstance::UpdateSimulationRandomBump(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.SimulationRandomBump, values.at(0), SimulationRandomBump, 0.0, 1000.0, 50.0);
+}
+
+void CdControlInstance::UpdateSimulationLowerOffset(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyReal(nullptr, values.at(0), SimulationLowerOffset, -10.0, 10.0, 0.0, Conversion::Tested, false);
+    UpdateChangesSimulationLowerOffset(SimulationLowerOffset);
+}
+
+void CdControlInstance::UpdateSimulationUpperOffset(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyReal(nullptr, values.at(0), SimulationUpperOffset, -10.0, 10.0, 0.0, Conversion::Tested, false);
+    UpdateChangesSimulationUpperOffset(SimulationUpperOffset);
+}
+
+void CdControlInstance::UpdateSimulationScannerCycleTime(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                         int index, int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (!singleValue(values, index, count))
+        return;
+    applyReal(pub.SimulationScannerCycleTime, values.at(0), SimulationScannerCycleTime, 0.0, 1000.0, 10.0);
+    restartOrStop(SimulationScannerCycleTimer, SimulationScannerCycleTime);
+}
+
+void CdControlInstance::UpdateInitializeSimulation(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index) || !values.at(0).toBool())
+        return;
+    Log(tr("*** initializing CD control simulation ***"));
+    if (pub.SimulationScannerCycleTime && !(SimulationScannerCycleTime > 0.000001))
+        UpdateIfChanged(pub.SimulationScannerCycleTime, 10.0, ownSource());
+    if (lastActuatorHeartBeat == -1) {
+        ActuatorNoRealFeedbacks = true;
+        UpdateIfChanged(pub.ActuatorNoRealFeedbacks, true, ownSource());
+        if (pub.ActuatorSystemCycleTime && !(ActuatorSystemCycleTime > 0.000001))
+            UpdateIfChanged(pub.ActuatorSystemCycleTime, 5.0, ownSource());
+    }
+    InitializeSimulation();
+}
+
+// ---- Mapping.
+
+void CdControlInstance::UpdateCdControlMapping(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (index >= 0)
+        SetCdControlMapping(values, index);
+}
+
+void CdControlInstance::UpdateCdControlCalculateMapping(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index) || !values.at(0).toBool())
+        return;
+    RecalculateModel(0);
+    ResetBumpTestDataboxFilters();
+}
+
+// ---- Positions. The actuator range cannot collapse or invert, the CD range stays inside it
+// and the average inside the CD range; a change that would break this is refused.
+
+namespace {
+
+void publishPositionRanges(CdControlInstance& self)
+{
+    const CdControlPublications& pub = self.publications();
+    UpdateIfChanged(pub.ActuatorPositionMaximum, self.ActuatorPositionMaximum, ownSource());
+    UpdateIfChanged(pub.ActuatorPositionMinimum, self.ActuatorPositionMinimum, ownSource());
+    UpdateIfChanged(pub.CdControlPositionMaximum, self.CdControlPositionMaximum, ownSource());
+    UpdateIfChanged(pub.CdControlPositionMinimum, self.CdControlPositionMinimum, ownSource());
+    UpdateIfChanged(pub.CdControlPositionAverage, self.CdControlPositionAverage, ownSource());
+}
+
+} // namespace
+
+void CdControlInstance::UpdateActuatorPositionMaximum(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    double v = 0.0;
+    if (toReal(values.at(0), v) && v >= -10000.0 && v <= 10000.0)
+        SetActuatorPositionRange(ActuatorPositionMinimum, v);
+    publishPositionRanges(*this);
+}
+
+void CdControlInstance::UpdateActuatorPositionMinimum(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    double v = 0.0;
+    if (toReal(values.at(0), v) && v >= -10000.0 && v <= 10000.0)
+        SetActuatorPositionRange(v, ActuatorPositionMaximum);
+    publishPositionRanges(*this);
+}
+
+void CdControlInstance::UpdateCdControlPositionMaximum(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    double v = 0.0;
+    if (toReal(values.at(0), v) && v >= -10000.0 && v <= 10000.0)
+        SetCdControlPositionRange(CdControlPositionMinimum, CdControlPositionAverage, v);
+    publishPositionRanges(*this);
+}
+
+void CdControlInstance::UpdateCdControlPositionMinimum(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    double v = 0.0;
+    if (toReal(values.at(0), v) && v >= -10000.0 && v <= 10000.0)
+        SetCdControlPositionRange(v, CdControlPositionAverage, CdControlPositionMaximum);
+    publishPositionRanges(*this);
+}
+
+void CdControlInstance::UpdateCdControlPositionAverage(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    double v = 0.0;
+    if (toReal(values.at(0), v) && v >= -10000.0 && v <= 10000.0)
+        SetCdControlPositionRange(CdControlPositionMinimum, v, CdControlPositionMaximum);
+    publishPositionRanges(*this);
+}
+
+void CdControlInstance::UpdateActuatorPositionDeadband(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    double v = 0.0;
+    const bool accepted = toReal(values.at(0), v) && v >= 0.0 && v <= 1000.0
+                          && v < ActuatorPositionMaximum - ActuatorPositionMinimum;
+    if (accepted)
+        ActuatorPositionDeadband = v;
+    else if (!(ActuatorPositionDeadband >= 0.0 && ActuatorPositionDeadband <= 1000.0))
+        ActuatorPositionDeadband = 1.0;
+    UpdateIfChanged(pub.ActuatorPositionDeadband, ActuatorPositionDeadband, ownSource());
+}
+
+void CdControlInstance::UpdateActuatorDifferenceMaximum(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.ActuatorDifferenceMaximum, values.at(0), ActuatorDifferenceMaximum, 0.0, 10000.0, 0.0);
+}
+
+void CdControlInstance::UpdateActuatorBendingMaximum(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.ActuatorBendingMaximum, values.at(0), ActuatorBendingMaximum, 0.0, 10000.0, 2500.0);
+}
+
+void CdControlInstance::UpdateActuatorSteppingMaximum(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.ActuatorSteppingMaximum, values.at(0), ActuatorSteppingMaximum, 0.0, 10000.0, 0.0);
+}
+
+void CdControlInstance::UpdateActuatorOffsheetZonesMode(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyInt(pub.ActuatorOffsheetZonesMode, values.at(0), ActuatorOffsheetZonesMode, 0, 4, 3);
+}
+
+void CdControlInstance::UpdateActuatorAccelerationMode(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyBool(values.at(0), ActuatorAccelerationMode);
+}
+
+void CdControlInstance::UpdateActuatorNoRealFeedbacks(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyBool(values.at(0), ActuatorNoRealFeedbacks);
+}
+
+void CdControlInstance::UpdateActuatorNoRealStatus(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyBool(values.at(0), ActuatorNoRealStatus);
+}
+
+void CdControlInstance::UpdateActuatorWaitForPositioned(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyBool(values.at(0), ActuatorWaitForPositioned);
+}
+
+void CdControlInstance::UpdateActuatorTimeConstant(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.ActuatorTimeConstant, values.at(0), ActuatorTimeConstant, 0.0, 10000.0, 20.0);
+}
+
+void CdControlInstance::UpdateActuatorSystemCycleTime(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                      int index, int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (!singleValue(values, index, count))
+        return;
+    applyReal(pub.ActuatorSystemCycleTime, values.at(0), ActuatorSystemCycleTime, 0.0, 1000.0, 5.0);
+    restartOrStop(ActuatorSystemCycleTimer, ActuatorSystemCycleTime);
+}
+
+void CdControlInstance::UpdateActuatorStepsForFullRange(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyInt(pub.ActuatorStepsForFullRange, values.at(0), ActuatorStepsForFullRange, 0, 100001, 4001);
+}
+
+// ---- Modes.
+
+void CdControlInstance::UpdateActuatorGlobalMode(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (index < 0)
+        return;
+    const int before = ActuatorGlobalMode;
+    if (singleValue(values, index))
+        applyInt(pub.ActuatorGlobalMode, values.at(0), ActuatorGlobalMode, 0, 3, 0);
+    else
+        UpdateIfChanged(pub.ActuatorGlobalMode, ActuatorGlobalMode, ownSource());
+    if (ActuatorGlobalMode != before) {
+        CheckActuatorGlobalMode();
+        CheckActuatorZoneInLocal();
+    }
+}
+
+void CdControlInstance::UpdateActuatorZoneMode(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (index < 0)
+        return;
+    if (NbrZones > 0 && insideArray(values, index, ActuatorZoneMode.size())) {
+        for (int i = 0; i < values.size(); ++i) {
+            const int zone = index + i;
+            int v = 0;
+            if (toInt(values.at(i), v) && v >= 0 && v <= 3)
+                ActuatorZoneMode[zone] = v;
+            else if (!(ActuatorZoneMode[zone] >= 0 && ActuatorZoneMode[zone] <= 3))
+                ActuatorZoneMode[zone] = 0;
+            if (zone < ImpactZoneModes.size())
+                ImpactZoneModes[zone] = ActuatorZoneMode[zone] == 2;
+        }
+    }
+    if (pub.ImpactZoneModes)
+        UpdateChangesImpactZoneModes(ImpactZoneModes, 0, 0);
+    if (pub.ImpactZoneStatus)
+        UpdateChangesActuatorZoneMode(ActuatorZoneMode, 0, 0);
+    CheckActuatorZoneInLocal();
+}
+
+void CdControlInstance::UpdateCdControlProfileMode(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyInt(pub.CdControlProfileMode, values.at(0), CdControlProfileMode, 0, 1, 0);
+}
+
+// ---- Optimisation: the control matrices are rebuilt after every single-value update.
+
+void CdControlInstance::UpdateCdControlOptimizationMode(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyInt(pub.CdControlOptimizationMode, values.at(0), CdControlOptimizationMode, 0, 3, 1);
+    CalculateCdControlMatrices();
+}
+
+void CdControlInstance::UpdateCdControlOptimizationControls(const TarnVArray& values, int index,
+                                                            const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyReal(pub.CdControlOptimizationControls, values.at(0), CdControlOptimizationControls, 0.0, 100.0, 90.0);
+    CalculateCdControlMatrices();
+}
+
+void CdControlInstance::UpdateCdControlOptimizationSmoothing(const TarnVArray& values, int index,
+                                                             const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyReal(pub.CdControlOptimizationSmoothing, values.at(0), CdControlOptimizationSmoothing, 0.0, 1000.0, 0.2);
+    CalculateCdControlMatrices();
+}
+
+void CdControlInstance::UpdateCdControlOptimizationSplitting(const TarnVArray& values, int index,
+                                                             const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    applyReal(pub.CdControlOptimizationSplitting, values.at(0), CdControlOptimizationSplitting, 0.0, 1000.0, 0.0);
+    CalculateCdControlMatrices();
+}
+
+void CdControlInstance::UpdateCdControlOptimizationFrequencies(const TarnVArray& values, int index,
+                                                               const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (index < 0)
+        return;
+    if (NbrZones > 0 && insideArray(values, index, CdControlOptimizationFrequencies.size())) {
+        for (int i = 0; i < values.size(); ++i) {
+            double& f = CdControlOptimizationFrequencies[index + i];
+            double v = 0.0;
+            if (toReal(values.at(i), v) && v >= 0.0 && v <= 1.0)
+                f = v;
+            else if (!(f >= 0.0 && f <= 1.0))
+                f = 0.0;
+        }
+    }
+    PublishDoubleArray(pub.CdControlOptimizationFrequencies, CdControlOptimizationFrequencies, 0, 0, ownSource(),
+                       PublishChangedSpan);
+    CalculateCdControlMatrices();
+}
+
+// ---- Filtered profile: the bounds of the adaptive filter depth.
+
+namespace {
+
+// A factor 0 < v <= 1 or an even moving-average depth 2 .. 100; the adaption also takes 0 (off).
+bool filterValueAccepted(const QVariant& value, double& v, bool zeroAllowed)
+{
+    if (!toReal(value, v))
+        return false;
+    return (zeroAllowed && v == 0.0) || CdControlCalculations::IsValidFilterParameter(v);
+}
+
+} // namespace
+
+void CdControlInstance::UpdateFilteredProfileParameter(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    double v = 0.0;
+    if (filterValueAccepted(values.at(0), v, false))
+        FilteredProfileParameter = v;
+    else if (!(FilteredProfileParameter >= 0.0 && FilteredProfileParameter <= 100.0))
+        FilteredProfileParameter = 4.0;
+    const double p = FilteredProfileParameter;
+    FilterDepthMinimum = p > 1.0 ? int(std::floor(p + 0.5)) : 4;
+    FilterDepth = FilterDepthMinimum;
+    if (FilteredProfileAdaption < 0.000001) {
+        FilterDepthMaximum = FilterDepthMinimum;
+    } else if (pub.FilteredProfileAdaption && FilteredProfileAdaption > 1.0
+               && FilterDepthMaximum < FilterDepthMinimum) {
+        FilterDepthMaximum = FilterDepthMinimum;
+        FilteredProfileAdaption = FilterDepthMinimum;
+        UpdateIfChanged(pub.FilteredProfileAdaption, FilteredProfileAdaption, ownSource());
+    }
+    UpdateIfChanged(pub.FilteredProfileParameter, FilteredProfileParameter, ownSource());
+    ControlCounter = ActuatorGlobalMode == 0 ? FilterDepth : 0;
+    if (pub.CdControlCounter)
+        UpdateChangesCdControlCounter(ControlCounter);
+}
+
+void CdControlInstance::UpdateFilteredProfileAdaption(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (!singleValue(values, index))
+        return;
+    double v = 0.0;
+    if (filterValueAccepted(values.at(0), v, true))
+        FilteredProfileAdaption = v;
+    else if (!(FilteredProfileAdaption >= 0.0 && FilteredProfileAdaption <= 100.0))
+        FilteredProfileAdaption = 8.0;
+    const double a = FilteredProfileAdaption;
+    const double p = FilteredProfileParameter;
+    int m = 0;
+    if (a > 0.0 && a <= 1.0) {
+        m = 4 + qMax(0, int(std::floor((p - a) / 0.1 + 0.5)));
+    } else if (a > 1.0) {
+        m = int(std::floor(a + 0.5));
+    } else {
+        m = FilterDepthMinimum;
+        FilterDepth = FilterDepthMinimum;
+    }
+    FilterDepthMaximum = m;
+    if (FilterDepthMinimum < m) {
+        FilterDepth = qMin(FilterDepth, m);
+    } else if (a > 1.0 && m < FilterDepthMinimum) {
+        FilterDepthMaximum = FilterDepthMinimum;
+        FilteredProfileAdaption = FilterDepthMinimum;
+    }
+    UpdateIfChanged(pub.FilteredProfileAdaption, FilteredProfileAdaption, ownSource());
+    ControlCounter = ActuatorGlobalMode == 0 ? qMin(ControlCounter, FilterDepth) : 0;
+    if (pub.CdControlCounter)
+        UpdateChangesCdControlCounter(ControlCounter);
+}
+
+void CdControlInstance::UpdateFilteredProfile2SigmaLimit(const TarnVArray& values, int index,
+                                                         const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.FilteredProfile2SigmaLimit, values.at(0), FilteredProfile2SigmaLimit, 0.0, 10.0, 2.5);
+}
+
+// ---- Sensor delta and correlation.
+
+void CdControlInstance::UpdateCdControlSensorDeltaFilter(const TarnVArray& values, int index,
+                                                         const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyWhole(pub.CdControlSensorDeltaFilter, values.at(0), CdControlSensorDeltaFilter, 0, 100, 1);
+}
+
+void CdControlInstance::UpdateCdControlCorrelationFilter(const TarnVArray& values, int index,
+                                                         const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyWhole(pub.CdControlCorrelationFilter, values.at(0), CdControlCorrelationFilter, 0, 100, 5);
+}
+
+void CdControlInstance::UpdateCdControlCorrelationWeightLimit(const TarnVArray& values, int index,
+                                                              const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.CdControlCorrelationWeightLimit, values.at(0), CdControlCorrelationWeightLimit, 0.0, 100.0,
+                  0.0);
+}
+
+void CdControlInstance::UpdateCdControlCorrelationMode(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyInt(pub.CdControlCorrelationMode, values.at(0), CdControlCorrelationMode, 0, 2, 2);
+}
+
+void CdControlInstance::UpdateCdControlCorrelationLimit(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyReal(pub.CdControlCorrelationLimit, values.at(0), CdControlCorrelationLimit, 0.0, 100.0, 20.0);
+}
+
+void CdControlInstance::UpdateCdControlCorrelationRange(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyInt(pub.CdControlCorrelationRange, values.at(0), CdControlCorrelationRange, 0, 10, 5);
+}
+
+void CdControlInstance::UpdateCdControlCorrelationDepth(const TarnVArray& values, int index, const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyInt(pub.CdControlCorrelationDepth, values.at(0), CdControlCorrelationDepth, 0, 480, 10);
+}
+
+void CdControlInstance::UpdateCdControlCorrelationEnable(const TarnVArray& values, int index,
+                                                         const QVariant& userData)
+{
+    Q_UNUSED(userData)
+    if (singleValue(values, index))
+        applyBool(values.at(0), CdControlCorrelationEnable);
+}
+
+} // namespace cdcontrol

@@ -1,0 +1,213 @@
+// The time-driven work of the CD control: sheet break when no valid scanner profile comes in
+// time, the wait for the partner of two paired raw profiles, the simulated scanner cycle, the
+// actuator movement cycle, the countdown of the remaining transport delay after a control
+// action, and the watchdogs of the actuator and scanner links.
+
+#include "cdcontrolinstance.h"
+
+#include "cdcontrolbinding_p.h"
+#include "cdcontrolpublication.h"
+#include "cdcontrolpublishing.h"
+
+#include "algo/profilestatistics.h"
+
+#include <QTimer>
+
+namespace cdcontrol {
+
+using namespace binding;
+
+namespace {
+
+// A counter that a link plug-in publishes; our own simulated links count it up by one.
+void incrementHeartBeat(CdControlPublication* heartBeat)
+{
+    QVariant current;
+    heartBeat->RequestData(current, 0);
+    heartBeat->Update(QVariant(int(quint32(current.toInt()) + 1u)), 0, QVariant(QStringLiteral("publisher")));
+}
+
+} // namespace
+
+// An empty first value in every profile history marks where the reel changed.
+void CdControlInstance::markReelBoundary()
+{
+    TarnVArray boundary;
+    boundary.append(QVariant());
+    UpdateChangesActuatorModeHistory(boundary, 0, 0);
+    UpdateChangesActuatorStatusHistory(boundary, 0, 0);
+    UpdateChangesActuatorFeedbackHistory(boundary, 0, 0);
+    UpdateChangesMappedProfileHistory(boundary, 0, 0);
+    UpdateChangesScannerProfileHistory(boundary, 0, 0);
+}
+
+void CdControlInstance::setActuatorLinkWatchdogInterval(int milliseconds)
+{
+    actuatorLinkWatchdogMs = milliseconds;
+    if (ActuatorLinkHeartBeatTimer && ActuatorLinkHeartBeatTimer->isActive())
+        ActuatorLinkHeartBeatTimer->start(actuatorLinkWatchdogMs);
+}
+
+void CdControlInstance::ScannerProfileTimeoutTriggered()
+{
+    MachineSheetBreak = true;
+    if (UpdateIfChanged(pub.MachineSheetBreak, true, ownSource()))
+        Log(tr("*** scanner profile timeout --> sheet break ***"));
+    if (ScannerProfileTimeoutTimer)
+        ScannerProfileTimeoutTimer->stop();
+
+    FilterDepth = FilterDepthMinimum;
+    ControlCounter = ActuatorGlobalMode == 0 ? FilterDepthMinimum : 0;
+    UpdateChangesCdControlCounter(ControlCounter);
+
+    if (ScannerProfileStatistics) {
+        if (ScannerProfileStatistics->profileCount() > 0)
+            markReelBoundary();
+        ScannerProfileStatistics->initialize2DStatistics(0, 0, 0);
+    }
+    if (MappedProfileStatistics)
+        MappedProfileStatistics->initialize2DStatistics(0, 0, 0);
+}
+
+void CdControlInstance::ScannerProfileDelayTriggered()
+{
+    // Mixing both profiles needs both; a moisture-mode pairing goes on with what came.
+    if (ScannerProfileMixing > 0.000001 && ScannerProfileMixing < 0.999999) {
+        Log(tr("*** scanner profile raw array synchronization failure ***"));
+        return;
+    }
+    CalculateScannerProfileArray();
+}
+
+void CdControlInstance::SimulationScannerCycleTimerTriggered()
+{
+    // Simulated profiles would move real actuators: the simulation stands aside while a real
+    // actuator link is alive.
+    if (realActuatorLink) {
+        if (!simulationStandingAside) {
+            simulationStandingAside = true;
+            Log(tr("^^^ CD control simulation stands aside, a real actuator link is alive ^^^"));
+        }
+        return;
+    }
+    simulationStandingAside = false;
+    if (pub.ScannerLinkHeartBeat)
+        incrementHeartBeat(pub.ScannerLinkHeartBeat);
+    CalculateScannerSimulation();
+}
+
+void CdControlInstance::ActuatorSystemCycleTimerTriggered()
+{
+    if (pub.ActuatorLinkHeartBeat && ActuatorNoRealFeedbacks) {
+        ownActuatorBeat = true;
+        incrementHeartBeat(pub.ActuatorLinkHeartBeat);
+        ownActuatorBeat = false;
+    }
+    CalculateActuatorSystemCycle();
+}
+
+bool CdControlInstance::StartMachineRemainingDelay()
+{
+    if (!pub.MachineRemainingDelay || !MachineRemainingDelayTimer)
+        return false;
+    WaitingForPositioned = ActuatorWaitForPositioned;
+    MachineRemainingDelay = WaitingForPositioned ? 200.0 : MachineTransportDelay;
+    UpdateIfChanged(pub.MachineRemainingDelay, MachineRemainingDelay, ownSource());
+    MachineRemainingDelayTimer->start(1000);
+    return true;
+}
+
+void CdControlInstance::MachineRemainingDelayTimerTriggered()
+{
+    const double limit = WaitingForPositioned ? 200.0 : MachineTransportDelay;
+    double remaining = MachineRemainingDelay - 1.0;
+    if (remaining < 0.0)
+        remaining = 0.0;
+    if (remaining > limit)
+        remaining = limit;
+    // The wait for the actuators ends (positioned, or after 200 s) and the transport delay
+    // starts to count.
+    if (ActuatorWaitForPositioned && WaitingForPositioned && (AllZonesPositioned() || remaining < 1e-6)) {
+        remaining = MachineTransportDelay;
+        WaitingForPositioned = false;
+    }
+    MachineRemainingDelay = remaining;
+    if (remaining < 1e-6) {
+        MachineRemainingDelayTimer->stop();
+        MachineRemainingDelayExpired();
+    }
+    if (pub.MachineRemainingDelay)
+        UpdateIfChanged(pub.MachineRemainingDelay, remaining, ownSource());
+}
+
+void CdControlInstance::UpdateActuatorLinkHeartBeat(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                    int index, int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (index < 0 || count <= 0 || values.isEmpty())
+        return;
+    const int beat = values.at(0).toInt();
+    // A counter that stands still does not feed the watchdog.
+    if (beat == lastActuatorHeartBeat)
+        return;
+    lastActuatorHeartBeat = beat;
+    if (!ownActuatorBeat)
+        realActuatorLink = true;
+    if (pub.ActuatorLinkStatusOK) {
+        actuatorLinkStatus = true;
+        UpdateIfChanged(pub.ActuatorLinkStatusOK, true, ownSource());
+    }
+    if (ActuatorLinkHeartBeatTimer)
+        ActuatorLinkHeartBeatTimer->start(actuatorLinkWatchdogMs);
+}
+
+void CdControlInstance::UpdateScannerLinkHeartBeat(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                   int index, int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (index < 0 || count <= 0 || values.isEmpty())
+        return;
+    const int beat = values.at(0).toInt();
+    if (beat == lastScannerHeartBeat)
+        return;
+    lastScannerHeartBeat = beat;
+    if (pub.ScannerLinkStatusOK) {
+        scannerLinkStatus = true;
+        UpdateIfChanged(pub.ScannerLinkStatusOK, true, ownSource());
+    }
+    if (!ScannerLinkHeartBeatTimer)
+        return;
+    // Without a scanner profile time-out there is no watchdog: one of 0 ms would report a
+    // time-out at every turn of the event loop.
+    if (ScannerProfileTimeout > 0.000001)
+        ScannerLinkHeartBeatTimer->start(int(ScannerProfileTimeout * 1000.0));
+    else
+        ScannerLinkHeartBeatTimer->stop();
+}
+
+void CdControlInstance::ActuatorLinkHeartBeatTimerTriggered()
+{
+    realActuatorLink = false;
+    if (pub.ActuatorLinkStatusOK) {
+        actuatorLinkStatus = false;
+        UpdateIfChanged(pub.ActuatorLinkStatusOK, false, ownSource());
+    }
+    Log(tr("*** actuator link timeout, heart beat stopped ***"));
+}
+
+void CdControlInstance::ScannerLinkHeartBeatTimerTriggered()
+{
+    if (!(ScannerProfileTimeout > 0.000001))
+        return;
+    if (pub.ScannerLinkStatusOK) {
+        scannerLinkStatus = false;
+        UpdateIfChanged(pub.ScannerLinkStatusOK, false, ownSource());
+    }
+    Log(tr("*** scanner link timeout, heart beat stopped ***"));
+}
+
+} // namespace cdcontrol

@@ -1,0 +1,409 @@
+// The CD control instance in process, registered as "cd1" with a temporary database: its result
+// hooks publish engine results with change detection (one update over the changed span), row,
+// history, adjusted-profile and zone-status hooks, a hook without its publication; what the
+// start sequence starts and what Unload and a repeated Load leave behind.
+
+#include "cdcontrol.h"
+#include "cdcontrolinstance.h"
+#include "cdcontrolpublication.h"
+#include "cdtestutil.h"
+#include "testsupport.h"
+
+#include "algo/profilestatistics.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+using namespace cdtest;
+using cdcontrol::CdControl;
+using cdcontrol::CdControlInstance;
+using cdcontrol::CdControlPublication;
+using tarl::TarnVArray;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+
+namespace {
+
+// Every update of one publication, as its owner's thread sees it.
+struct UpdateLog {
+    struct Entry {
+        int index;
+        int count;
+        QVariant source;
+        TarnVArray values;
+    };
+    QList<Entry> entries;
+    QMetaObject::Connection connection;
+
+    void attach(CdControlPublication* p)
+    {
+        connection = QObject::connect(p, &tarl::Publication::NotifyUpdatePluginsSignal, p,
+                                      [this](tarl::PLUGINID, tarl::TARNID, const TarnVArray& values, int index,
+                                             int count, const QVariant& source) {
+                                          entries.append({index, count, source, values});
+                                      },
+                                      Qt::DirectConnection);
+    }
+    void detach() { QObject::disconnect(connection); }
+};
+
+// Messages written while it lives, instead of the test log.
+class MessageCapture {
+public:
+    MessageCapture() { previous = qInstallMessageHandler(&MessageCapture::handler); }
+    ~MessageCapture() { qInstallMessageHandler(previous); }
+    static QStringList& lines()
+    {
+        static QStringList l;
+        return l;
+    }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& text) { lines().append(text); }
+    QtMessageHandler previous;
+};
+
+cdcontrol::DoubleArray doubles(std::initializer_list<double> list)
+{
+    cdcontrol::DoubleArray a;
+    for (double d : list)
+        a.append(d);
+    return a;
+}
+
+} // namespace
+
+class TestCdResultHooks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void arrayHookPublishesChangedSpan();
+    void scalarHookPublishesChanges();
+    void rowHookWritesSelectedRow_data();
+    void rowHookWritesSelectedRow();
+    void historyHookPublishesWholeRow_data();
+    void historyHookPublishesWholeRow();
+    void zoneStatusBecomesFlags();
+    void adjustedProfileFeedsStatistics();
+    void logHookAddsAlarmLine();
+    void missingPublication();
+
+    void startSequenceStartsTimersAndStatistics();
+    void unloadLeavesNothing();
+    void secondLoadReplacesInstance();
+
+private:
+    std::unique_ptr<PlatformHarness> harness;
+    CdControl* plugin = nullptr;
+    tarl::PLUGINID pluginId = 0;
+    CdControlInstance* instance() const { return plugin->instance(); }
+};
+
+void TestCdResultHooks::initTestCase()
+{
+    harness = std::make_unique<PlatformHarness>();
+    plugin = new CdControl;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+    pluginId = harness->registerPlugin(plugin, QStringLiteral("cd1"));
+    QVERIFY(instance());
+    QCOMPARE(instance()->NbrZones, 10);
+    QCOMPARE(instance()->NbrDataboxes, 100);
+}
+
+void TestCdResultHooks::cleanupTestCase()
+{
+    harness.reset();
+}
+
+void TestCdResultHooks::arrayHookPublishesChangedSpan()
+{
+    CdControlInstance* in = instance();
+    CdControlPublication* target = in->publications().CdControlModelDeltaArray;
+    QVERIFY(target);
+    UpdateLog log;
+    int unchanged = -1, changed = -1, again = -1;
+    runIn(plugin, [&] {
+        log.attach(target);
+        cdcontrol::DoubleArray values;
+        values.resize(100);
+        std::fill(values.begin(), values.end(), 0.0);
+        unchanged = in->UpdateChangesCdControlModelDeltaArray(values, 0, 0);
+        values[3] = 1.5;
+        values[7] = -2.0;
+        changed = in->UpdateChangesCdControlModelDeltaArray(values, 0, 0);
+        again = in->UpdateChangesCdControlModelDeltaArray(values, 0, 0);
+        log.detach();
+    });
+    QCOMPARE(unchanged, 0);
+    QCOMPARE(changed, 5);
+    QCOMPARE(again, 0);
+    QCOMPARE(log.entries.size(), 1);
+    QCOMPARE(log.entries.at(0).index, 3);
+    QCOMPARE(log.entries.at(0).count, 5);
+    QCOMPARE(log.entries.at(0).source.toString(), QStringLiteral("cdcontrol"));
+    QCOMPARE(vlist(log.entries.at(0).values), (QVariantList{1.5, 0.0, 0.0, 0.0, -2.0}));
+}
+
+void TestCdResultHooks::scalarHookPublishesChanges()
+{
+    CdControlInstance* in = instance();
+    int first = -1, second = -1;
+    runIn(plugin, [&] {
+        first = in->UpdateChangesCdControlCounter(7);
+        second = in->UpdateChangesCdControlCounter(7);
+    });
+    QCOMPARE(first, 1);
+    QCOMPARE(second, 0);
+    const Observed o = observe(plugin, QStringLiteral("cd1.CdControl.Counter"));
+    QCOMPARE(o.values.value(0).toInt(), 7);
+    QCOMPARE(o.lastUpdater.toString(), QStringLiteral("cdcontrol"));
+}
+
+void TestCdResultHooks::rowHookWritesSelectedRow_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("row");
+    QTest::newRow("stored setpoints, set 2") << true << 2;
+    QTest::newRow("stored setpoints, set 0") << true << 0;
+    QTest::newRow("target profiles, profile 5") << false << 5;
+}
+
+void TestCdResultHooks::rowHookWritesSelectedRow()
+{
+    QFETCH(bool, stored);
+    QFETCH(int, row);
+    CdControlInstance* in = instance();
+    CdControlPublication* target =
+        stored ? in->publications().ActuatorStoredSetpointArray : in->publications().MappedTargetProfileArray;
+    const TarnVArray before = observe(plugin, target->getName()).values;
+    QCOMPARE(before.size(), 60);
+
+    UpdateLog log;
+    int published = -1;
+    runIn(plugin, [&] {
+        log.attach(target);
+        (stored ? in->ActuatorStoredSetpointIndex : in->MappedTargetProfileIndex) = row;
+        cdcontrol::DoubleArray values;
+        for (int z = 0; z < 10; ++z)
+            values.append(100.0 * (row + 1) + z);
+        published = stored ? in->UpdateChangesActuatorStoredSetpointArray(values, 0, 0)
+                           : in->UpdateChangesMappedTargetProfileArray(values, 0, 0);
+        log.detach();
+    });
+    QCOMPARE(published, 10);
+    QCOMPARE(log.entries.size(), 1);
+    QCOMPARE(log.entries.at(0).index, 10 * row);
+    const TarnVArray after = observe(plugin, target->getName()).values;
+    for (int i = 0; i < 60; ++i) {
+        if (i / 10 == row)
+            QCOMPARE(after.at(i).toDouble(), 100.0 * (row + 1) + i % 10);
+        else
+            QCOMPARE(after.at(i), before.at(i));
+    }
+}
+
+void TestCdResultHooks::historyHookPublishesWholeRow_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariantList>("given");
+    QTest::addColumn<QVariantList>("row");
+    QTest::addColumn<int>("published");
+
+    QTest::newRow("three values at index 2")
+        << 2 << QVariantList{1.5, 2.5, 3.5} << QVariantList{0.0, 0.0, 1.5, 2.5, 3.5, 0.0, 0.0, 0.0, 0.0, 0.0} << 10;
+    QTest::newRow("boundary marker") << 0 << QVariantList{QVariant()}
+                                     << QVariantList{QVariant(), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0} << 10;
+    QTest::newRow("more values than zones") << 8 << QVariantList{1.0, 2.0, 3.0}
+                                            << QVariantList{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 2.0} << 10;
+    QTest::newRow("negative index") << -1 << QVariantList{1.0} << QVariantList() << 0;
+}
+
+void TestCdResultHooks::historyHookPublishesWholeRow()
+{
+    QFETCH(int, index);
+    QFETCH(QVariantList, given);
+    QFETCH(QVariantList, row);
+    QFETCH(int, published);
+    CdControlInstance* in = instance();
+    CdControlPublication* target = in->publications().ActuatorFeedbackHistory;
+    UpdateLog log;
+    int result = -1;
+    runIn(plugin, [&] {
+        log.attach(target);
+        result = in->UpdateChangesActuatorFeedbackHistory(varray(given), index, given.size());
+        // Rows are published even when they repeat: each stacks up in the colour maps.
+        if (published)
+            in->UpdateChangesActuatorFeedbackHistory(varray(given), index, given.size());
+        log.detach();
+    });
+    QCOMPARE(result, published);
+    if (!published) {
+        QCOMPARE(log.entries.size(), 0);
+        return;
+    }
+    QCOMPARE(log.entries.size(), 2);
+    QCOMPARE(log.entries.at(0).index, 0);
+    QCOMPARE(log.entries.at(0).source.toString(), QStringLiteral("publisher"));
+    QCOMPARE(vlist(log.entries.at(0).values), row);
+}
+
+void TestCdResultHooks::zoneStatusBecomesFlags()
+{
+    CdControlInstance* in = instance();
+    int result = -1;
+    runIn(plugin, [&] {
+        cdcontrol::IntArray status;
+        status.resize(10);
+        std::fill(status.begin(), status.end(), 0);
+        status[1] = 4;
+        status[3] = 1;
+        status[9] = 0x300;
+        result = in->UpdateChangesImpactZoneStatus(status, 0, 0);
+    });
+    QCOMPARE(result, 9);
+    const Observed o = observe(plugin, QStringLiteral("cd1.Impact.ZoneStatus"));
+    QCOMPARE(vlist(o.values),
+             (QVariantList{false, true, false, true, false, false, false, false, false, true}));
+}
+
+void TestCdResultHooks::adjustedProfileFeedsStatistics()
+{
+    CdControlInstance* in = instance();
+    int counts[3] = {-1, -1, -1};
+    int results[2] = {-1, -1};
+    runIn(plugin, [&] {
+        tarl::ProfileStatistics* stats = in->mappedProfileStatistics();
+        counts[0] = stats->profileCount();
+        const auto profile = doubles({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        results[0] = in->UpdateChangesMappedProfileAdjusted(profile, 0, 0);
+        counts[1] = stats->profileCount();
+        // The same profile again is no new scan.
+        results[1] = in->UpdateChangesMappedProfileAdjusted(profile, 0, 0);
+        counts[2] = stats->profileCount();
+    });
+    QCOMPARE(results[0], 10);
+    QCOMPARE(counts[1], counts[0] + 1);
+    QCOMPARE(results[1], 0);
+    QCOMPARE(counts[2], counts[1]);
+}
+
+void TestCdResultHooks::logHookAddsAlarmLine()
+{
+    CdControlInstance* in = instance();
+    runIn(plugin, [&] {
+        cdcontrol::CdControlCalculations* engine = in;
+        engine->Log(QStringLiteral("+++ actuator zone #3 status OK +++"));
+    });
+    const TarnVArray history = observe(plugin, QStringLiteral("cd1.Alarms.History")).values;
+    QVERIFY2(history.at(0).toString().endsWith(QStringLiteral("  LOG     +++ actuator zone #3 status OK +++")),
+             qPrintable(history.at(0).toString()));
+}
+
+void TestCdResultHooks::missingPublication()
+{
+    // An instance whose start sequence has not run owns no publication yet.
+    int counter = -1, status = -1, mapping = -1;
+    QStringList lines;
+    runIn(plugin, [&] {
+        CdControlInstance bare(plugin, QStringLiteral("bare"));
+        MessageCapture capture;
+        MessageCapture::lines().clear();
+        counter = bare.UpdateChangesCdControlCounter(3);
+        cdcontrol::IntArray zones;
+        zones.resize(10);
+        std::fill(zones.begin(), zones.end(), 1);
+        status = bare.UpdateChangesImpactZoneStatus(zones, 0, 0);
+        mapping = bare.UpdateChangesCdControlMapping(doubles({1, 2}), 0, 0);
+        lines = MessageCapture::lines();
+    });
+    QCOMPARE(counter, 0);
+    QCOMPARE(status, 0);
+    QCOMPARE(mapping, 0);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d "
+                                               "cdcontrol::CdControlInstance::UpdateChangesCdControlCounter\\(\\): "
+                                               "invalid publication$"))
+                 .match(lines.at(0))
+                 .hasMatch(),
+             qPrintable(lines.at(0)));
+}
+
+void TestCdResultHooks::startSequenceStartsTimersAndStatistics()
+{
+    CdControlInstance* in = instance();
+    QList<QTimer*> timers = in->timers();
+    QCOMPARE(timers.size(), 7);
+    bool active[7] = {};
+    int intervals[7] = {};
+    bool single[7] = {};
+    runIn(plugin, [&] {
+        for (int i = 0; i < 7; ++i) {
+            active[i] = timers.at(i)->isActive();
+            intervals[i] = timers.at(i)->interval();
+            single[i] = timers.at(i)->isSingleShot();
+        }
+    });
+    // Scanner profile time-out, profile delay, simulation, actuator cycle, remaining delay,
+    // actuator and scanner link watchdogs.
+    const bool expectActive[7] = {true, false, true, true, false, true, true};
+    const int expectInterval[7] = {120000, 5000, 10000, 5000, 0, 60000, 120000};
+    const bool expectSingle[7] = {false, true, false, false, false, true, true};
+    for (int i = 0; i < 7; ++i) {
+        QCOMPARE(active[i], expectActive[i]);
+        if (i != 4)
+            QCOMPARE(intervals[i], expectInterval[i]);
+        QCOMPARE(single[i], expectSingle[i]);
+    }
+    QVERIFY(in->scannerProfileStatistics());
+    QVERIFY(in->mappedProfileStatistics());
+}
+
+void TestCdResultHooks::unloadLeavesNothing()
+{
+    CdControl* other = new CdControl;
+    other->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+    const tarl::PLUGINID id = harness->registerPlugin(other, QStringLiteral("cd2"));
+    CdControlInstance* in = other->instance();
+    QVERIFY(in);
+
+    QList<QPointer<QObject>> watched;
+    for (QTimer* t : in->timers())
+        watched.append(t);
+    watched.append(in->scannerProfileStatistics());
+    watched.append(in->mappedProfileStatistics());
+    for (CdControlPublication* p : in->ownedPublications())
+        watched.append(p);
+    QCOMPARE(watched.size(), 7 + 2 + 98 + 1 + 102);
+    QCOMPARE(publicationNames(harness->probe(), QStringLiteral("cd2.")).size(), 98 + 1 + 102 + 2);
+
+    harness->unload(id);
+    QVERIFY(!other->instance());
+    for (const QPointer<QObject>& p : watched)
+        QVERIFY(p.isNull());
+    QCOMPARE(publicationNames(harness->probe(), QStringLiteral("cd2.")), QStringList());
+}
+
+void TestCdResultHooks::secondLoadReplacesInstance()
+{
+    QPointer<CdControlPublication> oldCounter = instance()->publications().CdControlCounter;
+    QVERIFY(oldCounter);
+    bool loaded = false;
+    runIn(plugin, [&] { loaded = plugin->Load(); });
+    QVERIFY(loaded);
+    QVERIFY(oldCounter.isNull());
+    QVERIFY(instance());
+    QCOMPARE(publicationNames(harness->probe(), QStringLiteral("cd1.")).size(), 98 + 1 + 102 + 2);
+    const TarnVArray history = observe(plugin, QStringLiteral("cd1.Alarms.History")).values;
+    QVERIFY(history.at(0).toString().endsWith(QStringLiteral("^^^ starting up alarms & logging ^^^")));
+    QVERIFY(history.at(1).toString().endsWith(QStringLiteral("^^^ shutting down alarms & logging ^^^")));
+}
+
+QTEST_MAIN(TestCdResultHooks)
+#include "tst_cdresulthooks.moc"
