@@ -28,6 +28,7 @@ private slots:
     void labelConditionPicture();
     void labelValueReturnsAfterCondition();
     void labelPictureFromFile();
+    void labelPictureFromResource();
     void labelNeverReadsDevicesOrPipes_data();
     void labelNeverReadsDevicesOrPipes();
     void labelKeepsValueWhenPublisherDown();
@@ -150,6 +151,20 @@ void TestDisplayWidgets::labelPictureFromFile()
     QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), QSize(6, 5));
     fixture->update(name, {QStringLiteral("none")});
     QCOMPARE(label.text(), QStringLiteral("none"));
+}
+
+void TestDisplayWidgets::labelPictureFromResource()
+{
+    // A picture Qt's widget library carries in its own resources.
+    const QString path = QStringLiteral(":/qt-project.org/qmessagebox/images/qtlogo-64.png");
+    if (!QFile::exists(path))
+        QSKIP("this Qt build carries no message box logo");
+    TarnLabelWidget label;
+    const QString name = publicationOf(QVariant::String, {QStringLiteral("none")});
+    fixture->bind(&label, &label, name);
+    fixture->update(name, {path});
+    QVERIFY(label.text().isEmpty());
+    QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), QSize(64, 64));
 }
 
 void TestDisplayWidgets::labelNeverReadsDevicesOrPipes_data()
