@@ -3,6 +3,7 @@
 #include "pluginregistry.h"
 #include "signalquitter.h"
 #include "subscriberregistry.h"
+#include "tarnmainwindow.h"
 #include "tarnqapplication.h"
 #include "tarnsettings.h"
 #include "tarntrace.h"
@@ -56,19 +57,28 @@ int runDaemon(int& argc, char** argv, const StartOptions& options)
     return result;
 }
 
-int runGui(int& argc, char** argv, const StartOptions&)
+int runGui(int& argc, char** argv, const StartOptions& options)
 {
     TarnQApplication app(argc, argv);
     SignalQuitter quitter;
     trace("tarn gui application dir path:", QCoreApplication::applicationDirPath());
     const QDir appDir(QCoreApplication::applicationDirPath());
     const QString previous = enterApplicationFolder(appDir);
-    // The plug-in manager window is not part of this build yet.
-    qCWarning(lcMain) << "the plug-in manager window is not available in this build; start with -d";
+    // Never deleted: the window ends with the process.
+    auto* window = new tarl::TarnMainWindow(appDir, options.initialSetup);
+    if (options.startHidden)
+        window->hide();
+    else
+        window->show();
+    const int result = app.exec();
+    // A signal ends the loop with the window still open (or never shown with -n): close it
+    // so that it unloads its plug-ins and shuts the core down as the Exit action would.
+    if (!window->hasShutDown())
+        window->close();
     stopPlatform();
     QDir::setCurrent(previous);
     trace("restoring current path:", previous);
-    return 1;
+    return result;
 }
 
 } // namespace

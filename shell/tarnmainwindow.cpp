@@ -1,0 +1,455 @@
+#include "tarnmainwindow.h"
+
+#include "ui_maintarnwindow.h"
+
+#include "helpfolder.h"
+#include "loaderregister.h"
+#include "pluginentry.h"
+#include "plugininterface.h"
+#include "pluginloader.h"
+#include "pluginqlistwidgetitem.h"
+#include "pluginregistry.h"
+#include "subscriberregistry.h"
+#include "tarnplugin.h"
+#include "tarnplugincompatibility.h"
+#include "tarnqabstracttablemodel.h"
+#include "tarnsettings.h"
+#include "tarntrace.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QInputDialog>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTreeWidgetItem>
+
+Q_LOGGING_CATEGORY(lcWindow, "tarn.shell.window")
+
+// The window's resources live in a static library: nothing would pull them in otherwise.
+static void initShellResources()
+{
+    Q_INIT_RESOURCE(shell);
+    Q_INIT_RESOURCE(shelltranslations);
+}
+
+namespace tarl {
+
+namespace {
+const QString kPlugPath = QStringLiteral("PlugPath");
+const QString kStandardPlugins = QStringLiteral("StandardPlugins");
+// How long the status bar says that a plug-in was loaded.
+constexpr int kStatusMessageMs = 3000;
+// driver:address:port:user:password:database
+constexpr int kServerPasswordPart = 4;
+
+// The database of an entry as the list may show it: a server's password never appears.
+QString shownDatabaseName(const QString& databaseName)
+{
+    if (!IsServerDatabaseName(databaseName))
+        return databaseName;
+    QStringList parts = databaseName.split(QLatin1Char(':'));
+    if (!parts.at(kServerPasswordPart).isEmpty())
+        parts[kServerPasswordPart] = QStringLiteral("***");
+    return parts.join(QLatin1Char(':'));
+}
+
+void writeDefaultPath(const QString& folder)
+{
+    TarnSettings settings(kPlugPath);
+    settings.scfg()->beginGroup(QStringLiteral("DefaultPath"));
+    settings.scfg()->setValue(QStringLiteral("PlugPath"), folder);
+    settings.scfg()->endGroup();
+}
+} // namespace
+
+TarnMainWindow::TarnMainWindow(QDir applicationFolder, bool initialSetup, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::MainTarnWindow), plugFolder(QDir::currentPath()),
+      translationsFolder(QStringLiteral("/translations")),
+      translationBases{QStringLiteral(":"), QStringLiteral(".")}, language(QStringLiteral("en")),
+      appFolder(applicationFolder)
+{
+    initShellResources();
+    LoaderRegister::setGuiType(LoaderRegister::GuiType);
+    StartUp(this);
+    readDatabaseSettings();
+    CreateWidgetPluginCompatibility(this);
+
+    ui->setupUi(this);
+    baseTitle = windowTitle();
+
+    lists.append({kStandardPlugins, ui->listWidgetStandardPlugins});
+    lists.append({QStringLiteral("DaemonPlugins"), ui->listWidgetDaemonPlugins});
+    auto* opcList = new QListWidget;
+    opcList->setObjectName(QStringLiteral("listWidgetOpcPlugins"));
+    ui->tabWidgetPluginType->addTab(opcList, tr("OPC"));
+    lists.append({QStringLiteral("SpecialPlugins"), opcList});
+    ui->tabWidgetPluginType->setCurrentIndex(0);
+
+    CopyResourceFolder(QStringLiteral(":/tarn/tarn/"), QStringLiteral("tarn"));
+    actionTarnHelp();
+
+    // The form's placeholder tabs go; their widgets stay with the form, which names them.
+    while (ui->tabWidgetTable->count() > 0)
+        ui->tabWidgetTable->removeTab(0);
+
+    connectForm();
+
+    bool anyStored = false;
+    if (initialSetup) {
+        savePluginList();
+    } else {
+        QList<QStringList> stored;
+        {
+            TarnSettings settings(kPlugPath);
+            for (const auto& list : qAsConst(lists)) {
+                QStringList entries;
+                const int size = settings.scfg()->beginReadArray(list.first);
+                for (int i = 0; i < size; ++i) {
+                    settings.scfg()->setArrayIndex(i);
+                    entries.append(settings.scfg()->value(QStringLiteral("plugin")).toString());
+                }
+                settings.scfg()->endArray();
+                anyStored = anyStored || size > 0;
+                stored.append(entries);
+            }
+        }
+        for (int i = 0; i < stored.size(); ++i) {
+            for (const QString& entry : qAsConst(stored.at(i)))
+                loadPluginFile(entry, i);
+        }
+        TarnSettings settings(kPlugPath);
+        settings.scfg()->beginGroup(QStringLiteral("DefaultPath"));
+        plugFolder = settings.scfg()->value(QStringLiteral("PlugPath"), plugFolder).toString();
+        settings.scfg()->endGroup();
+    }
+
+    createLanguageMenu();
+
+    if (anyStored)
+        setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+TarnMainWindow::~TarnMainWindow()
+{
+    // Plug-ins must be gone before the form: their items own the loaders.
+    unloadAllPlugins();
+    disconnect(ui->centralwidget, nullptr, this, nullptr);
+    if (!shutDown) {
+        ShutDown();
+        CloseWidgetPluginCompatibility();
+    }
+    delete ui;
+}
+
+void TarnMainWindow::connectForm()
+{
+    connect(ui->action_Load, &QAction::triggered, this, &TarnMainWindow::loadPlugin);
+    connect(ui->action_Unload, &QAction::triggered, this, qOverload<>(&TarnMainWindow::unloadPlugin));
+    connect(ui->action_Save, &QAction::triggered, this, &TarnMainWindow::savePluginList);
+    connect(ui->action_Properties, &QAction::triggered, this, &TarnMainWindow::actionProperties);
+    connect(ui->action_Exit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->action_TarnHelp, &QAction::triggered, this, &TarnMainWindow::actionTarnHelp);
+    connect(ui->action_PrintHelp, &QAction::triggered, this, &TarnMainWindow::actionPrintHelp);
+    connect(ui->action_LanguageHowTo, &QAction::triggered, this, &TarnMainWindow::actionLanguageHowTo);
+    connect(ui->action_AboutTarn, &QAction::triggered, this, &TarnMainWindow::actionAboutTarn);
+    connect(ui->action_AboutQT, &QAction::triggered, this, &TarnMainWindow::actionAboutQT);
+
+    connect(ui->pushButtonLoad, &QPushButton::clicked, ui->action_Load, &QAction::trigger);
+    connect(ui->pushButtonUnLoad, &QPushButton::clicked, ui->action_Unload, &QAction::trigger);
+    connect(ui->pushButtonSave, &QPushButton::clicked, ui->action_Save, &QAction::trigger);
+    connect(ui->pushButtonPluginHelpTarn, &QPushButton::clicked, ui->action_TarnHelp, &QAction::trigger);
+    connect(ui->pushButtonPluginHelpPrint, &QPushButton::clicked, ui->action_PrintHelp, &QAction::trigger);
+    QTextBrowser* view = ui->webViewPluginHelp;
+    connect(ui->pushButtonPluginHelpBack, &QPushButton::clicked, view, &QTextBrowser::backward);
+    connect(ui->pushButtonPluginHelpForward, &QPushButton::clicked, view, &QTextBrowser::forward);
+    connect(ui->pushButtonPluginHelpReload, &QPushButton::clicked, view, &QTextBrowser::reload);
+    // Pages are read from local files in one step: there is never a load in progress for
+    // "pushButtonPluginHelpStop" to stop, so it has nothing to connect to.
+
+    connect(ui->centralwidget, &QObject::destroyed, this, &TarnMainWindow::unloadAllPlugins);
+    for (const auto& list : qAsConst(lists))
+        connect(list.second, &QListWidget::itemClicked, this, &TarnMainWindow::itemClicked);
+    connect(view, &QTextBrowser::sourceChanged, this, &TarnMainWindow::urlChanged);
+    connect(this, &TarnMainWindow::printHelp, view, [view](QPrinter* printer) { view->print(printer); });
+}
+
+bool TarnMainWindow::isValidInstanceName(const QString& name)
+{
+    static const QRegularExpression valid(QStringLiteral("\\A[A-Za-z0-9_.-]+\\z"));
+    return valid.match(name).hasMatch();
+}
+
+bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
+{
+    if (listIndex < 0 || listIndex >= lists.size())
+        return false;
+    const PluginEntry parsed = ParsePluginEntry(entry);
+    const QString path = parsed.filePath;
+    if (!QFileInfo(path).isReadable()) {
+        QMessageBox::warning(this, tr("File access to plugin"), tr("Cannot read plugin file %1").arg(path));
+        return false;
+    }
+
+    PluginLoader* loader = nullptr;
+    PluginInterface* plugin = nullptr;
+    if (lists.at(listIndex).first == kStandardPlugins) {
+        // As in the daemon: the core opens SQLite files only, and a server entry would
+        // otherwise become a database file named after the server and its user.
+        if (IsServerDatabaseName(parsed.databaseName)) {
+            QMessageBox::warning(this, tr("Plugin loader"),
+                                 tr("Only SQLite database files are supported, not loaded: %1")
+                                     .arg(RedactedPluginEntry(entry)));
+            return false;
+        }
+        loader = new PluginLoader(path, this);
+        if (!loader->isLoaded())
+            loader->load();
+        if (!loader->isLoaded()) {
+            QMessageBox::warning(this, tr("Plugin loader"), tr("Cannot be loaded file %1").arg(path));
+            delete loader;
+            return false;
+        }
+        plugin = loader->pluginInterface();
+    }
+
+    const QFileInfo info(path);
+    const QString fileName = info.fileName();
+    const QString pluginName = PluginNameFromPath(path);
+    plugFolder = info.absolutePath();
+
+    QWidget* tab = nullptr;
+    QTreeWidgetItem* treeItem = nullptr;
+    QIcon icon;
+    if (listIndex == 0 && plugin) {
+        connect(plugin, &PluginInterface::signal_setHelpHyperLink, this, &TarnMainWindow::setHelpHyperLink);
+        connect(plugin, &PluginInterface::PluginDesiresUnloading, this, &TarnMainWindow::unloadPluginById);
+        plugin->SetLocalPluginFileName(path);
+        RegisterPlugin(plugin, parsed.instanceName, parsed.databaseName);
+        tab = addPublicationTab(plugin, fileName);
+        treeItem = new QTreeWidgetItem(ui->treeWidgetEntries, QStringList{fileName});
+        treeItem->setStatusTip(0, path);
+        treeItem->setToolTip(0, path);
+        const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+        for (const QByteArray& format : formats) {
+            const QString file = QStringLiteral(":/") + pluginName + QLatin1Char('/') + pluginName +
+                                 QLatin1Char('.') + QString::fromLatin1(format);
+            if (QFileInfo(file).isReadable())
+                icon.addFile(file);
+        }
+    }
+
+    writeDefaultPath(plugFolder);
+
+    const PLUGINID id = plugin ? plugin->GetLocalPluginId() : -1;
+    const QString database = plugin ? plugin->GetPluginDatabaseName() : parsed.databaseName;
+    const QString text = fileName + QStringLiteral(" <%1> : Plugin Id # %2 ").arg(parsed.instanceName).arg(id) +
+                         QStringLiteral("Database <%1>").arg(shownDatabaseName(database));
+
+    auto* item = new PluginQListWidgetItem(entry, tab, loader, plugin, text, icon);
+    item->setTreeItem(treeItem);
+    lists.at(listIndex).second->addItem(item);
+
+    statusBar()->showMessage(tr("Plugin loaded") + path, kStatusMessageMs);
+
+    if (listIndex == 0)
+        CopyResourceFolder(QStringLiteral(":/") + pluginName + QLatin1Char('/'), pluginName);
+    return true;
+}
+
+QWidget* TarnMainWindow::addPublicationTab(PluginInterface* plugin, const QString& title)
+{
+    auto* view = new QTableView;
+    // The model lives and dies with its view, and so with the tab.
+    auto* model = new TarnQAbstractTableModel(plugin, view);
+    view->setModel(model);
+    view->setSortingEnabled(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->hide();
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setShowGrid(true);
+    ui->tabWidgetTable->addTab(view, title);
+    return view;
+}
+
+QString TarnMainWindow::databaseGroup(const QString& folder, const QString& instance, const QString& baseName) const
+{
+    const Properties& p = dbSettings;
+    if (!p.driver.contains(QStringLiteral("QSQLITE"))) {
+        // The password stays in the settings: an entry is shown, logged and stored in lists.
+        return QLatin1Char('<') +
+               QStringList{p.driver, p.serverAddress, p.servicePort, p.user, QString(), p.databaseName}.join(
+                   QLatin1Char(':')) +
+               QLatin1Char('>');
+    }
+    const QString where = p.useOtherSqliteFolder ? p.sqliteFolder.path() : folder;
+    return QLatin1Char('<') + where + QLatin1Char('/') + instance + QLatin1Char('.') + baseName +
+           QStringLiteral(".db>");
+}
+
+void TarnMainWindow::loadPlugin()
+{
+    const int i = ui->tabWidgetPluginType->currentIndex();
+    if (i < 0 || i >= lists.size())
+        return;
+    const QString file =
+        QFileDialog::getOpenFileName(this, tr("Plugin Loader"), plugFolder, QStringLiteral("Plugins(*.so)"));
+    if (file.isEmpty())
+        return;
+    QString instance = QStringLiteral("null");
+    for (;;) {
+        bool ok = false;
+        instance = QInputDialog::getText(this, tr("Tarn Plugin Dialog"), tr("Instance name, unique for this plugin:"),
+                                         QLineEdit::Normal, instance, &ok);
+        if (!ok)
+            return;
+        // The name becomes a group of the entry and part of the database file's name.
+        if (isValidInstanceName(instance))
+            break;
+        QMessageBox::warning(this, tr("Tarn Plugin Dialog"),
+                             tr("The instance name \"%1\" cannot be used: use only the letters A to Z and a to z, "
+                                "the digits 0 to 9, \"_\", \".\" and \"-\".")
+                                 .arg(instance));
+    }
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString baseName = PluginLoader::PluginNameFromFilename(file);
+    const QString entry = file + QLatin1Char('<') + instance + QLatin1Char('>') + databaseGroup(folder, instance, baseName);
+    if (loadPluginFile(entry, i))
+        loadLanguage(language, PluginNameFromPath(file));
+}
+
+void TarnMainWindow::unloadItem(PluginQListWidgetItem* item)
+{
+    PluginInterface* plugin = item->pluginInterface();
+    QWidget* tab = item->publicationTab();
+    // The table stops asking the plug-in before it goes; the loader deletes the plug-in
+    // object together with the item.
+    if (tab) {
+        if (auto* model = tab->findChild<TarnQAbstractTableModel*>())
+            model->forgetPlugin();
+    }
+    if (plugin && plugin->GetLocalPluginId() != -1)
+        UnLoadPlugin(plugin->GetLocalPluginId());
+    if (tab) {
+        const int index = ui->tabWidgetTable->indexOf(tab);
+        if (index >= 0)
+            ui->tabWidgetTable->removeTab(index);
+        delete tab;
+    }
+    delete item;
+}
+
+void TarnMainWindow::unloadPlugin(int pluginType)
+{
+    if (pluginType == -1)
+        pluginType = ui->tabWidgetPluginType->currentIndex();
+    if (pluginType < 0 || pluginType >= lists.size())
+        return;
+    auto* item = dynamic_cast<PluginQListWidgetItem*>(lists.at(pluginType).second->currentItem());
+    if (item)
+        unloadItem(item);
+}
+
+void TarnMainWindow::unloadPlugin()
+{
+    unloadPlugin(-1);
+}
+
+void TarnMainWindow::unloadPluginById(PLUGINID id)
+{
+    if (id == -1)
+        return;
+    QListWidget* standard = lists.at(0).second;
+    for (int row = 0; row < standard->count(); ++row) {
+        auto* item = dynamic_cast<PluginQListWidgetItem*>(standard->item(row));
+        if (item && item->pluginInterface() && item->pluginInterface()->GetLocalPluginId() == id) {
+            unloadItem(item);
+            return;
+        }
+    }
+}
+
+void TarnMainWindow::unloadAllPlugins()
+{
+    if (lists.isEmpty())
+        return;
+    QListWidget* standard = lists.at(0).second;
+    while (QListWidgetItem* first = standard->item(0)) {
+        standard->setCurrentRow(0);
+        if (auto* item = dynamic_cast<PluginQListWidgetItem*>(first))
+            unloadItem(item);
+        else
+            delete first;
+    }
+}
+
+void TarnMainWindow::savePluginList()
+{
+    TarnSettings settings(kPlugPath);
+    QSettings* s = settings.scfg();
+    for (const auto& list : qAsConst(lists)) {
+        s->beginWriteArray(list.first);
+        for (int row = 0; row < list.second->count(); ++row) {
+            s->setArrayIndex(row);
+            auto* item = dynamic_cast<PluginQListWidgetItem*>(list.second->item(row));
+            s->setValue(QStringLiteral("plugin"), item ? item->getPluginEntry() : list.second->item(row)->text());
+        }
+        s->endArray();
+    }
+}
+
+void TarnMainWindow::closeEvent(QCloseEvent* event)
+{
+    unloadAllPlugins();
+    event->accept();
+    if (!shutDown) {
+        ShutDown();
+        CloseWidgetPluginCompatibility();
+        shutDown = true;
+    }
+}
+
+void TarnMainWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
+        qCDebug(lcWindow) << TraceHead("tarl::TarnMainWindow::mouseDoubleClickEvent") << baseTitle;
+    }
+    QMainWindow::mouseDoubleClickEvent(event);
+}
+
+void TarnMainWindow::readDatabaseSettings()
+{
+    dbSettings = ::readDatabaseSettings();
+}
+
+void TarnMainWindow::writeDatabaseSettings()
+{
+    ::writeDatabaseSettings(dbSettings);
+}
+
+void TarnMainWindow::actionProperties()
+{
+    Properties edited;
+    if (!runPropertiesDialog(this, dbSettings, &edited))
+        return;
+    dbSettings = edited;
+    writeDatabaseSettings();
+    TarnSettings settings(kPlugPath);
+    const int stored = settings.scfg()->beginReadArray(kStandardPlugins);
+    settings.scfg()->endArray();
+    if (stored > 0)
+        QMessageBox::warning(this, tr("Property Actions"),
+                             tr("You must unload and load the plugins, before any changes can be made!"));
+}
+
+} // namespace tarl

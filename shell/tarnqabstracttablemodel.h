@@ -1,0 +1,43 @@
+#pragma once
+
+// The publications of one plug-in as a live table: every row and cell is asked of the
+// plug-in when the view wants it; the model keeps no rows of its own.
+
+#include "tarntypes.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+namespace tarl {
+
+class PluginInterface;
+
+class TarnQAbstractTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TarnQAbstractTableModel(PluginInterface* plugin, QObject* parent = nullptr);
+    ~TarnQAbstractTableModel() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // From now on the model shows no plug-in: called before the plug-in is unloaded, so
+    // neither the view nor a notification still in the queue reaches a plug-in that is gone.
+    void forgetPlugin();
+
+public slots:
+    void NotifyValidityPluginsSlot(PLUGINID PluginId, TARNID EntryId, const QString& Name,
+                                   const UserDataProperty& property, bool status);
+
+private:
+    QPointer<PluginInterface> plugin;
+    bool hadPlugin;
+};
+
+} // namespace tarl

@@ -1,0 +1,581 @@
+// The plug-in manager window on a settings folder whose lists hold the test plug-ins: lists
+// and their texts, publication tabs, unloading, saving, the load dialog, help pages,
+// languages, closing; and the real program in GUI mode.
+
+#include "loaderregister.h"
+#include "plugininterface.h"
+#include "pluginqlistwidgetitem.h"
+#include "pluginregistry.h"
+#include "subscriberregistry.h"
+#include "tarnmainwindow.h"
+#include "tarnplugincompatibility.h"
+#include "tarnsettings.h"
+
+#include <QAbstractItemModel>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+using tarl::PluginQListWidgetItem;
+using tarl::PLUGINID;
+using tarl::TarnMainWindow;
+
+namespace {
+
+QString pluginFile(const QString& name)
+{
+    return qEnvironmentVariable("TARN_PLUGIN_DIR") + "/tarn" + name + ".so";
+}
+
+// Answers the next modal dialog of type T with f, once it is shown.
+template <typename T>
+void onNextModal(std::function<void(T*)> f)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, f] {
+        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        f(w);
+    });
+    timer->start();
+}
+
+// Closes the next message box with OK and keeps its title and text.
+struct BoxCatcher {
+    QString title;
+    QString text;
+    void arm()
+    {
+        onNextModal<QMessageBox>([this](QMessageBox* box) {
+            title = box->windowTitle();
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+    }
+};
+
+QStringList storedArray(const QString& file, const QString& array)
+{
+    QSettings s(file, QSettings::IniFormat);
+    QStringList entries;
+    const int n = s.beginReadArray(array);
+    for (int i = 0; i < n; ++i) {
+        s.setArrayIndex(i);
+        entries << s.value("plugin").toString();
+    }
+    s.endArray();
+    return entries;
+}
+
+QStringList itemTexts(QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QStringList tabTitles(QTabWidget* tabs)
+{
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    return titles;
+}
+
+QStringList columnTexts(QTableView* view, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        texts << view->model()->index(r, column).data().toString();
+    return texts;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString plugPath() const { return dir->filePath("PlugPath"); }
+
+    void store(const QString& array, const QStringList& entries)
+    {
+        QSettings s(plugPath(), QSettings::IniFormat);
+        s.beginWriteArray(array);
+        for (int i = 0; i < entries.size(); ++i) {
+            s.setArrayIndex(i);
+            s.setValue("plugin", entries.at(i));
+        }
+        s.endArray();
+    }
+    std::unique_ptr<TarnMainWindow> makeWindow(bool initialSetup = false)
+    {
+        return std::make_unique<TarnMainWindow>(QDir(QCoreApplication::applicationDirPath()), initialSetup);
+    }
+    template <typename T>
+    static T* child(QWidget* w, const char* name)
+    {
+        T* c = w->findChild<T*>(QString::fromLatin1(name));
+        if (!c)
+            qFatal("no child %s", name);
+        return c;
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        // The help folder lives under the temporary folder: one of our own per test.
+        tmp = std::make_unique<QTemporaryDir>();
+        qputenv("TMPDIR", QFile::encodeName(tmp->path()));
+        tarl::SetConfigurePath(dir->path());
+    }
+    void cleanup()
+    {
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+        QVERIFY(!TarnPluginCompatibility);
+        qunsetenv("TMPDIR");
+    }
+
+    void startsWithTheStoredLists_data()
+    {
+        QTest::addColumn<int>("firstUnloaded");
+        QTest::newRow("publisher first") << 0;
+        QTest::newRow("subscriber first") << 1;
+    }
+    void startsWithTheStoredLists()
+    {
+        QFETCH(int, firstUnloaded);
+        const QString pub = pluginFile("testpublisher");
+        const QString sub = pluginFile("testsubscriber");
+        const QStringList standard = {pub + "<pub><" + dir->filePath("pub.db") + ">", sub + "<sub>"};
+        const QStringList daemon = {pub + "<d1>", sub + "<d2><QPSQL:h:5432:u:s3cret:d>"};
+        const QStringList special = {sub};
+        store("StandardPlugins", standard);
+        store("DaemonPlugins", daemon);
+        store("SpecialPlugins", special);
+
+        auto window = makeWindow();
+        QCOMPARE(tarl::LoaderRegister::getType(), tarl::LoaderRegister::GuiType);
+        QVERIFY(TarnPluginCompatibility);
+        QCOMPARE(TarnPluginCompatibility->parent(), window.get());
+        QVERIFY(window->windowState() & Qt::WindowMinimized);
+
+        auto* types = child<QTabWidget>(window.get(), "tabWidgetPluginType");
+        QCOMPARE(tabTitles(types), (QStringList{"Standard", "Daemon", "OPC"}));
+        QCOMPARE(types->currentIndex(), 0);
+
+        const QList<PLUGINID> ids = tarl::RegisteredPluginIds();
+        QCOMPARE(ids.size(), 2);
+        QCOMPARE(itemTexts(window->listWidget(0)),
+                 (QStringList{QString("tarntestpublisher.so <pub> : Plugin Id # %1 Database <%2>")
+                                  .arg(ids.at(0))
+                                  .arg(dir->filePath("pub.db")),
+                              QString("tarntestsubscriber.so <sub> : Plugin Id # %1 Database <sub.testsubscriber.db>")
+                                  .arg(ids.at(1))}));
+        QCOMPARE(itemTexts(window->listWidget(1)),
+                 (QStringList{"tarntestpublisher.so <d1> : Plugin Id # -1 Database <d1.testpublisher.db>",
+                              "tarntestsubscriber.so <d2> : Plugin Id # -1 Database <QPSQL:h:5432:u:***:d>"}));
+        QCOMPARE(itemTexts(window->listWidget(2)),
+                 (QStringList{"tarntestsubscriber.so <null> : Plugin Id # -1 Database <null.testsubscriber.db>"}));
+        auto* first = static_cast<PluginQListWidgetItem*>(window->listWidget(0)->item(0));
+        QCOMPARE(first->toolTip(), first->pluginInterface()->RequestLocalPluginDesc());
+        QCOMPARE(first->getPluginEntry(), standard.at(0));
+
+        auto* tree = child<QTreeWidget>(window.get(), "treeWidgetEntries");
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QString("tarntestpublisher.so"));
+        QCOMPARE(tree->topLevelItem(0)->toolTip(0), pub);
+        QCOMPARE(tree->headerItem()->text(0), QString("Plugin Base"));
+
+        auto* tables = child<QTabWidget>(window.get(), "tabWidgetTable");
+        QCOMPARE(tabTitles(tables), (QStringList{"tarntestpublisher.so", "tarntestsubscriber.so"}));
+        auto* pubTable = qobject_cast<QTableView*>(tables->widget(0));
+        auto* subTable = qobject_cast<QTableView*>(tables->widget(1));
+        QVERIFY(pubTable && subTable);
+        QTRY_COMPARE_WITH_TIMEOUT(pubTable->model()->rowCount(), 3, 5000);
+        QCOMPARE(columnTexts(pubTable, 1), (QStringList{"pub.Bridge", "pub.Counter", "pub.Setting"}));
+        QCOMPARE(columnTexts(pubTable, 0), (QStringList{QString::number(ids.at(0)), QString::number(ids.at(0)), QString::number(ids.at(0))}));
+        QCOMPARE(columnTexts(pubTable, 3),
+                 (QStringList{"Col=[1] Rows=[1] bridge", "Col=[1] Rows=[1] test counter",
+                              "Col=[1] Rows=[1] stored setting"}));
+        QCOMPARE(pubTable->model()->headerData(3, Qt::Horizontal).toString(), QString("Description"));
+        QVERIFY(pubTable->verticalHeader()->isHidden());
+        QCOMPARE(pubTable->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(subTable->model()->rowCount(), 0);
+
+        // Unloading removes exactly the plug-in's own tab and tree item.
+        QPointer<QTableView> gone = firstUnloaded == 0 ? pubTable : subTable;
+        window->listWidget(0)->setCurrentRow(firstUnloaded);
+        window->unloadPlugin(0);
+        QVERIFY(!gone);
+        QCOMPARE(tarl::RegisteredPluginIds(), QList<PLUGINID>{ids.at(1 - firstUnloaded)});
+        QCOMPARE(tabTitles(tables),
+                 QStringList{firstUnloaded == 0 ? "tarntestsubscriber.so" : "tarntestpublisher.so"});
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(window->listWidget(0)->count(), 1);
+
+        // Unload in the daemon tab removes the entry only; Save stores the lists as shown.
+        types->setCurrentIndex(1);
+        window->listWidget(1)->setCurrentRow(0);
+        window->unloadPlugin();
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 1);
+        window->savePluginList();
+        QCOMPARE(storedArray(plugPath(), "StandardPlugins"), QStringList{standard.at(1 - firstUnloaded)});
+        QCOMPARE(storedArray(plugPath(), "DaemonPlugins"), QStringList{daemon.at(1)});
+        QCOMPARE(storedArray(plugPath(), "SpecialPlugins"), special);
+
+        // Closing unloads the rest and shuts the core down; the lists are not saved.
+        store("StandardPlugins", standard);
+        QVERIFY(window->close());
+        QVERIFY(window->hasShutDown());
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+        QCOMPARE(window->listWidget(0)->count(), 0);
+        QCOMPARE(tables->count(), 0);
+        QVERIFY(!TarnPluginCompatibility);
+        QVERIFY(!tarl::subcriber_registry);
+        QCOMPARE(storedArray(plugPath(), "StandardPlugins"), standard);
+    }
+
+    void initialSetupWritesTheListsEmpty()
+    {
+        store("StandardPlugins", {pluginFile("testpublisher") + "<pub>"});
+        store("DaemonPlugins", {pluginFile("testpublisher") + "<d>"});
+        store("SpecialPlugins", {pluginFile("testpublisher") + "<o>"});
+        auto window = makeWindow(true);
+        QVERIFY(!(window->windowState() & Qt::WindowMinimized));
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+        for (const char* array : {"StandardPlugins", "DaemonPlugins", "SpecialPlugins"}) {
+            QSettings s(plugPath(), QSettings::IniFormat);
+            QCOMPARE(s.beginReadArray(array), 0);
+            s.endArray();
+            QVERIFY2(s.childGroups().contains(array), array);
+        }
+        window->close();
+    }
+
+    void emptyListsStartNormal()
+    {
+        auto window = makeWindow();
+        QVERIFY(!(window->windowState() & Qt::WindowMinimized));
+        QCOMPARE(child<QTabWidget>(window.get(), "tabWidgetTable")->count(), 0);
+        // Unload with nothing selected does nothing.
+        window->unloadPlugin(0);
+        window->close();
+    }
+
+    void refusedEntries_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QString missing = QDir::tempPath() + "/no/such/tarnnothing.so";
+        QTest::newRow("unreadable") << missing + "<x>" << "File access to plugin"
+                                    << "Cannot read plugin file " + missing;
+        const QString notAPlugin = QFINDTESTDATA("tst_mainwindow.cpp");
+        QTest::newRow("not a library") << notAPlugin << "Plugin loader" << "Cannot be loaded file " + notAPlugin;
+        QTest::newRow("database server")
+            << pluginFile("testpublisher") + "<p><QPSQL:h:5432:u:s3cret:d>" << "Plugin loader"
+            << "Only SQLite database files are supported, not loaded: " + pluginFile("testpublisher") +
+                   "<p><QPSQL:h:5432:u:***:d>";
+    }
+    void refusedEntries()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        auto window = makeWindow();
+        BoxCatcher box;
+        box.arm();
+        QVERIFY(!window->loadPluginFile(entry, 0));
+        QCOMPARE(box.title, title);
+        QCOMPARE(box.text, text);
+        QCOMPARE(window->listWidget(0)->count(), 0);
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+        QVERIFY(!window->loadPluginFile(pluginFile("testpublisher"), 3));
+        window->close();
+    }
+
+    void loadDialog_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("array");
+        QTest::newRow("standard") << 0 << "QSQLITE" << "StandardPlugins";
+        QTest::newRow("daemon") << 1 << "QSQLITE" << "DaemonPlugins";
+        QTest::newRow("OPC, server database") << 2 << "QMYSQL" << "SpecialPlugins";
+    }
+    void loadDialog()
+    {
+        QFETCH(int, list);
+        QFETCH(QString, driver);
+        QFETCH(QString, array);
+        {
+            QSettings s(plugPath(), QSettings::IniFormat);
+            s.setValue("default_database", driver);
+            s.setValue("default_database_password", "s3cret");
+            s.setValue("database_ip", "dbhost");
+            s.setValue("database_user", "u");
+            s.setValue("default_database_service_port", "3306");
+        }
+        auto window = makeWindow();
+        child<QTabWidget>(window.get(), "tabWidgetPluginType")->setCurrentIndex(list);
+        const QString file = pluginFile("testpublisher");
+        const QString folder = QFileInfo(file).absolutePath();
+        QString refusedText;
+        onNextModal<QFileDialog>([&](QFileDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("Plugin Loader"));
+            QCOMPARE(d->nameFilters(), QStringList{"Plugins(*.so)"});
+            d->selectFile(file);
+            QMetaObject::invokeMethod(d, "accept");
+            // A name that cannot be part of an entry is refused and asked for again.
+            onNextModal<QInputDialog>([&](QInputDialog* in) {
+                QCOMPARE(in->textValue(), QString("null"));
+                QCOMPARE(in->labelText(), QString("Instance name, unique for this plugin:"));
+                in->setTextValue("p1>/../x");
+                onNextModal<QMessageBox>([&](QMessageBox* box) {
+                    refusedText = box->text();
+                    box->button(QMessageBox::Ok)->click();
+                    onNextModal<QInputDialog>([](QInputDialog* again) {
+                        again->setTextValue("p1");
+                        again->accept();
+                    });
+                });
+                in->accept();
+            });
+        });
+        window->loadPlugin();
+        QVERIFY(refusedText.contains("p1>/../x"));
+        QCOMPARE(window->listWidget(list)->count(), 1);
+        auto* item = static_cast<PluginQListWidgetItem*>(window->listWidget(list)->item(0));
+        const QString expected = driver == "QSQLITE"
+                                     ? file + "<p1><" + folder + "/p1.tarntestpublisher.db>"
+                                     : file + "<p1><QMYSQL:dbhost:3306:u::tarnwerk>";
+        QCOMPARE(item->getPluginEntry(), expected);
+        QVERIFY(!item->text().contains("s3cret"));
+        QCOMPARE(tarl::RegisteredPluginIds().size(), list == 0 ? 1 : 0);
+        QCOMPARE(item->text().contains("Plugin Id # -1"), list != 0);
+        QCOMPARE(window->pluginFolder(), folder);
+        window->savePluginList();
+        QCOMPARE(storedArray(plugPath(), array), QStringList{expected});
+        window->close();
+    }
+
+    void pluginAsksToBeUnloaded()
+    {
+        store("StandardPlugins", {pluginFile("testpublisher") + "<pub>", pluginFile("testsubscriber") + "<sub>"});
+        auto window = makeWindow();
+        auto* item = static_cast<PluginQListWidgetItem*>(window->listWidget(0)->item(1));
+        const PLUGINID id = item->pluginInterface()->GetLocalPluginId();
+        window->unloadPluginById(-1);
+        window->unloadPluginById(id + 100);
+        QCOMPARE(window->listWidget(0)->count(), 2);
+        emit item->pluginInterface()->PluginDesiresUnloading(id);
+        QTRY_COMPARE_WITH_TIMEOUT(window->listWidget(0)->count(), 1, 5000);
+        QCOMPARE(tabTitles(child<QTabWidget>(window.get(), "tabWidgetTable")), QStringList{"tarntestpublisher.so"});
+        window->close();
+    }
+
+    void helpPages()
+    {
+        auto window = makeWindow();
+        auto* view = child<QTextBrowser>(window.get(), "webViewPluginHelp");
+        const QString help = QDir::tempPath() + "/tarn-" + QString::number(::getuid()) + "/tarn/";
+        // The shell's own page is shown at start, from the user's private help folder.
+        QCOMPARE(view->source(), QUrl::fromLocalFile(help + "tarn/tarn.html"));
+        QCOMPARE(window->windowTitle(), QString("tarn"));
+        QCOMPARE(QFileInfo(QDir::tempPath() + "/tarn-" + QString::number(::getuid())).permissions() & 0x0077,
+                 QFile::Permissions());
+
+        window->setHelpHyperLink("tarn/TarnLanguageHowTo.html#top");
+        QUrl expected = QUrl::fromLocalFile(help + "tarn/TarnLanguageHowTo.html");
+        expected.setFragment("top");
+        QCOMPARE(view->source(), expected);
+        QCOMPARE(window->windowTitle(), QString("tarn <tarn/TarnLanguageHowTo.html#top>"));
+        window->setHelpHyperLink("tarn/missing.html#x");
+        QCOMPARE(view->source(), expected);
+
+        window->actionTarnHelp();
+        QCOMPARE(view->source(), QUrl::fromLocalFile(help + "tarn/tarn.html"));
+        window->actionLanguageHowTo();
+        QCOMPARE(view->source(), QUrl::fromLocalFile(help + "tarn/TarnLanguageHowTo.html"));
+
+        // An entry without a plug-in has no page: the product's web address is offered.
+        QVERIFY(window->loadPluginFile(pluginFile("testsubscriber") + "<d>", 1));
+        window->itemClicked(window->listWidget(1)->item(0));
+        QCOMPARE(window->windowTitle(), QString("tarn <%1>").arg(tarl::TarnHelpWebAddress));
+        QVERIFY(view->toHtml().contains(tarl::TarnHelpWebAddress));
+        window->close();
+    }
+
+    void refusesAHelpFolderThatIsALink()
+    {
+        QTemporaryDir elsewhere;
+        const QString link = QDir::tempPath() + "/tarn-" + QString::number(::getuid());
+        QVERIFY(QFile::link(elsewhere.path(), link));
+        auto window = makeWindow();
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        QCOMPARE(window->windowTitle(), QString("tarn <%1>").arg(tarl::TarnHelpWebAddress));
+        window->close();
+    }
+
+    void doubleClickTogglesFullScreen()
+    {
+        auto window = makeWindow();
+        window->show();
+        QTest::mouseDClick(window.get(), Qt::LeftButton);
+        QVERIFY(window->windowState() & Qt::WindowFullScreen);
+        QTest::mouseDClick(window.get(), Qt::LeftButton);
+        QVERIFY(!(window->windowState() & Qt::WindowFullScreen));
+        window->close();
+    }
+
+    void languageMenu()
+    {
+        auto window = makeWindow();
+        auto* menu = child<QMenu>(window.get(), "menu_Language");
+        QStringList languages;
+        QAction* german = nullptr;
+        QAction* english = nullptr;
+        const auto actions = menu->actions();
+        for (QAction* a : actions) {
+            if (a->isSeparator())
+                continue;
+            languages << a->data().toString();
+            QVERIFY2(!a->icon().isNull(), qPrintable(a->data().toString()));
+            if (a->data() == "de")
+                german = a;
+            if (a->data() == "en")
+                english = a;
+        }
+        languages.sort();
+        QCOMPARE(languages,
+                 (QStringList{"de", "en", "es_MX", "fi", "ko", "ms", "ru", "sv", "zh_CN", "zh_TW"}));
+        QVERIFY(german && english);
+        QCOMPARE(german->text(), QString("Deutsch"));
+        auto* load = child<QPushButton>(window.get(), "pushButtonLoad");
+        window->actionLanguageHowTo();
+        german->trigger();
+        QCOMPARE(window->currentLanguage(), QString("de"));
+        QTRY_COMPARE_WITH_TIMEOUT(load->text(), QString("&Laden"), 2000);
+        QCOMPARE(child<QTabWidget>(window.get(), "tabWidgetPluginType")->tabText(2), QString("OPC"));
+        // The title is translated again and keeps the page shown.
+        QCOMPARE(window->windowTitle(), QString("tarn <tarn/TarnLanguageHowTo.html>"));
+        english->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(load->text(), QString("&Load"), 2000);
+        window->close();
+    }
+
+    void flagFallbacks_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("sameAs");
+        QTest::newRow("zh_CN has its own") << "zh_CN" << "zh_CN";
+        QTest::newRow("de_AT falls back to de") << "de_AT" << "de";
+        QTest::newRow("en falls back to en_US") << "en" << "en_US";
+    }
+    void flagFallbacks()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, sameAs);
+        auto window = makeWindow(); // the flags are in the window's resources
+        const QString format = ":/translations/flags/%1-flag-64.png";
+        const QImage got = TarnMainWindow::flagIcon(format, language).pixmap(16, 16).toImage();
+        const QImage want = QIcon(format.arg(sameAs)).pixmap(16, 16).toImage();
+        QVERIFY(!got.isNull());
+        QCOMPARE(got, want);
+        QVERIFY(TarnMainWindow::flagIcon(format, "xx").actualSize(QSize(16, 16)).isEmpty());
+        window->close();
+    }
+
+    void propertiesActionWarnsWhenPluginsAreStored_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored list") << true;
+        QTest::newRow("empty list") << false;
+    }
+    void propertiesActionWarnsWhenPluginsAreStored()
+    {
+        QFETCH(bool, stored);
+        auto window = makeWindow(true);
+        if (stored)
+            store("StandardPlugins", {pluginFile("testpublisher") + "<pub>"});
+        BoxCatcher box;
+        onNextModal<QDialog>([&](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("Properties"));
+            d->findChild<QPushButton*>("pushButtonOk")->click();
+            box.arm();
+        });
+        window->actionProperties();
+        if (stored) {
+            QTRY_COMPARE_WITH_TIMEOUT(box.title, QString("Property Actions"), 2000);
+            QCOMPARE(box.text, QString("You must unload and load the plugins, before any changes can be made!"));
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(box.title, QString());
+        }
+        QSettings s(plugPath(), QSettings::IniFormat);
+        QCOMPARE(s.value("default_database").toString(), QString("QSQLITE"));
+        QCOMPARE(s.value("database_seq").toString(), QString("tarnwerk"));
+        QVERIFY(s.contains("sqlite_data_path"));
+        window->close();
+    }
+
+    // The real program: its window loads the standard list and a signal closes it cleanly.
+    void programRunsTheWindowAndStopsCleanly()
+    {
+        store("StandardPlugins", {pluginFile("testpublisher") + "<pub>", pluginFile("testsubscriber") + "<sub>"});
+        {
+            QSettings t(dir->filePath("TarnPlugins"), QSettings::IniFormat);
+            t.setValue("testpublisher/pub/interval", 50);
+        }
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn", {"-c", dir->path()});
+        QVERIFY(p.waitForStarted(5000));
+        QByteArray out;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                out += p.readAll();
+                return out.contains("values [2]");
+            },
+            15000));
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(20000));
+        out += p.readAll();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(out.contains("Publication Down"), out.constData());
+        QVERIFY2(out.contains("restoring current path:"), out.constData());
+        QCOMPARE(storedArray(plugPath(), "StandardPlugins").size(), 2);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,110 @@
+// The publication table of one plug-in: rows asked of the plug-in, headers, the description
+// column, no editing, and a reset on every validity notice.
+
+#include "publication.h"
+#include "tarnqabstracttablemodel.h"
+#include "testsupport.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using tarl::PLUGINID;
+using tarl::TarnQAbstractTableModel;
+using tarl::test::PlatformHarness;
+using tarl::test::RecordingPlugin;
+
+class TestPublicationModel : public QObject {
+    Q_OBJECT
+private slots:
+    void withoutPluginShowsFourRowsOfDots()
+    {
+        TarnQAbstractTableModel model(nullptr);
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(model.columnCount(), 4);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                QCOMPARE(model.data(model.index(r, c)).toString(), QString(".."));
+        QCOMPARE(model.data(QModelIndex()).toString(), QString(".."));
+    }
+
+    void headers_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QVariant>("text");
+        QTest::newRow("0") << 0 << QVariant("PluginId");
+        QTest::newRow("1") << 1 << QVariant("Publication");
+        QTest::newRow("2") << 2 << QVariant("TarnId");
+        QTest::newRow("3") << 3 << QVariant("Description");
+        QTest::newRow("beyond") << 4 << QVariant(QString(""));
+    }
+    void headers()
+    {
+        QFETCH(int, section);
+        QFETCH(QVariant, text);
+        TarnQAbstractTableModel model(nullptr);
+        QCOMPARE(model.headerData(section, Qt::Horizontal, Qt::DisplayRole), text);
+        QVERIFY(!model.headerData(section, Qt::Vertical, Qt::DisplayRole).isValid());
+        QVERIFY(!model.headerData(section, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    }
+
+    void nothingIsEditedOrInserted()
+    {
+        TarnQAbstractTableModel model(nullptr);
+        const QModelIndex i = model.index(1, 1);
+        QVERIFY(model.flags(i) & Qt::ItemIsEditable);
+        QCOMPARE(model.flags(QModelIndex()), Qt::ItemFlags(Qt::ItemIsEnabled));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QVERIFY(model.setData(i, "x"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex(), i);
+        QCOMPARE(model.data(i).toString(), QString(".."));
+        QVERIFY(!model.insertRows(0, 1));
+        QVERIFY(!model.removeRows(0, 1));
+    }
+
+    // A plug-in whose publications come and go: the table follows it row by row, in name order.
+    void followsThePluginsPublications()
+    {
+        PlatformHarness platform;
+        auto* plugin = new RecordingPlugin;
+        plugin->onLoad = [](RecordingPlugin* self) {
+            new tarl::Publication(self, "p.Setpoints", tarl::UserDataProperty("Setpoints", 1, 64, QVariant::Double));
+        };
+        const PLUGINID id = platform.registerPlugin(plugin, "p");
+        TarnQAbstractTableModel model(plugin);
+        QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 1, 5000);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QString::number(id));
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QString("p.Setpoints"));
+        QVERIFY(model.data(model.index(0, 2)).toString().toInt() > 0);
+        QCOMPARE(model.data(model.index(0, 3)).toString(), QString("Col=[1] Rows=[64] Setpoints"));
+        QCOMPARE(model.data(model.index(0, 1), Qt::ToolTipRole).toString(), QString(".."));
+
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        tarl::Publication* second = nullptr;
+        tarl::test::runIn(plugin, [&] {
+            second = new tarl::Publication(plugin, "p.Actual", tarl::UserDataProperty("Actual", 2, 3, QVariant::Int));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(reset.count() >= 1, 5000);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QString("p.Actual"));
+        QCOMPARE(model.data(model.index(0, 3)).toString(), QString("Col=[2] Rows=[3] Actual"));
+        QCOMPARE(model.data(model.index(1, 1)).toString(), QString("p.Setpoints"));
+
+        // Going away resets too, and never announces rows that are not there.
+        reset.clear();
+        tarl::test::runIn(plugin, [&] { delete second; });
+        QTRY_VERIFY_WITH_TIMEOUT(reset.count() >= 1, 5000);
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(model.data(model.index(5, 1)).toString(), QString(".."));
+
+        model.forgetPlugin();
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QString(".."));
+        platform.unload(id);
+    }
+};
+
+QTEST_MAIN(TestPublicationModel)
+#include "tst_publicationmodel.moc"

@@ -1,0 +1,179 @@
+// The shared database properties: defaults, the dialog's driver states, and what OK and
+// Cancel store in "PlugPath".
+
+#include "tarnproperties.h"
+#include "tarnsettings.h"
+
+#include <QCheckBox>
+#include <QHostInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+const QStringList kKeys = {"default_database",
+                           "database_user",
+                           "default_database_password",
+                           "database_ip",
+                           "default_database_service_port",
+                           "sqlite_database_use_other_directory",
+                           "sqlite_data_path",
+                           "database_seq"};
+
+template <typename T>
+T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no child %s", name);
+    return c;
+}
+} // namespace
+
+class TestTarnProperties : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir* dir = nullptr;
+    QString plugPath() const { return dir->filePath("PlugPath"); }
+
+private slots:
+    void init()
+    {
+        dir = new QTemporaryDir;
+        tarl::SetConfigurePath(dir->path());
+    }
+    void cleanup()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+
+    void defaultsWithoutKeys()
+    {
+        const Properties p = readDatabaseSettings();
+        QCOMPARE(p.driver, QString("QSQLITE"));
+        QCOMPARE(p.user, QString("root"));
+        QCOMPARE(p.password, QString());
+        QCOMPARE(p.serverAddress, QHostInfo::localHostName());
+        QCOMPARE(p.servicePort, QString("1433"));
+        QCOMPARE(p.useOtherSqliteFolder, false);
+        QCOMPARE(p.sqliteFolder.path(), QDir::currentPath());
+        QCOMPARE(p.databaseName, QString("tarnwerk"));
+        QCOMPARE(Properties().sqliteFolder.path(), QString("/etc/tarnwerk"));
+    }
+
+    void dialogStartsOnTheSqliteTab()
+    {
+        TarnProperties dialog(nullptr, readDatabaseSettings());
+        QVERIFY(child<QRadioButton>(&dialog, "radioButtonSqlite3")->isChecked());
+        auto* tabs = child<QTabWidget>(&dialog, "tabWidget");
+        QCOMPARE(tabs->currentWidget()->objectName(), QString("tab"));
+        QVERIFY(!tabs->isTabEnabled(1));
+        QCOMPARE(child<QLineEdit>(&dialog, "lineEditIpAddress")->text(), QHostInfo::localHostName());
+        QCOMPARE(child<QLineEdit>(&dialog, "lineEditPort")->text(), QString("1433"));
+        QCOMPARE(child<QLineEdit>(&dialog, "lineEditUser")->text(), QString("root"));
+        QCOMPARE(child<QLineEdit>(&dialog, "lineEditPassword")->text(), QString());
+        QCOMPARE(child<QLineEdit>(&dialog, "lineEditPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(child<QLineEdit>(&dialog, "lineEditDatabase")->text(), QString("tarnwerk"));
+        QVERIFY(!child<QLineEdit>(&dialog, "lineEditUser")->isEnabled());
+        QVERIFY(!child<QLineEdit>(&dialog, "lineEditLocation")->isEnabled());
+        QVERIFY(!child<QPushButton>(&dialog, "pushButtonBrowse")->isEnabled());
+        child<QCheckBox>(&dialog, "checkBoxUseSpecSqliteDir")->click();
+        QVERIFY(dialog.useOtherSqliteFolder);
+        QVERIFY(child<QLineEdit>(&dialog, "lineEditLocation")->isEnabled());
+        QVERIFY(child<QPushButton>(&dialog, "pushButtonBrowse")->isEnabled());
+    }
+
+    void driverButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("driver");
+        QTest::newRow("DB2") << "radioButtonDb2" << "QDB2";
+        QTest::newRow("IBASE") << "radioButtonIbase" << "QIBASE";
+        QTest::newRow("MySql") << "radioButtonMySql" << "QMYSQL";
+        QTest::newRow("OCI") << "radioButtonOci" << "QOCI";
+        QTest::newRow("ODBC") << "radioButtonOdbc" << "ODBC";
+        QTest::newRow("PSQL") << "radioButtonPsql" << "QPSQL";
+        QTest::newRow("TDS") << "radioButtonTds" << "QTDS";
+    }
+    void driverButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, driver);
+        TarnProperties dialog(nullptr, readDatabaseSettings());
+        auto* tabs = child<QTabWidget>(&dialog, "tabWidget");
+        dialog.findChild<QRadioButton*>(button)->click();
+        QCOMPARE(dialog.driver, driver);
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(tabs->isTabEnabled(1));
+        QVERIFY(!tabs->isTabEnabled(0));
+        QCOMPARE(tabs->tabText(1), driver);
+        for (const char* f : {"lineEditUser", "lineEditPort", "lineEditIpAddress", "lineEditPassword", "lineEditDatabase"})
+            QVERIFY2(child<QLineEdit>(&dialog, f)->isEnabled(), f);
+        QVERIFY(!child<QCheckBox>(&dialog, "checkBoxUseSpecSqliteDir")->isEnabled());
+        const auto radios = dialog.findChildren<QRadioButton*>();
+        for (QRadioButton* r : radios)
+            QCOMPARE(r->isChecked(), r->objectName() == button);
+
+        child<QRadioButton>(&dialog, "radioButtonSqlite3")->click();
+        QCOMPARE(tabs->currentIndex(), 0);
+        QVERIFY(tabs->isTabEnabled(0));
+        QVERIFY(!tabs->isTabEnabled(1));
+        QCOMPARE(tabs->tabText(1), driver);
+    }
+
+    void okStoresAllEightKeys()
+    {
+        Properties edited;
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<TarnProperties*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QCOMPARE(d->windowTitle(), QString("Properties"));
+            child<QRadioButton>(d, "radioButtonPsql")->click();
+            child<QLineEdit>(d, "lineEditIpAddress")->setText("db.example.org");
+            child<QLineEdit>(d, "lineEditPort")->setText("5432");
+            child<QLineEdit>(d, "lineEditUser")->setText("operator");
+            child<QPushButton>(d, "pushButtonOk")->click();
+        });
+        QVERIFY(runPropertiesDialog(nullptr, readDatabaseSettings(), &edited));
+        QCOMPARE(edited.driver, QString("QPSQL"));
+        QCOMPARE(edited.serverAddress, QString("db.example.org"));
+        QCOMPARE(edited.servicePort, QString("5432"));
+        QCOMPARE(edited.user, QString("operator"));
+        writeDatabaseSettings(edited);
+        QSettings s(plugPath(), QSettings::IniFormat);
+        QStringList keys = s.allKeys();
+        keys.sort();
+        QStringList expected = kKeys;
+        expected.sort();
+        QCOMPARE(keys, expected);
+        QCOMPARE(s.value("default_database").toString(), QString("QPSQL"));
+        QCOMPARE(s.value("database_ip").toString(), QString("db.example.org"));
+        QCOMPARE(s.value("default_database_service_port").toString(), QString("5432"));
+        QCOMPARE(s.value("database_user").toString(), QString("operator"));
+        const Properties back = readDatabaseSettings();
+        QCOMPARE(back.driver, edited.driver);
+        QCOMPARE(back.sqliteFolder.path(), edited.sqliteFolder.path());
+    }
+
+    void cancelTakesNothing()
+    {
+        Properties edited;
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<TarnProperties*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            child<QRadioButton>(d, "radioButtonMySql")->click();
+            child<QPushButton>(d, "pushButtonCancel")->click();
+        });
+        QVERIFY(!runPropertiesDialog(nullptr, readDatabaseSettings(), &edited));
+        QVERIFY(!QFile::exists(plugPath()));
+    }
+};
+
+QTEST_MAIN(TestTarnProperties)
+#include "tst_tarnproperties.moc"
