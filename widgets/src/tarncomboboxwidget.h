@@ -20,6 +20,9 @@ public:
     void setIndex(const int& index) override;
     void setCount(const int& count) override;
     void setNames(const QString& names) override;
+    // Designer forms set the property through setName: the whole ";"-separated list.
+    void setName(const QString& names) { setNames(names); }
+    using TarnWidgetBase::setName;
 
     // Fills in fixed items and keeps the selection received so far.
     void insertItems(int position, const QStringList& texts);

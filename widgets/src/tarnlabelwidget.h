@@ -54,6 +54,15 @@ public:
     bool condition2UseJpg() const { return conditions[1].useJpg; }
     bool condition3UseJpg() const { return conditions[2].useJpg; }
 
+    // The setters Designer's generated code calls for the properties conditionNtext and
+    // conditionNpixmap (it derives them from the property names).
+    void setCondition1text(const QString& text) { setCondition1Text(text); }
+    void setCondition2text(const QString& text) { setCondition2Text(text); }
+    void setCondition3text(const QString& text) { setCondition3Text(text); }
+    void setCondition1pixmap(const QPixmap& pixmap) { setCondition1Pixmap(pixmap); }
+    void setCondition2pixmap(const QPixmap& pixmap) { setCondition2Pixmap(pixmap); }
+    void setCondition3pixmap(const QPixmap& pixmap) { setCondition3Pixmap(pixmap); }
+
     // Loads the picture a value text names, within the limits above; null when it names none.
     static QPixmap loadPicture(const QString& path);
 

@@ -29,6 +29,9 @@ public:
     void setIndex(const int& index) override;
     void setCount(const int& count) override;
     void setNames(const QString& names) override;
+    // Designer forms set the property through setName: the whole ";"-separated list.
+    void setName(const QString& names) { setNames(names); }
+    using TarnWidgetBase::setName;
 
     Qt::Alignment getAlignment() const { return alignment; }
     void setAlignment(Qt::Alignment alignment);

@@ -20,7 +20,7 @@ public:
     virtual void setIndex(const int& index);
     virtual void setCount(const int& count);
     // Replaces name i when i is a name position; mode and state names are never replaced so.
-    virtual void setName(const QString& name, int i = 0);
+    virtual void setName(const QString& name, int i);
     // ";" separates the names; empty parts are kept.
     virtual void setNames(const QString& names);
     virtual void setModeName(QString name);
