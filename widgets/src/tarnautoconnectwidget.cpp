@@ -1,0 +1,209 @@
+#include "tarnautoconnectwidget.h"
+
+#include "plugininterface.h"
+#include "tarnanalogplotwidget.h"
+#include "tarncheckboxwidget.h"
+#include "tarncolormapwidget.h"
+#include "tarncomboboxwidget.h"
+#include "tarngroupboxwidget.h"
+#include "tarnhistogramwidget.h"
+#include "tarnlabelwidget.h"
+#include "tarnlcdnumberwidget.h"
+#include "tarnlineeditwidget.h"
+#include "tarnlistwidget.h"
+#include "tarnnumericwidget.h"
+#include "tarnprogressbarwidget.h"
+#include "tarnpushbuttonwidget.h"
+#include "tarnradiobuttonwidget.h"
+#include "tarnsettings.h"
+#include "tarnsliderwidget.h"
+#include "tarntablewidget.h"
+#include "tarnwidgetsubscription.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QPainter>
+#include <QSettings>
+#include <QSysInfo>
+
+#include <type_traits>
+
+namespace {
+
+// Every per-class step runs over the sixteen widget classes in this order.
+template <typename F> void forEachWidgetClass(F&& step)
+{
+    step(static_cast<TarnAnalogPlotWidget*>(nullptr));
+    step(static_cast<TarnCheckBoxWidget*>(nullptr));
+    step(static_cast<TarnColorMapWidget*>(nullptr));
+    step(static_cast<TarnComboBoxWidget*>(nullptr));
+    step(static_cast<TarnGroupBoxWidget*>(nullptr));
+    step(static_cast<TarnHistogramWidget*>(nullptr));
+    step(static_cast<TarnLabelWidget*>(nullptr));
+    step(static_cast<TarnLCDNumberWidget*>(nullptr));
+    step(static_cast<TarnLineEditWidget*>(nullptr));
+    step(static_cast<TarnListWidget*>(nullptr));
+    step(static_cast<TarnNumericWidget*>(nullptr));
+    step(static_cast<TarnProgressBarWidget*>(nullptr));
+    step(static_cast<TarnPushButtonWidget*>(nullptr));
+    step(static_cast<TarnRadioButtonWidget*>(nullptr));
+    step(static_cast<TarnSliderWidget*>(nullptr));
+    step(static_cast<TarnTableWidget*>(nullptr));
+}
+
+// Mode and state names a form has cleared since binding may still hold slots past the names.
+constexpr int ExtraSlots = 2;
+
+} // namespace
+
+TarnAutoConnectWidget::TarnAutoConnectWidget(QWidget* parent)
+    : QWidget(parent), ipAddress(QSysInfo::machineHostName())
+{
+}
+
+TarnAutoConnectWidget::~TarnAutoConnectWidget()
+{
+    releaseSubscriptions();
+}
+
+void TarnAutoConnectWidget::setPrefix(QString text)
+{
+    prefixText = text;
+    update();
+}
+
+template <class W> void TarnAutoConnectWidget::autoConnectChildren()
+{
+    QWidget* form = parentWidget();
+    if (!form)
+        return;
+    const QList<W*> widgets = form->findChildren<W*>();
+    for (W* w : widgets) {
+        const QString objectName = w->objectName();
+        if (!objectName.isEmpty() && savedProperties.contains(objectName))
+            w->loadWidgetProperties(savedProperties.value(objectName));
+        w->connectWidgetToPluginInterface(plugin, this);
+        for (int i = 0; i < w->getNamesSize(); ++i) {
+            QString name = w->getName(i);
+            if (name.isEmpty())
+                continue;
+            if (name.startsWith(QLatin1Char('.')))
+                name.prepend(prefixText);
+            if (i == 0)
+                w->showSubscriptionInvalid(
+                    tr("*** object <%1> requesting connection to publisher <%2> ***").arg(objectName, name));
+            TarnWidgetSubscription* s = subscriptions.value(name);
+            if (!s) {
+                s = new TarnWidgetSubscription(plugin, objectName, name, 0, 0, form);
+                subscriptions.insert(name, s);
+            }
+            w->setTarnSubscription(s, i);
+        }
+    }
+}
+
+template <class W> void TarnAutoConnectWidget::autoDisconnectChildren()
+{
+    QWidget* form = parentWidget();
+    if (!form)
+        return;
+    const QList<W*> widgets = form->findChildren<W*>();
+    for (W* w : widgets) {
+        const int positions = w->getNamesSize() + ExtraSlots;
+        for (int i = 0; i < positions; ++i)
+            if (w->getTarnSubscription(i))
+                w->setTarnSubscription(nullptr, i);
+    }
+}
+
+template <class W> void TarnAutoConnectWidget::pluginUnloadingChildren(tarl::PLUGINID pluginId)
+{
+    QWidget* form = parentWidget();
+    if (!form)
+        return;
+    const QList<W*> widgets = form->findChildren<W*>();
+    for (W* w : widgets) {
+        TarnWidgetSubscription* s = w->getTarnSubscription(0);
+        if (s && s->pubPluginId() == pluginId)
+            w->showSubscriptionInvalid(
+                tr("*** object <%1> lost connection to publisher <%2> ***").arg(w->objectName(), s->getName()));
+    }
+}
+
+void TarnAutoConnectWidget::AutoConnect(tarl::PluginInterface* pluginInterface, QString pluginPrefix)
+{
+    plugin = pluginInterface;
+    prefixText = pluginPrefix;
+    update();
+    if (!pluginInterface)
+        return;
+    const QString pluginName = pluginInterface->GetLocalPluginName();
+    propertiesName = prefixText + QLatin1Char('.') + pluginName + QStringLiteral(".prop");
+    qDebug() << QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral(" TarnAutoConnectWidget::AutoConnect")
+             << "widgets properties path:" << propertiesName;
+    {
+        tarl::TarnSettings settings(propertiesName);
+        const QStringList keys = settings.scfg()->allKeys();
+        for (const QString& key : keys)
+            savedProperties.insert(key, settings.scfg()->value(key).toString());
+    }
+    forEachWidgetClass([this](auto* tag) {
+        using W = std::remove_pointer_t<decltype(tag)>;
+        autoConnectChildren<W>();
+    });
+    for (auto it = subscriptions.constBegin(); it != subscriptions.constEnd(); ++it) {
+        if (TarnWidgetSubscription* s = it.value())
+            s->Subscribe(QVariant(pluginName + QLatin1Char('<') + prefixText + QStringLiteral(">::") + s->widgetName()));
+    }
+    connect(pluginInterface, &tarl::PluginInterface::signal_InterfaceUnloading, this,
+            &TarnAutoConnectWidget::PluginUnloading);
+}
+
+void TarnAutoConnectWidget::releaseSubscriptions()
+{
+    forEachWidgetClass([this](auto* tag) {
+        using W = std::remove_pointer_t<decltype(tag)>;
+        autoDisconnectChildren<W>();
+    });
+    for (const QPointer<TarnWidgetSubscription>& s : qAsConst(subscriptions))
+        delete s.data();
+    subscriptions.clear();
+}
+
+void TarnAutoConnectWidget::AutoDisconnect()
+{
+    releaseSubscriptions();
+}
+
+void TarnAutoConnectWidget::PluginUnloading(tarl::PLUGINID pluginId)
+{
+    if (plugin && pluginId == plugin->GetLocalPluginId())
+        return;
+    forEachWidgetClass([this, pluginId](auto* tag) {
+        using W = std::remove_pointer_t<decltype(tag)>;
+        pluginUnloadingChildren<W>(pluginId);
+    });
+}
+
+void TarnAutoConnectWidget::savePropertiesSlot(QString widgetProperties)
+{
+    // Before AutoConnect there is no settings name; the text has nowhere to go.
+    QObject* from = sender();
+    if (!from || propertiesName.isEmpty())
+        return;
+    tarl::TarnSettings settings(propertiesName);
+    settings.scfg()->setValue(from->objectName(), widgetProperties);
+}
+
+void TarnAutoConnectWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(Qt::blue);
+    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("AutoConnect Prefix=%1").arg(prefixText));
+}
+
+void TarnAutoConnectWidget::closeEvent(QCloseEvent* event)
+{
+    releaseSubscriptions();
+    QWidget::closeEvent(event);
+}

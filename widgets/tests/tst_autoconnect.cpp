@@ -1,0 +1,348 @@
+// An operator form bound by its auto-connect widget: the subscriptions it makes and shares,
+// their update-source tags, the colouring until the publisher answers, the lost-connection
+// text on the widgets of an unloaded publisher only, the view settings file, and the
+// release of every binding when the form goes away.
+
+#include "tarnanalogplotwidget.h"
+#include "tarnautoconnectwidget.h"
+#include "tarnhistogramwidget.h"
+#include "tarnlabelwidget.h"
+#include "tarntablewidget.h"
+#include "widgetfixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Records every tool tip a widget is given, so that a text replaced soon after still counts.
+class ToolTipLog : public QObject {
+public:
+    explicit ToolTipLog(QWidget* w) : widget(w) { w->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget && event->type() == QEvent::ToolTipChange)
+            texts.append(widget->toolTip());
+        return false;
+    }
+
+private:
+    QWidget* widget;
+};
+
+bool isRed(QWidget* w)
+{
+    if (auto* plot = qobject_cast<QwtPlot*>(w))
+        return plot->canvasBackground().color() == QColor(Qt::red);
+    return w->palette().color(w->backgroundRole()) == QColor(Qt::red);
+}
+
+// The form of the tests: two labels and a plot sharing ".Speed", the plot also on ".Load",
+// a histogram with a mode name, a label on another plug-in's publication and a label whose
+// name was never set.
+struct Form {
+    QWidget widget;
+    TarnAutoConnectWidget* autoConnect;
+    TarnLabelWidget* speed1;
+    TarnLabelWidget* speed2;
+    TarnAnalogPlotWidget* plot;
+    TarnHistogramWidget* histogram;
+    TarnLabelWidget* other;
+    TarnLabelWidget* unnamed;
+
+    Form()
+    {
+        autoConnect = new TarnAutoConnectWidget(&widget);
+        speed1 = label("lblSpeed1", QStringLiteral(".Speed"));
+        auto* box = new QWidget(&widget); // widgets deeper in the form are found too
+        speed2 = label("lblSpeed2", QStringLiteral(".Speed"), box);
+        plot = new TarnAnalogPlotWidget(&widget);
+        plot->setObjectName(QStringLiteral("plot"));
+        plot->setNames(QStringLiteral(".Speed;.Load"));
+        histogram = new TarnHistogramWidget(&widget);
+        histogram->setObjectName(QStringLiteral("hist"));
+        histogram->setNames(QStringLiteral(".Zones"));
+        histogram->setModeName(QStringLiteral(".Mode"));
+        other = label("lblOther", QStringLiteral("Other.Speed"));
+        unnamed = new TarnLabelWidget(&widget);
+        unnamed->setObjectName(QStringLiteral("lblUnnamed"));
+    }
+
+    TarnLabelWidget* label(const char* objectName, const QString& name, QWidget* parent = nullptr)
+    {
+        auto* l = new TarnLabelWidget(parent ? parent : &widget);
+        l->setObjectName(QLatin1String(objectName));
+        l->setName(name);
+        return l;
+    }
+};
+
+} // namespace
+
+class TestAutoConnect : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void bindsByPrefix();
+    void redUntilThePublisherAnswers();
+    void lostConnectionOnlyOnTheUnloadedPublisher();
+    void ownPluginUnloadingChangesNothing();
+    void viewSettingsFile();
+    void secondAutoConnectReusesSubscriptions();
+    void releasesEveryBinding_data();
+    void releasesEveryBinding();
+    void paintsItsPrefix();
+
+private:
+    QString tagOf(const QString& widgetName) const;
+    WidgetFixture* fixture = nullptr;
+};
+
+void TestAutoConnect::initTestCase()
+{
+    fixture = new WidgetFixture;
+    const tarl::UserDataProperty one(QStringLiteral("speed"), 1, 1, QVariant::Double);
+    fixture->publish(QStringLiteral("DE1.Load"), tarl::UserDataProperty(QStringLiteral("load"), 4, 1, QVariant::Double),
+                     {1.0, 2.0, 3.0, 4.0});
+}
+
+void TestAutoConnect::cleanupTestCase()
+{
+    delete fixture;
+}
+
+QString TestAutoConnect::tagOf(const QString& widgetName) const
+{
+    return fixture->formPlugin()->GetLocalPluginName() + QStringLiteral("<DE1>::") + widgetName;
+}
+
+void TestAutoConnect::bindsByPrefix()
+{
+    Form form;
+    form.autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
+    QCOMPARE(form.autoConnect->prefix(), QStringLiteral("DE1"));
+    QStringList expected{QStringLiteral("DE1.Load"),  QStringLiteral("DE1.Mode"),
+                         QStringLiteral("DE1.NotYetAssigned"), QStringLiteral("DE1.Speed"),
+                         QStringLiteral("DE1.Zones"), QStringLiteral("Other.Speed")};
+    QCOMPARE(form.autoConnect->subscriptionNames(), expected);
+
+    // One subscription per full name, shared; it carries the first widget that needed it,
+    // and the plots come before the labels.
+    TarnWidgetSubscription* speed = form.autoConnect->subscription(QStringLiteral("DE1.Speed"));
+    QCOMPARE(form.speed1->getTarnSubscription(0), speed);
+    QCOMPARE(form.speed2->getTarnSubscription(0), speed);
+    QCOMPARE(form.plot->getTarnSubscription(0), speed);
+    QCOMPARE(form.plot->getTarnSubscription(1), form.autoConnect->subscription(QStringLiteral("DE1.Load")));
+    QCOMPARE(speed->widgetName(), QStringLiteral("plot"));
+    QCOMPARE(speed->getUpdateSource().toString(), tagOf(QStringLiteral("plot")));
+    QCOMPARE(form.autoConnect->subscription(QStringLiteral("DE1.Load"))->getUpdateSource().toString(),
+             tagOf(QStringLiteral("plot")));
+    QCOMPARE(form.autoConnect->subscription(QStringLiteral("DE1.Mode"))->getUpdateSource().toString(),
+             tagOf(QStringLiteral("hist")));
+    QCOMPARE(form.autoConnect->subscription(QStringLiteral("Other.Speed"))->getUpdateSource().toString(),
+             tagOf(QStringLiteral("lblOther")));
+
+    // Names become full names; mode and state names keep their relative form.
+    QCOMPARE(form.speed1->getName(), QStringLiteral("DE1.Speed"));
+    QCOMPARE(form.plot->getNames(), QStringLiteral("DE1.Speed;DE1.Load"));
+    QCOMPARE(form.histogram->getName(0), QStringLiteral("DE1.Zones"));
+    QCOMPARE(form.histogram->modeName(), QStringLiteral(".Mode"));
+    QCOMPARE(form.histogram->getTarnSubscription(1), form.autoConnect->subscription(QStringLiteral("DE1.Mode")));
+    QCOMPARE(form.other->getName(), QStringLiteral("Other.Speed"));
+    QCOMPARE(form.unnamed->getName(), QStringLiteral("DE1.NotYetAssigned"));
+    // The subscriptions are the form's children as well.
+    QCOMPARE(form.widget.findChildren<TarnWidgetSubscription*>().size(), expected.size());
+}
+
+void TestAutoConnect::redUntilThePublisherAnswers()
+{
+    Form form;
+    form.autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
+    const QString waiting = QStringLiteral("*** object <lblSpeed1> requesting connection to publisher <DE1.Speed> ***");
+    QCOMPARE(form.speed1->toolTip(), waiting);
+    QCOMPARE(form.speed1->whatsThis(), waiting);
+    QVERIFY(isRed(form.speed1));
+    QVERIFY(isRed(form.speed2));
+    // DE1.Load exists already: its curve is drawn at once.
+    QVERIFY(form.plot->curve(QStringLiteral("DE1.Load")));
+
+    fixture->publish(QStringLiteral("DE1.Speed"), tarl::UserDataProperty(QStringLiteral("speed"), 1, 1, QVariant::Double),
+                     {42.5});
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.speed1), 2000);
+    QVERIFY(!isRed(form.speed2));
+    QVERIFY(!isRed(form.plot));
+    QCOMPARE(form.speed1->text(), QStringLiteral("42.5"));
+    QCOMPARE(form.speed1->toolTip(), form.autoConnect->subscription(QStringLiteral("DE1.Speed"))->pubToolTip());
+    // Nothing publishes these.
+    QVERIFY(isRed(form.other));
+    QVERIFY(isRed(form.unnamed));
+    fixture->withdraw(QStringLiteral("DE1.Speed"));
+}
+
+void TestAutoConnect::lostConnectionOnlyOnTheUnloadedPublisher()
+{
+    auto* otherPublisher = new tarl::test::RecordingPlugin;
+    tarl::Publication* publication = nullptr;
+    otherPublisher->onUnload = [&publication](tarl::test::RecordingPlugin*) {
+        delete publication;
+        publication = nullptr;
+    };
+    const tarl::PLUGINID otherId = fixture->harness().registerPlugin(otherPublisher, QStringLiteral("other"));
+    tarl::test::runIn(otherPublisher, [&] {
+        publication = new tarl::Publication(true, otherPublisher, QStringLiteral("Other.Speed"),
+                                            tarl::UserDataProperty(QStringLiteral("other"), 1, 1, QVariant::Double));
+        tarl::TarnVArray v;
+        v.append(7.0);
+        publication->Update(v, 0, QVariant(QStringLiteral("publisher")));
+    });
+    fixture->publish(QStringLiteral("DE1.Zones"), tarl::UserDataProperty(QStringLiteral("zones"), 3, 1, QVariant::Double),
+                     {1.0, 2.0, 3.0});
+
+    Form form;
+    form.autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.other), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.histogram), 2000);
+    QCOMPARE(form.autoConnect->subscription(QStringLiteral("Other.Speed"))->pubPluginId(), otherId);
+
+    ToolTipLog otherLog(form.other);
+    ToolTipLog histogramLog(form.histogram);
+    fixture->harness().unload(otherId);
+    QTRY_COMPARE_WITH_TIMEOUT(form.other->toolTip(), QStringLiteral("*** publisher <Other.Speed> down ***"), 2000);
+    QVERIFY(otherLog.texts.contains(
+        QStringLiteral("*** object <lblOther> lost connection to publisher <Other.Speed> ***")));
+    QVERIFY(isRed(form.other));
+    QCOMPARE(form.other->text(), QStringLiteral("7"));
+    // Widgets of the publisher that stays are left alone.
+    QVERIFY(histogramLog.texts.isEmpty());
+    QVERIFY(!isRed(form.histogram));
+    QVERIFY(!form.speed1->toolTip().contains(QLatin1String("lost connection")));
+    fixture->withdraw(QStringLiteral("DE1.Zones"));
+}
+
+void TestAutoConnect::ownPluginUnloadingChangesNothing()
+{
+    Form form;
+    form.autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
+    const QString before = form.plot->toolTip();
+    form.autoConnect->PluginUnloading(fixture->formPlugin()->GetLocalPluginId());
+    QCOMPARE(form.plot->toolTip(), before);
+    // Another plug-in: only widgets whose publisher it is are marked, and a subscription that
+    // never met its publisher belongs to none.
+    form.autoConnect->PluginUnloading(fixture->publisherId() + 1000);
+    QCOMPARE(form.other->toolTip(),
+             QStringLiteral("*** object <lblOther> requesting connection to publisher <Other.Speed> ***"));
+}
+
+void TestAutoConnect::viewSettingsFile()
+{
+    const QString settingsName = QStringLiteral("DE1.") + fixture->formPlugin()->GetLocalPluginName() +
+                                 QStringLiteral(".prop");
+    const QString file = QDir(fixture->harness().tempPath()).filePath(settingsName);
+    {
+        QSettings stored(file, QSettings::IniFormat);
+        stored.setValue(QStringLiteral("plot"), QStringLiteral("minX:2.0,maxX:8.0,minY:0.0,maxY:50.0,autoscaleY:0"));
+        stored.setValue(QStringLiteral("lblSpeed1"), QStringLiteral("minX:3.0"));
+        stored.setValue(QStringLiteral("gone"), QStringLiteral("minX:4.0"));
+    }
+    Form form;
+    form.autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
+    QCOMPARE(form.autoConnect->settingsName(), settingsName);
+    QCOMPARE(form.plot->minimumY(), 0.0);
+    QCOMPARE(form.plot->maximumY(), 50.0);
+    QVERIFY(!form.plot->autoScaleY());
+
+    form.plot->setMinMaxY(-10.0, 70.0);
+    QSettings stored(file, QSettings::IniFormat);
+    QVERIFY(stored.value(QStringLiteral("plot")).toString().contains(QLatin1String("minY:-10.0,maxY:70.0,autoscaleY:0")));
+    QCOMPARE(stored.value(QStringLiteral("gone")).toString(), QStringLiteral("minX:4.0"));
+}
+
+void TestAutoConnect::secondAutoConnectReusesSubscriptions()
+{
+    Form form;
+    form.autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
+    TarnWidgetSubscription* speed = form.autoConnect->subscription(QStringLiteral("DE1.Speed"));
+    form.autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE2"));
+    QCOMPARE(form.autoConnect->subscription(QStringLiteral("DE1.Speed")), speed);
+    QCOMPARE(form.speed1->getTarnSubscription(0), speed);
+    // Only the relative mode name takes the new prefix.
+    QVERIFY(form.autoConnect->subscription(QStringLiteral("DE2.Mode")));
+    QVERIFY(!form.autoConnect->subscription(QStringLiteral("DE2.Speed")));
+    QCOMPARE(form.speed1->toolTip(),
+             QStringLiteral("*** object <lblSpeed1> requesting connection to publisher <DE1.Speed> ***"));
+}
+
+void TestAutoConnect::releasesEveryBinding_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("disconnect") << "disconnect";
+    QTest::newRow("close") << "close";
+    QTest::newRow("destruction") << "destruction";
+}
+
+void TestAutoConnect::releasesEveryBinding()
+{
+    QFETCH(QString, how);
+    auto* form = new Form;
+    form->autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
+    // A widget that outlives its form must not keep a subscription of it.
+    TarnAnalogPlotWidget* plot = form->plot;
+    plot->setParent(nullptr);
+    auto* plotInForm = new TarnAnalogPlotWidget(&form->widget);
+    plotInForm->setNames(QStringLiteral(".Speed;.Load"));
+    form->autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
+    QVERIFY(plotInForm->getTarnSubscription(1));
+    const QPointer<TarnWidgetSubscription> load = plotInForm->getTarnSubscription(1);
+
+    if (how == QLatin1String("disconnect")) {
+        form->autoConnect->AutoDisconnect();
+        QVERIFY(form->autoConnect->subscriptionNames().isEmpty());
+        QVERIFY(!plotInForm->getTarnSubscription(0));
+        QVERIFY(!plotInForm->getTarnSubscription(1));
+        QVERIFY(!form->histogram->getTarnSubscription(1));
+        QVERIFY(form->widget.findChildren<TarnWidgetSubscription*>().isEmpty());
+        delete form;
+    } else if (how == QLatin1String("close")) {
+        form->autoConnect->close();
+        QVERIFY(form->autoConnect->subscriptionNames().isEmpty());
+        QVERIFY(!plotInForm->getTarnSubscription(1));
+        delete form;
+    } else {
+        delete form;
+    }
+    QVERIFY(load.isNull());
+    // The plot taken out of the form was bound by the first AutoConnect; its slots are empty.
+    QVERIFY(!plot->getTarnSubscription(0));
+    QVERIFY(!plot->getTarnSubscription(1));
+    fixture->update(QStringLiteral("DE1.Load"), {9.0, 9.0, 9.0, 9.0});
+    delete plot;
+}
+
+void TestAutoConnect::paintsItsPrefix()
+{
+    TarnAutoConnectWidget w;
+    w.resize(201, 21);
+    w.setPrefix(QStringLiteral("DE1"));
+    QImage image(w.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    w.render(&image);
+    bool blue = false;
+    for (int y = 0; y < image.height() && !blue; ++y)
+        for (int x = 0; x < image.width() && !blue; ++x)
+            blue = image.pixelColor(x, y) == QColor(Qt::blue);
+    QVERIFY(blue);
+    QCOMPARE(w.serviceport(), QStringLiteral("4801"));
+    QVERIFY(w.pluginModel());
+    QVERIFY(!w.ipaddress().isEmpty());
+}
+
+QTEST_MAIN(TestAutoConnect)
+#include "tst_autoconnect.moc"
