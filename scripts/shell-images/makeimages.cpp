@@ -269,17 +269,15 @@ QImage diagram()
     p.setFont(font);
     const QRectF core(130, 70, 100, 40);
     p.setPen(QPen(QColor("#1d4f91"), 2));
-    p.setBrush(QColor("#dbe6f4"));
-    p.drawRoundedRect(core, 6, 6);
-    p.drawText(core, Qt::AlignCenter, QStringLiteral("core"));
     const QPointF at[] = {{10, 10}, {250, 10}, {10, 130}, {250, 130}};
     const char* names[] = {"plug-in A", "plug-in B", "window", "peer link"};
+    for (const QPointF& a : at)
+        p.drawLine(QRectF(a, QSizeF(100, 40)).center(), core.center());
     for (int i = 0; i < 4; ++i) {
         const QRectF box(at[i], QSizeF(100, 40));
         p.setBrush(QColor("#fff4d6"));
         p.drawRoundedRect(box, 6, 6);
         p.drawText(box, Qt::AlignCenter, QString::fromLatin1(names[i]));
-        p.drawLine(box.center(), core.center());
     }
     p.setBrush(QColor("#dbe6f4"));
     p.drawRoundedRect(core, 6, 6);

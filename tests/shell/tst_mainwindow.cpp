@@ -465,7 +465,7 @@ private slots:
             if (a->isSeparator())
                 continue;
             languages << a->data().toString();
-            QVERIFY2(!a->icon().isNull(), qPrintable(a->data().toString()));
+            QVERIFY2(!a->icon().actualSize(QSize(16, 16)).isEmpty(), qPrintable(a->data().toString()));
             if (a->data() == "de")
                 german = a;
             if (a->data() == "en")
