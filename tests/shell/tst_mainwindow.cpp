@@ -431,6 +431,48 @@ private slots:
         window->close();
     }
 
+    // A plug-in item shows the plug-in's page: from "plugindocs" beside the program first,
+    // else from the copy in the help folder.
+    void pluginItemShowsItsPage_data()
+    {
+        QTest::addColumn<bool>("inDocs");
+        QTest::addColumn<bool>("inHelpFolder");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plugindocs") << true << true << "docs";
+        QTest::newRow("help folder") << false << true << "help";
+        QTest::newRow("neither") << false << false << "web";
+    }
+    void pluginItemShowsItsPage()
+    {
+        QFETCH(bool, inDocs);
+        QFETCH(bool, inHelpFolder);
+        QFETCH(QString, shown);
+        QTemporaryDir app;
+        const QString page = "testpublisher/testpublisher.html";
+        const QString help = QDir::tempPath() + "/tarn-" + QString::number(::getuid()) + "/tarn/";
+        const auto write = [&](const QString& file) {
+            QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<html><body>publisher help</body></html>");
+        };
+        if (inDocs)
+            write(app.filePath("plugindocs/" + page));
+        store("StandardPlugins", {pluginFile("testpublisher") + "<pub>"});
+        TarnMainWindow window(QDir(app.path()), false);
+        if (inHelpFolder)
+            write(help + page);
+        window.itemClicked(window.listWidget(0)->item(0));
+        auto* view = child<QTextBrowser>(&window, "webViewPluginHelp");
+        if (shown == "docs")
+            QCOMPARE(view->source(), QUrl::fromLocalFile(app.filePath("plugindocs/" + page)));
+        else if (shown == "help")
+            QCOMPARE(window.windowTitle(), "tarn <" + page + ">");
+        else
+            QCOMPARE(window.windowTitle(), QString("tarn <%1>").arg(tarl::TarnHelpWebAddress));
+        window.close();
+    }
+
     void refusesAHelpFolderThatIsALink()
     {
         QTemporaryDir elsewhere;
@@ -545,8 +587,16 @@ private slots:
     }
 
     // The real program: its window loads the standard list and a signal closes it cleanly.
+    void programRunsTheWindowAndStopsCleanly_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("shown") << QStringList{};
+        QTest::newRow("hidden") << QStringList{"-n"};
+        QTest::newRow("-g after -d") << QStringList{"-d", "-g"};
+    }
     void programRunsTheWindowAndStopsCleanly()
     {
+        QFETCH(QStringList, options);
         store("StandardPlugins", {pluginFile("testpublisher") + "<pub>", pluginFile("testsubscriber") + "<sub>"});
         {
             QSettings t(dir->filePath("TarnPlugins"), QSettings::IniFormat);
@@ -557,7 +607,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
-        p.start(qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn", {"-c", dir->path()});
+        p.start(qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn", options + QStringList{"-c", dir->path()});
         QVERIFY(p.waitForStarted(5000));
         QByteArray out;
         QVERIFY(QTest::qWaitFor(
@@ -572,8 +622,30 @@ private slots:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         QVERIFY2(out.contains("Publication Down"), out.constData());
+        QVERIFY2(out.contains("tarn gui application dir path:"), out.constData());
         QVERIFY2(out.contains("restoring current path:"), out.constData());
         QCOMPARE(storedArray(plugPath(), "StandardPlugins").size(), 2);
+    }
+
+    void programWithInitialSetupClearsTheLists()
+    {
+        store("StandardPlugins", {pluginFile("testpublisher") + "<pub>"});
+        store("DaemonPlugins", {pluginFile("testpublisher") + "<d>"});
+        store("SpecialPlugins", {pluginFile("testpublisher") + "<o>"});
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn", {"-i", "-c", dir->path()});
+        QVERIFY(p.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(storedArray(plugPath(), "SpecialPlugins").isEmpty(), 10000);
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(!p.readAll().contains("publishes"), "nothing is loaded with -i");
+        for (const char* array : {"StandardPlugins", "DaemonPlugins", "SpecialPlugins"})
+            QVERIFY2(storedArray(plugPath(), array).isEmpty(), array);
     }
 };
 
