@@ -7,8 +7,9 @@
 
 namespace tarl {
 
-PluginQListWidgetItem::PluginQListWidgetItem(const QString& entry, QWidget* publicationTab, PluginLoader* loader,
-                                             PluginInterface* plugin, const QString& text, const QIcon& icon)
+PluginQListWidgetItem::PluginQListWidgetItem(const QString& entry, QWidget* publicationTab,
+                                             PluginLoader* loader, PluginInterface* plugin,
+                                             const QString& text, const QIcon& icon)
     : QListWidgetItem(icon, text), plugin(plugin), loader(loader), tab(publicationTab), entry(entry)
 {
     if (plugin)

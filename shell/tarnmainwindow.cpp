@@ -72,9 +72,9 @@ void writeDefaultPath(const QString& folder)
 
 TarnMainWindow::TarnMainWindow(QDir applicationFolder, bool initialSetup, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::MainTarnWindow), plugFolder(QDir::currentPath()),
-      translationsFolder(QStringLiteral("/translations")),
-      translationBases{QStringLiteral(":"), QStringLiteral(".")}, language(QStringLiteral("en")),
-      appFolder(applicationFolder)
+      translationsFolder(QStringLiteral("/translations")), translationBases{QStringLiteral(":"),
+                                                                            QStringLiteral(".")},
+      language(QStringLiteral("en")), appFolder(applicationFolder)
 {
     initShellResources();
     LoaderRegister::setGuiType(LoaderRegister::GuiType);
@@ -105,7 +105,8 @@ TarnMainWindow::TarnMainWindow(QDir applicationFolder, bool initialSetup, QWidge
     bool anyStored = false;
     if (initialSetup) {
         savePluginList();
-    } else {
+    }
+    else {
         QList<QStringList> stored;
         {
             TarnSettings settings(kPlugPath);
@@ -250,7 +251,8 @@ bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
 
     const PLUGINID id = plugin ? plugin->GetLocalPluginId() : -1;
     const QString database = plugin ? plugin->GetPluginDatabaseName() : parsed.databaseName;
-    const QString text = fileName + QStringLiteral(" <%1> : Plugin Id # %2 ").arg(parsed.instanceName).arg(id) +
+    const QString text = fileName +
+                         QStringLiteral(" <%1> : Plugin Id # %2 ").arg(parsed.instanceName).arg(id) +
                          QStringLiteral("Database <%1>").arg(shownDatabaseName(database));
 
     auto* item = new PluginQListWidgetItem(entry, tab, loader, plugin, text, icon);
@@ -281,7 +283,8 @@ QWidget* TarnMainWindow::addPublicationTab(PluginInterface* plugin, const QStrin
     return view;
 }
 
-QString TarnMainWindow::databaseGroup(const QString& folder, const QString& instance, const QString& baseName) const
+QString TarnMainWindow::databaseGroup(const QString& folder, const QString& instance,
+                                      const QString& baseName) const
 {
     const Properties& p = dbSettings;
     if (!p.driver.contains(QStringLiteral("QSQLITE"))) {
@@ -308,21 +311,24 @@ void TarnMainWindow::loadPlugin()
     QString instance = QStringLiteral("null");
     for (;;) {
         bool ok = false;
-        instance = QInputDialog::getText(this, tr("Tarn Plugin Dialog"), tr("Instance name, unique for this plugin:"),
-                                         QLineEdit::Normal, instance, &ok);
+        instance = QInputDialog::getText(this, tr("Tarn Plugin Dialog"),
+                                         tr("Instance name, unique for this plugin:"), QLineEdit::Normal,
+                                         instance, &ok);
         if (!ok)
             return;
         // The name becomes a group of the entry and part of the database file's name.
         if (isValidInstanceName(instance))
             break;
-        QMessageBox::warning(this, tr("Tarn Plugin Dialog"),
-                             tr("The instance name \"%1\" cannot be used: use only the letters A to Z and a to z, "
-                                "the digits 0 to 9, \"_\", \".\" and \"-\".")
-                                 .arg(instance));
+        QMessageBox::warning(
+            this, tr("Tarn Plugin Dialog"),
+            tr("The instance name \"%1\" cannot be used: use only the letters A to Z and a to z, "
+               "the digits 0 to 9, \"_\", \".\" and \"-\".")
+                .arg(instance));
     }
     const QString folder = QFileInfo(file).absolutePath();
     const QString baseName = PluginLoader::PluginNameFromFilename(file);
-    const QString entry = file + QLatin1Char('<') + instance + QLatin1Char('>') + databaseGroup(folder, instance, baseName);
+    const QString entry =
+        file + QLatin1Char('<') + instance + QLatin1Char('>') + databaseGroup(folder, instance, baseName);
     if (loadPluginFile(entry, i))
         loadLanguage(language, PluginNameFromPath(file));
 }
@@ -401,7 +407,8 @@ void TarnMainWindow::savePluginList()
         for (int row = 0; row < list.second->count(); ++row) {
             s->setArrayIndex(row);
             auto* item = dynamic_cast<PluginQListWidgetItem*>(list.second->item(row));
-            s->setValue(QStringLiteral("plugin"), item ? item->getPluginEntry() : list.second->item(row)->text());
+            s->setValue(QStringLiteral("plugin"),
+                        item ? item->getPluginEntry() : list.second->item(row)->text());
         }
         s->endArray();
     }

@@ -24,7 +24,8 @@ const char* const TarnHelpWebAddress = "https://tarnwerk.example.org/help.html";
 
 namespace {
 const QString kAllComponents = QStringLiteral("*");
-const QString kFlagFormat = QStringLiteral(":") + QStringLiteral("/translations") + QStringLiteral("/flags/%1-flag-64.png");
+const QString kFlagFormat =
+    QStringLiteral(":") + QStringLiteral("/translations") + QStringLiteral("/flags/%1-flag-64.png");
 // Part of a page's address that the title leaves out: everything up to the help folder.
 const QString kHelpMarker = QStringLiteral("/tarn/");
 } // namespace
@@ -208,10 +209,12 @@ void TarnMainWindow::changeEvent(QEvent* event)
     if (event) {
         if (event->type() == QEvent::LocaleChange) {
             loadLanguage(QLocale::system().name(), kAllComponents);
-        } else if (event->type() == QEvent::LanguageChange) {
+        }
+        else if (event->type() == QEvent::LanguageChange) {
             ui->retranslateUi(this);
             if (lists.size() > 2)
-                ui->tabWidgetPluginType->setTabText(ui->tabWidgetPluginType->indexOf(lists.at(2).second), tr("OPC"));
+                ui->tabWidgetPluginType->setTabText(ui->tabWidgetPluginType->indexOf(lists.at(2).second),
+                                                    tr("OPC"));
             baseTitle = windowTitle();
             setWindowTitle(baseTitle + titleSuffix);
         }

@@ -17,8 +17,9 @@ const QString kDefaultSqliteFolder = QStringLiteral("/etc/tarnwerk");
 } // namespace
 
 Properties::Properties()
-    : driver(kSqlite), user(kDefaultUser), serverAddress(QHostInfo::localHostName()), servicePort(kDefaultPort),
-      useOtherSqliteFolder(false), sqliteFolder(kDefaultSqliteFolder), databaseName(kDefaultDatabase)
+    : driver(kSqlite), user(kDefaultUser), serverAddress(QHostInfo::localHostName()),
+      servicePort(kDefaultPort), useOtherSqliteFolder(false), sqliteFolder(kDefaultSqliteFolder),
+      databaseName(kDefaultDatabase)
 {
 }
 
@@ -182,7 +183,8 @@ void TarnProperties::updateDriverState()
         ui->tabWidget->setCurrentWidget(ui->tab);
         ui->tabWidget->setTabEnabled(ui->tabWidget->indexOf(ui->tab), true);
         ui->tabWidget->setTabEnabled(ui->tabWidget->indexOf(ui->tab_2), false);
-    } else {
+    }
+    else {
         ui->checkBoxUseSpecSqliteDir->setEnabled(false);
         ui->lineEditLocation->setEnabled(false);
         ui->tabWidget->setCurrentWidget(ui->tab_2);

@@ -53,7 +53,8 @@ QVariant TarnQAbstractTableModel::data(const QModelIndex& index, int role) const
     case 2:
         return QString::number(entryId);
     case 3:
-        return tr("Col=[%1] ").arg(property.columns) + tr("Rows=[%1] ").arg(property.rows) + property.description;
+        return tr("Col=[%1] ").arg(property.columns) + tr("Rows=[%1] ").arg(property.rows) +
+               property.description;
     default:
         return QString();
     }
@@ -112,8 +113,8 @@ void TarnQAbstractTableModel::forgetPlugin()
 // A publication that comes and one that goes look alike here; the row count is read again
 // from the plug-in, so a reset is right for both (announcing an insert for a removal would
 // leave the view with rows the model no longer has).
-void TarnQAbstractTableModel::NotifyValidityPluginsSlot(PLUGINID, TARNID, const QString&, const UserDataProperty&,
-                                                       bool)
+void TarnQAbstractTableModel::NotifyValidityPluginsSlot(PLUGINID, TARNID, const QString&,
+                                                        const UserDataProperty&, bool)
 {
     beginResetModel();
     endResetModel();

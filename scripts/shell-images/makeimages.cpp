@@ -112,7 +112,9 @@ QMap<QString, std::function<void(QPainter&)>> flags()
     };
     f["pt_BR"] = [](QPainter& p) {
         p.fillRect(QRect(0, 0, W, H), QColor("#009c3b"));
-        polygon(p, QPolygonF({QPointF(W / 2.0, 4), QPointF(W - 5, H / 2.0), QPointF(W / 2.0, H - 4), QPointF(5, H / 2.0)}),
+        polygon(p,
+                QPolygonF({QPointF(W / 2.0, 4), QPointF(W - 5, H / 2.0), QPointF(W / 2.0, H - 4),
+                           QPointF(5, H / 2.0)}),
                 QColor("#ffdf00"));
         disc(p, QPointF(W / 2.0, H / 2.0), 9, QColor("#002776"));
     };
@@ -234,7 +236,8 @@ QImage logo(int w, int h, bool withText)
         font.setBold(true);
         p.setFont(font);
         p.setPen(QColor("#1d4f91"));
-        p.drawText(QRectF(h + 6, 0, w - h - 6, h), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Tarnwerk"));
+        p.drawText(QRectF(h + 6, 0, w - h - 6, h), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("Tarnwerk"));
     }
     return image;
 }

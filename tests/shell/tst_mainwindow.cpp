@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -33,8 +34,8 @@
 #include <functional>
 #include <memory>
 
-using tarl::PluginQListWidgetItem;
 using tarl::PLUGINID;
+using tarl::PluginQListWidgetItem;
 using tarl::TarnMainWindow;
 
 namespace {
@@ -45,8 +46,7 @@ QString pluginFile(const QString& name)
 }
 
 // Answers the next modal dialog of type T with f, once it is shown.
-template <typename T>
-void onNextModal(std::function<void(T*)> f)
+template <typename T> void onNextModal(std::function<void(T*)> f)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
@@ -135,8 +135,7 @@ private:
     {
         return std::make_unique<TarnMainWindow>(QDir(QCoreApplication::applicationDirPath()), initialSetup);
     }
-    template <typename T>
-    static T* child(QWidget* w, const char* name)
+    template <typename T> static T* child(QWidget* w, const char* name)
     {
         T* c = w->findChild<T*>(QString::fromLatin1(name));
         if (!c)
@@ -191,16 +190,19 @@ private slots:
         const QList<PLUGINID> ids = tarl::RegisteredPluginIds();
         QCOMPARE(ids.size(), 2);
         QCOMPARE(itemTexts(window->listWidget(0)),
-                 (QStringList{QString("tarntestpublisher.so <pub> : Plugin Id # %1 Database <%2>")
-                                  .arg(ids.at(0))
-                                  .arg(dir->filePath("pub.db")),
-                              QString("tarntestsubscriber.so <sub> : Plugin Id # %1 Database <sub.testsubscriber.db>")
-                                  .arg(ids.at(1))}));
-        QCOMPARE(itemTexts(window->listWidget(1)),
-                 (QStringList{"tarntestpublisher.so <d1> : Plugin Id # -1 Database <d1.testpublisher.db>",
-                              "tarntestsubscriber.so <d2> : Plugin Id # -1 Database <QPSQL:h:5432:u:***:d>"}));
-        QCOMPARE(itemTexts(window->listWidget(2)),
-                 (QStringList{"tarntestsubscriber.so <null> : Plugin Id # -1 Database <null.testsubscriber.db>"}));
+                 (QStringList{
+                     QString("tarntestpublisher.so <pub> : Plugin Id # %1 Database <%2>")
+                         .arg(ids.at(0))
+                         .arg(dir->filePath("pub.db")),
+                     QString("tarntestsubscriber.so <sub> : Plugin Id # %1 Database <sub.testsubscriber.db>")
+                         .arg(ids.at(1))}));
+        QCOMPARE(
+            itemTexts(window->listWidget(1)),
+            (QStringList{"tarntestpublisher.so <d1> : Plugin Id # -1 Database <d1.testpublisher.db>",
+                         "tarntestsubscriber.so <d2> : Plugin Id # -1 Database <QPSQL:h:5432:u:***:d>"}));
+        QCOMPARE(
+            itemTexts(window->listWidget(2)),
+            (QStringList{"tarntestsubscriber.so <null> : Plugin Id # -1 Database <null.testsubscriber.db>"}));
         auto* first = static_cast<PluginQListWidgetItem*>(window->listWidget(0)->item(0));
         QCOMPARE(first->toolTip(), first->pluginInterface()->RequestLocalPluginDesc());
         QCOMPARE(first->getPluginEntry(), standard.at(0));
@@ -218,7 +220,9 @@ private slots:
         QVERIFY(pubTable && subTable);
         QTRY_COMPARE_WITH_TIMEOUT(pubTable->model()->rowCount(), 3, 5000);
         QCOMPARE(columnTexts(pubTable, 1), (QStringList{"pub.Bridge", "pub.Counter", "pub.Setting"}));
-        QCOMPARE(columnTexts(pubTable, 0), (QStringList{QString::number(ids.at(0)), QString::number(ids.at(0)), QString::number(ids.at(0))}));
+        QCOMPARE(columnTexts(pubTable, 0),
+                 (QStringList{QString::number(ids.at(0)), QString::number(ids.at(0)),
+                              QString::number(ids.at(0))}));
         QCOMPARE(columnTexts(pubTable, 3),
                  (QStringList{"Col=[1] Rows=[1] bridge", "Col=[1] Rows=[1] test counter",
                               "Col=[1] Rows=[1] stored setting"}));
@@ -293,12 +297,15 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         const QString missing = QDir::tempPath() + "/no/such/tarnnothing.so";
-        QTest::newRow("unreadable") << missing + "<x>" << "File access to plugin"
+        QTest::newRow("unreadable") << missing + "<x>"
+                                    << "File access to plugin"
                                     << "Cannot read plugin file " + missing;
         const QString notAPlugin = QFINDTESTDATA("tst_mainwindow.cpp");
-        QTest::newRow("not a library") << notAPlugin << "Plugin loader" << "Cannot be loaded file " + notAPlugin;
+        QTest::newRow("not a library") << notAPlugin << "Plugin loader"
+                                       << "Cannot be loaded file " + notAPlugin;
         QTest::newRow("database server")
-            << pluginFile("testpublisher") + "<p><QPSQL:h:5432:u:s3cret:d>" << "Plugin loader"
+            << pluginFile("testpublisher") + "<p><QPSQL:h:5432:u:s3cret:d>"
+            << "Plugin loader"
             << "Only SQLite database files are supported, not loaded: " + pluginFile("testpublisher") +
                    "<p><QPSQL:h:5432:u:***:d>";
     }
@@ -324,9 +331,12 @@ private slots:
         QTest::addColumn<int>("list");
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("array");
-        QTest::newRow("standard") << 0 << "QSQLITE" << "StandardPlugins";
-        QTest::newRow("daemon") << 1 << "QSQLITE" << "DaemonPlugins";
-        QTest::newRow("OPC, server database") << 2 << "QMYSQL" << "SpecialPlugins";
+        QTest::newRow("standard") << 0 << "QSQLITE"
+                                  << "StandardPlugins";
+        QTest::newRow("daemon") << 1 << "QSQLITE"
+                                << "DaemonPlugins";
+        QTest::newRow("OPC, server database") << 2 << "QMYSQL"
+                                              << "SpecialPlugins";
     }
     void loadDialog()
     {
@@ -371,9 +381,8 @@ private slots:
         QVERIFY(refusedText.contains("p1>/../x"));
         QCOMPARE(window->listWidget(list)->count(), 1);
         auto* item = static_cast<PluginQListWidgetItem*>(window->listWidget(list)->item(0));
-        const QString expected = driver == "QSQLITE"
-                                     ? file + "<p1><" + folder + "/p1.tarntestpublisher.db>"
-                                     : file + "<p1><QMYSQL:dbhost:3306:u::tarnwerk>";
+        const QString expected = driver == "QSQLITE" ? file + "<p1><" + folder + "/p1.tarntestpublisher.db>"
+                                                     : file + "<p1><QMYSQL:dbhost:3306:u::tarnwerk>";
         QCOMPARE(item->getPluginEntry(), expected);
         QVERIFY(!item->text().contains("s3cret"));
         QCOMPARE(tarl::RegisteredPluginIds().size(), list == 0 ? 1 : 0);
@@ -386,7 +395,8 @@ private slots:
 
     void pluginAsksToBeUnloaded()
     {
-        store("StandardPlugins", {pluginFile("testpublisher") + "<pub>", pluginFile("testsubscriber") + "<sub>"});
+        store("StandardPlugins",
+              {pluginFile("testpublisher") + "<pub>", pluginFile("testsubscriber") + "<sub>"});
         auto window = makeWindow();
         auto* item = static_cast<PluginQListWidgetItem*>(window->listWidget(0)->item(1));
         const PLUGINID id = item->pluginInterface()->GetLocalPluginId();
@@ -395,7 +405,8 @@ private slots:
         QCOMPARE(window->listWidget(0)->count(), 2);
         emit item->pluginInterface()->PluginDesiresUnloading(id);
         QTRY_COMPARE_WITH_TIMEOUT(window->listWidget(0)->count(), 1, 5000);
-        QCOMPARE(tabTitles(child<QTabWidget>(window.get(), "tabWidgetTable")), QStringList{"tarntestpublisher.so"});
+        QCOMPARE(tabTitles(child<QTabWidget>(window.get(), "tabWidgetTable")),
+                 QStringList{"tarntestpublisher.so"});
         window->close();
     }
 
@@ -473,6 +484,76 @@ private slots:
         window.close();
     }
 
+    void aboutBoxes_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("Tarn") << "tarn"
+                              << "About Tarn"
+                              << QStringList{"The Tarn platform provides a reliable high",
+                                             "performance plugin based design for industrial",
+                                             "control and communication applications.",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             "Tarn plug-in platform for paper machine quality control",
+                                             QString("Qt %1 (").arg(qVersion()),
+                                             "TarnCore-2.0.8 + TarnLib-2.1.0 +",
+                                             "TarnQwt-6.1.0 + TarnSbi-2.1.0",
+                                             "SVN Version 2, Build 3740 of Fri, 22 Jun 2018",
+                                             "SVN TarnCore, Build 1792 of Wed, 20 Jun 2018"};
+        QTest::newRow("Qt") << "qt"
+                            << "About Qt" << QStringList{QString("Qt Version running is %1").arg(qVersion())};
+    }
+    void aboutBoxes()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, title);
+        QFETCH(QStringList, lines);
+        auto window = makeWindow();
+        QString shownTitle, text;
+        bool picture = false;
+        onNextModal<QMessageBox>([&](QMessageBox* box) {
+            shownTitle = box->windowTitle();
+            text = box->informativeText();
+            picture = !box->iconPixmap().isNull();
+            box->accept();
+        });
+        if (which == "tarn")
+            window->actionAboutTarn();
+        else
+            window->actionAboutQT();
+        QCOMPARE(shownTitle, title);
+        QVERIFY(picture);
+        const QStringList shown = text.split('\n');
+        QCOMPARE(shown.size(), lines.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY2(shown.at(i).startsWith(lines.at(i)) && (lines.at(i).size() > 0 || shown.at(i).isEmpty()),
+                     qPrintable(shown.at(i)));
+        if (which == "tarn")
+            QVERIFY(shown.at(11).endsWith(QString(", %1 bit) + openssl-1.0.2n").arg(QSysInfo::WordSize)));
+        window->close();
+    }
+
+    void printsTheHelpPage()
+    {
+        auto window = makeWindow();
+        window->actionLanguageHowTo();
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(tmp->filePath("help.pdf"));
+        emit window->printHelp(&printer);
+        QFile pdf(tmp->filePath("help.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        window->close();
+    }
+
     void refusesAHelpFolderThatIsALink()
     {
         QTemporaryDir elsewhere;
@@ -535,9 +616,12 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("sameAs");
-        QTest::newRow("zh_CN has its own") << "zh_CN" << "zh_CN";
-        QTest::newRow("de_AT falls back to de") << "de_AT" << "de";
-        QTest::newRow("en falls back to en_US") << "en" << "en_US";
+        QTest::newRow("zh_CN has its own") << "zh_CN"
+                                           << "zh_CN";
+        QTest::newRow("de_AT falls back to de") << "de_AT"
+                                                << "de";
+        QTest::newRow("en falls back to en_US") << "en"
+                                                << "en_US";
     }
     void flagFallbacks()
     {
@@ -574,8 +658,10 @@ private slots:
         window->actionProperties();
         if (stored) {
             QTRY_COMPARE_WITH_TIMEOUT(box.title, QString("Property Actions"), 2000);
-            QCOMPARE(box.text, QString("You must unload and load the plugins, before any changes can be made!"));
-        } else {
+            QCOMPARE(box.text,
+                     QString("You must unload and load the plugins, before any changes can be made!"));
+        }
+        else {
             QTest::qWait(50);
             QCOMPARE(box.title, QString());
         }
@@ -597,7 +683,8 @@ private slots:
     void programRunsTheWindowAndStopsCleanly()
     {
         QFETCH(QStringList, options);
-        store("StandardPlugins", {pluginFile("testpublisher") + "<pub>", pluginFile("testsubscriber") + "<sub>"});
+        store("StandardPlugins",
+              {pluginFile("testpublisher") + "<pub>", pluginFile("testsubscriber") + "<sub>"});
         {
             QSettings t(dir->filePath("TarnPlugins"), QSettings::IniFormat);
             t.setValue("testpublisher/pub/interval", 50);

@@ -55,12 +55,27 @@ private slots:
         QTest::addColumn<QString>("load");
         QTest::addColumn<QString>("save");
         QTest::addColumn<bool>("flag");
-        QTest::newRow("de_DE") << "de_DE" << "de" << "&Laden" << "&Speichern" << true;
-        QTest::newRow("zh_TW") << "zh_TW" << "zh_TW" << "載入(&L)" << "儲存(&S)" << true;
-        QTest::newRow("sv_SE") << "sv_SE" << "sv" << "&Läs in" << "&Spara" << true;
+        QTest::newRow("de_DE") << "de_DE"
+                               << "de"
+                               << "&Laden"
+                               << "&Speichern" << true;
+        QTest::newRow("zh_TW") << "zh_TW"
+                               << "zh_TW"
+                               << "載入(&L)"
+                               << "儲存(&S)" << true;
+        QTest::newRow("sv_SE") << "sv_SE"
+                               << "sv"
+                               << "&Läs in"
+                               << "&Spara" << true;
         // No translation of the shell: nothing checked, nothing translated; Brazil has a flag.
-        QTest::newRow("pt_BR") << "pt_BR" << "" << "&Load" << "&Save" << true;
-        QTest::newRow("nn_NO") << "nn_NO" << "" << "&Load" << "&Save" << false;
+        QTest::newRow("pt_BR") << "pt_BR"
+                               << ""
+                               << "&Load"
+                               << "&Save" << true;
+        QTest::newRow("nn_NO") << "nn_NO"
+                               << ""
+                               << "&Load"
+                               << "&Save" << false;
     }
     void followsTheSystemLanguage()
     {
@@ -81,7 +96,8 @@ private slots:
         p.start(QCoreApplication::applicationFilePath(), {kProbe});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
-        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         QMap<QString, QString> facts;
         for (const QString& line : lines)
             facts.insert(line.section('=', 0, 0), line.section('=', 1));

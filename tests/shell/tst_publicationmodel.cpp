@@ -68,7 +68,8 @@ private slots:
         PlatformHarness platform;
         auto* plugin = new RecordingPlugin;
         plugin->onLoad = [](RecordingPlugin* self) {
-            new tarl::Publication(self, "p.Setpoints", tarl::UserDataProperty("Setpoints", 1, 64, QVariant::Double));
+            new tarl::Publication(self, "p.Setpoints",
+                                  tarl::UserDataProperty("Setpoints", 1, 64, QVariant::Double));
         };
         const PLUGINID id = platform.registerPlugin(plugin, "p");
         TarnQAbstractTableModel model(plugin);
@@ -83,7 +84,8 @@ private slots:
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         tarl::Publication* second = nullptr;
         tarl::test::runIn(plugin, [&] {
-            second = new tarl::Publication(plugin, "p.Actual", tarl::UserDataProperty("Actual", 2, 3, QVariant::Int));
+            second = new tarl::Publication(plugin, "p.Actual",
+                                           tarl::UserDataProperty("Actual", 2, 3, QVariant::Int));
         });
         QTRY_VERIFY_WITH_TIMEOUT(reset.count() >= 1, 5000);
         QCOMPARE(model.rowCount(), 2);

@@ -25,8 +25,7 @@ const QStringList kKeys = {"default_database",
                            "sqlite_data_path",
                            "database_seq"};
 
-template <typename T>
-T* child(QWidget* w, const char* name)
+template <typename T> T* child(QWidget* w, const char* name)
 {
     T* c = w->findChild<T*>(QString::fromLatin1(name));
     if (!c)
@@ -93,13 +92,20 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("driver");
-        QTest::newRow("DB2") << "radioButtonDb2" << "QDB2";
-        QTest::newRow("IBASE") << "radioButtonIbase" << "QIBASE";
-        QTest::newRow("MySql") << "radioButtonMySql" << "QMYSQL";
-        QTest::newRow("OCI") << "radioButtonOci" << "QOCI";
-        QTest::newRow("ODBC") << "radioButtonOdbc" << "ODBC";
-        QTest::newRow("PSQL") << "radioButtonPsql" << "QPSQL";
-        QTest::newRow("TDS") << "radioButtonTds" << "QTDS";
+        QTest::newRow("DB2") << "radioButtonDb2"
+                             << "QDB2";
+        QTest::newRow("IBASE") << "radioButtonIbase"
+                               << "QIBASE";
+        QTest::newRow("MySql") << "radioButtonMySql"
+                               << "QMYSQL";
+        QTest::newRow("OCI") << "radioButtonOci"
+                             << "QOCI";
+        QTest::newRow("ODBC") << "radioButtonOdbc"
+                              << "ODBC";
+        QTest::newRow("PSQL") << "radioButtonPsql"
+                              << "QPSQL";
+        QTest::newRow("TDS") << "radioButtonTds"
+                             << "QTDS";
     }
     void driverButtons()
     {
@@ -113,7 +119,8 @@ private slots:
         QVERIFY(tabs->isTabEnabled(1));
         QVERIFY(!tabs->isTabEnabled(0));
         QCOMPARE(tabs->tabText(1), driver);
-        for (const char* f : {"lineEditUser", "lineEditPort", "lineEditIpAddress", "lineEditPassword", "lineEditDatabase"})
+        for (const char* f :
+             {"lineEditUser", "lineEditPort", "lineEditIpAddress", "lineEditPassword", "lineEditDatabase"})
             QVERIFY2(child<QLineEdit>(&dialog, f)->isEnabled(), f);
         QVERIFY(!child<QCheckBox>(&dialog, "checkBoxUseSpecSqliteDir")->isEnabled());
         const auto radios = dialog.findChildren<QRadioButton*>();
