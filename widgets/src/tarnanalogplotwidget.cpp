@@ -141,7 +141,11 @@ bool TarnAnalogPlotWidget::gridYMinor() const
 
 int TarnAnalogPlotWidget::minScaleWidth() const
 {
-    return axisWidget(QwtPlot::xBottom)->startBorderDist();
+    // What was set, not the distance the layout ended with.
+    int start = 0;
+    int end = 0;
+    axisWidget(QwtPlot::xBottom)->getMinBorderDist(start, end);
+    return start;
 }
 
 QString TarnAnalogPlotWidget::xAxisTitle() const

@@ -94,7 +94,11 @@ int TarnColorMapWidget::alpha() const
 
 int TarnColorMapWidget::minScaleWidth() const
 {
-    return axisWidget(QwtPlot::xBottom)->startBorderDist();
+    // What was set, not the distance the layout ended with.
+    int start = 0;
+    int end = 0;
+    axisWidget(QwtPlot::xBottom)->getMinBorderDist(start, end);
+    return start;
 }
 
 QString TarnColorMapWidget::xAxisTitle() const

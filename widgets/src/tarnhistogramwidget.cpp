@@ -145,7 +145,11 @@ bool TarnHistogramWidget::gridYMinor() const
 
 int TarnHistogramWidget::minScaleWidth() const
 {
-    return axisWidget(QwtPlot::xBottom)->startBorderDist();
+    // What was set, not the distance the layout ended with.
+    int start = 0;
+    int end = 0;
+    axisWidget(QwtPlot::xBottom)->getMinBorderDist(start, end);
+    return start;
 }
 
 QString TarnHistogramWidget::xAxisTitle() const

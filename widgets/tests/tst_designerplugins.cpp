@@ -1,0 +1,232 @@
+// The Designer collection loaded as Qt Designer loads it: seventeen widgets in order, their
+// group, include files, icons, default descriptions, and the widgets they create.
+
+#include "tarnwidgetbase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QPluginLoader>
+#include <QTest>
+#include <QWidget>
+#include <QXmlStreamReader>
+#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
+
+namespace {
+
+struct Expected {
+    QString className;
+    QString shortName;
+    QString toolTip;
+    bool container;
+    QSize geometry;
+};
+
+const QList<Expected>& expectedWidgets()
+{
+    static const QList<Expected> list{
+        {"TarnAutoConnectWidget", "autoconnect", "TarnAutoConnectWidget subscriber binary interface", true, {201, 21}},
+        {"TarnAnalogPlotWidget", "analogplot", "TarnAnalogPlotWidget", false, {161, 121}},
+        {"TarnCheckBoxWidget", "checkbox", "TarnCheckBoxWidget", true, {121, 21}},
+        {"TarnColorMapWidget", "colormap", "TarnColorMapWidget", false, {161, 121}},
+        {"TarnComboBoxWidget", "combobox", "TarnComboBoxWidget", true, {121, 21}},
+        {"TarnGroupBoxWidget", "groupbox", "TarnGroupBoxWidget", true, {}},
+        {"TarnHistogramWidget", "histogram", "TarnHistogramWidget", false, {161, 121}},
+        {"TarnLabelWidget", "label", "TarnLabelWidget Conditional Label", true, {81, 21}},
+        {"TarnLCDNumberWidget", "lcdnumber", "TarnLCDNumberWidget", true, {81, 21}},
+        {"TarnLineEditWidget", "lineedit", "TarnLineEditWidget", true, {101, 21}},
+        {"TarnListWidget", "list", "TarnListWidget", true, {121, 21}},
+        {"TarnNumericWidget", "numeric", "TarnNumericWidget", true, {121, 21}},
+        {"TarnProgressBarWidget", "progressbar", "TarnProgressBarWidget", true, {121, 21}},
+        {"TarnPushButtonWidget", "pushbutton", "TarnPushButtonWidget Conditional Button", true, {121, 26}},
+        {"TarnRadioButtonWidget", "radiobutton", "TarnRadioButtonWidget", true, {131, 21}},
+        {"TarnSliderWidget", "slider", "TarnSliderWidget", true, {121, 21}},
+        {"TarnTableWidget", "table", "TarnTableWidget", true, {121, 21}},
+    };
+    return list;
+}
+
+// What a default description holds: the widget's class and name, its geometry, and the
+// properties Designer sets on a new widget.
+struct Description {
+    QString className;
+    QString objectName;
+    QSize geometry;
+    QMap<QString, QString> properties;
+    int items = 0;
+    int widgets = 0;
+};
+
+Description parse(const QString& xml, QString* error)
+{
+    Description d;
+    QXmlStreamReader reader(xml);
+    QString property;
+    QString geometryPart;
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("ui")) {
+        *error = QStringLiteral("no ui element");
+        return d;
+    }
+    int depth = 1;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            const QStringRef name = reader.name();
+            if (name == QLatin1String("widget")) {
+                ++d.widgets;
+                d.className = reader.attributes().value(QLatin1String("class")).toString();
+                d.objectName = reader.attributes().value(QLatin1String("name")).toString();
+            } else if (name == QLatin1String("item")) {
+                ++d.items;
+            } else if (name == QLatin1String("property") && depth == 3) {
+                property = reader.attributes().value(QLatin1String("name")).toString();
+            } else if (name == QLatin1String("width") || name == QLatin1String("height")) {
+                geometryPart = name.toString();
+            } else if ((name == QLatin1String("string") || name == QLatin1String("enum")) && !property.isEmpty()) {
+                d.properties.insert(property, reader.readElementText());
+                --depth;
+            }
+        } else if (token == QXmlStreamReader::Characters && !geometryPart.isEmpty()) {
+            const int v = reader.text().toInt();
+            geometryPart == QLatin1String("width") ? d.geometry.setWidth(v) : d.geometry.setHeight(v);
+            geometryPart.clear();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (reader.name() == QLatin1String("property") && depth == 3)
+                property.clear();
+            --depth;
+        }
+    }
+    if (reader.hasError())
+        *error = reader.errorString();
+    return d;
+}
+
+} // namespace
+
+class TestDesignerPlugins : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void listsSeventeenInOrder();
+    void eachPlugin_data();
+    void eachPlugin();
+    void sameInstanceEveryTime();
+
+private:
+    QPluginLoader loader;
+    QDesignerCustomWidgetCollectionInterface* collection = nullptr;
+};
+
+void TestDesignerPlugins::initTestCase()
+{
+    const QString file = QDir(qEnvironmentVariable("TARN_BUILD_DIR")).filePath(QStringLiteral("designer/libtarnwidgetsdesigner.so"));
+    QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+    loader.setFileName(file);
+    QCOMPARE(loader.metaData().value(QLatin1String("IID")).toString(),
+             QStringLiteral("org.qt-project.Qt.QDesignerCustomWidgetCollectionInterface"));
+    QObject* instance = loader.instance();
+    QVERIFY2(instance, qPrintable(loader.errorString()));
+    collection = qobject_cast<QDesignerCustomWidgetCollectionInterface*>(instance);
+    QVERIFY(collection);
+}
+
+void TestDesignerPlugins::cleanupTestCase()
+{
+    loader.unload();
+}
+
+void TestDesignerPlugins::listsSeventeenInOrder()
+{
+    const QList<QDesignerCustomWidgetInterface*> widgets = collection->customWidgets();
+    QCOMPARE(widgets.size(), 17);
+    QStringList names;
+    for (QDesignerCustomWidgetInterface* w : widgets)
+        names.append(w->name());
+    QStringList expected;
+    for (const Expected& e : expectedWidgets())
+        expected.append(e.className);
+    QCOMPARE(names, expected);
+    QCOMPARE(names.first(), QStringLiteral("TarnAutoConnectWidget"));
+    QCOMPARE(names.last(), QStringLiteral("TarnTableWidget"));
+}
+
+void TestDesignerPlugins::eachPlugin_data()
+{
+    QTest::addColumn<int>("position");
+    for (int i = 0; i < expectedWidgets().size(); ++i)
+        QTest::newRow(qPrintable(expectedWidgets().at(i).className)) << i;
+}
+
+void TestDesignerPlugins::eachPlugin()
+{
+    QFETCH(int, position);
+    const Expected& e = expectedWidgets().at(position);
+    QDesignerCustomWidgetInterface* plugin = collection->customWidgets().at(position);
+    QCOMPARE(plugin->group(), QStringLiteral("Tarn Widgets"));
+    QCOMPARE(plugin->toolTip(), e.toolTip);
+    QCOMPARE(plugin->whatsThis(), e.toolTip);
+    QCOMPARE(plugin->isContainer(), e.container);
+
+    const QString include = plugin->includeFile();
+    QCOMPARE(include, QLatin1Char('<') + e.className.toLower() + QStringLiteral(".h>"));
+    const QString header = QDir(qEnvironmentVariable("TARN_SOURCE_DIR"))
+                               .filePath(QStringLiteral("widgets/src/") + include.mid(1, include.size() - 2));
+    QVERIFY2(QFileInfo::exists(header), qPrintable(header));
+
+    const QString iconPath = QStringLiteral(":/icons/tarn%1icon.png").arg(e.shortName);
+    QVERIFY2(QFileInfo::exists(iconPath), qPrintable(iconPath));
+    const QIcon icon = plugin->icon();
+    QVERIFY(!icon.isNull());
+    const bool large = e.shortName == QLatin1String("analogplot") || e.shortName == QLatin1String("histogram") ||
+                       e.shortName == QLatin1String("colormap") || e.shortName == QLatin1String("groupbox");
+    const int side = large ? 24 : 22;
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(side, side)});
+
+    QString error;
+    const Description d = parse(plugin->domXml(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error + QLatin1Char('\n') + plugin->domXml()));
+    QCOMPARE(d.widgets, 1);
+    QCOMPARE(d.className, e.className);
+    QString objectName = e.className;
+    objectName.remove(QStringLiteral("Tarn")).remove(QStringLiteral("Widget"));
+    QCOMPARE(d.objectName, QStringLiteral("tarn") + objectName);
+    QCOMPARE(d.geometry, e.geometry);
+
+    // Every default property names a property of the widget, and takes its value.
+    QVERIFY(!plugin->isInitialized());
+    plugin->initialize(nullptr);
+    QVERIFY(plugin->isInitialized());
+    QWidget parent;
+    QWidget* w = plugin->createWidget(&parent);
+    QVERIFY(w);
+    QCOMPARE(w->parentWidget(), &parent);
+    QCOMPARE(QString::fromLatin1(w->metaObject()->className()), e.className);
+    for (auto it = d.properties.constBegin(); it != d.properties.constEnd(); ++it) {
+        const int index = w->metaObject()->indexOfProperty(qPrintable(it.key()));
+        QVERIFY2(index >= 0, qPrintable(e.className + QLatin1Char('.') + it.key()));
+        if (it.key() == QLatin1String("orientation")) {
+            QCOMPARE(it.value(), QStringLiteral("Qt::Horizontal"));
+            continue;
+        }
+        // Designer leaves read-only properties (the progress bar's text) as they are.
+        if (!w->metaObject()->property(index).isWritable())
+            continue;
+        QVERIFY2(w->setProperty(qPrintable(it.key()), it.value()), qPrintable(it.key()));
+        QCOMPARE(w->property(qPrintable(it.key())).toString(), it.value());
+    }
+    // A new widget is unbound.
+    if (w->metaObject()->indexOfProperty("name") >= 0 && e.className != QLatin1String("TarnAnalogPlotWidget") &&
+        e.className != QLatin1String("TarnHistogramWidget") && e.className != QLatin1String("TarnComboBoxWidget") &&
+        e.className != QLatin1String("TarnTableWidget"))
+        QCOMPARE(w->property("name").toString(), QStringLiteral(".NotYetAssigned"));
+}
+
+void TestDesignerPlugins::sameInstanceEveryTime()
+{
+    QCOMPARE(qobject_cast<QDesignerCustomWidgetCollectionInterface*>(loader.instance()), collection);
+}
+
+QTEST_MAIN(TestDesignerPlugins)
+#include "tst_designerplugins.moc"
