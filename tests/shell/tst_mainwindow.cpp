@@ -612,6 +612,35 @@ private slots:
         window->close();
     }
 
+    // Translations beside the program (the current folder) join the menu after a separator;
+    // a component's file is found by its language whatever the component is called.
+    void languageFromTheProgramFolder()
+    {
+        QTemporaryDir programFolder;
+        QVERIFY(QDir(programFolder.path()).mkdir("translations"));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(programFolder.path());
+        auto window = makeWindow();
+        // Any of the shell's files serves as a component "extra" in a language "xx".
+        QVERIFY(QFile::copy(":/translations/tarn_fi.qm", "translations/extra_xx.qm"));
+        QVERIFY(QFile::copy(":/translations/tarn_sv.qm", "translations/extra_sv.qm"));
+        window.reset();
+        window = makeWindow();
+        auto* menu = child<QMenu>(window.get(), "menu_Language");
+        QStringList entries;
+        for (QAction* a : menu->actions())
+            entries << (a->isSeparator() ? QString("|") : a->data().toString());
+        QCOMPARE(entries.count("|"), 1);
+        QCOMPARE(entries.last(), QString("xx"));
+        QCOMPARE(entries.count("sv"), 1);
+        menu->actions().last()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(window.get(), "pushButtonLoad")->text(),
+                                  QString("&Lataa"), 2000);
+        window->close();
+        window.reset();
+        QDir::setCurrent(previous);
+    }
+
     void flagFallbacks_data()
     {
         QTest::addColumn<QString>("language");
