@@ -101,6 +101,8 @@ void tcpClose(modbus_t* ctx);
 int tcpFlush(modbus_t* ctx);
 int tcpSelect(modbus_t* ctx, const struct timeval* tv, int length_to_read);
 void tcpFree(modbus_t* ctx);
+// A context on a TCP link with the given back end (plain TCP or RTU frames over TCP).
+modbus_t* newTcpContext(const char* ip, int port, const modbus_backend_t* backend);
 
 } // namespace modbusdetail
 } // namespace tarl

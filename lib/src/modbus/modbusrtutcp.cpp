@@ -33,30 +33,5 @@ const modbus_backend_t rtuTcpBackend = {
 
 modbus_t* modbus_new_rtu_tcp(const char* ip, int port)
 {
-    auto* ctx = static_cast<modbus_t*>(calloc(1, sizeof(modbus_t)));
-    auto* tcp = static_cast<modbus_tcp_t*>(calloc(1, sizeof(modbus_tcp_t)));
-    if (!ctx || !tcp) {
-        free(ctx);
-        free(tcp);
-        errno = ENOMEM;
-        return nullptr;
-    }
-    initCommon(ctx);
-    ctx->slave = MODBUS_TCP_SLAVE;
-    ctx->backend = &rtuTcpBackend;
-    ctx->backend_data = tcp;
-    if (ip) {
-        if (!copyIp(tcp, ip)) {
-            free(tcp);
-            free(ctx);
-            errno = EINVAL;
-            return nullptr;
-        }
-    }
-    else {
-        tcp->ip[0] = '0';
-    }
-    tcp->port = port;
-    tcp->t_id = 0;
-    return ctx;
+    return newTcpContext(ip, port, &rtuTcpBackend);
 }
