@@ -169,6 +169,8 @@ void TarnMainWindow::connectForm()
     connect(ui->pushButtonPluginHelpTarn, &QPushButton::clicked, ui->action_TarnHelp, &QAction::trigger);
     connect(ui->pushButtonPluginHelpPrint, &QPushButton::clicked, ui->action_PrintHelp, &QAction::trigger);
     QTextBrowser* view = ui->webViewPluginHelp;
+    // The view shows local pages; links to the web open in the desktop's browser.
+    view->setOpenExternalLinks(true);
     connect(ui->pushButtonPluginHelpBack, &QPushButton::clicked, view, &QTextBrowser::backward);
     connect(ui->pushButtonPluginHelpForward, &QPushButton::clicked, view, &QTextBrowser::forward);
     connect(ui->pushButtonPluginHelpReload, &QPushButton::clicked, view, &QTextBrowser::reload);

@@ -39,7 +39,6 @@ void TarnMainWindow::showPage(const QUrl& url)
     }
     // The help view reads local pages only; a page on the web is offered as a link that
     // opens in the desktop's browser.
-    view->setOpenExternalLinks(true);
     view->setHtml(QStringLiteral("<p><a href=\"%1\">%1</a></p>").arg(url.toString().toHtmlEscaped()));
     urlChanged(url);
 }
