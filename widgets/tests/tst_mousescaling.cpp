@@ -1,0 +1,214 @@
+// Mouse scaling on a plain Qwt plot: which axis a press lands on, the hooks a drag calls and
+// the limits it hands over, moves that leave the axis, and button states that do nothing.
+
+#include "tarnmousescaling.h"
+#include "tarnplotmath.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <qwt_plot.h>
+#include <qwt_scale_widget.h>
+
+namespace {
+
+class Recorder : public TarnMouseScaling {
+public:
+    QStringList calls;
+    TarnPlotMath::Limits last;
+
+protected:
+    void xScaleMove(int d, int s) override { calls << QStringLiteral("xMove %1 %2").arg(d).arg(s); }
+    void xScaleZoom(int d, int s) override { calls << QStringLiteral("xZoom %1 %2").arg(d).arg(s); }
+    void xScaleChange(double min, double max) override { change("x", min, max); }
+    void yScaleMove(int d, int s) override { calls << QStringLiteral("yMove %1 %2").arg(d).arg(s); }
+    void yScaleZoom(int d, int s) override { calls << QStringLiteral("yZoom %1 %2").arg(d).arg(s); }
+    void yScaleChange(double min, double max) override { change("y", min, max); }
+    void zScaleMove(int d, int s) override { calls << QStringLiteral("zMove %1 %2").arg(d).arg(s); }
+    void zScaleZoom(int d, int s) override { calls << QStringLiteral("zZoom %1 %2").arg(d).arg(s); }
+    void zScaleChange(double min, double max) override { change("z", min, max); }
+
+private:
+    void change(const char* axis, double min, double max)
+    {
+        calls << QStringLiteral("%1Change").arg(QLatin1String(axis));
+        last = {min, max};
+    }
+};
+
+QMouseEvent press(QPoint pos, Qt::MouseButton button)
+{
+    return QMouseEvent(QEvent::MouseButtonPress, pos, pos, button, button, Qt::NoModifier);
+}
+
+QMouseEvent move(QPoint pos, Qt::MouseButtons buttons)
+{
+    return QMouseEvent(QEvent::MouseMove, pos, pos, Qt::NoButton, buttons, Qt::NoModifier);
+}
+
+} // namespace
+
+class TestMouseScaling : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void pressOutsideEveryAxis();
+    void xZoomAroundThePressedElement();
+    void xMoveAndLeavingTheAxis();
+    void sameOffsetCallsNothing();
+    void bothButtonsReportTheLastLimits();
+    void colourBarAxis();
+    void xAreaLeavesTheCorners();
+
+private:
+    QPoint onAxis(int axis, int percentAlong) const;
+    QwtPlot* plot = nullptr;
+};
+
+void TestMouseScaling::init()
+{
+    plot = new QwtPlot;
+    plot->enableAxis(QwtPlot::yRight);
+    plot->setAxisScale(QwtPlot::xBottom, 0.5, 10.5);
+    plot->setAxisScale(QwtPlot::yLeft, 0, 100);
+    plot->setAxisScale(QwtPlot::yRight, 0, 10);
+    plot->resize(600, 400);
+    plot->show();
+    QVERIFY(QTest::qWaitForWindowExposed(plot));
+    plot->replot();
+    QApplication::processEvents();
+}
+
+void TestMouseScaling::cleanup()
+{
+    delete plot;
+}
+
+QPoint TestMouseScaling::onAxis(int axis, int percentAlong) const
+{
+    const QRect r = plot->axisWidget(axis)->geometry();
+    if (axis == QwtPlot::xBottom)
+        return QPoint(r.left() + r.width() * percentAlong / 100, r.center().y());
+    return QPoint(r.center().x(), r.top() + r.height() * percentAlong / 100);
+}
+
+void TestMouseScaling::pressOutsideEveryAxis()
+{
+    Recorder r;
+    QMouseEvent p = press(plot->canvas()->geometry().center(), Qt::LeftButton);
+    r.initMouseScaling(plot, &p, 10, 0.5, 10.5, 0, 100, 0, 10);
+    QCOMPARE(r.xDragState().startPercent, -1);
+    QCOMPARE(r.yDragState().startPercent, -1);
+    QCOMPARE(r.zDragState().startPercent, -1);
+    QMouseEvent m = move(onAxis(QwtPlot::xBottom, 30), Qt::LeftButton);
+    r.moveMouseScaling(&m);
+    QVERIFY(r.calls.isEmpty());
+}
+
+void TestMouseScaling::xZoomAroundThePressedElement()
+{
+    Recorder r;
+    QMouseEvent p = press(onAxis(QwtPlot::xBottom, 45), Qt::RightButton);
+    r.initMouseScaling(plot, &p, 10, 0.5, 10.5, 0, 100, 0, 10);
+    const int start = r.xDragState().startPercent;
+    QVERIFY(start > 30 && start < 60);
+    QMouseEvent m = move(onAxis(QwtPlot::xBottom, 25), Qt::RightButton);
+    r.moveMouseScaling(&m);
+    const int delta = r.xDragState().lastDelta;
+    QVERIFY(delta < 0);
+    QCOMPARE(r.calls, (QStringList{QStringLiteral("xZoom %1 %2").arg(delta).arg(start), QStringLiteral("xChange")}));
+    const TarnPlotMath::Limits expected = TarnPlotMath::xZoom(0.5, 10.5, start, delta, 10);
+    QCOMPARE(r.last.min, expected.min);
+    QCOMPARE(r.last.max, expected.max);
+    QVERIFY(r.last.max - r.last.min < 10.0);
+}
+
+void TestMouseScaling::xMoveAndLeavingTheAxis()
+{
+    Recorder r;
+    QMouseEvent p = press(onAxis(QwtPlot::xBottom, 50), Qt::LeftButton);
+    r.initMouseScaling(plot, &p, 20, 4.5, 8.5, 0, 100, 0, 10);
+    const int start = r.xDragState().startPercent;
+    QMouseEvent away = move(plot->canvas()->geometry().center(), Qt::LeftButton);
+    r.moveMouseScaling(&away);
+    QVERIFY(r.calls.isEmpty());
+    // Back on the axis the move is measured against the press.
+    QMouseEvent back = move(onAxis(QwtPlot::xBottom, 60), Qt::LeftButton);
+    r.moveMouseScaling(&back);
+    const int delta = r.xDragState().lastDelta;
+    QVERIFY(delta > 0);
+    QCOMPARE(r.calls.first(), QStringLiteral("xMove %1 %2").arg(delta).arg(start));
+    const TarnPlotMath::Limits expected = TarnPlotMath::xMove(4.5, 8.5, delta, 20);
+    QCOMPARE(r.last.min, expected.min);
+    QCOMPARE(r.last.max, expected.max);
+    QVERIFY(r.last.min < 4.5);
+}
+
+void TestMouseScaling::sameOffsetCallsNothing()
+{
+    Recorder r;
+    const QPoint at = onAxis(QwtPlot::yLeft, 50);
+    QMouseEvent p = press(at, Qt::LeftButton);
+    r.initMouseScaling(plot, &p, 10, 0.5, 10.5, 0, 100, 0, 10);
+    QMouseEvent still = move(at, Qt::LeftButton);
+    r.moveMouseScaling(&still);
+    QVERIFY(r.calls.isEmpty());
+    QMouseEvent up = move(at - QPoint(0, 40), Qt::LeftButton);
+    r.moveMouseScaling(&up);
+    QCOMPARE(r.calls.size(), 2);
+    r.moveMouseScaling(&up);
+    QCOMPARE(r.calls.size(), 2);
+    const TarnPlotMath::Limits expected = TarnPlotMath::yMove(0, 100, r.yDragState().lastDelta);
+    QCOMPARE(r.last.min, expected.min);
+    QVERIFY(r.last.min < 0.0);
+}
+
+void TestMouseScaling::bothButtonsReportTheLastLimits()
+{
+    Recorder r;
+    const QPoint at = onAxis(QwtPlot::yLeft, 50);
+    QMouseEvent p = press(at, Qt::RightButton);
+    r.initMouseScaling(plot, &p, 10, 0.5, 10.5, 0, 100, 0, 10);
+    QMouseEvent zoom = move(at - QPoint(0, 30), Qt::RightButton);
+    r.moveMouseScaling(&zoom);
+    const TarnPlotMath::Limits zoomed = r.last;
+    QVERIFY(zoomed.max - zoomed.min > 100.0);
+    r.calls.clear();
+    QMouseEvent both = move(at - QPoint(0, 60), Qt::LeftButton | Qt::RightButton);
+    r.moveMouseScaling(&both);
+    QCOMPARE(r.calls, QStringList{QStringLiteral("yChange")});
+    QCOMPARE(r.last.min, zoomed.min);
+    QCOMPARE(r.last.max, zoomed.max);
+}
+
+void TestMouseScaling::colourBarAxis()
+{
+    Recorder r;
+    const QPoint at = onAxis(QwtPlot::yRight, 50);
+    QMouseEvent p = press(at, Qt::LeftButton);
+    r.initMouseScaling(plot, &p, 10, 0, 0, 0, 0, 0, 10);
+    QVERIFY(r.zDragState().startPercent >= 0);
+    QCOMPARE(r.yDragState().startPercent, -1);
+    QMouseEvent up = move(at - QPoint(0, 100), Qt::LeftButton);
+    r.moveMouseScaling(&up);
+    QCOMPARE(r.calls.last(), QStringLiteral("zChange"));
+    QVERIFY(r.calls.first().startsWith(QLatin1String("zMove")));
+    const TarnPlotMath::Limits expected = TarnPlotMath::yMove(0, 10, r.zDragState().lastDelta);
+    QCOMPARE(r.last.min, expected.min);
+    QCOMPARE(r.last.max, expected.max);
+}
+
+void TestMouseScaling::xAreaLeavesTheCorners()
+{
+    Recorder r;
+    QMouseEvent p = press(onAxis(QwtPlot::xBottom, 50), Qt::LeftButton);
+    r.initMouseScaling(plot, &p, 10, 0.5, 10.5, 0, 100, 0, 10);
+    QCOMPARE(r.xDragState().axisRect.left(), plot->axisWidget(QwtPlot::yLeft)->geometry().right() + 1);
+    QCOMPARE(r.xDragState().axisRect.right(), plot->axisWidget(QwtPlot::yRight)->geometry().left() - 1);
+}
+
+QTEST_MAIN(TestMouseScaling)
+#include "tst_mousescaling.moc"
