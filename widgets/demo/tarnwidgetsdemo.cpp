@@ -45,7 +45,8 @@ struct ProfileSource {
 
     void load(tarl::test::RecordingPlugin* p)
     {
-        tarl::Publication* profile = publish(p, QStringLiteral("DEMO.Profile"), ProfilePoints, 1, QVariant::Double);
+        tarl::Publication* profile =
+            publish(p, QStringLiteral("DEMO.Profile"), ProfilePoints, 1, QVariant::Double);
         tarl::Publication* zones = publish(p, QStringLiteral("DEMO.Zones"), Zones, 1, QVariant::Double);
         tarl::Publication* mode = publish(p, QStringLiteral("DEMO.Mode"), Zones, 1, QVariant::Bool);
         tarl::Publication* table = publish(p, QStringLiteral("DEMO.Table"), 4, 5, QVariant::Double);
@@ -59,7 +60,8 @@ struct ProfileSource {
             ++step;
             tarl::TarnVArray values;
             for (int i = 0; i < ProfilePoints; ++i)
-                values.append(50.0 + 20.0 * std::sin(0.15 * i + 0.2 * step) + 8.0 * std::sin(0.05 * i * step / 10.0));
+                values.append(50.0 + 20.0 * std::sin(0.15 * i + 0.2 * step) +
+                              8.0 * std::sin(0.05 * i * step / 10.0));
             profile->Update(values, 0, QVariant(QStringLiteral("demo")));
             values.clear();
             for (int z = 0; z < Zones; ++z)

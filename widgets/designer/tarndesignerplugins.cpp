@@ -24,7 +24,10 @@
 #define STR(name, value) "<property name=\"" name "\"><string>" value "</string></property>"
 #define ITEM(text) "<item><property name=\"text\"><string>" text "</string></property></item>"
 
-TarnDesignerPlugin::TarnDesignerPlugin(const Description& d, QObject* parent) : QObject(parent), description(d) {}
+TarnDesignerPlugin::TarnDesignerPlugin(const Description& d, QObject* parent)
+    : QObject(parent), description(d)
+{
+}
 
 TarnDesignerPlugin::~TarnDesignerPlugin() = default;
 
@@ -91,7 +94,7 @@ QString TarnDesignerPlugin::domXml() const
     return xml;
 }
 
-#define TARN_PLUGIN_BODY(Plugin, Widget, ...)                                                                          \
+#define TARN_PLUGIN_BODY(Plugin, Widget, ...)                                                                \
     Plugin::Plugin(QObject* parent) : TarnDesignerPlugin({#Widget, __VA_ARGS__}, parent) {}
 
 TARN_PLUGIN_BODY(TarnAutoConnectPlugin, TarnAutoConnectWidget, "autoconnect",
@@ -123,12 +126,14 @@ TARN_PLUGIN_BODY(TarnListPlugin, TarnListWidget, "list", "", true, 121, 21,
 TARN_PLUGIN_BODY(TarnNumericPlugin, TarnNumericWidget, "numeric", "", true, 121, 21, "")
 TARN_PLUGIN_BODY(TarnProgressBarPlugin, TarnProgressBarWidget, "progressbar", "", true, 121, 21,
                  STR("text", "tarnProgressBar"))
-TARN_PLUGIN_BODY(TarnPushButtonPlugin, TarnPushButtonWidget, "pushbutton", "TarnPushButtonWidget Conditional Button",
-                 true, 121, 26, STR("text", "tarnPushButton") STR("enableDownByData", "false"))
+TARN_PLUGIN_BODY(TarnPushButtonPlugin, TarnPushButtonWidget, "pushbutton",
+                 "TarnPushButtonWidget Conditional Button", true, 121, 26,
+                 STR("text", "tarnPushButton") STR("enableDownByData", "false"))
 TARN_PLUGIN_BODY(TarnRadioButtonPlugin, TarnRadioButtonWidget, "radiobutton", "", true, 131, 21,
                  STR("text", "tarnRadioButton"))
 TARN_PLUGIN_BODY(TarnSliderPlugin, TarnSliderWidget, "slider", "", true, 121, 21,
-                 "<property name=\"orientation\"><enum>Qt::Horizontal</enum></property>" STR("readOnly", "false")
+                 "<property name=\"orientation\"><enum>Qt::Horizontal</enum></property>" STR("readOnly",
+                                                                                             "false")
                      STR("autoRange", "false"))
 TARN_PLUGIN_BODY(TarnTablePlugin, TarnTableWidget, "table", "", true, 121, 21,
                  ITEM("tarnTable") STR("rowCount", "1") STR("columnCount", "1"))

@@ -40,11 +40,11 @@ private:
     bool initialized = false;
 };
 
-#define TARN_DESIGNER_PLUGIN(Plugin)                                                                                   \
-    class Plugin : public TarnDesignerPlugin {                                                                         \
-    public:                                                                                                            \
-        explicit Plugin(QObject* parent = nullptr);                                                                    \
-        QWidget* createWidget(QWidget* parent) override;                                                               \
+#define TARN_DESIGNER_PLUGIN(Plugin)                                                                         \
+    class Plugin : public TarnDesignerPlugin {                                                               \
+    public:                                                                                                  \
+        explicit Plugin(QObject* parent = nullptr);                                                          \
+        QWidget* createWidget(QWidget* parent) override;                                                     \
     };
 
 TARN_DESIGNER_PLUGIN(TarnAutoConnectPlugin)

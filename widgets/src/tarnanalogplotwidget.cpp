@@ -25,8 +25,9 @@ QRectF TarnAnalogPlotWidget::Node::boundingRect() const
 }
 
 TarnAnalogPlotWidget::TarnAnalogPlotWidget(QWidget* parent)
-    : QwtPlot(parent), TarnWidgetBase(this, backgroundRole()),
-      colors{Qt::blue, Qt::red, Qt::yellow, Qt::cyan, Qt::magenta, Qt::white}, grid(new QwtPlotGrid)
+    : QwtPlot(parent), TarnWidgetBase(this, backgroundRole()), colors{Qt::blue, Qt::red,     Qt::yellow,
+                                                                      Qt::cyan, Qt::magenta, Qt::white},
+      grid(new QwtPlotGrid)
 {
     alignScales();
     insertLegend(new QwtLegend, QwtPlot::BottomLegend, -1);
@@ -373,7 +374,8 @@ void TarnAnalogPlotWidget::UserUpdate(const QString& name, TarnVArray& array, in
             // More names than colours reuse the colours from the first on.
             addKey(QPen(colors[position % CurveColors]), name, array.size());
             setMinMaxX(1.0, array.size());
-        } else if (publisherStatus != 1 && checkTarnUpdate(array, index) == 0) {
+        }
+        else if (publisherStatus != 1 && checkTarnUpdate(array, index) == 0) {
             draw = false;
         }
     }
@@ -394,7 +396,8 @@ void TarnAnalogPlotWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event) {
         if (TarnWidgetSubscription* s = getTarnSubscription(0))
-            initMouseScaling(this, event, s->pubNbrCols(), minimumX(), maximumX(), minimumY(), maximumY(), 0, 0);
+            initMouseScaling(this, event, s->pubNbrCols(), minimumX(), maximumX(), minimumY(), maximumY(), 0,
+                             0);
     }
     QwtPlot::mousePressEvent(event);
 }

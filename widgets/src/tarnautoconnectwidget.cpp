@@ -125,8 +125,8 @@ template <class W> void TarnAutoConnectWidget::pluginUnloadingChildren(tarl::PLU
     for (W* w : widgets) {
         TarnWidgetSubscription* s = w->getTarnSubscription(0);
         if (s && s->pubPluginId() == pluginId)
-            w->showSubscriptionInvalid(
-                tr("*** object <%1> lost connection to publisher <%2> ***").arg(w->objectName(), s->getName()));
+            w->showSubscriptionInvalid(tr("*** object <%1> lost connection to publisher <%2> ***")
+                                           .arg(w->objectName(), s->getName()));
     }
 }
 
@@ -139,7 +139,8 @@ void TarnAutoConnectWidget::AutoConnect(tarl::PluginInterface* pluginInterface, 
         return;
     const QString pluginName = pluginInterface->GetLocalPluginName();
     propertiesName = prefixText + QLatin1Char('.') + pluginName + QStringLiteral(".prop");
-    qDebug() << QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral(" TarnAutoConnectWidget::AutoConnect")
+    qDebug() << QDateTime::currentDateTime().toString(Qt::ISODate) +
+                    QStringLiteral(" TarnAutoConnectWidget::AutoConnect")
              << "widgets properties path:" << propertiesName;
     {
         tarl::TarnSettings settings(propertiesName);
@@ -153,7 +154,8 @@ void TarnAutoConnectWidget::AutoConnect(tarl::PluginInterface* pluginInterface, 
     });
     for (auto it = subscriptions.constBegin(); it != subscriptions.constEnd(); ++it) {
         if (TarnWidgetSubscription* s = it.value())
-            s->Subscribe(QVariant(pluginName + QLatin1Char('<') + prefixText + QStringLiteral(">::") + s->widgetName()));
+            s->Subscribe(QVariant(pluginName + QLatin1Char('<') + prefixText + QStringLiteral(">::") +
+                                  s->widgetName()));
     }
     connect(pluginInterface, &tarl::PluginInterface::signal_InterfaceUnloading, this,
             &TarnAutoConnectWidget::PluginUnloading);

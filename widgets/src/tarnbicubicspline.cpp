@@ -79,12 +79,14 @@ void weights(int degree, double x, int first, double* w)
         w[0] = 1.0 / 6.0 + f * (f - 1.0) / 2.0 - w[3];
         w[2] = f + w[0] - 2.0 * w[3];
         w[1] = 1.0 - w[0] - w[2] - w[3];
-    } else if (degree == 2) {
+    }
+    else if (degree == 2) {
         const double f = x - (first + 1);
         w[1] = 3.0 / 4.0 - f * f;
         w[2] = (f - w[1] + 1.0) / 2.0;
         w[0] = 1.0 - w[1] - w[2];
-    } else {
+    }
+    else {
         for (int k = 0; k <= degree; ++k)
             w[k] = bspline(degree, x - (first + k));
     }
@@ -132,8 +134,8 @@ bool TarnBiCubicSpline::ImageToCoefficients(Line& image, int width, int height, 
     return true;
 }
 
-double TarnBiCubicSpline::InterpolatedValue(const Line& coefficients, int width, int height, double x, double y,
-                                            int degree) const
+double TarnBiCubicSpline::InterpolatedValue(const Line& coefficients, int width, int height, double x,
+                                            double y, int degree) const
 {
     if (degree < MinDegree || degree > MaxDegree) {
         std::printf("invalid spline degree\n");
@@ -146,7 +148,8 @@ double TarnBiCubicSpline::InterpolatedValue(const Line& coefficients, int width,
     if (degree & 1) {
         i0 = int(std::floor(x)) - degree / 2;
         j0 = int(std::floor(y)) - degree / 2;
-    } else {
+    }
+    else {
         i0 = int(std::floor(x + 0.5)) - degree / 2;
         j0 = int(std::floor(y + 0.5)) - degree / 2;
     }
@@ -171,8 +174,9 @@ double TarnBiCubicSpline::InterpolatedValue(const Line& coefficients, int width,
     return result;
 }
 
-bool TarnBiCubicSpline::Transformation(Line& image, int width, int height, int degree, Line& output, double angle,
-                                       double xOrigin, double yOrigin, double xShift, double yShift, int masking)
+bool TarnBiCubicSpline::Transformation(Line& image, int width, int height, int degree, Line& output,
+                                       double angle, double xOrigin, double yOrigin, double xShift,
+                                       double yShift, int masking)
 {
     if (!ImageToCoefficients(image, width, height, degree)) {
         std::printf("change of basis failed\n");

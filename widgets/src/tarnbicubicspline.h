@@ -21,10 +21,11 @@ public:
     // Replaces the samples by the coefficients of the given degree, in place.
     bool ImageToCoefficients(Line& image, int width, int height, int degree);
     // The spline at column position x and row position y (sample (i, j) lies at x = i, y = j).
-    double InterpolatedValue(const Line& coefficients, int width, int height, double x, double y, int degree) const;
+    double InterpolatedValue(const Line& coefficients, int width, int height, double x, double y,
+                             int degree) const;
     // Rotates by angle degrees about the origin and shifts; image holds coefficients afterwards.
-    bool Transformation(Line& image, int width, int height, int degree, Line& output, double angle, double xOrigin,
-                        double yOrigin, double xShift, double yShift, int masking);
+    bool Transformation(Line& image, int width, int height, int degree, Line& output, double angle,
+                        double xOrigin, double yOrigin, double xShift, double yShift, int masking);
 
 private:
     void ConvertToInterpolationCoefficients(Line& line, const Line& poles, double tolerance);

@@ -40,7 +40,8 @@ TarnColorMapWidget::TarnColorMapWidget(QWidget* parent)
     right->setToolTip(tr("drag left mouse button to move or right mouse button to zoom scale"));
 
     QwtScaleWidget* left = axisWidget(QwtPlot::yLeft);
-    axisScaleDraw(QwtPlot::yLeft)->setMinimumExtent(left->fontMetrics().horizontalAdvance(QStringLiteral("100.00")));
+    axisScaleDraw(QwtPlot::yLeft)
+        ->setMinimumExtent(left->fontMetrics().horizontalAdvance(QStringLiteral("100.00")));
     plotLayout()->setAlignCanvasToScales(true);
     replot();
 }
@@ -224,8 +225,8 @@ TarnSpectrogramData* TarnColorMapWidget::newRaster(bool zeroEmpty, double min, d
 {
     // The raster keeps a pointer to the matrix, never a copy: the widget's own member lives
     // as long as the spectrogram that owns the raster.
-    return new TarnSpectrogramData(const_cast<Matrix*>(&matrix), rowCount, colCount, zAutoScale, min, max, zeroEmpty,
-                                   splineOn);
+    return new TarnSpectrogramData(const_cast<Matrix*>(&matrix), rowCount, colCount, zAutoScale, min, max,
+                                   zeroEmpty, splineOn);
 }
 
 void TarnColorMapWidget::applyColorBar()
@@ -333,7 +334,8 @@ void TarnColorMapWidget::userUpdate(QString name, TarnVArray array, int index, i
     UserUpdate(name, array, index, publisherStatus, updateSource);
 }
 
-void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
+void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
+                                    QVariant)
 {
     bool use = publisherStatus != -1;
     if (use && publisherStatus != 1 && checkTarnUpdate(array, index) == 0)
@@ -352,7 +354,8 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
                 for (int k = old; k < n; ++k)
                     matrix[k] = 0.0;
             }
-        } else if (matrix.size() < qint64(depth) * n) {
+        }
+        else if (matrix.size() < qint64(depth) * n) {
             rowCount = depth;
             colCount = n;
             matrix.resize(depth * n);
@@ -370,7 +373,8 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
             emit biCubicSpline(splineOn);
             emit ignoreZeroData(zeroIsEmpty);
             emit autoScaleZ(zAutoScale);
-        } else {
+        }
+        else {
             // Only what fits is written: in history mode the newest row, otherwise the matrix.
             int limit = matrix.size();
             if (depth > 0 && colCount > 0) {
@@ -435,7 +439,8 @@ void TarnColorMapWidget::closeEvent(QCloseEvent* event)
 
 void TarnColorMapWidget::zScaleChange(double min, double max)
 {
-    qDebug() << QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral(" TarnColorMapWidget::zScaleChange")
+    qDebug() << QDateTime::currentDateTime().toString(Qt::ISODate) +
+                    QStringLiteral(" TarnColorMapWidget::zScaleChange")
              << objectName() << "zMin:" << min << "zMax:" << max;
     if (getTarnSubscription(0)) {
         spectrogram->setData(newRaster(zeroIsEmpty, min, max));

@@ -53,7 +53,8 @@ void TarnHistogram::setValues(const double* values, int n)
     QVector<QwtIntervalSample> samples;
     samples.reserve(n);
     for (int k = 0; k < n; ++k)
-        samples.append(QwtIntervalSample(values[k], QwtInterval(k + 0.5, k + 1.5, QwtInterval::ExcludeMaximum)));
+        samples.append(
+            QwtIntervalSample(values[k], QwtInterval(k + 0.5, k + 1.5, QwtInterval::ExcludeMaximum)));
     setSamples(samples);
 }
 
@@ -66,7 +67,8 @@ const QwtColumnSymbol& TarnHistogram::symbolFor(int k) const
     return normalSymbol;
 }
 
-void TarnHistogram::drawColumn(QPainter* painter, const QwtColumnRect& rect, const QwtIntervalSample& sample) const
+void TarnHistogram::drawColumn(QPainter* painter, const QwtColumnRect& rect,
+                               const QwtIntervalSample& sample) const
 {
     const int n = int(dataSize());
     for (int k = 0; k < n; ++k) {

@@ -30,7 +30,8 @@ public:
     const QwtColumnSymbol& symbolFor(int k) const;
 
 protected:
-    void drawColumn(QPainter* painter, const QwtColumnRect& rect, const QwtIntervalSample& sample) const override;
+    void drawColumn(QPainter* painter, const QwtColumnRect& rect,
+                    const QwtIntervalSample& sample) const override;
 
 private:
     QwtColumnSymbol normalSymbol{QwtColumnSymbol::NoStyle};

@@ -312,7 +312,8 @@ void TarnHistogramWidget::setPickerActive(bool on)
     pickerOn = on;
     // One picker at most: switching on again replaces the old one instead of stacking a second.
     if (picker) {
-        disconnect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::moved), this, &TarnHistogramWidget::moved);
+        disconnect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::moved), this,
+                   &TarnHistogramWidget::moved);
         disconnect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::selected), this,
                    &TarnHistogramWidget::selected);
         delete picker;
@@ -326,7 +327,8 @@ void TarnHistogramWidget::setPickerActive(bool on)
         picker->rowOffset = 0;
         picker->setStateMachine(new QwtPickerDragPointMachine);
         picker->setTrackerMode(QwtPicker::ActiveOnly);
-        connect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::moved), this, &TarnHistogramWidget::moved);
+        connect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::moved), this,
+                &TarnHistogramWidget::moved);
         connect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::selected), this,
                 &TarnHistogramWidget::selected);
     }
@@ -373,7 +375,8 @@ void TarnHistogramWidget::loadWidgetProperties(QString properties)
 TarnHistogram* TarnHistogramWidget::makeHistogram(int i)
 {
     if (!histograms[i]) {
-        histograms[i] = new TarnHistogram(QLatin1String(HistogramTitles[i]), barColors[i], modeFill, stateFill);
+        histograms[i] =
+            new TarnHistogram(QLatin1String(HistogramTitles[i]), barColors[i], modeFill, stateFill);
         histograms[i]->setFlags(&modeFlags, &stateFlags);
         histograms[i]->setBaseline(baseline());
         histograms[i]->attach(this);
@@ -420,7 +423,8 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
         }
         for (int k = 0; k < n; ++k)
             modeFlags[index + k] = array.at(k).toBool();
-    } else if (use && isStateName(name)) {
+    }
+    else if (use && isStateName(name)) {
         if (stateFlags.size() < end) {
             const int old = stateFlags.size();
             stateFlags.resize(end);
@@ -429,7 +433,8 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
         }
         for (int k = 0; k < n; ++k)
             stateFlags[index + k] = array.at(k).toBool();
-    } else if (use && t < SeriesCount) {
+    }
+    else if (use && t < SeriesCount) {
         Series& s = series[t];
         // The demonstration bars are no data: left in place, a publication of up to ten
         // elements would never take its columns and rows from its subscription.
@@ -450,7 +455,8 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
                     rowCount = first->pubNbrRows();
                     setMinMaxX(0.5, first->pubNbrCols() + 0.5);
                 }
-            } else if (rowCount == 1 && s.size() > 1) {
+            }
+            else if (rowCount == 1 && s.size() > 1) {
                 makeHistogram(1);
                 if (t >= 2)
                     makeHistogram(2);
@@ -560,7 +566,8 @@ void TarnHistogramWidget::moved(const QPointF& pos)
             canvas()->setCursor(Qt::ClosedHandCursor);
         else if (wasInside && !inside)
             canvas()->setCursor(Qt::OpenHandCursor);
-    } else if (!dragging && known && qAbs(qint64(u) - pickBar) <= 1) {
+    }
+    else if (!dragging && known && qAbs(qint64(u) - pickBar) <= 1) {
         const double v = series[0][element];
         const bool crossed = (lastPointerValue >= v && c <= v) || (lastPointerValue <= v && c >= v);
         if (qAbs(c - v) <= pickerStep || crossed) {
@@ -589,7 +596,8 @@ void TarnHistogramWidget::selected(const QPointF& pos)
                     value.append(QVariant(c));
                     first->RequestUpdate(value, element);
                 }
-            } else {
+            }
+            else {
                 series[0][element] = pickStartValue;
             }
             setRowSamples(0, currentRow * columns, columns);
@@ -606,7 +614,8 @@ void TarnHistogramWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event) {
         if (TarnWidgetSubscription* s = getTarnSubscription(0))
-            initMouseScaling(this, event, s->pubNbrCols(), minimumX(), maximumX(), minimumY(), maximumY(), 0, 0);
+            initMouseScaling(this, event, s->pubNbrCols(), minimumX(), maximumX(), minimumY(), maximumY(), 0,
+                             0);
     }
     QwtPlot::mousePressEvent(event);
 }

@@ -91,7 +91,10 @@ public:
     void saveWidgetProperties();
 
     // What the widget holds, for forms that look at it and for the tests.
-    const TarnHistogram* histogram(int i) const { return i >= 0 && i < SeriesCount ? histograms[i] : nullptr; }
+    const TarnHistogram* histogram(int i) const
+    {
+        return i >= 0 && i < SeriesCount ? histograms[i] : nullptr;
+    }
     const Series& seriesValues(int i) const { return series[i]; }
     const TarnHistogram::Flags& modeFlagValues() const { return modeFlags; }
     const TarnHistogram::Flags& stateFlagValues() const { return stateFlags; }

@@ -34,8 +34,8 @@ int TarnMouseScaling::ZPercent(int y) const
     return TarnPlotMath::axisPercent(y, zDrag.axisRect.top(), zDrag.axisRect.bottom());
 }
 
-void TarnMouseScaling::initMouseScaling(const QwtPlot* plot, QMouseEvent* event, int count, double xMin, double xMax,
-                                        double yMin, double yMax, double zMin, double zMax)
+void TarnMouseScaling::initMouseScaling(const QwtPlot* plot, QMouseEvent* event, int count, double xMin,
+                                        double xMax, double yMin, double yMax, double zMin, double zMax)
 {
     scaledPlot = plot;
     if (!event || !plot)
@@ -99,7 +99,8 @@ void TarnMouseScaling::moveX(Qt::MouseButtons buttons, const QPoint& pos)
     if (buttons == Qt::RightButton) {
         xScaleZoom(delta, xDrag.startPercent);
         l = TarnPlotMath::xZoom(xDrag.startMin, xDrag.startMax, xDrag.startPercent, delta, elementCount);
-    } else if (buttons == Qt::LeftButton) {
+    }
+    else if (buttons == Qt::LeftButton) {
         xScaleMove(delta, xDrag.startPercent);
         l = TarnPlotMath::xMove(xDrag.startMin, xDrag.startMax, delta, elementCount);
     }
@@ -118,7 +119,8 @@ void TarnMouseScaling::moveVertical(AxisDrag& d, bool isZ, Qt::MouseButtons butt
     if (buttons == Qt::RightButton) {
         isZ ? zScaleZoom(delta, d.startPercent) : yScaleZoom(delta, d.startPercent);
         l = TarnPlotMath::yZoom(d.startMin, d.startMax, {d.newMin, d.newMax}, delta);
-    } else if (buttons == Qt::LeftButton) {
+    }
+    else if (buttons == Qt::LeftButton) {
         isZ ? zScaleMove(delta, d.startPercent) : yScaleMove(delta, d.startPercent);
         l = TarnPlotMath::yMove(d.startMin, d.startMax, delta);
     }

@@ -29,8 +29,8 @@ public:
     TarnMouseScaling& operator=(const TarnMouseScaling&) = default;
     virtual ~TarnMouseScaling();
 
-    void initMouseScaling(const QwtPlot* plot, QMouseEvent* event, int count, double xMin, double xMax, double yMin,
-                          double yMax, double zMin, double zMax);
+    void initMouseScaling(const QwtPlot* plot, QMouseEvent* event, int count, double xMin, double xMax,
+                          double yMin, double yMax, double zMin, double zMax);
     void moveMouseScaling(QMouseEvent* event);
 
     const AxisDrag& xDragState() const { return xDrag; }

@@ -14,10 +14,11 @@ constexpr int MaxFillRing = 10;
 constexpr int SplineDegree = 3;
 } // namespace
 
-TarnSpectrogramData::TarnSpectrogramData(QVarLengthArray<double, 256>* matrix, int rows, int cols, bool autoScale,
-                                         double zMin, double zMax, bool zeroEmpty, bool spline)
-    : image(matrix), rowCount(rows), firstRow(0), lastRow(rows - 1), colCount(cols), firstCol(0), lastCol(cols - 1),
-      zeroIsEmpty(zeroEmpty), splineOn(spline)
+TarnSpectrogramData::TarnSpectrogramData(QVarLengthArray<double, 256>* matrix, int rows, int cols,
+                                         bool autoScale, double zMin, double zMax, bool zeroEmpty,
+                                         bool spline)
+    : image(matrix), rowCount(rows), firstRow(0), lastRow(rows - 1), colCount(cols), firstCol(0),
+      lastCol(cols - 1), zeroIsEmpty(zeroEmpty), splineOn(spline)
 {
     if (splineOn) {
         if (zeroIsEmpty) {
@@ -119,7 +120,8 @@ double TarnSpectrogramData::value(double x, double y) const
     const int k = position <= 0.0 ? 0 : (position >= last ? last : int(position));
     const double v = image->at(k);
     if (splineOn && usedRows > 0 && usedCols > 0 && (!zeroIsEmpty || std::fabs(v) > Zero))
-        return InterpolatedValue(coefficients, usedCols, usedRows, x - firstCol - 1, y - firstRow - 1, SplineDegree);
+        return InterpolatedValue(coefficients, usedCols, usedRows, x - firstCol - 1, y - firstRow - 1,
+                                 SplineDegree);
     return v;
 }
 

@@ -59,7 +59,8 @@ void TestAnalogPlot::cleanupTestCase()
 QString TestAnalogPlot::publishProfile(const QVariantList& initial)
 {
     const QString name = QStringLiteral("wpub.Profile%1").arg(++publications);
-    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("profile"), initial.size(), 1, QVariant::Double),
+    fixture->publish(name,
+                     tarl::UserDataProperty(QStringLiteral("profile"), initial.size(), 1, QVariant::Double),
                      initial);
     return name;
 }

@@ -110,7 +110,8 @@ void TestAutoConnect::initTestCase()
 {
     fixture = new WidgetFixture;
     const tarl::UserDataProperty one(QStringLiteral("speed"), 1, 1, QVariant::Double);
-    fixture->publish(QStringLiteral("DE1.Load"), tarl::UserDataProperty(QStringLiteral("load"), 4, 1, QVariant::Double),
+    fixture->publish(QStringLiteral("DE1.Load"),
+                     tarl::UserDataProperty(QStringLiteral("load"), 4, 1, QVariant::Double),
                      {1.0, 2.0, 3.0, 4.0});
 }
 
@@ -129,9 +130,9 @@ void TestAutoConnect::bindsByPrefix()
     Form form;
     form.autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
     QCOMPARE(form.autoConnect->prefix(), QStringLiteral("DE1"));
-    QStringList expected{QStringLiteral("DE1.Load"),  QStringLiteral("DE1.Mode"),
+    QStringList expected{QStringLiteral("DE1.Load"),           QStringLiteral("DE1.Mode"),
                          QStringLiteral("DE1.NotYetAssigned"), QStringLiteral("DE1.Speed"),
-                         QStringLiteral("DE1.Zones"), QStringLiteral("Other.Speed")};
+                         QStringLiteral("DE1.Zones"),          QStringLiteral("Other.Speed")};
     QCOMPARE(form.autoConnect->subscriptionNames(), expected);
 
     // One subscription per full name, shared; it carries the first widget that needed it,
@@ -155,7 +156,8 @@ void TestAutoConnect::bindsByPrefix()
     QCOMPARE(form.plot->getNames(), QStringLiteral("DE1.Speed;DE1.Load"));
     QCOMPARE(form.histogram->getName(0), QStringLiteral("DE1.Zones"));
     QCOMPARE(form.histogram->modeName(), QStringLiteral(".Mode"));
-    QCOMPARE(form.histogram->getTarnSubscription(1), form.autoConnect->subscription(QStringLiteral("DE1.Mode")));
+    QCOMPARE(form.histogram->getTarnSubscription(1),
+             form.autoConnect->subscription(QStringLiteral("DE1.Mode")));
     QCOMPARE(form.other->getName(), QStringLiteral("Other.Speed"));
     QCOMPARE(form.unnamed->getName(), QStringLiteral("DE1.NotYetAssigned"));
     // The subscriptions are the form's children as well.
@@ -166,7 +168,8 @@ void TestAutoConnect::redUntilThePublisherAnswers()
 {
     Form form;
     form.autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
-    const QString waiting = QStringLiteral("*** object <lblSpeed1> requesting connection to publisher <DE1.Speed> ***");
+    const QString waiting =
+        QStringLiteral("*** object <lblSpeed1> requesting connection to publisher <DE1.Speed> ***");
     QCOMPARE(form.speed1->toolTip(), waiting);
     QCOMPARE(form.speed1->whatsThis(), waiting);
     QVERIFY(isRed(form.speed1));
@@ -174,13 +177,14 @@ void TestAutoConnect::redUntilThePublisherAnswers()
     // DE1.Load exists already: its curve is drawn at once.
     QVERIFY(form.plot->curve(QStringLiteral("DE1.Load")));
 
-    fixture->publish(QStringLiteral("DE1.Speed"), tarl::UserDataProperty(QStringLiteral("speed"), 1, 1, QVariant::Double),
-                     {42.5});
+    fixture->publish(QStringLiteral("DE1.Speed"),
+                     tarl::UserDataProperty(QStringLiteral("speed"), 1, 1, QVariant::Double), {42.5});
     QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.speed1), 2000);
     QVERIFY(!isRed(form.speed2));
     QVERIFY(!isRed(form.plot));
     QCOMPARE(form.speed1->text(), QStringLiteral("42.5"));
-    QCOMPARE(form.speed1->toolTip(), form.autoConnect->subscription(QStringLiteral("DE1.Speed"))->pubToolTip());
+    QCOMPARE(form.speed1->toolTip(),
+             form.autoConnect->subscription(QStringLiteral("DE1.Speed"))->pubToolTip());
     // Nothing publishes these.
     QVERIFY(isRed(form.other));
     QVERIFY(isRed(form.unnamed));
@@ -197,13 +201,15 @@ void TestAutoConnect::lostConnectionOnlyOnTheUnloadedPublisher()
     };
     const tarl::PLUGINID otherId = fixture->harness().registerPlugin(otherPublisher, QStringLiteral("other"));
     tarl::test::runIn(otherPublisher, [&] {
-        publication = new tarl::Publication(true, otherPublisher, QStringLiteral("Other.Speed"),
-                                            tarl::UserDataProperty(QStringLiteral("other"), 1, 1, QVariant::Double));
+        publication =
+            new tarl::Publication(true, otherPublisher, QStringLiteral("Other.Speed"),
+                                  tarl::UserDataProperty(QStringLiteral("other"), 1, 1, QVariant::Double));
         tarl::TarnVArray v;
         v.append(7.0);
         publication->Update(v, 0, QVariant(QStringLiteral("publisher")));
     });
-    fixture->publish(QStringLiteral("DE1.Zones"), tarl::UserDataProperty(QStringLiteral("zones"), 3, 1, QVariant::Double),
+    fixture->publish(QStringLiteral("DE1.Zones"),
+                     tarl::UserDataProperty(QStringLiteral("zones"), 3, 1, QVariant::Double),
                      {1.0, 2.0, 3.0});
 
     Form form;
@@ -215,7 +221,8 @@ void TestAutoConnect::lostConnectionOnlyOnTheUnloadedPublisher()
     ToolTipLog otherLog(form.other);
     ToolTipLog histogramLog(form.histogram);
     fixture->harness().unload(otherId);
-    QTRY_COMPARE_WITH_TIMEOUT(form.other->toolTip(), QStringLiteral("*** publisher <Other.Speed> down ***"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.other->toolTip(), QStringLiteral("*** publisher <Other.Speed> down ***"),
+                              2000);
     QVERIFY(otherLog.texts.contains(
         QStringLiteral("*** object <lblOther> lost connection to publisher <Other.Speed> ***")));
     QVERIFY(isRed(form.other));
@@ -243,12 +250,13 @@ void TestAutoConnect::ownPluginUnloadingChangesNothing()
 
 void TestAutoConnect::viewSettingsFile()
 {
-    const QString settingsName = QStringLiteral("DE1.") + fixture->formPlugin()->GetLocalPluginName() +
-                                 QStringLiteral(".prop");
+    const QString settingsName =
+        QStringLiteral("DE1.") + fixture->formPlugin()->GetLocalPluginName() + QStringLiteral(".prop");
     const QString file = QDir(fixture->harness().tempPath()).filePath(settingsName);
     {
         QSettings stored(file, QSettings::IniFormat);
-        stored.setValue(QStringLiteral("plot"), QStringLiteral("minX:2.0,maxX:8.0,minY:0.0,maxY:50.0,autoscaleY:0"));
+        stored.setValue(QStringLiteral("plot"),
+                        QStringLiteral("minX:2.0,maxX:8.0,minY:0.0,maxY:50.0,autoscaleY:0"));
         stored.setValue(QStringLiteral("lblSpeed1"), QStringLiteral("minX:3.0"));
         stored.setValue(QStringLiteral("gone"), QStringLiteral("minX:4.0"));
     }
@@ -261,7 +269,9 @@ void TestAutoConnect::viewSettingsFile()
 
     form.plot->setMinMaxY(-10.0, 70.0);
     QSettings stored(file, QSettings::IniFormat);
-    QVERIFY(stored.value(QStringLiteral("plot")).toString().contains(QLatin1String("minY:-10.0,maxY:70.0,autoscaleY:0")));
+    QVERIFY(stored.value(QStringLiteral("plot"))
+                .toString()
+                .contains(QLatin1String("minY:-10.0,maxY:70.0,autoscaleY:0")));
     QCOMPARE(stored.value(QStringLiteral("gone")).toString(), QStringLiteral("minX:4.0"));
 }
 
@@ -310,12 +320,14 @@ void TestAutoConnect::releasesEveryBinding()
         QVERIFY(!form->histogram->getTarnSubscription(1));
         QVERIFY(form->widget.findChildren<TarnWidgetSubscription*>().isEmpty());
         delete form;
-    } else if (how == QLatin1String("close")) {
+    }
+    else if (how == QLatin1String("close")) {
         form->autoConnect->close();
         QVERIFY(form->autoConnect->subscriptionNames().isEmpty());
         QVERIFY(!plotInForm->getTarnSubscription(1));
         delete form;
-    } else {
+    }
+    else {
         delete form;
     }
     QVERIFY(load.isNull());

@@ -17,7 +17,8 @@ Line sampleImage(int w, int h)
     Line image(w * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            image[y * w + x] = std::sin(0.7 * x) * 10.0 + (y * y) * 0.5 - x * y * 0.25 + ((x * 7 + y * 3) % 5);
+            image[y * w + x] =
+                std::sin(0.7 * x) * 10.0 + (y * y) * 0.5 - x * y * 0.25 + ((x * 7 + y * 3) % 5);
     return image;
 }
 
@@ -63,7 +64,11 @@ void TestBiCubicSpline::reproducesSamples()
         for (int x = 0; x < width; ++x) {
             const double v = spline.InterpolatedValue(coefficients, width, height, x, y, degree);
             QVERIFY2(std::fabs(v - samples[y * width + x]) < 1e-8,
-                     qPrintable(QStringLiteral("(%1,%2): %3 instead of %4").arg(x).arg(y).arg(v).arg(samples[y * width + x])));
+                     qPrintable(QStringLiteral("(%1,%2): %3 instead of %4")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(v)
+                                    .arg(samples[y * width + x])));
         }
 }
 

@@ -60,7 +60,8 @@ void TestColorMap::cleanupTestCase()
 QString TestColorMap::publish(const QVariantList& initial, int columns, int rows)
 {
     const QString name = QStringLiteral("wpub.Map%1").arg(++publications);
-    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("map"), columns, rows, QVariant::Double), initial);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("map"), columns, rows, QVariant::Double),
+                     initial);
     return name;
 }
 

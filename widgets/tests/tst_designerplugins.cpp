@@ -25,7 +25,11 @@ struct Expected {
 const QList<Expected>& expectedWidgets()
 {
     static const QList<Expected> list{
-        {"TarnAutoConnectWidget", "autoconnect", "TarnAutoConnectWidget subscriber binary interface", true, {201, 21}},
+        {"TarnAutoConnectWidget",
+         "autoconnect",
+         "TarnAutoConnectWidget subscriber binary interface",
+         true,
+         {201, 21}},
         {"TarnAnalogPlotWidget", "analogplot", "TarnAnalogPlotWidget", false, {161, 121}},
         {"TarnCheckBoxWidget", "checkbox", "TarnCheckBoxWidget", true, {121, 21}},
         {"TarnColorMapWidget", "colormap", "TarnColorMapWidget", false, {161, 121}},
@@ -77,21 +81,28 @@ Description parse(const QString& xml, QString* error)
                 ++d.widgets;
                 d.className = reader.attributes().value(QLatin1String("class")).toString();
                 d.objectName = reader.attributes().value(QLatin1String("name")).toString();
-            } else if (name == QLatin1String("item")) {
+            }
+            else if (name == QLatin1String("item")) {
                 ++d.items;
-            } else if (name == QLatin1String("property") && depth == 3) {
+            }
+            else if (name == QLatin1String("property") && depth == 3) {
                 property = reader.attributes().value(QLatin1String("name")).toString();
-            } else if (name == QLatin1String("width") || name == QLatin1String("height")) {
+            }
+            else if (name == QLatin1String("width") || name == QLatin1String("height")) {
                 geometryPart = name.toString();
-            } else if ((name == QLatin1String("string") || name == QLatin1String("enum")) && !property.isEmpty()) {
+            }
+            else if ((name == QLatin1String("string") || name == QLatin1String("enum")) &&
+                     !property.isEmpty()) {
                 d.properties.insert(property, reader.readElementText());
                 --depth;
             }
-        } else if (token == QXmlStreamReader::Characters && !geometryPart.isEmpty()) {
+        }
+        else if (token == QXmlStreamReader::Characters && !geometryPart.isEmpty()) {
             const int v = reader.text().toInt();
             geometryPart == QLatin1String("width") ? d.geometry.setWidth(v) : d.geometry.setHeight(v);
             geometryPart.clear();
-        } else if (token == QXmlStreamReader::EndElement) {
+        }
+        else if (token == QXmlStreamReader::EndElement) {
             if (reader.name() == QLatin1String("property") && depth == 3)
                 property.clear();
             --depth;
@@ -121,7 +132,8 @@ private:
 
 void TestDesignerPlugins::initTestCase()
 {
-    const QString file = QDir(qEnvironmentVariable("TARN_BUILD_DIR")).filePath(QStringLiteral("designer/libtarnwidgetsdesigner.so"));
+    const QString file = QDir(qEnvironmentVariable("TARN_BUILD_DIR"))
+                             .filePath(QStringLiteral("designer/libtarnwidgetsdesigner.so"));
     QVERIFY2(QFileInfo::exists(file), qPrintable(file));
     loader.setFileName(file);
     QCOMPARE(loader.metaData().value(QLatin1String("IID")).toString(),
@@ -179,7 +191,8 @@ void TestDesignerPlugins::eachPlugin()
     QVERIFY2(QFileInfo::exists(iconPath), qPrintable(iconPath));
     const QIcon icon = plugin->icon();
     QVERIFY(!icon.isNull());
-    const bool large = e.shortName == QLatin1String("analogplot") || e.shortName == QLatin1String("histogram") ||
+    const bool large = e.shortName == QLatin1String("analogplot") ||
+                       e.shortName == QLatin1String("histogram") ||
                        e.shortName == QLatin1String("colormap") || e.shortName == QLatin1String("groupbox");
     const int side = large ? 24 : 22;
     QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(side, side)});
@@ -217,9 +230,10 @@ void TestDesignerPlugins::eachPlugin()
         QCOMPARE(w->property(qPrintable(it.key())).toString(), it.value());
     }
     // A new widget is unbound.
-    if (w->metaObject()->indexOfProperty("name") >= 0 && e.className != QLatin1String("TarnAnalogPlotWidget") &&
-        e.className != QLatin1String("TarnHistogramWidget") && e.className != QLatin1String("TarnComboBoxWidget") &&
-        e.className != QLatin1String("TarnTableWidget"))
+    if (w->metaObject()->indexOfProperty("name") >= 0 &&
+        e.className != QLatin1String("TarnAnalogPlotWidget") &&
+        e.className != QLatin1String("TarnHistogramWidget") &&
+        e.className != QLatin1String("TarnComboBoxWidget") && e.className != QLatin1String("TarnTableWidget"))
         QCOMPARE(w->property("name").toString(), QStringLiteral(".NotYetAssigned"));
 }
 

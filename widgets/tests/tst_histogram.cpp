@@ -64,7 +64,8 @@ void TestHistogram::cleanupTestCase()
 QString TestHistogram::publish(const QVariantList& initial, int columns, int rows)
 {
     const QString name = QStringLiteral("wpub.Zones%1").arg(++publications);
-    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("zones"), columns, rows, QVariant::Double), initial);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("zones"), columns, rows, QVariant::Double),
+                     initial);
     return name;
 }
 
@@ -122,7 +123,8 @@ void TestHistogram::picker()
         QCOMPARE(writes.at(0).values, QVariantList{value});
         QCOMPARE(writes.at(0).thread, static_cast<QThread*>(fixture->publisher()));
         QCOMPARE(fixture->stored(p).at(4).toDouble(), value);
-    } else {
+    }
+    else {
         QVERIFY(writes.isEmpty());
         QCOMPARE(fixture->stored(p).at(4).toDouble(), 40.0);
     }
@@ -173,7 +175,8 @@ void TestHistogram::rowSelection()
     fixture->bind(&w, &w, s, 1);
     fixture->update(s, {selector});
     QCOMPARE(w.shownRow(), row);
-    const QVector<double> expected = row == 1 ? QVector<double>{5, 6, 7, 8, 9} : QVector<double>{0, 1, 2, 3, 4};
+    const QVector<double> expected =
+        row == 1 ? QVector<double>{5, 6, 7, 8, 9} : QVector<double>{0, 1, 2, 3, 4};
     QCOMPARE(barsOf(w.histogram(0)), expected);
     QCOMPARE(w.minimumX(), 0.5);
     QCOMPARE(w.maximumX(), 5.5);
@@ -214,7 +217,7 @@ void TestHistogram::modeAndStateColouring()
         const QwtColumnSymbol& symbol = h->symbolFor(k);
         QCOMPARE(symbol.style(), QwtColumnSymbol::Box);
         const QColor fill = symbol.palette().brush(QPalette::Window).color();
-        const QColor wanted = expected.at(k) == 2 ? stateBrush.color()
+        const QColor wanted = expected.at(k) == 2   ? stateBrush.color()
                               : expected.at(k) == 1 ? modeBrush.color()
                                                     : QPalette(w.color1()).brush(QPalette::Window).color();
         QCOMPARE(fill, wanted);
@@ -253,10 +256,10 @@ void TestHistogram::centredBaseline_data()
     QTest::addColumn<double>("baseline");
     QTest::addColumn<QVector<double>>("bars");
     QTest::addColumn<double>("yMin");
-    QTest::newRow("zero ends ignored") << QVariantList{0.0, 0.0, 4.0, 6.0, 0.0} << true << 5.0
-                                       << QVector<double>{5, 5, 4, 6, 5} << -45.0;
-    QTest::newRow("zero ends counted") << QVariantList{0.0, 0.0, 4.0, 6.0, 0.0} << false << 2.0
-                                       << QVector<double>{0, 0, 4, 6, 0} << -48.0;
+    QTest::newRow("zero ends ignored")
+        << QVariantList{0.0, 0.0, 4.0, 6.0, 0.0} << true << 5.0 << QVector<double>{5, 5, 4, 6, 5} << -45.0;
+    QTest::newRow("zero ends counted")
+        << QVariantList{0.0, 0.0, 4.0, 6.0, 0.0} << false << 2.0 << QVector<double>{0, 0, 4, 6, 0} << -48.0;
     QTest::newRow("all zero") << QVariantList{0.0, 0.0, 0.0, 0.0, 0.0} << true << 0.0
                               << QVector<double>{0, 0, 0, 0, 0} << 0.0;
 }
@@ -337,7 +340,8 @@ void TestHistogram::viewSettingsSetPickerLimits()
     w.loadWidgetProperties(QStringLiteral("minX:0.5,maxX:5.5,minY:0.0,maxY:200.0,autoscaleY:0"));
     QCOMPARE(w.pickerValueLimits().min, -10.0);
     QCOMPARE(w.pickerValueLimits().max, 210.0);
-    QCOMPARE(saved.last().at(0).toString(), QStringLiteral("minX:0.5,maxX:5.5,minY:0.0,maxY:200.0,autoscaleY:0"));
+    QCOMPARE(saved.last().at(0).toString(),
+             QStringLiteral("minX:0.5,maxX:5.5,minY:0.0,maxY:200.0,autoscaleY:0"));
 }
 
 QTEST_MAIN(TestHistogram)

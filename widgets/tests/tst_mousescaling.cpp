@@ -119,7 +119,8 @@ void TestMouseScaling::xZoomAroundThePressedElement()
     r.moveMouseScaling(&m);
     const int delta = r.xDragState().lastDelta;
     QVERIFY(delta < 0);
-    QCOMPARE(r.calls, (QStringList{QStringLiteral("xZoom %1 %2").arg(delta).arg(start), QStringLiteral("xChange")}));
+    QCOMPARE(r.calls,
+             (QStringList{QStringLiteral("xZoom %1 %2").arg(delta).arg(start), QStringLiteral("xChange")}));
     const TarnPlotMath::Limits expected = TarnPlotMath::xZoom(0.5, 10.5, start, delta, 10);
     QCOMPARE(r.last.min, expected.min);
     QCOMPARE(r.last.max, expected.max);

@@ -62,7 +62,8 @@ void TestPlotMath::xZoomAndMove_data()
     QTest::addColumn<double>("max");
     QTest::newRow("zoom in 20% left of element 5") << true << 0.5 << 10.5 << 45 << -20 << 10 << 2.5 << 8.5;
     QTest::newRow("zoom out 55% right, capped") << true << 0.5 << 10.5 << 45 << 55 << 10 << 0.5 << 10.5;
-    QTest::newRow("zoom in keeps the pressed element") << true << 0.5 << 10.5 << 45 << -90 << 10 << 4.5 << 5.5;
+    QTest::newRow("zoom in keeps the pressed element")
+        << true << 0.5 << 10.5 << 45 << -90 << 10 << 4.5 << 5.5;
     QTest::newRow("zoom on 100 elements") << true << 20.5 << 40.5 << 50 << 10 << 100 << 10.5 << 50.5;
     QTest::newRow("move right shows lower elements") << false << 4.5 << 8.5 << 50 << 10 << 20 << 2.5 << 6.5;
     QTest::newRow("move left shows higher elements") << false << 4.5 << 8.5 << 50 << -10 << 20 << 6.5 << 10.5;
@@ -100,7 +101,8 @@ void TestPlotMath::yZoomAndMove_data()
     // span 100 + trunc(100 * 10 / 20) = 150 around the centre 50
     QTest::newRow("zoom up widens") << true << 0.0 << 100.0 << 0.0 << 100.0 << 10 << -25.0 << 125.0;
     QTest::newRow("zoom down narrows") << true << 0.0 << 100.0 << 0.0 << 100.0 << -10 << 25.0 << 75.0;
-    QTest::newRow("zoom never below a span of 1") << true << 0.0 << 100.0 << 0.0 << 100.0 << -100 << 49.5 << 50.5;
+    QTest::newRow("zoom never below a span of 1")
+        << true << 0.0 << 100.0 << 0.0 << 100.0 << -100 << 49.5 << 50.5;
     QTest::newRow("zoom keeps the last centre") << true << 0.0 << 10.0 << 10.0 << 20.0 << 2 << 9.5 << 20.5;
     // shift trunc(10 * 100 / 10) * 0.5 = 50
     QTest::newRow("move up lowers the range") << false << 0.0 << 100.0 << 0.0 << 100.0 << 10 << -50.0 << 50.0;
@@ -118,7 +120,8 @@ void TestPlotMath::yZoomAndMove()
     QFETCH(int, delta);
     QFETCH(double, min);
     QFETCH(double, max);
-    const Limits l = zoom ? yZoom(startMin, startMax, {lastMin, lastMax}, delta) : yMove(startMin, startMax, delta);
+    const Limits l =
+        zoom ? yZoom(startMin, startMax, {lastMin, lastMax}, delta) : yMove(startMin, startMax, delta);
     QCOMPARE(l.min, min);
     QCOMPARE(l.max, max);
 }
@@ -182,7 +185,8 @@ void TestPlotMath::centring_data()
     QTest::newRow("zero ends ignored") << QVector<double>{0, 0, 4, 6, 0} << true << true << 5.0 << 2 << 3;
     QTest::newRow("zero ends counted") << QVector<double>{0, 0, 4, 6, 0} << false << true << 2.0 << 0 << 4;
     QTest::newRow("all zero") << QVector<double>{0, 0, 0} << true << false << 0.0 << 3 << 2;
-    QTest::newRow("implausible ends ignored") << QVector<double>{1e6, 2, 4, -2e5} << true << true << 3.0 << 1 << 2;
+    QTest::newRow("implausible ends ignored")
+        << QVector<double>{1e6, 2, 4, -2e5} << true << true << 3.0 << 1 << 2;
     QTest::newRow("interior zero counted") << QVector<double>{0, 3, 0, 3, 0} << true << true << 2.0 << 1 << 3;
 }
 
@@ -209,7 +213,8 @@ void TestPlotMath::colourRange_data()
     QTest::addColumn<double>("max");
     QTest::newRow("ones: no spread") << QVector<double>(12, 1.0) << false << 1.0 << 1.0;
     QTest::newRow("1 2 3 4") << QVector<double>{1, 2, 3, 4} << false << -1.3729833462 << 5.0819888975;
-    QTest::newRow("zeros pull the mean down") << QVector<double>{0, 4, 4, 0} << false << -4.9282032303 << 6.6188021535;
+    QTest::newRow("zeros pull the mean down")
+        << QVector<double>{0, 4, 4, 0} << false << -4.9282032303 << 6.6188021535;
     QTest::newRow("zeros left out") << QVector<double>{0, 4, 4, 0} << true << 4.0 << 4.0;
     QTest::newRow("nothing") << QVector<double>{} << false << 0.0 << 0.0;
     QTest::newRow("only zeros, left out") << QVector<double>{0, 0} << true << 0.0 << 0.0;

@@ -143,10 +143,10 @@ void TestSpectrogramData::gapFilling_data()
     QTest::addColumn<double>("expected");
     // 5 x 5, the centre's nearest values lie on the ring of distance 2.
     QTest::newRow("ring 2") << QVector<double>{4, 0, 0, 0, 0, //
-                                              0, 0, 0, 0, 0, //
-                                              0, 0, 0, 0, 0, //
-                                              0, 0, 0, 0, 0, //
-                                              0, 0, 0, 0, 6}
+                                               0, 0, 0, 0, 0, //
+                                               0, 0, 0, 0, 0, //
+                                               0, 0, 0, 0, 0, //
+                                               0, 0, 0, 0, 6}
                             << 5 << 5 << 2 << 2 << 5.0;
     QTest::newRow("ring 1 wins") << QVector<double>{1, 0, 9, //
                                                     0, 0, 0, //
