@@ -1,0 +1,533 @@
+// The setting bindings of an in-process CD control instance ("cd1", temporary database): every
+// scalar setting takes a value in range, refuses one outside it, keeps the value in force when
+// that is in range or falls back to its reset value, and the publication always ends showing the
+// value in force. Then the bindings with steps of their own: the filter depth bounds, the timers,
+// the mixing fraction, the zone modes, the derived databox width, the simulation trigger and the
+// copy into the active grade model row.
+
+#include "cdcontrol.h"
+#include "cdcontrolinstance.h"
+#include "cdcontrolpublication.h"
+#include "cdtestutil.h"
+#include "testsupport.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using namespace cdtest;
+using cdcontrol::CdControl;
+using cdcontrol::CdControlInstance;
+using cdcontrol::CdControlPublication;
+using tarl::TarnVArray;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+
+namespace {
+
+const QString Instance = QStringLiteral("cd1");
+constexpr double None = std::numeric_limits<double>::quiet_NaN();
+
+using Setter = void (*)(CdControlInstance*, double);
+
+#define FIELD(member)                                                                                              \
+    [](CdControlInstance* in, double v) { in->member = static_cast<std::decay_t<decltype(in->member)>>(v); }
+
+struct Field {
+    const char* name;
+    Setter set;
+};
+
+// The engine field behind each setting, to put a value out of range into the engine (a stored
+// value from an older installation) before a refused write.
+const Field fields[] = {
+    {".VerboseLevel", FIELD(VerboseLevel)},
+    {".Machine.WebLength", FIELD(MachineWebLength)},
+    {".Machine.FlowRatio.CalcMode", FIELD(MachineFlowRatioCalcMode)},
+    {".Machine.FlowRatio.Reference", FIELD(MachineFlowRatioReference)},
+    {".BumpTest.ZoneLow", FIELD(BumpTestZoneLow)},
+    {".BumpTest.ZoneHigh", FIELD(BumpTestZoneHigh)},
+    {".BumpTest.DataboxLow", FIELD(BumpTestDataboxLow)},
+    {".BumpTest.DataboxHigh", FIELD(BumpTestDataboxHigh)},
+    {".Actuator.RelativeGain", FIELD(ActuatorRelativeGain)},
+    {".Actuator.GainReference", FIELD(ActuatorGainReference)},
+    {".Actuator.Response.Width", FIELD(ActuatorResponseWidth)},
+    {".Actuator.Response.Mode", FIELD(ActuatorResponseMode)},
+    {".Actuator.PhysicalWidth", FIELD(ActuatorPhysicalWidth)},
+    {".EdgeZone.WidthPercent", FIELD(EdgeZoneWidthPercent)},
+    {".EdgeZone.NbrPerSide", FIELD(EdgeZoneNbrPerSide)},
+    {".Shrinkage.Order", FIELD(ShrinkageOrder)},
+    {".Shrinkage.Edges", FIELD(ShrinkageEdges)},
+    {".Scanner.Profile.Maximum", FIELD(ScannerProfileMaximum)},
+    {".Scanner.Profile.Minimum", FIELD(ScannerProfileMinimum)},
+    {".Scanner.Profile.Max2Sigma", FIELD(ScannerProfileMax2Sigma)},
+    {".Scanner.Profile.MinWidth", FIELD(ScannerProfileMinWidth)},
+    {".Scanner.Profile.EdgeLimit", FIELD(ScannerProfileEdgeLimit)},
+    {".Simulation.ProfileAverage", FIELD(SimulationProfileAverage)},
+    {".Simulation.EdgeDataboxes", FIELD(SimulationEdgeDataboxes)},
+    {".Simulation.RandomNoise", FIELD(SimulationRandomNoise)},
+    {".Simulation.RandomWalk", FIELD(SimulationRandomWalk)},
+    {".Simulation.RandomBump", FIELD(SimulationRandomBump)},
+    {".Simulation.LowerOffset", FIELD(SimulationLowerOffset)},
+    {".Simulation.UpperOffset", FIELD(SimulationUpperOffset)},
+    {".Actuator.Position.Deadband", FIELD(ActuatorPositionDeadband)},
+    {".Actuator.Difference.Maximum", FIELD(ActuatorDifferenceMaximum)},
+    {".Actuator.Bending.Maximum", FIELD(ActuatorBendingMaximum)},
+    {".Actuator.Stepping.Maximum", FIELD(ActuatorSteppingMaximum)},
+    {".Actuator.OffsheetZones.Mode", FIELD(ActuatorOffsheetZonesMode)},
+    {".Actuator.TimeConstant", FIELD(ActuatorTimeConstant)},
+    {".Actuator.StepsForFullRange", FIELD(ActuatorStepsForFullRange)},
+    {".Actuator.GlobalMode", FIELD(ActuatorGlobalMode)},
+    {".CdControl.Profile.Mode", FIELD(CdControlProfileMode)},
+    {".CdControl.Optimization.Mode", FIELD(CdControlOptimizationMode)},
+    {".CdControl.Optimization.Controls", FIELD(CdControlOptimizationControls)},
+    {".CdControl.Optimization.Smoothing", FIELD(CdControlOptimizationSmoothing)},
+    {".CdControl.Optimization.Splitting", FIELD(CdControlOptimizationSplitting)},
+    {".FilteredProfile.2SigmaLimit", FIELD(FilteredProfile2SigmaLimit)},
+    {".CdControl.SensorDelta.Filter", FIELD(CdControlSensorDeltaFilter)},
+    {".CdControl.Correlation.Filter", FIELD(CdControlCorrelationFilter)},
+    {".CdControl.Correlation.Weight.Limit", FIELD(CdControlCorrelationWeightLimit)},
+    {".CdControl.Correlation.Mode", FIELD(CdControlCorrelationMode)},
+    {".CdControl.Correlation.Limit", FIELD(CdControlCorrelationLimit)},
+    {".CdControl.Correlation.Range", FIELD(CdControlCorrelationRange)},
+    {".CdControl.Correlation.Depth", FIELD(CdControlCorrelationDepth)},
+};
+
+Setter setterOf(const QString& name)
+{
+    for (const Field& f : fields)
+        if (name == QLatin1String(f.name))
+            return f.set;
+    return nullptr;
+}
+
+CdControlPublication* find(CdControlInstance* in, const QString& relative)
+{
+    for (CdControlPublication* p : in->ownedPublications())
+        if (p->getName() == Instance + relative)
+            return p;
+    return nullptr;
+}
+
+} // namespace
+
+class TestCdBindings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void scalarBinding_data();
+    void scalarBinding();
+    void mixingHeldAsFraction();
+    void filterDepthBounds_data();
+    void filterDepthBounds();
+    void timersFollowTheirSettings();
+    void zoneModesAndImpactModes();
+    void globalModeMalformedUpdateRestores();
+    void derivedDataboxWidth();
+    void positionRangeCannotCollapse();
+    void initializeSimulation();
+    void settingLandsInActiveModelRow();
+
+private:
+    CdControlInstance* in() const { return plugin->instance(); }
+    // What the publication does with an accepted request, in the plug-in's thread: store the
+    // values, then announce them to the setting's binding.
+    void write(const QString& relative, const TarnVArray& values, int index = 0);
+    void write(const QString& relative, const QVariant& v)
+    {
+        TarnVArray a;
+        a.append(v);
+        write(relative, a);
+    }
+    QVariant value(const QString& relative) const { return observe(plugin, Instance + relative).values.value(0); }
+    TarnVArray values(const QString& relative) const { return observe(plugin, Instance + relative).values; }
+
+    std::unique_ptr<PlatformHarness> harness;
+    CdControl* plugin = nullptr;
+};
+
+void TestCdBindings::write(const QString& relative, const TarnVArray& values, int index)
+{
+    CdControlPublication* p = find(in(), relative);
+    QVERIFY2(p, qPrintable(relative));
+    runIn(plugin, [&] {
+        TarnVArray copy = values;
+        p->Update(copy, index, QVariant(QStringLiteral("test")));
+        emit p->RequestedUpdateCompleted(copy, index, QVariant(QStringLiteral("test")));
+    });
+}
+
+void TestCdBindings::initTestCase()
+{
+    harness = std::make_unique<PlatformHarness>();
+    plugin = new CdControl;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+    harness->registerPlugin(plugin, Instance);
+    QVERIFY(in());
+    // No simulated scans or actuator cycles while settings are changed under the test's eyes.
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+}
+
+void TestCdBindings::cleanupTestCase()
+{
+    harness.reset();
+}
+
+void TestCdBindings::scalarBinding_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("preset");      // written first (a value the binding takes)
+    QTest::addColumn<double>("engineBefore");  // put straight into the engine (NaN: none)
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("inForce");     // what the publication shows afterwards
+
+    const QVariant none;
+    auto row = [](const char* tag, const char* name, const QVariant& preset, double engineBefore,
+                  const QVariant& written, const QVariant& inForce) {
+        QTest::newRow(tag) << QString::fromLatin1(name) << preset << engineBefore << written << inForce;
+    };
+    const QVariant nan(std::numeric_limits<double>::quiet_NaN());
+
+    // Machine, bump test, actuator geometry and response.
+    row("verbose 2", ".VerboseLevel", none, None, 2, 2);
+    row("verbose 3 kept", ".VerboseLevel", 0, None, 3, 0);
+    row("verbose 3 reset", ".VerboseLevel", none, 7, 3, 1);
+    row("verbose text is 0", ".VerboseLevel", 2, None, QStringLiteral("loud"), 0);
+    row("web length 10", ".Machine.WebLength", none, None, 10, 10.0);
+    row("web length 1000", ".Machine.WebLength", none, None, 1000, 1000.0);
+    row("web length 9", ".Machine.WebLength", 120, None, 9, 120.0);
+    row("web length 1001", ".Machine.WebLength", 120, None, 1001, 120.0);
+    row("web length text", ".Machine.WebLength", 120, None, QStringLiteral("long"), 120.0);
+    row("web length reset", ".Machine.WebLength", none, 5, 9, 100.0);
+    row("calc mode 3", ".Machine.FlowRatio.CalcMode", none, None, 3, 3);
+    row("calc mode 4 reset", ".Machine.FlowRatio.CalcMode", none, 9, 4, 0);
+    row("flow reference 100", ".Machine.FlowRatio.Reference", none, None, 100.0, 100.0);
+    row("flow reference 100.5", ".Machine.FlowRatio.Reference", 20.0, None, 100.5, 20.0);
+    row("flow reference text is 0", ".Machine.FlowRatio.Reference", 20.0, None, QStringLiteral("x"), 0.0);
+    row("flow reference reset", ".Machine.FlowRatio.Reference", none, 200, -1.0, 10.0);
+    row("zone high 10", ".BumpTest.ZoneHigh", none, None, 10, 10);
+    row("zone high 11", ".BumpTest.ZoneHigh", 9, None, 11, 9);
+    row("zone high reset", ".BumpTest.ZoneHigh", none, 0, 11, 9);
+    row("zone low 1", ".BumpTest.ZoneLow", none, None, 1, 1);
+    row("zone low 0 reset", ".BumpTest.ZoneLow", none, 0, 0, 2);
+    row("zone low equal to high", ".BumpTest.ZoneLow", 2, None, 9, 2);
+    row("databox low 0.5 reset", ".BumpTest.DataboxLow", none, 0, 0.5, 1.0);
+    row("databox low 50.5", ".BumpTest.DataboxLow", none, None, 50.5, 50.5);
+    row("databox low equal to high", ".BumpTest.DataboxLow", 1.0, None, 100.0, 1.0);
+    row("databox high 101 reset", ".BumpTest.DataboxHigh", none, 0, 101.0, 100.0);
+    row("databox high 80", ".BumpTest.DataboxHigh", none, None, 80.0, 80.0);
+    row("databox high NaN", ".BumpTest.DataboxHigh", 90.0, None, nan, 90.0);
+    row("relative gain -1000", ".Actuator.RelativeGain", none, None, -1000.0, -1000.0);
+    row("relative gain 1000.5", ".Actuator.RelativeGain", 40.0, None, 1000.5, 40.0);
+    row("relative gain reset", ".Actuator.RelativeGain", none, 5000, 1000.5, 50.0);
+    row("gain reference 0.5", ".Actuator.GainReference", 60.0, None, 0.5, 60.0);
+    row("gain reference reset", ".Actuator.GainReference", none, 0, 0.5, 45.0);
+    row("response width 10", ".Actuator.Response.Width", none, None, 10.0, 10.0);
+    row("response width 0.9 reset", ".Actuator.Response.Width", none, 20, 0.9, 3.0);
+    row("response mode -1", ".Actuator.Response.Mode", none, None, -1.0, -1.0);
+    row("response mode 2.5 reset", ".Actuator.Response.Mode", none, 5, 2.5, 0.0);
+    row("actuator width 1001 reset", ".Actuator.PhysicalWidth", none, 0, 1001.0, 100.0);
+    row("edge width 500", ".EdgeZone.WidthPercent", none, None, 500.0, 500.0);
+    row("edge width 501 reset", ".EdgeZone.WidthPercent", none, -1, 501.0, 100.0);
+    row("edge zones 5", ".EdgeZone.NbrPerSide", none, None, 5, 5);
+    row("edge zones 6 kept", ".EdgeZone.NbrPerSide", 1, None, 6, 1);
+    row("edge zones reset", ".EdgeZone.NbrPerSide", none, 9, 6, 0);
+    row("shrinkage order 0 kept", ".Shrinkage.Order", 3, None, 0, 3);
+    row("shrinkage order 10 reset", ".Shrinkage.Order", none, 12, 10, 5);
+    row("shrinkage order 9", ".Shrinkage.Order", none, None, 9, 9);
+    row("shrinkage edges 0.4 reset", ".Shrinkage.Edges", none, 0, 0.4, 2.0);
+    row("shrinkage edges 10", ".Shrinkage.Edges", none, None, 10.0, 10.0);
+
+    // Scanner profile checks, simulation, positions and modes.
+    row("timeout 600.9", ".Scanner.Profile.Timeout", 100.0, None, 600.9, 100.0);
+    row("timeout 600", ".Scanner.Profile.Timeout", none, None, 600.0, 600.0);
+    row("profile maximum 10001 reset", ".Scanner.Profile.Maximum", none, -5, 10001.0, 1000.0);
+    row("profile minimum -1 kept", ".Scanner.Profile.Minimum", 12.0, None, -1.0, 12.0);
+    row("profile minimum reset", ".Scanner.Profile.Minimum", none, 20000, -1.0, 10.0);
+    row("max 2-sigma reset", ".Scanner.Profile.Max2Sigma", none, 101, 101.0, 25.0);
+    row("min width reset", ".Scanner.Profile.MinWidth", none, 101, 101.0, 50.0);
+    row("edge limit reset", ".Scanner.Profile.EdgeLimit", none, 101, 101.0, 0.0);
+    row("profile average 1", ".Simulation.ProfileAverage", none, None, 1.0, 1.0);
+    row("profile average reset", ".Simulation.ProfileAverage", none, 0, 0.5, 45.0);
+    row("edge databoxes 49", ".Simulation.EdgeDataboxes", none, None, 49, 49);
+    row("edge databoxes 50 leave no profile", ".Simulation.EdgeDataboxes", 3, None, 50, 3);
+    row("edge databoxes reset", ".Simulation.EdgeDataboxes", none, -1, 101, 4);
+    row("noise reset", ".Simulation.RandomNoise", none, -1, 100.5, 0.4);
+    row("walk reset", ".Simulation.RandomWalk", none, -1, 100.5, 0.2);
+    row("bump reset", ".Simulation.RandomBump", none, -1, 1000.5, 50.0);
+    row("lower offset -10", ".Simulation.LowerOffset", none, None, -10.0, -10.0);
+    row("lower offset reset", ".Simulation.LowerOffset", none, 20, 10.5, 0.0);
+    row("upper offset 11 kept", ".Simulation.UpperOffset", 2.0, None, 11.0, 2.0);
+    row("scanner cycle tiny", ".Simulation.ScannerCycleTime", none, None, 0.0000005, 0.0000005);
+    row("scanner cycle 1000.5", ".Simulation.ScannerCycleTime", 0.0, None, 1000.5, 0.0);
+    row("deadband 1000", ".Actuator.Position.Deadband", none, None, 1000.0, 1000.0);
+    row("deadband 1001 reset", ".Actuator.Position.Deadband", none, -3, 1001.0, 1.0);
+    row("difference reset", ".Actuator.Difference.Maximum", none, -1, 10001.0, 0.0);
+    row("bending reset", ".Actuator.Bending.Maximum", none, -1, 10001.0, 2500.0);
+    row("stepping reset", ".Actuator.Stepping.Maximum", none, -1, 10001.0, 0.0);
+    row("offsheet 4", ".Actuator.OffsheetZones.Mode", none, None, 4, 4);
+    row("offsheet 5 reset", ".Actuator.OffsheetZones.Mode", none, 7, 5, 3);
+    row("time constant reset", ".Actuator.TimeConstant", none, -1, 10001.0, 20.0);
+    row("actuator cycle 1000.5", ".Actuator.SystemCycleTime", 0.0, None, 1000.5, 0.0);
+    row("steps 100001", ".Actuator.StepsForFullRange", none, None, 100001, 100001);
+    row("steps 100002 kept", ".Actuator.StepsForFullRange", 101, None, 100002, 101);
+    row("steps reset", ".Actuator.StepsForFullRange", none, -5, 100002, 4001);
+    row("global mode 4 kept", ".Actuator.GlobalMode", 2, None, 4, 2);
+    row("global mode reset", ".Actuator.GlobalMode", none, 7, 4, 0);
+    row("profile mode 2 reset", ".CdControl.Profile.Mode", none, 3, 2, 0);
+
+    // Optimisation, filter and correlation.
+    row("optimization mode 4 reset", ".CdControl.Optimization.Mode", none, 5, 4, 1);
+    row("controls 100", ".CdControl.Optimization.Controls", none, None, 100.0, 100.0);
+    row("controls reset", ".CdControl.Optimization.Controls", none, -1, 100.5, 90.0);
+    row("smoothing reset", ".CdControl.Optimization.Smoothing", none, -1, 1000.5, 0.2);
+    row("splitting reset", ".CdControl.Optimization.Splitting", none, -1, 1000.5, 0.0);
+    row("2-sigma limit reset", ".FilteredProfile.2SigmaLimit", none, 11, 10.5, 2.5);
+    row("sensor delta filter 100", ".CdControl.SensorDelta.Filter", none, None, 100, 100.0);
+    row("sensor delta filter reset", ".CdControl.SensorDelta.Filter", none, -1, 101, 1.0);
+    row("correlation filter reset", ".CdControl.Correlation.Filter", none, -1, 101, 5.0);
+    row("weight limit reset", ".CdControl.Correlation.Weight.Limit", none, -1, 100.5, 0.0);
+    row("correlation mode 3 reset", ".CdControl.Correlation.Mode", none, 9, 3, 2);
+    row("correlation limit reset", ".CdControl.Correlation.Limit", none, -1, 100.5, 20.0);
+    row("correlation range 11 reset", ".CdControl.Correlation.Range", none, -1, 11, 5);
+    row("correlation depth 480", ".CdControl.Correlation.Depth", none, None, 480, 480);
+    row("correlation depth 481 kept", ".CdControl.Correlation.Depth", 12, None, 481, 12);
+    row("correlation depth reset", ".CdControl.Correlation.Depth", none, -3, 481, 10);
+}
+
+void TestCdBindings::scalarBinding()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, preset);
+    QFETCH(double, engineBefore);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, inForce);
+
+    if (preset.isValid()) {
+        write(name, preset);
+        QCOMPARE(value(name).toDouble(), preset.toDouble());
+    }
+    if (!std::isnan(engineBefore)) {
+        const Setter set = setterOf(name);
+        QVERIFY2(set, qPrintable(name));
+        runIn(plugin, [&] { set(in(), engineBefore); });
+    }
+    write(name, written);
+    const QVariant shown = value(name);
+    QVERIFY2(shown.toDouble() == inForce.toDouble(),
+             qPrintable(QStringLiteral("%1 shows %2").arg(name, shown.toString())));
+}
+
+void TestCdBindings::mixingHeldAsFraction()
+{
+    const QString name = QStringLiteral(".Scanner.Profile.Mixing");
+    write(name, 33.3);
+    QCOMPARE(in()->ScannerProfileMixing, 0.333);
+    QCOMPARE(value(name).toDouble(), 33.3);
+    // Refused: the fraction in force stays and the publication shows it again.
+    write(name, 150.0);
+    QCOMPARE(in()->ScannerProfileMixing, 0.333);
+    QCOMPARE(value(name).toDouble(), 33.3);
+    runIn(plugin, [&] { in()->ScannerProfileMixing = 5.0; });
+    write(name, -1.0);
+    QCOMPARE(in()->ScannerProfileMixing, 0.0);
+    QCOMPARE(value(name).toDouble(), 0.0);
+}
+
+void TestCdBindings::filterDepthBounds_data()
+{
+    QTest::addColumn<double>("parameter");
+    QTest::addColumn<double>("adaption");
+    QTest::addColumn<int>("globalMode");
+    QTest::addColumn<double>("parameterInForce");
+    QTest::addColumn<double>("adaptionInForce");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("counter");
+
+    QTest::newRow("exponential 0.2, adaption off") << 0.2 << 0.0 << 0 << 0.2 << 0.0 << 4 << 4 << 4;
+    QTest::newRow("depth 6, adaption 8") << 6.0 << 8.0 << 0 << 6.0 << 8.0 << 6 << 8 << 6;
+    QTest::newRow("depth 6, adaption 4 raised") << 6.0 << 4.0 << 0 << 6.0 << 6.0 << 6 << 6 << 6;
+    QTest::newRow("0.77 with adaption 0.2") << 0.77 << 0.2 << 0 << 0.77 << 0.2 << 4 << 10 << 4;
+    QTest::newRow("depth 8, adaption 0") << 8.0 << 0.0 << 0 << 8.0 << 0.0 << 8 << 8 << 8;
+    QTest::newRow("odd depth 5 refused") << 5.0 << 8.0 << 0 << 8.0 << 8.0 << 8 << 8 << 8;
+    QTest::newRow("1.5 refused") << 1.5 << 8.0 << 0 << 8.0 << 8.0 << 8 << 8 << 8;
+    QTest::newRow("depth 100") << 100.0 << 0.0 << 0 << 100.0 << 0.0 << 100 << 100 << 100;
+    QTest::newRow("depth 102 refused") << 102.0 << 0.0 << 0 << 100.0 << 0.0 << 100 << 100 << 100;
+    QTest::newRow("manual mode: counter 0") << 4.0 << 8.0 << 2 << 4.0 << 8.0 << 4 << 8 << 0;
+}
+
+void TestCdBindings::filterDepthBounds()
+{
+    QFETCH(double, parameter);
+    QFETCH(double, adaption);
+    QFETCH(int, globalMode);
+    QFETCH(double, parameterInForce);
+    QFETCH(double, adaptionInForce);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, counter);
+
+    write(QStringLiteral(".Actuator.GlobalMode"), globalMode);
+    write(QStringLiteral(".FilteredProfile.Parameter"), parameter);
+    write(QStringLiteral(".FilteredProfile.Adaption"), adaption);
+    QCOMPARE(value(QStringLiteral(".FilteredProfile.Parameter")).toDouble(), parameterInForce);
+    QCOMPARE(value(QStringLiteral(".FilteredProfile.Adaption")).toDouble(), adaptionInForce);
+    QCOMPARE(in()->FilterDepthMinimum, minimum);
+    QCOMPARE(in()->FilterDepthMaximum, maximum);
+    QCOMPARE(value(QStringLiteral(".CdControl.Counter")).toInt(), counter);
+    write(QStringLiteral(".Actuator.GlobalMode"), 0);
+}
+
+void TestCdBindings::timersFollowTheirSettings()
+{
+    auto timer = [this](int i) { return in()->timers().at(i); };
+    int interval = -1;
+    bool active = true;
+    auto sample = [&](int i) {
+        runIn(plugin, [&] {
+            interval = timer(i)->interval();
+            active = timer(i)->isActive();
+        });
+    };
+    // 0: scanner profile time-out, 2: simulated scanner cycle, 3: actuator cycle.
+    write(QStringLiteral(".Scanner.Profile.Timeout"), 0.5);
+    sample(0);
+    QVERIFY(active);
+    QCOMPARE(interval, 500);
+    write(QStringLiteral(".Scanner.Profile.Timeout"), 0.0);
+    sample(0);
+    QVERIFY(!active);
+    sample(6);
+    QVERIFY2(!active, "no scanner link watchdog without a time-out");
+    write(QStringLiteral(".Scanner.Profile.Timeout"), 120.0);
+    sample(0);
+    QVERIFY(active);
+    QCOMPARE(interval, 120000);
+
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 2.5);
+    sample(2);
+    QVERIFY(active);
+    QCOMPARE(interval, 2500);
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0000005);
+    sample(2);
+    QVERIFY(!active);
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 7.0);
+    sample(3);
+    QVERIFY(active);
+    QCOMPARE(interval, 7000);
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+    sample(3);
+    QVERIFY(!active);
+}
+
+void TestCdBindings::zoneModesAndImpactModes()
+{
+    write(QStringLiteral(".Actuator.ZoneMode"), varray({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // Two values at index 3: zones 4 and 5; a refused element keeps its mode.
+    write(QStringLiteral(".Actuator.ZoneMode"), varray({2, 1}), 3);
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.ZoneMode"))), (QVariantList{0, 0, 0, 2, 1, 0, 0, 0, 0, 0}));
+    QCOMPARE(vlist(values(QStringLiteral(".Impact.ZoneModes"))),
+             (QVariantList{false, false, false, true, false, false, false, false, false, false}));
+    write(QStringLiteral(".Actuator.ZoneMode"), varray({9, QStringLiteral("x")}), 3);
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.ZoneMode"))), (QVariantList{0, 0, 0, 2, 1, 0, 0, 0, 0, 0}));
+    // Beyond the array: nothing changes, the publication is set back to the modes in force.
+    write(QStringLiteral(".Actuator.ZoneMode"), varray({3, 3}), 9);
+    QCOMPARE(in()->ActuatorZoneMode.at(9), 0);
+    QCOMPARE(values(QStringLiteral(".Actuator.ZoneMode")).value(9).toInt(), 0);
+    write(QStringLiteral(".Actuator.ZoneMode"), varray({0, 0}), 3);
+}
+
+void TestCdBindings::globalModeMalformedUpdateRestores()
+{
+    write(QStringLiteral(".Actuator.GlobalMode"), 2);
+    QCOMPARE(in()->ActuatorGlobalMode, 2);
+    write(QStringLiteral(".Actuator.GlobalMode"), varray({0, 0}));
+    QCOMPARE(in()->ActuatorGlobalMode, 2);
+    QCOMPARE(value(QStringLiteral(".Actuator.GlobalMode")).toInt(), 2);
+    write(QStringLiteral(".Actuator.GlobalMode"), 0);
+    QCOMPARE(in()->ActuatorGlobalMode, 0);
+}
+
+void TestCdBindings::derivedDataboxWidth()
+{
+    write(QStringLiteral(".BumpTest.ZoneLow"), 2);
+    write(QStringLiteral(".BumpTest.ZoneHigh"), 8);
+    write(QStringLiteral(".BumpTest.DataboxLow"), 10.0);
+    write(QStringLiteral(".BumpTest.DataboxHigh"), 80.0);
+    write(QStringLiteral(".Actuator.PhysicalWidth"), 50.0);
+    // 0.97 x 6 x 50 / 70 = 4.1571.., rounded half up to three decimals.
+    QCOMPARE(value(QStringLiteral(".Databox.PhysicalWidth")).toDouble(), 4.157);
+    write(QStringLiteral(".Databox.PhysicalWidth"), 1001.0);
+    QCOMPARE(value(QStringLiteral(".Databox.PhysicalWidth")).toDouble(), 4.157);
+    write(QStringLiteral(".Databox.PhysicalWidth"), 5.5);
+    QCOMPARE(in()->DataboxPhysicalWidth, 5.5);
+}
+
+void TestCdBindings::positionRangeCannotCollapse()
+{
+    write(QStringLiteral(".Actuator.Position.Maximum"), 20.0);
+    write(QStringLiteral(".Actuator.Position.Minimum"), -20.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.Position.Maximum")).toDouble(), 20.0);
+    // The CD range followed into the new actuator range.
+    QCOMPARE(value(QStringLiteral(".CdControl.Position.Maximum")).toDouble(), 20.0);
+    QCOMPARE(value(QStringLiteral(".CdControl.Position.Minimum")).toDouble(), -20.0);
+    // The deadband stays below the span of 40.
+    write(QStringLiteral(".Actuator.Position.Deadband"), 30.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.Position.Deadband")).toDouble(), 30.0);
+    write(QStringLiteral(".Actuator.Position.Deadband"), 40.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.Position.Deadband")).toDouble(), 30.0);
+    // A maximum below the minimum is refused and shown as the one in force.
+    write(QStringLiteral(".Actuator.Position.Maximum"), -30.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.Position.Maximum")).toDouble(), 20.0);
+    write(QStringLiteral(".CdControl.Position.Average"), 25.0);
+    QCOMPARE(value(QStringLiteral(".CdControl.Position.Average")).toDouble(), 0.0);
+    write(QStringLiteral(".Actuator.Position.Deadband"), 1.0);
+    write(QStringLiteral(".Actuator.Position.Maximum"), 2000.0);
+    write(QStringLiteral(".Actuator.Position.Minimum"), -2000.0);
+    QCOMPARE(in()->ActuatorPositionMinimum, -2000.0);
+}
+
+void TestCdBindings::initializeSimulation()
+{
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+    write(QStringLiteral(".Simulation.Initialize"), true);
+    // No actuator heart beat yet: both cycles start with their defaults, feedbacks simulated.
+    QCOMPARE(value(QStringLiteral(".Simulation.ScannerCycleTime")).toDouble(), 10.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.SystemCycleTime")).toDouble(), 5.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.NoRealFeedbacks")).toBool(), true);
+    QVERIFY(values(QStringLiteral(".Alarms.History"))
+                .value(0)
+                .toString()
+                .endsWith(QStringLiteral("*** initializing CD control simulation ***")));
+    // A cycle time already set stays.
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 2.0);
+    write(QStringLiteral(".Simulation.Initialize"), true);
+    QCOMPARE(value(QStringLiteral(".Simulation.ScannerCycleTime")).toDouble(), 2.0);
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+}
+
+void TestCdBindings::settingLandsInActiveModelRow()
+{
+    QCOMPARE(value(QStringLiteral(".Grade.ResponseIndex")).toInt(), 0);
+    write(QStringLiteral(".Actuator.RelativeGain"), 12.5);
+    QCOMPARE(values(QStringLiteral(".Grade.ResponseModel")).value(0).toDouble(), 12.5);
+    write(QStringLiteral(".Shrinkage.Order"), 4);
+    QCOMPARE(values(QStringLiteral(".Grade.MappingModel")).value(4).toDouble(), 4.0);
+    write(QStringLiteral(".Machine.WebLength"), 55);
+    QCOMPARE(values(QStringLiteral(".Grade.GeneralModel")).value(0).toDouble(), 55.0);
+}
+
+QTEST_MAIN(TestCdBindings)
+#include "tst_cdbindings.moc"
