@@ -7,6 +7,11 @@
 #include "tarnzoomer.h"
 #include "widgetfixture.h"
 
+#include "tarnplotmath.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -40,6 +45,8 @@ private slots:
     void updatesThatDoNotFit_data();
     void updatesThatDoNotFit();
     void zeroDataOnlyAfterTheFirstUpdate();
+    void dragTheColourBar();
+    void publisherDownKeepsThePicture();
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
@@ -242,6 +249,53 @@ void TestColorMap::zeroDataOnlyAfterTheFirstUpdate()
     fixture->update(p, {0.0, 4.0, 4.0, 0.0});
     QCOMPARE(w.minimumZ(), 4.0);
     QCOMPARE(w.maximumZ(), 4.0);
+}
+
+void TestColorMap::dragTheColourBar()
+{
+    const QString p = publish({1.0, 2.0, 3.0, 4.0}, 4, 1);
+    TarnColorMapWidget w;
+    w.setObjectName(QStringLiteral("map"));
+    w.setName(p);
+    w.setAutoScaleZ(false);
+    w.setMinimumZ(0.0);
+    w.setMaximumZ(10.0);
+    w.resize(500, 400);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    fixture->bind(&w, &w, p);
+    w.replot();
+    QApplication::processEvents();
+
+    const QRect bar = w.axisWidget(QwtPlot::yRight)->geometry();
+    const QPoint at = bar.center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, w.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&w, &press);
+    QCOMPARE(w.zDragState().startMin, 0.0);
+    QCOMPARE(w.zDragState().startMax, 10.0);
+    const QPoint up = at - QPoint(0, bar.height() / 5);
+    QMouseEvent drag(QEvent::MouseMove, up, w.mapToGlobal(up), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QTest::ignoreMessage(
+        QtDebugMsg, QRegularExpression(QStringLiteral("TarnColorMapWidget::zScaleChange\" \"map\" zMin:")));
+    QApplication::sendEvent(&w, &drag);
+    const TarnPlotMath::Limits moved = TarnPlotMath::yMove(0.0, 10.0, w.zDragState().lastDelta);
+    QVERIFY(moved.min < 0.0);
+    QCOMPARE(w.minimumZ(), moved.min);
+    QCOMPARE(w.maximumZ(), moved.max);
+    QCOMPARE(w.axisWidget(QwtPlot::yRight)->colorBarInterval().minValue(), moved.min);
+}
+
+void TestColorMap::publisherDownKeepsThePicture()
+{
+    const QString p = publish({1.0, 2.0, 3.0, 4.0}, 2, 2);
+    TarnColorMapWidget w;
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    QVERIFY(w.canvasBackground().color() != QColor(Qt::red));
+    fixture->withdraw(p);
+    QCOMPARE(w.canvasBackground().color(), QColor(Qt::red));
+    QCOMPARE(w.spectrogramItem()->data()->value(2.0, 2.0), 4.0);
 }
 
 QTEST_MAIN(TestColorMap)
