@@ -15,13 +15,13 @@
 #include "tarnprogressbarwidget.h"
 #include "tarnpushbuttonwidget.h"
 #include "tarnradiobuttonwidget.h"
+#include "tarnsbitrace.h"
 #include "tarnsettings.h"
 #include "tarnsliderwidget.h"
 #include "tarntablewidget.h"
+#include "tarntrace.h"
 #include "tarnwidgetsubscription.h"
 
-#include <QDateTime>
-#include <QDebug>
 #include <QPainter>
 #include <QSettings>
 #include <QSysInfo>
@@ -139,9 +139,8 @@ void TarnAutoConnectWidget::AutoConnect(tarl::PluginInterface* pluginInterface, 
         return;
     const QString pluginName = pluginInterface->GetLocalPluginName();
     propertiesName = prefixText + QLatin1Char('.') + pluginName + QStringLiteral(".prop");
-    qDebug() << QDateTime::currentDateTime().toString(Qt::ISODate) +
-                    QStringLiteral(" TarnAutoConnectWidget::AutoConnect")
-             << "widgets properties path:" << propertiesName;
+    qCDebug(lcTarnWidgets) << tarl::TraceHead("TarnAutoConnectWidget::AutoConnect")
+                           << "widgets properties path:" << propertiesName;
     {
         tarl::TarnSettings settings(propertiesName);
         const QStringList keys = settings.scfg()->allKeys();

@@ -1,11 +1,11 @@
 #include "tarncolormapwidget.h"
 
 #include "tarncolormap.h"
+#include "tarnsbitrace.h"
 #include "tarnspectrogramdata.h"
+#include "tarntrace.h"
 #include "tarnzoomer.h"
 
-#include <QDateTime>
-#include <QDebug>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -439,9 +439,8 @@ void TarnColorMapWidget::closeEvent(QCloseEvent* event)
 
 void TarnColorMapWidget::zScaleChange(double min, double max)
 {
-    qDebug() << QDateTime::currentDateTime().toString(Qt::ISODate) +
-                    QStringLiteral(" TarnColorMapWidget::zScaleChange")
-             << objectName() << "zMin:" << min << "zMax:" << max;
+    qCDebug(lcTarnWidgets) << tarl::TraceHead("TarnColorMapWidget::zScaleChange") << objectName()
+                           << "zMin:" << min << "zMax:" << max;
     if (getTarnSubscription(0)) {
         spectrogram->setData(newRaster(zeroIsEmpty, min, max));
         applyColorBar();
