@@ -53,7 +53,7 @@ void CdControlAlarms::StartUpAlarms(const QString& prefix, tarl::TarnDBThread* d
                                              tarl::TarnQSqlDatabase::ValueRead);
     alarmPublications.append(AlarmsHistory);
 
-    Log(alarmText("^^^ starting up alarms & logging ^^^"));
+    Log(alarmText(QT_TRANSLATE_NOOP("cdcontrol::CdControlInstance", "^^^ starting up alarms & logging ^^^")));
 }
 
 void CdControlAlarms::Log(const QString& message)
@@ -70,13 +70,14 @@ void CdControlAlarms::Log(const QString& message)
     // A count of 0 would read the whole history; one line leaves nothing to keep.
     if (n > 1)
         AlarmsHistory->RequestData(lines, 0, n - 1);
-    lines.prepend(QVariant(QDateTime::currentDateTime().toString(Qt::ISODate) + alarmText("  LOG     ") + message));
+    const QString tag = alarmText(QT_TRANSLATE_NOOP("cdcontrol::CdControlInstance", "  LOG     "));
+    lines.prepend(QVariant(QDateTime::currentDateTime().toString(Qt::ISODate) + tag + message));
     UpdateArray(AlarmsHistory, lines, 0, 0, QVariant(QString()), PublishChangedSpan);
 }
 
 void CdControlAlarms::ShutDownAlarms()
 {
-    Log(alarmText("^^^ shutting down alarms & logging ^^^"));
+    Log(alarmText(QT_TRANSLATE_NOOP("cdcontrol::CdControlInstance", "^^^ shutting down alarms & logging ^^^")));
     AlarmsActual = nullptr;
     AlarmsHistory = nullptr;
     qDeleteAll(alarmPublications);

@@ -5,110 +5,22 @@
     <name>cdcontrol::CdControl</name>
     <message>
         <source>General CD Controller</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>+++ actuator zone #%1 open circuit triggered +++</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>+++ actuator zone #%1 open circuit OK again +++</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>+++ actuator zone #%1 short circuit triggered +++</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>+++ actuator zone #%1 short circuit OK again +++</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile raw array invalidated by QCS ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile raw array invalid data ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** invalid scanner profile raw array statistics data ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile raw array constant value ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile raw array width too small ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile raw array identical ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile #2 raw array invalidated by QCS ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile #2 raw array invalid data ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** invalid scanner profile #2 raw array statistics data ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile #2 raw array constant value ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile #2 raw array width too small ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile #2 raw array identical ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile constant value ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile width too small ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile identical ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile maximum too high ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile minimum too low ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile 2-sigma too high ***</source>
-        <translation type="unfinished"></translation>
+        <translation>Allgemeiner CD-Regler</translation>
     </message>
 </context>
 <context>
     <name>cdcontrol::CdControlInstance</name>
     <message>
         <source>CD control setup data: number of actuator zones</source>
-        <translation type="unfinished"></translation>
+        <translation>CD-Regelung Einstelldaten: Anzahl der Stellgliedzonen</translation>
     </message>
     <message>
         <source>CD control setup data: number of databoxes from QCS</source>
-        <translation type="unfinished"></translation>
+        <translation>CD-Regelung Einstelldaten: Anzahl der Datenboxen vom QCS</translation>
     </message>
     <message>
         <source>CD control setup data: number of grade entries of grade table(s), default = 1</source>
-        <translation type="unfinished"></translation>
+        <translation>CD-Regelung Einstelldaten: Anzahl der Sorteneinträge der Sortentabelle(n), Vorgabe = 1</translation>
     </message>
     <message>
         <source>CD control setup data: CD contol actuator type: 0 moisture steam box, 1 moisture water spray, 2 moisture electrical IR, 3 moisture gas heating, 4 weight slice lip head box, 5 weight dilution head box, 6 caliper induction heating, 7 caliper air blow box</source>
@@ -136,11 +48,11 @@
     </message>
     <message>
         <source>CD control setup data: setup items required for this plugin</source>
-        <translation type="unfinished"></translation>
+        <translation>CD-Regelung Einstelldaten: Einstellgrößen, die dieses Plugin benötigt</translation>
     </message>
     <message>
         <source>CD control actual data: machine speed of the paper / board machine at the reel [m/min,EU]</source>
-        <translation type="unfinished"></translation>
+        <translation>CD-Regelung Istdaten: Maschinengeschwindigkeit der Papier- / Kartonmaschine am Roller [m/min,EU]</translation>
     </message>
     <message>
         <source>CD control actual data: reel number given by the PPS/MIS or alike</source>
@@ -168,7 +80,7 @@
     </message>
     <message>
         <source>CD control actual data: scanner profile timeout flag for indicating sheet break condition</source>
-        <translation type="unfinished"></translation>
+        <translation>CD-Regelung Istdaten: Scannerprofil-Zeitüberschreitung, zeigt einen Bahnabriss an</translation>
     </message>
     <message>
         <source>CD control actual data: pressure difference between low and high consistency headers</source>
@@ -544,19 +456,19 @@
     </message>
     <message>
         <source>CD control setup data: verbose level for debug messages: 0 quiet, 1 normal, 2 extensive</source>
-        <translation type="unfinished"></translation>
+        <translation>CD-Regelung Einstelldaten: Ausführlichkeit der Diagnosemeldungen: 0 still, 1 normal, 2 ausführlich</translation>
     </message>
     <message>
         <source>CD control setup data: name of this Tarn product</source>
-        <translation type="unfinished"></translation>
+        <translation>CD-Regelung Einstelldaten: Name dieses Tarn-Produkts</translation>
     </message>
     <message>
         <source>CD control setup data: name of this customer specific installation</source>
-        <translation type="unfinished"></translation>
+        <translation>CD-Regelung Einstelldaten: Name dieser kundenspezifischen Anlage</translation>
     </message>
     <message>
         <source>CD control setup data: length of web from actuator to scanner [m,EU]</source>
-        <translation type="unfinished"></translation>
+        <translation>CD-Regelung Einstelldaten: Bahnlänge vom Stellglied bis zum Scanner [m,EU]</translation>
     </message>
     <message>
         <source>CD control setup data: flow ratio calculation mode, 0 = pressure diff., 1 = flow ratio LC / HC, 2 = flow ratio LC / HEADBOX, 3 = flow ratio %</source>
@@ -896,6 +808,98 @@
     </message>
     <message>
         <source>CD control setup data: CD control correlation calculation parameter to enable usage of lower and upper center databox values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ starting up alarms &amp; logging ^^^</source>
+        <translation>^^^ Alarme &amp; Protokoll werden gestartet ^^^</translation>
+    </message>
+    <message>
+        <source>  LOG     </source>
+        <translation>  LOG     </translation>
+    </message>
+    <message>
+        <source>^^^ shutting down alarms &amp; logging ^^^</source>
+        <translation>^^^ Alarme &amp; Protokoll werden beendet ^^^</translation>
+    </message>
+    <message>
+        <source>^^^ CD control simulation is on, the indication is honoured ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** sheet break indicated by QCS/DCS ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ paper on reel indicated by QCS/DCS ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** system (beam..) retracted indicated by PLC/DCS ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ system (beam..) on sheet indicated by PLC/DCS ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** breaker tripped indicated by PLC/DCS ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ breaker ON indicated by PLC/DCS ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ first valid scanner profile #2 array after sheet break ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ first valid scanner profile array after sheet break ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** initializing CD control simulation ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** grade model value %1 refused for %2, keeping the value in force ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** grade model bump test zones without a span refused, keeping the zones in force ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** grade model bump test databoxes without a span refused, keeping the databoxes in force ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ changing to grade with code: &quot;%1&quot; ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** unknown grade code encountered: &quot;%1&quot; ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** scanner profile timeout --&gt; sheet break ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** scanner profile raw array synchronization failure ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ CD control simulation stands aside, a real actuator link is alive ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** actuator link timeout, heart beat stopped ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** scanner link timeout, heart beat stopped ***</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

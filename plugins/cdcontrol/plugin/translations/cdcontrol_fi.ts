@@ -7,94 +7,6 @@
         <source>General CD Controller</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>+++ actuator zone #%1 open circuit triggered +++</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>+++ actuator zone #%1 open circuit OK again +++</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>+++ actuator zone #%1 short circuit triggered +++</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>+++ actuator zone #%1 short circuit OK again +++</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile raw array invalidated by QCS ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile raw array invalid data ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** invalid scanner profile raw array statistics data ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile raw array constant value ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile raw array width too small ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile raw array identical ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile #2 raw array invalidated by QCS ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile #2 raw array invalid data ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** invalid scanner profile #2 raw array statistics data ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile #2 raw array constant value ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile #2 raw array width too small ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile #2 raw array identical ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile constant value ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile width too small ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile identical ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile maximum too high ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile minimum too low ***</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*** scanner profile 2-sigma too high ***</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>cdcontrol::CdControlInstance</name>
@@ -896,6 +808,98 @@
     </message>
     <message>
         <source>CD control setup data: CD control correlation calculation parameter to enable usage of lower and upper center databox values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ starting up alarms &amp; logging ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  LOG     </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ shutting down alarms &amp; logging ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ CD control simulation is on, the indication is honoured ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** sheet break indicated by QCS/DCS ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ paper on reel indicated by QCS/DCS ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** system (beam..) retracted indicated by PLC/DCS ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ system (beam..) on sheet indicated by PLC/DCS ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** breaker tripped indicated by PLC/DCS ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ breaker ON indicated by PLC/DCS ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ first valid scanner profile #2 array after sheet break ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ first valid scanner profile array after sheet break ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** initializing CD control simulation ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** grade model value %1 refused for %2, keeping the value in force ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** grade model bump test zones without a span refused, keeping the zones in force ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** grade model bump test databoxes without a span refused, keeping the databoxes in force ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ changing to grade with code: &quot;%1&quot; ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** unknown grade code encountered: &quot;%1&quot; ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** scanner profile timeout --&gt; sheet break ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** scanner profile raw array synchronization failure ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>^^^ CD control simulation stands aside, a real actuator link is alive ^^^</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** actuator link timeout, heart beat stopped ***</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*** scanner link timeout, heart beat stopped ***</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
