@@ -400,6 +400,11 @@ private slots:
         auto window = makeWindow();
         auto* item = static_cast<PluginQListWidgetItem*>(window->listWidget(0)->item(1));
         const PLUGINID id = item->pluginInterface()->GetLocalPluginId();
+        // A help link from the plug-in's thread shows the page in the window.
+        tarl::PluginInterface* plugin = item->pluginInterface();
+        QMetaObject::invokeMethod(
+            plugin, [plugin] { emit plugin->signal_setHelpHyperLink("tarn/ProgrammingNotes.html"); });
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QString("tarn <tarn/ProgrammingNotes.html>"), 5000);
         window->unloadPluginById(-1);
         window->unloadPluginById(id + 100);
         QCOMPARE(window->listWidget(0)->count(), 2);
