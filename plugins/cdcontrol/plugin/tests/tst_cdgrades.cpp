@@ -1,0 +1,282 @@
+// Grade tables and the grade change of an in-process CD control instance with three grades and
+// two rows per model table (set up over two restarts, as an installation would be): codes are
+// matched as wildcard patterns, the enabled models of the selected grade are loaded into the
+// settings, edits of the active row reload it, refused values keep the value in force, and after
+// a restart the rows are loaded again.
+
+#include "cdcontrol.h"
+#include "cdcontrolinstance.h"
+#include "cdcontrolpublication.h"
+#include "cdtestutil.h"
+#include "testsupport.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace cdtest;
+using cdcontrol::CdControl;
+using cdcontrol::CdControlInstance;
+using cdcontrol::CdControlPublication;
+using tarl::TarnVArray;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+
+namespace {
+
+const QString Instance = QStringLiteral("g1");
+
+} // namespace
+
+class TestCdGrades : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void modelCountsChecked();
+    void gradeTableElementsChecked();
+    void codeSelectsGrade_data();
+    void codeSelectsGrade();
+    void gradeChangeLoadsEnabledModels();
+    void editOfActiveRowReloadsIt();
+    void refusedRowValueKeepsValueInForce();
+    void settingChangeStoredInActiveRow();
+    void restartLoadsRowsAgain();
+
+private:
+    void start();
+    void stop();
+    CdControlInstance* in() const { return plugin->instance(); }
+    void write(const QString& relative, const TarnVArray& values, int index = 0);
+    void write(const QString& relative, const QVariant& v)
+    {
+        TarnVArray a;
+        a.append(v);
+        write(relative, a);
+    }
+    QVariant value(const QString& relative) const { return observe(plugin, Instance + relative).values.value(0); }
+    TarnVArray values(const QString& relative) const { return observe(plugin, Instance + relative).values; }
+    QString newestLine() const { return values(QStringLiteral(".Alarms.History")).value(0).toString(); }
+
+    std::unique_ptr<PlatformHarness> harness;
+    QString database;
+    CdControl* plugin = nullptr;
+    tarl::PLUGINID pluginId = 0;
+};
+
+void TestCdGrades::start()
+{
+    plugin = new CdControl;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+    pluginId = harness->registerPlugin(plugin, Instance, database);
+    QVERIFY(in());
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+}
+
+void TestCdGrades::stop()
+{
+    harness->unload(pluginId);
+    plugin = nullptr;
+}
+
+void TestCdGrades::write(const QString& relative, const TarnVArray& values, int index)
+{
+    CdControlPublication* p = nullptr;
+    for (CdControlPublication* candidate : in()->ownedPublications())
+        if (candidate->getName() == Instance + relative)
+            p = candidate;
+    QVERIFY2(p, qPrintable(relative));
+    // What the publication does with an accepted request, in the plug-in's thread.
+    runIn(plugin, [&] {
+        TarnVArray copy = values;
+        p->Update(copy, index, QVariant(QStringLiteral("test")));
+        emit p->RequestedUpdateCompleted(copy, index, QVariant(QStringLiteral("test")));
+    });
+}
+
+void TestCdGrades::initTestCase()
+{
+    harness = std::make_unique<PlatformHarness>();
+    database = harness->tempPath() + QStringLiteral("/g1.cdcontrol.db");
+    // Three grades take effect at the next start, two rows per model at the one after.
+    start();
+    write(QStringLiteral(".NbrGradeEntries"), 3);
+    stop();
+    start();
+    QCOMPARE(in()->NbrGradeEntries, 3);
+    write(QStringLiteral(".NbrGradeModels"), varray({2, 2, 2}));
+    stop();
+    start();
+    QCOMPARE(values(QStringLiteral(".Grade.MappingModel")).size(), 12);
+    QCOMPARE(vlist(values(QStringLiteral(".Grade.CodeTable"))),
+             (QVariantList{"grade_#000", "grade_#001", "grade_#002"}));
+}
+
+void TestCdGrades::cleanupTestCase()
+{
+    harness.reset();
+}
+
+void TestCdGrades::modelCountsChecked()
+{
+    // 0 and 81 are out of range and 4 exceeds the three grades: every count stays.
+    write(QStringLiteral(".NbrGradeModels"), varray({0, 81, 4}));
+    QCOMPARE(vlist(values(QStringLiteral(".NbrGradeModels"))), (QVariantList{2, 2, 2}));
+    write(QStringLiteral(".NbrGradeModels"), varray({1}), 2);
+    QCOMPARE(vlist(values(QStringLiteral(".NbrGradeModels"))), (QVariantList{2, 2, 1}));
+    write(QStringLiteral(".NbrGradeModels"), varray({2}), 2);
+    // Beyond the array: ignored.
+    write(QStringLiteral(".NbrGradeModels"), varray({1}), 3);
+    QCOMPARE(vlist(in()->publications().NbrGradeModels ? values(QStringLiteral(".NbrGradeModels")) : TarnVArray())
+                 .mid(0, 3),
+             (QVariantList{2, 2, 2}));
+    QCOMPARE(in()->NbrGradeModels.size(), 3);
+}
+
+void TestCdGrades::gradeTableElementsChecked()
+{
+    // A row number beyond the model count becomes 0, it is not kept.
+    write(QStringLiteral(".Grade.ResponseTable"), varray({1, 5, 1}));
+    QCOMPARE(vlist(values(QStringLiteral(".Grade.ResponseTable"))), (QVariantList{1, 0, 1}));
+    write(QStringLiteral(".Grade.ResponseTable"), varray({0, 0, 0}));
+}
+
+void TestCdGrades::codeSelectsGrade_data()
+{
+    QTest::addColumn<QVariantList>("codes");
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<int>("grade");
+    QTest::addColumn<QString>("codeInForce");
+    QTest::addColumn<QString>("line");
+
+    const QVariantList codes{"A*", "B1", "C?"};
+    QTest::newRow("wildcard") << codes << "A17" << 0 << "A17" << "^^^ changing to grade with code: \"A17\" ^^^";
+    QTest::newRow("exact") << codes << "B1" << 1 << "B1" << "^^^ changing to grade with code: \"B1\" ^^^";
+    QTest::newRow("one character") << codes << "C7" << 2 << "C7" << "^^^ changing to grade with code: \"C7\" ^^^";
+    QTest::newRow("case matters") << codes << "b1" << 2 << "C7" << "*** unknown grade code encountered: \"b1\" ***";
+    QTest::newRow("whole text") << codes << "C77" << 2 << "C7" << "*** unknown grade code encountered: \"C77\" ***";
+    QTest::newRow("lower entry wins") << QVariantList{"A1?", "A*", "C?"} << "A12" << 0 << "A12"
+                                      << "^^^ changing to grade with code: \"A12\" ^^^";
+}
+
+void TestCdGrades::codeSelectsGrade()
+{
+    QFETCH(QVariantList, codes);
+    QFETCH(QString, requested);
+    QFETCH(int, grade);
+    QFETCH(QString, codeInForce);
+    QFETCH(QString, line);
+
+    if (QTest::currentDataTag() == QLatin1String("wildcard"))
+        write(QStringLiteral(".Grade.CurrentIndex"), 0);
+    write(QStringLiteral(".Grade.CodeTable"), varray(codes));
+    write(QStringLiteral(".Grade.CurrentCode"), requested);
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), grade);
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentCode")).toString(), codeInForce);
+    QVERIFY2(newestLine().endsWith(line), qPrintable(newestLine()));
+}
+
+void TestCdGrades::gradeChangeLoadsEnabledModels()
+{
+    write(QStringLiteral(".Grade.CodeTable"), varray({"A*", "B1", "C?"}));
+    write(QStringLiteral(".Grade.CurrentCode"), QStringLiteral("A1"));
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 0);
+    write(QStringLiteral(".Grade.EnableModels"), varray({true, false, true}));
+    write(QStringLiteral(".Grade.GeneralModel"), varray({100.0, 400.0, 50.0, 500.0}));
+    write(QStringLiteral(".Grade.ResponseModel"), varray({50.0, 45.0, 3.0, 20.0, 30.0, 4.0}));
+    write(QStringLiteral(".Grade.MappingModel"),
+          varray({2.0, 1.0, 9.0, 100.0, 5.0, 2.0, 3.0, 5.0, 7.0, 90.0, 4.9, 3.0}));
+    write(QStringLiteral(".Grade.GeneralTable"), varray({0, 1, 0}));
+    write(QStringLiteral(".Grade.ResponseTable"), varray({0, 1, 0}));
+    write(QStringLiteral(".Grade.MappingTable"), varray({0, 1, 0}));
+    const double widthBefore = value(QStringLiteral(".Actuator.Response.Width")).toDouble();
+
+    write(QStringLiteral(".Grade.CurrentCode"), QStringLiteral("B1"));
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.GeneralIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.MappingIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.ResponseIndex")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Machine.WebLength")).toDouble(), 50.0);
+    QCOMPARE(value(QStringLiteral(".Machine.ReelSpeed")).toDouble(), 500.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.Response.Width")).toDouble(), widthBefore);
+    QCOMPARE(value(QStringLiteral(".BumpTest.ZoneLow")).toInt(), 3);
+    QCOMPARE(value(QStringLiteral(".BumpTest.DataboxLow")).toDouble(), 5.0);
+    QCOMPARE(value(QStringLiteral(".BumpTest.ZoneHigh")).toInt(), 7);
+    QCOMPARE(value(QStringLiteral(".BumpTest.DataboxHigh")).toDouble(), 90.0);
+    QCOMPARE(value(QStringLiteral(".Shrinkage.Order")).toInt(), 4); // 4.9 truncated
+    QCOMPARE(value(QStringLiteral(".Shrinkage.Edges")).toDouble(), 3.0);
+    QCOMPARE(in()->MachineWebLength, 50.0);
+    QCOMPARE(in()->BumpTestZoneHigh, 7);
+
+    // The same code again: the change is logged, nothing is loaded.
+    write(QStringLiteral(".Machine.WebLength"), 60);
+    write(QStringLiteral(".Grade.CurrentCode"), QStringLiteral("B1"));
+    QVERIFY(newestLine().endsWith(QStringLiteral("^^^ changing to grade with code: \"B1\" ^^^")));
+    QCOMPARE(value(QStringLiteral(".Machine.WebLength")).toDouble(), 60.0);
+}
+
+void TestCdGrades::editOfActiveRowReloadsIt()
+{
+    QCOMPARE(value(QStringLiteral(".Grade.MappingIndex")).toInt(), 1);
+    // Element 7 is row 1, column 1: the databox low of the active row.
+    write(QStringLiteral(".Grade.MappingModel"), varray({6.0}), 7);
+    QCOMPARE(value(QStringLiteral(".BumpTest.DataboxLow")).toDouble(), 6.0);
+    QCOMPARE(observe(plugin, Instance + QStringLiteral(".Grade.MappingIndex")).lastUpdater.toString(),
+             QStringLiteral("publisher"));
+    // Element 1 is row 0: not the active row.
+    write(QStringLiteral(".Grade.MappingModel"), varray({8.0}), 1);
+    QCOMPARE(value(QStringLiteral(".BumpTest.DataboxLow")).toDouble(), 6.0);
+    // A value that is no number leaves the element as it was.
+    write(QStringLiteral(".Grade.MappingModel"), varray({QStringLiteral("wide")}), 11);
+    QCOMPARE(in()->GradeMappingModel.at(11), 3.0);
+}
+
+void TestCdGrades::refusedRowValueKeepsValueInForce()
+{
+    const double web = value(QStringLiteral(".Machine.WebLength")).toDouble();
+    // Row 1 of the general model with a web length no setting would take.
+    write(QStringLiteral(".Grade.GeneralModel"), varray({5000.0, 450.0}), 2);
+    QCOMPARE(value(QStringLiteral(".Machine.WebLength")).toDouble(), web);
+    QCOMPARE(value(QStringLiteral(".Machine.ReelSpeed")).toDouble(), 450.0);
+    bool logged = false;
+    const TarnVArray history = values(QStringLiteral(".Alarms.History"));
+    for (int i = 0; i < 5; ++i)
+        logged = logged || history.value(i).toString().contains(QStringLiteral(".Machine.WebLength"));
+    QVERIFY(logged);
+    // Mapping rows without a span are refused as a pair.
+    write(QStringLiteral(".Grade.MappingModel"), varray({4.0, 5.0, 4.0, 5.0}), 6);
+    QCOMPARE(value(QStringLiteral(".BumpTest.ZoneLow")).toInt(), 3);
+    QCOMPARE(value(QStringLiteral(".BumpTest.ZoneHigh")).toInt(), 7);
+    QCOMPARE(value(QStringLiteral(".BumpTest.DataboxLow")).toDouble(), 6.0);
+    QCOMPARE(value(QStringLiteral(".BumpTest.DataboxHigh")).toDouble(), 90.0);
+    write(QStringLiteral(".Grade.MappingModel"), varray({3.0, 6.0, 7.0, 90.0}), 6);
+    write(QStringLiteral(".Grade.GeneralModel"), varray({50.0, 500.0}), 2);
+}
+
+void TestCdGrades::settingChangeStoredInActiveRow()
+{
+    write(QStringLiteral(".Shrinkage.Edges"), 2.5);
+    QCOMPARE(values(QStringLiteral(".Grade.MappingModel")).value(6 + 5).toDouble(), 2.5);
+    QCOMPARE(values(QStringLiteral(".Grade.MappingModel")).value(5).toDouble(), 2.0);
+    write(QStringLiteral(".Machine.ReelSpeed"), 520.0);
+    QCOMPARE(values(QStringLiteral(".Grade.GeneralModel")).value(3).toDouble(), 520.0);
+}
+
+void TestCdGrades::restartLoadsRowsAgain()
+{
+    stop();
+    start();
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentCode")).toString(), QStringLiteral("B1"));
+    QCOMPARE(in()->BumpTestZoneLow, 3);
+    QCOMPARE(in()->BumpTestZoneHigh, 7);
+    QCOMPARE(in()->ShrinkageEdges, 2.5);
+    QCOMPARE(in()->MachineReelSpeed, 520.0);
+    QCOMPARE(values(QStringLiteral(".Grade.MappingTable")).value(1).toInt(), 1);
+}
+
+QTEST_MAIN(TestCdGrades)
+#include "tst_cdgrades.moc"
