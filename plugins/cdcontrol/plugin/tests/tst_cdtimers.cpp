@@ -1,0 +1,445 @@
+// The time-driven side of an in-process CD control instance with short settings: link watchdogs
+// fed by heart beats (the 60 s actuator watchdog shortened for the test), the simulation standing
+// aside for a real actuator link, the pairing of two raw profiles and its 5 s wait, the
+// remaining-delay countdown, sheet break from the plant and from the time-out, and the reel
+// statistics rolling over.
+
+#include "cdcontrol.h"
+#include "cdcontrolinstance.h"
+#include "cdcontrolpublication.h"
+#include "cdtestutil.h"
+#include "testsupport.h"
+
+#include "algo/profilestatistics.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+
+using namespace cdtest;
+using cdcontrol::CdControl;
+using cdcontrol::CdControlInstance;
+using cdcontrol::CdControlPublication;
+using tarl::TarnVArray;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+
+namespace {
+
+const QString Instance = QStringLiteral("cd1");
+
+TarnVArray scan(int n, double scale = 1.0)
+{
+    TarnVArray values;
+    for (int i = 0; i < 100; ++i)
+        values.append(QVariant(scale * (45.0 + 2.0 * std::sin(0.3 * i) + 0.3 * std::sin(0.7 * i + 1.3 * n))));
+    return values;
+}
+
+// Ends a connection to a test's locals on every way out of the test, failures included.
+struct ScopedConnection {
+    QMetaObject::Connection connection;
+    ~ScopedConnection() { QObject::disconnect(connection); }
+};
+
+} // namespace
+
+class TestCdTimers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void actuatorWatchdog();
+    void simulatedActuatorsKeepTheirLinkAlive();
+    void simulationStandsAsideForRealActuators();
+    void scannerWatchdogWithoutTimeout();
+    void rawProfilePairing_data();
+    void rawProfilePairing();
+    void pairingWaitEndsAfterFiveSeconds();
+    void remainingDelayCountsDown_data();
+    void remainingDelayCountsDown();
+    void sheetBreakFromThePlant();
+    void safetyInputsHonouredDuringSimulation();
+    void reelStatisticsRollOver();
+    void reelNumberAndTurnup();
+
+private:
+    CdControlInstance* in() const { return plugin->instance(); }
+    CdControlPublication* find(const QString& relative) const
+    {
+        for (CdControlPublication* p : in()->ownedPublications())
+            if (p->getName() == Instance + relative)
+                return p;
+        return nullptr;
+    }
+    void write(const QString& relative, const TarnVArray& values, int index = 0)
+    {
+        CdControlPublication* p = find(relative);
+        QVERIFY2(p, qPrintable(relative));
+        runIn(plugin, [&] {
+            TarnVArray copy = values;
+            p->Update(copy, index, QVariant(QStringLiteral("test")));
+            emit p->RequestedUpdateCompleted(copy, index, QVariant(QStringLiteral("test")));
+        });
+    }
+    void write(const QString& relative, const QVariant& v)
+    {
+        TarnVArray a;
+        a.append(v);
+        write(relative, a);
+    }
+    QVariant value(const QString& relative) const { return observe(plugin, Instance + relative).values.value(0); }
+    TarnVArray values(const QString& relative) const { return observe(plugin, Instance + relative).values; }
+    int linesEndingWith(const QString& text) const
+    {
+        int n = 0;
+        for (const QVariant& line : values(QStringLiteral(".Alarms.History")))
+            n += line.toString().endsWith(text) ? 1 : 0;
+        return n;
+    }
+    bool timerActive(int i)
+    {
+        bool active = false;
+        runIn(plugin, [&] { active = in()->timers().at(i)->isActive(); });
+        return active;
+    }
+
+    std::unique_ptr<PlatformHarness> harness;
+    CdControl* plugin = nullptr;
+};
+
+void TestCdTimers::initTestCase()
+{
+    harness = std::make_unique<PlatformHarness>();
+    plugin = new CdControl;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+    harness->registerPlugin(plugin, Instance);
+    QVERIFY(in());
+    runIn(plugin, [&] { in()->setActuatorLinkWatchdogInterval(300); });
+}
+
+void TestCdTimers::cleanupTestCase()
+{
+    harness.reset();
+}
+
+void TestCdTimers::init()
+{
+    // Every test starts quiet: no simulation, no actuator cycle, no time-out, plain profile #1.
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+    write(QStringLiteral(".Scanner.Profile.Timeout"), 0.0);
+    write(QStringLiteral(".Scanner.Profile.Mixing"), 0.0);
+    write(QStringLiteral(".CdControl.Profile.Mode"), 0);
+}
+
+void TestCdTimers::actuatorWatchdog()
+{
+    const QString timeout = QStringLiteral("*** actuator link timeout, heart beat stopped ***");
+    // The real request path of a link plug-in.
+    auto beat = [this](int v) {
+        TarnVArray a;
+        a.append(v);
+        QVERIFY(harness->requestUpdate(Instance + QStringLiteral(".Actuator.Link.HeartBeat"), a, 0));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
+    const int before = linesEndingWith(timeout);
+    QElapsedTimer clock;
+    clock.start();
+    beat(5);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true, 2000);
+    // A counter that stands still does not feed the watchdog.
+    QTest::qWait(100);
+    beat(5);
+    QTest::qWait(100);
+    beat(5);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
+    QVERIFY2(clock.elapsed() < 480, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(timeout), before + 1, 1000);
+    // Single shot: silence adds no further line.
+    QTest::qWait(700);
+    QCOMPARE(linesEndingWith(timeout), before + 1);
+    // A new beat brings the link back.
+    beat(6);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
+}
+
+void TestCdTimers::simulatedActuatorsKeepTheirLinkAlive()
+{
+    write(QStringLiteral(".Actuator.NoRealFeedbacks"), true);
+    const int start = value(QStringLiteral(".Actuator.Link.HeartBeat")).toInt();
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.1);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.HeartBeat")).toInt() >= start + 3, 2000);
+    // Longer than the shortened watchdog: the own beats keep the link alive.
+    QTest::qWait(600);
+    QCOMPARE(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true);
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+}
+
+void TestCdTimers::simulationStandsAsideForRealActuators()
+{
+    const QString aside = QStringLiteral("^^^ CD control simulation stands aside, a real actuator link is alive ^^^");
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.05);
+    // The simulation publishes raw profiles while no real link is alive.
+    auto rawUpdater = [this] { return observe(plugin, Instance + QStringLiteral(".Scanner.Profile.RawArray")); };
+    QTRY_COMPARE_WITH_TIMEOUT(rawUpdater().lastUpdater.toString(), QStringLiteral("cdcontrol"), 2000);
+
+    // A real link beats: the simulation stops publishing and says so once.
+    const int asideBefore = linesEndingWith(aside);
+    int beatValue = 100;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 400) {
+        write(QStringLiteral(".Actuator.Link.HeartBeat"), beatValue++);
+        if (clock.elapsed() > 150)
+            break;
+        QTest::qWait(20);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(aside), asideBefore + 1, 2000);
+    const TarnVArray frozen = values(QStringLiteral(".Scanner.Profile.RawArray"));
+    QTest::qWait(150);
+    write(QStringLiteral(".Actuator.Link.HeartBeat"), beatValue++);
+    QTest::qWait(150);
+    QCOMPARE(vlist(values(QStringLiteral(".Scanner.Profile.RawArray"))), vlist(frozen));
+    QCOMPARE(linesEndingWith(aside), asideBefore + 1);
+
+    // The real link times out: the simulation goes on.
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(vlist(values(QStringLiteral(".Scanner.Profile.RawArray"))) != vlist(frozen), 2000);
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+}
+
+void TestCdTimers::scannerWatchdogWithoutTimeout()
+{
+    const QString timeout = QStringLiteral("*** scanner link timeout, heart beat stopped ***");
+    write(QStringLiteral(".Scanner.Profile.Timeout"), 0.3);
+    const int before = linesEndingWith(timeout);
+    write(QStringLiteral(".Scanner.Link.HeartBeat"), 41);
+    QCOMPARE(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), false, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(timeout), before + 1, 1000);
+
+    // A time-out of 0 runs no watchdog: beats set the link alive and it stays so, silently.
+    write(QStringLiteral(".Scanner.Profile.Timeout"), 0.0);
+    write(QStringLiteral(".Scanner.Link.HeartBeat"), 42);
+    QCOMPARE(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), true);
+    QVERIFY(!timerActive(6));
+    QTest::qWait(300);
+    QCOMPARE(linesEndingWith(timeout), before + 1);
+    QCOMPARE(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), true);
+}
+
+void TestCdTimers::rawProfilePairing_data()
+{
+    QTest::addColumn<double>("mixing");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("sequence"); // 1 and 2: accepted profiles; r: a refused profile #1
+    QTest::addColumn<int>("calculations");
+    QTest::addColumn<bool>("waiting");
+
+    QTest::newRow("mixing 0: each #1 at once") << 0.0 << 0 << "11" << 2 << false;
+    QTest::newRow("mixing 0: #2 unused") << 0.0 << 0 << "22" << 0 << false;
+    QTest::newRow("mixing 100: each #2 at once") << 100.0 << 0 << "22" << 2 << false;
+    QTest::newRow("mixing 100: #1 unused") << 100.0 << 0 << "1" << 0 << false;
+    QTest::newRow("mixing 50: #1 waits") << 50.0 << 0 << "1" << 0 << true;
+    QTest::newRow("mixing 50: pair") << 50.0 << 0 << "12" << 1 << false;
+    QTest::newRow("mixing 50: #2 first") << 50.0 << 0 << "21" << 1 << false;
+    QTest::newRow("mixing 50: two #1") << 50.0 << 0 << "11" << 1 << false;
+    QTest::newRow("mixing 50: refused drops the wait") << 50.0 << 0 << "1r2" << 0 << true;
+    QTest::newRow("moisture mode pairs") << 0.0 << 1 << "12" << 1 << false;
+}
+
+void TestCdTimers::rawProfilePairing()
+{
+    QFETCH(double, mixing);
+    QFETCH(int, mode);
+    QFETCH(QString, sequence);
+    QFETCH(int, calculations);
+    QFETCH(bool, waiting);
+
+    write(QStringLiteral(".Scanner.Profile.Mixing"), mixing);
+    write(QStringLiteral(".CdControl.Profile.Mode"), mode);
+    runIn(plugin, [&] { in()->timers().at(1)->stop(); });
+    // Every calculated scanner profile goes out as a row of the scanner profile history.
+    CdControlPublication* history = find(QStringLiteral(".Scanner.Profile.History"));
+    QVERIFY(history);
+    int rows = 0;
+    ScopedConnection connection{QObject::connect(history, &tarl::Publication::NotifyUpdatePluginsSignal, history,
+                                                 [&] { ++rows; }, Qt::DirectConnection)};
+    static int n = 0;
+    for (const QChar c : sequence) {
+        ++n;
+        if (c == QLatin1Char('1'))
+            write(QStringLiteral(".Scanner.Profile.RawArray"), scan(n));
+        else if (c == QLatin1Char('2'))
+            write(QStringLiteral(".Scanner.Profile2.RawArray"), scan(n, 1.08));
+        else
+            write(QStringLiteral(".Scanner.Profile.RawArray"), varray({QStringLiteral("bad")}));
+    }
+    QObject::disconnect(connection.connection);
+    QCOMPARE(rows, calculations);
+    QCOMPARE(timerActive(1), waiting);
+    runIn(plugin, [&] { in()->timers().at(1)->stop(); });
+}
+
+void TestCdTimers::pairingWaitEndsAfterFiveSeconds()
+{
+    const QString failure = QStringLiteral("*** scanner profile raw array synchronization failure ***");
+    write(QStringLiteral(".Scanner.Profile.Mixing"), 50.0);
+    const int before = linesEndingWith(failure);
+    write(QStringLiteral(".Scanner.Profile.RawArray"), scan(900));
+    QVERIFY(timerActive(1));
+    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(failure), before + 1, 7000);
+    QVERIFY(!timerActive(1));
+}
+
+void TestCdTimers::remainingDelayCountsDown_data()
+{
+    QTest::addColumn<bool>("waitForPositioned");
+    QTest::newRow("transport delay only") << false;
+    QTest::newRow("waiting for positioned first") << true;
+}
+
+void TestCdTimers::remainingDelayCountsDown()
+{
+    QFETCH(bool, waitForPositioned);
+    write(QStringLiteral(".Actuator.WaitForPositioned"), waitForPositioned);
+    QList<double> seen;
+    CdControlPublication* remaining = find(QStringLiteral(".Machine.RemainingDelay"));
+    const ScopedConnection connection{QObject::connect(
+        remaining, &tarl::Publication::NotifyUpdatePluginsSignal, remaining,
+        [&](tarl::PLUGINID, tarl::TARNID, const TarnVArray& v, int, int, const QVariant&) { seen << v.value(0).toDouble(); },
+        Qt::DirectConnection)};
+    bool started = false;
+    runIn(plugin, [&] {
+        // Zones at rest where they were sent: positioned.
+        in()->ActuatorFeedbackArray = in()->ActuatorSetpointArray;
+        in()->MachineTransportDelay = 2.0;
+        in()->ControlActionPending = true;
+        started = in()->StartMachineRemainingDelay();
+    });
+    QVERIFY(started);
+    QTRY_VERIFY_WITH_TIMEOUT(!timerActive(4), 5000);
+    // The zones are positioned at the first tick: the wait ends and the delay counts.
+    const QList<double> expected =
+        waitForPositioned ? QList<double>{200.0, 2.0, 1.0, 0.0} : QList<double>{2.0, 1.0, 0.0};
+    QCOMPARE(seen, expected);
+    bool pending = true;
+    runIn(plugin, [&] { pending = in()->ControlActionPending; });
+    QVERIFY2(!pending, "the expiry ends the pending action");
+    write(QStringLiteral(".Actuator.WaitForPositioned"), false);
+}
+
+void TestCdTimers::sheetBreakFromThePlant()
+{
+    const QString line = QStringLiteral("*** sheet break indicated by QCS/DCS ***");
+    write(QStringLiteral(".Scanner.Profile.Timeout"), 60.0);
+    runIn(plugin, [&] { in()->ControlCounter = 1; });
+    const int before = linesEndingWith(line);
+    write(QStringLiteral(".Machine.SheetBreak"), true);
+    write(QStringLiteral(".Machine.SheetBreak"), true);
+    QCOMPARE(linesEndingWith(line), before + 1);
+    // The time-out reaction ran: timer stopped, counter reloaded, no time-out line of its own.
+    QVERIFY(!timerActive(0));
+    QCOMPARE(value(QStringLiteral(".CdControl.Counter")).toInt(), in()->FilterDepthMinimum);
+    QVERIFY(values(QStringLiteral(".Alarms.History")).value(0).toString().endsWith(line));
+    write(QStringLiteral(".Machine.SheetBreak"), false);
+    QVERIFY(values(QStringLiteral(".Alarms.History"))
+                .value(0)
+                .toString()
+                .endsWith(QStringLiteral("^^^ paper on reel indicated by QCS/DCS ^^^")));
+}
+
+void TestCdTimers::safetyInputsHonouredDuringSimulation()
+{
+    const QString note = QStringLiteral("^^^ CD control simulation is on, the indication is honoured ^^^");
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 100.0);
+    write(QStringLiteral(".Actuator.SystemRetracted"), true);
+    QCOMPARE(in()->ActuatorSystemRetracted, true);
+    QCOMPARE(value(QStringLiteral(".Actuator.SystemRetracted")).toBool(), true);
+    const TarnVArray history = values(QStringLiteral(".Alarms.History"));
+    QVERIFY(history.value(0).toString().endsWith(note));
+    QVERIFY(history.value(1).toString().endsWith(
+        QStringLiteral("*** system (beam..) retracted indicated by PLC/DCS ***")));
+    write(QStringLiteral(".Actuator.BreakerTripped"), true);
+    QCOMPARE(in()->ActuatorBreakerTripped, true);
+    write(QStringLiteral(".Actuator.SystemRetracted"), false);
+    write(QStringLiteral(".Actuator.BreakerTripped"), false);
+    QVERIFY(values(QStringLiteral(".Alarms.History"))
+                .value(0)
+                .toString()
+                .endsWith(QStringLiteral("^^^ breaker ON indicated by PLC/DCS ^^^")));
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+}
+
+void TestCdTimers::reelStatisticsRollOver()
+{
+    write(QStringLiteral(".Machine.ReelMaxScans"), 2);
+    write(QStringLiteral(".Machine.ReelMinScans"), 1);
+    write(QStringLiteral(".Machine.ReelMaxScans"), 401); // refused, the 2 stays
+    QCOMPARE(value(QStringLiteral(".Machine.ReelMaxScans")).toInt(), 2);
+    const quint64 reel = value(QStringLiteral(".Machine.ReelNumber")).toULongLong();
+    const TarnVArray historyBefore = values(QStringLiteral(".Scanner.Profile.History2D"));
+    QCOMPARE(historyBefore.size(), 480);
+
+    // Three distinct adjusted profiles: the third closes the reel of two scans.
+    for (int n = 0; n < 3; ++n) {
+        runIn(plugin, [&] {
+            cdcontrol::DoubleArray profile;
+            for (int i = 0; i < 100; ++i)
+                profile.append(45.0 + std::sin(0.2 * i + n));
+            in()->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
+        });
+    }
+    QCOMPARE(value(QStringLiteral(".Machine.ReelNumber")).toULongLong(), reel + 1);
+    const TarnVArray history = values(QStringLiteral(".Scanner.Profile.History2D"));
+    QCOMPARE(history.value(0).toULongLong(), reel);
+    // The older rows moved down by one.
+    for (int i = 0; i < 464; ++i)
+        QCOMPARE(history.value(16 + i), historyBefore.value(i));
+    const TarnVArray scanRow = values(QStringLiteral(".Scanner.Profile.Stats2D"));
+    QCOMPARE(scanRow.value(0).toULongLong(), reel + 1);
+    // The change of reel is marked in the profile histories: an empty first value.
+    QVERIFY(!values(QStringLiteral(".Scanner.Profile.History")).value(0).isValid()
+            || values(QStringLiteral(".Scanner.Profile.History")).value(0).isNull());
+    write(QStringLiteral(".Machine.ReelMaxScans"), 200);
+    write(QStringLiteral(".Machine.ReelMinScans"), 20);
+}
+
+void TestCdTimers::reelNumberAndTurnup()
+{
+    write(QStringLiteral(".Machine.ReelNumber"), QVariant(quint64(4294967296ULL)));
+    QCOMPARE(value(QStringLiteral(".Machine.ReelNumber")).toULongLong(), quint64(4294967296ULL));
+    bool ok = true;
+    quint64 reel = 0;
+    runIn(plugin, [&] { reel = in()->MachineReelNumber; });
+    QCOMPARE(reel, quint64(4294967296ULL));
+    // 0 is no reel: the number in force is shown again.
+    write(QStringLiteral(".Machine.ReelNumber"), 0);
+    QCOMPARE(value(QStringLiteral(".Machine.ReelNumber")).toULongLong(&ok), quint64(4294967296ULL));
+    // Turn-up: true, true starts one reel (statistics numbering needs a closed reel with scans,
+    // so the count of new reels shows in the history marks of the profile histories).
+    int marks = 0;
+    CdControlPublication* history = find(QStringLiteral(".Actuator.Mode.History"));
+    QVERIFY(history);
+    ScopedConnection connection{QObject::connect(history, &tarl::Publication::NotifyUpdatePluginsSignal, history,
+                                                 [&] { ++marks; }, Qt::DirectConnection)};
+    write(QStringLiteral(".Machine.ReelTurnup"), false);
+    write(QStringLiteral(".Machine.ReelTurnup"), true);
+    write(QStringLiteral(".Machine.ReelTurnup"), true);
+    write(QStringLiteral(".Machine.ReelTurnup"), false);
+    write(QStringLiteral(".Machine.ReelTurnup"), true);
+    QObject::disconnect(connection.connection);
+    QCOMPARE(marks, 2);
+}
+
+QTEST_MAIN(TestCdTimers)
+#include "tst_cdtimers.moc"
