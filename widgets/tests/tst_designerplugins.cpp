@@ -7,7 +7,11 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPluginLoader>
+#include <QBuffer>
+#include <QComboBox>
+#include <QLabel>
 #include <QTest>
+#include <QUiLoader>
 #include <QWidget>
 #include <QXmlStreamReader>
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
@@ -124,6 +128,8 @@ private slots:
     void eachPlugin_data();
     void eachPlugin();
     void sameInstanceEveryTime();
+    void formLoaderBuildsEachWidget_data();
+    void formLoaderBuildsEachWidget();
 
 private:
     QPluginLoader loader;
@@ -240,6 +246,47 @@ void TestDesignerPlugins::eachPlugin()
 void TestDesignerPlugins::sameInstanceEveryTime()
 {
     QCOMPARE(qobject_cast<QDesignerCustomWidgetCollectionInterface*>(loader.instance()), collection);
+}
+
+void TestDesignerPlugins::formLoaderBuildsEachWidget_data()
+{
+    eachPlugin_data();
+}
+
+// Qt's own form loader finds the collection in its folder and builds a form from each
+// default description, as a form drawn in Designer is built.
+void TestDesignerPlugins::formLoaderBuildsEachWidget()
+{
+    QFETCH(int, position);
+    const Expected& e = expectedWidgets().at(position);
+    QDesignerCustomWidgetInterface* plugin = collection->customWidgets().at(position);
+
+    QUiLoader uiLoader;
+    uiLoader.clearPluginPaths();
+    uiLoader.addPluginPath(QFileInfo(loader.fileName()).absolutePath());
+    QVERIFY(uiLoader.availableWidgets().contains(e.className));
+
+    QString widgetXml = plugin->domXml();
+    widgetXml = widgetXml.mid(widgetXml.indexOf(QLatin1String("<widget")));
+    widgetXml.truncate(widgetXml.lastIndexOf(QLatin1String("</ui>")));
+    QByteArray form = "<ui version=\"4.0\"><class>Form</class><widget class=\"QWidget\" name=\"Form\">" +
+                      widgetXml.toUtf8() + "</widget></ui>";
+    QBuffer buffer(&form);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QString objectName = e.className;
+    objectName.remove(QStringLiteral("Tarn")).remove(QStringLiteral("Widget"));
+    objectName.prepend(QStringLiteral("tarn"));
+    QScopedPointer<QWidget> built(uiLoader.load(&buffer));
+    QVERIFY2(built, qPrintable(uiLoader.errorString()));
+    QWidget* w = built->findChild<QWidget*>(objectName);
+    QVERIFY(w);
+    QCOMPARE(QString::fromLatin1(w->metaObject()->className()), e.className);
+    if (e.geometry.isValid())
+        QCOMPARE(w->geometry().size(), e.geometry);
+    if (auto* label = qobject_cast<QLabel*>(w))
+        QCOMPARE(label->text(), QStringLiteral("tarnLabel"));
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        QCOMPARE(combo->itemText(0), QStringLiteral("tarnComboBox"));
 }
 
 QTEST_MAIN(TestDesignerPlugins)
