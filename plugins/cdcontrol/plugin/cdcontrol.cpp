@@ -7,8 +7,6 @@
 
 #include <QCoreApplication>
 
-
-
 namespace cdcontrol {
 
 Q_LOGGING_CATEGORY(lcCdControl, "tarn.cdcontrol")
@@ -52,9 +50,8 @@ bool CdControl::Load()
     // Without its database the instance would run on defaults and lose every setting an
     // operator makes, so it does not start at all.
     if (!CreateDatabaseFile(database)) {
-        cdTrace("cdcontrol::CdControl::Load")
-            << "database:" << database << "cannot be opened, CD control" << bracketed(GetPluginInstanceName())
-            << "not started";
+        cdTrace("cdcontrol::CdControl::Load") << "database:" << database << "cannot be opened, CD control"
+                                              << bracketed(GetPluginInstanceName()) << "not started";
         return false;
     }
     cdTrace("cdcontrol::CdControl::Load") << "database:" << database;

@@ -34,23 +34,25 @@ void CdControlAlarms::StartUpAlarms(const QString& prefix, tarl::TarnDBThread* d
     tarl::UserDataProperty property;
 
     // The two descriptions are fixed texts that the operation window relies on.
-    InitPublicationArray(values, QString(), property,
-                         QStringLiteral("CD control actual data: Tarn CD control actual alarms, being displayed in "
-                                        "the CD operation GUI"),
-                         1, HistoryLines, true, 0);
-    AlarmsActual = new CdControlPublication(alarmPlugin, database, QStringLiteral(".Alarms.Actual"), property, values,
-                                            true, false, prefix, tarl::TarnQSqlDatabase::PropertyReadKeepSize,
-                                            tarl::TarnQSqlDatabase::ValueDrop);
+    InitPublicationArray(
+        values, QString(), property,
+        QStringLiteral("CD control actual data: Tarn CD control actual alarms, being displayed in "
+                       "the CD operation GUI"),
+        1, HistoryLines, true, 0);
+    AlarmsActual = new CdControlPublication(
+        alarmPlugin, database, QStringLiteral(".Alarms.Actual"), property, values, true, false, prefix,
+        tarl::TarnQSqlDatabase::PropertyReadKeepSize, tarl::TarnQSqlDatabase::ValueDrop);
     alarmPublications.append(AlarmsActual);
 
     values.clear();
-    InitPublicationArray(values, QString(), property,
-                         QStringLiteral("CD control setup data: Tarn CD control alarms history, being displayed in "
-                                        "the CD operation GUI"),
-                         1, HistoryLines, true, 0);
-    AlarmsHistory = new CdControlPublication(alarmPlugin, database, QStringLiteral(".Alarms.History"), property,
-                                             values, true, true, prefix, tarl::TarnQSqlDatabase::PropertyReadKeepSize,
-                                             tarl::TarnQSqlDatabase::ValueRead);
+    InitPublicationArray(
+        values, QString(), property,
+        QStringLiteral("CD control setup data: Tarn CD control alarms history, being displayed in "
+                       "the CD operation GUI"),
+        1, HistoryLines, true, 0);
+    AlarmsHistory = new CdControlPublication(
+        alarmPlugin, database, QStringLiteral(".Alarms.History"), property, values, true, true, prefix,
+        tarl::TarnQSqlDatabase::PropertyReadKeepSize, tarl::TarnQSqlDatabase::ValueRead);
     alarmPublications.append(AlarmsHistory);
 
     Log(alarmText(QT_TRANSLATE_NOOP("cdcontrol::CdControlInstance", "^^^ starting up alarms & logging ^^^")));
@@ -77,7 +79,8 @@ void CdControlAlarms::Log(const QString& message)
 
 void CdControlAlarms::ShutDownAlarms()
 {
-    Log(alarmText(QT_TRANSLATE_NOOP("cdcontrol::CdControlInstance", "^^^ shutting down alarms & logging ^^^")));
+    Log(alarmText(
+        QT_TRANSLATE_NOOP("cdcontrol::CdControlInstance", "^^^ shutting down alarms & logging ^^^")));
     AlarmsActual = nullptr;
     AlarmsHistory = nullptr;
     qDeleteAll(alarmPublications);

@@ -10,7 +10,7 @@
 namespace tarl {
 class PluginInterface;
 class TarnDBThread;
-}
+} // namespace tarl
 
 namespace cdcontrol {
 

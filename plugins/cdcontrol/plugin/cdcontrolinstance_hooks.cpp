@@ -50,8 +50,8 @@ int publishTyped(CdControlPublication* t, const DateTimeArray& v, int index, int
 } // namespace
 
 template <typename Array>
-int CdControlInstance::publishArrayHook(CdControlPublication* target, const Array& values, int index, int count,
-                                        const char* hook, bool missingReported)
+int CdControlInstance::publishArrayHook(CdControlPublication* target, const Array& values, int index,
+                                        int count, const char* hook, bool missingReported)
 {
     if (!target) {
         if (missingReported)
@@ -109,8 +109,8 @@ int CdControlInstance::publishHistoryHook(CdControlPublication* target, const Ta
     return target->Update(row, 0, QVariant(QStringLiteral("publisher")));
 }
 
-int CdControlInstance::publishRowHook(CdControlPublication* target, const DoubleArray& values, int index, int count,
-                                      int row, const char* hook)
+int CdControlInstance::publishRowHook(CdControlPublication* target, const DoubleArray& values, int index,
+                                      int count, int row, const char* hook)
 {
     // The engine works on one of the six stored rows; the others stay as they are.
     return publishArrayHook(target, values, index + NbrZones * row, count, hook, Silent);
@@ -132,15 +132,16 @@ int CdControlInstance::publishAdjustedHook(CdControlPublication* target, tarl::P
     return published;
 }
 
-#define CD_ARRAY_HOOK(Hook, Array, Target, Missing)                                                                \
-    int CdControlInstance::Hook(const Array& values, int index, int count)                                          \
-    {                                                                                                              \
-        return publishArrayHook(pub.Target, values, index, count, "cdcontrol::CdControlInstance::" #Hook, Missing); \
+#define CD_ARRAY_HOOK(Hook, Array, Target, Missing)                                                          \
+    int CdControlInstance::Hook(const Array& values, int index, int count)                                   \
+    {                                                                                                        \
+        return publishArrayHook(pub.Target, values, index, count, "cdcontrol::CdControlInstance::" #Hook,    \
+                                Missing);                                                                    \
     }
-#define CD_SCALAR_HOOK(Hook, Type, Target, Missing)                                                                \
-    int CdControlInstance::Hook(Type value)                                                                        \
-    {                                                                                                              \
-        return publishScalarHook(pub.Target, value, "cdcontrol::CdControlInstance::" #Hook, Missing);              \
+#define CD_SCALAR_HOOK(Hook, Type, Target, Missing)                                                          \
+    int CdControlInstance::Hook(Type value)                                                                  \
+    {                                                                                                        \
+        return publishScalarHook(pub.Target, value, "cdcontrol::CdControlInstance::" #Hook, Missing);        \
     }
 
 CD_ARRAY_HOOK(UpdateChangesCdControlMapping, DoubleArray, CdControlMapping, Silent)
@@ -198,14 +199,21 @@ CD_ARRAY_HOOK(UpdateChangesCdControlModelDeltaFiltered, DoubleArray, CdControlMo
 CD_ARRAY_HOOK(UpdateChangesCdControlSensorDeltaStats, DoubleArray, CdControlSensorDeltaStats, Report)
 CD_ARRAY_HOOK(UpdateChangesCdControlSensorDeltaArray, DoubleArray, CdControlSensorDeltaArray, Report)
 CD_ARRAY_HOOK(UpdateChangesCdControlSensorDeltaFiltered, DoubleArray, CdControlSensorDeltaFiltered, Report)
-CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationWeightArray, DoubleArray, CdControlCorrelationWeightArray, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationWeightArray, DoubleArray, CdControlCorrelationWeightArray,
+              Report)
 CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationCoeff, DoubleArray, CdControlCorrelationCoeff, Report)
-CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendTime, DateTimeArray, CdControlCorrelationTrendTime, Report)
-CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendCoeff, DoubleArray, CdControlCorrelationTrendCoeff, Report)
-CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendLowerRaw, DoubleArray, CdControlCorrelationTrendLowerRaw, Report)
-CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendLower, DoubleArray, CdControlCorrelationTrendLower, Report)
-CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendUpperRaw, DoubleArray, CdControlCorrelationTrendUpperRaw, Report)
-CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendUpper, DoubleArray, CdControlCorrelationTrendUpper, Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendTime, DateTimeArray, CdControlCorrelationTrendTime,
+              Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendCoeff, DoubleArray, CdControlCorrelationTrendCoeff,
+              Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendLowerRaw, DoubleArray, CdControlCorrelationTrendLowerRaw,
+              Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendLower, DoubleArray, CdControlCorrelationTrendLower,
+              Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendUpperRaw, DoubleArray, CdControlCorrelationTrendUpperRaw,
+              Report)
+CD_ARRAY_HOOK(UpdateChangesCdControlCorrelationTrendUpper, DoubleArray, CdControlCorrelationTrendUpper,
+              Report)
 CD_SCALAR_HOOK(UpdateChangesCdControlCounter, int, CdControlCounter, Report)
 CD_SCALAR_HOOK(UpdateChangesCdControlAdaptiveGain, double, CdControlAdaptiveGain, Report)
 CD_ARRAY_HOOK(UpdateChangesImpactFeedbacks, DoubleArray, ImpactFeedbacks, Report)
@@ -240,7 +248,8 @@ int CdControlInstance::UpdateChangesMappedProfileHistory(const TarnVArray& value
     return publishHistoryHook(pub.MappedProfileHistory, values, index, count, NbrZones, true);
 }
 
-int CdControlInstance::UpdateChangesActuatorStoredSetpointArray(const DoubleArray& values, int index, int count)
+int CdControlInstance::UpdateChangesActuatorStoredSetpointArray(const DoubleArray& values, int index,
+                                                                int count)
 {
     return publishRowHook(pub.ActuatorStoredSetpointArray, values, index, count, ActuatorStoredSetpointIndex,
                           "cdcontrol::CdControlInstance::UpdateChangesActuatorStoredSetpointArray");
@@ -275,8 +284,8 @@ int CdControlInstance::UpdateChangesImpactZoneStatus(const IntArray& values, int
         failed[i] = values.at(i) != 0;
     const int published = publishTyped(pub.ImpactZoneStatus, failed, index, count);
     if (published != 0)
-        LogArrayChange(hookHead("cdcontrol::CdControlInstance::UpdateChangesImpactZoneStatus"), values, VerboseLevel,
-                       1, 2);
+        LogArrayChange(hookHead("cdcontrol::CdControlInstance::UpdateChangesImpactZoneStatus"), values,
+                       VerboseLevel, 1, 2);
     return published;
 }
 

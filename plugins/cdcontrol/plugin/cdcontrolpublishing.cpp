@@ -51,7 +51,8 @@ QString arrayChange(const QString& head, const Array& values, const char* kind, 
 {
     QString text = head;
     if (verboseLevel >= level1)
-        text += QStringLiteral(" ( QVarLengthArray<%1> ) ").arg(QLatin1String(kind)) + QString::number(values.size());
+        text += QStringLiteral(" ( QVarLengthArray<%1> ) ").arg(QLatin1String(kind)) +
+                QString::number(values.size());
     if (verboseLevel >= level2) {
         for (const auto& v : values)
             text += QStringLiteral(", ") + QVariant::fromValue(v).toString();
@@ -105,8 +106,8 @@ void InitPublicationArray(TarnVArray& values, const QString& def, UserDataProper
     InitPublicationArrayVariant(values, QVariant(def), property, description, rows, columns, flag, type);
 }
 
-void InitPublicationArray(TarnVArray& values, double def, UserDataProperty& property, const QString& description,
-                          int rows, int columns, bool flag, int type)
+void InitPublicationArray(TarnVArray& values, double def, UserDataProperty& property,
+                          const QString& description, int rows, int columns, bool flag, int type)
 {
     InitPublicationArrayVariant(values, QVariant(def), property, description, rows, columns, flag, type);
 }
@@ -117,8 +118,8 @@ void InitPublicationArray(TarnVArray& values, int def, UserDataProperty& propert
     InitPublicationArrayVariant(values, QVariant(def), property, description, rows, columns, flag, type);
 }
 
-void InitPublicationArray(TarnVArray& values, bool def, UserDataProperty& property, const QString& description,
-                          int rows, int columns, bool flag, int type)
+void InitPublicationArray(TarnVArray& values, bool def, UserDataProperty& property,
+                          const QString& description, int rows, int columns, bool flag, int type)
 {
     InitPublicationArrayVariant(values, QVariant(def), property, description, rows, columns, flag, type);
 }
@@ -136,12 +137,30 @@ void InitPublicationArray(TarnVArray& values, const QDateTime& def, UserDataProp
     InitPublicationArrayVariant(values, QVariant(def), property, description, rows, columns, flag, type);
 }
 
-void FillVArray(TarnVArray& values, int n, const QString& value) { fill(values, n, value); }
-void FillVArray(TarnVArray& values, int n, double value) { fill(values, n, value); }
-void FillVArray(TarnVArray& values, int n, int value) { fill(values, n, value); }
-void FillVArray(TarnVArray& values, int n, bool value) { fill(values, n, value); }
-void FillVArray(TarnVArray& values, int n, quint64 value) { fill(values, n, qulonglong(value)); }
-void FillVArray(TarnVArray& values, int n, const QDateTime& value) { fill(values, n, value); }
+void FillVArray(TarnVArray& values, int n, const QString& value)
+{
+    fill(values, n, value);
+}
+void FillVArray(TarnVArray& values, int n, double value)
+{
+    fill(values, n, value);
+}
+void FillVArray(TarnVArray& values, int n, int value)
+{
+    fill(values, n, value);
+}
+void FillVArray(TarnVArray& values, int n, bool value)
+{
+    fill(values, n, value);
+}
+void FillVArray(TarnVArray& values, int n, quint64 value)
+{
+    fill(values, n, qulonglong(value));
+}
+void FillVArray(TarnVArray& values, int n, const QDateTime& value)
+{
+    fill(values, n, value);
+}
 
 int UpdateIfChanged(CdControlPublication* target, bool value, const QVariant& source)
 {
@@ -206,8 +225,8 @@ int PublishDoubleArray(CdControlPublication* target, const QVarLengthArray<doubl
     return UpdateArray(target, toVArray(values), index, count, source, mode);
 }
 
-int PublishIntArray(CdControlPublication* target, const QVarLengthArray<int, 256>& values, int index, int count,
-                    const QVariant& source, int mode)
+int PublishIntArray(CdControlPublication* target, const QVarLengthArray<int, 256>& values, int index,
+                    int count, const QVariant& source, int mode)
 {
     return UpdateArray(target, toVArray(values), index, count, source, mode);
 }
@@ -260,8 +279,8 @@ QString LogArrayChange(const QString& head, const QVarLengthArray<double, 256>& 
     return arrayChange(head, values, "double", verboseLevel, level1, level2);
 }
 
-QString LogArrayChange(const QString& head, const QVarLengthArray<int, 256>& values, int verboseLevel, int level1,
-                       int level2)
+QString LogArrayChange(const QString& head, const QVarLengthArray<int, 256>& values, int verboseLevel,
+                       int level1, int level2)
 {
     return arrayChange(head, values, "int", verboseLevel, level1, level2);
 }

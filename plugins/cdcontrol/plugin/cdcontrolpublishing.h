@@ -30,8 +30,8 @@ void InitPublicationArray(TarnVArray& values, double def, UserDataProperty& prop
                           const QString& description, int rows, int columns, bool flag, int type);
 void InitPublicationArray(TarnVArray& values, int def, UserDataProperty& property, const QString& description,
                           int rows, int columns, bool flag, int type);
-void InitPublicationArray(TarnVArray& values, bool def, UserDataProperty& property, const QString& description,
-                          int rows, int columns, bool flag, int type);
+void InitPublicationArray(TarnVArray& values, bool def, UserDataProperty& property,
+                          const QString& description, int rows, int columns, bool flag, int type);
 void InitPublicationArray(TarnVArray& values, quint64 def, UserDataProperty& property,
                           const QString& description, int rows, int columns, bool flag, int type);
 void InitPublicationArray(TarnVArray& values, const QDateTime& def, UserDataProperty& property,
@@ -64,8 +64,8 @@ int UpdateArray(CdControlPublication* target, const TarnVArray& values, int inde
                 const QVariant& source, int mode);
 int PublishDoubleArray(CdControlPublication* target, const QVarLengthArray<double, 256>& values, int index,
                        int count, const QVariant& source, int mode);
-int PublishIntArray(CdControlPublication* target, const QVarLengthArray<int, 256>& values, int index, int count,
-                    const QVariant& source, int mode);
+int PublishIntArray(CdControlPublication* target, const QVarLengthArray<int, 256>& values, int index,
+                    int count, const QVariant& source, int mode);
 int PublishBoolArray(CdControlPublication* target, const QVarLengthArray<bool, 256>& values, int index,
                      int count, const QVariant& source, int mode);
 int PublishDateTimeArray(CdControlPublication* target, const QVarLengthArray<QDateTime, 256>& values,

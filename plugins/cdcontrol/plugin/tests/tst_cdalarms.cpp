@@ -42,7 +42,8 @@ public:
     using CdControlAlarms::CdControlAlarms;
 };
 
-const QRegularExpression lineFormat(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d)  LOG     (.*)$"));
+const QRegularExpression
+    lineFormat(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d)  LOG     (.*)$"));
 
 } // namespace
 
@@ -135,15 +136,15 @@ void TestCdAlarms::fillingHistoryPublishesItsStart()
         for (int i = 0; i < 480; ++i)
             empty.append(QString());
         alarms->AlarmsHistory->Update(empty, 0, QVariant(QStringLiteral("test")));
-        auto c = QObject::connect(alarms->AlarmsHistory, &tarl::Publication::NotifyUpdatePluginsSignal,
-                                  alarms->AlarmsHistory,
-                                  [&](tarl::PLUGINID, tarl::TARNID, const TarnVArray&, int index, int count,
-                                      const QVariant& source) {
-                                      QCOMPARE(index, 0);
-                                      QCOMPARE(source.toString(), QStringLiteral("cdcontrol"));
-                                      counts.append(count);
-                                  },
-                                  Qt::DirectConnection);
+        auto c = QObject::connect(
+            alarms->AlarmsHistory, &tarl::Publication::NotifyUpdatePluginsSignal, alarms->AlarmsHistory,
+            [&](tarl::PLUGINID, tarl::TARNID, const TarnVArray&, int index, int count,
+                const QVariant& source) {
+                QCOMPARE(index, 0);
+                QCOMPARE(source.toString(), QStringLiteral("cdcontrol"));
+                counts.append(count);
+            },
+            Qt::DirectConnection);
         for (int i = 0; i < 3; ++i)
             alarms->Log(QStringLiteral("^^^ event %1 ^^^").arg(i));
         QObject::disconnect(c);
@@ -183,15 +184,14 @@ void TestCdAlarms::shutDown()
     // Watch the history from outside until it goes.
     QVERIFY(harness->waitForPublication(QStringLiteral("al.Alarms.History"), 1000));
     runIn(plugin, [&] {
-        auto c = QObject::connect(alarms->AlarmsHistory, &tarl::Publication::NotifyUpdatePluginsSignal,
-                                  alarms->AlarmsHistory,
-                                  [&](tarl::PLUGINID, tarl::TARNID, const TarnVArray& values, int, int,
-                                      const QVariant&) {
-                                      // Withdrawing the publication also notifies, without values.
-                                      if (!values.isEmpty())
-                                          lastSeen = values;
-                                  },
-                                  Qt::DirectConnection);
+        auto c = QObject::connect(
+            alarms->AlarmsHistory, &tarl::Publication::NotifyUpdatePluginsSignal, alarms->AlarmsHistory,
+            [&](tarl::PLUGINID, tarl::TARNID, const TarnVArray& values, int, int, const QVariant&) {
+                // Withdrawing the publication also notifies, without values.
+                if (!values.isEmpty())
+                    lastSeen = values;
+            },
+            Qt::DirectConnection);
         Q_UNUSED(c)
         alarms->ShutDownAlarms();
         QVERIFY(!alarms->AlarmsHistory);

@@ -73,23 +73,30 @@ const FirstRow firstRows[] = {
     {".NbrDataboxes", 100, "CD control setup data: number of databoxes from QCS"},
     {".NbrGradeEntries", 1, "CD control setup data: number of grade entries of grade table(s), default = 1"},
     {".CdControl.ActuatorType", 4,
-     "CD control setup data: CD contol actuator type: 0 moisture steam box, 1 moisture water spray, 2 moisture "
-     "electrical IR, 3 moisture gas heating, 4 weight slice lip head box, 5 weight dilution head box, 6 caliper "
+     "CD control setup data: CD contol actuator type: 0 moisture steam box, 1 moisture water spray, 2 "
+     "moisture "
+     "electrical IR, 3 moisture gas heating, 4 weight slice lip head box, 5 weight dilution head box, 6 "
+     "caliper "
      "induction heating, 7 caliper air blow box"},
     {".CdControl.ControlMode", 0,
-     "CD control setup data: CD control control mode: 0 static CD control, 1 integrating CD control, 2 dynamic CD "
+     "CD control setup data: CD control control mode: 0 static CD control, 1 integrating CD control, 2 "
+     "dynamic CD "
      "control"},
     {".Actuator.Link.HeartBeat", -1,
-     "CD control actual data: actuator link heart beat of all its Ethernet / serial links, increments every actuator "
+     "CD control actual data: actuator link heart beat of all its Ethernet / serial links, increments every "
+     "actuator "
      "polling there is at least some valid communication on all appropriate actuator links"},
     {".Actuator.Link.StatusOK", 0,
-     "CD control actual data: actuator link status OK telling there is at least some valid communication on all "
+     "CD control actual data: actuator link status OK telling there is at least some valid communication on "
+     "all "
      "appropriate scanner links"},
     {".Scanner.Link.HeartBeat", -1,
-     "CD control actual data: scanner link heart beat of all its Ethernet / serial links, increments every actuator "
+     "CD control actual data: scanner link heart beat of all its Ethernet / serial links, increments every "
+     "actuator "
      "polling there is at least some valid communication on all appropriate scanner links"},
     {".Scanner.Link.StatusOK", 0,
-     "CD control actual data: scanner link status OK telling there is at least some valid communication on all "
+     "CD control actual data: scanner link status OK telling there is at least some valid communication on "
+     "all "
      "appropriate scanner links"},
 };
 
@@ -211,7 +218,8 @@ void TestCdControlPlugin::publications()
         qInfo() << "written at start:" << name;
     const QString writer = o.lastUpdater.toString();
     if (!atDefault)
-        QVERIFY2(writer == QLatin1String("cdcontrol") || (engineDefault && writer == QLatin1String("Initial Update")),
+        QVERIFY2(writer == QLatin1String("cdcontrol") ||
+                     (engineDefault && writer == QLatin1String("Initial Update")),
                  qPrintable(name + QStringLiteral(" changed by ") + o.lastUpdater.toString()));
     else
         QCOMPARE(vlist(o.values), expected);
@@ -249,7 +257,8 @@ void TestCdControlPlugin::setupItems()
     QCOMPARE(o.property.columns, 98);
     QCOMPARE(o.property.rows, 1);
     QCOMPARE(int(o.property.type), int(QMetaType::QString));
-    QCOMPARE(o.property.description, QStringLiteral("CD control setup data: setup items required for this plugin"));
+    QCOMPARE(o.property.description,
+             QStringLiteral("CD control setup data: setup items required for this plugin"));
     QCOMPARE(o.lastUpdater.toString(), QStringLiteral("publisher"));
 
     // The list is not writable from outside.
@@ -266,12 +275,14 @@ void TestCdControlPlugin::alarmHistoryStarts()
     QVERIFY(history.found);
     QCOMPARE(history.values.size(), 480);
     QCOMPARE(int(history.property.type), int(QMetaType::QString));
-    QCOMPARE(history.property.description,
-             QStringLiteral("CD control setup data: Tarn CD control alarms history, being displayed in the CD "
-                            "operation GUI"));
+    QCOMPARE(
+        history.property.description,
+        QStringLiteral("CD control setup data: Tarn CD control alarms history, being displayed in the CD "
+                       "operation GUI"));
     // On an empty database the oldest line is the start-up line; what the start logged after it
     // comes in front, and the rest is empty.
-    const QRegularExpression line(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d  LOG     (.*)$"));
+    const QRegularExpression line(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d  LOG     (.*)$"));
     int filled = 0;
     while (filled < history.values.size() && !history.values.at(filled).toString().isEmpty()) {
         QVERIFY2(line.match(history.values.at(filled).toString()).hasMatch(),
@@ -287,9 +298,10 @@ void TestCdControlPlugin::alarmHistoryStarts()
     const Observed actual = observe(cd1, Instance + ".Alarms.Actual");
     QVERIFY(actual.found);
     QCOMPARE(actual.values.size(), 480);
-    QCOMPARE(actual.property.description,
-             QStringLiteral("CD control actual data: Tarn CD control actual alarms, being displayed in the CD "
-                            "operation GUI"));
+    QCOMPARE(
+        actual.property.description,
+        QStringLiteral("CD control actual data: Tarn CD control actual alarms, being displayed in the CD "
+                       "operation GUI"));
     for (const QVariant& v : actual.values)
         QCOMPARE(v.toString(), QString());
 }
@@ -326,7 +338,8 @@ void TestCdControlPlugin::firstSettingsClamped()
     QFETCH(int, size);
 
     const QString instance = QStringLiteral("clamp");
-    const QString database = harness->tempPath() + QStringLiteral("/clamp-%1.db").arg(QTest::currentDataTag()).replace(' ', '_');
+    const QString database =
+        harness->tempPath() + QStringLiteral("/clamp-%1.db").arg(QTest::currentDataTag()).replace(' ', '_');
     tarl::PluginInterface* first = load(instance, database);
     QVERIFY(first);
     // The first settings take any requested value; it counts from the next start on.
@@ -364,12 +377,12 @@ void TestCdControlPlugin::restartRestoresKeptRows()
         QVariant written;
         QVariant afterRestart;
     } cases[] = {
-        {".Machine.WebLength", 120.0, 120.0},            // kept setting
-        {".Scanner.Profile.Maximum", 800.0, 800.0},      // kept setting
-        {".Machine.ReelSpeed", 650.0, 650.0},            // kept input
-        {".Machine.HeadboxFlow", 5.0, 0.0},              // input, not kept
-        {".Simulation.Initialize", true, false},         // command, not kept
-        {".CdControl.CalculateMapping", true, false},    // command, not kept
+        {".Machine.WebLength", 120.0, 120.0},         // kept setting
+        {".Scanner.Profile.Maximum", 800.0, 800.0},   // kept setting
+        {".Machine.ReelSpeed", 650.0, 650.0},         // kept input
+        {".Machine.HeadboxFlow", 5.0, 0.0},           // input, not kept
+        {".Simulation.Initialize", true, false},      // command, not kept
+        {".CdControl.CalculateMapping", true, false}, // command, not kept
     };
     for (const auto& c : cases) {
         TarnVArray v;

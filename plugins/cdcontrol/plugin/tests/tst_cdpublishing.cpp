@@ -89,8 +89,8 @@ CdControlPublication* TestCdPublishing::make(const QString& name, const TarnVArr
     runIn(plugin, [&] {
         TarnVArray values = initial;
         tarl::UserDataProperty property(QStringLiteral("test"), values.size(), 1, QVariant::Invalid, true);
-        p = new CdControlPublication(plugin, nullptr, QStringLiteral(".%1%2").arg(name).arg(++serial), property, values,
-                                     true, false, QStringLiteral("pub"),
+        p = new CdControlPublication(plugin, nullptr, QStringLiteral(".%1%2").arg(name).arg(++serial),
+                                     property, values, true, false, QStringLiteral("pub"),
                                      tarl::TarnQSqlDatabase::PropertyReadKeepSize, valueAction);
     });
     created.append(p);
@@ -101,12 +101,13 @@ QList<Update> TestCdPublishing::run(CdControlPublication* p, const std::function
 {
     QList<Update> updates;
     runIn(plugin, [&] {
-        auto c = QObject::connect(p, &tarl::Publication::NotifyUpdatePluginsSignal, p,
-                                  [&](tarl::PLUGINID, tarl::TARNID, const TarnVArray& values, int index, int count,
-                                      const QVariant& source) {
-                                      updates.append({index, count, source.toString(), vlist(values)});
-                                  },
-                                  Qt::DirectConnection);
+        auto c = QObject::connect(
+            p, &tarl::Publication::NotifyUpdatePluginsSignal, p,
+            [&](tarl::PLUGINID, tarl::TARNID, const TarnVArray& values, int index, int count,
+                const QVariant& source) {
+                updates.append({index, count, source.toString(), vlist(values)});
+            },
+            Qt::DirectConnection);
         *result = write();
         QObject::disconnect(c);
     });
@@ -122,7 +123,8 @@ void TestCdPublishing::initPublicationArray_data()
     QTest::addColumn<int>("elements");
     QTest::addColumn<int>("propertyType");
 
-    QTest::newRow("480 empty texts") << QVariant(QString()) << 1 << 480 << 0 << 480 << int(QMetaType::QString);
+    QTest::newRow("480 empty texts") << QVariant(QString()) << 1 << 480 << 0 << 480
+                                     << int(QMetaType::QString);
     QTest::newRow("zone table of doubles") << QVariant(0.5) << 6 << 10 << 0 << 60 << int(QMetaType::Double);
     QTest::newRow("flag") << QVariant(true) << 1 << 1 << 0 << 1 << int(QMetaType::Bool);
     QTest::newRow("reel number") << QVariant(qulonglong(7)) << 1 << 1 << 0 << 1 << int(QMetaType::ULongLong);
@@ -143,7 +145,8 @@ void TestCdPublishing::initPublicationArray()
 
     TarnVArray values = varray({9, 9, 9});
     tarl::UserDataProperty property;
-    InitPublicationArrayVariant(values, def, property, QStringLiteral("described"), rows, columns, true, type);
+    InitPublicationArrayVariant(values, def, property, QStringLiteral("described"), rows, columns, true,
+                                type);
     QCOMPARE(values.size(), elements);
     QCOMPARE(property.columns, columns);
     QCOMPARE(property.rows, rows);
@@ -175,11 +178,11 @@ void TestCdPublishing::updateIfChanged_data()
         << QVariant(0.1) << QVariant(std::nextafter(0.1, 1.0)) << QVariant() << 1 << "cdcontrol";
     QTest::newRow("true again") << QVariant(true) << QVariant(true) << QVariant() << 0 << QString();
     QTest::newRow("flag set") << QVariant(false) << QVariant(true) << QVariant(QString()) << 1 << "cdcontrol";
-    QTest::newRow("int changed, own source") << QVariant(4) << QVariant(5) << QVariant("publisher") << 1
-                                             << "publisher";
+    QTest::newRow("int changed, own source")
+        << QVariant(4) << QVariant(5) << QVariant("publisher") << 1 << "publisher";
     QTest::newRow("text changed") << QVariant("a") << QVariant("b") << QVariant() << 1 << "cdcontrol";
-    QTest::newRow("reel number changed") << QVariant(qulonglong(1)) << QVariant(qulonglong(2)) << QVariant() << 1
-                                         << "cdcontrol";
+    QTest::newRow("reel number changed")
+        << QVariant(qulonglong(1)) << QVariant(qulonglong(2)) << QVariant() << 1 << "cdcontrol";
 }
 
 void TestCdPublishing::updateIfChanged()
@@ -194,22 +197,23 @@ void TestCdPublishing::updateIfChanged()
     initial.append(stored);
     CdControlPublication* p = make(QStringLiteral("Scalar"), initial, tarl::TarnQSqlDatabase::ValueDrop);
     int result = -1;
-    const QList<Update> updates = run(p,
-                                      [&] {
-                                          switch (value.userType()) {
-                                          case QMetaType::Bool:
-                                              return UpdateIfChanged(p, value.toBool(), source);
-                                          case QMetaType::Int:
-                                              return UpdateIfChanged(p, value.toInt(), source);
-                                          case QMetaType::Double:
-                                              return UpdateIfChanged(p, value.toDouble(), source);
-                                          case QMetaType::ULongLong:
-                                              return UpdateIfChanged(p, quint64(value.toULongLong()), source);
-                                          default:
-                                              return UpdateIfChanged(p, value.toString(), source);
-                                          }
-                                      },
-                                      &result);
+    const QList<Update> updates = run(
+        p,
+        [&] {
+            switch (value.userType()) {
+            case QMetaType::Bool:
+                return UpdateIfChanged(p, value.toBool(), source);
+            case QMetaType::Int:
+                return UpdateIfChanged(p, value.toInt(), source);
+            case QMetaType::Double:
+                return UpdateIfChanged(p, value.toDouble(), source);
+            case QMetaType::ULongLong:
+                return UpdateIfChanged(p, quint64(value.toULongLong()), source);
+            default:
+                return UpdateIfChanged(p, value.toString(), source);
+            }
+        },
+        &result);
     QCOMPARE(result, published);
     QCOMPARE(updates.size(), published);
     if (published) {
@@ -252,7 +256,8 @@ void TestCdPublishing::updateArray_data()
     QTest::newRow("at an index") << false << tailChanged << 95 << 0 << 1 << 99 << QVariantList{-99.0};
     QTest::newRow("count limits the input") << false << seven << 0 << 5 << 0 << -1 << QVariantList();
     QTest::newRow("longer input is cut") << false << longer << 0 << 0 << 0 << -1 << QVariantList();
-    QTest::newRow("index beyond the end") << false << QVariantList{1.0} << 100 << 0 << 0 << -1 << QVariantList();
+    QTest::newRow("index beyond the end")
+        << false << QVariantList{1.0} << 100 << 0 << 0 << -1 << QVariantList();
     QTest::newRow("negative index") << false << QVariantList{1.0} << -1 << 0 << 0 << -1 << QVariantList();
     QTest::newRow("without a value table the publication grows")
         << true << longer << 0 << 0 << 2 << 100 << QVariantList{100.0, 101.0};
@@ -275,8 +280,9 @@ void TestCdPublishing::updateArray()
         make(QStringLiteral("Array"), initial,
              growable ? tarl::TarnQSqlDatabase::ValueDrop : tarl::TarnQSqlDatabase::ValueRead);
     int result = -1;
-    const QList<Update> updates =
-        run(p, [&] { return UpdateArray(p, varray(input), index, count, QVariant(), PublishChangedSpan); }, &result);
+    const QList<Update> updates = run(
+        p, [&] { return UpdateArray(p, varray(input), index, count, QVariant(), PublishChangedSpan); },
+        &result);
     QCOMPARE(result, published);
     QCOMPARE(updates.size(), published ? 1 : 0);
     if (published) {
@@ -289,11 +295,12 @@ void TestCdPublishing::updateArray()
 
 void TestCdPublishing::typedArrays()
 {
-    CdControlPublication* flags = make(QStringLiteral("Flags"), varray({false, false, false}),
-                                       tarl::TarnQSqlDatabase::ValueRead);
-    CdControlPublication* ints = make(QStringLiteral("Ints"), varray({0, 0, 0}), tarl::TarnQSqlDatabase::ValueRead);
-    CdControlPublication* times = make(QStringLiteral("Times"), varray({QDateTime(), QDateTime()}),
-                                       tarl::TarnQSqlDatabase::ValueRead);
+    CdControlPublication* flags =
+        make(QStringLiteral("Flags"), varray({false, false, false}), tarl::TarnQSqlDatabase::ValueRead);
+    CdControlPublication* ints =
+        make(QStringLiteral("Ints"), varray({0, 0, 0}), tarl::TarnQSqlDatabase::ValueRead);
+    CdControlPublication* times =
+        make(QStringLiteral("Times"), varray({QDateTime(), QDateTime()}), tarl::TarnQSqlDatabase::ValueRead);
     const QDateTime when = QDateTime::fromString(QStringLiteral("2024-03-05T14:07:31"), Qt::ISODate);
     int results[4] = {-1, -1, -1, -1};
     runIn(plugin, [&] {
@@ -341,7 +348,8 @@ void TestCdPublishing::conversions()
     QVarLengthArray<int, 256> ints;
     ints << 1 << 2;
     QCOMPARE(LogArrayChange(QStringLiteral("H"), ints, 0, 1, 2), QStringLiteral("H"));
-    QCOMPARE(LogArrayChange(QStringLiteral("H"), ints, 1, 1, 2), QStringLiteral("H ( QVarLengthArray<int> ) 2"));
+    QCOMPARE(LogArrayChange(QStringLiteral("H"), ints, 1, 1, 2),
+             QStringLiteral("H ( QVarLengthArray<int> ) 2"));
     QCOMPARE(LogArrayChange(QStringLiteral("H"), ints, 2, 1, 2),
              QStringLiteral("H ( QVarLengthArray<int> ) 2, 1, 2"));
     QCOMPARE(LogScalarChange(QStringLiteral("H"), 2.5, 2, 1, 2), QStringLiteral("H ( scalar value ) , 2.5"));

@@ -48,8 +48,9 @@ void TestCdResources::germanTexts()
     QCoreApplication::installTranslator(&translator);
     cdcontrol::CdControl plugin;
     QCOMPARE(plugin.RequestLocalPluginDesc(), QStringLiteral("Allgemeiner CD-Regler"));
-    QCOMPARE(QCoreApplication::translate("cdcontrol::CdControlInstance", "^^^ starting up alarms & logging ^^^"),
-             QStringLiteral("^^^ Alarme & Protokoll werden gestartet ^^^"));
+    QCOMPARE(
+        QCoreApplication::translate("cdcontrol::CdControlInstance", "^^^ starting up alarms & logging ^^^"),
+        QStringLiteral("^^^ Alarme & Protokoll werden gestartet ^^^"));
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(plugin.RequestLocalPluginDesc(), QStringLiteral("General CD Controller"));
 }

@@ -41,12 +41,13 @@ struct UpdateLog {
 
     void attach(CdControlPublication* p)
     {
-        connection = QObject::connect(p, &tarl::Publication::NotifyUpdatePluginsSignal, p,
-                                      [this](tarl::PLUGINID, tarl::TARNID, const TarnVArray& values, int index,
-                                             int count, const QVariant& source) {
-                                          entries.append({index, count, source, values});
-                                      },
-                                      Qt::DirectConnection);
+        connection = QObject::connect(
+            p, &tarl::Publication::NotifyUpdatePluginsSignal, p,
+            [this](tarl::PLUGINID, tarl::TARNID, const TarnVArray& values, int index, int count,
+                   const QVariant& source) {
+                entries.append({index, count, source, values});
+            },
+            Qt::DirectConnection);
     }
     void detach() { QObject::disconnect(connection); }
 };
@@ -217,11 +218,14 @@ void TestCdResultHooks::historyHookPublishesWholeRow_data()
     QTest::addColumn<int>("published");
 
     QTest::newRow("three values at index 2")
-        << 2 << QVariantList{1.5, 2.5, 3.5} << QVariantList{0.0, 0.0, 1.5, 2.5, 3.5, 0.0, 0.0, 0.0, 0.0, 0.0} << 10;
+        << 2 << QVariantList{1.5, 2.5, 3.5} << QVariantList{0.0, 0.0, 1.5, 2.5, 3.5, 0.0, 0.0, 0.0, 0.0, 0.0}
+        << 10;
     QTest::newRow("boundary marker") << 0 << QVariantList{QVariant()}
-                                     << QVariantList{QVariant(), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0} << 10;
-    QTest::newRow("more values than zones") << 8 << QVariantList{1.0, 2.0, 3.0}
-                                            << QVariantList{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 2.0} << 10;
+                                     << QVariantList{QVariant(), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}
+                                     << 10;
+    QTest::newRow("more values than zones")
+        << 8 << QVariantList{1.0, 2.0, 3.0} << QVariantList{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 2.0}
+        << 10;
     QTest::newRow("negative index") << -1 << QVariantList{1.0} << QVariantList() << 0;
 }
 
@@ -302,8 +306,9 @@ void TestCdResultHooks::logHookAddsAlarmLine()
         engine->Log(QStringLiteral("+++ actuator zone #3 status OK +++"));
     });
     const TarnVArray history = observe(plugin, QStringLiteral("cd1.Alarms.History")).values;
-    QVERIFY2(history.at(0).toString().endsWith(QStringLiteral("  LOG     +++ actuator zone #3 status OK +++")),
-             qPrintable(history.at(0).toString()));
+    QVERIFY2(
+        history.at(0).toString().endsWith(QStringLiteral("  LOG     +++ actuator zone #3 status OK +++")),
+        qPrintable(history.at(0).toString()));
 }
 
 void TestCdResultHooks::missingPublication()
@@ -327,9 +332,10 @@ void TestCdResultHooks::missingPublication()
     QCOMPARE(status, 0);
     QCOMPARE(mapping, 0);
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d "
-                                               "cdcontrol::CdControlInstance::UpdateChangesCdControlCounter\\(\\): "
-                                               "invalid publication$"))
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d "
+                                "cdcontrol::CdControlInstance::UpdateChangesCdControlCounter\\(\\): "
+                                "invalid publication$"))
                  .match(lines.at(0))
                  .hasMatch(),
              qPrintable(lines.at(0)));
