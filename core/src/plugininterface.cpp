@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 namespace tarl {
 
 namespace {
@@ -353,7 +355,10 @@ bool PluginInterface::ConnectSubscriber(Subscription* subscription)
     const int index = subscription->getIndex();
     const int count = subscription->getCount();
     TarnVArray values;
-    p->RequestData(values, index, count);
+    // A count of 0 asks for everything from the index on, as it does for later updates; the
+    // store reads that only for index 0, so a window that starts further in asks for the rest.
+    const int readCount = (count == 0 && index > 0) ? std::numeric_limits<int>::max() : count;
+    p->RequestData(values, index, readCount);
     const QVariant lastUpdater = p->RequestLastUpdater();
     subscription->UserInitialUpdate(myId, entryId, property);
     subscription->NotifyUpdatePluginsSlot(myId, entryId, values, index, count, lastUpdater);

@@ -229,6 +229,41 @@ private slots:
         QCOMPARE(got.get().size(), 3);
     }
 
+    // What a subscription receives when it joins a publication that holds 0..7.
+    void initialUpdateReadsTheWindow_data()
+    {
+        QTest::addColumn<int>("subIndex");
+        QTest::addColumn<int>("subCount");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("whole publication") << 0 << 0 << "1 0 [0 1 2 3 4 5 6 7] init";
+        QTest::newRow("window inside") << 2 << 3 << "1 2 [2 3 4] init";
+        QTest::newRow("window cut at the end") << 6 << 5 << "1 6 [6 7] init";
+        QTest::newRow("count 0 from an index: to the end") << 5 << 0 << "1 5 [5 6 7] init";
+        QTest::newRow("count 0 from the last element") << 7 << 0 << "1 7 [7] init";
+        QTest::newRow("count 0 beyond the end") << 12 << 0 << "1 12 [] init";
+    }
+    void initialUpdateReadsTheWindow()
+    {
+        QFETCH(int, subIndex);
+        QFETCH(int, subCount);
+        QFETCH(QString, first);
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            p = new Publication(pub, "pub.initial", UserDataProperty());
+            TarnVArray v = ints({0, 1, 2, 3, 4, 5, 6, 7});
+            p->Update(v, 0, "init");
+        });
+        Subscription s(sub, "pub.initial", subIndex, subCount);
+        QSignalSpy all(&s, &SubscriberAbstract::UserAllUpdatesSignal);
+        Received got(&s);
+        s.Subscribe("i");
+        QCOMPARE(all.count(), 1);
+        const TarnVArray values = all.at(0).at(1).value<TarnVArray>();
+        QCOMPARE(QString("1 %1 [%2] init").arg(all.at(0).at(2).toInt()).arg(text(values)), first);
+        QCOMPARE(got.get(), QStringList({first}));
+        runIn(pub, [&] { delete p; });
+    }
+
     void leavingPublicationReachesIndexZeroWindows()
     {
         Publication* p = nullptr;
