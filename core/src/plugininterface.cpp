@@ -53,6 +53,10 @@ PluginInterface::~PluginInterface()
             wait();
         }
     }
+    // Unloading closes the databases in slot_end; a plug-in destroyed without that (never
+    // unloaded, or its thread ended before slot_end ran) would leave its SQLite connections
+    // open until the process ends. Its thread has stopped, so nothing uses them any more.
+    closeDatabases();
 }
 
 void PluginInterface::getRemotePublicationNameInfo(QList<RemoteSper>& list)

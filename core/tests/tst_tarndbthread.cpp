@@ -1,4 +1,5 @@
 #include "aliasdatabase.h"
+#include "pluginregistry.h"
 #include "sqlpublication.h"
 #include "tarndbthread.h"
 #include "testsupport.h"
@@ -183,6 +184,32 @@ private slots:
         QCOMPARE(connectionsOn(path).size(), 0); // closed and removed by unloading
         // Opened in WAL mode.
         QCOMPARE(sql(path, "PRAGMA journal_mode").value(0).toString(), QString("wal"));
+    }
+
+    // Without slot_end the plug-in object itself must close what it owns.
+    void destroyedWithoutUnloadingClosesItsDatabases()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        p->SetLocalPluginFileName(h.tempPath() + "/tarnrude.so");
+        RegisterPlugin(p, "rude", h.tempPath() + "/rude.db");
+        QTRY_VERIFY_WITH_TIMEOUT(p->hasLoaded(), 5000);
+        const QString path = p->GetPluginDatabaseName();
+        const QString aliasPath = p->GetPluginAliasDatabaseName();
+        bool created = false, aliased = false;
+        runIn(p, [&] {
+            created = p->CreateDatabaseFile(path);
+            aliased = p->CreateAliasTable("t", aliasPath);
+        });
+        QVERIFY(created && aliased);
+        QCOMPARE(connectionsOn(path).size(), 1);
+        QVERIFY(QFile::exists(path + "-wal"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("destroyed while registered"));
+        delete p;
+        QCOMPARE(connectionsOn(path).size(), 0);
+        QCOMPARE(connectionsOn(aliasPath).size(), 0);
+        // SQLite removes the write-ahead log when the last connection to the file closes.
+        QVERIFY(!QFile::exists(path + "-wal"));
     }
 
     void fileThatCannotOpen()
