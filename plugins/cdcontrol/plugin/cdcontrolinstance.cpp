@@ -367,6 +367,7 @@ void CdControlInstance::StartTimers()
             &CdControlInstance::SimulationScannerCycleTimerTriggered);
     if (SimulationScannerCycleTime > 1e-6) {
         SimulationScannerCycleTimer->start(int(SimulationScannerCycleTime * 1000.0));
+        primeSimulationGain();
         InitializeSimulation();
     }
 

@@ -355,6 +355,7 @@ private:
 
     // Timers, grades and inputs (the bindings' shared steps).
     void markReelBoundary();
+    void primeSimulationGain();
     void updateGradeTable(int model, const TarnVArray& values, int index);
     void updateModelTable(int model, const TarnVArray& values, int index);
     void updateModelIndex(int model, const TarnVArray& values, int index, int count);

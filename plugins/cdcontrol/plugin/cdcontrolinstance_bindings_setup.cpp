@@ -465,6 +465,7 @@ void CdControlInstance::UpdateInitializeSimulation(const TarnVArray& values, int
         if (pub.ActuatorSystemCycleTime && !(ActuatorSystemCycleTime > 0.000001))
             UpdateIfChanged(pub.ActuatorSystemCycleTime, 5.0, ownSource());
     }
+    primeSimulationGain();
     InitializeSimulation();
 }
 

@@ -10,8 +10,11 @@
 #include "cdcontrolpublishing.h"
 
 #include "algo/profilestatistics.h"
+#include "algo/vmath.h"
 
 #include <QTimer>
+
+#include <cmath>
 
 namespace cdcontrol {
 
@@ -39,6 +42,21 @@ void CdControlInstance::markReelBoundary()
     UpdateChangesActuatorFeedbackHistory(boundary, 0, 0);
     UpdateChangesMappedProfileHistory(boundary, 0, 0);
     UpdateChangesScannerProfileHistory(boundary, 0, 0);
+}
+
+// Before the first filtered profile the adaptive gain is still 1, so the simulated plant would
+// answer a random bump fifty times too strongly with the default relative gain: every simulated
+// scan would be refused and logged, and no profile would ever come through to adapt the gain.
+// The simulation centres its profile on its average, so the gain it will settle at is known.
+void CdControlInstance::primeSimulationGain()
+{
+    if (FilteredProfileStats.size() > 3 || !(SimulationProfileAverage > 0.0))
+        return;
+    const double gain = tarl::algo::vmath::Round(ActuatorGainReference * ActuatorRelativeGain / SimulationProfileAverage, 2);
+    if (!std::isfinite(gain) || std::fabs(gain) < 1e-6)
+        return;
+    AdaptiveGain = gain;
+    UpdateChangesCdControlAdaptiveGain(AdaptiveGain);
 }
 
 void CdControlInstance::setActuatorLinkWatchdogInterval(int milliseconds)
