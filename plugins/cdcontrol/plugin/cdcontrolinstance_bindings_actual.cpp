@@ -218,7 +218,6 @@ void CdControlInstance::UpdateMachineFlowRatioLcHc(PLUGINID plugin, TARNID entry
             Operation(values, index);                                                                              \
     }
 
-CD_ARRAY_SLOT(UpdateActuatorSetpointArray, CheckActuatorSetpointArray)
 CD_ARRAY_SLOT(UpdateActuatorSetpointRealArray, CheckActuatorSetpointRealArray)
 CD_ARRAY_SLOT(UpdateActuatorFeedbackRealArray, CheckActuatorFeedbackRealArray)
 CD_ARRAY_SLOT(UpdateActuatorFeedbackArray, CheckActuatorFeedbackArray)
@@ -231,6 +230,21 @@ CD_ARRAY_SLOT(UpdateCdControlErrorProfileArray, CheckCdControlErrorProfileArray)
 CD_ARRAY_SLOT(UpdateCdControlPositionDeltaArray, CheckCdControlPositionDeltaArray)
 
 #undef CD_ARRAY_SLOT
+
+// A setpoint beyond the actuator range is clamped, one that is no number refused: the publication
+// then shows the setpoints in force. The write-back comes round once more and changes nothing.
+void CdControlInstance::UpdateActuatorSetpointArray(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                    int index, int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (!arrayUpdate(values, index, count))
+        return;
+    CheckActuatorSetpointArray(values, index);
+    if (Started)
+        UpdateChangesActuatorSetpointArray(ActuatorSetpointArray, 0, 0);
+}
 
 // Only the engine decides which zones are in local: what a writer changed is set back.
 void CdControlInstance::UpdateActuatorZoneInLocal(PLUGINID plugin, TARNID entry, const TarnVArray& values, int index,

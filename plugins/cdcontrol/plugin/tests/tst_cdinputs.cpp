@@ -1,0 +1,253 @@
+// The inputs of an in-process CD control instance: machine values, stored setpoint sets, target
+// profiles, scanner flags and validity, the zones in local and the impact interface. A value the
+// engine takes is stored; one it does not take leaves the engine as it was and the publication
+// shows the value in force again.
+
+#include "cdcontrol.h"
+#include "cdcontrolinstance.h"
+#include "cdcontrolpublication.h"
+#include "cdtestutil.h"
+#include "testsupport.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using namespace cdtest;
+using cdcontrol::CdControl;
+using cdcontrol::CdControlInstance;
+using cdcontrol::CdControlPublication;
+using tarl::TarnVArray;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+
+namespace {
+
+const QString Instance = QStringLiteral("cd1");
+
+} // namespace
+
+class TestCdInputs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void scalarInput_data();
+    void scalarInput();
+    void reelSpeedRememberedInGrade();
+    void storedSetpointSets();
+    void targetProfileIndex();
+    void setpointsShownAsInForce();
+    void zonesInLocalSetBack();
+    void scannerFlagsAndValidity();
+    void impactInputs();
+
+private:
+    CdControlInstance* in() const { return plugin->instance(); }
+    CdControlPublication* find(const QString& relative) const
+    {
+        for (CdControlPublication* p : in()->ownedPublications())
+            if (p->getName() == Instance + relative)
+                return p;
+        return nullptr;
+    }
+    // What the publication does with an accepted request, in the plug-in's thread.
+    void write(const QString& relative, const TarnVArray& values, int index = 0)
+    {
+        CdControlPublication* p = find(relative);
+        QVERIFY2(p, qPrintable(relative));
+        runIn(plugin, [&] {
+            TarnVArray copy = values;
+            p->Update(copy, index, QVariant(QStringLiteral("test")));
+            emit p->RequestedUpdateCompleted(copy, index, QVariant(QStringLiteral("test")));
+        });
+    }
+    void write(const QString& relative, const QVariant& v)
+    {
+        TarnVArray a;
+        a.append(v);
+        write(relative, a);
+    }
+    QVariant value(const QString& relative) const { return observe(plugin, Instance + relative).values.value(0); }
+    TarnVArray values(const QString& relative) const { return observe(plugin, Instance + relative).values; }
+
+    std::unique_ptr<PlatformHarness> harness;
+    CdControl* plugin = nullptr;
+};
+
+void TestCdInputs::initTestCase()
+{
+    harness = std::make_unique<PlatformHarness>();
+    plugin = new CdControl;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+    harness->registerPlugin(plugin, Instance);
+    QVERIFY(in());
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+}
+
+void TestCdInputs::cleanupTestCase()
+{
+    harness.reset();
+}
+
+void TestCdInputs::scalarInput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<double>("inForce");
+
+    const QVariant nan(std::numeric_limits<double>::quiet_NaN());
+    auto row = [](const char* tag, const char* name, const QVariant& before, const QVariant& written, double inForce) {
+        QTest::newRow(tag) << QString::fromLatin1(name) << before << written << inForce;
+    };
+    row("reel speed 10000", ".Machine.ReelSpeed", 400.0, 10000.0, 10000.0);
+    row("reel speed 20000", ".Machine.ReelSpeed", 400.0, 20000.0, 400.0);
+    row("reel speed NaN", ".Machine.ReelSpeed", 400.0, nan, 400.0);
+    row("reel speed text", ".Machine.ReelSpeed", 400.0, QStringLiteral("fast"), 400.0);
+    row("pressure 0", ".Machine.PressureDiff", 5.0, 0.0, 0.0);
+    row("pressure 2000", ".Machine.PressureDiff", 5.0, 2000.0, 2000.0);
+    row("pressure -0.1", ".Machine.PressureDiff", 5.0, -0.1, 5.0);
+    row("pressure 2000.5", ".Machine.PressureDiff", 5.0, 2000.5, 5.0);
+    row("dilution any number", ".Machine.DilutionFlow", 1.0, -123.5, -123.5);
+    row("dilution infinite", ".Machine.DilutionFlow", 1.0, std::numeric_limits<double>::infinity(), 1.0);
+    row("headbox text", ".Machine.HeadboxFlow", 2.0, QStringLiteral("x"), 2.0);
+    row("flow ratio 30", ".Machine.FlowRatio.LcHc", 10.0, 30.0, 30.0);
+    row("flow ratio 4.9", ".Machine.FlowRatio.LcHc", 10.0, 4.9, 10.0);
+    row("max scans 401", ".Machine.ReelMaxScans", 150, 401, 150);
+    row("max scans 0", ".Machine.ReelMaxScans", 150, 0, 0);
+    row("min scans -1", ".Machine.ReelMinScans", 15, -1, 15);
+    row("reel number 0", ".Machine.ReelNumber", QVariant(quint64(7)), 0, 7);
+    row("stored set index 7", ".Actuator.StoredSetpoint.Index", 2, 7, 2);
+    row("stored set index 5", ".Actuator.StoredSetpoint.Index", 2, 5, 5);
+    row("target index 6", ".MappedTargetProfile.Index", 1, 6, 1);
+}
+
+void TestCdInputs::scalarInput()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, before);
+    QFETCH(QVariant, written);
+    QFETCH(double, inForce);
+
+    write(name, before);
+    QCOMPARE(value(name).toDouble(), before.toDouble());
+    write(name, written);
+    QCOMPARE(value(name).toDouble(), inForce);
+}
+
+void TestCdInputs::reelSpeedRememberedInGrade()
+{
+    write(QStringLiteral(".Machine.ReelSpeed"), 333.0);
+    QCOMPARE(values(QStringLiteral(".Grade.GeneralModel")).value(1).toDouble(), 333.0);
+    // The transport delay follows the speed: 60 x web length / speed.
+    write(QStringLiteral(".Machine.WebLength"), 100);
+    write(QStringLiteral(".Machine.ReelSpeed"), 600.0);
+    QVERIFY(value(QStringLiteral(".Machine.TransportDelay")).toDouble() >= 10.0);
+    QVERIFY(value(QStringLiteral(".Machine.TransportDelay")).toDouble() < 11.0);
+}
+
+void TestCdInputs::storedSetpointSets()
+{
+    // Texts: one at index 5 changes the sixth, two at index 5 reach past the six.
+    write(QStringLiteral(".Actuator.StoredSetpoint.Texts"), varray({QStringLiteral("sixth")}), 5);
+    QCOMPARE(in()->ActuatorStoredSetpointTexts.at(5), QStringLiteral("sixth"));
+    write(QStringLiteral(".Actuator.StoredSetpoint.Texts"), varray({QStringLiteral("a"), QStringLiteral("b")}), 5);
+    QCOMPARE(in()->ActuatorStoredSetpointTexts.at(5), QStringLiteral("sixth"));
+
+    // Save the setpoints into set 2, then load them back after a change, in manual mode.
+    write(QStringLiteral(".Actuator.StoredSetpoint.Index"), 2);
+    write(QStringLiteral(".Actuator.GlobalMode"), 2);
+    TarnVArray setpoints;
+    for (int i = 0; i < 10; ++i)
+        setpoints.append(QVariant(10.0 * i));
+    write(QStringLiteral(".Actuator.Setpoint.Array"), setpoints);
+    write(QStringLiteral(".Actuator.StoredSetpoint.Save"), true);
+    const TarnVArray stored = values(QStringLiteral(".Actuator.StoredSetpoint.Array"));
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(stored.value(20 + i).toDouble(), 10.0 * i);
+    QCOMPARE(stored.value(0).toDouble(), 0.0);
+    write(QStringLiteral(".Actuator.Setpoint.Array"), varray({5.0}), 3);
+    QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(3).toDouble(), 5.0);
+    write(QStringLiteral(".Actuator.StoredSetpoint.Load"), true);
+    QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(3).toDouble(), 30.0);
+    write(QStringLiteral(".Actuator.Setpoint.Array"), varray({5.0}), 3);
+    write(QStringLiteral(".Actuator.StoredSetpoint.Load"), true);
+    QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(3).toDouble(), 30.0);
+    write(QStringLiteral(".Actuator.GlobalMode"), 0);
+}
+
+void TestCdInputs::targetProfileIndex()
+{
+    TarnVArray table;
+    for (int i = 0; i < 60; ++i)
+        table.append(QVariant(i >= 20 && i < 30 ? double(i - 20) : 0.0));
+    write(QStringLiteral(".MappedTargetProfile.Array"), table);
+    write(QStringLiteral(".MappedTargetProfile.Index"), 2);
+    QCOMPARE(value(QStringLiteral(".MappedTargetProfile.Index")).toInt(), 2);
+    // The third row is the active target profile.
+    QCOMPARE(in()->MappedTargetProfileArray.value(9), 9.0);
+    write(QStringLiteral(".MappedTargetProfile.Texts"), varray({QStringLiteral("flat")}), 0);
+    QCOMPARE(in()->MappedTargetProfileTexts.at(0), QStringLiteral("flat"));
+}
+
+void TestCdInputs::setpointsShownAsInForce()
+{
+    write(QStringLiteral(".Actuator.GlobalMode"), 2);
+    const double maximum = in()->ActuatorPositionMaximum;
+    write(QStringLiteral(".Actuator.Setpoint.Array"), varray({maximum + 500.0, 1.5}), 4);
+    QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(4).toDouble(), maximum);
+    QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(5).toDouble(), 1.5);
+    write(QStringLiteral(".Actuator.Setpoint.Array"),
+          varray({QVariant(std::numeric_limits<double>::quiet_NaN())}), 5);
+    QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(5).toDouble(), 1.5);
+    write(QStringLiteral(".Actuator.GlobalMode"), 0);
+}
+
+void TestCdInputs::zonesInLocalSetBack()
+{
+    write(QStringLiteral(".Actuator.ZoneMode"), varray({3}), 2);
+    QCOMPARE(values(QStringLiteral(".Actuator.Zone.InLocal")).value(2).toBool(), true);
+    write(QStringLiteral(".Actuator.Zone.InLocal"), varray({false}), 2);
+    QCOMPARE(values(QStringLiteral(".Actuator.Zone.InLocal")).value(2).toBool(), true);
+    write(QStringLiteral(".Actuator.Zone.InLocal"), varray({true}), 4);
+    QCOMPARE(values(QStringLiteral(".Actuator.Zone.InLocal")).value(4).toBool(), false);
+    write(QStringLiteral(".Actuator.ZoneMode"), varray({0}), 2);
+}
+
+void TestCdInputs::scannerFlagsAndValidity()
+{
+    write(QStringLiteral(".Scanner.Profile.RawFlags"), varray({1, QStringLiteral("x"), 2}), 10);
+    QCOMPARE(in()->ScannerProfileRawFlags.at(10), 1);
+    QCOMPARE(in()->ScannerProfileRawFlags.at(11), 0);
+    QCOMPARE(in()->ScannerProfileRawFlags.at(12), 2);
+    // Past the end: nothing is taken.
+    write(QStringLiteral(".Scanner.Profile2.RawFlags"), varray({5, 5}), 99);
+    QCOMPARE(in()->ScannerProfile2RawFlags.at(99), 0);
+    write(QStringLiteral(".Scanner.Profile.RawFlags"), varray({0, 0, 0}), 10);
+
+    write(QStringLiteral(".Scanner.Profile.Validity"), false);
+    QCOMPARE(in()->ScannerProfileValidity, false);
+    write(QStringLiteral(".Scanner.Profile.Validity"), true);
+    QCOMPARE(in()->ScannerProfileValidity, true);
+}
+
+void TestCdInputs::impactInputs()
+{
+    // An empty array does nothing; a zone mode 2 from the impact side is taken by the engine.
+    const TarnVArray before = values(QStringLiteral(".Impact.Setpoints"));
+    write(QStringLiteral(".Impact.Setpoints"), TarnVArray());
+    QCOMPARE(vlist(values(QStringLiteral(".Impact.Setpoints"))), vlist(before));
+    write(QStringLiteral(".Impact.ZoneOpenCircuit"), varray({true}), 1);
+    QCOMPARE(in()->ImpactZoneOpenCircuit.at(1), true);
+    write(QStringLiteral(".Impact.ZoneOpenCircuit"), varray({false}), 1);
+    QCOMPARE(in()->ImpactZoneOpenCircuit.at(1), false);
+}
+
+QTEST_MAIN(TestCdInputs)
+#include "tst_cdinputs.moc"
