@@ -457,6 +457,11 @@ void CdControlInstance::UpdateInitializeSimulation(const TarnVArray& values, int
     if (!singleValue(values, index) || !values.at(0).toBool())
         return;
     Log(tr("*** initializing CD control simulation ***"));
+    // Random simulated setpoints would move real actuators.
+    if (realActuatorLink) {
+        Log(tr("^^^ CD control simulation stands aside, a real actuator link is alive ^^^"));
+        return;
+    }
     if (pub.SimulationScannerCycleTime && !(SimulationScannerCycleTime > 0.000001))
         UpdateIfChanged(pub.SimulationScannerCycleTime, 10.0, ownSource());
     if (lastActuatorHeartBeat == -1) {

@@ -210,6 +210,12 @@ void TestCdTimers::simulationStandsAsideForRealActuators()
     QTest::qWait(150);
     QCOMPARE(vlist(values(QStringLiteral(".Scanner.Profile.RawArray"))), vlist(frozen));
     QCOMPARE(linesEndingWith(aside), asideBefore + 1);
+    // Nor does an initialisation of the simulation send random setpoints to them.
+    const TarnVArray setpoints = values(QStringLiteral(".Actuator.Setpoint.Array"));
+    write(QStringLiteral(".Actuator.Link.HeartBeat"), beatValue++);
+    write(QStringLiteral(".Simulation.Initialize"), true);
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.Setpoint.Array"))), vlist(setpoints));
+    QCOMPARE(linesEndingWith(aside), asideBefore + 2);
 
     // The real link times out: the simulation goes on.
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
