@@ -129,6 +129,7 @@ void TestCdEndToEnd::rawProfilesRunTheChain()
         seen << QString::number(c);
     QVERIFY2(acted, qPrintable(QStringLiteral("counter: ") + seen.join(QLatin1Char(' '))));
     // The counter ran down one by one before the action, and was reloaded by it.
+    QVERIFY2(counters.size() >= depth, qPrintable(seen.join(QLatin1Char(' '))));
     for (int i = 1; i + 1 < counters.size(); ++i)
         QVERIFY2(counters.at(i) == counters.at(i - 1) - 1 || counters.at(i - 1) == 0,
                  qPrintable(QStringLiteral("%1 then %2").arg(counters.at(i - 1)).arg(counters.at(i))));
