@@ -88,8 +88,8 @@ inline bool toInt(const QVariant& v, int& out, Conversion conversion = Conversio
 {
     if (isFloating(v)) {
         const double d = v.toDouble();
-        if (!std::isfinite(d) || d < double(std::numeric_limits<int>::min())
-            || d > double(std::numeric_limits<int>::max()))
+        if (!std::isfinite(d) || d < double(std::numeric_limits<int>::min()) ||
+            d > double(std::numeric_limits<int>::max()))
             return false;
     }
     bool ok = false;
@@ -135,8 +135,8 @@ inline bool applyInt(CdControlPublication* publication, const QVariant& value, i
 }
 
 // A whole number held by the engine as a double, published as a double.
-inline bool applyWhole(CdControlPublication* publication, const QVariant& value, double& field, int low, int high,
-                       int reset)
+inline bool applyWhole(CdControlPublication* publication, const QVariant& value, double& field, int low,
+                       int high, int reset)
 {
     int v = 0;
     const bool accepted = toInt(value, v) && v >= low && v <= high;

@@ -44,8 +44,8 @@ void CdControlInstance::UpdateMachineReelSpeed(const TarnVArray& values, int ind
     MachineReelSpeed = v;
     CalculateMachineTransportDelay();
     // A speed brought in from another plug-in is never remembered in the grade.
-    if (pub.NbrGradeModels && pub.GradeGeneralModel && pub.GradeGeneralIndex && pub.MachineReelSpeed
-        && !pub.MachineReelSpeed->getSubscription())
+    if (pub.NbrGradeModels && pub.GradeGeneralModel && pub.GradeGeneralIndex && pub.MachineReelSpeed &&
+        !pub.MachineReelSpeed->getSubscription())
         copyToModelRow(*this, 0, 1, MachineReelSpeed);
 }
 
@@ -84,7 +84,8 @@ void CdControlInstance::UpdateMachineReelTurnup(const TarnVArray& values, int in
     MachineReelTurnup = v;
 }
 
-void CdControlInstance::UpdateMachineReelMaxScans(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateMachineReelMaxScans(const TarnVArray& values, int index,
+                                                  const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -96,7 +97,8 @@ void CdControlInstance::UpdateMachineReelMaxScans(const TarnVArray& values, int 
         MappedProfileStatistics->setProfileCountMax(MachineReelMaxScans);
 }
 
-void CdControlInstance::UpdateMachineReelMinScans(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateMachineReelMinScans(const TarnVArray& values, int index,
+                                                  const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -111,8 +113,8 @@ void CdControlInstance::UpdateMachineReelMinScans(const TarnVArray& values, int 
 // Sheet break, retracted beam and tripped breaker. A true indication is a safety input: it is
 // honoured also while the scanner simulation runs, and the operator is told that the simulation
 // is on.
-void CdControlInstance::updatePlantState(CdControlPublication* publication, const QVariant& value, bool& field,
-                                         const QString& becameTrue, const QString& becameFalse)
+void CdControlInstance::updatePlantState(CdControlPublication* publication, const QVariant& value,
+                                         bool& field, const QString& becameTrue, const QString& becameFalse)
 {
     Q_UNUSED(publication)
     const bool v = value.toBool();
@@ -131,12 +133,14 @@ void CdControlInstance::UpdateMachineSheetBreak(const TarnVArray& values, int in
         return;
     const bool before = MachineSheetBreak;
     updatePlantState(pub.MachineSheetBreak, values.at(0), MachineSheetBreak,
-                     tr("*** sheet break indicated by QCS/DCS ***"), tr("^^^ paper on reel indicated by QCS/DCS ^^^"));
+                     tr("*** sheet break indicated by QCS/DCS ***"),
+                     tr("^^^ paper on reel indicated by QCS/DCS ^^^"));
     if (MachineSheetBreak && !before)
         ScannerProfileTimeoutTriggered();
 }
 
-void CdControlInstance::UpdateActuatorSystemRetracted(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorSystemRetracted(const TarnVArray& values, int index,
+                                                      const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
@@ -145,7 +149,8 @@ void CdControlInstance::UpdateActuatorSystemRetracted(const TarnVArray& values, 
                          tr("^^^ system (beam..) on sheet indicated by PLC/DCS ^^^"));
 }
 
-void CdControlInstance::UpdateActuatorBreakerTripped(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorBreakerTripped(const TarnVArray& values, int index,
+                                                     const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
@@ -154,7 +159,8 @@ void CdControlInstance::UpdateActuatorBreakerTripped(const TarnVArray& values, i
                          tr("^^^ breaker ON indicated by PLC/DCS ^^^"));
 }
 
-void CdControlInstance::UpdateMachinePressureDiff(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateMachinePressureDiff(const TarnVArray& values, int index,
+                                                  const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -166,7 +172,8 @@ void CdControlInstance::UpdateMachinePressureDiff(const TarnVArray& values, int 
         UpdateIfChanged(pub.MachinePressureDiff, MachinePressureDiff, ownSource());
 }
 
-void CdControlInstance::UpdateMachineDilutionFlow(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateMachineDilutionFlow(const TarnVArray& values, int index,
+                                                  const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -178,7 +185,8 @@ void CdControlInstance::UpdateMachineDilutionFlow(const TarnVArray& values, int 
         UpdateIfChanged(pub.MachineDilutionFlow, MachineDilutionFlow, ownSource());
 }
 
-void CdControlInstance::UpdateMachineHeadboxFlow(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateMachineHeadboxFlow(const TarnVArray& values, int index,
+                                                 const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -190,8 +198,8 @@ void CdControlInstance::UpdateMachineHeadboxFlow(const TarnVArray& values, int i
         UpdateIfChanged(pub.MachineHeadboxFlow, MachineHeadboxFlow, ownSource());
 }
 
-void CdControlInstance::UpdateMachineFlowRatioLcHc(PLUGINID plugin, TARNID entry, const TarnVArray& values, int index,
-                                                   int count, const QVariant& userData)
+void CdControlInstance::UpdateMachineFlowRatioLcHc(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                   int index, int count, const QVariant& userData)
 {
     Q_UNUSED(plugin)
     Q_UNUSED(entry)
@@ -207,15 +215,15 @@ void CdControlInstance::UpdateMachineFlowRatioLcHc(PLUGINID plugin, TARNID entry
 
 // ---- Actuator arrays.
 
-#define CD_ARRAY_SLOT(Slot, Operation)                                                                             \
-    void CdControlInstance::Slot(PLUGINID plugin, TARNID entry, const TarnVArray& values, int index, int count,   \
-                                 const QVariant& userData)                                                         \
-    {                                                                                                              \
-        Q_UNUSED(plugin)                                                                                           \
-        Q_UNUSED(entry)                                                                                            \
-        Q_UNUSED(userData)                                                                                         \
-        if (arrayUpdate(values, index, count))                                                                     \
-            Operation(values, index);                                                                              \
+#define CD_ARRAY_SLOT(Slot, Operation)                                                                       \
+    void CdControlInstance::Slot(PLUGINID plugin, TARNID entry, const TarnVArray& values, int index,         \
+                                 int count, const QVariant& userData)                                        \
+    {                                                                                                        \
+        Q_UNUSED(plugin)                                                                                     \
+        Q_UNUSED(entry)                                                                                      \
+        Q_UNUSED(userData)                                                                                   \
+        if (arrayUpdate(values, index, count))                                                               \
+            Operation(values, index);                                                                        \
     }
 
 CD_ARRAY_SLOT(UpdateActuatorSetpointRealArray, CheckActuatorSetpointRealArray)
@@ -247,8 +255,8 @@ void CdControlInstance::UpdateActuatorSetpointArray(PLUGINID plugin, TARNID entr
 }
 
 // Only the engine decides which zones are in local: what a writer changed is set back.
-void CdControlInstance::UpdateActuatorZoneInLocal(PLUGINID plugin, TARNID entry, const TarnVArray& values, int index,
-                                                  int count, const QVariant& userData)
+void CdControlInstance::UpdateActuatorZoneInLocal(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                  int index, int count, const QVariant& userData)
 {
     Q_UNUSED(plugin)
     Q_UNUSED(entry)
@@ -327,7 +335,8 @@ void CdControlInstance::UpdateActuatorStoredSetpointSave(const TarnVArray& value
         SaveStoredSetpoints();
 }
 
-void CdControlInstance::UpdateMappedTargetProfileIndex(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateMappedTargetProfileIndex(const TarnVArray& values, int index,
+                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -343,13 +352,15 @@ void CdControlInstance::UpdateMappedTargetProfileIndex(const TarnVArray& values,
     }
 }
 
-void CdControlInstance::UpdateMappedTargetProfileTexts(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateMappedTargetProfileTexts(const TarnVArray& values, int index,
+                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
     takeTexts(MappedTargetProfileTexts, values, index, NbrZones);
 }
 
-void CdControlInstance::UpdateMappedTargetProfileClear(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateMappedTargetProfileClear(const TarnVArray& values, int index,
+                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (trigger(values, index))
@@ -407,7 +418,8 @@ void CdControlInstance::takeRawProfile(bool second, const TarnVArray& values, in
             return;
         }
         paired = ScannerProfileMixing < 0.999999;
-    } else {
+    }
+    else {
         if (ScannerProfileMixing >= 0.999999) {
             CalculateScannerProfileArray();
             return;
@@ -460,26 +472,30 @@ void takeFlags(IntArray& flags, const TarnVArray& values, int index, int databox
 
 } // namespace
 
-void CdControlInstance::UpdateScannerProfileRawFlags(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateScannerProfileRawFlags(const TarnVArray& values, int index,
+                                                     const QVariant& userData)
 {
     Q_UNUSED(userData)
     takeFlags(ScannerProfileRawFlags, values, index, NbrDataboxes);
 }
 
-void CdControlInstance::UpdateScannerProfile2RawFlags(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateScannerProfile2RawFlags(const TarnVArray& values, int index,
+                                                      const QVariant& userData)
 {
     Q_UNUSED(userData)
     takeFlags(ScannerProfile2RawFlags, values, index, NbrDataboxes);
 }
 
-void CdControlInstance::UpdateScannerProfileValidity(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateScannerProfileValidity(const TarnVArray& values, int index,
+                                                     const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         ScannerProfileValidity = values.at(0).toBool();
 }
 
-void CdControlInstance::UpdateScannerProfile2Validity(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateScannerProfile2Validity(const TarnVArray& values, int index,
+                                                      const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
@@ -488,12 +504,12 @@ void CdControlInstance::UpdateScannerProfile2Validity(const TarnVArray& values, 
 
 // ---- Impact interface: arrays of the setting form.
 
-#define CD_IMPACT_SLOT(Slot, Operation)                                                                            \
-    void CdControlInstance::Slot(const TarnVArray& values, int index, const QVariant& userData)                    \
-    {                                                                                                              \
-        Q_UNUSED(userData)                                                                                         \
-        if (index >= 0 && !values.isEmpty())                                                                       \
-            Operation(values, index);                                                                              \
+#define CD_IMPACT_SLOT(Slot, Operation)                                                                      \
+    void CdControlInstance::Slot(const TarnVArray& values, int index, const QVariant& userData)              \
+    {                                                                                                        \
+        Q_UNUSED(userData)                                                                                   \
+        if (index >= 0 && !values.isEmpty())                                                                 \
+            Operation(values, index);                                                                        \
     }
 
 CD_IMPACT_SLOT(UpdateImpactSetpoints, CheckImpactSetpoints)

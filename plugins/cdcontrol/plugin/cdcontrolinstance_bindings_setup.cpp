@@ -103,15 +103,17 @@ void CdControlInstance::UpdateMachineWebLength(const TarnVArray& values, int ind
         copyToModelRow(*this, 0, 0, MachineWebLength);
 }
 
-void CdControlInstance::UpdateMachineFlowRatioCalcMode(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateMachineFlowRatioCalcMode(const TarnVArray& values, int index,
+                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyInt(pub.MachineFlowRatioCalcMode, values.at(0), MachineFlowRatioCalcMode, 0, 3, 0);
 }
 
-void CdControlInstance::UpdateMachineFlowRatioReference(PLUGINID plugin, TARNID entry, const TarnVArray& values,
-                                                        int index, int count, const QVariant& userData)
+void CdControlInstance::UpdateMachineFlowRatioReference(PLUGINID plugin, TARNID entry,
+                                                        const TarnVArray& values, int index, int count,
+                                                        const QVariant& userData)
 {
     Q_UNUSED(plugin)
     Q_UNUSED(entry)
@@ -154,8 +156,8 @@ void CdControlInstance::UpdateBumpTestZoneHigh(const TarnVArray& values, int ind
     copyToModelRow(*this, 2, 2, BumpTestZoneHigh);
 }
 
-void CdControlInstance::UpdateBumpTestDataboxLow(PLUGINID plugin, TARNID entry, const TarnVArray& values, int index,
-                                                 int count, const QVariant& userData)
+void CdControlInstance::UpdateBumpTestDataboxLow(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                 int index, int count, const QVariant& userData)
 {
     Q_UNUSED(plugin)
     Q_UNUSED(entry)
@@ -183,8 +185,7 @@ void CdControlInstance::UpdateBumpTestDataboxHigh(PLUGINID plugin, TARNID entry,
     if (!singleValue(values, index, count))
         return;
     double v = 0.0;
-    const bool accepted =
-        toReal(values.at(0), v) && v >= 1.0 && v <= NbrDataboxes && v != BumpTestDataboxLow;
+    const bool accepted = toReal(values.at(0), v) && v >= 1.0 && v <= NbrDataboxes && v != BumpTestDataboxLow;
     if (accepted)
         BumpTestDataboxHigh = v;
     else if (!(BumpTestDataboxHigh >= 1.0 && BumpTestDataboxHigh <= NbrDataboxes))
@@ -194,7 +195,8 @@ void CdControlInstance::UpdateBumpTestDataboxHigh(PLUGINID plugin, TARNID entry,
     copyToModelRow(*this, 2, 3, BumpTestDataboxHigh);
 }
 
-void CdControlInstance::UpdateActuatorRelativeGain(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorRelativeGain(const TarnVArray& values, int index,
+                                                   const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -221,7 +223,8 @@ void CdControlInstance::UpdateActuatorGainReference(PLUGINID plugin, TARNID entr
     copyToModelRow(*this, 1, 1, ActuatorGainReference);
 }
 
-void CdControlInstance::UpdateActuatorResponseWidth(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorResponseWidth(const TarnVArray& values, int index,
+                                                    const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -232,7 +235,8 @@ void CdControlInstance::UpdateActuatorResponseWidth(const TarnVArray& values, in
     copyToModelRow(*this, 1, 2, ActuatorResponseWidth);
 }
 
-void CdControlInstance::UpdateActuatorResponseMode(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorResponseMode(const TarnVArray& values, int index,
+                                                   const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -242,7 +246,8 @@ void CdControlInstance::UpdateActuatorResponseMode(const TarnVArray& values, int
     CalculateCdControlMatrices();
 }
 
-void CdControlInstance::UpdateActuatorPhysicalWidth(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorPhysicalWidth(const TarnVArray& values, int index,
+                                                    const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -256,7 +261,8 @@ void CdControlInstance::UpdateActuatorPhysicalWidth(const TarnVArray& values, in
     RecalculateModel(0);
 }
 
-void CdControlInstance::UpdateDataboxPhysicalWidth(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateDataboxPhysicalWidth(const TarnVArray& values, int index,
+                                                   const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -264,7 +270,8 @@ void CdControlInstance::UpdateDataboxPhysicalWidth(const TarnVArray& values, int
     double v = 0.0;
     if (toReal(values.at(0), v) && v >= 1.0 && v <= 1000.0) {
         DataboxPhysicalWidth = v;
-    } else if (!(DataboxPhysicalWidth >= 1.0 && DataboxPhysicalWidth <= 1000.0)) {
+    }
+    else if (!(DataboxPhysicalWidth >= 1.0 && DataboxPhysicalWidth <= 1000.0)) {
         const double derived = derivedDataboxWidth();
         if (std::isfinite(derived))
             DataboxPhysicalWidth = derived;
@@ -273,14 +280,16 @@ void CdControlInstance::UpdateDataboxPhysicalWidth(const TarnVArray& values, int
     RecalculateModel(0);
 }
 
-void CdControlInstance::UpdateEdgeActuatorWidthPercent(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateEdgeActuatorWidthPercent(const TarnVArray& values, int index,
+                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyReal(pub.EdgeZoneWidthPercent, values.at(0), EdgeZoneWidthPercent, 0.0, 500.0, 100.0);
 }
 
-void CdControlInstance::UpdateEdgeActuatorNbrPerSide(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateEdgeActuatorNbrPerSide(const TarnVArray& values, int index,
+                                                     const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
@@ -309,7 +318,8 @@ void CdControlInstance::UpdateShrinkageEdges(const TarnVArray& values, int index
 
 // ---- Scanner profile checks.
 
-void CdControlInstance::UpdateScannerProfileTimeout(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateScannerProfileTimeout(const TarnVArray& values, int index,
+                                                    const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -322,42 +332,48 @@ void CdControlInstance::UpdateScannerProfileTimeout(const TarnVArray& values, in
         ScannerLinkHeartBeatTimer->stop();
 }
 
-void CdControlInstance::UpdateScannerProfileMaximum(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateScannerProfileMaximum(const TarnVArray& values, int index,
+                                                    const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyReal(pub.ScannerProfileMaximum, values.at(0), ScannerProfileMaximum, 0.0, 10000.0, 1000.0);
 }
 
-void CdControlInstance::UpdateScannerProfileMinimum(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateScannerProfileMinimum(const TarnVArray& values, int index,
+                                                    const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyReal(pub.ScannerProfileMinimum, values.at(0), ScannerProfileMinimum, 0.0, 10000.0, 10.0);
 }
 
-void CdControlInstance::UpdateScannerProfileMax2Sigma(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateScannerProfileMax2Sigma(const TarnVArray& values, int index,
+                                                      const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyReal(pub.ScannerProfileMax2Sigma, values.at(0), ScannerProfileMax2Sigma, 0.0, 100.0, 25.0);
 }
 
-void CdControlInstance::UpdateScannerProfileMinWidth(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateScannerProfileMinWidth(const TarnVArray& values, int index,
+                                                     const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyReal(pub.ScannerProfileMinWidth, values.at(0), ScannerProfileMinWidth, 0.0, 100.0, 50.0);
 }
 
-void CdControlInstance::UpdateScannerProfileEdgeLimit(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateScannerProfileEdgeLimit(const TarnVArray& values, int index,
+                                                      const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyReal(pub.ScannerProfileEdgeLimit, values.at(0), ScannerProfileEdgeLimit, 0.0, 100.0, 0.0);
 }
 
-void CdControlInstance::UpdateScannerProfileReversed(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateScannerProfileReversed(const TarnVArray& values, int index,
+                                                     const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
@@ -365,7 +381,8 @@ void CdControlInstance::UpdateScannerProfileReversed(const TarnVArray& values, i
 }
 
 // Published in percent, held as a fraction.
-void CdControlInstance::UpdateScannerProfileMixing(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateScannerProfileMixing(const TarnVArray& values, int index,
+                                                   const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -377,19 +394,22 @@ void CdControlInstance::UpdateScannerProfileMixing(const TarnVArray& values, int
     }
     if (!(ScannerProfileMixing >= 0.0 && ScannerProfileMixing <= 1.0))
         ScannerProfileMixing = 0.0;
-    UpdateIfChanged(pub.ScannerProfileMixing, tarl::algo::vmath::Round(ScannerProfileMixing * 100.0, 9), ownSource());
+    UpdateIfChanged(pub.ScannerProfileMixing, tarl::algo::vmath::Round(ScannerProfileMixing * 100.0, 9),
+                    ownSource());
 }
 
 // ---- Simulation.
 
-void CdControlInstance::UpdateSimulationProfileAverage(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateSimulationProfileAverage(const TarnVArray& values, int index,
+                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyReal(pub.SimulationProfileAverage, values.at(0), SimulationProfileAverage, 1.0, 1000.0, 45.0);
 }
 
-void CdControlInstance::UpdateSimulationEdgeDataboxes(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateSimulationEdgeDataboxes(const TarnVArray& values, int index,
+                                                      const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -400,28 +420,32 @@ void CdControlInstance::UpdateSimulationEdgeDataboxes(const TarnVArray& values, 
     applyInt(pub.SimulationEdgeDataboxes, values.at(0), SimulationEdgeDataboxes, 0, highest, reset);
 }
 
-void CdControlInstance::UpdateSimulationRandomNoise(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateSimulationRandomNoise(const TarnVArray& values, int index,
+                                                    const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyReal(pub.SimulationRandomNoise, values.at(0), SimulationRandomNoise, 0.0, 100.0, 0.4);
 }
 
-void CdControlInstance::UpdateSimulationRandomWalk(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateSimulationRandomWalk(const TarnVArray& values, int index,
+                                                   const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyReal(pub.SimulationRandomWalk, values.at(0), SimulationRandomWalk, 0.0, 100.0, 0.2);
 }
 
-void CdControlInstance::UpdateSimulationRandomBump(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateSimulationRandomBump(const TarnVArray& values, int index,
+                                                   const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyReal(pub.SimulationRandomBump, values.at(0), SimulationRandomBump, 0.0, 1000.0, 50.0);
 }
 
-void CdControlInstance::UpdateSimulationLowerOffset(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateSimulationLowerOffset(const TarnVArray& values, int index,
+                                                    const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -430,7 +454,8 @@ void CdControlInstance::UpdateSimulationLowerOffset(const TarnVArray& values, in
     UpdateChangesSimulationLowerOffset(SimulationLowerOffset);
 }
 
-void CdControlInstance::UpdateSimulationUpperOffset(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateSimulationUpperOffset(const TarnVArray& values, int index,
+                                                    const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -439,8 +464,9 @@ void CdControlInstance::UpdateSimulationUpperOffset(const TarnVArray& values, in
     UpdateChangesSimulationUpperOffset(SimulationUpperOffset);
 }
 
-void CdControlInstance::UpdateSimulationScannerCycleTime(PLUGINID plugin, TARNID entry, const TarnVArray& values,
-                                                         int index, int count, const QVariant& userData)
+void CdControlInstance::UpdateSimulationScannerCycleTime(PLUGINID plugin, TARNID entry,
+                                                         const TarnVArray& values, int index, int count,
+                                                         const QVariant& userData)
 {
     Q_UNUSED(plugin)
     Q_UNUSED(entry)
@@ -451,7 +477,8 @@ void CdControlInstance::UpdateSimulationScannerCycleTime(PLUGINID plugin, TARNID
     restartOrStop(SimulationScannerCycleTimer, SimulationScannerCycleTime);
 }
 
-void CdControlInstance::UpdateInitializeSimulation(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateInitializeSimulation(const TarnVArray& values, int index,
+                                                   const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index) || !values.at(0).toBool())
@@ -483,7 +510,8 @@ void CdControlInstance::UpdateCdControlMapping(const TarnVArray& values, int ind
         SetCdControlMapping(values, index);
 }
 
-void CdControlInstance::UpdateCdControlCalculateMapping(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateCdControlCalculateMapping(const TarnVArray& values, int index,
+                                                        const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index) || !values.at(0).toBool())
@@ -509,7 +537,8 @@ void publishPositionRanges(CdControlInstance& self)
 
 } // namespace
 
-void CdControlInstance::UpdateActuatorPositionMaximum(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorPositionMaximum(const TarnVArray& values, int index,
+                                                      const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -520,7 +549,8 @@ void CdControlInstance::UpdateActuatorPositionMaximum(const TarnVArray& values, 
     publishPositionRanges(*this);
 }
 
-void CdControlInstance::UpdateActuatorPositionMinimum(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorPositionMinimum(const TarnVArray& values, int index,
+                                                      const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -531,7 +561,8 @@ void CdControlInstance::UpdateActuatorPositionMinimum(const TarnVArray& values, 
     publishPositionRanges(*this);
 }
 
-void CdControlInstance::UpdateCdControlPositionMaximum(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateCdControlPositionMaximum(const TarnVArray& values, int index,
+                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -542,7 +573,8 @@ void CdControlInstance::UpdateCdControlPositionMaximum(const TarnVArray& values,
     publishPositionRanges(*this);
 }
 
-void CdControlInstance::UpdateCdControlPositionMinimum(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateCdControlPositionMinimum(const TarnVArray& values, int index,
+                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -553,7 +585,8 @@ void CdControlInstance::UpdateCdControlPositionMinimum(const TarnVArray& values,
     publishPositionRanges(*this);
 }
 
-void CdControlInstance::UpdateCdControlPositionAverage(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateCdControlPositionAverage(const TarnVArray& values, int index,
+                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -564,14 +597,15 @@ void CdControlInstance::UpdateCdControlPositionAverage(const TarnVArray& values,
     publishPositionRanges(*this);
 }
 
-void CdControlInstance::UpdateActuatorPositionDeadband(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorPositionDeadband(const TarnVArray& values, int index,
+                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
     double v = 0.0;
-    const bool accepted = toReal(values.at(0), v) && v >= 0.0 && v <= 1000.0
-                          && v < ActuatorPositionMaximum - ActuatorPositionMinimum;
+    const bool accepted = toReal(values.at(0), v) && v >= 0.0 && v <= 1000.0 &&
+                          v < ActuatorPositionMaximum - ActuatorPositionMinimum;
     if (accepted)
         ActuatorPositionDeadband = v;
     else if (!(ActuatorPositionDeadband >= 0.0 && ActuatorPositionDeadband <= 1000.0))
@@ -579,63 +613,72 @@ void CdControlInstance::UpdateActuatorPositionDeadband(const TarnVArray& values,
     UpdateIfChanged(pub.ActuatorPositionDeadband, ActuatorPositionDeadband, ownSource());
 }
 
-void CdControlInstance::UpdateActuatorDifferenceMaximum(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorDifferenceMaximum(const TarnVArray& values, int index,
+                                                        const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyReal(pub.ActuatorDifferenceMaximum, values.at(0), ActuatorDifferenceMaximum, 0.0, 10000.0, 0.0);
 }
 
-void CdControlInstance::UpdateActuatorBendingMaximum(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorBendingMaximum(const TarnVArray& values, int index,
+                                                     const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyReal(pub.ActuatorBendingMaximum, values.at(0), ActuatorBendingMaximum, 0.0, 10000.0, 2500.0);
 }
 
-void CdControlInstance::UpdateActuatorSteppingMaximum(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorSteppingMaximum(const TarnVArray& values, int index,
+                                                      const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyReal(pub.ActuatorSteppingMaximum, values.at(0), ActuatorSteppingMaximum, 0.0, 10000.0, 0.0);
 }
 
-void CdControlInstance::UpdateActuatorOffsheetZonesMode(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorOffsheetZonesMode(const TarnVArray& values, int index,
+                                                        const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyInt(pub.ActuatorOffsheetZonesMode, values.at(0), ActuatorOffsheetZonesMode, 0, 4, 3);
 }
 
-void CdControlInstance::UpdateActuatorAccelerationMode(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorAccelerationMode(const TarnVArray& values, int index,
+                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyBool(values.at(0), ActuatorAccelerationMode);
 }
 
-void CdControlInstance::UpdateActuatorNoRealFeedbacks(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorNoRealFeedbacks(const TarnVArray& values, int index,
+                                                      const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyBool(values.at(0), ActuatorNoRealFeedbacks);
 }
 
-void CdControlInstance::UpdateActuatorNoRealStatus(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorNoRealStatus(const TarnVArray& values, int index,
+                                                   const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyBool(values.at(0), ActuatorNoRealStatus);
 }
 
-void CdControlInstance::UpdateActuatorWaitForPositioned(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorWaitForPositioned(const TarnVArray& values, int index,
+                                                        const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyBool(values.at(0), ActuatorWaitForPositioned);
 }
 
-void CdControlInstance::UpdateActuatorTimeConstant(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorTimeConstant(const TarnVArray& values, int index,
+                                                   const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
@@ -654,7 +697,8 @@ void CdControlInstance::UpdateActuatorSystemCycleTime(PLUGINID plugin, TARNID en
     restartOrStop(ActuatorSystemCycleTimer, ActuatorSystemCycleTime);
 }
 
-void CdControlInstance::UpdateActuatorStepsForFullRange(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorStepsForFullRange(const TarnVArray& values, int index,
+                                                        const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
@@ -663,7 +707,8 @@ void CdControlInstance::UpdateActuatorStepsForFullRange(const TarnVArray& values
 
 // ---- Modes.
 
-void CdControlInstance::UpdateActuatorGlobalMode(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateActuatorGlobalMode(const TarnVArray& values, int index,
+                                                 const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (index < 0)
@@ -703,7 +748,8 @@ void CdControlInstance::UpdateActuatorZoneMode(const TarnVArray& values, int ind
     CheckActuatorZoneInLocal();
 }
 
-void CdControlInstance::UpdateCdControlProfileMode(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateCdControlProfileMode(const TarnVArray& values, int index,
+                                                   const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
@@ -712,7 +758,8 @@ void CdControlInstance::UpdateCdControlProfileMode(const TarnVArray& values, int
 
 // ---- Optimisation: the control matrices are rebuilt after every single-value update.
 
-void CdControlInstance::UpdateCdControlOptimizationMode(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateCdControlOptimizationMode(const TarnVArray& values, int index,
+                                                        const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -727,7 +774,8 @@ void CdControlInstance::UpdateCdControlOptimizationControls(const TarnVArray& va
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    applyReal(pub.CdControlOptimizationControls, values.at(0), CdControlOptimizationControls, 0.0, 100.0, 90.0);
+    applyReal(pub.CdControlOptimizationControls, values.at(0), CdControlOptimizationControls, 0.0, 100.0,
+              90.0);
     CalculateCdControlMatrices();
 }
 
@@ -737,7 +785,8 @@ void CdControlInstance::UpdateCdControlOptimizationSmoothing(const TarnVArray& v
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    applyReal(pub.CdControlOptimizationSmoothing, values.at(0), CdControlOptimizationSmoothing, 0.0, 1000.0, 0.2);
+    applyReal(pub.CdControlOptimizationSmoothing, values.at(0), CdControlOptimizationSmoothing, 0.0, 1000.0,
+              0.2);
     CalculateCdControlMatrices();
 }
 
@@ -747,7 +796,8 @@ void CdControlInstance::UpdateCdControlOptimizationSplitting(const TarnVArray& v
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    applyReal(pub.CdControlOptimizationSplitting, values.at(0), CdControlOptimizationSplitting, 0.0, 1000.0, 0.0);
+    applyReal(pub.CdControlOptimizationSplitting, values.at(0), CdControlOptimizationSplitting, 0.0, 1000.0,
+              0.0);
     CalculateCdControlMatrices();
 }
 
@@ -767,8 +817,8 @@ void CdControlInstance::UpdateCdControlOptimizationFrequencies(const TarnVArray&
                 f = 0.0;
         }
     }
-    PublishDoubleArray(pub.CdControlOptimizationFrequencies, CdControlOptimizationFrequencies, 0, 0, ownSource(),
-                       PublishChangedSpan);
+    PublishDoubleArray(pub.CdControlOptimizationFrequencies, CdControlOptimizationFrequencies, 0, 0,
+                       ownSource(), PublishChangedSpan);
     CalculateCdControlMatrices();
 }
 
@@ -786,7 +836,8 @@ bool filterValueAccepted(const QVariant& value, double& v, bool zeroAllowed)
 
 } // namespace
 
-void CdControlInstance::UpdateFilteredProfileParameter(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateFilteredProfileParameter(const TarnVArray& values, int index,
+                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -801,8 +852,9 @@ void CdControlInstance::UpdateFilteredProfileParameter(const TarnVArray& values,
     FilterDepth = FilterDepthMinimum;
     if (FilteredProfileAdaption < 0.000001) {
         FilterDepthMaximum = FilterDepthMinimum;
-    } else if (pub.FilteredProfileAdaption && FilteredProfileAdaption > 1.0
-               && FilterDepthMaximum < FilterDepthMinimum) {
+    }
+    else if (pub.FilteredProfileAdaption && FilteredProfileAdaption > 1.0 &&
+             FilterDepthMaximum < FilterDepthMinimum) {
         FilterDepthMaximum = FilterDepthMinimum;
         FilteredProfileAdaption = FilterDepthMinimum;
         UpdateIfChanged(pub.FilteredProfileAdaption, FilteredProfileAdaption, ownSource());
@@ -813,7 +865,8 @@ void CdControlInstance::UpdateFilteredProfileParameter(const TarnVArray& values,
         UpdateChangesCdControlCounter(ControlCounter);
 }
 
-void CdControlInstance::UpdateFilteredProfileAdaption(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateFilteredProfileAdaption(const TarnVArray& values, int index,
+                                                      const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
@@ -828,16 +881,19 @@ void CdControlInstance::UpdateFilteredProfileAdaption(const TarnVArray& values, 
     int m = 0;
     if (a > 0.0 && a <= 1.0) {
         m = 4 + qMax(0, int(std::floor((p - a) / 0.1 + 0.5)));
-    } else if (a > 1.0) {
+    }
+    else if (a > 1.0) {
         m = int(std::floor(a + 0.5));
-    } else {
+    }
+    else {
         m = FilterDepthMinimum;
         FilterDepth = FilterDepthMinimum;
     }
     FilterDepthMaximum = m;
     if (FilterDepthMinimum < m) {
         FilterDepth = qMin(FilterDepth, m);
-    } else if (a > 1.0 && m < FilterDepthMinimum) {
+    }
+    else if (a > 1.0 && m < FilterDepthMinimum) {
         FilterDepthMaximum = FilterDepthMinimum;
         FilteredProfileAdaption = FilterDepthMinimum;
     }
@@ -878,32 +934,36 @@ void CdControlInstance::UpdateCdControlCorrelationWeightLimit(const TarnVArray& 
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
-        applyReal(pub.CdControlCorrelationWeightLimit, values.at(0), CdControlCorrelationWeightLimit, 0.0, 100.0,
-                  0.0);
+        applyReal(pub.CdControlCorrelationWeightLimit, values.at(0), CdControlCorrelationWeightLimit, 0.0,
+                  100.0, 0.0);
 }
 
-void CdControlInstance::UpdateCdControlCorrelationMode(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateCdControlCorrelationMode(const TarnVArray& values, int index,
+                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyInt(pub.CdControlCorrelationMode, values.at(0), CdControlCorrelationMode, 0, 2, 2);
 }
 
-void CdControlInstance::UpdateCdControlCorrelationLimit(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateCdControlCorrelationLimit(const TarnVArray& values, int index,
+                                                        const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyReal(pub.CdControlCorrelationLimit, values.at(0), CdControlCorrelationLimit, 0.0, 100.0, 20.0);
 }
 
-void CdControlInstance::UpdateCdControlCorrelationRange(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateCdControlCorrelationRange(const TarnVArray& values, int index,
+                                                        const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
         applyInt(pub.CdControlCorrelationRange, values.at(0), CdControlCorrelationRange, 0, 10, 5);
 }
 
-void CdControlInstance::UpdateCdControlCorrelationDepth(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateCdControlCorrelationDepth(const TarnVArray& values, int index,
+                                                        const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))

@@ -18,9 +18,9 @@ using namespace binding;
 namespace {
 
 struct GradeModel {
-    CdControlPublication* table;     // grade table: the model row of each grade
-    CdControlPublication* model;     // model table
-    CdControlPublication* index;     // active row
+    CdControlPublication* table; // grade table: the model row of each grade
+    CdControlPublication* model; // model table
+    CdControlPublication* index; // active row
     IntArray* gradeTable;
     DoubleArray* modelTable;
     int* modelIndex;
@@ -31,14 +31,14 @@ GradeModel gradeModel(CdControlInstance& self, int model)
     const CdControlPublications& pub = self.publications();
     switch (model) {
     case 0:
-        return {pub.GradeGeneralTable, pub.GradeGeneralModel, pub.GradeGeneralIndex, &self.GradeGeneralTable,
-                &self.GradeGeneralModel, &self.GradeGeneralIndex};
+        return {pub.GradeGeneralTable,   pub.GradeGeneralModel,   pub.GradeGeneralIndex,
+                &self.GradeGeneralTable, &self.GradeGeneralModel, &self.GradeGeneralIndex};
     case 1:
-        return {pub.GradeResponseTable, pub.GradeResponseModel, pub.GradeResponseIndex, &self.GradeResponseTable,
-                &self.GradeResponseModel, &self.GradeResponseIndex};
+        return {pub.GradeResponseTable,   pub.GradeResponseModel,   pub.GradeResponseIndex,
+                &self.GradeResponseTable, &self.GradeResponseModel, &self.GradeResponseIndex};
     default:
-        return {pub.GradeMappingTable, pub.GradeMappingModel, pub.GradeMappingIndex, &self.GradeMappingTable,
-                &self.GradeMappingModel, &self.GradeMappingIndex};
+        return {pub.GradeMappingTable,   pub.GradeMappingModel,   pub.GradeMappingIndex,
+                &self.GradeMappingTable, &self.GradeMappingModel, &self.GradeMappingIndex};
     }
 }
 
@@ -120,7 +120,8 @@ void CdControlInstance::UpdateGradeGeneralTable(const TarnVArray& values, int in
     updateGradeTable(0, values, index);
 }
 
-void CdControlInstance::UpdateGradeResponseTable(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateGradeResponseTable(const TarnVArray& values, int index,
+                                                 const QVariant& userData)
 {
     Q_UNUSED(userData)
     updateGradeTable(1, values, index);
@@ -156,7 +157,8 @@ void CdControlInstance::UpdateGradeGeneralModel(const TarnVArray& values, int in
     updateModelTable(0, values, index);
 }
 
-void CdControlInstance::UpdateGradeResponseModel(const TarnVArray& values, int index, const QVariant& userData)
+void CdControlInstance::UpdateGradeResponseModel(const TarnVArray& values, int index,
+                                                 const QVariant& userData)
 {
     Q_UNUSED(userData)
     updateModelTable(1, values, index);
@@ -196,7 +198,8 @@ void CdControlInstance::updateModelIndex(int model, const TarnVArray& values, in
     const int row = *m.modelIndex;
     UpdateIfChanged(m.index, row, ownSource());
 
-    if (pub.GradeCurrentIndex && m.table && GradeCurrentIndex >= 0 && GradeCurrentIndex < m.gradeTable->size()) {
+    if (pub.GradeCurrentIndex && m.table && GradeCurrentIndex >= 0 &&
+        GradeCurrentIndex < m.gradeTable->size()) {
         (*m.gradeTable)[GradeCurrentIndex] = row;
         PublishIntArray(m.table, *m.gradeTable, 0, 0, ownSource(), PublishChangedSpan);
     }
@@ -221,20 +224,20 @@ void CdControlInstance::updateModelIndex(int model, const TarnVArray& values, in
         }
         break;
     case 1:
-        if (loadable(pub.ActuatorRelativeGain)
-            && gradeValueAccepted(".Actuator.RelativeGain", r[0], -1000.0, 1000.0)) {
+        if (loadable(pub.ActuatorRelativeGain) &&
+            gradeValueAccepted(".Actuator.RelativeGain", r[0], -1000.0, 1000.0)) {
             ActuatorRelativeGain = r[0];
             if (UpdateIfChanged(pub.ActuatorRelativeGain, ActuatorRelativeGain, ownSource()))
                 CalculateCdControlAdaptiveGain(true);
         }
-        if (loadable(pub.ActuatorGainReference)
-            && gradeValueAccepted(".Actuator.GainReference", r[1], 1.0, 1000.0)) {
+        if (loadable(pub.ActuatorGainReference) &&
+            gradeValueAccepted(".Actuator.GainReference", r[1], 1.0, 1000.0)) {
             ActuatorGainReference = r[1];
             if (UpdateIfChanged(pub.ActuatorGainReference, ActuatorGainReference, ownSource()))
                 CalculateCdControlAdaptiveGain(false);
         }
-        if (loadable(pub.ActuatorResponseWidth)
-            && gradeValueAccepted(".Actuator.Response.Width", r[2], 1.0, 10.0)) {
+        if (loadable(pub.ActuatorResponseWidth) &&
+            gradeValueAccepted(".Actuator.Response.Width", r[2], 1.0, 10.0)) {
             ActuatorResponseWidth = r[2];
             if (UpdateIfChanged(pub.ActuatorResponseWidth, ActuatorResponseWidth, ownSource())) {
                 CalculateActuatorResponse(0, 0, 1);
@@ -248,22 +251,25 @@ void CdControlInstance::updateModelIndex(int model, const TarnVArray& values, in
         const bool zones = loadable(pub.BumpTestZoneLow) && loadable(pub.BumpTestZoneHigh);
         const int zoneLow = int(r[0]);
         const int zoneHigh = int(r[2]);
-        if (zones && gradeValueAccepted(".BumpTest.ZoneLow", zoneLow, 1, NbrZones)
-            && gradeValueAccepted(".BumpTest.ZoneHigh", zoneHigh, 1, NbrZones)) {
+        if (zones && gradeValueAccepted(".BumpTest.ZoneLow", zoneLow, 1, NbrZones) &&
+            gradeValueAccepted(".BumpTest.ZoneHigh", zoneHigh, 1, NbrZones)) {
             if (zoneLow == zoneHigh) {
-                Log(tr("*** grade model bump test zones without a span refused, keeping the zones in force ***"));
-            } else {
+                Log(tr("*** grade model bump test zones without a span refused, keeping the zones in force "
+                       "***"));
+            }
+            else {
                 BumpTestZoneLow = zoneLow;
                 BumpTestZoneHigh = zoneHigh;
             }
         }
         const bool databoxes = loadable(pub.BumpTestDataboxLow) && loadable(pub.BumpTestDataboxHigh);
-        if (databoxes && gradeValueAccepted(".BumpTest.DataboxLow", r[1], 1.0, NbrDataboxes)
-            && gradeValueAccepted(".BumpTest.DataboxHigh", r[3], 1.0, NbrDataboxes)) {
+        if (databoxes && gradeValueAccepted(".BumpTest.DataboxLow", r[1], 1.0, NbrDataboxes) &&
+            gradeValueAccepted(".BumpTest.DataboxHigh", r[3], 1.0, NbrDataboxes)) {
             if (r[1] == r[3]) {
                 Log(tr("*** grade model bump test databoxes without a span refused, keeping the databoxes in "
                        "force ***"));
-            } else {
+            }
+            else {
                 BumpTestDataboxLow = r[1];
                 BumpTestDataboxHigh = r[3];
             }
@@ -287,8 +293,8 @@ void CdControlInstance::updateModelIndex(int model, const TarnVArray& values, in
     }
 }
 
-void CdControlInstance::UpdateGradeGeneralIndex(PLUGINID plugin, TARNID entry, const TarnVArray& values, int index,
-                                                int count, const QVariant& userData)
+void CdControlInstance::UpdateGradeGeneralIndex(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                int index, int count, const QVariant& userData)
 {
     Q_UNUSED(plugin)
     Q_UNUSED(entry)
@@ -296,8 +302,8 @@ void CdControlInstance::UpdateGradeGeneralIndex(PLUGINID plugin, TARNID entry, c
     updateModelIndex(0, values, index, count);
 }
 
-void CdControlInstance::UpdateGradeResponseIndex(PLUGINID plugin, TARNID entry, const TarnVArray& values, int index,
-                                                 int count, const QVariant& userData)
+void CdControlInstance::UpdateGradeResponseIndex(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                 int index, int count, const QVariant& userData)
 {
     Q_UNUSED(plugin)
     Q_UNUSED(entry)
@@ -305,8 +311,8 @@ void CdControlInstance::UpdateGradeResponseIndex(PLUGINID plugin, TARNID entry, 
     updateModelIndex(1, values, index, count);
 }
 
-void CdControlInstance::UpdateGradeMappingIndex(PLUGINID plugin, TARNID entry, const TarnVArray& values, int index,
-                                                int count, const QVariant& userData)
+void CdControlInstance::UpdateGradeMappingIndex(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                int index, int count, const QVariant& userData)
 {
     Q_UNUSED(plugin)
     Q_UNUSED(entry)
@@ -314,8 +320,8 @@ void CdControlInstance::UpdateGradeMappingIndex(PLUGINID plugin, TARNID entry, c
     updateModelIndex(2, values, index, count);
 }
 
-void CdControlInstance::UpdateGradeCurrentIndex(PLUGINID plugin, TARNID entry, const TarnVArray& values, int index,
-                                                int count, const QVariant& userData)
+void CdControlInstance::UpdateGradeCurrentIndex(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                int index, int count, const QVariant& userData)
 {
     Q_UNUSED(plugin)
     Q_UNUSED(entry)

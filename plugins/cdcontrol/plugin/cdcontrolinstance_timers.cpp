@@ -52,7 +52,8 @@ void CdControlInstance::primeSimulationGain()
 {
     if (FilteredProfileStats.size() > 3 || !(SimulationProfileAverage > 0.0))
         return;
-    const double gain = tarl::algo::vmath::Round(ActuatorGainReference * ActuatorRelativeGain / SimulationProfileAverage, 2);
+    const double gain =
+        tarl::algo::vmath::Round(ActuatorGainReference * ActuatorRelativeGain / SimulationProfileAverage, 2);
     if (!std::isfinite(gain) || std::fabs(gain) < 1e-6)
         return;
     AdaptiveGain = gain;

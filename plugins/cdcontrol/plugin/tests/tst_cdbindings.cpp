@@ -33,7 +33,7 @@ constexpr double None = std::numeric_limits<double>::quiet_NaN();
 
 using Setter = void (*)(CdControlInstance*, double);
 
-#define FIELD(member)                                                                                              \
+#define FIELD(member)                                                                                        \
     [](CdControlInstance* in, double v) { in->member = static_cast<std::decay_t<decltype(in->member)>>(v); }
 
 struct Field {
@@ -145,7 +145,10 @@ private:
         a.append(v);
         write(relative, a);
     }
-    QVariant value(const QString& relative) const { return observe(plugin, Instance + relative).values.value(0); }
+    QVariant value(const QString& relative) const
+    {
+        return observe(plugin, Instance + relative).values.value(0);
+    }
     TarnVArray values(const QString& relative) const { return observe(plugin, Instance + relative).values; }
 
     std::unique_ptr<PlatformHarness> harness;
@@ -183,10 +186,10 @@ void TestCdBindings::cleanupTestCase()
 void TestCdBindings::scalarBinding_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QVariant>("preset");      // written first (a value the binding takes)
-    QTest::addColumn<double>("engineBefore");  // put straight into the engine (NaN: none)
+    QTest::addColumn<QVariant>("preset");     // written first (a value the binding takes)
+    QTest::addColumn<double>("engineBefore"); // put straight into the engine (NaN: none)
     QTest::addColumn<QVariant>("written");
-    QTest::addColumn<QVariant>("inForce");     // what the publication shows afterwards
+    QTest::addColumn<QVariant>("inForce"); // what the publication shows afterwards
 
     const QVariant none;
     auto row = [](const char* tag, const char* name, const QVariant& preset, double engineBefore,
@@ -435,11 +438,13 @@ void TestCdBindings::zoneModesAndImpactModes()
     write(QStringLiteral(".Actuator.ZoneMode"), varray({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     // Two values at index 3: zones 4 and 5; a refused element keeps its mode.
     write(QStringLiteral(".Actuator.ZoneMode"), varray({2, 1}), 3);
-    QCOMPARE(vlist(values(QStringLiteral(".Actuator.ZoneMode"))), (QVariantList{0, 0, 0, 2, 1, 0, 0, 0, 0, 0}));
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.ZoneMode"))),
+             (QVariantList{0, 0, 0, 2, 1, 0, 0, 0, 0, 0}));
     QCOMPARE(vlist(values(QStringLiteral(".Impact.ZoneModes"))),
              (QVariantList{false, false, false, true, false, false, false, false, false, false}));
     write(QStringLiteral(".Actuator.ZoneMode"), varray({9, QStringLiteral("x")}), 3);
-    QCOMPARE(vlist(values(QStringLiteral(".Actuator.ZoneMode"))), (QVariantList{0, 0, 0, 2, 1, 0, 0, 0, 0, 0}));
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.ZoneMode"))),
+             (QVariantList{0, 0, 0, 2, 1, 0, 0, 0, 0, 0}));
     // Beyond the array: nothing changes, the publication is set back to the modes in force.
     write(QStringLiteral(".Actuator.ZoneMode"), varray({3, 3}), 9);
     QCOMPARE(in()->ActuatorZoneMode.at(9), 0);

@@ -116,10 +116,10 @@ void TestCdEndToEnd::rawProfilesRunTheChain()
                                        QVariant(QStringLiteral("scanner"))));
         // The chain runs inside the raw profile's update: once the filtered profile of this
         // scan is out, the whole scan has been handled.
-        QTRY_VERIFY_WITH_TIMEOUT(observe(plugin, Instance + QStringLiteral(".Scanner.Profile.RawArray"))
-                                         .lastUpdater.toString()
-                                     == QLatin1String("scanner"),
-                                 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            observe(plugin, Instance + QStringLiteral(".Scanner.Profile.RawArray")).lastUpdater.toString() ==
+                QLatin1String("scanner"),
+            2000);
         QTest::qWait(50);
         counters.append(value(QStringLiteral(".CdControl.Counter")).toInt());
         acted = value(QStringLiteral(".Machine.RemainingDelay")).toDouble() > 0.0;
@@ -165,7 +165,10 @@ void TestCdEndToEnd::scannerTimeoutRaisesSheetBreak()
     auto breakLines = [this] {
         int lines = 0;
         for (const QVariant& line : values(QStringLiteral(".Alarms.History")))
-            lines += line.toString().endsWith(QStringLiteral("*** scanner profile timeout --> sheet break ***")) ? 1 : 0;
+            lines +=
+                line.toString().endsWith(QStringLiteral("*** scanner profile timeout --> sheet break ***"))
+                    ? 1
+                    : 0;
         return lines;
     };
     // A valid profile (the countdown above may have outlasted the time-out) restarts the watch.
@@ -178,11 +181,12 @@ void TestCdEndToEnd::scannerTimeoutRaisesSheetBreak()
     clock.start();
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Machine.SheetBreak")).toBool(), true, 6000);
     QVERIFY2(clock.elapsed() >= 2500, qPrintable(QString::number(clock.elapsed())));
-    QTRY_VERIFY_WITH_TIMEOUT(values(QStringLiteral(".Alarms.History"))
-                                 .value(0)
-                                 .toString()
-                                 .endsWith(QStringLiteral("  LOG     *** scanner profile timeout --> sheet break ***")),
-                             2000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        values(QStringLiteral(".Alarms.History"))
+            .value(0)
+            .toString()
+            .endsWith(QStringLiteral("  LOG     *** scanner profile timeout --> sheet break ***")),
+        2000);
     QCOMPARE(breakLines(), linesBefore + 1);
     // In auto mode the counter goes back to the minimum filter depth.
     QCOMPARE(value(QStringLiteral(".CdControl.Counter")).toInt(), 4);
@@ -194,11 +198,12 @@ void TestCdEndToEnd::scannerTimeoutRaisesSheetBreak()
     // The first valid profile after the break clears it with its own line.
     sendScan(1000);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Machine.SheetBreak")).toBool(), false, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(values(QStringLiteral(".Alarms.History"))
-                                 .value(0)
-                                 .toString()
-                                 .endsWith(QStringLiteral("^^^ first valid scanner profile array after sheet break ^^^")),
-                             2000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        values(QStringLiteral(".Alarms.History"))
+            .value(0)
+            .toString()
+            .endsWith(QStringLiteral("^^^ first valid scanner profile array after sheet break ^^^")),
+        2000);
 }
 
 QTEST_MAIN(TestCdEndToEnd)

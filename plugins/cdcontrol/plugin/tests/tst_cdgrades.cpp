@@ -56,7 +56,10 @@ private:
         a.append(v);
         write(relative, a);
     }
-    QVariant value(const QString& relative) const { return observe(plugin, Instance + relative).values.value(0); }
+    QVariant value(const QString& relative) const
+    {
+        return observe(plugin, Instance + relative).values.value(0);
+    }
     TarnVArray values(const QString& relative) const { return observe(plugin, Instance + relative).values; }
     QString newestLine() const { return values(QStringLiteral(".Alarms.History")).value(0).toString(); }
 
@@ -130,9 +133,10 @@ void TestCdGrades::modelCountsChecked()
     write(QStringLiteral(".NbrGradeModels"), varray({2}), 2);
     // Beyond the array: ignored.
     write(QStringLiteral(".NbrGradeModels"), varray({1}), 3);
-    QCOMPARE(vlist(in()->publications().NbrGradeModels ? values(QStringLiteral(".NbrGradeModels")) : TarnVArray())
-                 .mid(0, 3),
-             (QVariantList{2, 2, 2}));
+    QCOMPARE(
+        vlist(in()->publications().NbrGradeModels ? values(QStringLiteral(".NbrGradeModels")) : TarnVArray())
+            .mid(0, 3),
+        (QVariantList{2, 2, 2}));
     QCOMPARE(in()->NbrGradeModels.size(), 3);
 }
 
@@ -153,11 +157,16 @@ void TestCdGrades::codeSelectsGrade_data()
     QTest::addColumn<QString>("line");
 
     const QVariantList codes{"A*", "B1", "C?"};
-    QTest::newRow("wildcard") << codes << "A17" << 0 << "A17" << "^^^ changing to grade with code: \"A17\" ^^^";
-    QTest::newRow("exact") << codes << "B1" << 1 << "B1" << "^^^ changing to grade with code: \"B1\" ^^^";
-    QTest::newRow("one character") << codes << "C7" << 2 << "C7" << "^^^ changing to grade with code: \"C7\" ^^^";
-    QTest::newRow("case matters") << codes << "b1" << 2 << "C7" << "*** unknown grade code encountered: \"b1\" ***";
-    QTest::newRow("whole text") << codes << "C77" << 2 << "C7" << "*** unknown grade code encountered: \"C77\" ***";
+    QTest::newRow("wildcard") << codes << "A17" << 0 << "A17"
+                              << "^^^ changing to grade with code: \"A17\" ^^^";
+    QTest::newRow("exact") << codes << "B1" << 1 << "B1"
+                           << "^^^ changing to grade with code: \"B1\" ^^^";
+    QTest::newRow("one character") << codes << "C7" << 2 << "C7"
+                                   << "^^^ changing to grade with code: \"C7\" ^^^";
+    QTest::newRow("case matters") << codes << "b1" << 2 << "C7"
+                                  << "*** unknown grade code encountered: \"b1\" ***";
+    QTest::newRow("whole text") << codes << "C77" << 2 << "C7"
+                                << "*** unknown grade code encountered: \"C77\" ***";
     QTest::newRow("lower entry wins") << QVariantList{"A1?", "A*", "C?"} << "A12" << 0 << "A12"
                                       << "^^^ changing to grade with code: \"A12\" ^^^";
 }

@@ -72,7 +72,10 @@ private:
         a.append(v);
         write(relative, a);
     }
-    QVariant value(const QString& relative) const { return observe(plugin, Instance + relative).values.value(0); }
+    QVariant value(const QString& relative) const
+    {
+        return observe(plugin, Instance + relative).values.value(0);
+    }
     TarnVArray values(const QString& relative) const { return observe(plugin, Instance + relative).values; }
 
     std::unique_ptr<PlatformHarness> harness;
@@ -103,7 +106,8 @@ void TestCdInputs::scalarInput_data()
     QTest::addColumn<double>("inForce");
 
     const QVariant nan(std::numeric_limits<double>::quiet_NaN());
-    auto row = [](const char* tag, const char* name, const QVariant& before, const QVariant& written, double inForce) {
+    auto row = [](const char* tag, const char* name, const QVariant& before, const QVariant& written,
+                  double inForce) {
         QTest::newRow(tag) << QString::fromLatin1(name) << before << written << inForce;
     };
     row("reel speed 10000", ".Machine.ReelSpeed", 400.0, 10000.0, 10000.0);
@@ -157,7 +161,8 @@ void TestCdInputs::storedSetpointSets()
     // Texts: one at index 5 changes the sixth, two at index 5 reach past the six.
     write(QStringLiteral(".Actuator.StoredSetpoint.Texts"), varray({QStringLiteral("sixth")}), 5);
     QCOMPARE(in()->ActuatorStoredSetpointTexts.at(5), QStringLiteral("sixth"));
-    write(QStringLiteral(".Actuator.StoredSetpoint.Texts"), varray({QStringLiteral("a"), QStringLiteral("b")}), 5);
+    write(QStringLiteral(".Actuator.StoredSetpoint.Texts"),
+          varray({QStringLiteral("a"), QStringLiteral("b")}), 5);
     QCOMPARE(in()->ActuatorStoredSetpointTexts.at(5), QStringLiteral("sixth"));
 
     // Save the setpoints into set 2, then load them back after a change, in manual mode.

@@ -30,7 +30,8 @@ QString pluginFile()
 
 QString quoted(const QString& identifier)
 {
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }
 
 // One connection to the instance's database while the daemon is not running.
@@ -76,8 +77,9 @@ public:
     {
         QSqlQuery q(db);
         QVariantList out;
-        if (!q.exec(QStringLiteral("SELECT * FROM ") + quoted(key) + QStringLiteral(" ORDER BY rowid DESC LIMIT 1"))
-            || !q.next())
+        if (!q.exec(QStringLiteral("SELECT * FROM ") + quoted(key) +
+                    QStringLiteral(" ORDER BY rowid DESC LIMIT 1")) ||
+            !q.next())
             return out;
         for (int i = 2; i < q.record().count(); ++i)
             out << q.value(i);
@@ -155,7 +157,8 @@ void TestCdSimulationDaemon::simulatedMinutesStayClean()
         QSettings s(dir.filePath(QStringLiteral("PlugPath")), QSettings::IniFormat);
         s.beginWriteArray(QStringLiteral("DaemonPlugins"));
         s.setArrayIndex(0);
-        s.setValue(QStringLiteral("plugin"), pluginFile() + QStringLiteral("<cd1><") + database + QLatin1Char('>'));
+        s.setValue(QStringLiteral("plugin"),
+                   pluginFile() + QStringLiteral("<cd1><") + database + QLatin1Char('>'));
         s.endArray();
     }
 
@@ -211,7 +214,6 @@ void TestCdSimulationDaemon::simulatedMinutesStayClean()
     const QVariantList scanRow = db.lastRow(db.table(QStringLiteral(".Scanner.Profile.Stats2D")));
     QCOMPARE(scanRow.size(), 16);
     QVERIFY(scanRow.at(3).toDouble() > 0.0);
-
 }
 
 QTEST_GUILESS_MAIN(TestCdSimulationDaemon)

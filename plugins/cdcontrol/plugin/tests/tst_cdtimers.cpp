@@ -94,7 +94,10 @@ private:
         a.append(v);
         write(relative, a);
     }
-    QVariant value(const QString& relative) const { return observe(plugin, Instance + relative).values.value(0); }
+    QVariant value(const QString& relative) const
+    {
+        return observe(plugin, Instance + relative).values.value(0);
+    }
     TarnVArray values(const QString& relative) const { return observe(plugin, Instance + relative).values; }
     int linesEndingWith(const QString& text) const
     {
@@ -185,11 +188,14 @@ void TestCdTimers::simulatedActuatorsKeepTheirLinkAlive()
 
 void TestCdTimers::simulationStandsAsideForRealActuators()
 {
-    const QString aside = QStringLiteral("^^^ CD control simulation stands aside, a real actuator link is alive ^^^");
+    const QString aside =
+        QStringLiteral("^^^ CD control simulation stands aside, a real actuator link is alive ^^^");
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
     write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.05);
     // The simulation publishes raw profiles while no real link is alive.
-    auto rawUpdater = [this] { return observe(plugin, Instance + QStringLiteral(".Scanner.Profile.RawArray")); };
+    auto rawUpdater = [this] {
+        return observe(plugin, Instance + QStringLiteral(".Scanner.Profile.RawArray"));
+    };
     QTRY_COMPARE_WITH_TIMEOUT(rawUpdater().lastUpdater.toString(), QStringLiteral("cdcontrol"), 2000);
 
     // A real link beats: the simulation stops publishing and says so once.
@@ -219,7 +225,8 @@ void TestCdTimers::simulationStandsAsideForRealActuators()
 
     // The real link times out: the simulation goes on.
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(vlist(values(QStringLiteral(".Scanner.Profile.RawArray"))) != vlist(frozen), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(vlist(values(QStringLiteral(".Scanner.Profile.RawArray"))) != vlist(frozen),
+                             2000);
     write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
 }
 
@@ -278,8 +285,9 @@ void TestCdTimers::rawProfilePairing()
     CdControlPublication* history = find(QStringLiteral(".Scanner.Profile.History"));
     QVERIFY(history);
     int rows = 0;
-    ScopedConnection connection{QObject::connect(history, &tarl::Publication::NotifyUpdatePluginsSignal, history,
-                                                 [&] { ++rows; }, Qt::DirectConnection)};
+    ScopedConnection connection{QObject::connect(
+        history, &tarl::Publication::NotifyUpdatePluginsSignal, history, [&] { ++rows; },
+        Qt::DirectConnection)};
     static int n = 0;
     for (const QChar c : sequence) {
         ++n;
@@ -322,7 +330,9 @@ void TestCdTimers::remainingDelayCountsDown()
     CdControlPublication* remaining = find(QStringLiteral(".Machine.RemainingDelay"));
     const ScopedConnection connection{QObject::connect(
         remaining, &tarl::Publication::NotifyUpdatePluginsSignal, remaining,
-        [&](tarl::PLUGINID, tarl::TARNID, const TarnVArray& v, int, int, const QVariant&) { seen << v.value(0).toDouble(); },
+        [&](tarl::PLUGINID, tarl::TARNID, const TarnVArray& v, int, int, const QVariant&) {
+            seen << v.value(0).toDouble();
+        },
         Qt::DirectConnection)};
     bool started = false;
     runIn(plugin, [&] {
@@ -414,8 +424,8 @@ void TestCdTimers::reelStatisticsRollOver()
     const TarnVArray scanRow = values(QStringLiteral(".Scanner.Profile.Stats2D"));
     QCOMPARE(scanRow.value(0).toULongLong(), reel + 1);
     // The change of reel is marked in the profile histories: an empty first value.
-    QVERIFY(!values(QStringLiteral(".Scanner.Profile.History")).value(0).isValid()
-            || values(QStringLiteral(".Scanner.Profile.History")).value(0).isNull());
+    QVERIFY(!values(QStringLiteral(".Scanner.Profile.History")).value(0).isValid() ||
+            values(QStringLiteral(".Scanner.Profile.History")).value(0).isNull());
     write(QStringLiteral(".Machine.ReelMaxScans"), 200);
     write(QStringLiteral(".Machine.ReelMinScans"), 20);
 }
@@ -436,8 +446,9 @@ void TestCdTimers::reelNumberAndTurnup()
     int marks = 0;
     CdControlPublication* history = find(QStringLiteral(".Actuator.Mode.History"));
     QVERIFY(history);
-    ScopedConnection connection{QObject::connect(history, &tarl::Publication::NotifyUpdatePluginsSignal, history,
-                                                 [&] { ++marks; }, Qt::DirectConnection)};
+    ScopedConnection connection{QObject::connect(
+        history, &tarl::Publication::NotifyUpdatePluginsSignal, history, [&] { ++marks; },
+        Qt::DirectConnection)};
     write(QStringLiteral(".Machine.ReelTurnup"), false);
     write(QStringLiteral(".Machine.ReelTurnup"), true);
     write(QStringLiteral(".Machine.ReelTurnup"), true);
