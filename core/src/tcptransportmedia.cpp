@@ -101,7 +101,12 @@ TcpTransportMedia::TcpTransportMedia(QObject* parent) : QTcpSocket(parent), bloc
     connect(this, &QIODevice::readyRead, this, &TcpTransportMedia::slot_readyRead);
 }
 
-TcpTransportMedia::~TcpTransportMedia() = default;
+TcpTransportMedia::~TcpTransportMedia()
+{
+    // QAbstractSocket's destructor closes the connection and emits disconnected() after this
+    // part of the object is gone: our own slots must not be called from there.
+    disconnect(this, nullptr, this, nullptr);
+}
 
 bool TcpTransportMedia::canProcessOutStream()
 {
