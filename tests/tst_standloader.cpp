@@ -8,6 +8,7 @@
 #include "subscriberregistry.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -101,6 +102,7 @@ private slots:
         QVERIFY(waitFor([] { return RegisteredPluginIds().size() == 1; }));
         PluginInterface* p = RegisteredPlugin(RegisteredPluginIds().at(0));
         QCOMPARE(p->GetPluginInstanceName(), QString("special"));
+        const QPointer<PluginInterface> loaded(p);
         QVERIFY(waitFor([&] {
             QList<Sper> list;
             p->getPublicationNameInfo(list);
@@ -110,8 +112,10 @@ private slots:
         QVERIFY(waitFor([] { return !PluginPath.isEmpty(); }));
         QCOMPARE(PluginPath, QFileInfo(pluginFile("testpublisher")).absolutePath());
         QVERIFY(run.quit());
-        // Every plug-in it loaded has stopped; the registry went with its application.
+        // Every plug-in it loaded has stopped and its object is gone; the registry went with
+        // its application.
         QVERIFY(RegisteredPluginIds().isEmpty());
+        QVERIFY(loaded.isNull());
         QVERIFY(subcriber_registry.isNull());
         QSettings s(dir.path() + "/PlugPath", QSettings::IniFormat);
         QCOMPARE(s.value("DefaultPath/PlugPath").toString(), PluginPath);

@@ -1,6 +1,7 @@
 #include "standloader.h"
 
 #include "pluginentry.h"
+#include "pluginloader.h"
 #include "pluginregistry.h"
 #include "subscriberregistry.h"
 #include "tarnsettings.h"
@@ -25,8 +26,11 @@ StandLoader::StandLoader(int argc, char** argv, char* settingsDirectory)
         entries.append(settings->scfg()->value(QStringLiteral("plugin")).toString());
     }
     settings->scfg()->endArray();
-    for (const QString& entry : qAsConst(entries))
-        loadFile(entry.toLocal8Bit().constData());
+    QList<tarl::PluginLoader*> loaders;
+    for (const QString& entry : qAsConst(entries)) {
+        if (tarl::PluginLoader* loader = loadFile(entry.toLocal8Bit().constData()))
+            loaders.append(loader);
+    }
     // Re-read: loadFile writes the folder through its own settings object.
     delete settings;
     settings = new tarl::TarnSettings(QStringLiteral("PlugPath"));
@@ -36,6 +40,9 @@ StandLoader::StandLoader(int argc, char** argv, char* settingsDirectory)
     app.exec();
     // Every plug-in stops before the application (and with it the registry) goes.
     tarl::UnLoadAllPlugins();
+    // Their threads have stopped: the loaders delete the plug-in objects while the
+    // application still exists.
+    qDeleteAll(loaders);
     entries.clear();
     delete settings;
 }
@@ -45,9 +52,11 @@ StandLoader::~StandLoader()
     tarl::ShutDown();
 }
 
-void StandLoader::loadFile(const char* entry)
+tarl::PluginLoader* StandLoader::loadFile(const char* entry)
 {
     QString folder;
-    if (tarl::LoadPluginEntry(QString::fromLocal8Bit(entry), nullptr, &folder))
+    tarl::PluginLoader* loader = tarl::LoadPluginEntry(QString::fromLocal8Bit(entry), nullptr, &folder);
+    if (loader)
         PluginPath = folder;
+    return loader;
 }

@@ -8,6 +8,10 @@
 
 #include <QString>
 
+namespace tarl {
+class PluginLoader;
+}
+
 // The folder of the plug-in file the stand-alone loader loaded last, or the stored default.
 extern TARNCORE_EXPORT QString PluginPath;
 
@@ -21,5 +25,6 @@ public:
     virtual ~StandLoader();
 
 private:
-    void loadFile(const char* entry);
+    // The loader of the plug-in the entry names, or null when it could not be loaded.
+    tarl::PluginLoader* loadFile(const char* entry);
 };
