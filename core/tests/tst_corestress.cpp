@@ -46,7 +46,9 @@ public:
     }
     static bool isAlive(Publication* p)
     {
-        char* raw = reinterpret_cast<char*>(static_cast<CheckedPublication*>(p)) - kHeader;
+        // No downcast: in its destructor the object is a Publication again. The Publication
+        // part starts the object, since this class adds nothing but its allocation.
+        char* raw = reinterpret_cast<char*>(p) - kHeader;
         return reinterpret_cast<std::atomic<int>*>(raw)->load() == 1;
     }
     static void freeGraveyard()

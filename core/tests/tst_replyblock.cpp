@@ -150,6 +150,11 @@ private slots:
 
     void cleanExitTerminatesAStuckWorker()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // A cancelled thread unwinds without unpoisoning its stack, and AddressSanitizer's own
+        // clean-up of that thread then reports itself and hangs.
+        QSKIP("AddressSanitizer cannot follow a terminated thread");
+#endif
         auto* r = new Recorder;
         r->gate[0] = false; // never opened: the worker stays in UserProcess
         auto stuck = job(0, 0);

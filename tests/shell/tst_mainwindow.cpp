@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
@@ -45,8 +46,9 @@ QString pluginFile(const QString& name)
     return qEnvironmentVariable("TARN_PLUGIN_DIR") + "/tarn" + name + ".so";
 }
 
-// Answers the next modal dialog of type T with f, once it is shown.
-template <typename T> void onNextModal(std::function<void(T*)> f)
+// Answers the next modal dialog of type T with f, once it is shown. The returned timer polls
+// until then; whoever expects no dialog deletes it.
+template <typename T> QTimer* onNextModal(std::function<void(T*)> f)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
@@ -59,15 +61,19 @@ template <typename T> void onNextModal(std::function<void(T*)> f)
         f(w);
     });
     timer->start();
+    return timer;
 }
 
-// Closes the next message box with OK and keeps its title and text.
+// Closes the next message box with OK and keeps its title and text. A box that never came
+// must not find a catcher that has gone: the wait ends with it.
 struct BoxCatcher {
     QString title;
     QString text;
+    QPointer<QTimer> waiting;
+    ~BoxCatcher() { delete waiting; }
     void arm()
     {
-        onNextModal<QMessageBox>([this](QMessageBox* box) {
+        waiting = onNextModal<QMessageBox>([this](QMessageBox* box) {
             title = box->windowTitle();
             text = box->text();
             box->button(QMessageBox::Ok)->click();

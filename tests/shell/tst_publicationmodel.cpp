@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 using tarl::PLUGINID;
 using tarl::TarnQAbstractTableModel;
 using tarl::test::PlatformHarness;
@@ -67,10 +69,14 @@ private slots:
     {
         PlatformHarness platform;
         auto* plugin = new RecordingPlugin;
-        plugin->onLoad = [](RecordingPlugin* self) {
-            new tarl::Publication(self, "p.Setpoints",
-                                  tarl::UserDataProperty("Setpoints", 1, 64, QVariant::Double));
+        // Made and deleted in the plug-in's thread, as a plug-in keeps its publications; shared,
+        // since the harness may unload the plug-in after this function has returned.
+        auto setpoints = std::make_shared<tarl::Publication*>(nullptr);
+        plugin->onLoad = [setpoints](RecordingPlugin* self) {
+            *setpoints = new tarl::Publication(self, "p.Setpoints",
+                                               tarl::UserDataProperty("Setpoints", 1, 64, QVariant::Double));
         };
+        plugin->onUnload = [setpoints](RecordingPlugin*) { delete *setpoints; };
         const PLUGINID id = platform.registerPlugin(plugin, "p");
         TarnQAbstractTableModel model(plugin);
         QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 1, 5000);
