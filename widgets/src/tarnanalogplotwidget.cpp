@@ -1,5 +1,7 @@
 #include "tarnanalogplotwidget.h"
 
+#include "tarnplotaxes_p.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -36,13 +38,9 @@ TarnAnalogPlotWidget::TarnAnalogPlotWidget(QWidget* parent)
     setAxisScale(QwtPlot::yLeft, 0, 100);
     setAxisAutoScale(QwtPlot::yLeft, true);
     const QString tip = tr("drag left mouse button to move or right mouse button to zoom scale");
-    axisWidget(QwtPlot::yLeft)->setCursor(Qt::SizeVerCursor);
-    axisWidget(QwtPlot::xBottom)->setCursor(Qt::SizeHorCursor);
-    axisWidget(QwtPlot::yLeft)->setToolTip(tip);
-    axisWidget(QwtPlot::xBottom)->setToolTip(tip);
-    grid->setMajorPen(QPen(Qt::black, 0, Qt::DotLine));
-    grid->setMinorPen(QPen(Qt::gray, 0, Qt::DotLine));
-    grid->attach(this);
+    TarnPlotAxes::markDraggable(this, QwtPlot::yLeft, tip);
+    TarnPlotAxes::markDraggable(this, QwtPlot::xBottom, tip);
+    TarnPlotAxes::attachDottedGrid(grid, this);
     plotLayout()->setAlignCanvasToScales(true);
     replot();
 }
@@ -142,11 +140,7 @@ bool TarnAnalogPlotWidget::gridYMinor() const
 
 int TarnAnalogPlotWidget::minScaleWidth() const
 {
-    // What was set, not the distance the layout ended with.
-    int start = 0;
-    int end = 0;
-    axisWidget(QwtPlot::xBottom)->getMinBorderDist(start, end);
-    return start;
+    return TarnPlotAxes::minScaleWidth(this);
 }
 
 QString TarnAnalogPlotWidget::xAxisTitle() const
@@ -240,8 +234,7 @@ void TarnAnalogPlotWidget::enableYMin(bool on)
 
 void TarnAnalogPlotWidget::setMinScaleWidth(int start)
 {
-    axisWidget(QwtPlot::xBottom)->setMinBorderDist(start, 0);
-    replot();
+    TarnPlotAxes::setMinScaleWidth(this, start);
 }
 
 void TarnAnalogPlotWidget::setXAxisTitle(QString title)
@@ -256,33 +249,12 @@ void TarnAnalogPlotWidget::setYAxisTitle(QString title)
 
 void TarnAnalogPlotWidget::saveWidgetProperties()
 {
-    emit savePropertiesSignal(QStringLiteral("minX:%1,maxX:%2,minY:%3,maxY:%4,autoscaleY:%5")
-                                  .arg(minimumX(), 0, 'f', 1)
-                                  .arg(maximumX(), 0, 'f', 1)
-                                  .arg(minimumY(), 0, 'f', 1)
-                                  .arg(maximumY(), 0, 'f', 1)
-                                  .arg(autoScaleY() ? 1 : 0));
+    emit savePropertiesSignal(TarnPlotAxes::xyViewSettings(this));
 }
 
 void TarnAnalogPlotWidget::loadWidgetProperties(QString properties)
 {
-    const QStringList parts = properties.split(QLatin1Char(','));
-    for (const QString& part : parts) {
-        const QStringList kv = part.split(QLatin1Char(':'));
-        if (kv.size() != 2)
-            continue;
-        const QString& key = kv.at(0);
-        if (key == QLatin1String("minX"))
-            setMinimumX(kv.at(1).toDouble());
-        else if (key == QLatin1String("maxX"))
-            setMaximumX(kv.at(1).toDouble());
-        else if (key == QLatin1String("minY"))
-            setMinimumY(kv.at(1).toDouble());
-        else if (key == QLatin1String("maxY"))
-            setMaximumY(kv.at(1).toDouble());
-        else if (key == QLatin1String("autoscaleY"))
-            setAutoScaleY(kv.at(1).toInt(nullptr, 10) != 0);
-    }
+    TarnPlotAxes::applyXYViewSettings(this, properties);
 }
 
 void TarnAnalogPlotWidget::disconnectingFromSubscription(TarnWidgetSubscription* subscription)

@@ -1,6 +1,7 @@
 #include "tarncolormapwidget.h"
 
 #include "tarncolormap.h"
+#include "tarnplotaxes_p.h"
 #include "tarnsbitrace.h"
 #include "tarnspectrogramdata.h"
 #include "tarntrace.h"
@@ -36,8 +37,8 @@ TarnColorMapWidget::TarnColorMapWidget(QWidget* parent)
     enableAxis(QwtPlot::yRight);
     updateAxes();
     spectrogram->setContourLevels(axisScaleDiv(QwtPlot::yRight).ticks(QwtScaleDiv::MajorTick));
-    right->setCursor(Qt::SizeVerCursor);
-    right->setToolTip(tr("drag left mouse button to move or right mouse button to zoom scale"));
+    TarnPlotAxes::markDraggable(this, QwtPlot::yRight,
+                                tr("drag left mouse button to move or right mouse button to zoom scale"));
 
     QwtScaleWidget* left = axisWidget(QwtPlot::yLeft);
     axisScaleDraw(QwtPlot::yLeft)
@@ -95,11 +96,7 @@ int TarnColorMapWidget::alpha() const
 
 int TarnColorMapWidget::minScaleWidth() const
 {
-    // What was set, not the distance the layout ended with.
-    int start = 0;
-    int end = 0;
-    axisWidget(QwtPlot::xBottom)->getMinBorderDist(start, end);
-    return start;
+    return TarnPlotAxes::minScaleWidth(this);
 }
 
 QString TarnColorMapWidget::xAxisTitle() const
@@ -183,8 +180,7 @@ void TarnColorMapWidget::setAlpha(int a)
 
 void TarnColorMapWidget::setMinScaleWidth(int start)
 {
-    axisWidget(QwtPlot::xBottom)->setMinBorderDist(start, 0);
-    replot();
+    TarnPlotAxes::setMinScaleWidth(this, start);
 }
 
 void TarnColorMapWidget::setSwapRowsAndColumns(bool on)
@@ -309,23 +305,18 @@ void TarnColorMapWidget::saveWidgetProperties()
 
 void TarnColorMapWidget::loadWidgetProperties(QString properties)
 {
-    const QStringList parts = properties.split(QLatin1Char(','));
-    for (const QString& part : parts) {
-        const QStringList kv = part.split(QLatin1Char(':'));
-        if (kv.size() != 2)
-            continue;
-        const QString& key = kv.at(0);
+    TarnPlotAxes::forEachViewSetting(properties, [this](const QString& key, const QString& value) {
         if (key == QLatin1String("minZ"))
-            setMinimumZ(kv.at(1).toDouble());
+            setMinimumZ(value.toDouble());
         else if (key == QLatin1String("maxZ"))
-            setMaximumZ(kv.at(1).toDouble());
+            setMaximumZ(value.toDouble());
         else if (key == QLatin1String("autoscaleZ"))
-            setAutoScaleZ(kv.at(1).toInt() != 0);
+            setAutoScaleZ(value.toInt() != 0);
         else if (key == QLatin1String("contour"))
-            showContour(kv.at(1).toInt() != 0);
+            showContour(value.toInt() != 0);
         else if (key == QLatin1String("spline"))
-            setBiCubicSpline(kv.at(1).toInt() != 0);
-    }
+            setBiCubicSpline(value.toInt() != 0);
+    });
 }
 
 void TarnColorMapWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,

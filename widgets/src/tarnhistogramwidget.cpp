@@ -1,5 +1,6 @@
 #include "tarnhistogramwidget.h"
 
+#include "tarnplotaxes_p.h"
 #include "tarnplotpicker.h"
 
 #include <QKeyEvent>
@@ -8,7 +9,6 @@
 #include <qwt_picker_machine.h>
 #include <qwt_plot_grid.h>
 #include <qwt_plot_layout.h>
-#include <qwt_scale_widget.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -23,18 +23,14 @@ TarnHistogramWidget::TarnHistogramWidget(QWidget* parent)
 {
     savedCursor = canvas()->cursor();
     plotLayout()->setAlignCanvasToScales(true);
-    grid->setMajorPen(QPen(Qt::black, 0, Qt::DotLine));
-    grid->setMinorPen(QPen(Qt::gray, 0, Qt::DotLine));
-    grid->attach(this);
+    TarnPlotAxes::attachDottedGrid(grid, this);
     series[0].resize(10);
     setAxisScale(QwtPlot::yLeft, 0, 100);
     setAxisAutoScale(QwtPlot::yLeft, false);
     setAxisScale(QwtPlot::xBottom, 0.5, 10.5);
     const QString tip = tr("drag left mouse button to move or right mouse button to zoom scale");
-    axisWidget(QwtPlot::yLeft)->setCursor(Qt::SizeVerCursor);
-    axisWidget(QwtPlot::xBottom)->setCursor(Qt::SizeHorCursor);
-    axisWidget(QwtPlot::yLeft)->setToolTip(tip);
-    axisWidget(QwtPlot::xBottom)->setToolTip(tip);
+    TarnPlotAxes::markDraggable(this, QwtPlot::yLeft, tip);
+    TarnPlotAxes::markDraggable(this, QwtPlot::xBottom, tip);
     for (double& v : series[0])
         v = std::rand() % 101;
     histograms[0] = new TarnHistogram(QLatin1String(HistogramTitles[0]), Qt::darkGray, QBrush(), QBrush());
@@ -145,11 +141,7 @@ bool TarnHistogramWidget::gridYMinor() const
 
 int TarnHistogramWidget::minScaleWidth() const
 {
-    // What was set, not the distance the layout ended with.
-    int start = 0;
-    int end = 0;
-    axisWidget(QwtPlot::xBottom)->getMinBorderDist(start, end);
-    return start;
+    return TarnPlotAxes::minScaleWidth(this);
 }
 
 QString TarnHistogramWidget::xAxisTitle() const
@@ -293,8 +285,7 @@ void TarnHistogramWidget::enableYMin(bool on)
 
 void TarnHistogramWidget::setMinScaleWidth(int start)
 {
-    axisWidget(QwtPlot::xBottom)->setMinBorderDist(start, 0);
-    replot();
+    TarnPlotAxes::setMinScaleWidth(this, start);
 }
 
 void TarnHistogramWidget::setXAxisTitle(QString title)
@@ -343,33 +334,12 @@ void TarnHistogramWidget::setPickerGrid(double step)
 
 void TarnHistogramWidget::saveWidgetProperties()
 {
-    emit savePropertiesSignal(QStringLiteral("minX:%1,maxX:%2,minY:%3,maxY:%4,autoscaleY:%5")
-                                  .arg(minimumX(), 0, 'f', 1)
-                                  .arg(maximumX(), 0, 'f', 1)
-                                  .arg(minimumY(), 0, 'f', 1)
-                                  .arg(maximumY(), 0, 'f', 1)
-                                  .arg(autoScaleY() ? 1 : 0));
+    emit savePropertiesSignal(TarnPlotAxes::xyViewSettings(this));
 }
 
 void TarnHistogramWidget::loadWidgetProperties(QString properties)
 {
-    const QStringList parts = properties.split(QLatin1Char(','));
-    for (const QString& part : parts) {
-        const QStringList kv = part.split(QLatin1Char(':'));
-        if (kv.size() != 2)
-            continue;
-        const QString& key = kv.at(0);
-        if (key == QLatin1String("minX"))
-            setMinimumX(kv.at(1).toDouble());
-        else if (key == QLatin1String("maxX"))
-            setMaximumX(kv.at(1).toDouble());
-        else if (key == QLatin1String("minY"))
-            setMinimumY(kv.at(1).toDouble());
-        else if (key == QLatin1String("maxY"))
-            setMaximumY(kv.at(1).toDouble());
-        else if (key == QLatin1String("autoscaleY"))
-            setAutoScaleY(kv.at(1).toInt(nullptr, 10) != 0);
-    }
+    TarnPlotAxes::applyXYViewSettings(this, properties);
 }
 
 TarnHistogram* TarnHistogramWidget::makeHistogram(int i)
