@@ -332,13 +332,7 @@ void TarnAnalogPlotWidget::userUpdate(QString name, TarnVArray array, int index,
 void TarnAnalogPlotWidget::UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                                       QVariant)
 {
-    int position = -1;
-    for (int i = 0; i < getNamesSize(); ++i) {
-        if (name.endsWith(getName(i))) {
-            position = i;
-            break;
-        }
-    }
+    const int position = namePosition(name);
     bool draw = position >= 0 && getTarnSubscription(position) && publisherStatus != -1;
     if (draw) {
         if (publisherStatus == 1 && index == 0) {

@@ -81,11 +81,8 @@ void TarnComboBoxWidget::userUpdate(QString name, TarnVArray array, int index, i
 void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                                     QVariant)
 {
-    int p = 0;
-    const int positions = getNamesSize();
-    while (p < positions && !name.endsWith(getName(p)))
-        ++p;
-    if (p >= positions || !getTarnSubscription(p))
+    const int p = namePosition(name);
+    if (p < 0 || !getTarnSubscription(p))
         return;
     if (publisherStatus != -1) {
         if (p == 0) {

@@ -363,13 +363,7 @@ void TarnHistogramWidget::userUpdate(QString name, TarnVArray array, int index, 
 void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                                      QVariant)
 {
-    int t = -1;
-    for (int i = 0; i < getNamesSize(); ++i) {
-        if (name.endsWith(getName(i))) {
-            t = i;
-            break;
-        }
-    }
+    const int t = namePosition(name);
     if (t < 0 || !getTarnSubscription(t))
         return;
 

@@ -170,11 +170,8 @@ void TarnTableWidget::userUpdate(QString name, TarnVArray array, int index, int 
 void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                                  QVariant)
 {
-    int p = 0;
-    const int positions = getNamesSize();
-    while (p < positions && !name.endsWith(getName(p)))
-        ++p;
-    if (p >= positions || !getTarnSubscription(p))
+    const int p = namePosition(name);
+    if (p < 0 || !getTarnSubscription(p))
         return;
     if (publisherStatus != -1 && (p != 0 || publisherStatus == 1 || checkTarnUpdate(array, index) > 0)) {
         QScopedValueRollback<bool> showing(showingValues, true);

@@ -152,6 +152,16 @@ void TarnWidgetBase::connectWidgetToPluginInterface(tarl::PluginInterface* plugi
     connectByName(owner, "2savePropertiesSignal(QString)", autoConnectWidget, "1savePropertiesSlot(QString)");
 }
 
+int TarnWidgetBase::namePosition(const QString& publicationName) const
+{
+    const int positions = getNamesSize();
+    for (int p = 0; p < positions; ++p) {
+        if (publicationName.endsWith(getName(p)))
+            return p;
+    }
+    return -1;
+}
+
 bool TarnWidgetBase::pickValue(const TarnVArray& values, int updateIndex, QVariant& value) const
 {
     const qint64 position = qint64(getIndex()) - updateIndex;

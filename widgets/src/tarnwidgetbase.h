@@ -59,6 +59,9 @@ public:
     void connectWidgetToPluginInterface(tarl::PluginInterface* plugin, QWidget* autoConnectWidget);
 
 protected:
+    // The first binding position whose name ends the publication name of an update, -1 when
+    // no position names it.
+    int namePosition(const QString& publicationName) const;
     // The widget's own element out of an update whose first value is element index.
     bool pickValue(const TarnVArray& values, int index, QVariant& value) const;
     // The binding state shown through slot 0, then a repaint: the end of every update.
