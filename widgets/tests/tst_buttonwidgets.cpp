@@ -36,7 +36,6 @@ private:
     QString freshPublication(const QVariantList& initial);
     QVariantList writtenValues();
     WidgetFixture* fixture = nullptr;
-    int publications = 0;
 };
 
 void TestButtonWidgets::initTestCase()
@@ -56,11 +55,7 @@ void TestButtonWidgets::init()
 
 QString TestButtonWidgets::freshPublication(const QVariantList& initial)
 {
-    const QString name = QStringLiteral("wpub.Button%1").arg(++publications);
-    fixture->publish(
-        name, tarl::UserDataProperty(QStringLiteral("button"), 1, initial.size(), QVariant::Bool), initial);
-    fixture->clearWrites();
-    return name;
+    return fixture->publishFresh(QStringLiteral("Button"), 1, initial.size(), QVariant::Bool, initial);
 }
 
 // The values written so far, after every request has been decided; each write one bool

@@ -44,10 +44,8 @@ private slots:
 
 private:
     QString freshPublication(QVariant::Type type, const QVariantList& initial);
-    QList<RequestedWrite> settledWrites();
     void focusOut(QWidget* widget);
     WidgetFixture* fixture = nullptr;
-    int publications = 0;
 };
 
 void TestEntryWidgets::initTestCase()
@@ -67,20 +65,7 @@ void TestEntryWidgets::init()
 
 QString TestEntryWidgets::freshPublication(QVariant::Type type, const QVariantList& initial)
 {
-    const QString name = QStringLiteral("wpub.Entry%1").arg(++publications);
-    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("entry"), 1, initial.size(), type), initial);
-    fixture->clearWrites();
-    return name;
-}
-
-QList<RequestedWrite> TestEntryWidgets::settledWrites()
-{
-    fixture->settle();
-    const QList<RequestedWrite> writes = fixture->writes();
-    for (const RequestedWrite& w : writes)
-        if (w.thread != fixture->publisher())
-            qWarning() << "write decided outside the publisher's thread";
-    return writes;
+    return fixture->publishFresh(QStringLiteral("Entry"), 1, initial.size(), type, initial);
 }
 
 void TestEntryWidgets::focusOut(QWidget* widget)
@@ -111,7 +96,7 @@ void TestEntryWidgets::numericTruncates()
     QCOMPARE(field.value(), 50.0);
     fixture->update(name, {value}, 1);
     QCOMPARE(field.value(), shown);
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 void TestEntryWidgets::numericClampShownNotWritten()
@@ -122,11 +107,11 @@ void TestEntryWidgets::numericClampShownNotWritten()
     fixture->bind(&field, &field, name);
     fixture->update(name, {150.0});
     QCOMPARE(field.value(), 99.0);
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
     QCOMPARE(fixture->stored(name), QVariantList{150.0});
     fixture->update(name, {-3.0});
     QCOMPARE(field.value(), 0.0);
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 void TestEntryWidgets::numericOperatorWrites()
@@ -137,14 +122,14 @@ void TestEntryWidgets::numericOperatorWrites()
     const QString name = freshPublication(QVariant::Double, {0.0, 10.0});
     fixture->bind(&field, &field, name);
     field.stepUp();
-    QList<RequestedWrite> writes = settledWrites();
+    QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, 1);
     QCOMPARE(writes.at(0).values, QVariantList{11.0});
     QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Double);
     // The same value again writes nothing; the write's own update does not come back either.
     field.setValue(11.0);
-    QCOMPARE(settledWrites().size(), 1);
+    QCOMPARE(fixture->settledWrites().size(), 1);
     QCOMPARE(fixture->stored(name), (QVariantList{0.0, 11.0}));
 }
 
@@ -161,7 +146,7 @@ void TestEntryWidgets::sliderReadOnlyUndoes()
     QCOMPARE(slider.value(), 40);
     QTest::keyClick(&slider, Qt::Key_Right);
     QCOMPARE(slider.value(), 40);
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 void TestEntryWidgets::sliderWidensRange()
@@ -177,7 +162,7 @@ void TestEntryWidgets::sliderWidensRange()
     QCOMPARE(slider.minimum(), -5);
     QCOMPARE(slider.maximum(), 150);
     QCOMPARE(slider.value(), -5);
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 void TestEntryWidgets::sliderOperatorWrites()
@@ -189,7 +174,7 @@ void TestEntryWidgets::sliderOperatorWrites()
     const QString name = freshPublication(QVariant::Int, {0, 0, 40});
     fixture->bind(&slider, &slider, name);
     slider.triggerAction(QAbstractSlider::SliderPageStepAdd);
-    const QList<RequestedWrite> writes = settledWrites();
+    const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, 2);
     QCOMPARE(writes.at(0).values, QVariantList{50});
@@ -212,7 +197,7 @@ void TestEntryWidgets::comboIndexBeforeItems()
     QCOMPARE(combo.count(), 3);
     QCOMPARE(combo.currentIndex(), 2);
     QCOMPARE(combo.currentText(), QStringLiteral("C"));
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
 
     // A refill while the remembered index equals the new count keeps what the refill made.
     fixture->update(QStringLiteral("wpub.ComboIndex"), {4});
@@ -220,7 +205,7 @@ void TestEntryWidgets::comboIndexBeforeItems()
     fixture->update(QStringLiteral("wpub.ComboTexts"), {"A", "B", "C", "D"});
     QCOMPARE(combo.count(), 4);
     QCOMPARE(combo.currentIndex(), 0);
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 void TestEntryWidgets::comboOperatorChoice()
@@ -234,10 +219,10 @@ void TestEntryWidgets::comboOperatorChoice()
     QCOMPARE(combo.currentIndex(), 1);
     // The already selected item writes nothing; another one writes its position.
     emit combo.activated(1);
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
     combo.setCurrentIndex(2);
     emit combo.activated(2);
-    const QList<RequestedWrite> writes = settledWrites();
+    const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, 1);
     QCOMPARE(writes.at(0).values, QVariantList{2});
@@ -287,7 +272,7 @@ void TestEntryWidgets::comboEditableCommit()
     QTest::keyClicks(&combo, QStringLiteral("Beta"));
     QTest::keyClick(&combo, Qt::Key_Return);
     QVERIFY(!combo.hasFocus());
-    QList<RequestedWrite> writes = settledWrites();
+    QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).name, texts);
     QCOMPARE(writes.at(0).index, 1);
@@ -295,7 +280,7 @@ void TestEntryWidgets::comboEditableCommit()
     QCOMPARE(combo.itemText(1), QStringLiteral("Beta"));
     // Leaving again without a change writes nothing.
     focusOut(&combo);
-    QCOMPARE(settledWrites().size(), 1);
+    QCOMPARE(fixture->settledWrites().size(), 1);
 }
 
 void TestEntryWidgets::comboInsertItemsKeepsSelection()
@@ -310,7 +295,7 @@ void TestEntryWidgets::comboInsertItemsKeepsSelection()
     combo.clear();
     combo.insertItems(0, {"x", "y", "z"});
     QCOMPARE(combo.currentIndex(), 2);
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 void TestEntryWidgets::comboIndexAtWidgetIndex()
@@ -364,7 +349,7 @@ void TestEntryWidgets::lineEditShows()
     fixture->update(name, {value});
     QCOMPARE(edit.text(), shown);
     focusOut(&edit);
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 void TestEntryWidgets::lineEditReturnWritesOnce()
@@ -382,13 +367,13 @@ void TestEntryWidgets::lineEditReturnWritesOnce()
     QTest::keyClicks(&edit, QStringLiteral("new"));
     QTest::keyClick(&edit, Qt::Key_Return);
     QVERIFY(!edit.hasFocus());
-    QList<RequestedWrite> writes = settledWrites();
+    QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, 1);
     QCOMPARE(writes.at(0).values, QVariantList{QStringLiteral("new")});
     edit.setFocus();
     focusOut(&edit);
-    QCOMPARE(settledWrites().size(), 1);
+    QCOMPARE(fixture->settledWrites().size(), 1);
     QCOMPARE(fixture->stored(name), (QVariantList{"a", "new"}));
 }
 
@@ -400,11 +385,11 @@ void TestEntryWidgets::lineEditItemTextNotWrittenBack()
     fixture->bind(&edit, &edit, name);
     QCOMPARE(edit.text(), QStringLiteral("On"));
     focusOut(&edit);
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
     // An operator's entry is written all the same.
     edit.setText(QStringLiteral("0"));
     focusOut(&edit);
-    const QList<RequestedWrite> writes = settledWrites();
+    const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).values, QVariantList{QStringLiteral("0")});
 }
@@ -417,11 +402,11 @@ void TestEntryWidgets::lineEditReadOnlyAndUpdateTarn()
     fixture->bind(&edit, &edit, name);
     edit.setText(QStringLiteral("y"));
     focusOut(&edit);
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
     // UpdateTarn commits the text whether or not it changed, read-only or not.
     edit.UpdateTarn();
     edit.UpdateTarn();
-    const QList<RequestedWrite> writes = settledWrites();
+    const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 2);
     QCOMPARE(writes.at(1).values, QVariantList{QStringLiteral("y")});
 }
@@ -438,7 +423,7 @@ void TestEntryWidgets::lineEditLanguageChange()
     QApplication::sendEvent(&edit, &change);
     QCOMPARE(edit.text(), QStringLiteral("Ein"));
     focusOut(&edit);
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 QTEST_MAIN(TestEntryWidgets)

@@ -30,7 +30,6 @@ private:
     QString freshPublication(QVariant::Type type, const QVariantList& initial);
     static QImage iconImage(const TarnListWidget& list, int row);
     WidgetFixture* fixture = nullptr;
-    int publications = 0;
 };
 
 void TestListWidgets::initTestCase()
@@ -50,10 +49,7 @@ void TestListWidgets::init()
 
 QString TestListWidgets::freshPublication(QVariant::Type type, const QVariantList& initial)
 {
-    const QString name = QStringLiteral("wpub.List%1").arg(++publications);
-    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("list"), 1, initial.size(), type), initial);
-    fixture->clearWrites();
-    return name;
+    return fixture->publishFresh(QStringLiteral("List"), 1, initial.size(), type, initial);
 }
 
 QImage TestListWidgets::iconImage(const TarnListWidget& list, int row)

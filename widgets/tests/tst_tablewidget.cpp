@@ -69,11 +69,9 @@ private slots:
 
 private:
     QString freshPublication(int columns, int rows, QVariant::Type type, const QVariantList& initial);
-    QList<RequestedWrite> settledWrites();
     void edit(TarnTableWidget& table, int row, int column, const QString& text,
               const QList<QPair<int, int>>& selection);
     WidgetFixture* fixture = nullptr;
-    int publications = 0;
 };
 
 void TestTableWidget::initTestCase()
@@ -94,20 +92,7 @@ void TestTableWidget::init()
 QString TestTableWidget::freshPublication(int columns, int rows, QVariant::Type type,
                                           const QVariantList& initial)
 {
-    const QString name = QStringLiteral("wpub.Table%1").arg(++publications);
-    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("table"), columns, rows, type), initial);
-    fixture->clearWrites();
-    return name;
-}
-
-QList<RequestedWrite> TestTableWidget::settledWrites()
-{
-    fixture->settle();
-    const QList<RequestedWrite> writes = fixture->writes();
-    for (const RequestedWrite& w : writes)
-        if (w.thread != fixture->publisher())
-            qWarning() << "write decided outside the publisher's thread";
-    return writes;
+    return fixture->publishFresh(QStringLiteral("Table"), columns, rows, type, initial);
 }
 
 // The operator makes (row, column) current, selects the cells and types text into the cell.
@@ -340,7 +325,7 @@ void TestTableWidget::itemsWithoutComboSelectNothing()
     QVERIFY(!(table.item(0, 0)->flags() & Qt::ItemIsEditable));
     table.setCurrentCell(0, 0);
     table.item(0, 0)->setText(QStringLiteral("On"));
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 void TestTableWidget::rampWriteOfDoubles()
@@ -353,7 +338,7 @@ void TestTableWidget::rampWriteOfDoubles()
     QCOMPARE(table.columnCount(), 5);
     QCOMPARE(rowTexts(table, 0), (QStringList{"0", "3", "4", "5", "10"}));
     edit(table, 0, 2, QStringLiteral("20"), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}});
-    const QList<RequestedWrite> writes = settledWrites();
+    const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, 2);
     QCOMPARE(writes.at(0).values, (QVariantList{0.0, 10.0, 20.0, 15.0, 10.0}));
@@ -370,7 +355,7 @@ void TestTableWidget::textWriteOfIntegers()
     const QString name = freshPublication(5, 1, QVariant::Int, {0, 1, 2, 3, 4});
     fixture->bind(&table, &table, name);
     edit(table, 0, 2, QStringLiteral("7"), {{0, 1}, {0, 2}, {0, 4}});
-    const QList<RequestedWrite> writes = settledWrites();
+    const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, 1);
     QCOMPARE(writes.at(0).values, (QVariantList{"7", "7", 3, "7"}));
@@ -384,10 +369,10 @@ void TestTableWidget::doubleEntryMustBeANumber()
     const QString name = freshPublication(3, 1, QVariant::Double, {1.0, 2.0, 3.0});
     fixture->bind(&table, &table, name);
     edit(table, 0, 1, QStringLiteral("2o"), {{0, 1}});
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
     QCOMPARE(rowTexts(table, 0), (QStringList{"1", "2", "3"}));
     edit(table, 0, 1, QStringLiteral("2.5"), {{0, 1}});
-    const QList<RequestedWrite> writes = settledWrites();
+    const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).values, QVariantList{2.5});
 }
@@ -402,7 +387,7 @@ void TestTableWidget::updateOnCurrentCellWritesNothing()
     table.item(0, 1)->setSelected(true);
     fixture->update(name, {20}, 1);
     QCOMPARE(table.item(0, 1)->text(), QStringLiteral("20"));
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 void TestTableWidget::comboCells()
@@ -424,11 +409,11 @@ void TestTableWidget::comboCells()
     // Not editable: the operator's choice jumps back and writes nothing.
     combo->setCurrentIndex(0);
     QCOMPARE(combo->currentIndex(), 2);
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
 
     table.setTableEditable(true);
     combo->setCurrentIndex(0);
-    QList<RequestedWrite> writes = settledWrites();
+    QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, 2);
     QCOMPARE(writes.at(0).values, QVariantList{0});
@@ -437,7 +422,7 @@ void TestTableWidget::comboCells()
     fixture->update(name, {1}, 2);
     QCOMPARE(combo->currentIndex(), 1);
     fixture->update(name, {7}, 2);
-    QCOMPARE(settledWrites().size(), 1);
+    QCOMPARE(fixture->settledWrites().size(), 1);
 }
 
 void TestTableWidget::clearAndRebuild()
@@ -492,7 +477,7 @@ void TestTableWidget::languageChangeRenamesItems()
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(&table, &change);
     QCOMPARE(rowTexts(table, 0), (QStringList{"Aus", "Ein"}));
-    QVERIFY(settledWrites().isEmpty());
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 QTEST_MAIN(TestTableWidget)

@@ -1,6 +1,7 @@
 #include "widgetfixture.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QWidget>
 
 tarl::TarnVArray values(const QVariantList& list)
@@ -77,6 +78,15 @@ void WidgetFixture::withdraw(const QString& name)
     QCoreApplication::sendPostedEvents();
 }
 
+QString WidgetFixture::publishFresh(const QString& stem, int columns, int rows, QVariant::Type type,
+                                    const QVariantList& initial)
+{
+    const QString name = QStringLiteral("wpub.%1%2").arg(stem).arg(++freshPublications);
+    publish(name, tarl::UserDataProperty(stem.toLower(), columns, rows, type), initial);
+    clearWrites();
+    return name;
+}
+
 QVariantList WidgetFixture::stored(const QString& name)
 {
     QVariantList list;
@@ -113,6 +123,16 @@ QList<RequestedWrite> WidgetFixture::writes() const
 {
     QMutexLocker locker(&writeLock);
     return requested;
+}
+
+QList<RequestedWrite> WidgetFixture::settledWrites()
+{
+    settle();
+    const QList<RequestedWrite> decided = writes();
+    for (const RequestedWrite& w : decided)
+        if (w.thread != publisherPlugin)
+            qWarning() << "write decided outside the publisher's thread";
+    return decided;
 }
 
 void WidgetFixture::clearWrites()

@@ -49,6 +49,10 @@ public:
     void update(const QString& name, const QVariantList& values, int index = 0);
     // Deletes the publication in the publisher's thread ("Publication Down") and delivers it.
     void withdraw(const QString& name);
+    // A publication not used before, "wpub.<stem><n>" with n counting from 1, of the given
+    // shape and type; its first values are delivered and no write is left recorded.
+    QString publishFresh(const QString& stem, int columns, int rows, QVariant::Type type,
+                         const QVariantList& initial);
     // The stored values of a publication, read in the publisher's thread.
     QVariantList stored(const QString& name);
 
@@ -59,6 +63,8 @@ public:
     // Lets every request already sent reach the publisher and every answer come back.
     void settle();
     QList<RequestedWrite> writes() const;
+    // The writes after settle(); a write decided outside the publisher's thread is warned about.
+    QList<RequestedWrite> settledWrites();
     void clearWrites();
 
 private:
@@ -69,4 +75,5 @@ private:
     QMap<QString, tarl::Publication*> publications;
     mutable QMutex writeLock;
     QList<RequestedWrite> requested;
+    int freshPublications = 0;
 };
