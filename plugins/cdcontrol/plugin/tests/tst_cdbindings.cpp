@@ -5,11 +5,7 @@
 // the mixing fraction, the zone modes, the derived databox width, the simulation trigger and the
 // copy into the active grade model row.
 
-#include "cdcontrol.h"
-#include "cdcontrolinstance.h"
-#include "cdcontrolpublication.h"
-#include "cdtestutil.h"
-#include "testsupport.h"
+#include "cdplugintestfixture.h"
 
 #include <QTest>
 #include <QTimer>
@@ -104,17 +100,9 @@ Setter setterOf(const QString& name)
     return nullptr;
 }
 
-CdControlPublication* find(CdControlInstance* in, const QString& relative)
-{
-    for (CdControlPublication* p : in->ownedPublications())
-        if (p->getName() == Instance + relative)
-            return p;
-    return nullptr;
-}
-
 } // namespace
 
-class TestCdBindings : public QObject {
+class TestCdBindings : public QObject, private PluginFixture {
     Q_OBJECT
 
 private slots:
@@ -133,49 +121,14 @@ private slots:
     void positionRangeCannotCollapse();
     void initializeSimulation();
     void settingLandsInActiveModelRow();
-
-private:
-    CdControlInstance* in() const { return plugin->instance(); }
-    // What the publication does with an accepted request, in the plug-in's thread: store the
-    // values, then announce them to the setting's binding.
-    void write(const QString& relative, const TarnVArray& values, int index = 0);
-    void write(const QString& relative, const QVariant& v)
-    {
-        TarnVArray a;
-        a.append(v);
-        write(relative, a);
-    }
-    QVariant value(const QString& relative) const
-    {
-        return observe(plugin, Instance + relative).values.value(0);
-    }
-    TarnVArray values(const QString& relative) const { return observe(plugin, Instance + relative).values; }
-
-    std::unique_ptr<PlatformHarness> harness;
-    CdControl* plugin = nullptr;
 };
-
-void TestCdBindings::write(const QString& relative, const TarnVArray& values, int index)
-{
-    CdControlPublication* p = find(in(), relative);
-    QVERIFY2(p, qPrintable(relative));
-    runIn(plugin, [&] {
-        TarnVArray copy = values;
-        p->Update(copy, index, QVariant(QStringLiteral("test")));
-        emit p->RequestedUpdateCompleted(copy, index, QVariant(QStringLiteral("test")));
-    });
-}
 
 void TestCdBindings::initTestCase()
 {
     harness = std::make_unique<PlatformHarness>();
-    plugin = new CdControl;
-    plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
-    harness->registerPlugin(plugin, Instance);
+    load(Instance);
     QVERIFY(in());
-    // No simulated scans or actuator cycles while settings are changed under the test's eyes.
-    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
-    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+    stopCycles();
 }
 
 void TestCdBindings::cleanupTestCase()

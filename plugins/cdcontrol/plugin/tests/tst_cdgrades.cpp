@@ -4,11 +4,7 @@
 // settings, edits of the active row reload it, refused values keep the value in force, and after
 // a restart the rows are loaded again.
 
-#include "cdcontrol.h"
-#include "cdcontrolinstance.h"
-#include "cdcontrolpublication.h"
-#include "cdtestutil.h"
-#include "testsupport.h"
+#include "cdplugintestfixture.h"
 
 #include <QTest>
 
@@ -28,7 +24,7 @@ const QString Instance = QStringLiteral("g1");
 
 } // namespace
 
-class TestCdGrades : public QObject {
+class TestCdGrades : public QObject, private PluginFixture {
     Q_OBJECT
 
 private slots:
@@ -47,57 +43,16 @@ private slots:
 
 private:
     void start();
-    void stop();
-    CdControlInstance* in() const { return plugin->instance(); }
-    void write(const QString& relative, const TarnVArray& values, int index = 0);
-    void write(const QString& relative, const QVariant& v)
-    {
-        TarnVArray a;
-        a.append(v);
-        write(relative, a);
-    }
-    QVariant value(const QString& relative) const
-    {
-        return observe(plugin, Instance + relative).values.value(0);
-    }
-    TarnVArray values(const QString& relative) const { return observe(plugin, Instance + relative).values; }
     QString newestLine() const { return values(QStringLiteral(".Alarms.History")).value(0).toString(); }
 
-    std::unique_ptr<PlatformHarness> harness;
     QString database;
-    CdControl* plugin = nullptr;
-    tarl::PLUGINID pluginId = 0;
 };
 
 void TestCdGrades::start()
 {
-    plugin = new CdControl;
-    plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
-    pluginId = harness->registerPlugin(plugin, Instance, database);
+    load(Instance, database);
     QVERIFY(in());
-    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
-    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
-}
-
-void TestCdGrades::stop()
-{
-    harness->unload(pluginId);
-    plugin = nullptr;
-}
-
-void TestCdGrades::write(const QString& relative, const TarnVArray& values, int index)
-{
-    CdControlPublication* p = nullptr;
-    for (CdControlPublication* candidate : in()->ownedPublications())
-        if (candidate->getName() == Instance + relative)
-            p = candidate;
-    QVERIFY2(p, qPrintable(relative));
-    // What the publication does with an accepted request, in the plug-in's thread.
-    runIn(plugin, [&] {
-        TarnVArray copy = values;
-        p->Update(copy, index, QVariant(QStringLiteral("test")));
-        emit p->RequestedUpdateCompleted(copy, index, QVariant(QStringLiteral("test")));
-    });
+    stopCycles();
 }
 
 void TestCdGrades::initTestCase()
@@ -107,11 +62,11 @@ void TestCdGrades::initTestCase()
     // Three grades take effect at the next start, two rows per model at the one after.
     start();
     write(QStringLiteral(".NbrGradeEntries"), 3);
-    stop();
+    unload();
     start();
     QCOMPARE(in()->NbrGradeEntries, 3);
     write(QStringLiteral(".NbrGradeModels"), varray({2, 2, 2}));
-    stop();
+    unload();
     start();
     QCOMPARE(values(QStringLiteral(".Grade.MappingModel")).size(), 12);
     QCOMPARE(vlist(values(QStringLiteral(".Grade.CodeTable"))),
@@ -276,7 +231,7 @@ void TestCdGrades::settingChangeStoredInActiveRow()
 
 void TestCdGrades::restartLoadsRowsAgain()
 {
-    stop();
+    unload();
     start();
     QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 1);
     QCOMPARE(value(QStringLiteral(".Grade.CurrentCode")).toString(), QStringLiteral("B1"));

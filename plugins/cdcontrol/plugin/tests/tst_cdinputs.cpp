@@ -3,11 +3,7 @@
 // engine takes is stored; one it does not take leaves the engine as it was and the publication
 // shows the value in force again.
 
-#include "cdcontrol.h"
-#include "cdcontrolinstance.h"
-#include "cdcontrolpublication.h"
-#include "cdtestutil.h"
-#include "testsupport.h"
+#include "cdplugintestfixture.h"
 
 #include <QTest>
 
@@ -29,7 +25,7 @@ const QString Instance = QStringLiteral("cd1");
 
 } // namespace
 
-class TestCdInputs : public QObject {
+class TestCdInputs : public QObject, private PluginFixture {
     Q_OBJECT
 
 private slots:
@@ -45,52 +41,14 @@ private slots:
     void zonesInLocalSetBack();
     void scannerFlagsAndValidity();
     void impactInputs();
-
-private:
-    CdControlInstance* in() const { return plugin->instance(); }
-    CdControlPublication* find(const QString& relative) const
-    {
-        for (CdControlPublication* p : in()->ownedPublications())
-            if (p->getName() == Instance + relative)
-                return p;
-        return nullptr;
-    }
-    // What the publication does with an accepted request, in the plug-in's thread.
-    void write(const QString& relative, const TarnVArray& values, int index = 0)
-    {
-        CdControlPublication* p = find(relative);
-        QVERIFY2(p, qPrintable(relative));
-        runIn(plugin, [&] {
-            TarnVArray copy = values;
-            p->Update(copy, index, QVariant(QStringLiteral("test")));
-            emit p->RequestedUpdateCompleted(copy, index, QVariant(QStringLiteral("test")));
-        });
-    }
-    void write(const QString& relative, const QVariant& v)
-    {
-        TarnVArray a;
-        a.append(v);
-        write(relative, a);
-    }
-    QVariant value(const QString& relative) const
-    {
-        return observe(plugin, Instance + relative).values.value(0);
-    }
-    TarnVArray values(const QString& relative) const { return observe(plugin, Instance + relative).values; }
-
-    std::unique_ptr<PlatformHarness> harness;
-    CdControl* plugin = nullptr;
 };
 
 void TestCdInputs::initTestCase()
 {
     harness = std::make_unique<PlatformHarness>();
-    plugin = new CdControl;
-    plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
-    harness->registerPlugin(plugin, Instance);
+    load(Instance);
     QVERIFY(in());
-    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
-    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+    stopCycles();
 }
 
 void TestCdInputs::cleanupTestCase()

@@ -3,11 +3,7 @@
 // history, adjusted-profile and zone-status hooks, a hook without its publication; what the
 // start sequence starts and what Unload and a repeated Load leave behind.
 
-#include "cdcontrol.h"
-#include "cdcontrolinstance.h"
-#include "cdcontrolpublication.h"
-#include "cdtestutil.h"
-#include "testsupport.h"
+#include "cdplugintestfixture.h"
 
 #include "algo/profilestatistics.h"
 
@@ -78,7 +74,7 @@ cdcontrol::DoubleArray doubles(std::initializer_list<double> list)
 
 } // namespace
 
-class TestCdResultHooks : public QObject {
+class TestCdResultHooks : public QObject, private PluginFixture {
     Q_OBJECT
 
 private slots:
@@ -101,18 +97,14 @@ private slots:
     void secondLoadReplacesInstance();
 
 private:
-    std::unique_ptr<PlatformHarness> harness;
-    CdControl* plugin = nullptr;
-    tarl::PLUGINID pluginId = 0;
-    CdControlInstance* instance() const { return plugin->instance(); }
+    // The tests name their local instance pointer "in".
+    CdControlInstance* instance() const { return PluginFixture::in(); }
 };
 
 void TestCdResultHooks::initTestCase()
 {
     harness = std::make_unique<PlatformHarness>();
-    plugin = new CdControl;
-    plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
-    pluginId = harness->registerPlugin(plugin, QStringLiteral("cd1"));
+    load(QStringLiteral("cd1"));
     QVERIFY(instance());
     QCOMPARE(instance()->NbrZones, 10);
     QCOMPARE(instance()->NbrDataboxes, 100);

@@ -4,11 +4,7 @@
 // remaining-delay countdown, sheet break from the plant and from the time-out, and the reel
 // statistics rolling over.
 
-#include "cdcontrol.h"
-#include "cdcontrolinstance.h"
-#include "cdcontrolpublication.h"
-#include "cdtestutil.h"
-#include "testsupport.h"
+#include "cdplugintestfixture.h"
 
 #include "algo/profilestatistics.h"
 
@@ -47,7 +43,7 @@ struct ScopedConnection {
 
 } // namespace
 
-class TestCdTimers : public QObject {
+class TestCdTimers : public QObject, private PluginFixture {
     Q_OBJECT
 
 private slots:
@@ -70,35 +66,6 @@ private slots:
     void reelNumberAndTurnup();
 
 private:
-    CdControlInstance* in() const { return plugin->instance(); }
-    CdControlPublication* find(const QString& relative) const
-    {
-        for (CdControlPublication* p : in()->ownedPublications())
-            if (p->getName() == Instance + relative)
-                return p;
-        return nullptr;
-    }
-    void write(const QString& relative, const TarnVArray& values, int index = 0)
-    {
-        CdControlPublication* p = find(relative);
-        QVERIFY2(p, qPrintable(relative));
-        runIn(plugin, [&] {
-            TarnVArray copy = values;
-            p->Update(copy, index, QVariant(QStringLiteral("test")));
-            emit p->RequestedUpdateCompleted(copy, index, QVariant(QStringLiteral("test")));
-        });
-    }
-    void write(const QString& relative, const QVariant& v)
-    {
-        TarnVArray a;
-        a.append(v);
-        write(relative, a);
-    }
-    QVariant value(const QString& relative) const
-    {
-        return observe(plugin, Instance + relative).values.value(0);
-    }
-    TarnVArray values(const QString& relative) const { return observe(plugin, Instance + relative).values; }
     int linesEndingWith(const QString& text) const
     {
         int n = 0;
@@ -112,17 +79,12 @@ private:
         runIn(plugin, [&] { active = in()->timers().at(i)->isActive(); });
         return active;
     }
-
-    std::unique_ptr<PlatformHarness> harness;
-    CdControl* plugin = nullptr;
 };
 
 void TestCdTimers::initTestCase()
 {
     harness = std::make_unique<PlatformHarness>();
-    plugin = new CdControl;
-    plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
-    harness->registerPlugin(plugin, Instance);
+    load(Instance);
     QVERIFY(in());
     runIn(plugin, [&] { in()->setActuatorLinkWatchdogInterval(300); });
 }
@@ -135,8 +97,7 @@ void TestCdTimers::cleanupTestCase()
 void TestCdTimers::init()
 {
     // Every test starts quiet: no simulation, no actuator cycle, no time-out, plain profile #1.
-    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
-    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+    stopCycles();
     write(QStringLiteral(".Scanner.Profile.Timeout"), 0.0);
     write(QStringLiteral(".Scanner.Profile.Mixing"), 0.0);
     write(QStringLiteral(".CdControl.Profile.Mode"), 0);

@@ -1,0 +1,86 @@
+#pragma once
+
+// The in-process CD control instance the plug-in tests work on: a plug-in object registered
+// through the platform harness, its publications found by their name below the instance, and a
+// write that takes the path of an accepted request so that the setting's binding runs as it
+// would for a window or another plug-in.
+
+#include "cdcontrol.h"
+#include "cdcontrolinstance.h"
+#include "cdcontrolpublication.h"
+#include "cdtestutil.h"
+#include "testsupport.h"
+
+#include <QString>
+#include <QTest>
+#include <QVariant>
+
+#include <memory>
+
+namespace cdtest {
+
+class PluginFixture {
+protected:
+    // A new plug-in object registered as name (database: a file in the harness's temporary
+    // folder when empty); returns once its Load has run. The harness owns the object.
+    void load(const QString& name, const QString& database = QString())
+    {
+        instanceName = name;
+        plugin = new cdcontrol::CdControl;
+        plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+        pluginId = harness->registerPlugin(plugin, name, database);
+    }
+    void unload()
+    {
+        harness->unload(pluginId);
+        plugin = nullptr;
+    }
+    // No simulated scans or actuator cycles while settings are changed under the test's eyes.
+    void stopCycles()
+    {
+        write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+        write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+    }
+
+    cdcontrol::CdControlInstance* in() const { return plugin->instance(); }
+    cdcontrol::CdControlPublication* find(const QString& relative) const
+    {
+        for (cdcontrol::CdControlPublication* p : in()->ownedPublications())
+            if (p->getName() == instanceName + relative)
+                return p;
+        return nullptr;
+    }
+    // What the publication does with an accepted request, in the plug-in's thread: store the
+    // values, then announce them to the setting's binding.
+    void write(const QString& relative, const tarl::TarnVArray& values, int index = 0)
+    {
+        cdcontrol::CdControlPublication* p = find(relative);
+        QVERIFY2(p, qPrintable(relative));
+        tarl::test::runIn(plugin, [&] {
+            tarl::TarnVArray copy = values;
+            p->Update(copy, index, QVariant(QStringLiteral("test")));
+            emit p->RequestedUpdateCompleted(copy, index, QVariant(QStringLiteral("test")));
+        });
+    }
+    void write(const QString& relative, const QVariant& v)
+    {
+        tarl::TarnVArray a;
+        a.append(v);
+        write(relative, a);
+    }
+    QVariant value(const QString& relative) const
+    {
+        return observe(plugin, instanceName + relative).values.value(0);
+    }
+    tarl::TarnVArray values(const QString& relative) const
+    {
+        return observe(plugin, instanceName + relative).values;
+    }
+
+    std::unique_ptr<tarl::test::PlatformHarness> harness;
+    cdcontrol::CdControl* plugin = nullptr;
+    tarl::PLUGINID pluginId = 0;
+    QString instanceName;
+};
+
+} // namespace cdtest
