@@ -2,12 +2,8 @@
 
 #include "tarnplotaxes_p.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
-
 #include <qwt_legend.h>
 #include <qwt_plot_canvas.h>
-#include <qwt_plot_grid.h>
 #include <qwt_plot_layout.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
@@ -16,7 +12,6 @@
 
 namespace {
 const char DemoCurve[] = "TarnAnalogPlot";
-constexpr double Epsilon = 1e-6;
 } // namespace
 
 TarnAnalogPlotWidget::Node::Node(const QString& title) : QwtPlotCurve(title) {}
@@ -27,9 +22,7 @@ QRectF TarnAnalogPlotWidget::Node::boundingRect() const
 }
 
 TarnAnalogPlotWidget::TarnAnalogPlotWidget(QWidget* parent)
-    : QwtPlot(parent), TarnWidgetBase(this, backgroundRole()), colors{Qt::blue, Qt::red,     Qt::yellow,
-                                                                      Qt::cyan, Qt::magenta, Qt::white},
-      grid(new QwtPlotGrid)
+    : TarnXYPlot(parent), colors{Qt::blue, Qt::red, Qt::yellow, Qt::cyan, Qt::magenta, Qt::white}
 {
     alignScales();
     insertLegend(new QwtLegend, QwtPlot::BottomLegend, -1);
@@ -62,199 +55,6 @@ void TarnAnalogPlotWidget::alignScales()
         if (QwtScaleDraw* d = axisScaleDraw(axis))
             d->enableComponent(QwtAbstractScaleDraw::Backbone, false);
     }
-}
-
-void TarnAnalogPlotWidget::setIndex(const int& value)
-{
-    TarnWidgetBase::setIndex(value);
-    update();
-}
-
-void TarnAnalogPlotWidget::setCount(const int& value)
-{
-    TarnWidgetBase::setCount(value);
-    update();
-}
-
-void TarnAnalogPlotWidget::setNames(const QString& names)
-{
-    TarnWidgetBase::setNames(names);
-    update();
-}
-
-QColor TarnAnalogPlotWidget::statusColor()
-{
-    return canvasBackground().color();
-}
-
-void TarnAnalogPlotWidget::setStatusColor(QColor c)
-{
-    QwtPlot::setCanvasBackground(QBrush(c));
-    replot();
-}
-
-bool TarnAnalogPlotWidget::autoScaleY() const
-{
-    return axisAutoScale(QwtPlot::yLeft);
-}
-
-double TarnAnalogPlotWidget::maximumX() const
-{
-    return axisScaleDiv(QwtPlot::xBottom).upperBound();
-}
-
-double TarnAnalogPlotWidget::minimumX() const
-{
-    return axisScaleDiv(QwtPlot::xBottom).lowerBound();
-}
-
-double TarnAnalogPlotWidget::maximumY() const
-{
-    return axisScaleDiv(QwtPlot::yLeft).upperBound();
-}
-
-double TarnAnalogPlotWidget::minimumY() const
-{
-    return axisScaleDiv(QwtPlot::yLeft).lowerBound();
-}
-
-bool TarnAnalogPlotWidget::gridX() const
-{
-    return grid->xEnabled();
-}
-
-bool TarnAnalogPlotWidget::gridXMinor() const
-{
-    return grid->xMinEnabled();
-}
-
-bool TarnAnalogPlotWidget::gridY() const
-{
-    return grid->yEnabled();
-}
-
-bool TarnAnalogPlotWidget::gridYMinor() const
-{
-    return grid->yMinEnabled();
-}
-
-int TarnAnalogPlotWidget::minScaleWidth() const
-{
-    return TarnPlotAxes::minScaleWidth(this);
-}
-
-QString TarnAnalogPlotWidget::xAxisTitle() const
-{
-    return axisTitle(QwtPlot::xBottom).text();
-}
-
-QString TarnAnalogPlotWidget::yAxisTitle() const
-{
-    return axisTitle(QwtPlot::yLeft).text();
-}
-
-void TarnAnalogPlotWidget::setMinMaxX(double min, double max)
-{
-    setAxisScale(QwtPlot::xBottom, min, max);
-    replot();
-    saveWidgetProperties();
-}
-
-void TarnAnalogPlotWidget::setMinMaxY(double min, double max)
-{
-    setAxisScale(QwtPlot::yLeft, min, max);
-    replot();
-    saveWidgetProperties();
-    emit autoScaleY(axisAutoScale(QwtPlot::yLeft));
-}
-
-void TarnAnalogPlotWidget::setMaximumX(double v)
-{
-    if (qAbs(v - maximumX()) > Epsilon)
-        setMinMaxX(minimumX(), v);
-}
-
-void TarnAnalogPlotWidget::setMinimumX(double v)
-{
-    if (qAbs(v - minimumX()) > Epsilon)
-        setMinMaxX(v, maximumX());
-}
-
-void TarnAnalogPlotWidget::setMaximumY(double v)
-{
-    if (qAbs(v - maximumY()) > Epsilon)
-        setMinMaxY(minimumY(), v);
-}
-
-void TarnAnalogPlotWidget::setMinimumY(double v)
-{
-    if (qAbs(v - minimumY()) > Epsilon)
-        setMinMaxY(v, maximumY());
-}
-
-void TarnAnalogPlotWidget::setAutoScaleY(bool on)
-{
-    emit autoScaleY(on);
-    if (on != axisAutoScale(QwtPlot::yLeft)) {
-        setAxisAutoScale(QwtPlot::yLeft, on);
-        saveWidgetProperties();
-        replot();
-    }
-}
-
-void TarnAnalogPlotWidget::setCanvasBackground(QBrush brush)
-{
-    QwtPlot::setCanvasBackground(brush);
-    replot();
-}
-
-void TarnAnalogPlotWidget::enableX(bool on)
-{
-    grid->enableX(on);
-    replot();
-}
-
-void TarnAnalogPlotWidget::enableXMin(bool on)
-{
-    grid->enableXMin(on);
-    replot();
-}
-
-void TarnAnalogPlotWidget::enableY(bool on)
-{
-    grid->enableY(on);
-    replot();
-}
-
-void TarnAnalogPlotWidget::enableYMin(bool on)
-{
-    grid->enableYMin(on);
-    replot();
-}
-
-void TarnAnalogPlotWidget::setMinScaleWidth(int start)
-{
-    TarnPlotAxes::setMinScaleWidth(this, start);
-}
-
-void TarnAnalogPlotWidget::setXAxisTitle(QString title)
-{
-    setAxisTitle(QwtPlot::xBottom, title);
-}
-
-void TarnAnalogPlotWidget::setYAxisTitle(QString title)
-{
-    setAxisTitle(QwtPlot::yLeft, title);
-}
-
-void TarnAnalogPlotWidget::saveWidgetProperties()
-{
-    emit savePropertiesSignal(TarnPlotAxes::xyViewSettings(this));
-}
-
-void TarnAnalogPlotWidget::loadWidgetProperties(QString properties)
-{
-    TarnPlotAxes::applyXYViewSettings(this, properties);
 }
 
 void TarnAnalogPlotWidget::disconnectingFromSubscription(TarnWidgetSubscription* subscription)
@@ -323,12 +123,6 @@ void TarnAnalogPlotWidget::updateCurve(Node* node, const TarnVArray& values, int
     node->bounds = QRectF(x0, lo, x1 - x0, hi - lo);
 }
 
-void TarnAnalogPlotWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
-                                      QVariant updateSource)
-{
-    UserUpdate(name, array, index, publisherStatus, updateSource);
-}
-
 void TarnAnalogPlotWidget::UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                                       QVariant)
 {
@@ -358,45 +152,8 @@ void TarnAnalogPlotWidget::UserUpdate(const QString& name, TarnVArray& array, in
     replot();
 }
 
-void TarnAnalogPlotWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event) {
-        if (TarnWidgetSubscription* s = getTarnSubscription(0))
-            initMouseScaling(this, event, s->pubNbrCols(), minimumX(), maximumX(), minimumY(), maximumY(), 0,
-                             0);
-    }
-    QwtPlot::mousePressEvent(event);
-}
-
-void TarnAnalogPlotWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    moveMouseScaling(event);
-    QwtPlot::mouseMoveEvent(event);
-}
-
-void TarnAnalogPlotWidget::keyPressEvent(QKeyEvent* event)
-{
-    if (isHelpKey(event)) {
-        emit setHelpHyperLinkSignal(hyperLink());
-        return;
-    }
-    QwtPlot::keyPressEvent(event);
-}
-
 void TarnAnalogPlotWidget::closeEvent(QCloseEvent* event)
 {
     deleteAll();
     QwtPlot::closeEvent(event);
-}
-
-void TarnAnalogPlotWidget::xScaleChange(double min, double max)
-{
-    setAxisScale(QwtPlot::xBottom, min, max);
-    replot();
-    saveWidgetProperties();
-}
-
-void TarnAnalogPlotWidget::yScaleChange(double min, double max)
-{
-    setMinMaxY(min, max);
 }

@@ -5,18 +5,14 @@
 // the mouse; the view (x and y range, y automatic scaling) is reported as a view-settings
 // text that the form keeps and hands back.
 
-#include "tarnmousescaling.h"
-#include "tarnwidgetbase.h"
+#include "tarnxyplot.h"
 
 #include <QMap>
 #include <QVarLengthArray>
 
-#include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 
-class QwtPlotGrid;
-
-class TARNSBI_EXPORT TarnAnalogPlotWidget : public QwtPlot, public TarnWidgetBase, public TarnMouseScaling {
+class TARNSBI_EXPORT TarnAnalogPlotWidget : public TarnXYPlot {
     Q_OBJECT
     Q_PROPERTY(QString name READ getNames WRITE setNames)
     Q_PROPERTY(int index READ getIndex WRITE setIndex)
@@ -53,12 +49,6 @@ public:
     explicit TarnAnalogPlotWidget(QWidget* parent = nullptr);
     ~TarnAnalogPlotWidget() override;
 
-    void setIndex(const int& index) override;
-    void setCount(const int& count) override;
-    void setNames(const QString& names) override;
-    QColor statusColor() override;
-    void setStatusColor(QColor color) override;
-    void loadWidgetProperties(QString properties) override;
     void disconnectingFromSubscription(TarnWidgetSubscription* subscription) override;
 
     QColor color() const { return colors[0]; }
@@ -67,63 +57,22 @@ public:
     QColor color4() const { return colors[3]; }
     QColor color5() const { return colors[4]; }
     QColor color6() const { return colors[5]; }
-    bool autoScaleY() const;
-    double maximumX() const;
-    double minimumX() const;
-    double maximumY() const;
-    double minimumY() const;
-    bool gridX() const;
-    bool gridXMinor() const;
-    bool gridY() const;
-    bool gridYMinor() const;
-    int minScaleWidth() const;
-    QString xAxisTitle() const;
-    QString yAxisTitle() const;
-
-    void setMinMaxX(double min, double max);
-    void setMinMaxY(double min, double max);
-    void saveWidgetProperties();
 
     // The curve drawn for a publication name, null when there is none.
     const Node* curve(const QString& name) const { return curves.value(name); }
 
-signals:
-    void autoScaleY(bool on);
-    void setHelpHyperLinkSignal(QString helpHyperLink);
-    void savePropertiesSignal(QString widgetProperties);
-
 public slots:
-    void userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource);
     void setColor(QColor c) { colors[0] = c; }
     void setColor2(QColor c) { colors[1] = c; }
     void setColor3(QColor c) { colors[2] = c; }
     void setColor4(QColor c) { colors[3] = c; }
     void setColor5(QColor c) { colors[4] = c; }
     void setColor6(QColor c) { colors[5] = c; }
-    void setCanvasBackground(QBrush brush);
-    void setMaximumX(double v);
-    void setMinimumX(double v);
-    void setAutoScaleY(bool on);
-    void setMaximumY(double v);
-    void setMinimumY(double v);
-    void enableX(bool on);
-    void enableXMin(bool on);
-    void enableY(bool on);
-    void enableYMin(bool on);
-    void setMinScaleWidth(int start);
-    void setXAxisTitle(QString title);
-    void setYAxisTitle(QString title);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
-                            QVariant updateSource);
-
-    void xScaleChange(double min, double max) override;
-    void yScaleChange(double min, double max) override;
+    void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
+                    QVariant updateSource) override;
 
 private:
     void addKey(QPen pen, QString name, int n);
@@ -135,5 +84,4 @@ private:
     static constexpr int CurveColors = 6;
     QMap<QString, Node*> curves;
     QColor colors[CurveColors];
-    QwtPlotGrid* grid;
 };

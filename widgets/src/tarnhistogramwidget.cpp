@@ -3,11 +3,7 @@
 #include "tarnplotaxes_p.h"
 #include "tarnplotpicker.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
-
 #include <qwt_picker_machine.h>
-#include <qwt_plot_grid.h>
 #include <qwt_plot_layout.h>
 
 #include <cmath>
@@ -18,8 +14,7 @@ constexpr double Epsilon = 1e-6;
 const char* const HistogramTitles[] = {"tarn histogram1", "tarn histogram2", "tarn histogram3"};
 } // namespace
 
-TarnHistogramWidget::TarnHistogramWidget(QWidget* parent)
-    : QwtPlot(parent), TarnWidgetBase(this, backgroundRole()), grid(new QwtPlotGrid)
+TarnHistogramWidget::TarnHistogramWidget(QWidget* parent) : TarnXYPlot(parent)
 {
     savedCursor = canvas()->cursor();
     plotLayout()->setAlignCanvasToScales(true);
@@ -55,103 +50,14 @@ void TarnHistogramWidget::deleteParts()
     picker = nullptr;
 }
 
-void TarnHistogramWidget::setIndex(const int& value)
-{
-    TarnWidgetBase::setIndex(value);
-    update();
-}
-
-void TarnHistogramWidget::setCount(const int& value)
-{
-    TarnWidgetBase::setCount(value);
-    update();
-}
-
-void TarnHistogramWidget::setNames(const QString& names)
-{
-    TarnWidgetBase::setNames(names);
-    update();
-}
-
-QColor TarnHistogramWidget::statusColor()
-{
-    return canvasBackground().color();
-}
-
-void TarnHistogramWidget::setStatusColor(QColor c)
-{
-    QwtPlot::setCanvasBackground(QBrush(c));
-    replot();
-}
-
 QColor TarnHistogramWidget::colorByIndex(int i) const
 {
     return i >= 0 && i < SeriesCount ? barColors[i] : QColor(Qt::black);
 }
 
-bool TarnHistogramWidget::autoScaleY() const
-{
-    return axisAutoScale(QwtPlot::yLeft);
-}
-
-double TarnHistogramWidget::maximumX() const
-{
-    return axisScaleDiv(QwtPlot::xBottom).upperBound();
-}
-
-double TarnHistogramWidget::minimumX() const
-{
-    return axisScaleDiv(QwtPlot::xBottom).lowerBound();
-}
-
-double TarnHistogramWidget::maximumY() const
-{
-    return axisScaleDiv(QwtPlot::yLeft).upperBound();
-}
-
-double TarnHistogramWidget::minimumY() const
-{
-    return axisScaleDiv(QwtPlot::yLeft).lowerBound();
-}
-
 double TarnHistogramWidget::baseline() const
 {
     return histograms[0] ? histograms[0]->baseline() : 0.0;
-}
-
-bool TarnHistogramWidget::gridX() const
-{
-    return grid->xEnabled();
-}
-
-bool TarnHistogramWidget::gridXMinor() const
-{
-    return grid->xMinEnabled();
-}
-
-bool TarnHistogramWidget::gridY() const
-{
-    return grid->yEnabled();
-}
-
-bool TarnHistogramWidget::gridYMinor() const
-{
-    return grid->yMinEnabled();
-}
-
-int TarnHistogramWidget::minScaleWidth() const
-{
-    return TarnPlotAxes::minScaleWidth(this);
-}
-
-QString TarnHistogramWidget::xAxisTitle() const
-{
-    return axisTitle(QwtPlot::xBottom).text();
-}
-
-QString TarnHistogramWidget::yAxisTitle() const
-{
-    return axisTitle(QwtPlot::yLeft).text();
 }
 
 void TarnHistogramWidget::setBarColor(int i, QColor c)
@@ -201,13 +107,6 @@ void TarnHistogramWidget::setIgnoreZeros(bool on)
     replot();
 }
 
-void TarnHistogramWidget::setMinMaxX(double min, double max)
-{
-    setAxisScale(QwtPlot::xBottom, min, max);
-    replot();
-    saveWidgetProperties();
-}
-
 void TarnHistogramWidget::setMinMaxY(double min, double max)
 {
     const TarnPlotMath::Limits limits = TarnPlotMath::pickerLimits(min, max);
@@ -217,85 +116,6 @@ void TarnHistogramWidget::setMinMaxY(double min, double max)
     replot();
     if (!axisAutoScale(QwtPlot::yLeft))
         saveWidgetProperties();
-}
-
-void TarnHistogramWidget::setMaximumX(double v)
-{
-    if (qAbs(v - maximumX()) > Epsilon)
-        setMinMaxX(minimumX(), v);
-}
-
-void TarnHistogramWidget::setMinimumX(double v)
-{
-    if (qAbs(v - minimumX()) > Epsilon)
-        setMinMaxX(v, maximumX());
-}
-
-void TarnHistogramWidget::setMaximumY(double v)
-{
-    if (qAbs(v - maximumY()) > Epsilon)
-        setMinMaxY(minimumY(), v);
-}
-
-void TarnHistogramWidget::setMinimumY(double v)
-{
-    if (qAbs(v - minimumY()) > Epsilon)
-        setMinMaxY(v, maximumY());
-}
-
-void TarnHistogramWidget::setAutoScaleY(bool on)
-{
-    emit autoScaleY(on);
-    if (on != axisAutoScale(QwtPlot::yLeft)) {
-        setAxisAutoScale(QwtPlot::yLeft, on);
-        saveWidgetProperties();
-        replot();
-    }
-}
-
-void TarnHistogramWidget::setCanvasBackground(QBrush brush)
-{
-    QwtPlot::setCanvasBackground(brush);
-    replot();
-}
-
-void TarnHistogramWidget::enableX(bool on)
-{
-    grid->enableX(on);
-    replot();
-}
-
-void TarnHistogramWidget::enableXMin(bool on)
-{
-    grid->enableXMin(on);
-    replot();
-}
-
-void TarnHistogramWidget::enableY(bool on)
-{
-    grid->enableY(on);
-    replot();
-}
-
-void TarnHistogramWidget::enableYMin(bool on)
-{
-    grid->enableYMin(on);
-    replot();
-}
-
-void TarnHistogramWidget::setMinScaleWidth(int start)
-{
-    TarnPlotAxes::setMinScaleWidth(this, start);
-}
-
-void TarnHistogramWidget::setXAxisTitle(QString title)
-{
-    setAxisTitle(QwtPlot::xBottom, title);
-}
-
-void TarnHistogramWidget::setYAxisTitle(QString title)
-{
-    setAxisTitle(QwtPlot::yLeft, title);
 }
 
 void TarnHistogramWidget::setPickerActive(bool on)
@@ -332,16 +152,6 @@ void TarnHistogramWidget::setPickerGrid(double step)
         picker->step = step;
 }
 
-void TarnHistogramWidget::saveWidgetProperties()
-{
-    emit savePropertiesSignal(TarnPlotAxes::xyViewSettings(this));
-}
-
-void TarnHistogramWidget::loadWidgetProperties(QString properties)
-{
-    TarnPlotAxes::applyXYViewSettings(this, properties);
-}
-
 TarnHistogram* TarnHistogramWidget::makeHistogram(int i)
 {
     if (!histograms[i]) {
@@ -352,12 +162,6 @@ TarnHistogram* TarnHistogramWidget::makeHistogram(int i)
         histograms[i]->attach(this);
     }
     return histograms[i];
-}
-
-void TarnHistogramWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
-                                     QVariant updateSource)
-{
-    UserUpdate(name, array, index, publisherStatus, updateSource);
 }
 
 void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
@@ -574,45 +378,8 @@ void TarnHistogramWidget::selected(const QPointF& pos)
     canvas()->setCursor(savedCursor);
 }
 
-void TarnHistogramWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event) {
-        if (TarnWidgetSubscription* s = getTarnSubscription(0))
-            initMouseScaling(this, event, s->pubNbrCols(), minimumX(), maximumX(), minimumY(), maximumY(), 0,
-                             0);
-    }
-    QwtPlot::mousePressEvent(event);
-}
-
-void TarnHistogramWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    moveMouseScaling(event);
-    QwtPlot::mouseMoveEvent(event);
-}
-
-void TarnHistogramWidget::keyPressEvent(QKeyEvent* event)
-{
-    if (isHelpKey(event)) {
-        emit setHelpHyperLinkSignal(hyperLink());
-        return;
-    }
-    QwtPlot::keyPressEvent(event);
-}
-
 void TarnHistogramWidget::closeEvent(QCloseEvent* event)
 {
     deleteParts();
     QwtPlot::closeEvent(event);
-}
-
-void TarnHistogramWidget::xScaleChange(double min, double max)
-{
-    setAxisScale(QwtPlot::xBottom, min, max);
-    replot();
-    saveWidgetProperties();
-}
-
-void TarnHistogramWidget::yScaleChange(double min, double max)
-{
-    setMinMaxY(min, max);
 }

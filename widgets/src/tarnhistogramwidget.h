@@ -8,19 +8,15 @@
 // which is written back to the publication.
 
 #include "tarnhistogram.h"
-#include "tarnmousescaling.h"
 #include "tarnplotmath.h"
-#include "tarnwidgetbase.h"
+#include "tarnxyplot.h"
 
 #include <QCursor>
 #include <QVarLengthArray>
 
-#include <qwt_plot.h>
-
-class QwtPlotGrid;
 class TarnPlotPicker;
 
-class TARNSBI_EXPORT TarnHistogramWidget : public QwtPlot, public TarnWidgetBase, public TarnMouseScaling {
+class TARNSBI_EXPORT TarnHistogramWidget : public TarnXYPlot {
     Q_OBJECT
     Q_PROPERTY(int index READ getIndex WRITE setIndex)
     Q_PROPERTY(int count READ getCount WRITE setCount)
@@ -55,40 +51,21 @@ public:
     explicit TarnHistogramWidget(QWidget* parent = nullptr);
     ~TarnHistogramWidget() override;
 
-    void setIndex(const int& index) override;
-    void setCount(const int& count) override;
-    void setNames(const QString& names) override;
-    QColor statusColor() override;
-    void setStatusColor(QColor color) override;
-    void loadWidgetProperties(QString properties) override;
-
     QColor color1() const { return barColors[0]; }
     QColor color2() const { return barColors[1]; }
     QColor color3() const { return barColors[2]; }
     QColor colorByIndex(int i) const;
     QBrush modeBrush() const { return modeFill; }
     QBrush stateBrush() const { return stateFill; }
-    bool autoScaleY() const;
-    double maximumX() const;
-    double minimumX() const;
-    double maximumY() const;
-    double minimumY() const;
     double baseline() const;
     bool baselineCentered() const { return centeredOn; }
-    bool gridX() const;
-    bool gridXMinor() const;
-    bool gridY() const;
-    bool gridYMinor() const;
     bool pickerActive() const { return pickerOn; }
     double pickerGrid() const { return pickerStep; }
     bool ignoreZeros() const { return zerosIgnored; }
-    int minScaleWidth() const;
-    QString xAxisTitle() const;
-    QString yAxisTitle() const;
 
-    void setMinMaxX(double min, double max);
-    void setMinMaxY(double min, double max);
-    void saveWidgetProperties();
+    // The y range also bounds the values a picked bar takes, and is kept only while the y axis
+    // does not scale itself.
+    void setMinMaxY(double min, double max) override;
 
     // What the widget holds, for forms that look at it and for the tests.
     const TarnHistogram* histogram(int i) const
@@ -102,51 +79,26 @@ public:
     const TarnPlotPicker* barPicker() const { return picker; }
     TarnPlotMath::Limits pickerValueLimits() const { return {valueLimitMin, valueLimitMax}; }
 
-signals:
-    void autoScaleY(bool on);
-    void setHelpHyperLinkSignal(QString helpHyperLink);
-    void savePropertiesSignal(QString widgetProperties);
-
 private slots:
     void moved(const QPointF& pos);
     void selected(const QPointF& pos);
 
 public slots:
-    void userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource);
     void setColor1(QColor c) { setBarColor(0, c); }
     void setColor2(QColor c) { setBarColor(1, c); }
     void setColor3(QColor c) { setBarColor(2, c); }
-    void setCanvasBackground(QBrush brush);
     void setModeBrush(QBrush brush);
     void setStateBrush(QBrush brush);
-    void setMaximumX(double v);
-    void setMinimumX(double v);
-    void setAutoScaleY(bool on);
-    void setMaximumY(double v);
-    void setMinimumY(double v);
     void setBaseline(double v);
     void setBaselineCentered(bool on);
-    void enableX(bool on);
-    void enableXMin(bool on);
-    void enableY(bool on);
-    void enableYMin(bool on);
     void setPickerActive(bool on);
     void setPickerGrid(double step);
     void setIgnoreZeros(bool on);
-    void setMinScaleWidth(int start);
-    void setXAxisTitle(QString title);
-    void setYAxisTitle(QString title);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
-                            QVariant updateSource);
-
-    void xScaleChange(double min, double max) override;
-    void yScaleChange(double min, double max) override;
+    void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
+                    QVariant updateSource) override;
 
 private:
     struct Drawn {
@@ -188,5 +140,4 @@ private:
     bool demoShown = true;
     // How each series was last drawn, so that a picked bar redraws its row the same way.
     Drawn drawn[SeriesCount];
-    QwtPlotGrid* grid;
 };

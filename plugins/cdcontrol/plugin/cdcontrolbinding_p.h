@@ -104,17 +104,48 @@ inline bool toInt(const QVariant& v, int& out, Conversion conversion = Conversio
     return true;
 }
 
+inline bool convert(const QVariant& v, double& out, Conversion conversion)
+{
+    return toReal(v, out, conversion);
+}
+
+inline bool convert(const QVariant& v, int& out, Conversion conversion)
+{
+    return toInt(v, out, conversion);
+}
+
+template <typename T> struct Exactly {
+    using type = T;
+};
+
+inline bool noFurtherCondition(double)
+{
+    return true;
+}
+
+// Steps 2 to 4 of the pattern: the value is taken when it converts, lies in [low, high] and meets
+// the setting's further condition (one that depends on another setting); otherwise the field
+// stays when it is in range and falls back to reset when it is not. Returns whether it was taken.
+template <typename T, typename Condition = bool (*)(double)>
+bool takeInRange(const QVariant& value, T& field, typename Exactly<T>::type low,
+                 typename Exactly<T>::type high, typename Exactly<T>::type reset,
+                 Condition further = noFurtherCondition, Conversion conversion = Conversion::Tested)
+{
+    T v{};
+    const bool accepted = convert(value, v, conversion) && v >= low && v <= high && further(v);
+    if (accepted)
+        field = v;
+    else if (!(field >= low && field <= high))
+        field = reset;
+    return accepted;
+}
+
 // Steps 2 to 5 of the pattern for a real setting. Returns whether the new value was taken.
 inline bool applyReal(CdControlPublication* publication, const QVariant& value, double& field, double low,
                       double high, double reset, Conversion conversion = Conversion::Tested,
                       bool writeBack = true)
 {
-    double v = 0.0;
-    const bool accepted = toReal(value, v, conversion) && v >= low && v <= high;
-    if (accepted)
-        field = v;
-    else if (!(field >= low && field <= high))
-        field = reset;
+    const bool accepted = takeInRange(value, field, low, high, reset, noFurtherCondition, conversion);
     if (writeBack)
         UpdateIfChanged(publication, field, ownSource());
     return accepted;
@@ -123,15 +154,25 @@ inline bool applyReal(CdControlPublication* publication, const QVariant& value, 
 inline bool applyInt(CdControlPublication* publication, const QVariant& value, int& field, int low, int high,
                      int reset, Conversion conversion = Conversion::Tested, bool writeBack = true)
 {
-    int v = 0;
-    const bool accepted = toInt(value, v, conversion) && v >= low && v <= high;
-    if (accepted)
-        field = v;
-    else if (!(field >= low && field <= high))
-        field = reset;
+    const bool accepted = takeInRange(value, field, low, high, reset, noFurtherCondition, conversion);
     if (writeBack)
         UpdateIfChanged(publication, field, ownSource());
     return accepted;
+}
+
+// An input from the plant has no value to fall back to: a finite real in [low, high] is taken, any
+// other leaves the field as it was and shows it again. Returns whether the value was taken.
+inline bool takeInput(CdControlPublication* publication, const QVariant& value, double& field,
+                      double low = -std::numeric_limits<double>::infinity(),
+                      double high = std::numeric_limits<double>::infinity())
+{
+    double v = 0.0;
+    if (toReal(value, v) && v >= low && v <= high) {
+        field = v;
+        return true;
+    }
+    UpdateIfChanged(publication, field, ownSource());
+    return false;
 }
 
 // A whole number held by the engine as a double, published as a double.

@@ -36,12 +36,8 @@ void CdControlInstance::UpdateMachineReelSpeed(const TarnVArray& values, int ind
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    double v = 0.0;
-    if (!(toReal(values.at(0), v) && v >= 0.0 && v <= 10000.0)) {
-        UpdateIfChanged(pub.MachineReelSpeed, MachineReelSpeed, ownSource());
+    if (!takeInput(pub.MachineReelSpeed, values.at(0), MachineReelSpeed, 0.0, 10000.0))
         return;
-    }
-    MachineReelSpeed = v;
     CalculateMachineTransportDelay();
     // A speed brought in from another plug-in is never remembered in the grade.
     if (pub.NbrGradeModels && pub.GradeGeneralModel && pub.GradeGeneralIndex && pub.MachineReelSpeed &&
@@ -165,11 +161,7 @@ void CdControlInstance::UpdateMachinePressureDiff(const TarnVArray& values, int 
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    double v = 0.0;
-    if (toReal(values.at(0), v) && v >= 0.0 && v <= 2000.0)
-        MachinePressureDiff = v;
-    else
-        UpdateIfChanged(pub.MachinePressureDiff, MachinePressureDiff, ownSource());
+    takeInput(pub.MachinePressureDiff, values.at(0), MachinePressureDiff, 0.0, 2000.0);
 }
 
 void CdControlInstance::UpdateMachineDilutionFlow(const TarnVArray& values, int index,
@@ -178,11 +170,7 @@ void CdControlInstance::UpdateMachineDilutionFlow(const TarnVArray& values, int 
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    double v = 0.0;
-    if (toReal(values.at(0), v))
-        MachineDilutionFlow = v;
-    else
-        UpdateIfChanged(pub.MachineDilutionFlow, MachineDilutionFlow, ownSource());
+    takeInput(pub.MachineDilutionFlow, values.at(0), MachineDilutionFlow);
 }
 
 void CdControlInstance::UpdateMachineHeadboxFlow(const TarnVArray& values, int index,
@@ -191,11 +179,7 @@ void CdControlInstance::UpdateMachineHeadboxFlow(const TarnVArray& values, int i
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    double v = 0.0;
-    if (toReal(values.at(0), v))
-        MachineHeadboxFlow = v;
-    else
-        UpdateIfChanged(pub.MachineHeadboxFlow, MachineHeadboxFlow, ownSource());
+    takeInput(pub.MachineHeadboxFlow, values.at(0), MachineHeadboxFlow);
 }
 
 void CdControlInstance::UpdateMachineFlowRatioLcHc(PLUGINID plugin, TARNID entry, const TarnVArray& values,
@@ -206,11 +190,7 @@ void CdControlInstance::UpdateMachineFlowRatioLcHc(PLUGINID plugin, TARNID entry
     Q_UNUSED(userData)
     if (!singleValue(values, index, count))
         return;
-    double v = 0.0;
-    if (toReal(values.at(0), v) && v >= 5.0 && v <= 30.0)
-        MachineFlowRatioLcHc = v;
-    else
-        UpdateIfChanged(pub.MachineFlowRatioLcHc, MachineFlowRatioLcHc, ownSource());
+    takeInput(pub.MachineFlowRatioLcHc, values.at(0), MachineFlowRatioLcHc, 5.0, 30.0);
 }
 
 // ---- Actuator arrays.

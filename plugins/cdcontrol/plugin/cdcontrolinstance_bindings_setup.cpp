@@ -129,12 +129,8 @@ void CdControlInstance::UpdateBumpTestZoneLow(const TarnVArray& values, int inde
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    int v = 0;
-    const bool accepted = toInt(values.at(0), v) && v >= 1 && v <= NbrZones && v != BumpTestZoneHigh;
-    if (accepted)
-        BumpTestZoneLow = v;
-    else if (!(BumpTestZoneLow >= 1 && BumpTestZoneLow <= NbrZones))
-        BumpTestZoneLow = 2;
+    takeInRange(values.at(0), BumpTestZoneLow, 1, NbrZones, 2,
+                [this](int v) { return v != BumpTestZoneHigh; });
     UpdateIfChanged(pub.BumpTestZoneLow, BumpTestZoneLow, ownSource());
     CalculateZoneToDataboxRatio();
     copyToModelRow(*this, 2, 0, BumpTestZoneLow);
@@ -145,12 +141,8 @@ void CdControlInstance::UpdateBumpTestZoneHigh(const TarnVArray& values, int ind
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    int v = 0;
-    const bool accepted = toInt(values.at(0), v) && v >= 1 && v <= NbrZones && v != BumpTestZoneLow;
-    if (accepted)
-        BumpTestZoneHigh = v;
-    else if (!(BumpTestZoneHigh >= 1 && BumpTestZoneHigh <= NbrZones))
-        BumpTestZoneHigh = NbrZones - 1;
+    takeInRange(values.at(0), BumpTestZoneHigh, 1, NbrZones, NbrZones - 1,
+                [this](int v) { return v != BumpTestZoneLow; });
     UpdateIfChanged(pub.BumpTestZoneHigh, BumpTestZoneHigh, ownSource());
     CalculateZoneToDataboxRatio();
     copyToModelRow(*this, 2, 2, BumpTestZoneHigh);
@@ -164,13 +156,8 @@ void CdControlInstance::UpdateBumpTestDataboxLow(PLUGINID plugin, TARNID entry, 
     Q_UNUSED(userData)
     if (!singleValue(values, index, count))
         return;
-    double v = 0.0;
-    const bool accepted =
-        toReal(values.at(0), v) && v >= 1.0 && v <= NbrDataboxes && v != BumpTestDataboxHigh;
-    if (accepted)
-        BumpTestDataboxLow = v;
-    else if (!(BumpTestDataboxLow >= 1.0 && BumpTestDataboxLow <= NbrDataboxes))
-        BumpTestDataboxLow = 1.0;
+    takeInRange(values.at(0), BumpTestDataboxLow, 1.0, double(NbrDataboxes), 1.0,
+                [this](double v) { return v != BumpTestDataboxHigh; });
     UpdateChangesBumpTestDataboxLow(BumpTestDataboxLow);
     CalculateZoneToDataboxRatio();
     copyToModelRow(*this, 2, 1, BumpTestDataboxLow);
@@ -184,12 +171,8 @@ void CdControlInstance::UpdateBumpTestDataboxHigh(PLUGINID plugin, TARNID entry,
     Q_UNUSED(userData)
     if (!singleValue(values, index, count))
         return;
-    double v = 0.0;
-    const bool accepted = toReal(values.at(0), v) && v >= 1.0 && v <= NbrDataboxes && v != BumpTestDataboxLow;
-    if (accepted)
-        BumpTestDataboxHigh = v;
-    else if (!(BumpTestDataboxHigh >= 1.0 && BumpTestDataboxHigh <= NbrDataboxes))
-        BumpTestDataboxHigh = NbrDataboxes;
+    takeInRange(values.at(0), BumpTestDataboxHigh, 1.0, double(NbrDataboxes), double(NbrDataboxes),
+                [this](double v) { return v != BumpTestDataboxLow; });
     UpdateChangesBumpTestDataboxHigh(BumpTestDataboxHigh);
     CalculateZoneToDataboxRatio();
     copyToModelRow(*this, 2, 3, BumpTestDataboxHigh);
@@ -603,13 +586,8 @@ void CdControlInstance::UpdateActuatorPositionDeadband(const TarnVArray& values,
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    double v = 0.0;
-    const bool accepted = toReal(values.at(0), v) && v >= 0.0 && v <= 1000.0 &&
-                          v < ActuatorPositionMaximum - ActuatorPositionMinimum;
-    if (accepted)
-        ActuatorPositionDeadband = v;
-    else if (!(ActuatorPositionDeadband >= 0.0 && ActuatorPositionDeadband <= 1000.0))
-        ActuatorPositionDeadband = 1.0;
+    takeInRange(values.at(0), ActuatorPositionDeadband, 0.0, 1000.0, 1.0,
+                [this](double v) { return v < ActuatorPositionMaximum - ActuatorPositionMinimum; });
     UpdateIfChanged(pub.ActuatorPositionDeadband, ActuatorPositionDeadband, ownSource());
 }
 
@@ -732,11 +710,7 @@ void CdControlInstance::UpdateActuatorZoneMode(const TarnVArray& values, int ind
     if (NbrZones > 0 && insideArray(values, index, ActuatorZoneMode.size())) {
         for (int i = 0; i < values.size(); ++i) {
             const int zone = index + i;
-            int v = 0;
-            if (toInt(values.at(i), v) && v >= 0 && v <= 3)
-                ActuatorZoneMode[zone] = v;
-            else if (!(ActuatorZoneMode[zone] >= 0 && ActuatorZoneMode[zone] <= 3))
-                ActuatorZoneMode[zone] = 0;
+            takeInRange(values.at(i), ActuatorZoneMode[zone], 0, 3, 0);
             if (zone < ImpactZoneModes.size())
                 ImpactZoneModes[zone] = ActuatorZoneMode[zone] == 2;
         }
@@ -808,14 +782,8 @@ void CdControlInstance::UpdateCdControlOptimizationFrequencies(const TarnVArray&
     if (index < 0)
         return;
     if (NbrZones > 0 && insideArray(values, index, CdControlOptimizationFrequencies.size())) {
-        for (int i = 0; i < values.size(); ++i) {
-            double& f = CdControlOptimizationFrequencies[index + i];
-            double v = 0.0;
-            if (toReal(values.at(i), v) && v >= 0.0 && v <= 1.0)
-                f = v;
-            else if (!(f >= 0.0 && f <= 1.0))
-                f = 0.0;
-        }
+        for (int i = 0; i < values.size(); ++i)
+            takeInRange(values.at(i), CdControlOptimizationFrequencies[index + i], 0.0, 1.0, 0.0);
     }
     PublishDoubleArray(pub.CdControlOptimizationFrequencies, CdControlOptimizationFrequencies, 0, 0,
                        ownSource(), PublishChangedSpan);

@@ -328,12 +328,7 @@ void CdControlInstance::UpdateGradeCurrentIndex(PLUGINID plugin, TARNID entry, c
     Q_UNUSED(userData)
     if (!singleValue(values, index, count))
         return;
-    int v = 0;
-    if (toInt(values.at(0), v) && v >= 0 && v < NbrGradeEntries)
-        GradeCurrentIndex = v;
-    else if (!(GradeCurrentIndex >= 0 && GradeCurrentIndex < NbrGradeEntries))
-        GradeCurrentIndex = 0;
-    UpdateIfChanged(pub.GradeCurrentIndex, GradeCurrentIndex, ownSource());
+    applyInt(pub.GradeCurrentIndex, values.at(0), GradeCurrentIndex, 0, NbrGradeEntries - 1, 0);
 
     if (GradeCurrentIndex >= GradeCodeTable.size())
         return;
