@@ -21,7 +21,7 @@ constexpr double Epsilon = 1e-6;
 } // namespace
 
 TarnColorMapWidget::TarnColorMapWidget(QWidget* parent)
-    : QwtPlot(parent), TarnWidgetBase(this, backgroundRole()), spectrogram(new QwtPlotSpectrogram)
+    : TarnPlot(parent), spectrogram(new QwtPlotSpectrogram)
 {
     spectrogram->setRenderThreadCount(0);
     spectrogram->setCachePolicy(QwtPlotRasterItem::PaintCache);
@@ -50,33 +50,10 @@ TarnColorMapWidget::TarnColorMapWidget(QWidget* parent)
 // The zoomer and the panner are children of the canvas; the spectrogram goes with the plot.
 TarnColorMapWidget::~TarnColorMapWidget() = default;
 
-void TarnColorMapWidget::setIndex(const int& value)
-{
-    TarnWidgetBase::setIndex(value);
-    update();
-}
-
-void TarnColorMapWidget::setCount(const int& value)
-{
-    TarnWidgetBase::setCount(value);
-    update();
-}
-
 void TarnColorMapWidget::setName(const QString& name, int i)
 {
     TarnWidgetBase::setName(name, i);
     update();
-}
-
-QColor TarnColorMapWidget::statusColor()
-{
-    return canvasBackground().color();
-}
-
-void TarnColorMapWidget::setStatusColor(QColor c)
-{
-    setCanvasBackground(QBrush(c));
-    replot();
 }
 
 bool TarnColorMapWidget::colorMapShown() const
@@ -94,34 +71,9 @@ int TarnColorMapWidget::alpha() const
     return spectrogram->alpha();
 }
 
-int TarnColorMapWidget::minScaleWidth() const
-{
-    return TarnPlotAxes::minScaleWidth(this);
-}
-
-QString TarnColorMapWidget::xAxisTitle() const
-{
-    return axisTitle(QwtPlot::xBottom).text();
-}
-
-QString TarnColorMapWidget::yAxisTitle() const
-{
-    return axisTitle(QwtPlot::yLeft).text();
-}
-
 QString TarnColorMapWidget::zAxisTitle() const
 {
     return axisTitle(QwtPlot::yRight).text();
-}
-
-void TarnColorMapWidget::setXAxisTitle(QString title)
-{
-    setAxisTitle(QwtPlot::xBottom, title);
-}
-
-void TarnColorMapWidget::setYAxisTitle(QString title)
-{
-    setAxisTitle(QwtPlot::yLeft, title);
 }
 
 void TarnColorMapWidget::setZAxisTitle(QString title)
@@ -176,11 +128,6 @@ void TarnColorMapWidget::setAlpha(int a)
     spectrogram->setAlpha(a);
     emit getAlpha(spectrogram->alpha());
     replot();
-}
-
-void TarnColorMapWidget::setMinScaleWidth(int start)
-{
-    TarnPlotAxes::setMinScaleWidth(this, start);
 }
 
 void TarnColorMapWidget::setSwapRowsAndColumns(bool on)
@@ -319,12 +266,6 @@ void TarnColorMapWidget::loadWidgetProperties(QString properties)
     });
 }
 
-void TarnColorMapWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
-                                    QVariant updateSource)
-{
-    UserUpdate(name, array, index, publisherStatus, updateSource);
-}
-
 void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
                                     QVariant)
 {
@@ -406,21 +347,6 @@ void TarnColorMapWidget::mousePressEvent(QMouseEvent* event)
     if (event && getTarnSubscription(0))
         initMouseScaling(this, event, colCount, 0, 0, 0, 0, zMin, zMax);
     QwtPlot::mousePressEvent(event);
-}
-
-void TarnColorMapWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    moveMouseScaling(event);
-    QwtPlot::mouseMoveEvent(event);
-}
-
-void TarnColorMapWidget::keyPressEvent(QKeyEvent* event)
-{
-    if (isHelpKey(event)) {
-        emit setHelpHyperLinkSignal(hyperLink());
-        return;
-    }
-    QwtPlot::keyPressEvent(event);
 }
 
 void TarnColorMapWidget::closeEvent(QCloseEvent* event)

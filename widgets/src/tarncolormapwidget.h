@@ -6,19 +6,16 @@
 // the operator (property, dragging the colour bar, saved view); contour lines, a smooth
 // bicubic surface, zero values as no data, a zoomer and a panner can be switched on.
 
-#include "tarnmousescaling.h"
-#include "tarnwidgetbase.h"
+#include "tarnplot.h"
 
 #include <QVarLengthArray>
-
-#include <qwt_plot.h>
 
 class QwtPlotPanner;
 class QwtPlotSpectrogram;
 class TarnSpectrogramData;
 class TarnZoomer;
 
-class TARNSBI_EXPORT TarnColorMapWidget : public QwtPlot, public TarnWidgetBase, public TarnMouseScaling {
+class TARNSBI_EXPORT TarnColorMapWidget : public TarnPlot {
     Q_OBJECT
     Q_PROPERTY(QString name READ getName WRITE setName)
     Q_PROPERTY(int index READ getIndex WRITE setIndex)
@@ -45,11 +42,7 @@ public:
     explicit TarnColorMapWidget(QWidget* parent = nullptr);
     ~TarnColorMapWidget() override;
 
-    void setIndex(const int& index) override;
-    void setCount(const int& count) override;
     void setName(const QString& name, int i = 0) override;
-    QColor statusColor() override;
-    void setStatusColor(QColor color) override;
     void loadWidgetProperties(QString properties) override;
 
     int historyDepth() const { return depth; }
@@ -57,7 +50,6 @@ public:
     bool contourShown() const;
     QColor contourColor() const { return contourColour; }
     int alpha() const;
-    int minScaleWidth() const;
     bool enableZoomerPanner() const { return zoomerPannerOn; }
     bool swapRowsAndColumns() const { return rowsColumnsSwapped; }
     bool biCubicSpline() const { return splineOn; }
@@ -65,8 +57,6 @@ public:
     bool autoScaleZ() const { return zAutoScale; }
     double maximumZ() const { return zMax; }
     double minimumZ() const { return zMin; }
-    QString xAxisTitle() const;
-    QString yAxisTitle() const;
     QString zAxisTitle() const;
 
     void saveWidgetProperties();
@@ -89,17 +79,13 @@ signals:
     void biCubicSpline(bool on);
     void ignoreZeroData(bool on);
     void autoScaleZ(bool on);
-    void setHelpHyperLinkSignal(QString helpHyperLink);
-    void savePropertiesSignal(QString widgetProperties);
 
 public slots:
-    void userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource);
     void setHistoryDepth(int depth);
     void showColorMap(bool on);
     void showContour(bool on);
     void setContourColor(QColor color);
     void setAlpha(int alpha);
-    void setMinScaleWidth(int start);
     void setEnableZoomerPanner(bool on);
     void setSwapRowsAndColumns(bool on);
     void setBiCubicSpline(bool on);
@@ -107,17 +93,13 @@ public slots:
     void setAutoScaleZ(bool on);
     void setMaximumZ(double v);
     void setMinimumZ(double v);
-    void setXAxisTitle(QString title);
-    void setYAxisTitle(QString title);
     void setZAxisTitle(QString title);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
-                            QVariant updateSource);
+    void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
+                    QVariant updateSource) override;
 
     void zScaleChange(double min, double max) override;
 

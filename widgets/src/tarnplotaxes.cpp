@@ -21,30 +21,4 @@ void attachDottedGrid(QwtPlotGrid* grid, QwtPlot* plot)
     grid->attach(plot);
 }
 
-int minScaleWidth(const QwtPlot* plot)
-{
-    int start = 0;
-    int end = 0;
-    plot->axisWidget(QwtPlot::xBottom)->getMinBorderDist(start, end);
-    return start;
-}
-
-void setMinScaleWidth(QwtPlot* plot, int start)
-{
-    plot->axisWidget(QwtPlot::xBottom)->setMinBorderDist(start, 0);
-    plot->replot();
-}
-
-QString xyViewSettings(const QwtPlot* plot)
-{
-    const QwtScaleDiv& x = plot->axisScaleDiv(QwtPlot::xBottom);
-    const QwtScaleDiv& y = plot->axisScaleDiv(QwtPlot::yLeft);
-    return QStringLiteral("minX:%1,maxX:%2,minY:%3,maxY:%4,autoscaleY:%5")
-        .arg(x.lowerBound(), 0, 'f', 1)
-        .arg(x.upperBound(), 0, 'f', 1)
-        .arg(y.lowerBound(), 0, 'f', 1)
-        .arg(y.upperBound(), 0, 'f', 1)
-        .arg(plot->axisAutoScale(QwtPlot::yLeft) ? 1 : 0);
-}
-
 } // namespace TarnPlotAxes

@@ -2,7 +2,6 @@
 
 #include "tarnplotaxes_p.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <qwt_plot_grid.h>
@@ -11,40 +10,14 @@ namespace {
 constexpr double Epsilon = 1e-6;
 } // namespace
 
-TarnXYPlot::TarnXYPlot(QWidget* parent)
-    : QwtPlot(parent), TarnWidgetBase(this, backgroundRole()), grid(new QwtPlotGrid)
-{
-}
+TarnXYPlot::TarnXYPlot(QWidget* parent) : TarnPlot(parent), grid(new QwtPlotGrid) {}
 
 TarnXYPlot::~TarnXYPlot() = default;
-
-void TarnXYPlot::setIndex(const int& value)
-{
-    TarnWidgetBase::setIndex(value);
-    update();
-}
-
-void TarnXYPlot::setCount(const int& value)
-{
-    TarnWidgetBase::setCount(value);
-    update();
-}
 
 void TarnXYPlot::setNames(const QString& names)
 {
     TarnWidgetBase::setNames(names);
     update();
-}
-
-QColor TarnXYPlot::statusColor()
-{
-    return canvasBackground().color();
-}
-
-void TarnXYPlot::setStatusColor(QColor c)
-{
-    QwtPlot::setCanvasBackground(QBrush(c));
-    replot();
 }
 
 bool TarnXYPlot::autoScaleY() const
@@ -90,21 +63,6 @@ bool TarnXYPlot::gridY() const
 bool TarnXYPlot::gridYMinor() const
 {
     return grid->yMinEnabled();
-}
-
-int TarnXYPlot::minScaleWidth() const
-{
-    return TarnPlotAxes::minScaleWidth(this);
-}
-
-QString TarnXYPlot::xAxisTitle() const
-{
-    return axisTitle(QwtPlot::xBottom).text();
-}
-
-QString TarnXYPlot::yAxisTitle() const
-{
-    return axisTitle(QwtPlot::yLeft).text();
 }
 
 void TarnXYPlot::setMinMaxX(double min, double max)
@@ -186,35 +144,30 @@ void TarnXYPlot::enableYMin(bool on)
     replot();
 }
 
-void TarnXYPlot::setMinScaleWidth(int start)
-{
-    TarnPlotAxes::setMinScaleWidth(this, start);
-}
-
-void TarnXYPlot::setXAxisTitle(QString title)
-{
-    setAxisTitle(QwtPlot::xBottom, title);
-}
-
-void TarnXYPlot::setYAxisTitle(QString title)
-{
-    setAxisTitle(QwtPlot::yLeft, title);
-}
-
 void TarnXYPlot::saveWidgetProperties()
 {
-    emit savePropertiesSignal(TarnPlotAxes::xyViewSettings(this));
+    emit savePropertiesSignal(QStringLiteral("minX:%1,maxX:%2,minY:%3,maxY:%4,autoscaleY:%5")
+                                  .arg(minimumX(), 0, 'f', 1)
+                                  .arg(maximumX(), 0, 'f', 1)
+                                  .arg(minimumY(), 0, 'f', 1)
+                                  .arg(maximumY(), 0, 'f', 1)
+                                  .arg(autoScaleY() ? 1 : 0));
 }
 
 void TarnXYPlot::loadWidgetProperties(QString properties)
 {
-    TarnPlotAxes::applyXYViewSettings(this, properties);
-}
-
-void TarnXYPlot::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
-                            QVariant updateSource)
-{
-    UserUpdate(name, array, index, publisherStatus, updateSource);
+    TarnPlotAxes::forEachViewSetting(properties, [this](const QString& key, const QString& value) {
+        if (key == QLatin1String("minX"))
+            setMinimumX(value.toDouble());
+        else if (key == QLatin1String("maxX"))
+            setMaximumX(value.toDouble());
+        else if (key == QLatin1String("minY"))
+            setMinimumY(value.toDouble());
+        else if (key == QLatin1String("maxY"))
+            setMaximumY(value.toDouble());
+        else if (key == QLatin1String("autoscaleY"))
+            setAutoScaleY(value.toInt(nullptr, 10) != 0);
+    });
 }
 
 void TarnXYPlot::mousePressEvent(QMouseEvent* event)
@@ -225,21 +178,6 @@ void TarnXYPlot::mousePressEvent(QMouseEvent* event)
                              0);
     }
     QwtPlot::mousePressEvent(event);
-}
-
-void TarnXYPlot::mouseMoveEvent(QMouseEvent* event)
-{
-    moveMouseScaling(event);
-    QwtPlot::mouseMoveEvent(event);
-}
-
-void TarnXYPlot::keyPressEvent(QKeyEvent* event)
-{
-    if (isHelpKey(event)) {
-        emit setHelpHyperLinkSignal(hyperLink());
-        return;
-    }
-    QwtPlot::keyPressEvent(event);
 }
 
 void TarnXYPlot::xScaleChange(double min, double max)

@@ -1,28 +1,22 @@
 #pragma once
 
-// What the analog plot and the histogram share: publications drawn over their element number
-// on the bottom axis against the left axis, a dotted grid, both axes moved and zoomed with the
-// mouse, and the view (x and y range, y automatic scaling) reported as a view-settings text
-// that the form keeps and hands back. The Qt properties are declared on each widget class,
-// where Designer and uic read them; the signals and slots they name are declared here.
+// What the analog plot and the histogram share beyond every plot: publications drawn over
+// their element number on the bottom axis against the left axis, a dotted grid, both axes
+// moved and zoomed with the mouse, and the view (x and y range, y automatic scaling) reported
+// as a view-settings text that the form keeps and hands back. The Qt properties are declared
+// on each widget class, where Designer and uic read them; the signals and slots they name are
+// declared here and in TarnPlot.
 
-#include "tarnmousescaling.h"
-#include "tarnwidgetbase.h"
-
-#include <qwt_plot.h>
+#include "tarnplot.h"
 
 class QwtPlotGrid;
 
-class TARNSBI_EXPORT TarnXYPlot : public QwtPlot, public TarnWidgetBase, public TarnMouseScaling {
+class TARNSBI_EXPORT TarnXYPlot : public TarnPlot {
     Q_OBJECT
 public:
     ~TarnXYPlot() override;
 
-    void setIndex(const int& index) override;
-    void setCount(const int& count) override;
     void setNames(const QString& names) override;
-    QColor statusColor() override;
-    void setStatusColor(QColor color) override;
     void loadWidgetProperties(QString properties) override;
 
     bool autoScaleY() const;
@@ -34,9 +28,6 @@ public:
     bool gridXMinor() const;
     bool gridY() const;
     bool gridYMinor() const;
-    int minScaleWidth() const;
-    QString xAxisTitle() const;
-    QString yAxisTitle() const;
 
     void setMinMaxX(double min, double max);
     // The y range from the operator, a setting or the saved view.
@@ -45,11 +36,8 @@ public:
 
 signals:
     void autoScaleY(bool on);
-    void setHelpHyperLinkSignal(QString helpHyperLink);
-    void savePropertiesSignal(QString widgetProperties);
 
 public slots:
-    void userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource);
     void setCanvasBackground(QBrush brush);
     void setMaximumX(double v);
     void setMinimumX(double v);
@@ -60,18 +48,11 @@ public slots:
     void enableXMin(bool on);
     void enableY(bool on);
     void enableYMin(bool on);
-    void setMinScaleWidth(int start);
-    void setXAxisTitle(QString title);
-    void setYAxisTitle(QString title);
 
 protected:
     explicit TarnXYPlot(QWidget* parent);
 
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
-                            QVariant updateSource) = 0;
 
     void xScaleChange(double min, double max) override;
     void yScaleChange(double min, double max) override;
