@@ -143,13 +143,7 @@ void TarnAnalogPlotWidget::UserUpdate(const QString& name, TarnVArray& array, in
         if (Node* node = curves.value(name))
             updateCurve(node, array, index);
     }
-    if (getTarnSubscription(0)) {
-        if (publisherStatus == 1)
-            showSubscriptionValid(0);
-        else if (publisherStatus == -1)
-            showSubscriptionInvalid(0);
-    }
-    replot();
+    showStatusAndReplot(publisherStatus);
 }
 
 void TarnAnalogPlotWidget::closeEvent(QCloseEvent* event)

@@ -333,13 +333,7 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
         setAxisScale(QwtPlot::yLeft, y.minValue(), y.maxValue());
         applyColorBar();
     }
-    if (getTarnSubscription(0)) {
-        if (publisherStatus == 1)
-            showSubscriptionValid(0);
-        else if (publisherStatus == -1)
-            showSubscriptionInvalid(0);
-    }
-    replot();
+    showStatusAndReplot(publisherStatus);
 }
 
 void TarnColorMapWidget::mousePressEvent(QMouseEvent* event)

@@ -72,15 +72,17 @@ void TarnHistogramWidget::setBarColor(int i, QColor c)
 void TarnHistogramWidget::setModeBrush(QBrush brush)
 {
     modeFill = brush;
-    for (int i = 0; i < SeriesCount; ++i)
-        if (histograms[i])
-            histograms[i]->setColors(barColors[i], modeFill, stateFill);
-    replot();
+    recolorAll();
 }
 
 void TarnHistogramWidget::setStateBrush(QBrush brush)
 {
     stateFill = brush;
+    recolorAll();
+}
+
+void TarnHistogramWidget::recolorAll()
+{
     for (int i = 0; i < SeriesCount; ++i)
         if (histograms[i])
             histograms[i]->setColors(barColors[i], modeFill, stateFill);

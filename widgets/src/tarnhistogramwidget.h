@@ -108,6 +108,8 @@ private:
     };
 
     void setBarColor(int i, QColor c);
+    // Every histogram in its bar colour and the current mode and state brushes, replotted.
+    void recolorAll();
     TarnHistogram* makeHistogram(int i);
     void deleteParts();
     void drawSeries(int c);

@@ -72,6 +72,17 @@ void TarnPlot::userUpdate(QString name, TarnVArray array, int index, int publish
     UserUpdate(name, array, index, publisherStatus, updateSource);
 }
 
+void TarnPlot::showStatusAndReplot(int publisherStatus)
+{
+    if (getTarnSubscription(0)) {
+        if (publisherStatus == 1)
+            showSubscriptionValid(0);
+        else if (publisherStatus == -1)
+            showSubscriptionInvalid(0);
+    }
+    replot();
+}
+
 void TarnPlot::mouseMoveEvent(QMouseEvent* event)
 {
     moveMouseScaling(event);

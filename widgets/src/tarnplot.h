@@ -42,4 +42,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                             QVariant updateSource) = 0;
+    // The binding state shown through slot 0, then a replot: the end of an update.
+    void showStatusAndReplot(int publisherStatus);
 };
