@@ -148,17 +148,18 @@ void TarnColorMapWidget::setIgnoreZeroData(bool on)
 
 void TarnColorMapWidget::setMaximumZ(double v)
 {
-    if (qAbs(v - zMax) > Epsilon) {
-        zMax = v;
-        if (!zAutoScale)
-            saveWidgetProperties();
-    }
+    moveZLimit(zMax, v);
 }
 
 void TarnColorMapWidget::setMinimumZ(double v)
 {
-    if (qAbs(v - zMin) > Epsilon) {
-        zMin = v;
+    moveZLimit(zMin, v);
+}
+
+void TarnColorMapWidget::moveZLimit(double& limit, double v)
+{
+    if (qAbs(v - limit) > Epsilon) {
+        limit = v;
         if (!zAutoScale)
             saveWidgetProperties();
     }
@@ -177,16 +178,8 @@ void TarnColorMapWidget::applyColorBar()
     const QwtInterval z = spectrogram->data()->interval(Qt::ZAxis);
     setAxisScale(QwtPlot::yRight, z.minValue(), z.maxValue());
     axisWidget(QwtPlot::yRight)->setColorMap(z, new TarnColorMap);
-    if (qAbs(z.minValue() - zMin) > Epsilon) {
-        zMin = z.minValue();
-        if (!zAutoScale)
-            saveWidgetProperties();
-    }
-    if (qAbs(z.maxValue() - zMax) > Epsilon) {
-        zMax = z.maxValue();
-        if (!zAutoScale)
-            saveWidgetProperties();
-    }
+    moveZLimit(zMin, z.minValue());
+    moveZLimit(zMax, z.maxValue());
     updateAxes();
     spectrogram->setContourLevels(axisScaleDiv(QwtPlot::yRight).ticks(QwtScaleDiv::MajorTick));
 }

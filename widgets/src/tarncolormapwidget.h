@@ -107,6 +107,8 @@ private:
     TarnSpectrogramData* newRaster(bool zeroEmpty, double min, double max) const;
     void applyColorBar();
     void setContourPen();
+    // A z limit moved by more than rounding; saved with the view unless z scales itself.
+    void moveZLimit(double& limit, double v);
 
     bool zoomerPannerOn = false;
     TarnZoomer* zoomer = nullptr;
