@@ -3,14 +3,18 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace tarl;
 
 namespace {
+// Values counting up from "from"; past the largest int (rows at huge indices, where only the
+// refusal matters) they count from 0 instead of overflowing.
 TarnVArray range(int from, int n)
 {
     TarnVArray v;
     for (int i = 0; i < n; ++i)
-        v.append(from + i);
+        v.append(from > std::numeric_limits<int>::max() - i ? i : from + i);
     return v;
 }
 
