@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: deps configure build test run bench clean
+.PHONY: deps configure build test run bench asan clean
 
 deps:
 	./scripts/install-deps.sh
@@ -26,6 +26,21 @@ run: build
 bench:
 	$(MAKE) build CMAKE_FLAGS="-DTARN_BUILD_BENCH=ON"
 	./scripts/run-bench.sh $(BUILD)
+
+# AddressSanitizer + UndefinedBehaviorSanitizer build of the whole tree in build-asan, then every
+# test; not part of `make test`. Third-party leaks are suppressed through scripts/lsan.supp.
+ASAN_BUILD := build-asan
+ASAN_FLAGS := -fsanitize=address,undefined
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(LAUNCHER) \
+		"-DCMAKE_CXX_FLAGS=$(ASAN_FLAGS) -fno-omit-frame-pointer" "-DCMAKE_C_FLAGS=$(ASAN_FLAGS)" \
+		"-DCMAKE_EXE_LINKER_FLAGS=$(ASAN_FLAGS)" "-DCMAKE_SHARED_LINKER_FLAGS=$(ASAN_FLAGS)" \
+		"-DCMAKE_MODULE_LINKER_FLAGS=$(ASAN_FLAGS)"
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=0 \
+		QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 600 --output-junit asan-tests.xml
+	@# Undefined behaviour is only reported: the test that ran into it still passes.
+	@! grep -h -A3 "runtime error" $(ASAN_BUILD)/asan-tests.xml
 
 clean:
 	rm -rf $(BUILD)

@@ -17,8 +17,12 @@ function(tarn_add_test name)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 240)
     endif()
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARN_BUILD_DIR=${CMAKE_BINARY_DIR};TARN_PLUGIN_DIR=${TARN_PLUGIN_DIR};TARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    set(env "QT_QPA_PLATFORM=offscreen;TARN_BUILD_DIR=${CMAKE_BINARY_DIR};TARN_PLUGIN_DIR=${TARN_PLUGIN_DIR};TARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    # Under AddressSanitizer, leaks of Qt's own are suppressed by the Qt frames they come from.
+    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
+        list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
 
 # tarn_add_tests_from_glob(<dir> LIBS ...)
