@@ -518,66 +518,62 @@ void publishPositionRanges(CdControlInstance& self)
     UpdateIfChanged(pub.CdControlPositionAverage, self.CdControlPositionAverage, ownSource());
 }
 
+// A position inside +-10000 goes to setRange, which refuses a range that would break the order;
+// the ranges in force are shown afterwards in any case.
+template <typename SetRange>
+void updatePosition(CdControlInstance& self, const TarnVArray& values, int index, SetRange setRange)
+{
+    if (!singleValue(values, index))
+        return;
+    double v = 0.0;
+    if (toReal(values.at(0), v) && v >= -10000.0 && v <= 10000.0)
+        setRange(v);
+    publishPositionRanges(self);
+}
+
 } // namespace
 
 void CdControlInstance::UpdateActuatorPositionMaximum(const TarnVArray& values, int index,
                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (!singleValue(values, index))
-        return;
-    double v = 0.0;
-    if (toReal(values.at(0), v) && v >= -10000.0 && v <= 10000.0)
-        SetActuatorPositionRange(ActuatorPositionMinimum, v);
-    publishPositionRanges(*this);
+    updatePosition(*this, values, index,
+                   [this](double v) { SetActuatorPositionRange(ActuatorPositionMinimum, v); });
 }
 
 void CdControlInstance::UpdateActuatorPositionMinimum(const TarnVArray& values, int index,
                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (!singleValue(values, index))
-        return;
-    double v = 0.0;
-    if (toReal(values.at(0), v) && v >= -10000.0 && v <= 10000.0)
-        SetActuatorPositionRange(v, ActuatorPositionMaximum);
-    publishPositionRanges(*this);
+    updatePosition(*this, values, index,
+                   [this](double v) { SetActuatorPositionRange(v, ActuatorPositionMaximum); });
 }
 
 void CdControlInstance::UpdateCdControlPositionMaximum(const TarnVArray& values, int index,
                                                        const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (!singleValue(values, index))
-        return;
-    double v = 0.0;
-    if (toReal(values.at(0), v) && v >= -10000.0 && v <= 10000.0)
+    updatePosition(*this, values, index, [this](double v) {
         SetCdControlPositionRange(CdControlPositionMinimum, CdControlPositionAverage, v);
-    publishPositionRanges(*this);
+    });
 }
 
 void CdControlInstance::UpdateCdControlPositionMinimum(const TarnVArray& values, int index,
                                                        const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (!singleValue(values, index))
-        return;
-    double v = 0.0;
-    if (toReal(values.at(0), v) && v >= -10000.0 && v <= 10000.0)
+    updatePosition(*this, values, index, [this](double v) {
         SetCdControlPositionRange(v, CdControlPositionAverage, CdControlPositionMaximum);
-    publishPositionRanges(*this);
+    });
 }
 
 void CdControlInstance::UpdateCdControlPositionAverage(const TarnVArray& values, int index,
                                                        const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (!singleValue(values, index))
-        return;
-    double v = 0.0;
-    if (toReal(values.at(0), v) && v >= -10000.0 && v <= 10000.0)
+    updatePosition(*this, values, index, [this](double v) {
         SetCdControlPositionRange(CdControlPositionMinimum, v, CdControlPositionMaximum);
-    publishPositionRanges(*this);
+    });
 }
 
 void CdControlInstance::UpdateActuatorPositionDeadband(const TarnVArray& values, int index,
