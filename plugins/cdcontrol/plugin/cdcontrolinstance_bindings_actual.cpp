@@ -251,13 +251,21 @@ namespace {
 
 constexpr int StoredRows = 6;
 
-// The row index of a six-row table: a refused value keeps the index in force.
-int selectRow(const QVariant& value, int current)
+// The row index of a six-row table: a refused value keeps the index in force. The selected row
+// is shown as in force and its stored values go through the table's check as if just written.
+template <typename Check>
+void selectRow(int& selected, const QVariant& value, CdControlPublication* indexPublication,
+               CdControlPublication* table, int zones, Check check)
 {
-    int v = 0;
-    if (toInt(value, v) && v >= 0 && v < StoredRows)
-        return v;
-    return current >= 0 && current < StoredRows ? current : 0;
+    takeInRange(value, selected, 0, StoredRows - 1, 0);
+    UpdateIfChanged(indexPublication, selected, ownSource());
+    if (!table)
+        return;
+    TarnVArray row;
+    const int first = selected * zones;
+    table->RequestData(row, first, zones);
+    if (!row.isEmpty())
+        check(row, first);
 }
 
 void takeTexts(StringArray& texts, const TarnVArray& values, int index, int zones)
@@ -281,15 +289,9 @@ void CdControlInstance::UpdateActuatorStoredSetpointIndex(const TarnVArray& valu
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    ActuatorStoredSetpointIndex = selectRow(values.at(0), ActuatorStoredSetpointIndex);
-    UpdateIfChanged(pub.ActuatorStoredSetpointIndex, ActuatorStoredSetpointIndex, ownSource());
-    if (pub.ActuatorStoredSetpointArray) {
-        TarnVArray row;
-        const int first = ActuatorStoredSetpointIndex * NbrZones;
-        pub.ActuatorStoredSetpointArray->RequestData(row, first, NbrZones);
-        if (!row.isEmpty())
-            CheckActuatorStoredSetpointArray(row, first);
-    }
+    selectRow(ActuatorStoredSetpointIndex, values.at(0), pub.ActuatorStoredSetpointIndex,
+              pub.ActuatorStoredSetpointArray, NbrZones,
+              [this](const TarnVArray& row, int first) { CheckActuatorStoredSetpointArray(row, first); });
 }
 
 void CdControlInstance::UpdateActuatorStoredSetpointTexts(const TarnVArray& values, int index,
@@ -321,15 +323,9 @@ void CdControlInstance::UpdateMappedTargetProfileIndex(const TarnVArray& values,
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    MappedTargetProfileIndex = selectRow(values.at(0), MappedTargetProfileIndex);
-    UpdateIfChanged(pub.MappedTargetProfileIndex, MappedTargetProfileIndex, ownSource());
-    if (pub.MappedTargetProfileArray) {
-        TarnVArray row;
-        const int first = MappedTargetProfileIndex * NbrZones;
-        pub.MappedTargetProfileArray->RequestData(row, first, NbrZones);
-        if (!row.isEmpty())
-            CheckMappedTargetProfileArray(row, first);
-    }
+    selectRow(MappedTargetProfileIndex, values.at(0), pub.MappedTargetProfileIndex,
+              pub.MappedTargetProfileArray, NbrZones,
+              [this](const TarnVArray& row, int first) { CheckMappedTargetProfileArray(row, first); });
 }
 
 void CdControlInstance::UpdateMappedTargetProfileTexts(const TarnVArray& values, int index,
