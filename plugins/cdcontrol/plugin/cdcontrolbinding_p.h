@@ -12,6 +12,7 @@
 #include "tarntypes.h"
 
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 
 #include <cmath>
@@ -192,6 +193,18 @@ inline bool applyWhole(CdControlPublication* publication, const QVariant& value,
 inline void applyBool(const QVariant& value, bool& field)
 {
     field = value.toBool();
+}
+
+// A timer set in seconds: started with that interval, stopped when it is 0 (a timer of 0 ms would
+// fire at every turn of the event loop).
+inline void restartOrStop(QTimer* timer, double seconds)
+{
+    if (!timer)
+        return;
+    if (seconds > 0.000001)
+        timer->start(int(seconds * 1000.0));
+    else
+        timer->stop();
 }
 
 } // namespace binding

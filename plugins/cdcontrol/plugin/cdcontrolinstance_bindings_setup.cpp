@@ -21,20 +21,6 @@ namespace cdcontrol {
 
 using namespace binding;
 
-namespace {
-
-void restartOrStop(QTimer* timer, double seconds)
-{
-    if (!timer)
-        return;
-    if (seconds > 0.000001)
-        timer->start(int(seconds * 1000.0));
-    else
-        timer->stop();
-}
-
-} // namespace
-
 namespace binding {
 
 // The active model row follows the operator's last choice for the current grade.

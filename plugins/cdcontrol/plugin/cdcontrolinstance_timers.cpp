@@ -30,6 +30,27 @@ void incrementHeartBeat(CdControlPublication* heartBeat)
     heartBeat->Update(QVariant(int(quint32(current.toInt()) + 1u)), 0, QVariant(QStringLiteral("publisher")));
 }
 
+// A counter that stands still does not feed the watchdog: true when the beat moved on.
+bool heartBeatMoved(const TarnVArray& values, int index, int count, int& last)
+{
+    if (index < 0 || count <= 0 || values.isEmpty())
+        return false;
+    const int beat = values.at(0).toInt();
+    if (beat == last)
+        return false;
+    last = beat;
+    return true;
+}
+
+// The link status is kept and shown only where its publication exists.
+void showLinkStatus(CdControlPublication* publication, bool& status, bool ok)
+{
+    if (!publication)
+        return;
+    status = ok;
+    UpdateIfChanged(publication, ok, ownSource());
+}
+
 } // namespace
 
 // An empty first value in every profile history marks where the reel changed.
@@ -165,19 +186,11 @@ void CdControlInstance::UpdateActuatorLinkHeartBeat(PLUGINID plugin, TARNID entr
     Q_UNUSED(plugin)
     Q_UNUSED(entry)
     Q_UNUSED(userData)
-    if (index < 0 || count <= 0 || values.isEmpty())
+    if (!heartBeatMoved(values, index, count, lastActuatorHeartBeat))
         return;
-    const int beat = values.at(0).toInt();
-    // A counter that stands still does not feed the watchdog.
-    if (beat == lastActuatorHeartBeat)
-        return;
-    lastActuatorHeartBeat = beat;
     if (!ownActuatorBeat)
         realActuatorLink = true;
-    if (pub.ActuatorLinkStatusOK) {
-        actuatorLinkStatus = true;
-        UpdateIfChanged(pub.ActuatorLinkStatusOK, true, ownSource());
-    }
+    showLinkStatus(pub.ActuatorLinkStatusOK, actuatorLinkStatus, true);
     if (ActuatorLinkHeartBeatTimer)
         ActuatorLinkHeartBeatTimer->start(actuatorLinkWatchdogMs);
 }
@@ -188,33 +201,18 @@ void CdControlInstance::UpdateScannerLinkHeartBeat(PLUGINID plugin, TARNID entry
     Q_UNUSED(plugin)
     Q_UNUSED(entry)
     Q_UNUSED(userData)
-    if (index < 0 || count <= 0 || values.isEmpty())
+    if (!heartBeatMoved(values, index, count, lastScannerHeartBeat))
         return;
-    const int beat = values.at(0).toInt();
-    if (beat == lastScannerHeartBeat)
-        return;
-    lastScannerHeartBeat = beat;
-    if (pub.ScannerLinkStatusOK) {
-        scannerLinkStatus = true;
-        UpdateIfChanged(pub.ScannerLinkStatusOK, true, ownSource());
-    }
-    if (!ScannerLinkHeartBeatTimer)
-        return;
+    showLinkStatus(pub.ScannerLinkStatusOK, scannerLinkStatus, true);
     // Without a scanner profile time-out there is no watchdog: one of 0 ms would report a
     // time-out at every turn of the event loop.
-    if (ScannerProfileTimeout > 0.000001)
-        ScannerLinkHeartBeatTimer->start(int(ScannerProfileTimeout * 1000.0));
-    else
-        ScannerLinkHeartBeatTimer->stop();
+    restartOrStop(ScannerLinkHeartBeatTimer, ScannerProfileTimeout);
 }
 
 void CdControlInstance::ActuatorLinkHeartBeatTimerTriggered()
 {
     realActuatorLink = false;
-    if (pub.ActuatorLinkStatusOK) {
-        actuatorLinkStatus = false;
-        UpdateIfChanged(pub.ActuatorLinkStatusOK, false, ownSource());
-    }
+    showLinkStatus(pub.ActuatorLinkStatusOK, actuatorLinkStatus, false);
     Log(tr("*** actuator link timeout, heart beat stopped ***"));
 }
 
@@ -222,10 +220,7 @@ void CdControlInstance::ScannerLinkHeartBeatTimerTriggered()
 {
     if (!(ScannerProfileTimeout > 0.000001))
         return;
-    if (pub.ScannerLinkStatusOK) {
-        scannerLinkStatus = false;
-        UpdateIfChanged(pub.ScannerLinkStatusOK, false, ownSource());
-    }
+    showLinkStatus(pub.ScannerLinkStatusOK, scannerLinkStatus, false);
     Log(tr("*** scanner link timeout, heart beat stopped ***"));
 }
 
