@@ -7,7 +7,6 @@
 #include "tarntrace.h"
 #include "tarnzoomer.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <qwt_plot_layout.h>
