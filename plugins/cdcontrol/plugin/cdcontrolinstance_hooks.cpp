@@ -47,49 +47,53 @@ int publishTyped(CdControlPublication* t, const DateTimeArray& v, int index, int
     return PublishDateTimeArray(t, v, index, count, QVariant(QString()), PublishChangedSpan);
 }
 
+// A result goes to its publication when that exists (a missing one is reported where the hook
+// asks for it) and is logged when it changed the publication.
+template <typename Publish, typename LogChange>
+int publishLogged(CdControlPublication* target, const char* hook, bool missingReported, Publish publish,
+                  LogChange logChange)
+{
+    if (!target) {
+        if (missingReported)
+            reportMissing(hook);
+        return 0;
+    }
+    const int published = publish();
+    if (published != 0)
+        logChange(hookHead(hook));
+    return published;
+}
+
+template <typename Scalar>
+int publishScalar(CdControlPublication* target, Scalar value, const char* hook, bool missingReported,
+                  int verboseLevel)
+{
+    return publishLogged(
+        target, hook, missingReported, [&] { return UpdateIfChanged(target, value, QVariant(QString())); },
+        [&](const QString& head) { LogScalarChange(head, value, verboseLevel, 1, 2); });
+}
+
 } // namespace
 
 template <typename Array>
 int CdControlInstance::publishArrayHook(CdControlPublication* target, const Array& values, int index,
                                         int count, const char* hook, bool missingReported)
 {
-    if (!target) {
-        if (missingReported)
-            reportMissing(hook);
-        return 0;
-    }
-    const int published = publishTyped(target, values, index, count);
-    if (published != 0)
-        LogArrayChange(hookHead(hook), values, VerboseLevel, 1, 2);
-    return published;
+    return publishLogged(
+        target, hook, missingReported, [&] { return publishTyped(target, values, index, count); },
+        [&](const QString& head) { LogArrayChange(head, values, VerboseLevel, 1, 2); });
 }
 
 int CdControlInstance::publishScalarHook(CdControlPublication* target, double value, const char* hook,
                                          bool missingReported)
 {
-    if (!target) {
-        if (missingReported)
-            reportMissing(hook);
-        return 0;
-    }
-    const int published = UpdateIfChanged(target, value, QVariant(QString()));
-    if (published != 0)
-        LogScalarChange(hookHead(hook), value, VerboseLevel, 1, 2);
-    return published;
+    return publishScalar(target, value, hook, missingReported, VerboseLevel);
 }
 
 int CdControlInstance::publishScalarHook(CdControlPublication* target, int value, const char* hook,
                                          bool missingReported)
 {
-    if (!target) {
-        if (missingReported)
-            reportMissing(hook);
-        return 0;
-    }
-    const int published = UpdateIfChanged(target, value, QVariant(QString()));
-    if (published != 0)
-        LogScalarChange(hookHead(hook), value, VerboseLevel, 1, 2);
-    return published;
+    return publishScalar(target, value, hook, missingReported, VerboseLevel);
 }
 
 int CdControlInstance::publishHistoryHook(CdControlPublication* target, const TarnVArray& values, int index,
@@ -275,18 +279,17 @@ int CdControlInstance::UpdateChangesMappedProfileAdjusted(const DoubleArray& val
 
 int CdControlInstance::UpdateChangesImpactZoneStatus(const IntArray& values, int index, int count)
 {
-    if (!pub.ImpactZoneStatus)
-        return 0;
-    // Any status bit set counts as a failed zone for the impact display.
-    BoolArray failed;
-    failed.resize(values.size());
-    for (int i = 0; i < values.size(); ++i)
-        failed[i] = values.at(i) != 0;
-    const int published = publishTyped(pub.ImpactZoneStatus, failed, index, count);
-    if (published != 0)
-        LogArrayChange(hookHead("cdcontrol::CdControlInstance::UpdateChangesImpactZoneStatus"), values,
-                       VerboseLevel, 1, 2);
-    return published;
+    return publishLogged(
+        pub.ImpactZoneStatus, "cdcontrol::CdControlInstance::UpdateChangesImpactZoneStatus", Silent,
+        [&] {
+            // Any status bit set counts as a failed zone for the impact display.
+            BoolArray failed;
+            failed.resize(values.size());
+            for (int i = 0; i < values.size(); ++i)
+                failed[i] = values.at(i) != 0;
+            return publishTyped(pub.ImpactZoneStatus, failed, index, count);
+        },
+        [&](const QString& head) { LogArrayChange(head, values, VerboseLevel, 1, 2); });
 }
 
 } // namespace cdcontrol
