@@ -19,6 +19,14 @@
 
 namespace cdtest {
 
+// The names every test of an instance speaks of.
+using cdcontrol::CdControl;
+using cdcontrol::CdControlInstance;
+using cdcontrol::CdControlPublication;
+using tarl::TarnVArray;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+
 class PluginFixture {
 protected:
     // A new plug-in object registered as name (database: a file in the harness's temporary
@@ -26,7 +34,7 @@ protected:
     void load(const QString& name, const QString& database = QString())
     {
         instanceName = name;
-        plugin = new cdcontrol::CdControl;
+        plugin = new CdControl;
         plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
         pluginId = harness->registerPlugin(plugin, name, database);
     }
@@ -42,29 +50,29 @@ protected:
         write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
     }
 
-    cdcontrol::CdControlInstance* in() const { return plugin->instance(); }
-    cdcontrol::CdControlPublication* find(const QString& relative) const
+    CdControlInstance* in() const { return plugin->instance(); }
+    CdControlPublication* find(const QString& relative) const
     {
-        for (cdcontrol::CdControlPublication* p : in()->ownedPublications())
+        for (CdControlPublication* p : in()->ownedPublications())
             if (p->getName() == instanceName + relative)
                 return p;
         return nullptr;
     }
     // What the publication does with an accepted request, in the plug-in's thread: store the
     // values, then announce them to the setting's binding.
-    void write(const QString& relative, const tarl::TarnVArray& values, int index = 0)
+    void write(const QString& relative, const TarnVArray& values, int index = 0)
     {
-        cdcontrol::CdControlPublication* p = find(relative);
+        CdControlPublication* p = find(relative);
         QVERIFY2(p, qPrintable(relative));
-        tarl::test::runIn(plugin, [&] {
-            tarl::TarnVArray copy = values;
+        runIn(plugin, [&] {
+            TarnVArray copy = values;
             p->Update(copy, index, QVariant(QStringLiteral("test")));
             emit p->RequestedUpdateCompleted(copy, index, QVariant(QStringLiteral("test")));
         });
     }
     void write(const QString& relative, const QVariant& v)
     {
-        tarl::TarnVArray a;
+        TarnVArray a;
         a.append(v);
         write(relative, a);
     }
@@ -72,13 +80,13 @@ protected:
     {
         return observe(plugin, instanceName + relative).values.value(0);
     }
-    tarl::TarnVArray values(const QString& relative) const
+    TarnVArray values(const QString& relative) const
     {
         return observe(plugin, instanceName + relative).values;
     }
 
-    std::unique_ptr<tarl::test::PlatformHarness> harness;
-    cdcontrol::CdControl* plugin = nullptr;
+    std::unique_ptr<PlatformHarness> harness;
+    CdControl* plugin = nullptr;
     tarl::PLUGINID pluginId = 0;
     QString instanceName;
 };

@@ -12,12 +12,6 @@
 #include <memory>
 
 using namespace cdtest;
-using cdcontrol::CdControl;
-using cdcontrol::CdControlInstance;
-using cdcontrol::CdControlPublication;
-using tarl::TarnVArray;
-using tarl::test::PlatformHarness;
-using tarl::test::runIn;
 
 namespace {
 
