@@ -1,11 +1,14 @@
 #pragma once
 
 // What the CD control plug-in tests share: reading a publication of a loaded plug-in from the
-// test thread (description, values and who wrote it last) and the names of an instance.
+// test thread (description, values and who wrote it last), the names of an instance, and a
+// plug-in that stands in for the CD control where a test needs its name and database but no
+// instance.
 
 #include "plugininterface.h"
 #include "publication.h"
 #include "tarntypes.h"
+#include "testsupport.h"
 
 #include <QList>
 #include <QString>
@@ -62,6 +65,19 @@ inline QVariantList vlist(const tarl::TarnVArray& values)
     for (const QVariant& v : values)
         out.append(v);
     return out;
+}
+
+// Registered as name under the CD control's file name, with its database made at Load; the
+// harness owns it.
+inline tarl::test::RecordingPlugin* registerStandIn(tarl::test::PlatformHarness& harness, const QString& name)
+{
+    auto* plugin = new tarl::test::RecordingPlugin;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+    plugin->onLoad = [](tarl::test::RecordingPlugin* p) {
+        p->CreateDatabaseFile(p->GetPluginDatabaseName());
+    };
+    harness.registerPlugin(plugin, name);
+    return plugin;
 }
 
 } // namespace cdtest

@@ -73,10 +73,7 @@ private:
 void TestCdAlarms::initTestCase()
 {
     harness = std::make_unique<PlatformHarness>();
-    plugin = new RecordingPlugin;
-    plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
-    plugin->onLoad = [](RecordingPlugin* p) { p->CreateDatabaseFile(p->GetPluginDatabaseName()); };
-    harness->registerPlugin(plugin, QStringLiteral("al"));
+    plugin = registerStandIn(*harness, QStringLiteral("al"));
 }
 
 void TestCdAlarms::cleanupTestCase()

@@ -61,10 +61,7 @@ private:
 void TestCdPublishing::initTestCase()
 {
     harness = std::make_unique<PlatformHarness>();
-    plugin = new RecordingPlugin;
-    plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
-    plugin->onLoad = [](RecordingPlugin* p) { p->CreateDatabaseFile(p->GetPluginDatabaseName()); };
-    harness->registerPlugin(plugin, QStringLiteral("pub"));
+    plugin = registerStandIn(*harness, QStringLiteral("pub"));
     QCOMPARE(plugin->GetLocalPluginName(), QStringLiteral("cdcontrol"));
 }
 
