@@ -777,10 +777,9 @@ void CdControlInstance::UpdateCdControlOptimizationFrequencies(const TarnVArray&
 namespace {
 
 // A factor 0 < v <= 1 or an even moving-average depth 2 .. 100; the adaption also takes 0 (off).
-bool filterValueAccepted(const QVariant& value, double& v, bool zeroAllowed)
+// Both lie inside 0 .. 100, the range outside which the value in force is reset.
+bool filterValueValid(double v, bool zeroAllowed)
 {
-    if (!toReal(value, v))
-        return false;
     return (zeroAllowed && v == 0.0) || CdControlCalculations::IsValidFilterParameter(v);
 }
 
@@ -792,11 +791,8 @@ void CdControlInstance::UpdateFilteredProfileParameter(const TarnVArray& values,
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    double v = 0.0;
-    if (filterValueAccepted(values.at(0), v, false))
-        FilteredProfileParameter = v;
-    else if (!(FilteredProfileParameter >= 0.0 && FilteredProfileParameter <= 100.0))
-        FilteredProfileParameter = 4.0;
+    takeInRange(values.at(0), FilteredProfileParameter, 0.0, 100.0, 4.0,
+                [](double v) { return filterValueValid(v, false); });
     const double p = FilteredProfileParameter;
     FilterDepthMinimum = p > 1.0 ? int(std::floor(p + 0.5)) : 4;
     FilterDepth = FilterDepthMinimum;
@@ -821,11 +817,8 @@ void CdControlInstance::UpdateFilteredProfileAdaption(const TarnVArray& values, 
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    double v = 0.0;
-    if (filterValueAccepted(values.at(0), v, true))
-        FilteredProfileAdaption = v;
-    else if (!(FilteredProfileAdaption >= 0.0 && FilteredProfileAdaption <= 100.0))
-        FilteredProfileAdaption = 8.0;
+    takeInRange(values.at(0), FilteredProfileAdaption, 0.0, 100.0, 8.0,
+                [](double v) { return filterValueValid(v, true); });
     const double a = FilteredProfileAdaption;
     const double p = FilteredProfileParameter;
     int m = 0;
