@@ -27,6 +27,15 @@ bool arrayUpdate(const TarnVArray& values, int index, int count)
     return index >= 0 && count > 0 && !values.isEmpty();
 }
 
+// The scanner and the mapped profile keep their reel statistics alike.
+template <typename Apply>
+void forBothStatistics(tarl::ProfileStatistics* scanner, tarl::ProfileStatistics* mapped, Apply apply)
+{
+    for (tarl::ProfileStatistics* statistics : {scanner, mapped})
+        if (statistics)
+            apply(*statistics);
+}
+
 } // namespace
 
 // ---- Machine inputs.
@@ -59,10 +68,8 @@ void CdControlInstance::UpdateMachineReelNumber(const TarnVArray& values, int in
     if (v == MachineReelNumber)
         return;
     MachineReelNumber = v;
-    if (ScannerProfileStatistics)
-        ScannerProfileStatistics->initialize2DStatistics(0, 0, qint64(v));
-    if (MappedProfileStatistics)
-        MappedProfileStatistics->initialize2DStatistics(0, 0, qint64(v));
+    forBothStatistics(ScannerProfileStatistics, MappedProfileStatistics,
+                      [v](tarl::ProfileStatistics& s) { s.initialize2DStatistics(0, 0, qint64(v)); });
 }
 
 void CdControlInstance::UpdateMachineReelTurnup(const TarnVArray& values, int index, const QVariant& userData)
@@ -71,12 +78,9 @@ void CdControlInstance::UpdateMachineReelTurnup(const TarnVArray& values, int in
     if (!singleValue(values, index))
         return;
     const bool v = values.at(0).toBool();
-    if (v && !MachineReelTurnup) {
-        if (ScannerProfileStatistics)
-            ScannerProfileStatistics->initialize2DStatistics(0, 0, 0);
-        if (MappedProfileStatistics)
-            MappedProfileStatistics->initialize2DStatistics(0, 0, 0);
-    }
+    if (v && !MachineReelTurnup)
+        forBothStatistics(ScannerProfileStatistics, MappedProfileStatistics,
+                          [](tarl::ProfileStatistics& s) { s.initialize2DStatistics(0, 0, 0); });
     MachineReelTurnup = v;
 }
 
@@ -87,10 +91,8 @@ void CdControlInstance::UpdateMachineReelMaxScans(const TarnVArray& values, int 
     if (!singleValue(values, index))
         return;
     applyInt(pub.MachineReelMaxScans, values.at(0), MachineReelMaxScans, 0, 400, 200);
-    if (ScannerProfileStatistics)
-        ScannerProfileStatistics->setProfileCountMax(MachineReelMaxScans);
-    if (MappedProfileStatistics)
-        MappedProfileStatistics->setProfileCountMax(MachineReelMaxScans);
+    forBothStatistics(ScannerProfileStatistics, MappedProfileStatistics,
+                      [this](tarl::ProfileStatistics& s) { s.setProfileCountMax(MachineReelMaxScans); });
 }
 
 void CdControlInstance::UpdateMachineReelMinScans(const TarnVArray& values, int index,
@@ -100,10 +102,8 @@ void CdControlInstance::UpdateMachineReelMinScans(const TarnVArray& values, int 
     if (!singleValue(values, index))
         return;
     applyInt(pub.MachineReelMinScans, values.at(0), MachineReelMinScans, 0, 400, 20);
-    if (ScannerProfileStatistics)
-        ScannerProfileStatistics->setProfileCountMin(MachineReelMinScans);
-    if (MappedProfileStatistics)
-        MappedProfileStatistics->setProfileCountMin(MachineReelMinScans);
+    forBothStatistics(ScannerProfileStatistics, MappedProfileStatistics,
+                      [this](tarl::ProfileStatistics& s) { s.setProfileCountMin(MachineReelMinScans); });
 }
 
 // Sheet break, retracted beam and tripped breaker. A true indication is a safety input: it is
