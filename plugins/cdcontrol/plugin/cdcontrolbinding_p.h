@@ -115,6 +115,7 @@ inline bool convert(const QVariant& v, int& out, Conversion conversion)
     return toInt(v, out, conversion);
 }
 
+// The limits of a setting are of its field's type: a limit written as 1 for a real field is 1.0.
 template <typename T> struct Exactly {
     using type = T;
 };
