@@ -39,6 +39,17 @@ void TestCdResources::translations()
     QVERIFY2(QFile::exists(file), qPrintable(file));
     QTranslator translator;
     QVERIFY(translator.load(file));
+
+    // Every language but the source one carries its own texts, with the alarm markers kept so
+    // that an alarm history reads the same in any language.
+    const QString desc = translator.translate("cdcontrol::CdControl", "General CD Controller");
+    const QString alarm = translator.translate("cdcontrol::CdControlInstance", "^^^ starting up alarms & logging ^^^");
+    QVERIFY(!desc.isEmpty());
+    QVERIFY(alarm.startsWith(QLatin1String("^^^ ")) && alarm.endsWith(QLatin1String(" ^^^")));
+    if (language != QLatin1String("en")) {
+        QVERIFY2(desc != QLatin1String("General CD Controller"), qPrintable(desc));
+        QVERIFY2(alarm != QLatin1String("^^^ starting up alarms & logging ^^^"), qPrintable(alarm));
+    }
 }
 
 void TestCdResources::germanTexts()
