@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build and the tests need, only when one is missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config ccache
-      qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5serialport5-dev libqt5svg5-dev
+      qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5serialport5-dev libqt5svg5-dev libqt5opengl5-dev
       qttools5-dev qttools5-dev-tools libqwt-qt5-dev sqlite3
       libmodbus-dev socat libeigen3-dev xvfb)
 missing=()
