@@ -1,0 +1,211 @@
+#include "moxamoduleio_p.h"
+
+#include "moxaethernet.h"
+#include "moxatrace_p.h"
+#include "mxio.h"
+
+#include <QWriteLocker>
+
+namespace moxa {
+namespace moduleio {
+
+namespace {
+
+// First channel and count travel to MXIO as one byte each.
+bool fitsByte(int value)
+{
+    return value >= 0 && value <= 255;
+}
+
+bool linked(MoxaModule& m)
+{
+    if (m.connection() && m.connection()->linkOK())
+        return true;
+    m.setStatus(MoxaStatus::StatusDisconnect);
+    return false;
+}
+
+} // namespace
+
+bool readDigital(MoxaModule& m, quint32& bits, int& count, int first, DigitalRead read, const QString& name,
+                 bool readBackPending)
+{
+    MoxaEthernet* connection = m.connection();
+    if (!connection) {
+        m.setStatus(MoxaStatus::StatusDisconnect);
+        return false;
+    }
+    QWriteLocker locker(&connection->lock());
+    if (!linked(m))
+        return false;
+    if (first == 0 && count == 0)
+        count = m.nbrChannels();
+    if (!fitsByte(first) || !fitsByte(count) || m.slot() < 0 || m.slot() > 255)
+        return false;
+    uint32_t raw = 0;
+    const int32_t code = read(connection->linkHandle(), uint8_t(m.slot()), uint8_t(first), uint8_t(count), &raw);
+    m.setStatus(connection->checkStatus(code));
+    connection->checkError(name);
+    const bool ok = code == 0 && m.setReadCache(quint32(raw), count, first);
+    if (code == 0)
+        bits = raw;
+    if (readBackPending) {
+        quint32 pending = 0;
+        int pendingFirst = 0;
+        int pendingCount = 0;
+        if (m.writeCache(pending, pendingFirst, pendingCount))
+            m.setReadCache(pending, pendingCount, pendingFirst);
+    }
+    return ok;
+}
+
+bool readAnalog(MoxaModule& m, double* values, int& count, int first, AnalogRead read, const QString& name,
+                bool readBackPending, bool setsTimeOut)
+{
+    MoxaEthernet* connection = m.connection();
+    if (!connection) {
+        m.setStatus(MoxaStatus::StatusDisconnect);
+        return false;
+    }
+    QWriteLocker locker(&connection->lock());
+    if (!linked(m))
+        return false;
+    if (first == 0 && count == 0)
+        count = m.nbrChannels();
+    if (!values || !fitsByte(first) || !fitsByte(count) || m.slot() < 0 || m.slot() > 255)
+        return false;
+    int32_t code = 0;
+    if (read)
+        code = read(connection->linkHandle(), uint8_t(m.slot()), uint8_t(first), uint8_t(count), values);
+    const MoxaStatus::MoxaStatusEnum status = connection->checkStatus(code);
+    if (setsTimeOut)
+        m.setStatus(status);
+    connection->checkError(name);
+    // Nothing filled the buffer when no call was made: the cache keeps what it held.
+    const bool ok = code == 0 && (!read || m.setReadCache(values, count, first));
+    if (readBackPending) {
+        double pending[MoxaModule::kMaxChannels];
+        int pendingFirst = 0;
+        int pendingCount = 0;
+        if (m.writeCache(pending, pendingFirst, pendingCount))
+            m.setReadCache(pending, pendingCount, pendingFirst);
+    }
+    return ok;
+}
+
+bool writeDigital(MoxaModule& m, quint32 bits, int first, int count)
+{
+    MOXA_TRACE("moxa::MoxaM2xxxDO::writeDO",
+               QStringLiteral("Writing %1 digital channels at slot #%2 starting with channel #%3")
+                   .arg(count)
+                   .arg(m.slot())
+                   .arg(first));
+    MoxaEthernet* connection = m.connection();
+    if (!connection) {
+        m.setStatus(MoxaStatus::StatusDisconnect);
+        return false;
+    }
+    QWriteLocker locker(&connection->lock());
+    if (!linked(m))
+        return false;
+    if (!fitsByte(first) || !fitsByte(count) || m.slot() < 0 || m.slot() > 255)
+        return false;
+    const int32_t code = E42_DO_Writes(connection->linkHandle(), uint8_t(m.slot()), uint8_t(first),
+                                       uint8_t(count), uint32_t(bits));
+    m.setStatus(connection->checkStatus(code));
+    connection->checkError(QStringLiteral("E42_DO_Writes"));
+    return code == 0 && m.updateWriteCache(bits, first, count);
+}
+
+bool writeAnalog(MoxaModule& m, const double* values, int first, int count)
+{
+    MOXA_TRACE("moxa::MoxaM4xxxAO::writeAO",
+               QStringLiteral("Writing %1 analog channels at slot #%2 starting with channel #%3")
+                   .arg(count)
+                   .arg(m.slot())
+                   .arg(first));
+    MoxaEthernet* connection = m.connection();
+    if (!connection) {
+        m.setStatus(MoxaStatus::StatusDisconnect);
+        return false;
+    }
+    QWriteLocker locker(&connection->lock());
+    if (!linked(m))
+        return false;
+    if (!values || !fitsByte(first) || !fitsByte(count) || m.slot() < 0 || m.slot() > 255)
+        return false;
+    const int32_t code =
+        E42_AO_Writes(connection->linkHandle(), uint8_t(m.slot()), uint8_t(first), uint8_t(count), values);
+    m.setStatus(connection->checkStatus(code));
+    connection->checkError(QStringLiteral("E42_AO_Writes"));
+    return code == 0 && m.updateWriteCache(values, first, count);
+}
+
+bool dataDigital(MoxaModule& m, quint32& bits, int& count, int first)
+{
+    if (first == 0 && count == 0)
+        count = m.nbrChannels();
+    if (!m.connection() || !m.connection()->linkOK())
+        return false;
+    return m.readCache(bits, count, first);
+}
+
+bool dataAnalog(MoxaModule& m, double* values, int& count, int first)
+{
+    if (first == 0 && count == 0)
+        count = m.nbrChannels();
+    if (!m.connection() || !m.connection()->linkOK())
+        return false;
+    return m.readCache(values, count, first);
+}
+
+bool pollDigital(MoxaModule& m, DigitalRead read, const QString& name, bool readBackPending)
+{
+    int count = 0;
+    int first = 0;
+    if (!m.inUse(count, first))
+        return true;
+    quint32 bits = 0;
+    return readDigital(m, bits, count, first, read, name, readBackPending);
+}
+
+bool pollAnalog(MoxaModule& m, AnalogRead read, const QString& name, bool readBackPending, bool setsTimeOut)
+{
+    int count = 0;
+    int first = 0;
+    if (!m.inUse(count, first))
+        return true;
+    double values[MoxaModule::kMaxChannels] = {};
+    return readAnalog(m, values, count, first, read, name, readBackPending, setsTimeOut);
+}
+
+bool flushDigital(MoxaModule& m)
+{
+    quint32 bits = 0;
+    int first = 0;
+    int count = 0;
+    if (!m.writeCache(bits, first, count))
+        return true;
+    return writeDigital(m, bits, first, count);
+}
+
+bool flushAnalog(MoxaModule& m)
+{
+    double values[MoxaModule::kMaxChannels];
+    int first = 0;
+    int count = 0;
+    if (!m.writeCache(values, first, count))
+        return true;
+    return writeAnalog(m, values, first, count);
+}
+
+void traceInit(const char* method, int slot, quint16 type, const QString& description)
+{
+    MOXA_TRACE(method, QStringLiteral("Initializing slot #%1: module type: %2 ==> %3")
+                           .arg(slot)
+                           .arg(type, 4, 16, QLatin1Char('0'))
+                           .arg(description));
+}
+
+} // namespace moduleio
+} // namespace moxa
