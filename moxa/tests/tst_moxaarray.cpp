@@ -1,0 +1,438 @@
+// Racks and rack arrays: slot scan, failure values, address forms, and flush and poll over racks
+// in every connection state, against the rack simulator.
+
+#include "moxae4200array.h"
+#include "moxae4200rack.h"
+#include "mxiosimulator.h"
+#include "tracecapture.h"
+
+#include <QtTest>
+
+using namespace moxa;
+using mxiosim::Simulator;
+
+Q_DECLARE_METATYPE(MoxaStatus::MoxaStatusEnum)
+
+namespace {
+
+const QString kRackA = QStringLiteral("10.0.0.1");
+const QString kRackB = QStringLiteral("10.0.0.2");
+const QString kRackC = QStringLiteral("10.0.0.3");
+const QString kNowhere = QStringLiteral("10.0.0.99");
+
+// DO4, AI4, power supply, AO2, DI16, DO16, AO4
+const QVector<uint16_t> kSlots = {0x2400, 0x3402, 0x7001, 0x4202, 0x1600, 0x2600, 0x4402};
+
+} // namespace
+
+class TestMoxaArray : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TraceCapture::quiet(); }
+
+    void init()
+    {
+        Simulator::reset();
+        Simulator::addRack(kRackA, kSlots);
+        Simulator::addRack(kRackB, kSlots);
+        Simulator::addRack(kRackC, kSlots);
+    }
+
+    void slotScan()
+    {
+        MoxaE4200Array array({kRackA}, 5000, 502, false);
+        QVERIFY(array.isValid());
+        QCOMPARE(array.nbrRacks(), 1);
+        QCOMPARE(array.nbrSlots(0), 8);
+        QVERIFY(array.isCPU(0, 0));
+        QCOMPARE(array.nbrChannels(0, 0), 1);
+        QVERIFY(!array.isDO(0, 0));
+        QCOMPARE(array.moduleType(0, 0), quint16(0x4200));
+        QCOMPARE(array.shortName(0, 0), QStringLiteral("CPU"));
+        QCOMPARE(array.description(0, 1), QStringLiteral("slot #1: module type: 2400 ==> 4 digital outputs, sink, "
+                                                         "MOSFET, 24 VDC, 0.5A, removable terminal block"));
+        QVERIFY(array.isDO(0, 1));
+        QVERIFY(array.isAI(0, 2));
+        QCOMPARE(array.shortName(0, 3), QStringLiteral("???0"));
+        QVERIFY(array.isAO(0, 4));
+        QVERIFY(array.isDI(0, 5));
+        QCOMPARE(array.nbrChannels(0, 6), 16);
+        QCOMPARE(array.connectionInfo(0), QStringLiteral("connection to 10.0.0.1 port 502 timeout 5000 [ms]"));
+        QCOMPARE(array.firmwareInfo(0), QStringLiteral("firmware revision: 1.0.0.0, build date: 2010-01-01"));
+        QCOMPARE(array.status(0), MoxaStatus::StatusOK);
+        QVERIFY(array.linkOK(0));
+    }
+
+    void failureValues_data()
+    {
+        QTest::addColumn<int>("rack");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("description");
+        const QString badRack = QStringLiteral("*** invalid rack, no module type description available ***");
+        const QString badSlot = QStringLiteral("*** invalid slot, no module type description available ***");
+        QTest::newRow("rack -1") << -1 << 1 << badRack;
+        QTest::newRow("rack 1") << 1 << 1 << badRack;
+        QTest::newRow("slot 8") << 0 << 8 << badSlot;
+        QTest::newRow("slot -1") << 0 << -1 << badSlot;
+    }
+
+    void failureValues()
+    {
+        QFETCH(int, rack);
+        QFETCH(int, slot);
+        QFETCH(QString, description);
+        MoxaE4200Array array({kRackA}, 5000, 502, false);
+        TraceCapture trace;
+        QCOMPARE(array.description(rack, slot), description);
+        QCOMPARE(array.moduleType(rack, slot), quint16(0));
+        QCOMPARE(array.nbrChannels(rack, slot), 0);
+        QCOMPARE(array.shortName(rack, slot), QStringLiteral("???"));
+        QVERIFY(!array.isCPU(rack, slot));
+        quint32 bits = 0;
+        int count = 0;
+        QVERIFY(!array.dataDIO(rack, slot, bits, count, 0));
+        QVERIFY(!array.cacheDO(rack, slot, 1, 0, 1));
+        double value = 1.0;
+        QVERIFY(!array.cacheAO(rack, slot, &value, 0, 1));
+        QVERIFY(!array.setInUse(rack, slot, 0, 1, true));
+        QVERIFY(!array.flush(rack, slot));
+        QVERIFY(!array.poll(rack, slot));
+        QVERIFY(!array.isOpen(rack, slot, 0));
+        if (rack != 0) {
+            QCOMPARE(array.status(rack), MoxaStatus::StatusInvalid);
+            QCOMPARE(array.connectionInfo(rack),
+                     QStringLiteral("*** invalid rack, no connection info available ***"));
+            QCOMPARE(array.firmwareInfo(rack), QStringLiteral("*** invalid rack, no firmware info available ***"));
+            QCOMPARE(array.nbrSlots(rack), 0);
+            QVERIFY(!array.connect(rack));
+            QVERIFY(!array.restart(rack));
+        }
+        QVERIFY(trace.lines().isEmpty());
+    }
+
+    // Operations a module does not offer answer the defaults; the CPU slot refuses I/O.
+    void unsupportedOperations()
+    {
+        MoxaE4200Array array({kRackA}, 5000, 502, false);
+        QVERIFY(!array.cacheDO(0, 4, 1, 0, 1)); // AO
+        double values[4] = {};
+        int count = 0;
+        QVERIFY(!array.dataAIO(0, 5, values, count, 0)); // DI
+        QVERIFY(array.isOpen(0, 1, 0));                   // DO answers open
+        QVERIFY(!array.isOpen(0, 4, 0));                  // AO never
+        QVERIFY(!array.isDI(0, 0));
+        quint32 bits = 0;
+        QVERIFY(!array.readDIO(0, 0, bits, count, 0));
+        QVERIFY(!array.setInUse(0, 0, 0, 1, true)); // CPU refuses
+        QVERIFY(!array.setInUse(0, 3, 0, 0, true)); // power supply refuses
+    }
+
+    void invalidArray()
+    {
+        TraceCapture trace;
+        MoxaE4200Array array({kRackA, QString()}, 5000, 502, false);
+        trace.clear();
+        QVERIFY(!array.isValid());
+        QCOMPARE(array.nbrRacks(), 2);
+        QCOMPARE(array.status(0), MoxaStatus::StatusInvalid);
+        QCOMPARE(array.nbrSlots(0), 0);
+        QVERIFY(!array.linkOK(0));
+        QVERIFY(!array.poll());
+        QVERIFY(!array.flush());
+        QVERIFY(!array.setInUse(true));
+        QVERIFY(!array.inUse());
+        QCOMPARE(array.status(MoxaAddress(0, 1, 0)), MoxaStatus::StatusInvalid);
+        QVERIFY(trace.lines().isEmpty());
+    }
+
+    void emptyArray()
+    {
+        MoxaE4200Array none({}, 5000, 502, false);
+        QVERIFY(none.isValid());
+        QCOMPARE(none.nbrRacks(), 0);
+        QVERIFY(none.poll());
+        QVERIFY(none.flush());
+        MoxaE4200Array plain;
+        QVERIFY(plain.isValid());
+        QVERIFY(plain.poll());
+    }
+
+    // One rack described by the simulator, one that nothing answers for.
+    void describedAndUnknownRack()
+    {
+        const quint8 revision[4] = {1, 4, 0, 2};
+        Simulator::setFirmware(kRackA, revision, 0x2011, 0x1130);
+        Simulator::setRecordWrites(true);
+        Simulator::setClock([] { return 42.125; });
+        MoxaE4200Array array({kRackA, kNowhere}, 3000, 502, false);
+        QVERIFY(array.isValid());
+        QCOMPARE(array.nbrSlots(0), 8);
+        QCOMPARE(array.nbrSlots(1), 0);
+        QCOMPARE(array.connectionInfo(0), QStringLiteral("connection to 10.0.0.1 port 502 timeout 3000 [ms]"));
+        QCOMPARE(array.connectionInfo(1), QStringLiteral("*** invalid connection to 10.0.0.99 port 502 ***"));
+        QCOMPARE(array.firmwareInfo(0), QStringLiteral("firmware revision: 1.4.0.2, build date: 2011-11-30"));
+        QCOMPARE(array.firmwareInfo(1), QStringLiteral("*** invalid rack, no firmware info available ***"));
+        QCOMPARE(array.description(0, 4), QStringLiteral("slot #4: module type: 4202 ==> 2 analog outputs, 4 to "
+                                                         "20 mA, 12-bit, removable terminal block"));
+        QCOMPARE(array.description(1, 1),
+                 QStringLiteral("*** invalid slot, no module type description available ***"));
+        QCOMPARE(array.status(0), MoxaStatus::StatusOK);
+        QCOMPARE(array.status(1), MoxaStatus::StatusTimeOut);
+        QVERIFY(!array.linkOK(1));
+        QCOMPARE(array.moduleType(1, 0), quint16(0));
+        QCOMPARE(array.shortName(1, 1), QStringLiteral("???"));
+
+        QVERIFY(array.cacheDO(MoxaAddress(0, 1, 1), 0x3, 2));
+        const double value = 12.5;
+        QVERIFY(array.cacheAO(MoxaAddress(0, 4, 1), &value, 1));
+        QVERIFY(!array.flush()); // the unknown rack is skipped
+        QCOMPARE(Simulator::writeLog(), (QStringList{
+                                            QStringLiteral("42.125 10.0.0.1 1 DO 1 2 3"),
+                                            QStringLiteral("42.125 10.0.0.1 4 AO 1 1 12.5"),
+                                        }));
+    }
+
+    void unreachableRackLaterLinked()
+    {
+        Simulator::setOnline(kRackB, false);
+        MoxaE4200Array array({kRackB}, 5000, 502, false);
+        QCOMPARE(array.status(0), MoxaStatus::StatusTimeOut);
+        QVERIFY(!array.disconnect(0));
+        QCOMPARE(array.status(0), MoxaStatus::StatusDisconnect);
+        Simulator::setOnline(kRackB, true);
+        QVERIFY(array.connect(0));
+        QCOMPARE(array.status(0), MoxaStatus::StatusOK);
+        // The slots are only scanned when the rack is made.
+        QCOMPARE(array.nbrSlots(0), 0);
+        QVERIFY(array.poll());
+    }
+
+    // Connect failing with a code other than a time-out or a dropped socket leaves the status OK
+    // without a link: the array tries the rack at every flush and poll and says so.
+    void socketErrorRackIsTriedEveryCycle()
+    {
+        Simulator::failNext(kRackA, QStringLiteral("MXEIO_Connect"), 2003);
+        MoxaE4200Array array({kRackA}, 5000, 502, false);
+        QCOMPARE(array.status(0), MoxaStatus::StatusOK);
+        QVERIFY(!array.linkOK(0));
+        TraceCapture trace;
+        QVERIFY(!array.poll());
+        QVERIFY(!array.poll());
+        QVERIFY(!array.flush());
+        QCOMPARE(trace.lines(), (QStringList{
+                                    QStringLiteral("moxa::MoxaE4200Array::poll *** failed to poll rack #1 ***"),
+                                    QStringLiteral("moxa::MoxaE4200Array::poll *** failed to poll rack #1 ***"),
+                                    QStringLiteral("moxa::MoxaE4200Array::flush *** failed to flush rack #1 ***"),
+                                }));
+    }
+
+    void addressStatus_data()
+    {
+        QTest::addColumn<bool>("timedOut");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<MoxaStatus::MoxaStatusEnum>("status");
+        QTest::newRow("channel beyond") << false << "1:2:5" << MoxaStatus::StatusInvalid;
+        QTest::newRow("channel present") << false << "1:2:2" << MoxaStatus::StatusOK;
+        QTest::newRow("cpu") << false << "1:0:0" << MoxaStatus::StatusOK;
+        QTest::newRow("slot beyond") << false << "1:8:0" << MoxaStatus::StatusInvalid;
+        QTest::newRow("rack beyond") << false << "2:2:0" << MoxaStatus::StatusInvalid;
+        QTest::newRow("invalid") << false << "1:2" << MoxaStatus::StatusInvalid;
+        QTest::newRow("timed out, beyond") << true << "1:2:5" << MoxaStatus::StatusTimeOut;
+        QTest::newRow("timed out, present") << true << "1:2:2" << MoxaStatus::StatusTimeOut;
+        QTest::newRow("timed out, slot beyond") << true << "1:8:0" << MoxaStatus::StatusInvalid;
+    }
+
+    void addressStatus()
+    {
+        QFETCH(bool, timedOut);
+        QFETCH(QString, address);
+        QFETCH(MoxaStatus::MoxaStatusEnum, status);
+        MoxaE4200Array array({kRackA}, 5000, 502, false);
+        if (timedOut) {
+            Simulator::failNext(kRackA, QStringLiteral("E42_ReadStatus"), 2001);
+            quint16 w1 = 0;
+            quint16 w2 = 0;
+            QVERIFY(!array.readStatus(0, w1, w2));
+        }
+        QCOMPARE(array.status(MoxaAddress(address)), status);
+    }
+
+    void markEverythingInUse()
+    {
+        MoxaE4200Array array({kRackA, kRackB}, 5000, 502, false);
+        QVERIFY(!array.inUse());
+        QVERIFY(!array.setInUse(true)); // the CPUs and the power supply refuse
+        QVERIFY(array.inUse());
+        for (int rack = 0; rack < 2; ++rack) {
+            QVERIFY(!array.inUse(rack, 0));
+            QVERIFY(!array.inUse(rack, 3));
+            for (int slot : {1, 2, 4, 5, 6, 7})
+                QVERIFY2(array.inUse(rack, slot), qPrintable(QStringLiteral("%1/%2").arg(rack).arg(slot)));
+        }
+        QVERIFY(!array.setInUse(0, false));
+        QVERIFY(!array.inUse(0));
+        QVERIFY(array.inUse(1));
+    }
+
+    // Per rack in status OK one read per module in use and one write per module with pending
+    // outputs; racks timed out or disconnected are skipped without a line of the array.
+    void flushAndPollOverRackStates()
+    {
+        MoxaE4200Array array({kRackA, kRackB, kRackC}, 5000, 502, false);
+        array.setInUse(true);
+        for (int rack = 0; rack < 3; ++rack) {
+            QVERIFY(array.cacheDO(rack, 1, 0x5, 0, 0));
+            QVERIFY(array.cacheDO(rack, 6, 0x1, 15, 1));
+            const double values[] = {5.0, 6.0};
+            QVERIFY(array.cacheAO(rack, 4, values, 0, 2));
+            QVERIFY(array.cacheAO(rack, 7, values, 1, 2));
+        }
+        QVERIFY(array.poll());
+
+        Simulator::failNext(kRackB, QStringLiteral("E42_ReadStatus"), 2001);
+        quint16 w1 = 0;
+        quint16 w2 = 0;
+        QVERIFY(!array.readStatus(1, w1, w2));
+        QVERIFY(array.disconnect(2));
+        QCOMPARE(array.status(0), MoxaStatus::StatusOK);
+        QCOMPARE(array.status(1), MoxaStatus::StatusTimeOut);
+        QCOMPARE(array.status(2), MoxaStatus::StatusDisconnect);
+
+        Simulator::clearCalls();
+        TraceCapture trace;
+        QVERIFY(!array.flush());
+        QCOMPARE(Simulator::calls(kRackA, QStringLiteral("E42_DO_Writes")), quint64(2));
+        QCOMPARE(Simulator::calls(kRackA, QStringLiteral("E42_AO_Writes")), quint64(2));
+        QCOMPARE(Simulator::calls(), quint64(4));
+        QVERIFY(!array.poll());
+        // DO4, AI4, AO2, DI16, DO16, AO4
+        QCOMPARE(Simulator::calls(), quint64(4 + 6));
+        QCOMPARE(Simulator::calls(kRackB), quint64(0));
+        QCOMPARE(Simulator::calls(kRackC), quint64(0));
+        QVERIFY(trace.matching(QStringLiteral("failed")).isEmpty());
+        QCOMPARE(Simulator::digitalOutputs(kRackA, 6), quint32(0x8000));
+        QCOMPARE(Simulator::digitalOutputs(kRackB, 6), quint32(0));
+
+        // Single racks and slots act only in status OK, too.
+        QVERIFY(!array.poll(1));
+        QVERIFY(!array.flush(2, 1));
+        QVERIFY(array.poll(0, 2));
+
+        // Outputs cached meanwhile go out with the first flush after the racks are back.
+        QVERIFY(array.readStatus(1, w1, w2));
+        QVERIFY(array.connect(2));
+        QVERIFY(array.flush());
+        QCOMPARE(Simulator::digitalOutputs(kRackB, 6), quint32(0x8000));
+        QCOMPARE(Simulator::digitalOutputs(kRackC, 1), quint32(0x5));
+        QCOMPARE(Simulator::analogOutputs(kRackC, 7), (QVector<double>{0.0, 5.0, 6.0, 0.0}));
+        QVERIFY(array.poll());
+    }
+
+    // A module that fails without costing the rack its status is named by the rack and the array.
+    void failingModuleIsTraced()
+    {
+        MoxaE4200Array array({kRackA}, 5000, 502, false);
+        QVERIFY(array.setInUse(0, 2, 0, 0, true));
+        QVERIFY(array.setInUse(0, 5, 0, 0, true));
+        Simulator::failNext(kRackA, QStringLiteral("E42_AI_Reads"), 4004);
+        Simulator::clearCalls();
+        TraceCapture trace;
+        QVERIFY(!array.poll());
+        QCOMPARE(Simulator::calls(kRackA, QStringLiteral("E42_DI_Reads")), quint64(1));
+        QCOMPARE(trace.lines(),
+                 (QStringList{
+                     QStringLiteral("moxa::MoxaStatus::checkError Function E42_AI_Reads execution failure: "
+                                    "CHANNEL_OUT_OF_RANGE"),
+                     QStringLiteral("moxa::MoxaE4200Rack::poll *** failed to poll slot #2: module type: 3402 ==> 4 "
+                                    "analog inputs, 4 to 20 mA, 12-bit, removable terminal block ***"),
+                     QStringLiteral("moxa::MoxaE4200Array::poll *** failed to poll rack #1 ***"),
+                 }));
+        // Time-outs cost the rack its status: the array adds no line of its own.
+        Simulator::setOnline(kRackA, false);
+        trace.clear();
+        QVERIFY(!array.poll());
+        QCOMPARE(array.status(0), MoxaStatus::StatusTimeOut);
+        QCOMPARE(trace.matching(QStringLiteral("EIO_TIME_OUT")).size(), 2);
+        QCOMPARE(trace.matching(QStringLiteral("moxa::MoxaE4200Rack::poll")).size(), 2);
+        QVERIFY(trace.matching(QStringLiteral("moxa::MoxaE4200Array")).isEmpty());
+    }
+
+    void cacheWhileDisconnected()
+    {
+        MoxaE4200Array array({kRackA}, 5000, 502, false);
+        QVERIFY(array.disconnect(0));
+        QVERIFY(array.cacheDO(MoxaAddress(0, 1, 2), 1, 1));
+        quint32 bits = 0;
+        QVERIFY(!array.dataDIO(MoxaAddress(0, 1, 0), bits, 0));
+        QVERIFY(!array.flush());
+        QCOMPARE(Simulator::digitalOutputs(kRackA, 1), quint32(0));
+        QVERIFY(array.connect(0));
+        QVERIFY(array.flush());
+        QCOMPARE(Simulator::digitalOutputs(kRackA, 1), quint32(0x4));
+    }
+
+    void addressForms()
+    {
+        Simulator::setDigitalInputs(kRackA, 5, 0x00F0);
+        Simulator::setAnalogInputs(kRackA, 2, {4.0, 8.0, 32768.0, 16.0});
+        MoxaE4200Array array({kRackA}, 5000, 502, false);
+        QVERIFY(array.setInUse(MoxaAddress(0, 2, 1), 3, true));
+        QVERIFY(array.setInUse(MoxaAddress(0, 5, 4), 4, true));
+        QVERIFY(!array.setInUse(MoxaAddress(0, 5, 14), 4, true));
+        QVERIFY(array.poll());
+        quint32 bits = 0;
+        QVERIFY(array.dataDIO(MoxaAddress(0, 5, 4), bits, 4));
+        QCOMPARE(bits, quint32(0xF));
+        QVERIFY(array.readDIO(MoxaAddress(0, 5, 0), bits, 0));
+        QCOMPARE(bits, quint32(0x00F0));
+        double values[4] = {};
+        QVERIFY(array.dataAIO(MoxaAddress(0, 2, 1), values, 3));
+        QCOMPARE(values[0], 8.0);
+        QCOMPARE(values[2], 16.0);
+        QVERIFY(array.isOpen(MoxaAddress(0, 2, 2)));
+        QVERIFY(!array.isOpen(MoxaAddress(0, 2, 1)));
+        QVERIFY(array.readAIO(MoxaAddress(0, 2, 0), values, 0));
+        QCOMPARE(values[0], 4.0);
+        QVERIFY(array.writeDO(MoxaAddress(0, 6, 8), 0x3, 2));
+        QCOMPARE(Simulator::digitalOutputs(kRackA, 6), quint32(0x300));
+        const double out[] = {7.5};
+        QVERIFY(array.writeAO(MoxaAddress(0, 7, 3), out, 1));
+        QCOMPARE(Simulator::analogOutputs(kRackA, 7).at(3), 7.5);
+        QVERIFY(!array.writeAO(MoxaAddress(0, 7, 4), out, 1));
+        QVERIFY(!array.readDIO(MoxaAddress(-1, 5, 0), bits, 0));
+    }
+
+    void busErrorServices()
+    {
+        Simulator::setStatusWords(kRackA, 3, 0);
+        MoxaE4200Array array({kRackA}, 5000, 502, false);
+        quint16 w1 = 0;
+        quint16 w2 = 0;
+        QVERIFY(array.readStatus(0, w1, w2));
+        QCOMPARE(w1, quint16(3));
+        QVERIFY(array.clearSafeStatus(0));
+        QVERIFY(array.restart(0));
+        QVERIFY(array.readStatus(0, w1, w2));
+        QCOMPARE(w1, quint16(1));
+        QVERIFY(array.clearStatus(0));
+        QVERIFY(array.reset(0));
+        quint8 state = 9;
+        QVERIFY(array.checkConnection(0, 100, state));
+        QCOMPARE(state, quint8(0));
+    }
+
+    void destructionReleasesEveryConnection()
+    {
+        {
+            MoxaE4200Array array({kRackA, kRackB, kNowhere}, 5000, 502, true);
+            QCOMPARE(Simulator::initCount(), 3);
+            QCOMPARE(Simulator::openHandles(), 2);
+        }
+        QCOMPARE(Simulator::initCount(), 0);
+        QCOMPARE(Simulator::openHandles(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMoxaArray)
+#include "tst_moxaarray.moc"
