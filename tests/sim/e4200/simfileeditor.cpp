@@ -1,0 +1,84 @@
+#include "simfileeditor.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace {
+
+// Hand-written files of a page or two.
+constexpr qint64 kMaxFileBytes = 1 << 20;
+
+bool isHead(const QString& line, QString* name)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']')))
+        return false;
+    *name = t.mid(1, t.size() - 2).trimmed();
+    return true;
+}
+
+} // namespace
+
+bool setSimFileKey(const QString& path, const QString& section, const QString& key, const QString& value,
+                   QString* error)
+{
+    if (section.isEmpty() || key.isEmpty() || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('=')) ||
+        (section + key + value).contains(QLatin1Char('\n'))) {
+        *error = QStringLiteral("section, key or value not usable in a simulator file");
+        return false;
+    }
+    QStringList lines;
+    QFile in(path);
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxFileBytes) {
+            *error = QStringLiteral("cannot read %1").arg(path);
+            return false;
+        }
+        lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+    }
+    const QString entry = key + QStringLiteral(" = ") + value;
+    int sectionAt = -1;
+    int insertAt = -1;
+    bool done = false;
+    for (int i = 0; i < lines.size() && !done; ++i) {
+        QString name;
+        if (isHead(lines.at(i), &name)) {
+            if (sectionAt >= 0)
+                break;
+            if (name.compare(section, Qt::CaseInsensitive) == 0) {
+                sectionAt = i;
+                insertAt = i + 1;
+            }
+            continue;
+        }
+        if (sectionAt < 0)
+            continue;
+        const QString t = lines.at(i).trimmed();
+        if (!t.isEmpty() && !t.startsWith(QLatin1Char(';')) && !t.startsWith(QLatin1Char('#')))
+            insertAt = i + 1;
+        const int eq = t.indexOf(QLatin1Char('='));
+        if (eq > 0 && t.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+            lines[i] = entry;
+            done = true;
+        }
+    }
+    if (!done) {
+        if (sectionAt < 0) {
+            lines << QString() << QStringLiteral("[%1]").arg(section) << entry;
+        }
+        else {
+            lines.insert(insertAt, entry);
+        }
+    }
+    // Written whole and renamed into place, so the simulator never reads half a file.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 ||
+        !out.commit()) {
+        *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
