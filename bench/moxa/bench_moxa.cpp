@@ -161,13 +161,16 @@ int main(int argc, char** argv)
     }
     const double l = median(layer);
     const double w = median(raw);
-    std::printf("whole-array cycle, %d racks x %d I/O modules, all channels in use, all outputs pending\n", kRacks,
-                int(kModules.size()));
+    std::printf("whole-array cycle, %d racks x %d I/O modules, all channels in use, all outputs pending\n",
+                kRacks, int(kModules.size()));
     std::printf("MXIO calls per cycle: layer %llu, raw %llu\n", static_cast<unsigned long long>(layerCalls),
                 static_cast<unsigned long long>(rawCalls));
-    std::printf("layer (cache + flush + poll): %8.1f us per cycle  (%.2f %% of a 10 ms tick)\n", l, 100.0 * l / kTickUs);
-    std::printf("raw MXIO calls:               %8.1f us per cycle  (%.2f %% of a 10 ms tick)\n", w, 100.0 * w / kTickUs);
-    std::printf("ratio layer/raw: %.2f   (median of %d rounds of %d cycles; sink %u)\n", l / w, kRounds, kCycles, sink);
+    std::printf("layer (cache + flush + poll): %8.1f us per cycle  (%.2f %% of a 10 ms tick)\n", l,
+                100.0 * l / kTickUs);
+    std::printf("raw MXIO calls:               %8.1f us per cycle  (%.2f %% of a 10 ms tick)\n", w,
+                100.0 * w / kTickUs);
+    std::printf("ratio layer/raw: %.2f   (median of %d rounds of %d cycles; sink %u)\n", l / w, kRounds,
+                kCycles, sink);
     for (int32_t h : handles) {
         MXEIO_Disconnect(h);
         MXEIO_Exit();

@@ -177,8 +177,8 @@ bool buildRack(const QString& path, const QString& name, const Section& keys, Si
     if (!slotText.isEmpty()) {
         const QStringList types = slotText.split(QLatin1Char(','));
         if (types.size() > kMaxIoSlots) {
-            qCWarning(lcMxioSim).noquote() << path << "[" + name + "]: more than" << kMaxIoSlots
-                                           << "slots, rack ignored";
+            qCWarning(lcMxioSim).noquote()
+                << path << "[" + name + "]: more than" << kMaxIoSlots << "slots, rack ignored";
             return false;
         }
         for (const QString& t : types) {
@@ -267,8 +267,8 @@ bool readConfig(const QString& path, State& s)
         return false;
     }
     if (file.size() > kMaxConfigBytes) {
-        qCWarning(lcMxioSim).noquote() << "simulator file" << path << "is larger than" << kMaxConfigBytes
-                                       << "bytes, not read";
+        qCWarning(lcMxioSim).noquote()
+            << "simulator file" << path << "is larger than" << kMaxConfigBytes << "bytes, not read";
         return false;
     }
     Parsed parsed;
@@ -302,8 +302,8 @@ bool readConfig(const QString& path, State& s)
         for (const SimRack& r : racks)
             duplicate = duplicate || r.address == rack.address;
         if (duplicate) {
-            qCWarning(lcMxioSim).noquote() << path << "[" + entry.first + "]: address" << rack.address
-                                           << "named twice, the first holds";
+            qCWarning(lcMxioSim).noquote()
+                << path << "[" + entry.first + "]: address" << rack.address << "named twice, the first holds";
             continue;
         }
         // What the running rack has been given by calls stays unless its key changed.

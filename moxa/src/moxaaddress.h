@@ -22,7 +22,10 @@ public:
     void setChannel(int channel) { m_channel = channel; }
 
     bool isValid() const { return m_rack >= 0 && m_slot >= 0 && m_channel >= 0; }
-    bool sameModule(const MoxaAddress& other) const { return m_rack == other.m_rack && m_slot == other.m_slot; }
+    bool sameModule(const MoxaAddress& other) const
+    {
+        return m_rack == other.m_rack && m_slot == other.m_slot;
+    }
     void toTriple(int& rack, int& slot, int& channel) const;
     QString toString() const;
 

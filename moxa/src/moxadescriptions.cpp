@@ -10,8 +10,7 @@ struct Entry {
     const char* text;
 };
 
-template <size_t N>
-QString lookUp(const Entry (&table)[N], quint16 type, const char* unknown)
+template <size_t N> QString lookUp(const Entry (&table)[N], quint16 type, const char* unknown)
 {
     for (const Entry& e : table)
         if (e.type == type)
@@ -95,27 +94,32 @@ QString cpu()
 
 QString digitalInput(quint16 type)
 {
-    return lookUp(kDigitalInputs, type, "*** unknown MOXA ioLogik M1xxx DI module, please contact supplier ***");
+    return lookUp(kDigitalInputs, type,
+                  "*** unknown MOXA ioLogik M1xxx DI module, please contact supplier ***");
 }
 
 QString digitalOutput(quint16 type)
 {
-    return lookUp(kDigitalOutputs, type, "*** unknown MOXA ioLogik M2xxx DO module, please contact supplier ***");
+    return lookUp(kDigitalOutputs, type,
+                  "*** unknown MOXA ioLogik M2xxx DO module, please contact supplier ***");
 }
 
 QString analogInput(quint16 type)
 {
-    return lookUp(kAnalogInputs, type, "*** unknown MOXA ioLogik M3xxx AI module, please contact supplier ***");
+    return lookUp(kAnalogInputs, type,
+                  "*** unknown MOXA ioLogik M3xxx AI module, please contact supplier ***");
 }
 
 QString analogOutput(quint16 type)
 {
-    return lookUp(kAnalogOutputs, type, "*** unknown MOXA ioLogik M4xxx AO module, please contact supplier ***");
+    return lookUp(kAnalogOutputs, type,
+                  "*** unknown MOXA ioLogik M4xxx AO module, please contact supplier ***");
 }
 
 QString specialInput(quint16 type)
 {
-    return lookUp(kSpecialInputs, type, "*** unknown MOXA ioLogik M6xxx AI module, please contact supplier ***");
+    return lookUp(kSpecialInputs, type,
+                  "*** unknown MOXA ioLogik M6xxx AI module, please contact supplier ***");
 }
 
 QString other(quint16 type)

@@ -157,7 +157,8 @@ int MoxaE4200Array::nbrChannels(int r, int slot)
 QString MoxaE4200Array::description(int r, int slot)
 {
     MoxaE4200Rack* k = rack(r);
-    return k ? k->description(slot) : QStringLiteral("*** invalid rack, no module type description available ***");
+    return k ? k->description(slot)
+             : QStringLiteral("*** invalid rack, no module type description available ***");
 }
 
 QString MoxaE4200Array::shortName(int r, int slot)
@@ -365,7 +366,8 @@ bool MoxaE4200Array::flush()
             ok = false;
             // A rack whose failure cost it its status has had its MXIO failure traced already.
             if (k->status() == MoxaStatus::StatusOK)
-                MOXA_TRACE("moxa::MoxaE4200Array::flush", QStringLiteral("*** failed to flush rack #%1 ***").arg(i + 1));
+                MOXA_TRACE("moxa::MoxaE4200Array::flush",
+                           QStringLiteral("*** failed to flush rack #%1 ***").arg(i + 1));
         }
     }
     return ok;
@@ -383,7 +385,8 @@ bool MoxaE4200Array::poll()
         if (!k->poll()) {
             ok = false;
             if (k->status() == MoxaStatus::StatusOK)
-                MOXA_TRACE("moxa::MoxaE4200Array::poll", QStringLiteral("*** failed to poll rack #%1 ***").arg(i + 1));
+                MOXA_TRACE("moxa::MoxaE4200Array::poll",
+                           QStringLiteral("*** failed to poll rack #%1 ***").arg(i + 1));
         }
     }
     return ok;

@@ -27,7 +27,8 @@ MoxaE4200CPU::MoxaE4200CPU(MoxaEthernet* connection, quint16 moduleType, int rac
     if (!connection->checkError(E42_ReadFirmwareRevision(handle, m_firmwareRevision),
                                 QStringLiteral("E42_ReadFirmwareRevision")))
         return;
-    if (!connection->checkError(E42_ReadFirmwareDate(handle, m_firmwareDate), QStringLiteral("E42_ReadFirmwareDate")))
+    if (!connection->checkError(E42_ReadFirmwareDate(handle, m_firmwareDate),
+                                QStringLiteral("E42_ReadFirmwareDate")))
         return;
     quint16 amount = 0;
     if (connection->checkError(E42_ReadSlotAmount(handle, &amount), QStringLiteral("E42_ReadSlotAmount")))

@@ -32,13 +32,13 @@ public:
     void setModuleType(quint16 type) { MoxaModule::setModuleType(type); }
 
     using MoxaAbstract::inUse;
-    using MoxaAbstract::setInUse;
-    using MoxaAbstract::isDI;
-    using MoxaAbstract::isDO;
     using MoxaAbstract::isAI;
     using MoxaAbstract::isAO;
     using MoxaAbstract::isAS;
+    using MoxaAbstract::isDI;
+    using MoxaAbstract::isDO;
     using MoxaAbstract::isOpen;
+    using MoxaAbstract::setInUse;
 
 private:
     quint16 m_nbrSlots = 0;

@@ -275,7 +275,8 @@ bool MoxaE4200Rack::poll()
         MoxaAbstract* m = m_slots[size_t(slot)];
         if (m && !m->poll()) {
             ok = false;
-            MOXA_TRACE("moxa::MoxaE4200Rack::poll", QStringLiteral("*** failed to poll %1 ***").arg(description(slot)));
+            MOXA_TRACE("moxa::MoxaE4200Rack::poll",
+                       QStringLiteral("*** failed to poll %1 ***").arg(description(slot)));
         }
     }
     return ok;

@@ -18,7 +18,8 @@ class MoxaE4200CPU;
 // kind and channel operations refuse slot 0 (the CPU).
 class TARNMOXAE4200_EXPORT MoxaE4200Rack : public MoxaEthernet, private MoxaModule {
 public:
-    MoxaE4200Rack(const QString& ipAddress, quint32 timeout, quint16 tcpPort, bool readBackPending, int rackIndex);
+    MoxaE4200Rack(const QString& ipAddress, quint32 timeout, quint16 tcpPort, bool readBackPending,
+                  int rackIndex);
     ~MoxaE4200Rack() override;
 
     int rackIndex() const { return m_rackIndex; }

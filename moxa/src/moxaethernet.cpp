@@ -11,7 +11,8 @@ MoxaEthernet::MoxaEthernet(const QString& ipAddress, quint32 timeout, quint16 tc
     : m_ipAddress(ipAddress), m_timeout(timeout), m_tcpPort(tcpPort)
 {
     if (checkError(MXEIO_Init(), QStringLiteral("MXEIO_Init")))
-        MOXA_TRACE("moxa::MoxaEthernet::MoxaEthernet", QStringLiteral("initializing windows OS socket succeeded.."));
+        MOXA_TRACE("moxa::MoxaEthernet::MoxaEthernet",
+                   QStringLiteral("initializing windows OS socket succeeded.."));
     connect();
 }
 
@@ -19,7 +20,8 @@ MoxaEthernet::~MoxaEthernet()
 {
     disconnect();
     MXEIO_Exit();
-    MOXA_TRACE("moxa::MoxaEthernet::~MoxaEthernet", QStringLiteral("terminating windows OS socket completed.."));
+    MOXA_TRACE("moxa::MoxaEthernet::~MoxaEthernet",
+               QStringLiteral("terminating windows OS socket completed.."));
 }
 
 void MoxaEthernet::NoError()
@@ -76,7 +78,8 @@ bool MoxaEthernet::checkConnection(unsigned long timeout, quint8& state)
     if (!linkOK())
         return false;
     const uint32_t ms = timeout > 0xFFFFFFFFul ? 0xFFFFFFFFu : uint32_t(timeout);
-    return checkError(MXEIO_CheckConnection(m_linkHandle, ms, &state), QStringLiteral("MXEIO_CheckConnection"));
+    return checkError(MXEIO_CheckConnection(m_linkHandle, ms, &state),
+                      QStringLiteral("MXEIO_CheckConnection"));
 }
 
 bool MoxaEthernet::readStatus(quint16& word1, quint16& word2)
@@ -122,7 +125,10 @@ bool MoxaEthernet::reset()
 QString MoxaEthernet::connectionInfo() const
 {
     if (linkOK())
-        return QStringLiteral("connection to %1 port %2 timeout %3 [ms]").arg(m_ipAddress).arg(m_tcpPort).arg(m_timeout);
+        return QStringLiteral("connection to %1 port %2 timeout %3 [ms]")
+            .arg(m_ipAddress)
+            .arg(m_tcpPort)
+            .arg(m_timeout);
     return QStringLiteral("*** invalid connection to %1 port %2 ***").arg(m_ipAddress).arg(m_tcpPort);
 }
 

@@ -53,7 +53,8 @@ QString MoxaM1xxxDI::shortName()
 
 bool MoxaM1xxxDI::readDIO(quint32& bits, int& count, int first)
 {
-    return moduleio::readDigital(*this, bits, count, first, &E42_DI_Reads, QStringLiteral("E42_DI_Reads"), false);
+    return moduleio::readDigital(*this, bits, count, first, &E42_DI_Reads, QStringLiteral("E42_DI_Reads"),
+                                 false);
 }
 
 bool MoxaM1xxxDI::dataDIO(quint32& bits, int& count, int first)

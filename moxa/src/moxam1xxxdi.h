@@ -26,11 +26,11 @@ public:
 
     MoxaStatus::MoxaStatusEnum status(int channel);
 
-    using MoxaAbstract::isCPU;
-    using MoxaAbstract::isDO;
     using MoxaAbstract::isAI;
     using MoxaAbstract::isAO;
     using MoxaAbstract::isAS;
+    using MoxaAbstract::isCPU;
+    using MoxaAbstract::isDO;
     using MoxaAbstract::isOpen;
 };
 

@@ -6,7 +6,8 @@
 
 namespace moxa {
 
-MoxaM2xxxDO::MoxaM2xxxDO(quint8 slot, MoxaEthernet* connection, quint16 moduleType, int rack, bool readBackPending)
+MoxaM2xxxDO::MoxaM2xxxDO(quint8 slot, MoxaEthernet* connection, quint16 moduleType, int rack,
+                         bool readBackPending)
     : MoxaModule(slot, connection, moduleType, rack), m_readBackPending(readBackPending)
 {
     moduleio::traceInit("moxa::MoxaM2xxxDO::MoxaM2xxxDO", slot, moduleType, description());
@@ -55,7 +56,8 @@ QString MoxaM2xxxDO::shortName()
 
 bool MoxaM2xxxDO::readDIO(quint32& bits, int& count, int first)
 {
-    return moduleio::readDigital(*this, bits, count, first, &E42_DO_Reads, QStringLiteral("E42_DO_Reads"), m_readBackPending);
+    return moduleio::readDigital(*this, bits, count, first, &E42_DO_Reads, QStringLiteral("E42_DO_Reads"),
+                                 m_readBackPending);
 }
 
 bool MoxaM2xxxDO::dataDIO(quint32& bits, int& count, int first)

@@ -31,11 +31,11 @@ public:
     MoxaStatus::MoxaStatusEnum status(int channel);
     bool readBackPending() const { return m_readBackPending; }
 
-    using MoxaAbstract::isCPU;
-    using MoxaAbstract::isDI;
     using MoxaAbstract::isAI;
     using MoxaAbstract::isAO;
     using MoxaAbstract::isAS;
+    using MoxaAbstract::isCPU;
+    using MoxaAbstract::isDI;
     using MoxaAbstract::isOpen;
 
 private:

@@ -58,7 +58,8 @@ bool MoxaM3xxxAI::isOpen(int channel)
 
 bool MoxaM3xxxAI::readAIO(double* values, int& count, int first)
 {
-    return moduleio::readAnalog(*this, values, count, first, &E42_AI_Reads, QStringLiteral("E42_AI_Reads"), false, true);
+    return moduleio::readAnalog(*this, values, count, first, &E42_AI_Reads, QStringLiteral("E42_AI_Reads"),
+                                false, true);
 }
 
 bool MoxaM3xxxAI::dataAIO(double* values, int& count, int first)

@@ -27,11 +27,11 @@ public:
 
     MoxaStatus::MoxaStatusEnum status(int channel);
 
+    using MoxaAbstract::isAO;
+    using MoxaAbstract::isAS;
     using MoxaAbstract::isCPU;
     using MoxaAbstract::isDI;
     using MoxaAbstract::isDO;
-    using MoxaAbstract::isAO;
-    using MoxaAbstract::isAS;
 };
 
 } // namespace moxa

@@ -6,7 +6,8 @@
 
 namespace moxa {
 
-MoxaM4xxxAO::MoxaM4xxxAO(quint8 slot, MoxaEthernet* connection, quint16 moduleType, int rack, bool readBackPending)
+MoxaM4xxxAO::MoxaM4xxxAO(quint8 slot, MoxaEthernet* connection, quint16 moduleType, int rack,
+                         bool readBackPending)
     : MoxaModule(slot, connection, moduleType, rack), m_readBackPending(readBackPending)
 {
     moduleio::traceInit("moxa::MoxaM4xxxAO::MoxaM4xxxAO", slot, moduleType, description());
@@ -55,7 +56,8 @@ QString MoxaM4xxxAO::shortName()
 
 bool MoxaM4xxxAO::readAIO(double* values, int& count, int first)
 {
-    return moduleio::readAnalog(*this, values, count, first, &E42_AO_Reads, QStringLiteral("E42_AO_Reads"), m_readBackPending, true);
+    return moduleio::readAnalog(*this, values, count, first, &E42_AO_Reads, QStringLiteral("E42_AO_Reads"),
+                                m_readBackPending, true);
 }
 
 bool MoxaM4xxxAO::dataAIO(double* values, int& count, int first)
@@ -75,7 +77,8 @@ bool MoxaM4xxxAO::cacheAO(const double* values, int first, int count)
 
 bool MoxaM4xxxAO::poll()
 {
-    return moduleio::pollAnalog(*this, &E42_AO_Reads, QStringLiteral("E42_AO_Reads"), m_readBackPending, true);
+    return moduleio::pollAnalog(*this, &E42_AO_Reads, QStringLiteral("E42_AO_Reads"), m_readBackPending,
+                                true);
 }
 
 bool MoxaM4xxxAO::flush()

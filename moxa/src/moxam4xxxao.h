@@ -21,7 +21,11 @@ public:
     QString description() override;
     QString shortName() override;
     bool isAO() override { return true; }
-    bool isOpen(int channel) override { (void)channel; return false; }
+    bool isOpen(int channel) override
+    {
+        (void)channel;
+        return false;
+    }
     bool readAIO(double* values, int& count, int first) override;
     bool dataAIO(double* values, int& count, int first) override;
     bool writeAO(const double* values, int first, int count) override;
@@ -32,11 +36,11 @@ public:
     MoxaStatus::MoxaStatusEnum status(int channel);
     bool readBackPending() const { return m_readBackPending; }
 
+    using MoxaAbstract::isAI;
+    using MoxaAbstract::isAS;
     using MoxaAbstract::isCPU;
     using MoxaAbstract::isDI;
     using MoxaAbstract::isDO;
-    using MoxaAbstract::isAI;
-    using MoxaAbstract::isAS;
 
 private:
     bool m_readBackPending;

@@ -76,7 +76,8 @@ bool MoxaM6xxxAS::isOpen(int channel)
 
 bool MoxaM6xxxAS::readAIO(double* values, int& count, int first)
 {
-    return moduleio::readAnalog(*this, values, count, first, readerOf(isRTD(), isTC()), readName(isRTD()), false, false);
+    return moduleio::readAnalog(*this, values, count, first, readerOf(isRTD(), isTC()), readName(isRTD()),
+                                false, false);
 }
 
 bool MoxaM6xxxAS::dataAIO(double* values, int& count, int first)

@@ -27,11 +27,11 @@ public:
 
     MoxaStatus::MoxaStatusEnum status(int channel);
 
+    using MoxaAbstract::isAI;
+    using MoxaAbstract::isAO;
     using MoxaAbstract::isCPU;
     using MoxaAbstract::isDI;
     using MoxaAbstract::isDO;
-    using MoxaAbstract::isAI;
-    using MoxaAbstract::isAO;
 };
 
 } // namespace moxa

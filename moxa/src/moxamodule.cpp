@@ -58,7 +58,8 @@ int MoxaModule::nbrChannels(quint16 moduleType)
 
 bool MoxaModule::isCPU() const
 {
-    return m_moduleType == 0x4010 || m_moduleType == 0x4020 || m_moduleType == 0x4021 || m_moduleType == 0x4200;
+    return m_moduleType == 0x4010 || m_moduleType == 0x4020 || m_moduleType == 0x4021 ||
+           m_moduleType == 0x4200;
 }
 
 bool MoxaModule::inUse(int& count, int& first) const

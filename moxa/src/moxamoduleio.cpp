@@ -43,7 +43,8 @@ bool readDigital(MoxaModule& m, quint32& bits, int& count, int first, DigitalRea
     if (!fitsByte(first) || !fitsByte(count) || m.slot() < 0 || m.slot() > 255)
         return false;
     uint32_t raw = 0;
-    const int32_t code = read(connection->linkHandle(), uint8_t(m.slot()), uint8_t(first), uint8_t(count), &raw);
+    const int32_t code =
+        read(connection->linkHandle(), uint8_t(m.slot()), uint8_t(first), uint8_t(count), &raw);
     m.setStatus(connection->checkStatus(code));
     connection->checkError(name);
     const bool ok = code == 0 && m.setReadCache(quint32(raw), count, first);

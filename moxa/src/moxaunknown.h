@@ -20,14 +20,14 @@ public:
     MoxaStatus::MoxaStatusEnum status(int channel);
 
     using MoxaAbstract::inUse;
-    using MoxaAbstract::setInUse;
-    using MoxaAbstract::isCPU;
-    using MoxaAbstract::isDI;
-    using MoxaAbstract::isDO;
     using MoxaAbstract::isAI;
     using MoxaAbstract::isAO;
     using MoxaAbstract::isAS;
+    using MoxaAbstract::isCPU;
+    using MoxaAbstract::isDI;
+    using MoxaAbstract::isDO;
     using MoxaAbstract::isOpen;
+    using MoxaAbstract::setInUse;
 };
 
 } // namespace moxa

@@ -52,7 +52,8 @@ private:
     static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
         if (context.category && std::strcmp(context.category, "tarn.moxa") == 0) {
-            static const QRegularExpression head(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d "));
+            static const QRegularExpression head(
+                QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d "));
             QString line = message;
             const QRegularExpressionMatch m = head.match(line);
             if (m.hasMatch())

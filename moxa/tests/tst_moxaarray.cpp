@@ -50,15 +50,17 @@ private slots:
         QVERIFY(!array.isDO(0, 0));
         QCOMPARE(array.moduleType(0, 0), quint16(0x4200));
         QCOMPARE(array.shortName(0, 0), QStringLiteral("CPU"));
-        QCOMPARE(array.description(0, 1), QStringLiteral("slot #1: module type: 2400 ==> 4 digital outputs, sink, "
-                                                         "MOSFET, 24 VDC, 0.5A, removable terminal block"));
+        QCOMPARE(array.description(0, 1),
+                 QStringLiteral("slot #1: module type: 2400 ==> 4 digital outputs, sink, "
+                                "MOSFET, 24 VDC, 0.5A, removable terminal block"));
         QVERIFY(array.isDO(0, 1));
         QVERIFY(array.isAI(0, 2));
         QCOMPARE(array.shortName(0, 3), QStringLiteral("???0"));
         QVERIFY(array.isAO(0, 4));
         QVERIFY(array.isDI(0, 5));
         QCOMPARE(array.nbrChannels(0, 6), 16);
-        QCOMPARE(array.connectionInfo(0), QStringLiteral("connection to 10.0.0.1 port 502 timeout 5000 [ms]"));
+        QCOMPARE(array.connectionInfo(0),
+                 QStringLiteral("connection to 10.0.0.1 port 502 timeout 5000 [ms]"));
         QCOMPARE(array.firmwareInfo(0), QStringLiteral("firmware revision: 1.0.0.0, build date: 2010-01-01"));
         QCOMPARE(array.status(0), MoxaStatus::StatusOK);
         QVERIFY(array.linkOK(0));
@@ -103,7 +105,8 @@ private slots:
             QCOMPARE(array.status(rack), MoxaStatus::StatusInvalid);
             QCOMPARE(array.connectionInfo(rack),
                      QStringLiteral("*** invalid rack, no connection info available ***"));
-            QCOMPARE(array.firmwareInfo(rack), QStringLiteral("*** invalid rack, no firmware info available ***"));
+            QCOMPARE(array.firmwareInfo(rack),
+                     QStringLiteral("*** invalid rack, no firmware info available ***"));
             QCOMPARE(array.nbrSlots(rack), 0);
             QVERIFY(!array.connect(rack));
             QVERIFY(!array.restart(rack));
@@ -119,8 +122,8 @@ private slots:
         double values[4] = {};
         int count = 0;
         QVERIFY(!array.dataAIO(0, 5, values, count, 0)); // DI
-        QVERIFY(array.isOpen(0, 1, 0));                   // DO answers open
-        QVERIFY(!array.isOpen(0, 4, 0));                  // AO never
+        QVERIFY(array.isOpen(0, 1, 0));                  // DO answers open
+        QVERIFY(!array.isOpen(0, 4, 0));                 // AO never
         QVERIFY(!array.isDI(0, 0));
         quint32 bits = 0;
         QVERIFY(!array.readDIO(0, 0, bits, count, 0));
@@ -169,12 +172,14 @@ private slots:
         QVERIFY(array.isValid());
         QCOMPARE(array.nbrSlots(0), 8);
         QCOMPARE(array.nbrSlots(1), 0);
-        QCOMPARE(array.connectionInfo(0), QStringLiteral("connection to 10.0.0.1 port 502 timeout 3000 [ms]"));
+        QCOMPARE(array.connectionInfo(0),
+                 QStringLiteral("connection to 10.0.0.1 port 502 timeout 3000 [ms]"));
         QCOMPARE(array.connectionInfo(1), QStringLiteral("*** invalid connection to 10.0.0.99 port 502 ***"));
         QCOMPARE(array.firmwareInfo(0), QStringLiteral("firmware revision: 1.4.0.2, build date: 2011-11-30"));
         QCOMPARE(array.firmwareInfo(1), QStringLiteral("*** invalid rack, no firmware info available ***"));
-        QCOMPARE(array.description(0, 4), QStringLiteral("slot #4: module type: 4202 ==> 2 analog outputs, 4 to "
-                                                         "20 mA, 12-bit, removable terminal block"));
+        QCOMPARE(array.description(0, 4),
+                 QStringLiteral("slot #4: module type: 4202 ==> 2 analog outputs, 4 to "
+                                "20 mA, 12-bit, removable terminal block"));
         QCOMPARE(array.description(1, 1),
                  QStringLiteral("*** invalid slot, no module type description available ***"));
         QCOMPARE(array.status(0), MoxaStatus::StatusOK);
@@ -220,11 +225,12 @@ private slots:
         QVERIFY(!array.poll());
         QVERIFY(!array.poll());
         QVERIFY(!array.flush());
-        QCOMPARE(trace.lines(), (QStringList{
-                                    QStringLiteral("moxa::MoxaE4200Array::poll *** failed to poll rack #1 ***"),
-                                    QStringLiteral("moxa::MoxaE4200Array::poll *** failed to poll rack #1 ***"),
-                                    QStringLiteral("moxa::MoxaE4200Array::flush *** failed to flush rack #1 ***"),
-                                }));
+        QCOMPARE(trace.lines(),
+                 (QStringList{
+                     QStringLiteral("moxa::MoxaE4200Array::poll *** failed to poll rack #1 ***"),
+                     QStringLiteral("moxa::MoxaE4200Array::poll *** failed to poll rack #1 ***"),
+                     QStringLiteral("moxa::MoxaE4200Array::flush *** failed to flush rack #1 ***"),
+                 }));
     }
 
     void addressStatus_data()
@@ -344,8 +350,9 @@ private slots:
                  (QStringList{
                      QStringLiteral("moxa::MoxaStatus::checkError Function E42_AI_Reads execution failure: "
                                     "CHANNEL_OUT_OF_RANGE"),
-                     QStringLiteral("moxa::MoxaE4200Rack::poll *** failed to poll slot #2: module type: 3402 ==> 4 "
-                                    "analog inputs, 4 to 20 mA, 12-bit, removable terminal block ***"),
+                     QStringLiteral(
+                         "moxa::MoxaE4200Rack::poll *** failed to poll slot #2: module type: 3402 ==> 4 "
+                         "analog inputs, 4 to 20 mA, 12-bit, removable terminal block ***"),
                      QStringLiteral("moxa::MoxaE4200Array::poll *** failed to poll rack #1 ***"),
                  }));
         // Time-outs cost the rack its status: the array adds no line of its own.

@@ -79,7 +79,8 @@ private slots:
         };
         for (const auto& q : quiet)
             QTest::newRow(q.name) << q.code << QString::fromLatin1(q.name) << none << true;
-        QTest::newRow("EIO_TIME_OUT") << 2001 << QStringLiteral("EIO_TIME_OUT") << MoxaStatus::StatusTimeOut << true;
+        QTest::newRow("EIO_TIME_OUT")
+            << 2001 << QStringLiteral("EIO_TIME_OUT") << MoxaStatus::StatusTimeOut << true;
         QTest::newRow("EIO_SOCKET_DISCONNECT")
             << 2005 << QStringLiteral("EIO_SOCKET_DISCONNECT") << MoxaStatus::StatusDisconnect << false;
     }
@@ -105,9 +106,10 @@ private slots:
         if (code == 0)
             QVERIFY(trace.lines().isEmpty());
         else
-            QCOMPARE(trace.lines(), QStringList{QStringLiteral("moxa::MoxaStatus::checkError Function E42_DO_Writes "
-                                                               "execution failure: ") +
-                                                message});
+            QCOMPARE(trace.lines(),
+                     QStringList{QStringLiteral("moxa::MoxaStatus::checkError Function E42_DO_Writes "
+                                                "execution failure: ") +
+                                 message});
     }
 
     void unknownCodeKeepsTheLastMessage()
@@ -119,8 +121,9 @@ private slots:
         QCOMPARE(status.errorMessage(), QStringLiteral("EIO_CREATING_SOCKET_ERROR"));
         QCOMPARE(status.returnCode(), 1005);
         QCOMPARE(trace.lines().size(), 2);
-        QCOMPARE(trace.lines().at(1), QStringLiteral("moxa::MoxaStatus::checkError Function E42_DI_Reads execution "
-                                                     "failure: EIO_CREATING_SOCKET_ERROR"));
+        QCOMPARE(trace.lines().at(1),
+                 QStringLiteral("moxa::MoxaStatus::checkError Function E42_DI_Reads execution "
+                                "failure: EIO_CREATING_SOCKET_ERROR"));
         QVERIFY(status.checkError(0, QStringLiteral("E42_DI_Reads")));
         QCOMPARE(status.errorMessage(), QString());
     }
@@ -157,8 +160,9 @@ private slots:
                              << QStringLiteral("System: Dll version: 2.5.0.0, build date: 2010-06-15");
         QTest::newRow("digits") << 0x1A2F << 0x19990102u
                                 << QStringLiteral("System: Dll version: 1.10.2.15, build date: 1999-01-02");
-        QTest::newRow("high bits ignored") << 0x12342601 << 0x00010101u
-                                           << QStringLiteral("System: Dll version: 2.6.0.1, build date: 0001-01-01");
+        QTest::newRow("high bits ignored")
+            << 0x12342601 << 0x00010101u
+            << QStringLiteral("System: Dll version: 2.6.0.1, build date: 0001-01-01");
     }
 
     void dllInfo()
@@ -184,20 +188,23 @@ private slots:
             MoxaEthernet link(kRack, 3000, 503);
             QVERIFY(link.linkOK());
             QCOMPARE(link.status(), MoxaStatus::StatusOK);
-            QCOMPARE(link.connectionInfo(), QStringLiteral("connection to 10.0.0.1 port 503 timeout 3000 [ms]"));
+            QCOMPARE(link.connectionInfo(),
+                     QStringLiteral("connection to 10.0.0.1 port 503 timeout 3000 [ms]"));
             QCOMPARE(Simulator::initCount(), 1);
             QCOMPARE(Simulator::openHandles(), 1);
         }
         QCOMPARE(Simulator::initCount(), 0);
         QCOMPARE(Simulator::openHandles(), 0);
-        QCOMPARE(trace.lines(),
-                 (QStringList{
-                     QStringLiteral("moxa::MoxaEthernet::MoxaEthernet initializing windows OS socket succeeded.."),
-                     QStringLiteral("moxa::MoxaEthernet::connect Creating module connection to 10.0.0.1 succeeded.."),
-                     QStringLiteral("moxa::MoxaEthernet::disconnect Disconnect module connection from 10.0.0.1 "
-                                    "succeeded.."),
-                     QStringLiteral("moxa::MoxaEthernet::~MoxaEthernet terminating windows OS socket completed.."),
-                 }));
+        QCOMPARE(
+            trace.lines(),
+            (QStringList{
+                QStringLiteral("moxa::MoxaEthernet::MoxaEthernet initializing windows OS socket succeeded.."),
+                QStringLiteral(
+                    "moxa::MoxaEthernet::connect Creating module connection to 10.0.0.1 succeeded.."),
+                QStringLiteral("moxa::MoxaEthernet::disconnect Disconnect module connection from 10.0.0.1 "
+                               "succeeded.."),
+                QStringLiteral("moxa::MoxaEthernet::~MoxaEthernet terminating windows OS socket completed.."),
+            }));
     }
 
     void connectWhileLinkedMakesNoCall()
@@ -226,12 +233,12 @@ private slots:
         QTest::addColumn<QString>("failFunction");
         QTest::addColumn<int>("code");
         QTest::addColumn<MoxaStatus::MoxaStatusEnum>("status");
-        QTest::newRow("unknown rack times out") << QStringLiteral("10.9.9.9") << QString() << 0
-                                                << MoxaStatus::StatusTimeOut;
-        QTest::newRow("socket error keeps OK") << kRack << QStringLiteral("MXEIO_Connect") << 2003
-                                               << MoxaStatus::StatusOK;
-        QTest::newRow("dropped socket") << kRack << QStringLiteral("MXEIO_Connect") << 2005
-                                        << MoxaStatus::StatusDisconnect;
+        QTest::newRow("unknown rack times out")
+            << QStringLiteral("10.9.9.9") << QString() << 0 << MoxaStatus::StatusTimeOut;
+        QTest::newRow("socket error keeps OK")
+            << kRack << QStringLiteral("MXEIO_Connect") << 2003 << MoxaStatus::StatusOK;
+        QTest::newRow("dropped socket")
+            << kRack << QStringLiteral("MXEIO_Connect") << 2005 << MoxaStatus::StatusDisconnect;
         QTest::newRow("init failed") << kRack << QStringLiteral("MXEIO_Init") << 2002
                                      << MoxaStatus::StatusDisconnect;
     }
@@ -248,7 +255,8 @@ private slots:
         QCOMPARE(link.linkHandle(), -1);
         QVERIFY(!link.linkOK());
         QCOMPARE(link.status(), status);
-        QCOMPARE(link.connectionInfo(), QStringLiteral("*** invalid connection to %1 port 502 ***").arg(address));
+        QCOMPARE(link.connectionInfo(),
+                 QStringLiteral("*** invalid connection to %1 port 502 ***").arg(address));
         quint16 w1 = 0;
         quint16 w2 = 0;
         Simulator::clearCalls();

@@ -77,21 +77,27 @@ private slots:
             {0x1402, "DI", 4, "DI4", "*** unknown MOXA ioLogik M1xxx DI module, please contact supplier ***"},
             {0x2250, "DO", 2, "DO2", "2 Relay outputs, Form A (N.O.), 2A, removable terminal block"},
             {0x2254, "DO", 2, "DO2", "2 Triac outputs, 12 to 125 AC, 0.5A, removable terminal block"},
-            {0x2400, "DO", 4, "DO4", "4 digital outputs, sink, MOSFET, 24 VDC, 0.5A, removable terminal block"},
-            {0x2401, "DO", 4, "DO4", "4 digital outputs, source, MOSFET, 24 VDC, 0.5A, removable terminal block"},
+            {0x2400, "DO", 4, "DO4",
+             "4 digital outputs, sink, MOSFET, 24 VDC, 0.5A, removable terminal block"},
+            {0x2401, "DO", 4, "DO4",
+             "4 digital outputs, source, MOSFET, 24 VDC, 0.5A, removable terminal block"},
             {0x2402, "DO", 4, "DO4",
              "4 digital outputs, sink, MOSFET, diag., 24 VDC, 0.5A, removable terminal block"},
             {0x2403, "DO", 4, "DO4",
              "4 digital outputs, source, MOSFET, diag., 24 VDC, 0.5A, removable terminal block"},
-            {0x2404, "DO", 4, "DO4", "4 digital outputs, sink, MOSFET, diag., 24 VDC, 2A, removable terminal block"},
+            {0x2404, "DO", 4, "DO4",
+             "4 digital outputs, sink, MOSFET, diag., 24 VDC, 2A, removable terminal block"},
             {0x2405, "DO", 4, "DO4",
              "4 digital outputs, source, MOSFET, diag., 24 VDC, 2A, removable terminal block"},
             {0x2450, "DO", 4, "DO4", "4 Relay outputs, Form A (N.O.), 2A, removable terminal block"},
             {0x2600, "DO", 16, "DO16", "16 digital outputs, sink, MOSFET, 24 VDC, 0.3A, 20-pin header"},
             {0x2601, "DO", 16, "DO16", "16 digital outputs, sink, MOSFET, 24 VDC, 0.3A, 20-pin header"},
-            {0x2800, "DO", 8, "DO8", "8 digital outputs, sink, MOSFET, 24 VDC, 0.5A, removable terminal block"},
-            {0x2801, "DO", 8, "DO8", "8 digital outputs, source, MOSFET, 24 VDC, 0.5A, removable terminal block"},
-            {0x2300, "DO", 32, "DO32", "*** unknown MOXA ioLogik M2xxx DO module, please contact supplier ***"},
+            {0x2800, "DO", 8, "DO8",
+             "8 digital outputs, sink, MOSFET, 24 VDC, 0.5A, removable terminal block"},
+            {0x2801, "DO", 8, "DO8",
+             "8 digital outputs, source, MOSFET, 24 VDC, 0.5A, removable terminal block"},
+            {0x2300, "DO", 32, "DO32",
+             "*** unknown MOXA ioLogik M2xxx DO module, please contact supplier ***"},
             {0x3400, "AI", 4, "AI4", "4 analog inputs, 0 to 20 mA, 12-bit, removable terminal block"},
             {0x3401, "AI", 4, "AI4", "4 analog inputs, 0 to 20 mA, 14-bit, removable terminal block"},
             {0x3402, "AI", 4, "AI4", "4 analog inputs, 4 to 20 mA, 12-bit, removable terminal block"},
@@ -100,11 +106,14 @@ private slots:
             {0x3411, "AI", 4, "AI4", "4 analog inputs, 0 to 10V, 14-bit, removable terminal block"},
             {0x3412, "AI", 4, "AI4", "4 analog inputs, -10 to 10V, 12-bit, removable terminal block"},
             {0x3413, "AI", 4, "AI4", "4 analog inputs, -10 to 10V, 14-bit, removable terminal block"},
-            {0x3414, "AI", 4, "AI4", "4 analog inputs, 0 to 5V, single ended, 12-bit, removable terminal block"},
-            {0x3415, "AI", 4, "AI4", "4 analog inputs, 0 to 5V, single ended, 14-bit, removable terminal block"},
+            {0x3414, "AI", 4, "AI4",
+             "4 analog inputs, 0 to 5V, single ended, 12-bit, removable terminal block"},
+            {0x3415, "AI", 4, "AI4",
+             "4 analog inputs, 0 to 5V, single ended, 14-bit, removable terminal block"},
             {0x3802, "AI", 8, "AI8", "8 analog inputs, 4 to 20 mA, 12-bit, removable terminal block"},
             {0x3810, "AI", 8, "AI8", "8 analog inputs, 0 to 10V, 12-bit, removable terminal block"},
-            {0x3600, "AI", 16, "AI16", "*** unknown MOXA ioLogik M3xxx AI module, please contact supplier ***"},
+            {0x3600, "AI", 16, "AI16",
+             "*** unknown MOXA ioLogik M3xxx AI module, please contact supplier ***"},
             {0x4201, "AO", 2, "AO2", "2 analog outputs, 0 to 20 mA, 12-bit, removable terminal block"},
             {0x4202, "AO", 2, "AO2", "2 analog outputs, 4 to 20 mA, 12-bit, removable terminal block"},
             {0x4210, "AO", 2, "AO2", "2 analog outputs, 0 to 10V, 12-bit, removable terminal block"},
@@ -114,7 +123,8 @@ private slots:
             {0x4410, "AO", 4, "AO4", "4 analog outputs, 0 to 10V, 12-bit, removable terminal block"},
             {0x4203, "AO", 2, "AO2", "*** unknown MOXA ioLogik M4xxx AO module, please contact supplier ***"},
             {0x6200, "AS", 2, "AS2", "2 analog inputs, RTD: PT100, JPT100 300 Ohm, removable terminal block"},
-            {0x6201, "AS", 2, "AS2", "2 analog inputs, thermocouple: 30 mV(1 uV/bit), removable terminal block"},
+            {0x6201, "AS", 2, "AS2",
+             "2 analog inputs, thermocouple: 30 mV(1 uV/bit), removable terminal block"},
             {0x6202, "AS", 2, "AS2", "*** unknown MOXA ioLogik M6xxx AI module, please contact supplier ***"},
             {0x7001, "other", 0, "???0", "System expansion power supply, 1.0 A (5 VDC)"},
             {0x7002, "other", 0, "???0", "Field power distributor, 10 A (24/48 VDC, 110/220 VAC)"},
@@ -148,7 +158,8 @@ private slots:
         QCOMPARE(MoxaModule::nbrChannels(quint16(type)), channels);
         QCOMPARE(rack.shortName(1), shortName);
         const QString typeText = QStringLiteral("%1").arg(type, 4, 16, QLatin1Char('0'));
-        QCOMPARE(rack.description(1), QStringLiteral("slot #1: module type: %1 ==> %2").arg(typeText, description));
+        QCOMPARE(rack.description(1),
+                 QStringLiteral("slot #1: module type: %1 ==> %2").arg(typeText, description));
         if (kind != QLatin1String("CPU")) {
             const QStringList init = trace.matching(QStringLiteral("Initializing slot #1:"));
             QCOMPARE(init.size(), 1);
@@ -218,8 +229,8 @@ private slots:
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("last");
         QTest::addColumn<QString>("trace");
-        QTest::newRow("1 and 2 of 4") << 0x2400u << QList<uint>{0x6} << 0u << 1 << 2
-                                      << "Channels in use: 0110, first: 1, last: 2";
+        QTest::newRow("1 and 2 of 4")
+            << 0x2400u << QList<uint>{0x6} << 0u << 1 << 2 << "Channels in use: 0110, first: 1, last: 2";
         QTest::newRow("then 3") << 0x2400u << QList<uint>{0x6, 0x8} << 0u << 1 << 3
                                 << "Channels in use: 1110, first: 1, last: 3";
         // One read spans the gap, so channels after it are polled too.
@@ -227,8 +238,9 @@ private slots:
                                    << "Channels in use: 0000111100001111, first: 0, last: 11";
         QTest::newRow("all cleared") << 0x2600u << QList<uint>{0xFFFF} << 0xFFFFu << 16 << 15
                                      << "Channels in use: 0000000000000000, first: 16, last: 15";
-        QTest::newRow("32 channels") << 0x2300u << QList<uint>{0x80000001u} << 0u << 0 << 31
-                                     << "Channels in use: 10000000000000000000000000000001, first: 0, last: 31";
+        QTest::newRow("32 channels")
+            << 0x2300u << QList<uint>{0x80000001u} << 0u << 0 << 31
+            << "Channels in use: 10000000000000000000000000000001, first: 0, last: 31";
     }
 
     void inUseRange()
@@ -371,8 +383,9 @@ private slots:
         QCOMPARE(Simulator::calls(kRack, QStringLiteral("E42_DO_Writes")), quint64(1));
         QCOMPARE(Simulator::writeLog(), QStringList{QStringLiteral("1.000 10.0.0.2 1 DO 0 4 13")});
         QCOMPARE(Simulator::digitalOutputs(kRack, 1), quint32(0xD));
-        QCOMPARE(trace.lines(), QStringList{QStringLiteral("moxa::MoxaM2xxxDO::writeDO Writing 4 digital channels "
-                                                           "at slot #1 starting with channel #0")});
+        QCOMPARE(trace.lines(),
+                 QStringList{QStringLiteral("moxa::MoxaM2xxxDO::writeDO Writing 4 digital channels "
+                                            "at slot #1 starting with channel #0")});
         QVERIFY(module.flush());
         QCOMPARE(Simulator::calls(kRack, QStringLiteral("E42_DO_Writes")), quint64(1));
     }
@@ -555,9 +568,11 @@ private slots:
         TraceCapture trace;
         QVERIFY(module.flush());
         QCOMPARE(Simulator::analogOutputs(kRack, 1), (QVector<double>{4.0, 8.0, 1.0 / 3.0, 20.0}));
-        QCOMPARE(Simulator::writeLog(), QStringList{QStringLiteral("2.500 10.0.0.2 1 AO 2 2 0.333333333333333,20")});
-        QCOMPARE(trace.lines(), QStringList{QStringLiteral("moxa::MoxaM4xxxAO::writeAO Writing 2 analog channels "
-                                                           "at slot #1 starting with channel #2")});
+        QCOMPARE(Simulator::writeLog(),
+                 QStringList{QStringLiteral("2.500 10.0.0.2 1 AO 2 2 0.333333333333333,20")});
+        QCOMPARE(trace.lines(),
+                 QStringList{QStringLiteral("moxa::MoxaM4xxxAO::writeAO Writing 2 analog channels "
+                                            "at slot #1 starting with channel #2")});
         // A failed write stays pending and goes out with the next flush.
         QVERIFY(module.cacheAO(values, 0, 1));
         Simulator::failNext(kRack, QStringLiteral("E42_AO_Writes"), 4008);
@@ -607,8 +622,9 @@ private slots:
         TraceCapture trace;
         MoxaE4200CPU cpu(nullptr, 0x4200, -1);
         QCOMPARE(cpu.nbrSlots(), 0);
-        QCOMPARE(trace.lines(), QStringList{QStringLiteral("moxa::MoxaE4200CPU::MoxaE4200CPU Invalid Ethernet "
-                                                           "connection..")});
+        QCOMPARE(trace.lines(),
+                 QStringList{QStringLiteral("moxa::MoxaE4200CPU::MoxaE4200CPU Invalid Ethernet "
+                                            "connection..")});
         quint16 type = 0;
         QVERIFY(!cpu.readModuleType(0, type));
         QCOMPARE(cpu.firmwareInfo(), QStringLiteral("firmware revision: 0.0.0.0, build date: 0000-00-00"));

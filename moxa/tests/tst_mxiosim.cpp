@@ -248,8 +248,9 @@ private slots:
         QCOMPARE(E42_DO_Writes(h, 1, 0, 17, 1), 4004); // failed writes are not logged
         QFile f(log);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("1234.500 192.168.1.5 1 DO 1 3 5\n"
-                                                                "1300.000 192.168.1.5 2 AO 1 3 0.3,-4,1e-07\n"));
+        QCOMPARE(QString::fromUtf8(f.readAll()),
+                 QStringLiteral("1234.500 192.168.1.5 1 DO 1 3 5\n"
+                                "1300.000 192.168.1.5 2 AO 1 3 0.3,-4,1e-07\n"));
         QCOMPARE(Simulator::digitalOutputs(QStringLiteral("192.168.1.5"), 1), 0xAu);
         QVERIFY(Simulator::writeLog().isEmpty());
         Simulator::setRecordWrites(true);

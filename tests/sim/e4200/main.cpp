@@ -117,7 +117,8 @@ void printChannels(MoxaE4200Array& array, int rack)
             if (array.dataAIO(rack, slot, values, count, 0)) {
                 out() << "  slot " << slot << " " << name << ":";
                 for (int c = 0; c < count; ++c)
-                    out() << " " << values[c] << (array.isOpen(rack, slot, c) && !array.isAO(rack, slot) ? "(open)" : "");
+                    out() << " " << values[c]
+                          << (array.isOpen(rack, slot, c) && !array.isAO(rack, slot) ? "(open)" : "");
                 out() << "\n";
             }
         }
@@ -229,7 +230,8 @@ int runDemo()
 
     const MoxaDllInfo dll;
     out() << dll.dllInfo() << "\n";
-    MoxaE4200Array array({QStringLiteral("192.168.127.254"), QStringLiteral("192.168.127.253")}, 3000, 502, false);
+    MoxaE4200Array array({QStringLiteral("192.168.127.254"), QStringLiteral("192.168.127.253")}, 3000, 502,
+                         false);
     array.setInUse(true);
     array.poll();
     for (int r = 0; r < array.nbrRacks(); ++r) {
@@ -251,10 +253,11 @@ int runDemo()
 
 void usage()
 {
-    std::fprintf(stderr, "usage: e4200sim example\n"
-                         "       e4200sim set FILE SECTION KEY VALUE\n"
-                         "       e4200sim show [-c cycles] [-i ms] [-t timeout-ms] [-p port] [-v] ADDRESS...\n"
-                         "       e4200sim demo\n");
+    std::fprintf(stderr,
+                 "usage: e4200sim example\n"
+                 "       e4200sim set FILE SECTION KEY VALUE\n"
+                 "       e4200sim show [-c cycles] [-i ms] [-t timeout-ms] [-p port] [-v] ADDRESS...\n"
+                 "       e4200sim demo\n");
 }
 
 } // namespace

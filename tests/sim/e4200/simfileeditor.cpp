@@ -23,8 +23,8 @@ bool isHead(const QString& line, QString* name)
 bool setSimFileKey(const QString& path, const QString& section, const QString& key, const QString& value,
                    QString* error)
 {
-    if (section.isEmpty() || key.isEmpty() || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('=')) ||
-        (section + key + value).contains(QLatin1Char('\n'))) {
+    if (section.isEmpty() || key.isEmpty() || section.contains(QLatin1Char(']')) ||
+        key.contains(QLatin1Char('=')) || (section + key + value).contains(QLatin1Char('\n'))) {
         *error = QStringLiteral("section, key or value not usable in a simulator file");
         return false;
     }
@@ -75,8 +75,8 @@ bool setSimFileKey(const QString& path, const QString& section, const QString& k
     }
     // Written whole and renamed into place, so the simulator never reads half a file.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 ||
-        !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !out.commit()) {
         *error = QStringLiteral("cannot write %1").arg(path);
         return false;
     }
