@@ -200,9 +200,10 @@ int32_t MXEIO_Connect(const char* address, uint16_t /*port*/, uint32_t /*timeout
     const SimRack* rack = call.s.rack(text);
     if (!rack || !rack->online)
         return kTimeOut;
+    // Handles count up from 1 and wrap, skipping those still held.
     int32_t h = call.s.nextHandle;
-    while (h < 0 || call.s.handles.contains(h))
-        h = h < 0 ? 1 : h + 1;
+    while (h <= 0 || call.s.handles.contains(h))
+        h = (h <= 0 || h == INT32_MAX) ? 1 : h + 1;
     call.s.nextHandle = h == INT32_MAX ? 1 : h + 1;
     call.s.handles.insert(h, text);
     *handle = h;
