@@ -32,6 +32,8 @@ namespace {
 
 // A simulator file is a hand-written page of lines, never large.
 constexpr qint64 kMaxConfigBytes = 1 << 20;
+// As many racks as one array can hold.
+constexpr size_t kMaxRacks = 256;
 
 using Section = QMap<QString, QString>;
 
@@ -271,8 +273,14 @@ bool readConfig(const QString& path, State& s)
             << "simulator file" << path << "is larger than" << kMaxConfigBytes << "bytes, not read";
         return false;
     }
+    applyConfig(file.read(kMaxConfigBytes), path, s);
+    return true;
+}
+
+void applyConfig(const QByteArray& bytes, const QString& path, State& s)
+{
     Parsed parsed;
-    parseIni(file.read(kMaxConfigBytes), parsed, path);
+    parseIni(bytes.left(kMaxConfigBytes), parsed, path);
 
     quint64 number = 0;
     s.version = kDefaultVersion;
@@ -295,6 +303,10 @@ bool readConfig(const QString& path, State& s)
 
     std::vector<SimRack> racks;
     for (const auto& entry : parsed.racks) {
+        if (racks.size() >= kMaxRacks) {
+            qCWarning(lcMxioSim).noquote() << path << ": more than" << kMaxRacks << "racks, the rest ignored";
+            break;
+        }
         SimRack rack;
         if (!buildRack(path, entry.first, entry.second, rack))
             continue;
@@ -324,7 +336,6 @@ bool readConfig(const QString& path, State& s)
         racks.push_back(rack);
     }
     s.racks = std::move(racks);
-    return true;
 }
 
 } // namespace mxiosim

@@ -114,5 +114,7 @@ State& state();
 // Reads a simulator file into racks and library settings; keeps the outputs and status words of
 // racks already known unless their keys changed. False when the file cannot be read.
 bool readConfig(const QString& path, State& s);
+// The same from the file's bytes; `path` only names the file in warnings.
+void applyConfig(const QByteArray& bytes, const QString& path, State& s);
 
 } // namespace mxiosim
