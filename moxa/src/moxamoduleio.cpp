@@ -6,6 +6,8 @@
 
 #include <QWriteLocker>
 
+#include <algorithm>
+
 namespace moxa {
 namespace moduleio {
 
@@ -15,6 +17,14 @@ namespace {
 bool fitsByte(int value)
 {
     return value >= 0 && value <= 255;
+}
+
+// A range beyond the module's channels is refused before any call, without a trace line.
+bool inModule(const MoxaModule& m, int first, int count)
+{
+    return fitsByte(first) && fitsByte(count) &&
+           first + count <= std::min(m.nbrChannels(), int(MoxaModule::kMaxChannels)) && m.slot() >= 0 &&
+           m.slot() <= 255;
 }
 
 bool linked(MoxaModule& m)
@@ -40,7 +50,7 @@ bool readDigital(MoxaModule& m, quint32& bits, int& count, int first, DigitalRea
         return false;
     if (first == 0 && count == 0)
         count = m.nbrChannels();
-    if (!fitsByte(first) || !fitsByte(count) || m.slot() < 0 || m.slot() > 255)
+    if (!inModule(m, first, count))
         return false;
     uint32_t raw = 0;
     const int32_t code =
@@ -73,7 +83,7 @@ bool readAnalog(MoxaModule& m, double* values, int& count, int first, AnalogRead
         return false;
     if (first == 0 && count == 0)
         count = m.nbrChannels();
-    if (!values || !fitsByte(first) || !fitsByte(count) || m.slot() < 0 || m.slot() > 255)
+    if (!values || !inModule(m, first, count))
         return false;
     int32_t code = 0;
     if (read)
@@ -109,7 +119,7 @@ bool writeDigital(MoxaModule& m, quint32 bits, int first, int count)
     QWriteLocker locker(&connection->lock());
     if (!linked(m))
         return false;
-    if (!fitsByte(first) || !fitsByte(count) || m.slot() < 0 || m.slot() > 255)
+    if (!inModule(m, first, count))
         return false;
     const int32_t code = E42_DO_Writes(connection->linkHandle(), uint8_t(m.slot()), uint8_t(first),
                                        uint8_t(count), uint32_t(bits));
@@ -133,7 +143,7 @@ bool writeAnalog(MoxaModule& m, const double* values, int first, int count)
     QWriteLocker locker(&connection->lock());
     if (!linked(m))
         return false;
-    if (!values || !fitsByte(first) || !fitsByte(count) || m.slot() < 0 || m.slot() > 255)
+    if (!values || !inModule(m, first, count))
         return false;
     const int32_t code =
         E42_AO_Writes(connection->linkHandle(), uint8_t(m.slot()), uint8_t(first), uint8_t(count), values);

@@ -544,6 +544,14 @@ private slots:
         QCOMPARE(count, 16);
         QCOMPARE(bits, quint32(0xA5C3));
         QVERIFY(!module.dataDIO(bits, count = 4, 14));
+        // A range beyond the channels is refused before any call and without a line.
+        Simulator::clearCalls();
+        TraceCapture trace;
+        QVERIFY(!module.readDIO(bits, count = 4, 14));
+        QVERIFY(!module.readDIO(bits, count = -1, 0));
+        QCOMPARE(Simulator::calls(), quint64(0));
+        QVERIFY(trace.lines().isEmpty());
+        QCOMPARE(module.status(0), MoxaStatus::StatusOK);
         QVERIFY(!module.isDO());
         QVERIFY(module.isOpen(0));
         // No in-use channels: the poll succeeds without a call.
