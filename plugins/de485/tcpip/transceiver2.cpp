@@ -85,6 +85,7 @@ void TransCeiver2::WriteNextFrame()
     const QString frame = frames.at(frameIndex).toString();
     if (verboseLevel() >= 3)
         deTrace(logHeader()) << QStringLiteral("writing to socket: %1>%2").arg(linkID + 1).arg(frame);
+    freshConnection = false;
     sendTimer->start();
     write(frame.toLatin1());
 }
@@ -109,6 +110,7 @@ void TransCeiver2::SlotConnected()
     frameIndex = 0;
     frames.clear();
     linkUp = true;
+    freshConnection = true;
     emit SignalLinkConnected(linkID, true);
     setSocketOptions();
 }
@@ -147,6 +149,15 @@ void TransCeiver2::SlotDisconnected()
 
 void TransCeiver2::SlotBytesReady()
 {
+    if (freshConnection) {
+        // What the server sends on its own after the connection came up is no answer.
+        const QByteArray stale = readAll();
+        if (verboseLevel() >= 1)
+            deTrace(logHeader()) << QStringLiteral("socket connected, flushing input: %1> %2")
+                                        .arg(linkID + 1)
+                                        .arg(QString::fromLatin1(stale));
+        return;
+    }
     pending += readAll();
     int end;
     while ((end = pending.indexOf(']')) >= 0) {

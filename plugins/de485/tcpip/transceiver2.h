@@ -75,6 +75,9 @@ private:
     int port = DefaultLinePort;
     QString host;
     bool linkUp = false;
+    // Set when the line comes up, cleared by the first frame written: bytes that arrive before
+    // it (a greeting of the server, the rest of an old answer) are stale input.
+    bool freshConnection = false;
     int frameIndex = 0;
     int userKey = -1;
     int completionBase = -1;
