@@ -59,6 +59,8 @@ bool DE485TcpIp::Unload()
 {
     deTrace(PluginHeader) << QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>');
     delete instances.take(0);
+    // Nothing is left to run in this thread: ending it now spares the unloader its wait.
+    quit();
     return true;
 }
 
