@@ -2,6 +2,7 @@
 // rules applied to stored values (and written back) when the link loads again.
 
 #include "de485testutil.h"
+#include "delinesimulator.h"
 #include "transceiver2.h"
 
 using namespace de485test;
@@ -33,7 +34,58 @@ private slots:
     void emptyDatabaseGivesDefaults();
     void storedValues_data();
     void storedValues();
+    void echoAddressForcesSimulation();
+    void simulationRunsAgainstAnEchoService();
+
+private:
+    // Loads once for the tables, stores the values, and loads again.
+    de485::DE485TcpIp* startWith(PlatformHarness& harness, const QList<StoredRow>& rows);
 };
+
+de485::DE485TcpIp* TestDe485Settings::startWith(PlatformHarness& harness, const QList<StoredRow>& rows)
+{
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    tarl::PLUGINID id = 0;
+    startLink(harness, QStringLiteral("de1"), db, &id);
+    harness.unload(id);
+    {
+        StoredSettings settings(db);
+        for (const StoredRow& r : rows)
+            settings.store(r.setting, r.values, r.type);
+    }
+    return startLink(harness, QStringLiteral("de1"), db);
+}
+
+void TestDe485Settings::echoAddressForcesSimulation()
+{
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin =
+        startWith(harness, {StoredRow{".Link.Settings", {QStringLiteral("127.0.0.1:7")}, "QString"}});
+    QCOMPARE(valuesOf(harness, QStringLiteral("de1.DE485.Simulation.Enable")).value(0).toBool(), false);
+    withInstance(plugin, [](de485::DE485TcpIpInstance* inst) {
+        QVERIFY(inst->isSimulationEnabled());
+        QVERIFY(inst->Simulation());
+        // The line is made all the same; it connects on its own.
+        QVERIFY(inst->transceiver(0));
+        QCOMPARE(inst->transceiver(0)->linkPort(), 7);
+    });
+}
+
+// Simulation: the link sends the answers its actuators would give, an echo service returns
+// them, and the whole link runs, heart beat included, without actuators.
+void TestDe485Settings::simulationRunsAgainstAnEchoService()
+{
+    desim::EchoServer echo;
+    QVERIFY(echo.listen());
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin = startWith(
+        harness, {StoredRow{".Link.Settings", {QStringLiteral("127.0.0.1:%1").arg(echo.port())}, "QString"},
+                  StoredRow{".Simulation.Enable", {true}, "bool"}, StoredRow{".System.PollCycle", {500}, "int"}});
+    withInstance(plugin, [](de485::DE485TcpIpInstance* inst) { QVERIFY(inst->isSimulationEnabled()); });
+    // The line connects after its first retry period (5 s), then every poll completes.
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, QStringLiteral("de1.DE485.Link.HeartBeat")).value(0).toInt() >= 2,
+                             12000);
+}
 
 void TestDe485Settings::emptyDatabaseGivesDefaults()
 {
