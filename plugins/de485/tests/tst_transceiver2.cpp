@@ -5,6 +5,12 @@
 #include "transceiver2.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -98,7 +104,21 @@ private slots:
     void refusedThenAccepted();
     void listRules();
     void answerWhileIdleIsReported();
+    void socketOptionsFollowTheRetryPeriod();
 };
+
+namespace {
+
+QMutex messagesMutex;
+QStringList messages;
+
+void collect(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    QMutexLocker lock(&messagesMutex);
+    messages << text;
+}
+
+} // namespace
 
 void TestTransCeiver2::linkSettings_data()
 {
@@ -217,14 +237,22 @@ void TestTransCeiver2::firstAttemptAfterOnePeriod()
 {
     DeLineSimulator sim;
     QVERIFY(sim.listen());
+    messages.clear();
+    QtMessageHandler previous = qInstallMessageHandler(collect);
     QElapsedTimer clock;
     clock.start();
     TransCeiver2 line(settingsOf(sim), 0, 400, nullptr);
     QSignalSpy connected(&line, &TransCeiver2::SignalLinkConnected);
     QVERIFY(connected.wait(5000));
+    qInstallMessageHandler(previous);
     QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(connected.at(0).at(0).toInt(), 0);
     QCOMPARE(connected.at(0).at(1).toBool(), true);
+    // Line 0 is line 1 in the trace.
+    QVERIFY2(messages.contains(QStringLiteral("de485tcpip: trying to connect to 1> %1").arg(settingsOf(sim))),
+             qPrintable(messages.join(QLatin1Char('\n'))));
+    for (const QString& m : qAsConst(messages))
+        QVERIFY2(!m.contains(QLatin1String("error setting socket options")), qPrintable(m));
 }
 
 void TestTransCeiver2::refusedThenAccepted()
@@ -286,6 +314,27 @@ void TestTransCeiver2::answerWhileIdleIsReported()
     QVERIFY(line.SendFrames(1, 0, 300, framesOf({"[D01:STATUS]"})));
     QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 2, 5000);
     QCOMPARE(rec.reports, (QStringList{"1:<timeout>", "2:[D01:POSITION:100:98]"}));
+}
+
+// The receive and send time-outs and the TCP user time-out equal the retry period.
+void TestTransCeiver2::socketOptionsFollowTheRetryPeriod()
+{
+    DeLineSimulator sim;
+    QVERIFY(sim.listen());
+    TransCeiver2 line(settingsOf(sim), 0, 1500, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    const int fd = int(line.socketDescriptor());
+    for (int option : {SO_RCVTIMEO, SO_SNDTIMEO}) {
+        struct timeval tv = {0, 0};
+        socklen_t size = sizeof tv;
+        QCOMPARE(::getsockopt(fd, SOL_SOCKET, option, &tv, &size), 0);
+        QCOMPARE(int(tv.tv_sec), 1);
+        QCOMPARE(int(tv.tv_usec), 500000);
+    }
+    unsigned int userTimeout = 0;
+    socklen_t size = sizeof userTimeout;
+    QCOMPARE(::getsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, &size), 0);
+    QCOMPARE(userTimeout, 1500u);
 }
 
 QTEST_GUILESS_MAIN(TestTransCeiver2)
