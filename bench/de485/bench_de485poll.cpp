@@ -123,7 +123,8 @@ int main(int argc, char** argv)
     {
         StoredSettings s(db);
         s.store(QStringLiteral(".Link.Settings"),
-                {QStringLiteral("127.0.0.1:%1").arg(line1.port()), QStringLiteral("127.0.0.1:%1").arg(line2.port())},
+                {QStringLiteral("127.0.0.1:%1").arg(line1.port()),
+                 QStringLiteral("127.0.0.1:%1").arg(line2.port())},
                 QStringLiteral("QString"));
         s.store(QStringLiteral(".System.PollCycle"), {60000}, QStringLiteral("int"));
     }
@@ -153,9 +154,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("poll of 2 lines x %d zones at %d baud (%d bits a character)\n", Zones, Baud, BitsPerCharacter);
-    std::printf("%-6s %10s %10s %8s %10s %10s %8s\n", "round", "poll ms", "wire ms", "ratio", "raw ms", "wire ms",
-                "ratio");
+    std::printf("poll of 2 lines x %d zones at %d baud (%d bits a character)\n", Zones, Baud,
+                BitsPerCharacter);
+    std::printf("%-6s %10s %10s %8s %10s %10s %8s\n", "round", "poll ms", "wire ms", "ratio", "raw ms",
+                "wire ms", "ratio");
     double worst = 0.0;
     for (int round = 1; round <= Rounds; ++round) {
         const qint64 in1 = line1.bytesIn(), out1 = line1.bytesOut();
@@ -175,8 +177,8 @@ int main(int argc, char** argv)
         const qint64 rawMs = rawExchange(raw.port(), rawBytes);
         const double rawWire = wireMs(rawBytes);
         worst = qMax(worst, poll / wire);
-        std::printf("%-6d %10.1f %10.1f %7.1f%% %10lld %10.1f %7.1f%%\n", round, poll, wire, 100.0 * poll / wire,
-                    static_cast<long long>(rawMs), rawWire, 100.0 * rawMs / rawWire);
+        std::printf("%-6d %10.1f %10.1f %7.1f%% %10lld %10.1f %7.1f%%\n", round, poll, wire,
+                    100.0 * poll / wire, static_cast<long long>(rawMs), rawWire, 100.0 * rawMs / rawWire);
     }
     std::printf("worst poll / wire minimum: %.1f%% (limit 110%%)\n", 100.0 * worst);
     return worst <= 1.10 ? 0 : 2;

@@ -24,7 +24,8 @@ void TestPublicationArray::forms_data()
     QTest::newRow("bool") << "bool" << int(QMetaType::Bool) << QVariant(true);
     QTest::newRow("double") << "double" << int(QMetaType::Double) << QVariant(2.5);
     QTest::newRow("text") << "text" << int(QMetaType::QString) << QVariant(QStringLiteral("A01:1"));
-    QTest::newRow("C string is text, not bool") << "cstring" << int(QMetaType::QString) << QVariant(QStringLiteral("x"));
+    QTest::newRow("C string is text, not bool")
+        << "cstring" << int(QMetaType::QString) << QVariant(QStringLiteral("x"));
 }
 
 void TestPublicationArray::forms()

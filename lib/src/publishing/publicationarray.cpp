@@ -38,8 +38,8 @@ void InitPublicationArray(TarnVArray& values, const QString& def, UserDataProper
 void InitPublicationArray(TarnVArray& values, const char* def, UserDataProperty& property,
                           const QString& description, int rows, int columns, bool flag, int type)
 {
-    InitPublicationArrayVariant(values, QVariant(QString::fromUtf8(def)), property, description, rows, columns, flag,
-                                type);
+    InitPublicationArrayVariant(values, QVariant(QString::fromUtf8(def)), property, description, rows,
+                                columns, flag, type);
 }
 
 void InitPublicationArray(TarnVArray& values, double def, UserDataProperty& property,

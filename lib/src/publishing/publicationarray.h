@@ -16,24 +16,31 @@ namespace tarl {
 
 // Fills property (columns, rows, type, description, global flag) and, when rows x columns > 0,
 // values with that many copies of the default; a type of 0 then takes the default's type.
-TARNLIB_EXPORT void InitPublicationArrayVariant(TarnVArray& values, const QVariant& def, UserDataProperty& property,
-                                                const QString& description, int rows, int columns, bool flag,
-                                                int type);
+TARNLIB_EXPORT void InitPublicationArrayVariant(TarnVArray& values, const QVariant& def,
+                                                UserDataProperty& property, const QString& description,
+                                                int rows, int columns, bool flag, int type);
 TARNLIB_EXPORT void InitPublicationArray(TarnVArray& values, const QString& def, UserDataProperty& property,
-                                         const QString& description, int rows, int columns, bool flag, int type);
+                                         const QString& description, int rows, int columns, bool flag,
+                                         int type);
 // A C string is text (without this form a literal would pick the bool form).
 TARNLIB_EXPORT void InitPublicationArray(TarnVArray& values, const char* def, UserDataProperty& property,
-                                         const QString& description, int rows, int columns, bool flag, int type);
+                                         const QString& description, int rows, int columns, bool flag,
+                                         int type);
 TARNLIB_EXPORT void InitPublicationArray(TarnVArray& values, double def, UserDataProperty& property,
-                                         const QString& description, int rows, int columns, bool flag, int type);
+                                         const QString& description, int rows, int columns, bool flag,
+                                         int type);
 TARNLIB_EXPORT void InitPublicationArray(TarnVArray& values, int def, UserDataProperty& property,
-                                         const QString& description, int rows, int columns, bool flag, int type);
+                                         const QString& description, int rows, int columns, bool flag,
+                                         int type);
 TARNLIB_EXPORT void InitPublicationArray(TarnVArray& values, bool def, UserDataProperty& property,
-                                         const QString& description, int rows, int columns, bool flag, int type);
+                                         const QString& description, int rows, int columns, bool flag,
+                                         int type);
 TARNLIB_EXPORT void InitPublicationArray(TarnVArray& values, quint64 def, UserDataProperty& property,
-                                         const QString& description, int rows, int columns, bool flag, int type);
+                                         const QString& description, int rows, int columns, bool flag,
+                                         int type);
 TARNLIB_EXPORT void InitPublicationArray(TarnVArray& values, const QDateTime& def, UserDataProperty& property,
-                                         const QString& description, int rows, int columns, bool flag, int type);
+                                         const QString& description, int rows, int columns, bool flag,
+                                         int type);
 
 // The fill step alone: n copies of the value (none for n < 1).
 TARNLIB_EXPORT void FillVArray(TarnVArray& values, int n, const QString& value);

@@ -479,7 +479,8 @@ QVarLengthArray<int, 16> DECodex::SetMapping(const TarnVArray& varray, int index
         const QString text = varray.at(k - index).toString();
         if (text.isEmpty() || ValidMappingEntry(text)) {
             mapping[k] = text;
-        } else {
+        }
+        else {
             mapping[k] = QString();
             refused.append(k);
         }
@@ -489,7 +490,8 @@ QVarLengthArray<int, 16> DECodex::SetMapping(const TarnVArray& varray, int index
 
 namespace {
 
-void setClamped(DoubleArray& target, const TarnVArray& varray, int index, int limit, double bound, double fresh)
+void setClamped(DoubleArray& target, const TarnVArray& varray, int index, int limit, double bound,
+                double fresh)
 {
     if (index < 0)
         return;

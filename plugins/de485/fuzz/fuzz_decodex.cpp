@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DECodex codec;
     codec.SetZoneLimit(6);
     codec.SetLinkCount(2);
-    TarnVArray mapping{QStringLiteral("D01:1"), QStringLiteral("D02:2"), QString(),
-                       QString::fromLatin1(lines.value(0)), QStringLiteral("A05:3"), QStringLiteral("D1:1")};
+    TarnVArray mapping{
+        QStringLiteral("D01:1"), QStringLiteral("D02:2"), QString(), QString::fromLatin1(lines.value(0)),
+        QStringLiteral("A05:3"), QStringLiteral("D1:1")};
     codec.SetMapping(mapping, 0);
     codec.SetScalingSlopes(TarnVArray{1.0, 10.0, 0.0, 0.5, -2.0, 1e-9}, 0);
     codec.SetScalingOffsets(TarnVArray{0.0, 1.0, 0.0, -3.0, 1e6, 0.0}, 0);

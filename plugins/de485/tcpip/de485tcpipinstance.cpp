@@ -20,9 +20,9 @@ namespace {
 
 // How a setting is kept in the plug-in's database.
 enum Storage {
-    Stored,        // description, dimensions and values from the database; every update kept
+    Stored,         // description, dimensions and values from the database; every update kept
     StoredCodeDims, // as Stored, but the dimensions are the code's (they follow banks, zones, lines)
-    NotStored      // no value table: starts from its default at every load
+    NotStored       // no value table: starts from its default at every load
 };
 
 const QString Publisher = QStringLiteral("publisher");
@@ -32,7 +32,8 @@ const QString DefaultServerAddress = QStringLiteral("192.168.127.254");
 // The value of ".Link.Settings" element 0 that selects the echo service of this host.
 const QString EchoServiceSetting = QStringLiteral("127.0.0.1:7");
 
-tarl::UserDataProperty describe(TarnVArray& values, const QVariant& def, const QString& text, int rows, int columns)
+tarl::UserDataProperty describe(TarnVArray& values, const QVariant& def, const QString& text, int rows,
+                                int columns)
 {
     tarl::UserDataProperty property;
     tarl::InitPublicationArrayVariant(values, def, property, text, rows, columns, true, 0);
@@ -155,12 +156,13 @@ BridgePublication* DE485TcpIpInstance::makeSetting(const QString& relativeName, 
     const bool track = storage != NotStored;
     const DB::PropertyAction propertyAction = storage == Stored ? DB::PropertyRead : DB::PropertyReadKeepSize;
     const DB::ValueAction valueAction = storage == NotStored ? DB::ValueDrop : DB::ValueRead;
-    auto* setting = new BridgePublication(plugin, nullptr, relativeName, property, values, true, track, prefix,
-                                          propertyAction, valueAction, this);
+    auto* setting = new BridgePublication(plugin, nullptr, relativeName, property, values, true, track,
+                                          prefix, propertyAction, valueAction, this);
     if (!setting->isArmed()) {
         // Without a database object nothing is published; the setting stays at its default.
         if (verboseLevel >= 1)
-            deTrace(logHeader) << QStringLiteral("setting '%1' could not be created").arg(prefix + relativeName);
+            deTrace(logHeader)
+                << QStringLiteral("setting '%1' could not be created").arg(prefix + relativeName);
         delete setting;
         return nullptr;
     }
@@ -189,12 +191,13 @@ void DE485TcpIpInstance::createSettings()
     TarnVArray v;
 
     // Verbose level.
-    verboseLevelSetting = makeSetting(QStringLiteral(".VerboseLevel"), v,
-                                      describe(v, 1,
-                                               QStringLiteral("DE485TCP plugin: verbose level for debug messages: 0 "
-                                                              "quiet, 1 normal, 2 extensive, 3 detailed"),
-                                               1, 1),
-                                      Stored);
+    verboseLevelSetting =
+        makeSetting(QStringLiteral(".VerboseLevel"), v,
+                    describe(v, 1,
+                             QStringLiteral("DE485TCP plugin: verbose level for debug messages: 0 "
+                                            "quiet, 1 normal, 2 extensive, 3 detailed"),
+                             1, 1),
+                    Stored);
     if (verboseLevelSetting) {
         UpdateVerboseLevel(v, 0, QString());
         connectChange(verboseLevelSetting, &DE485TcpIpInstance::UpdateVerboseLevel);
@@ -217,16 +220,17 @@ void DE485TcpIpInstance::createSettings()
         if (systemType == 3)
             traceSetting(1, QStringLiteral("system type: scanner interface"));
         else
-            traceSetting(1, QStringLiteral("system type: %1 actuator")
-                                .arg(systemType == 0 ? QStringLiteral("dilution") : QStringLiteral("slice lip")));
+            traceSetting(
+                1, QStringLiteral("system type: %1 actuator")
+                       .arg(systemType == 0 ? QStringLiteral("dilution") : QStringLiteral("slice lip")));
     }
     const bool isActuator = systemType != 3;
 
     // Banks.
     if (isActuator) {
-        nbrBanksSetting = makeSetting(QStringLiteral(".NbrBanks"), v,
-                                      describe(v, 1, QStringLiteral("DE485TCP plugin: number of actuator banks"), 1, 1),
-                                      Stored);
+        nbrBanksSetting = makeSetting(
+            QStringLiteral(".NbrBanks"), v,
+            describe(v, 1, QStringLiteral("DE485TCP plugin: number of actuator banks"), 1, 1), Stored);
         if (nbrBanksSetting) {
             bool ok = false;
             const int stored = v.value(0).toInt(&ok);
@@ -238,13 +242,13 @@ void DE485TcpIpInstance::createSettings()
     }
 
     // Zones per bank, or databoxes.
-    nbrZonesSetting = makeSetting(
-        isActuator ? QStringLiteral(".NbrZones") : QStringLiteral(".NbrDataboxes"), v,
-        describe(v, 10,
-                 isActuator ? QStringLiteral("DE485TCP plugin: number of actuator zones per bank")
-                            : QStringLiteral("DE485TCP plugin: number of scanner databoxes"),
-                 1, 1),
-        Stored);
+    nbrZonesSetting =
+        makeSetting(isActuator ? QStringLiteral(".NbrZones") : QStringLiteral(".NbrDataboxes"), v,
+                    describe(v, 10,
+                             isActuator ? QStringLiteral("DE485TCP plugin: number of actuator zones per bank")
+                                        : QStringLiteral("DE485TCP plugin: number of scanner databoxes"),
+                             1, 1),
+                    Stored);
     if (nbrZonesSetting) {
         bool ok = false;
         const int stored = v.value(0).toInt(&ok);
@@ -259,8 +263,9 @@ void DE485TcpIpInstance::createSettings()
     pollCycleSetting = makeSetting(
         QStringLiteral(".System.PollCycle"), v,
         describe(v, isActuator ? 5000 : 10000,
-                 QStringLiteral("DE485TCP plugin: system poll cycle for polling the DE system, actuator default 5s, "
-                                "scanner default 10s"),
+                 QStringLiteral(
+                     "DE485TCP plugin: system poll cycle for polling the DE system, actuator default 5s, "
+                     "scanner default 10s"),
                  1, 1),
         Stored);
     if (pollCycleSetting) {
@@ -273,8 +278,10 @@ void DE485TcpIpInstance::createSettings()
     if (isActuator) {
         displayInVoltsSetting = makeSetting(
             QStringLiteral(".Actuator.DisplayInVolts"), v,
-            describe(v, false, QStringLiteral("DE485TCP plugin: actuator display in volts if true, else in position units"),
-                     1, 1),
+            describe(
+                v, false,
+                QStringLiteral("DE485TCP plugin: actuator display in volts if true, else in position units"),
+                1, 1),
             Stored);
         if (displayInVoltsSetting) {
             displayInVolts = v.value(0).toBool();
@@ -312,26 +319,27 @@ void DE485TcpIpInstance::createSettings()
         };
         deadbandSetting = doubleSetting(
             QStringLiteral(".Setpoint.Deadband"), 2.0,
-            QStringLiteral("DE485TCP plugin: setpoint deadband to prevent permanent actuator positioning"), 0.01, 20.0,
-            deadband, "setpoint deadband: %1");
+            QStringLiteral("DE485TCP plugin: setpoint deadband to prevent permanent actuator positioning"),
+            0.01, 20.0, deadband, "setpoint deadband: %1");
         deltaMaxSetting = doubleSetting(
             QStringLiteral(".Setpoint.DeltaMax"), 1000.0,
-            QStringLiteral("DE485TCP plugin: maximum difference between setpoint and feedback positions"), 10.0,
-            10000.0, deltaMax, "maximum setpoint-feedback delta: %1");
+            QStringLiteral("DE485TCP plugin: maximum difference between setpoint and feedback positions"),
+            10.0, 10000.0, deltaMax, "maximum setpoint-feedback delta: %1");
         retriesMaxSetting = intSetting(
             QStringLiteral(".Setpoint.RetriesMax"), 10,
-            QStringLiteral("DE485TCP plugin: maximum number of retries for positioning to a new setpoint"), 1, 100,
-            retriesMax, "maximum setpoint retries: %1");
+            QStringLiteral("DE485TCP plugin: maximum number of retries for positioning to a new setpoint"), 1,
+            100, retriesMax, "maximum setpoint retries: %1");
         timeoutsMaxSetting = intSetting(
             QStringLiteral(".Status.TimeoutsMax"), 10,
-            QStringLiteral("DE485TCP plugin: maximum number of status timeouts before indicating failure"), 1, 100,
-            timeoutsMax, "maximum status timeouts: %1");
+            QStringLiteral("DE485TCP plugin: maximum number of status timeouts before indicating failure"), 1,
+            100, timeoutsMax, "maximum status timeouts: %1");
     }
 
     simulationSetting = makeSetting(
         QStringLiteral(".Simulation.Enable"), v,
         describe(v, false,
-                 QStringLiteral("DE485TCP plugin: simulation mode enable, false = disabled, true = enabled [ false]"),
+                 QStringLiteral(
+                     "DE485TCP plugin: simulation mode enable, false = disabled, true = enabled [ false]"),
                  1, 1),
         Stored);
     if (simulationSetting) {
@@ -343,8 +351,9 @@ void DE485TcpIpInstance::createSettings()
         joinBanksSetting = makeSetting(
             QStringLiteral(".JoinBanksToOne"), v,
             describe(v, false,
-                     QStringLiteral("DE485TCP plugin: join banks to one, false = disabled, true = enabled [false]"), 1,
-                     1),
+                     QStringLiteral(
+                         "DE485TCP plugin: join banks to one, false = disabled, true = enabled [false]"),
+                     1, 1),
             Stored);
         if (joinBanksSetting) {
             joinBanksToOne = v.value(0).toBool();
@@ -359,16 +368,18 @@ void DE485TcpIpInstance::createSettings()
             Stored);
         if (minimalProtocolSetting) {
             minimalProtocolOnly = v.value(0).toBool();
-            traceSetting(1, QStringLiteral("minimal protocol only enabled: ") + boolText(minimalProtocolOnly));
+            traceSetting(1,
+                         QStringLiteral("minimal protocol only enabled: ") + boolText(minimalProtocolOnly));
         }
     }
 
     nbrLinksSetting = makeSetting(
         QStringLiteral(".System.NbrLinks"), v,
-        describe(v, 1,
-                 QStringLiteral("DE485TCP plugin: number of links / ports of MOXA / StarTech Ethernet / serial "
-                                "TCP/RS232C/RS422/RS485 converter"),
-                 1, 1),
+        describe(
+            v, 1,
+            QStringLiteral("DE485TCP plugin: number of links / ports of MOXA / StarTech Ethernet / serial "
+                           "TCP/RS232C/RS422/RS485 converter"),
+            1, 1),
         Stored);
     if (nbrLinksSetting) {
         bool ok = false;
@@ -382,10 +393,11 @@ void DE485TcpIpInstance::createSettings()
 
     heartBeatSetting = makeSetting(
         QStringLiteral(".Link.HeartBeat"), v,
-        describe(v, 0,
-                 QStringLiteral("DE485TCP plugin: link heartbeat of all Ethernet / serial links, increments every "
-                                "actuator polling if there is at least some valid communication on all links"),
-                 1, 1),
+        describe(
+            v, 0,
+            QStringLiteral("DE485TCP plugin: link heartbeat of all Ethernet / serial links, increments every "
+                           "actuator polling if there is at least some valid communication on all links"),
+            1, 1),
         NotStored);
     if (heartBeatSetting)
         traceSetting(1, QStringLiteral("link heartbeat starting at 0.."));
@@ -393,8 +405,8 @@ void DE485TcpIpInstance::createSettings()
     if (isActuator) {
         mappingSetting = makeSetting(
             QStringLiteral(".Actuator.Mapping"), v,
-            describe(v, QString(), QStringLiteral("DE485TCP plugin: actuator mapping to physical ID"), nbrBanks,
-                     nbrZones),
+            describe(v, QString(), QStringLiteral("DE485TCP plugin: actuator mapping to physical ID"),
+                     nbrBanks, nbrZones),
             StoredCodeDims);
         if (mappingSetting) {
             generateMapping(v);
@@ -404,8 +416,10 @@ void DE485TcpIpInstance::createSettings()
         }
         slopesSetting = makeSetting(
             QStringLiteral(".Actuator.Scaling.Slopes"), v,
-            describe(v, 1.0, QStringLiteral("DE485TCP plugin: actuator setup data: slopes for actuator scaling [1.0]"),
-                     nbrBanks, nbrZones),
+            describe(
+                v, 1.0,
+                QStringLiteral("DE485TCP plugin: actuator setup data: slopes for actuator scaling [1.0]"),
+                nbrBanks, nbrZones),
             StoredCodeDims);
         if (slopesSetting) {
             traceZones("scaling slope", v, true);
@@ -414,31 +428,36 @@ void DE485TcpIpInstance::createSettings()
         }
         offsetsSetting = makeSetting(
             QStringLiteral(".Actuator.Scaling.Offsets"), v,
-            describe(v, 0.0,
-                     QStringLiteral("DE485TCP plugin: actuator setup data: offsets for actuator scaling [0.0]"),
-                     nbrBanks, nbrZones),
+            describe(
+                v, 0.0,
+                QStringLiteral("DE485TCP plugin: actuator setup data: offsets for actuator scaling [0.0]"),
+                nbrBanks, nbrZones),
             StoredCodeDims);
         if (offsetsSetting) {
             traceZones("scaling offset", v, true);
             UpdateActuatorScalingOffsets(v, 0, QString());
             connectChange(offsetsSetting, &DE485TcpIpInstance::UpdateActuatorScalingOffsets);
         }
-    } else {
+    }
+    else {
         TarnVArray sensors{4360, 4125, 3700};
         tarl::UserDataProperty property(
-            QStringLiteral("DE485TCP plugin: scanner setup data: correlation sensor raw values coming from the DE "
-                           "scanner interface board, preferably average sensor values"),
+            QStringLiteral(
+                "DE485TCP plugin: scanner setup data: correlation sensor raw values coming from the DE "
+                "scanner interface board, preferably average sensor values"),
             3, 1, QVariant::Int, true);
-        sensorValueSetting = makeSetting(QStringLiteral(".Correlation.SensorValue"), sensors, property, StoredCodeDims);
+        sensorValueSetting =
+            makeSetting(QStringLiteral(".Correlation.SensorValue"), sensors, property, StoredCodeDims);
         for (int i = 0; i < 3 && sensorValueSetting; ++i)
             sensorValues[i] = sensors.value(i).toInt();
         TarnVArray profiles{115.0, 138.0, 170.0};
         property = tarl::UserDataProperty(
-            QStringLiteral("DE485TCP plugin: scanner setup data: correlation profile values as to be seen on the "
-                           "QCS, preferably average profile values"),
+            QStringLiteral(
+                "DE485TCP plugin: scanner setup data: correlation profile values as to be seen on the "
+                "QCS, preferably average profile values"),
             3, 1, QVariant::Double, true);
-        profileValueSetting = makeSetting(QStringLiteral(".Correlation.ProfileValue"), profiles, property,
-                                          StoredCodeDims);
+        profileValueSetting =
+            makeSetting(QStringLiteral(".Correlation.ProfileValue"), profiles, property, StoredCodeDims);
         for (int i = 0; i < 3 && profileValueSetting; ++i)
             profileValues[i] = profiles.value(i).toDouble();
     }
@@ -446,27 +465,32 @@ void DE485TcpIpInstance::createSettings()
     linkConnectedSetting = makeSetting(
         QStringLiteral(".Link.Connected"), v,
         describe(v, false,
-                 QStringLiteral("DE485TCP plugin: link status of MOXA / StarTech Ethernet / serial "
-                                "TCP/RS232C/RS422/RS485 converter, 0 = false = disconnected, 1 = true = connected"),
+                 QStringLiteral(
+                     "DE485TCP plugin: link status of MOXA / StarTech Ethernet / serial "
+                     "TCP/RS232C/RS422/RS485 converter, 0 = false = disconnected, 1 = true = connected"),
                  1, nbrLinks),
         NotStored);
     if (linkConnectedSetting)
         for (int i = 0; i < nbrLinks; ++i)
-            traceSetting(1, QStringLiteral("actuator link #%1 connected: %2").arg(i + 1).arg(v.value(i).toString()));
+            traceSetting(
+                1, QStringLiteral("actuator link #%1 connected: %2").arg(i + 1).arg(v.value(i).toString()));
 
     TarnVArray links;
     tarl::UserDataProperty linksProperty;
-    tarl::InitPublicationArray(links, QString(), linksProperty,
-                               QStringLiteral("DE485TCP link settings of MOXA / StarTech serial device server ports, "
-                                              "one per link: address:port, e.g. %1:4001")
-                                   .arg(DefaultServerAddress),
-                               1, nbrLinks, true, 0);
+    tarl::InitPublicationArray(
+        links, QString(), linksProperty,
+        QStringLiteral("DE485TCP link settings of MOXA / StarTech serial device server ports, "
+                       "one per link: address:port, e.g. %1:4001")
+            .arg(DefaultServerAddress),
+        1, nbrLinks, true, 0);
     for (int i = 0; i < nbrLinks; ++i)
         links[i] = QStringLiteral("%1:%2").arg(DefaultServerAddress).arg(4001 + i);
     linkSettingsSetting = makeSetting(QStringLiteral(".Link.Settings"), links, linksProperty, StoredCodeDims);
     if (linkSettingsSetting) {
         for (int i = 0; i < nbrLinks; ++i)
-            traceSetting(1, QStringLiteral("actuator link #%1 settings: %2").arg(i + 1).arg(links.value(i).toString()));
+            traceSetting(
+                1,
+                QStringLiteral("actuator link #%1 settings: %2").arg(i + 1).arg(links.value(i).toString()));
     }
     createLines(links);
 }

@@ -108,7 +108,8 @@ bool DE485TcpIpInstance::DispatchLinkFrames(int userKey, const TarnVArray& frame
         // Only frames a line took can be answered; the others must not hold the sequence.
         if (!line->SendFrames(userKey, 0, FrameSendTimeoutMs, lineFrames)) {
             if (verboseLevel >= 2)
-                deTrace(logHeader) << QStringLiteral("link #%1 refused %2 frames").arg(i + 1).arg(lineFrames.size());
+                deTrace(logHeader)
+                    << QStringLiteral("link #%1 refused %2 frames").arg(i + 1).arg(lineFrames.size());
             continue;
         }
         linkFrames[i] = lineFrames.size();
@@ -151,7 +152,8 @@ void DE485TcpIpInstance::SlotLinkConnected(int linkID, bool connected)
     abandonSequence();
     if (connected) {
         pollTimer->start(FirstPollDelayMs);
-    } else if (zoneStatusPublication) {
+    }
+    else if (zoneStatusPublication) {
         TarnVArray failed;
         failed.resize(nbrBanks * nbrZones);
         for (int k = 0; k < failed.size(); ++k)
@@ -169,7 +171,8 @@ void DE485TcpIpInstance::abandonSequence()
     answers.clear();
 }
 
-void DE485TcpIpInstance::SlotActuatorsAnswer(int linkID, int userKey, int completionIndex, QVariant actuatorReturn)
+void DE485TcpIpInstance::SlotActuatorsAnswer(int linkID, int userKey, int completionIndex,
+                                             QVariant actuatorReturn)
 {
     if (verboseLevel >= 4)
         deTrace(logHeader) << QStringLiteral("userKey: %1, completionIndex: %2, actuatorReturn: %3")
@@ -181,7 +184,8 @@ void DE485TcpIpInstance::SlotActuatorsAnswer(int linkID, int userKey, int comple
     if (!sequenceRunning || userKey != sequenceKey || linkID < 0 || linkID >= nbrLinks ||
         completionIndex > linkFrames.at(linkID) || completionIndex <= linkCompletions.at(linkID)) {
         if (verboseLevel >= 2)
-            deTrace(logHeader) << QStringLiteral("ignoring report of link #%1: userKey %2, completionIndex %3")
+            deTrace(logHeader) << QStringLiteral(
+                                      "ignoring report of link #%1: userKey %2, completionIndex %3")
                                       .arg(linkID + 1)
                                       .arg(userKey)
                                       .arg(completionIndex);
@@ -190,7 +194,8 @@ void DE485TcpIpInstance::SlotActuatorsAnswer(int linkID, int userKey, int comple
     if (actuatorReturn.isValid()) {
         answers.append(QStringLiteral("%1>").arg(linkID + 1) + actuatorReturn.toString());
         linkAnswered[linkID] = true;
-    } else {
+    }
+    else {
         answers.append(QVariant());
     }
     linkCompletions[linkID] = completionIndex;
@@ -215,7 +220,8 @@ void DE485TcpIpInstance::sequenceWatchdogExpired()
         linkCompletions[i] = linkFrames.at(i);
     }
     if (verboseLevel >= 1)
-        deTrace(logHeader) << QStringLiteral("sequence watchdog: %1 answers missing, counted as time-outs").arg(missing);
+        deTrace(logHeader)
+            << QStringLiteral("sequence watchdog: %1 answers missing, counted as time-outs").arg(missing);
     completeSequence();
 }
 
@@ -251,11 +257,12 @@ void DE485TcpIpInstance::UpdateVerboseLevel(TarnVArray varray, int index, QVaria
     if (index < 0)
         return;
     if (!varray.isEmpty() && varray.at(0).toInt() >= 1) {
-        const QString name = verboseLevelSetting ? verboseLevelSetting->getName() : FullPublicationName(".VerboseLevel");
+        const QString name =
+            verboseLevelSetting ? verboseLevelSetting->getName() : FullPublicationName(".VerboseLevel");
         deTrace(logHeader) << QStringLiteral("update request to '%1' %2")
                                   .arg(name)
-                                  .arg(QString::fromLatin1(
-                                      tarl::Conversions::TarnVArray2Local8(varray, index, verboseLevel, 1, 3)));
+                                  .arg(QString::fromLatin1(tarl::Conversions::TarnVArray2Local8(
+                                      varray, index, verboseLevel, 1, 3)));
     }
     if (index != 0 || varray.size() != 1)
         return;

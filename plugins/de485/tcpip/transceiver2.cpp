@@ -31,7 +31,8 @@ TransCeiver2::TransCeiver2(const QVariant& linkSettings, int linkID, int reconne
     const int colon = text.indexOf(QLatin1Char(':'));
     if (colon < 0) {
         host = text;
-    } else {
+    }
+    else {
         host = text.left(colon);
         bool ok = false;
         const int parsed = text.mid(colon + 1).toInt(&ok, 10);
@@ -95,7 +96,8 @@ void TransCeiver2::SlotReconnectTimeout()
     if (linkUp || state() != QAbstractSocket::UnconnectedState)
         return;
     if (verboseLevel() >= 1)
-        deTrace(logHeader()) << QStringLiteral("trying to connect to %1> %2:%3").arg(linkID + 1).arg(host).arg(port);
+        deTrace(logHeader())
+            << QStringLiteral("trying to connect to %1> %2:%3").arg(linkID + 1).arg(host).arg(port);
     connectToHost(host, quint16(port), QIODevice::ReadWrite);
 }
 
@@ -130,7 +132,8 @@ void TransCeiver2::setSocketOptions()
     else if (::setsockopt(int(fd), IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout) != 0)
         failed = "error setting socket options for TCP user timeout: %1> %2";
     if (failed && verboseLevel() >= 1)
-        deTrace(logHeader()) << QString::fromLatin1(failed).arg(linkID + 1).arg(QString::fromLocal8Bit(strerror(errno)));
+        deTrace(logHeader())
+            << QString::fromLatin1(failed).arg(linkID + 1).arg(QString::fromLocal8Bit(strerror(errno)));
 }
 
 void TransCeiver2::SlotDisconnected()
@@ -192,7 +195,8 @@ void TransCeiver2::takeAnswer(const QByteArray& piece)
         const QString got = DECodex::FrameId(text);
         if (got != expected) {
             if (verboseLevel() >= 2)
-                deTrace(logHeader()) << QStringLiteral("dropping answer of another actuator: %1> %2 (awaiting %3)")
+                deTrace(logHeader()) << QStringLiteral(
+                                            "dropping answer of another actuator: %1> %2 (awaiting %3)")
                                             .arg(linkID + 1)
                                             .arg(text, expected);
             return;

@@ -32,8 +32,7 @@ inline QString tableOf(const QString& relative)
 // One connection to a plug-in database while the plug-in is not loaded.
 class StoredSettings {
 public:
-    explicit StoredSettings(const QString& file)
-        : name(QStringLiteral("de485test%1").arg(quintptr(this)))
+    explicit StoredSettings(const QString& file) : name(QStringLiteral("de485test%1").arg(quintptr(this)))
     {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
@@ -52,8 +51,8 @@ public:
         for (int i = 0; i < values.size(); ++i)
             marks += QStringLiteral(",?");
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO ") + quoted(tableOf(relative)) + QStringLiteral(" VALUES (") + marks +
-                  QLatin1Char(')'));
+        q.prepare(QStringLiteral("INSERT INTO ") + quoted(tableOf(relative)) + QStringLiteral(" VALUES (") +
+                  marks + QLatin1Char(')'));
         q.addBindValue(QStringLiteral("00:00:00"));
         q.addBindValue(typeName);
         for (const QVariant& v : values)
@@ -103,7 +102,8 @@ template <typename F> void withInstance(de485::DE485TcpIp* plugin, F&& f)
 inline TarnVArray valuesOf(tarl::test::PlatformHarness& harness, const QString& name)
 {
     bool ok = false;
-    return harness.waitForValue(name, [](const TarnVArray&, int) { return true; }, 3000, &ok);
+    return harness.waitForValue(
+        name, [](const TarnVArray&, int) { return true; }, 3000, &ok);
 }
 
 inline QVariantList toList(const TarnVArray& values)

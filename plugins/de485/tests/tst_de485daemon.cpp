@@ -90,7 +90,8 @@ void writePluginList(const QString& dir, const QString& database, bool subscribe
     QSettings s(dir + QStringLiteral("/PlugPath"), QSettings::IniFormat);
     s.beginWriteArray(QStringLiteral("DaemonPlugins"));
     s.setArrayIndex(0);
-    s.setValue(QStringLiteral("plugin"), pluginPath("de485tcpip") + QStringLiteral("<de1><") + database + ">");
+    s.setValue(QStringLiteral("plugin"),
+               pluginPath("de485tcpip") + QStringLiteral("<de1><") + database + ">");
     if (subscribers) {
         s.setArrayIndex(1);
         s.setValue(QStringLiteral("plugin"), pluginPath("testsubscriber") + QStringLiteral("<lc>"));
@@ -134,7 +135,8 @@ void TestDe485Daemon::pollsTwoLinesAndFollowsThem()
             QVERIFY(s.store(QStringLiteral(".NbrBanks"), {2}, QStringLiteral("int")));
             QVERIFY(s.store(QStringLiteral(".NbrZones"), {3}, QStringLiteral("int")));
             QVERIFY(s.store(QStringLiteral(".System.PollCycle"), {500}, QStringLiteral("int")));
-        } else {
+        }
+        else {
             QVERIFY(s.store(QStringLiteral(".Link.Settings"),
                             {QStringLiteral("127.0.0.1:%1").arg(line1.port()),
                              QStringLiteral("127.0.0.1:%1").arg(line2.port())},
@@ -151,7 +153,8 @@ void TestDe485Daemon::pollsTwoLinesAndFollowsThem()
     line2.script(late);
 
     Daemon daemon(dir.path());
-    QVERIFY2(daemon.waitReceived("lc", "de1.DE485.Link.Connected", 1, "true", 1, 20000), daemon.output.constData());
+    QVERIFY2(daemon.waitReceived("lc", "de1.DE485.Link.Connected", 1, "true", 1, 20000),
+             daemon.output.constData());
     QTRY_VERIFY_WITH_TIMEOUT(line1.requests().size() >= 9 && line2.requests().size() >= 9, 15000);
     const QStringList bank{"[A01:STATUS]", "[A02:STATUS]", "[A03:STATUS]"};
     for (DeLineSimulator* line : {&line1, &line2}) {
@@ -182,7 +185,8 @@ void TestDe485Daemon::pollsTwoLinesAndFollowsThem()
     QCOMPARE(line1.requests().size(), sent1);
     line2.setRefusing(false);
     QTRY_COMPARE_WITH_TIMEOUT(line2.connectionCount(), 2, 8000);
-    QTRY_VERIFY_WITH_TIMEOUT(line1.requests().size() >= sent1 + 3 && line2.requests().size() >= sent2 + 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(line1.requests().size() >= sent1 + 3 && line2.requests().size() >= sent2 + 3,
+                             5000);
     QVERIFY(daemon.waitReceived("lc", "de1.DE485.Link.Connected", 1, "true", 2, 3000));
     // The heart beat goes on once both lines answer again.
     const int beats = daemon.count("received de1.DE485.Link.HeartBeat");

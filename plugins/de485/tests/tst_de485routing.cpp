@@ -89,13 +89,15 @@ de485::DE485TcpIp* TestDe485Routing::start(int pollCycle)
     harness->unload(id);
     {
         StoredSettings s(db);
-        s.store(QStringLiteral(".Link.Settings"), {linkSetting(*line1), linkSetting(*line2)}, QStringLiteral("QString"));
+        s.store(QStringLiteral(".Link.Settings"), {linkSetting(*line1), linkSetting(*line2)},
+                QStringLiteral("QString"));
         s.store(QStringLiteral(".System.PollCycle"), {pollCycle}, QStringLiteral("int"));
     }
     de485::DE485TcpIp* plugin = startLink(*harness, QStringLiteral("de1"), db, &id);
     withInstance(plugin, [this](de485::DE485TcpIpInstance* inst) {
-        connect(inst, &de485::DE485TcpIpInstance::SignalTimeoutConnect, inst, [this] { ++skippedTicks; },
-                Qt::DirectConnection);
+        connect(
+            inst, &de485::DE485TcpIpInstance::SignalTimeoutConnect, inst, [this] { ++skippedTicks; },
+            Qt::DirectConnection);
     });
     return plugin;
 }
@@ -107,7 +109,8 @@ void TestDe485Routing::eachLineCarriesItsZones()
     const QStringList bank{"[A01:STATUS]", "[A02:STATUS]", "[A03:STATUS]"};
     QCOMPARE(line1->requestTexts().mid(0, 3), bank);
     QCOMPARE(line2->requestTexts().mid(0, 3), bank);
-    QCOMPARE(toList(valuesOf(*harness, QStringLiteral("de1.DE485.Link.Connected"))), (QVariantList{true, true}));
+    QCOMPARE(toList(valuesOf(*harness, QStringLiteral("de1.DE485.Link.Connected"))),
+             (QVariantList{true, true}));
     QTRY_VERIFY_WITH_TIMEOUT(heartbeatOf(*harness) >= 1, 3000);
 
     // Polls follow; exactly the frames, no prefix, no terminator, one at a time.
@@ -142,7 +145,8 @@ void TestDe485Routing::lineDownStopsAllPolling()
     // Ticks come, but nothing is sent on either line while line 2 is down.
     QTRY_VERIFY_WITH_TIMEOUT(skippedTicks >= 2, 5000);
     QCOMPARE(line1->requests().size(), 0);
-    QCOMPARE(toList(valuesOf(*harness, QStringLiteral("de1.DE485.Link.Connected"))), (QVariantList{true, false}));
+    QCOMPARE(toList(valuesOf(*harness, QStringLiteral("de1.DE485.Link.Connected"))),
+             (QVariantList{true, false}));
 
     QElapsedTimer clock;
     line2->setRefusing(false);
@@ -178,9 +182,10 @@ void TestDe485Routing::dispatchRules()
 
     withInstance(plugin, [](de485::DE485TcpIpInstance* inst) {
         const TarnVArray frames{"1>[D01:STATUS]", "2>[D02:STATUS]", "3>[D03:STATUS]", "0>[D04:STATUS]",
-                                "x>[D05:STATUS]", "[D06:STATUS]", QVariant()};
+                                "x>[D05:STATUS]", "[D06:STATUS]",   QVariant()};
         QCOMPARE(toStrings(inst->SplitFramesByLink(0, frames)), QStringList{"[D01:STATUS]"});
-        QCOMPARE(toStrings(inst->SplitFramesByLink(1, frames)), (QStringList{"[D02:STATUS]", "[D03:STATUS]"}));
+        QCOMPARE(toStrings(inst->SplitFramesByLink(1, frames)),
+                 (QStringList{"[D02:STATUS]", "[D03:STATUS]"}));
         QVERIFY(!inst->isSequenceRunning());
         QVERIFY(inst->DispatchLinkFrames(de485::KC_DE_STATUS, frames));
         QCOMPARE(inst->expectedCompletionCount(), 3);
@@ -192,7 +197,10 @@ void TestDe485Routing::dispatchRules()
     QTRY_COMPARE_WITH_TIMEOUT(line2->requestTexts(), (QStringList{"[D02:STATUS]", "[D03:STATUS]"}), 3000);
     QCOMPARE(line1->requestTexts(), QStringList{"[D01:STATUS]"});
     bool running = true;
-    QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { running = i->isSequenceRunning(); }), !running), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { running = i->isSequenceRunning(); }),
+         !running),
+        3000);
 
     // A list that names no line still ends: the sequence is given up after its grace.
     withInstance(plugin, [](de485::DE485TcpIpInstance* inst) {
@@ -201,7 +209,10 @@ void TestDe485Routing::dispatchRules()
     });
     QElapsedTimer clock;
     clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { running = i->isSequenceRunning(); }), !running), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { running = i->isSequenceRunning(); }),
+         !running),
+        4000);
     QVERIFY(clock.elapsed() >= 700);
     QCOMPARE(line1->requests().size(), 1);
 }
@@ -221,12 +232,13 @@ void TestDe485Routing::pollCycleBounds()
     QFETCH(int, used);
     de485::DE485TcpIp* plugin = start(stored);
     // The first tick, one second after the start, takes the cycle in hand.
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(*harness, QStringLiteral("de1.DE485.System.PollCycle")).value(0).toInt(), used,
-                              4000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        valuesOf(*harness, QStringLiteral("de1.DE485.System.PollCycle")).value(0).toInt(), used, 4000);
     int interval = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { interval = i->pollInterval(); }),
-                              interval == used),
-                             3000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { interval = i->pollInterval(); }),
+         interval == used),
+        3000);
 }
 
 QTEST_MAIN(TestDe485Routing)

@@ -53,18 +53,23 @@ void TestDe485SettingChanges::requestedChanges_data()
     QTest::addColumn<QString>("state");
 
     const QString mapping = QStringLiteral("A01:1|A02:1|A03:1|A04:1|A05:1|A06:1|A07:1|A08:1|A09:1|A10:1");
-    QTest::newRow("verbose level 4 is taken") << ".VerboseLevel" << QVariantList{4} << 0 << "4" << "4";
+    QTest::newRow("verbose level 4 is taken") << ".VerboseLevel" << QVariantList{4} << 0 << "4"
+                                              << "4";
     QTest::newRow("verbose level 7 is replaced by the level in force")
-        << ".VerboseLevel" << QVariantList{7} << 0 << "1" << "1";
+        << ".VerboseLevel" << QVariantList{7} << 0 << "1"
+        << "1";
     QTest::newRow("verbose level with two values changes nothing")
-        << ".VerboseLevel" << QVariantList{3, 3} << 0 << "3|3" << "1";
+        << ".VerboseLevel" << QVariantList{3, 3} << 0 << "3|3"
+        << "1";
     QTest::newRow("verbose level at index 1 changes nothing")
-        << ".VerboseLevel" << QVariantList{3} << 1 << "1|3" << "1";
+        << ".VerboseLevel" << QVariantList{3} << 1 << "1|3"
+        << "1";
     QTest::newRow("slope 250 at index 3: 100 in the codec, 250 kept")
         << ".Actuator.Scaling.Slopes" << QVariantList{250.0} << 3 << "1|1|1|250|1|1|1|1|1|1"
         << "1|1|1|100|1|1|1|1|1|1";
     QTest::newRow("slope that is no number leaves the slope")
-        << ".Actuator.Scaling.Slopes" << QVariantList{QStringLiteral("steep")} << 2 << "1|1|steep|1|1|1|1|1|1|1"
+        << ".Actuator.Scaling.Slopes" << QVariantList{QStringLiteral("steep")} << 2
+        << "1|1|steep|1|1|1|1|1|1|1"
         << "1|1|1|1|1|1|1|1|1|1";
     QTest::newRow("offset -20000 becomes -10000 in the codec")
         << ".Actuator.Scaling.Offsets" << QVariantList{-20000.0} << 0 << "-20000|0|0|0|0|0|0|0|0|0"

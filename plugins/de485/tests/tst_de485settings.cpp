@@ -79,12 +79,13 @@ void TestDe485Settings::simulationRunsAgainstAnEchoService()
     QVERIFY(echo.listen());
     PlatformHarness harness;
     de485::DE485TcpIp* plugin = startWith(
-        harness, {StoredRow{".Link.Settings", {QStringLiteral("127.0.0.1:%1").arg(echo.port())}, "QString"},
-                  StoredRow{".Simulation.Enable", {true}, "bool"}, StoredRow{".System.PollCycle", {500}, "int"}});
+        harness,
+        {StoredRow{".Link.Settings", {QStringLiteral("127.0.0.1:%1").arg(echo.port())}, "QString"},
+         StoredRow{".Simulation.Enable", {true}, "bool"}, StoredRow{".System.PollCycle", {500}, "int"}});
     withInstance(plugin, [](de485::DE485TcpIpInstance* inst) { QVERIFY(inst->isSimulationEnabled()); });
     // The line connects after its first retry period (5 s), then every poll completes.
-    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, QStringLiteral("de1.DE485.Link.HeartBeat")).value(0).toInt() >= 2,
-                             12000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        valuesOf(harness, QStringLiteral("de1.DE485.Link.HeartBeat")).value(0).toInt() >= 2, 12000);
 }
 
 void TestDe485Settings::emptyDatabaseGivesDefaults()

@@ -112,15 +112,14 @@ void TestDECodex::codec_data()
         << QVariantList() << "1>[D01:SET POINT:006]";
     QTest::newRow("setpoint missing or not a number")
         << QStringList{"D01:1", "D02:1", "D03:1"} << 1 << QVariantList{1.0, 1.0, 1.0}
-        << QVariantList{0.0, 0.0, 0.0} << "setpoint 0 3" << QVariantList{none, "x"} << QVariantList() << "-|-|-";
-    QTest::newRow("set slope and offset")
-        << d01 << 1 << one << zero << "setslope 0 1" << QVariantList{9100} << QVariantList{-4000}
-        << "1>[D01:SETSLOPE:9100:-4000]";
+        << QVariantList{0.0, 0.0, 0.0} << "setpoint 0 3" << QVariantList{none, "x"} << QVariantList()
+        << "-|-|-";
+    QTest::newRow("set slope and offset") << d01 << 1 << one << zero << "setslope 0 1" << QVariantList{9100}
+                                          << QVariantList{-4000} << "1>[D01:SETSLOPE:9100:-4000]";
     QTest::newRow("set slope without offset")
         << d01 << 1 << one << zero << "setslope 0 1" << QVariantList{9100} << QVariantList{none} << "-";
-    QTest::newRow("manual ADC offset")
-        << d01 << 1 << one << zero << "adcman 0 1" << QVariantList{-12} << QVariantList()
-        << "1>[D01:SETADCOFSMAN:-12]";
+    QTest::newRow("manual ADC offset") << d01 << 1 << one << zero << "adcman 0 1" << QVariantList{-12}
+                                       << QVariantList() << "1>[D01:SETADCOFSMAN:-12]";
     QTest::newRow("volts on for every mapped zone")
         << QStringList{"D01:1", QString(), "D03:2"} << 2 << QVariantList{1.0, 1.0, 1.0}
         << QVariantList{0.0, 0.0, 0.0} << "volt 0 3" << QVariantList() << QVariantList()
@@ -144,41 +143,34 @@ void TestDECodex::codec_data()
     QTest::newRow("attribution searches past the hint")
         << QStringList{"D02:1", "", "", "", "", "", "", "D01:1"} << 1 << ones << zeros << "parse 0"
         << QVariantList{"1>[D01:POSITION:5:5]"} << QVariantList() << "8";
-    QTest::newRow("D1 is not D10")
-        << QStringList{"D1:1"} << 1 << one << zero << "parse 0" << QVariantList{"1>[D10:POSITION:5:5]"}
-        << QVariantList() << "0";
+    QTest::newRow("D1 is not D10") << QStringList{"D1:1"} << 1 << one << zero << "parse 0"
+                                   << QVariantList{"1>[D10:POSITION:5:5]"} << QVariantList() << "0";
     QTest::newRow("an ID ending in N still has its position")
         << QStringList{"AN:1"} << 1 << one << zero << "eval-status" << QVariantList{"1>[AN:POSITION:77:70]"}
         << QVariantList() << "77";
-    QTest::newRow("limits")
-        << d01 << 1 << one << zero << "eval-limits" << QVariantList{"1>[D01:7:93]"} << QVariantList()
-        << "7;93;true";
+    QTest::newRow("limits") << d01 << 1 << one << zero << "eval-limits" << QVariantList{"1>[D01:7:93]"}
+                            << QVariantList() << "7;93;true";
     QTest::newRow("limits with one field")
         << d01 << 1 << one << zero << "eval-limits" << QVariantList{"1>[D01:7]"} << QVariantList() << "-;-;-";
-    QTest::newRow("limits with three fields")
-        << d01 << 1 << one << zero << "eval-limits" << QVariantList{"1>[D01:7:93:1]"} << QVariantList()
-        << "-;-;-";
-    QTest::newRow("limits not a number")
-        << d01 << 1 << one << zero << "eval-limits" << QVariantList{"1>[D01:x:93]"} << QVariantList()
-        << "-;-;-";
+    QTest::newRow("limits with three fields") << d01 << 1 << one << zero << "eval-limits"
+                                              << QVariantList{"1>[D01:7:93:1]"} << QVariantList() << "-;-;-";
+    QTest::newRow("limits not a number") << d01 << 1 << one << zero << "eval-limits"
+                                         << QVariantList{"1>[D01:x:93]"} << QVariantList() << "-;-;-";
     QTest::newRow("slope and offset")
         << d01 << 1 << one << zero << "eval-slope" << QVariantList{"1>[D01:POSITION:9100:-4000]"}
         << QVariantList() << "9100;-4000;true";
-    QTest::newRow("ADC 4096 counts")
-        << d01 << 1 << one << zero << "eval-readings" << QVariantList{"1>[D01:ADC:4096]"} << QVariantList()
-        << "2.5";
-    QTest::newRow("ADC 100 counts")
-        << d01 << 1 << one << zero << "eval-readings" << QVariantList{"1>[D01:ADC:100]"} << QVariantList()
-        << "0.061";
+    QTest::newRow("ADC 4096 counts") << d01 << 1 << one << zero << "eval-readings"
+                                     << QVariantList{"1>[D01:ADC:4096]"} << QVariantList() << "2.5";
+    QTest::newRow("ADC 100 counts") << d01 << 1 << one << zero << "eval-readings"
+                                    << QVariantList{"1>[D01:ADC:100]"} << QVariantList() << "0.061";
     QTest::newRow("ADC offset of one zone, the others kept")
-        << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0} << QVariantList{0.0, 0.0} << "eval-adc"
-        << QVariantList{"1>[D01:ADO:-12]"} << QVariantList{5, 6} << "-12|6";
-    QTest::newRow("version")
-        << d01 << 1 << one << zero << "eval-versions" << QVariantList{"1>[D01:1.99]"} << QVariantList()
-        << "1.99";
-    QTest::newRow("acknowledgement")
-        << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0} << QVariantList{0.0, 0.0} << "eval-acks"
-        << QVariantList{"1>[D02:ACK]", none} << QVariantList() << "false|true";
+        << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0} << QVariantList{0.0, 0.0}
+        << "eval-adc" << QVariantList{"1>[D01:ADO:-12]"} << QVariantList{5, 6} << "-12|6";
+    QTest::newRow("version") << d01 << 1 << one << zero << "eval-versions" << QVariantList{"1>[D01:1.99]"}
+                             << QVariantList() << "1.99";
+    QTest::newRow("acknowledgement") << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0}
+                                     << QVariantList{0.0, 0.0} << "eval-acks"
+                                     << QVariantList{"1>[D02:ACK]", none} << QVariantList() << "false|true";
     QTest::newRow("mapping: malformed entries count as empty")
         << QStringList{"", "", "", "", "", "", ""} << 1 << QVariantList() << QVariantList() << "mapping 0"
         << QVariantList{"D01:1", "D02:12", "D:1:1", "D]3:1", "D05:0", "", "d06:9"} << QVariantList()
@@ -194,9 +186,9 @@ void TestDECodex::codec_data()
         << QStringList{"D01:1", "D02:1", "D03:1", "D04:1"} << 1 << QVariantList{1.0, 1.0, 1.0, 1.0}
         << QVariantList{0.0, 0.0, 0.0, 0.0} << "slopes 1" << QVariantList{"x", -250.0, 250.0, 7.0}
         << QVariantList() << "1|1|-100|100";
-    QTest::newRow("offsets clamp")
-        << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0} << QVariantList{0.0, 0.0} << "offsets 0"
-        << QVariantList{-20000, 12.5} << QVariantList() << "-10000|12.5";
+    QTest::newRow("offsets clamp") << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0}
+                                   << QVariantList{0.0, 0.0} << "offsets 0" << QVariantList{-20000, 12.5}
+                                   << QVariantList() << "-10000|12.5";
 }
 
 void TestDECodex::codec()
@@ -229,15 +221,20 @@ void TestDECodex::codec()
     QString actual;
     if (what == QLatin1String("status")) {
         actual = render(codec.BuildStatusFrames(first, count));
-    } else if (what == QLatin1String("setpoint")) {
+    }
+    else if (what == QLatin1String("setpoint")) {
         actual = render(codec.BuildSetpointFrames(in1, first, count));
-    } else if (what == QLatin1String("setslope")) {
+    }
+    else if (what == QLatin1String("setslope")) {
         actual = render(codec.BuildSetSlopeFrames(first, count, in1, in2));
-    } else if (what == QLatin1String("adcman")) {
+    }
+    else if (what == QLatin1String("adcman")) {
         actual = render(codec.BuildSetManualAdcOffsetFrames(first, count, in1));
-    } else if (what == QLatin1String("volt")) {
+    }
+    else if (what == QLatin1String("volt")) {
         actual = render(codec.BuildVoltFrames(first, count, true));
-    } else if (what == QLatin1String("others")) {
+    }
+    else if (what == QLatin1String("others")) {
         actual = QStringList{render(codec.BuildEdgeFrames(first, count)),
                              render(codec.BuildGetLimitsFrames(first, count)),
                              render(codec.BuildGetSlopeFrames(first, count)),
@@ -246,28 +243,37 @@ void TestDECodex::codec()
                              render(codec.BuildAdcReadingFrames(first, count)),
                              render(codec.BuildVersionFrames(first, count))}
                      .join(QLatin1Char(' '));
-    } else if (what == QLatin1String("parse")) {
+    }
+    else if (what == QLatin1String("parse")) {
         actual = QString::number(codec.ParseDeAnswer(a.value(0), first));
-    } else if (what == QLatin1String("eval-status")) {
+    }
+    else if (what == QLatin1String("eval-status")) {
         actual = render(codec.EvaluateStatus(in1));
-    } else if (what == QLatin1String("eval-acks")) {
+    }
+    else if (what == QLatin1String("eval-acks")) {
         actual = render(codec.EvaluateAcks(in1));
-    } else if (what == QLatin1String("eval-limits")) {
+    }
+    else if (what == QLatin1String("eval-limits")) {
         TarnVArray lower, upper;
         const TarnVArray ok = codec.EvaluateLimits(lower, upper, in1);
         actual = render(lower) + QLatin1Char(';') + render(upper) + QLatin1Char(';') + render(ok);
-    } else if (what == QLatin1String("eval-slope")) {
+    }
+    else if (what == QLatin1String("eval-slope")) {
         TarnVArray s, o;
         const TarnVArray ok = codec.EvaluateSlopeOffset(s, o, in1);
         actual = render(s) + QLatin1Char(';') + render(o) + QLatin1Char(';') + render(ok);
-    } else if (what == QLatin1String("eval-adc")) {
+    }
+    else if (what == QLatin1String("eval-adc")) {
         codec.EvaluateAdcOffsets(in2, in1);
         actual = render(in2);
-    } else if (what == QLatin1String("eval-readings")) {
+    }
+    else if (what == QLatin1String("eval-readings")) {
         actual = render(codec.EvaluateAdcReadings(in1));
-    } else if (what == QLatin1String("eval-versions")) {
+    }
+    else if (what == QLatin1String("eval-versions")) {
         actual = render(codec.EvaluateVersions(in1));
-    } else if (what == QLatin1String("mapping")) {
+    }
+    else if (what == QLatin1String("mapping")) {
         const auto refused = codec.SetMapping(in1, first);
         QStringList r;
         for (int k : refused)
@@ -276,13 +282,16 @@ void TestDECodex::codec()
         for (const QString& e : codec.Mapping())
             entries << e;
         actual = entries.join(QLatin1Char('|')) + QStringLiteral(" refused ") + r.join(QLatin1Char(','));
-    } else if (what == QLatin1String("slopes")) {
+    }
+    else if (what == QLatin1String("slopes")) {
         codec.SetScalingSlopes(in1, first);
         actual = renderNumbers(codec.Slopes());
-    } else if (what == QLatin1String("offsets")) {
+    }
+    else if (what == QLatin1String("offsets")) {
         codec.SetScalingOffsets(in1, first);
         actual = renderNumbers(codec.Offsets());
-    } else {
+    }
+    else {
         QFAIL("unknown operation in the table");
     }
     QCOMPARE(actual, expected);

@@ -38,7 +38,7 @@ public:
         clock.start();
         connect(line, &TransCeiver2::SignalActuatorsAnswer, this,
                 [this](int, int, int index, const QVariant& answer) {
-                    QString text = !answer.isValid() ? QStringLiteral("<timeout>")
+                    QString text = !answer.isValid()            ? QStringLiteral("<timeout>")
                                    : answer.toString().isNull() ? QStringLiteral("<null>")
                                                                 : answer.toString();
                     reports << QStringLiteral("%1:%2").arg(index).arg(text);
@@ -125,10 +125,14 @@ void TestTransCeiver2::linkSettings_data()
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
-    QTest::newRow("address and port") << "10.1.2.3:4005" << "10.1.2.3" << 4005;
-    QTest::newRow("no colon") << "10.1.2.3" << "10.1.2.3" << 4001;
-    QTest::newRow("port not a number") << "10.1.2.3:x" << "10.1.2.3" << 4001;
-    QTest::newRow("empty") << "" << "" << 4001;
+    QTest::newRow("address and port") << "10.1.2.3:4005"
+                                      << "10.1.2.3" << 4005;
+    QTest::newRow("no colon") << "10.1.2.3"
+                              << "10.1.2.3" << 4001;
+    QTest::newRow("port not a number") << "10.1.2.3:x"
+                                       << "10.1.2.3" << 4001;
+    QTest::newRow("empty") << ""
+                           << "" << 4001;
 }
 
 void TestTransCeiver2::linkSettings()
@@ -158,27 +162,27 @@ void TestTransCeiver2::faults_data()
     const QString a3 = QStringLiteral("[D03:POSITION:120:118]");
     const QStringList up{"up"};
 
-    QTest::newRow("answers in order") << QString() << QStringList() << 1000 << two
-                                      << QStringList{"1:" + a1, "2:" + a2} << two << up;
+    QTest::newRow("answers in order")
+        << QString() << QStringList() << 1000 << two << QStringList{"1:" + a1, "2:" + a2} << two << up;
     QTest::newRow("noise before the bracket: null answer, next frame at once")
-        << QString() << QStringList{"noise=~~"} << 1000 << two << QStringList{"1:<null>", "2:" + a2} << two << up;
-    QTest::newRow("one-byte pieces: one answer")
-        << QString() << QStringList{"pieces"} << 1000 << two << QStringList{"1:" + a1, "2:" + a2} << two << up;
+        << QString() << QStringList{"noise=~~"} << 1000 << two << QStringList{"1:<null>", "2:" + a2} << two
+        << up;
+    QTest::newRow("one-byte pieces: one answer") << QString() << QStringList{"pieces"} << 1000 << two
+                                                 << QStringList{"1:" + a1, "2:" + a2} << two << up;
     QTest::newRow("two answers in one write: two, in order")
-        << QString() << QStringList{"append=" + a2, "silent"} << 1000 << two << QStringList{"1:" + a1, "2:" + a2}
-        << two << up;
+        << QString() << QStringList{"append=" + a2, "silent"} << 1000 << two
+        << QStringList{"1:" + a1, "2:" + a2} << two << up;
     QTest::newRow("silence: time-out, then the next frame")
         << QString() << QStringList{"normal", "silent"} << 1000 << three
         << QStringList{"1:" + a1, "2:<timeout>", "3:" + a3} << three << up;
     QTest::newRow("late answer of a timed-out frame is not taken for the next one")
         << QString() << QStringList{"late=1500", "late=800"} << 1000 << three
         << QStringList{"1:<timeout>", "2:" + a2, "3:" + a3} << three << up;
-    QTest::newRow("another ID is dropped")
-        << QString() << QStringList{"other=X99"} << 1000 << two << QStringList{"1:<timeout>", "2:" + a2} << two
-        << up;
+    QTest::newRow("another ID is dropped") << QString() << QStringList{"other=X99"} << 1000 << two
+                                           << QStringList{"1:<timeout>", "2:" + a2} << two << up;
     QTest::newRow("junk without end of answer is bounded")
-        << QString() << QStringList{"junk=5000"} << 1000 << two << QStringList{"1:<timeout>", "2:" + a2} << two
-        << up;
+        << QString() << QStringList{"junk=5000"} << 1000 << two << QStringList{"1:<timeout>", "2:" + a2}
+        << two << up;
     QTest::newRow("greeting at connect is flushed")
         << QStringLiteral("HELLO [X01:READY]") << QStringList() << 1000 << two
         << QStringList{"1:" + a1, "2:" + a2} << two << up;

@@ -76,7 +76,8 @@ void DeLineSimulator::setRefusing(bool refuse)
     if (refuse) {
         server->close();
         dropConnections();
-    } else {
+    }
+    else {
         server->listen(QHostAddress::AnyIPv4, listenPort);
     }
 }
@@ -173,7 +174,9 @@ QByteArray DeLineSimulator::answerFor(const QString& request)
         return QByteArray();
     const QString command = fields.at(1);
     auto arg = [&](int i, bool& ok) { return fields.value(i + 2).toInt(&ok); };
-    auto reply = [&](const QString& payload) { return (QLatin1Char('[') + id + QLatin1Char(':') + payload + QLatin1Char(']')).toLatin1(); };
+    auto reply = [&](const QString& payload) {
+        return (QLatin1Char('[') + id + QLatin1Char(':') + payload + QLatin1Char(']')).toLatin1();
+    };
     bool ok = false;
     if (command == QLatin1String("STATUS"))
         return reply(QStringLiteral("POSITION:%1:%2").arg(a->position).arg(a->second));
@@ -257,7 +260,8 @@ void DeLineSimulator::respond(QTcpSocket* socket, const QString& request)
     const qint64 pacing = wireMs(request.size() + answer.size());
     if (action.kind == Action::Pieces) {
         writePieces(socket, answer, action.delayMs);
-    } else {
+    }
+    else {
         writeLater(socket, answer, (action.kind == Action::Late ? action.delayMs : 0) + pacing);
     }
     int& count = answered[socket];

@@ -41,22 +41,22 @@ struct Actuator {
 };
 
 struct LoggedRequest {
-    qint64 atMs = 0;  // since the simulator started
-    QString text;     // the request as received, "[" to "]"
+    qint64 atMs = 0; // since the simulator started
+    QString text;    // the request as received, "[" to "]"
 };
 
 // What the simulator does with one request.
 struct Action {
     enum Kind {
-        Normal,     // answer at once
-        Silent,     // no answer
-        Late,       // answer after delayMs
-        Noise,      // bytes before the answer
-        Pieces,     // the answer one byte per write, delayMs between them
-        Append,     // bytes after the answer, in the same write
-        OtherId,    // the answer carries bytes as its ID
-        JunkNoEnd,  // bytes without "]" instead of the answer
-        Close       // close the connection instead of answering
+        Normal,    // answer at once
+        Silent,    // no answer
+        Late,      // answer after delayMs
+        Noise,     // bytes before the answer
+        Pieces,    // the answer one byte per write, delayMs between them
+        Append,    // bytes after the answer, in the same write
+        OtherId,   // the answer carries bytes as its ID
+        JunkNoEnd, // bytes without "]" instead of the answer
+        Close      // close the connection instead of answering
     };
     Kind kind = Normal;
     int delayMs = 0;

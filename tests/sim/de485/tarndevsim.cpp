@@ -28,29 +28,34 @@ int main(int argc, char** argv)
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port (0: any free)"),
                                         QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption idsOption(QStringLiteral("ids"), QStringLiteral("actuator IDs, comma separated"),
-                                       QStringLiteral("ids"), QStringLiteral("D01,D02,D03,D04,D05,D06,D07,D08,D09,D10"));
-    const QCommandLineOption greetingOption(QStringLiteral("greeting"), QStringLiteral("bytes sent at connect"),
-                                            QStringLiteral("text"));
-    const QCommandLineOption closeOption(QStringLiteral("close-after"), QStringLiteral("close after N answers"),
-                                         QStringLiteral("n"), QStringLiteral("0"));
-    const QCommandLineOption silentOption(QStringLiteral("silent-every"), QStringLiteral("leave every Nth request unanswered"),
+                                       QStringLiteral("ids"),
+                                       QStringLiteral("D01,D02,D03,D04,D05,D06,D07,D08,D09,D10"));
+    const QCommandLineOption greetingOption(QStringLiteral("greeting"),
+                                            QStringLiteral("bytes sent at connect"), QStringLiteral("text"));
+    const QCommandLineOption closeOption(QStringLiteral("close-after"),
+                                         QStringLiteral("close after N answers"), QStringLiteral("n"),
+                                         QStringLiteral("0"));
+    const QCommandLineOption silentOption(QStringLiteral("silent-every"),
+                                          QStringLiteral("leave every Nth request unanswered"),
                                           QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption noiseOption(QStringLiteral("noise"), QStringLiteral("bytes before every answer"),
                                          QStringLiteral("text"));
-    const QCommandLineOption piecesOption(QStringLiteral("pieces"), QStringLiteral("answers one byte per write"));
+    const QCommandLineOption piecesOption(QStringLiteral("pieces"),
+                                          QStringLiteral("answers one byte per write"));
     const QCommandLineOption otherOption(QStringLiteral("other-id-every"),
-                                         QStringLiteral("answer every Nth request with the ID X99"), QStringLiteral("n"),
-                                         QStringLiteral("0"));
+                                         QStringLiteral("answer every Nth request with the ID X99"),
+                                         QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption junkOption(QStringLiteral("junk-every"),
                                         QStringLiteral("answer every Nth request with junk without ]"),
                                         QStringLiteral("n"), QStringLiteral("0"));
-    const QCommandLineOption baudOption(QStringLiteral("baud"), QStringLiteral("pace answers at this baud rate"),
+    const QCommandLineOption baudOption(QStringLiteral("baud"),
+                                        QStringLiteral("pace answers at this baud rate"),
                                         QStringLiteral("baud"), QStringLiteral("0"));
     const QCommandLineOption refuseOption(QStringLiteral("refuse-for"),
                                           QStringLiteral("refuse connections for the first S seconds"),
                                           QStringLiteral("s"), QStringLiteral("0"));
-    parser.addOptions({portOption, idsOption, greetingOption, closeOption, silentOption, noiseOption, piecesOption,
-                       otherOption, junkOption, baudOption, refuseOption});
+    parser.addOptions({portOption, idsOption, greetingOption, closeOption, silentOption, noiseOption,
+                       piecesOption, otherOption, junkOption, baudOption, refuseOption});
     parser.process(app);
 
     const QString device = parser.positionalArguments().value(0);
