@@ -36,6 +36,7 @@ private slots:
     void storedValues();
     void echoAddressForcesSimulation();
     void simulationRunsAgainstAnEchoService();
+    void helpPageAndPictures();
 
 private:
     // Loads once for the tables, stores the values, and loads again.
@@ -212,6 +213,23 @@ void TestDe485Settings::storedValues()
     harness.unload(second);
     StoredSettings settings(db);
     QCOMPARE(settings.last(setting), writtenBack);
+}
+
+void TestDe485Settings::helpPageAndPictures()
+{
+    de485::DE485TcpIp plugin;
+    plugin.SetLocalPluginFileName(QStringLiteral("/opt/tarn/plugins/tarnde485tcpip.so"));
+    QCOMPARE(plugin.GetHelpHTMLFile(), QStringLiteral("de485tcpip/de485tcpip.html"));
+    QCOMPARE(plugin.RequestLocalPluginDesc(), QStringLiteral("DE Dilution + Slice Lip TCPIP/Comm"));
+    QFile page(QStringLiteral(":/") + plugin.GetHelpHTMLFile());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    QVERIFY(html.contains("NETRS2321E"));
+    QVERIFY(html.contains("web browser"));
+    for (const char* picture : {":/de485tcpip/de485tcpip.png", ":/de485tcpip/de485tcpip_setup.jpg"}) {
+        QVERIFY2(QFile::exists(QLatin1String(picture)), picture);
+        QVERIFY2(html.contains(QByteArray("qrc") + picture), picture);
+    }
 }
 
 QTEST_MAIN(TestDe485Settings)
