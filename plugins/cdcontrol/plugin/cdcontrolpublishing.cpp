@@ -16,14 +16,6 @@ QVariant effectiveSource(CdControlPublication* target, const QVariant& source)
     return plugin ? QVariant(plugin->GetLocalPluginName()) : QVariant(QStringLiteral("cdcontrol"));
 }
 
-template <typename T> void fill(TarnVArray& values, int n, const T& value)
-{
-    values.resize(qMax(0, n));
-    const QVariant v = QVariant::fromValue(value);
-    for (int i = 0; i < values.size(); ++i)
-        values[i] = v;
-}
-
 int updateScalar(CdControlPublication* target, const QVariant& value, const QVariant& source)
 {
     if (!target)
@@ -80,86 +72,6 @@ bool SameElement(const QVariant& stored, const QVariant& value)
     if (stored.userType() == QMetaType::Double && value.userType() == QMetaType::Double)
         return stored.toDouble() == value.toDouble();
     return stored == value;
-}
-
-void InitPublicationArrayVariant(TarnVArray& values, const QVariant& def, UserDataProperty& property,
-                                 const QString& description, int rows, int columns, bool flag, int type)
-{
-    property.columns = columns;
-    property.rows = rows;
-    property.description = description;
-    property.type = QVariant::Type(type);
-    property.global = flag;
-    const int n = rows * columns;
-    if (n <= 0)
-        return;
-    values.resize(n);
-    for (int i = 0; i < n; ++i)
-        values[i] = def;
-    if (type == 0)
-        property.type = QVariant::Type(values.at(0).userType());
-}
-
-void InitPublicationArray(TarnVArray& values, const QString& def, UserDataProperty& property,
-                          const QString& description, int rows, int columns, bool flag, int type)
-{
-    InitPublicationArrayVariant(values, QVariant(def), property, description, rows, columns, flag, type);
-}
-
-void InitPublicationArray(TarnVArray& values, double def, UserDataProperty& property,
-                          const QString& description, int rows, int columns, bool flag, int type)
-{
-    InitPublicationArrayVariant(values, QVariant(def), property, description, rows, columns, flag, type);
-}
-
-void InitPublicationArray(TarnVArray& values, int def, UserDataProperty& property, const QString& description,
-                          int rows, int columns, bool flag, int type)
-{
-    InitPublicationArrayVariant(values, QVariant(def), property, description, rows, columns, flag, type);
-}
-
-void InitPublicationArray(TarnVArray& values, bool def, UserDataProperty& property,
-                          const QString& description, int rows, int columns, bool flag, int type)
-{
-    InitPublicationArrayVariant(values, QVariant(def), property, description, rows, columns, flag, type);
-}
-
-void InitPublicationArray(TarnVArray& values, quint64 def, UserDataProperty& property,
-                          const QString& description, int rows, int columns, bool flag, int type)
-{
-    InitPublicationArrayVariant(values, QVariant(qulonglong(def)), property, description, rows, columns, flag,
-                                type);
-}
-
-void InitPublicationArray(TarnVArray& values, const QDateTime& def, UserDataProperty& property,
-                          const QString& description, int rows, int columns, bool flag, int type)
-{
-    InitPublicationArrayVariant(values, QVariant(def), property, description, rows, columns, flag, type);
-}
-
-void FillVArray(TarnVArray& values, int n, const QString& value)
-{
-    fill(values, n, value);
-}
-void FillVArray(TarnVArray& values, int n, double value)
-{
-    fill(values, n, value);
-}
-void FillVArray(TarnVArray& values, int n, int value)
-{
-    fill(values, n, value);
-}
-void FillVArray(TarnVArray& values, int n, bool value)
-{
-    fill(values, n, value);
-}
-void FillVArray(TarnVArray& values, int n, quint64 value)
-{
-    fill(values, n, qulonglong(value));
-}
-void FillVArray(TarnVArray& values, int n, const QDateTime& value)
-{
-    fill(values, n, value);
 }
 
 int UpdateIfChanged(CdControlPublication* target, bool value, const QVariant& source)

@@ -5,6 +5,7 @@
 // update, spanning the first to the last changed element, so an unchanged result notifies no
 // subscriber and adds no tracked row. A null source stands for the plug-in's own name.
 
+#include "publishing/publicationarray.h"
 #include "tarntypes.h"
 
 #include <QDateTime>
@@ -22,34 +23,10 @@ using tarl::UserDataProperty;
 // The only publishing mode in use: one update over the changed span.
 constexpr int PublishChangedSpan = 2;
 
-// Fills property (columns, rows, type, description, flag) and, when rows x columns > 0, values
-// with that many copies of the default; a type of 0 then takes the default's variant type.
-void InitPublicationArray(TarnVArray& values, const QString& def, UserDataProperty& property,
-                          const QString& description, int rows, int columns, bool flag, int type);
-void InitPublicationArray(TarnVArray& values, double def, UserDataProperty& property,
-                          const QString& description, int rows, int columns, bool flag, int type);
-void InitPublicationArray(TarnVArray& values, int def, UserDataProperty& property, const QString& description,
-                          int rows, int columns, bool flag, int type);
-void InitPublicationArray(TarnVArray& values, bool def, UserDataProperty& property,
-                          const QString& description, int rows, int columns, bool flag, int type);
-void InitPublicationArray(TarnVArray& values, quint64 def, UserDataProperty& property,
-                          const QString& description, int rows, int columns, bool flag, int type);
-void InitPublicationArray(TarnVArray& values, const QDateTime& def, UserDataProperty& property,
-                          const QString& description, int rows, int columns, bool flag, int type);
-// A string literal would silently pick the bool form.
-void InitPublicationArray(TarnVArray&, const char*, UserDataProperty&, const QString&, int, int, bool,
-                          int) = delete;
-// The common body of the typed forms: the default as a variant of the element type.
-void InitPublicationArrayVariant(TarnVArray& values, const QVariant& def, UserDataProperty& property,
-                                 const QString& description, int rows, int columns, bool flag, int type);
-
-void FillVArray(TarnVArray& values, int n, const QString& value);
-void FillVArray(TarnVArray& values, int n, double value);
-void FillVArray(TarnVArray& values, int n, int value);
-void FillVArray(TarnVArray& values, int n, bool value);
-void FillVArray(TarnVArray& values, int n, quint64 value);
-void FillVArray(TarnVArray& values, int n, const QDateTime& value);
-void FillVArray(TarnVArray&, int, const char*) = delete;
+// Defining a publication's first values and description: shared by every plug-in.
+using tarl::FillVArray;
+using tarl::InitPublicationArray;
+using tarl::InitPublicationArrayVariant;
 
 // Element 0 published when it differs from the stored one (exact comparison); 0 or 1.
 int UpdateIfChanged(CdControlPublication* target, bool value, const QVariant& source);

@@ -1,0 +1,525 @@
+#include "decodex.h"
+
+#include "algo/vmath.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace de485 {
+
+namespace {
+
+// Raw actuator units from publication units, halves up.
+qint64 toRaw(double value, double offset, double slope)
+{
+    return qint64(std::floor((value + offset) * slope + 0.5));
+}
+
+QString section(const QString& entry, int n)
+{
+    return entry.section(QLatin1Char(':'), n, n);
+}
+
+// The text between the key and the answer's first "]"; the key is searched from the colon
+// that ends the ID, so an ID can never be mistaken for a key. False without key or end.
+bool payloadAfter(const QString& answer, const QString& key, QString& out)
+{
+    const int open = answer.indexOf(QLatin1Char('['));
+    if (open < 0)
+        return false;
+    const int idEnd = answer.indexOf(QLatin1Char(':'), open + 1);
+    if (idEnd < 0)
+        return false;
+    const int at = answer.indexOf(key, idEnd);
+    if (at < 0)
+        return false;
+    const int from = at + key.size();
+    const int end = answer.indexOf(QLatin1Char(']'));
+    if (end < from)
+        return false;
+    out = answer.mid(from, end - from);
+    return true;
+}
+
+bool isAlnumId(const QString& id)
+{
+    if (id.isEmpty())
+        return false;
+    for (const QChar c : id) {
+        const ushort u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DECodex::DECodex() = default;
+
+bool DECodex::ValidMappingEntry(const QString& entry)
+{
+    const QStringList parts = entry.split(QLatin1Char(':'));
+    if (parts.size() != 2 || !isAlnumId(parts.at(0)) || parts.at(1).size() != 1)
+        return false;
+    const ushort digit = parts.at(1).at(0).unicode();
+    return digit >= '1' && digit <= '0' + MaxLineNumber;
+}
+
+QString DECodex::FrameId(const QString& frame)
+{
+    const int open = frame.indexOf(QLatin1Char('['));
+    if (open < 0)
+        return QString();
+    int end = open + 1;
+    while (end < frame.size() && frame.at(end) != QLatin1Char(':') && frame.at(end) != QLatin1Char(']'))
+        ++end;
+    return frame.mid(open + 1, end - open - 1);
+}
+
+double DECodex::slopeAt(int k) const
+{
+    return k >= 0 && k < slopes.size() ? slopes.at(k) : 1.0;
+}
+
+double DECodex::offsetAt(int k) const
+{
+    return k >= 0 && k < offsets.size() ? offsets.at(k) : 0.0;
+}
+
+QVariant DECodex::frameFor(Command command, int k, const Inputs& inputs)
+{
+    const QString& entry = mapping.at(k);
+    if (entry.isEmpty())
+        return QVariant();
+    const QString id = section(entry, 0);
+    const QString line = section(entry, 1);
+    auto fill = [&](const char* format) { return QString::fromLatin1(format).arg(line, id); };
+    auto simRandom = [] { return std::rand(); };
+
+    switch (command) {
+    case Command::Status:
+        if (simulation) {
+            const double position = simPositions && k < simPositions->size() ? simPositions->at(k) : 0.0;
+            const qint64 p = toRaw(position, offsetAt(k), slopeAt(k));
+            return fill("%1>[%2:POSITION:%3:%4]").arg(p).arg(p + simRandom() % 20 - 10);
+        }
+        return fill("%1>[%2:STATUS]");
+    case Command::SetPoint: {
+        const TarnVArray& setpoints = *inputs.first;
+        if (k >= setpoints.size() || !setpoints.at(k).isValid())
+            return QVariant();
+        bool ok = false;
+        const double setpoint = setpoints.at(k).toDouble(&ok);
+        if (!ok || !std::isfinite(setpoint))
+            return QVariant();
+        if (simulation) {
+            const double whole = std::floor(setpoint + 0.5);
+            if (simPositions && k < simPositions->size())
+                (*simPositions)[k] = whole;
+            return fill("%1>[%2:ACK]");
+        }
+        const qint64 raw = toRaw(setpoint, offsetAt(k), slopeAt(k));
+        return fill("%1>[%2:SET POINT:%3]").arg(raw, 3, 10, QLatin1Char('0'));
+    }
+    case Command::Volt:
+        // No simulated answer: the request itself comes back from the echo service.
+        return fill("%1>[%2:VOLT:%3]").arg(QLatin1String(inputs.on ? "ON" : "OFF"));
+    case Command::Edge:
+        return fill("%1>[%2:EDGE]");
+    case Command::GetLimits:
+        if (simulation)
+            return fill("%1>[%2:%3:%4]").arg(simRandom() % 11 + 5).arg(simRandom() % 11 + 85);
+        return fill("%1>[%2:GETLIMITS]");
+    case Command::GetSlope:
+        if (simulation)
+            return fill("%1>[%2:POSITION:%3:%4]").arg(simRandom() % 500 + 8900).arg(simRandom() % 500 - 4300);
+        return fill("%1>[%2:GETSLOPE]");
+    case Command::SetSlope: {
+        const TarnVArray& slopesIn = *inputs.first;
+        const TarnVArray& offsetsIn = *inputs.second;
+        if (k >= slopesIn.size() || k >= offsetsIn.size() || !slopesIn.at(k).isValid() ||
+            !offsetsIn.at(k).isValid())
+            return QVariant();
+        bool okSlope = false;
+        bool okOffset = false;
+        const int slope = slopesIn.at(k).toInt(&okSlope);
+        const int offset = offsetsIn.at(k).toInt(&okOffset);
+        if (!okSlope || !okOffset)
+            return QVariant();
+        return fill("%1>[%2:SETSLOPE:%3:%4]").arg(slope).arg(offset);
+    }
+    case Command::GetAdcOffset:
+    case Command::SetAdcOffset:
+        if (simulation)
+            return fill("%1>[%2:ADO:%3]").arg(simRandom() % 200 - 100);
+        return command == Command::GetAdcOffset ? fill("%1>[%2:GETADCOFS]") : fill("%1>[%2:SETADCOFS]");
+    case Command::SetManualAdcOffset: {
+        const TarnVArray& adc = *inputs.first;
+        if (k >= adc.size() || !adc.at(k).isValid())
+            return QVariant();
+        bool ok = false;
+        const int value = adc.at(k).toInt(&ok);
+        if (!ok)
+            return QVariant();
+        return fill("%1>[%2:SETADCOFSMAN:%3]").arg(value);
+    }
+    case Command::AdcReading:
+        if (simulation)
+            return fill("%1>[%2:ADC:%3]").arg(simRandom() % 8192);
+        return fill("%1>[%2:ADC]");
+    case Command::Version:
+        if (simulation)
+            return fill("%1>[%2:1.99]");
+        return fill("%1>[%2:VERSION]");
+    }
+    return QVariant();
+}
+
+TarnVArray DECodex::build(Command command, int first, int count, const Inputs& inputs)
+{
+    TarnVArray result;
+    result.resize(qMax(0, count));
+    for (int i = 0; i < result.size(); ++i)
+        result[i] = QVariant();
+    const qint64 end = qMin<qint64>(mapping.size(), qint64(first) + qMax(0, count));
+    for (int k = qMax(first, 0); k < end; ++k)
+        result[k - first] = frameFor(command, k, inputs);
+    return result;
+}
+
+TarnVArray DECodex::BuildStatusFrames(int first, int count)
+{
+    return build(Command::Status, first, count, Inputs());
+}
+
+TarnVArray DECodex::BuildSetpointFrames(const TarnVArray& setpoints, int first, int count)
+{
+    Inputs in;
+    in.first = &setpoints;
+    return build(Command::SetPoint, first, count, in);
+}
+
+TarnVArray DECodex::BuildVoltFrames(int first, int count, bool on)
+{
+    Inputs in;
+    in.on = on;
+    return build(Command::Volt, first, count, in);
+}
+
+TarnVArray DECodex::BuildEdgeFrames(int first, int count)
+{
+    return build(Command::Edge, first, count, Inputs());
+}
+
+TarnVArray DECodex::BuildGetLimitsFrames(int first, int count)
+{
+    return build(Command::GetLimits, first, count, Inputs());
+}
+
+TarnVArray DECodex::BuildGetSlopeFrames(int first, int count)
+{
+    return build(Command::GetSlope, first, count, Inputs());
+}
+
+TarnVArray DECodex::BuildSetSlopeFrames(int first, int count, const TarnVArray& positionSlopes,
+                                        const TarnVArray& positionOffsets)
+{
+    Inputs in;
+    in.first = &positionSlopes;
+    in.second = &positionOffsets;
+    return build(Command::SetSlope, first, count, in);
+}
+
+TarnVArray DECodex::BuildGetAdcOffsetFrames(int first, int count)
+{
+    return build(Command::GetAdcOffset, first, count, Inputs());
+}
+
+TarnVArray DECodex::BuildSetAdcOffsetFrames(int first, int count)
+{
+    return build(Command::SetAdcOffset, first, count, Inputs());
+}
+
+TarnVArray DECodex::BuildSetManualAdcOffsetFrames(int first, int count, const TarnVArray& adcOffsets)
+{
+    Inputs in;
+    in.first = &adcOffsets;
+    return build(Command::SetManualAdcOffset, first, count, in);
+}
+
+TarnVArray DECodex::BuildAdcReadingFrames(int first, int count)
+{
+    return build(Command::AdcReading, first, count, Inputs());
+}
+
+TarnVArray DECodex::BuildVersionFrames(int first, int count)
+{
+    return build(Command::Version, first, count, Inputs());
+}
+
+bool DECodex::AnswerMatchesZone(const QString& answer, int zone) const
+{
+    if (zone < 0 || zone >= mapping.size() || mapping.at(zone).isEmpty())
+        return false;
+    const QString& entry = mapping.at(zone);
+    // The ID must be the answer's whole ID: "D1" is not the actuator that answers "[D10:...]".
+    const int gt = answer.indexOf(QLatin1Char('>'));
+    if (gt < 0 || gt + 1 >= answer.size() || answer.at(gt + 1) != QLatin1Char('['))
+        return false;
+    if (FrameId(answer.mid(gt + 1)) != section(entry, 0))
+        return false;
+    bool okLine = false;
+    bool okEntry = false;
+    const int n = answer.left(gt).toInt(&okLine, 10);
+    const int m = section(entry, 1).toInt(&okEntry, 10);
+    if (!okLine || !okEntry)
+        return false;
+    return n == qMin(linkCount, m);
+}
+
+int DECodex::ParseDeAnswer(const QVariant& answer, int hint) const
+{
+    const QString text = answer.toString();
+    if (hint < 0 || hint >= mapping.size() || text.isEmpty())
+        return 0;
+    if (AnswerMatchesZone(text, hint))
+        return hint + 1;
+    for (int zone = 0; zone < mapping.size(); ++zone)
+        if (AnswerMatchesZone(text, zone))
+            return zone + 1;
+    return 0;
+}
+
+int DECodex::zoneOf(const QVariant& answer, int i) const
+{
+    if (!answer.isValid())
+        return -1;
+    const int zone = ParseDeAnswer(answer, i) - 1;
+    return zone >= 0 && zone < mapping.size() ? zone : -1;
+}
+
+void DECodex::FillBoolValues(TarnVArray& values, bool value)
+{
+    for (int i = 0; i < values.size(); ++i)
+        values[i] = QVariant(value);
+}
+
+namespace {
+
+TarnVArray invalidArray(int n)
+{
+    TarnVArray out;
+    out.resize(qMax(0, n));
+    for (int i = 0; i < out.size(); ++i)
+        out[i] = QVariant();
+    return out;
+}
+
+// Exactly two integer fields "a:b"; false otherwise. A first field that converts is
+// reported in firstOk even when the second does not.
+void twoIntFields(const QString& between, bool& fieldsOk, int& a, bool& aOk, int& b, bool& bOk)
+{
+    const QStringList fields = between.split(QLatin1Char(':'));
+    fieldsOk = fields.size() == 2;
+    aOk = bOk = false;
+    if (!fieldsOk)
+        return;
+    a = fields.at(0).toInt(&aOk, 10);
+    if (aOk)
+        b = fields.at(1).toInt(&bOk, 10);
+}
+
+} // namespace
+
+TarnVArray DECodex::EvaluateStatus(const TarnVArray& answers)
+{
+    TarnVArray result = invalidArray(mapping.size());
+    for (int i = 0; i < answers.size(); ++i) {
+        const int zone = zoneOf(answers.at(i), i);
+        QString between;
+        if (zone < 0 || !payloadAfter(answers.at(i).toString(), QStringLiteral("N:"), between))
+            continue;
+        const double slope = slopeAt(zone);
+        if (std::fabs(slope) < MinDivisibleSlope)
+            continue;
+        bool ok = false;
+        const double raw = between.section(QLatin1Char(':'), 0, 0).toDouble(&ok);
+        if (!ok || !std::isfinite(raw))
+            continue;
+        result[zone] = std::floor(raw / slope - offsetAt(zone) + 0.5);
+    }
+    return result;
+}
+
+TarnVArray DECodex::EvaluateAcks(const TarnVArray& answers)
+{
+    TarnVArray result = invalidArray(mapping.size());
+    FillBoolValues(result, false);
+    for (int i = 0; i < answers.size(); ++i) {
+        const int zone = zoneOf(answers.at(i), i);
+        if (zone >= 0 && answers.at(i).toString().contains(QLatin1String("ACK")))
+            result[zone] = true;
+    }
+    return result;
+}
+
+TarnVArray DECodex::EvaluateLimits(TarnVArray& lower, TarnVArray& upper, const TarnVArray& answers)
+{
+    lower = invalidArray(mapping.size());
+    upper = invalidArray(mapping.size());
+    TarnVArray result = invalidArray(mapping.size());
+    for (int i = 0; i < answers.size(); ++i) {
+        const int zone = zoneOf(answers.at(i), i);
+        QString between;
+        if (zone < 0 || !payloadAfter(answers.at(i).toString(), QStringLiteral(":"), between))
+            continue;
+        bool fieldsOk, aOk, bOk;
+        int a = 0, b = 0;
+        twoIntFields(between, fieldsOk, a, aOk, b, bOk);
+        if (!fieldsOk || !aOk)
+            continue;
+        lower[zone] = a;
+        if (bOk) {
+            upper[zone] = b;
+            result[zone] = true;
+        }
+    }
+    return result;
+}
+
+TarnVArray DECodex::EvaluateSlopeOffset(TarnVArray& positionSlopes, TarnVArray& positionOffsets,
+                                        const TarnVArray& answers)
+{
+    positionSlopes = invalidArray(mapping.size());
+    positionOffsets = invalidArray(mapping.size());
+    TarnVArray result = invalidArray(mapping.size());
+    for (int i = 0; i < answers.size(); ++i) {
+        const int zone = zoneOf(answers.at(i), i);
+        QString between;
+        if (zone < 0 || !payloadAfter(answers.at(i).toString(), QStringLiteral("N:"), between))
+            continue;
+        bool fieldsOk, aOk, bOk;
+        int a = 0, b = 0;
+        twoIntFields(between, fieldsOk, a, aOk, b, bOk);
+        if (!fieldsOk || !aOk)
+            continue;
+        positionSlopes[zone] = a;
+        if (bOk) {
+            positionOffsets[zone] = b;
+            result[zone] = true;
+        }
+    }
+    return result;
+}
+
+TarnVArray DECodex::EvaluateAdcOffsets(TarnVArray& adcOffsets, const TarnVArray& answers)
+{
+    const int kept = adcOffsets.size();
+    adcOffsets.resize(mapping.size());
+    for (int i = kept; i < adcOffsets.size(); ++i)
+        adcOffsets[i] = QVariant();
+    TarnVArray result = invalidArray(mapping.size());
+    for (int i = 0; i < answers.size(); ++i) {
+        const int zone = zoneOf(answers.at(i), i);
+        QString between;
+        if (zone < 0 || !payloadAfter(answers.at(i).toString(), QStringLiteral("ADO:"), between))
+            continue;
+        bool ok = false;
+        const int value = between.toInt(&ok, 10);
+        if (!ok)
+            continue;
+        adcOffsets[zone] = value;
+        result[zone] = true;
+    }
+    return result;
+}
+
+TarnVArray DECodex::EvaluateAdcReadings(const TarnVArray& answers)
+{
+    TarnVArray result = invalidArray(mapping.size());
+    for (int i = 0; i < answers.size(); ++i) {
+        const int zone = zoneOf(answers.at(i), i);
+        QString between;
+        if (zone < 0 || !payloadAfter(answers.at(i).toString(), QStringLiteral("ADC:"), between))
+            continue;
+        bool ok = false;
+        const double counts = between.toDouble(&ok);
+        if (!ok || !std::isfinite(counts))
+            continue;
+        result[zone] = tarl::algo::vmath::Round(counts * VoltsPerAdcCount, 3);
+    }
+    return result;
+}
+
+TarnVArray DECodex::EvaluateVersions(const TarnVArray& answers)
+{
+    TarnVArray result = invalidArray(mapping.size());
+    for (int i = 0; i < answers.size(); ++i) {
+        const int zone = zoneOf(answers.at(i), i);
+        QString between;
+        if (zone < 0 || !payloadAfter(answers.at(i).toString(), QStringLiteral(":"), between))
+            continue;
+        result[zone] = between;
+    }
+    return result;
+}
+
+QVarLengthArray<int, 16> DECodex::SetMapping(const TarnVArray& varray, int index)
+{
+    QVarLengthArray<int, 16> refused;
+    if (index < 0)
+        return refused;
+    const int end = qMin(zoneLimit, index + varray.size());
+    if (mapping.size() < end)
+        mapping.resize(end);
+    for (int k = index; k < end; ++k) {
+        const QString text = varray.at(k - index).toString();
+        if (text.isEmpty() || ValidMappingEntry(text)) {
+            mapping[k] = text;
+        }
+        else {
+            mapping[k] = QString();
+            refused.append(k);
+        }
+    }
+    return refused;
+}
+
+namespace {
+
+void setClamped(DoubleArray& target, const TarnVArray& varray, int index, int limit, double bound,
+                double fresh)
+{
+    if (index < 0)
+        return;
+    const int end = qMin(limit, index + varray.size());
+    const int had = target.size();
+    if (had < end) {
+        target.resize(end);
+        for (int k = had; k < end; ++k)
+            target[k] = fresh;
+    }
+    for (int k = index; k < end; ++k) {
+        bool ok = false;
+        const double d = varray.at(k - index).toDouble(&ok);
+        if (ok && !std::isnan(d))
+            target[k] = qBound(-bound, d, bound);
+    }
+}
+
+} // namespace
+
+void DECodex::SetScalingSlopes(const TarnVArray& varray, int index)
+{
+    setClamped(slopes, varray, index, zoneLimit, MaxScalingSlope, 1.0);
+}
+
+void DECodex::SetScalingOffsets(const TarnVArray& varray, int index)
+{
+    setClamped(offsets, varray, index, zoneLimit, MaxScalingOffset, 0.0);
+}
+
+} // namespace de485

@@ -1,0 +1,589 @@
+#include "de485tcpipinstance.h"
+
+#include "de485tcpip.h"
+#include "de485trace_p.h"
+#include "transceiver2.h"
+
+#include "bridge/bridgepublication.h"
+#include "publication.h"
+#include "publishing/publicationarray.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace de485 {
+
+namespace {
+
+// How a setting is kept in the plug-in's database.
+enum Storage {
+    Stored,         // description, dimensions and values from the database; every update kept
+    StoredCodeDims, // as Stored, but the dimensions are the code's (they follow banks, zones, lines)
+    NotStored       // no value table: starts from its default at every load
+};
+
+const QString Publisher = QStringLiteral("publisher");
+
+// The private address a serial-device server answers on out of the box.
+const QString DefaultServerAddress = QStringLiteral("192.168.127.254");
+// The value of ".Link.Settings" element 0 that selects the echo service of this host.
+const QString EchoServiceSetting = QStringLiteral("127.0.0.1:7");
+
+tarl::UserDataProperty describe(TarnVArray& values, const QVariant& def, const QString& text, int rows,
+                                int columns)
+{
+    tarl::UserDataProperty property;
+    tarl::InitPublicationArrayVariant(values, def, property, text, rows, columns, true, 0);
+    return property;
+}
+
+QString dbl(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+DE485TcpIpInstance::DE485TcpIpInstance(DE485TcpIp* owner, const QString& instanceName)
+    : QObject(nullptr), plugin(owner)
+{
+    pollTimer = new QTimer(this);
+    sequenceWatchdog = new QTimer(this);
+    sequenceWatchdog->setSingleShot(true);
+    connect(sequenceWatchdog, &QTimer::timeout, this, &DE485TcpIpInstance::sequenceWatchdogExpired);
+
+    logHeader = plugin->GetLocalPluginName().toLatin1() + ':';
+    prefix = instanceName + QStringLiteral(".DE485");
+    std::srand(unsigned(QDateTime::currentSecsSinceEpoch()));
+
+    createSettings();
+
+    connect(pollTimer, &QTimer::timeout, this, &DE485TcpIpInstance::SlotPollCycleTriggered);
+    pollTimer->start(FirstPollDelayMs);
+}
+
+DE485TcpIpInstance::~DE485TcpIpInstance()
+{
+    delete pollTimer;
+    pollTimer = nullptr;
+    delete sequenceWatchdog;
+    sequenceWatchdog = nullptr;
+    for (TransCeiver2* line : transceivers)
+        delete line;
+    transceivers.clear();
+    for (BridgePublication* setting : settingPublications)
+        delete setting;
+    settingPublications.clear();
+    for (Publication* publication : answerPublications)
+        delete publication;
+    answerPublications.clear();
+}
+
+DE485TcpIp* DE485TcpIpInstance::GetPlugin()
+{
+    return plugin;
+}
+
+QString DE485TcpIpInstance::GetPrefix()
+{
+    return prefix;
+}
+
+int DE485TcpIpInstance::GetVerboseLevel()
+{
+    return verboseLevel;
+}
+
+QByteArray DE485TcpIpInstance::GetLogHeader()
+{
+    return logHeader;
+}
+
+QString DE485TcpIpInstance::FullPublicationName(const QString& relativeName) const
+{
+    return prefix + relativeName;
+}
+
+int DE485TcpIpInstance::UpdateIfChanged(BridgePublication* publication, int value, QVariant updater)
+{
+    if (!publication)
+        return 0;
+    if (updater.isNull()) {
+        tarl::PluginInterface* owner = publication->getInterface();
+        updater = owner ? owner->GetLocalPluginName() : QString::fromLatin1(logHeader).chopped(1);
+    }
+    QVariant stored;
+    if (publication->RequestData(stored, 0) < 1 || stored == QVariant(value))
+        return 0;
+    return publication->Update(QVariant(value), 0, updater);
+}
+
+void DE485TcpIpInstance::FillNullValues(TarnVArray& values, int count, int type)
+{
+    values.resize(qMax(0, count));
+    for (int i = 0; i < values.size(); ++i)
+        values[i] = QVariant(QVariant::Type(type));
+}
+
+int DE485TcpIpInstance::pollInterval() const
+{
+    return pollTimer ? pollTimer->interval() : 0;
+}
+
+TransCeiver2* DE485TcpIpInstance::transceiver(int link) const
+{
+    return link >= 0 && link < transceivers.size() ? transceivers.at(link) : nullptr;
+}
+
+void DE485TcpIpInstance::traceSetting(int level, const QString& text)
+{
+    if (verboseLevel >= level)
+        deTrace(logHeader) << text;
+}
+
+BridgePublication* DE485TcpIpInstance::makeSetting(const QString& relativeName, TarnVArray& values,
+                                                   const tarl::UserDataProperty& property, int storage)
+{
+    using DB = tarl::TarnQSqlDatabase;
+    const bool track = storage != NotStored;
+    const DB::PropertyAction propertyAction = storage == Stored ? DB::PropertyRead : DB::PropertyReadKeepSize;
+    const DB::ValueAction valueAction = storage == NotStored ? DB::ValueDrop : DB::ValueRead;
+    auto* setting = new BridgePublication(plugin, nullptr, relativeName, property, values, true, track,
+                                          prefix, propertyAction, valueAction, this);
+    if (!setting->isArmed()) {
+        // Without a database object nothing is published; the setting stays at its default.
+        if (verboseLevel >= 1)
+            deTrace(logHeader)
+                << QStringLiteral("setting '%1' could not be created").arg(prefix + relativeName);
+        delete setting;
+        return nullptr;
+    }
+    settingPublications.append(setting);
+    return setting;
+}
+
+int DE485TcpIpInstance::writeBack(BridgePublication* publication, const QVariant& value)
+{
+    return publication ? publication->Update(value, 0, Publisher) : 0;
+}
+
+void DE485TcpIpInstance::connectChange(BridgePublication* publication,
+                                       void (DE485TcpIpInstance::*slot)(TarnVArray, int, QVariant))
+{
+    if (!publication)
+        return;
+    connect(publication, &Publication::RequestedUpdateCompleted, this,
+            [this, slot](const TarnVArray& values, int index, const QVariant& userData) {
+                (this->*slot)(values, index, userData);
+            });
+}
+
+void DE485TcpIpInstance::createSettings()
+{
+    TarnVArray v;
+
+    // Verbose level.
+    verboseLevelSetting =
+        makeSetting(QStringLiteral(".VerboseLevel"), v,
+                    describe(v, 1,
+                             QStringLiteral("DE485TCP plugin: verbose level for debug messages: 0 "
+                                            "quiet, 1 normal, 2 extensive, 3 detailed"),
+                             1, 1),
+                    Stored);
+    if (verboseLevelSetting) {
+        UpdateVerboseLevel(v, 0, QString());
+        connectChange(verboseLevelSetting, &DE485TcpIpInstance::UpdateVerboseLevel);
+    }
+
+    // System type.
+    systemTypeSetting = makeSetting(
+        QStringLiteral(".System.Type"), v,
+        describe(v, 1,
+                 QStringLiteral("DE485TCP plugin: DE system type, 0 is a dilution actuator, 1 is a slice lip "
+                                "actuator, 2 is a coater actuator, 3 is a scanner interface"),
+                 1, 1),
+        Stored);
+    if (systemTypeSetting) {
+        bool ok = false;
+        const int stored = v.value(0).toInt(&ok);
+        if (ok)
+            systemType = qBound(0, stored, 3);
+        writeBack(systemTypeSetting, systemType);
+        if (systemType == 3)
+            traceSetting(1, QStringLiteral("system type: scanner interface"));
+        else
+            traceSetting(
+                1, QStringLiteral("system type: %1 actuator")
+                       .arg(systemType == 0 ? QStringLiteral("dilution") : QStringLiteral("slice lip")));
+    }
+    const bool isActuator = systemType != 3;
+
+    // Banks.
+    if (isActuator) {
+        nbrBanksSetting = makeSetting(
+            QStringLiteral(".NbrBanks"), v,
+            describe(v, 1, QStringLiteral("DE485TCP plugin: number of actuator banks"), 1, 1), Stored);
+        if (nbrBanksSetting) {
+            bool ok = false;
+            const int stored = v.value(0).toInt(&ok);
+            if (ok)
+                nbrBanks = qBound(1, stored, MaxBanks);
+            writeBack(nbrBanksSetting, nbrBanks);
+            traceSetting(1, QStringLiteral("number of banks: %1").arg(nbrBanks));
+        }
+    }
+
+    // Zones per bank, or databoxes.
+    nbrZonesSetting =
+        makeSetting(isActuator ? QStringLiteral(".NbrZones") : QStringLiteral(".NbrDataboxes"), v,
+                    describe(v, 10,
+                             isActuator ? QStringLiteral("DE485TCP plugin: number of actuator zones per bank")
+                                        : QStringLiteral("DE485TCP plugin: number of scanner databoxes"),
+                             1, 1),
+                    Stored);
+    if (nbrZonesSetting) {
+        bool ok = false;
+        const int stored = v.value(0).toInt(&ok);
+        nbrZones = ok && stored >= 1 && stored <= MaxZonesPerBank ? stored : 10;
+        writeBack(nbrZonesSetting, nbrZones);
+        traceSetting(1, isActuator ? QStringLiteral("number of zones per bank: %1").arg(nbrZones)
+                                   : QStringLiteral("number of databoxes: %1").arg(nbrZones));
+    }
+    sizeZoneArrays();
+
+    // Poll cycle: clamped by every poll.
+    pollCycleSetting = makeSetting(
+        QStringLiteral(".System.PollCycle"), v,
+        describe(v, isActuator ? 5000 : 10000,
+                 QStringLiteral(
+                     "DE485TCP plugin: system poll cycle for polling the DE system, actuator default 5s, "
+                     "scanner default 10s"),
+                 1, 1),
+        Stored);
+    if (pollCycleSetting) {
+        bool ok = false;
+        const int cycle = v.value(0).toInt(&ok);
+        if (ok)
+            traceSetting(1, QStringLiteral("actuator polling cycle: %1").arg(cycle));
+    }
+
+    if (isActuator) {
+        displayInVoltsSetting = makeSetting(
+            QStringLiteral(".Actuator.DisplayInVolts"), v,
+            describe(
+                v, false,
+                QStringLiteral("DE485TCP plugin: actuator display in volts if true, else in position units"),
+                1, 1),
+            Stored);
+        if (displayInVoltsSetting) {
+            displayInVolts = v.value(0).toBool();
+            writeBack(displayInVoltsSetting, displayInVolts);
+            traceSetting(1, QStringLiteral("actuator display in volts: ") + boolText(displayInVolts));
+        }
+
+        auto doubleSetting = [&](const QString& name, double def, const QString& text, double lo, double hi,
+                                 double& field, const char* trace) {
+            BridgePublication* p = makeSetting(name, v, describe(v, def, text, 1, 1), Stored);
+            if (!p)
+                return p;
+            bool ok = false;
+            const double stored = v.value(0).toDouble(&ok);
+            if (ok && !std::isnan(stored)) {
+                field = qBound(lo, stored, hi);
+                writeBack(p, field);
+            }
+            traceSetting(1, QString::fromLatin1(trace).arg(dbl(field)));
+            return p;
+        };
+        auto intSetting = [&](const QString& name, int def, const QString& text, int lo, int hi, int& field,
+                              const char* trace) {
+            BridgePublication* p = makeSetting(name, v, describe(v, def, text, 1, 1), Stored);
+            if (!p)
+                return p;
+            bool ok = false;
+            const int stored = v.value(0).toInt(&ok);
+            if (ok) {
+                field = qBound(lo, stored, hi);
+                writeBack(p, field);
+            }
+            traceSetting(1, QString::fromLatin1(trace).arg(field));
+            return p;
+        };
+        deadbandSetting = doubleSetting(
+            QStringLiteral(".Setpoint.Deadband"), 2.0,
+            QStringLiteral("DE485TCP plugin: setpoint deadband to prevent permanent actuator positioning"),
+            0.01, 20.0, deadband, "setpoint deadband: %1");
+        deltaMaxSetting = doubleSetting(
+            QStringLiteral(".Setpoint.DeltaMax"), 1000.0,
+            QStringLiteral("DE485TCP plugin: maximum difference between setpoint and feedback positions"),
+            10.0, 10000.0, deltaMax, "maximum setpoint-feedback delta: %1");
+        retriesMaxSetting = intSetting(
+            QStringLiteral(".Setpoint.RetriesMax"), 10,
+            QStringLiteral("DE485TCP plugin: maximum number of retries for positioning to a new setpoint"), 1,
+            100, retriesMax, "maximum setpoint retries: %1");
+        timeoutsMaxSetting = intSetting(
+            QStringLiteral(".Status.TimeoutsMax"), 10,
+            QStringLiteral("DE485TCP plugin: maximum number of status timeouts before indicating failure"), 1,
+            100, timeoutsMax, "maximum status timeouts: %1");
+    }
+
+    simulationSetting = makeSetting(
+        QStringLiteral(".Simulation.Enable"), v,
+        describe(v, false,
+                 QStringLiteral(
+                     "DE485TCP plugin: simulation mode enable, false = disabled, true = enabled [ false]"),
+                 1, 1),
+        Stored);
+    if (simulationSetting) {
+        simulationEnabled = v.value(0).toBool();
+        traceSetting(1, QStringLiteral("simulation mode enabled: ") + boolText(simulationEnabled));
+    }
+
+    if (isActuator) {
+        joinBanksSetting = makeSetting(
+            QStringLiteral(".JoinBanksToOne"), v,
+            describe(v, false,
+                     QStringLiteral(
+                         "DE485TCP plugin: join banks to one, false = disabled, true = enabled [false]"),
+                     1, 1),
+            Stored);
+        if (joinBanksSetting) {
+            joinBanksToOne = v.value(0).toBool();
+            traceSetting(1, QStringLiteral("join banks to one enabled: ") + boolText(joinBanksToOne));
+        }
+        minimalProtocolSetting = makeSetting(
+            QStringLiteral(".MinimalProtocolOnly"), v,
+            describe(v, false,
+                     QStringLiteral("DE485TCP plugin: minimal protocol only (no version, no limits, no volts "
+                                    "display), true enables [false]"),
+                     1, 1),
+            Stored);
+        if (minimalProtocolSetting) {
+            minimalProtocolOnly = v.value(0).toBool();
+            traceSetting(1,
+                         QStringLiteral("minimal protocol only enabled: ") + boolText(minimalProtocolOnly));
+        }
+    }
+
+    nbrLinksSetting = makeSetting(
+        QStringLiteral(".System.NbrLinks"), v,
+        describe(
+            v, 1,
+            QStringLiteral("DE485TCP plugin: number of links / ports of MOXA / StarTech Ethernet / serial "
+                           "TCP/RS232C/RS422/RS485 converter"),
+            1, 1),
+        Stored);
+    if (nbrLinksSetting) {
+        bool ok = false;
+        const int stored = v.value(0).toInt(&ok);
+        if (ok)
+            nbrLinks = qBound(1, stored, MaxLinks);
+        UpdateIfChanged(nbrLinksSetting, nbrLinks, Publisher);
+        traceSetting(1, QStringLiteral("actuator number of links: %1").arg(nbrLinks));
+    }
+    sizeLinkArrays();
+
+    heartBeatSetting = makeSetting(
+        QStringLiteral(".Link.HeartBeat"), v,
+        describe(
+            v, 0,
+            QStringLiteral("DE485TCP plugin: link heartbeat of all Ethernet / serial links, increments every "
+                           "actuator polling if there is at least some valid communication on all links"),
+            1, 1),
+        NotStored);
+    if (heartBeatSetting)
+        traceSetting(1, QStringLiteral("link heartbeat starting at 0.."));
+
+    if (isActuator) {
+        mappingSetting = makeSetting(
+            QStringLiteral(".Actuator.Mapping"), v,
+            describe(v, QString(), QStringLiteral("DE485TCP plugin: actuator mapping to physical ID"),
+                     nbrBanks, nbrZones),
+            StoredCodeDims);
+        if (mappingSetting) {
+            generateMapping(v);
+            traceZones("mapping to physical ID", v, false);
+            UpdateActuatorMapping(v, 0, QString());
+            connectChange(mappingSetting, &DE485TcpIpInstance::UpdateActuatorMapping);
+        }
+        slopesSetting = makeSetting(
+            QStringLiteral(".Actuator.Scaling.Slopes"), v,
+            describe(
+                v, 1.0,
+                QStringLiteral("DE485TCP plugin: actuator setup data: slopes for actuator scaling [1.0]"),
+                nbrBanks, nbrZones),
+            StoredCodeDims);
+        if (slopesSetting) {
+            traceZones("scaling slope", v, true);
+            UpdateActuatorScalingSlopes(v, 0, QString());
+            connectChange(slopesSetting, &DE485TcpIpInstance::UpdateActuatorScalingSlopes);
+        }
+        offsetsSetting = makeSetting(
+            QStringLiteral(".Actuator.Scaling.Offsets"), v,
+            describe(
+                v, 0.0,
+                QStringLiteral("DE485TCP plugin: actuator setup data: offsets for actuator scaling [0.0]"),
+                nbrBanks, nbrZones),
+            StoredCodeDims);
+        if (offsetsSetting) {
+            traceZones("scaling offset", v, true);
+            UpdateActuatorScalingOffsets(v, 0, QString());
+            connectChange(offsetsSetting, &DE485TcpIpInstance::UpdateActuatorScalingOffsets);
+        }
+    }
+    else {
+        TarnVArray sensors{4360, 4125, 3700};
+        tarl::UserDataProperty property(
+            QStringLiteral(
+                "DE485TCP plugin: scanner setup data: correlation sensor raw values coming from the DE "
+                "scanner interface board, preferably average sensor values"),
+            3, 1, QVariant::Int, true);
+        sensorValueSetting =
+            makeSetting(QStringLiteral(".Correlation.SensorValue"), sensors, property, StoredCodeDims);
+        for (int i = 0; i < 3 && sensorValueSetting; ++i)
+            sensorValues[i] = sensors.value(i).toInt();
+        TarnVArray profiles{115.0, 138.0, 170.0};
+        property = tarl::UserDataProperty(
+            QStringLiteral(
+                "DE485TCP plugin: scanner setup data: correlation profile values as to be seen on the "
+                "QCS, preferably average profile values"),
+            3, 1, QVariant::Double, true);
+        profileValueSetting =
+            makeSetting(QStringLiteral(".Correlation.ProfileValue"), profiles, property, StoredCodeDims);
+        for (int i = 0; i < 3 && profileValueSetting; ++i)
+            profileValues[i] = profiles.value(i).toDouble();
+    }
+
+    linkConnectedSetting = makeSetting(
+        QStringLiteral(".Link.Connected"), v,
+        describe(v, false,
+                 QStringLiteral(
+                     "DE485TCP plugin: link status of MOXA / StarTech Ethernet / serial "
+                     "TCP/RS232C/RS422/RS485 converter, 0 = false = disconnected, 1 = true = connected"),
+                 1, nbrLinks),
+        NotStored);
+    if (linkConnectedSetting)
+        for (int i = 0; i < nbrLinks; ++i)
+            traceSetting(
+                1, QStringLiteral("actuator link #%1 connected: %2").arg(i + 1).arg(v.value(i).toString()));
+
+    TarnVArray links;
+    tarl::UserDataProperty linksProperty;
+    tarl::InitPublicationArray(
+        links, QString(), linksProperty,
+        QStringLiteral("DE485TCP link settings of MOXA / StarTech serial device server ports, "
+                       "one per link: address:port, e.g. %1:4001")
+            .arg(DefaultServerAddress),
+        1, nbrLinks, true, 0);
+    for (int i = 0; i < nbrLinks; ++i)
+        links[i] = QStringLiteral("%1:%2").arg(DefaultServerAddress).arg(4001 + i);
+    linkSettingsSetting = makeSetting(QStringLiteral(".Link.Settings"), links, linksProperty, StoredCodeDims);
+    if (linkSettingsSetting) {
+        for (int i = 0; i < nbrLinks; ++i)
+            traceSetting(
+                1,
+                QStringLiteral("actuator link #%1 settings: %2").arg(i + 1).arg(links.value(i).toString()));
+    }
+    createLines(links);
+}
+
+void DE485TcpIpInstance::sizeZoneArrays()
+{
+    const int n = nbrBanks * nbrZones;
+    SetZoneLimit(n);
+    statusTimeouts.resize(n);
+    setpointRetries.resize(n);
+    lastSetpoints.resize(n);
+    simulatedPositions.resize(n);
+    for (int k = 0; k < n; ++k) {
+        statusTimeouts[k] = 0;
+        setpointRetries[k] = 0;
+        lastSetpoints[k] = 0.0;
+        if (systemType == 0)
+            simulatedPositions[k] = 40 + std::rand() % 20;
+        else if (systemType == 3)
+            simulatedPositions[k] = 0.0;
+        else
+            simulatedPositions[k] = std::rand() % 1000 - 500;
+    }
+}
+
+void DE485TcpIpInstance::sizeLinkArrays()
+{
+    linkConnected.resize(nbrLinks);
+    linkAnswered.resize(nbrLinks);
+    linkCompletions.resize(nbrLinks);
+    linkFrames.resize(nbrLinks);
+    for (int i = 0; i < nbrLinks; ++i) {
+        linkConnected[i] = false;
+        linkAnswered[i] = false;
+        linkCompletions[i] = 0;
+        linkFrames[i] = 0;
+    }
+    if (systemType != 3)
+        SetLinkCount(nbrLinks);
+}
+
+void DE485TcpIpInstance::generateMapping(TarnVArray& mapping)
+{
+    const QChar letter = systemType == 0 ? QLatin1Char('D') : QLatin1Char('A');
+    if (!mapping.isEmpty() && mapping.at(0).toString().startsWith(letter))
+        return;
+    const int n = nbrBanks * nbrZones;
+    mapping.resize(n);
+    for (int b = 0; b < nbrBanks; ++b)
+        for (int z = 0; z < nbrZones; ++z)
+            mapping[b * nbrZones + z] =
+                QStringLiteral("%1%2:%3").arg(letter).arg(z + 1, 2, 10, QLatin1Char('0')).arg(b + 1);
+    mappingSetting->Update(mapping, 0, Publisher);
+}
+
+void DE485TcpIpInstance::traceZones(const char* what, const TarnVArray& values, bool numbersOnly)
+{
+    if (verboseLevel < 2)
+        return;
+    for (int b = 0; b < nbrBanks; ++b)
+        for (int z = 0; z < nbrZones; ++z) {
+            const QVariant value = values.value(b * nbrZones + z);
+            bool ok = true;
+            if (numbersOnly)
+                value.toDouble(&ok);
+            if (!ok)
+                continue;
+            const QString text = numbersOnly ? dbl(value.toDouble()) : value.toString();
+            deTrace(logHeader) << QStringLiteral("bank #%1 actuator #%2 %3: %4")
+                                      .arg(b + 1)
+                                      .arg(z + 1)
+                                      .arg(QString::fromLatin1(what), text);
+        }
+}
+
+void DE485TcpIpInstance::createLines(const TarnVArray& linkSettings)
+{
+    if (linkSettings.value(0).toString() == EchoServiceSetting)
+        simulationEnabled = true;
+    if (systemType == 3) {
+        // The scanner interface boards are served by their own receivers, not by this link's lines.
+        if (verboseLevel >= 1)
+            deTrace(logHeader) << QStringLiteral("scanner interface: no actuator lines are created");
+        return;
+    }
+    SetSimulation(simulationEnabled, &simulatedPositions);
+    transceivers.resize(nbrLinks);
+    for (int i = 0; i < nbrLinks; ++i) {
+        auto* line = new TransCeiver2(linkSettings.value(i), i, LineReconnectPeriodMs, this);
+        transceivers[i] = line;
+        connect(line, &TransCeiver2::SignalLinkConnected, this, &DE485TcpIpInstance::SlotLinkConnected);
+        connect(line, &TransCeiver2::SignalActuatorsAnswer, this, &DE485TcpIpInstance::SlotActuatorsAnswer);
+    }
+}
+
+} // namespace de485

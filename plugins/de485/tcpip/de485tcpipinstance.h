@@ -1,0 +1,207 @@
+#pragma once
+
+// The working object of the DE TCP/IP link: every setting of the link as a stored
+// publication, the line transceivers, the poll timer and the per-zone and per-line state. It
+// speaks the DE protocol through its DECodex base.
+//
+// A poll builds the STATUS request of every mapped zone, splits the list by line and hands
+// each line its share; the answers come back through SlotActuatorsAnswer. One sequence runs
+// at a time. A sequence ends when every frame a line accepted has been answered or has timed
+// out; a watchdog ends one that can no longer end that way, and a line going down abandons it.
+//
+// Threads: everything here (the timers, the transceivers, every slot and the publications'
+// accepted changes) runs in the plug-in's thread; no locks.
+
+#include "decodex.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVarLengthArray>
+
+class QTimer;
+
+namespace tarl {
+class BridgePublication;
+class Publication;
+} // namespace tarl
+
+namespace de485 {
+
+class DE485TcpIp;
+class TransCeiver2;
+
+using tarl::BridgePublication;
+using tarl::Publication;
+
+// List kinds that travel with a request list through the lines and back.
+enum ListKind {
+    KC_DE_STATUS = 1,
+    KC_DE_SETPOINTS = 2,
+    KC_DE_VOLTS_ON_OFF = 3,
+    KC_DE_CALIBRATE_EDGE = 4,
+    KC_DE_GET_LIMITS = 5,
+    KC_DE_GET_VERSION = 6,
+    KC_DE_GET_SLOPE_OFFSET = 7,
+    KC_DE_SET_SLOPE_OFFSET = 8,
+    KC_DE_GET_ADC_OFFSET = 9,
+    KC_DE_GET_ADC_READING = 12
+};
+
+// Retry period of a line and the value of its socket time-outs.
+constexpr int LineReconnectPeriodMs = 5000;
+// Time a line waits for the answer of one frame.
+constexpr int FrameSendTimeoutMs = 1000;
+// Grace on top of the frames' time-outs before a sequence is given up.
+constexpr int SequenceGraceMs = 1000;
+// First poll after construction or after a line came up.
+constexpr int FirstPollDelayMs = 1000;
+// Bounds of the poll cycle setting (ms).
+constexpr int MinPollCycleMs = 500;
+constexpr int MaxPollCycleMs = 60000;
+constexpr int MaxLinks = 8;
+constexpr int MaxBanks = 9;
+constexpr int MaxZonesPerBank = 255;
+
+class DE485TcpIpInstance : public QObject, public DECodex {
+    Q_OBJECT
+public:
+    DE485TcpIpInstance(DE485TcpIp* plugin, const QString& instanceName);
+    ~DE485TcpIpInstance() override;
+
+    virtual DE485TcpIp* GetPlugin();
+    virtual QString GetPrefix();
+    virtual int GetVerboseLevel();
+    virtual QByteArray GetLogHeader();
+
+    QString FullPublicationName(const QString& relativeName) const;
+    int UpdateIfChanged(BridgePublication* publication, int value, QVariant updater);
+    static void FillNullValues(TarnVArray& values, int count, int type);
+
+    bool DispatchLinkFrames(int userKey, const TarnVArray& frames);
+    TarnVArray SplitFramesByLink(int link, const TarnVArray& frames) const;
+    void ProcessActuatorsAnswer(int userKey, TarnVArray& answers);
+
+    // State for the owner's tests and traces.
+    int systemTypeValue() const { return systemType; }
+    int banks() const { return nbrBanks; }
+    int zonesPerBank() const { return nbrZones; }
+    int links() const { return nbrLinks; }
+    int heartbeatValue() const { return heartbeat; }
+    bool isSequenceRunning() const { return sequenceRunning; }
+    int expectedCompletionCount() const { return expectedCompletions; }
+    bool isSimulationEnabled() const { return simulationEnabled; }
+    bool displaysInVolts() const { return displayInVolts; }
+    double deadbandValue() const { return deadband; }
+    double deltaMaxValue() const { return deltaMax; }
+    int retriesMaxValue() const { return retriesMax; }
+    int timeoutsMaxValue() const { return timeoutsMax; }
+    bool joinsBanks() const { return joinBanksToOne; }
+    bool minimalProtocol() const { return minimalProtocolOnly; }
+    int pollInterval() const;
+    TransCeiver2* transceiver(int link) const;
+    const DoubleArray& simulatedPositionsArray() const { return simulatedPositions; }
+
+signals:
+    void SignalTimeoutConnect();
+
+public slots:
+    void SlotLinkConnected(int linkID, bool connected);
+    void SlotPollCycleTriggered();
+    void SlotActuatorsAnswer(int linkID, int userKey, int completionIndex, QVariant actuatorReturn);
+    void UpdateVerboseLevel(TarnVArray varray, int index = 0, QVariant userData = QString());
+    void UpdateActuatorMapping(TarnVArray varray, int index = 0, QVariant userData = QString());
+    void UpdateActuatorScalingSlopes(TarnVArray varray, int index = 0, QVariant userData = QString());
+    void UpdateActuatorScalingOffsets(TarnVArray varray, int index = 0, QVariant userData = QString());
+
+private slots:
+    void sequenceWatchdogExpired();
+
+private:
+    // Construction steps.
+    BridgePublication* makeSetting(const QString& relativeName, TarnVArray& values,
+                                   const tarl::UserDataProperty& property, int storage);
+    void createSettings();
+    void sizeZoneArrays();
+    void sizeLinkArrays();
+    void generateMapping(TarnVArray& mapping);
+    void createLines(const TarnVArray& linkSettings);
+    void traceSetting(int level, const QString& text);
+    void traceZones(const char* what, const TarnVArray& values, bool numbersOnly);
+    void connectChange(BridgePublication* publication,
+                       void (DE485TcpIpInstance::*slot)(TarnVArray, int, QVariant));
+    int writeBack(BridgePublication* publication, const QVariant& value);
+    // Ends the running sequence: heart beat, then the evaluation of its answers.
+    void completeSequence();
+    void abandonSequence();
+
+    DE485TcpIp* plugin = nullptr;
+    QString prefix;
+    int verboseLevel = 1;
+    QByteArray logHeader;
+    QVarLengthArray<TransCeiver2*, MaxLinks> transceivers;
+    TarnVArray answers;
+    int expectedCompletions = 0;
+    QTimer* pollTimer = nullptr;
+    QTimer* sequenceWatchdog = nullptr;
+
+    BridgePublication* verboseLevelSetting = nullptr;
+    BridgePublication* systemTypeSetting = nullptr;
+    BridgePublication* nbrBanksSetting = nullptr;
+    BridgePublication* nbrZonesSetting = nullptr;
+    BridgePublication* pollCycleSetting = nullptr;
+    BridgePublication* displayInVoltsSetting = nullptr;
+    BridgePublication* deadbandSetting = nullptr;
+    BridgePublication* deltaMaxSetting = nullptr;
+    BridgePublication* retriesMaxSetting = nullptr;
+    BridgePublication* timeoutsMaxSetting = nullptr;
+    BridgePublication* simulationSetting = nullptr;
+    BridgePublication* joinBanksSetting = nullptr;
+    BridgePublication* minimalProtocolSetting = nullptr;
+    BridgePublication* nbrLinksSetting = nullptr;
+    BridgePublication* heartBeatSetting = nullptr;
+    BridgePublication* mappingSetting = nullptr;
+    BridgePublication* slopesSetting = nullptr;
+    BridgePublication* offsetsSetting = nullptr;
+    BridgePublication* sensorValueSetting = nullptr;
+    BridgePublication* profileValueSetting = nullptr;
+    BridgePublication* linkConnectedSetting = nullptr;
+    BridgePublication* linkSettingsSetting = nullptr;
+
+    // Made by the answer sequencer when the actuators first answer.
+    Publication* zoneStatusPublication = nullptr;
+    QList<Publication*> answerPublications;
+    QList<BridgePublication*> settingPublications;
+
+    int systemType = 1;
+    int nbrBanks = 1;
+    int nbrZones = 10;
+    bool displayInVolts = false;
+    int detectedZones = -1;
+    int nbrLinks = 1;
+    double deadband = 2.0;
+    double deltaMax = 1000.0;
+    int retriesMax = 10;
+    int timeoutsMax = 10;
+    bool simulationEnabled = false;
+    bool joinBanksToOne = false;
+    bool minimalProtocolOnly = false;
+    int sensorValues[3] = {0, 0, 0};
+    double profileValues[3] = {0.0, 0.0, 0.0};
+    double parameterA = 207793.0;
+    double parameterB = 5707.13;
+    double parameterC = 269.26;
+
+    bool sequenceRunning = false;
+    int sequenceKey = 0;
+    QVarLengthArray<int, MaxLinks> linkCompletions;
+    QVarLengthArray<int, MaxLinks> linkFrames;
+    int heartbeat = 0;
+    QVarLengthArray<bool, MaxLinks> linkAnswered;
+    QVarLengthArray<bool, MaxLinks> linkConnected;
+    QVarLengthArray<int, 256> statusTimeouts;
+    QVarLengthArray<int, 256> setpointRetries;
+    DoubleArray lastSetpoints;
+    DoubleArray simulatedPositions;
+};
+
+} // namespace de485

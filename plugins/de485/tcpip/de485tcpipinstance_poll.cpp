@@ -1,0 +1,298 @@
+// The poll, the routing of request lists to the lines, the collection of their answers and
+// the setting slots of the DE TCP/IP working object.
+
+#include "de485tcpipinstance.h"
+
+#include "de485trace_p.h"
+#include "transceiver2.h"
+
+#include "bridge/bridgepublication.h"
+#include "conversions/conversions.h"
+#include "publication.h"
+
+#include <QTimer>
+
+namespace de485 {
+
+namespace {
+
+const QString Publisher = QStringLiteral("publisher");
+const QString AutoPublisher = QStringLiteral("DE485TCP: auto publisher");
+// Zone status code of a zone whose actuator cannot be reached.
+constexpr int ZoneFailed = 2;
+
+const char* kindName(int userKey)
+{
+    switch (userKey) {
+    case KC_DE_STATUS:
+        return "KC_DE_STATUS";
+    case KC_DE_SETPOINTS:
+        return "KC_DE_SETPOINTS";
+    case KC_DE_VOLTS_ON_OFF:
+        return "KC_DE_VOLTS_ON_OFF";
+    case KC_DE_CALIBRATE_EDGE:
+        return "KC_DE_CALIBRATE_EDGE";
+    case KC_DE_GET_LIMITS:
+        return "KC_DE_GET_LIMITS";
+    case KC_DE_GET_VERSION:
+        return "KC_DE_GET_VERSION";
+    case KC_DE_GET_SLOPE_OFFSET:
+        return "KC_DE_GET_SLOPE_OFFSET";
+    case KC_DE_SET_SLOPE_OFFSET:
+        return "KC_DE_SET_SLOPE_OFFSET";
+    case KC_DE_GET_ADC_OFFSET:
+        return "KC_DE_GET_ADC_OFFSET";
+    case KC_DE_GET_ADC_READING:
+        return "KC_DE_GET_ADC_READING";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void DE485TcpIpInstance::SlotPollCycleTriggered()
+{
+    if (verboseLevel >= 3)
+        deTrace(logHeader) << QStringLiteral("polling cycle triggered...");
+    if (pollCycleSetting) {
+        QVariant value;
+        bool ok = false;
+        const int cycle = pollCycleSetting->RequestData(value, 0) == 1 ? value.toInt(&ok) : 0;
+        if (ok) {
+            const int clamped = qBound(MinPollCycleMs, cycle, MaxPollCycleMs);
+            UpdateIfChanged(pollCycleSetting, clamped, QVariant());
+            if (pollTimer->interval() != clamped)
+                pollTimer->setInterval(clamped);
+        }
+    }
+    if (systemType == 3) {
+        if (heartBeatSetting)
+            heartBeatSetting->Update(QVariant(++heartbeat), 0, Publisher);
+        return;
+    }
+    for (int i = 0; i < nbrLinks; ++i) {
+        TransCeiver2* line = transceiver(i);
+        if (!line || !line->isLinkConnected()) {
+            emit SignalTimeoutConnect();
+            return;
+        }
+    }
+    if (sequenceRunning) {
+        emit SignalTimeoutConnect();
+        return;
+    }
+    DispatchLinkFrames(KC_DE_STATUS, BuildStatusFrames(0, nbrBanks * nbrZones));
+}
+
+bool DE485TcpIpInstance::DispatchLinkFrames(int userKey, const TarnVArray& frames)
+{
+    // A refused dispatch must not disturb the sequence that is running.
+    if (sequenceRunning)
+        return false;
+    expectedCompletions = 0;
+    answers.clear();
+    for (int i = 0; i < nbrLinks; ++i) {
+        linkCompletions[i] = 0;
+        linkAnswered[i] = false;
+        linkFrames[i] = 0;
+    }
+    sequenceRunning = true;
+    sequenceKey = userKey;
+    int longest = 0;
+    for (int i = 0; i < nbrLinks; ++i) {
+        const TarnVArray lineFrames = SplitFramesByLink(i, frames);
+        TransCeiver2* line = transceiver(i);
+        if (lineFrames.isEmpty() || !line)
+            continue;
+        // Only frames a line took can be answered; the others must not hold the sequence.
+        if (!line->SendFrames(userKey, 0, FrameSendTimeoutMs, lineFrames)) {
+            if (verboseLevel >= 2)
+                deTrace(logHeader)
+                    << QStringLiteral("link #%1 refused %2 frames").arg(i + 1).arg(lineFrames.size());
+            continue;
+        }
+        linkFrames[i] = lineFrames.size();
+        expectedCompletions += lineFrames.size();
+        longest = qMax(longest, int(lineFrames.size()));
+    }
+    // Lines work in parallel: the busiest one decides how long the sequence can take.
+    sequenceWatchdog->start(longest * FrameSendTimeoutMs + SequenceGraceMs);
+    return true;
+}
+
+TarnVArray DE485TcpIpInstance::SplitFramesByLink(int link, const TarnVArray& frames) const
+{
+    TarnVArray out;
+    for (const QVariant& element : frames) {
+        if (!element.isValid())
+            continue;
+        const QString text = element.toString();
+        const int gt = text.indexOf(QLatin1Char('>'));
+        bool ok = false;
+        const int n = (gt < 0 ? text : text.left(gt)).toInt(&ok, 10);
+        if (!ok || gt < 0 || qMin(n, nbrLinks) != link + 1)
+            continue;
+        out.append(text.mid(gt + 1));
+    }
+    return out;
+}
+
+void DE485TcpIpInstance::SlotLinkConnected(int linkID, bool connected)
+{
+    if (linkID < 0 || linkID >= nbrLinks)
+        return;
+    linkConnected[linkID] = connected;
+    if (linkConnectedSetting)
+        linkConnectedSetting->Update(QVariant(connected), linkID, Publisher);
+    if (systemType == 3)
+        return;
+    // Either way the running sequence cannot complete as dispatched: a line that came up has
+    // dropped its list, a line that went down will never answer it.
+    abandonSequence();
+    if (connected) {
+        pollTimer->start(FirstPollDelayMs);
+    }
+    else if (zoneStatusPublication) {
+        TarnVArray failed;
+        failed.resize(nbrBanks * nbrZones);
+        for (int k = 0; k < failed.size(); ++k)
+            failed[k] = ZoneFailed;
+        zoneStatusPublication->Update(failed, 0, AutoPublisher);
+    }
+}
+
+void DE485TcpIpInstance::abandonSequence()
+{
+    if (sequenceRunning && verboseLevel >= 2)
+        deTrace(logHeader) << QStringLiteral("abandoning the running sequence");
+    sequenceRunning = false;
+    sequenceWatchdog->stop();
+    answers.clear();
+}
+
+void DE485TcpIpInstance::SlotActuatorsAnswer(int linkID, int userKey, int completionIndex,
+                                             QVariant actuatorReturn)
+{
+    if (verboseLevel >= 4)
+        deTrace(logHeader) << QStringLiteral("userKey: %1, completionIndex: %2, actuatorReturn: %3")
+                                  .arg(userKey)
+                                  .arg(completionIndex)
+                                  .arg(actuatorReturn.toString());
+    // Reports of an abandoned or finished sequence, of another list or of an answer that no
+    // accepted frame asked for are late or stray: they must not count in the running one.
+    if (!sequenceRunning || userKey != sequenceKey || linkID < 0 || linkID >= nbrLinks ||
+        completionIndex > linkFrames.at(linkID) || completionIndex <= linkCompletions.at(linkID)) {
+        if (verboseLevel >= 2)
+            deTrace(logHeader) << QStringLiteral(
+                                      "ignoring report of link #%1: userKey %2, completionIndex %3")
+                                      .arg(linkID + 1)
+                                      .arg(userKey)
+                                      .arg(completionIndex);
+        return;
+    }
+    if (actuatorReturn.isValid()) {
+        answers.append(QStringLiteral("%1>").arg(linkID + 1) + actuatorReturn.toString());
+        linkAnswered[linkID] = true;
+    }
+    else {
+        answers.append(QVariant());
+    }
+    linkCompletions[linkID] = completionIndex;
+    int sum = 0;
+    for (int i = 0; i < nbrLinks; ++i)
+        sum += linkCompletions.at(i);
+    if (sum < expectedCompletions)
+        return;
+    completeSequence();
+}
+
+void DE485TcpIpInstance::sequenceWatchdogExpired()
+{
+    if (!sequenceRunning)
+        return;
+    int missing = 0;
+    for (int i = 0; i < nbrLinks; ++i) {
+        for (int k = linkCompletions.at(i); k < linkFrames.at(i); ++k) {
+            answers.append(QVariant());
+            ++missing;
+        }
+        linkCompletions[i] = linkFrames.at(i);
+    }
+    if (verboseLevel >= 1)
+        deTrace(logHeader)
+            << QStringLiteral("sequence watchdog: %1 answers missing, counted as time-outs").arg(missing);
+    completeSequence();
+}
+
+void DE485TcpIpInstance::completeSequence()
+{
+    sequenceWatchdog->stop();
+    bool all = nbrLinks > 0;
+    for (int i = 0; i < nbrLinks; ++i)
+        all = all && linkAnswered.at(i);
+    if (all && heartBeatSetting)
+        heartBeatSetting->Update(QVariant(++heartbeat), 0, Publisher);
+    sequenceRunning = false;
+    TarnVArray collected = answers;
+    ProcessActuatorsAnswer(sequenceKey, collected);
+}
+
+void DE485TcpIpInstance::ProcessActuatorsAnswer(int userKey, TarnVArray& collected)
+{
+    const char* name = kindName(userKey);
+    if (!name) {
+        if (verboseLevel >= 1)
+            deTrace(logHeader) << QStringLiteral("received KC_DE_UNKNOWN message, user key: %1").arg(userKey);
+        return;
+    }
+    if (verboseLevel >= 2)
+        deTrace(logHeader) << QStringLiteral("received %1 message").arg(QLatin1String(name));
+    if (verboseLevel >= 3)
+        deTrace(logHeader) << QStringLiteral("%1 answers collected").arg(collected.size());
+}
+
+void DE485TcpIpInstance::UpdateVerboseLevel(TarnVArray varray, int index, QVariant)
+{
+    if (index < 0)
+        return;
+    if (!varray.isEmpty() && varray.at(0).toInt() >= 1) {
+        const QString name =
+            verboseLevelSetting ? verboseLevelSetting->getName() : FullPublicationName(".VerboseLevel");
+        deTrace(logHeader) << QStringLiteral("update request to '%1' %2")
+                                  .arg(name)
+                                  .arg(QString::fromLatin1(tarl::Conversions::TarnVArray2Local8(
+                                      varray, index, verboseLevel, 1, 3)));
+    }
+    if (index != 0 || varray.size() != 1)
+        return;
+    bool ok = false;
+    const int level = varray.at(0).toInt(&ok);
+    if (ok && level >= 0 && level <= 4)
+        verboseLevel = level;
+    else if (verboseLevel < 0 || verboseLevel > 4)
+        verboseLevel = 1;
+    UpdateIfChanged(verboseLevelSetting, verboseLevel, QVariant());
+}
+
+void DE485TcpIpInstance::UpdateActuatorMapping(TarnVArray varray, int index, QVariant)
+{
+    const auto refused = SetMapping(varray, index);
+    for (int k : refused)
+        if (verboseLevel >= 1)
+            deTrace(logHeader) << QStringLiteral("actuator mapping #%1 refused, not ID:line (1 to 9): '%2'")
+                                      .arg(k + 1)
+                                      .arg(varray.value(k - index).toString());
+}
+
+void DE485TcpIpInstance::UpdateActuatorScalingSlopes(TarnVArray varray, int index, QVariant)
+{
+    SetScalingSlopes(varray, index);
+}
+
+void DE485TcpIpInstance::UpdateActuatorScalingOffsets(TarnVArray varray, int index, QVariant)
+{
+    SetScalingOffsets(varray, index);
+}
+
+} // namespace de485

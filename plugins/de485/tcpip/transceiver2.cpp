@@ -1,0 +1,227 @@
+#include "transceiver2.h"
+
+#include "de485tcpipinstance.h"
+#include "de485trace_p.h"
+#include "decodex.h"
+
+#include <QHostAddress>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+namespace de485 {
+
+TransCeiver2::TransCeiver2(const QVariant& linkSettings, int linkID, int reconnectPeriod, QObject* parent)
+    : QTcpSocket(parent), owner(qobject_cast<DE485TcpIpInstance*>(parent)), linkID(linkID),
+      reconnectPeriod(reconnectPeriod)
+{
+    reconnectTimer = new QTimer(this);
+    sendTimer = new QTimer(this);
+    connect(this, &QTcpSocket::connected, this, &TransCeiver2::SlotConnected);
+    connect(this, &QTcpSocket::disconnected, this, &TransCeiver2::SlotDisconnected);
+    connect(this, &QTcpSocket::readyRead, this, &TransCeiver2::SlotBytesReady);
+
+    const QString text = linkSettings.toString();
+    const int colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        host = text;
+    }
+    else {
+        host = text.left(colon);
+        bool ok = false;
+        const int parsed = text.mid(colon + 1).toInt(&ok, 10);
+        if (ok)
+            port = parsed;
+    }
+
+    reconnectTimer->setInterval(reconnectPeriod);
+    connect(reconnectTimer, &QTimer::timeout, this, &TransCeiver2::SlotReconnectTimeout);
+    reconnectTimer->start();
+    sendTimer->setSingleShot(true);
+    connect(sendTimer, &QTimer::timeout, this, &TransCeiver2::SlotSendTimeout);
+}
+
+TransCeiver2::~TransCeiver2()
+{
+    // No reports from a transceiver that is going away.
+    disconnect(this, nullptr, this, nullptr);
+    delete reconnectTimer;
+    delete sendTimer;
+    abort();
+}
+
+int TransCeiver2::verboseLevel() const
+{
+    return owner ? owner->GetVerboseLevel() : 1;
+}
+
+QByteArray TransCeiver2::logHeader() const
+{
+    return owner ? owner->GetLogHeader() : QByteArray("de485tcpip:");
+}
+
+bool TransCeiver2::SendFrames(int key, int base, int sendTimeout, const TarnVArray& list)
+{
+    if (!linkUp || !isIdle())
+        return false;
+    frames = list;
+    userKey = key;
+    completionBase = base;
+    frameIndex = 0;
+    sendTimer->setInterval(sendTimeout);
+    WriteNextFrame();
+    return true;
+}
+
+void TransCeiver2::WriteNextFrame()
+{
+    if (frameIndex >= frames.size())
+        return;
+    const QString frame = frames.at(frameIndex).toString();
+    if (verboseLevel() >= 3)
+        deTrace(logHeader()) << QStringLiteral("writing to socket: %1>%2").arg(linkID + 1).arg(frame);
+    freshConnection = false;
+    sendTimer->start();
+    write(frame.toLatin1());
+}
+
+void TransCeiver2::SlotReconnectTimeout()
+{
+    if (linkUp || state() != QAbstractSocket::UnconnectedState)
+        return;
+    if (verboseLevel() >= 1)
+        deTrace(logHeader())
+            << QStringLiteral("trying to connect to %1> %2:%3").arg(linkID + 1).arg(host).arg(port);
+    connectToHost(host, quint16(port), QIODevice::ReadWrite);
+}
+
+void TransCeiver2::SlotConnected()
+{
+    const QByteArray stale = pending + readAll();
+    pending.clear();
+    if (verboseLevel() >= 1)
+        deTrace(logHeader()) << QStringLiteral("socket connected, flushing input: %1> %2")
+                                    .arg(linkID + 1)
+                                    .arg(QString::fromLatin1(stale));
+    frameIndex = 0;
+    frames.clear();
+    linkUp = true;
+    freshConnection = true;
+    emit SignalLinkConnected(linkID, true);
+    setSocketOptions();
+}
+
+void TransCeiver2::setSocketOptions()
+{
+    const qintptr fd = socketDescriptor();
+    struct timeval tv;
+    tv.tv_sec = reconnectPeriod / 1000;
+    tv.tv_usec = (reconnectPeriod % 1000) * 1000;
+    const unsigned int userTimeout = unsigned(reconnectPeriod);
+    const char* failed = nullptr;
+    if (::setsockopt(int(fd), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0)
+        failed = "error setting socket options for input operations timeout: %1> %2";
+    else if (::setsockopt(int(fd), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) != 0)
+        failed = "error setting socket options for output operations timeout: %1> %2";
+    else if (::setsockopt(int(fd), IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout) != 0)
+        failed = "error setting socket options for TCP user timeout: %1> %2";
+    if (failed && verboseLevel() >= 1)
+        deTrace(logHeader())
+            << QString::fromLatin1(failed).arg(linkID + 1).arg(QString::fromLocal8Bit(strerror(errno)));
+}
+
+void TransCeiver2::SlotDisconnected()
+{
+    if (verboseLevel() >= 1)
+        deTrace(logHeader()) << QStringLiteral("socket disconnected: %1>").arg(linkID + 1);
+    frameIndex = 0;
+    frames.clear();
+    pending.clear();
+    // The list is gone with the line; a time-out still running would report a frame that was
+    // never going to be answered.
+    sendTimer->stop();
+    linkUp = false;
+    emit SignalLinkConnected(linkID, false);
+}
+
+void TransCeiver2::SlotBytesReady()
+{
+    if (freshConnection) {
+        // What the server sends on its own after the connection came up is no answer.
+        const QByteArray stale = readAll();
+        if (verboseLevel() >= 1)
+            deTrace(logHeader()) << QStringLiteral("socket connected, flushing input: %1> %2")
+                                        .arg(linkID + 1)
+                                        .arg(QString::fromLatin1(stale));
+        return;
+    }
+    pending += readAll();
+    int end;
+    while ((end = pending.indexOf(']')) >= 0) {
+        const QByteArray piece = pending.left(end + 1);
+        pending.remove(0, end + 1);
+        takeAnswer(piece);
+        if (!linkUp)
+            return;
+    }
+    if (pending.size() > MaxPendingAnswerBytes) {
+        if (verboseLevel() >= 1)
+            deTrace(logHeader()) << QStringLiteral("dropping %1 bytes without end of answer: %2> from %3:%4")
+                                        .arg(pending.size())
+                                        .arg(linkID + 1)
+                                        .arg(peerAddress().toString())
+                                        .arg(peerPort());
+        pending.clear();
+    }
+}
+
+void TransCeiver2::takeAnswer(const QByteArray& piece)
+{
+    QString text = QString::fromLatin1(piece);
+    if (verboseLevel() >= 3)
+        deTrace(logHeader()) << QStringLiteral("reading from socket: %1> %2").arg(linkID + 1).arg(text);
+    if (!text.startsWith(QLatin1Char('[')))
+        text = QString();
+    if (!text.isNull() && frameIndex < frames.size()) {
+        // Answers are matched to frames by order; one from another actuator (a late answer of
+        // a frame that already timed out, or a stray) would shift every answer after it.
+        const QString expected = DECodex::FrameId(frames.at(frameIndex).toString());
+        const QString got = DECodex::FrameId(text);
+        if (got != expected) {
+            if (verboseLevel() >= 2)
+                deTrace(logHeader()) << QStringLiteral(
+                                            "dropping answer of another actuator: %1> %2 (awaiting %3)")
+                                            .arg(linkID + 1)
+                                            .arg(text, expected);
+            return;
+        }
+    }
+    ++frameIndex;
+    if (frameIndex < frames.size())
+        WriteNextFrame();
+    else
+        sendTimer->stop();
+    emit SignalActuatorsAnswer(linkID, userKey, completionBase + frameIndex, QVariant(text));
+}
+
+void TransCeiver2::SlotSendTimeout()
+{
+    const QByteArray stale = pending + readAll();
+    pending.clear();
+    if (verboseLevel() >= 3)
+        deTrace(logHeader()) << QStringLiteral("socket send timeout, flushing input: %1> %2")
+                                    .arg(linkID + 1)
+                                    .arg(QString::fromLatin1(stale));
+    ++frameIndex;
+    if (frameIndex < frames.size())
+        WriteNextFrame();
+    emit SignalActuatorsAnswer(linkID, userKey, completionBase + frameIndex, QVariant());
+}
+
+} // namespace de485

@@ -1,0 +1,199 @@
+// The real daemon with the DE TCP/IP link, its stored settings pointing at two line
+// simulators on loopback, and two test subscribers that log ".Link.Connected" and
+// ".Link.HeartBeat": each line carries exactly the STATUS frames of its zones, one at a time;
+// stopping one simulator stops the polling of both lines until it is back.
+
+#include "de485testutil.h"
+#include "delinesimulator.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+using namespace de485test;
+using desim::Action;
+using desim::DeLineSimulator;
+
+namespace {
+
+QString program()
+{
+    return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
+}
+
+QString pluginPath(const char* name)
+{
+    return qEnvironmentVariable("TARN_PLUGIN_DIR") + QStringLiteral("/tarn%1.so").arg(QLatin1String(name));
+}
+
+// The daemon, started with -d -c dir; its output is collected while the test waits.
+class Daemon {
+public:
+    explicit Daemon(const QString& dir)
+    {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program(), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
+    }
+    ~Daemon()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+    bool waitFor(const QByteArray& text, int ms)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                output += process.readAll();
+                return output.contains(text);
+            },
+            ms);
+    }
+    int count(const QByteArray& text)
+    {
+        output += process.readAll();
+        return output.count(text);
+    }
+    // Lines of the subscriber "who" that show name at index with these values.
+    int received(const char* who, const char* name, int index, const char* values)
+    {
+        output += process.readAll();
+        const QByteArray head = QByteArray("testsubscriber ") + who + " received " + name + " index " +
+                                QByteArray::number(index) + " ";
+        const QByteArray tail = QByteArray(" values [") + values + "]";
+        int n = 0;
+        for (const QByteArray& line : output.split('\n'))
+            if (line.contains(head) && line.contains(tail))
+                ++n;
+        return n;
+    }
+    bool waitReceived(const char* who, const char* name, int index, const char* values, int atLeast, int ms)
+    {
+        return QTest::qWaitFor([&] { return received(who, name, index, values) >= atLeast; }, ms);
+    }
+    bool stop()
+    {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        const bool done = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);
+        output += process.readAll();
+        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    QProcess process;
+    QByteArray output;
+};
+
+void writePluginList(const QString& dir, const QString& database, bool subscribers)
+{
+    QSettings s(dir + QStringLiteral("/PlugPath"), QSettings::IniFormat);
+    s.beginWriteArray(QStringLiteral("DaemonPlugins"));
+    s.setArrayIndex(0);
+    s.setValue(QStringLiteral("plugin"),
+               pluginPath("de485tcpip") + QStringLiteral("<de1><") + database + ">");
+    if (subscribers) {
+        s.setArrayIndex(1);
+        s.setValue(QStringLiteral("plugin"), pluginPath("testsubscriber") + QStringLiteral("<lc>"));
+        s.setArrayIndex(2);
+        s.setValue(QStringLiteral("plugin"), pluginPath("testsubscriber") + QStringLiteral("<hb>"));
+    }
+    s.endArray();
+    QSettings plugins(dir + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
+    plugins.setValue(QStringLiteral("testsubscriber/lc/name"), QStringLiteral("de1.DE485.Link.Connected"));
+    plugins.setValue(QStringLiteral("testsubscriber/hb/name"), QStringLiteral("de1.DE485.Link.HeartBeat"));
+}
+
+} // namespace
+
+class TestDe485Daemon : public QObject {
+    Q_OBJECT
+private slots:
+    void pollsTwoLinesAndFollowsThem();
+};
+
+void TestDe485Daemon::pollsTwoLinesAndFollowsThem()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("de1.de485tcpip.db"));
+    DeLineSimulator line1;
+    DeLineSimulator line2;
+    line1.addActuators({"A01", "A02", "A03"});
+    line2.addActuators({"A01", "A02", "A03"});
+    QVERIFY(line1.listen());
+    QVERIFY(line2.listen());
+
+    // A fresh installation, then two lines of one bank each, then the lines' addresses.
+    writePluginList(dir.path(), database, false);
+    for (int step = 0; step < 2; ++step) {
+        Daemon daemon(dir.path());
+        QVERIFY(daemon.waitFor("actuator link #1 settings", 20000));
+        QVERIFY(daemon.stop());
+        StoredSettings s(database);
+        if (step == 0) {
+            QVERIFY(s.store(QStringLiteral(".System.NbrLinks"), {2}, QStringLiteral("int")));
+            QVERIFY(s.store(QStringLiteral(".NbrBanks"), {2}, QStringLiteral("int")));
+            QVERIFY(s.store(QStringLiteral(".NbrZones"), {3}, QStringLiteral("int")));
+            QVERIFY(s.store(QStringLiteral(".System.PollCycle"), {500}, QStringLiteral("int")));
+        }
+        else {
+            QVERIFY(s.store(QStringLiteral(".Link.Settings"),
+                            {QStringLiteral("127.0.0.1:%1").arg(line1.port()),
+                             QStringLiteral("127.0.0.1:%1").arg(line2.port())},
+                            QStringLiteral("QString")));
+        }
+    }
+    writePluginList(dir.path(), database, true);
+
+    // Each answer comes 60 ms late: a second request before it would show as a shorter gap.
+    QList<Action> late;
+    for (int i = 0; i < 9; ++i)
+        late << Action{Action::Late, 60, {}};
+    line1.script(late);
+    line2.script(late);
+
+    Daemon daemon(dir.path());
+    QVERIFY2(daemon.waitReceived("lc", "de1.DE485.Link.Connected", 1, "true", 1, 20000),
+             daemon.output.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(line1.requests().size() >= 9 && line2.requests().size() >= 9, 15000);
+    const QStringList bank{"[A01:STATUS]", "[A02:STATUS]", "[A03:STATUS]"};
+    for (DeLineSimulator* line : {&line1, &line2}) {
+        const QStringList texts = line->requestTexts();
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(texts.at(i), bank.at(i % 3));
+        // Exactly the frames: no routing prefix, no terminator.
+        QCOMPARE(line->bytesIn(), qint64(texts.join(QString()).size()));
+        const QList<desim::LoggedRequest> log = line->requests();
+        for (int i = 1; i < 9; ++i)
+            QVERIFY2(log.at(i).atMs - log.at(i - 1).atMs >= 55,
+                     qPrintable(QStringLiteral("request %1 only %2 ms after the one before")
+                                    .arg(i)
+                                    .arg(log.at(i).atMs - log.at(i - 1).atMs)));
+    }
+    QVERIFY2(daemon.waitReceived("hb", "de1.DE485.Link.HeartBeat", 0, "3", 1, 10000),
+             daemon.output.right(3000).constData());
+    QCOMPARE(daemon.received("lc", "de1.DE485.Link.Connected", 0, "true"), 1);
+    QCOMPARE(daemon.received("lc", "de1.DE485.Link.Connected", 1, "true"), 1);
+
+    // Line 2's server goes away: both lines stop until it is back and reconnected.
+    line2.setRefusing(true);
+    QVERIFY(daemon.waitReceived("lc", "de1.DE485.Link.Connected", 1, "false", 1, 5000));
+    QTest::qWait(300);
+    const int sent1 = line1.requests().size();
+    const int sent2 = line2.requests().size();
+    QTest::qWait(2500);
+    QCOMPARE(line1.requests().size(), sent1);
+    line2.setRefusing(false);
+    QTRY_COMPARE_WITH_TIMEOUT(line2.connectionCount(), 2, 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(line1.requests().size() >= sent1 + 3 && line2.requests().size() >= sent2 + 3,
+                             5000);
+    QVERIFY(daemon.waitReceived("lc", "de1.DE485.Link.Connected", 1, "true", 2, 3000));
+    // The heart beat goes on once both lines answer again.
+    const int beats = daemon.count("received de1.DE485.Link.HeartBeat");
+    QTRY_VERIFY_WITH_TIMEOUT(daemon.count("received de1.DE485.Link.HeartBeat") > beats, 5000);
+
+    QVERIFY2(daemon.stop(), daemon.output.right(2000).constData());
+}
+
+QTEST_GUILESS_MAIN(TestDe485Daemon)
+#include "tst_de485daemon.moc"

@@ -1,0 +1,245 @@
+// The poll and the routing of the DE TCP/IP link on two simulated lines: which line gets
+// which frames, what a line going down or coming up does to polling, the dispatch rules and
+// the poll cycle bounds.
+
+#include "de485testutil.h"
+#include "delinesimulator.h"
+#include "transceiver2.h"
+
+#include <QElapsedTimer>
+
+#include <atomic>
+
+using namespace de485test;
+using desim::Action;
+using desim::DeLineSimulator;
+using tarl::test::PlatformHarness;
+
+namespace {
+
+// Lines retry every five seconds: a connection can take that long.
+constexpr int ConnectWaitMs = 8000;
+
+QString linkSetting(const DeLineSimulator& sim)
+{
+    return QStringLiteral("127.0.0.1:%1").arg(sim.port());
+}
+
+int heartbeatOf(PlatformHarness& harness)
+{
+    return valuesOf(harness, QStringLiteral("de1.DE485.Link.HeartBeat")).value(0).toInt();
+}
+
+} // namespace
+
+class TestDe485Routing : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void eachLineCarriesItsZones();
+    void lineDownStopsAllPolling();
+    void dispatchRules();
+    void pollCycleBounds_data();
+    void pollCycleBounds();
+
+private:
+    // Stores 2 banks of 3 zones on two lines pointing at the simulators and loads the link.
+    de485::DE485TcpIp* start(int pollCycle);
+
+    PlatformHarness* harness = nullptr;
+    DeLineSimulator* line1 = nullptr;
+    DeLineSimulator* line2 = nullptr;
+    std::atomic<int> skippedTicks{0};
+};
+
+void TestDe485Routing::init()
+{
+    harness = new PlatformHarness;
+    line1 = new DeLineSimulator;
+    line2 = new DeLineSimulator;
+    line1->addActuators({"A01", "A02", "A03", "D01"});
+    line2->addActuators({"A01", "A02", "A03", "D02", "D03"});
+    QVERIFY(line1->listen());
+    QVERIFY(line2->listen());
+    skippedTicks = 0;
+}
+
+void TestDe485Routing::cleanup()
+{
+    delete harness;
+    delete line1;
+    delete line2;
+}
+
+de485::DE485TcpIp* TestDe485Routing::start(int pollCycle)
+{
+    const QString db = harness->tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    tarl::PLUGINID id = 0;
+    startLink(*harness, QStringLiteral("de1"), db, &id);
+    harness->unload(id);
+    {
+        StoredSettings s(db);
+        s.store(QStringLiteral(".System.NbrLinks"), {2}, QStringLiteral("int"));
+        s.store(QStringLiteral(".NbrBanks"), {2}, QStringLiteral("int"));
+        s.store(QStringLiteral(".NbrZones"), {3}, QStringLiteral("int"));
+    }
+    // The second load sizes the per-line and per-zone settings; then the lines are set.
+    startLink(*harness, QStringLiteral("de1"), db, &id);
+    harness->unload(id);
+    {
+        StoredSettings s(db);
+        s.store(QStringLiteral(".Link.Settings"), {linkSetting(*line1), linkSetting(*line2)},
+                QStringLiteral("QString"));
+        s.store(QStringLiteral(".System.PollCycle"), {pollCycle}, QStringLiteral("int"));
+    }
+    de485::DE485TcpIp* plugin = startLink(*harness, QStringLiteral("de1"), db, &id);
+    withInstance(plugin, [this](de485::DE485TcpIpInstance* inst) {
+        connect(
+            inst, &de485::DE485TcpIpInstance::SignalTimeoutConnect, inst, [this] { ++skippedTicks; },
+            Qt::DirectConnection);
+    });
+    return plugin;
+}
+
+void TestDe485Routing::eachLineCarriesItsZones()
+{
+    start(500);
+    QTRY_VERIFY_WITH_TIMEOUT(line1->requests().size() >= 3 && line2->requests().size() >= 3, ConnectWaitMs);
+    const QStringList bank{"[A01:STATUS]", "[A02:STATUS]", "[A03:STATUS]"};
+    QCOMPARE(line1->requestTexts().mid(0, 3), bank);
+    QCOMPARE(line2->requestTexts().mid(0, 3), bank);
+    QCOMPARE(toList(valuesOf(*harness, QStringLiteral("de1.DE485.Link.Connected"))),
+             (QVariantList{true, true}));
+    QTRY_VERIFY_WITH_TIMEOUT(heartbeatOf(*harness) >= 1, 3000);
+
+    // Polls follow; exactly the frames, no prefix, no terminator, one at a time.
+    QTRY_VERIFY_WITH_TIMEOUT(line1->requests().size() >= 9, 5000);
+    const QStringList texts = line1->requestTexts();
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(texts.at(i), bank.at(i % 3));
+
+    // Every request of line 2 times out: the lists complete, the heart beat stands still. The
+    // polls in which all of line 2's requests time out lie between its 3rd and 9th silent one.
+    QList<Action> silence;
+    for (int i = 0; i < 9; ++i)
+        silence << Action{Action::Silent, 0, {}};
+    const int before = line2->requests().size();
+    line2->script(silence);
+    QTRY_VERIFY_WITH_TIMEOUT(line2->requests().size() >= before + 3, 5000);
+    const int beat = heartbeatOf(*harness);
+    const int polled = line1->requests().size();
+    QTRY_VERIFY_WITH_TIMEOUT(line2->requests().size() >= before + 9, 15000);
+    QCOMPARE(heartbeatOf(*harness), beat);
+    QVERIFY(line1->requests().size() >= polled + 6);
+    // Line 2 answers again, and so the heart beat goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(heartbeatOf(*harness) >= beat + 1, 8000);
+    QVERIFY(line1->bytesIn() == qint64(line1->requestTexts().join(QString()).size()));
+}
+
+void TestDe485Routing::lineDownStopsAllPolling()
+{
+    line2->setRefusing(true);
+    start(500);
+    QTRY_COMPARE_WITH_TIMEOUT(line1->connectionCount(), 1, ConnectWaitMs);
+    // Ticks come, but nothing is sent on either line while line 2 is down.
+    QTRY_VERIFY_WITH_TIMEOUT(skippedTicks >= 2, 5000);
+    QCOMPARE(line1->requests().size(), 0);
+    QCOMPARE(toList(valuesOf(*harness, QStringLiteral("de1.DE485.Link.Connected"))),
+             (QVariantList{true, false}));
+
+    QElapsedTimer clock;
+    line2->setRefusing(false);
+    QTRY_COMPARE_WITH_TIMEOUT(line2->connectionCount(), 1, ConnectWaitMs);
+    clock.start();
+    // The next poll follows one second after the line came up.
+    QTRY_VERIFY_WITH_TIMEOUT(line2->requests().size() >= 1, 5000);
+    QVERIFY2(clock.elapsed() >= 700 && clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(line1->requests().size() >= 3, 3000);
+
+    // The simulator of line 2 stops: both lines stop until it is back and reconnected.
+    line2->setRefusing(true);
+    QTRY_COMPARE_WITH_TIMEOUT(toList(valuesOf(*harness, QStringLiteral("de1.DE485.Link.Connected"))),
+                              (QVariantList{true, false}), 3000);
+    QTest::qWait(300); // a list already on line 1 may finish
+    const int sent = line1->requests().size();
+    QTest::qWait(2000);
+    QCOMPARE(line1->requests().size(), sent);
+    line2->setRefusing(false);
+    QTRY_COMPARE_WITH_TIMEOUT(line2->connectionCount(), 2, ConnectWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(line1->requests().size() >= sent + 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(toList(valuesOf(*harness, QStringLiteral("de1.DE485.Link.Connected"))),
+                              (QVariantList{true, true}), 3000);
+}
+
+void TestDe485Routing::dispatchRules()
+{
+    de485::DE485TcpIp* plugin = start(60000);
+    // One poll at start, then none for a minute: the lists below are the only traffic.
+    QTRY_VERIFY_WITH_TIMEOUT(heartbeatOf(*harness) >= 1, ConnectWaitMs + 3000);
+    line1->clearLog();
+    line2->clearLog();
+
+    withInstance(plugin, [](de485::DE485TcpIpInstance* inst) {
+        const TarnVArray frames{"1>[D01:STATUS]", "2>[D02:STATUS]", "3>[D03:STATUS]", "0>[D04:STATUS]",
+                                "x>[D05:STATUS]", "[D06:STATUS]",   QVariant()};
+        QCOMPARE(toStrings(inst->SplitFramesByLink(0, frames)), QStringList{"[D01:STATUS]"});
+        QCOMPARE(toStrings(inst->SplitFramesByLink(1, frames)),
+                 (QStringList{"[D02:STATUS]", "[D03:STATUS]"}));
+        QVERIFY(!inst->isSequenceRunning());
+        QVERIFY(inst->DispatchLinkFrames(de485::KC_DE_STATUS, frames));
+        QCOMPARE(inst->expectedCompletionCount(), 3);
+        // A second dispatch while the first runs is refused and leaves it alone.
+        QVERIFY(!inst->DispatchLinkFrames(de485::KC_DE_STATUS, TarnVArray{"1>[D01:STATUS]"}));
+        QVERIFY(inst->isSequenceRunning());
+        QCOMPARE(inst->expectedCompletionCount(), 3);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(line2->requestTexts(), (QStringList{"[D02:STATUS]", "[D03:STATUS]"}), 3000);
+    QCOMPARE(line1->requestTexts(), QStringList{"[D01:STATUS]"});
+    bool running = true;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { running = i->isSequenceRunning(); }),
+         !running),
+        3000);
+
+    // A list that names no line still ends: the sequence is given up after its grace.
+    withInstance(plugin, [](de485::DE485TcpIpInstance* inst) {
+        QVERIFY(inst->DispatchLinkFrames(de485::KC_DE_STATUS, TarnVArray{"0>[D01:STATUS]"}));
+        QCOMPARE(inst->expectedCompletionCount(), 0);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { running = i->isSequenceRunning(); }),
+         !running),
+        4000);
+    QVERIFY(clock.elapsed() >= 700);
+    QCOMPARE(line1->requests().size(), 1);
+}
+
+void TestDe485Routing::pollCycleBounds_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("used");
+    QTest::newRow("100 becomes 500") << 100 << 500;
+    QTest::newRow("120000 becomes 60000") << 120000 << 60000;
+    QTest::newRow("2500 kept") << 2500 << 2500;
+}
+
+void TestDe485Routing::pollCycleBounds()
+{
+    QFETCH(int, stored);
+    QFETCH(int, used);
+    de485::DE485TcpIp* plugin = start(stored);
+    // The first tick, one second after the start, takes the cycle in hand.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        valuesOf(*harness, QStringLiteral("de1.DE485.System.PollCycle")).value(0).toInt(), used, 4000);
+    int interval = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { interval = i->pollInterval(); }),
+         interval == used),
+        3000);
+}
+
+QTEST_MAIN(TestDe485Routing)
+#include "tst_de485routing.moc"

@@ -1,0 +1,137 @@
+// Setting changes of the DE TCP/IP link made by another plug-in through requested updates:
+// the verbose level, the actuator mapping and the scaling slopes and offsets.
+
+#include "de485testutil.h"
+
+#include "subscription.h"
+
+using namespace de485test;
+using tarl::test::PlatformHarness;
+
+namespace {
+
+QString render(const QVariant& v)
+{
+    if (!v.isValid())
+        return QStringLiteral("-");
+    if (v.userType() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 12);
+    return v.toString();
+}
+
+QString render(const TarnVArray& values)
+{
+    QStringList parts;
+    for (const QVariant& v : values)
+        parts << render(v);
+    return parts.join(QLatin1Char('|'));
+}
+
+template <typename Array> QString renderArray(const Array& values)
+{
+    QStringList parts;
+    for (const auto& v : values)
+        parts << QVariant(v).toString();
+    return parts.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class TestDe485SettingChanges : public QObject {
+    Q_OBJECT
+private slots:
+    void requestedChanges_data();
+    void requestedChanges();
+};
+
+void TestDe485SettingChanges::requestedChanges_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QString>("state");
+
+    const QString mapping = QStringLiteral("A01:1|A02:1|A03:1|A04:1|A05:1|A06:1|A07:1|A08:1|A09:1|A10:1");
+    QTest::newRow("verbose level 4 is taken") << ".VerboseLevel" << QVariantList{4} << 0 << "4"
+                                              << "4";
+    QTest::newRow("verbose level 7 is replaced by the level in force")
+        << ".VerboseLevel" << QVariantList{7} << 0 << "1"
+        << "1";
+    QTest::newRow("verbose level with two values changes nothing")
+        << ".VerboseLevel" << QVariantList{3, 3} << 0 << "3|3"
+        << "1";
+    QTest::newRow("verbose level at index 1 changes nothing")
+        << ".VerboseLevel" << QVariantList{3} << 1 << "1|3"
+        << "1";
+    QTest::newRow("slope 250 at index 3: 100 in the codec, 250 kept")
+        << ".Actuator.Scaling.Slopes" << QVariantList{250.0} << 3 << "1|1|1|250|1|1|1|1|1|1"
+        << "1|1|1|100|1|1|1|1|1|1";
+    QTest::newRow("slope that is no number leaves the slope")
+        << ".Actuator.Scaling.Slopes" << QVariantList{QStringLiteral("steep")} << 2
+        << "1|1|steep|1|1|1|1|1|1|1"
+        << "1|1|1|1|1|1|1|1|1|1";
+    QTest::newRow("offset -20000 becomes -10000 in the codec")
+        << ".Actuator.Scaling.Offsets" << QVariantList{-20000.0} << 0 << "-20000|0|0|0|0|0|0|0|0|0"
+        << "-10000|0|0|0|0|0|0|0|0|0";
+    QTest::newRow("slope beyond the zones is ignored")
+        << ".Actuator.Scaling.Slopes" << QVariantList{5.0} << 10 << "1|1|1|1|1|1|1|1|1|1|5"
+        << "1|1|1|1|1|1|1|1|1|1";
+    QTest::newRow("mapping of one element at index 5 replaces only that one")
+        << ".Actuator.Mapping" << QVariantList{QStringLiteral("X09:2")} << 5
+        << QString(mapping).replace(QLatin1String("A06:1"), QLatin1String("X09:2"))
+        << QString(mapping).replace(QLatin1String("A06:1"), QLatin1String("X09:2"));
+    QTest::newRow("mapping with a two-digit line counts as no actuator")
+        << ".Actuator.Mapping" << QVariantList{QStringLiteral("A06:12")} << 5
+        << QString(mapping).replace(QLatin1String("A06:1"), QLatin1String("A06:12"))
+        << QString(mapping).replace(QLatin1String("A06:1"), QString());
+    QTest::newRow("mapping with a bracket in the ID counts as no actuator")
+        << ".Actuator.Mapping" << QVariantList{QStringLiteral("A]6:1")} << 5
+        << QString(mapping).replace(QLatin1String("A06:1"), QLatin1String("A]6:1"))
+        << QString(mapping).replace(QLatin1String("A06:1"), QString());
+}
+
+void TestDe485SettingChanges::requestedChanges()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariantList, values);
+    QFETCH(int, index);
+    QFETCH(QString, publication);
+    QFETCH(QString, state);
+
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin =
+        startLink(harness, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
+    const QString name = QStringLiteral("de1.DE485") + setting;
+    QVERIFY(harness.waitForPublication(name));
+    TarnVArray request;
+    for (const QVariant& v : values)
+        request.append(v);
+    // Watch the publication first, so that the update the request makes is seen for sure.
+    tarl::Subscription watch(harness.probe(), name, 0, 0);
+    int updates = 0;
+    connect(&watch, &tarl::SubscriberAbstract::UserAllUpdatesSignal, this,
+            [&](const QString&, const TarnVArray&, int, const QVariant&) { ++updates; });
+    watch.Subscribe(QStringLiteral("watch"));
+    QTRY_VERIFY_WITH_TIMEOUT(updates >= 1, 3000);
+    // The probe plug-in of the harness asks, as any other plug-in or window would.
+    QVERIFY(harness.requestUpdate(name, request, index, QStringLiteral("operator")));
+    QTRY_VERIFY_WITH_TIMEOUT(updates >= 2, 3000);
+    QCOMPARE(render(valuesOf(harness, name)), publication);
+
+    QString actual;
+    withInstance(plugin, [&](de485::DE485TcpIpInstance* inst) {
+        if (setting == QLatin1String(".VerboseLevel"))
+            actual = QString::number(inst->GetVerboseLevel());
+        else if (setting == QLatin1String(".Actuator.Scaling.Slopes"))
+            actual = renderArray(inst->Slopes());
+        else if (setting == QLatin1String(".Actuator.Scaling.Offsets"))
+            actual = renderArray(inst->Offsets());
+        else
+            actual = renderArray(inst->Mapping());
+    });
+    QCOMPARE(actual, state);
+}
+
+QTEST_MAIN(TestDe485SettingChanges)
+#include "tst_de485settingchanges.moc"

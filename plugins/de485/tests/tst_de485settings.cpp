@@ -1,0 +1,236 @@
+// The settings of the DE TCP/IP link: their defaults in an empty database, and the start-up
+// rules applied to stored values (and written back) when the link loads again.
+
+#include "de485testutil.h"
+#include "delinesimulator.h"
+#include "transceiver2.h"
+
+using namespace de485test;
+using tarl::test::PlatformHarness;
+
+namespace {
+
+QStringList generated(QChar letter, int banks, int zones)
+{
+    QStringList out;
+    for (int b = 0; b < banks; ++b)
+        for (int z = 0; z < zones; ++z)
+            out << QStringLiteral("%1%2:%3").arg(letter).arg(z + 1, 2, 10, QLatin1Char('0')).arg(b + 1);
+    return out;
+}
+
+struct StoredRow {
+    QString setting;
+    QVariantList values;
+    QString type;
+};
+
+} // namespace
+Q_DECLARE_METATYPE(QList<StoredRow>)
+
+class TestDe485Settings : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyDatabaseGivesDefaults();
+    void storedValues_data();
+    void storedValues();
+    void echoAddressForcesSimulation();
+    void simulationRunsAgainstAnEchoService();
+    void helpPageAndPictures();
+
+private:
+    // Loads once for the tables, stores the values, and loads again.
+    de485::DE485TcpIp* startWith(PlatformHarness& harness, const QList<StoredRow>& rows);
+};
+
+de485::DE485TcpIp* TestDe485Settings::startWith(PlatformHarness& harness, const QList<StoredRow>& rows)
+{
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    tarl::PLUGINID id = 0;
+    startLink(harness, QStringLiteral("de1"), db, &id);
+    harness.unload(id);
+    {
+        StoredSettings settings(db);
+        for (const StoredRow& r : rows)
+            settings.store(r.setting, r.values, r.type);
+    }
+    return startLink(harness, QStringLiteral("de1"), db);
+}
+
+void TestDe485Settings::echoAddressForcesSimulation()
+{
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin =
+        startWith(harness, {StoredRow{".Link.Settings", {QStringLiteral("127.0.0.1:7")}, "QString"}});
+    QCOMPARE(valuesOf(harness, QStringLiteral("de1.DE485.Simulation.Enable")).value(0).toBool(), false);
+    withInstance(plugin, [](de485::DE485TcpIpInstance* inst) {
+        QVERIFY(inst->isSimulationEnabled());
+        QVERIFY(inst->Simulation());
+        // The line is made all the same; it connects on its own.
+        QVERIFY(inst->transceiver(0));
+        QCOMPARE(inst->transceiver(0)->linkPort(), 7);
+    });
+}
+
+// Simulation: the link sends the answers its actuators would give, an echo service returns
+// them, and the whole link runs, heart beat included, without actuators.
+void TestDe485Settings::simulationRunsAgainstAnEchoService()
+{
+    desim::EchoServer echo;
+    QVERIFY(echo.listen());
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin = startWith(
+        harness,
+        {StoredRow{".Link.Settings", {QStringLiteral("127.0.0.1:%1").arg(echo.port())}, "QString"},
+         StoredRow{".Simulation.Enable", {true}, "bool"}, StoredRow{".System.PollCycle", {500}, "int"}});
+    withInstance(plugin, [](de485::DE485TcpIpInstance* inst) { QVERIFY(inst->isSimulationEnabled()); });
+    // The line connects after its first retry period (5 s), then every poll completes.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        valuesOf(harness, QStringLiteral("de1.DE485.Link.HeartBeat")).value(0).toInt() >= 2, 12000);
+}
+
+void TestDe485Settings::emptyDatabaseGivesDefaults()
+{
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    de485::DE485TcpIp* plugin = startLink(harness, QStringLiteral("de1"), db);
+
+    const QString p = QStringLiteral("de1.DE485");
+    QCOMPARE(valuesOf(harness, p + ".System.Type").value(0).toInt(), 1);
+    QCOMPARE(valuesOf(harness, p + ".NbrBanks").value(0).toInt(), 1);
+    QCOMPARE(valuesOf(harness, p + ".NbrZones").value(0).toInt(), 10);
+    QCOMPARE(valuesOf(harness, p + ".System.PollCycle").value(0).toInt(), 5000);
+    QCOMPARE(valuesOf(harness, p + ".System.NbrLinks").value(0).toInt(), 1);
+    QCOMPARE(valuesOf(harness, p + ".VerboseLevel").value(0).toInt(), 1);
+    QCOMPARE(valuesOf(harness, p + ".Setpoint.Deadband").value(0).toDouble(), 2.0);
+    QCOMPARE(valuesOf(harness, p + ".Setpoint.DeltaMax").value(0).toDouble(), 1000.0);
+    QCOMPARE(valuesOf(harness, p + ".Setpoint.RetriesMax").value(0).toInt(), 10);
+    QCOMPARE(valuesOf(harness, p + ".Status.TimeoutsMax").value(0).toInt(), 10);
+    QCOMPARE(valuesOf(harness, p + ".Actuator.DisplayInVolts").value(0).toBool(), false);
+    QCOMPARE(valuesOf(harness, p + ".Simulation.Enable").value(0).toBool(), false);
+    QCOMPARE(valuesOf(harness, p + ".JoinBanksToOne").value(0).toBool(), false);
+    QCOMPARE(valuesOf(harness, p + ".MinimalProtocolOnly").value(0).toBool(), false);
+    QCOMPARE(valuesOf(harness, p + ".Link.HeartBeat").value(0).toInt(), 0);
+    QCOMPARE(toStrings(valuesOf(harness, p + ".Actuator.Mapping")), generated(QLatin1Char('A'), 1, 10));
+    QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Scaling.Slopes")),
+             (QVariantList{1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0}));
+    QCOMPARE(valuesOf(harness, p + ".Actuator.Scaling.Offsets").size(), 10);
+    QCOMPARE(toList(valuesOf(harness, p + ".Link.Connected")), QVariantList{false});
+    const QStringList links = toStrings(valuesOf(harness, p + ".Link.Settings"));
+    QCOMPARE(links.size(), 1);
+    QVERIFY2(links.at(0).endsWith(QLatin1String(":4001")), qPrintable(links.at(0)));
+    QVERIFY(!harness.waitForPublication(p + ".NbrDataboxes", 200));
+
+    withInstance(plugin, [&](de485::DE485TcpIpInstance* inst) {
+        QCOMPARE(inst->systemTypeValue(), 1);
+        QCOMPARE(inst->links(), 1);
+        QVERIFY(inst->transceiver(0));
+        QCOMPARE(inst->transceiver(0)->linkPort(), 4001);
+        QCOMPARE(inst->pollInterval(), 1000);
+        QCOMPARE(inst->Mapping().size(), 10);
+        QCOMPARE(inst->Mapping().at(9), QStringLiteral("A10:1"));
+        QVERIFY(!inst->isSimulationEnabled());
+        QCOMPARE(inst->GetLogHeader(), QByteArray("de485tcpip:"));
+    });
+}
+
+void TestDe485Settings::storedValues_data()
+{
+    QTest::addColumn<QList<StoredRow>>("stored");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariantList>("inForce");
+    QTest::addColumn<QVariantList>("writtenBack");
+
+    auto row = [](const char* s, QVariantList v, const char* t) { return StoredRow{s, v, t}; };
+    QVariantList a01;
+    QVariantList d05;
+    for (int z = 0; z < 10; ++z) {
+        a01 << QStringLiteral("A%1:1").arg(z + 1, 2, 10, QLatin1Char('0'));
+        d05 << QStringLiteral("D%1:2").arg(z + 5, 2, 10, QLatin1Char('0'));
+    }
+    QVariantList d01;
+    for (const QString& s : generated(QLatin1Char('D'), 1, 10))
+        d01 << s;
+
+    QTest::newRow("system type 7 becomes 3") << QList<StoredRow>{row(".System.Type", {7}, "int")}
+                                             << ".System.Type" << QVariantList{3} << QVariantList{3};
+    QTest::newRow("zones 0 becomes 10") << QList<StoredRow>{row(".NbrZones", {0}, "int")} << ".NbrZones"
+                                        << QVariantList{10} << QVariantList{10};
+    QTest::newRow("zones 300 becomes 10") << QList<StoredRow>{row(".NbrZones", {300}, "int")} << ".NbrZones"
+                                          << QVariantList{10} << QVariantList{10};
+    QTest::newRow("zones 255 kept") << QList<StoredRow>{row(".NbrZones", {255}, "int")} << ".NbrZones"
+                                    << QVariantList{255} << QVariantList{255};
+    QTest::newRow("banks 12 becomes 9") << QList<StoredRow>{row(".NbrBanks", {12}, "int")} << ".NbrBanks"
+                                        << QVariantList{9} << QVariantList{9};
+    QTest::newRow("links 0 becomes 1") << QList<StoredRow>{row(".System.NbrLinks", {0}, "int")}
+                                       << ".System.NbrLinks" << QVariantList{1} << QVariantList{1};
+    QTest::newRow("links 9 becomes 8") << QList<StoredRow>{row(".System.NbrLinks", {9}, "int")}
+                                       << ".System.NbrLinks" << QVariantList{8} << QVariantList{8};
+    QTest::newRow("dead band clamped") << QList<StoredRow>{row(".Setpoint.Deadband", {50.0}, "double")}
+                                       << ".Setpoint.Deadband" << QVariantList{20.0} << QVariantList{20.0};
+    QTest::newRow("verbose level 7 falls back to 1") << QList<StoredRow>{row(".VerboseLevel", {7}, "int")}
+                                                     << ".VerboseLevel" << QVariantList{1} << QVariantList{1};
+    QTest::newRow("A01:1 on a dilution system is generated anew")
+        << QList<StoredRow>{row(".System.Type", {0}, "int"), row(".Actuator.Mapping", a01, "QString")}
+        << ".Actuator.Mapping" << d01 << d01;
+    QTest::newRow("D05:2 on a dilution system is kept")
+        << QList<StoredRow>{row(".System.Type", {0}, "int"), row(".Actuator.Mapping", d05, "QString")}
+        << ".Actuator.Mapping" << d05 << d05;
+}
+
+void TestDe485Settings::storedValues()
+{
+    QFETCH(QList<StoredRow>, stored);
+    QFETCH(QString, setting);
+    QFETCH(QVariantList, inForce);
+    QFETCH(QVariantList, writtenBack);
+
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    tarl::PLUGINID first = 0;
+    startLink(harness, QStringLiteral("de1"), db, &first);
+    harness.unload(first);
+    {
+        StoredSettings settings(db);
+        for (const StoredRow& r : stored)
+            QVERIFY(settings.store(r.setting, r.values, r.type));
+    }
+    tarl::PLUGINID second = 0;
+    de485::DE485TcpIp* plugin = startLink(harness, QStringLiteral("de1"), db, &second);
+    const QString name = QStringLiteral("de1.DE485") + setting;
+    QTRY_COMPARE_WITH_TIMEOUT(toList(valuesOf(harness, name)), inForce, 3000);
+
+    if (setting == QLatin1String(".System.Type")) {
+        // A scanner interface: no actuator settings, databoxes, correlation values, no lines.
+        QVERIFY(harness.waitForPublication(QStringLiteral("de1.DE485.NbrDataboxes"), 3000));
+        QVERIFY(harness.waitForPublication(QStringLiteral("de1.DE485.Correlation.SensorValue"), 3000));
+        QVERIFY(harness.waitForPublication(QStringLiteral("de1.DE485.Correlation.ProfileValue"), 3000));
+        for (const char* absent : {".NbrBanks", ".NbrZones", ".Actuator.Mapping", ".Setpoint.Deadband",
+                                   ".Actuator.Scaling.Slopes"})
+            QVERIFY2(!harness.waitForPublication(QStringLiteral("de1.DE485") + absent, 0), absent);
+        withInstance(plugin, [](de485::DE485TcpIpInstance* inst) { QVERIFY(!inst->transceiver(0)); });
+    }
+    harness.unload(second);
+    StoredSettings settings(db);
+    QCOMPARE(settings.last(setting), writtenBack);
+}
+
+void TestDe485Settings::helpPageAndPictures()
+{
+    de485::DE485TcpIp plugin;
+    plugin.SetLocalPluginFileName(QStringLiteral("/opt/tarn/plugins/tarnde485tcpip.so"));
+    QCOMPARE(plugin.GetHelpHTMLFile(), QStringLiteral("de485tcpip/de485tcpip.html"));
+    QCOMPARE(plugin.RequestLocalPluginDesc(), QStringLiteral("DE Dilution + Slice Lip TCPIP/Comm"));
+    QFile page(QStringLiteral(":/") + plugin.GetHelpHTMLFile());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    QVERIFY(html.contains("NETRS2321E"));
+    QVERIFY(html.contains("web browser"));
+    for (const char* picture : {":/de485tcpip/de485tcpip.png", ":/de485tcpip/de485tcpip_setup.jpg"}) {
+        QVERIFY2(QFile::exists(QLatin1String(picture)), picture);
+        QVERIFY2(html.contains(QByteArray("qrc") + picture), picture);
+    }
+}
+
+QTEST_MAIN(TestDe485Settings)
+#include "tst_de485settings.moc"

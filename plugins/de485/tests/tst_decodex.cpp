@@ -1,0 +1,336 @@
+// The DE protocol codec: request lists, answer evaluation and attribution, the mapping and
+// scaling setters, and the simulated answers.
+
+#include "decodex.h"
+
+#include <QtTest>
+
+using de485::DECodex;
+using tarl::TarnVArray;
+
+namespace {
+
+TarnVArray toArray(const QVariantList& list)
+{
+    TarnVArray out;
+    for (const QVariant& v : list)
+        out.append(v);
+    return out;
+}
+
+QString render(const QVariant& v)
+{
+    if (!v.isValid())
+        return QStringLiteral("-");
+    if (v.userType() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 12);
+    return v.toString();
+}
+
+QString render(const TarnVArray& values)
+{
+    QStringList parts;
+    for (const QVariant& v : values)
+        parts << render(v);
+    return parts.join(QLatin1Char('|'));
+}
+
+template <typename Array> QString renderNumbers(const Array& values)
+{
+    QStringList parts;
+    for (const auto& v : values)
+        parts << QString::number(v, 'g', 12);
+    return parts.join(QLatin1Char('|'));
+}
+
+QStringList mapping10(int zone, const QString& entry)
+{
+    QStringList m;
+    for (int i = 0; i < 10; ++i)
+        m << QString();
+    m[zone] = entry;
+    return m;
+}
+
+const QVariant none;
+
+} // namespace
+
+class TestDECodex : public QObject {
+    Q_OBJECT
+private slots:
+    void codec_data();
+    void codec();
+    void simulation();
+};
+
+void TestDECodex::codec_data()
+{
+    QTest::addColumn<QStringList>("mapping");
+    QTest::addColumn<int>("links");
+    QTest::addColumn<QVariantList>("slopes");
+    QTest::addColumn<QVariantList>("offsets");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QVariantList>("a");
+    QTest::addColumn<QVariantList>("b");
+    QTest::addColumn<QString>("expected");
+
+    const QStringList d04 = mapping10(3, QStringLiteral("D04:1"));
+    const QVariantList ones{1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    const QVariantList tens{10.0, 10.0, 10.0, 10.0, 10.0, 10.0, 10.0, 10.0, 10.0, 10.0};
+    const QVariantList zeros{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    const QStringList d01{QStringLiteral("D01:1")};
+    const QVariantList one{1.0};
+    const QVariantList zero{0.0};
+
+    QTest::newRow("status request of a mapped zone")
+        << d04 << 1 << ones << zeros << "status 0 10" << QVariantList() << QVariantList()
+        << "-|-|-|1>[D04:STATUS]|-|-|-|-|-|-";
+    QTest::newRow("status answer, slope 1")
+        << d04 << 1 << ones << zeros << "eval-status" << QVariantList{"1>[D04:POSITION:1234:1230]"}
+        << QVariantList() << "-|-|-|1234|-|-|-|-|-|-";
+    QTest::newRow("status answer, slope 10 rounds")
+        << d04 << 1 << tens << zeros << "eval-status" << QVariantList{"1>[D04:POSITION:1234:1230]"}
+        << QVariantList() << "-|-|-|123|-|-|-|-|-|-";
+    QTest::newRow("status answer, slope 0 gives no position")
+        << d04 << 1 << zeros << zeros << "eval-status" << QVariantList{"1>[D04:POSITION:1234:1230]"}
+        << QVariantList() << "-|-|-|-|-|-|-|-|-|-";
+    QTest::newRow("status time-out and noise ignored")
+        << d01 << 1 << one << zero << "eval-status" << QVariantList{none, QString(), "1>[D01:POSITION]"}
+        << QVariantList() << "-";
+    QTest::newRow("setpoint 5.4 pads to three")
+        << d01 << 1 << one << zero << "setpoint 0 1" << QVariantList{5.4} << QVariantList()
+        << "1>[D01:SET POINT:005]";
+    QTest::newRow("setpoint -5 pads after the sign")
+        << d01 << 1 << one << zero << "setpoint 0 1" << QVariantList{-5.0} << QVariantList()
+        << "1>[D01:SET POINT:-05]";
+    QTest::newRow("setpoint 1234 is not cut")
+        << d01 << 1 << one << zero << "setpoint 0 1" << QVariantList{1234.0} << QVariantList()
+        << "1>[D01:SET POINT:1234]";
+    QTest::newRow("setpoint scaled by offset and slope")
+        << d01 << 1 << QVariantList{2.0} << QVariantList{1.0} << "setpoint 0 1" << QVariantList{2.0}
+        << QVariantList() << "1>[D01:SET POINT:006]";
+    QTest::newRow("setpoint missing or not a number")
+        << QStringList{"D01:1", "D02:1", "D03:1"} << 1 << QVariantList{1.0, 1.0, 1.0}
+        << QVariantList{0.0, 0.0, 0.0} << "setpoint 0 3" << QVariantList{none, "x"} << QVariantList()
+        << "-|-|-";
+    QTest::newRow("set slope and offset") << d01 << 1 << one << zero << "setslope 0 1" << QVariantList{9100}
+                                          << QVariantList{-4000} << "1>[D01:SETSLOPE:9100:-4000]";
+    QTest::newRow("set slope without offset")
+        << d01 << 1 << one << zero << "setslope 0 1" << QVariantList{9100} << QVariantList{none} << "-";
+    QTest::newRow("manual ADC offset") << d01 << 1 << one << zero << "adcman 0 1" << QVariantList{-12}
+                                       << QVariantList() << "1>[D01:SETADCOFSMAN:-12]";
+    QTest::newRow("volts on for every mapped zone")
+        << QStringList{"D01:1", QString(), "D03:2"} << 2 << QVariantList{1.0, 1.0, 1.0}
+        << QVariantList{0.0, 0.0, 0.0} << "volt 0 3" << QVariantList() << QVariantList()
+        << "1>[D01:VOLT:ON]|-|2>[D03:VOLT:ON]";
+    QTest::newRow("range beyond the mapping stops at its end")
+        << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0} << QVariantList{0.0, 0.0}
+        << "status 1 3" << QVariantList() << QVariantList() << "1>[D02:STATUS]|-|-";
+    QTest::newRow("other commands")
+        << d01 << 1 << one << zero << "others 0 1" << QVariantList() << QVariantList()
+        << "1>[D01:EDGE] 1>[D01:GETLIMITS] 1>[D01:GETSLOPE] 1>[D01:GETADCOFS] 1>[D01:SETADCOFS] "
+           "1>[D01:ADC] 1>[D01:VERSION]";
+    QTest::newRow("line 3 with two lines: prefixed 3")
+        << QStringList{"D09:3"} << 2 << one << zero << "status 0 1" << QVariantList() << QVariantList()
+        << "3>[D09:STATUS]";
+    QTest::newRow("line 3 with two lines: answer on line 2 is the zone's")
+        << QStringList{"D09:3"} << 2 << one << zero << "parse 0" << QVariantList{"2>[D09:POSITION:5:5]"}
+        << QVariantList() << "1";
+    QTest::newRow("line 3 with two lines: answer on line 1 is not")
+        << QStringList{"D09:3"} << 2 << one << zero << "parse 0" << QVariantList{"1>[D09:POSITION:5:5]"}
+        << QVariantList() << "0";
+    QTest::newRow("attribution searches past the hint")
+        << QStringList{"D02:1", "", "", "", "", "", "", "D01:1"} << 1 << ones << zeros << "parse 0"
+        << QVariantList{"1>[D01:POSITION:5:5]"} << QVariantList() << "8";
+    QTest::newRow("D1 is not D10") << QStringList{"D1:1"} << 1 << one << zero << "parse 0"
+                                   << QVariantList{"1>[D10:POSITION:5:5]"} << QVariantList() << "0";
+    QTest::newRow("an ID ending in N still has its position")
+        << QStringList{"AN:1"} << 1 << one << zero << "eval-status" << QVariantList{"1>[AN:POSITION:77:70]"}
+        << QVariantList() << "77";
+    QTest::newRow("limits") << d01 << 1 << one << zero << "eval-limits" << QVariantList{"1>[D01:7:93]"}
+                            << QVariantList() << "7;93;true";
+    QTest::newRow("limits with one field")
+        << d01 << 1 << one << zero << "eval-limits" << QVariantList{"1>[D01:7]"} << QVariantList() << "-;-;-";
+    QTest::newRow("limits with three fields") << d01 << 1 << one << zero << "eval-limits"
+                                              << QVariantList{"1>[D01:7:93:1]"} << QVariantList() << "-;-;-";
+    QTest::newRow("limits not a number") << d01 << 1 << one << zero << "eval-limits"
+                                         << QVariantList{"1>[D01:x:93]"} << QVariantList() << "-;-;-";
+    QTest::newRow("slope and offset")
+        << d01 << 1 << one << zero << "eval-slope" << QVariantList{"1>[D01:POSITION:9100:-4000]"}
+        << QVariantList() << "9100;-4000;true";
+    QTest::newRow("ADC 4096 counts") << d01 << 1 << one << zero << "eval-readings"
+                                     << QVariantList{"1>[D01:ADC:4096]"} << QVariantList() << "2.5";
+    QTest::newRow("ADC 100 counts") << d01 << 1 << one << zero << "eval-readings"
+                                    << QVariantList{"1>[D01:ADC:100]"} << QVariantList() << "0.061";
+    QTest::newRow("ADC offset of one zone, the others kept")
+        << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0} << QVariantList{0.0, 0.0}
+        << "eval-adc" << QVariantList{"1>[D01:ADO:-12]"} << QVariantList{5, 6} << "-12|6";
+    QTest::newRow("version") << d01 << 1 << one << zero << "eval-versions" << QVariantList{"1>[D01:1.99]"}
+                             << QVariantList() << "1.99";
+    QTest::newRow("acknowledgement") << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0}
+                                     << QVariantList{0.0, 0.0} << "eval-acks"
+                                     << QVariantList{"1>[D02:ACK]", none} << QVariantList() << "false|true";
+    QTest::newRow("mapping: malformed entries count as empty")
+        << QStringList{"", "", "", "", "", "", ""} << 1 << QVariantList() << QVariantList() << "mapping 0"
+        << QVariantList{"D01:1", "D02:12", "D:1:1", "D]3:1", "D05:0", "", "d06:9"} << QVariantList()
+        << "D01:1||||||d06:9 refused 1,2,3,4";
+    QTest::newRow("mapping: one element at index 5 replaces only that one")
+        << QStringList{"D01:1", "D02:1", "D03:1", "D04:1", "D05:1", "D06:1", "D07:1"} << 1 << QVariantList()
+        << QVariantList() << "mapping 5" << QVariantList{"X09:2"} << QVariantList()
+        << "D01:1|D02:1|D03:1|D04:1|D05:1|X09:2|D07:1 refused ";
+    QTest::newRow("mapping: nothing beyond the zone count")
+        << QStringList{"D01:1", "D02:1"} << 1 << QVariantList() << QVariantList() << "mapping 1"
+        << QVariantList{"D08:1", "D09:1", "D10:1"} << QVariantList() << "D01:1|D08:1 refused ";
+    QTest::newRow("slopes clamp, skip non-numbers, stop at the zone count")
+        << QStringList{"D01:1", "D02:1", "D03:1", "D04:1"} << 1 << QVariantList{1.0, 1.0, 1.0, 1.0}
+        << QVariantList{0.0, 0.0, 0.0, 0.0} << "slopes 1" << QVariantList{"x", -250.0, 250.0, 7.0}
+        << QVariantList() << "1|1|-100|100";
+    QTest::newRow("offsets clamp") << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0}
+                                   << QVariantList{0.0, 0.0} << "offsets 0" << QVariantList{-20000, 12.5}
+                                   << QVariantList() << "-10000|12.5";
+}
+
+void TestDECodex::codec()
+{
+    QFETCH(QStringList, mapping);
+    QFETCH(int, links);
+    QFETCH(QVariantList, slopes);
+    QFETCH(QVariantList, offsets);
+    QFETCH(QString, op);
+    QFETCH(QVariantList, a);
+    QFETCH(QVariantList, b);
+    QFETCH(QString, expected);
+
+    DECodex codec;
+    codec.SetZoneLimit(mapping.size());
+    TarnVArray m;
+    for (const QString& entry : mapping)
+        m.append(entry);
+    QVERIFY(codec.SetMapping(m, 0).isEmpty());
+    codec.SetLinkCount(links);
+    codec.SetScalingSlopes(toArray(slopes), 0);
+    codec.SetScalingOffsets(toArray(offsets), 0);
+
+    const QStringList words = op.split(QLatin1Char(' '));
+    const QString what = words.at(0);
+    const int first = words.value(1).toInt();
+    const int count = words.value(2).toInt();
+    TarnVArray in1 = toArray(a);
+    TarnVArray in2 = toArray(b);
+    QString actual;
+    if (what == QLatin1String("status")) {
+        actual = render(codec.BuildStatusFrames(first, count));
+    }
+    else if (what == QLatin1String("setpoint")) {
+        actual = render(codec.BuildSetpointFrames(in1, first, count));
+    }
+    else if (what == QLatin1String("setslope")) {
+        actual = render(codec.BuildSetSlopeFrames(first, count, in1, in2));
+    }
+    else if (what == QLatin1String("adcman")) {
+        actual = render(codec.BuildSetManualAdcOffsetFrames(first, count, in1));
+    }
+    else if (what == QLatin1String("volt")) {
+        actual = render(codec.BuildVoltFrames(first, count, true));
+    }
+    else if (what == QLatin1String("others")) {
+        actual = QStringList{render(codec.BuildEdgeFrames(first, count)),
+                             render(codec.BuildGetLimitsFrames(first, count)),
+                             render(codec.BuildGetSlopeFrames(first, count)),
+                             render(codec.BuildGetAdcOffsetFrames(first, count)),
+                             render(codec.BuildSetAdcOffsetFrames(first, count)),
+                             render(codec.BuildAdcReadingFrames(first, count)),
+                             render(codec.BuildVersionFrames(first, count))}
+                     .join(QLatin1Char(' '));
+    }
+    else if (what == QLatin1String("parse")) {
+        actual = QString::number(codec.ParseDeAnswer(a.value(0), first));
+    }
+    else if (what == QLatin1String("eval-status")) {
+        actual = render(codec.EvaluateStatus(in1));
+    }
+    else if (what == QLatin1String("eval-acks")) {
+        actual = render(codec.EvaluateAcks(in1));
+    }
+    else if (what == QLatin1String("eval-limits")) {
+        TarnVArray lower, upper;
+        const TarnVArray ok = codec.EvaluateLimits(lower, upper, in1);
+        actual = render(lower) + QLatin1Char(';') + render(upper) + QLatin1Char(';') + render(ok);
+    }
+    else if (what == QLatin1String("eval-slope")) {
+        TarnVArray s, o;
+        const TarnVArray ok = codec.EvaluateSlopeOffset(s, o, in1);
+        actual = render(s) + QLatin1Char(';') + render(o) + QLatin1Char(';') + render(ok);
+    }
+    else if (what == QLatin1String("eval-adc")) {
+        codec.EvaluateAdcOffsets(in2, in1);
+        actual = render(in2);
+    }
+    else if (what == QLatin1String("eval-readings")) {
+        actual = render(codec.EvaluateAdcReadings(in1));
+    }
+    else if (what == QLatin1String("eval-versions")) {
+        actual = render(codec.EvaluateVersions(in1));
+    }
+    else if (what == QLatin1String("mapping")) {
+        const auto refused = codec.SetMapping(in1, first);
+        QStringList r;
+        for (int k : refused)
+            r << QString::number(k);
+        QStringList entries;
+        for (const QString& e : codec.Mapping())
+            entries << e;
+        actual = entries.join(QLatin1Char('|')) + QStringLiteral(" refused ") + r.join(QLatin1Char(','));
+    }
+    else if (what == QLatin1String("slopes")) {
+        codec.SetScalingSlopes(in1, first);
+        actual = renderNumbers(codec.Slopes());
+    }
+    else if (what == QLatin1String("offsets")) {
+        codec.SetScalingOffsets(in1, first);
+        actual = renderNumbers(codec.Offsets());
+    }
+    else {
+        QFAIL("unknown operation in the table");
+    }
+    QCOMPARE(actual, expected);
+}
+
+// With the simulation on, requests become the answers the actuators would give: a set point
+// moves the simulated position, and the next status reports it, scaled, with a second number
+// near it.
+void TestDECodex::simulation()
+{
+    DECodex codec;
+    codec.SetZoneLimit(2);
+    codec.SetMapping(TarnVArray{QStringLiteral("D01:1"), QStringLiteral("D02:1")}, 0);
+    codec.SetScalingSlopes(TarnVArray{2.0, 1.0}, 0);
+    codec.SetScalingOffsets(TarnVArray{1.0, 0.0}, 0);
+    de485::DoubleArray positions{0.0, 0.0};
+    codec.SetSimulation(true, &positions);
+
+    const TarnVArray acks = codec.BuildSetpointFrames(TarnVArray{49.6, QVariant()}, 0, 2);
+    QCOMPARE(render(acks), QStringLiteral("1>[D01:ACK]|-"));
+    QCOMPARE(positions.at(0), 50.0);
+    for (int round = 0; round < 20; ++round) {
+        const QString status = codec.BuildStatusFrames(0, 1).at(0).toString();
+        const QStringList parts = status.section(QLatin1Char('['), 1).chopped(1).split(QLatin1Char(':'));
+        QCOMPARE(parts.size(), 4);
+        QCOMPARE(parts.at(1), QStringLiteral("POSITION"));
+        QCOMPARE(parts.at(2).toInt(), 102); // (50 + 1) x 2
+        QVERIFY(parts.at(3).toInt() >= 92 && parts.at(3).toInt() <= 111);
+        // The simulated answer evaluates back to the set point.
+        QCOMPARE(codec.EvaluateStatus(TarnVArray{status}).at(0).toDouble(), 50.0);
+    }
+    const QString limits = codec.BuildGetLimitsFrames(0, 1).at(0).toString();
+    TarnVArray lower, upper;
+    QCOMPARE(codec.EvaluateLimits(lower, upper, TarnVArray{limits}).at(0).toBool(), true);
+    QVERIFY(lower.at(0).toInt() >= 5 && lower.at(0).toInt() <= 15);
+    QVERIFY(upper.at(0).toInt() >= 85 && upper.at(0).toInt() <= 95);
+    QCOMPARE(render(codec.BuildVersionFrames(0, 1)), QStringLiteral("1>[D01:1.99]"));
+    QCOMPARE(render(codec.BuildEdgeFrames(0, 1)), QStringLiteral("1>[D01:EDGE]"));
+}
+
+QTEST_GUILESS_MAIN(TestDECodex)
+#include "tst_decodex.moc"

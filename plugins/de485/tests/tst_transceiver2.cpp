@@ -1,0 +1,345 @@
+// The TCP line transceiver against the DE line simulator on loopback: one table of line
+// faults and what the transceiver reports for them, then its connection and list rules.
+
+#include "delinesimulator.h"
+#include "transceiver2.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <QSignalSpy>
+#include <QtTest>
+
+using de485::TransCeiver2;
+using desim::Action;
+using desim::DeLineSimulator;
+using tarl::TarnVArray;
+
+namespace {
+
+// Short retry period: the tests need not wait the link's five seconds.
+constexpr int TestReconnectMs = 100;
+
+QString settingsOf(const DeLineSimulator& sim)
+{
+    return QStringLiteral("127.0.0.1:%1").arg(sim.port());
+}
+
+// One line per report: "<completion index>:<answer>", "<null>" for a text that did not begin
+// with "[", "<timeout>" for a send time-out.
+class Recorder : public QObject {
+public:
+    explicit Recorder(TransCeiver2* line)
+    {
+        clock.start();
+        connect(line, &TransCeiver2::SignalActuatorsAnswer, this,
+                [this](int, int, int index, const QVariant& answer) {
+                    QString text = !answer.isValid()            ? QStringLiteral("<timeout>")
+                                   : answer.toString().isNull() ? QStringLiteral("<null>")
+                                                                : answer.toString();
+                    reports << QStringLiteral("%1:%2").arg(index).arg(text);
+                    times << clock.elapsed();
+                });
+        connect(line, &TransCeiver2::SignalLinkConnected, this,
+                [this](int, bool up) { links << (up ? QStringLiteral("up") : QStringLiteral("down")); });
+    }
+    QStringList reports;
+    QList<qint64> times;
+    QStringList links;
+    QElapsedTimer clock;
+};
+
+TarnVArray framesOf(const QStringList& list)
+{
+    TarnVArray out;
+    for (const QString& f : list)
+        out.append(f);
+    return out;
+}
+
+QList<Action> parseScript(const QStringList& tokens)
+{
+    QList<Action> out;
+    for (const QString& t : tokens) {
+        const QString kind = t.section(QLatin1Char('='), 0, 0);
+        const QString arg = t.section(QLatin1Char('='), 1);
+        Action a;
+        if (kind == QLatin1String("normal"))
+            a.kind = Action::Normal;
+        else if (kind == QLatin1String("silent"))
+            a.kind = Action::Silent;
+        else if (kind == QLatin1String("late"))
+            a = {Action::Late, arg.toInt(), QByteArray()};
+        else if (kind == QLatin1String("noise"))
+            a = {Action::Noise, 0, arg.toLatin1()};
+        else if (kind == QLatin1String("pieces"))
+            a = {Action::Pieces, 3, QByteArray()};
+        else if (kind == QLatin1String("append"))
+            a = {Action::Append, 0, arg.toLatin1()};
+        else if (kind == QLatin1String("other"))
+            a = {Action::OtherId, 0, arg.toLatin1()};
+        else if (kind == QLatin1String("junk"))
+            a = {Action::JunkNoEnd, 0, QByteArray(arg.toInt(), 'j')};
+        else if (kind == QLatin1String("close"))
+            a.kind = Action::Close;
+        out << a;
+    }
+    return out;
+}
+
+} // namespace
+
+class TestTransCeiver2 : public QObject {
+    Q_OBJECT
+private slots:
+    void linkSettings_data();
+    void linkSettings();
+    void faults_data();
+    void faults();
+    void firstAttemptAfterOnePeriod();
+    void refusedThenAccepted();
+    void listRules();
+    void answerWhileIdleIsReported();
+    void socketOptionsFollowTheRetryPeriod();
+};
+
+namespace {
+
+QMutex messagesMutex;
+QStringList messages;
+
+void collect(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    QMutexLocker lock(&messagesMutex);
+    messages << text;
+}
+
+} // namespace
+
+void TestTransCeiver2::linkSettings_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("address and port") << "10.1.2.3:4005"
+                                      << "10.1.2.3" << 4005;
+    QTest::newRow("no colon") << "10.1.2.3"
+                              << "10.1.2.3" << 4001;
+    QTest::newRow("port not a number") << "10.1.2.3:x"
+                                       << "10.1.2.3" << 4001;
+    QTest::newRow("empty") << ""
+                           << "" << 4001;
+}
+
+void TestTransCeiver2::linkSettings()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    TransCeiver2 line(settings, 0, 60000, nullptr);
+    QCOMPARE(line.linkHost(), host);
+    QCOMPARE(line.linkPort(), port);
+}
+
+void TestTransCeiver2::faults_data()
+{
+    QTest::addColumn<QString>("greeting");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<int>("sendTimeout");
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<QStringList>("reports");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QStringList>("links");
+
+    const QStringList two{"[D01:STATUS]", "[D02:STATUS]"};
+    const QStringList three{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]"};
+    const QString a1 = QStringLiteral("[D01:POSITION:100:98]");
+    const QString a2 = QStringLiteral("[D02:POSITION:110:108]");
+    const QString a3 = QStringLiteral("[D03:POSITION:120:118]");
+    const QStringList up{"up"};
+
+    QTest::newRow("answers in order")
+        << QString() << QStringList() << 1000 << two << QStringList{"1:" + a1, "2:" + a2} << two << up;
+    QTest::newRow("noise before the bracket: null answer, next frame at once")
+        << QString() << QStringList{"noise=~~"} << 1000 << two << QStringList{"1:<null>", "2:" + a2} << two
+        << up;
+    QTest::newRow("one-byte pieces: one answer") << QString() << QStringList{"pieces"} << 1000 << two
+                                                 << QStringList{"1:" + a1, "2:" + a2} << two << up;
+    QTest::newRow("two answers in one write: two, in order")
+        << QString() << QStringList{"append=" + a2, "silent"} << 1000 << two
+        << QStringList{"1:" + a1, "2:" + a2} << two << up;
+    QTest::newRow("silence: time-out, then the next frame")
+        << QString() << QStringList{"normal", "silent"} << 1000 << three
+        << QStringList{"1:" + a1, "2:<timeout>", "3:" + a3} << three << up;
+    QTest::newRow("late answer of a timed-out frame is not taken for the next one")
+        << QString() << QStringList{"late=1500", "late=800"} << 1000 << three
+        << QStringList{"1:<timeout>", "2:" + a2, "3:" + a3} << three << up;
+    QTest::newRow("another ID is dropped") << QString() << QStringList{"other=X99"} << 1000 << two
+                                           << QStringList{"1:<timeout>", "2:" + a2} << two << up;
+    QTest::newRow("junk without end of answer is bounded")
+        << QString() << QStringList{"junk=5000"} << 1000 << two << QStringList{"1:<timeout>", "2:" + a2}
+        << two << up;
+    QTest::newRow("greeting at connect is flushed")
+        << QStringLiteral("HELLO [X01:READY]") << QStringList() << 1000 << two
+        << QStringList{"1:" + a1, "2:" + a2} << two << up;
+    QTest::newRow("disconnect mid-list: the list is dropped without reports")
+        << QString() << QStringList{"normal", "close"} << 1000 << three << QStringList{"1:" + a1}
+        << QStringList{"[D01:STATUS]", "[D02:STATUS]"} << QStringList{"up", "down", "up"};
+}
+
+void TestTransCeiver2::faults()
+{
+    QFETCH(QString, greeting);
+    QFETCH(QStringList, script);
+    QFETCH(int, sendTimeout);
+    QFETCH(QStringList, frames);
+    QFETCH(QStringList, reports);
+    QFETCH(QStringList, requests);
+    QFETCH(QStringList, links);
+
+    DeLineSimulator sim;
+    sim.addActuators({"D01", "D02", "D03"});
+    sim.setGreeting(greeting.toLatin1());
+    QVERIFY(sim.listen());
+    TransCeiver2 line(settingsOf(sim), 0, TestReconnectMs, nullptr);
+    Recorder rec(&line);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    if (!greeting.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(sim.bytesOut() >= greeting.size(), 5000);
+    sim.script(parseScript(script));
+
+    QVERIFY(line.SendFrames(1, 0, sendTimeout, framesOf(frames)));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), reports.size(), 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.links, links, 5000);
+    // Nothing more comes: a late answer or a stray time-out would show up here.
+    QTest::qWait(300);
+    QCOMPARE(rec.reports, reports);
+    QCOMPARE(sim.requestTexts(), requests);
+    QVERIFY(line.pendingBytes() <= de485::MaxPendingAnswerBytes);
+
+    // Frames follow each other at once after an answer and at most one time-out apart.
+    const QList<desim::LoggedRequest> log = sim.requests();
+    for (int i = 1; i < log.size(); ++i)
+        QVERIFY2(log.at(i).atMs - log.at(i - 1).atMs < sendTimeout + 700,
+                 qPrintable(QStringLiteral("gap %1 ms").arg(log.at(i).atMs - log.at(i - 1).atMs)));
+    if (reports.value(0).endsWith(QLatin1String("<timeout>"))) {
+        QVERIFY(rec.times.at(0) >= sendTimeout - 100);
+        QVERIFY(rec.times.at(0) < sendTimeout + 3000);
+    }
+    // The line is idle again and takes the next list.
+    QVERIFY(line.isIdle());
+    QVERIFY(line.SendFrames(1, 0, sendTimeout, framesOf({"[D01:STATUS]"})));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), reports.size() + 1, 5000);
+    QCOMPARE(rec.reports.last(), QStringLiteral("1:") + "[D01:POSITION:100:98]");
+}
+
+void TestTransCeiver2::firstAttemptAfterOnePeriod()
+{
+    DeLineSimulator sim;
+    QVERIFY(sim.listen());
+    messages.clear();
+    QtMessageHandler previous = qInstallMessageHandler(collect);
+    QElapsedTimer clock;
+    clock.start();
+    TransCeiver2 line(settingsOf(sim), 0, 400, nullptr);
+    QSignalSpy connected(&line, &TransCeiver2::SignalLinkConnected);
+    QVERIFY(connected.wait(5000));
+    qInstallMessageHandler(previous);
+    QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(connected.at(0).at(0).toInt(), 0);
+    QCOMPARE(connected.at(0).at(1).toBool(), true);
+    // Line 0 is line 1 in the trace.
+    QVERIFY2(messages.contains(QStringLiteral("de485tcpip: trying to connect to 1> %1").arg(settingsOf(sim))),
+             qPrintable(messages.join(QLatin1Char('\n'))));
+    for (const QString& m : qAsConst(messages))
+        QVERIFY2(!m.contains(QLatin1String("error setting socket options")), qPrintable(m));
+}
+
+void TestTransCeiver2::refusedThenAccepted()
+{
+    DeLineSimulator sim;
+    QVERIFY(sim.listen());
+    sim.setRefusing(true);
+    TransCeiver2 line(settingsOf(sim), 3, TestReconnectMs, nullptr);
+    QSignalSpy connected(&line, &TransCeiver2::SignalLinkConnected);
+    // Several attempts fail while the port is closed.
+    QTest::qWait(5 * TestReconnectMs);
+    QCOMPARE(connected.size(), 0);
+    QVERIFY(!line.isLinkConnected());
+    QVERIFY(!line.SendFrames(1, 0, 1000, framesOf({"[D01:STATUS]"})));
+    sim.setRefusing(false);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    QCOMPARE(connected.at(0).at(0).toInt(), 3);
+    // The server restarts: the line notices, comes back by itself.
+    sim.dropConnections();
+    QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 3, 5000);
+    QCOMPARE(connected.at(1).at(1).toBool(), false);
+    QCOMPARE(connected.at(2).at(1).toBool(), true);
+    QCOMPARE(sim.connectionCount(), 2);
+}
+
+void TestTransCeiver2::listRules()
+{
+    DeLineSimulator sim;
+    sim.addActuators({"D01", "D02"});
+    QVERIFY(sim.listen());
+    TransCeiver2 line(settingsOf(sim), 0, TestReconnectMs, nullptr);
+    Recorder rec(&line);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+
+    // An empty list is taken and does nothing.
+    QVERIFY(line.SendFrames(1, 0, 1000, TarnVArray()));
+    QVERIFY(line.isIdle());
+    // A second list while the first is in progress is refused and does not disturb it.
+    sim.script({Action{Action::Late, 300, QByteArray()}});
+    QVERIFY(line.SendFrames(2, 10, 1000, framesOf({"[D01:STATUS]", "[D02:STATUS]"})));
+    QVERIFY(!line.SendFrames(3, 0, 1000, framesOf({"[D02:STATUS]"})));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 2, 5000);
+    QTest::qWait(200);
+    // The completion base is added to every index.
+    QCOMPARE(rec.reports, (QStringList{"11:[D01:POSITION:100:98]", "12:[D02:POSITION:110:108]"}));
+    QCOMPARE(sim.requestTexts(), (QStringList{"[D01:STATUS]", "[D02:STATUS]"}));
+}
+
+void TestTransCeiver2::answerWhileIdleIsReported()
+{
+    DeLineSimulator sim;
+    sim.addActuators({"D01"});
+    QVERIFY(sim.listen());
+    TransCeiver2 line(settingsOf(sim), 0, TestReconnectMs, nullptr);
+    Recorder rec(&line);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    // The answer comes after the time-out: the list is over, it is still reported, beyond it.
+    sim.script({Action{Action::Late, 700, QByteArray()}});
+    QVERIFY(line.SendFrames(1, 0, 300, framesOf({"[D01:STATUS]"})));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 2, 5000);
+    QCOMPARE(rec.reports, (QStringList{"1:<timeout>", "2:[D01:POSITION:100:98]"}));
+}
+
+// The receive and send time-outs and the TCP user time-out equal the retry period.
+void TestTransCeiver2::socketOptionsFollowTheRetryPeriod()
+{
+    DeLineSimulator sim;
+    QVERIFY(sim.listen());
+    TransCeiver2 line(settingsOf(sim), 0, 1500, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    const int fd = int(line.socketDescriptor());
+    for (int option : {SO_RCVTIMEO, SO_SNDTIMEO}) {
+        struct timeval tv = {0, 0};
+        socklen_t size = sizeof tv;
+        QCOMPARE(::getsockopt(fd, SOL_SOCKET, option, &tv, &size), 0);
+        QCOMPARE(int(tv.tv_sec), 1);
+        QCOMPARE(int(tv.tv_usec), 500000);
+    }
+    unsigned int userTimeout = 0;
+    socklen_t size = sizeof userTimeout;
+    QCOMPARE(::getsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, &size), 0);
+    QCOMPARE(userTimeout, 1500u);
+}
+
+QTEST_GUILESS_MAIN(TestTransCeiver2)
+#include "tst_transceiver2.moc"
