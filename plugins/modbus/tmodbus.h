@@ -1,0 +1,33 @@
+#pragma once
+
+// The plug-in object of the Modbus steam-box link: it opens the instance's database and runs one
+// working object, made in Load and deleted in Unload, in the plug-in's own thread.
+
+#include "plugininterface.h"
+
+#include <QMap>
+
+namespace tarl {
+
+class TModBusInstance;
+
+class TModBus : public PluginInterface {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "TarnPlugin.PluginInterface/1.0")
+    Q_INTERFACES(tarl::PluginInterface)
+public:
+    TModBus();
+    ~TModBus() override;
+
+    QString RequestLocalPluginDesc() override;
+    bool Load() override;
+    bool Unload() override;
+
+    // The running instance, null before Load and after Unload; used from the plug-in's thread.
+    TModBusInstance* instance() const { return instances.value(0, nullptr); }
+
+private:
+    QMap<int, TModBusInstance*> instances;
+};
+
+} // namespace tarl
