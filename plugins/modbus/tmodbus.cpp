@@ -48,10 +48,36 @@ bool TModBus::Load()
     return true;
 }
 
+void TModBus::UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId, UserDataProperty, bool status)
+{
+    // Only the per-instance prefix word is of interest, and only the latest announcement of it.
+    if (!name.endsWith(QLatin1String(".TModBus.Prefix")))
+        return;
+    if (status) {
+        prefixName = name;
+        prefixPluginId = pluginId;
+        prefixEntryId = entryId;
+    }
+    else if (name == prefixName) {
+        prefixName.clear();
+    }
+}
+
+bool TModBus::prefixPublication(const QString& name, PLUGINID& pluginId, TARNID& entryId) const
+{
+    if (name.isEmpty() || name != prefixName)
+        return false;
+    pluginId = prefixPluginId;
+    entryId = prefixEntryId;
+    return true;
+}
+
 bool TModBus::Unload()
 {
     mbTrace("tarl::TModBus::Unload") << bracketed(GetPluginInstanceName());
     delete instances.take(0);
+    // Nothing is left to run in this thread: ending it now spares the unloader its wait.
+    quit();
     return true;
 }
 

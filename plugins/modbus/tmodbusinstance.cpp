@@ -310,14 +310,23 @@ Publication* TModBusInstance::publication(Pub id) const
     return id >= 0 && id < PubCount ? pubs[id] : nullptr;
 }
 
+int TModBusInstance::pollInterval() const
+{
+    return pollTimer && pollTimer->isActive() ? pollTimer->interval() : -1;
+}
+
+int TModBusInstance::reconnectInterval() const
+{
+    return reconnectTimer && reconnectTimer->isActive() ? reconnectTimer->interval() : -1;
+}
+
 QString TModBusInstance::lookUpPrefixWord(const QString& instanceName) const
 {
     const QString name = instanceName + QStringLiteral(".TModBus.Prefix");
     PLUGINID pluginId = 0;
     TARNID entryId = 0;
-    UserDataProperty property;
     TarnVArray values;
-    if (plugin && plugin->getPublicationInfo(name, pluginId, entryId, property) &&
+    if (plugin && plugin->prefixPublication(name, pluginId, entryId) &&
         plugin->RequestData(values, pluginId, entryId, 0, 1) && !values.isEmpty()) {
         const QString word = values.at(0).toString().trimmed();
         if (!word.isEmpty())
@@ -400,8 +409,9 @@ int TModBusInstance::settleRange(Pub id, int value, int low, int high, int fallb
 
 double TModBusInstance::simulatedSetpoint() const
 {
-    const double u = std::rand() / 32768.0;
-    const double v = std::rand() / 32768.0;
+    // Draws of 0 … 32767 whatever the C library's own range.
+    const double u = (std::rand() % 32768) / 32768.0;
+    const double v = (std::rand() % 32768) / 32768.0;
     const double spread = positionMaximum - positionMinimum;
     const double pi = 3.14159265358979323846;
     // Near the end of the generator's range 1 - u would reach 0; the draw is kept inside (0, 1].

@@ -120,6 +120,11 @@ public:
     // The suffix of a publication (".Link.Settings", …).
     static const char* suffix(Pub id);
 
+    // Intervals of the running timers in ms, -1 for a stopped one (for tests and diagnostics).
+    int pollInterval() const;
+    int reconnectInterval() const;
+    bool takenOver() const { return setpointsTakenOver; }
+
     // The monotonic clock (ms) that spaces repeated failure lines; tests replace it.
     using Clock = qint64 (*)();
     static void setClock(Clock clock);
