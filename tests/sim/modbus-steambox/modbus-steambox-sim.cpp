@@ -17,16 +17,17 @@
 //   clear                 no faults
 //   follow on|off
 //   set <slave> <address> <value> ...    get <slave> <address> <count>
+//   sync                  answered after everything logged before it
 //   quit
 //
 // Each command is answered "OK <command>" (or "ERR <command>"). Log lines:
 //   PORT <n> | PTY <path> | READY     where to connect, once at start
 //   CONNECTED | DISCONNECTED
-//   REQ <slave> <function> <address> <count> [values]
+//   REQ <slave> <function> <address> <count> [values]   (not with --quiet)
 //   FAULT <kind> <slave>              a request answered with a fault (or not at all)
 //   DROP <reason>                     bytes that made no request
 //
-//   modbus-steambox-sim --tcp <port> [--slaves N] [--group G] [--zones Z]
+//   modbus-steambox-sim --tcp <port> [--slaves N] [--group G] [--zones Z] [--quiet]
 //   modbus-steambox-sim --pty [--slaves N] ...
 //   modbus-steambox-sim --device <serial device> [--slaves N] ...
 //
@@ -83,6 +84,7 @@ struct Sim {
     int group = 8;
     int zones = 8;
     bool follow = true;
+    bool logRequests = true;
     int disconnectAfter = -1;
     std::vector<Board> boards; // index 1 … slaves
     modbus_t* ctx = nullptr;
@@ -172,12 +174,14 @@ void serveFrame(const uint8_t* req, int length)
     const int function = req[1];
     const int address = (req[2] << 8) | req[3];
     const int count = (req[4] << 8) | req[5];
+ if (sim.logRequests) {
     std::ostringstream log;
     log << "REQ " << slave << ' ' << function << ' ' << address << ' ' << count;
     if (function == 16)
         for (int k = 0; k < count && 7 + 2 * k + 1 < length; ++k)
             log << ' ' << ((req[7 + 2 * k] << 8) | req[8 + 2 * k]);
     say(log.str());
+    }
 
     if (slave < 1 || slave > sim.slaves)
         return; // nobody on the bus has that address
@@ -344,6 +348,8 @@ std::string command(const std::string& line)
         say(out.str());
         return "OK";
     }
+    if (word == "sync")
+        return "OK";
     if (word == "quit")
         exit(0);
     return "ERR";
@@ -429,7 +435,7 @@ int openDevice(const char* path)
 int usage(const char* argv0)
 {
     fprintf(stderr,
-            "usage: %s --tcp <port> | --pty | --device <path>  [--slaves N] [--group G] [--zones Z]\n"
+            "usage: %s --tcp <port> | --pty | --device <path>  [--slaves N] [--group G] [--zones Z] [--quiet]\n"
             "  N slave boards (ids 1 … N, default 1) of G zones each (default 8), Z zones in all\n"
             "  (default N·G). Commands on standard input: fault, disconnect, clear, follow, set, get, quit.\n",
             argv0);
@@ -461,6 +467,8 @@ int main(int argc, char** argv)
             sim.slaves = atoi(argv[++i]);
         else if (a == "--group" && hasValue)
             sim.group = atoi(argv[++i]);
+        else if (a == "--quiet")
+            sim.logRequests = false;
         else if (a == "--zones" && hasValue)
             zones = atoi(argv[++i]);
         else

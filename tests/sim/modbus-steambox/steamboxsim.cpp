@@ -54,8 +54,11 @@ bool SteamBoxSim::startDevice(const QString& device, int slaves, int group, int 
     return start(args, QStringLiteral("READY"));
 }
 
-bool SteamBoxSim::start(const QStringList& args, const QString& readyPrefix)
+bool SteamBoxSim::start(const QStringList& arguments, const QString& readyPrefix)
 {
+    QStringList args = arguments;
+    if (quietLog)
+        args << QStringLiteral("--quiet");
     process.start(program(), args);
     if (!process.waitForStarted(StartTimeoutMs))
         return false;
@@ -175,13 +178,14 @@ QVector<int> SteamBoxSim::registers(int slave, int address, int count)
 
 QVector<SteamBoxSim::Request> SteamBoxSim::requests()
 {
-    drain();
+    // Everything the simulator logged before answering this has been read.
+    command(QStringLiteral("sync"));
     return seen;
 }
 
 void SteamBoxSim::clearRequests()
 {
-    drain();
+    command(QStringLiteral("sync"));
     seen.clear();
 }
 
@@ -203,7 +207,7 @@ bool SteamBoxSim::waitForRequests(int n, int timeoutMs)
 
 QStringList SteamBoxSim::lines()
 {
-    drain();
+    command(QStringLiteral("sync"));
     return log;
 }
 

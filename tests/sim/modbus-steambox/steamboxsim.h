@@ -32,6 +32,8 @@ public:
     bool startPty(int slaves, int group = 8, int zones = -1);
     bool startDevice(const QString& device, int slaves, int group = 8, int zones = -1);
     void stop();
+    // Started from now on without the request log (for long runs that nobody reads).
+    void setQuiet(bool quiet) { quietLog = quiet; }
 
     int port() const { return tcpPort; }
     QString ptyPath() const { return pty; }
@@ -43,7 +45,7 @@ public:
     bool setRegisters(int slave, int address, const QVector<int>& values);
     QVector<int> registers(int slave, int address, int count);
 
-    // Every request logged so far (reads what has arrived without waiting).
+    // Every request logged so far; also those the simulator logged just before the call.
     QVector<Request> requests();
     void clearRequests();
     // Waits until at least n requests have been logged in all.
@@ -62,5 +64,6 @@ private:
     QStringList log;
     QVector<Request> seen;
     int tcpPort = -1;
+    bool quietLog = false;
     QString pty;
 };
