@@ -48,7 +48,8 @@ bool TModBus::Load()
     return true;
 }
 
-void TModBus::UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId, UserDataProperty, bool status)
+void TModBus::UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId, UserDataProperty,
+                                 bool status)
 {
     // Only the per-instance prefix word is of interest, and only the latest announcement of it.
     if (!name.endsWith(QLatin1String(".TModBus.Prefix")))

@@ -42,9 +42,10 @@ void TModBusCommon::ResizeZoneTables(int zones)
     fill(pulsesFullStroke, n, 300);
     fill(beamPosition, n, 1);
     fill(actPosition, n, 0.0);
-    for (IntTable* t : {&actStatus, &actStatusBits, &availability, &doesNotCalibrate, &closeStopFault,
-                        &extraPulsesFault, &openStopFault, &generalFault, &calibrationOn, &eceCommStatus,
-                        &driftAlarm, &notCalibrated, &drifting, &driftingMin, &driftingMax, &driftInAutoReset})
+    for (IntTable* t :
+         {&actStatus, &actStatusBits, &availability, &doesNotCalibrate, &closeStopFault, &extraPulsesFault,
+          &openStopFault, &generalFault, &calibrationOn, &eceCommStatus, &driftAlarm, &notCalibrated,
+          &drifting, &driftingMin, &driftingMax, &driftInAutoReset})
         fill(*t, n, 0);
     for (IntTable* t : {&openLimit, &openLimitMin, &openLimitMax})
         fill(*t, n, 300);

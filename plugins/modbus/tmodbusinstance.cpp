@@ -155,7 +155,8 @@ const char* TModBusInstance::suffix(Pub id)
     return id >= 0 && id < PubCount ? Suffixes[id] : "";
 }
 
-TModBusInstance::TModBusInstance(TModBus* owner, const QString& instanceName) : QObject(nullptr), plugin(owner)
+TModBusInstance::TModBusInstance(TModBus* owner, const QString& instanceName)
+    : QObject(nullptr), plugin(owner)
 {
     prefix = instanceName;
     mbTrace(Ctor) << QStringLiteral("<%1>").arg(prefix);
@@ -178,8 +179,9 @@ TModBusInstance::TModBusInstance(TModBus* owner, const QString& instanceName) : 
                  "for a reply from the actuators");
     connectSlot(LinkTimeout, &TModBusInstance::UpdateLinkTimeout, true);
 
-    BridgePublication* p = createScalar(SetupActuatorSystem, actuatorSystem,
-                                        "TModBus actuator setup data: actuator system type [21=Valmet/Metso steambox]");
+    BridgePublication* p =
+        createScalar(SetupActuatorSystem, actuatorSystem,
+                     "TModBus actuator setup data: actuator system type [21=Valmet/Metso steambox]");
     actuatorSystem = settleRange(SetupActuatorSystem, scalarValue(p, actuatorSystem), 1, 44, 40);
 
     p = createScalar(SetupNbrZones, zoneCount, "TModBus actuator setup data: link's number of zones [8]");
@@ -197,9 +199,10 @@ TModBusInstance::TModBusInstance(TModBus* owner, const QString& instanceName) : 
 
     if (groupSize > tmodbusmap::largestPollableGroup()) {
         groupTooLarge = true;
-        mbTrace(Ctor) << QStringLiteral("TModBus actuator: a group size of %1 cannot be polled: one slave's blocks "
-                                        "need more than %2 registers per write and %3 per read, so every poll "
-                                        "cycle will fail; use a group size of at most %4")
+        mbTrace(Ctor) << QStringLiteral(
+                             "TModBus actuator: a group size of %1 cannot be polled: one slave's blocks "
+                             "need more than %2 registers per write and %3 per read, so every poll "
+                             "cycle will fail; use a group size of at most %4")
                              .arg(groupSize)
                              .arg(tmodbusmap::MaxWriteRegisters)
                              .arg(tmodbusmap::MaxReadRegisters)
@@ -213,7 +216,8 @@ TModBusInstance::TModBusInstance(TModBus* owner, const QString& instanceName) : 
     for (Publication* made : qAsConst(publicationList))
         names.append(made->getName());
     TarnVArray items = names;
-    create(SetupItems, Kind::List, items, names.size(), 1, "TModBus actuator: setup items required for this plugin");
+    create(SetupItems, Kind::List, items, names.size(), 1,
+           "TModBus actuator: setup items required for this plugin");
     if (pubs[SetupItems])
         pubs[SetupItems]->Update(names, 0, QString::fromLatin1(Publisher));
 
@@ -361,8 +365,8 @@ BridgePublication* TModBusInstance::create(Pub id, Kind kind, TarnVArray& values
     }
     const QVariant::Type type = values.isEmpty() ? QVariant::Invalid : values.at(0).type();
     UserDataProperty property(QString::fromLatin1(description), columns, rows, type, true);
-    auto* p = new BridgePublication(plugin, nullptr, QString::fromLatin1(Suffixes[id]), property, values, accepts,
-                                    tracked, prefix, propertyAction, valueAction, nullptr);
+    auto* p = new BridgePublication(plugin, nullptr, QString::fromLatin1(Suffixes[id]), property, values,
+                                    accepts, tracked, prefix, propertyAction, valueAction, nullptr);
     pubs[id] = p;
     publicationList.append(p);
     return p;
@@ -462,7 +466,8 @@ void TModBusInstance::createSetupAndSetPublications()
         for (int z = 0; z < setPosition.size(); ++z)
             setPosition[z] = simulatedSetpoint();
     const int n = zoneCount;
-    createTable(SetPosition, Kind::Table, setPosition, n, 1, "TModBus actuator setup data: position setpoint [%]");
+    createTable(SetPosition, Kind::Table, setPosition, n, 1,
+                "TModBus actuator setup data: position setpoint [%]");
     connectSlot(SetPosition, &TModBusInstance::UpdateSetPosition, true);
     createTable(SetCommand, Kind::Command, setCommand, n, 1, "TModBus actuator setup data: command");
     connectSlot(SetCommand, &TModBusInstance::UpdateSetCommand, true);
@@ -484,9 +489,11 @@ void TModBusInstance::createSetupAndSetPublications()
          "TModBus actuator setup data: auto reset enable [1], 1 activates, per zone"},
         {SetAutoResetManual, &autoResetManual, nullptr, &TModBusInstance::UpdateSetAutoResetManual,
          "TModBus actuator setup data: auto reset manual [0], rising edge activates, per zone"},
-        {SetExtraPulsesFaultLimit, &extraPulsesFaultLimit, nullptr, &TModBusInstance::UpdateSetExtraPulsesFaultLimit,
+        {SetExtraPulsesFaultLimit, &extraPulsesFaultLimit, nullptr,
+         &TModBusInstance::UpdateSetExtraPulsesFaultLimit,
          "TModBus actuator setup data: extra pulses fault limit [4], per zone"},
-        {SetOpenOrCloseStopLimit, &openOrCloseStopLimit, nullptr, &TModBusInstance::UpdateSetOpenOrCloseStopLimit,
+        {SetOpenOrCloseStopLimit, &openOrCloseStopLimit, nullptr,
+         &TModBusInstance::UpdateSetOpenOrCloseStopLimit,
          "TModBus actuator setup data: open or close stop limit [2000ms], per zone"},
         {SetDriftAlarmLimit, &driftAlarmLimit, nullptr, &TModBusInstance::UpdateSetDriftAlarmLimit,
          "TModBus actuator setup data: drift alarm limit [5], per zone"},
@@ -514,7 +521,8 @@ void TModBusInstance::createSetupAndSetPublications()
          "TModBus actuator setup data: parameter 18 [100], per slave, so far unknown functionality"},
     };
     for (const TableRow& row : tables) {
-        const bool perSlave = row.id == SetParameter16 || row.id == SetParameter17 || row.id == SetParameter18;
+        const bool perSlave =
+            row.id == SetParameter16 || row.id == SetParameter17 || row.id == SetParameter18;
         const int columns = perSlave ? s : n;
         if (row.ints)
             createTable(row.id, Kind::Table, *row.ints, columns, 1, row.description);
@@ -530,7 +538,8 @@ void TModBusInstance::createActualPublications()
     if (simulationMode)
         for (int z = 0; z < n && z < setPosition.size(); ++z)
             actPosition[z] = setPosition[z];
-    createTable(ActPosition, Kind::RunTime, actPosition, n, 1, "TModBus actuator actual data: position feedback [%]");
+    createTable(ActPosition, Kind::RunTime, actPosition, n, 1,
+                "TModBus actuator actual data: position feedback [%]");
     createTable(ActStatus, Kind::RunTime, actStatus, n, 1, "TModBus actuator actual data: actuator status");
     connectSlot(ActStatus, &TModBusInstance::UpdateActualStatus, false);
 
@@ -546,11 +555,13 @@ void TModBusInstance::createActualPublications()
         {ActAvailability, &availability, nullptr,
          "TModBus actuator actual data: availability, per zone, bit mask in actual status bits: 0x0001"},
         {ActDoesNotCalibrate, &doesNotCalibrate, nullptr,
-         "TModBus actuator actual data: does not calibrate, per zone, bit mask in actual status bits: 0x0002"},
+         "TModBus actuator actual data: does not calibrate, per zone, bit mask in actual status bits: "
+         "0x0002"},
         {ActCloseStopFault, &closeStopFault, nullptr,
          "TModBus actuator actual data: close stop fault, per zone, bit mask in actual status bits: 0x0004"},
         {ActExtraPulsesFault, &extraPulsesFault, nullptr,
-         "TModBus actuator actual data: extra pulses fault, per zone, bit mask in actual status bits: 0x0008"},
+         "TModBus actuator actual data: extra pulses fault, per zone, bit mask in actual status bits: "
+         "0x0008"},
         {ActOpenStopFault, &openStopFault, nullptr,
          "TModBus actuator actual data: open stop fault, per zone, bit mask in actual status bits: 0x0010"},
         {ActGeneralFault, &generalFault, nullptr,
@@ -558,7 +569,8 @@ void TModBusInstance::createActualPublications()
         {ActCalibrationOn, &calibrationOn, nullptr,
          "TModBus actuator actual data: calibration on, per zone, bit mask in actual status bits: 0x0040"},
         {ActEceCommStatus, &eceCommStatus, nullptr,
-         "TModBus actuator actual data: ECE communication status, per zone, bit mask in actual status bits: 0x0080"},
+         "TModBus actuator actual data: ECE communication status, per zone, bit mask in actual status bits: "
+         "0x0080"},
         {ActDriftAlarm, &driftAlarm, nullptr,
          "TModBus actuator actual data: drift alarm, per zone, bit mask in actual status bits: 0x0100"},
         {ActNotCalibrated, &notCalibrated, nullptr,
@@ -567,12 +579,17 @@ void TModBusInstance::createActualPublications()
         {ActDriftingMin, &driftingMin, nullptr, "TModBus actuator actual data: drifting minimum, per zone"},
         {ActDriftingMax, &driftingMax, nullptr, "TModBus actuator actual data: drifting maximum, per zone"},
         {ActOpenLimit, &openLimit, nullptr, "TModBus actuator actual data: open limit, per zone"},
-        {ActOpenLimitMin, &openLimitMin, nullptr, "TModBus actuator actual data: open limit minimum, per zone"},
-        {ActOpenLimitMax, &openLimitMax, nullptr, "TModBus actuator actual data: open limit maximum, per zone"},
-        {ActDriftInAutoReset, &driftInAutoReset, nullptr, "TModBus actuator actual data: drift in autoreset, per zone"},
-        {ActTemperature, nullptr, &temperature, "TModBus actuator actual data: slave board temperature, per zone"},
+        {ActOpenLimitMin, &openLimitMin, nullptr,
+         "TModBus actuator actual data: open limit minimum, per zone"},
+        {ActOpenLimitMax, &openLimitMax, nullptr,
+         "TModBus actuator actual data: open limit maximum, per zone"},
+        {ActDriftInAutoReset, &driftInAutoReset, nullptr,
+         "TModBus actuator actual data: drift in autoreset, per zone"},
+        {ActTemperature, nullptr, &temperature,
+         "TModBus actuator actual data: slave board temperature, per zone"},
         {ActVoltage, nullptr, &voltage, "TModBus actuator actual data: slave board voltage, per zone"},
-        {ActVoltageMin, nullptr, &voltageMin, "TModBus actuator actual data: slave board voltage minimum, per zone"},
+        {ActVoltageMin, nullptr, &voltageMin,
+         "TModBus actuator actual data: slave board voltage minimum, per zone"},
     };
     for (const Row& row : rows) {
         if (row.ints)
@@ -625,7 +642,10 @@ template <typename T> int TModBusInstance::updateChanges(Pub id, const QVarLengt
     for (int k = first; k <= last; ++k)
         run.append(QVariant(table[k]));
     mbTrace("tarl::BridgePublication::UpdateChanges")
-        << QStringLiteral("updating '%1' from index %2 for size %3").arg(p->getName()).arg(first).arg(run.size());
+        << QStringLiteral("updating '%1' from index %2 for size %3")
+               .arg(p->getName())
+               .arg(first)
+               .arg(run.size());
     return p->Update(run, first, plugin->GetLocalPluginName());
 }
 
@@ -653,15 +673,24 @@ void TModBusInstance::publishCycleResults()
 
     updateChanges(ActPosition, actPosition);
     const std::pair<Pub, const IntTable*> ints[] = {
-        {ActStatusBits, &actStatusBits},       {ActAvailability, &availability},
-        {ActDoesNotCalibrate, &doesNotCalibrate}, {ActCloseStopFault, &closeStopFault},
-        {ActExtraPulsesFault, &extraPulsesFault}, {ActOpenStopFault, &openStopFault},
-        {ActGeneralFault, &generalFault},      {ActCalibrationOn, &calibrationOn},
-        {ActEceCommStatus, &eceCommStatus},    {ActDriftAlarm, &driftAlarm},
-        {ActNotCalibrated, &notCalibrated},    {ActDrifting, &drifting},
-        {ActDriftingMin, &driftingMin},        {ActDriftingMax, &driftingMax},
-        {ActOpenLimit, &openLimit},            {ActOpenLimitMin, &openLimitMin},
-        {ActOpenLimitMax, &openLimitMax},      {ActDriftInAutoReset, &driftInAutoReset},
+        {ActStatusBits, &actStatusBits},
+        {ActAvailability, &availability},
+        {ActDoesNotCalibrate, &doesNotCalibrate},
+        {ActCloseStopFault, &closeStopFault},
+        {ActExtraPulsesFault, &extraPulsesFault},
+        {ActOpenStopFault, &openStopFault},
+        {ActGeneralFault, &generalFault},
+        {ActCalibrationOn, &calibrationOn},
+        {ActEceCommStatus, &eceCommStatus},
+        {ActDriftAlarm, &driftAlarm},
+        {ActNotCalibrated, &notCalibrated},
+        {ActDrifting, &drifting},
+        {ActDriftingMin, &driftingMin},
+        {ActDriftingMax, &driftingMax},
+        {ActOpenLimit, &openLimit},
+        {ActOpenLimitMin, &openLimitMin},
+        {ActOpenLimitMax, &openLimitMax},
+        {ActDriftInAutoReset, &driftInAutoReset},
     };
     for (const auto& t : ints)
         updateChanges(t.first, *t.second);

@@ -141,25 +141,46 @@ public slots:
     void UpdateLinkTimeout(TarnVArray values, int index) { UpdateLinkTimeout(values, index, QString()); }
     void UpdateLinkTimeout(TarnVArray values) { UpdateLinkTimeout(values, 0, QString()); }
     void UpdateSetupAddressTable(TarnVArray values, int index, QVariant source);
-    void UpdateSetupAddressTable(TarnVArray values, int index) { UpdateSetupAddressTable(values, index, QString()); }
+    void UpdateSetupAddressTable(TarnVArray values, int index)
+    {
+        UpdateSetupAddressTable(values, index, QString());
+    }
     void UpdateSetupAddressTable(TarnVArray values) { UpdateSetupAddressTable(values, 0, QString()); }
     void UpdateSetupSimulationMode(TarnVArray values, int index, QVariant source);
-    void UpdateSetupSimulationMode(TarnVArray values, int index) { UpdateSetupSimulationMode(values, index, QString()); }
+    void UpdateSetupSimulationMode(TarnVArray values, int index)
+    {
+        UpdateSetupSimulationMode(values, index, QString());
+    }
     void UpdateSetupSimulationMode(TarnVArray values) { UpdateSetupSimulationMode(values, 0, QString()); }
     void UpdateSetupPositionSlope(TarnVArray values, int index, QVariant source);
-    void UpdateSetupPositionSlope(TarnVArray values, int index) { UpdateSetupPositionSlope(values, index, QString()); }
+    void UpdateSetupPositionSlope(TarnVArray values, int index)
+    {
+        UpdateSetupPositionSlope(values, index, QString());
+    }
     void UpdateSetupPositionSlope(TarnVArray values) { UpdateSetupPositionSlope(values, 0, QString()); }
     void UpdateSetupPositionOffset(TarnVArray values, int index, QVariant source);
-    void UpdateSetupPositionOffset(TarnVArray values, int index) { UpdateSetupPositionOffset(values, index, QString()); }
+    void UpdateSetupPositionOffset(TarnVArray values, int index)
+    {
+        UpdateSetupPositionOffset(values, index, QString());
+    }
     void UpdateSetupPositionOffset(TarnVArray values) { UpdateSetupPositionOffset(values, 0, QString()); }
     void UpdateSetupPositionMinimum(TarnVArray values, int index, QVariant source);
-    void UpdateSetupPositionMinimum(TarnVArray values, int index) { UpdateSetupPositionMinimum(values, index, QString()); }
+    void UpdateSetupPositionMinimum(TarnVArray values, int index)
+    {
+        UpdateSetupPositionMinimum(values, index, QString());
+    }
     void UpdateSetupPositionMinimum(TarnVArray values) { UpdateSetupPositionMinimum(values, 0, QString()); }
     void UpdateSetupPositionMaximum(TarnVArray values, int index, QVariant source);
-    void UpdateSetupPositionMaximum(TarnVArray values, int index) { UpdateSetupPositionMaximum(values, index, QString()); }
+    void UpdateSetupPositionMaximum(TarnVArray values, int index)
+    {
+        UpdateSetupPositionMaximum(values, index, QString());
+    }
     void UpdateSetupPositionMaximum(TarnVArray values) { UpdateSetupPositionMaximum(values, 0, QString()); }
     void UpdateSetupPositionDeadBand(TarnVArray values, int index, QVariant source);
-    void UpdateSetupPositionDeadBand(TarnVArray values, int index) { UpdateSetupPositionDeadBand(values, index, QString()); }
+    void UpdateSetupPositionDeadBand(TarnVArray values, int index)
+    {
+        UpdateSetupPositionDeadBand(values, index, QString());
+    }
     void UpdateSetupPositionDeadBand(TarnVArray values) { UpdateSetupPositionDeadBand(values, 0, QString()); }
     void UpdateSetPosition(TarnVArray values, int index, QVariant source);
     void UpdateSetPosition(TarnVArray values, int index) { UpdateSetPosition(values, index, QString()); }
@@ -168,37 +189,73 @@ public slots:
     void UpdateSetCommand(TarnVArray values, int index) { UpdateSetCommand(values, index, QString()); }
     void UpdateSetCommand(TarnVArray values) { UpdateSetCommand(values, 0, QString()); }
     void UpdateSetResetFaults(TarnVArray values, int index, QVariant source);
-    void UpdateSetResetFaults(TarnVArray values, int index) { UpdateSetResetFaults(values, index, QString()); }
+    void UpdateSetResetFaults(TarnVArray values, int index)
+    {
+        UpdateSetResetFaults(values, index, QString());
+    }
     void UpdateSetResetFaults(TarnVArray values) { UpdateSetResetFaults(values, 0, QString()); }
     void UpdateSetZeroDrift(TarnVArray values, int index, QVariant source);
     void UpdateSetZeroDrift(TarnVArray values, int index) { UpdateSetZeroDrift(values, index, QString()); }
     void UpdateSetZeroDrift(TarnVArray values) { UpdateSetZeroDrift(values, 0, QString()); }
     void UpdateSetAutoResetEnable(TarnVArray values, int index, QVariant source);
-    void UpdateSetAutoResetEnable(TarnVArray values, int index) { UpdateSetAutoResetEnable(values, index, QString()); }
+    void UpdateSetAutoResetEnable(TarnVArray values, int index)
+    {
+        UpdateSetAutoResetEnable(values, index, QString());
+    }
     void UpdateSetAutoResetEnable(TarnVArray values) { UpdateSetAutoResetEnable(values, 0, QString()); }
     void UpdateSetAutoResetManual(TarnVArray values, int index, QVariant source);
-    void UpdateSetAutoResetManual(TarnVArray values, int index) { UpdateSetAutoResetManual(values, index, QString()); }
+    void UpdateSetAutoResetManual(TarnVArray values, int index)
+    {
+        UpdateSetAutoResetManual(values, index, QString());
+    }
     void UpdateSetAutoResetManual(TarnVArray values) { UpdateSetAutoResetManual(values, 0, QString()); }
     void UpdateSetExtraPulsesFaultLimit(TarnVArray values, int index, QVariant source);
-    void UpdateSetExtraPulsesFaultLimit(TarnVArray values, int index) { UpdateSetExtraPulsesFaultLimit(values, index, QString()); }
-    void UpdateSetExtraPulsesFaultLimit(TarnVArray values) { UpdateSetExtraPulsesFaultLimit(values, 0, QString()); }
+    void UpdateSetExtraPulsesFaultLimit(TarnVArray values, int index)
+    {
+        UpdateSetExtraPulsesFaultLimit(values, index, QString());
+    }
+    void UpdateSetExtraPulsesFaultLimit(TarnVArray values)
+    {
+        UpdateSetExtraPulsesFaultLimit(values, 0, QString());
+    }
     void UpdateSetOpenOrCloseStopLimit(TarnVArray values, int index, QVariant source);
-    void UpdateSetOpenOrCloseStopLimit(TarnVArray values, int index) { UpdateSetOpenOrCloseStopLimit(values, index, QString()); }
-    void UpdateSetOpenOrCloseStopLimit(TarnVArray values) { UpdateSetOpenOrCloseStopLimit(values, 0, QString()); }
+    void UpdateSetOpenOrCloseStopLimit(TarnVArray values, int index)
+    {
+        UpdateSetOpenOrCloseStopLimit(values, index, QString());
+    }
+    void UpdateSetOpenOrCloseStopLimit(TarnVArray values)
+    {
+        UpdateSetOpenOrCloseStopLimit(values, 0, QString());
+    }
     void UpdateSetDriftAlarmLimit(TarnVArray values, int index, QVariant source);
-    void UpdateSetDriftAlarmLimit(TarnVArray values, int index) { UpdateSetDriftAlarmLimit(values, index, QString()); }
+    void UpdateSetDriftAlarmLimit(TarnVArray values, int index)
+    {
+        UpdateSetDriftAlarmLimit(values, index, QString());
+    }
     void UpdateSetDriftAlarmLimit(TarnVArray values) { UpdateSetDriftAlarmLimit(values, 0, QString()); }
     void UpdateSetOpenAlarmLimit(TarnVArray values, int index, QVariant source);
-    void UpdateSetOpenAlarmLimit(TarnVArray values, int index) { UpdateSetOpenAlarmLimit(values, index, QString()); }
+    void UpdateSetOpenAlarmLimit(TarnVArray values, int index)
+    {
+        UpdateSetOpenAlarmLimit(values, index, QString());
+    }
     void UpdateSetOpenAlarmLimit(TarnVArray values) { UpdateSetOpenAlarmLimit(values, 0, QString()); }
     void UpdateSetStartCalibration(TarnVArray values, int index, QVariant source);
-    void UpdateSetStartCalibration(TarnVArray values, int index) { UpdateSetStartCalibration(values, index, QString()); }
+    void UpdateSetStartCalibration(TarnVArray values, int index)
+    {
+        UpdateSetStartCalibration(values, index, QString());
+    }
     void UpdateSetStartCalibration(TarnVArray values) { UpdateSetStartCalibration(values, 0, QString()); }
     void UpdateSetStopCalibration(TarnVArray values, int index, QVariant source);
-    void UpdateSetStopCalibration(TarnVArray values, int index) { UpdateSetStopCalibration(values, index, QString()); }
+    void UpdateSetStopCalibration(TarnVArray values, int index)
+    {
+        UpdateSetStopCalibration(values, index, QString());
+    }
     void UpdateSetStopCalibration(TarnVArray values) { UpdateSetStopCalibration(values, 0, QString()); }
     void UpdateSetPulseControlEnable(TarnVArray values, int index, QVariant source);
-    void UpdateSetPulseControlEnable(TarnVArray values, int index) { UpdateSetPulseControlEnable(values, index, QString()); }
+    void UpdateSetPulseControlEnable(TarnVArray values, int index)
+    {
+        UpdateSetPulseControlEnable(values, index, QString());
+    }
     void UpdateSetPulseControlEnable(TarnVArray values) { UpdateSetPulseControlEnable(values, 0, QString()); }
     void UpdateSetHysteresis(TarnVArray values, int index, QVariant source);
     void UpdateSetHysteresis(TarnVArray values, int index) { UpdateSetHysteresis(values, index, QString()); }
@@ -207,19 +264,34 @@ public slots:
     void UpdateSetMotorSpeed(TarnVArray values, int index) { UpdateSetMotorSpeed(values, index, QString()); }
     void UpdateSetMotorSpeed(TarnVArray values) { UpdateSetMotorSpeed(values, 0, QString()); }
     void UpdateSetPulsesFullStroke(TarnVArray values, int index, QVariant source);
-    void UpdateSetPulsesFullStroke(TarnVArray values, int index) { UpdateSetPulsesFullStroke(values, index, QString()); }
+    void UpdateSetPulsesFullStroke(TarnVArray values, int index)
+    {
+        UpdateSetPulsesFullStroke(values, index, QString());
+    }
     void UpdateSetPulsesFullStroke(TarnVArray values) { UpdateSetPulsesFullStroke(values, 0, QString()); }
     void UpdateSetBeamPosition(TarnVArray values, int index, QVariant source);
-    void UpdateSetBeamPosition(TarnVArray values, int index) { UpdateSetBeamPosition(values, index, QString()); }
+    void UpdateSetBeamPosition(TarnVArray values, int index)
+    {
+        UpdateSetBeamPosition(values, index, QString());
+    }
     void UpdateSetBeamPosition(TarnVArray values) { UpdateSetBeamPosition(values, 0, QString()); }
     void UpdateSetParameter16(TarnVArray values, int index, QVariant source);
-    void UpdateSetParameter16(TarnVArray values, int index) { UpdateSetParameter16(values, index, QString()); }
+    void UpdateSetParameter16(TarnVArray values, int index)
+    {
+        UpdateSetParameter16(values, index, QString());
+    }
     void UpdateSetParameter16(TarnVArray values) { UpdateSetParameter16(values, 0, QString()); }
     void UpdateSetParameter17(TarnVArray values, int index, QVariant source);
-    void UpdateSetParameter17(TarnVArray values, int index) { UpdateSetParameter17(values, index, QString()); }
+    void UpdateSetParameter17(TarnVArray values, int index)
+    {
+        UpdateSetParameter17(values, index, QString());
+    }
     void UpdateSetParameter17(TarnVArray values) { UpdateSetParameter17(values, 0, QString()); }
     void UpdateSetParameter18(TarnVArray values, int index, QVariant source);
-    void UpdateSetParameter18(TarnVArray values, int index) { UpdateSetParameter18(values, index, QString()); }
+    void UpdateSetParameter18(TarnVArray values, int index)
+    {
+        UpdateSetParameter18(values, index, QString());
+    }
     void UpdateSetParameter18(TarnVArray values) { UpdateSetParameter18(values, 0, QString()); }
     void UpdateActualStatus(TarnVArray values, int index, QVariant source);
     void UpdateActualStatus(TarnVArray values, int index) { UpdateActualStatus(values, index, QString()); }
@@ -232,11 +304,12 @@ private:
 
     // Construction steps.
     QString lookUpPrefixWord(const QString& instanceName) const;
-    BridgePublication* create(Pub id, Kind kind, TarnVArray& values, int columns, int rows, const char* description);
+    BridgePublication* create(Pub id, Kind kind, TarnVArray& values, int columns, int rows,
+                              const char* description);
     BridgePublication* createScalar(Pub id, const QVariant& value, const char* description);
     template <typename T>
-    BridgePublication* createTable(Pub id, Kind kind, const QVarLengthArray<T, 256>& table, int columns, int rows,
-                                   const char* description);
+    BridgePublication* createTable(Pub id, Kind kind, const QVarLengthArray<T, 256>& table, int columns,
+                                   int rows, const char* description);
     void connectSlot(Pub id, SettingSlot slot, bool callNow);
     void createSetupAndSetPublications();
     void createActualPublications();

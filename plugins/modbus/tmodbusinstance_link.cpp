@@ -133,8 +133,9 @@ TModBusInstance::Exchange TModBusInstance::exchange(tmodbusmap::Block block, int
             break;
         if (!fits)
             continue;
-        const int rc = write ? modbus_write_registers(modbusContext, span.address, span.count, registers.data())
-                             : modbus_read_registers(modbusContext, span.address, span.count, registers.data());
+        const int rc = write
+                           ? modbus_write_registers(modbusContext, span.address, span.count, registers.data())
+                           : modbus_read_registers(modbusContext, span.address, span.count, registers.data());
         if (rc != -1) {
             if (!write)
                 storeReadBlock(block, *this, slave, registers.data());

@@ -48,8 +48,8 @@ bool convert(const QVariant& v, double& out)
 
 // Copies values into target from index on; values beyond the table are dropped, a value that
 // does not convert leaves its element as it was. Returns whether the slot acted.
-template <typename T> bool storeTable(QVarLengthArray<T, 256>& target, const TarnVArray& values, int index,
-                                      const char* method)
+template <typename T>
+bool storeTable(QVarLengthArray<T, 256>& target, const TarnVArray& values, int index, const char* method)
 {
     if (index < 0 || values.isEmpty())
         return false;
@@ -70,10 +70,10 @@ bool scalarArgument(const TarnVArray& values, int index, const char* method)
 
 } // namespace
 
-#define TMODBUS_TABLE_SLOT(Slot, table)                                                                          \
-    void TModBusInstance::Slot(TarnVArray values, int index, QVariant)                                           \
-    {                                                                                                            \
-        storeTable(table, values, index, "tarl::TModBusInstance::" #Slot);                                       \
+#define TMODBUS_TABLE_SLOT(Slot, table)                                                                      \
+    void TModBusInstance::Slot(TarnVArray values, int index, QVariant)                                       \
+    {                                                                                                        \
+        storeTable(table, values, index, "tarl::TModBusInstance::" #Slot);                                   \
     }
 
 TMODBUS_TABLE_SLOT(UpdateSetupAddressTable, addressTable)

@@ -15,7 +15,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcTModBus)
 inline QDebug mbTrace(const char* method)
 {
     QDebug d = QMessageLogger(nullptr, 0, method).info(lcTModBus());
-    d.noquote() << TraceHead(method);
+    // The head (a formatted time) is only made for lines that go out: the poll cycle traces
+    // every cycle.
+    if (lcTModBus().isInfoEnabled())
+        d.noquote() << TraceHead(method);
     return d;
 }
 

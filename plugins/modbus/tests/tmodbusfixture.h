@@ -82,7 +82,10 @@ public:
         unload();
     }
 
-    QString full(const QString& relative) const { return instanceName + QStringLiteral(".TModBus") + relative; }
+    QString full(const QString& relative) const
+    {
+        return instanceName + QStringLiteral(".TModBus") + relative;
+    }
     TModBusInstance* in() const { return plugin ? plugin->instance() : nullptr; }
 
     Observed observe(const QString& relative) const

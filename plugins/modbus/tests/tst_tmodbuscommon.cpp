@@ -56,22 +56,38 @@ void TestTModBusCommon::resize()
         const char* name;
     };
     const IntRow ints[] = {
-        {&c.setCommand, 10, "setCommand"},           {&c.resetFaults, 0, "resetFaults"},
-        {&c.zeroDrift, 0, "zeroDrift"},              {&c.autoResetEnable, 1, "autoResetEnable"},
-        {&c.autoResetManual, 0, "autoResetManual"},  {&c.extraPulsesFaultLimit, 4, "extraPulsesFaultLimit"},
-        {&c.openOrCloseStopLimit, 2000, "openOrCloseStopLimit"}, {&c.driftAlarmLimit, 5, "driftAlarmLimit"},
-        {&c.startCalibration, 0, "startCalibration"}, {&c.stopCalibration, 0, "stopCalibration"},
-        {&c.pulseControlEnable, 1, "pulseControlEnable"}, {&c.pulsesFullStroke, 300, "pulsesFullStroke"},
-        {&c.beamPosition, 1, "beamPosition"},        {&c.actStatus, 0, "actStatus"},
-        {&c.actStatusBits, 0, "actStatusBits"},      {&c.availability, 0, "availability"},
-        {&c.doesNotCalibrate, 0, "doesNotCalibrate"}, {&c.closeStopFault, 0, "closeStopFault"},
-        {&c.extraPulsesFault, 0, "extraPulsesFault"}, {&c.openStopFault, 0, "openStopFault"},
-        {&c.generalFault, 0, "generalFault"},        {&c.calibrationOn, 0, "calibrationOn"},
-        {&c.eceCommStatus, 0, "eceCommStatus"},      {&c.driftAlarm, 0, "driftAlarm"},
-        {&c.notCalibrated, 0, "notCalibrated"},      {&c.drifting, 0, "drifting"},
-        {&c.driftingMin, 0, "driftingMin"},          {&c.driftingMax, 0, "driftingMax"},
-        {&c.openLimit, 300, "openLimit"},            {&c.openLimitMin, 300, "openLimitMin"},
-        {&c.openLimitMax, 300, "openLimitMax"},      {&c.driftInAutoReset, 0, "driftInAutoReset"},
+        {&c.setCommand, 10, "setCommand"},
+        {&c.resetFaults, 0, "resetFaults"},
+        {&c.zeroDrift, 0, "zeroDrift"},
+        {&c.autoResetEnable, 1, "autoResetEnable"},
+        {&c.autoResetManual, 0, "autoResetManual"},
+        {&c.extraPulsesFaultLimit, 4, "extraPulsesFaultLimit"},
+        {&c.openOrCloseStopLimit, 2000, "openOrCloseStopLimit"},
+        {&c.driftAlarmLimit, 5, "driftAlarmLimit"},
+        {&c.startCalibration, 0, "startCalibration"},
+        {&c.stopCalibration, 0, "stopCalibration"},
+        {&c.pulseControlEnable, 1, "pulseControlEnable"},
+        {&c.pulsesFullStroke, 300, "pulsesFullStroke"},
+        {&c.beamPosition, 1, "beamPosition"},
+        {&c.actStatus, 0, "actStatus"},
+        {&c.actStatusBits, 0, "actStatusBits"},
+        {&c.availability, 0, "availability"},
+        {&c.doesNotCalibrate, 0, "doesNotCalibrate"},
+        {&c.closeStopFault, 0, "closeStopFault"},
+        {&c.extraPulsesFault, 0, "extraPulsesFault"},
+        {&c.openStopFault, 0, "openStopFault"},
+        {&c.generalFault, 0, "generalFault"},
+        {&c.calibrationOn, 0, "calibrationOn"},
+        {&c.eceCommStatus, 0, "eceCommStatus"},
+        {&c.driftAlarm, 0, "driftAlarm"},
+        {&c.notCalibrated, 0, "notCalibrated"},
+        {&c.drifting, 0, "drifting"},
+        {&c.driftingMin, 0, "driftingMin"},
+        {&c.driftingMax, 0, "driftingMax"},
+        {&c.openLimit, 300, "openLimit"},
+        {&c.openLimitMin, 300, "openLimitMin"},
+        {&c.openLimitMax, 300, "openLimitMax"},
+        {&c.driftInAutoReset, 0, "driftInAutoReset"},
     };
     for (const IntRow& row : ints) {
         QVERIFY2(row.table->size() == zones, row.name);
@@ -84,10 +100,10 @@ void TestTModBusCommon::resize()
         const char* name;
     };
     const DoubleRow doubles[] = {
-        {&c.setPosition, 0.0, "setPosition"},   {&c.openAlarmLimit, 95.0, "openAlarmLimit"},
-        {&c.hysteresis, 0.9, "hysteresis"},     {&c.motorSpeed, 2.0, "motorSpeed"},
-        {&c.actPosition, 0.0, "actPosition"},   {&c.temperature, 35.0, "temperature"},
-        {&c.voltage, 24.0, "voltage"},          {&c.voltageMin, 23.5, "voltageMin"},
+        {&c.setPosition, 0.0, "setPosition"}, {&c.openAlarmLimit, 95.0, "openAlarmLimit"},
+        {&c.hysteresis, 0.9, "hysteresis"},   {&c.motorSpeed, 2.0, "motorSpeed"},
+        {&c.actPosition, 0.0, "actPosition"}, {&c.temperature, 35.0, "temperature"},
+        {&c.voltage, 24.0, "voltage"},        {&c.voltageMin, 23.5, "voltageMin"},
     };
     for (const DoubleRow& row : doubles) {
         QVERIFY2(row.table->size() == zones, row.name);

@@ -168,19 +168,19 @@ void TestTModBusCycle::secondCycleWritesPositionsRead()
     const QVector<SteamBoxSim::Request> rs = sim->requests();
     QCOMPARE(heads(rs), blocksOf(1, true));
     for (int i = 0; i < 8; ++i) {
-        QCOMPARE(rs.at(0).values.at(i), 1000 + 100 * i);   // setpoints as read
-        QCOMPARE(rs.at(0).values.at(8 + i), 0);            // reset faults
-        QCOMPARE(rs.at(0).values.at(24 + i), 1);           // auto reset enable
-        QCOMPARE(rs.at(0).values.at(48 + i), 2000);        // open or close stop limit
-        QCOMPARE(rs.at(1).values.at(i), 9500);             // open alarm limit 95 %
-        QCOMPARE(rs.at(1).values.at(32 + i), 90);          // hysteresis 0.9 %
-        QCOMPARE(rs.at(1).values.at(40 + i), 200);         // motor speed 2.0 rps
-        QCOMPARE(rs.at(1).values.at(48 + i), 300);         // pulses full stroke
-        QCOMPARE(rs.at(2).values.at(i), 1);                // beam position
+        QCOMPARE(rs.at(0).values.at(i), 1000 + 100 * i); // setpoints as read
+        QCOMPARE(rs.at(0).values.at(8 + i), 0);          // reset faults
+        QCOMPARE(rs.at(0).values.at(24 + i), 1);         // auto reset enable
+        QCOMPARE(rs.at(0).values.at(48 + i), 2000);      // open or close stop limit
+        QCOMPARE(rs.at(1).values.at(i), 9500);           // open alarm limit 95 %
+        QCOMPARE(rs.at(1).values.at(32 + i), 90);        // hysteresis 0.9 %
+        QCOMPARE(rs.at(1).values.at(40 + i), 200);       // motor speed 2.0 rps
+        QCOMPARE(rs.at(1).values.at(48 + i), 300);       // pulses full stroke
+        QCOMPARE(rs.at(2).values.at(i), 1);              // beam position
     }
-    QCOMPARE(rs.at(1).values.at(56), 0);   // parameter 16
-    QCOMPARE(rs.at(2).values.at(8), 50);   // parameter 17
-    QCOMPARE(rs.at(2).values.at(9), 100);  // parameter 18
+    QCOMPARE(rs.at(1).values.at(56), 0);  // parameter 16
+    QCOMPARE(rs.at(2).values.at(8), 50);  // parameter 17
+    QCOMPARE(rs.at(2).values.at(9), 100); // parameter 18
 }
 
 void TestTModBusCycle::setpointRequestGoesOutNextCycle()
@@ -298,14 +298,16 @@ void TestTModBusCycle::faults_data()
     QTest::addColumn<int>("slaves");
     QTest::addColumn<QString>("failure");
     QTest::addColumn<int>("tries"); // requests of the failing block seen by the simulator
-    QTest::newRow("silent board") << "fault silent 2" << 2 << "ModBus failed to read first block from slave: 2" << 3;
-    QTest::newRow("bad CRC") << "fault badcrc 1" << 1 << "ModBus failed to read first block from slave: 1" << 3;
-    QTest::newRow("exception") << "fault exception 1" << 1 << "ModBus failed to read first block from slave: 1"
-                               << 3;
+    QTest::newRow("silent board") << "fault silent 2" << 2
+                                  << "ModBus failed to read first block from slave: 2" << 3;
+    QTest::newRow("bad CRC") << "fault badcrc 1" << 1 << "ModBus failed to read first block from slave: 1"
+                             << 3;
+    QTest::newRow("exception") << "fault exception 1" << 1
+                               << "ModBus failed to read first block from slave: 1" << 3;
     QTest::newRow("answer from the wrong slave")
         << "fault wrongslave 2" << 2 << "ModBus failed to read first block from slave: 2" << 3;
-    QTest::newRow("disconnect mid-cycle") << "disconnect 2" << 1 << "ModBus failed to read third block from slave: 1"
-                                          << 0;
+    QTest::newRow("disconnect mid-cycle")
+        << "disconnect 2" << 1 << "ModBus failed to read third block from slave: 1" << 0;
 }
 
 void TestTModBusCycle::faults()

@@ -4,6 +4,7 @@
 #include "steamboxsim.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -94,51 +95,61 @@ void TestTModBusEndToEnd::daemonDrivesTheSimulator()
     {
         QSettings s(dir.filePath(QStringLiteral("PlugPath")), QSettings::IniFormat);
         s.beginWriteArray(QStringLiteral("DaemonPlugins"));
-        const QStringList entries{
-            plugin(QStringLiteral("tmodbus")) + QStringLiteral("<steam><") + database + QLatin1Char('>'),
-            plugin(QStringLiteral("testsubscriber")) + QStringLiteral("<positions>"),
-            plugin(QStringLiteral("testsubscriber")) + QStringLiteral("<temperatures>"),
-            plugin(QStringLiteral("testsubscriber")) + QStringLiteral("<link>")};
+        const QStringList entries{plugin(QStringLiteral("tmodbus")) + QStringLiteral("<steam><") + database +
+                                      QLatin1Char('>'),
+                                  plugin(QStringLiteral("testsubscriber")) + QStringLiteral("<positions>"),
+                                  plugin(QStringLiteral("testsubscriber")) + QStringLiteral("<temperatures>"),
+                                  plugin(QStringLiteral("testsubscriber")) + QStringLiteral("<link>")};
         for (int i = 0; i < entries.size(); ++i) {
             s.setArrayIndex(i);
             s.setValue(QStringLiteral("plugin"), entries.at(i));
         }
         s.endArray();
         QSettings t(dir.filePath(QStringLiteral("TarnPlugins")), QSettings::IniFormat);
-        t.setValue(QStringLiteral("testsubscriber/positions/name"), QStringLiteral("steam.TModBus.Act.Position"));
+        t.setValue(QStringLiteral("testsubscriber/positions/name"),
+                   QStringLiteral("steam.TModBus.Act.Position"));
         t.setValue(QStringLiteral("testsubscriber/temperatures/name"),
                    QStringLiteral("steam.TModBus.Act.Temperature"));
-        t.setValue(QStringLiteral("testsubscriber/link/name"), QStringLiteral("steam.TModBus.Link.Connected"));
+        t.setValue(QStringLiteral("testsubscriber/link/name"),
+                   QStringLiteral("steam.TModBus.Link.Connected"));
     }
 
     // First start: a fresh installation makes its database (and cannot reach "COM2").
     QByteArray first;
-    QVERIFY2(runDaemon(dir.path(), [](const QByteArray& o) { return o.contains("number of slaves"); }, first),
+    QVERIFY2(runDaemon(
+                 dir.path(), [](const QByteArray& o) { return o.contains("number of slaves"); }, first),
              first.right(3000).constData());
-    QVERIFY(storeSetting(database, QStringLiteral(".Link.Settings"), sim.linkText(), QStringLiteral("QString")));
+    QVERIFY(
+        storeSetting(database, QStringLiteral(".Link.Settings"), sim.linkText(), QStringLiteral("QString")));
     QVERIFY(storeSetting(database, QStringLiteral(".Link.PollCycle"), 1000, QStringLiteral("int")));
 
     // Second start: the link to the simulator, one cycle to take the positions over, one to write.
     QByteArray second;
-    const QByteArray positions = "received steam.TModBus.Act.Position index 0 status 0 values [10,11,12,13,14,15,16,17]";
-    // Zone 0 stays at its default of 35.00 °C: only the changed range goes out.
-    const QByteArray temperatures =
-        "received steam.TModBus.Act.Temperature index 1 status 0 values [35.01,35.02,35.03,35.04,35.05,35.06,35.07]";
-    const QByteArray link = "received steam.TModBus.Link.Connected index 0 status 0 values [true]";
+    // Each arrives as an update of its own or, when the subscriber joins later, as its first value.
+    const QRegularExpression positions(QStringLiteral(
+        "positions received steam\\.TModBus\\.Act\\.Position index 0 status [01] values \\[10,11,12,13,14,15,16,17\\]"));
+    // Zone 0 stays at its default of 35.00 °C: an update carries only the changed range.
+    const QRegularExpression temperatures(QStringLiteral(
+        "temperatures received steam\\.TModBus\\.Act\\.Temperature index (1 status 0 values \\[|0 status 1 values "
+        "\\[35,)35\\.01,35\\.02,35\\.03,35\\.04,35\\.05,35\\.06,35\\.07\\]"));
+    const QRegularExpression link(
+        QStringLiteral("link received steam\\.TModBus\\.Link\\.Connected index 0 status [01] values \\[true\\]"));
+    auto received = [](const QByteArray& out) {
+        QByteArray shown;
+        for (const QByteArray& l : out.split('\n'))
+            if (l.contains("received"))
+                shown += l + '\n';
+        return shown;
+    };
     QVERIFY2(runDaemon(
                  dir.path(),
                  [&](const QByteArray& o) {
-                     return o.contains(positions) && o.contains(temperatures) && o.contains(link) &&
+                     const QString text = QString::fromUtf8(o);
+                     return text.contains(positions) && text.contains(temperatures) && text.contains(link) &&
                             o.count("ModBus polling cycle finished..") >= 2;
                  },
                  second),
-             [&] {
-                 QByteArray shown;
-                 for (const QByteArray& l : second.split('\n'))
-                     if (l.contains("received"))
-                         shown += l + '\n';
-                 return shown;
-             }().right(4000).constData());
+             received(second).right(4000).constData());
     QVERIFY(sim.lines().contains(QStringLiteral("CONNECTED")));
     bool wrote = false;
     for (const SteamBoxSim::Request& r : sim.requests())

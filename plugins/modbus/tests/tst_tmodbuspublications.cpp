@@ -33,11 +33,14 @@ const PubRow pubRows[] = {
     {".Link.PollCycle", 'S', QMetaType::Int, "1", "1", 10000,
      "TModBus actuator: polling cycle time [5s], determines the global actuator polling"},
     {".Link.Timeout", 'S', QMetaType::Int, "1", "1", 10000,
-     "TModBus actuator: link timeout [10000ms], determines receive timeout checking when waiting for a reply from the actuators"},
+     "TModBus actuator: link timeout [10000ms], determines receive timeout checking when waiting for a reply "
+     "from the actuators"},
     {".Setup.ActuatorSystem", 'S', QMetaType::Int, "1", "1", 40,
      "TModBus actuator setup data: actuator system type [21=Valmet/Metso steambox]"},
-    {".Setup.NbrZones", 'S', QMetaType::Int, "1", "1", 8, "TModBus actuator setup data: link's number of zones [8]"},
-    {".Setup.GroupSize", 'S', QMetaType::Int, "1", "1", 8, "TModBus actuator setup data: group size per slave [8]"},
+    {".Setup.NbrZones", 'S', QMetaType::Int, "1", "1", 8,
+     "TModBus actuator setup data: link's number of zones [8]"},
+    {".Setup.GroupSize", 'S', QMetaType::Int, "1", "1", 8,
+     "TModBus actuator setup data: group size per slave [8]"},
     {".Setup.AddressTable", 'T', QMetaType::Int, "1", "N", QVariant(),
      "TModBus actuator setup data: address assignment table"},
     {".Setup.SimulationMode", 'S', QMetaType::Bool, "1", "1", false,
@@ -52,7 +55,8 @@ const PubRow pubRows[] = {
      "TModBus actuator setup data: maximum actuator position [100.0]"},
     {".Setup.PositionDeadBand", 'S', QMetaType::Double, "1", "1", 0.5,
      "TModBus actuator setup data: actuator position deadband [0.5]"},
-    {".Set.Position", 'T', QMetaType::Double, "N", "1", 0.0, "TModBus actuator setup data: position setpoint [%]"},
+    {".Set.Position", 'T', QMetaType::Double, "N", "1", 0.0,
+     "TModBus actuator setup data: position setpoint [%]"},
     {".Set.Command", 'C', QMetaType::Int, "N", "1", 10, "TModBus actuator setup data: command"},
     {".Set.ResetFaults", 'T', QMetaType::Int, "N", "1", 0,
      "TModBus actuator setup data: reset faults [0], 1 activates, per zone"},
@@ -76,7 +80,8 @@ const PubRow pubRows[] = {
      "TModBus actuator setup data: stop calibration, rising edge activates, per zone"},
     {".Set.PulseControlEnable", 'T', QMetaType::Int, "N", "1", 1,
      "TModBus actuator setup data: pulse control enable [1], per zone"},
-    {".Set.Hysteresis", 'T', QMetaType::Double, "N", "1", 0.9, "TModBus actuator setup data: hysteresis [0.9%], per zone"},
+    {".Set.Hysteresis", 'T', QMetaType::Double, "N", "1", 0.9,
+     "TModBus actuator setup data: hysteresis [0.9%], per zone"},
     {".Set.MotorSpeed", 'T', QMetaType::Double, "N", "1", 2.0,
      "TModBus actuator setup data: motor speed [2.0 rps], per zone"},
     {".Set.PulsesFullStroke", 'T', QMetaType::Int, "N", "1", 300,
@@ -91,12 +96,15 @@ const PubRow pubRows[] = {
      "TModBus actuator setup data: parameter 18 [100], per slave, so far unknown functionality"},
     {".Setup.Items", 'L', QMetaType::QString, "33", "1", QVariant(),
      "TModBus actuator: setup items required for this plugin"},
-    {".Link.Connected", 'R', QMetaType::Bool, "1", "1", QVariant(), "TModBus actuator: link status of Modbus serial link"},
+    {".Link.Connected", 'R', QMetaType::Bool, "1", "1", QVariant(),
+     "TModBus actuator: link status of Modbus serial link"},
     {".Link.HeartBeat", 'R', QMetaType::Int, "1", "1", QVariant(),
      "TModBus actuator: link heart beat, increments every second and wraps around at 100"},
     {".AlarmData", 'R', QMetaType::Int, "600", "1", 0,
-     "TModBus actual data: alarm data with fixed assignments for all actuator alarms, 0 = general alarms, 1-500 = zone alarms, 501-564 = controller alarms, 565-599 = spare alarms"},
-    {".Act.Position", 'R', QMetaType::Double, "N", "1", 0.0, "TModBus actuator actual data: position feedback [%]"},
+     "TModBus actual data: alarm data with fixed assignments for all actuator alarms, 0 = general alarms, "
+     "1-500 = zone alarms, 501-564 = controller alarms, 565-599 = spare alarms"},
+    {".Act.Position", 'R', QMetaType::Double, "N", "1", 0.0,
+     "TModBus actuator actual data: position feedback [%]"},
     {".Act.Status", 'R', QMetaType::Int, "N", "1", 0, "TModBus actuator actual data: actuator status"},
     {".Act.StatusBits", 'R', QMetaType::Int, "N", "1", 0,
      "TModBus actuator actual data: status bits. Please see the appropriate documentation"},
@@ -115,22 +123,29 @@ const PubRow pubRows[] = {
     {".Act.CalibrationOn", 'R', QMetaType::Int, "N", "1", 0,
      "TModBus actuator actual data: calibration on, per zone, bit mask in actual status bits: 0x0040"},
     {".Act.EceCommStatus", 'R', QMetaType::Int, "N", "1", 0,
-     "TModBus actuator actual data: ECE communication status, per zone, bit mask in actual status bits: 0x0080"},
+     "TModBus actuator actual data: ECE communication status, per zone, bit mask in actual status bits: "
+     "0x0080"},
     {".Act.DriftAlarm", 'R', QMetaType::Int, "N", "1", 0,
      "TModBus actuator actual data: drift alarm, per zone, bit mask in actual status bits: 0x0100"},
     {".Act.NotCalibrated", 'R', QMetaType::Int, "N", "1", 0,
      "TModBus actuator actual data: not calibrated, per zone, bit mask in actual status bits: 0x0200"},
     {".Act.Drifting", 'R', QMetaType::Int, "N", "1", 0, "TModBus actuator actual data: drifting, per zone"},
-    {".Act.DriftingMin", 'R', QMetaType::Int, "N", "1", 0, "TModBus actuator actual data: drifting minimum, per zone"},
-    {".Act.DriftingMax", 'R', QMetaType::Int, "N", "1", 0, "TModBus actuator actual data: drifting maximum, per zone"},
-    {".Act.OpenLimit", 'R', QMetaType::Int, "N", "1", 300, "TModBus actuator actual data: open limit, per zone"},
-    {".Act.OpenLimitMin", 'R', QMetaType::Int, "N", "1", 300, "TModBus actuator actual data: open limit minimum, per zone"},
-    {".Act.OpenLimitMax", 'R', QMetaType::Int, "N", "1", 300, "TModBus actuator actual data: open limit maximum, per zone"},
+    {".Act.DriftingMin", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: drifting minimum, per zone"},
+    {".Act.DriftingMax", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: drifting maximum, per zone"},
+    {".Act.OpenLimit", 'R', QMetaType::Int, "N", "1", 300,
+     "TModBus actuator actual data: open limit, per zone"},
+    {".Act.OpenLimitMin", 'R', QMetaType::Int, "N", "1", 300,
+     "TModBus actuator actual data: open limit minimum, per zone"},
+    {".Act.OpenLimitMax", 'R', QMetaType::Int, "N", "1", 300,
+     "TModBus actuator actual data: open limit maximum, per zone"},
     {".Act.DriftInAutoReset", 'R', QMetaType::Int, "N", "1", 0,
      "TModBus actuator actual data: drift in autoreset, per zone"},
     {".Act.Temperature", 'R', QMetaType::Double, "N", "1", 35.0,
      "TModBus actuator actual data: slave board temperature, per zone"},
-    {".Act.Voltage", 'R', QMetaType::Double, "N", "1", 24.0, "TModBus actuator actual data: slave board voltage, per zone"},
+    {".Act.Voltage", 'R', QMetaType::Double, "N", "1", 24.0,
+     "TModBus actuator actual data: slave board voltage, per zone"},
     {".Act.VoltageMin", 'R', QMetaType::Double, "N", "1", 23.5,
      "TModBus actuator actual data: slave board voltage minimum, per zone"},
 };
@@ -169,6 +184,7 @@ private slots:
     void prefixWord();
     void simulationAtLoad();
     void unloadPublishesLinkDown();
+    void helpPageAndIcon();
 };
 
 void TestTModBusPublications::initTestCase()
@@ -365,8 +381,9 @@ void TestTModBusPublications::prefixWord()
     if (word.isValid()) {
         auto* other = new tarl::test::RecordingPlugin;
         other->onLoad = [word](tarl::test::RecordingPlugin* p) {
-            auto* pub = new tarl::Publication(p, QStringLiteral("steam.TModBus.Prefix"),
-                                              tarl::UserDataProperty(QStringLiteral("prefix"), 1, 1, QVariant::String));
+            auto* pub = new tarl::Publication(
+                p, QStringLiteral("steam.TModBus.Prefix"),
+                tarl::UserDataProperty(QStringLiteral("prefix"), 1, 1, QVariant::String));
             TarnVArray v{word};
             pub->Update(v, 0, QStringLiteral("test"));
         };
@@ -424,6 +441,23 @@ void TestTModBusPublications::unloadPublishesLinkDown()
     unload();
     QTRY_COMPARE_WITH_TIMEOUT(connectedSpy.last().at(0).value<TarnVArray>().value(0).toBool(), false, 3000);
     QTRY_COMPARE_WITH_TIMEOUT(beatSpy.last().at(0).value<TarnVArray>().value(0).toInt(), 0, 3000);
+}
+
+void TestTModBusPublications::helpPageAndIcon()
+{
+    load();
+    QCOMPARE(plugin->GetLocalPluginName(), QStringLiteral("tmodbus"));
+    QCOMPARE(plugin->GetHelpHTMLFile(), QStringLiteral("tmodbus/tmodbus.html"));
+    QCOMPARE(plugin->RequestLocalPluginDesc(), QStringLiteral("TModBus / Actuator Communication"));
+    QFile help(QStringLiteral(":/") + plugin->GetHelpHTMLFile());
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    const QByteArray page = help.readAll();
+    QVERIFY(page.contains(".TModBus.Prefix"));
+    QVERIFY(page.contains("next time the plug-in is loaded"));
+    QVERIFY(page.contains(".Set.Position"));
+    QFile icon(QStringLiteral(":/tmodbus/tmodbus.ico"));
+    QVERIFY(icon.open(QIODevice::ReadOnly));
+    QVERIFY(icon.readAll().startsWith(QByteArray("\0\0\1\0", 4)));
 }
 
 QTEST_MAIN(TestTModBusPublications)

@@ -90,7 +90,8 @@ void TestTModBusRegisterMap::spans()
     QCOMPARE(s.address, address);
     QCOMPARE(s.count, count);
     // The write blocks join without a gap, up to 1001 + 16g.
-    const BlockSpan w1 = span(WriteBlock1, group), w2 = span(WriteBlock2, group), w3 = span(WriteBlock3, group);
+    const BlockSpan w1 = span(WriteBlock1, group), w2 = span(WriteBlock2, group),
+                    w3 = span(WriteBlock3, group);
     QCOMPARE(w1.address + w1.count, w2.address);
     QCOMPARE(w2.address + w2.count, w3.address);
     QCOMPARE(w3.address + w3.count - 1, 1001 + 16 * group);

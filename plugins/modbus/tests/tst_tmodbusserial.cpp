@@ -64,7 +64,8 @@ void TestTModBusSerial::serialLine()
         const QString simSide = dir.filePath(QStringLiteral("box"));
         device = dir.filePath(QStringLiteral("line"));
         socat.setProcessChannelMode(QProcess::MergedChannels);
-        socat.start(program, {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("PTY,raw,echo=0,link=") + simSide,
+        socat.start(program, {QStringLiteral("-d"), QStringLiteral("-d"),
+                              QStringLiteral("PTY,raw,echo=0,link=") + simSide,
                               QStringLiteral("PTY,raw,echo=0,link=") + device});
         QVERIFY(socat.waitForStarted(5000));
         QVERIFY(QTest::qWaitFor(

@@ -124,40 +124,43 @@ void TestTModBusSlots::settingSlots_data()
         << QVariant();
     QTest::newRow("motor speed as text") << ".Set.MotorSpeed" << 3 << QVariantList{QStringLiteral("2.5")}
                                          << "motorSpeed" << with(repeat(2.0, 8), 3, 2.5) << QVariant();
-    QTest::newRow("setpoints beyond 16 bits taken") << ".Set.Position" << 7 << QVariantList{700.0}
-                                                    << "setPosition" << with(repeat(0.0, 8), 7, 700.0) << QVariant();
-    QTest::newRow("open alarm limit") << ".Set.SetOpenAlarmLimit" << 0 << QVariantList{90.5} << "openAlarmLimit"
-                                      << with(repeat(95.0, 8), 0, 90.5) << QVariant();
+    QTest::newRow("setpoints beyond 16 bits taken")
+        << ".Set.Position" << 7 << QVariantList{700.0} << "setPosition" << with(repeat(0.0, 8), 7, 700.0)
+        << QVariant();
+    QTest::newRow("open alarm limit") << ".Set.SetOpenAlarmLimit" << 0 << QVariantList{90.5}
+                                      << "openAlarmLimit" << with(repeat(95.0, 8), 0, 90.5) << QVariant();
     QTest::newRow("address table") << ".Setup.AddressTable" << 1 << QVariantList{20} << "addressTable"
                                    << QVariantList{1, 20, 3, 4, 5, 6, 7, 8} << QVariant();
     QTest::newRow("per-slave table") << ".Set.Parameter.17" << 0 << QVariantList{60, 70} << "parameter17"
                                      << QVariantList{60} << QVariant();
-    QTest::newRow("index -1 changes nothing") << ".Set.ResetFaults" << -1 << QVariantList{1} << "resetFaults"
-                                              << zeros << QVariant();
+    QTest::newRow("index -1 changes nothing")
+        << ".Set.ResetFaults" << -1 << QVariantList{1} << "resetFaults" << zeros << QVariant();
     QTest::newRow("slope 0.0005 becomes 100") << ".Setup.PositionSlope" << 0 << QVariantList{0.0005}
                                               << "positionSlope" << QVariantList{100.0} << QVariant(100.0);
     QTest::newRow("slope -50 kept") << ".Setup.PositionSlope" << 0 << QVariantList{-50.0} << "positionSlope"
                                     << QVariantList{-50.0} << QVariant();
-    QTest::newRow("slope text keeps the slope") << ".Setup.PositionSlope" << 0 << QVariantList{QStringLiteral("x")}
-                                                << "positionSlope" << QVariantList{100.0} << QVariant();
+    QTest::newRow("slope text keeps the slope")
+        << ".Setup.PositionSlope" << 0 << QVariantList{QStringLiteral("x")} << "positionSlope"
+        << QVariantList{100.0} << QVariant();
     QTest::newRow("offset") << ".Setup.PositionOffset" << 0 << QVariantList{1.5} << "positionOffset"
                             << QVariantList{1.5} << QVariant();
     QTest::newRow("scalar at index 1 ignored") << ".Setup.PositionOffset" << 1 << QVariantList{1.5}
                                                << "positionOffset" << QVariantList{0.0} << QVariant();
     QTest::newRow("simulation mode") << ".Setup.SimulationMode" << 0 << QVariantList{true} << "simulationMode"
                                      << QVariantList{true} << QVariant();
-    QTest::newRow("poll cycle 500 becomes 10000") << ".Link.PollCycle" << 0 << QVariantList{500} << "pollCycle"
-                                                  << QVariantList{10000} << QVariant(10000);
-    QTest::newRow("poll cycle 30000 kept") << ".Link.PollCycle" << 0 << QVariantList{30000} << "pollCycle"
-                                           << QVariantList{30000} << QVariant();
-    QTest::newRow("poll cycle 1000 kept") << ".Link.PollCycle" << 0 << QVariantList{1000} << "pollCycle"
-                                          << QVariantList{1000} << QVariant();
-    QTest::newRow("link timeout -1 becomes 10000") << ".Link.Timeout" << 0 << QVariantList{-1} << "linkTimeout"
-                                                   << QVariantList{10000} << QVariant(10000);
-    QTest::newRow("link timeout 60001 becomes 10000") << ".Link.Timeout" << 0 << QVariantList{60001}
-                                                      << "linkTimeout" << QVariantList{10000} << QVariant(10000);
-    QTest::newRow("link timeout 0 kept") << ".Link.Timeout" << 0 << QVariantList{0} << "linkTimeout"
-                                         << QVariantList{0} << QVariant();
+    QTest::newRow("poll cycle 500 becomes 10000") << ".Link.PollCycle" << 0 << QVariantList{500}
+                                                  << "pollCycle" << QVariantList{10000} << QVariant(10000);
+    QTest::newRow("poll cycle 30000 kept")
+        << ".Link.PollCycle" << 0 << QVariantList{30000} << "pollCycle" << QVariantList{30000} << QVariant();
+    QTest::newRow("poll cycle 1000 kept")
+        << ".Link.PollCycle" << 0 << QVariantList{1000} << "pollCycle" << QVariantList{1000} << QVariant();
+    QTest::newRow("link timeout -1 becomes 10000") << ".Link.Timeout" << 0 << QVariantList{-1}
+                                                   << "linkTimeout" << QVariantList{10000} << QVariant(10000);
+    QTest::newRow("link timeout 60001 becomes 10000")
+        << ".Link.Timeout" << 0 << QVariantList{60001} << "linkTimeout" << QVariantList{10000}
+        << QVariant(10000);
+    QTest::newRow("link timeout 0 kept")
+        << ".Link.Timeout" << 0 << QVariantList{0} << "linkTimeout" << QVariantList{0} << QVariant();
 }
 
 void TestTModBusSlots::settingSlots()

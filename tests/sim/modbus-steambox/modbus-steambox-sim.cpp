@@ -121,15 +121,15 @@ void seedBoard(int s)
         const int z = (s - 1) * g + i;
         if (z >= sim.zones)
             continue;
-        r[ReadBase + i] = uint16_t(1000 + 100 * z);      // position 10.00 %, 11.00 %, …
-        r[WriteBase + i] = r[ReadBase + i];              // setpoint where the actuator stands
-        r[ReadBase + g + i] = 1;                         // available
-        r[ReadBase + 14 * g + i] = 300;                  // open limit
-        r[ReadBase + 15 * g + i] = 300;                  // open limit minimum
-        r[ReadBase + 16 * g + i] = 300;                  // open limit maximum
-        r[ReadBase + 18 * g + i] = uint16_t(3500 + z);   // 35.00 °C + zone/100
-        r[ReadBase + 19 * g + i] = 2400;                 // 24.00 V
-        r[ReadBase + 20 * g + i] = 2350;                 // 23.50 V
+        r[ReadBase + i] = uint16_t(1000 + 100 * z);    // position 10.00 %, 11.00 %, …
+        r[WriteBase + i] = r[ReadBase + i];            // setpoint where the actuator stands
+        r[ReadBase + g + i] = 1;                       // available
+        r[ReadBase + 14 * g + i] = 300;                // open limit
+        r[ReadBase + 15 * g + i] = 300;                // open limit minimum
+        r[ReadBase + 16 * g + i] = 300;                // open limit maximum
+        r[ReadBase + 18 * g + i] = uint16_t(3500 + z); // 35.00 °C + zone/100
+        r[ReadBase + 19 * g + i] = 2400;               // 24.00 V
+        r[ReadBase + 20 * g + i] = 2350;               // 23.50 V
     }
 }
 
@@ -174,13 +174,13 @@ void serveFrame(const uint8_t* req, int length)
     const int function = req[1];
     const int address = (req[2] << 8) | req[3];
     const int count = (req[4] << 8) | req[5];
- if (sim.logRequests) {
-    std::ostringstream log;
-    log << "REQ " << slave << ' ' << function << ' ' << address << ' ' << count;
-    if (function == 16)
-        for (int k = 0; k < count && 7 + 2 * k + 1 < length; ++k)
-            log << ' ' << ((req[7 + 2 * k] << 8) | req[8 + 2 * k]);
-    say(log.str());
+    if (sim.logRequests) {
+        std::ostringstream log;
+        log << "REQ " << slave << ' ' << function << ' ' << address << ' ' << count;
+        if (function == 16)
+            for (int k = 0; k < count && 7 + 2 * k + 1 < length; ++k)
+                log << ' ' << ((req[7 + 2 * k] << 8) | req[8 + 2 * k]);
+        say(log.str());
     }
 
     if (slave < 1 || slave > sim.slaves)
@@ -434,11 +434,12 @@ int openDevice(const char* path)
 
 int usage(const char* argv0)
 {
-    fprintf(stderr,
-            "usage: %s --tcp <port> | --pty | --device <path>  [--slaves N] [--group G] [--zones Z] [--quiet]\n"
-            "  N slave boards (ids 1 … N, default 1) of G zones each (default 8), Z zones in all\n"
-            "  (default N·G). Commands on standard input: fault, disconnect, clear, follow, set, get, quit.\n",
-            argv0);
+    fprintf(
+        stderr,
+        "usage: %s --tcp <port> | --pty | --device <path>  [--slaves N] [--group G] [--zones Z] [--quiet]\n"
+        "  N slave boards (ids 1 … N, default 1) of G zones each (default 8), Z zones in all\n"
+        "  (default N·G). Commands on standard input: fault, disconnect, clear, follow, set, get, quit.\n",
+        argv0);
     return 2;
 }
 

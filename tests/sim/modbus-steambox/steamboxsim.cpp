@@ -30,7 +30,8 @@ QString SteamBoxSim::program()
 bool SteamBoxSim::startTcp(int slaves, int group, int zones)
 {
     QStringList args{QStringLiteral("--tcp"), QStringLiteral("0")};
-    args << QStringLiteral("--slaves") << QString::number(slaves) << QStringLiteral("--group") << QString::number(group);
+    args << QStringLiteral("--slaves") << QString::number(slaves) << QStringLiteral("--group")
+         << QString::number(group);
     if (zones > 0)
         args << QStringLiteral("--zones") << QString::number(zones);
     return start(args, QStringLiteral("PORT "));
@@ -39,7 +40,8 @@ bool SteamBoxSim::startTcp(int slaves, int group, int zones)
 bool SteamBoxSim::startPty(int slaves, int group, int zones)
 {
     QStringList args{QStringLiteral("--pty")};
-    args << QStringLiteral("--slaves") << QString::number(slaves) << QStringLiteral("--group") << QString::number(group);
+    args << QStringLiteral("--slaves") << QString::number(slaves) << QStringLiteral("--group")
+         << QString::number(group);
     if (zones > 0)
         args << QStringLiteral("--zones") << QString::number(zones);
     return start(args, QStringLiteral("PTY "));
@@ -48,7 +50,8 @@ bool SteamBoxSim::startPty(int slaves, int group, int zones)
 bool SteamBoxSim::startDevice(const QString& device, int slaves, int group, int zones)
 {
     QStringList args{QStringLiteral("--device"), device};
-    args << QStringLiteral("--slaves") << QString::number(slaves) << QStringLiteral("--group") << QString::number(group);
+    args << QStringLiteral("--slaves") << QString::number(slaves) << QStringLiteral("--group")
+         << QString::number(group);
     if (zones > 0)
         args << QStringLiteral("--zones") << QString::number(zones);
     return start(args, QStringLiteral("READY"));
