@@ -1,0 +1,419 @@
+// The poll cycle against the steam-box simulator over RTU frames on TCP: what goes on the wire
+// in which cycle, what is published after it, the heart beat, and how the link is released and
+// made again when a board is silent, answers wrongly or the connection breaks mid-cycle.
+
+#include "tmodbusfixture.h"
+
+#include "steamboxsim.h"
+#include "subscription.h"
+
+#include <QMutex>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tmodbustest;
+
+namespace {
+
+// Every message of the process, kept instead of printed.
+QMutex logMutex;
+QStringList logLines;
+
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    QMutexLocker lock(&logMutex);
+    logLines.append(text);
+}
+
+int countLines(const QString& part)
+{
+    QMutexLocker lock(&logMutex);
+    int n = 0;
+    for (const QString& l : qAsConst(logLines))
+        n += l.contains(part) ? 1 : 0;
+    return n;
+}
+
+qint64 fakeNow = 0;
+qint64 fakeClock()
+{
+    return fakeNow;
+}
+
+// One request of the log as text: "<slave> <function> <address> <count>".
+QString head(const SteamBoxSim::Request& r)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(r.slave).arg(r.function).arg(r.address).arg(r.count);
+}
+
+QStringList heads(const QVector<SteamBoxSim::Request>& rs)
+{
+    QStringList out;
+    for (const SteamBoxSim::Request& r : rs)
+        out << head(r);
+    return out;
+}
+
+// The six blocks of one slave with group size 8, in cycle order.
+QStringList blocksOf(int slave, bool writes)
+{
+    QStringList out;
+    if (writes)
+        out << QStringLiteral("%1 16 999 64").arg(slave) << QStringLiteral("%1 16 1063 57").arg(slave)
+            << QStringLiteral("%1 16 1120 10").arg(slave);
+    out << QStringLiteral("%1 3 1999 64").arg(slave) << QStringLiteral("%1 3 2063 64").arg(slave)
+        << QStringLiteral("%1 3 2127 40").arg(slave);
+    return out;
+}
+
+} // namespace
+
+class TestTModBusCycle : public QObject, public Fixture {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void firstCycleOnlyReads();
+    void secondCycleWritesPositionsRead();
+    void setpointRequestGoesOutNextCycle();
+    void oneShotGoesOutOnce();
+    void slavesAndEmptySlots_data();
+    void slavesAndEmptySlots();
+    void heartBeat();
+    void faults_data();
+    void faults();
+    void silentBoardLinkMadeAgain();
+    void groupTooLargeForOneRequest();
+    void simulationSwitchedOnWhileLinked();
+
+private:
+    void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {});
+    SteamBoxSim* sim = nullptr;
+};
+
+void TestTModBusCycle::initTestCase()
+{
+    qInstallMessageHandler(keepMessage);
+}
+
+void TestTModBusCycle::init()
+{
+    harness.reset(new PlatformHarness);
+    database.clear();
+    sim = new SteamBoxSim;
+    QMutexLocker lock(&logMutex);
+    logLines.clear();
+}
+
+void TestTModBusCycle::cleanup()
+{
+    unload();
+    harness.reset();
+    delete sim;
+    sim = nullptr;
+    tarl::TModBusInstance::setClock(nullptr);
+}
+
+void TestTModBusCycle::start(int zones, int group, const QMap<QString, QVariant>& extra)
+{
+    const int slaves = (zones + group - 1) / group;
+    QVERIFY(sim->startTcp(slaves, group, zones));
+    QMap<QString, QVariant> settings{{QStringLiteral(".Link.Settings"), sim->linkText()},
+                                     {QStringLiteral(".Setup.NbrZones"), zones},
+                                     {QStringLiteral(".Setup.GroupSize"), group},
+                                     // No timer runs a cycle or a reconnection the test does not ask for.
+                                     {QStringLiteral(".Link.PollCycle"), 30000},
+                                     {QStringLiteral(".Link.Timeout"), 60000}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        settings.insert(it.key(), it.value());
+    store(settings);
+    {
+        QMutexLocker lock(&logMutex);
+        logLines.clear();
+    }
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QVERIFY(sim->waitForLine(QStringLiteral("CONNECTED")));
+    sim->clearRequests();
+}
+
+void TestTModBusCycle::firstCycleOnlyReads()
+{
+    start(8);
+    pollOnce();
+    QCOMPARE(heads(sim->requests()), blocksOf(1, false));
+    QVERIFY(in()->takenOver());
+    // The simulator's boards stand at 10 %, 11 %, … and are 35.00 °C + zone / 100.
+    const TarnVArray set = values(QStringLiteral(".Set.Position"));
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    const TarnVArray temperature = values(QStringLiteral(".Act.Temperature"));
+    QCOMPARE(set.size(), 8);
+    for (int z = 0; z < 8; ++z) {
+        QCOMPARE(act.at(z).toDouble(), 10.0 + z);
+        QCOMPARE(set.at(z).toDouble(), 10.0 + z);
+        QCOMPARE(temperature.at(z).toDouble(), 35.0 + z / 100.0);
+    }
+    QCOMPARE(values(QStringLiteral(".Act.StatusBits")).value(0).toInt(), 0x0001);
+    QCOMPARE(values(QStringLiteral(".Act.Voltage")).value(7).toDouble(), 24.0);
+    QCOMPARE(countLines(QStringLiteral("ModBus polling cycle finished..")), 1);
+}
+
+void TestTModBusCycle::secondCycleWritesPositionsRead()
+{
+    start(8);
+    pollOnce();
+    sim->clearRequests();
+    pollOnce();
+    const QVector<SteamBoxSim::Request> rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true));
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(rs.at(0).values.at(i), 1000 + 100 * i); // setpoints as read
+        QCOMPARE(rs.at(0).values.at(8 + i), 0);          // reset faults
+        QCOMPARE(rs.at(0).values.at(24 + i), 1);         // auto reset enable
+        QCOMPARE(rs.at(0).values.at(48 + i), 2000);      // open or close stop limit
+        QCOMPARE(rs.at(1).values.at(i), 9500);           // open alarm limit 95 %
+        QCOMPARE(rs.at(1).values.at(32 + i), 90);        // hysteresis 0.9 %
+        QCOMPARE(rs.at(1).values.at(40 + i), 200);       // motor speed 2.0 rps
+        QCOMPARE(rs.at(1).values.at(48 + i), 300);       // pulses full stroke
+        QCOMPARE(rs.at(2).values.at(i), 1);              // beam position
+    }
+    QCOMPARE(rs.at(1).values.at(56), 0);  // parameter 16
+    QCOMPARE(rs.at(2).values.at(8), 50);  // parameter 17
+    QCOMPARE(rs.at(2).values.at(9), 100); // parameter 18
+}
+
+void TestTModBusCycle::setpointRequestGoesOutNextCycle()
+{
+    start(8);
+    pollOnce();
+    request(QStringLiteral(".Set.Position"), TarnVArray{37.25}, 2);
+    sim->clearRequests();
+    pollOnce();
+    const QVector<SteamBoxSim::Request> rs = sim->requests();
+    QVERIFY(!rs.isEmpty());
+    QCOMPARE(head(rs.at(0)), QStringLiteral("1 16 999 64"));
+    QCOMPARE(rs.at(0).values.at(2), 3725);
+    QCOMPARE(rs.at(0).values.at(3), 1300);
+    // The board moved there and reported it back in the same cycle.
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(2).toDouble(), 37.25);
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(2).toDouble(), 37.25);
+}
+
+void TestTModBusCycle::oneShotGoesOutOnce()
+{
+    start(8);
+    // In the first cycle nothing is written: the request is cleared without going out.
+    request(QStringLiteral(".Set.ZeroDrift"), TarnVArray{1}, 4);
+    pollOnce();
+    QCOMPARE(values(QStringLiteral(".Set.ZeroDrift")).value(4).toInt(), 0);
+
+    request(QStringLiteral(".Set.ResetFaults"), TarnVArray{1}, 1);
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(sim->requests().at(0).values.at(8 + 1), 1);
+    QCOMPARE(values(QStringLiteral(".Set.ResetFaults")).value(1).toInt(), 0);
+    QCOMPARE(observe(QStringLiteral(".Set.ResetFaults")).lastUpdater.toString(), QStringLiteral("tmodbus"));
+
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(sim->requests().at(0).values.at(8 + 1), 0);
+}
+
+void TestTModBusCycle::slavesAndEmptySlots_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("slaves");
+    QTest::newRow("10 zones in groups of 8") << 10 << 2;
+    QTest::newRow("20 zones in groups of 8") << 20 << 3;
+}
+
+void TestTModBusCycle::slavesAndEmptySlots()
+{
+    QFETCH(int, zones);
+    QFETCH(int, slaves);
+    start(zones);
+    pollOnce();
+    QStringList expected;
+    for (int s = 1; s <= slaves; ++s)
+        expected << blocksOf(s, false);
+    QCOMPARE(heads(sim->requests()), expected);
+    // Slots without a zone: written as 0, their read values dropped.
+    QVERIFY(sim->setRegisters(slaves, 1999 + 7, {4242}));
+    sim->clearRequests();
+    pollOnce();
+    expected.clear();
+    for (int s = 1; s <= slaves; ++s)
+        expected << blocksOf(s, true) << QString();
+    expected.removeAll(QString());
+    const QVector<SteamBoxSim::Request> rs = sim->requests();
+    QCOMPARE(heads(rs), expected);
+    const SteamBoxSim::Request& last = rs.at((slaves - 1) * 6);
+    const int used = zones - (slaves - 1) * 8;
+    for (int i = 0; i < 8; ++i) {
+        const int z = (slaves - 1) * 8 + i;
+        QCOMPARE(last.values.at(i), i < used ? 1000 + 100 * z : 0);
+        QCOMPARE(last.values.at(24 + i), i < used ? 1 : 0);
+    }
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    QCOMPARE(act.size(), zones);
+    QCOMPARE(act.last().toDouble(), 10.0 + zones - 1);
+}
+
+void TestTModBusCycle::heartBeat()
+{
+    start(8);
+    // Counted and published in one go in the plug-in's thread, so its own timer cannot step in.
+    QList<int> counted;
+    QList<int> published;
+    inPlugin([&](TModBusInstance* i) {
+        i->heartBeat = 0;
+        for (int k = 0; k < 101; ++k) {
+            i->LinkHeartBeatTriggered();
+            QVariant v;
+            i->publication(TModBusInstance::LinkHeartBeat)->RequestData(v, 0);
+            published << v.toInt();
+        }
+    });
+    for (int k = 0; k < 101; ++k)
+        counted << (k + 1) % 100;
+    QCOMPARE(published, counted);
+    QCOMPARE(observe(QStringLiteral(".Link.HeartBeat")).lastUpdater.toString(), QStringLiteral("publisher"));
+
+    // Still while the link is down.
+    int before = 0;
+    int after = 0;
+    inPlugin([&](TModBusInstance* i) {
+        i->ReleaseModBus();
+        before = i->heartBeat;
+        i->LinkHeartBeatTriggered();
+        after = i->heartBeat;
+    });
+    QCOMPARE(after, before);
+}
+
+void TestTModBusCycle::faults_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("slaves");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("tries"); // requests of the failing block seen by the simulator
+    QTest::newRow("silent board") << "fault silent 2" << 2
+                                  << "ModBus failed to read first block from slave: 2" << 3;
+    QTest::newRow("bad CRC") << "fault badcrc 1" << 1 << "ModBus failed to read first block from slave: 1"
+                             << 3;
+    QTest::newRow("exception") << "fault exception 1" << 1
+                               << "ModBus failed to read first block from slave: 1" << 3;
+    QTest::newRow("answer from the wrong slave")
+        << "fault wrongslave 2" << 2 << "ModBus failed to read first block from slave: 2" << 3;
+    QTest::newRow("disconnect mid-cycle")
+        << "disconnect 2" << 1 << "ModBus failed to read third block from slave: 1" << 0;
+}
+
+void TestTModBusCycle::faults()
+{
+    QFETCH(QString, command);
+    QFETCH(int, slaves);
+    QFETCH(QString, failure);
+    QFETCH(int, tries);
+    start(slaves * 8);
+    QVERIFY(sim->command(command));
+    tarl::Subscription connected(harness->probe(), full(QStringLiteral(".Link.Connected")), 0, 0);
+    QSignalSpy spy(&connected, &tarl::SubscriberAbstract::UserUpdateSignal);
+    connected.Subscribe(QStringLiteral("test"));
+    QTRY_VERIFY(!spy.isEmpty());
+    pollOnce();
+
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QVERIFY(!in()->GetModbusContext());
+    QCOMPARE(countLines(failure), 1);
+    QCOMPARE(countLines(QStringLiteral("releasing ModBus link to:")), 1);
+    QCOMPARE(countLines(QStringLiteral("ModBus polling cycle finished..")), 0);
+    // Nothing of the broken cycle is published: the setpoints are still those of the load.
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(0).toDouble(), 0.0);
+    QVERIFY(!in()->takenOver());
+    QTRY_VERIFY(!spy.last().at(0).value<TarnVArray>().value(0).toBool());
+    if (tries > 0) {
+        const QVector<SteamBoxSim::Request> rs = sim->requests();
+        QCOMPARE(rs.size(), (slaves - 1) * 3 + tries);
+        for (int k = (slaves - 1) * 3; k < rs.size(); ++k)
+            QCOMPARE(head(rs.at(k)), QStringLiteral("%1 3 1999 64").arg(slaves));
+    }
+    // Nothing more happens until the link is made again.
+    sim->clearRequests();
+    pollOnce();
+    QVERIFY(sim->requests().isEmpty());
+
+    QVERIFY(sim->command(QStringLiteral("clear")));
+    reconnect();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    pollOnce();
+    QVERIFY(in()->takenOver());
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(0).toDouble(), 10.0);
+}
+
+void TestTModBusCycle::silentBoardLinkMadeAgain()
+{
+    start(8, 8, {{QStringLiteral(".Link.Timeout"), 1000}});
+    pollOnce();
+    tarl::Subscription connected(harness->probe(), full(QStringLiteral(".Link.Connected")), 0, 0);
+    QSignalSpy spy(&connected, &tarl::SubscriberAbstract::UserUpdateSignal);
+    connected.Subscribe(QStringLiteral("test"));
+    QTRY_VERIFY(!spy.isEmpty());
+    spy.clear();
+    QVERIFY(sim->command(QStringLiteral("fault silent 1 3")));
+    QElapsedTimer t;
+    t.start();
+    pollOnce();
+    // Three tries of half a second each, then the link is given up.
+    QVERIFY2(t.elapsed() >= 1400 && t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(countLines(QStringLiteral("ModBus failed to write first block to slave: 1")), 1);
+    QTRY_VERIFY(!spy.isEmpty());
+    QCOMPARE(spy.first().at(0).value<TarnVArray>().value(0).toBool(), false);
+    // The reconnect timer makes it again; the next cycle writes at once, without a read-only cycle.
+    QTRY_VERIFY_WITH_TIMEOUT(spy.size() >= 2, 5000);
+    QCOMPARE(spy.at(1).at(0).value<TarnVArray>().value(0).toBool(), true);
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(heads(sim->requests()), blocksOf(1, true));
+}
+
+void TestTModBusCycle::groupTooLargeForOneRequest()
+{
+    fakeNow = 0;
+    tarl::TModBusInstance::setClock(&fakeClock);
+    start(16, 16);
+    QCOMPARE(countLines(QStringLiteral("cannot be polled")), 1);
+    pollOnce();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QCOMPARE(countLines(QStringLiteral("ModBus failed to read first block from slave: 1")), 1);
+    // Refused by the master before anything goes out.
+    QVERIFY(sim->requests().isEmpty());
+
+    reconnect();
+    fakeNow = 30000;
+    pollOnce();
+    QCOMPARE(countLines(QStringLiteral("ModBus failed to read first block from slave: 1")), 1);
+    reconnect();
+    fakeNow = 61000;
+    pollOnce();
+    QCOMPARE(countLines(QStringLiteral("ModBus failed to read first block from slave: 1")), 2);
+}
+
+void TestTModBusCycle::simulationSwitchedOnWhileLinked()
+{
+    start(8);
+    pollOnce();
+    request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{true});
+    QVERIFY(sim->command(QStringLiteral("follow off")));
+    request(QStringLiteral(".Set.Position"), TarnVArray{55.5}, 0);
+    sim->clearRequests();
+    pollOnce();
+    // The device is still polled; the positions published are the setpoints.
+    QCOMPARE(heads(sim->requests()), blocksOf(1, true));
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(0).toDouble(), 55.5);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(1).toDouble(), 11.0);
+}
+
+QTEST_MAIN(TestTModBusCycle)
+#include "tst_tmodbuscycle.moc"

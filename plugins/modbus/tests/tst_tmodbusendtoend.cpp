@@ -1,0 +1,161 @@
+// The real daemon runs the steam-box link with a stored link text that names the simulator, and
+// test subscribers in the same daemon receive the positions, the temperatures and the link status.
+
+#include "steamboxsim.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTime>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+QString program()
+{
+    return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
+}
+
+QString plugin(const QString& name)
+{
+    return qEnvironmentVariable("TARN_PLUGIN_DIR") + QStringLiteral("/tarn") + name + QStringLiteral(".so");
+}
+
+// Writes the newest value of a stored setting of the instance, as the daemon left its database.
+bool storeSetting(const QString& file, const QString& relative, const QVariant& value, const QString& type)
+{
+    const QString connection = QStringLiteral("tmodbusendtoend");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            // Keys are the relative names with their points as underscores; these need no quoting.
+            const QString key = QString(relative).replace(QLatin1Char('.'), QLatin1Char('_'));
+            q.prepare(QStringLiteral("INSERT INTO ") + key + QStringLiteral(" VALUES (?, ?, ?)"));
+            q.addBindValue(QTime::currentTime().toString());
+            q.addBindValue(type);
+            q.addBindValue(value);
+            ok = q.exec();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+// Runs the daemon until until() is satisfied by its output (or the time is up), then ends it
+// with SIGTERM; true when both happened and it exited cleanly.
+bool runDaemon(const QString& dir, const std::function<bool(const QByteArray&)>& until, QByteArray& out,
+               int timeoutMs = 20000)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program(), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
+    if (!p.waitForStarted(5000))
+        return false;
+    const bool seen = QTest::qWaitFor(
+        [&] {
+            p.waitForReadyRead(50);
+            out += p.readAll();
+            return until(out) || p.state() != QProcess::Running;
+        },
+        timeoutMs);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    const bool stopped = p.waitForFinished(10000);
+    out += p.readAll();
+    if (!stopped) {
+        p.kill();
+        p.waitForFinished(3000);
+        return false;
+    }
+    return seen && until(out) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+class TestTModBusEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void daemonDrivesTheSimulator();
+};
+
+void TestTModBusEndToEnd::daemonDrivesTheSimulator()
+{
+    QTemporaryDir dir;
+    SteamBoxSim sim;
+    QVERIFY(sim.startTcp(1, 8));
+    const QString database = dir.filePath(QStringLiteral("steam.tmodbus.db"));
+    {
+        QSettings s(dir.filePath(QStringLiteral("PlugPath")), QSettings::IniFormat);
+        s.beginWriteArray(QStringLiteral("DaemonPlugins"));
+        const QStringList entries{plugin(QStringLiteral("tmodbus")) + QStringLiteral("<steam><") + database +
+                                      QLatin1Char('>'),
+                                  plugin(QStringLiteral("testsubscriber")) + QStringLiteral("<positions>"),
+                                  plugin(QStringLiteral("testsubscriber")) + QStringLiteral("<temperatures>"),
+                                  plugin(QStringLiteral("testsubscriber")) + QStringLiteral("<link>")};
+        for (int i = 0; i < entries.size(); ++i) {
+            s.setArrayIndex(i);
+            s.setValue(QStringLiteral("plugin"), entries.at(i));
+        }
+        s.endArray();
+        QSettings t(dir.filePath(QStringLiteral("TarnPlugins")), QSettings::IniFormat);
+        t.setValue(QStringLiteral("testsubscriber/positions/name"),
+                   QStringLiteral("steam.TModBus.Act.Position"));
+        t.setValue(QStringLiteral("testsubscriber/temperatures/name"),
+                   QStringLiteral("steam.TModBus.Act.Temperature"));
+        t.setValue(QStringLiteral("testsubscriber/link/name"),
+                   QStringLiteral("steam.TModBus.Link.Connected"));
+    }
+
+    // First start: a fresh installation makes its database (and cannot reach "COM2").
+    QByteArray first;
+    QVERIFY2(runDaemon(
+                 dir.path(), [](const QByteArray& o) { return o.contains("number of slaves"); }, first),
+             first.right(3000).constData());
+    QVERIFY(
+        storeSetting(database, QStringLiteral(".Link.Settings"), sim.linkText(), QStringLiteral("QString")));
+    QVERIFY(storeSetting(database, QStringLiteral(".Link.PollCycle"), 1000, QStringLiteral("int")));
+
+    // Second start: the link to the simulator, one cycle to take the positions over, one to write.
+    QByteArray second;
+    // Each arrives as an update of its own or, when the subscriber joins later, as its first value.
+    const QRegularExpression positions(QStringLiteral(
+        "positions received steam\\.TModBus\\.Act\\.Position index 0 status [01] values \\[10,11,12,13,14,15,16,17\\]"));
+    // Zone 0 stays at its default of 35.00 °C: an update carries only the changed range.
+    const QRegularExpression temperatures(QStringLiteral(
+        "temperatures received steam\\.TModBus\\.Act\\.Temperature index (1 status 0 values \\[|0 status 1 values "
+        "\\[35,)35\\.01,35\\.02,35\\.03,35\\.04,35\\.05,35\\.06,35\\.07\\]"));
+    const QRegularExpression link(
+        QStringLiteral("link received steam\\.TModBus\\.Link\\.Connected index 0 status [01] values \\[true\\]"));
+    auto received = [](const QByteArray& out) {
+        QByteArray shown;
+        for (const QByteArray& l : out.split('\n'))
+            if (l.contains("received"))
+                shown += l + '\n';
+        return shown;
+    };
+    QVERIFY2(runDaemon(
+                 dir.path(),
+                 [&](const QByteArray& o) {
+                     const QString text = QString::fromUtf8(o);
+                     return text.contains(positions) && text.contains(temperatures) && text.contains(link) &&
+                            o.count("ModBus polling cycle finished..") >= 2;
+                 },
+                 second),
+             received(second).right(4000).constData());
+    QVERIFY(sim.lines().contains(QStringLiteral("CONNECTED")));
+    bool wrote = false;
+    for (const SteamBoxSim::Request& r : sim.requests())
+        wrote = wrote || (r.function == 16 && r.address == 999 && r.values.value(7) == 1700);
+    QVERIFY(wrote);
+}
+
+QTEST_MAIN(TestTModBusEndToEnd)
+#include "tst_tmodbusendtoend.moc"

@@ -1,0 +1,464 @@
+// The sixty publications of the steam-box link: names, kinds, shapes, defaults and descriptions
+// as documented (also those whose text names another default), what is kept over a restart, the
+// settings checked at construction, the prefix word, and simulation mode at load.
+
+#include "tmodbusfixture.h"
+
+#include "publication.h"
+#include "subscription.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace tmodbustest;
+
+namespace {
+
+// Shapes: "1", "N" (zones), "S" (slaves) or a number.
+struct PubRow {
+    const char* suffix;
+    char kind; // S, T, R, C, L
+    int type;
+    const char* columns;
+    const char* rows;
+    QVariant def; // every element; invalid where the default is checked apart
+    const char* description;
+};
+
+const PubRow pubRows[] = {
+    {".Link.Settings", 'S', QMetaType::QString, "1", "1", QStringLiteral("COM2,38400,N,8,1"),
+     "TModBus actuator: link settings of Modbus serial link [COM2,38400,N,8,1]"},
+    {".Link.PollCycle", 'S', QMetaType::Int, "1", "1", 10000,
+     "TModBus actuator: polling cycle time [5s], determines the global actuator polling"},
+    {".Link.Timeout", 'S', QMetaType::Int, "1", "1", 10000,
+     "TModBus actuator: link timeout [10000ms], determines receive timeout checking when waiting for a reply "
+     "from the actuators"},
+    {".Setup.ActuatorSystem", 'S', QMetaType::Int, "1", "1", 40,
+     "TModBus actuator setup data: actuator system type [21=Valmet/Metso steambox]"},
+    {".Setup.NbrZones", 'S', QMetaType::Int, "1", "1", 8,
+     "TModBus actuator setup data: link's number of zones [8]"},
+    {".Setup.GroupSize", 'S', QMetaType::Int, "1", "1", 8,
+     "TModBus actuator setup data: group size per slave [8]"},
+    {".Setup.AddressTable", 'T', QMetaType::Int, "1", "N", QVariant(),
+     "TModBus actuator setup data: address assignment table"},
+    {".Setup.SimulationMode", 'S', QMetaType::Bool, "1", "1", false,
+     "TModBus actuator setup data: simulation mode for actuator communication [false]"},
+    {".Setup.PositionSlope", 'S', QMetaType::Double, "1", "1", 100.0,
+     "TModBus actuator setup data: slope for position scaling [100.0]"},
+    {".Setup.PositionOffset", 'S', QMetaType::Double, "1", "1", 0.0,
+     "TModBus actuator setup data: offset for position scaling [0.0]"},
+    {".Setup.PositionMinimum", 'S', QMetaType::Double, "1", "1", 0.0,
+     "TModBus actuator setup data: minimum actuator position [0.0]"},
+    {".Setup.PositionMaximum", 'S', QMetaType::Double, "1", "1", 100.0,
+     "TModBus actuator setup data: maximum actuator position [100.0]"},
+    {".Setup.PositionDeadBand", 'S', QMetaType::Double, "1", "1", 0.5,
+     "TModBus actuator setup data: actuator position deadband [0.5]"},
+    {".Set.Position", 'T', QMetaType::Double, "N", "1", 0.0,
+     "TModBus actuator setup data: position setpoint [%]"},
+    {".Set.Command", 'C', QMetaType::Int, "N", "1", 10, "TModBus actuator setup data: command"},
+    {".Set.ResetFaults", 'T', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator setup data: reset faults [0], 1 activates, per zone"},
+    {".Set.ZeroDrift", 'T', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator setup data: zero drift [0], 1 activates, per zone"},
+    {".Set.AutoResetEnable", 'T', QMetaType::Int, "N", "1", 1,
+     "TModBus actuator setup data: auto reset enable [1], 1 activates, per zone"},
+    {".Set.AutoResetManual", 'T', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator setup data: auto reset manual [0], rising edge activates, per zone"},
+    {".Set.ExtraPulsesFaultLimit", 'T', QMetaType::Int, "N", "1", 4,
+     "TModBus actuator setup data: extra pulses fault limit [4], per zone"},
+    {".Set.OpenOrCloseStopLimit", 'T', QMetaType::Int, "N", "1", 2000,
+     "TModBus actuator setup data: open or close stop limit [2000ms], per zone"},
+    {".Set.DriftAlarmLimit", 'T', QMetaType::Int, "N", "1", 5,
+     "TModBus actuator setup data: drift alarm limit [5], per zone"},
+    {".Set.SetOpenAlarmLimit", 'T', QMetaType::Double, "N", "1", 95.0,
+     "TModBus actuator setup data: open alarm limit [95%], per zone"},
+    {".Set.StartCalibration", 'T', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator setup data: start calibration, rising edge activates, per zone"},
+    {".Set.StopCalibration", 'T', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator setup data: stop calibration, rising edge activates, per zone"},
+    {".Set.PulseControlEnable", 'T', QMetaType::Int, "N", "1", 1,
+     "TModBus actuator setup data: pulse control enable [1], per zone"},
+    {".Set.Hysteresis", 'T', QMetaType::Double, "N", "1", 0.9,
+     "TModBus actuator setup data: hysteresis [0.9%], per zone"},
+    {".Set.MotorSpeed", 'T', QMetaType::Double, "N", "1", 2.0,
+     "TModBus actuator setup data: motor speed [2.0 rps], per zone"},
+    {".Set.PulsesFullStroke", 'T', QMetaType::Int, "N", "1", 300,
+     "TModBus actuator setup data: pulses full stroke [300], per zone"},
+    {".Set.BeamPosition", 'T', QMetaType::Int, "N", "1", 1,
+     "TModBus actuator setup data: beam position, 0=open, 1=closed, per zone"},
+    {".Set.Parameter.16", 'T', QMetaType::Int, "S", "1", 0,
+     "TModBus actuator setup data: parameter 16 [0], per slave, so far unknown functionality"},
+    {".Set.Parameter.17", 'T', QMetaType::Int, "S", "1", 50,
+     "TModBus actuator setup data: parameter 17 [50], per slave, so far unknown functionality"},
+    {".Set.Parameter.18", 'T', QMetaType::Int, "S", "1", 100,
+     "TModBus actuator setup data: parameter 18 [100], per slave, so far unknown functionality"},
+    {".Setup.Items", 'L', QMetaType::QString, "33", "1", QVariant(),
+     "TModBus actuator: setup items required for this plugin"},
+    {".Link.Connected", 'R', QMetaType::Bool, "1", "1", QVariant(),
+     "TModBus actuator: link status of Modbus serial link"},
+    {".Link.HeartBeat", 'R', QMetaType::Int, "1", "1", QVariant(),
+     "TModBus actuator: link heart beat, increments every second and wraps around at 100"},
+    {".AlarmData", 'R', QMetaType::Int, "600", "1", 0,
+     "TModBus actual data: alarm data with fixed assignments for all actuator alarms, 0 = general alarms, "
+     "1-500 = zone alarms, 501-564 = controller alarms, 565-599 = spare alarms"},
+    {".Act.Position", 'R', QMetaType::Double, "N", "1", 0.0,
+     "TModBus actuator actual data: position feedback [%]"},
+    {".Act.Status", 'R', QMetaType::Int, "N", "1", 0, "TModBus actuator actual data: actuator status"},
+    {".Act.StatusBits", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: status bits. Please see the appropriate documentation"},
+    {".Act.Availability", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: availability, per zone, bit mask in actual status bits: 0x0001"},
+    {".Act.DoesNotCalibrate", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: does not calibrate, per zone, bit mask in actual status bits: 0x0002"},
+    {".Act.CloseStopFault", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: close stop fault, per zone, bit mask in actual status bits: 0x0004"},
+    {".Act.ExtraPulsesFault", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: extra pulses fault, per zone, bit mask in actual status bits: 0x0008"},
+    {".Act.OpenStopFault", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: open stop fault, per zone, bit mask in actual status bits: 0x0010"},
+    {".Act.GeneralFault", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: general fault, per zone, bit mask in actual status bits: 0x0020"},
+    {".Act.CalibrationOn", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: calibration on, per zone, bit mask in actual status bits: 0x0040"},
+    {".Act.EceCommStatus", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: ECE communication status, per zone, bit mask in actual status bits: "
+     "0x0080"},
+    {".Act.DriftAlarm", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: drift alarm, per zone, bit mask in actual status bits: 0x0100"},
+    {".Act.NotCalibrated", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: not calibrated, per zone, bit mask in actual status bits: 0x0200"},
+    {".Act.Drifting", 'R', QMetaType::Int, "N", "1", 0, "TModBus actuator actual data: drifting, per zone"},
+    {".Act.DriftingMin", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: drifting minimum, per zone"},
+    {".Act.DriftingMax", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: drifting maximum, per zone"},
+    {".Act.OpenLimit", 'R', QMetaType::Int, "N", "1", 300,
+     "TModBus actuator actual data: open limit, per zone"},
+    {".Act.OpenLimitMin", 'R', QMetaType::Int, "N", "1", 300,
+     "TModBus actuator actual data: open limit minimum, per zone"},
+    {".Act.OpenLimitMax", 'R', QMetaType::Int, "N", "1", 300,
+     "TModBus actuator actual data: open limit maximum, per zone"},
+    {".Act.DriftInAutoReset", 'R', QMetaType::Int, "N", "1", 0,
+     "TModBus actuator actual data: drift in autoreset, per zone"},
+    {".Act.Temperature", 'R', QMetaType::Double, "N", "1", 35.0,
+     "TModBus actuator actual data: slave board temperature, per zone"},
+    {".Act.Voltage", 'R', QMetaType::Double, "N", "1", 24.0,
+     "TModBus actuator actual data: slave board voltage, per zone"},
+    {".Act.VoltageMin", 'R', QMetaType::Double, "N", "1", 23.5,
+     "TModBus actuator actual data: slave board voltage minimum, per zone"},
+};
+
+int shape(const char* text, int zones, int slaves)
+{
+    const QByteArray t(text);
+    if (t == "N")
+        return zones;
+    if (t == "S")
+        return slaves;
+    return t.toInt();
+}
+
+// Loads with no link (an empty link text) so no connection attempt disturbs the test.
+const QMap<QString, QVariant> noLink{{QStringLiteral(".Link.Settings"), QString()}};
+
+} // namespace
+
+class TestTModBusPublications : public QObject, public Fixture {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void initTestCase();
+    void publications();
+    void creationOrderAndItems();
+    void defaultsAtFirstLoad();
+    void keptOverRestart_data();
+    void keptOverRestart();
+    void itemsRefuseRequests();
+    void construction_data();
+    void construction();
+    void shapeFollowsZoneCount();
+    void prefixWord_data();
+    void prefixWord();
+    void simulationAtLoad();
+    void unloadPublishesLinkDown();
+    void helpPageAndIcon();
+};
+
+void TestTModBusPublications::initTestCase()
+{
+    // Thousands of trace lines would hide the test's own output.
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+}
+
+void TestTModBusPublications::init()
+{
+    harness.reset(new PlatformHarness);
+    database.clear();
+}
+
+void TestTModBusPublications::cleanup()
+{
+    unload();
+    harness.reset();
+}
+
+void TestTModBusPublications::publications()
+{
+    store({{QStringLiteral(".Link.Settings"), QString()}, {QStringLiteral(".Setup.NbrZones"), 20}});
+    load();
+    const int zones = 20, slaves = 3;
+    for (const PubRow& r : pubRows) {
+        const QByteArray suffix(r.suffix);
+        const Observed o = observe(QString::fromLatin1(r.suffix));
+        QVERIFY2(o.found, r.suffix);
+        QVERIFY2(o.property.description == QString::fromUtf8(r.description), r.suffix);
+        QVERIFY2(o.property.columns == shape(r.columns, zones, slaves), r.suffix);
+        QVERIFY2(o.property.rows == shape(r.rows, zones, slaves), r.suffix);
+        QVERIFY2(int(o.property.type) == r.type, r.suffix);
+        QVERIFY2(o.property.global, r.suffix);
+        if (!r.def.isValid())
+            continue;
+        QVERIFY2(o.values.size() == o.property.columns * o.property.rows, r.suffix);
+        for (const QVariant& v : o.values) {
+            if (suffix == ".Link.Settings")
+                QVERIFY2(v.toString().isEmpty(), r.suffix); // stored empty by this test
+            else if (suffix == ".Setup.NbrZones")
+                QCOMPARE(v.toInt(), 20);
+            else if (r.type == QMetaType::Double)
+                QVERIFY2(v.toDouble() == r.def.toDouble(), r.suffix);
+            else
+                QVERIFY2(v.toString() == r.def.toString(), r.suffix);
+        }
+    }
+}
+
+void TestTModBusPublications::creationOrderAndItems()
+{
+    store(noLink);
+    load();
+    const QList<tarl::Publication*> made = in()->publications();
+    QCOMPARE(made.size(), 60);
+    for (int i = 0; i < 60; ++i)
+        QCOMPARE(made.at(i)->getName(), full(QString::fromLatin1(pubRows[i].suffix)));
+    const TarnVArray items = values(QStringLiteral(".Setup.Items"));
+    QCOMPARE(items.size(), 33);
+    for (int i = 0; i < 33; ++i)
+        QCOMPARE(items.at(i).toString(), full(QString::fromLatin1(pubRows[i].suffix)));
+    QCOMPARE(observe(QStringLiteral(".Setup.Items")).lastUpdater.toString(), QStringLiteral("publisher"));
+    const TarnVArray addresses = values(QStringLiteral(".Setup.AddressTable"));
+    QCOMPARE(addresses.size(), 8);
+    for (int k = 0; k < 8; ++k)
+        QCOMPARE(addresses.at(k).toInt(), k + 1);
+}
+
+void TestTModBusPublications::defaultsAtFirstLoad()
+{
+    load(QStringLiteral("null"));
+    QCOMPARE(value(QStringLiteral(".Link.Settings")).toString(), QStringLiteral("COM2,38400,N,8,1"));
+    QCOMPARE(value(QStringLiteral(".Link.PollCycle")).toInt(), 10000);
+    QCOMPARE(values(QStringLiteral(".Set.Position")).size(), 8);
+    QCOMPARE(in()->slaveCount, 1);
+    QCOMPARE(in()->pollInterval(), 10000);
+    QCOMPARE(in()->reconnectInterval(), 10000);
+    // No port "COM2" here: the attempt at load failed and left the link down.
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QVERIFY(!in()->GetModbusContext());
+}
+
+void TestTModBusPublications::keptOverRestart_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("afterRestart");
+    QTest::newRow("table setting kept") << ".Set.Hysteresis" << QVariant(1.5) << QVariant(1.5);
+    QTest::newRow("scalar setting kept") << ".Setup.PositionOffset" << QVariant(2.0) << QVariant(2.0);
+    QTest::newRow("command not carried over") << ".Set.Command" << QVariant(3) << QVariant(10);
+    QTest::newRow("run-time data not carried over") << ".Act.Temperature" << QVariant(80.0) << QVariant(35.0);
+    QTest::newRow("alarm data not carried over") << ".AlarmData" << QVariant(1) << QVariant(0);
+}
+
+void TestTModBusPublications::keptOverRestart()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, afterRestart);
+    store(noLink);
+    load();
+    request(suffix, TarnVArray{written});
+    QCOMPARE(value(suffix).toString(), written.toString());
+    unload();
+    load();
+    QCOMPARE(value(suffix).toString(), afterRestart.toString());
+}
+
+void TestTModBusPublications::itemsRefuseRequests()
+{
+    store(noLink);
+    load();
+    const TarnVArray before = values(QStringLiteral(".Setup.Items"));
+    request(QStringLiteral(".Setup.Items"), TarnVArray{QStringLiteral("changed")});
+    QCOMPARE(values(QStringLiteral(".Setup.Items")).value(0), before.value(0));
+}
+
+void TestTModBusPublications::construction_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("settled");
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("slaves");
+    QTest::newRow("zones 0 -> 8") << ".Setup.NbrZones" << 0 << 8 << 8 << 8 << 1;
+    QTest::newRow("zones 1000 -> 8") << ".Setup.NbrZones" << 1000 << 8 << 8 << 8 << 1;
+    QTest::newRow("zones 20 -> three slaves") << ".Setup.NbrZones" << 20 << 20 << 20 << 8 << 3;
+    QTest::newRow("zones 496 -> 62 slaves") << ".Setup.NbrZones" << 496 << 496 << 496 << 8 << 62;
+    QTest::newRow("group 40 -> 8") << ".Setup.GroupSize" << 40 << 8 << 8 << 8 << 1;
+    QTest::newRow("group 0 -> 8") << ".Setup.GroupSize" << 0 << 8 << 8 << 8 << 1;
+    QTest::newRow("group 1, 8 zones, 8 slaves") << ".Setup.GroupSize" << 1 << 1 << 8 << 1 << 8;
+    QTest::newRow("group 32 accepted") << ".Setup.GroupSize" << 32 << 32 << 8 << 32 << 1;
+    QTest::newRow("actuator system 0 -> 40") << ".Setup.ActuatorSystem" << 0 << 40 << 8 << 8 << 1;
+    QTest::newRow("actuator system 45 -> 40") << ".Setup.ActuatorSystem" << 45 << 40 << 8 << 8 << 1;
+    QTest::newRow("actuator system 21 kept") << ".Setup.ActuatorSystem" << 21 << 21 << 8 << 8 << 1;
+    QTest::newRow("actuator system 44 kept") << ".Setup.ActuatorSystem" << 44 << 44 << 8 << 8 << 1;
+}
+
+void TestTModBusPublications::construction()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, stored);
+    QFETCH(int, settled);
+    QFETCH(int, zones);
+    QFETCH(int, group);
+    QFETCH(int, slaves);
+    QMap<QString, QVariant> settings = noLink;
+    settings.insert(setting, stored);
+    store(settings);
+    load();
+    const Observed o = observe(setting);
+    QCOMPARE(o.values.value(0).toInt(), settled);
+    if (stored != settled)
+        QCOMPARE(o.lastUpdater.toString(), QStringLiteral("tmodbus"));
+    QCOMPARE(in()->zoneCount, zones);
+    QCOMPARE(in()->groupSize, group);
+    QCOMPARE(in()->slaveCount, slaves);
+    QCOMPARE(values(QStringLiteral(".Set.Parameter.17")).size(), slaves);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).size(), zones);
+}
+
+void TestTModBusPublications::shapeFollowsZoneCount()
+{
+    store({{QStringLiteral(".Link.Settings"), QString()}, {QStringLiteral(".Setup.NbrZones"), 12}});
+    load();
+    QCOMPARE(observe(QStringLiteral(".Set.Position")).property.columns, 12);
+    QCOMPARE(values(QStringLiteral(".Set.Position")).size(), 12);
+    QCOMPARE(observe(QStringLiteral(".Set.Hysteresis")).property.columns, 12);
+    QCOMPARE(in()->hysteresis.size(), 12);
+    unload();
+
+    // 496 zones in groups of 1 would be 496 boards, more than a line carries: one board.
+    store({{QStringLiteral(".Setup.NbrZones"), 496}, {QStringLiteral(".Setup.GroupSize"), 1}});
+    load();
+    QCOMPARE(in()->zoneCount, 496);
+    QCOMPARE(in()->slaveCount, 1);
+}
+
+void TestTModBusPublications::prefixWord_data()
+{
+    QTest::addColumn<QVariant>("word");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("no prefix publication") << QVariant() << "steam.TModBus";
+    QTest::newRow("a word of its own") << QVariant(QStringLiteral("Box")) << "steam.Box";
+    QTest::newRow("empty word") << QVariant(QString()) << "steam.TModBus";
+}
+
+void TestTModBusPublications::prefixWord()
+{
+    QFETCH(QVariant, word);
+    QFETCH(QString, prefix);
+    if (word.isValid()) {
+        auto* other = new tarl::test::RecordingPlugin;
+        other->onLoad = [word](tarl::test::RecordingPlugin* p) {
+            auto* pub = new tarl::Publication(
+                p, QStringLiteral("steam.TModBus.Prefix"),
+                tarl::UserDataProperty(QStringLiteral("prefix"), 1, 1, QVariant::String));
+            TarnVArray v{word};
+            pub->Update(v, 0, QStringLiteral("test"));
+        };
+        harness->registerPlugin(other, QStringLiteral("prefixholder"));
+    }
+    load();
+    QCOMPARE(in()->GetPublicationPrefix(), prefix);
+    QVERIFY(harness->waitForPublication(prefix + QStringLiteral(".Link.Settings"), 1000));
+}
+
+void TestTModBusPublications::simulationAtLoad()
+{
+    store({{QStringLiteral(".Link.Settings"), QString()},
+           {QStringLiteral(".Setup.SimulationMode"), true},
+           {QStringLiteral(".Setup.NbrZones"), 200}});
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QVERIFY(!in()->GetModbusContext());
+    const TarnVArray set = values(QStringLiteral(".Set.Position"));
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    QCOMPARE(set.size(), 200);
+    double sum = 0, squares = 0;
+    for (int z = 0; z < set.size(); ++z) {
+        const double v = set.at(z).toDouble();
+        QCOMPARE(act.at(z).toDouble(), v);
+        QVERIFY2(std::fabs(v * 100 - std::round(v * 100)) < 1e-6, "a multiple of 0.01");
+        sum += v;
+        squares += v * v;
+    }
+    const double mean = sum / 200;
+    const double sd = std::sqrt(squares / 200 - mean * mean);
+    QVERIFY2(mean > 46 && mean < 54, qPrintable(QString::number(mean)));
+    QVERIFY2(sd > 6 && sd < 14, qPrintable(QString::number(sd)));
+
+    // The heart beat runs without a device.
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.HeartBeat")).toInt() >= 1, 4000);
+
+    // A poll cycle finds no context and publishes nothing.
+    pollOnce();
+    QVERIFY(!in()->takenOver());
+}
+
+void TestTModBusPublications::unloadPublishesLinkDown()
+{
+    store({{QStringLiteral(".Link.Settings"), QString()}, {QStringLiteral(".Setup.SimulationMode"), true}});
+    load();
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.HeartBeat")).toInt() >= 1, 4000);
+    tarl::Subscription connected(harness->probe(), full(QStringLiteral(".Link.Connected")), 0, 0);
+    tarl::Subscription beat(harness->probe(), full(QStringLiteral(".Link.HeartBeat")), 0, 0);
+    QSignalSpy connectedSpy(&connected, &tarl::SubscriberAbstract::UserUpdateSignal);
+    QSignalSpy beatSpy(&beat, &tarl::SubscriberAbstract::UserUpdateSignal);
+    connected.Subscribe(QStringLiteral("test"));
+    beat.Subscribe(QStringLiteral("test"));
+    QTRY_VERIFY(!connectedSpy.isEmpty() && !beatSpy.isEmpty());
+    unload();
+    QTRY_COMPARE_WITH_TIMEOUT(connectedSpy.last().at(0).value<TarnVArray>().value(0).toBool(), false, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(beatSpy.last().at(0).value<TarnVArray>().value(0).toInt(), 0, 3000);
+}
+
+void TestTModBusPublications::helpPageAndIcon()
+{
+    load();
+    QCOMPARE(plugin->GetLocalPluginName(), QStringLiteral("tmodbus"));
+    QCOMPARE(plugin->GetHelpHTMLFile(), QStringLiteral("tmodbus/tmodbus.html"));
+    QCOMPARE(plugin->RequestLocalPluginDesc(), QStringLiteral("TModBus / Actuator Communication"));
+    QFile help(QStringLiteral(":/") + plugin->GetHelpHTMLFile());
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    const QByteArray page = help.readAll();
+    QVERIFY(page.contains(".TModBus.Prefix"));
+    QVERIFY(page.contains("next time the plug-in is loaded"));
+    QVERIFY(page.contains(".Set.Position"));
+    QFile icon(QStringLiteral(":/tmodbus/tmodbus.ico"));
+    QVERIFY(icon.open(QIODevice::ReadOnly));
+    QVERIFY(icon.readAll().startsWith(QByteArray("\0\0\1\0", 4)));
+}
+
+QTEST_MAIN(TestTModBusPublications)
+#include "tst_tmodbuspublications.moc"

@@ -1,0 +1,122 @@
+// The steam-box link on a serial line: the link text "device,baud,parity,data,stop" opens an RTU
+// master on a pseudo-terminal, with the simulator (on libmodbus's server) at the other end,
+// through a socat pair as on a real line, and on the simulator's own pseudo-terminal.
+
+#include "tmodbusfixture.h"
+
+#include "steamboxsim.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tmodbustest;
+
+class TestTModBusSerial : public QObject, public Fixture {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void serialLine_data();
+    void serialLine();
+    void missingDevice();
+
+private:
+    QProcess socat;
+};
+
+void TestTModBusSerial::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+}
+
+void TestTModBusSerial::cleanup()
+{
+    unload();
+    harness.reset();
+    if (socat.state() != QProcess::NotRunning) {
+        socat.terminate();
+        if (!socat.waitForFinished(3000))
+            socat.kill();
+        socat.waitForFinished(3000);
+    }
+}
+
+void TestTModBusSerial::serialLine_data()
+{
+    QTest::addColumn<bool>("throughSocat");
+    QTest::newRow("socat pseudo-terminal pair") << true;
+    QTest::newRow("simulator's pseudo-terminal") << false;
+}
+
+void TestTModBusSerial::serialLine()
+{
+    QFETCH(bool, throughSocat);
+    harness.reset(new PlatformHarness);
+    database.clear();
+    QTemporaryDir dir;
+    SteamBoxSim sim;
+    QString device;
+    if (throughSocat) {
+        const QString program = QStringLiteral(TARN_SOCAT);
+        if (program.isEmpty() || program.endsWith(QLatin1String("NOTFOUND")))
+            QSKIP("socat is needed for the pseudo-terminal pair");
+        const QString simSide = dir.filePath(QStringLiteral("box"));
+        device = dir.filePath(QStringLiteral("line"));
+        socat.setProcessChannelMode(QProcess::MergedChannels);
+        socat.start(program, {QStringLiteral("-d"), QStringLiteral("-d"),
+                              QStringLiteral("PTY,raw,echo=0,link=") + simSide,
+                              QStringLiteral("PTY,raw,echo=0,link=") + device});
+        QVERIFY(socat.waitForStarted(5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                socat.waitForReadyRead(50);
+                return socat.readAll().contains("starting data transfer loop") || QFile::exists(device);
+            },
+            5000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(device) && QFile::exists(simSide), 5000);
+        QVERIFY(sim.startDevice(simSide, 2, 8, 12));
+    }
+    else {
+        QVERIFY(sim.startPty(2, 8, 12));
+        device = sim.ptyPath();
+    }
+
+    store({{QStringLiteral(".Link.Settings"), device + QStringLiteral(",38400,N,8,1")},
+           {QStringLiteral(".Setup.NbrZones"), 12},
+           {QStringLiteral(".Link.PollCycle"), 30000},
+           {QStringLiteral(".Link.Timeout"), 60000}});
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    sim.clearRequests();
+    pollOnce();
+    QCOMPARE(sim.requests().size(), 6);
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    QCOMPARE(act.size(), 12);
+    QCOMPARE(act.at(11).toDouble(), 21.0);
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(9).toDouble(), 19.0);
+
+    request(QStringLiteral(".Set.Position"), TarnVArray{42.5}, 9);
+    sim.clearRequests();
+    pollOnce();
+    const QVector<SteamBoxSim::Request> rs = sim.requests();
+    QCOMPARE(rs.size(), 12);
+    QCOMPARE(rs.at(6).slave, 2);
+    QCOMPARE(rs.at(6).values.at(1), 4250);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(9).toDouble(), 42.5);
+}
+
+void TestTModBusSerial::missingDevice()
+{
+    harness.reset(new PlatformHarness);
+    database.clear();
+    store({{QStringLiteral(".Link.Settings"), QStringLiteral("/dev/no-such-line,38400,N,8,1")}});
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QVERIFY(!in()->GetModbusContext());
+    reconnect();
+    QVERIFY(!in()->GetModbusContext());
+}
+
+QTEST_MAIN(TestTModBusSerial)
+#include "tst_tmodbusserial.moc"

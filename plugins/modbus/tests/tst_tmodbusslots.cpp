@@ -1,0 +1,231 @@
+// The setting slots of the steam-box link: how requested values reach the tables (conversion,
+// index, values beyond the table), which settings are checked and written back with the update
+// source "publisher", and what the link timers do with their settings.
+
+#include "tmodbusfixture.h"
+
+#include <QtTest>
+
+using namespace tmodbustest;
+
+namespace {
+
+template <typename T> QVariantList listOf(const QVarLengthArray<T, 256>& table)
+{
+    QVariantList out;
+    for (const T& v : table)
+        out << QVariant(v);
+    return out;
+}
+
+QVariantList tableOf(TModBusInstance* i, const QString& member)
+{
+    if (member == "resetFaults")
+        return listOf(i->resetFaults);
+    if (member == "pulsesFullStroke")
+        return listOf(i->pulsesFullStroke);
+    if (member == "actStatus")
+        return listOf(i->actStatus);
+    if (member == "hysteresis")
+        return listOf(i->hysteresis);
+    if (member == "motorSpeed")
+        return listOf(i->motorSpeed);
+    if (member == "setPosition")
+        return listOf(i->setPosition);
+    if (member == "addressTable")
+        return listOf(i->addressTable);
+    if (member == "parameter17")
+        return listOf(i->parameter17);
+    if (member == "openAlarmLimit")
+        return listOf(i->openAlarmLimit);
+    if (member == "positionSlope")
+        return {i->positionSlope};
+    if (member == "positionOffset")
+        return {i->positionOffset};
+    if (member == "simulationMode")
+        return {i->simulationMode};
+    if (member == "pollCycle")
+        return {i->pollCycle};
+    if (member == "linkTimeout")
+        return {i->linkTimeout};
+    return {};
+}
+
+QVariantList repeat(const QVariant& v, int n)
+{
+    QVariantList out;
+    for (int k = 0; k < n; ++k)
+        out << v;
+    return out;
+}
+
+QVariantList with(QVariantList list, int index, const QVariant& v)
+{
+    list[index] = v;
+    return list;
+}
+
+} // namespace
+
+class TestTModBusSlots : public QObject, public Fixture {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void settingSlots_data();
+    void settingSlots();
+    void pollCycleTimer_data();
+    void pollCycleTimer();
+    void linkTimeoutTimer_data();
+    void linkTimeoutTimer();
+};
+
+void TestTModBusSlots::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+}
+
+void TestTModBusSlots::init()
+{
+    harness.reset(new PlatformHarness);
+    database.clear();
+    store({{QStringLiteral(".Link.Settings"), QString()}});
+    load();
+}
+
+void TestTModBusSlots::cleanup()
+{
+    unload();
+    harness.reset();
+}
+
+void TestTModBusSlots::settingSlots_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariantList>("input");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QVariantList>("expected");
+    QTest::addColumn<QVariant>("writtenBack"); // element 0 after the request; invalid: as requested
+
+    const QVariantList zeros = repeat(0, 8);
+    QTest::newRow("3 values at 6: the third dropped")
+        << ".Set.ResetFaults" << 6 << QVariantList{1, 1, 1} << "resetFaults" << with(with(zeros, 6, 1), 7, 1)
+        << QVariant();
+    QTest::newRow("text that is no number leaves the element")
+        << ".Set.PulsesFullStroke" << 2 << QVariantList{QStringLiteral("abc")} << "pulsesFullStroke"
+        << repeat(300, 8) << QVariant();
+    QTest::newRow("status: text that is no number stores 0")
+        << ".Act.Status" << 0 << QVariantList{5, QStringLiteral("abc"), 7} << "actStatus"
+        << with(with(zeros, 0, 5), 2, 7) << QVariant();
+    QTest::newRow("hysteresis 0.9 stored as is")
+        << ".Set.Hysteresis" << 0 << QVariantList{0.9, 1.1} << "hysteresis" << with(repeat(0.9, 8), 1, 1.1)
+        << QVariant();
+    QTest::newRow("motor speed as text") << ".Set.MotorSpeed" << 3 << QVariantList{QStringLiteral("2.5")}
+                                         << "motorSpeed" << with(repeat(2.0, 8), 3, 2.5) << QVariant();
+    QTest::newRow("setpoints beyond 16 bits taken")
+        << ".Set.Position" << 7 << QVariantList{700.0} << "setPosition" << with(repeat(0.0, 8), 7, 700.0)
+        << QVariant();
+    QTest::newRow("open alarm limit") << ".Set.SetOpenAlarmLimit" << 0 << QVariantList{90.5}
+                                      << "openAlarmLimit" << with(repeat(95.0, 8), 0, 90.5) << QVariant();
+    QTest::newRow("address table") << ".Setup.AddressTable" << 1 << QVariantList{20} << "addressTable"
+                                   << QVariantList{1, 20, 3, 4, 5, 6, 7, 8} << QVariant();
+    QTest::newRow("per-slave table") << ".Set.Parameter.17" << 0 << QVariantList{60, 70} << "parameter17"
+                                     << QVariantList{60} << QVariant();
+    QTest::newRow("index -1 changes nothing")
+        << ".Set.ResetFaults" << -1 << QVariantList{1} << "resetFaults" << zeros << QVariant();
+    QTest::newRow("slope 0.0005 becomes 100") << ".Setup.PositionSlope" << 0 << QVariantList{0.0005}
+                                              << "positionSlope" << QVariantList{100.0} << QVariant(100.0);
+    QTest::newRow("slope -50 kept") << ".Setup.PositionSlope" << 0 << QVariantList{-50.0} << "positionSlope"
+                                    << QVariantList{-50.0} << QVariant();
+    QTest::newRow("slope text keeps the slope")
+        << ".Setup.PositionSlope" << 0 << QVariantList{QStringLiteral("x")} << "positionSlope"
+        << QVariantList{100.0} << QVariant();
+    QTest::newRow("offset") << ".Setup.PositionOffset" << 0 << QVariantList{1.5} << "positionOffset"
+                            << QVariantList{1.5} << QVariant();
+    QTest::newRow("scalar at index 1 ignored") << ".Setup.PositionOffset" << 1 << QVariantList{1.5}
+                                               << "positionOffset" << QVariantList{0.0} << QVariant();
+    QTest::newRow("simulation mode") << ".Setup.SimulationMode" << 0 << QVariantList{true} << "simulationMode"
+                                     << QVariantList{true} << QVariant();
+    QTest::newRow("poll cycle 500 becomes 10000") << ".Link.PollCycle" << 0 << QVariantList{500}
+                                                  << "pollCycle" << QVariantList{10000} << QVariant(10000);
+    QTest::newRow("poll cycle 30000 kept")
+        << ".Link.PollCycle" << 0 << QVariantList{30000} << "pollCycle" << QVariantList{30000} << QVariant();
+    QTest::newRow("poll cycle 1000 kept")
+        << ".Link.PollCycle" << 0 << QVariantList{1000} << "pollCycle" << QVariantList{1000} << QVariant();
+    QTest::newRow("link timeout -1 becomes 10000") << ".Link.Timeout" << 0 << QVariantList{-1}
+                                                   << "linkTimeout" << QVariantList{10000} << QVariant(10000);
+    QTest::newRow("link timeout 60001 becomes 10000")
+        << ".Link.Timeout" << 0 << QVariantList{60001} << "linkTimeout" << QVariantList{10000}
+        << QVariant(10000);
+    QTest::newRow("link timeout 0 kept")
+        << ".Link.Timeout" << 0 << QVariantList{0} << "linkTimeout" << QVariantList{0} << QVariant();
+}
+
+void TestTModBusSlots::settingSlots()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, index);
+    QFETCH(QVariantList, input);
+    QFETCH(QString, member);
+    QFETCH(QVariantList, expected);
+    QFETCH(QVariant, writtenBack);
+
+    request(suffix, varray(input), index);
+    QVariantList actual;
+    inPlugin([&](TModBusInstance* i) { actual = tableOf(i, member); });
+    QCOMPARE(actual.size(), expected.size());
+    for (int k = 0; k < expected.size(); ++k)
+        QVERIFY2(actual.at(k).toString() == expected.at(k).toString(),
+                 qPrintable(QStringLiteral("%1[%2]: %3, expected %4")
+                                .arg(member)
+                                .arg(k)
+                                .arg(actual.at(k).toString(), expected.at(k).toString())));
+    if (writtenBack.isValid()) {
+        const Observed o = observe(suffix);
+        QCOMPARE(o.values.value(0).toString(), writtenBack.toString());
+        QCOMPARE(o.lastUpdater.toString(), QStringLiteral("publisher"));
+    }
+}
+
+void TestTModBusSlots::pollCycleTimer_data()
+{
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("500 -> 10000") << 500 << 10000;
+    QTest::newRow("30000") << 30000 << 30000;
+    QTest::newRow("2500") << 2500 << 2500;
+}
+
+void TestTModBusSlots::pollCycleTimer()
+{
+    QFETCH(int, requested);
+    QFETCH(int, interval);
+    request(QStringLiteral(".Link.PollCycle"), TarnVArray{requested});
+    int actual = 0;
+    inPlugin([&](TModBusInstance* i) { actual = i->pollInterval(); });
+    QCOMPARE(actual, interval);
+}
+
+void TestTModBusSlots::linkTimeoutTimer_data()
+{
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("0 stops the attempts") << 0 << -1;
+    QTest::newRow("negative -> 10000") << -5 << 10000;
+    QTest::newRow("2000") << 2000 << 2000;
+}
+
+void TestTModBusSlots::linkTimeoutTimer()
+{
+    QFETCH(int, requested);
+    QFETCH(int, interval);
+    request(QStringLiteral(".Link.Timeout"), TarnVArray{requested});
+    int actual = 0;
+    inPlugin([&](TModBusInstance* i) { actual = i->reconnectInterval(); });
+    QCOMPARE(actual, interval);
+}
+
+QTEST_MAIN(TestTModBusSlots)
+#include "tst_tmodbusslots.moc"

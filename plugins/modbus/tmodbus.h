@@ -1,0 +1,43 @@
+#pragma once
+
+// The plug-in object of the Modbus steam-box link: it opens the instance's database and runs one
+// working object, made in Load and deleted in Unload, in the plug-in's own thread.
+
+#include "plugininterface.h"
+
+#include <QMap>
+
+namespace tarl {
+
+class TModBusInstance;
+
+class TModBus : public PluginInterface {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "TarnPlugin.PluginInterface/1.0")
+    Q_INTERFACES(tarl::PluginInterface)
+public:
+    TModBus();
+    ~TModBus() override;
+
+    QString RequestLocalPluginDesc() override;
+    bool Load() override;
+    bool Unload() override;
+
+    // Publications of the process are announced here; the one that names this instance's
+    // prefix word is remembered.
+    void UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId, UserDataProperty property,
+                            bool status) override;
+    // Where the publication of that name lives, when it has been announced and is valid.
+    bool prefixPublication(const QString& name, PLUGINID& pluginId, TARNID& entryId) const;
+
+    // The running instance, null before Load and after Unload; used from the plug-in's thread.
+    TModBusInstance* instance() const { return instances.value(0, nullptr); }
+
+private:
+    QMap<int, TModBusInstance*> instances;
+    QString prefixName;
+    PLUGINID prefixPluginId = -1;
+    TARNID prefixEntryId = -1;
+};
+
+} // namespace tarl

@@ -1,0 +1,712 @@
+#include "tmodbusinstance.h"
+
+#include "tmodbus.h"
+#include "tmodbustrace_p.h"
+
+#include "bridge/bridgepublication.h"
+#include "modbus/tarnmodbus.h"
+#include "publication.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+namespace tarl {
+
+namespace {
+
+const char* const Suffixes[TModBusInstance::PubCount] = {
+    ".Link.Settings",
+    ".Link.PollCycle",
+    ".Link.Timeout",
+    ".Setup.ActuatorSystem",
+    ".Setup.NbrZones",
+    ".Setup.GroupSize",
+    ".Setup.AddressTable",
+    ".Setup.SimulationMode",
+    ".Setup.PositionSlope",
+    ".Setup.PositionOffset",
+    ".Setup.PositionMinimum",
+    ".Setup.PositionMaximum",
+    ".Setup.PositionDeadBand",
+    ".Set.Position",
+    ".Set.Command",
+    ".Set.ResetFaults",
+    ".Set.ZeroDrift",
+    ".Set.AutoResetEnable",
+    ".Set.AutoResetManual",
+    ".Set.ExtraPulsesFaultLimit",
+    ".Set.OpenOrCloseStopLimit",
+    ".Set.DriftAlarmLimit",
+    ".Set.SetOpenAlarmLimit",
+    ".Set.StartCalibration",
+    ".Set.StopCalibration",
+    ".Set.PulseControlEnable",
+    ".Set.Hysteresis",
+    ".Set.MotorSpeed",
+    ".Set.PulsesFullStroke",
+    ".Set.BeamPosition",
+    ".Set.Parameter.16",
+    ".Set.Parameter.17",
+    ".Set.Parameter.18",
+    ".Setup.Items",
+    ".Link.Connected",
+    ".Link.HeartBeat",
+    ".AlarmData",
+    ".Act.Position",
+    ".Act.Status",
+    ".Act.StatusBits",
+    ".Act.Availability",
+    ".Act.DoesNotCalibrate",
+    ".Act.CloseStopFault",
+    ".Act.ExtraPulsesFault",
+    ".Act.OpenStopFault",
+    ".Act.GeneralFault",
+    ".Act.CalibrationOn",
+    ".Act.EceCommStatus",
+    ".Act.DriftAlarm",
+    ".Act.NotCalibrated",
+    ".Act.Drifting",
+    ".Act.DriftingMin",
+    ".Act.DriftingMax",
+    ".Act.OpenLimit",
+    ".Act.OpenLimitMin",
+    ".Act.OpenLimitMax",
+    ".Act.DriftInAutoReset",
+    ".Act.Temperature",
+    ".Act.Voltage",
+    ".Act.VoltageMin",
+};
+
+constexpr char DefaultLinkSettings[] = "COM2,38400,N,8,1";
+constexpr char DefaultPrefixWord[] = "TModBus";
+constexpr char Publisher[] = "publisher";
+constexpr char Ctor[] = "tarl::TModBusInstance::TModBusInstance";
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer since;
+    if (!since.isValid())
+        since.start();
+    return since.elapsed();
+}
+
+TModBusInstance::Clock clockFunction = &monotonicMs;
+
+// The value in force of a stored whole-number setting; a value that is no number counts as out of
+// range.
+int scalarValue(Publication* p, int fallback)
+{
+    QVariant v;
+    if (!p || p->RequestData(v, 0) != 1)
+        return fallback;
+    bool ok = false;
+    const int i = v.toInt(&ok);
+    return ok ? i : -1;
+}
+
+template <typename T> TarnVArray toVArray(const QVarLengthArray<T, 256>& table)
+{
+    TarnVArray out;
+    out.reserve(table.size());
+    for (const T& v : table)
+        out.append(QVariant(v));
+    return out;
+}
+
+// Equal as the publication's element is read back: numbers by value, whatever type the store
+// gave them, so a value read from the database does not count as a change.
+bool sameValue(const QVariant& stored, const QVariant& value)
+{
+    if (!stored.isValid())
+        return false;
+    bool ok = false;
+    switch (int(value.type())) {
+    case QMetaType::Double: {
+        const double d = stored.toDouble(&ok);
+        return ok && d == value.toDouble();
+    }
+    case QMetaType::Int: {
+        const int i = stored.toInt(&ok);
+        return ok && i == value.toInt();
+    }
+    case QMetaType::Bool:
+        return stored.type() == QVariant::Bool ? stored.toBool() == value.toBool()
+                                               : stored.toString() == value.toString();
+    default:
+        return stored == value;
+    }
+}
+
+} // namespace
+
+void TModBusInstance::setClock(Clock clock)
+{
+    clockFunction = clock ? clock : &monotonicMs;
+}
+
+const char* TModBusInstance::suffix(Pub id)
+{
+    return id >= 0 && id < PubCount ? Suffixes[id] : "";
+}
+
+TModBusInstance::TModBusInstance(TModBus* owner, const QString& instanceName)
+    : QObject(nullptr), plugin(owner)
+{
+    prefix = instanceName;
+    mbTrace(Ctor) << QStringLiteral("<%1>").arg(prefix);
+    prefix = instanceName + QLatin1Char('.') + lookUpPrefixWord(instanceName);
+
+    std::srand(unsigned(std::time(nullptr)));
+
+    TarnVArray text;
+    text.append(QString::fromLatin1(DefaultLinkSettings));
+    create(LinkSettings, Kind::Scalar, text, 1, 1,
+           "TModBus actuator: link settings of Modbus serial link [COM2,38400,N,8,1]");
+    linkSettings = text.value(0).toString();
+    mbTrace(Ctor) << QStringLiteral("TModBus actuator: link settings: %1").arg(linkSettings);
+
+    createScalar(LinkPollCycle, pollCycle,
+                 "TModBus actuator: polling cycle time [5s], determines the global actuator polling");
+    connectSlot(LinkPollCycle, &TModBusInstance::UpdateLinkPollCycle, true);
+    createScalar(LinkTimeout, linkTimeout,
+                 "TModBus actuator: link timeout [10000ms], determines receive timeout checking when waiting "
+                 "for a reply from the actuators");
+    connectSlot(LinkTimeout, &TModBusInstance::UpdateLinkTimeout, true);
+
+    BridgePublication* p =
+        createScalar(SetupActuatorSystem, actuatorSystem,
+                     "TModBus actuator setup data: actuator system type [21=Valmet/Metso steambox]");
+    actuatorSystem = settleRange(SetupActuatorSystem, scalarValue(p, actuatorSystem), 1, 44, 40);
+
+    p = createScalar(SetupNbrZones, zoneCount, "TModBus actuator setup data: link's number of zones [8]");
+    zoneCount = settleRange(SetupNbrZones, scalarValue(p, zoneCount), 1, 496, 8);
+    mbTrace(Ctor) << QStringLiteral("TModBus actuator: number of zones: %1").arg(zoneCount);
+
+    p = createScalar(SetupGroupSize, groupSize, "TModBus actuator setup data: group size per slave [8]");
+    groupSize = settleRange(SetupGroupSize, scalarValue(p, groupSize), 1, 32, 8);
+    mbTrace(Ctor) << QStringLiteral("TModBus actuator: group size per slave: %1").arg(groupSize);
+
+    slaveCount = (zoneCount + groupSize - 1) / groupSize;
+    if (slaveCount < 1 || slaveCount > 62)
+        slaveCount = 1;
+    mbTrace(Ctor) << QStringLiteral("TModBus actuator: number of slaves: %1").arg(slaveCount);
+
+    if (groupSize > tmodbusmap::largestPollableGroup()) {
+        groupTooLarge = true;
+        mbTrace(Ctor) << QStringLiteral(
+                             "TModBus actuator: a group size of %1 cannot be polled: one slave's blocks "
+                             "need more than %2 registers per write and %3 per read, so every poll "
+                             "cycle will fail; use a group size of at most %4")
+                             .arg(groupSize)
+                             .arg(tmodbusmap::MaxWriteRegisters)
+                             .arg(tmodbusmap::MaxReadRegisters)
+                             .arg(tmodbusmap::largestPollableGroup());
+    }
+
+    ResizeZoneTables(zoneCount);
+    createSetupAndSetPublications();
+
+    TarnVArray names;
+    for (Publication* made : qAsConst(publicationList))
+        names.append(made->getName());
+    TarnVArray items = names;
+    create(SetupItems, Kind::List, items, names.size(), 1,
+           "TModBus actuator: setup items required for this plugin");
+    if (pubs[SetupItems])
+        pubs[SetupItems]->Update(names, 0, QString::fromLatin1(Publisher));
+
+    TarnVArray one;
+    one.append(linkUp);
+    create(LinkConnected, Kind::RunTime, one, 1, 1, "TModBus actuator: link status of Modbus serial link");
+    one[0] = heartBeat;
+    create(LinkHeartBeat, Kind::RunTime, one, 1, 1,
+           "TModBus actuator: link heart beat, increments every second and wraps around at 100");
+    createTable(AlarmData, Kind::RunTime, alarmData, AlarmDataSize, 1,
+                "TModBus actual data: alarm data with fixed assignments for all actuator alarms, 0 = general "
+                "alarms, 1-500 = zone alarms, 501-564 = controller alarms, 565-599 = spare alarms");
+    createActualPublications();
+
+    reconnectTimer = new QTimer(this);
+    connect(reconnectTimer, &QTimer::timeout, this, &TModBusInstance::ReconnectTimerTriggered);
+    if (linkTimeout > 0)
+        reconnectTimer->start(linkTimeout);
+    heartBeatTimer = new QTimer(this);
+    connect(heartBeatTimer, &QTimer::timeout, this, &TModBusInstance::LinkHeartBeatTriggered);
+    heartBeatTimer->start(1000);
+    pollTimer = new QTimer(this);
+    connect(pollTimer, &QTimer::timeout, this, &TModBusInstance::LinkPollCycleTriggered);
+    pollTimer->start(pollCycle);
+
+    if (simulationMode) {
+        linkUp = true;
+        publishScalar(LinkConnected, true);
+    }
+    else if (!linkSettings.isEmpty()) {
+        ReconnectTimerTriggered();
+    }
+}
+
+TModBusInstance::~TModBusInstance()
+{
+    mbTrace("tarl::TModBusInstance::~TModBusInstance") << QStringLiteral("<%1>").arg(prefix);
+    if (pollTimer) {
+        pollTimer->stop();
+        pollTimer->disconnect(this);
+        delete pollTimer;
+        pollTimer = nullptr;
+    }
+    if (simulationMode) {
+        linkUp = false;
+        updateChanges(LinkConnected, false);
+    }
+    else if (!linkSettings.isEmpty()) {
+        ReleaseModBus();
+    }
+    // A context opened while simulation mode was switched on later is closed all the same.
+    if (modbusContext)
+        ReleaseModBus();
+    for (QTimer** t : {&heartBeatTimer, &reconnectTimer}) {
+        if (*t) {
+            (*t)->stop();
+            (*t)->disconnect(this);
+            delete *t;
+            *t = nullptr;
+        }
+    }
+    linkUp = false;
+    publishScalar(LinkConnected, false);
+    heartBeat = 0;
+    publishScalar(LinkHeartBeat, 0);
+    for (Publication* made : qAsConst(publicationList))
+        delete made;
+    publicationList.clear();
+    pubs.fill(nullptr);
+}
+
+TModBus* TModBusInstance::GetOwnerPlugin()
+{
+    return plugin;
+}
+
+int TModBusInstance::GetSpareState()
+{
+    return spareState;
+}
+
+QString TModBusInstance::GetPublicationPrefix()
+{
+    return prefix;
+}
+
+modbus_t* TModBusInstance::GetModbusContext()
+{
+    return modbusContext;
+}
+
+Publication* TModBusInstance::publication(Pub id) const
+{
+    return id >= 0 && id < PubCount ? pubs[id] : nullptr;
+}
+
+int TModBusInstance::pollInterval() const
+{
+    return pollTimer && pollTimer->isActive() ? pollTimer->interval() : -1;
+}
+
+int TModBusInstance::reconnectInterval() const
+{
+    return reconnectTimer && reconnectTimer->isActive() ? reconnectTimer->interval() : -1;
+}
+
+QString TModBusInstance::lookUpPrefixWord(const QString& instanceName) const
+{
+    const QString name = instanceName + QStringLiteral(".TModBus.Prefix");
+    PLUGINID pluginId = 0;
+    TARNID entryId = 0;
+    TarnVArray values;
+    if (plugin && plugin->prefixPublication(name, pluginId, entryId) &&
+        plugin->RequestData(values, pluginId, entryId, 0, 1) && !values.isEmpty()) {
+        const QString word = values.at(0).toString().trimmed();
+        if (!word.isEmpty())
+            return word;
+    }
+    return QString::fromLatin1(DefaultPrefixWord);
+}
+
+BridgePublication* TModBusInstance::create(Pub id, Kind kind, TarnVArray& values, int columns, int rows,
+                                           const char* description)
+{
+    bool accepts = true;
+    bool tracked = true;
+    auto propertyAction = TarnQSqlDatabase::PropertyReadKeepSize;
+    auto valueAction = TarnQSqlDatabase::ValueDrop;
+    switch (kind) {
+    case Kind::Scalar:
+        propertyAction = TarnQSqlDatabase::PropertyRead;
+        valueAction = TarnQSqlDatabase::ValueRead;
+        break;
+    case Kind::Table:
+        valueAction = TarnQSqlDatabase::ValueRead;
+        break;
+    case Kind::RunTime:
+        tracked = false;
+        break;
+    case Kind::Command:
+        break;
+    case Kind::List:
+        accepts = false;
+        break;
+    }
+    const QVariant::Type type = values.isEmpty() ? QVariant::Invalid : values.at(0).type();
+    UserDataProperty property(QString::fromLatin1(description), columns, rows, type, true);
+    auto* p = new BridgePublication(plugin, nullptr, QString::fromLatin1(Suffixes[id]), property, values,
+                                    accepts, tracked, prefix, propertyAction, valueAction, nullptr);
+    pubs[id] = p;
+    publicationList.append(p);
+    return p;
+}
+
+BridgePublication* TModBusInstance::createScalar(Pub id, const QVariant& value, const char* description)
+{
+    TarnVArray values;
+    values.append(value);
+    return create(id, Kind::Scalar, values, 1, 1, description);
+}
+
+template <typename T>
+BridgePublication* TModBusInstance::createTable(Pub id, Kind kind, const QVarLengthArray<T, 256>& table,
+                                                int columns, int rows, const char* description)
+{
+    TarnVArray values = toVArray(table);
+    return create(id, kind, values, columns, rows, description);
+}
+
+void TModBusInstance::connectSlot(Pub id, SettingSlot slot, bool callNow)
+{
+    BridgePublication* p = pubs[id];
+    if (!p)
+        return;
+    connect(p, &Publication::RequestedUpdateCompleted, this,
+            [this, slot](const TarnVArray& values, int index, const QVariant& source) {
+                (this->*slot)(values, index, source);
+            });
+    if (callNow) {
+        TarnVArray values;
+        p->RequestData(values, 0, 0);
+        (this->*slot)(values, 0, QString());
+    }
+}
+
+int TModBusInstance::settleRange(Pub id, int value, int low, int high, int fallback)
+{
+    if (value < low || value > high)
+        value = fallback;
+    updateChanges(id, value);
+    return value;
+}
+
+double TModBusInstance::simulatedSetpoint() const
+{
+    // Draws of 0 … 32767 whatever the C library's own range.
+    const double u = (std::rand() % 32768) / 32768.0;
+    const double v = (std::rand() % 32768) / 32768.0;
+    const double spread = positionMaximum - positionMinimum;
+    const double pi = 3.14159265358979323846;
+    // Near the end of the generator's range 1 - u would reach 0; the draw is kept inside (0, 1].
+    const double tail = std::max(1.0 - u, 1.0 / 32768.0);
+    const double value =
+        positionMinimum + spread / 2 + 0.1 * spread * std::sqrt(-2 * std::log(tail)) * std::sin(2 * pi * v);
+    return std::floor(value * positionSlope + 0.5) / positionSlope;
+}
+
+void TModBusInstance::createSetupAndSetPublications()
+{
+    addressTable.resize(zoneCount);
+    for (int k = 0; k < zoneCount; ++k)
+        addressTable[k] = k + 1;
+    createTable(SetupAddressTable, Kind::Table, addressTable, 1, zoneCount,
+                "TModBus actuator setup data: address assignment table");
+    connectSlot(SetupAddressTable, &TModBusInstance::UpdateSetupAddressTable, true);
+
+    createScalar(SetupSimulationMode, simulationMode,
+                 "TModBus actuator setup data: simulation mode for actuator communication [false]");
+    connectSlot(SetupSimulationMode, &TModBusInstance::UpdateSetupSimulationMode, true);
+    updateChanges(SetupSimulationMode, simulationMode);
+
+    struct ScalarRow {
+        Pub id;
+        double value;
+        SettingSlot slot;
+        const char* description;
+    };
+    const ScalarRow scalars[] = {
+        {SetupPositionSlope, positionSlope, &TModBusInstance::UpdateSetupPositionSlope,
+         "TModBus actuator setup data: slope for position scaling [100.0]"},
+        {SetupPositionOffset, positionOffset, &TModBusInstance::UpdateSetupPositionOffset,
+         "TModBus actuator setup data: offset for position scaling [0.0]"},
+        {SetupPositionMinimum, positionMinimum, &TModBusInstance::UpdateSetupPositionMinimum,
+         "TModBus actuator setup data: minimum actuator position [0.0]"},
+        {SetupPositionMaximum, positionMaximum, &TModBusInstance::UpdateSetupPositionMaximum,
+         "TModBus actuator setup data: maximum actuator position [100.0]"},
+        {SetupPositionDeadBand, positionDeadBand, &TModBusInstance::UpdateSetupPositionDeadBand,
+         "TModBus actuator setup data: actuator position deadband [0.5]"},
+    };
+    for (const ScalarRow& row : scalars) {
+        createScalar(row.id, row.value, row.description);
+        connectSlot(row.id, row.slot, true);
+    }
+
+    if (simulationMode)
+        for (int z = 0; z < setPosition.size(); ++z)
+            setPosition[z] = simulatedSetpoint();
+    const int n = zoneCount;
+    createTable(SetPosition, Kind::Table, setPosition, n, 1,
+                "TModBus actuator setup data: position setpoint [%]");
+    connectSlot(SetPosition, &TModBusInstance::UpdateSetPosition, true);
+    createTable(SetCommand, Kind::Command, setCommand, n, 1, "TModBus actuator setup data: command");
+    connectSlot(SetCommand, &TModBusInstance::UpdateSetCommand, true);
+
+    struct TableRow {
+        Pub id;
+        const IntTable* ints;
+        const DoubleTable* doubles;
+        SettingSlot slot;
+        const char* description;
+    };
+    const int s = slaveCount;
+    const TableRow tables[] = {
+        {SetResetFaults, &resetFaults, nullptr, &TModBusInstance::UpdateSetResetFaults,
+         "TModBus actuator setup data: reset faults [0], 1 activates, per zone"},
+        {SetZeroDrift, &zeroDrift, nullptr, &TModBusInstance::UpdateSetZeroDrift,
+         "TModBus actuator setup data: zero drift [0], 1 activates, per zone"},
+        {SetAutoResetEnable, &autoResetEnable, nullptr, &TModBusInstance::UpdateSetAutoResetEnable,
+         "TModBus actuator setup data: auto reset enable [1], 1 activates, per zone"},
+        {SetAutoResetManual, &autoResetManual, nullptr, &TModBusInstance::UpdateSetAutoResetManual,
+         "TModBus actuator setup data: auto reset manual [0], rising edge activates, per zone"},
+        {SetExtraPulsesFaultLimit, &extraPulsesFaultLimit, nullptr,
+         &TModBusInstance::UpdateSetExtraPulsesFaultLimit,
+         "TModBus actuator setup data: extra pulses fault limit [4], per zone"},
+        {SetOpenOrCloseStopLimit, &openOrCloseStopLimit, nullptr,
+         &TModBusInstance::UpdateSetOpenOrCloseStopLimit,
+         "TModBus actuator setup data: open or close stop limit [2000ms], per zone"},
+        {SetDriftAlarmLimit, &driftAlarmLimit, nullptr, &TModBusInstance::UpdateSetDriftAlarmLimit,
+         "TModBus actuator setup data: drift alarm limit [5], per zone"},
+        {SetOpenAlarmLimit, nullptr, &openAlarmLimit, &TModBusInstance::UpdateSetOpenAlarmLimit,
+         "TModBus actuator setup data: open alarm limit [95%], per zone"},
+        {SetStartCalibration, &startCalibration, nullptr, &TModBusInstance::UpdateSetStartCalibration,
+         "TModBus actuator setup data: start calibration, rising edge activates, per zone"},
+        {SetStopCalibration, &stopCalibration, nullptr, &TModBusInstance::UpdateSetStopCalibration,
+         "TModBus actuator setup data: stop calibration, rising edge activates, per zone"},
+        {SetPulseControlEnable, &pulseControlEnable, nullptr, &TModBusInstance::UpdateSetPulseControlEnable,
+         "TModBus actuator setup data: pulse control enable [1], per zone"},
+        {SetHysteresis, nullptr, &hysteresis, &TModBusInstance::UpdateSetHysteresis,
+         "TModBus actuator setup data: hysteresis [0.9%], per zone"},
+        {SetMotorSpeed, nullptr, &motorSpeed, &TModBusInstance::UpdateSetMotorSpeed,
+         "TModBus actuator setup data: motor speed [2.0 rps], per zone"},
+        {SetPulsesFullStroke, &pulsesFullStroke, nullptr, &TModBusInstance::UpdateSetPulsesFullStroke,
+         "TModBus actuator setup data: pulses full stroke [300], per zone"},
+        {SetBeamPosition, &beamPosition, nullptr, &TModBusInstance::UpdateSetBeamPosition,
+         "TModBus actuator setup data: beam position, 0=open, 1=closed, per zone"},
+        {SetParameter16, &parameter16, nullptr, &TModBusInstance::UpdateSetParameter16,
+         "TModBus actuator setup data: parameter 16 [0], per slave, so far unknown functionality"},
+        {SetParameter17, &parameter17, nullptr, &TModBusInstance::UpdateSetParameter17,
+         "TModBus actuator setup data: parameter 17 [50], per slave, so far unknown functionality"},
+        {SetParameter18, &parameter18, nullptr, &TModBusInstance::UpdateSetParameter18,
+         "TModBus actuator setup data: parameter 18 [100], per slave, so far unknown functionality"},
+    };
+    for (const TableRow& row : tables) {
+        const bool perSlave =
+            row.id == SetParameter16 || row.id == SetParameter17 || row.id == SetParameter18;
+        const int columns = perSlave ? s : n;
+        if (row.ints)
+            createTable(row.id, Kind::Table, *row.ints, columns, 1, row.description);
+        else
+            createTable(row.id, Kind::Table, *row.doubles, columns, 1, row.description);
+        connectSlot(row.id, row.slot, true);
+    }
+}
+
+void TModBusInstance::createActualPublications()
+{
+    const int n = zoneCount;
+    if (simulationMode)
+        for (int z = 0; z < n && z < setPosition.size(); ++z)
+            actPosition[z] = setPosition[z];
+    createTable(ActPosition, Kind::RunTime, actPosition, n, 1,
+                "TModBus actuator actual data: position feedback [%]");
+    createTable(ActStatus, Kind::RunTime, actStatus, n, 1, "TModBus actuator actual data: actuator status");
+    connectSlot(ActStatus, &TModBusInstance::UpdateActualStatus, false);
+
+    struct Row {
+        Pub id;
+        const IntTable* ints;
+        const DoubleTable* doubles;
+        const char* description;
+    };
+    const Row rows[] = {
+        {ActStatusBits, &actStatusBits, nullptr,
+         "TModBus actuator actual data: status bits. Please see the appropriate documentation"},
+        {ActAvailability, &availability, nullptr,
+         "TModBus actuator actual data: availability, per zone, bit mask in actual status bits: 0x0001"},
+        {ActDoesNotCalibrate, &doesNotCalibrate, nullptr,
+         "TModBus actuator actual data: does not calibrate, per zone, bit mask in actual status bits: "
+         "0x0002"},
+        {ActCloseStopFault, &closeStopFault, nullptr,
+         "TModBus actuator actual data: close stop fault, per zone, bit mask in actual status bits: 0x0004"},
+        {ActExtraPulsesFault, &extraPulsesFault, nullptr,
+         "TModBus actuator actual data: extra pulses fault, per zone, bit mask in actual status bits: "
+         "0x0008"},
+        {ActOpenStopFault, &openStopFault, nullptr,
+         "TModBus actuator actual data: open stop fault, per zone, bit mask in actual status bits: 0x0010"},
+        {ActGeneralFault, &generalFault, nullptr,
+         "TModBus actuator actual data: general fault, per zone, bit mask in actual status bits: 0x0020"},
+        {ActCalibrationOn, &calibrationOn, nullptr,
+         "TModBus actuator actual data: calibration on, per zone, bit mask in actual status bits: 0x0040"},
+        {ActEceCommStatus, &eceCommStatus, nullptr,
+         "TModBus actuator actual data: ECE communication status, per zone, bit mask in actual status bits: "
+         "0x0080"},
+        {ActDriftAlarm, &driftAlarm, nullptr,
+         "TModBus actuator actual data: drift alarm, per zone, bit mask in actual status bits: 0x0100"},
+        {ActNotCalibrated, &notCalibrated, nullptr,
+         "TModBus actuator actual data: not calibrated, per zone, bit mask in actual status bits: 0x0200"},
+        {ActDrifting, &drifting, nullptr, "TModBus actuator actual data: drifting, per zone"},
+        {ActDriftingMin, &driftingMin, nullptr, "TModBus actuator actual data: drifting minimum, per zone"},
+        {ActDriftingMax, &driftingMax, nullptr, "TModBus actuator actual data: drifting maximum, per zone"},
+        {ActOpenLimit, &openLimit, nullptr, "TModBus actuator actual data: open limit, per zone"},
+        {ActOpenLimitMin, &openLimitMin, nullptr,
+         "TModBus actuator actual data: open limit minimum, per zone"},
+        {ActOpenLimitMax, &openLimitMax, nullptr,
+         "TModBus actuator actual data: open limit maximum, per zone"},
+        {ActDriftInAutoReset, &driftInAutoReset, nullptr,
+         "TModBus actuator actual data: drift in autoreset, per zone"},
+        {ActTemperature, nullptr, &temperature,
+         "TModBus actuator actual data: slave board temperature, per zone"},
+        {ActVoltage, nullptr, &voltage, "TModBus actuator actual data: slave board voltage, per zone"},
+        {ActVoltageMin, nullptr, &voltageMin,
+         "TModBus actuator actual data: slave board voltage minimum, per zone"},
+    };
+    for (const Row& row : rows) {
+        if (row.ints)
+            createTable(row.id, Kind::RunTime, *row.ints, n, 1, row.description);
+        else
+            createTable(row.id, Kind::RunTime, *row.doubles, n, 1, row.description);
+    }
+}
+
+void TModBusInstance::publishScalar(Pub id, const QVariant& value)
+{
+    if (Publication* p = pubs[id])
+        p->Update(value, 0, QString::fromLatin1(Publisher));
+}
+
+int TModBusInstance::updateChanges(Pub id, const QVariant& value)
+{
+    Publication* p = pubs[id];
+    if (!p)
+        return 0;
+    QVariant stored;
+    p->RequestData(stored, 0);
+    if (sameValue(stored, value))
+        return 0;
+    mbTrace("tarl::BridgePublication::UpdateChanges") << QStringLiteral("updating '%1'").arg(p->getName());
+    return p->Update(value, 0, plugin->GetLocalPluginName());
+}
+
+template <typename T> int TModBusInstance::updateChanges(Pub id, const QVarLengthArray<T, 256>& table)
+{
+    Publication* p = pubs[id];
+    if (!p)
+        return 0;
+    TarnVArray stored;
+    p->RequestData(stored, 0, 0);
+    int first = -1;
+    int last = -1;
+    for (int k = 0; k < table.size(); ++k) {
+        const QVariant value(table[k]);
+        if (k < stored.size() && sameValue(stored.at(k), value))
+            continue;
+        if (first < 0)
+            first = k;
+        last = k;
+    }
+    if (first < 0)
+        return 0;
+    TarnVArray run;
+    run.reserve(last - first + 1);
+    for (int k = first; k <= last; ++k)
+        run.append(QVariant(table[k]));
+    mbTrace("tarl::BridgePublication::UpdateChanges")
+        << QStringLiteral("updating '%1' from index %2 for size %3")
+               .arg(p->getName())
+               .arg(first)
+               .arg(run.size());
+    return p->Update(run, first, plugin->GetLocalPluginName());
+}
+
+void TModBusInstance::publishCycleResults()
+{
+    if (simulationMode)
+        for (int z = 0; z < actPosition.size() && z < setPosition.size(); ++z)
+            actPosition[z] = setPosition[z];
+    if (!setpointsTakenOver) {
+        setpointsTakenOver = true;
+        for (int z = 0; z < actPosition.size() && z < setPosition.size(); ++z)
+            setPosition[z] = actPosition[z];
+        updateChanges(SetPosition, setPosition);
+    }
+    const std::pair<Pub, IntTable*> oneShots[] = {{SetResetFaults, &resetFaults},
+                                                  {SetZeroDrift, &zeroDrift},
+                                                  {SetAutoResetManual, &autoResetManual},
+                                                  {SetStartCalibration, &startCalibration},
+                                                  {SetStopCalibration, &stopCalibration}};
+    for (const auto& shot : oneShots) {
+        for (int& v : *shot.second)
+            v = 0;
+        updateChanges(shot.first, *shot.second);
+    }
+
+    updateChanges(ActPosition, actPosition);
+    const std::pair<Pub, const IntTable*> ints[] = {
+        {ActStatusBits, &actStatusBits},
+        {ActAvailability, &availability},
+        {ActDoesNotCalibrate, &doesNotCalibrate},
+        {ActCloseStopFault, &closeStopFault},
+        {ActExtraPulsesFault, &extraPulsesFault},
+        {ActOpenStopFault, &openStopFault},
+        {ActGeneralFault, &generalFault},
+        {ActCalibrationOn, &calibrationOn},
+        {ActEceCommStatus, &eceCommStatus},
+        {ActDriftAlarm, &driftAlarm},
+        {ActNotCalibrated, &notCalibrated},
+        {ActDrifting, &drifting},
+        {ActDriftingMin, &driftingMin},
+        {ActDriftingMax, &driftingMax},
+        {ActOpenLimit, &openLimit},
+        {ActOpenLimitMin, &openLimitMin},
+        {ActOpenLimitMax, &openLimitMax},
+        {ActDriftInAutoReset, &driftInAutoReset},
+    };
+    for (const auto& t : ints)
+        updateChanges(t.first, *t.second);
+    updateChanges(ActTemperature, temperature);
+    updateChanges(ActVoltage, voltage);
+    updateChanges(ActVoltageMin, voltageMin);
+}
+
+void TModBusInstance::logFailure(const QString& text)
+{
+    constexpr qint64 QuietMs = 60000; // a cycle that can never succeed repeats its line once a minute
+    const qint64 now = clockFunction();
+    if (groupTooLarge && lastFailureLogMs >= 0 && now - lastFailureLogMs < QuietMs)
+        return;
+    lastFailureLogMs = now;
+    mbTrace("tarl::TModBusInstance::LinkPollCycleTriggered") << text;
+}
+
+} // namespace tarl

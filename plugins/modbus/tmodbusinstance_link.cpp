@@ -1,0 +1,150 @@
+// The link of the Modbus steam-box instance: opening and releasing the master context, the heart
+// beat and the poll cycle over every slave board.
+
+#include "tmodbusinstance.h"
+
+#include "tmodbustrace_p.h"
+
+#include "modbus/tarnmodbus.h"
+
+namespace tarl {
+
+namespace {
+
+// A serial link text has five comma-separated parts: device, baud rate, parity, data and stop bits.
+constexpr int SerialLinkParts = 5;
+// The usual service port of serial-device servers.
+constexpr int DefaultRtuTcpPort = 4001;
+// A block is tried this often, back to back, before the link is given up.
+constexpr int TriesPerBlock = 3;
+
+} // namespace
+
+void TModBusInstance::ReconnectTimerTriggered()
+{
+    if (simulationMode)
+        return;
+    if (linkUp && modbusContext)
+        return;
+    // A context left from a link that never came up is closed before a new one is made.
+    if (modbusContext)
+        ReleaseModBus();
+
+    const char* method = "tarl::TModBusInstance::ReconnectTimerTriggered";
+    const QStringList parts = linkSettings.split(QLatin1Char(','), Qt::KeepEmptyParts);
+    if (parts.size() == SerialLinkParts) {
+        mbTrace(method) << "setting up serial ModBus RTU link to:" << linkSettings;
+        const QString parityText = parts.at(2);
+        const QChar parityChar = parityText.isEmpty() ? QChar() : parityText.at(0);
+        const char parity = parityChar.unicode() > 0xFF ? char(0) : parityChar.toLatin1();
+        modbusContext = modbus_new_rtu(parts.at(0).toLatin1().constData(), parts.at(1).toInt(), parity,
+                                       parts.at(3).toInt(), parts.at(4).toInt());
+    }
+    else {
+        const QStringList hostPort = linkSettings.split(QLatin1Char(':'));
+        const QString host = hostPort.value(0);
+        const int port = hostPort.size() > 1 ? hostPort.at(1).toInt() : DefaultRtuTcpPort;
+        mbTrace(method) << "setting up ModBus RTU TCP link to:" << linkSettings;
+        modbusContext = modbus_new_rtu_tcp(host.toLatin1().constData(), port);
+    }
+
+    if (modbus_connect(modbusContext) == -1) {
+        mbTrace(method) << "setting up ModBus link failed: could not connect to device!";
+        ReleaseModBus();
+        return;
+    }
+    linkUp = true;
+    publishScalar(LinkConnected, true);
+}
+
+void TModBusInstance::ReleaseModBus()
+{
+    if (!modbusContext)
+        return;
+    mbTrace("tarl::TModBusInstance::ReleaseModBus") << "releasing ModBus link to:" << linkSettings;
+    linkUp = false;
+    publishScalar(LinkConnected, false);
+    modbus_t* ctx = modbusContext;
+    modbusContext = nullptr;
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+void TModBusInstance::LinkHeartBeatTriggered()
+{
+    if (!linkUp)
+        return;
+    ++heartBeat;
+    if (heartBeat > 99)
+        heartBeat = 0;
+    publishScalar(LinkHeartBeat, heartBeat);
+}
+
+void TModBusInstance::LinkPollCycleTriggered()
+{
+    const char* method = "tarl::TModBusInstance::LinkPollCycleTriggered";
+    if (!linkUp)
+        return;
+    if (modbusContext)
+        mbTrace(method) << "ModBus polling cycle started..";
+
+    using namespace tmodbusmap;
+    for (int s = 1; s <= slaveCount && modbusContext; ++s) {
+        if (modbus_set_slave(modbusContext, s) == -1) {
+            ReleaseModBus();
+            logFailure(QStringLiteral("ModBus failed to set slave ID: %1").arg(s));
+            continue;
+        }
+        const Block writes[] = {WriteBlock1, WriteBlock2, WriteBlock3};
+        const Block reads[] = {ReadBlock1, ReadBlock2, ReadBlock3};
+        if (setpointsTakenOver)
+            for (Block b : writes)
+                if (exchange(b, s) != Exchange::Done)
+                    break;
+        for (Block b : reads)
+            if (exchange(b, s) != Exchange::Done)
+                break;
+    }
+
+    if (!linkUp || !modbusContext)
+        return;
+    publishCycleResults();
+    mbTrace(method) << "ModBus polling cycle finished..";
+}
+
+TModBusInstance::Exchange TModBusInstance::exchange(tmodbusmap::Block block, int slave)
+{
+    using namespace tmodbusmap;
+    const BlockSpan span = tmodbusmap::span(block, groupSize);
+    const bool write = isWrite(block);
+    registers.fill(0);
+    // A block longer than the buffer cannot be built; the master refuses it like any request
+    // beyond what one message carries.
+    const bool fits = span.count <= RegisterBufferSize;
+    if (write && fits) {
+        QReadLocker lock(&setPositionLock);
+        fillWriteBlock(block, *this, slave, registers.data());
+    }
+
+    for (int tries = 0;;) {
+        if (!linkUp || !modbusContext)
+            return Exchange::Skipped;
+        if (++tries > TriesPerBlock)
+            break;
+        if (!fits)
+            continue;
+        const int rc = write
+                           ? modbus_write_registers(modbusContext, span.address, span.count, registers.data())
+                           : modbus_read_registers(modbusContext, span.address, span.count, registers.data());
+        if (rc != -1) {
+            if (!write)
+                storeReadBlock(block, *this, slave, registers.data());
+            return Exchange::Done;
+        }
+    }
+    ReleaseModBus();
+    logFailure(QStringLiteral("%1 %2").arg(QString::fromLatin1(failureText(block))).arg(slave));
+    return Exchange::GaveUp;
+}
+
+} // namespace tarl
