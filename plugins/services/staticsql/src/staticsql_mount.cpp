@@ -219,12 +219,14 @@ void StaticSql::publishRow(const Row& r, const QString& sourceTag)
         connect(publication, &Publication::NotifyUpdatePluginsSignal, this, &StaticSql::AliasNotifyUpdatePluginsSlot);
         connect(entry.alias, &SubscriberAbstract::UserUpdateWithNameSignal, this,
                 &StaticSql::AliasUserUpdateWithNameSlot);
-        entry.alias->Subscribe(QVariant(QLatin1String(AliasTag)));
     }
     entriesById.insert(publication->getTARNID(), entry);
     entriesByName.insert(r.name, entry);
-    if (entry.alias)
+    if (entry.alias) {
         entriesByAlias.insert(r.alias, entry);
+        // Joining hands the alias publication's values over at once, through the entry.
+        entry.alias->Subscribe(QVariant(QLatin1String(AliasTag)));
+    }
 }
 
 bool StaticSql::checkValueTable(const QString& table, int cols, int rows, int config, const QVariant& fill)
