@@ -2,6 +2,7 @@
 // that publishes a few values.
 
 #include "publication.h"
+#include "standardclient.h"
 #include "telnetd.h"
 #include "testsupport.h"
 
@@ -353,17 +354,32 @@ private slots:
         t.socket.write(QByteArray(100 * 1024, 'x') + "\n");
         QCOMPARE(t.command("rd fix.MachineSpeed").right(4), Prompt);
 
-        // A reader that never reads: the daemon drops it once its output backs up.
+        // A subscriber that never reads: the daemon drops it once its output backs up.
+        Publication* burst = nullptr;
+        runIn(fixture, [&] {
+            burst = new Publication(fixture, "fix.Burst", UserDataProperty("burst", 256, 1, QVariant::Double));
+        });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("reads too slowly: \\d+ bytes unsent; disconnected"));
         Terminal slow(port);
         slow.untilPrompt();
         slow.socket.setReadBufferSize(1);
-        QByteArray many;
-        for (int i = 0; i < 3000; ++i)
-            many += "?\n";
-        slow.socket.write(many);
-        slow.socket.flush();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            slow.socket.state() == QAbstractSocket::UnconnectedState || !slow.socket.waitForReadyRead(10), 10000);
+        slow.send("sb fix.Burst");
+        QTest::qWait(100);
+        runIn(fixture, [&] {
+            TarnVArray v;
+            for (int i = 0; i < 256; ++i)
+                v.append(1.0 / 3 + i);
+            for (int i = 0; i < 3000; ++i)
+                burst->Update(v, 0, QVariant("publisher"));
+        });
+        const auto clients = [this] {
+            int n = 0;
+            runIn(telnet, [&] { n = telnet->findChildren<StandardClient*>().size(); });
+            return n;
+        };
+        // Only the first terminal is left.
+        QTRY_COMPARE_WITH_TIMEOUT(clients(), 1, 10000);
+        runIn(fixture, [&] { delete burst; });
         // The daemon still serves others.
         Terminal other(port);
         QVERIFY(other.connected);
