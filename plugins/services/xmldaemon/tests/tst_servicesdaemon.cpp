@@ -144,7 +144,9 @@ private slots:
         QCOMPARE(telnet.until("$ "), QByteArray("\n\n\n\r\n$ "));
         QCOMPARE(telnet.askUntil("rd pub.Setting\r\n", "\r\n$ ", "pub.Setting 1.5\r\n\r\n$ "),
                  QByteArray("pub.Setting 1.5\r\n\r\n$ "));
-        QCOMPARE(telnet.ask("ls mill.*\r\n", "\r\n$ "), QByteArray("mill.Note  [1][1] operator note\r\n\r\n$ "));
+        // The static SQL publisher is loaded last; its rows appear a moment later.
+        const QByteArray note("mill.Note  [1][1] operator note\r\n\r\n$ ");
+        QCOMPARE(telnet.askUntil("ls mill.*\r\n", "\r\n$ ", note), note);
         QCOMPARE(telnet.ask("wr pub.Setting 2.25\r\n", "\r\n$ "), QByteArray("\r\n$ "));
         QCOMPARE(telnet.askUntil("rd pub.Setting\r\n", "\r\n$ ", "pub.Setting 2.25\r\n\r\n$ "),
                  QByteArray("pub.Setting 2.25\r\n\r\n$ "));
