@@ -141,7 +141,8 @@ int main(int argc, char** argv)
     RegisterPlugin(fixture, "bench", dir.filePath("bench.db"));
     // The daemons come from their plug-in files, as the program loads them.
     const quint16 telnetPort = freePort();
-    QSettings(dir.filePath("TarnPlugins"), QSettings::IniFormat).setValue("telnetd/port", QString::number(telnetPort));
+    QSettings(dir.filePath("TarnPlugins"), QSettings::IniFormat)
+        .setValue("telnetd/port", QString::number(telnetPort));
     PluginLoader telnetLoader(QStringLiteral(TARN_PLUGIN_DIR "/tarntelnetd.so"));
     PluginLoader xmlLoader(QStringLiteral(TARN_PLUGIN_DIR "/tarnxmldaemon.so"));
     PluginInterface* telnet = telnetLoader.pluginInterface();
@@ -176,7 +177,8 @@ int main(int argc, char** argv)
     const QByteArray head = "<?xml version=\"1.0\"?>\n<xtarn version=\"1.0\"><folder><type>";
     const QByteArray tail = "</type></folder></xtarn>\n.\n";
     xmlClient.write(head + "<icl><subscription>bench.Value</subscription></icl>" + tail);
-    const QByteArray poll = head + "<ruipoll><subscription>bench.Value</subscription><index>0</index></ruipoll>" + tail;
+    const QByteArray poll =
+        head + "<ruipoll><subscription>bench.Value</subscription><index>0</index></ruipoll>" + tail;
     QByteArray xmlBuffer;
     for (int i = 0; i < 1000; ++i) {
         xmlClient.write(poll);

@@ -44,10 +44,12 @@ int EvaluateDimension::evaluate(const QVariant& cols, const Lookup& lookup)
     qint64 operand = 0;
     if (wholeNumber(rest, operand)) {
         n += operand;
-    } else if (rest.contains(QLatin1Char('*'))) {
+    }
+    else if (rest.contains(QLatin1Char('*'))) {
         if (wholeNumber(parts.value(1), operand))
             n *= operand;
-    } else if (rest.contains(QLatin1Char('/'))) {
+    }
+    else if (rest.contains(QLatin1Char('/'))) {
         if (wholeNumber(parts.value(1), operand) && operand > 0)
             n = qMax<qint64>(1, n / operand);
     }

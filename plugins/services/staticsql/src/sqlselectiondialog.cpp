@@ -22,8 +22,8 @@ SQLSelectionDialog::~SQLSelectionDialog()
 
 void SQLSelectionDialog::openPlugin()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Data Base"), QStringLiteral("./"), QStringLiteral("Plugins (*.db)"));
+    const QString path = QFileDialog::getOpenFileName(this, tr("Data Base"), QStringLiteral("./"),
+                                                      QStringLiteral("Plugins (*.db)"));
     if (path.isEmpty())
         return;
     choose(path);
@@ -36,7 +36,8 @@ void SQLSelectionDialog::choose(const QString& path)
         emit NewDatabase(path);
         return;
     }
-    QMessageBox::warning(this, tr("File Access to Plugin"), tr("Cannot read Plugin file %1").arg(path), QMessageBox::Ok);
+    QMessageBox::warning(this, tr("File Access to Plugin"), tr("Cannot read Plugin file %1").arg(path),
+                         QMessageBox::Ok);
 }
 
 void SQLSelectionDialog::unloadPlugin() {}

@@ -78,11 +78,14 @@ bool StaticSql::Load()
         prefix.remove(QLatin1String(" setup"));
         name.remove(QLatin1String(" setup"));
         TarnSettings settings(QStringLiteral("TarnPlugins"));
-        settings.scfg()->setValue(settingsGroup(prefix) + QStringLiteral("/database"), QStringLiteral("null"));
+        settings.scfg()->setValue(settingsGroup(prefix) + QStringLiteral("/database"),
+                                  QStringLiteral("null"));
     }
     if (!usable(name)) {
         TarnSettings settings(QStringLiteral("TarnPlugins"));
-        name = settings.scfg()->value(settingsGroup(prefix) + QStringLiteral("/database"), QStringLiteral("null")).toString();
+        name = settings.scfg()
+                   ->value(settingsGroup(prefix) + QStringLiteral("/database"), QStringLiteral("null"))
+                   .toString();
         if (dialog && !usable(name)) {
             connect(dialog, &SQLSelectionDialog::NewDatabase, this, &StaticSql::NewDatabase,
                     Qt::UniqueConnection);
@@ -161,7 +164,8 @@ void StaticSql::ConfigNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const Ta
     if (single && index == 0) {
         update.prepare(QStringLiteral("UPDATE TarnPublications SET data = ?, datetime = ? WHERE name = ?"));
         update.addBindValue(SqlText(Converted(data.at(0), p.type)));
-    } else {
+    }
+    else {
         update.prepare(QStringLiteral("UPDATE TarnPublications SET datetime = ? WHERE name = ?"));
     }
     update.addBindValue(QDateTime::currentDateTime().toString(Qt::ISODate));
@@ -211,8 +215,8 @@ void StaticSql::ConfigNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const Ta
     }
 }
 
-void StaticSql::AliasNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const TarnVArray& data, int index, int count,
-                                             const QVariant& userData)
+void StaticSql::AliasNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const TarnVArray& data, int index,
+                                             int count, const QVariant& userData)
 {
     if (index < 0 || count <= 0)
         return;
@@ -229,12 +233,13 @@ void StaticSql::AliasNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const Tar
     }
 }
 
-void StaticSql::AliasUserUpdateWithNameSlot(const QString& publicationName, const TarnVArray& array, int index,
-                                            int publisherStatus, const QVariant& updateSource)
+void StaticSql::AliasUserUpdateWithNameSlot(const QString& publicationName, const TarnVArray& array,
+                                            int index, int publisherStatus, const QVariant& updateSource)
 {
     QMutexLocker locker(&mutex);
     const auto it = entriesByAlias.constFind(publicationName);
-    if (updateSource.toString() == QLatin1String(AliasTag) || publisherStatus == -1 || it == entriesByAlias.constEnd())
+    if (updateSource.toString() == QLatin1String(AliasTag) || publisherStatus == -1 ||
+        it == entriesByAlias.constEnd())
         return;
     const UserDataProperty p = it->publication->getDataProperty();
     if (index >= 0 && qint64(index) + array.size() <= qint64(qMax(1, p.columns)) * qMax(1, p.rows)) {

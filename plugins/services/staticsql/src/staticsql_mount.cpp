@@ -46,7 +46,8 @@ void StaticSql::NewDatabase(QString dbName)
 {
     QMutexLocker locker(&mutex);
     databaseName = dbName;
-    const QString sourceTag = QStringLiteral("initial sql update ") + dbName.mid(dbName.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString sourceTag =
+        QStringLiteral("initial sql update ") + dbName.mid(dbName.lastIndexOf(QLatin1Char('/')) + 1);
     {
         TarnSettings settings(QStringLiteral("TarnPlugins"));
         settings.scfg()->setValue(prefix + QStringLiteral(".sqldatabase/database"), dbName);
@@ -64,7 +65,8 @@ void StaticSql::NewDatabase(QString dbName)
     database.setUserName(QStringLiteral("root"));
     database.setPassword(QString());
     if (!database.open()) {
-        staticSqlWarning("tarl::StaticSql::NewDatabase") << "cannot open" << dbName << ":" << database.lastError().text();
+        staticSqlWarning("tarl::StaticSql::NewDatabase")
+            << "cannot open" << dbName << ":" << database.lastError().text();
         return;
     }
 
@@ -74,8 +76,8 @@ void StaticSql::NewDatabase(QString dbName)
     bool converting = false;
     {
         QSqlQuery select(database);
-        if (select.exec(QStringLiteral(
-                "SELECT name, alias, desc, type, data, cols, rows, global, config, datetime FROM TarnPublications"))) {
+        if (select.exec(QStringLiteral("SELECT name, alias, desc, type, data, cols, rows, global, config, "
+                                       "datetime FROM TarnPublications"))) {
             while (select.next()) {
                 Row r;
                 r.name = select.value(0).toString();
@@ -90,13 +92,14 @@ void StaticSql::NewDatabase(QString dbName)
                 r.datetime = select.value(9).toString();
                 rows.append(r);
             }
-        } else {
+        }
+        else {
             converting = true;
             QSqlQuery q(database);
             q.exec(QStringLiteral("DROP TABLE IF EXISTS TarnPublicationsNew"));
             q.exec(QString::fromLatin1(CreateStatement).arg(QStringLiteral("TarnPublicationsNew")));
-            if (select.exec(QStringLiteral(
-                    "SELECT name, desc, type, data, cols, rows, global, config, datetime FROM TarnPublications"))) {
+            if (select.exec(QStringLiteral("SELECT name, desc, type, data, cols, rows, global, config, "
+                                           "datetime FROM TarnPublications"))) {
                 while (select.next()) {
                     Row r;
                     r.name = select.value(0).toString();
@@ -120,12 +123,14 @@ void StaticSql::NewDatabase(QString dbName)
         if (converting) {
             const QVariant::Type type = QVariant::nameToType(r.typeText.toLatin1().constData());
             QSqlQuery insert(database);
-            insert.prepare(QStringLiteral("INSERT INTO TarnPublicationsNew VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ? )"));
+            insert.prepare(
+                QStringLiteral("INSERT INTO TarnPublicationsNew VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ? )"));
             insert.addBindValue(r.name);
             insert.addBindValue(QString(QLatin1String("")));
             insert.addBindValue(r.desc);
-            insert.addBindValue(type == QVariant::Invalid ? QString(QLatin1String(""))
-                                                          : QString::fromLatin1(QVariant::typeToName(int(type))));
+            insert.addBindValue(type == QVariant::Invalid
+                                    ? QString(QLatin1String(""))
+                                    : QString::fromLatin1(QVariant::typeToName(int(type))));
             insert.addBindValue(SqlText(Converted(r.data, type)));
             insert.addBindValue(r.datetime);
             insert.addBindValue(r.colsText.toString());
@@ -143,7 +148,8 @@ void StaticSql::NewDatabase(QString dbName)
         QSqlQuery q(database);
         q.exec(QStringLiteral("DROP TABLE TarnPublications"));
         if (!q.exec(QStringLiteral("ALTER TABLE TarnPublicationsNew RENAME TO TarnPublications")))
-            staticSqlWarning("tarl::StaticSql::NewDatabase") << "cannot convert" << dbName << ":" << q.lastError().text();
+            staticSqlWarning("tarl::StaticSql::NewDatabase")
+                << "cannot convert" << dbName << ":" << q.lastError().text();
     }
 }
 
@@ -187,21 +193,24 @@ void StaticSql::publishRow(const Row& r, const QString& sourceTag)
 
     // A row mounted again replaces its earlier publication rather than publishing the name twice.
     withdraw(r.name);
-    auto* publication = new Publication(this, publicationName, UserDataProperty(r.desc, cols, rows, type, global));
+    auto* publication =
+        new Publication(this, publicationName, UserDataProperty(r.desc, cols, rows, type, global));
 
     if (size == 1) {
         const QVariant value = Converted(r.config > 0 ? r.data : QVariant(0), type);
         if (r.name == QLatin1String(".GlobalMode"))
             globalMode = qBound(-1, value.toInt(), 2);
         publication->Update(value, 0, QVariant(sourceTag));
-    } else {
+    }
+    else {
         TarnVArray values;
         values.resize(int(size));
         const QVariant fill = Converted(r.data, type);
         if (r.config <= 0) {
             for (int i = 0; i < values.size(); ++i)
                 values[i] = fill;
-        } else {
+        }
+        else {
             checkValueTable(table, cols, rows, r.config, fill);
             if (r.config == 1)
                 readValueTable(table, cols, rows, fill, type, values);
@@ -213,10 +222,12 @@ void StaticSql::publishRow(const Row& r, const QString& sourceTag)
     entry.publication = publication;
     entry.config = r.config;
     if (r.config > 0)
-        connect(publication, &Publication::NotifyUpdatePluginsSignal, this, &StaticSql::ConfigNotifyUpdatePluginsSlot);
+        connect(publication, &Publication::NotifyUpdatePluginsSignal, this,
+                &StaticSql::ConfigNotifyUpdatePluginsSlot);
     if (!r.alias.isEmpty()) {
         entry.alias = new Subscription(this, r.alias, 0, int(size));
-        connect(publication, &Publication::NotifyUpdatePluginsSignal, this, &StaticSql::AliasNotifyUpdatePluginsSlot);
+        connect(publication, &Publication::NotifyUpdatePluginsSignal, this,
+                &StaticSql::AliasNotifyUpdatePluginsSlot);
         connect(entry.alias, &SubscriberAbstract::UserUpdateWithNameSignal, this,
                 &StaticSql::AliasUserUpdateWithNameSlot);
     }
@@ -249,12 +260,14 @@ bool StaticSql::checkValueTable(const QString& table, int cols, int rows, int co
     create += QLatin1String(" )");
     const bool created = q.exec(create);
     if (!created)
-        staticSqlWarning("tarl::StaticSql::NewDatabase") << "cannot make table" << table << ":" << q.lastError().text();
+        staticSqlWarning("tarl::StaticSql::NewDatabase")
+            << "cannot make table" << table << ":" << q.lastError().text();
     if (config == 1 && created) {
         database.transaction();
         for (int r = 1; r <= rows; ++r) {
             QSqlQuery insert(database);
-            insert.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES ( ?%2 )").arg(table, QStringLiteral(",?").repeated(cols)));
+            insert.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES ( ?%2 )")
+                               .arg(table, QStringLiteral(",?").repeated(cols)));
             insert.addBindValue(r);
             for (int c = 0; c < cols; ++c)
                 insert.addBindValue(SqlText(fill));
@@ -265,8 +278,8 @@ bool StaticSql::checkValueTable(const QString& table, int cols, int rows, int co
     return true;
 }
 
-void StaticSql::readValueTable(const QString& table, int cols, int rows, const QVariant& fill, QVariant::Type type,
-                               TarnVArray& values)
+void StaticSql::readValueTable(const QString& table, int cols, int rows, const QVariant& fill,
+                               QVariant::Type type, TarnVArray& values)
 {
     QSqlQuery q(database);
     if (!q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)))
@@ -286,7 +299,8 @@ void StaticSql::readValueTable(const QString& table, int cols, int rows, const Q
     database.transaction();
     for (; i < rows; ++i) {
         QSqlQuery insert(database);
-        insert.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES ( ?%2 )").arg(table, QStringLiteral(",?").repeated(cols)));
+        insert.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES ( ?%2 )")
+                           .arg(table, QStringLiteral(",?").repeated(cols)));
         insert.addBindValue(i + 1);
         for (int c = 0; c < cols; ++c) {
             insert.addBindValue(SqlText(fill));

@@ -50,10 +50,12 @@ inline void makeDb(const QString& path, const QList<DbRow>& rows, bool older = f
 {
     withDb(path, [&](QSqlDatabase& db) {
         if (older)
-            exec(db, "CREATE TABLE TarnPublications ( name TEXT, desc TEXT, type TEXT, data TEXT, cols TEXT, rows TEXT, "
+            exec(db, "CREATE TABLE TarnPublications ( name TEXT, desc TEXT, type TEXT, data TEXT, cols TEXT, "
+                     "rows TEXT, "
                      "global INTEGER, config INTEGER, datetime TEXT )");
         else
-            exec(db, "CREATE TABLE TarnPublications ( name TEXT, alias TEXT, desc TEXT, type TEXT, data TEXT, datetime TEXT, "
+            exec(db, "CREATE TABLE TarnPublications ( name TEXT, alias TEXT, desc TEXT, type TEXT, data "
+                     "TEXT, datetime TEXT, "
                      "cols TEXT, rows TEXT, global INTEGER, config INTEGER )");
         for (const DbRow& r : rows) {
             if (older)

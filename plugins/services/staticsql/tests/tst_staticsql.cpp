@@ -42,7 +42,8 @@ private:
     TarnVArray valuesOf(const QString& name)
     {
         bool ok = false;
-        const TarnVArray v = h->waitForValue(name, [](const TarnVArray&, int) { return true; }, 5000, &ok);
+        const TarnVArray v = h->waitForValue(
+            name, [](const TarnVArray&, int) { return true; }, 5000, &ok);
         if (!ok)
             qWarning() << "no value of" << name;
         return v;
@@ -74,14 +75,14 @@ private slots:
     void mountPublishesRows()
     {
         fixture::makeDb(db, {
-            {".NbrZones", "", "zones", "int", "60", "1", "1", 1, 1},
-            {".Profile", "", "profile", "double", "1.5", ".NbrZones/4", "1", 1, 0},
-            {".Single0", "", "kept nothing", "double", "9", "1", "1", 0, 0},
-            {"Abs.Name", "", "absolute", "QString", "text", "1", "1", -1, 1},
-            {".Early", "", "early", "int", "1", ".Later", "", 0, 0},
-            {".Later", "", "later", "int", "5", "1", "1", 0, 1},
-            {".Unknown", "", "unknown type", "nosuch", "5", "1", "1", 0, 1},
-        });
+                                {".NbrZones", "", "zones", "int", "60", "1", "1", 1, 1},
+                                {".Profile", "", "profile", "double", "1.5", ".NbrZones/4", "1", 1, 0},
+                                {".Single0", "", "kept nothing", "double", "9", "1", "1", 0, 0},
+                                {"Abs.Name", "", "absolute", "QString", "text", "1", "1", -1, 1},
+                                {".Early", "", "early", "int", "1", ".Later", "", 0, 0},
+                                {".Later", "", "later", "int", "5", "1", "1", 0, 1},
+                                {".Unknown", "", "unknown type", "nosuch", "5", "1", "1", 0, 1},
+                            });
         mount();
         QVERIFY(h->waitForPublication("mill.NbrZones"));
         QCOMPARE(texts(valuesOf("mill.NbrZones")), QStringList{"60"});
@@ -106,13 +107,13 @@ private slots:
     void globalMode()
     {
         fixture::makeDb(db, {
-            {".G1", "", "", "int", "1", "1", "1", 1, 1},
-            {".G0", "", "", "int", "1", "1", "1", 0, 1},
-            {".Gneg", "", "", "int", "1", "1", "1", -1, 1},
-            {".GlobalMode", "", "", "int", "7", "1", "1", 0, 1},
-            {".H0", "", "", "int", "1", "1", "1", 0, 1},
-            {".Hneg", "", "", "int", "1", "1", "1", -1, 1},
-        });
+                                {".G1", "", "", "int", "1", "1", "1", 1, 1},
+                                {".G0", "", "", "int", "1", "1", "1", 0, 1},
+                                {".Gneg", "", "", "int", "1", "1", "1", -1, 1},
+                                {".GlobalMode", "", "", "int", "7", "1", "1", 0, 1},
+                                {".H0", "", "", "int", "1", "1", "1", 0, 1},
+                                {".Hneg", "", "", "int", "1", "1", "1", -1, 1},
+                            });
         StaticSql* s = mount();
         QVERIFY(h->waitForPublication("mill.Hneg"));
         QCOMPARE(s->GlobalMode(), 2);
@@ -130,25 +131,25 @@ private slots:
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("no table")
-            << "" << QStringList{} << QStringList{"7", "7", "7", "7", "7", "7"} << QStringList{"1|7|7", "2|7|7", "3|7|7"};
+        QTest::newRow("no table") << "" << QStringList{} << QStringList{"7", "7", "7", "7", "7", "7"}
+                                  << QStringList{"1|7|7", "2|7|7", "3|7|7"};
         QTest::newRow("stored values")
             << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"
             << QStringList{"INSERT INTO ArrA VALUES (1,'1','2')", "INSERT INTO ArrA VALUES (2,'3',NULL)",
                            "INSERT INTO ArrA VALUES (3,'5','6')", "INSERT INTO ArrA VALUES (4,'8','9')"}
-            << QStringList{"1", "2", "3", "7", "5", "6"}
-            << QStringList{"1|1|2", "2|3|", "3|5|6", "4|8|9"};
+            << QStringList{"1", "2", "3", "7", "5", "6"} << QStringList{"1|1|2", "2|3|", "3|5|6", "4|8|9"};
         QTest::newRow("fewer rows appended")
             << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"
             << QStringList{"INSERT INTO ArrA VALUES (1,'1','2')"} << QStringList{"1", "2", "7", "7", "7", "7"}
             << QStringList{"1|1|2", "2|7|7", "3|7|7"};
         QTest::newRow("missing column rebuilt")
-            << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT )" << QStringList{"INSERT INTO ArrA VALUES (1,'1')"}
-            << QStringList{"7", "7", "7", "7", "7", "7"} << QStringList{"1|7|7", "2|7|7", "3|7|7"};
+            << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT )"
+            << QStringList{"INSERT INTO ArrA VALUES (1,'1')"} << QStringList{"7", "7", "7", "7", "7", "7"}
+            << QStringList{"1|7|7", "2|7|7", "3|7|7"};
         QTest::newRow("extra column rebuilt")
             << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT,c3 TEXT )"
-            << QStringList{"INSERT INTO ArrA VALUES (1,'1','2','3')"} << QStringList{"7", "7", "7", "7", "7", "7"}
-            << QStringList{"1|7|7", "2|7|7", "3|7|7"};
+            << QStringList{"INSERT INTO ArrA VALUES (1,'1','2','3')"}
+            << QStringList{"7", "7", "7", "7", "7", "7"} << QStringList{"1|7|7", "2|7|7", "3|7|7"};
     }
     void keptArrays()
     {
@@ -172,7 +173,10 @@ private slots:
     void historyArrayIsNotRead()
     {
         fixture::makeDb(db, {{".Hist", "", "history", "double", "7", "2", "2", 0, 2}});
-        fixture::withDb(db, [&](QSqlDatabase& d) { fixture::exec(d, "CREATE TABLE Hist ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"); fixture::exec(d, "INSERT INTO Hist VALUES (5,'1','2')"); });
+        fixture::withDb(db, [&](QSqlDatabase& d) {
+            fixture::exec(d, "CREATE TABLE Hist ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )");
+            fixture::exec(d, "INSERT INTO Hist VALUES (5,'1','2')");
+        });
         mount();
         const TarnVArray v = valuesOf("mill.Hist");
         QCOMPARE(v.size(), 4);
@@ -182,7 +186,8 @@ private slots:
         TarnVArray change;
         change << 1.0 << 2.0 << 3.0;
         QVERIFY(h->requestUpdate("mill.Hist", change, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT COUNT(*) FROM Hist WHERE row <> 5"), QStringList{"1"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT COUNT(*) FROM Hist WHERE row <> 5"),
+                                  QStringList{"1"}, 5000);
         const QStringList rows = fixture::select(db, "SELECT * FROM Hist WHERE row <> 5");
         const QStringList cells = rows.value(0).split('|');
         QVERIFY(cells.value(0).toLongLong() >= before);
@@ -207,15 +212,16 @@ private slots:
         change << 0.1 + 0.2 << 1.0 / 3;
         QVERIFY(h->requestUpdate("mill.Grid", change, 3));
         QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Grid ORDER BY row"),
-                                  (QStringList{"1|0|0|0|0.3", "2|0.333333333333333|5.5|0|0", "3|0|0|0|0"}), 5000);
+                                  (QStringList{"1|0|0|0|0.3", "2|0.333333333333333|5.5|0|0", "3|0|0|0|0"}),
+                                  5000);
     }
 
     void singleWriteBackKeepsTextVerbatim()
     {
         fixture::makeDb(db, {
-            {".Note", "", "note", "QString", "x", "1", "1", 0, 1},
-            {".Flag", "", "flag", "bool", "false", "1", "1", 0, 1},
-        });
+                                {".Note", "", "note", "QString", "x", "1", "1", 0, 1},
+                                {".Flag", "", "flag", "bool", "false", "1", "1", 0, 1},
+                            });
         mount();
         QVERIFY(h->waitForPublication("mill.Flag"));
         const QString nasty = "it's '; DROP TABLE TarnPublications; --";
@@ -225,8 +231,9 @@ private slots:
         change.clear();
         change << true;
         QVERIFY(h->requestUpdate("mill.Flag", change, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT name, data FROM TarnPublications ORDER BY name"),
-                                  (QStringList{".Flag|true", ".Note|" + nasty}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            fixture::select(db, "SELECT name, data FROM TarnPublications ORDER BY name"),
+            (QStringList{".Flag|true", ".Note|" + nasty}), 5000);
     }
 
     void olderLayoutIsConverted()
@@ -241,9 +248,11 @@ private slots:
         mount();
         QVERIFY(h->waitForPublication("mill.Odd"));
         QCOMPARE(texts(valuesOf("mill.Speed")), QStringList{"12.5"});
-        QCOMPARE(fixture::select(db, "SELECT name, alias, desc, type, data, cols, rows, global, config FROM TarnPublications"),
-                 (QStringList{".Speed||speed|double|12.5|1|1|1|1", ".On||on|bool|true|1|1|0|1",
-                              ".Odd||odd|||2|1|0|0"}));
+        QCOMPARE(
+            fixture::select(
+                db, "SELECT name, alias, desc, type, data, cols, rows, global, config FROM TarnPublications"),
+            (QStringList{".Speed||speed|double|12.5|1|1|1|1", ".On||on|bool|true|1|1|0|1",
+                         ".Odd||odd|||2|1|0|0"}));
         QCOMPARE(fixture::select(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'TarnPublicationsNew'"),
                  QStringList{"0"});
     }
@@ -251,11 +260,11 @@ private slots:
     void badRowsAreSkipped()
     {
         fixture::makeDb(db, {
-            {".Bad-Name", "", "", "int", "1", "2", "1", 0, 1},
-            {".Bad-Single", "", "", "int", "1", "1", "1", 0, 1},
-            {".Huge", "", "", "int", "1", "1000000", "2", 0, 0},
-            {".Good", "", "", "int", "1", "2", "1", 0, 1},
-        });
+                                {".Bad-Name", "", "", "int", "1", "2", "1", 0, 1},
+                                {".Bad-Single", "", "", "int", "1", "1", "1", 0, 1},
+                                {".Huge", "", "", "int", "1", "1000000", "2", 0, 0},
+                                {".Good", "", "", "int", "1", "2", "1", 0, 1},
+                            });
         mount();
         QVERIFY(h->waitForPublication("mill.Good"));
         QVERIFY(published("mill.Bad-Single"));
@@ -340,12 +349,14 @@ private slots:
         QCOMPARE(settings.value("plant.sqldatabase/database").toString(), QStringLiteral("null"));
         QVERIFY(!published("plant.Value"));
         QVERIFY(QFile::exists(h->tempPath() + "/null"));
-        QCOMPARE(fixture::select(h->tempPath() + "/null", "SELECT COUNT(*) FROM TarnPublications"), QStringList{"0"});
+        QCOMPARE(fixture::select(h->tempPath() + "/null", "SELECT COUNT(*) FROM TarnPublications"),
+                 QStringList{"0"});
     }
 
     void unloadWithdrawsEverything()
     {
-        fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}, {".Other", "x.y", "", "int", "3", "1", "1", 0, 1}});
+        fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1},
+                             {".Other", "x.y", "", "int", "3", "1", "1", 0, 1}});
         auto* s = new StaticSql;
         s->SetLocalPluginFileName("tarnstaticsql.so");
         const PLUGINID id = h->registerPlugin(s, "mill", db);

@@ -150,7 +150,8 @@ void StandardClient::list(const QStringList& args)
     QByteArray out;
     for (const Sper& s : qAsConst(all)) {
         if (TelnetCommandReader::wildcardMatch(pattern, s.name))
-            out += TelnetCommandReader::listLine(s.name, s.property.rows, s.property.columns, s.property.description);
+            out += TelnetCommandReader::listLine(s.name, s.property.rows, s.property.columns,
+                                                 s.property.description);
     }
     send(out);
 }
@@ -183,7 +184,8 @@ void StandardClient::publish(const QStringList& args)
         if (taken) {
             // A second publication of the name would take the first one's subscribers.
             telnetWarning("tarl::StandardClient::publish")
-                << "pb of" << p.tag << "from" << peerAddress().toString() << "refused: the name is published already";
+                << "pb of" << p.tag << "from" << peerAddress().toString()
+                << "refused: the name is published already";
             continue;
         }
         publications.insert(p.tag, new Publication(daemon, p.tag, p.property, this));
@@ -206,7 +208,8 @@ void StandardClient::cancelPublications(const QStringList& args)
     }
 }
 
-bool StandardClient::rangeAllowed(const QString& tag, int index, int count, int held, const UserDataProperty& property)
+bool StandardClient::rangeAllowed(const QString& tag, int index, int count, int held,
+                                  const UserDataProperty& property)
 {
     const qint64 described = qint64(qMax(0, property.columns)) * qMax(0, property.rows);
     const qint64 limit = qMax<qint64>(qMax<qint64>(held, described), MinWritableElements);
@@ -244,7 +247,8 @@ void StandardClient::writeValues(const QStringList& args, bool autoSubscribe)
     if (!holder)
         return;
 
-    SubscriberAbstract* sub = holder->kept() ? static_cast<SubscriberAbstract*>(holder->kept()) : holder->streaming();
+    SubscriberAbstract* sub =
+        holder->kept() ? static_cast<SubscriberAbstract*>(holder->kept()) : holder->streaming();
     int held = 0;
     int count = w.values.size();
     if (holder->kept()) {

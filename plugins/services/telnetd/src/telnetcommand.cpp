@@ -39,11 +39,13 @@ const QList<TelnetCommandEntry>& TelnetCommandReader::table()
         {TelnetCommand::Help, "?", "help", "Help or this screen"},
         {TelnetCommand::List, "ls", "list", "List all Variables. Servers may do wild cards: ls Machine*"},
         {TelnetCommand::Subscribe, "sb", "subscribe", "Subscribes to a variable. Example: sb MachineSpeed"},
-        {TelnetCommand::Publish, "pb", "publish", "Publishes a variable: pb tag-name [type[,columns[,rows]]]"},
+        {TelnetCommand::Publish, "pb", "publish",
+         "Publishes a variable: pb tag-name [type[,columns[,rows]]]"},
         {TelnetCommand::CancelSub, "cs", "cancelsub", "Cancels a subscription: cs tag-name"},
         {TelnetCommand::CancelPub, "cp", "cancelpub", "Cancels a publication: cp tag-name"},
         {TelnetCommand::Update, "up", "update", "Update value: up tag-name index value value ..."},
-        {TelnetCommand::Write, "wr", "write", "Write (with auto-subscribe): wr tag-name index value value ..."},
+        {TelnetCommand::Write, "wr", "write",
+         "Write (with auto-subscribe): wr tag-name index value value ..."},
         {TelnetCommand::Read, "rd", "read", "Read (with auto-subscribe): rd tag-name [index [count]]"},
         {TelnetCommand::Exit, "exit", "quit", "Exit terminal"},
     };
@@ -63,7 +65,8 @@ TelnetCommand TelnetCommandReader::parse(const QString& line)
     QStringList words = text.split(blanks);
     const QString first = words.value(0);
     for (const TelnetCommandEntry& entry : table()) {
-        if (first.startsWith(QLatin1String(entry.shortName)) || first.startsWith(QLatin1String(entry.longName))) {
+        if (first.startsWith(QLatin1String(entry.shortName)) ||
+            first.startsWith(QLatin1String(entry.longName))) {
             command.code = entry.code;
             words.removeFirst();
             command.args = words;
@@ -82,7 +85,8 @@ TelnetWriteArgs TelnetCommandReader::writeArgs(const QStringList& args)
     if (args.size() >= 3) {
         w.index = args.at(1).toInt();
         w.values = args.mid(2);
-    } else {
+    }
+    else {
         w.values = args.mid(1);
     }
     w.valid = true;
@@ -133,13 +137,16 @@ bool TelnetCommandReader::wildcardMatch(const QString& pattern, const QString& n
         if (p < pattern.size() && (pattern.at(p) == QLatin1Char('?') || pattern.at(p) == name.at(n))) {
             ++p;
             ++n;
-        } else if (p < pattern.size() && pattern.at(p) == QLatin1Char('*')) {
+        }
+        else if (p < pattern.size() && pattern.at(p) == QLatin1Char('*')) {
             star = p++;
             mark = n;
-        } else if (star >= 0) {
+        }
+        else if (star >= 0) {
             p = star + 1;
             n = ++mark;
-        } else {
+        }
+        else {
             return false;
         }
     }
@@ -172,7 +179,8 @@ QByteArray TelnetCommandReader::helpText()
     return out;
 }
 
-QByteArray TelnetCommandReader::listLine(const QString& name, int rows, int columns, const QString& description)
+QByteArray TelnetCommandReader::listLine(const QString& name, int rows, int columns,
+                                         const QString& description)
 {
     return QStringLiteral("%1  [%2][%3] %4\r\n")
         .arg(name, QString::number(rows), QString::number(columns), description)
@@ -204,7 +212,8 @@ QByteArray TelnetCommandReader::readLine(const QString& name, int index, const T
 QByteArray TelnetCommandReader::updateLine(const QVariant& source, const QString& name, int index,
                                            const TarnVArray& values)
 {
-    QString line = QStringLiteral("* from <\"%1\">").arg(source.toString()) + name + QStringLiteral("[%1] ").arg(index);
+    QString line =
+        QStringLiteral("* from <\"%1\">").arg(source.toString()) + name + QStringLiteral("[%1] ").arg(index);
     for (int i = 0; i < values.size(); ++i) {
         if (i > 0)
             line += QLatin1Char(',');

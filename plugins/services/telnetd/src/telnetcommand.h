@@ -94,7 +94,8 @@ public:
     static QByteArray helpText();
     static QByteArray listLine(const QString& name, int rows, int columns, const QString& description);
     static QByteArray readLine(const QString& name, int index, const TarnVArray& values);
-    static QByteArray updateLine(const QVariant& source, const QString& name, int index, const TarnVArray& values);
+    static QByteArray updateLine(const QVariant& source, const QString& name, int index,
+                                 const TarnVArray& values);
     // The bytes of one element as "rd" prints it: doubles with six significant digits.
     static QString readValueText(const QVariant& value);
 };

@@ -39,7 +39,8 @@ bool TelnetD::Load()
         server = new TarnQTcpServer(this);
     else if (server->isListening())
         server->close();
-    connect(server, &TarnQTcpServer::newSocketDescription, this, &TelnetD::slot_NewConnection, Qt::UniqueConnection);
+    connect(server, &TarnQTcpServer::newSocketDescription, this, &TelnetD::slot_NewConnection,
+            Qt::UniqueConnection);
     if (!server->listen(QHostAddress::AnyIPv4, quint16(port.toInt())))
         telnetWarning("tarl::TelnetD::Load") << "telnetd port busy" << port.toString();
     return true;
@@ -56,7 +57,8 @@ bool TelnetD::Unload()
     }
     // The clients' subscriptions and publications belong to this plug-in: they go while its
     // thread still runs, not later from whichever thread deletes the plug-in object.
-    const QList<StandardClient*> clients = findChildren<StandardClient*>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<StandardClient*> clients =
+        findChildren<StandardClient*>(QString(), Qt::FindDirectChildrenOnly);
     qDeleteAll(clients);
     return true;
 }
@@ -69,7 +71,8 @@ quint16 TelnetD::listeningPort() const
 void TelnetD::slot_NewConnection(int socket)
 {
     auto* client = new StandardClient(this);
-    if (!client->setSocketDescriptor(socket, QAbstractSocket::ConnectedState, QIODevice::ReadWrite | QIODevice::Text)) {
+    if (!client->setSocketDescriptor(socket, QAbstractSocket::ConnectedState,
+                                     QIODevice::ReadWrite | QIODevice::Text)) {
         telnetWarning("tarl::TelnetD::slot_NewConnection") << "cannot adopt socket" << socket;
         delete client;
         return;

@@ -26,13 +26,15 @@ private slots:
         QTest::newRow("question mark") << "?" << int(TelnetCommand::Help) << QStringList{};
         QTest::newRow("help") << "help me" << int(TelnetCommand::Help) << QStringList{"me"};
         QTest::newRow("case matters") << "LS" << int(TelnetCommand::None) << QStringList{};
-        QTest::newRow("runs of blanks") << "sb  a\tb" << int(TelnetCommand::Subscribe) << QStringList{"a", "b"};
+        QTest::newRow("runs of blanks")
+            << "sb  a\tb" << int(TelnetCommand::Subscribe) << QStringList{"a", "b"};
         QTest::newRow("trailing blank keeps an empty word")
             << "cs a " << int(TelnetCommand::CancelSub) << QStringList{"a", ""};
         QTest::newRow("cancelpub") << "cancelpub a" << int(TelnetCommand::CancelPub) << QStringList{"a"};
         QTest::newRow("update") << "update a 7" << int(TelnetCommand::Update) << QStringList{"a", "7"};
         QTest::newRow("write") << "wr a 1 2" << int(TelnetCommand::Write) << QStringList{"a", "1", "2"};
-        QTest::newRow("publish") << "publish x,double" << int(TelnetCommand::Publish) << QStringList{"x,double"};
+        QTest::newRow("publish") << "publish x,double" << int(TelnetCommand::Publish)
+                                 << QStringList{"x,double"};
         QTest::newRow("exit") << "exit" << int(TelnetCommand::Exit) << QStringList{};
         QTest::newRow("quit") << "quit now" << int(TelnetCommand::Exit) << QStringList{"now"};
         QTest::newRow("cut at CR LF") << "rd a\r\nrest" << int(TelnetCommand::Read) << QStringList{"a"};
@@ -56,7 +58,8 @@ private slots:
         QTest::newRow("no args") << QStringList{} << false << 0 << QStringList{};
         QTest::newRow("tag only") << QStringList{"t"} << false << 0 << QStringList{};
         QTest::newRow("one value at 0") << QStringList{"t", "7"} << true << 0 << QStringList{"7"};
-        QTest::newRow("index and values") << QStringList{"t", "2", "7", "8"} << true << 2 << QStringList{"7", "8"};
+        QTest::newRow("index and values")
+            << QStringList{"t", "2", "7", "8"} << true << 2 << QStringList{"7", "8"};
         QTest::newRow("index no number") << QStringList{"t", "x", "7"} << true << 0 << QStringList{"7"};
         QTest::newRow("negative index") << QStringList{"t", "-3", "7"} << true << -3 << QStringList{"7"};
     }
@@ -106,11 +109,16 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("rows");
-        QTest::newRow("name only") << "x" << "x" << int(QVariant::Invalid) << 0 << 0;
-        QTest::newRow("double 10") << "x,double,10" << "x" << int(QVariant::Double) << 10 << 1;
-        QTest::newRow("int 4 by 3") << "y,int,4,3" << "y" << int(QVariant::Int) << 4 << 3;
-        QTest::newRow("unknown type") << "z,nosuch" << "z" << int(QVariant::Invalid) << 0 << 0;
-        QTest::newRow("empty type") << "z,,5" << "z" << int(QVariant::Invalid) << 5 << 1;
+        QTest::newRow("name only") << "x"
+                                   << "x" << int(QVariant::Invalid) << 0 << 0;
+        QTest::newRow("double 10") << "x,double,10"
+                                   << "x" << int(QVariant::Double) << 10 << 1;
+        QTest::newRow("int 4 by 3") << "y,int,4,3"
+                                    << "y" << int(QVariant::Int) << 4 << 3;
+        QTest::newRow("unknown type") << "z,nosuch"
+                                      << "z" << int(QVariant::Invalid) << 0 << 0;
+        QTest::newRow("empty type") << "z,,5"
+                                    << "z" << int(QVariant::Invalid) << 5 << 1;
     }
     void publishArgs()
     {
@@ -153,15 +161,24 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("match");
-        QTest::newRow("star all") << "*" << "a.b" << true;
-        QTest::newRow("prefix") << "Machine*" << "MachineSpeed" << true;
-        QTest::newRow("whole name") << "Machine" << "MachineSpeed" << false;
-        QTest::newRow("case") << "machine*" << "MachineSpeed" << false;
-        QTest::newRow("question") << "a?c" << "abc" << true;
-        QTest::newRow("question needs one") << "a?c" << "ac" << false;
-        QTest::newRow("inner star") << "p*.Counter" << "pub.Counter" << true;
-        QTest::newRow("inner star no") << "p*.Counter" << "pub.Count" << false;
-        QTest::newRow("slash") << "*" << "a/b" << true;
+        QTest::newRow("star all") << "*"
+                                  << "a.b" << true;
+        QTest::newRow("prefix") << "Machine*"
+                                << "MachineSpeed" << true;
+        QTest::newRow("whole name") << "Machine"
+                                    << "MachineSpeed" << false;
+        QTest::newRow("case") << "machine*"
+                              << "MachineSpeed" << false;
+        QTest::newRow("question") << "a?c"
+                                  << "abc" << true;
+        QTest::newRow("question needs one") << "a?c"
+                                            << "ac" << false;
+        QTest::newRow("inner star") << "p*.Counter"
+                                    << "pub.Counter" << true;
+        QTest::newRow("inner star no") << "p*.Counter"
+                                       << "pub.Count" << false;
+        QTest::newRow("slash") << "*"
+                               << "a/b" << true;
         QTest::newRow("too long") << QString(300, QLatin1Char('*')) << "a" << false;
         QTest::newRow("stars backtrack") << "*a*a*a*b" << QString(200, QLatin1Char('a')) << false;
     }
@@ -181,7 +198,8 @@ private slots:
         QVERIFY(help.startsWith("?\thelp\tHelp or this screen\r\nls\tlist\tList all Variables."));
         QVERIFY(help.endsWith("exit\tquit\tExit terminal\r\n"));
         QCOMPARE(help.count("\r\n"), 10);
-        QCOMPARE(TelnetCommandReader::listLine("a.b", 3, 4, "desc %1"), QByteArray("a.b  [3][4] desc %1\r\n"));
+        QCOMPARE(TelnetCommandReader::listLine("a.b", 3, 4, "desc %1"),
+                 QByteArray("a.b  [3][4] desc %1\r\n"));
     }
 
     void readLine_data()
@@ -191,8 +209,10 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("index 0") << 0 << QVariantList{1.5, 2.0} << QByteArray("t 1.5,2\r\n");
         QTest::newRow("index 2") << 2 << QVariantList{} << QByteArray("t[2] \r\n");
-        QTest::newRow("six digits") << 1 << QVariantList{0.1 + 0.2, 1234567.0} << QByteArray("t[1] 0.3,1.23457e+06\r\n");
-        QTest::newRow("ints texts bools") << 0 << QVariantList{7, QString("x"), true} << QByteArray("t 7,x,true\r\n");
+        QTest::newRow("six digits") << 1 << QVariantList{0.1 + 0.2, 1234567.0}
+                                    << QByteArray("t[1] 0.3,1.23457e+06\r\n");
+        QTest::newRow("ints texts bools")
+            << 0 << QVariantList{7, QString("x"), true} << QByteArray("t 7,x,true\r\n");
     }
     void readLine()
     {

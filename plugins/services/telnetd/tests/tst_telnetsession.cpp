@@ -182,7 +182,8 @@ private slots:
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QByteArray>("reply");
         QTest::newRow("all") << QByteArray("rd fix.Four") << QByteArray("fix.Four 1.5,2.5,3.25,4\r\n");
-        QTest::newRow("index 1 count 2") << QByteArray("rd fix.Four 1 2") << QByteArray("fix.Four[1] 2.5,3.25\r\n");
+        QTest::newRow("index 1 count 2")
+            << QByteArray("rd fix.Four 1 2") << QByteArray("fix.Four[1] 2.5,3.25\r\n");
         QTest::newRow("index 2 no count") << QByteArray("rd fix.Four 2") << QByteArray("fix.Four[2] \r\n");
         QTest::newRow("readme") << QByteArray("readme fix.Four 3 5") << QByteArray("fix.Four[3] 4\r\n");
         QTest::newRow("wildcard") << QByteArray("rd fix.Mach*") << QByteArray("fix.MachineSpeed 100\r\n");
@@ -223,7 +224,8 @@ private slots:
                 QCOMPARE(int(s.property.type), int(QVariant::Double));
                 QCOMPARE(s.property.columns, 10);
                 QCOMPARE(s.property.rows, 1);
-            } else if (s.name == "y") {
+            }
+            else if (s.name == "y") {
                 QCOMPARE(int(s.property.type), int(QVariant::Invalid));
                 QCOMPARE(s.property.columns, 0);
                 QCOMPARE(s.property.rows, 0);
@@ -316,7 +318,8 @@ private slots:
         QCOMPARE(t.command(command), Prompt);
         QCOMPARE(t.command("up " + name + " 65535 5"), Prompt);
         // The accepted write lands at 65535, nothing beyond it.
-        QByteArray reply = t.commandUntil("rd " + name, [](const QByteArray& r) { return r.contains(",5\r\n"); });
+        QByteArray reply =
+            t.commandUntil("rd " + name, [](const QByteArray& r) { return r.contains(",5\r\n"); });
         reply.replace("Name present only, for values please subscribe", "");
         QCOMPARE(reply.count(','), 65535);
     }
@@ -338,9 +341,11 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(published(name), 5000);
             if (viaExit) {
                 t.socket.write("exit\nls\n");
-                QVERIFY(t.socket.waitForDisconnected(5000) || t.socket.state() == QAbstractSocket::UnconnectedState);
+                QVERIFY(t.socket.waitForDisconnected(5000) ||
+                        t.socket.state() == QAbstractSocket::UnconnectedState);
                 QVERIFY(!t.socket.readAll().contains("fix.Four  ["));
-            } else {
+            }
+            else {
                 t.socket.disconnectFromHost();
             }
         }
@@ -357,9 +362,11 @@ private slots:
         // A subscriber that never reads: the daemon drops it once its output backs up.
         Publication* burst = nullptr;
         runIn(fixture, [&] {
-            burst = new Publication(fixture, "fix.Burst", UserDataProperty("burst", 256, 1, QVariant::Double));
+            burst =
+                new Publication(fixture, "fix.Burst", UserDataProperty("burst", 256, 1, QVariant::Double));
         });
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("reads too slowly: \\d+ bytes unsent; disconnected"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("reads too slowly: \\d+ bytes unsent; disconnected"));
         Terminal slow(port);
         slow.untilPrompt();
         slow.socket.setReadBufferSize(1);

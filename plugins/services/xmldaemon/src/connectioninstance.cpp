@@ -13,7 +13,10 @@ namespace {
 class ConnectionSink : public XtarnSink {
 public:
     explicit ConnectionSink(ConnectionInstance* connection) : connection(connection) {}
-    TarnVArray pollValues(const QString& name, int index) override { return connection->pollValues(name, index); }
+    TarnVArray pollValues(const QString& name, int index) override
+    {
+        return connection->pollValues(name, index);
+    }
     void requestValues(const QString& name, int index, const TarnVArray& values) override
     {
         connection->requestValues(name, index, values);

@@ -26,7 +26,8 @@ void TCPDaemon::incomingConnection(qintptr socketDescriptor)
     auto* engine = new TCPEngine(daemon, this);
     connections.insert(engine);
     connect(engine, &QAbstractSocket::disconnected, this, &TCPDaemon::discardClient);
-    if (!engine->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
+    if (!engine->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState,
+                                     QIODevice::ReadWrite)) {
         connections.remove(engine);
         engine->deleteLater();
     }

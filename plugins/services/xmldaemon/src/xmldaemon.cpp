@@ -33,14 +33,16 @@ quint16 XMLDaemon::PortOf(const QString& instanceName)
 
 bool XMLDaemon::Load()
 {
-    qCInfo(lcXmlDaemon) << "tarl::XMLDaemon" << "<" + GetPluginInstanceName() + ">";
+    qCInfo(lcXmlDaemon) << "tarl::XMLDaemon"
+                        << "<" + GetPluginInstanceName() + ">";
     servers.append(new TCPDaemon(this, PortOf(GetPluginInstanceName())));
     return true;
 }
 
 bool XMLDaemon::Unload()
 {
-    qCInfo(lcXmlDaemon) << "tarl::XMLDaemon" << "<" + GetPluginInstanceName() + ">";
+    qCInfo(lcXmlDaemon) << "tarl::XMLDaemon"
+                        << "<" + GetPluginInstanceName() + ">";
     qDeleteAll(servers);
     servers.clear();
     qDeleteAll(iclCache);

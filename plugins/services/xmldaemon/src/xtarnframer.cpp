@@ -21,7 +21,8 @@ QList<QByteArray> XtarnFramer::feed(const QByteArray& bytes)
         if (terminator) {
             documents.append(request);
             request.clear();
-        } else {
+        }
+        else {
             request.append(partial);
         }
         partial.clear();

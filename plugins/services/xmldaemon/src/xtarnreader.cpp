@@ -97,12 +97,14 @@ void XtarnReader::readIcl(QXmlStreamReader& reader)
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("prefix")) {
             prefix = reader.readElementText();
-        } else if (reader.name() == QLatin1String("subscription")) {
+        }
+        else if (reader.name() == QLatin1String("subscription")) {
             const QString text = reader.readElementText();
             if (reader.hasError())
                 return;
             sink->addIclName(prefix + text);
-        } else {
+        }
+        else {
             reader.skipCurrentElement();
         }
     }
@@ -117,7 +119,8 @@ void XtarnReader::readPoll(QXmlStreamReader& reader)
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("prefix")) {
             prefix = reader.readElementText();
-        } else if (reader.name() == QLatin1String("subscription")) {
+        }
+        else if (reader.name() == QLatin1String("subscription")) {
             const QString name = prefix + reader.readElementText();
             int index = 0;
             if (!reader.hasError()) {
@@ -133,7 +136,8 @@ void XtarnReader::readPoll(QXmlStreamReader& reader)
                 index = 0;
             writeSubscription(w, index, sink->pollValues(name, index));
             break;
-        } else {
+        }
+        else {
             reader.skipCurrentElement();
         }
     }
@@ -147,7 +151,8 @@ void XtarnReader::readUpdate(QXmlStreamReader& reader)
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("prefix")) {
             prefix = reader.readElementText();
-        } else if (reader.name() == QLatin1String("subscription")) {
+        }
+        else if (reader.name() == QLatin1String("subscription")) {
             const QString name = prefix + reader.readElementText();
             if (reader.hasError())
                 return;
@@ -168,7 +173,8 @@ void XtarnReader::readUpdate(QXmlStreamReader& reader)
             if (!values.isEmpty() && !reader.hasError())
                 sink->requestValues(name, index, values);
             return;
-        } else {
+        }
+        else {
             reader.skipCurrentElement();
         }
     }

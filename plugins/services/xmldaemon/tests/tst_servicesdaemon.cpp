@@ -49,7 +49,8 @@ public:
     {
         QElapsedTimer t;
         t.start();
-        while (!buffer.contains(end) && t.elapsed() < timeoutMs && socket.state() == QAbstractSocket::ConnectedState) {
+        while (!buffer.contains(end) && t.elapsed() < timeoutMs &&
+               socket.state() == QAbstractSocket::ConnectedState) {
             if (socket.waitForReadyRead(50))
                 buffer += socket.readAll();
         }
@@ -83,13 +84,15 @@ public:
 
 QByteArray xml(const QByteArray& body)
 {
-    return "<?xml version=\"1.0\"?>\n<xtarn version=\"1.0\">\n<folder><type>\n" + body + "\n</type></folder>\n</xtarn>\n.\n";
+    return "<?xml version=\"1.0\"?>\n<xtarn version=\"1.0\">\n<folder><type>\n" + body +
+           "\n</type></folder>\n</xtarn>\n.\n";
 }
 
 QByteArray rtp(const QByteArray& data)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<folder>\n    <type>\n        <type>rtp</type>\n"
-           "        <subscription>\n            <index>\n                <index>0</index>\n            </index>\n"
+           "        <subscription>\n            <index>\n                <index>0</index>\n            "
+           "</index>\n"
            "            <data>\n                <index>" +
            data + ",</index>\n            </data>\n        </subscription>\n    </type>\n</folder>\n";
 }
@@ -110,10 +113,12 @@ private slots:
             db.setDatabaseName(millDb);
             QVERIFY(db.open());
             QSqlQuery q(db);
-            QVERIFY(q.exec("CREATE TABLE TarnPublications ( name TEXT, alias TEXT, desc TEXT, type TEXT, data TEXT, "
-                           "datetime TEXT, cols TEXT, rows TEXT, global INTEGER, config INTEGER )"));
-            QVERIFY(q.exec("INSERT INTO TarnPublications VALUES ('.Note', '', 'operator note', 'QString', 'none', '', "
-                           "'1', '1', 1, 1)"));
+            QVERIFY(q.exec(
+                "CREATE TABLE TarnPublications ( name TEXT, alias TEXT, desc TEXT, type TEXT, data TEXT, "
+                "datetime TEXT, cols TEXT, rows TEXT, global INTEGER, config INTEGER )"));
+            QVERIFY(q.exec(
+                "INSERT INTO TarnPublications VALUES ('.Note', '', 'operator note', 'QString', 'none', '', "
+                "'1', '1', 1, 1)"));
             db.close();
         }
         QSqlDatabase::removeDatabase("setup");
@@ -165,12 +170,15 @@ private slots:
         QVERIFY(client.connect(xmlPort));
         client.socket.write(xml("<icl><subscription>pub.Setting</subscription><prefix>mill</prefix>"
                                 "<subscription>.Note</subscription></icl>"));
-        const QByteArray pollSetting = xml("<ruipoll><subscription>pub.Setting</subscription><index>0</index></ruipoll>");
+        const QByteArray pollSetting =
+            xml("<ruipoll><subscription>pub.Setting</subscription><index>0</index></ruipoll>");
         QCOMPARE(client.askUntil(pollSetting, "</folder>\n", rtp("2.25")), rtp("2.25"));
         const QString nasty = "it's '; DROP TABLE TarnPublications; --";
-        client.socket.write(xml("<ruiupdate><prefix>mill</prefix><subscription>.Note</subscription>"
-                                "<format>string</format><data>it's '; DROP TABLE TarnPublications; --</data></ruiupdate>"));
-        const QByteArray pollNote = xml("<ruipoll><prefix>mill</prefix><subscription>.Note</subscription></ruipoll>");
+        client.socket.write(
+            xml("<ruiupdate><prefix>mill</prefix><subscription>.Note</subscription>"
+                "<format>string</format><data>it's '; DROP TABLE TarnPublications; --</data></ruiupdate>"));
+        const QByteArray pollNote =
+            xml("<ruipoll><prefix>mill</prefix><subscription>.Note</subscription></ruipoll>");
         QCOMPARE(client.askUntil(pollNote, "</folder>\n", rtp(nasty.toUtf8())), rtp(nasty.toUtf8()));
         QCOMPARE(telnet.askUntil("rd mill.Note\r\n", "\r\n$ ", "mill.Note " + nasty.toUtf8() + "\r\n\r\n$ "),
                  "mill.Note " + nasty.toUtf8() + "\r\n\r\n$ ");

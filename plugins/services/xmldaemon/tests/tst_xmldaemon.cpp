@@ -15,7 +15,8 @@ namespace {
 
 QByteArray doc(const QByteArray& body)
 {
-    return "<?xml version=\"1.0\"?>\n<xtarn version=\"1.0\">\n<folder><type>\n" + body + "\n</type></folder>\n</xtarn>\n.\n";
+    return "<?xml version=\"1.0\"?>\n<xtarn version=\"1.0\">\n<folder><type>\n" + body +
+           "\n</type></folder>\n</xtarn>\n.\n";
 }
 
 QByteArray icl(const QByteArray& name)
@@ -31,12 +32,14 @@ QByteArray poll(const QByteArray& name, int index = 0)
 
 QByteArray reply(int index, const QList<QByteArray>& values)
 {
-    QByteArray r = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<folder>\n    <type>\n        <type>rtp</type>\n"
-                   "        <subscription>\n            <index>\n                <index>" +
-                   QByteArray::number(index) + "</index>\n            </index>\n";
+    QByteArray r =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<folder>\n    <type>\n        <type>rtp</type>\n"
+        "        <subscription>\n            <index>\n                <index>" +
+        QByteArray::number(index) + "</index>\n            </index>\n";
     if (values.isEmpty()) {
         r += "            <data/>\n";
-    } else {
+    }
+    else {
         r += "            <data>\n";
         for (const QByteArray& v : values)
             r += "                <index>" + v + ",</index>\n";
@@ -135,13 +138,16 @@ private slots:
         h = new PlatformHarness;
         fixture = new RecordingPlugin;
         fixture->onLoad = [this](RecordingPlugin* p) {
-            speed = new Publication(p, "scanner1.MachineSpeed", UserDataProperty("speed", 2, 1, QVariant::Double));
+            speed = new Publication(p, "scanner1.MachineSpeed",
+                                    UserDataProperty("speed", 2, 1, QVariant::Double));
             TarnVArray v;
             v.append(33.5);
             v.append(23.5);
             speed->Update(v, 0, QVariant("publisher"));
             connect(speed, &Publication::RequestedUpdateCompleted, p,
-                    [this](const TarnVArray&, int, const QVariant& source) { requestSources << source.toString(); });
+                    [this](const TarnVArray&, int, const QVariant& source) {
+                        requestSources << source.toString();
+                    });
             text = new Publication(p, "fix.Text", UserDataProperty("text", 1, 1, QVariant::String));
             text->Update(QVariant(QString("start")), 0, QVariant("publisher"));
         };
@@ -182,7 +188,8 @@ private slots:
         QVERIFY(c.connected);
         QCOMPARE(c.ask(poll("scanner1.MachineSpeed")), reply(0, {"Not Setup in ICL"}));
         c.send(icl("scanner1.MachineSpeed"));
-        QCOMPARE(c.askUntil(poll("scanner1.MachineSpeed"), reply(0, {"33.5", "23.5"})), reply(0, {"33.5", "23.5"}));
+        QCOMPARE(c.askUntil(poll("scanner1.MachineSpeed"), reply(0, {"33.5", "23.5"})),
+                 reply(0, {"33.5", "23.5"}));
         QCOMPARE(c.ask(poll("scanner1.MachineSpeed", 2)), reply(2, {}));
         // The ICL sent again, or by another client, changes nothing; it serves every client.
         c.send(icl("scanner1.MachineSpeed"));
@@ -209,8 +216,11 @@ private slots:
     void firstRootRule()
     {
         Client c(port);
-        c.send("<xtarn version=\"2\"><folder><type><icl><subscription>scanner1.MachineSpeed</subscription></icl></type></folder></xtarn>\n.\n");
-        c.send("<other><folder><type><ruipoll><subscription>scanner1.MachineSpeed</subscription></ruipoll></type></folder></other>\n.\n");
+        c.send("<xtarn "
+               "version=\"2\"><folder><type><icl><subscription>scanner1.MachineSpeed</subscription></icl></"
+               "type></folder></xtarn>\n.\n");
+        c.send("<other><folder><type><ruipoll><subscription>scanner1.MachineSpeed</subscription></ruipoll></"
+               "type></folder></other>\n.\n");
         QCOMPARE(c.next(), reply(0, {"33.5", "23.5"}));
     }
 
@@ -221,14 +231,16 @@ private slots:
         c.askUntil(poll("scanner1.MachineSpeed"), reply(0, {"33.5", "23.5"}));
         c.send(doc("<ruiupdate><prefix>scanner1</prefix><subscription>.MachineSpeed</subscription>"
                    "<index>1</index><data>0.30000000000000004</data></ruiupdate>"));
-        QCOMPARE(c.askUntil(poll("scanner1.MachineSpeed"), reply(0, {"33.5", "0.3"})), reply(0, {"33.5", "0.3"}));
+        QCOMPARE(c.askUntil(poll("scanner1.MachineSpeed"), reply(0, {"33.5", "0.3"})),
+                 reply(0, {"33.5", "0.3"}));
         QTRY_VERIFY_WITH_TIMEOUT(requestSources.contains("xmldaemon"), 5000);
         c.send(doc("<ruiupdate><subscription>fix.Text</subscription><format>string</format>"
                    "<data>it's &lt;ok&gt;</data></ruiupdate>"));
         QTRY_COMPARE_WITH_TIMEOUT(valuesOf(text).value(0).toString(), QStringLiteral("it's <ok>"), 5000);
         QCOMPARE(c.askUntil(poll("fix.Text"), reply(0, {"it's &lt;ok&gt;"})), reply(0, {"it's &lt;ok&gt;"}));
         // Put back.
-        c.send(doc("<ruiupdate><subscription>scanner1.MachineSpeed</subscription><data>33.5 23.5</data></ruiupdate>"));
+        c.send(doc("<ruiupdate><subscription>scanner1.MachineSpeed</subscription><data>33.5 "
+                   "23.5</data></ruiupdate>"));
         QTRY_COMPARE_WITH_TIMEOUT(valuesOf(speed).value(1).toDouble(), 23.5, 5000);
     }
 
@@ -244,12 +256,15 @@ private slots:
         QFETCH(QByteArray, index);
         Client c(port);
         const QByteArray name = "fix.Grow" + QByteArray(QTest::currentDataTag());
-        runIn(fixture, [&] { extra << new Publication(fixture, name, UserDataProperty("grow", 1, 1, QVariant::Int)); });
+        runIn(fixture, [&] {
+            extra << new Publication(fixture, name, UserDataProperty("grow", 1, 1, QVariant::Int));
+        });
         c.send(icl(name));
         c.askUntil(poll(name), reply(0, {"Name present only, for values please subscribe"}));
         c.send(doc("<ruiupdate><subscription>" + name + "</subscription><index>" + index +
                    "</index><data>1</data></ruiupdate>"));
-        c.send(doc("<ruiupdate><subscription>" + name + "</subscription><index>65535</index><data>5</data></ruiupdate>"));
+        c.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>65535</index><data>5</data></ruiupdate>"));
         // The accepted write lands at 65535, nothing beyond it.
         QByteArray r;
         for (int i = 0; i < 100 && !r.contains("<index>5,</index>"); ++i)
@@ -268,7 +283,8 @@ private slots:
         {
             // Malformed XML in a poll: the reply begun is closed.
             Client c(port);
-            c.send(doc("<ruipoll><subscription>scanner1.MachineSpeed</subscription><index>0</index><x></ruipoll>"));
+            c.send(doc(
+                "<ruipoll><subscription>scanner1.MachineSpeed</subscription><index>0</index><x></ruipoll>"));
             const QByteArray r = c.next();
             QVERIFY(r.startsWith("<?xml"));
             QVERIFY(r.endsWith("</folder>\n"));

@@ -42,7 +42,8 @@ public:
 
 QByteArray doc(const QByteArray& body)
 {
-    return "<?xml version=\"1.0\"?>\n<xtarn version=\"1.0\"><folder><type>" + body + "</type></folder></xtarn>\n";
+    return "<?xml version=\"1.0\"?>\n<xtarn version=\"1.0\"><folder><type>" + body +
+           "</type></folder></xtarn>\n";
 }
 
 const QByteArray ExampleReply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -70,15 +71,16 @@ private slots:
     {
         QTest::addColumn<QList<QByteArray>>("chunks");
         QTest::addColumn<QList<QByteArray>>("documents");
-        QTest::newRow("dot line text")
-            << QList<QByteArray>{"<a>\n.MachineSpeed\n</a>\n.\n"} << QList<QByteArray>{"<a>\n.MachineSpeed\n</a>\n"};
+        QTest::newRow("dot line text") << QList<QByteArray>{"<a>\n.MachineSpeed\n</a>\n.\n"}
+                                       << QList<QByteArray>{"<a>\n.MachineSpeed\n</a>\n"};
         QTest::newRow("two documents")
             << QList<QByteArray>{"<a/>\r\n.\r\n<b/>\n.\n"} << QList<QByteArray>{"<a/>\r\n", "<b/>\n"};
         QTest::newRow("no terminator yet") << QList<QByteArray>{"<a/>\n", "<b/>\n"} << QList<QByteArray>{};
-        QTest::newRow("split terminator") << QList<QByteArray>{"<a/>\n.", "\n"} << QList<QByteArray>{"<a/>\n"};
-        QTest::newRow("dot then blank is text")
-            << QList<QByteArray>{". \n.\n"} << QList<QByteArray>{". \n"};
-        QTest::newRow("partial line waits") << QList<QByteArray>{"<a/>", "\n.\n"} << QList<QByteArray>{"<a/>\n"};
+        QTest::newRow("split terminator")
+            << QList<QByteArray>{"<a/>\n.", "\n"} << QList<QByteArray>{"<a/>\n"};
+        QTest::newRow("dot then blank is text") << QList<QByteArray>{". \n.\n"} << QList<QByteArray>{". \n"};
+        QTest::newRow("partial line waits")
+            << QList<QByteArray>{"<a/>", "\n.\n"} << QList<QByteArray>{"<a/>\n"};
     }
     void framing()
     {
@@ -112,54 +114,63 @@ private slots:
         QTest::addColumn<QStringList>("log");
         QTest::newRow("icl with prefix")
             << doc("<icl><subscription>a</subscription><prefix>scanner1</prefix>"
-                   "<subscription>.ScannerController.BasisWt.Profile</subscription><other><subscription>x</subscription></other></icl>")
+                   "<subscription>.ScannerController.BasisWt.Profile</subscription><other><subscription>x</"
+                   "subscription></other></icl>")
             << true << QStringList{"add a", "add scanner1.ScannerController.BasisWt.Profile"};
-        QTest::newRow("wrong root first")
-            << QByteArray("<xtarn version=\"2.0\"><folder><type><icl><subscription>a</subscription></icl></type></folder></xtarn>")
-            << true << QStringList{};
+        QTest::newRow("wrong root first") << QByteArray("<xtarn "
+                                                        "version=\"2.0\"><folder><type><icl><subscription>a</"
+                                                        "subscription></icl></type></folder></xtarn>")
+                                          << true << QStringList{};
         QTest::newRow("wrong root later")
-            << QByteArray("<other><folder><type><icl><subscription>a</subscription></icl></type></folder></other>")
+            << QByteArray(
+                   "<other><folder><type><icl><subscription>a</subscription></icl></type></folder></other>")
             << false << QStringList{"add a"};
         QTest::newRow("doctype and unknown levels")
-            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE xtarn><xtarn version=\"1.0\">"
-                          "<skip><folder><type><icl><subscription>no</subscription></icl></type></folder></skip>"
-                          "<folder><skip/><type><icl><subscription>yes</subscription></icl></type></folder></xtarn>")
+            << QByteArray(
+                   "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE xtarn><xtarn version=\"1.0\">"
+                   "<skip><folder><type><icl><subscription>no</subscription></icl></type></folder></skip>"
+                   "<folder><skip/><type><icl><subscription>yes</subscription></icl></type></folder></xtarn>")
             << true << QStringList{"add yes"};
         QTest::newRow("poll with index")
-            << doc("<ruipoll><prefix>p</prefix><subscription>.A</subscription><index>3</index></ruipoll>") << true
-            << QStringList{"poll p.A 3"};
+            << doc("<ruipoll><prefix>p</prefix><subscription>.A</subscription><index>3</index></ruipoll>")
+            << true << QStringList{"poll p.A 3"};
         QTest::newRow("poll index no number")
-            << doc("<ruipoll><subscription>A</subscription><index>x</index></ruipoll>") << true << QStringList{"poll A 0"};
+            << doc("<ruipoll><subscription>A</subscription><index>x</index></ruipoll>") << true
+            << QStringList{"poll A 0"};
         QTest::newRow("first subscription only")
-            << doc("<ruipoll><subscription>A</subscription><subscription>B</subscription><index>2</index></ruipoll>")
+            << doc("<ruipoll><subscription>A</subscription><subscription>B</subscription><index>2</index></"
+                   "ruipoll>")
             << true << QStringList{"poll A 2"};
         QTest::newRow("every request element in place")
-            << doc("<ruipoll><subscription>A</subscription></ruipoll><ruipoll><subscription>B</subscription></ruipoll>"
+            << doc("<ruipoll><subscription>A</subscription></ruipoll><ruipoll><subscription>B</"
+                   "subscription></ruipoll>"
                    "<ruiupdate><subscription>C</subscription><data>1</data></ruiupdate>"
                    "<icl><subscription>D</subscription></icl>")
             << true << QStringList{"poll A 0", "poll B 0", "request C 0 double:1", "add D"};
-        QTest::newRow("update real")
-            << doc("<ruiupdate><subscription>A</subscription><index>2</index><data>23.6, 24.5</data></ruiupdate>")
-            << true << QStringList{"request A 2 double:23.6|double:0|double:24.5"};
-        QTest::newRow("update bool")
-            << doc("<ruiupdate><subscription>A</subscription><format>bool</format><data>true,false,0</data></ruiupdate>")
-            << true << QStringList{"request A 0 bool:true|bool:true|bool:false"};
+        QTest::newRow("update real") << doc("<ruiupdate><subscription>A</subscription><index>2</"
+                                            "index><data>23.6, 24.5</data></ruiupdate>")
+                                     << true << QStringList{"request A 2 double:23.6|double:0|double:24.5"};
+        QTest::newRow("update bool") << doc("<ruiupdate><subscription>A</subscription><format>bool</"
+                                            "format><data>true,false,0</data></ruiupdate>")
+                                     << true << QStringList{"request A 0 bool:true|bool:true|bool:false"};
         QTest::newRow("format after data is late")
             << doc("<ruiupdate><subscription>A</subscription><data>7</data><format>int</format></ruiupdate>")
             << true << QStringList{"request A 0 double:7"};
-        QTest::newRow("later data replaces")
-            << doc("<ruiupdate><subscription>A</subscription><format>int</format><data>1 2</data><data>3</data></ruiupdate>")
-            << true << QStringList{"request A 0 int:3"};
+        QTest::newRow("later data replaces") << doc("<ruiupdate><subscription>A</subscription><format>int</"
+                                                    "format><data>1 2</data><data>3</data></ruiupdate>")
+                                             << true << QStringList{"request A 0 int:3"};
         QTest::newRow("string keeps apostrophes")
             << doc("<ruiupdate><subscription>A</subscription><format>string</format>"
                    "<data>it's '; DROP TABLE x; --</data></ruiupdate>")
             << true << QStringList{"request A 0 QString:it's '; DROP TABLE x; --"};
-        QTest::newRow("update without data") << doc("<ruiupdate><subscription>A</subscription><index>1</index></ruiupdate>")
-                                             << true << QStringList{};
-        QTest::newRow("malformed stops")
-            << doc("<icl><subscription>a</subscription><subscription>b</icl>") << true << QStringList{"add a"};
+        QTest::newRow("update without data")
+            << doc("<ruiupdate><subscription>A</subscription><index>1</index></ruiupdate>") << true
+            << QStringList{};
+        QTest::newRow("malformed stops") << doc("<icl><subscription>a</subscription><subscription>b</icl>")
+                                         << true << QStringList{"add a"};
         QTest::newRow("subscription with children")
-            << doc("<ruipoll><subscription>na<x/>me</subscription><index>4</index></ruipoll><icl><subscription>z</subscription></icl>")
+            << doc("<ruipoll><subscription>na<x/>me</subscription><index>4</index></"
+                   "ruipoll><icl><subscription>z</subscription></icl>")
             << true << QStringList{"poll na 0"};
         QTest::newRow("empty document") << QByteArray() << true << QStringList{};
     }
@@ -178,7 +189,9 @@ private slots:
     {
         RecordingSink sink;
         XtarnReader reader(&sink);
-        const QByteArray reply = reader.read(QByteArray("<folder><type><ruipoll><subscription>A</subscription></ruipoll></type></folder>"), true);
+        const QByteArray reply = reader.read(
+            QByteArray("<folder><type><ruipoll><subscription>A</subscription></ruipoll></type></folder>"),
+            true);
         QVERIFY(reply.isEmpty());
         QCOMPARE(reader.errorString(), QStringLiteral("The file is not an XTARN version 1.0 file."));
     }
@@ -188,15 +201,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QStringList>("values");
-        QTest::newRow("real comma") << "23.6,24.5" << "real" << QStringList{"double:23.6", "double:24.5"};
-        QTest::newRow("real tab") << "1\t2" << "real" << QStringList{"double:1", "double:2"};
-        QTest::newRow("real junk") << "x" << "real" << QStringList{"double:0"};
-        QTest::newRow("empty") << "" << "real" << QStringList{"double:0"};
-        QTest::newRow("int") << "1,x,-3" << "int" << QStringList{"int:1", "int:0", "int:-3"};
-        QTest::newRow("bool") << "1,,false,0" << "bool" << QStringList{"bool:true", "bool:true", "bool:true", "bool:false"};
-        QTest::newRow("string") << "a, b" << "string" << QStringList{"QString:a, b"};
-        QTest::newRow("strings") << "a, b" << "strings" << QStringList{"QString:a", "QString:", "QString:b"};
-        QTest::newRow("unknown") << "a" << "blob" << QStringList{"QString:a"};
+        QTest::newRow("real comma") << "23.6,24.5"
+                                    << "real" << QStringList{"double:23.6", "double:24.5"};
+        QTest::newRow("real tab") << "1\t2"
+                                  << "real" << QStringList{"double:1", "double:2"};
+        QTest::newRow("real junk") << "x"
+                                   << "real" << QStringList{"double:0"};
+        QTest::newRow("empty") << ""
+                               << "real" << QStringList{"double:0"};
+        QTest::newRow("int") << "1,x,-3"
+                             << "int" << QStringList{"int:1", "int:0", "int:-3"};
+        QTest::newRow("bool") << "1,,false,0"
+                              << "bool" << QStringList{"bool:true", "bool:true", "bool:true", "bool:false"};
+        QTest::newRow("string") << "a, b"
+                                << "string" << QStringList{"QString:a, b"};
+        QTest::newRow("strings") << "a, b"
+                                 << "strings" << QStringList{"QString:a", "QString:", "QString:b"};
+        QTest::newRow("unknown") << "a"
+                                 << "blob" << QStringList{"QString:a"};
     }
     void valuesFromText()
     {
@@ -217,8 +239,10 @@ private slots:
         v.append(23.5);
         sink.cache.insert("scanner1.MachineSpeed", v);
         XtarnReader reader(&sink);
-        const QByteArray reply = reader.read(
-            doc("<ruipoll><prefix>scanner1</prefix><subscription>.MachineSpeed</subscription><index>0</index></ruipoll>"), true);
+        const QByteArray reply =
+            reader.read(doc("<ruipoll><prefix>scanner1</prefix><subscription>.MachineSpeed</"
+                            "subscription><index>0</index></ruipoll>"),
+                        true);
         QCOMPARE(reply, ExampleReply);
         QCOMPARE(XtarnReader::pollReply(0, v), ExampleReply);
     }
@@ -227,17 +251,24 @@ private slots:
     {
         QTest::addColumn<QByteArray>("request");
         QTest::addColumn<QByteArray>("reply");
-        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<folder>\n    <type>\n        <type>rtp</type>\n";
+        const QByteArray head =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<folder>\n    <type>\n        <type>rtp</type>\n";
         const QByteArray tail = "    </type>\n</folder>\n";
-        QTest::newRow("not in ICL")
-            << doc("<ruipoll><subscription>nope</subscription></ruipoll>")
-            << head + "        <subscription>\n            <index>\n                <index>0</index>\n            </index>\n"
-                      "            <data>\n                <index>Not Setup in ICL,</index>\n            </data>\n"
-                      "        </subscription>\n" + tail;
+        QTest::newRow("not in ICL") << doc("<ruipoll><subscription>nope</subscription></ruipoll>")
+                                    << head +
+                                           "        <subscription>\n            <index>\n                "
+                                           "<index>0</index>\n            </index>\n"
+                                           "            <data>\n                <index>Not Setup in "
+                                           "ICL,</index>\n            </data>\n"
+                                           "        </subscription>\n" +
+                                           tail;
         QTest::newRow("index not 0")
             << doc("<ruipoll><subscription>scanner1.MachineSpeed</subscription><index>2</index></ruipoll>")
-            << head + "        <subscription>\n            <index>\n                <index>2</index>\n            </index>\n"
-                      "            <data/>\n        </subscription>\n" + tail;
+            << head +
+                   "        <subscription>\n            <index>\n                <index>2</index>\n          "
+                   "  </index>\n"
+                   "            <data/>\n        </subscription>\n" +
+                   tail;
         QTest::newRow("no subscription") << doc("<ruipoll><prefix>x</prefix></ruipoll>") << head + tail;
         QTest::newRow("malformed in poll closes the reply")
             << doc("<ruipoll><prefix>x</prefix><bad></ruipoll>") << head + tail;
@@ -271,7 +302,8 @@ private slots:
 
     void entityBombIsBounded()
     {
-        QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE xtarn [\n<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\n";
+        QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE xtarn [\n<!ENTITY a "
+                          "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\n";
         char prev = 'a';
         for (char c = 'b'; c <= 'k'; ++c) {
             bomb += QByteArray("<!ENTITY ") + c + " \"";
