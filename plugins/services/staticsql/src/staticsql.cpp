@@ -123,10 +123,13 @@ bool StaticSql::Unload()
         dialog->deleteLater();
         dialog = nullptr;
     }
-    const QString connection = connectionName();
-    database.close();
-    database = QSqlDatabase();
-    QSqlDatabase::removeDatabase(connection);
+    // Only a connection this instance made is removed; the name may be another instance's.
+    if (database.isValid()) {
+        const QString connection = connectionName();
+        database.close();
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+    }
     return true;
 }
 

@@ -54,6 +54,13 @@ void StaticSql::NewDatabase(QString dbName)
     }
 
     const QString connection = connectionName();
+    if (!database.isValid() && QSqlDatabase::contains(connection)) {
+        // Another instance of the same prefix (one loaded with " setup") holds the name;
+        // taking it over would cut that instance off its file.
+        staticSqlWarning("tarl::StaticSql::NewDatabase") << "cannot mount" << dbName << ": the connection"
+                                                         << connection << "is in use by another instance";
+        return;
+    }
     if (database.isValid()) {
         database.close();
         database = QSqlDatabase();

@@ -353,6 +353,21 @@ private slots:
                  QStringList{"0"});
     }
 
+    void setupBesideThePlainInstance()
+    {
+        fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
+        mount();
+        QVERIFY(h->waitForPublication("mill.Value"));
+        // Its connection name is the plain instance's: it mounts nothing and leaves that one working.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is in use by another instance"));
+        mount("mill setup", "mill setup.staticsql.db");
+        TarnVArray change;
+        change << 4;
+        QVERIFY(h->requestUpdate("mill.Value", change, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications"), QStringList{"4"},
+                                  5000);
+    }
+
     void unloadWithdrawsEverything()
     {
         fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1},
