@@ -183,6 +183,53 @@ private slots:
         QCOMPARE(telnet.askUntil("rd mill.Note\r\n", "\r\n$ ", "mill.Note " + nasty.toUtf8() + "\r\n\r\n$ "),
                  "mill.Note " + nasty.toUtf8() + "\r\n\r\n$ ");
 
+        // Faults from outside: the daemon stays up and its memory stays bounded.
+        for (int i = 0; i < 50; ++i)
+            telnet.socket.write(QByteArray(100 * 1024, 'y') + "\n");
+        {
+            Peer flood;
+            QVERIFY(flood.connect(xmlPort));
+            QByteArray names;
+            for (int i = 0; i < 20000; ++i)
+                names += "<subscription>flood." + QByteArray::number(i) + "</subscription>";
+            flood.socket.write(xml("<icl>" + names + "</icl>"));
+            QByteArray bomb =
+                "<?xml version=\"1.0\"?>\n<!DOCTYPE xtarn [\n<!ENTITY a \"aaaaaaaaaaaaaaaa\">\n";
+            char prev = 'a';
+            for (char c = 'b'; c <= 'k'; ++c) {
+                bomb += QByteArray("<!ENTITY ") + c + " \"" + QByteArray("&") + prev + ";" + QByteArray("&") +
+                        prev + ";" + QByteArray("&") + prev + ";" + QByteArray("&") + prev + ";" +
+                        QByteArray("&") + prev + ";" + QByteArray("&") + prev + ";" + QByteArray("&") + prev +
+                        ";" + QByteArray("&") + prev + ";" + QByteArray("&") + prev + ";" + QByteArray("&") +
+                        prev + ";\">\n";
+                prev = c;
+            }
+            flood.socket.write(bomb + "]>\n<xtarn><folder><type><icl><subscription>&k;</subscription></icl>"
+                                      "</type></folder></xtarn>\n.\n");
+            flood.socket.write(
+                xml("<ruipoll><subscription>flood.1</subscription><index>huge</index><x></ruipoll>"));
+            QVERIFY(!flood.until("</folder>\n").isEmpty());
+            Peer endless;
+            QVERIFY(endless.connect(xmlPort));
+            for (int i = 0; i < 40 && endless.socket.state() == QAbstractSocket::ConnectedState; ++i) {
+                endless.socket.write(QByteArray(64 * 1024, 'z'));
+                endless.socket.waitForBytesWritten(1000);
+            }
+            QVERIFY(endless.socket.waitForDisconnected(10000) ||
+                    endless.socket.state() == QAbstractSocket::UnconnectedState);
+        }
+        QCOMPARE(telnet.ask("rd mill.Note\r\n", "\r\n$ ").right(4), QByteArray("\r\n$ "));
+        QCOMPARE(client.ask(pollSetting, "</folder>\n"), rtp("2.25"));
+        QFile status(QStringLiteral("/proc/%1/status").arg(p.processId()));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        const QByteArray text = status.readAll();
+        const int at = text.indexOf("VmRSS:");
+        QVERIFY(at >= 0);
+        const qint64 rssKb =
+            text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().split(' ').value(0).toLongLong();
+        qInfo() << "daemon resident memory after the faults:" << rssKb << "kB";
+        QVERIFY2(rssKb > 0 && rssKb < 512 * 1024, qPrintable(QString::number(rssKb)));
+
         ::kill(pid_t(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(20000));
         const QByteArray out = p.readAll();
