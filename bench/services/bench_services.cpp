@@ -26,7 +26,8 @@ using namespace tarl;
 namespace {
 
 constexpr int kRoundTrips = 5000;
-constexpr int kRounds = 3;
+// The machine is shared: the best of several alternated rounds stands for each side.
+constexpr int kRounds = 7;
 
 class Fixture : public PluginInterface {
 public:
