@@ -1,41 +1,12 @@
 #include "xtarnreader.h"
 
-#include "wiretext.h"
+#include "xtarnwriter.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace tarl {
-
-namespace {
-
-// Opens the reply of one poll up to the inner "type"; the caller adds the subscription part.
-void beginReply(QXmlStreamWriter& w)
-{
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(4);
-    w.writeStartDocument();
-    w.writeStartElement(QStringLiteral("folder"));
-    w.writeStartElement(QStringLiteral("type"));
-    w.writeTextElement(QStringLiteral("type"), QStringLiteral("rtp"));
-}
-
-void writeSubscription(QXmlStreamWriter& w, int index, const TarnVArray& values)
-{
-    w.writeStartElement(QStringLiteral("subscription"));
-    w.writeStartElement(QStringLiteral("index"));
-    w.writeTextElement(QStringLiteral("index"), QString::number(index));
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("data"));
-    for (const QVariant& v : values)
-        w.writeTextElement(QStringLiteral("index"), WireText(v) + QLatin1Char(','));
-    w.writeEndElement();
-    w.writeEndElement();
-}
-
-} // namespace
 
 QByteArray XtarnReader::read(const QByteArray& document, bool checkRoot)
 {
@@ -112,9 +83,7 @@ void XtarnReader::readIcl(QXmlStreamReader& reader)
 
 void XtarnReader::readPoll(QXmlStreamReader& reader)
 {
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    beginReply(w);
+    XtarnWriter w;
     QString prefix;
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("prefix")) {
@@ -134,15 +103,14 @@ void XtarnReader::readPoll(QXmlStreamReader& reader)
             }
             if (reader.hasError())
                 index = 0;
-            writeSubscription(w, index, sink->pollValues(name, index));
+            w.writeSubscription(index, sink->pollValues(name, index));
             break;
         }
         else {
             reader.skipCurrentElement();
         }
     }
-    w.writeEndDocument();
-    reply += out;
+    reply += w.finish();
 }
 
 void XtarnReader::readUpdate(QXmlStreamReader& reader)
@@ -200,16 +168,6 @@ TarnVArray XtarnReader::valuesFromText(const QString& text, const QString& forma
             values.append(QVariant(part));
     }
     return values;
-}
-
-QByteArray XtarnReader::pollReply(int index, const TarnVArray& values)
-{
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    beginReply(w);
-    writeSubscription(w, index, values);
-    w.writeEndDocument();
-    return out;
 }
 
 } // namespace tarl

@@ -10,9 +10,8 @@
 // ("index", "format", "data"). Unknown elements are skipped with their content. Every
 // request element is read in place, so a document may hold any number of them.
 //
-// A "ruipoll" is answered by one complete document (declaration, "folder", "type", inner
-// "type" "rtp", then "subscription" with "index" and "data", auto-formatted with four
-// blanks); "icl" and "ruiupdate" are not answered. Malformed XML stops the reading; what
+// A "ruipoll" is answered by one complete document (xtarnwriter.h); "icl" and "ruiupdate"
+// are not answered. Malformed XML stops the reading; what
 // was read before has been acted on and a reply already begun is closed.
 
 #include "tarntypes.h"
@@ -45,8 +44,6 @@ public:
 
     // The values of a "data" text read by a format ("real", "int", "bool", "string", "strings").
     static TarnVArray valuesFromText(const QString& text, const QString& format);
-    // One "rtp" reply document.
-    static QByteArray pollReply(int index, const TarnVArray& values);
 
 private:
     void readFolder(QXmlStreamReader& reader);

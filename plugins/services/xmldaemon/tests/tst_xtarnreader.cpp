@@ -3,6 +3,7 @@
 
 #include "xtarnframer.h"
 #include "xtarnreader.h"
+#include "xtarnwriter.h"
 
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -244,7 +245,7 @@ private slots:
                             "subscription><index>0</index></ruipoll>"),
                         true);
         QCOMPARE(reply, ExampleReply);
-        QCOMPARE(XtarnReader::pollReply(0, v), ExampleReply);
+        QCOMPARE(XtarnWriter::pollReply(0, v), ExampleReply);
     }
 
     void replies_data()
@@ -293,7 +294,7 @@ private slots:
         v.append(1e20);
         v.append(true);
         v.append(7);
-        const QByteArray r = XtarnReader::pollReply(0, v);
+        const QByteArray r = XtarnWriter::pollReply(0, v);
         QVERIFY(r.contains("<index>0.3,</index>"));
         QVERIFY(r.contains("<index>1e+20,</index>"));
         QVERIFY(r.contains("<index>true,</index>"));
