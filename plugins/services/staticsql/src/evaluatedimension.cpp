@@ -1,0 +1,59 @@
+#include "evaluatedimension.h"
+
+#include <QRegularExpression>
+
+namespace tarl {
+
+namespace {
+
+int atLeastOne(qint64 n)
+{
+    return n < 2 ? 1 : int(qMin<qint64>(n, std::numeric_limits<int>::max()));
+}
+
+// Within int, so that one operation on two of them cannot overflow.
+bool wholeNumber(const QString& text, qint64& out)
+{
+    bool ok = false;
+    out = text.toInt(&ok, 10);
+    return ok;
+}
+
+} // namespace
+
+int EvaluateDimension::evaluate(const QVariant& cols, const Lookup& lookup)
+{
+    const QString text = cols.toString();
+    qint64 n = 0;
+    if (wholeNumber(text, n))
+        return atLeastOne(n);
+
+    static const QRegularExpression operators(QStringLiteral("[+\\-*/\\s+]"));
+    const QStringList parts = text.split(operators);
+    const QString first = parts.value(0);
+    QVariant value;
+    if (first.isEmpty() || !lookup || !lookup(first, value))
+        return 1;
+    if (!wholeNumber(value.toString(), n))
+        return 1;
+    if (parts.size() == 1)
+        return atLeastOne(n);
+
+    QString rest = text;
+    rest.remove(first);
+    qint64 operand = 0;
+    if (wholeNumber(rest, operand)) {
+        n += operand;
+    }
+    else if (rest.contains(QLatin1Char('*'))) {
+        if (wholeNumber(parts.value(1), operand))
+            n *= operand;
+    }
+    else if (rest.contains(QLatin1Char('/'))) {
+        if (wholeNumber(parts.value(1), operand) && operand > 0)
+            n = qMax<qint64>(1, n / operand);
+    }
+    return atLeastOne(n);
+}
+
+} // namespace tarl

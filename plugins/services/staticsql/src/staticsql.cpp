@@ -1,0 +1,256 @@
+#include "staticsql.h"
+
+#include "evaluatedimension.h"
+#include "loaderregister.h"
+#include "publication.h"
+#include "sqlselectiondialog.h"
+#include "sqltext_p.h"
+#include "staticsqltrace_p.h"
+#include "subscription.h"
+#include "tarnplugin.h"
+#include "tarnsettings.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tarl {
+
+Q_LOGGING_CATEGORY(lcStaticSql, "tarn.staticsql")
+
+namespace {
+
+bool usable(const QString& name)
+{
+    if (name.isEmpty() || name.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+        return false;
+    const QFileInfo info(name);
+    return info.isFile() && info.isReadable();
+}
+
+QString settingsGroup(const QString& prefix)
+{
+    return prefix + QStringLiteral(".sqldatabase");
+}
+
+} // namespace
+
+StaticSql::StaticSql()
+{
+    if (LoaderRegister::getType() == LoaderRegister::GuiType)
+        dialog = new SQLSelectionDialog;
+}
+
+StaticSql::~StaticSql()
+{
+    delete dialog;
+}
+
+QString StaticSql::RequestLocalPluginDesc()
+{
+    return tr("Static SQL Global Publisher");
+}
+
+QString StaticSql::connectionName()
+{
+    return GetLocalPluginName() + QLatin1Char('.') + prefix;
+}
+
+QString StaticSql::ValueTableName(const QString& rowName)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QString table = rowName;
+    table.remove(QLatin1Char('.'));
+    return identifier.match(table).hasMatch() ? table : QString();
+}
+
+bool StaticSql::Load()
+{
+    prefix = GetPluginInstanceName();
+    staticSqlTrace("tarl::StaticSql::Load") << GetLocalPluginName() + "<" + prefix + ">";
+    QMutexLocker locker(&mutex);
+    QString name = GetPluginDatabaseName();
+
+    if (prefix.contains(QLatin1String(" setup")) && name.contains(QLatin1String(" setup.staticsql.db"))) {
+        prefix.remove(QLatin1String(" setup"));
+        name.remove(QLatin1String(" setup"));
+        TarnSettings settings(QStringLiteral("TarnPlugins"));
+        settings.scfg()->setValue(settingsGroup(prefix) + QStringLiteral("/database"),
+                                  QStringLiteral("null"));
+    }
+    if (!usable(name)) {
+        TarnSettings settings(QStringLiteral("TarnPlugins"));
+        name = settings.scfg()
+                   ->value(settingsGroup(prefix) + QStringLiteral("/database"), QStringLiteral("null"))
+                   .toString();
+        if (dialog && !usable(name)) {
+            connect(dialog, &SQLSelectionDialog::NewDatabase, this, &StaticSql::NewDatabase,
+                    Qt::UniqueConnection);
+            connect(this, &StaticSql::showDialog, dialog, &QWidget::show, Qt::UniqueConnection);
+            name.clear();
+            emit showDialog();
+        }
+    }
+    if (!name.isEmpty())
+        NewDatabase(name);
+    return true;
+}
+
+bool StaticSql::Unload()
+{
+    staticSqlTrace("tarl::StaticSql::Unload") << GetLocalPluginName() + "<" + prefix + ">";
+    QMutexLocker locker(&mutex);
+    for (const StaticEntry& e : qAsConst(entriesByAlias)) {
+        disconnect(e.publication, &Publication::NotifyUpdatePluginsSignal, this,
+                   &StaticSql::AliasNotifyUpdatePluginsSlot);
+        disconnect(e.alias, &SubscriberAbstract::UserUpdateWithNameSignal, this,
+                   &StaticSql::AliasUserUpdateWithNameSlot);
+        delete e.alias;
+    }
+    entriesByAlias.clear();
+    for (const StaticEntry& e : qAsConst(entriesByName)) {
+        if (e.config > 0)
+            disconnect(e.publication, &Publication::NotifyUpdatePluginsSignal, this,
+                       &StaticSql::ConfigNotifyUpdatePluginsSlot);
+        delete e.publication;
+    }
+    entriesByName.clear();
+    entriesById.clear();
+    if (dialog) {
+        dialog->deleteLater();
+        dialog = nullptr;
+    }
+    // Only a connection this instance made is removed; the name may be another instance's.
+    if (database.isValid()) {
+        const QString connection = connectionName();
+        database.close();
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+    }
+    return true;
+}
+
+int StaticSql::EvaluateDimension(QVariant cols)
+{
+    QMutexLocker locker(&mutex);
+    return tarl::EvaluateDimension::evaluate(cols, [this](const QString& rowName, QVariant& value) {
+        const auto it = entriesByName.constFind(rowName);
+        if (it == entriesByName.constEnd() || !it->publication)
+            return false;
+        return it->publication->RequestData(value, 0) == 1;
+    });
+}
+
+void StaticSql::ConfigNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const TarnVArray& data, int index,
+                                              int count, const QVariant&)
+{
+    if (index < 0 || count <= 0 || data.isEmpty())
+        return;
+    QMutexLocker locker(&mutex);
+    const auto it = entriesById.constFind(entryId);
+    if (it == entriesById.constEnd())
+        return;
+    const StaticEntry entry = *it;
+    QString name = entry.publication->getName();
+    const UserDataProperty p = entry.publication->getDataProperty();
+    if (name.startsWith(prefix))
+        name.remove(0, prefix.size());
+    const int cols = qMax(1, p.columns);
+    const int rows = qMax(1, p.rows);
+    const qint64 size = qint64(cols) * rows;
+    const bool single = size == 1;
+
+    QSqlQuery update(database);
+    if (single && index == 0) {
+        update.prepare(QStringLiteral("UPDATE TarnPublications SET data = ?, datetime = ? WHERE name = ?"));
+        update.addBindValue(SqlText(Converted(data.at(0), p.type)));
+    }
+    else {
+        update.prepare(QStringLiteral("UPDATE TarnPublications SET datetime = ? WHERE name = ?"));
+    }
+    update.addBindValue(QDateTime::currentDateTime().toString(Qt::ISODate));
+    update.addBindValue(name);
+    if (!update.exec()) {
+        staticSqlWarning("tarl::StaticSql::ConfigNotifyUpdatePluginsSlot")
+            << "cannot write" << name << ":" << update.lastError().text();
+        return;
+    }
+    if (single || index >= size)
+        return;
+
+    const QString table = ValueTableName(name);
+    if (table.isEmpty())
+        return;
+    const int n = int(qMin<qint64>(count, size - index));
+    const int r0 = qBound(0, index / cols, rows - 1);
+    const int r1 = qBound(0, int((qint64(index) + n - 1) / cols), rows - 1);
+    const int bufferSize = (r1 - r0 + 1) * cols;
+    TarnVArray buffer;
+    buffer.resize(bufferSize);
+    if (n != bufferSize) {
+        TarnVArray current;
+        entry.publication->RequestData(current, r0 * cols, bufferSize);
+        for (int i = 0; i < current.size() && i < bufferSize; ++i)
+            buffer[i] = current.at(i);
+    }
+    const int offset = index - r0 * cols;
+    for (int i = 0; i < n && i < data.size() && offset + i < bufferSize; ++i)
+        buffer[offset + i] = Converted(data.at(i), p.type);
+
+    QString statement = QStringLiteral("INSERT OR REPLACE INTO \"%1\" VALUES ( ?").arg(table);
+    for (int c = 0; c < cols; ++c)
+        statement += QLatin1String(",?");
+    statement += QLatin1String(" )");
+    for (int r = r0; r <= r1; ++r) {
+        QSqlQuery insert(database);
+        insert.prepare(statement);
+        insert.addBindValue(entry.config == 1 ? qint64(r + 1) : QDateTime::currentSecsSinceEpoch());
+        for (int c = 0; c < cols; ++c)
+            insert.addBindValue(SqlText(buffer.at((r - r0) * cols + c)));
+        if (!insert.exec()) {
+            staticSqlWarning("tarl::StaticSql::ConfigNotifyUpdatePluginsSlot")
+                << "cannot write row" << r + 1 << "of" << table << ":" << insert.lastError().text();
+            return;
+        }
+    }
+}
+
+void StaticSql::AliasNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const TarnVArray& data, int index,
+                                             int count, const QVariant& userData)
+{
+    if (index < 0 || count <= 0)
+        return;
+    QMutexLocker locker(&mutex);
+    if (userData.toString() == QLatin1String(AliasTag))
+        return;
+    const auto it = entriesById.constFind(entryId);
+    if (it == entriesById.constEnd() || !it->alias)
+        return;
+    const UserDataProperty p = it->publication->getDataProperty();
+    if (qint64(index) + count <= qint64(qMax(1, p.columns)) * qMax(1, p.rows)) {
+        TarnVArray values = data;
+        it->alias->RequestUpdate(values, index);
+    }
+}
+
+void StaticSql::AliasUserUpdateWithNameSlot(const QString& publicationName, const TarnVArray& array,
+                                            int index, int publisherStatus, const QVariant& updateSource)
+{
+    QMutexLocker locker(&mutex);
+    const auto it = entriesByAlias.constFind(publicationName);
+    if (updateSource.toString() == QLatin1String(AliasTag) || publisherStatus == -1 ||
+        it == entriesByAlias.constEnd())
+        return;
+    const UserDataProperty p = it->publication->getDataProperty();
+    if (index >= 0 && qint64(index) + array.size() <= qint64(qMax(1, p.columns)) * qMax(1, p.rows)) {
+        TarnVArray values = array;
+        it->publication->Update(values, index, QVariant(QLatin1String(AliasTag)));
+    }
+}
+
+} // namespace tarl
+
+TARN_PLUGIN_FACTORY(tarl::StaticSql)

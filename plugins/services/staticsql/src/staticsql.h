@@ -1,0 +1,81 @@
+#pragma once
+
+// The static SQL publisher: mounts an SQLite file, publishes the rows of its
+// "TarnPublications" table and writes every later change of kept rows back into it. A row
+// with an alias is linked both ways to the publication of that name.
+//
+// Threads: the plug-in object is made in the GUI thread, which therefore owns the selection
+// dialog (GUI mode only); Load, Unload, the mount, the write-back and the alias slots run in
+// the plug-in's thread under one recursive mutex. The dialog's file choice reaches the
+// plug-in queued. The SQL connection is used in the plug-in's thread only.
+//
+// Every value reaches SQL as a bound parameter; value table names come from row names and
+// are used only when they are plain identifiers.
+
+#include "plugininterface.h"
+#include "staticentry.h"
+
+#include <QMap>
+#include <QRecursiveMutex>
+#include <QSqlDatabase>
+
+namespace tarl {
+
+class SQLSelectionDialog;
+
+class StaticSql : public PluginInterface {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "TarnPlugin.PluginInterface/1.0")
+    Q_INTERFACES(tarl::PluginInterface)
+public:
+    // One publication of more elements is no row of a kept table of values but a mistake;
+    // such a row is skipped.
+    static constexpr qint64 MaxElements = 1000000;
+    static constexpr const char* AliasTag = "staticsql-internal-alias";
+
+    StaticSql();
+    ~StaticSql() override;
+
+    QString RequestLocalPluginDesc() override;
+    bool Load() override;
+    bool Unload() override;
+
+    int EvaluateDimension(QVariant cols);
+    int GlobalMode() const { return globalMode; }
+    SQLSelectionDialog* Dialog() const { return dialog; }
+    // The table of values of a stored row name, empty when the name gives no plain identifier.
+    static QString ValueTableName(const QString& rowName);
+
+signals:
+    void showDialog();
+
+public slots:
+    void NewDatabase(QString dbName);
+    void ConfigNotifyUpdatePluginsSlot(PLUGINID pluginId, TARNID entryId, const TarnVArray& data, int index,
+                                       int count, const QVariant& userData);
+    void AliasNotifyUpdatePluginsSlot(PLUGINID pluginId, TARNID entryId, const TarnVArray& data, int index,
+                                      int count, const QVariant& userData);
+    void AliasUserUpdateWithNameSlot(const QString& publicationName, const TarnVArray& array, int index,
+                                     int publisherStatus, const QVariant& updateSource);
+
+private:
+    struct Row;
+    void publishRow(const Row& row, const QString& sourceTag);
+    bool checkValueTable(const QString& table, int cols, int rows, int config, const QVariant& fill);
+    void readValueTable(const QString& table, int cols, int rows, const QVariant& fill, QVariant::Type type,
+                        TarnVArray& values);
+    void withdraw(const QString& rowName);
+    QString connectionName();
+
+    QString prefix;
+    QString databaseName;
+    QSqlDatabase database;
+    int globalMode = 1;
+    QMap<TARNID, StaticEntry> entriesById;
+    QMap<QString, StaticEntry> entriesByName;
+    QMap<QString, StaticEntry> entriesByAlias;
+    QRecursiveMutex mutex;
+    SQLSelectionDialog* dialog = nullptr;
+};
+
+} // namespace tarl

@@ -1,0 +1,386 @@
+// The static SQL publisher on real SQLite files: what a mount publishes, how kept rows are
+// written back, the older layout, alias links and the remembered file.
+
+#include "publication.h"
+#include "staticsql.h"
+#include "staticsqlfixture.h"
+#include "tarnsettings.h"
+#include "testsupport.h"
+
+#include <QSettings>
+#include <QtTest>
+
+using namespace tarl;
+using namespace tarl::test;
+using fixture::DbRow;
+
+namespace {
+
+QStringList texts(const TarnVArray& v)
+{
+    QStringList out;
+    for (const QVariant& x : v)
+        out << x.toString();
+    return out;
+}
+
+} // namespace
+
+class TestStaticSql : public QObject {
+    Q_OBJECT
+private:
+    PlatformHarness* h = nullptr;
+    QString db;
+
+    StaticSql* mount(const QString& instance = "mill", const QString& database = QString())
+    {
+        auto* s = new StaticSql;
+        s->SetLocalPluginFileName("tarnstaticsql.so");
+        h->registerPlugin(s, instance, database.isEmpty() ? db : database);
+        return s;
+    }
+    TarnVArray valuesOf(const QString& name)
+    {
+        bool ok = false;
+        const TarnVArray v = h->waitForValue(
+            name, [](const TarnVArray&, int) { return true; }, 5000, &ok);
+        if (!ok)
+            qWarning() << "no value of" << name;
+        return v;
+    }
+    Sper info(const QString& name)
+    {
+        QList<Sper> all;
+        h->probe()->getAllPublicationNameInfo(all);
+        for (const Sper& s : all)
+            if (s.name == name)
+                return s;
+        return Sper();
+    }
+    bool published(const QString& name) { return info(name).id != -1; }
+
+private slots:
+    void init()
+    {
+        h = new PlatformHarness;
+        QDir::setCurrent(h->tempPath());
+        db = h->tempPath() + "/mill.db";
+    }
+    void cleanup()
+    {
+        delete h;
+        h = nullptr;
+    }
+
+    void mountPublishesRows()
+    {
+        fixture::makeDb(db, {
+                                {".NbrZones", "", "zones", "int", "60", "1", "1", 1, 1},
+                                {".Profile", "", "profile", "double", "1.5", ".NbrZones/4", "1", 1, 0},
+                                {".Single0", "", "kept nothing", "double", "9", "1", "1", 0, 0},
+                                {"Abs.Name", "", "absolute", "QString", "text", "1", "1", -1, 1},
+                                {".Early", "", "early", "int", "1", ".Later", "", 0, 0},
+                                {".Later", "", "later", "int", "5", "1", "1", 0, 1},
+                                {".Unknown", "", "unknown type", "nosuch", "5", "1", "1", 0, 1},
+                            });
+        mount();
+        QVERIFY(h->waitForPublication("mill.NbrZones"));
+        QCOMPARE(texts(valuesOf("mill.NbrZones")), QStringList{"60"});
+        const TarnVArray profile = valuesOf("mill.Profile");
+        QCOMPARE(profile.size(), 15);
+        QCOMPARE(profile.at(14).toDouble(), 1.5);
+        QCOMPARE(profile.at(0).userType(), int(QMetaType::Double));
+        QCOMPARE(texts(valuesOf("mill.Single0")), QStringList{"0"});
+        QCOMPARE(texts(valuesOf("Abs.Name")), QStringList{"text"});
+        QCOMPARE(info("mill.Profile").property.columns, 15);
+        QCOMPARE(info("mill.Profile").property.rows, 1);
+        QCOMPARE(info("mill.Profile").property.description, QStringLiteral("profile"));
+        QCOMPARE(info("mill.Early").property.columns, 1);
+        QCOMPARE(info("mill.Early").property.rows, 1);
+        QCOMPARE(int(info("mill.Unknown").property.type), int(QVariant::Invalid));
+        QVERIFY(!valuesOf("mill.Unknown").at(0).isValid());
+        // The file is remembered for the instance.
+        QSettings settings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
+        QCOMPARE(settings.value("mill.sqldatabase/database").toString(), db);
+    }
+
+    void globalMode()
+    {
+        fixture::makeDb(db, {
+                                {".G1", "", "", "int", "1", "1", "1", 1, 1},
+                                {".G0", "", "", "int", "1", "1", "1", 0, 1},
+                                {".Gneg", "", "", "int", "1", "1", "1", -1, 1},
+                                {".GlobalMode", "", "", "int", "7", "1", "1", 0, 1},
+                                {".H0", "", "", "int", "1", "1", "1", 0, 1},
+                                {".Hneg", "", "", "int", "1", "1", "1", -1, 1},
+                            });
+        StaticSql* s = mount();
+        QVERIFY(h->waitForPublication("mill.Hneg"));
+        QCOMPARE(s->GlobalMode(), 2);
+        QCOMPARE(info("mill.G1").property.global, true);
+        QCOMPARE(info("mill.G0").property.global, false);
+        QCOMPARE(info("mill.Gneg").property.global, false);
+        QCOMPARE(info("mill.GlobalMode").property.global, false);
+        QCOMPARE(info("mill.H0").property.global, true);
+        QCOMPARE(info("mill.Hneg").property.global, false);
+    }
+
+    void keptArrays_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("no table") << "" << QStringList{} << QStringList{"7", "7", "7", "7", "7", "7"}
+                                  << QStringList{"1|7|7", "2|7|7", "3|7|7"};
+        QTest::newRow("stored values")
+            << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"
+            << QStringList{"INSERT INTO ArrA VALUES (1,'1','2')", "INSERT INTO ArrA VALUES (2,'3',NULL)",
+                           "INSERT INTO ArrA VALUES (3,'5','6')", "INSERT INTO ArrA VALUES (4,'8','9')"}
+            << QStringList{"1", "2", "3", "7", "5", "6"} << QStringList{"1|1|2", "2|3|", "3|5|6", "4|8|9"};
+        QTest::newRow("fewer rows appended")
+            << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"
+            << QStringList{"INSERT INTO ArrA VALUES (1,'1','2')"} << QStringList{"1", "2", "7", "7", "7", "7"}
+            << QStringList{"1|1|2", "2|7|7", "3|7|7"};
+        QTest::newRow("missing column rebuilt")
+            << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT )"
+            << QStringList{"INSERT INTO ArrA VALUES (1,'1')"} << QStringList{"7", "7", "7", "7", "7", "7"}
+            << QStringList{"1|7|7", "2|7|7", "3|7|7"};
+        QTest::newRow("extra column rebuilt")
+            << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT,c3 TEXT )"
+            << QStringList{"INSERT INTO ArrA VALUES (1,'1','2','3')"}
+            << QStringList{"7", "7", "7", "7", "7", "7"} << QStringList{"1|7|7", "2|7|7", "3|7|7"};
+    }
+    void keptArrays()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, after);
+        fixture::makeDb(db, {{".Arr.A", "", "array", "int", "7", "2", "3", 0, 1}});
+        fixture::withDb(db, [&](QSqlDatabase& d) {
+            if (!table.isEmpty())
+                fixture::exec(d, table);
+            for (const QString& s : before)
+                fixture::exec(d, s);
+        });
+        mount();
+        QCOMPARE(texts(valuesOf("mill.Arr.A")), values);
+        QCOMPARE(valuesOf("mill.Arr.A").at(0).userType(), int(QMetaType::Int));
+        QCOMPARE(fixture::select(db, "SELECT * FROM ArrA ORDER BY row"), after);
+    }
+
+    void historyArrayIsNotRead()
+    {
+        fixture::makeDb(db, {{".Hist", "", "history", "double", "7", "2", "2", 0, 2}});
+        fixture::withDb(db, [&](QSqlDatabase& d) {
+            fixture::exec(d, "CREATE TABLE Hist ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )");
+            fixture::exec(d, "INSERT INTO Hist VALUES (5,'1','2')");
+        });
+        mount();
+        const TarnVArray v = valuesOf("mill.Hist");
+        QCOMPARE(v.size(), 4);
+        QVERIFY(!v.at(0).isValid());
+        // One update touching both rows within a second leaves one snapshot under that second.
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        TarnVArray change;
+        change << 1.0 << 2.0 << 3.0;
+        QVERIFY(h->requestUpdate("mill.Hist", change, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT COUNT(*) FROM Hist WHERE row <> 5"),
+                                  QStringList{"1"}, 5000);
+        const QStringList rows = fixture::select(db, "SELECT * FROM Hist WHERE row <> 5");
+        const QStringList cells = rows.value(0).split('|');
+        QVERIFY(cells.value(0).toLongLong() >= before);
+        QCOMPARE(cells.mid(1), (QStringList{"2", "3"}));
+    }
+
+    void gridWriteBack()
+    {
+        fixture::makeDb(db, {{".Grid", "", "grid", "double", "0", "4", "3", 0, 1}});
+        mount();
+        QVERIFY(h->waitForPublication("mill.Grid"));
+        TarnVArray change;
+        change << 5.5;
+        QVERIFY(h->requestUpdate("mill.Grid", change, 5));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Grid ORDER BY row"),
+                                  (QStringList{"1|0|0|0|0", "2|0|5.5|0|0", "3|0|0|0|0"}), 5000);
+        const QStringList row = fixture::select(db, "SELECT data, datetime FROM TarnPublications");
+        QCOMPARE(row.value(0).section('|', 0, 0), QStringLiteral("0"));
+        QVERIFY(!row.value(0).section('|', 1).isEmpty());
+        // Across two rows, doubles as 15 digits.
+        change.clear();
+        change << 0.1 + 0.2 << 1.0 / 3;
+        QVERIFY(h->requestUpdate("mill.Grid", change, 3));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Grid ORDER BY row"),
+                                  (QStringList{"1|0|0|0|0.3", "2|0.333333333333333|5.5|0|0", "3|0|0|0|0"}),
+                                  5000);
+    }
+
+    void singleWriteBackKeepsTextVerbatim()
+    {
+        fixture::makeDb(db, {
+                                {".Note", "", "note", "QString", "x", "1", "1", 0, 1},
+                                {".Flag", "", "flag", "bool", "false", "1", "1", 0, 1},
+                            });
+        mount();
+        QVERIFY(h->waitForPublication("mill.Flag"));
+        const QString nasty = "it's '; DROP TABLE TarnPublications; --";
+        TarnVArray change;
+        change << nasty;
+        QVERIFY(h->requestUpdate("mill.Note", change, 0));
+        change.clear();
+        change << true;
+        QVERIFY(h->requestUpdate("mill.Flag", change, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            fixture::select(db, "SELECT name, data FROM TarnPublications ORDER BY name"),
+            (QStringList{".Flag|true", ".Note|" + nasty}), 5000);
+    }
+
+    void olderLayoutIsConverted()
+    {
+        fixture::makeDb(db,
+                        {
+                            {".Speed", "", "speed", "double", "12.50", "1", "1", 1, 1},
+                            {".On", "", "on", "bool", "1", "1", "1", 0, 1},
+                            {".Odd", "", "odd", "nosuch", "x", "2", "1", 0, 0},
+                        },
+                        true);
+        mount();
+        QVERIFY(h->waitForPublication("mill.Odd"));
+        QCOMPARE(texts(valuesOf("mill.Speed")), QStringList{"12.5"});
+        QCOMPARE(
+            fixture::select(
+                db, "SELECT name, alias, desc, type, data, cols, rows, global, config FROM TarnPublications"),
+            (QStringList{".Speed||speed|double|12.5|1|1|1|1", ".On||on|bool|true|1|1|0|1",
+                         ".Odd||odd|||2|1|0|0"}));
+        QCOMPARE(fixture::select(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'TarnPublicationsNew'"),
+                 QStringList{"0"});
+    }
+
+    void badRowsAreSkipped()
+    {
+        fixture::makeDb(db, {
+                                {".Bad-Name", "", "", "int", "1", "2", "1", 0, 1},
+                                {".Bad-Single", "", "", "int", "1", "1", "1", 0, 1},
+                                {".Huge", "", "", "int", "1", "1000000", "2", 0, 0},
+                                {".Good", "", "", "int", "1", "2", "1", 0, 1},
+                            });
+        mount();
+        QVERIFY(h->waitForPublication("mill.Good"));
+        QVERIFY(published("mill.Bad-Single"));
+        QVERIFY(!published("mill.Bad-Name"));
+        QVERIFY(!published("mill.Huge"));
+    }
+
+    void aliasLinkDoesNotCircle()
+    {
+        Publication* target = nullptr;
+        int targetUpdates = 0;
+        auto* owner = new RecordingPlugin;
+        owner->onLoad = [&](RecordingPlugin* p) {
+            target = new Publication(p, "fix.Target", UserDataProperty("target", 2, 1, QVariant::Double));
+            TarnVArray v;
+            v << 1.0 << 2.0;
+            target->Update(v, 0, QVariant("publisher"));
+            connect(target, &Publication::NotifyUpdatePluginsSignal, p, [&] { ++targetUpdates; });
+        };
+        owner->onUnload = [&](RecordingPlugin*) { delete target; };
+        h->registerPlugin(owner, "fix");
+        fixture::makeDb(db, {{".Linked", "fix.Target", "linked", "double", "0", "2", "1", 0, 1}});
+        mount();
+        // The alias publication's values come in.
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Linked"), QStringList{"1|1|2"}, 5000);
+        QCOMPARE(texts(valuesOf("mill.Linked")), (QStringList{"1", "2"}));
+        // A change of the static publication reaches the alias once, and does not come back.
+        const int before = targetUpdates;
+        TarnVArray change;
+        change << 9.0;
+        QVERIFY(h->requestUpdate("mill.Linked", change, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Linked"), QStringList{"1|1|9"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(targetUpdates, before + 1, 5000);
+        QTest::qWait(300);
+        QCOMPARE(targetUpdates, before + 1);
+        TarnVArray now;
+        runIn(owner, [&] { target->RequestData(now, 0, 0); });
+        QCOMPARE(texts(now), (QStringList{"1", "9"}));
+        // Too long for the static publication: dropped whole.
+        runIn(owner, [&] {
+            TarnVArray v;
+            v << 4.0 << 5.0;
+            target->Update(v, 1, QVariant("publisher"));
+        });
+        QTest::qWait(300);
+        QCOMPARE(fixture::select(db, "SELECT * FROM Linked"), QStringList{"1|1|9"});
+    }
+
+    void remountReplaces()
+    {
+        fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
+        StaticSql* s = mount();
+        QVERIFY(h->waitForPublication("mill.Value"));
+        runIn(s, [&] { s->NewDatabase(db); });
+        int count = 0;
+        QList<Sper> all;
+        h->probe()->getAllPublicationNameInfo(all);
+        for (const Sper& x : all)
+            count += x.name == "mill.Value";
+        QCOMPARE(count, 1);
+        QCOMPARE(texts(valuesOf("mill.Value")), QStringList{"3"});
+    }
+
+    void rememberedAndSetupClearing()
+    {
+        fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
+        {
+            QSettings settings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
+            settings.setValue("mill.sqldatabase/database", db);
+        }
+        // No file in the entry: the remembered one is mounted.
+        mount("mill", h->tempPath() + "/none.staticsql.db");
+        QVERIFY(h->waitForPublication("mill.Value"));
+        // Loaded as "plant setup": the remembered file of "plant" is forgotten; as a daemon
+        // the name "null" is then mounted in the working folder.
+        {
+            QSettings settings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
+            settings.setValue("plant.sqldatabase/database", db);
+        }
+        mount("plant setup", "plant setup.staticsql.db");
+        QSettings settings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
+        QCOMPARE(settings.value("plant.sqldatabase/database").toString(), QStringLiteral("null"));
+        QVERIFY(!published("plant.Value"));
+        QVERIFY(QFile::exists(h->tempPath() + "/null"));
+        QCOMPARE(fixture::select(h->tempPath() + "/null", "SELECT COUNT(*) FROM TarnPublications"),
+                 QStringList{"0"});
+    }
+
+    void setupBesideThePlainInstance()
+    {
+        fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
+        mount();
+        QVERIFY(h->waitForPublication("mill.Value"));
+        // Its connection name is the plain instance's: it mounts nothing and leaves that one working.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is in use by another instance"));
+        mount("mill setup", "mill setup.staticsql.db");
+        TarnVArray change;
+        change << 4;
+        QVERIFY(h->requestUpdate("mill.Value", change, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications"), QStringList{"4"},
+                                  5000);
+    }
+
+    void unloadWithdrawsEverything()
+    {
+        fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1},
+                             {".Other", "x.y", "", "int", "3", "1", "1", 0, 1}});
+        auto* s = new StaticSql;
+        s->SetLocalPluginFileName("tarnstaticsql.so");
+        const PLUGINID id = h->registerPlugin(s, "mill", db);
+        QVERIFY(h->waitForPublication("mill.Other"));
+        h->unload(id);
+        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Value") && !published("mill.Other"), 5000);
+        QVERIFY(!QSqlDatabase::contains("staticsql.mill"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStaticSql)
+#include "tst_staticsql.moc"

@@ -1,0 +1,304 @@
+#include "standardclient.h"
+
+#include "publication.h"
+#include "staticsubscription.h"
+#include "telnetd.h"
+#include "telnettrace_p.h"
+#include "uvsubs.h"
+
+#include <QHostAddress>
+
+namespace tarl {
+
+StandardClient::StandardClient(TelnetD* daemon) : QTcpSocket(daemon), daemon(daemon)
+{
+    connect(this, &QTcpSocket::connected, this, &StandardClient::slot_connected);
+    connect(this, &QTcpSocket::disconnected, this, &StandardClient::slot_disconnected);
+    connect(this, &QTcpSocket::readyRead, this, &StandardClient::slot_readyRead);
+    connect(this, &StandardClient::signal_deleteLater, this, &QObject::deleteLater);
+}
+
+StandardClient::~StandardClient()
+{
+    qDeleteAll(subscriptions);
+    subscriptions.clear();
+    qDeleteAll(publications);
+    publications.clear();
+}
+
+void StandardClient::slot_connected() {}
+
+void StandardClient::slot_disconnected()
+{
+    // Its subscriptions and publications would otherwise outlive the peer for good.
+    ended = true;
+    emit signal_deleteLater();
+}
+
+void StandardClient::slot_readyRead()
+{
+    if (ended)
+        return;
+    handleInput(readAll());
+}
+
+void StandardClient::handleInput(const QByteArray& bytes)
+{
+    if (ended)
+        return;
+    const int droppedBefore = assembler.dropped();
+    const QList<QByteArray> lines = assembler.feed(bytes);
+    if (assembler.dropped() > droppedBefore)
+        telnetWarning("tarl::StandardClient::slot_readyRead")
+            << "line longer than" << TelnetLineAssembler::MaxLineBytes << "bytes dropped from"
+            << peerAddress().toString();
+    bool handled = false;
+    for (const QByteArray& line : lines) {
+        handled = true;
+        if (!executeCommand(QString::fromUtf8(line))) {
+            ended = true;
+            emit signal_deleteLater();
+            return;
+        }
+    }
+    if (handled)
+        send(TelnetCommandReader::prompt());
+}
+
+void StandardClient::send(const QByteArray& bytes)
+{
+    if (state() != QAbstractSocket::ConnectedState)
+        return;
+    write(bytes);
+    if (bytesToWrite() > MaxPendingOutput) {
+        telnetWarning("tarl::StandardClient::send")
+            << "client" << peerAddress().toString() << "reads too slowly:" << bytesToWrite()
+            << "bytes unsent; disconnected";
+        ended = true;
+        abort();
+        emit signal_deleteLater();
+    }
+}
+
+QVariant StandardClient::sourceTag() const
+{
+    return QVariant(QStringLiteral("telnet ") + peerAddress().toString());
+}
+
+void StandardClient::resolveTagName(QString& name)
+{
+    if (name.startsWith(QLatin1Char('.'))) {
+        name.prepend(daemon->GetPluginInstanceName());
+        return;
+    }
+    if (!TelnetCommandReader::isPattern(name))
+        return;
+    QList<Sper> all;
+    daemon->getAllPublicationNameInfo(all);
+    for (const Sper& s : qAsConst(all)) {
+        if (TelnetCommandReader::wildcardMatch(name, s.name)) {
+            name = s.name;
+            return;
+        }
+    }
+}
+
+bool StandardClient::executeCommand(const QString& line)
+{
+    const TelnetCommand command = TelnetCommandReader::parse(line);
+    switch (command.code) {
+    case TelnetCommand::None:
+        break;
+    case TelnetCommand::Help:
+        send(TelnetCommandReader::helpText());
+        break;
+    case TelnetCommand::List:
+        list(command.args);
+        break;
+    case TelnetCommand::Subscribe:
+        subscribe(command.args);
+        break;
+    case TelnetCommand::Publish:
+        publish(command.args);
+        break;
+    case TelnetCommand::CancelSub:
+        cancelSubscriptions(command.args);
+        break;
+    case TelnetCommand::CancelPub:
+        cancelPublications(command.args);
+        break;
+    case TelnetCommand::Update:
+        writeValues(command.args, false);
+        break;
+    case TelnetCommand::Write:
+        writeValues(command.args, true);
+        break;
+    case TelnetCommand::Read:
+        read(command.args);
+        break;
+    case TelnetCommand::Exit:
+        return false;
+    }
+    return true;
+}
+
+void StandardClient::list(const QStringList& args)
+{
+    const QString pattern = args.isEmpty() ? QStringLiteral("*") : args.first();
+    QList<Sper> all;
+    daemon->getAllPublicationNameInfo(all);
+    QByteArray out;
+    for (const Sper& s : qAsConst(all)) {
+        if (TelnetCommandReader::wildcardMatch(pattern, s.name))
+            out += TelnetCommandReader::listLine(s.name, s.property.rows, s.property.columns,
+                                                 s.property.description);
+    }
+    send(out);
+}
+
+void StandardClient::subscribe(const QStringList& args)
+{
+    for (QString name : args) {
+        resolveTagName(name);
+        if (name.isEmpty() || subscriptions.contains(name))
+            continue;
+        auto* sub = new Subscription(daemon, name, 0, 0, this);
+        connect(sub, &SubscriberAbstract::UserAllUpdatesSignal, this, &StandardClient::slot_UserAllUpdates);
+        sub->Subscribe(sourceTag());
+        subscriptions.insert(name, new UVSubs(sub));
+    }
+}
+
+void StandardClient::publish(const QStringList& args)
+{
+    for (const QString& arg : args) {
+        TelnetPublishArgs p = TelnetCommandReader::publishArgs(arg);
+        resolveTagName(p.tag);
+        if (p.tag.isEmpty() || publications.contains(p.tag))
+            continue;
+        bool taken = false;
+        QList<Sper> all;
+        daemon->getAllPublicationNameInfo(all);
+        for (const Sper& s : qAsConst(all))
+            taken = taken || s.name == p.tag;
+        if (taken) {
+            // A second publication of the name would take the first one's subscribers.
+            telnetWarning("tarl::StandardClient::publish")
+                << "pb of" << p.tag << "from" << peerAddress().toString()
+                << "refused: the name is published already";
+            continue;
+        }
+        publications.insert(p.tag, new Publication(daemon, p.tag, p.property, this));
+    }
+}
+
+void StandardClient::cancelSubscriptions(const QStringList& args)
+{
+    for (QString name : args) {
+        resolveTagName(name);
+        delete subscriptions.take(name);
+    }
+}
+
+void StandardClient::cancelPublications(const QStringList& args)
+{
+    for (QString name : args) {
+        resolveTagName(name);
+        delete publications.take(name);
+    }
+}
+
+bool StandardClient::rangeAllowed(const QString& tag, int index, int count, int held,
+                                  const UserDataProperty& property)
+{
+    const qint64 described = qint64(qMax(0, property.columns)) * qMax(0, property.rows);
+    const qint64 limit = qMax<qint64>(qMax<qint64>(held, described), MinWritableElements);
+    if (index >= 0 && qint64(index) + count <= limit)
+        return true;
+    telnetWarning("tarl::StandardClient::write")
+        << "update of" << tag << "at index" << index << "with" << count << "values from"
+        << peerAddress().toString() << "refused: out of range";
+    return false;
+}
+
+void StandardClient::writeValues(const QStringList& args, bool autoSubscribe)
+{
+    TelnetWriteArgs w = TelnetCommandReader::writeArgs(args);
+    if (!w.valid)
+        return;
+    resolveTagName(w.tag);
+
+    if (Publication* own = publications.value(w.tag)) {
+        if (!rangeAllowed(w.tag, w.index, w.values.size(), own->getCount(), own->getDataProperty()))
+            return;
+        TarnVArray values;
+        for (const QString& v : qAsConst(w.values))
+            values.append(QVariant(v));
+        own->Update(values, w.index, QVariant(QStringLiteral("publisher")));
+        return;
+    }
+
+    if (autoSubscribe && !w.tag.isEmpty() && !subscriptions.contains(w.tag)) {
+        auto* kept = new StaticSubscription(daemon, w.tag, 0, 0, this);
+        subscriptions.insert(w.tag, new UVSubs(kept));
+        kept->Subscribe(sourceTag());
+    }
+    UVSubs* holder = subscriptions.value(w.tag);
+    if (!holder)
+        return;
+
+    SubscriberAbstract* sub =
+        holder->kept() ? static_cast<SubscriberAbstract*>(holder->kept()) : holder->streaming();
+    int held = 0;
+    int count = w.values.size();
+    if (holder->kept()) {
+        held = holder->kept()->size();
+        // Sized by what the kept subscription holds from the index on; typed values beyond
+        // that are dropped, and places beyond the typed values are left as they are.
+        count = qMin(count, held - w.index);
+        if (held - w.index <= 0)
+            return;
+    }
+    if (count <= 0 || !rangeAllowed(w.tag, w.index, count, held, sub->getDataProperty()))
+        return;
+    const QVariant::Type type = sub->getInitialType();
+    TarnVArray values;
+    for (int i = 0; i < count; ++i) {
+        QVariant v(w.values.at(i));
+        if (type != QVariant::Invalid)
+            v.convert(int(type));
+        values.append(v);
+    }
+    sub->RequestUpdate(values, w.index);
+}
+
+void StandardClient::read(const QStringList& args)
+{
+    TelnetReadArgs r = TelnetCommandReader::readArgs(args);
+    if (!r.valid)
+        return;
+    resolveTagName(r.tag);
+    if (r.tag.isEmpty())
+        return;
+    if (!subscriptions.contains(r.tag)) {
+        auto* kept = new StaticSubscription(daemon, r.tag, 0, 0, this);
+        subscriptions.insert(r.tag, new UVSubs(kept));
+        kept->Subscribe(sourceTag());
+    }
+    StaticSubscription* kept = subscriptions.value(r.tag)->kept();
+    if (!kept)
+        return;
+    TarnVArray values;
+    kept->read(r.index, r.count, values);
+    send(TelnetCommandReader::readLine(kept->getName(), r.index, values));
+}
+
+void StandardClient::slot_UserAllUpdates(const QString& publicationName, const TarnVArray& values, int index,
+                                         const QVariant& updateSource)
+{
+    if (ended)
+        return;
+    send(TelnetCommandReader::updateLine(updateSource, publicationName, index, values));
+}
+
+} // namespace tarl

@@ -1,0 +1,68 @@
+#pragma once
+
+// One telnet connection: assembles typed lines, runs the commands and owns the
+// subscriptions and publications they make. Lives in the plug-in's thread, like the
+// updates of its subscriptions (queued there by the core).
+
+#include "telnetcommand.h"
+#include "tarntypes.h"
+
+#include <QMap>
+#include <QTcpSocket>
+
+namespace tarl {
+
+class TelnetD;
+class UVSubs;
+class Publication;
+class SubscriberAbstract;
+
+class StandardClient : public QTcpSocket {
+    Q_OBJECT
+public:
+    // A reader this far behind (a slow client of sb) is not reading: it is disconnected
+    // rather than letting its unsent output grow without end.
+    static constexpr qint64 MaxPendingOutput = 1 << 20;
+    // Requested updates may reach this far beyond what a publication holds or describes.
+    static constexpr int MinWritableElements = 65536;
+
+    explicit StandardClient(TelnetD* daemon);
+    ~StandardClient() override;
+
+    // Handles bytes as if they had arrived on the socket.
+    void handleInput(const QByteArray& bytes);
+
+signals:
+    void signal_deleteLater();
+
+public slots:
+    void slot_connected();
+    void slot_disconnected();
+    void slot_readyRead();
+    void slot_UserAllUpdates(const QString& publicationName, const TarnVArray& values, int index,
+                             const QVariant& updateSource);
+
+private:
+    // False after exit or quit.
+    bool executeCommand(const QString& line);
+    void resolveTagName(QString& name);
+    QVariant sourceTag() const;
+    void send(const QByteArray& bytes);
+    bool rangeAllowed(const QString& tag, int index, int count, int held, const UserDataProperty& property);
+
+    void list(const QStringList& args);
+    void subscribe(const QStringList& args);
+    void publish(const QStringList& args);
+    void cancelSubscriptions(const QStringList& args);
+    void cancelPublications(const QStringList& args);
+    void writeValues(const QStringList& args, bool autoSubscribe);
+    void read(const QStringList& args);
+
+    TelnetD* daemon;
+    TelnetLineAssembler assembler;
+    QMap<QString, UVSubs*> subscriptions;
+    QMap<QString, Publication*> publications;
+    bool ended = false;
+};
+
+} // namespace tarl

@@ -1,0 +1,226 @@
+#include "telnetcommand.h"
+
+#include "wiretext.h"
+
+#include <QRegularExpression>
+
+namespace tarl {
+
+QList<QByteArray> TelnetLineAssembler::feed(const QByteArray& bytes)
+{
+    QList<QByteArray> lines;
+    for (const char c : bytes) {
+        if (c == '\r')
+            continue;
+        if (c == '\n') {
+            if (overflowing)
+                ++droppedLines;
+            else
+                lines.append(buffer);
+            buffer.clear();
+            overflowing = false;
+            continue;
+        }
+        if (overflowing)
+            continue;
+        if (buffer.size() >= MaxLineBytes) {
+            buffer.clear();
+            overflowing = true;
+            continue;
+        }
+        buffer.append(c);
+    }
+    return lines;
+}
+
+const QList<TelnetCommandEntry>& TelnetCommandReader::table()
+{
+    static const QList<TelnetCommandEntry> entries = {
+        {TelnetCommand::Help, "?", "help", "Help or this screen"},
+        {TelnetCommand::List, "ls", "list", "List all Variables. Servers may do wild cards: ls Machine*"},
+        {TelnetCommand::Subscribe, "sb", "subscribe", "Subscribes to a variable. Example: sb MachineSpeed"},
+        {TelnetCommand::Publish, "pb", "publish",
+         "Publishes a variable: pb tag-name [type[,columns[,rows]]]"},
+        {TelnetCommand::CancelSub, "cs", "cancelsub", "Cancels a subscription: cs tag-name"},
+        {TelnetCommand::CancelPub, "cp", "cancelpub", "Cancels a publication: cp tag-name"},
+        {TelnetCommand::Update, "up", "update", "Update value: up tag-name index value value ..."},
+        {TelnetCommand::Write, "wr", "write",
+         "Write (with auto-subscribe): wr tag-name index value value ..."},
+        {TelnetCommand::Read, "rd", "read", "Read (with auto-subscribe): rd tag-name [index [count]]"},
+        {TelnetCommand::Exit, "exit", "quit", "Exit terminal"},
+    };
+    return entries;
+}
+
+TelnetCommand TelnetCommandReader::parse(const QString& line)
+{
+    TelnetCommand command;
+    if (line.isEmpty())
+        return command;
+    QString text = line;
+    const int crlf = text.indexOf(QLatin1String("\r\n"));
+    if (crlf > 0)
+        text.truncate(crlf);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList words = text.split(blanks);
+    const QString first = words.value(0);
+    for (const TelnetCommandEntry& entry : table()) {
+        if (first.startsWith(QLatin1String(entry.shortName)) ||
+            first.startsWith(QLatin1String(entry.longName))) {
+            command.code = entry.code;
+            words.removeFirst();
+            command.args = words;
+            break;
+        }
+    }
+    return command;
+}
+
+TelnetWriteArgs TelnetCommandReader::writeArgs(const QStringList& args)
+{
+    TelnetWriteArgs w;
+    if (args.size() < 2)
+        return w;
+    w.tag = args.at(0);
+    if (args.size() >= 3) {
+        w.index = args.at(1).toInt();
+        w.values = args.mid(2);
+    }
+    else {
+        w.values = args.mid(1);
+    }
+    w.valid = true;
+    return w;
+}
+
+TelnetReadArgs TelnetCommandReader::readArgs(const QStringList& args)
+{
+    TelnetReadArgs r;
+    if (args.isEmpty())
+        return r;
+    r.tag = args.at(0);
+    r.index = args.value(1).toInt();
+    r.count = args.value(2).toInt();
+    r.valid = true;
+    return r;
+}
+
+TelnetPublishArgs TelnetCommandReader::publishArgs(const QString& arg)
+{
+    TelnetPublishArgs p;
+    const QStringList parts = arg.split(QLatin1Char(','));
+    p.tag = parts.at(0);
+    p.property = UserDataProperty(QStringLiteral("Publish From Telnet"), 0, 0, QVariant::Invalid, false);
+    if (parts.size() > 1)
+        p.property.type = QVariant::nameToType(parts.at(1).toLatin1().constData());
+    if (parts.size() > 2) {
+        p.property.columns = parts.at(2).toInt();
+        p.property.rows = 1;
+    }
+    if (parts.size() > 3)
+        p.property.rows = parts.at(3).toInt();
+    return p;
+}
+
+bool TelnetCommandReader::isPattern(const QString& name)
+{
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+bool TelnetCommandReader::wildcardMatch(const QString& pattern, const QString& name)
+{
+    if (pattern.size() > MaxPatternLength)
+        return false;
+    // Greedy matching with one back-track point: linear in practice, never exponential.
+    int p = 0, n = 0, star = -1, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern.at(p) == QLatin1Char('?') || pattern.at(p) == name.at(n))) {
+            ++p;
+            ++n;
+        }
+        else if (p < pattern.size() && pattern.at(p) == QLatin1Char('*')) {
+            star = p++;
+            mark = n;
+        }
+        else if (star >= 0) {
+            p = star + 1;
+            n = ++mark;
+        }
+        else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern.at(p) == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
+}
+
+QByteArray TelnetCommandReader::connectionStart()
+{
+    return QByteArrayLiteral("\n\n\n\r\n$ ");
+}
+
+QByteArray TelnetCommandReader::prompt()
+{
+    return QByteArrayLiteral("\r\n$ ");
+}
+
+QByteArray TelnetCommandReader::helpText()
+{
+    QByteArray out;
+    for (const TelnetCommandEntry& entry : table()) {
+        out += entry.shortName;
+        out += '\t';
+        out += entry.longName;
+        out += '\t';
+        out += entry.help;
+        out += "\r\n";
+    }
+    return out;
+}
+
+QByteArray TelnetCommandReader::listLine(const QString& name, int rows, int columns,
+                                         const QString& description)
+{
+    return QStringLiteral("%1  [%2][%3] %4\r\n")
+        .arg(name, QString::number(rows), QString::number(columns), description)
+        .toUtf8();
+}
+
+QString TelnetCommandReader::readValueText(const QVariant& value)
+{
+    if (value.userType() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 6);
+    return WireText(value);
+}
+
+QByteArray TelnetCommandReader::readLine(const QString& name, int index, const TarnVArray& values)
+{
+    QString line = name;
+    if (index > 0)
+        line += QStringLiteral("[%1]").arg(index);
+    line += QLatin1Char(' ');
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            line += QLatin1Char(',');
+        line += readValueText(values.at(i));
+    }
+    line += QLatin1String("\r\n");
+    return line.toUtf8();
+}
+
+QByteArray TelnetCommandReader::updateLine(const QVariant& source, const QString& name, int index,
+                                           const TarnVArray& values)
+{
+    QString line =
+        QStringLiteral("* from <\"%1\">").arg(source.toString()) + name + QStringLiteral("[%1] ").arg(index);
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            line += QLatin1Char(',');
+        line += WireText(values.at(i));
+    }
+    line += QLatin1String("\r\n$ ");
+    return line.toUtf8();
+}
+
+} // namespace tarl

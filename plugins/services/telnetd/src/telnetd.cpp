@@ -1,0 +1,85 @@
+#include "telnetd.h"
+
+#include "standardclient.h"
+#include "tarnplugin.h"
+#include "tarnqtcpserver.h"
+#include "tarnsettings.h"
+#include "telnettrace_p.h"
+
+#include <QSettings>
+
+namespace tarl {
+
+Q_LOGGING_CATEGORY(lcTelnetD, "tarn.telnetd")
+
+TelnetD::TelnetD()
+{
+    TarnSettings settings(QStringLiteral("TarnPlugins"));
+    QSettings* s = settings.scfg();
+    s->beginGroup(QStringLiteral("telnetd"));
+    port = s->value(QStringLiteral("port"), QStringLiteral("null"));
+    if (port.toString() == QLatin1String("null")) {
+        port = QString::number(DefaultPort);
+        s->setValue(QStringLiteral("port"), port);
+    }
+    s->endGroup();
+}
+
+TelnetD::~TelnetD() = default;
+
+QString TelnetD::RequestLocalPluginDesc()
+{
+    return tr("Telnet Daemon");
+}
+
+bool TelnetD::Load()
+{
+    telnetTrace("tarl::TelnetD::Load") << "<" + GetPluginInstanceName() + ">";
+    if (!server)
+        server = new TarnQTcpServer(this);
+    else if (server->isListening())
+        server->close();
+    connect(server, &TarnQTcpServer::newSocketDescription, this, &TelnetD::slot_NewConnection,
+            Qt::UniqueConnection);
+    if (!server->listen(QHostAddress::AnyIPv4, quint16(port.toInt())))
+        telnetWarning("tarl::TelnetD::Load") << "telnetd port busy" << port.toString();
+    return true;
+}
+
+bool TelnetD::Unload()
+{
+    telnetTrace("tarl::TelnetD::Unload") << "<" + GetPluginInstanceName() + ">";
+    if (server) {
+        if (server->isListening())
+            server->close();
+        delete server;
+        server = nullptr;
+    }
+    // The clients' subscriptions and publications belong to this plug-in: they go while its
+    // thread still runs, not later from whichever thread deletes the plug-in object.
+    const QList<StandardClient*> clients =
+        findChildren<StandardClient*>(QString(), Qt::FindDirectChildrenOnly);
+    qDeleteAll(clients);
+    return true;
+}
+
+quint16 TelnetD::listeningPort() const
+{
+    return server && server->isListening() ? server->serverPort() : 0;
+}
+
+void TelnetD::slot_NewConnection(int socket)
+{
+    auto* client = new StandardClient(this);
+    if (!client->setSocketDescriptor(socket, QAbstractSocket::ConnectedState,
+                                     QIODevice::ReadWrite | QIODevice::Text)) {
+        telnetWarning("tarl::TelnetD::slot_NewConnection") << "cannot adopt socket" << socket;
+        delete client;
+        return;
+    }
+    client->write(TelnetCommandReader::connectionStart());
+}
+
+} // namespace tarl
+
+TARN_PLUGIN_FACTORY(tarl::TelnetD)

@@ -1,0 +1,24 @@
+#pragma once
+
+// The text of a value on the line-oriented wires (telnet update lines, XML values): what
+// clients written against the older releases parse. Qt 5 writes a double as its shortest
+// round-trip text ("0.30000000000000004"); those releases wrote 15 significant digits.
+
+#include <QString>
+#include <QVariant>
+
+namespace tarl {
+
+inline QString WireText(const QVariant& value)
+{
+    switch (int(value.userType())) {
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::Float:
+        return QString::number(double(value.toFloat()), 'g', 15);
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace tarl

@@ -1,0 +1,240 @@
+// The telnet command reader without a socket: command matching, arguments, line assembly,
+// wildcards and the reply texts.
+
+#include "telnetcommand.h"
+
+#include <QtTest>
+
+using namespace tarl;
+
+Q_DECLARE_METATYPE(tarl::TelnetCommand::Code)
+
+class TestTelnetCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void matching_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("readme runs read") << "readme x" << int(TelnetCommand::Read) << QStringList{"x"};
+        QTest::newRow("rdx runs rd") << "rdx x 1" << int(TelnetCommand::Read) << QStringList{"x", "1"};
+        QTest::newRow("lsx runs ls") << "lsx" << int(TelnetCommand::List) << QStringList{};
+        QTest::newRow("he matches nothing") << "he" << int(TelnetCommand::None) << QStringList{};
+        QTest::newRow("leading blank matches nothing") << " ls" << int(TelnetCommand::None) << QStringList{};
+        QTest::newRow("empty line") << "" << int(TelnetCommand::None) << QStringList{};
+        QTest::newRow("question mark") << "?" << int(TelnetCommand::Help) << QStringList{};
+        QTest::newRow("help") << "help me" << int(TelnetCommand::Help) << QStringList{"me"};
+        QTest::newRow("case matters") << "LS" << int(TelnetCommand::None) << QStringList{};
+        QTest::newRow("runs of blanks")
+            << "sb  a\tb" << int(TelnetCommand::Subscribe) << QStringList{"a", "b"};
+        QTest::newRow("trailing blank keeps an empty word")
+            << "cs a " << int(TelnetCommand::CancelSub) << QStringList{"a", ""};
+        QTest::newRow("cancelpub") << "cancelpub a" << int(TelnetCommand::CancelPub) << QStringList{"a"};
+        QTest::newRow("update") << "update a 7" << int(TelnetCommand::Update) << QStringList{"a", "7"};
+        QTest::newRow("write") << "wr a 1 2" << int(TelnetCommand::Write) << QStringList{"a", "1", "2"};
+        QTest::newRow("publish") << "publish x,double" << int(TelnetCommand::Publish)
+                                 << QStringList{"x,double"};
+        QTest::newRow("exit") << "exit" << int(TelnetCommand::Exit) << QStringList{};
+        QTest::newRow("quit") << "quit now" << int(TelnetCommand::Exit) << QStringList{"now"};
+        QTest::newRow("cut at CR LF") << "rd a\r\nrest" << int(TelnetCommand::Read) << QStringList{"a"};
+    }
+    void matching()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, code);
+        QFETCH(QStringList, args);
+        const TelnetCommand c = TelnetCommandReader::parse(line);
+        QCOMPARE(int(c.code), code);
+        QCOMPARE(c.args, args);
+    }
+
+    void writeArgs_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("no args") << QStringList{} << false << 0 << QStringList{};
+        QTest::newRow("tag only") << QStringList{"t"} << false << 0 << QStringList{};
+        QTest::newRow("one value at 0") << QStringList{"t", "7"} << true << 0 << QStringList{"7"};
+        QTest::newRow("index and values")
+            << QStringList{"t", "2", "7", "8"} << true << 2 << QStringList{"7", "8"};
+        QTest::newRow("index no number") << QStringList{"t", "x", "7"} << true << 0 << QStringList{"7"};
+        QTest::newRow("negative index") << QStringList{"t", "-3", "7"} << true << -3 << QStringList{"7"};
+    }
+    void writeArgs()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, valid);
+        QFETCH(int, index);
+        QFETCH(QStringList, values);
+        const TelnetWriteArgs w = TelnetCommandReader::writeArgs(args);
+        QCOMPARE(w.valid, valid);
+        if (valid) {
+            QCOMPARE(w.tag, QStringLiteral("t"));
+            QCOMPARE(w.index, index);
+            QCOMPARE(w.values, values);
+        }
+    }
+
+    void readArgs_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::newRow("none") << QStringList{} << false << 0 << 0;
+        QTest::newRow("tag") << QStringList{"t"} << true << 0 << 0;
+        QTest::newRow("index") << QStringList{"t", "2"} << true << 2 << 0;
+        QTest::newRow("index count") << QStringList{"t", "1", "2"} << true << 1 << 2;
+        QTest::newRow("no numbers") << QStringList{"t", "a", "b"} << true << 0 << 0;
+    }
+    void readArgs()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, valid);
+        QFETCH(int, index);
+        QFETCH(int, count);
+        const TelnetReadArgs r = TelnetCommandReader::readArgs(args);
+        QCOMPARE(r.valid, valid);
+        QCOMPARE(r.index, index);
+        QCOMPARE(r.count, count);
+    }
+
+    void publishArgs_data()
+    {
+        QTest::addColumn<QString>("arg");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("name only") << "x"
+                                   << "x" << int(QVariant::Invalid) << 0 << 0;
+        QTest::newRow("double 10") << "x,double,10"
+                                   << "x" << int(QVariant::Double) << 10 << 1;
+        QTest::newRow("int 4 by 3") << "y,int,4,3"
+                                    << "y" << int(QVariant::Int) << 4 << 3;
+        QTest::newRow("unknown type") << "z,nosuch"
+                                      << "z" << int(QVariant::Invalid) << 0 << 0;
+        QTest::newRow("empty type") << "z,,5"
+                                    << "z" << int(QVariant::Invalid) << 5 << 1;
+    }
+    void publishArgs()
+    {
+        QFETCH(QString, arg);
+        QFETCH(QString, tag);
+        QFETCH(int, type);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        const TelnetPublishArgs p = TelnetCommandReader::publishArgs(arg);
+        QCOMPARE(p.tag, tag);
+        QCOMPARE(int(p.property.type), type);
+        QCOMPARE(p.property.columns, columns);
+        QCOMPARE(p.property.rows, rows);
+        QCOMPARE(p.property.description, QStringLiteral("Publish From Telnet"));
+        QCOMPARE(p.property.global, false);
+    }
+
+    void lineAssembly()
+    {
+        TelnetLineAssembler a;
+        QCOMPARE(a.feed("rd x\r"), QList<QByteArray>{});
+        QCOMPARE(a.feed("\nls\n\nsb"), (QList<QByteArray>{"rd x", "ls", ""}));
+        QCOMPARE(a.feed(" y\n"), QList<QByteArray>{"sb y"});
+        QCOMPARE(a.dropped(), 0);
+    }
+    void longLineIsDropped()
+    {
+        TelnetLineAssembler a;
+        QByteArray big(100 * 1024, 'x');
+        QCOMPARE(a.feed(big), QList<QByteArray>{});
+        QVERIFY(a.pending() <= TelnetLineAssembler::MaxLineBytes);
+        QCOMPARE(a.feed(big + "\nls\n"), QList<QByteArray>{"ls"});
+        QCOMPARE(a.dropped(), 1);
+        QByteArray edge(TelnetLineAssembler::MaxLineBytes, 'y');
+        QCOMPARE(a.feed(edge + "\n"), QList<QByteArray>{edge});
+    }
+
+    void wildcard_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("match");
+        QTest::newRow("star all") << "*"
+                                  << "a.b" << true;
+        QTest::newRow("prefix") << "Machine*"
+                                << "MachineSpeed" << true;
+        QTest::newRow("whole name") << "Machine"
+                                    << "MachineSpeed" << false;
+        QTest::newRow("case") << "machine*"
+                              << "MachineSpeed" << false;
+        QTest::newRow("question") << "a?c"
+                                  << "abc" << true;
+        QTest::newRow("question needs one") << "a?c"
+                                            << "ac" << false;
+        QTest::newRow("inner star") << "p*.Counter"
+                                    << "pub.Counter" << true;
+        QTest::newRow("inner star no") << "p*.Counter"
+                                       << "pub.Count" << false;
+        QTest::newRow("slash") << "*"
+                               << "a/b" << true;
+        QTest::newRow("too long") << QString(300, QLatin1Char('*')) << "a" << false;
+        QTest::newRow("stars backtrack") << "*a*a*a*b" << QString(200, QLatin1Char('a')) << false;
+    }
+    void wildcard()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, name);
+        QFETCH(bool, match);
+        QCOMPARE(TelnetCommandReader::wildcardMatch(pattern, name), match);
+    }
+
+    void texts()
+    {
+        QCOMPARE(TelnetCommandReader::connectionStart(), QByteArray("\n\n\n\r\n$ "));
+        QCOMPARE(TelnetCommandReader::prompt(), QByteArray("\r\n$ "));
+        const QByteArray help = TelnetCommandReader::helpText();
+        QVERIFY(help.startsWith("?\thelp\tHelp or this screen\r\nls\tlist\tList all Variables."));
+        QVERIFY(help.endsWith("exit\tquit\tExit terminal\r\n"));
+        QCOMPARE(help.count("\r\n"), 10);
+        QCOMPARE(TelnetCommandReader::listLine("a.b", 3, 4, "desc %1"),
+                 QByteArray("a.b  [3][4] desc %1\r\n"));
+    }
+
+    void readLine_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("index 0") << 0 << QVariantList{1.5, 2.0} << QByteArray("t 1.5,2\r\n");
+        QTest::newRow("index 2") << 2 << QVariantList{} << QByteArray("t[2] \r\n");
+        QTest::newRow("six digits") << 1 << QVariantList{0.1 + 0.2, 1234567.0}
+                                    << QByteArray("t[1] 0.3,1.23457e+06\r\n");
+        QTest::newRow("ints texts bools")
+            << 0 << QVariantList{7, QString("x"), true} << QByteArray("t 7,x,true\r\n");
+    }
+    void readLine()
+    {
+        QFETCH(int, index);
+        QFETCH(QVariantList, values);
+        QFETCH(QByteArray, line);
+        TarnVArray v;
+        for (const QVariant& x : values)
+            v.append(x);
+        QCOMPARE(TelnetCommandReader::readLine("t", index, v), line);
+    }
+
+    void updateLine()
+    {
+        TarnVArray v;
+        v.append(0.1 + 0.2);
+        v.append(1234567.125);
+        v.append(QString("x"));
+        QCOMPARE(TelnetCommandReader::updateLine(QVariant("publisher"), "a.b", 3, v),
+                 QByteArray("* from <\"publisher\">a.b[3] 0.3,1234567.125,x\r\n$ "));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTelnetCommand)
+#include "tst_telnetcommand.moc"

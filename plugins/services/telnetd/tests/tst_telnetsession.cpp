@@ -1,0 +1,398 @@
+// Telnet sessions over loopback sockets against an in-process daemon and a fixture plug-in
+// that publishes a few values.
+
+#include "publication.h"
+#include "standardclient.h"
+#include "telnetd.h"
+#include "testsupport.h"
+
+#include <QSettings>
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace tarl;
+using namespace tarl::test;
+
+namespace {
+
+const QByteArray Prompt("\r\n$ ");
+
+TarnVArray array(const QVariantList& list)
+{
+    TarnVArray v;
+    for (const QVariant& x : list)
+        v.append(x);
+    return v;
+}
+
+class Terminal {
+public:
+    explicit Terminal(quint16 port)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        connected = socket.waitForConnected(5000);
+    }
+    // Everything that arrives until the text ends with the prompt.
+    QByteArray untilPrompt(int timeoutMs = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!buffer.endsWith(Prompt) && t.elapsed() < timeoutMs) {
+            if (!socket.waitForReadyRead(100))
+                continue;
+            buffer += socket.readAll();
+        }
+        QByteArray out = buffer;
+        buffer.clear();
+        return out;
+    }
+    QByteArray command(const QByteArray& line)
+    {
+        socket.write(line + "\r\n");
+        socket.flush();
+        return untilPrompt();
+    }
+    // Repeats the command until its reply satisfies accept (a kept subscription gets its
+    // values a moment after it joins).
+    QByteArray commandUntil(const QByteArray& line, const std::function<bool(const QByteArray&)>& accept)
+    {
+        QByteArray reply;
+        for (int i = 0; i < 50; ++i) {
+            reply = command(line);
+            if (accept(reply))
+                return reply;
+            QTest::qWait(20);
+        }
+        return reply;
+    }
+    // Waits until text has arrived (in the output not consumed yet) and consumes up to its end.
+    bool waitFor(const QByteArray& text, int timeoutMs = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!buffer.contains(text) && t.elapsed() < timeoutMs) {
+            if (socket.waitForReadyRead(100))
+                buffer += socket.readAll();
+        }
+        const int at = buffer.indexOf(text);
+        if (at < 0)
+            return false;
+        buffer.remove(0, at + text.size());
+        return true;
+    }
+    void send(const QByteArray& line)
+    {
+        socket.write(line + "\r\n");
+        socket.flush();
+    }
+    QTcpSocket socket;
+    QByteArray buffer;
+    bool connected = false;
+};
+
+} // namespace
+
+class TestTelnetSession : public QObject {
+    Q_OBJECT
+private:
+    PlatformHarness* h = nullptr;
+    TelnetD* telnet = nullptr;
+    RecordingPlugin* fixture = nullptr;
+    Publication* four = nullptr;
+    Publication* speed = nullptr;
+    quint16 port = 0;
+
+    bool published(const QString& name)
+    {
+        QList<Sper> all;
+        h->probe()->getAllPublicationNameInfo(all);
+        for (const Sper& s : all)
+            if (s.name == name)
+                return true;
+        return false;
+    }
+    TarnVArray valuesOf(Publication* p)
+    {
+        TarnVArray v;
+        runIn(fixture, [&] { p->RequestData(v, 0, 0); });
+        return v;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        h = new PlatformHarness;
+        QSettings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat).setValue("telnetd/port", "0");
+        fixture = new RecordingPlugin;
+        fixture->onLoad = [this](RecordingPlugin* p) {
+            four = new Publication(p, "fix.Four", UserDataProperty("four values", 4, 1, QVariant::Double));
+            TarnVArray v = array({1.5, 2.5, 3.25, 4.0});
+            four->Update(v, 0, QVariant("publisher"));
+            speed = new Publication(p, "fix.MachineSpeed", UserDataProperty("speed", 1, 1, QVariant::Int));
+            speed->Update(QVariant(100), 0, QVariant("publisher"));
+        };
+        fixture->onUnload = [this](RecordingPlugin*) {
+            delete four;
+            delete speed;
+        };
+        h->registerPlugin(fixture, "fix");
+        telnet = new TelnetD;
+        h->registerPlugin(telnet, "tel");
+        runIn(telnet, [this] { port = telnet->listeningPort(); });
+        QVERIFY(port != 0);
+    }
+    void cleanupTestCase() { delete h; }
+
+    void portSettingDefault()
+    {
+        QSettings s(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
+        s.remove("telnetd/port");
+        s.sync();
+        TelnetD other;
+        QSettings again(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
+        QCOMPARE(again.value("telnetd/port").toString(), QStringLiteral("4800"));
+        again.setValue("telnetd/port", "0");
+    }
+
+    void startHelpAndUnknown()
+    {
+        Terminal t(port);
+        QVERIFY(t.connected);
+        QCOMPARE(t.untilPrompt(), QByteArray("\n\n\n\r\n$ "));
+        const QByteArray help = t.command("?");
+        QVERIFY(help.startsWith("?\thelp\tHelp or this screen\r\n"));
+        QVERIFY(help.endsWith("Exit terminal\r\n\r\n$ "));
+        QCOMPARE(t.command("he"), Prompt);
+        QCOMPARE(t.command(" ls"), Prompt);
+        QCOMPARE(t.command(""), Prompt);
+    }
+
+    void list()
+    {
+        Terminal t(port);
+        t.untilPrompt();
+        QCOMPARE(t.command("ls fix.*"),
+                 QByteArray("fix.Four  [1][4] four values\r\nfix.MachineSpeed  [1][1] speed\r\n") + Prompt);
+        QCOMPARE(t.command("lsx *Speed"), QByteArray("fix.MachineSpeed  [1][1] speed\r\n") + Prompt);
+        QCOMPARE(t.command("ls nothing*"), Prompt);
+    }
+
+    void read_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("all") << QByteArray("rd fix.Four") << QByteArray("fix.Four 1.5,2.5,3.25,4\r\n");
+        QTest::newRow("index 1 count 2")
+            << QByteArray("rd fix.Four 1 2") << QByteArray("fix.Four[1] 2.5,3.25\r\n");
+        QTest::newRow("index 2 no count") << QByteArray("rd fix.Four 2") << QByteArray("fix.Four[2] \r\n");
+        QTest::newRow("readme") << QByteArray("readme fix.Four 3 5") << QByteArray("fix.Four[3] 4\r\n");
+        QTest::newRow("wildcard") << QByteArray("rd fix.Mach*") << QByteArray("fix.MachineSpeed 100\r\n");
+        QTest::newRow("beyond the end") << QByteArray("rd fix.Four 9 2") << QByteArray("fix.Four[9] \r\n");
+        QTest::newRow("negative index") << QByteArray("rd fix.Four -1 2") << QByteArray("fix.Four \r\n");
+        QTest::newRow("no tag") << QByteArray("rd") << QByteArray();
+    }
+    void read()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, reply);
+        Terminal t(port);
+        t.untilPrompt();
+        // The kept subscription is filled a moment after it joins.
+        t.commandUntil("rd fix.Four", [](const QByteArray& r) { return r.contains("1.5"); });
+        t.commandUntil("rd fix.MachineSpeed", [](const QByteArray& r) { return r.contains("100"); });
+        QCOMPARE(t.command(command), reply + Prompt);
+    }
+
+    void relativeNameGetsInstance()
+    {
+        Terminal t(port);
+        t.untilPrompt();
+        QCOMPARE(t.command("pb .Mine"), Prompt);
+        QTRY_VERIFY_WITH_TIMEOUT(published("tel.Mine"), 5000);
+    }
+
+    void publishVariants()
+    {
+        Terminal t(port);
+        t.untilPrompt();
+        QCOMPARE(t.command("pb x,double,10 y"), Prompt);
+        QTRY_VERIFY_WITH_TIMEOUT(published("x") && published("y"), 5000);
+        QList<Sper> all;
+        h->probe()->getAllPublicationNameInfo(all);
+        for (const Sper& s : all) {
+            if (s.name == "x") {
+                QCOMPARE(int(s.property.type), int(QVariant::Double));
+                QCOMPARE(s.property.columns, 10);
+                QCOMPARE(s.property.rows, 1);
+            }
+            else if (s.name == "y") {
+                QCOMPARE(int(s.property.type), int(QVariant::Invalid));
+                QCOMPARE(s.property.columns, 0);
+                QCOMPARE(s.property.rows, 0);
+                QCOMPARE(s.property.description, QStringLiteral("Publish From Telnet"));
+            }
+        }
+        // A second pb of the same name does nothing; a name another plug-in publishes is refused.
+        QCOMPARE(t.command("pb x fix.Four"), Prompt);
+        int fours = 0;
+        all.clear();
+        h->probe()->getAllPublicationNameInfo(all);
+        for (const Sper& s : all)
+            fours += s.name == "fix.Four" || s.name == "x";
+        QCOMPARE(fours, 2);
+
+        // up of an own publication updates it with texts, source "publisher".
+        Terminal watcher(port);
+        watcher.untilPrompt();
+        watcher.send("sb x");
+        QVERIFY(watcher.waitFor("x[0] Name present only, for values please subscribe\r\n$ "));
+        QCOMPARE(t.command("up x 2 7 8"), Prompt);
+        QVERIFY(watcher.waitFor("* from <\"publisher\">x[2] 7,8\r\n$ "));
+        QCOMPARE(t.command("cp x"), Prompt);
+        QTRY_VERIFY_WITH_TIMEOUT(!published("x"), 5000);
+    }
+
+    void writeSizing()
+    {
+        Terminal t(port);
+        t.untilPrompt();
+        // The first wr subscribes; until the values are there nothing is sent.
+        t.commandUntil("rd fix.Four", [](const QByteArray& r) { return r.contains("1.5"); });
+        QCOMPARE(t.command("wr fix.Four 1 5 6 7 8"), Prompt);
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(four).size(), 4, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(valuesOf(four).at(3).toDouble() == 7.0, 5000);
+        TarnVArray v = valuesOf(four);
+        QCOMPARE(v.at(0).toDouble(), 1.5);
+        QCOMPARE(v.at(1).toDouble(), 5.0);
+        QCOMPARE(v.at(2).toDouble(), 6.0);
+        QCOMPARE(v.at(1).userType(), int(QMetaType::Double));
+        // Fewer values than held: the others stay as they are.
+        QCOMPARE(t.command("wr fix.Four 0 9"), Prompt);
+        QTRY_VERIFY_WITH_TIMEOUT(valuesOf(four).at(0).toDouble() == 9.0, 5000);
+        QCOMPARE(valuesOf(four).at(1).toDouble(), 5.0);
+        QCOMPARE(valuesOf(four).size(), 4);
+        // Past what is held: nothing is sent.
+        QCOMPARE(t.command("wr fix.Four 4 1"), Prompt);
+        // Restore for the other tests.
+        QCOMPARE(t.command("wr fix.Four 0 1.5 2.5 3.25 4"), Prompt);
+        QTRY_VERIFY_WITH_TIMEOUT(valuesOf(four).at(0).toDouble() == 1.5, 5000);
+        QCOMPARE(valuesOf(four).size(), 4);
+    }
+
+    void updateOfStreamingSubscription()
+    {
+        Terminal t(port);
+        t.untilPrompt();
+        QCOMPARE(t.command("up fix.MachineSpeed 5"), Prompt); // not held: nothing
+        t.send("sb fix.MachineSpeed");
+        QVERIFY(t.waitFor("* from <\"publisher\">fix.MachineSpeed[0] 100\r\n$ "));
+        t.send("up fix.MachineSpeed 7");
+        QVERIFY(t.waitFor("* from <\"telnet 127.0.0.1\">fix.MachineSpeed[0] 7\r\n$ "));
+        t.send("up fix.MachineSpeed 0 100");
+        QVERIFY(t.waitFor("* from <\"telnet 127.0.0.1\">fix.MachineSpeed[0] 100\r\n$ "));
+        t.send("cs fix.MachineSpeed");
+        t.send("up fix.MachineSpeed 9");
+        t.send("rd fix.MachineSpeed");
+        QVERIFY(t.waitFor("fix.MachineSpeed "));
+        QVERIFY(t.waitFor(Prompt));
+        QVERIFY(!t.buffer.contains("* from"));
+        QVERIFY(!t.socket.waitForReadyRead(200));
+    }
+
+    void hugeIndicesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::newRow("up negative") << QByteArray("up big -1 5");
+        QTest::newRow("up huge") << QByteArray("up big 2000000000 5");
+        QTest::newRow("up past 65536") << QByteArray("up big 65536 5");
+        QTest::newRow("wr huge") << QByteArray("wr fix.MachineSpeed 2147483647 1");
+    }
+    void hugeIndicesAreRefused()
+    {
+        QFETCH(QByteArray, command);
+        Terminal t(port);
+        t.untilPrompt();
+        const QByteArray name = "big" + QByteArray(QTest::currentDataTag()).replace(' ', '_');
+        command.replace("big", name);
+        QCOMPARE(t.command("pb " + name), Prompt);
+        QCOMPARE(t.command(command), Prompt);
+        QCOMPARE(t.command("up " + name + " 65535 5"), Prompt);
+        // The accepted write lands at 65535, nothing beyond it.
+        QByteArray reply =
+            t.commandUntil("rd " + name, [](const QByteArray& r) { return r.contains(",5\r\n"); });
+        reply.replace("Name present only, for values please subscribe", "");
+        QCOMPARE(reply.count(','), 65535);
+    }
+
+    void exitAndDisconnectEndEverything_data()
+    {
+        QTest::addColumn<bool>("viaExit");
+        QTest::newRow("exit") << true;
+        QTest::newRow("peer closes") << false;
+    }
+    void exitAndDisconnectEndEverything()
+    {
+        QFETCH(bool, viaExit);
+        const QString name = viaExit ? "gone.exit" : "gone.close";
+        {
+            Terminal t(port);
+            t.untilPrompt();
+            QCOMPARE(t.command("pb " + name.toUtf8() + " sb fix.Four"), Prompt);
+            QTRY_VERIFY_WITH_TIMEOUT(published(name), 5000);
+            if (viaExit) {
+                t.socket.write("exit\nls\n");
+                QVERIFY(t.socket.waitForDisconnected(5000) ||
+                        t.socket.state() == QAbstractSocket::UnconnectedState);
+                QVERIFY(!t.socket.readAll().contains("fix.Four  ["));
+            }
+            else {
+                t.socket.disconnectFromHost();
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!published(name), 5000);
+    }
+
+    void longLineAndSlowReader()
+    {
+        Terminal t(port);
+        t.untilPrompt();
+        t.socket.write(QByteArray(100 * 1024, 'x') + "\n");
+        QCOMPARE(t.command("rd fix.MachineSpeed").right(4), Prompt);
+
+        // A subscriber that never reads: the daemon drops it once its output backs up.
+        Publication* burst = nullptr;
+        runIn(fixture, [&] {
+            burst =
+                new Publication(fixture, "fix.Burst", UserDataProperty("burst", 256, 1, QVariant::Double));
+        });
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("reads too slowly: \\d+ bytes unsent; disconnected"));
+        Terminal slow(port);
+        slow.untilPrompt();
+        slow.socket.setReadBufferSize(1);
+        slow.send("sb fix.Burst");
+        QTest::qWait(100);
+        runIn(fixture, [&] {
+            TarnVArray v;
+            for (int i = 0; i < 256; ++i)
+                v.append(1.0 / 3 + i);
+            for (int i = 0; i < 3000; ++i)
+                burst->Update(v, 0, QVariant("publisher"));
+        });
+        const auto clients = [this] {
+            int n = 0;
+            runIn(telnet, [&] { n = telnet->findChildren<StandardClient*>().size(); });
+            return n;
+        };
+        // Only the first terminal is left.
+        QTRY_COMPARE_WITH_TIMEOUT(clients(), 1, 10000);
+        runIn(fixture, [&] { delete burst; });
+        // The daemon still serves others.
+        Terminal other(port);
+        QVERIFY(other.connected);
+        QCOMPARE(other.untilPrompt(), QByteArray("\n\n\n\r\n$ "));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTelnetSession)
+#include "tst_telnetsession.moc"

@@ -1,0 +1,256 @@
+// End to end: the real "tarn" daemon runs the test publisher, the telnet and XML daemons and
+// the static SQL publisher on a mounted file; a telnet session and an XML client talk to it
+// over real sockets.
+
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+QString program()
+{
+    return qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn";
+}
+QString pluginFile(const QString& name)
+{
+    return qEnvironmentVariable("TARN_PLUGIN_DIR") + "/tarn" + name + ".so";
+}
+quint16 freePort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::AnyIPv4, 0);
+    return s.serverPort();
+}
+
+// Reads until the text has arrived; returns everything up to its end and keeps the rest.
+class Peer {
+public:
+    bool connect(quint16 port)
+    {
+        for (int i = 0; i < 100; ++i) {
+            socket.abort();
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            if (socket.waitForConnected(1000))
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+    QByteArray until(const QByteArray& end, int timeoutMs = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!buffer.contains(end) && t.elapsed() < timeoutMs &&
+               socket.state() == QAbstractSocket::ConnectedState) {
+            if (socket.waitForReadyRead(50))
+                buffer += socket.readAll();
+        }
+        buffer += socket.readAll();
+        const int at = buffer.indexOf(end);
+        if (at < 0)
+            return QByteArray();
+        const QByteArray out = buffer.left(at + end.size());
+        buffer.remove(0, at + end.size());
+        return out;
+    }
+    QByteArray ask(const QByteArray& request, const QByteArray& end)
+    {
+        socket.write(request);
+        socket.flush();
+        return until(end);
+    }
+    QByteArray askUntil(const QByteArray& request, const QByteArray& end, const QByteArray& expected)
+    {
+        QByteArray r;
+        for (int i = 0; i < 100 && r != expected; ++i) {
+            r = ask(request, end);
+            if (r != expected)
+                QTest::qWait(50);
+        }
+        return r;
+    }
+    QTcpSocket socket;
+    QByteArray buffer;
+};
+
+QByteArray xml(const QByteArray& body)
+{
+    return "<?xml version=\"1.0\"?>\n<xtarn version=\"1.0\">\n<folder><type>\n" + body +
+           "\n</type></folder>\n</xtarn>\n.\n";
+}
+
+QByteArray rtp(const QByteArray& data)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<folder>\n    <type>\n        <type>rtp</type>\n"
+           "        <subscription>\n            <index>\n                <index>0</index>\n            "
+           "</index>\n"
+           "            <data>\n                <index>" +
+           data + ",</index>\n            </data>\n        </subscription>\n    </type>\n</folder>\n";
+}
+
+} // namespace
+
+class TestServicesDaemon : public QObject {
+    Q_OBJECT
+private slots:
+    void sessionOverRealSockets()
+    {
+        QTemporaryDir dir;
+        const quint16 telnetPort = freePort();
+        const quint16 xmlPort = freePort();
+        const QString millDb = dir.filePath("mill.db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "setup");
+            db.setDatabaseName(millDb);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(
+                "CREATE TABLE TarnPublications ( name TEXT, alias TEXT, desc TEXT, type TEXT, data TEXT, "
+                "datetime TEXT, cols TEXT, rows TEXT, global INTEGER, config INTEGER )"));
+            QVERIFY(q.exec(
+                "INSERT INTO TarnPublications VALUES ('.Note', '', 'operator note', 'QString', 'none', '', "
+                "'1', '1', 1, 1)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("setup");
+        {
+            QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
+            s.beginWriteArray("DaemonPlugins");
+            const QStringList entries{pluginFile("testpublisher") + "<pub><" + dir.filePath("pub.db") + ">",
+                                      pluginFile("telnetd") + "<tel>",
+                                      pluginFile("xmldaemon") + "<" + QString::number(xmlPort) + ">",
+                                      pluginFile("staticsql") + "<mill><" + millDb + ">"};
+            for (int i = 0; i < entries.size(); ++i) {
+                s.setArrayIndex(i);
+                s.setValue("plugin", entries.at(i));
+            }
+            s.endArray();
+            QSettings t(dir.filePath("TarnPlugins"), QSettings::IniFormat);
+            t.setValue("telnetd/port", QString::number(telnetPort));
+            t.setValue("testpublisher/pub/interval", 600000);
+        }
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setWorkingDirectory(dir.path());
+        p.start(program(), {"-d", "-c", dir.path()});
+        QVERIFY(p.waitForStarted(5000));
+
+        Peer telnet;
+        QVERIFY(telnet.connect(telnetPort));
+        QCOMPARE(telnet.until("$ "), QByteArray("\n\n\n\r\n$ "));
+        QCOMPARE(telnet.askUntil("rd pub.Setting\r\n", "\r\n$ ", "pub.Setting 1.5\r\n\r\n$ "),
+                 QByteArray("pub.Setting 1.5\r\n\r\n$ "));
+        // The static SQL publisher is loaded last; its rows appear a moment later.
+        const QByteArray note("mill.Note  [1][1] operator note\r\n\r\n$ ");
+        QCOMPARE(telnet.askUntil("ls mill.*\r\n", "\r\n$ ", note), note);
+        QCOMPARE(telnet.ask("wr pub.Setting 2.25\r\n", "\r\n$ "), QByteArray("\r\n$ "));
+        QCOMPARE(telnet.askUntil("rd pub.Setting\r\n", "\r\n$ ", "pub.Setting 2.25\r\n\r\n$ "),
+                 QByteArray("pub.Setting 2.25\r\n\r\n$ "));
+        QCOMPARE(telnet.ask("pb tel.X,double,3\r\nls tel.*\r\n", "\r\n$ "),
+                 QByteArray("tel.X  [1][3] Publish From Telnet\r\n\r\n$ "));
+        // A 100 KB line is dropped; the session goes on.
+        QCOMPARE(telnet.ask(QByteArray(100 * 1024, 'x') + "\r\nhe\r\n", "\r\n$ "), QByteArray("\r\n$ "));
+
+        Peer half;
+        QVERIFY(half.connect(xmlPort));
+        half.socket.write("<xtarn version=\"1.0\"><folder><type><icl><subscription>mi");
+        half.socket.flush();
+        half.socket.disconnectFromHost();
+
+        Peer client;
+        QVERIFY(client.connect(xmlPort));
+        client.socket.write(xml("<icl><subscription>pub.Setting</subscription><prefix>mill</prefix>"
+                                "<subscription>.Note</subscription></icl>"));
+        const QByteArray pollSetting =
+            xml("<ruipoll><subscription>pub.Setting</subscription><index>0</index></ruipoll>");
+        QCOMPARE(client.askUntil(pollSetting, "</folder>\n", rtp("2.25")), rtp("2.25"));
+        const QString nasty = "it's '; DROP TABLE TarnPublications; --";
+        client.socket.write(
+            xml("<ruiupdate><prefix>mill</prefix><subscription>.Note</subscription>"
+                "<format>string</format><data>it's '; DROP TABLE TarnPublications; --</data></ruiupdate>"));
+        const QByteArray pollNote =
+            xml("<ruipoll><prefix>mill</prefix><subscription>.Note</subscription></ruipoll>");
+        QCOMPARE(client.askUntil(pollNote, "</folder>\n", rtp(nasty.toUtf8())), rtp(nasty.toUtf8()));
+        QCOMPARE(telnet.askUntil("rd mill.Note\r\n", "\r\n$ ", "mill.Note " + nasty.toUtf8() + "\r\n\r\n$ "),
+                 "mill.Note " + nasty.toUtf8() + "\r\n\r\n$ ");
+
+        // Faults from outside: the daemon stays up and its memory stays bounded.
+        for (int i = 0; i < 50; ++i)
+            telnet.socket.write(QByteArray(100 * 1024, 'y') + "\n");
+        {
+            Peer flood;
+            QVERIFY(flood.connect(xmlPort));
+            QByteArray names;
+            for (int i = 0; i < 20000; ++i)
+                names += "<subscription>flood." + QByteArray::number(i) + "</subscription>";
+            flood.socket.write(xml("<icl>" + names + "</icl>"));
+            QByteArray bomb =
+                "<?xml version=\"1.0\"?>\n<!DOCTYPE xtarn [\n<!ENTITY a \"aaaaaaaaaaaaaaaa\">\n";
+            char prev = 'a';
+            for (char c = 'b'; c <= 'k'; ++c) {
+                bomb += QByteArray("<!ENTITY ") + c + " \"" + QByteArray("&") + prev + ";" + QByteArray("&") +
+                        prev + ";" + QByteArray("&") + prev + ";" + QByteArray("&") + prev + ";" +
+                        QByteArray("&") + prev + ";" + QByteArray("&") + prev + ";" + QByteArray("&") + prev +
+                        ";" + QByteArray("&") + prev + ";" + QByteArray("&") + prev + ";" + QByteArray("&") +
+                        prev + ";\">\n";
+                prev = c;
+            }
+            flood.socket.write(bomb + "]>\n<xtarn><folder><type><icl><subscription>&k;</subscription></icl>"
+                                      "</type></folder></xtarn>\n.\n");
+            flood.socket.write(
+                xml("<ruipoll><subscription>flood.1</subscription><index>huge</index><x></ruipoll>"));
+            QVERIFY(!flood.until("</folder>\n").isEmpty());
+            Peer endless;
+            QVERIFY(endless.connect(xmlPort));
+            for (int i = 0; i < 40 && endless.socket.state() == QAbstractSocket::ConnectedState; ++i) {
+                endless.socket.write(QByteArray(64 * 1024, 'z'));
+                endless.socket.waitForBytesWritten(1000);
+            }
+            QVERIFY(endless.socket.waitForDisconnected(10000) ||
+                    endless.socket.state() == QAbstractSocket::UnconnectedState);
+        }
+        QCOMPARE(telnet.ask("rd mill.Note\r\n", "\r\n$ ").right(4), QByteArray("\r\n$ "));
+        QCOMPARE(client.ask(pollSetting, "</folder>\n"), rtp("2.25"));
+        QFile status(QStringLiteral("/proc/%1/status").arg(p.processId()));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        const QByteArray text = status.readAll();
+        const int at = text.indexOf("VmRSS:");
+        QVERIFY(at >= 0);
+        const qint64 rssKb =
+            text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().split(' ').value(0).toLongLong();
+        qInfo() << "daemon resident memory after the faults:" << rssKb << "kB";
+        QVERIFY2(rssKb > 0 && rssKb < 512 * 1024, qPrintable(QString::number(rssKb)));
+
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(20000));
+        const QByteArray out = p.readAll();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(!out.contains("Destroyed while thread is still running"), out.constData());
+
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+            db.setDatabaseName(millDb);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("SELECT name, data FROM TarnPublications"));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral(".Note"));
+            QCOMPARE(q.value(1).toString(), nasty);
+            QVERIFY(!q.next());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("check");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServicesDaemon)
+#include "tst_servicesdaemon.moc"
