@@ -162,6 +162,8 @@ bool Beckhoff::Unload()
     // The driver's pointers end with TCatIoClose.
     inputImage = nullptr;
     outputImage = nullptr;
+    // Nothing is left to run here: ending the thread now spares the unloader its wait.
+    quit();
     return true;
 }
 

@@ -40,6 +40,8 @@ bool Gdr::Unload()
 {
     gdrTrace("tarl::Gdr::Unload") << "tarl::Gdr" << bracketedName(GetPluginInstanceName());
     delete objects.take(-1);
+    // Nothing is left to run here: ending the thread now spares the unloader its wait.
+    quit();
     return true;
 }
 

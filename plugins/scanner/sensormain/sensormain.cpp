@@ -109,6 +109,8 @@ bool SensorMain::Unload()
     scannerTrace(lcSensorMain(), "tarl::SensorMain::Unload")
         << "tarl::SensorMain" << bracketedName(GetPluginInstanceName());
     deleteAll();
+    // Nothing is left to run here: ending the thread now spares the unloader its wait.
+    quit();
     return true;
 }
 
