@@ -189,9 +189,9 @@ void Beckhoff::createPublications(const QString& instance)
             defaults.append(5.0);
             break;
         case CurrentDirection: {
-            QVariant held;
-            if (direction && direction->RequestData(held, 0) > 0 && held.isValid())
-                defaults.append(held);
+            TarnVArray held;
+            if (direction && direction->read(0, 1, held) > 0 && held.at(0).isValid())
+                defaults.append(held.at(0));
             else
                 defaults.append(false);
             break;

@@ -21,12 +21,29 @@ double roundDecimals(double x, int n)
     return std::floor(x * scale + 0.5) / scale;
 }
 
+// The value a subscription holds at an index (invalid when none), read under its store's lock.
+QVariant heldValue(StaticSubscription* s, int index)
+{
+    TarnVArray one;
+    if (!s || s->read(index, 1, one) == 0)
+        return QVariant();
+    return one.at(0);
+}
+
+// A contact is on only for a true value: a publication not yet written holds a placeholder text,
+// which a plain conversion would take for true.
+bool isOn(const QVariant& v)
+{
+    if (v.userType() == QMetaType::QString) {
+        const QString text = v.toString().trimmed().toLower();
+        return text == QLatin1String("true") || text == QLatin1String("1");
+    }
+    return v.toBool();
+}
+
 double held(StaticSubscription* s, int index)
 {
-    QVariant v;
-    if (!s || s->RequestData(v, index) == 0)
-        return 0.0;
-    return v.toDouble();
+    return heldValue(s, index).toDouble();
 }
 
 // ADC 1 to 4 and the two counts: the sensor reads the first three.
@@ -128,8 +145,7 @@ void SensorMain::deleteAll()
 
 void SensorMain::slot_adc_change(const TarnVArray&, int, const QVariant&)
 {
-    QVariant shutter;
-    if (!shutterIn || shutterIn->RequestData(shutter, 0) == 0 || !shutter.toBool())
+    if (!isOn(heldValue(shutterIn, 0)))
         return;
     const int state = int(held(majorState, 0));
     if (state == Standardize) {
