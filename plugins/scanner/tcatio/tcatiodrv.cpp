@@ -31,27 +31,31 @@ void warn(const QString& text)
     std::fprintf(stderr, "TCatIoDrv: %s\n", text.toLocal8Bit().constData());
 }
 
-// Reads [tcatio] of the settings file into the unit. Called with the unit's mutex held.
-void readSettings(Unit& u)
+// The settings file's bytes; empty when it cannot be read or is too large to be one.
+QByteArray settingsContent(const QString& path)
 {
-    QFile file(u.settingsPath);
-    const QFileInfo info(u.settingsPath);
-    u.settingsStamp = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
-    u.settingsSize = info.exists() ? info.size() : -1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        warn(QStringLiteral("cannot read %1").arg(path));
+        return QByteArray();
+    }
+    if (file.size() > MaxSettingsBytes) {
+        warn(QStringLiteral("%1 is too large for a settings file").arg(path));
+        return QByteArray();
+    }
+    return file.readAll();
+}
+
+// Takes [tcatio] of the settings file into the unit. Called with the unit's mutex held.
+void applySettings(Unit& u, const QByteArray& content)
+{
+    u.settingsContent = content;
     for (bool& f : u.failingByFile)
         f = false;
     u.outputLog.clear();
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        warn(QStringLiteral("cannot read %1").arg(u.settingsPath));
-        return;
-    }
-    if (file.size() > MaxSettingsBytes) {
-        warn(QStringLiteral("%1 is too large for a settings file").arg(u.settingsPath));
-        return;
-    }
     bool inSection = false;
     bool inputSeen = false;
-    QTextStream in(&file);
+    QTextStream in(content);
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
@@ -95,7 +99,16 @@ void readSettings(Unit& u)
         u.field = QByteArray(12, '\0');
 }
 
-// Re-reads the settings file when it changed, looking at most every SettingsLookInterval.
+void readSettings(Unit& u)
+{
+    const QFileInfo info(u.settingsPath);
+    u.settingsStamp = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
+    applySettings(u, settingsContent(u.settingsPath));
+}
+
+// Takes the settings file again when it changed, looking at most every SettingsLookInterval. File
+// systems stamp modification times with a coarse clock, so two quick rewrites of the same size can
+// carry one time stamp: the bytes are compared as well (the file is a few lines).
 void refreshSettings(Unit& u)
 {
     if (u.settingsPath.isEmpty())
@@ -106,9 +119,13 @@ void refreshSettings(Unit& u)
     u.lastSettingsLook = now;
     const QFileInfo info(u.settingsPath);
     const qint64 stamp = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
-    const qint64 size = info.exists() ? info.size() : -1;
-    if (stamp != u.settingsStamp || size != u.settingsSize)
+    if (stamp != u.settingsStamp) {
         readSettings(u);
+        return;
+    }
+    const QByteArray content = settingsContent(u.settingsPath);
+    if (content != u.settingsContent)
+        applySettings(u, content);
 }
 
 void logOutput(Unit& u, const QByteArray& image)

@@ -32,7 +32,7 @@ struct Unit {
     // The settings file, when TARN_TCATIO_SIM named one at TCatIoOpen.
     QString settingsPath;
     qint64 settingsStamp = -1;
-    qint64 settingsSize = -1;
+    QByteArray settingsContent;
     std::chrono::steady_clock::time_point lastSettingsLook;
     QString outputLog;
 
