@@ -1,7 +1,8 @@
 // CPU time of the daemon, as a share of one core, over 5 s while the Beckhoff I/O plug-in polls
 // the simulated unit every 2 ms (input image unchanged, as with the head standing still), beside
 // the same daemon with an idle sensor plug-in (no inputs) in its place, measured alternately in one run.
-// CPU time is the daemon's user and system time from /proc; the ratio is polling / idle.
+// CPU time is the daemon's user and system time from /proc (clock ticks); the ratio is
+// polling / idle.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,7 +21,8 @@ namespace {
 constexpr int kMeasureMs = 5000;
 // Load and the first polls settle before the measurement starts.
 constexpr int kSettleMs = 500;
-constexpr int kRounds = 3;
+// The machine is shared: several rounds smooth out what other work costs the daemon.
+constexpr int kRounds = 5;
 
 // User plus system time of a process in seconds, or a negative value.
 double cpuSeconds(qint64 pid)
@@ -100,7 +102,12 @@ int main(int argc, char** argv)
     }
     polling /= kRounds;
     idle /= kRounds;
-    std::printf("mean over %d rounds of %d s: polling %.2f %% of a core, idle %.2f %%, ratio %.1f\n", kRounds,
-                kMeasureMs / 1000, 100 * polling, 100 * idle, idle > 0 ? polling / idle : 0.0);
+    std::printf("mean over %d rounds of %d s: polling %.2f %% of a core, idle %.2f %%", kRounds, kMeasureMs / 1000,
+                100 * polling, 100 * idle);
+    // The idle daemon often uses less than one clock tick in the whole measurement.
+    if (idle > 0)
+        std::printf(", ratio %.1f\n", polling / idle);
+    else
+        std::printf(", ratio: idle below one clock tick\n");
     return 0;
 }
