@@ -5,25 +5,12 @@
 #include "publication.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
 
 namespace tarl {
 
 namespace {
-
-QString uncommented(const QString& line)
-{
-    const int hash = line.indexOf(QLatin1Char('#'));
-    return hash < 0 ? line : line.left(hash);
-}
-
-QString withoutBlanks(QString text)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s"));
-    return text.remove(blanks);
-}
 
 // Doubles as the grade files have always read: 15 significant digits, not Qt 5's shortest text.
 QString valueText(const QVariant& v)
@@ -50,34 +37,6 @@ void GdrLoadBase::UserMessage(QString) {}
 void GdrLoadBase::UserTemplateLoaded() {}
 void GdrLoadBase::UserSetValues(QString, TarnVArray&) {}
 void GdrLoadBase::UserGetValues(QString, TarnVArray&) {}
-
-bool GdrLoadBase::parseTemplateLine(const QString& line, QString* name, TemplateEntry* entry)
-{
-    const QStringList fields = uncommented(line).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (fields.isEmpty())
-        return false;
-    const QString entryName = withoutBlanks(fields.at(0));
-    if (entryName.isEmpty())
-        return false;
-    TemplateEntry e;
-    e.kind = fields.size() > 1 && fields.at(1).contains(QLatin1String("PUB"), Qt::CaseInsensitive) ? Owned
-                                                                                                    : Subscribed;
-    if (fields.size() > 2) {
-        bool ok = false;
-        const int length = fields.at(2).trimmed().toInt(&ok);
-        e.length = ok ? length : 0;
-    }
-    if (e.length < 0 || e.length > MaxLength)
-        return false;
-    *name = entryName;
-    *entry = e;
-    return true;
-}
-
-QStringList GdrLoadBase::gradeFields(const QString& line)
-{
-    return withoutBlanks(uncommented(line)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-}
 
 void GdrLoadBase::reportOpenFailure(const QString& fileName, const QString& reason)
 {
@@ -134,7 +93,7 @@ void GdrLoadBase::SlotTemplateIOFile(QString fileName)
     while (!in.atEnd()) {
         QString name;
         TemplateEntry entry;
-        if (!parseTemplateLine(in.readLine(), &name, &entry))
+        if (!GradeFileLines::templateEntry(in.readLine(), &name, &entry))
             continue;
         if (entry.kind == Owned && !ownedPublications.contains(name) && publishedElsewhere(name)) {
             // A template must not become a second source of a publication another plug-in owns.
@@ -171,7 +130,7 @@ void GdrLoadBase::SlotGradeIOFile(QString fileName)
 
 void GdrLoadBase::SlotGradeIOString(QString line)
 {
-    const QStringList fields = gradeFields(line);
+    const QStringList fields = GradeFileLines::gradeFields(line);
     if (fields.isEmpty() || !entries.contains(fields.at(0)))
         return;
     TarnVArray values;

@@ -5,11 +5,13 @@
 // publication, anything else subscribes to another plug-in's. A grade file holds one line of values
 // per entry: "name;value;value...". "#" starts a comment, blanks are dropped, empty fields too.
 //
-// File names are taken only inside the grade folder (see GradeFolder). The hooks that reach the
-// publications are virtual and empty here (GdrInterface fills them in).
+// The lines are read by GradeFileLines. File names are taken only inside the grade folder (see
+// GradeFolder). The hooks that reach the publications are virtual and empty here (GdrInterface
+// fills them in).
 //
 // Threads: lives in its plug-in's thread; every slot, file read and write runs there.
 
+#include "gradefilelines.h"
 #include "gradefolder.h"
 #include "tarntypes.h"
 
@@ -23,19 +25,11 @@ namespace tarl {
 class PluginInterface;
 class Publication;
 
-struct TemplateEntry {
-    // 1: a publication this plug-in creates and owns; 2: a subscription to another plug-in's.
-    int kind = 2;
-    // The number of values the template gives for the entry, 0 when it gives none.
-    int length = 0;
-};
 
 class GdrLoadBase : public QObject {
     Q_OBJECT
 public:
-    enum Kind { Owned = 1, Subscribed = 2 };
-    // A template length beyond this is refused: an owned publication is made that long.
-    static constexpr int MaxLength = 4096;
+    enum Kind { Owned = TemplateEntry::Owned, Subscribed = TemplateEntry::Subscribed };
     // Template and grade files are a few hundred lines; a larger file is not one.
     static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
 
@@ -47,11 +41,6 @@ public:
     virtual void UserTemplateLoaded();
     virtual void UserSetValues(QString name, TarnVArray& values);
     virtual void UserGetValues(QString name, TarnVArray& values);
-
-    // One template line: false when it makes no entry (comment, empty name, length out of range).
-    static bool parseTemplateLine(const QString& line, QString* name, TemplateEntry* entry);
-    // One grade line: the entry name followed by its values; empty for a line without fields.
-    static QStringList gradeFields(const QString& line);
 
     const QHash<QString, TemplateEntry>& templateEntries() const { return entries; }
     // The entry names in the order the template first gave them; grade files are written so.

@@ -1,13 +1,13 @@
 // Template and grade lines as the grade change plug-in reads them, and the grade folder that file
 // names are confined to.
 
-#include "gdrloadbase.h"
+#include "gradefilelines.h"
 #include "gradefolder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-using tarl::GdrLoadBase;
+using tarl::GradeFileLines;
 using tarl::GradeFolder;
 using tarl::TemplateEntry;
 
@@ -57,7 +57,7 @@ void TestGdrTemplate::templateLine()
     QFETCH(int, length);
     QString gotName;
     TemplateEntry got;
-    QCOMPARE(GdrLoadBase::parseTemplateLine(line, &gotName, &got), entry);
+    QCOMPARE(GradeFileLines::templateEntry(line, &gotName, &got), entry);
     if (!entry)
         return;
     QCOMPARE(gotName, name);
@@ -82,7 +82,7 @@ void TestGdrTemplate::gradeLine()
 {
     QFETCH(QString, line);
     QFETCH(QStringList, fields);
-    QCOMPARE(GdrLoadBase::gradeFields(line), fields);
+    QCOMPARE(GradeFileLines::gradeFields(line), fields);
 }
 
 void TestGdrTemplate::folder_data()
