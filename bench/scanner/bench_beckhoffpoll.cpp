@@ -49,8 +49,9 @@ double runDaemon(bool polling)
         s.beginWriteArray(QStringLiteral("DaemonPlugins"));
         s.setArrayIndex(0);
         const QString file = polling ? QStringLiteral("tarnbeckhoff") : QStringLiteral("tarnsensormain");
-        s.setValue(QStringLiteral("plugin"), QStringLiteral(TARN_PLUGIN_DIR "/") + file + QStringLiteral(".so<scan><") +
-                                                 d + QStringLiteral("/scan.db>"));
+        s.setValue(QStringLiteral("plugin"), QStringLiteral(TARN_PLUGIN_DIR "/") + file +
+                                                 QStringLiteral(".so<scan><") + d +
+                                                 QStringLiteral("/scan.db>"));
         s.endArray();
     }
     {
@@ -102,8 +103,8 @@ int main(int argc, char** argv)
     }
     polling /= kRounds;
     idle /= kRounds;
-    std::printf("mean over %d rounds of %d s: polling %.2f %% of a core, idle %.2f %%", kRounds, kMeasureMs / 1000,
-                100 * polling, 100 * idle);
+    std::printf("mean over %d rounds of %d s: polling %.2f %% of a core, idle %.2f %%", kRounds,
+                kMeasureMs / 1000, 100 * polling, 100 * idle);
     // The idle daemon often uses less than one clock tick in the whole measurement.
     if (idle > 0)
         std::printf(", ratio %.1f\n", polling / idle);

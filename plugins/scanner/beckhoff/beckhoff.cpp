@@ -22,7 +22,7 @@ namespace {
 using PA = TarnQSqlDatabase::PropertyAction;
 using VA = TarnQSqlDatabase::ValueAction;
 
-struct PublicationSpec {
+struct PublicationEntry {
     const char* name;
     QVariant::Type type;
     int columns;
@@ -32,55 +32,58 @@ struct PublicationSpec {
 };
 
 // In the order they are created; the Row enumeration follows it.
-const PublicationSpec specs[] = {
+const PublicationEntry publicationTable[] = {
     {".ScannerController.Beckhoff.values", QVariant::Double, 7,
      "ScannerController  4 ADC Readings, TAC,TAC,BWSHUTTER", PA::PropertyRead, VA::ValueRead},
     {".ScanController.MainPowerBtn", QVariant::Bool, 1, "ScannerController Main Power", PA::PropertyRead,
      VA::ValueRead},
-    {".ScanController.TacCount", QVariant::Int, 1, "ScannerController Tac Count", PA::PropertyRead, VA::ValueRead},
+    {".ScanController.TacCount", QVariant::Int, 1, "ScannerController Tac Count", PA::PropertyRead,
+     VA::ValueRead},
     {".ScanController.RawTacCount", QVariant::Int, 1, "ScannerController Raw Tac Count", PA::PropertyRead,
      VA::ValueRead},
     {".ScanController.CorrectedTacCount", QVariant::Int, 1, "ScannerController Corrected Tac Count",
      PA::PropertyRead, VA::ValueRead},
-    {".ScanController.DistantEndCrashSw", QVariant::Bool, 1, "ScannerController True When Drive End Crash Switch",
-     PA::PropertyWrite, VA::ValueDrop},
-    {".ScanController.DriveEndCrashSw", QVariant::Bool, 1, "ScannerController True When Drive End Crash Switch",
-     PA::PropertyWrite, VA::ValueDrop},
-    {".ScanController.DistantEndVaneSw", QVariant::Bool, 1, "ScannerController True When Drive End Vane Switch",
-     PA::PropertyWrite, VA::ValueDrop},
+    {".ScanController.DistantEndCrashSw", QVariant::Bool, 1,
+     "ScannerController True When Drive End Crash Switch", PA::PropertyWrite, VA::ValueDrop},
+    {".ScanController.DriveEndCrashSw", QVariant::Bool, 1,
+     "ScannerController True When Drive End Crash Switch", PA::PropertyWrite, VA::ValueDrop},
+    {".ScanController.DistantEndVaneSw", QVariant::Bool, 1,
+     "ScannerController True When Drive End Vane Switch", PA::PropertyWrite, VA::ValueDrop},
     {".ScanController.DriveEndVaneSw", QVariant::Bool, 1, "ScannerController True When Drive End Vane Switch",
      PA::PropertyWrite, VA::ValueDrop},
-    {".ScanController.BWT.ShutterIn", QVariant::Bool, 1, "ScannerController BWT Shutter CIP", PA::PropertyWrite,
-     VA::ValueDrop},
-    {".ScanController.BWT.ShutterOut", QVariant::Bool, 1, "ScannerController BWT Shutter CIP", PA::PropertyWrite,
-     VA::ValueDrop},
-    {".ScanController.SheetDetector", QVariant::Bool, 1, "ScannerController Sheet Detector CIP", PA::PropertyWrite,
-     VA::ValueDrop},
+    {".ScanController.BWT.ShutterIn", QVariant::Bool, 1, "ScannerController BWT Shutter CIP",
+     PA::PropertyWrite, VA::ValueDrop},
+    {".ScanController.BWT.ShutterOut", QVariant::Bool, 1, "ScannerController BWT Shutter CIP",
+     PA::PropertyWrite, VA::ValueDrop},
+    {".ScanController.SheetDetector", QVariant::Bool, 1, "ScannerController Sheet Detector CIP",
+     PA::PropertyWrite, VA::ValueDrop},
     {".ScanController.OnSheetBtn", QVariant::Bool, 1, "ScannerController On Sheet CIP", PA::PropertyWrite,
      VA::ValueDrop},
-    {".ScanController.RefBtn", QVariant::Bool, 1, "ScannerController STDZ CIP", PA::PropertyWrite, VA::ValueDrop},
+    {".ScanController.RefBtn", QVariant::Bool, 1, "ScannerController STDZ CIP", PA::PropertyWrite,
+     VA::ValueDrop},
     {".ScanController.OffSheetBtn", QVariant::Bool, 1, "ScannerController Off Sheet CIP", PA::PropertyWrite,
      VA::ValueDrop},
     {".ScanController.SampleBtn", QVariant::Bool, 1, "ScannerController Sample CIP", PA::PropertyWrite,
      VA::ValueDrop},
-    {".ScanController.SinglePointBtn", QVariant::Bool, 1, "ScannerController Single Point CIP", PA::PropertyWrite,
-     VA::ValueDrop},
+    {".ScanController.SinglePointBtn", QVariant::Bool, 1, "ScannerController Single Point CIP",
+     PA::PropertyWrite, VA::ValueDrop},
     {".ScanController.PresetSw", QVariant::Bool, 1, "ScannerController  Preset Switch", PA::PropertyWrite,
      VA::ValueDrop},
     {".ScanController.DriveSpeed", QVariant::Double, 1, "ScannerController Drive Speed 1 Crawl,10 HighSpeed",
      PA::PropertyRead, VA::ValueRead},
-    {".ScanController.DrivePower", QVariant::Int, 1, "ScannerController Drive Power 0=off 1=on", PA::PropertyRead,
-     VA::ValueRead},
-    {".ScanController.CurrentDirection", QVariant::Int, 1, "ScannerController Current Direction", PA::PropertyWrite,
-     VA::ValueDrop},
+    {".ScanController.DrivePower", QVariant::Int, 1, "ScannerController Drive Power 0=off 1=on",
+     PA::PropertyRead, VA::ValueRead},
+    {".ScanController.CurrentDirection", QVariant::Int, 1, "ScannerController Current Direction",
+     PA::PropertyWrite, VA::ValueDrop},
 };
 
 // Contact bits 1 to 12 of bytes 8 and 9, in the order they are published.
 constexpr int ContactCount = 12;
 const Beckhoff::Row contactRows[ContactCount] = {
-    Beckhoff::MainPowerBtn, Beckhoff::DriveEndCrashSw, Beckhoff::DistantEndCrashSw, Beckhoff::DriveEndVaneSw,
-    Beckhoff::DistantEndVaneSw, Beckhoff::PresetSw,   Beckhoff::OnSheetBtn,        Beckhoff::RefBtn,
-    Beckhoff::SampleBtn,    Beckhoff::OffSheetBtn,     Beckhoff::ShutterIn,         Beckhoff::SheetDetector,
+    Beckhoff::MainPowerBtn,   Beckhoff::DriveEndCrashSw,  Beckhoff::DistantEndCrashSw,
+    Beckhoff::DriveEndVaneSw, Beckhoff::DistantEndVaneSw, Beckhoff::PresetSw,
+    Beckhoff::OnSheetBtn,     Beckhoff::RefBtn,           Beckhoff::SampleBtn,
+    Beckhoff::OffSheetBtn,    Beckhoff::ShutterIn,        Beckhoff::SheetDetector,
 };
 
 constexpr int ContactByte = 8;
@@ -95,7 +98,7 @@ const QVariant publisherTag()
 
 } // namespace
 
-static_assert(sizeof(specs) / sizeof(specs[0]) == 21, "one specification per publication");
+static_assert(sizeof(publicationTable) / sizeof(publicationTable[0]) == 21, "one entry per publication");
 
 Beckhoff::Beckhoff() : PluginInterface(nullptr), publications(RowCount, nullptr) {}
 
@@ -154,7 +157,8 @@ bool Beckhoff::Load()
 
 bool Beckhoff::Unload()
 {
-    scannerTrace(lcBeckhoff(), "tarl::Beckhoff::Unload") << "tarl::Beckhoff" << bracketedName(GetPluginInstanceName());
+    scannerTrace(lcBeckhoff(), "tarl::Beckhoff::Unload")
+        << "tarl::Beckhoff" << bracketedName(GetPluginInstanceName());
     TCatIoClose();
     delete pollTimer;
     pollTimer = nullptr;
@@ -170,12 +174,12 @@ bool Beckhoff::Unload()
 void Beckhoff::createPublications(const QString& instance)
 {
     for (int row = 0; row < RowCount; ++row) {
-        const PublicationSpec& spec = specs[row];
+        const PublicationEntry& entry = publicationTable[row];
         TarnVArray defaults;
         switch (row) {
         case Values:
             // Typed but empty until the first changed input image.
-            for (int i = 0; i < spec.columns; ++i)
+            for (int i = 0; i < entry.columns; ++i)
                 defaults.append(QVariant(QVariant::Double));
             break;
         case TacCount:
@@ -202,12 +206,14 @@ void Beckhoff::createPublications(const QString& instance)
         }
         if (row == DriveSpeed) {
             // The controller's direction, read once for the default of the direction command.
-            direction = new StaticSubscription(this, instance + QStringLiteral(".ScanController.DirectionA"), 0, 1);
+            direction =
+                new StaticSubscription(this, instance + QStringLiteral(".ScanController.DirectionA"), 0, 1);
             direction->Subscribe(QStringLiteral("NULL"));
         }
-        UserDataProperty property(QString::fromLatin1(spec.description), spec.columns, 1, spec.type, true);
-        publications[row] = new SQLPublication(this, QString::fromLatin1(spec.name), property, defaults, true, false,
-                                               instance, spec.propertyAction, spec.valueAction);
+        UserDataProperty property(QString::fromLatin1(entry.description), entry.columns, 1, entry.type, true);
+        publications[row] =
+            new SQLPublication(this, QString::fromLatin1(entry.name), property, defaults, true, false,
+                               instance, entry.propertyAction, entry.valueAction);
     }
 }
 
@@ -261,8 +267,8 @@ void Beckhoff::slot_timeout()
     const qint16 word = qFromLittleEndian<qint16>(lastInput + EncoderByte);
     tac.accumulate(word);
     // While the head stands on the drive-end vane switch the count is zeroed there.
-    const QVariant vane = publications.at(DriveEndVaneSw) ? currentValue(DriveEndVaneSw)
-                                                          : QVariant(bool(contacts & (1u << 3)));
+    const QVariant vane =
+        publications.at(DriveEndVaneSw) ? currentValue(DriveEndVaneSw) : QVariant(bool(contacts & (1u << 3)));
     if (vane.toBool()) {
         tac.reset = true;
         tac.accumulate(word);

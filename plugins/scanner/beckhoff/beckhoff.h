@@ -74,7 +74,6 @@ public:
         RowCount
     };
 
-
     // The encoder counter; read in the plug-in's thread.
     const TacCounter& tacCounter() const { return tac; }
 

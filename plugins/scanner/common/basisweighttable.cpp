@@ -69,7 +69,8 @@ bool BasisWeightTable::weight(double ratio, double* out)
     if (ratio >= table.at(i).x) {
         while (i < last && !brackets(i))
             ++i;
-    } else {
+    }
+    else {
         while (i > 0 && !brackets(i))
             --i;
     }

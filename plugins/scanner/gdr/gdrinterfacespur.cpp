@@ -17,17 +17,19 @@ QString textAt0(Publication* p)
 } // namespace
 
 GdrInterfaceSpur::GdrInterfaceSpur(PluginInterface* plugin, const QString& instanceName,
-                                   const QString& defaultTemplate, const QString& defaultGrade, QObject* parent)
+                                   const QString& defaultTemplate, const QString& defaultGrade,
+                                   QObject* parent)
     : GdrInterface(plugin, parent), spurPlugin(plugin), publicationPrefix(prefixFor(instanceName))
 {
     folder.ensureExists();
-    templatePublication =
-        makeFilePublication(".GradeChange.MasterTemplateFile", "Master Grade Template File ", defaultTemplate);
+    templatePublication = makeFilePublication(".GradeChange.MasterTemplateFile",
+                                              "Master Grade Template File ", defaultTemplate);
     loadPublication = makeFilePublication(".GradeChange.LoadFile", "Grade File Loading", defaultGrade);
     saveAsPublication = makeFilePublication(".GradeChange.SaveAsFile", "Grade File Saving", defaultGrade);
     connect(templatePublication, &Publication::RequestedUpdateCompleted, this,
             &GdrInterfaceSpur::SlotTemplateEventOccured);
-    connect(loadPublication, &Publication::RequestedUpdateCompleted, this, &GdrInterfaceSpur::SlotLoadGradeEventOccured);
+    connect(loadPublication, &Publication::RequestedUpdateCompleted, this,
+            &GdrInterfaceSpur::SlotLoadGradeEventOccured);
     connect(saveAsPublication, &Publication::RequestedUpdateCompleted, this,
             &GdrInterfaceSpur::SlotSaveGradeEventOccured);
 
@@ -56,8 +58,8 @@ SQLPublication* GdrInterfaceSpur::makeFilePublication(const char* name, const ch
     TarnVArray values;
     values.append(value);
     p->SQLPublish(QString::fromLatin1(name),
-                  UserDataProperty(QString::fromLatin1(description), 1, 1, QVariant::String, true), values, true,
-                  true, publicationPrefix, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+                  UserDataProperty(QString::fromLatin1(description), 1, 1, QVariant::String, true), values,
+                  true, true, publicationPrefix, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
     return p;
 }
 

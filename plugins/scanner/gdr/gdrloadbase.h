@@ -25,7 +25,6 @@ namespace tarl {
 class PluginInterface;
 class Publication;
 
-
 class GdrLoadBase : public QObject {
     Q_OBJECT
 public:

@@ -11,7 +11,8 @@ namespace {
 
 const QStringList& endings(GradeFolder::Kind kind)
 {
-    static const QStringList templates = {QStringLiteral(".templ"), QStringLiteral(".tmpl"), QStringLiteral(".txt")};
+    static const QStringList templates = {QStringLiteral(".templ"), QStringLiteral(".tmpl"),
+                                          QStringLiteral(".txt")};
     static const QStringList grades = {QStringLiteral(".gdr"), QStringLiteral(".grade")};
     return kind == GradeFolder::Template ? templates : grades;
 }

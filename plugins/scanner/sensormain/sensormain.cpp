@@ -69,7 +69,8 @@ bool SensorMain::Load()
     scannerTrace(lcSensorMain(), "tarl::SensorMain::Load") << "tarl::SensorMain" << bracketedName(instance);
     const QString database = GetPluginDatabaseName();
     if (!CreateDatabaseFile(database)) {
-        scannerTrace(lcSensorMain(), "tarl::SensorMain::Load") << "database" << database << "cannot be opened";
+        scannerTrace(lcSensorMain(), "tarl::SensorMain::Load")
+            << "database" << database << "cannot be opened";
         return true;
     }
     using PA = TarnQSqlDatabase::PropertyAction;
@@ -77,7 +78,8 @@ bool SensorMain::Load()
     auto make = [&](const char* name, const char* description, int columns, int rows, TarnVArray defaults,
                     bool tracked, PA pa, VA va) {
         UserDataProperty property(QString::fromLatin1(description), columns, rows, QVariant::Double, true);
-        return new SQLPublication(this, QString::fromLatin1(name), property, defaults, true, tracked, instance, pa, va);
+        return new SQLPublication(this, QString::fromLatin1(name), property, defaults, true, tracked,
+                                  instance, pa, va);
     };
     auto one = [](double v) {
         TarnVArray a;
@@ -89,16 +91,18 @@ bool SensorMain::Load()
         table.append(v);
     coeff = make(".ScannerController.BW.Coeff", "ScannerController BW Coeff", BasisWeightTable::ValuesPerRow,
                  BasisWeightTable::MaxRows, table, true, PA::PropertyRead, VA::ValueRead);
-    waterWeight = make(".ScannerController.IR.MOI.Sample.WaterWeight", "ScannerController Moisture Dry Weight Sample", 1,
-                       1, one(1.8), true, PA::PropertyRead, VA::ValueRead);
-    sampleRatio = make(".ScannerController.IR.MOI.Sample.Ratio", "ScannerController Moisture Sample Ratio", 1, 1,
-                       one(0.92), true, PA::PropertyRead, VA::ValueRead);
-    drySampleRatio = make(".ScannerController.IR.MOI.Dry.Sample.Ratio", "ScannerController Moisture Sample Dry Ratio",
-                          1, 1, one(0.998), true, PA::PropertyRead, VA::ValueRead);
+    waterWeight =
+        make(".ScannerController.IR.MOI.Sample.WaterWeight", "ScannerController Moisture Dry Weight Sample",
+             1, 1, one(1.8), true, PA::PropertyRead, VA::ValueRead);
+    sampleRatio = make(".ScannerController.IR.MOI.Sample.Ratio", "ScannerController Moisture Sample Ratio", 1,
+                       1, one(0.92), true, PA::PropertyRead, VA::ValueRead);
+    drySampleRatio =
+        make(".ScannerController.IR.MOI.Dry.Sample.Ratio", "ScannerController Moisture Sample Dry Ratio", 1,
+             1, one(0.998), true, PA::PropertyRead, VA::ValueRead);
     bwNow = make(".ScannerController.BW.NowValue", "ScannerController BWT Now Value", 1, 1, one(0.0), false,
                  PA::PropertyWrite, VA::ValueDrop);
-    moiNow = make(".ScannerController.MOI.NowValue", "ScannerController Moisture Now Value", 1, 1, one(0.0), false,
-                  PA::PropertyWrite, VA::ValueDrop);
+    moiNow = make(".ScannerController.MOI.NowValue", "ScannerController Moisture Now Value", 1, 1, one(0.0),
+                  false, PA::PropertyWrite, VA::ValueDrop);
 
     auto subscribe = [&](const char* name, int count) {
         auto* s = new StaticSubscription(this, instance + QLatin1String(name), 0, count);
@@ -157,7 +161,8 @@ void SensorMain::slot_adc_change(const TarnVArray&, int, const QVariant&)
         const double mean3 = stdzSum3 / stdzCount;
         if (mean3 != 0.0)
             stdzDryRatio = (stdzSum2 / stdzCount) / mean3;
-    } else if (state == Scanning || state == SinglePoint || state == Sample) {
+    }
+    else if (state == Scanning || state == SinglePoint || state == Sample) {
         computeBasisWeight();
         computeMoisture();
     }

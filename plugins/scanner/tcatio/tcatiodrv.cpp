@@ -74,12 +74,15 @@ void applySettings(Unit& u, const QByteArray& content)
             if (fromHex(value.toLatin1(), 12, &bytes)) {
                 u.field = bytes;
                 inputSeen = true;
-            } else {
+            }
+            else {
                 warn(QStringLiteral("input must be 24 hex digits, not \"%1\"").arg(value));
             }
-        } else if (key == QLatin1String("outputlog")) {
+        }
+        else if (key == QLatin1String("outputlog")) {
             u.outputLog = value;
-        } else if (key == QLatin1String("fail")) {
+        }
+        else if (key == QLatin1String("fail")) {
             const QStringList calls = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (const QString& raw : calls) {
                 const QString name = raw.trimmed();
@@ -137,7 +140,8 @@ void logOutput(Unit& u, const QByteArray& image)
         warn(QStringLiteral("cannot append to %1").arg(u.outputLog));
         return;
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadedAt).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadedAt).count();
     log.write(QByteArray::number(ms, 'f', 3) + ' ' + toHex(image) + '\n');
     log.close();
 }

@@ -23,11 +23,11 @@ extern "C" {
 // The I/O port the simulated unit answers on.
 #define TCatIoSimPort 301
 // Statuses of the simulated unit besides 0.
-#define TCatIoErrNotOpen 0x0701     // no TCatIoOpen before the call
-#define TCatIoErrPort 0x0706        // no I/O task on this port
-#define TCatIoErrSize 0x0705        // image size outside what the unit holds
-#define TCatIoErrNoPointer 0x0707   // null address for the image pointer
-#define TCatIoErrInjected 0x0710    // failure asked for by the simulation settings
+#define TCatIoErrNotOpen 0x0701   // no TCatIoOpen before the call
+#define TCatIoErrPort 0x0706      // no I/O task on this port
+#define TCatIoErrSize 0x0705      // image size outside what the unit holds
+#define TCatIoErrNoPointer 0x0707 // null address for the image pointer
+#define TCatIoErrInjected 0x0710  // failure asked for by the simulation settings
 
 TCATIODRV_EXPORT int32_t TCatIoOpen(void);
 TCATIODRV_EXPORT int32_t TCatIoClose(void);

@@ -47,7 +47,8 @@ inline tarl::UserDataProperty propertyOf(tarl::PluginInterface* plugin, const QS
 }
 
 // A 12-byte input image: four ADC words, 16 contact bits (bit 0 = contact 1), the encoder word.
-inline QByteArray inputImage(qint16 adc1, qint16 adc2, qint16 adc3, qint16 adc4, quint16 contacts, quint16 encoder)
+inline QByteArray inputImage(qint16 adc1, qint16 adc2, qint16 adc3, qint16 adc4, quint16 contacts,
+                             quint16 encoder)
 {
     QByteArray image(12, '\0');
     auto* p = reinterpret_cast<uchar*>(image.data());

@@ -88,7 +88,10 @@ private slots:
 
 private:
     void load(const QString& database = QString());
-    void poll() { runIn(plugin, [this] { plugin->slot_timeout(); }); }
+    void poll()
+    {
+        runIn(plugin, [this] { plugin->slot_timeout(); });
+    }
     void feed(const QByteArray& image)
     {
         SimulatedUnit::setFieldInput(image);
@@ -205,7 +208,7 @@ void TestBeckhoff::contacts_data()
 {
     QTest::addColumn<int>("bit");
     QTest::addColumn<QString>("publication");
-    const char* const names[] = {".ScanController.MainPowerBtn",     ".ScanController.DriveEndCrashSw",
+    const char* const names[] = {".ScanController.MainPowerBtn",      ".ScanController.DriveEndCrashSw",
                                  ".ScanController.DistantEndCrashSw", ".ScanController.DriveEndVaneSw",
                                  ".ScanController.DistantEndVaneSw",  ".ScanController.PresetSw",
                                  ".ScanController.OnSheetBtn",        ".ScanController.RefBtn",
@@ -219,12 +222,13 @@ void TestBeckhoff::contacts()
 {
     QFETCH(int, bit);
     QFETCH(QString, publication);
-    static const QStringList all = {
-        ".ScanController.MainPowerBtn",  ".ScanController.DriveEndCrashSw", ".ScanController.DistantEndCrashSw",
-        ".ScanController.DriveEndVaneSw", ".ScanController.DistantEndVaneSw", ".ScanController.PresetSw",
-        ".ScanController.OnSheetBtn",    ".ScanController.RefBtn",          ".ScanController.SampleBtn",
-        ".ScanController.OffSheetBtn",   ".ScanController.BWT.ShutterIn",   ".ScanController.SheetDetector",
-        ".ScanController.SinglePointBtn"};
+    static const QStringList all = {".ScanController.MainPowerBtn",      ".ScanController.DriveEndCrashSw",
+                                    ".ScanController.DistantEndCrashSw", ".ScanController.DriveEndVaneSw",
+                                    ".ScanController.DistantEndVaneSw",  ".ScanController.PresetSw",
+                                    ".ScanController.OnSheetBtn",        ".ScanController.RefBtn",
+                                    ".ScanController.SampleBtn",         ".ScanController.OffSheetBtn",
+                                    ".ScanController.BWT.ShutterIn",     ".ScanController.SheetDetector",
+                                    ".ScanController.SinglePointBtn"};
     load();
     // Contacts 13 to 16 are not read.
     feed(inputImage(1, 0, 0, 0, quint16(0xF000 | (1u << bit)), 0));
@@ -243,8 +247,8 @@ void TestBeckhoff::unwrap_data()
     QTest::newRow("wrap upward") << QList<int>{65530, 2} << QList<int>{-6, 2} << QList<int>{65530, 65538};
     QTest::newRow("and down again") << QList<int>{65530, 2, 65534} << QList<int>{-6, 2, -2}
                                     << QList<int>{65530, 65538, 65534};
-    QTest::newRow("no unwrap above 1000") << QList<int>{1500, 65530} << QList<int>{1500, -6}
-                                          << QList<int>{1500, 65530};
+    QTest::newRow("no unwrap above 1000")
+        << QList<int>{1500, 65530} << QList<int>{1500, -6} << QList<int>{1500, 65530};
     QTest::newRow("0xFFFF is -1 raw") << QList<int>{0xFFFF} << QList<int>{-1} << QList<int>{65535};
 }
 
@@ -257,7 +261,8 @@ void TestBeckhoff::unwrap()
     for (int i = 0; i < words.size(); ++i) {
         feed(inputImage(0, 0, 0, 0, 0, quint16(words.at(i))));
         QCOMPARE(value(QStringLiteral(".ScanController.RawTacCount")).toInt(), raw.at(i));
-        QCOMPARE(value(QStringLiteral(".ScanController.CorrectedTacCount")).toLongLong(), qint64(corrected.at(i)));
+        QCOMPARE(value(QStringLiteral(".ScanController.CorrectedTacCount")).toLongLong(),
+                 qint64(corrected.at(i)));
         // Without the drive-end switch the tac count is the unwrapped count.
         QCOMPARE(value(QStringLiteral(".ScanController.TacCount")).toLongLong(), qint64(corrected.at(i)));
     }
@@ -321,8 +326,9 @@ void TestBeckhoff::unchangedImagePublishesNothing()
     QVERIFY(values);
     values->unlock();
     std::atomic<int> updates{0};
-    connect(values, &tarl::Publication::NotifyUpdatePluginsSignal, this, [&] { ++updates; },
-            Qt::DirectConnection);
+    connect(
+        values, &tarl::Publication::NotifyUpdatePluginsSignal, this, [&] { ++updates; },
+        Qt::DirectConnection);
 
     feed(inputImage(100, 0, 0, 0, 0, 5));
     QCOMPARE(updates.load(), 1);
@@ -340,16 +346,26 @@ void TestBeckhoff::outputImage_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QByteArray>("image");
-    QTest::newRow("speed 2.5") << ".ScanController.DriveSpeed" << QVariant(2.5) << QByteArray("00200000000000000000");
-    QTest::newRow("speed -2.5") << ".ScanController.DriveSpeed" << QVariant(-2.5) << QByteArray("00e00000000000000000");
-    QTest::newRow("speed -10 V") << ".ScanController.DriveSpeed" << QVariant(-10.0) << QByteArray("00800000000000000000");
-    QTest::newRow("speed 10 V held") << ".ScanController.DriveSpeed" << QVariant(10.0) << QByteArray("ff7f0000000000000000");
-    QTest::newRow("speed -12 V held") << ".ScanController.DriveSpeed" << QVariant(-12.0) << QByteArray("00800000000000000000");
-    QTest::newRow("speed truncated") << ".ScanController.DriveSpeed" << QVariant(0.0005) << QByteArray("01000000000000000000");
-    QTest::newRow("power") << ".ScanController.DrivePower" << QVariant(true) << QByteArray("00400000000000000200");
-    QTest::newRow("power as 1") << ".ScanController.DrivePower" << QVariant(1) << QByteArray("00400000000000000200");
-    QTest::newRow("direction") << ".ScanController.CurrentDirection" << QVariant(1) << QByteArray("00400000000000000100");
-    QTest::newRow("shutter") << ".ScanController.BWT.ShutterOut" << QVariant(true) << QByteArray("00400000000000000800");
+    QTest::newRow("speed 2.5") << ".ScanController.DriveSpeed" << QVariant(2.5)
+                               << QByteArray("00200000000000000000");
+    QTest::newRow("speed -2.5") << ".ScanController.DriveSpeed" << QVariant(-2.5)
+                                << QByteArray("00e00000000000000000");
+    QTest::newRow("speed -10 V") << ".ScanController.DriveSpeed" << QVariant(-10.0)
+                                 << QByteArray("00800000000000000000");
+    QTest::newRow("speed 10 V held") << ".ScanController.DriveSpeed" << QVariant(10.0)
+                                     << QByteArray("ff7f0000000000000000");
+    QTest::newRow("speed -12 V held")
+        << ".ScanController.DriveSpeed" << QVariant(-12.0) << QByteArray("00800000000000000000");
+    QTest::newRow("speed truncated") << ".ScanController.DriveSpeed" << QVariant(0.0005)
+                                     << QByteArray("01000000000000000000");
+    QTest::newRow("power") << ".ScanController.DrivePower" << QVariant(true)
+                           << QByteArray("00400000000000000200");
+    QTest::newRow("power as 1") << ".ScanController.DrivePower" << QVariant(1)
+                                << QByteArray("00400000000000000200");
+    QTest::newRow("direction") << ".ScanController.CurrentDirection" << QVariant(1)
+                               << QByteArray("00400000000000000100");
+    QTest::newRow("shutter") << ".ScanController.BWT.ShutterOut" << QVariant(true)
+                             << QByteArray("00400000000000000800");
 }
 
 void TestBeckhoff::outputImage()
@@ -368,10 +384,11 @@ void TestBeckhoff::outputImage()
 void TestBeckhoff::otherUpdatesWriteNothing()
 {
     load();
-    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.DrivePower")), scannertest::array({true}), 0));
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.DrivePower")),
+                                   scannertest::array({true}), 0));
     QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().size(), 2, 5000);
-    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.SinglePointBtn")), scannertest::array({true}),
-                                   0));
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.SinglePointBtn")),
+                                   scannertest::array({true}), 0));
     QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".ScanController.SinglePointBtn")).toBool(), 5000);
     feed(inputImage(1, 2, 3, 4, 0xFFF, 99));
     poll();
@@ -417,7 +434,8 @@ void TestBeckhoff::inputUpdateFailure()
     QVERIFY(traces().join(QLatin1Char('\n')).count(QStringLiteral("Error TCatIoInputUpdate")) <= 2);
     QCOMPARE(value(QStringLiteral(".ScanController.MainPowerBtn")).toBool(), true);
     QCOMPARE(value(QStringLiteral(".ScanController.RawTacCount")).toInt(), 10);
-    QCOMPARE(valuesOf(plugin, name(QStringLiteral(".ScannerController.Beckhoff.values"))).at(0).toDouble(), 5.0);
+    QCOMPARE(valuesOf(plugin, name(QStringLiteral(".ScannerController.Beckhoff.values"))).at(0).toDouble(),
+             5.0);
 
     // The next good poll takes the image that waited.
     SimulatedUnit::setFailing(Call::InputUpdate, false);
@@ -430,14 +448,15 @@ void TestBeckhoff::outputUpdateFailure()
 {
     load();
     SimulatedUnit::setFailing(Call::OutputUpdate, true);
-    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.DrivePower")), scannertest::array({true}), 0));
-    QTRY_VERIFY_WITH_TIMEOUT(traces().join(QLatin1Char('\n')).contains(QStringLiteral("TCatIoOutputUpdate(port)")),
-                             5000);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.DrivePower")),
+                                   scannertest::array({true}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        traces().join(QLatin1Char('\n')).contains(QStringLiteral("TCatIoOutputUpdate(port)")), 5000);
     QCOMPARE(SimulatedUnit::sentImages().size(), 1);
     // The next command change sends the whole image again.
     SimulatedUnit::setFailing(Call::OutputUpdate, false);
-    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.BWT.ShutterOut")), scannertest::array({true}),
-                                   0));
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.BWT.ShutterOut")),
+                                   scannertest::array({true}), 0));
     QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().size(), 2, 5000);
     QCOMPARE(SimulatedUnit::sentImages().last().toHex(), QByteArray("00400000000000000a00"));
 }

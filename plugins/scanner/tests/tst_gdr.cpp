@@ -125,12 +125,13 @@ void TestGdr::load(const QString& instance, const QString& database)
     gdrId = harness->registerPlugin(gdr, instance, database);
     prefix = GdrInterfaceSpur::prefixFor(instance);
     if (GdrInterfaceSpur* spur = gdr->gradeChange()) {
-        connect(spur, &tarl::GdrLoadBase::SignalError, this,
-                [this](const QString& text) {
-                    QMutexLocker locker(&errorMutex);
-                    errorLines << text;
-                },
-                Qt::DirectConnection);
+        connect(
+            spur, &tarl::GdrLoadBase::SignalError, this,
+            [this](const QString& text) {
+                QMutexLocker locker(&errorMutex);
+                errorLines << text;
+            },
+            Qt::DirectConnection);
     }
 }
 
@@ -146,10 +147,14 @@ void TestGdr::prefixRule_data()
 {
     QTest::addColumn<QString>("instance");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("null") << "null" << "Main";
-    QTest::newRow("NULL") << "NULL" << "Main";
-    QTest::newRow("xnullx") << "xnullx" << "Main";
-    QTest::newRow("Line1") << "Line1" << "Line1";
+    QTest::newRow("null") << "null"
+                          << "Main";
+    QTest::newRow("NULL") << "NULL"
+                          << "Main";
+    QTest::newRow("xnullx") << "xnullx"
+                            << "Main";
+    QTest::newRow("Line1") << "Line1"
+                           << "Line1";
 }
 
 void TestGdr::prefixRule()
@@ -212,10 +217,11 @@ void TestGdr::loadGrade()
     QCOMPARE(limits.size(), 2);
     QCOMPARE(limits.at(0), QVariant(QStringLiteral("6")));
     QCOMPARE(limits.at(1), QVariant(QStringLiteral("8")));
-    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.speed")), QVariant(QStringLiteral("900")),
-                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.speed")),
+                              QVariant(QStringLiteral("900")), 5000);
     QVERIFY(!scannertest::hasPublication(gdr, QStringLiteral("not.in.template")));
-    runIn(harness->probe(), [this] { speed->Update(QVariant(850), 0, QVariant(QStringLiteral("publisher"))); });
+    runIn(harness->probe(),
+          [this] { speed->Update(QVariant(850), 0, QVariant(QStringLiteral("publisher"))); });
 }
 
 void TestGdr::saveGrade()
@@ -226,29 +232,28 @@ void TestGdr::saveGrade()
     QVERIFY(harness->requestUpdate(QStringLiteral("line.limits"), array({5}), 0));
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(gdr, QStringLiteral("line.limits")).toInt(), 5, 5000);
     // The plug-in's own view of line.limits follows by its subscription.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        inGdr([this] {
-            TarnVArray v;
-            gdr->gradeChange()->UserGetValues(QStringLiteral("line.limits"), v);
-            return v.value(0).toInt() == 5;
-        }),
-        5000);
+    QTRY_VERIFY_WITH_TIMEOUT(inGdr([this] {
+                                 TarnVArray v;
+                                 gdr->gradeChange()->UserGetValues(QStringLiteral("line.limits"), v);
+                                 return v.value(0).toInt() == 5;
+                             }),
+                             5000);
     command(".GradeChange.SaveAsFile", QStringLiteral("saved.gdr"));
     QCOMPARE(readFile(QStringLiteral("saved.gdr")),
              QByteArray("line.speed;850\nline.limits;5;0\nnobody.has.this;NotYetSet\nempty;NotYetSet\n"));
 
     // Saving again replaces the file whole.
     QVERIFY(harness->requestUpdate(QStringLiteral("line.limits"), array({1.5, 2.25}), 0));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        inGdr([this] {
-            TarnVArray v;
-            gdr->gradeChange()->UserGetValues(QStringLiteral("line.limits"), v);
-            return v.value(1).toDouble() == 2.25;
-        }),
-        5000);
+    QTRY_VERIFY_WITH_TIMEOUT(inGdr([this] {
+                                 TarnVArray v;
+                                 gdr->gradeChange()->UserGetValues(QStringLiteral("line.limits"), v);
+                                 return v.value(1).toDouble() == 2.25;
+                             }),
+                             5000);
     command(".GradeChange.SaveAsFile", QStringLiteral("saved.gdr"));
-    QCOMPARE(readFile(QStringLiteral("saved.gdr")),
-             QByteArray("line.speed;850\nline.limits;1.5;2.25\nnobody.has.this;NotYetSet\nempty;NotYetSet\n"));
+    QCOMPARE(
+        readFile(QStringLiteral("saved.gdr")),
+        QByteArray("line.speed;850\nline.limits;1.5;2.25\nnobody.has.this;NotYetSet\nempty;NotYetSet\n"));
 }
 
 void TestGdr::saveOverTemplateIgnored()
@@ -276,7 +281,8 @@ void TestGdr::startAgainWhereItWas()
     load(QStringLiteral("g5"), database);
     QCOMPARE(valueOf(gdr, QStringLiteral("g5.GradeChange.MasterTemplateFile")).toString(),
              QStringLiteral("restart.templ"));
-    QCOMPARE(valueOf(gdr, QStringLiteral("g5.GradeChange.LoadFile")).toString(), QStringLiteral("restart.gdr"));
+    QCOMPARE(valueOf(gdr, QStringLiteral("g5.GradeChange.LoadFile")).toString(),
+             QStringLiteral("restart.gdr"));
     // The template read again and the grade applied again.
     const TarnVArray limits = valuesOf(gdr, QStringLiteral("line.limits"));
     QCOMPARE(limits.size(), 2);
@@ -288,12 +294,18 @@ void TestGdr::namesOutsideRefused_data()
 {
     QTest::addColumn<QString>("publication");
     QTest::addColumn<QString>("name");
-    QTest::newRow("template up and out") << ".GradeChange.MasterTemplateFile" << "../secret.templ";
-    QTest::newRow("grade absolute outside") << ".GradeChange.LoadFile" << "@/secret.gdr";
-    QTest::newRow("save up and out") << ".GradeChange.SaveAsFile" << "../written.gdr";
-    QTest::newRow("save absolute outside") << ".GradeChange.SaveAsFile" << "@/written.gdr";
-    QTest::newRow("save with another ending") << ".GradeChange.SaveAsFile" << "written.db";
-    QTest::newRow("template missing") << ".GradeChange.MasterTemplateFile" << "missing.templ";
+    QTest::newRow("template up and out") << ".GradeChange.MasterTemplateFile"
+                                         << "../secret.templ";
+    QTest::newRow("grade absolute outside") << ".GradeChange.LoadFile"
+                                            << "@/secret.gdr";
+    QTest::newRow("save up and out") << ".GradeChange.SaveAsFile"
+                                     << "../written.gdr";
+    QTest::newRow("save absolute outside") << ".GradeChange.SaveAsFile"
+                                           << "@/written.gdr";
+    QTest::newRow("save with another ending") << ".GradeChange.SaveAsFile"
+                                              << "written.db";
+    QTest::newRow("template missing") << ".GradeChange.MasterTemplateFile"
+                                      << "missing.templ";
 }
 
 void TestGdr::namesOutsideRefused()
@@ -323,7 +335,9 @@ void TestGdr::noSecondSource()
     writeFile(QStringLiteral("steal.templ"), "line.speed;pub;1\nown.value;pub;1\n");
     load(QStringLiteral("g7"));
     command(".GradeChange.MasterTemplateFile", QStringLiteral("steal.templ"));
-    QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateEntries().value(QStringLiteral("line.speed")).kind; }),
+    QCOMPARE(inGdr([this] {
+                 return gdr->gradeChange()->templateEntries().value(QStringLiteral("line.speed")).kind;
+             }),
              2);
     QCOMPARE(inGdr([this] { return gdr->gradeChange()->ownedNames(); }), QStringList{"own.value"});
     QVERIFY(!scannertest::hasPublication(gdr, QStringLiteral("line.speed")));

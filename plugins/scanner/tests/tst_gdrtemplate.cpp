@@ -74,7 +74,8 @@ void TestGdrTemplate::gradeLine_data()
     QTest::newRow("blank inside a value") << "name;1 2" << QStringList{"name", "12"};
     QTest::newRow("name and no value") << "name;" << QStringList{"name"};
     QTest::newRow("comment") << "# grade 42" << QStringList{};
-    QTest::newRow("value then comment") << "line.limits;6;8 # low, high" << QStringList{"line.limits", "6", "8"};
+    QTest::newRow("value then comment")
+        << "line.limits;6;8 # low, high" << QStringList{"line.limits", "6", "8"};
     QTest::newRow("empty") << "" << QStringList{};
 }
 
@@ -135,25 +136,27 @@ void TestGdrTemplate::folder()
     QVERIFY(folder.ensureExists());
     QDir grades(folder.path());
     QVERIFY(grades.mkpath(QStringLiteral("sub")));
-    for (const char* f : {"a.templ", "b.tmpl", "c.txt", "D.TEMPL", "g.gdr", "h.grade", "sub/s.gdr", "passwd"}) {
+    for (const char* f :
+         {"a.templ", "b.tmpl", "c.txt", "D.TEMPL", "g.gdr", "h.grade", "sub/s.gdr", "passwd"}) {
         QFile file(grades.filePath(QLatin1String(f)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QFile outside(root + QStringLiteral("/outside.gdr"));
     QVERIFY(outside.open(QIODevice::WriteOnly));
     QVERIFY(QFile::link(root + QStringLiteral("/outside.gdr"), grades.filePath(QStringLiteral("link.gdr"))));
-    QVERIFY(QFile::link(grades.filePath(QStringLiteral("g.gdr")), grades.filePath(QStringLiteral("inner.gdr"))));
+    QVERIFY(
+        QFile::link(grades.filePath(QStringLiteral("g.gdr")), grades.filePath(QStringLiteral("inner.gdr"))));
     QVERIFY(QDir(root).mkdir(QStringLiteral("elsewhere")));
     QVERIFY(QFile::link(root + QStringLiteral("/elsewhere"), grades.filePath(QStringLiteral("out"))));
 
     name.replace(QLatin1Char('@'), root);
     QString reason;
-    const QString got =
-        folder.resolve(name, GradeFolder::Kind(kind), GradeFolder::Access(access), &reason);
+    const QString got = folder.resolve(name, GradeFolder::Kind(kind), GradeFolder::Access(access), &reason);
     if (inside.isEmpty()) {
         QVERIFY2(got.isEmpty(), qPrintable(got));
         QVERIFY(!reason.isEmpty());
-    } else {
+    }
+    else {
         QCOMPARE(got, folder.path() + QLatin1Char('/') + inside);
     }
 }

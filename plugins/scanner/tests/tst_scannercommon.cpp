@@ -87,12 +87,14 @@ void TestScannerCommon::tableRows_data()
 {
     QTest::addColumn<QList<double>>("values");
     QTest::addColumn<QList<double>>("xs");
-    QTest::newRow("sorted by x") << QList<double>{0.5, 10, 1, 0, 0.1, 20, 1, 0} << QList<double>{0.0, 0.1, 0.5};
-    QTest::newRow("x of -1 ends the table") << QList<double>{0.1, 10, 1, 0, -1, 20, 1, 0, 0.9, 30, 1, 0}
-                                            << QList<double>{0.1};
-    QTest::newRow("y of -1 ends the table") << QList<double>{0.1, 10, 1, 0, 0.2, -1, 1, 0} << QList<double>{0.1};
-    QTest::newRow("repeated x: the later row") << QList<double>{0.1, 10, 1, 0, 0.1, 99, 1, 0}
-                                                << QList<double>{0.0, 0.1};
+    QTest::newRow("sorted by x") << QList<double>{0.5, 10, 1, 0, 0.1, 20, 1, 0}
+                                 << QList<double>{0.0, 0.1, 0.5};
+    QTest::newRow("x of -1 ends the table")
+        << QList<double>{0.1, 10, 1, 0, -1, 20, 1, 0, 0.9, 30, 1, 0} << QList<double>{0.1};
+    QTest::newRow("y of -1 ends the table")
+        << QList<double>{0.1, 10, 1, 0, 0.2, -1, 1, 0} << QList<double>{0.1};
+    QTest::newRow("repeated x: the later row")
+        << QList<double>{0.1, 10, 1, 0, 0.1, 99, 1, 0} << QList<double>{0.0, 0.1};
     QTest::newRow("missing values read as 0") << QList<double>{0.3, 10} << QList<double>{0.0, 0.3};
 }
 

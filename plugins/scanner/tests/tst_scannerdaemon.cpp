@@ -31,14 +31,10 @@ QString plugin(const char* name)
 
 // The names the test subscribers watch, by instance.
 const QList<QPair<QString, QString>> watched = {
-    {"wRaw", "scan.ScanController.RawTacCount"},
-    {"wCorr", "scan.ScanController.CorrectedTacCount"},
-    {"wTac", "scan.ScanController.TacCount"},
-    {"wPower", "scan.ScanController.MainPowerBtn"},
-    {"wSheet", "scan.ScanController.SheetDetector"},
-    {"wValues", "scan.ScannerController.Beckhoff.values"},
-    {"wState", "scan.ScanController.MajorState"},
-    {"wBW", "scan.ScannerController.BW.NowValue"},
+    {"wRaw", "scan.ScanController.RawTacCount"},     {"wCorr", "scan.ScanController.CorrectedTacCount"},
+    {"wTac", "scan.ScanController.TacCount"},        {"wPower", "scan.ScanController.MainPowerBtn"},
+    {"wSheet", "scan.ScanController.SheetDetector"}, {"wValues", "scan.ScannerController.Beckhoff.values"},
+    {"wState", "scan.ScanController.MajorState"},    {"wBW", "scan.ScannerController.BW.NowValue"},
     {"wMOI", "scan.ScannerController.MOI.NowValue"},
 };
 
@@ -113,15 +109,17 @@ private:
 
 QRegularExpression received(const QString& instance, const QString& values)
 {
-    return QRegularExpression(QStringLiteral("testsubscriber %1 received \\S+ index 0 status \\d values \\[%2\\]")
-                                  .arg(instance, values));
+    return QRegularExpression(
+        QStringLiteral("testsubscriber %1 received \\S+ index 0 status \\d values \\[%2\\]")
+            .arg(instance, values));
 }
 
 // The last value a test subscriber logged as a number.
 double lastLogged(const QString& output, const QString& instance)
 {
     const QRegularExpression re(
-        QStringLiteral("testsubscriber %1 received \\S+ index 0 status \\d values \\[([^\\],]*)\\]").arg(instance));
+        QStringLiteral("testsubscriber %1 received \\S+ index 0 status \\d values \\[([^\\],]*)\\]")
+            .arg(instance));
     double v = std::nan("");
     auto it = re.globalMatch(output);
     while (it.hasNext())
@@ -162,9 +160,10 @@ void TestScannerDaemon::scannerInTheDaemon()
         int i = 0;
         auto add = [&](const char* file, const QString& instance) {
             s.setArrayIndex(i++);
-            s.setValue(QStringLiteral("plugin"), plugin(file) + QLatin1Char('<') + instance + QStringLiteral("><") + d +
-                                                     QLatin1Char('/') + instance + QLatin1Char('.') +
-                                                     QLatin1String(file) + QStringLiteral(".db>"));
+            s.setValue(QStringLiteral("plugin"), plugin(file) + QLatin1Char('<') + instance +
+                                                     QStringLiteral("><") + d + QLatin1Char('/') + instance +
+                                                     QLatin1Char('.') + QLatin1String(file) +
+                                                     QStringLiteral(".db>"));
         };
         add("beckhoff", QStringLiteral("scan"));
         add("sensormain", QStringLiteral("scan"));
@@ -203,8 +202,9 @@ void TestScannerDaemon::scannerInTheDaemon()
         auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prep"));
         db.setDatabaseName(d + QStringLiteral("/scan.gdr.db"));
         QVERIFY(db.open());
-        for (const auto& row : {qMakePair(QStringLiteral("_GradeChange_MasterTemplateFile"), QStringLiteral("scanner.templ")),
-                                qMakePair(QStringLiteral("_GradeChange_LoadFile"), QStringLiteral("start.gdr"))}) {
+        for (const auto& row :
+             {qMakePair(QStringLiteral("_GradeChange_MasterTemplateFile"), QStringLiteral("scanner.templ")),
+              qMakePair(QStringLiteral("_GradeChange_LoadFile"), QStringLiteral("start.gdr"))}) {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES (?, ?, ?)").arg(row.first));
             q.addBindValue(QTime::currentTime().toString());
@@ -266,8 +266,9 @@ void TestScannerDaemon::scannerInTheDaemon()
         QFile snapshot(d + QStringLiteral("/grades/snapshot.gdr"));
         QVERIFY(snapshot.open(QIODevice::ReadOnly));
         const QByteArray text = snapshot.readAll();
-        QVERIFY2(text.contains("scan.ScannerController.Beckhoff.values;5;-10;9.99969482421875;0;-6;65530;true\n"),
-                 text.constData());
+        QVERIFY2(
+            text.contains("scan.ScannerController.Beckhoff.values;5;-10;9.99969482421875;0;-6;65530;true\n"),
+            text.constData());
         QVERIFY(text.startsWith("scan.ScanController.DriveSpeed;"));
     }
     QByteArray images;
@@ -315,7 +316,8 @@ void TestScannerDaemon::scannerInTheDaemon()
 
     // A failing input update publishes nothing and is traced; the image waits for the next good one.
     at = daemon.size();
-    writeSim(image(8192, 8192, 7537, 0, ShutterIn | SheetDetector, 100), QStringLiteral("fail = InputUpdate\n"));
+    writeSim(image(8192, 8192, 7537, 0, ShutterIn | SheetDetector, 100),
+             QStringLiteral("fail = InputUpdate\n"));
     QVERIFY(daemon.waitFor(QRegularExpression(QStringLiteral("Error TCatIoInputUpdate\\(port\\)")), at) >= 0);
     QTest::qWait(300);
     QVERIFY(!received(QStringLiteral("wRaw"), QStringLiteral("100")).match(daemon.output(), at).hasMatch());

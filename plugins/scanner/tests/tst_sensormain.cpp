@@ -86,7 +86,10 @@ private:
         sendShutter(true);
         sendAdc(a1, a2, a3);
     }
-    double now(const char* relative) { return valueOf(sensor, instance + QLatin1String(relative)).toDouble(); }
+    double now(const char* relative)
+    {
+        return valueOf(sensor, instance + QLatin1String(relative)).toDouble();
+    }
 
     std::unique_ptr<PlatformHarness> harness;
     SensorMain* sensor = nullptr;
@@ -149,9 +152,11 @@ void TestSensorMain::publications()
         double first;
     } expected[] = {
         {".ScannerController.BW.Coeff", "ScannerController BW Coeff", 4, 40, 0.0001},
-        {".ScannerController.IR.MOI.Sample.WaterWeight", "ScannerController Moisture Dry Weight Sample", 1, 1, 1.8},
+        {".ScannerController.IR.MOI.Sample.WaterWeight", "ScannerController Moisture Dry Weight Sample", 1, 1,
+         1.8},
         {".ScannerController.IR.MOI.Sample.Ratio", "ScannerController Moisture Sample Ratio", 1, 1, 0.92},
-        {".ScannerController.IR.MOI.Dry.Sample.Ratio", "ScannerController Moisture Sample Dry Ratio", 1, 1, 0.998},
+        {".ScannerController.IR.MOI.Dry.Sample.Ratio", "ScannerController Moisture Sample Dry Ratio", 1, 1,
+         0.998},
         {".ScannerController.BW.NowValue", "ScannerController BWT Now Value", 1, 1, 0.0},
         {".ScannerController.MOI.NowValue", "ScannerController Moisture Now Value", 1, 1, 0.0},
     };
@@ -203,7 +208,8 @@ void TestSensorMain::shutterGate_data()
     QTest::addColumn<QVariant>("shutter");
     for (int s : {7, 8, 9, 10})
         QTest::addRow("state %d", s) << s << QVariant(false);
-    QTest::newRow("a text is not on") << 7 << QVariant(QStringLiteral("Name present only, for values please subscribe"));
+    QTest::newRow("a text is not on")
+        << 7 << QVariant(QStringLiteral("Name present only, for values please subscribe"));
     QTest::newRow("0 is not on") << 8 << QVariant(0);
 }
 
@@ -295,7 +301,8 @@ void TestSensorMain::tableUpdates()
     QFETCH(int, rows);
     QFETCH(bool, weighs);
     request(QStringLiteral(".ScannerController.BW.Coeff"), array({value}), index);
-    QTRY_COMPARE_WITH_TIMEOUT(inSensor([this] { return sensor->basisWeightTable().rows().size(); }), rows, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(inSensor([this] { return sensor->basisWeightTable().rows().size(); }), rows,
+                              5000);
     standardise(4.0, 1.0, 1.0);
     sendState(SensorMain::Scanning);
     sendAdc(2.0, 1.0, 1.0);
@@ -308,9 +315,9 @@ void TestSensorMain::moistureCalibrationUpdates()
 {
     request(QStringLiteral(".ScannerController.IR.MOI.Sample.WaterWeight"), array({3.6}));
     const double k0 = std::log(0.998);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        qAbs(inSensor([this] { return sensor->moistureConstants().factor(); }) - 3.6 / (std::log(0.92) - k0)) < 1e-9,
-        5000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(inSensor([this] { return sensor->moistureConstants().factor(); }) -
+                                  3.6 / (std::log(0.92) - k0)) < 1e-9,
+                             5000);
     request(QStringLiteral(".ScannerController.IR.MOI.Dry.Sample.Ratio"), array({0.0}));
     QTRY_COMPARE_WITH_TIMEOUT(inSensor([this] { return sensor->moistureConstants().offset(); }), 1.0, 5000);
 }
@@ -319,14 +326,16 @@ void TestSensorMain::requestsNothing()
 {
     std::atomic<int> requests{0};
     for (Publication* p : {adc, shutterIn, majorState})
-        connect(p, &Publication::RequestedUpdateCompleted, this, [&] { ++requests; }, Qt::DirectConnection);
+        connect(
+            p, &Publication::RequestedUpdateCompleted, this, [&] { ++requests; }, Qt::DirectConnection);
     for (int state : {7, 8, 9, 10, 1, 8})
         sendState(state);
     sendShutter(false);
     sendState(7);
     runIn(harness->probe(), [] {});
     QCOMPARE(requests.load(), 0);
-    QCOMPARE(valueOf(harness->probe(), instance + QStringLiteral(".ScanController.BWT.ShutterIn")).toBool(), false);
+    QCOMPARE(valueOf(harness->probe(), instance + QStringLiteral(".ScanController.BWT.ShutterIn")).toBool(),
+             false);
     for (Publication* p : {adc, shutterIn, majorState})
         disconnect(p, nullptr, this, nullptr);
 }

@@ -147,7 +147,8 @@ void TestTCatIoDrv::failingCalls()
         const QString ini = dir.filePath(QStringLiteral("sim.ini"));
         writeSettings(ini, QStringLiteral("[tcatio]\nfail = %1\n").arg(QLatin1String(names[call])));
         qputenv("TARN_TCATIO_SIM", ini.toLocal8Bit());
-    } else {
+    }
+    else {
         SimulatedUnit::setFailing(Call(call), true);
     }
     TCatIoOpen();
@@ -218,7 +219,8 @@ void TestTCatIoDrv::badInputIsIgnored()
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("sim.ini"));
-    writeSettings(ini, QStringLiteral("[tcatio]\ninput=00000000000000000000001\nfail=Everything, InputUpdate\n"));
+    writeSettings(ini,
+                  QStringLiteral("[tcatio]\ninput=00000000000000000000001\nfail=Everything, InputUpdate\n"));
     qputenv("TARN_TCATIO_SIM", ini.toLocal8Bit());
     TCatIoOpen();
     void* in = nullptr;

@@ -48,32 +48,35 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption fileOption(QStringLiteral("file"), QStringLiteral("The unit's settings file."),
                                         QStringLiteral("ini"));
-    const QCommandLineOption logOption(QStringLiteral("outputlog"),
-                                       QStringLiteral("The unit's output log (default: output.log beside it)."),
-                                       QStringLiteral("log"));
+    const QCommandLineOption logOption(
+        QStringLiteral("outputlog"), QStringLiteral("The unit's output log (default: output.log beside it)."),
+        QStringLiteral("log"));
     const QCommandLineOption adcOption(QStringLiteral("adc"), QStringLiteral("Detector volts a,b,c,d."),
                                        QStringLiteral("volts"), QStringLiteral("5,2.5,2.5,0"));
-    const QCommandLineOption periodOption(QStringLiteral("period"), QStringLiteral("Milliseconds between images."),
+    const QCommandLineOption periodOption(QStringLiteral("period"),
+                                          QStringLiteral("Milliseconds between images."),
                                           QStringLiteral("ms"), QStringLiteral("20"));
     const QCommandLineOption failOption(QStringLiteral("fail"), QStringLiteral("Driver calls that fail."),
                                         QStringLiteral("calls"));
-    const QCommandLineOption garbageOption(QStringLiteral("garbage"), QStringLiteral("Write a malformed input."));
+    const QCommandLineOption garbageOption(QStringLiteral("garbage"),
+                                           QStringLiteral("Write a malformed input."));
     const QCommandLineOption freezeOption(QStringLiteral("freeze-after"),
                                           QStringLiteral("Stop changing the image after this many seconds."),
                                           QStringLiteral("s"));
-    const QCommandLineOption restartOption(QStringLiteral("restart-after"),
-                                           QStringLiteral("Put the head back at the drive end after this many seconds."),
-                                           QStringLiteral("s"));
-    parser.addOptions({fileOption, logOption, adcOption, periodOption, failOption, garbageOption, freezeOption,
-                       restartOption});
+    const QCommandLineOption restartOption(
+        QStringLiteral("restart-after"),
+        QStringLiteral("Put the head back at the drive end after this many seconds."), QStringLiteral("s"));
+    parser.addOptions({fileOption, logOption, adcOption, periodOption, failOption, garbageOption,
+                       freezeOption, restartOption});
     parser.process(app);
     if (!parser.isSet(fileOption)) {
         std::fprintf(stderr, "tarnbeckhoffsim: --file is needed\n");
         return 2;
     }
     const QString file = parser.value(fileOption);
-    const QString log = parser.isSet(logOption) ? parser.value(logOption)
-                                                : QFileInfo(file).absolutePath() + QStringLiteral("/output.log");
+    const QString log = parser.isSet(logOption)
+                            ? parser.value(logOption)
+                            : QFileInfo(file).absolutePath() + QStringLiteral("/output.log");
     HeadSettings settings;
     const QStringList volts = parser.value(adcOption).split(QLatin1Char(','));
     for (int i = 0; i < 4 && i < volts.size(); ++i)
@@ -111,7 +114,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tarnbeckhoffsim: cannot write %s\n", qPrintable(file));
     });
     timer.start(period);
-    std::printf("tarnbeckhoffsim: writing %s, following %s every %d ms\n", qPrintable(file), qPrintable(log), period);
+    std::printf("tarnbeckhoffsim: writing %s, following %s every %d ms\n", qPrintable(file), qPrintable(log),
+                period);
     std::fflush(stdout);
     const int rc = app.exec();
     delete head;

@@ -97,8 +97,9 @@ void TestBeckhoffHeadModel::logLines_data()
 {
     QTest::addColumn<QByteArray>("log");
     QTest::addColumn<QByteArray>("image");
-    QTest::newRow("last complete line") << QByteArray("1.000 00400000000000000000\n2.500 00200000000000000a00\n")
-                                        << QByteArray::fromHex("00200000000000000a00");
+    QTest::newRow("last complete line")
+        << QByteArray("1.000 00400000000000000000\n2.500 00200000000000000a00\n")
+        << QByteArray::fromHex("00200000000000000a00");
     QTest::newRow("line being written") << QByteArray("1.000 00400000000000000000\n2.500 0020000")
                                         << QByteArray::fromHex("00400000000000000000");
     QTest::newRow("empty") << QByteArray() << QByteArray();
