@@ -1,0 +1,326 @@
+#include "beckhoff.h"
+
+#include "scannertrace.h"
+#include "sqlpublication.h"
+#include "staticsubscription.h"
+#include "tarnplugin.h"
+#include "tcatiodrv.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+
+namespace tarl {
+
+Q_LOGGING_CATEGORY(lcBeckhoff, "tarn.scanner.beckhoff")
+
+namespace {
+
+using PA = TarnQSqlDatabase::PropertyAction;
+using VA = TarnQSqlDatabase::ValueAction;
+
+struct PublicationEntry {
+    const char* name;
+    QVariant::Type type;
+    int columns;
+    const char* description;
+    PA propertyAction;
+    VA valueAction;
+};
+
+// In the order they are created; the Row enumeration follows it.
+const PublicationEntry publicationTable[] = {
+    {".ScannerController.Beckhoff.values", QVariant::Double, 7,
+     "ScannerController  4 ADC Readings, TAC,TAC,BWSHUTTER", PA::PropertyRead, VA::ValueRead},
+    {".ScanController.MainPowerBtn", QVariant::Bool, 1, "ScannerController Main Power", PA::PropertyRead,
+     VA::ValueRead},
+    {".ScanController.TacCount", QVariant::Int, 1, "ScannerController Tac Count", PA::PropertyRead,
+     VA::ValueRead},
+    {".ScanController.RawTacCount", QVariant::Int, 1, "ScannerController Raw Tac Count", PA::PropertyRead,
+     VA::ValueRead},
+    {".ScanController.CorrectedTacCount", QVariant::Int, 1, "ScannerController Corrected Tac Count",
+     PA::PropertyRead, VA::ValueRead},
+    {".ScanController.DistantEndCrashSw", QVariant::Bool, 1,
+     "ScannerController True When Drive End Crash Switch", PA::PropertyWrite, VA::ValueDrop},
+    {".ScanController.DriveEndCrashSw", QVariant::Bool, 1,
+     "ScannerController True When Drive End Crash Switch", PA::PropertyWrite, VA::ValueDrop},
+    {".ScanController.DistantEndVaneSw", QVariant::Bool, 1,
+     "ScannerController True When Drive End Vane Switch", PA::PropertyWrite, VA::ValueDrop},
+    {".ScanController.DriveEndVaneSw", QVariant::Bool, 1, "ScannerController True When Drive End Vane Switch",
+     PA::PropertyWrite, VA::ValueDrop},
+    {".ScanController.BWT.ShutterIn", QVariant::Bool, 1, "ScannerController BWT Shutter CIP",
+     PA::PropertyWrite, VA::ValueDrop},
+    {".ScanController.BWT.ShutterOut", QVariant::Bool, 1, "ScannerController BWT Shutter CIP",
+     PA::PropertyWrite, VA::ValueDrop},
+    {".ScanController.SheetDetector", QVariant::Bool, 1, "ScannerController Sheet Detector CIP",
+     PA::PropertyWrite, VA::ValueDrop},
+    {".ScanController.OnSheetBtn", QVariant::Bool, 1, "ScannerController On Sheet CIP", PA::PropertyWrite,
+     VA::ValueDrop},
+    {".ScanController.RefBtn", QVariant::Bool, 1, "ScannerController STDZ CIP", PA::PropertyWrite,
+     VA::ValueDrop},
+    {".ScanController.OffSheetBtn", QVariant::Bool, 1, "ScannerController Off Sheet CIP", PA::PropertyWrite,
+     VA::ValueDrop},
+    {".ScanController.SampleBtn", QVariant::Bool, 1, "ScannerController Sample CIP", PA::PropertyWrite,
+     VA::ValueDrop},
+    {".ScanController.SinglePointBtn", QVariant::Bool, 1, "ScannerController Single Point CIP",
+     PA::PropertyWrite, VA::ValueDrop},
+    {".ScanController.PresetSw", QVariant::Bool, 1, "ScannerController  Preset Switch", PA::PropertyWrite,
+     VA::ValueDrop},
+    {".ScanController.DriveSpeed", QVariant::Double, 1, "ScannerController Drive Speed 1 Crawl,10 HighSpeed",
+     PA::PropertyRead, VA::ValueRead},
+    {".ScanController.DrivePower", QVariant::Int, 1, "ScannerController Drive Power 0=off 1=on",
+     PA::PropertyRead, VA::ValueRead},
+    {".ScanController.CurrentDirection", QVariant::Int, 1, "ScannerController Current Direction",
+     PA::PropertyWrite, VA::ValueDrop},
+};
+
+// Contact bits 1 to 12 of bytes 8 and 9, in the order they are published.
+constexpr int ContactCount = 12;
+const Beckhoff::Row contactRows[ContactCount] = {
+    Beckhoff::MainPowerBtn,   Beckhoff::DriveEndCrashSw,  Beckhoff::DistantEndCrashSw,
+    Beckhoff::DriveEndVaneSw, Beckhoff::DistantEndVaneSw, Beckhoff::PresetSw,
+    Beckhoff::OnSheetBtn,     Beckhoff::RefBtn,           Beckhoff::SampleBtn,
+    Beckhoff::OffSheetBtn,    Beckhoff::ShutterIn,        Beckhoff::SheetDetector,
+};
+
+constexpr int ContactByte = 8;
+constexpr int EncoderByte = 10;
+constexpr int CommandByte = 8;
+constexpr int AdcCount = 4;
+
+const QVariant publisherTag()
+{
+    return QVariant(QStringLiteral("publisher"));
+}
+
+} // namespace
+
+static_assert(sizeof(publicationTable) / sizeof(publicationTable[0]) == 21, "one entry per publication");
+
+Beckhoff::Beckhoff() : PluginInterface(nullptr), publications(RowCount, nullptr) {}
+
+Beckhoff::~Beckhoff()
+{
+    deletePublications();
+}
+
+QString Beckhoff::RequestLocalPluginDesc()
+{
+    return QCoreApplication::translate("tarl::Beckhoff", "Indev Beckhoff");
+}
+
+bool Beckhoff::Load()
+{
+    const QString instance = GetPluginInstanceName();
+    scannerTrace(lcBeckhoff(), "tarl::Beckhoff::Load") << "tarl::Beckhoff" << bracketedName(instance);
+    const QString database = GetPluginDatabaseName();
+
+    TCatIoOpen();
+    void* in = nullptr;
+    if (TCatIoGetInputPtr(IoPort, &in, InputBytes) != 0) {
+        scannerTrace(lcBeckhoff(), "tarl::Beckhoff::Load") << "Error TCatIoGetInputPtr";
+        return true;
+    }
+    void* out = nullptr;
+    if (TCatIoGetOutputPtr(IoPort, &out, OutputBytes) != 0) {
+        scannerTrace(lcBeckhoff(), "tarl::Beckhoff::Load") << "Error TCatIoGetOutputPtr";
+        return true;
+    }
+    inputImage = static_cast<unsigned char*>(in);
+    outputImage = static_cast<unsigned char*>(out);
+
+    if (CreateDatabaseFile(database))
+        createPublications(instance);
+    else
+        scannerTrace(lcBeckhoff(), "tarl::Beckhoff::Load") << "database" << database << "cannot be opened";
+
+    std::memset(lastInput, 0, sizeof lastInput);
+    inputErrors = 0;
+    slot_timeout();
+
+    pollTimer = new QTimer;
+    pollTimer->setTimerType(Qt::PreciseTimer);
+    pollTimer->setInterval(PollIntervalMs);
+    connect(pollTimer, &QTimer::timeout, this, &Beckhoff::slot_timeout);
+    for (Row row : {CurrentDirection, DrivePower, DriveSpeed, ShutterOut}) {
+        if (SQLPublication* p = publications.at(row))
+            connect(p, &Publication::NotifyUpdatePluginsSignal, this, &Beckhoff::slot_publisher_change);
+    }
+    pollTimer->start();
+
+    writeOutputImage();
+    return true;
+}
+
+bool Beckhoff::Unload()
+{
+    scannerTrace(lcBeckhoff(), "tarl::Beckhoff::Unload")
+        << "tarl::Beckhoff" << bracketedName(GetPluginInstanceName());
+    TCatIoClose();
+    delete pollTimer;
+    pollTimer = nullptr;
+    deletePublications();
+    // The driver's pointers end with TCatIoClose.
+    inputImage = nullptr;
+    outputImage = nullptr;
+    // Nothing is left to run here: ending the thread now spares the unloader its wait.
+    quit();
+    return true;
+}
+
+void Beckhoff::createPublications(const QString& instance)
+{
+    for (int row = 0; row < RowCount; ++row) {
+        const PublicationEntry& entry = publicationTable[row];
+        TarnVArray defaults;
+        switch (row) {
+        case Values:
+            // Typed but empty until the first changed input image.
+            for (int i = 0; i < entry.columns; ++i)
+                defaults.append(QVariant(QVariant::Double));
+            break;
+        case TacCount:
+            defaults.append(300);
+            break;
+        case RawTacCount:
+        case CorrectedTacCount:
+            defaults.append(-300);
+            break;
+        case DriveSpeed:
+            defaults.append(5.0);
+            break;
+        case CurrentDirection: {
+            TarnVArray held;
+            if (direction && direction->read(0, 1, held) > 0 && held.at(0).isValid())
+                defaults.append(held.at(0));
+            else
+                defaults.append(false);
+            break;
+        }
+        default:
+            defaults.append(false);
+            break;
+        }
+        if (row == DriveSpeed) {
+            // The controller's direction, read once for the default of the direction command.
+            direction =
+                new StaticSubscription(this, instance + QStringLiteral(".ScanController.DirectionA"), 0, 1);
+            direction->Subscribe(QStringLiteral("NULL"));
+        }
+        UserDataProperty property(QString::fromLatin1(entry.description), entry.columns, 1, entry.type, true);
+        publications[row] =
+            new SQLPublication(this, QString::fromLatin1(entry.name), property, defaults, true, false,
+                               instance, entry.propertyAction, entry.valueAction);
+    }
+}
+
+void Beckhoff::deletePublications()
+{
+    for (SQLPublication*& p : publications) {
+        delete p;
+        p = nullptr;
+    }
+    delete direction;
+    direction = nullptr;
+}
+
+QVariant Beckhoff::currentValue(Row row) const
+{
+    QVariant value;
+    if (SQLPublication* p = publications.at(row))
+        p->RequestData(value, 0);
+    return value;
+}
+
+void Beckhoff::publishIfChanged(Row row, const QVariant& value)
+{
+    SQLPublication* p = publications.at(row);
+    if (!p)
+        return;
+    QVariant held;
+    p->RequestData(held, 0);
+    if (held != value)
+        p->Update(value, 0, publisherTag());
+}
+
+void Beckhoff::slot_timeout()
+{
+    if (!inputImage)
+        return;
+    if (TCatIoInputUpdate(IoPort) != 0) {
+        if (inputErrors++ % InputErrorTraceEvery == 0)
+            scannerTrace(lcBeckhoff(), "tarl::Beckhoff::slot_timeout") << "Error TCatIoInputUpdate(port)";
+        return;
+    }
+    inputErrors = 0;
+    if (std::memcmp(inputImage, lastInput, InputBytes) == 0)
+        return;
+    std::memcpy(lastInput, inputImage, InputBytes);
+
+    const quint16 contacts = quint16(lastInput[ContactByte]) | quint16(lastInput[ContactByte + 1]) << 8;
+    for (int bit = 0; bit < ContactCount; ++bit)
+        publishIfChanged(contactRows[bit], QVariant(bool(contacts & (1u << bit))));
+
+    const qint16 word = qFromLittleEndian<qint16>(lastInput + EncoderByte);
+    tac.accumulate(word);
+    // While the head stands on the drive-end vane switch the count is zeroed there.
+    const QVariant vane =
+        publications.at(DriveEndVaneSw) ? currentValue(DriveEndVaneSw) : QVariant(bool(contacts & (1u << 3)));
+    if (vane.toBool()) {
+        tac.reset = true;
+        tac.accumulate(word);
+        tac.zeroOffset = -tac.count;
+    }
+    publishIfChanged(RawTacCount, QVariant(int(word)));
+    publishIfChanged(CorrectedTacCount, QVariant(qlonglong(tac.count)));
+    publishIfChanged(TacCount, QVariant(qlonglong(tac.zeroedCount())));
+
+    SQLPublication* values = publications.at(Values);
+    if (!values)
+        return;
+    TarnVArray array;
+    for (int i = 0; i < AdcCount; ++i)
+        array.append(qFromLittleEndian<qint16>(lastInput + 2 * i) * AdcVoltsPerCount);
+    array.append(currentValue(RawTacCount));
+    array.append(currentValue(CorrectedTacCount));
+    array.append(currentValue(ShutterIn));
+    values->Update(array, 0, publisherTag());
+}
+
+void Beckhoff::slot_publisher_change(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant&)
+{
+    writeOutputImage();
+}
+
+void Beckhoff::slot_subscriber_change(const TarnVArray&, int, const QVariant&)
+{
+    writeOutputImage();
+}
+
+void Beckhoff::writeOutputImage()
+{
+    if (!outputImage)
+        return;
+    const double volts = currentValue(DriveSpeed).toDouble();
+    const bool forward = currentValue(CurrentDirection).toBool();
+    const bool power = currentValue(DrivePower).toBool();
+    const bool shutter = currentValue(ShutterOut).toBool();
+
+    // 10 V and above would wrap to full reverse: the count is held to the word's range.
+    double counts = std::isfinite(volts) ? std::trunc(volts / DriveVoltsPerCount) : 0.0;
+    counts = qBound(-32768.0, counts, 32767.0);
+    unsigned char image[OutputBytes] = {};
+    qToLittleEndian<qint16>(qint16(counts), image);
+    image[CommandByte] = (forward ? 0x01 : 0) | (power ? 0x02 : 0) | (shutter ? 0x08 : 0);
+
+    std::memcpy(outputImage, image, OutputBytes);
+    if (TCatIoOutputUpdate(IoPort) != 0)
+        scannerTrace(lcBeckhoff(), "tarl::Beckhoff::writeOutputImage") << "TCatIoOutputUpdate(port)";
+}
+
+} // namespace tarl
+
+TARN_PLUGIN_FACTORY(tarl::Beckhoff)

@@ -1,0 +1,90 @@
+#include "basisweighttable.h"
+
+#include <QMap>
+
+#include <cmath>
+
+namespace tarl {
+
+QVector<BasisWeightRow> BasisWeightTable::rowsFrom(const QVariant* values, int count)
+{
+    auto at = [&](int i) { return i < count ? values[i] : QVariant(0.0); };
+    QMap<double, BasisWeightRow> sorted;
+    for (int r = 0; r < MaxRows; ++r) {
+        const int base = r * ValuesPerRow;
+        if (at(base).toInt() == -1 || at(base + 1).toInt() == -1)
+            break;
+        BasisWeightRow row;
+        row.x = at(base).toDouble();
+        row.y = at(base + 1).toDouble();
+        row.a = at(base + 2).toDouble();
+        row.b = at(base + 3).toDouble();
+        sorted.insert(row.x, row);
+    }
+    return sorted.values().toVector();
+}
+
+QVector<QVariant> BasisWeightTable::defaultValues()
+{
+    QVector<QVariant> values;
+    values.reserve(MaxRows * ValuesPerRow);
+    // The steps are added row after row, as the calibration sheet builds them.
+    double x = 0.0001;
+    double y = 150.0;
+    for (int r = 0; r < MaxRows; ++r) {
+        values << x << y << 1.0 << 0;
+        x += 0.025;
+        y += 40.35;
+    }
+    return values;
+}
+
+void BasisWeightTable::load(const QVector<BasisWeightRow>& rows)
+{
+    table = rows;
+    currentSegment = -2;
+    cachedSegment = -1;
+}
+
+void BasisWeightTable::refreshSegmentLine()
+{
+    const BasisWeightRow& lo = table.at(currentSegment);
+    const BasisWeightRow& hi = table.at(currentSegment + 1);
+    double dx = lo.x - hi.x;
+    if (dx == 0.0)
+        dx = 1.0;
+    slope = (lo.y - hi.y) / dx;
+    cachedSegment = currentSegment;
+}
+
+bool BasisWeightTable::weight(double ratio, double* out)
+{
+    const int last = table.size() - 2;
+    if (last < 0 || !(ratio > 0.0) || !std::isfinite(ratio))
+        return false;
+    int i = currentSegment;
+    if (i < 0 || i > last)
+        i = 0;
+    auto brackets = [&](int s) { return table.at(s).x <= ratio && ratio < table.at(s + 1).x; };
+    if (ratio >= table.at(i).x) {
+        while (i < last && !brackets(i))
+            ++i;
+    }
+    else {
+        while (i > 0 && !brackets(i))
+            --i;
+    }
+    currentSegment = i;
+    if (cachedSegment != i)
+        refreshSegmentLine();
+    const BasisWeightRow& lo = table.at(i);
+    const BasisWeightRow& hi = table.at(i + 1);
+    const double mu = -std::fabs((ratio - hi.x) * slope + hi.y);
+    const double w = lo.a * std::log(ratio) * mu + lo.b;
+    if (!std::isfinite(w))
+        return false;
+    *out = w;
+    return true;
+}
+
+} // namespace tarl

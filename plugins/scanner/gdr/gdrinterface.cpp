@@ -1,0 +1,59 @@
+#include "gdrinterface.h"
+
+#include "publication.h"
+#include "staticsubscription.h"
+
+namespace tarl {
+
+GdrInterface::GdrInterface(PluginInterface* plugin, QObject* parent)
+    : GdrLoadBase(plugin, parent), interfacePlugin(plugin)
+{
+}
+
+GdrInterface::~GdrInterface()
+{
+    qDeleteAll(subscriptions);
+}
+
+void GdrInterface::UserTemplateLoaded()
+{
+    qDeleteAll(subscriptions);
+    subscriptions.clear();
+    for (const QString& name : qAsConst(order)) {
+        auto* s = new StaticSubscription(interfacePlugin, name, 0, 0);
+        s->Subscribe(QStringLiteral("NULL"));
+        subscriptions.insert(name, s);
+    }
+}
+
+void GdrInterface::UserSetValues(QString name, TarnVArray& values)
+{
+    StaticSubscription* s = subscriptions.value(name, nullptr);
+    if (!s)
+        return;
+    TarnVArray copy = values;
+    if (Publication* own = ownedPublications.value(name, nullptr))
+        own->Update(copy, 0, QVariant(QStringLiteral("publisher")));
+    else
+        s->RequestUpdate(copy, 0);
+}
+
+void GdrInterface::UserGetValues(QString name, TarnVArray& values)
+{
+    StaticSubscription* s = subscriptions.value(name, nullptr);
+    if (!s)
+        return;
+    s->readAll(values);
+    const TemplateEntry entry = entries.value(name);
+    if (entry.kind == Owned) {
+        while (values.size() < entry.length)
+            values.append(0.0);
+    }
+    if (values.isEmpty()) {
+        values.resize(entry.length != 0 ? entry.length : 1);
+        for (QVariant& v : values)
+            v = QStringLiteral("NotYetSet");
+    }
+}
+
+} // namespace tarl

@@ -1,0 +1,28 @@
+#pragma once
+
+// The grade file reader joined to publications: every template entry gets a static subscription
+// (for owned entries too: the plug-in's own view of their values); loading a grade updates owned
+// publications at once and asks the owners of the others for the values.
+
+#include "gdrloadbase.h"
+
+namespace tarl {
+
+class StaticSubscription;
+
+class GdrInterface : public GdrLoadBase {
+    Q_OBJECT
+public:
+    explicit GdrInterface(PluginInterface* plugin, QObject* parent = nullptr);
+    ~GdrInterface() override;
+
+    void UserTemplateLoaded() override;
+    void UserSetValues(QString name, TarnVArray& values) override;
+    void UserGetValues(QString name, TarnVArray& values) override;
+
+protected:
+    PluginInterface* interfacePlugin;
+    QMap<QString, StaticSubscription*> subscriptions;
+};
+
+} // namespace tarl

@@ -1,0 +1,85 @@
+#include "gdrinterfacespur.h"
+
+#include "sqlpublication.h"
+
+namespace tarl {
+
+namespace {
+
+QString textAt0(Publication* p)
+{
+    QVariant v;
+    if (p)
+        p->RequestData(v, 0);
+    return v.toString();
+}
+
+} // namespace
+
+GdrInterfaceSpur::GdrInterfaceSpur(PluginInterface* plugin, const QString& instanceName,
+                                   const QString& defaultTemplate, const QString& defaultGrade,
+                                   QObject* parent)
+    : GdrInterface(plugin, parent), spurPlugin(plugin), publicationPrefix(prefixFor(instanceName))
+{
+    folder.ensureExists();
+    templatePublication = makeFilePublication(".GradeChange.MasterTemplateFile",
+                                              "Master Grade Template File ", defaultTemplate);
+    loadPublication = makeFilePublication(".GradeChange.LoadFile", "Grade File Loading", defaultGrade);
+    saveAsPublication = makeFilePublication(".GradeChange.SaveAsFile", "Grade File Saving", defaultGrade);
+    connect(templatePublication, &Publication::RequestedUpdateCompleted, this,
+            &GdrInterfaceSpur::SlotTemplateEventOccured);
+    connect(loadPublication, &Publication::RequestedUpdateCompleted, this,
+            &GdrInterfaceSpur::SlotLoadGradeEventOccured);
+    connect(saveAsPublication, &Publication::RequestedUpdateCompleted, this,
+            &GdrInterfaceSpur::SlotSaveGradeEventOccured);
+
+    SlotTemplateIOFile(textAt0(templatePublication));
+    SlotGradeIOFile(textAt0(loadPublication));
+}
+
+GdrInterfaceSpur::~GdrInterfaceSpur()
+{
+    delete templatePublication;
+    delete loadPublication;
+    delete saveAsPublication;
+}
+
+QString GdrInterfaceSpur::prefixFor(const QString& instanceName)
+{
+    if (instanceName.isEmpty() || instanceName.contains(QLatin1String("NULL"), Qt::CaseInsensitive))
+        return QStringLiteral("Main");
+    return instanceName;
+}
+
+SQLPublication* GdrInterfaceSpur::makeFilePublication(const char* name, const char* description,
+                                                      const QString& value)
+{
+    auto* p = new SQLPublication(spurPlugin);
+    TarnVArray values;
+    values.append(value);
+    p->SQLPublish(QString::fromLatin1(name),
+                  UserDataProperty(QString::fromLatin1(description), 1, 1, QVariant::String, true), values,
+                  true, true, publicationPrefix, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+    return p;
+}
+
+void GdrInterfaceSpur::SlotTemplateEventOccured(const TarnVArray& values, int index, const QVariant&)
+{
+    if (!values.isEmpty() && index == 0)
+        SlotTemplateIOFile(values.at(0).toString());
+}
+
+void GdrInterfaceSpur::SlotLoadGradeEventOccured(const TarnVArray& values, int index, const QVariant&)
+{
+    if (!values.isEmpty() && index == 0)
+        SlotGradeIOFile(values.at(0).toString());
+}
+
+void GdrInterfaceSpur::SlotSaveGradeEventOccured(const TarnVArray& values, int index, const QVariant&)
+{
+    // A grade is never written over the file named as template.
+    if (!values.isEmpty() && index == 0 && values.at(0).toString() != textAt0(templatePublication))
+        SlotSaveGradeIOFile(values.at(0).toString());
+}
+
+} // namespace tarl

@@ -1,0 +1,170 @@
+#include "gdrloadbase.h"
+
+#include "gdrtrace_p.h"
+#include "plugininterface.h"
+#include "publication.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace tarl {
+
+namespace {
+
+// Doubles as the grade files have always read: 15 significant digits, not Qt 5's shortest text.
+QString valueText(const QVariant& v)
+{
+    if (v.userType() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+} // namespace
+
+GdrLoadBase::GdrLoadBase(PluginInterface* plugin, QObject* parent)
+    : QObject(parent), plugin(plugin), folder(plugin ? plugin->GetPluginDatabaseName() : QString())
+{
+}
+
+GdrLoadBase::~GdrLoadBase()
+{
+    qDeleteAll(ownedPublications);
+}
+
+void GdrLoadBase::UserError(QString) {}
+void GdrLoadBase::UserMessage(QString) {}
+void GdrLoadBase::UserTemplateLoaded() {}
+void GdrLoadBase::UserSetValues(QString, TarnVArray&) {}
+void GdrLoadBase::UserGetValues(QString, TarnVArray&) {}
+
+void GdrLoadBase::reportOpenFailure(const QString& fileName, const QString& reason)
+{
+    const QString text = QStringLiteral("Could not open ") + fileName;
+    gdrTrace("tarl::GdrLoadBase") << text << "-" << reason;
+    UserError(text);
+    emit SignalError(text);
+}
+
+bool GdrLoadBase::publishedElsewhere(const QString& name) const
+{
+    if (!plugin)
+        return false;
+    QList<Sper> all;
+    plugin->getAllPublicationNameInfo(all);
+    for (const Sper& s : qAsConst(all))
+        if (s.name == name)
+            return true;
+    return false;
+}
+
+Publication* GdrLoadBase::createOwned(const QString& name, int length)
+{
+    UserDataProperty property(QStringLiteral("Created from Gdr"), 1, length, QVariant::Double, true);
+    auto* p = new Publication(plugin, name, property);
+    // Starts with its zeros, not with the placeholder text of a new publication.
+    p->Clear();
+    if (length > 0) {
+        TarnVArray zeros;
+        zeros.resize(length);
+        for (QVariant& v : zeros)
+            v = 0.0;
+        p->Update(zeros, 0, QVariant(QStringLiteral("publisher")));
+    }
+    return p;
+}
+
+void GdrLoadBase::SlotTemplateIOFile(QString fileName)
+{
+    QString reason;
+    const QString path = folder.resolve(fileName, GradeFolder::Template, GradeFolder::Read, &reason);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        reportOpenFailure(fileName, path.isEmpty() ? reason : file.errorString());
+        return;
+    }
+    if (file.size() > MaxFileBytes) {
+        reportOpenFailure(fileName, QStringLiteral("larger than a template"));
+        return;
+    }
+    entries.clear();
+    order.clear();
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        QString name;
+        TemplateEntry entry;
+        if (!GradeFileLines::templateEntry(in.readLine(), &name, &entry))
+            continue;
+        if (entry.kind == Owned && !ownedPublications.contains(name) && publishedElsewhere(name)) {
+            // A template must not become a second source of a publication another plug-in owns.
+            gdrTrace("tarl::GdrLoadBase::SlotTemplateIOFile")
+                << name << "is published by another plug-in: subscribed to instead";
+            entry.kind = Subscribed;
+        }
+        if (!entries.contains(name))
+            order.append(name);
+        entries.insert(name, entry);
+        if (entry.kind == Owned && !ownedPublications.contains(name))
+            ownedPublications.insert(name, createOwned(name, entry.length));
+    }
+    UserTemplateLoaded();
+}
+
+void GdrLoadBase::SlotGradeIOFile(QString fileName)
+{
+    QString reason;
+    const QString path = folder.resolve(fileName, GradeFolder::Grade, GradeFolder::Read, &reason);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        reportOpenFailure(fileName, path.isEmpty() ? reason : file.errorString());
+        return;
+    }
+    if (file.size() > MaxFileBytes) {
+        reportOpenFailure(fileName, QStringLiteral("larger than a grade"));
+        return;
+    }
+    QTextStream in(&file);
+    while (!in.atEnd())
+        SlotGradeIOString(in.readLine());
+}
+
+void GdrLoadBase::SlotGradeIOString(QString line)
+{
+    const QStringList fields = GradeFileLines::gradeFields(line);
+    if (fields.isEmpty() || !entries.contains(fields.at(0)))
+        return;
+    TarnVArray values;
+    for (int i = 1; i < fields.size(); ++i)
+        values.append(QVariant(fields.at(i)));
+    UserSetValues(fields.at(0), values);
+}
+
+void GdrLoadBase::SlotSaveGradeIOFile(QString fileName)
+{
+    QString reason;
+    const QString path = folder.resolve(fileName, GradeFolder::Grade, GradeFolder::Write, &reason);
+    if (path.isEmpty()) {
+        reportOpenFailure(fileName, reason);
+        return;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        reportOpenFailure(fileName, file.errorString());
+        return;
+    }
+    QTextStream out(&file);
+    for (const QString& name : qAsConst(order)) {
+        TarnVArray values;
+        UserGetValues(name, values);
+        out << name;
+        for (const QVariant& v : values)
+            out << ';' << valueText(v);
+        out << '\n';
+    }
+    out.flush();
+    // The old grade stays whole when the new one cannot be written completely.
+    if (!file.commit())
+        reportOpenFailure(fileName, file.errorString());
+}
+
+} // namespace tarl

@@ -1,0 +1,77 @@
+#include "gradefolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace tarl {
+
+namespace {
+
+const QStringList& endings(GradeFolder::Kind kind)
+{
+    static const QStringList templates = {QStringLiteral(".templ"), QStringLiteral(".tmpl"),
+                                          QStringLiteral(".txt")};
+    static const QStringList grades = {QStringLiteral(".gdr"), QStringLiteral(".grade")};
+    return kind == GradeFolder::Template ? templates : grades;
+}
+
+bool inside(const QString& canonical, const QString& canonicalFolder)
+{
+    return canonical.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+} // namespace
+
+GradeFolder::GradeFolder(const QString& databaseFile)
+    : folder(QFileInfo(databaseFile.isEmpty() ? QStringLiteral("gdr.db") : databaseFile).absolutePath() +
+             QStringLiteral("/grades"))
+{
+}
+
+bool GradeFolder::ensureExists() const
+{
+    return QDir().mkpath(folder);
+}
+
+QString GradeFolder::resolve(const QString& name, Kind kind, Access access, QString* reason) const
+{
+    auto refuse = [&](const QString& why) {
+        if (reason)
+            *reason = why;
+        return QString();
+    };
+    if (name.isEmpty())
+        return refuse(QStringLiteral("no file name"));
+    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+    if (parts.contains(QStringLiteral("..")))
+        return refuse(QStringLiteral("names with \"..\" are not taken"));
+    bool ending = false;
+    for (const QString& e : endings(kind))
+        ending = ending || name.endsWith(e, Qt::CaseInsensitive);
+    if (!ending)
+        return refuse(QStringLiteral("the name must end in ") + endings(kind).join(QStringLiteral(", ")));
+    if (!ensureExists())
+        return refuse(QStringLiteral("the folder %1 cannot be made").arg(folder));
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString path =
+        QDir::cleanPath(QDir::isAbsolutePath(name) ? name : folder + QLatin1Char('/') + name);
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        const QString canonical = info.canonicalFilePath();
+        if (canonical.isEmpty() || !inside(canonical, canonicalFolder))
+            return refuse(QStringLiteral("the file lies outside %1").arg(folder));
+        if (info.isDir())
+            return refuse(QStringLiteral("a folder, not a file"));
+        return canonical;
+    }
+    if (access == Read)
+        return refuse(QStringLiteral("no such file"));
+    const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (parent.isEmpty() || (parent != canonicalFolder && !inside(parent, canonicalFolder)))
+        return refuse(QStringLiteral("the file lies outside %1").arg(folder));
+    return parent + QLatin1Char('/') + info.fileName();
+}
+
+} // namespace tarl

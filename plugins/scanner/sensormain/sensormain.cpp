@@ -1,0 +1,250 @@
+#include "sensormain.h"
+
+#include "scannertrace.h"
+#include "sqlpublication.h"
+#include "staticsubscription.h"
+#include "tarnplugin.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace tarl {
+
+Q_LOGGING_CATEGORY(lcSensorMain, "tarn.scanner.sensormain")
+
+namespace {
+
+double roundDecimals(double x, int n)
+{
+    const double scale = std::pow(10.0, n);
+    return std::floor(x * scale + 0.5) / scale;
+}
+
+// The value a subscription holds at an index (invalid when none), read under its store's lock.
+QVariant heldValue(StaticSubscription* s, int index)
+{
+    TarnVArray one;
+    if (!s || s->read(index, 1, one) == 0)
+        return QVariant();
+    return one.at(0);
+}
+
+// A contact is on only for a true value: a publication not yet written holds a placeholder text,
+// which a plain conversion would take for true.
+bool isOn(const QVariant& v)
+{
+    if (v.userType() == QMetaType::QString) {
+        const QString text = v.toString().trimmed().toLower();
+        return text == QLatin1String("true") || text == QLatin1String("1");
+    }
+    return v.toBool();
+}
+
+double held(StaticSubscription* s, int index)
+{
+    return heldValue(s, index).toDouble();
+}
+
+// ADC 1 to 4 and the two counts: the sensor reads the first three.
+constexpr int AdcReadings = 6;
+
+} // namespace
+
+SensorMain::SensorMain() : PluginInterface(nullptr) {}
+
+SensorMain::~SensorMain()
+{
+    deleteAll();
+}
+
+QString SensorMain::RequestLocalPluginDesc()
+{
+    return QCoreApplication::translate("tarl::SensorMain", "Indev SensorMain");
+}
+
+bool SensorMain::Load()
+{
+    const QString instance = GetPluginInstanceName();
+    scannerTrace(lcSensorMain(), "tarl::SensorMain::Load") << "tarl::SensorMain" << bracketedName(instance);
+    const QString database = GetPluginDatabaseName();
+    if (!CreateDatabaseFile(database)) {
+        scannerTrace(lcSensorMain(), "tarl::SensorMain::Load")
+            << "database" << database << "cannot be opened";
+        return true;
+    }
+    using PA = TarnQSqlDatabase::PropertyAction;
+    using VA = TarnQSqlDatabase::ValueAction;
+    auto make = [&](const char* name, const char* description, int columns, int rows, TarnVArray defaults,
+                    bool tracked, PA pa, VA va) {
+        UserDataProperty property(QString::fromLatin1(description), columns, rows, QVariant::Double, true);
+        return new SQLPublication(this, QString::fromLatin1(name), property, defaults, true, tracked,
+                                  instance, pa, va);
+    };
+    auto one = [](double v) {
+        TarnVArray a;
+        a.append(v);
+        return a;
+    };
+    TarnVArray table;
+    for (const QVariant& v : BasisWeightTable::defaultValues())
+        table.append(v);
+    coeff = make(".ScannerController.BW.Coeff", "ScannerController BW Coeff", BasisWeightTable::ValuesPerRow,
+                 BasisWeightTable::MaxRows, table, true, PA::PropertyRead, VA::ValueRead);
+    waterWeight =
+        make(".ScannerController.IR.MOI.Sample.WaterWeight", "ScannerController Moisture Dry Weight Sample",
+             1, 1, one(1.8), true, PA::PropertyRead, VA::ValueRead);
+    sampleRatio = make(".ScannerController.IR.MOI.Sample.Ratio", "ScannerController Moisture Sample Ratio", 1,
+                       1, one(0.92), true, PA::PropertyRead, VA::ValueRead);
+    drySampleRatio =
+        make(".ScannerController.IR.MOI.Dry.Sample.Ratio", "ScannerController Moisture Sample Dry Ratio", 1,
+             1, one(0.998), true, PA::PropertyRead, VA::ValueRead);
+    bwNow = make(".ScannerController.BW.NowValue", "ScannerController BWT Now Value", 1, 1, one(0.0), false,
+                 PA::PropertyWrite, VA::ValueDrop);
+    moiNow = make(".ScannerController.MOI.NowValue", "ScannerController Moisture Now Value", 1, 1, one(0.0),
+                  false, PA::PropertyWrite, VA::ValueDrop);
+
+    auto subscribe = [&](const char* name, int count) {
+        auto* s = new StaticSubscription(this, instance + QLatin1String(name), 0, count);
+        s->Subscribe(QStringLiteral("NULL"));
+        return s;
+    };
+    shutterOut = subscribe(".ScanController.BWT.ShutterOut", 1);
+    shutterIn = subscribe(".ScanController.BWT.ShutterIn", 1);
+    adc = subscribe(".ScannerController.Beckhoff.values", AdcReadings);
+    majorState = subscribe(".ScanController.MajorState", 1);
+
+    connect(adc, &SubscriberAbstract::UserUpdateSignal, this, &SensorMain::slot_adc_change);
+    connect(majorState, &SubscriberAbstract::UserUpdateSignal, this, &SensorMain::slot_state_change);
+    connect(coeff, &Publication::NotifyUpdatePluginsSignal, this, &SensorMain::slot_coeff_change);
+    for (SQLPublication* p : {waterWeight, sampleRatio, drySampleRatio})
+        connect(p, &Publication::NotifyUpdatePluginsSignal, this, &SensorMain::slot_moist_coeff_change);
+
+    loadBasisWeightTable();
+    computeMoistureCoefficients();
+    return true;
+}
+
+bool SensorMain::Unload()
+{
+    scannerTrace(lcSensorMain(), "tarl::SensorMain::Unload")
+        << "tarl::SensorMain" << bracketedName(GetPluginInstanceName());
+    deleteAll();
+    // Nothing is left to run here: ending the thread now spares the unloader its wait.
+    quit();
+    return true;
+}
+
+void SensorMain::deleteAll()
+{
+    for (StaticSubscription** s : {&shutterOut, &shutterIn, &adc, &majorState}) {
+        delete *s;
+        *s = nullptr;
+    }
+    for (SQLPublication** p : {&coeff, &waterWeight, &sampleRatio, &drySampleRatio, &bwNow, &moiNow}) {
+        delete *p;
+        *p = nullptr;
+    }
+}
+
+void SensorMain::slot_adc_change(const TarnVArray&, int, const QVariant&)
+{
+    if (!isOn(heldValue(shutterIn, 0)))
+        return;
+    const int state = int(held(majorState, 0));
+    if (state == Standardize) {
+        stdzSum1 += held(adc, 0);
+        stdzSum2 += held(adc, 1);
+        stdzSum3 += held(adc, 2);
+        stdzCount += 1.0;
+        stdzValue = stdzSum1 / stdzCount;
+        const double mean3 = stdzSum3 / stdzCount;
+        if (mean3 != 0.0)
+            stdzDryRatio = (stdzSum2 / stdzCount) / mean3;
+    }
+    else if (state == Scanning || state == SinglePoint || state == Sample) {
+        computeBasisWeight();
+        computeMoisture();
+    }
+}
+
+void SensorMain::slot_state_change(const TarnVArray&, int, const QVariant&)
+{
+    // A new standardisation starts from nothing; the last standardisation value stays in use until
+    // its first reading.
+    if (int(held(majorState, 0)) == Standardize) {
+        stdzDryRatio = 0.0;
+        stdzCount = 0.0;
+        stdzSum1 = stdzSum2 = stdzSum3 = 0.0;
+    }
+}
+
+void SensorMain::slot_coeff_change(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant&)
+{
+    loadBasisWeightTable();
+}
+
+void SensorMain::slot_moist_coeff_change(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant&)
+{
+    computeMoistureCoefficients();
+}
+
+void SensorMain::loadBasisWeightTable()
+{
+    TarnVArray values;
+    if (coeff)
+        coeff->RequestData(values, 0, 0);
+    bwTable.load(BasisWeightTable::rowsFrom(values.constData(), values.size()));
+}
+
+void SensorMain::computeMoistureCoefficients()
+{
+    auto value = [](SQLPublication* p) {
+        QVariant v;
+        if (p)
+            p->RequestData(v, 0);
+        return v.toDouble();
+    };
+    moisture.compute(value(drySampleRatio), value(waterWeight), value(sampleRatio));
+}
+
+void SensorMain::computeBasisWeight()
+{
+    if (stdzValue == 0.0)
+        return;
+    const double ratio = held(adc, 0) / stdzValue;
+    double weight = 0.0;
+    if (bwTable.weight(ratio, &weight))
+        publishIfChanged(bwNow, roundDecimals(weight, PublishDecimals));
+}
+
+void SensorMain::computeMoisture()
+{
+    QVariant now;
+    if (bwNow)
+        bwNow->RequestData(now, 0);
+    const double weight = now.toDouble();
+    const double adc3 = held(adc, 2);
+    if (weight == 0.0 || adc3 == 0.0 || stdzDryRatio == 0.0)
+        return;
+    const double q = held(adc, 1) / adc3;
+    if (q == 0.0)
+        return;
+    double percent = 0.0;
+    if (moisture.moisture(weight, stdzDryRatio / q, &percent))
+        publishIfChanged(moiNow, roundDecimals(percent, PublishDecimals));
+}
+
+void SensorMain::publishIfChanged(SQLPublication* publication, double value)
+{
+    if (!publication)
+        return;
+    QVariant current;
+    publication->RequestData(current, 0);
+    if (current != QVariant(value))
+        publication->Update(QVariant(value), 0, QVariant(QStringLiteral("publisher")));
+}
+
+} // namespace tarl
+
+TARN_PLUGIN_FACTORY(tarl::SensorMain)

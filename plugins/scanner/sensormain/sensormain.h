@@ -1,0 +1,83 @@
+#pragma once
+
+// Basis weight and moisture from the scanner head's detector voltages. While the controller
+// standardises (major state 8) the readings of ADC 1 to 3 are averaged; while it scans, holds a
+// single point or samples (7, 9, 10) every new reading gives one basis weight and one moisture
+// value. Nothing is measured while the shutter contact is not on. The plug-in only reads the
+// shutter contact: the controller owns the shutter command.
+//
+// Threads: everything runs in the plug-in's own thread; the subscriptions deliver their updates
+// queued into it and the calibration publications belong to it. Held values are read under the
+// subscriptions' own locks.
+
+#include "basisweighttable.h"
+#include "moistureconstants.h"
+#include "plugininterface.h"
+
+namespace tarl {
+
+class SQLPublication;
+class StaticSubscription;
+
+class SensorMain : public PluginInterface {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "TarnPlugin.PluginInterface/1.0")
+    Q_INTERFACES(tarl::PluginInterface)
+public:
+    // Major states of the scanner controller that this plug-in acts on.
+    enum MajorState { Scanning = 7, Standardize = 8, SinglePoint = 9, Sample = 10 };
+    // Published values are rounded to this many decimals first.
+    static constexpr int PublishDecimals = 6;
+
+    SensorMain();
+    ~SensorMain() override;
+
+    QString RequestLocalPluginDesc() override;
+    bool Load() override;
+    bool Unload() override;
+
+    // State for tests, read in the plug-in's thread.
+    double standardisationValue() const { return stdzValue; }
+    double dryRatio() const { return stdzDryRatio; }
+    double standardisationCount() const { return stdzCount; }
+    const BasisWeightTable& basisWeightTable() const { return bwTable; }
+    const MoistureConstants& moistureConstants() const { return moisture; }
+
+public slots:
+    void slot_adc_change(const TarnVArray& values, int index, const QVariant& userData);
+    void slot_state_change(const TarnVArray& values, int index, const QVariant& userData);
+    void slot_coeff_change(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index, int count,
+                           const QVariant& userData);
+    void slot_moist_coeff_change(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
+                                 int count, const QVariant& userData);
+
+private:
+    void loadBasisWeightTable();
+    void computeMoistureCoefficients();
+    void computeBasisWeight();
+    void computeMoisture();
+    void publishIfChanged(SQLPublication* publication, double value);
+    void deleteAll();
+
+    SQLPublication* coeff = nullptr;
+    SQLPublication* waterWeight = nullptr;
+    SQLPublication* sampleRatio = nullptr;
+    SQLPublication* drySampleRatio = nullptr;
+    SQLPublication* bwNow = nullptr;
+    SQLPublication* moiNow = nullptr;
+    StaticSubscription* shutterOut = nullptr;
+    StaticSubscription* shutterIn = nullptr;
+    StaticSubscription* adc = nullptr;
+    StaticSubscription* majorState = nullptr;
+
+    double stdzValue = 0.0;
+    double stdzCount = 0.0;
+    double stdzSum1 = 0.0;
+    double stdzSum2 = 0.0;
+    double stdzSum3 = 0.0;
+    double stdzDryRatio = 0.0;
+    BasisWeightTable bwTable;
+    MoistureConstants moisture;
+};
+
+} // namespace tarl

@@ -1,0 +1,48 @@
+#pragma once
+
+// Control of the simulated Beckhoff unit for tests in the same process: what the next
+// TCatIoInputUpdate delivers, what TCatIoOutputUpdate sent, and which calls fail.
+//
+// The settings file (TARN_TCATIO_SIM, section [tcatio]) and this interface act on the same unit:
+// whichever sets the field input last wins; failures of either make a call fail.
+// Every function is safe from any thread.
+
+#include "tcatiodrv.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+namespace tcatio {
+
+enum class Call { GetInputPtr, GetOutputPtr, InputUpdate, OutputUpdate };
+
+class TCATIODRV_EXPORT SimulatedUnit {
+public:
+    // Size of each image the unit holds; a larger request is refused.
+    static constexpr int ImageBytes = 256;
+
+    // The field input the next TCatIoInputUpdate copies into the input image (shorter: rest 0).
+    static void setFieldInput(const QByteArray& bytes);
+    static QByteArray fieldInput();
+    // Every output image sent so far, each as many bytes as the output pointer was asked for.
+    static QList<QByteArray> sentImages();
+    static void clearSentImages();
+    static void setFailing(Call call, bool failing);
+    // Zero field input, nothing sent, nothing failing, the call counts back to 0.
+    static void reset();
+
+    // How often each call ran, and the port of the last call that took one.
+    static int openCount();
+    static int closeCount();
+    static int inputUpdateCount();
+    static int lastPort();
+    // Whether the unit is open (more TCatIoOpen than TCatIoClose).
+    static bool isOpen();
+};
+
+// Bytes as lower-case hex digits without separators; parsing takes exactly 2n digits.
+TCATIODRV_EXPORT QByteArray toHex(const QByteArray& bytes);
+TCATIODRV_EXPORT bool fromHex(const QByteArray& digits, int bytes, QByteArray* out);
+
+} // namespace tcatio

@@ -1,0 +1,476 @@
+// The Beckhoff I/O plug-in on the simulated unit: publications after Load, contacts, encoder
+// unwrapping and the drive-end zero, ADC scaling, the output image from the command publications,
+// and the driver failures. Polls run in the plug-in's thread on demand, so nothing waits for the
+// timer: the timer's own polls find the same image and publish nothing more.
+
+#include "beckhoff.h"
+#include "publication.h"
+#include "scannertestutil.h"
+#include "tcatiosim.h"
+#include "testsupport.h"
+
+#include <QMutex>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+using scannertest::inputImage;
+using scannertest::valueOf;
+using scannertest::valuesOf;
+using tarl::Beckhoff;
+using tarl::TarnVArray;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+using tcatio::Call;
+using tcatio::SimulatedUnit;
+
+Q_DECLARE_METATYPE(QList<int>)
+
+namespace {
+
+QMutex traceMutex;
+QStringList traceLines;
+QtMessageHandler previousHandler = nullptr;
+
+void captureTrace(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QByteArray(context.category) == "tarn.scanner.beckhoff") {
+        QMutexLocker locker(&traceMutex);
+        traceLines << text;
+    }
+    previousHandler(type, context, text);
+}
+
+// The driver errors are debug lines; the test sees them whatever the logging rules say.
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+void enableTrace(QLoggingCategory* category)
+{
+    if (previousFilter)
+        previousFilter(category);
+    if (qstrcmp(category->categoryName(), "tarn.scanner.beckhoff") == 0)
+        category->setEnabled(QtDebugMsg, true);
+}
+
+QStringList traces()
+{
+    QMutexLocker locker(&traceMutex);
+    return traceLines;
+}
+
+} // namespace
+
+class TestBeckhoff : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void publicationsAfterLoad();
+    void contacts_data();
+    void contacts();
+    void unwrap_data();
+    void unwrap();
+    void driveEndVaneZeroes();
+    void adcScaling_data();
+    void adcScaling();
+    void unchangedImagePublishesNothing();
+    void outputImage_data();
+    void outputImage();
+    void otherUpdatesWriteNothing();
+    void pointerFailures_data();
+    void pointerFailures();
+    void inputUpdateFailure();
+    void outputUpdateFailure();
+    void withoutDatabase();
+
+private:
+    void load(const QString& database = QString());
+    void poll()
+    {
+        runIn(plugin, [this] { plugin->slot_timeout(); });
+    }
+    void feed(const QByteArray& image)
+    {
+        SimulatedUnit::setFieldInput(image);
+        poll();
+    }
+    QVariant value(const QString& relative) { return valueOf(plugin, instance + relative); }
+    QString name(const QString& relative) const { return instance + relative; }
+
+    std::unique_ptr<PlatformHarness> harness;
+    Beckhoff* plugin = nullptr;
+    tarl::PLUGINID pluginId = -1;
+    QString instance;
+    int loads = 0;
+};
+
+void TestBeckhoff::initTestCase()
+{
+    previousFilter = QLoggingCategory::installFilter(enableTrace);
+    previousHandler = qInstallMessageHandler(captureTrace);
+    harness = std::make_unique<PlatformHarness>();
+}
+
+void TestBeckhoff::cleanupTestCase()
+{
+    harness.reset();
+    qInstallMessageHandler(previousHandler);
+}
+
+void TestBeckhoff::init()
+{
+    SimulatedUnit::reset();
+    QMutexLocker locker(&traceMutex);
+    traceLines.clear();
+}
+
+void TestBeckhoff::cleanup()
+{
+    if (plugin) {
+        harness->unload(pluginId);
+        QVERIFY(!SimulatedUnit::isOpen());
+        plugin = nullptr;
+    }
+}
+
+void TestBeckhoff::load(const QString& database)
+{
+    instance = QStringLiteral("scan%1").arg(++loads);
+    plugin = new Beckhoff;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnbeckhoff.so"));
+    pluginId = harness->registerPlugin(plugin, instance, database);
+}
+
+void TestBeckhoff::publicationsAfterLoad()
+{
+    load();
+    QCOMPARE(plugin->RequestLocalPluginDesc(), QStringLiteral("Indev Beckhoff"));
+    QCOMPARE(plugin->GetHelpHTMLFile(), QStringLiteral("beckhoff/beckhoff.html"));
+    QVERIFY(QFile::exists(QStringLiteral(":/beckhoff/beckhoff.html")));
+    QCOMPARE(SimulatedUnit::lastPort(), 301);
+
+    struct Expected {
+        const char* name;
+        const char* description;
+        int columns;
+    };
+    const Expected expected[] = {
+        {".ScannerController.Beckhoff.values", "ScannerController  4 ADC Readings, TAC,TAC,BWSHUTTER", 7},
+        {".ScanController.MainPowerBtn", "ScannerController Main Power", 1},
+        {".ScanController.TacCount", "ScannerController Tac Count", 1},
+        {".ScanController.RawTacCount", "ScannerController Raw Tac Count", 1},
+        {".ScanController.CorrectedTacCount", "ScannerController Corrected Tac Count", 1},
+        {".ScanController.DistantEndCrashSw", "ScannerController True When Drive End Crash Switch", 1},
+        {".ScanController.DriveEndCrashSw", "ScannerController True When Drive End Crash Switch", 1},
+        {".ScanController.DistantEndVaneSw", "ScannerController True When Drive End Vane Switch", 1},
+        {".ScanController.DriveEndVaneSw", "ScannerController True When Drive End Vane Switch", 1},
+        {".ScanController.BWT.ShutterIn", "ScannerController BWT Shutter CIP", 1},
+        {".ScanController.BWT.ShutterOut", "ScannerController BWT Shutter CIP", 1},
+        {".ScanController.SheetDetector", "ScannerController Sheet Detector CIP", 1},
+        {".ScanController.OnSheetBtn", "ScannerController On Sheet CIP", 1},
+        {".ScanController.RefBtn", "ScannerController STDZ CIP", 1},
+        {".ScanController.OffSheetBtn", "ScannerController Off Sheet CIP", 1},
+        {".ScanController.SampleBtn", "ScannerController Sample CIP", 1},
+        {".ScanController.SinglePointBtn", "ScannerController Single Point CIP", 1},
+        {".ScanController.PresetSw", "ScannerController  Preset Switch", 1},
+        {".ScanController.DriveSpeed", "ScannerController Drive Speed 1 Crawl,10 HighSpeed", 1},
+        {".ScanController.DrivePower", "ScannerController Drive Power 0=off 1=on", 1},
+        {".ScanController.CurrentDirection", "ScannerController Current Direction", 1},
+    };
+    for (const Expected& e : expected) {
+        const QString full = name(QLatin1String(e.name));
+        QVERIFY2(scannertest::hasPublication(plugin, full), e.name);
+        const tarl::UserDataProperty p = scannertest::propertyOf(plugin, full);
+        QCOMPARE(p.description, QString::fromLatin1(e.description));
+        QCOMPARE(p.columns, e.columns);
+        QCOMPARE(p.rows, 1);
+        QVERIFY(p.global);
+    }
+    QCOMPARE(plugin->NbrPublications(), 21);
+
+    // An all-zero image at start publishes nothing: the counts keep their defaults.
+    QCOMPARE(value(QStringLiteral(".ScanController.TacCount")).toLongLong(), 300);
+    QCOMPARE(value(QStringLiteral(".ScanController.RawTacCount")).toLongLong(), -300);
+    QCOMPARE(value(QStringLiteral(".ScanController.CorrectedTacCount")).toLongLong(), -300);
+    const TarnVArray values = valuesOf(plugin, name(QStringLiteral(".ScannerController.Beckhoff.values")));
+    QCOMPARE(values.size(), 7);
+    QVERIFY(values.at(0).isNull());
+    QCOMPARE(value(QStringLiteral(".ScanController.DriveSpeed")).toDouble(), 5.0);
+
+    // Speed 5.0 V, power, direction and shutter off.
+    QCOMPARE(SimulatedUnit::sentImages().last().toHex(), QByteArray("00400000000000000000"));
+}
+
+void TestBeckhoff::contacts_data()
+{
+    QTest::addColumn<int>("bit");
+    QTest::addColumn<QString>("publication");
+    const char* const names[] = {".ScanController.MainPowerBtn",      ".ScanController.DriveEndCrashSw",
+                                 ".ScanController.DistantEndCrashSw", ".ScanController.DriveEndVaneSw",
+                                 ".ScanController.DistantEndVaneSw",  ".ScanController.PresetSw",
+                                 ".ScanController.OnSheetBtn",        ".ScanController.RefBtn",
+                                 ".ScanController.SampleBtn",         ".ScanController.OffSheetBtn",
+                                 ".ScanController.BWT.ShutterIn",     ".ScanController.SheetDetector"};
+    for (int bit = 0; bit < 12; ++bit)
+        QTest::addRow("contact %d", bit + 1) << bit << QString::fromLatin1(names[bit]);
+}
+
+void TestBeckhoff::contacts()
+{
+    QFETCH(int, bit);
+    QFETCH(QString, publication);
+    static const QStringList all = {".ScanController.MainPowerBtn",      ".ScanController.DriveEndCrashSw",
+                                    ".ScanController.DistantEndCrashSw", ".ScanController.DriveEndVaneSw",
+                                    ".ScanController.DistantEndVaneSw",  ".ScanController.PresetSw",
+                                    ".ScanController.OnSheetBtn",        ".ScanController.RefBtn",
+                                    ".ScanController.SampleBtn",         ".ScanController.OffSheetBtn",
+                                    ".ScanController.BWT.ShutterIn",     ".ScanController.SheetDetector",
+                                    ".ScanController.SinglePointBtn"};
+    load();
+    // Contacts 13 to 16 are not read.
+    feed(inputImage(1, 0, 0, 0, quint16(0xF000 | (1u << bit)), 0));
+    for (const QString& p : all)
+        QVERIFY2(value(p).toBool() == (p == publication), qPrintable(p));
+    feed(inputImage(1, 0, 0, 0, 0xF000, 0));
+    QVERIFY(!value(publication).toBool());
+}
+
+void TestBeckhoff::unwrap_data()
+{
+    QTest::addColumn<QList<int>>("words");
+    QTest::addColumn<QList<int>>("raw");
+    QTest::addColumn<QList<int>>("corrected");
+    // The first changed image after Load starts the counter at its word.
+    QTest::newRow("wrap upward") << QList<int>{65530, 2} << QList<int>{-6, 2} << QList<int>{65530, 65538};
+    QTest::newRow("and down again") << QList<int>{65530, 2, 65534} << QList<int>{-6, 2, -2}
+                                    << QList<int>{65530, 65538, 65534};
+    QTest::newRow("no unwrap above 1000")
+        << QList<int>{1500, 65530} << QList<int>{1500, -6} << QList<int>{1500, 65530};
+    QTest::newRow("0xFFFF is -1 raw") << QList<int>{0xFFFF} << QList<int>{-1} << QList<int>{65535};
+}
+
+void TestBeckhoff::unwrap()
+{
+    QFETCH(QList<int>, words);
+    QFETCH(QList<int>, raw);
+    QFETCH(QList<int>, corrected);
+    load();
+    for (int i = 0; i < words.size(); ++i) {
+        feed(inputImage(0, 0, 0, 0, 0, quint16(words.at(i))));
+        QCOMPARE(value(QStringLiteral(".ScanController.RawTacCount")).toInt(), raw.at(i));
+        QCOMPARE(value(QStringLiteral(".ScanController.CorrectedTacCount")).toLongLong(),
+                 qint64(corrected.at(i)));
+        // Without the drive-end switch the tac count is the unwrapped count.
+        QCOMPARE(value(QStringLiteral(".ScanController.TacCount")).toLongLong(), qint64(corrected.at(i)));
+    }
+}
+
+void TestBeckhoff::driveEndVaneZeroes()
+{
+    load();
+    constexpr quint16 driveEndVane = 1u << 3;
+    feed(inputImage(0, 0, 0, 0, driveEndVane, 1234));
+    QCOMPARE(value(QStringLiteral(".ScanController.TacCount")).toLongLong(), 0);
+    QCOMPARE(value(QStringLiteral(".ScanController.CorrectedTacCount")).toLongLong(), 1234);
+    feed(inputImage(0, 0, 0, 0, driveEndVane, 65000));
+    QCOMPARE(value(QStringLiteral(".ScanController.TacCount")).toLongLong(), 0);
+    QCOMPARE(value(QStringLiteral(".ScanController.CorrectedTacCount")).toLongLong(), 65000);
+    // Off the switch the count runs from its zero, across the wrap.
+    feed(inputImage(0, 0, 0, 0, 0, 65100));
+    QCOMPARE(value(QStringLiteral(".ScanController.TacCount")).toLongLong(), 100);
+    feed(inputImage(0, 0, 0, 0, 0, 64));
+    QCOMPARE(value(QStringLiteral(".ScanController.TacCount")).toLongLong(), 600);
+    QCOMPARE(value(QStringLiteral(".ScanController.CorrectedTacCount")).toLongLong(), 65536 + 64);
+}
+
+void TestBeckhoff::adcScaling_data()
+{
+    QTest::addColumn<int>("raw");
+    QTest::addColumn<double>("volts");
+    QTest::newRow("16384") << 16384 << 5.0;
+    QTest::newRow("-32768") << -32768 << -10.0;
+    QTest::newRow("32767") << 32767 << 9.9996948242187500;
+    QTest::newRow("-1") << -1 << -20.0 / 65536;
+}
+
+void TestBeckhoff::adcScaling()
+{
+    QFETCH(int, raw);
+    QFETCH(double, volts);
+    load();
+    constexpr quint16 shutterIn = 1u << 10;
+    feed(inputImage(qint16(raw), 0, qint16(raw), 16384, shutterIn, 7));
+    const TarnVArray v = valuesOf(plugin, name(QStringLiteral(".ScannerController.Beckhoff.values")));
+    QCOMPARE(v.size(), 7);
+    QCOMPARE(v.at(0).toDouble(), volts);
+    QCOMPARE(v.at(1).toDouble(), 0.0);
+    QCOMPARE(v.at(2).toDouble(), volts);
+    QCOMPARE(v.at(3).toDouble(), 5.0);
+    QCOMPARE(v.at(4).toInt(), 7);
+    QCOMPARE(v.at(5).toLongLong(), 7);
+    QCOMPARE(v.at(6).toBool(), true);
+}
+
+void TestBeckhoff::unchangedImagePublishesNothing()
+{
+    load();
+    tarl::PLUGINID pid;
+    tarl::TARNID eid;
+    tarl::UserDataProperty property;
+    QVERIFY(plugin->getPublicationInfo(name(QStringLiteral(".ScannerController.Beckhoff.values")), pid, eid,
+                                       property));
+    tarl::Publication* values = plugin->getAndLockPublication(eid);
+    QVERIFY(values);
+    values->unlock();
+    std::atomic<int> updates{0};
+    connect(
+        values, &tarl::Publication::NotifyUpdatePluginsSignal, this, [&] { ++updates; },
+        Qt::DirectConnection);
+
+    feed(inputImage(100, 0, 0, 0, 0, 5));
+    QCOMPARE(updates.load(), 1);
+    feed(inputImage(100, 0, 0, 0, 0, 5));
+    poll();
+    QCOMPARE(updates.load(), 1);
+    // A changed ADC word alone updates the array but not the unchanged counts.
+    feed(inputImage(101, 0, 0, 0, 0, 5));
+    QCOMPARE(updates.load(), 2);
+    disconnect(values, nullptr, this, nullptr);
+}
+
+void TestBeckhoff::outputImage_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QByteArray>("image");
+    QTest::newRow("speed 2.5") << ".ScanController.DriveSpeed" << QVariant(2.5)
+                               << QByteArray("00200000000000000000");
+    QTest::newRow("speed -2.5") << ".ScanController.DriveSpeed" << QVariant(-2.5)
+                                << QByteArray("00e00000000000000000");
+    QTest::newRow("speed -10 V") << ".ScanController.DriveSpeed" << QVariant(-10.0)
+                                 << QByteArray("00800000000000000000");
+    QTest::newRow("speed 10 V held") << ".ScanController.DriveSpeed" << QVariant(10.0)
+                                     << QByteArray("ff7f0000000000000000");
+    QTest::newRow("speed -12 V held")
+        << ".ScanController.DriveSpeed" << QVariant(-12.0) << QByteArray("00800000000000000000");
+    QTest::newRow("speed truncated") << ".ScanController.DriveSpeed" << QVariant(0.0005)
+                                     << QByteArray("01000000000000000000");
+    QTest::newRow("power") << ".ScanController.DrivePower" << QVariant(true)
+                           << QByteArray("00400000000000000200");
+    QTest::newRow("power as 1") << ".ScanController.DrivePower" << QVariant(1)
+                                << QByteArray("00400000000000000200");
+    QTest::newRow("direction") << ".ScanController.CurrentDirection" << QVariant(1)
+                               << QByteArray("00400000000000000100");
+    QTest::newRow("shutter") << ".ScanController.BWT.ShutterOut" << QVariant(true)
+                             << QByteArray("00400000000000000800");
+}
+
+void TestBeckhoff::outputImage()
+{
+    QFETCH(QString, command);
+    QFETCH(QVariant, value);
+    QFETCH(QByteArray, image);
+    load();
+    const int before = SimulatedUnit::sentImages().size();
+    QVERIFY(harness->requestUpdate(name(command), scannertest::array({value}), 0));
+    // The output is rewritten at once inside the accepted request.
+    QTRY_VERIFY_WITH_TIMEOUT(SimulatedUnit::sentImages().size() > before, 5000);
+    QCOMPARE(SimulatedUnit::sentImages().last().toHex(), image);
+}
+
+void TestBeckhoff::otherUpdatesWriteNothing()
+{
+    load();
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.DrivePower")),
+                                   scannertest::array({true}), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().size(), 2, 5000);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.SinglePointBtn")),
+                                   scannertest::array({true}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".ScanController.SinglePointBtn")).toBool(), 5000);
+    feed(inputImage(1, 2, 3, 4, 0xFFF, 99));
+    poll();
+    QCOMPARE(SimulatedUnit::sentImages().size(), 2);
+    QCOMPARE(SimulatedUnit::sentImages().last().toHex(), QByteArray("00400000000000000200"));
+}
+
+void TestBeckhoff::pointerFailures_data()
+{
+    QTest::addColumn<int>("call");
+    QTest::addColumn<QString>("trace");
+    QTest::newRow("input pointer") << int(Call::GetInputPtr) << "Error TCatIoGetInputPtr";
+    QTest::newRow("output pointer") << int(Call::GetOutputPtr) << "Error TCatIoGetOutputPtr";
+}
+
+void TestBeckhoff::pointerFailures()
+{
+    QFETCH(int, call);
+    QFETCH(QString, trace);
+    SimulatedUnit::setFailing(Call(call), true);
+    SimulatedUnit::setFieldInput(inputImage(5, 5, 5, 5, 0xFFF, 5));
+    load();
+    QVERIFY(traces().join(QLatin1Char('\n')).contains(trace));
+    // Loaded, but without publications, poll or output.
+    QCOMPARE(plugin->NbrPublications(), 0);
+    poll();
+    QCOMPARE(SimulatedUnit::inputUpdateCount(), 0);
+    QVERIFY(SimulatedUnit::sentImages().isEmpty());
+}
+
+void TestBeckhoff::inputUpdateFailure()
+{
+    load();
+    feed(inputImage(16384, 0, 0, 0, 1, 10));
+    SimulatedUnit::setFailing(Call::InputUpdate, true);
+    feed(inputImage(-32768, 0, 0, 0, 0, 20));
+    poll();
+    QVERIFY(traces().contains(QStringLiteral("Error TCatIoInputUpdate(port)")) ||
+            traces().join(QLatin1Char('\n')).contains(QStringLiteral("Error TCatIoInputUpdate(port)")));
+    // Many failing polls leave few lines.
+    for (int i = 0; i < 100; ++i)
+        poll();
+    QVERIFY(traces().join(QLatin1Char('\n')).count(QStringLiteral("Error TCatIoInputUpdate")) <= 2);
+    QCOMPARE(value(QStringLiteral(".ScanController.MainPowerBtn")).toBool(), true);
+    QCOMPARE(value(QStringLiteral(".ScanController.RawTacCount")).toInt(), 10);
+    QCOMPARE(valuesOf(plugin, name(QStringLiteral(".ScannerController.Beckhoff.values"))).at(0).toDouble(),
+             5.0);
+
+    // The next good poll takes the image that waited.
+    SimulatedUnit::setFailing(Call::InputUpdate, false);
+    poll();
+    QCOMPARE(value(QStringLiteral(".ScanController.RawTacCount")).toInt(), 20);
+    QCOMPARE(value(QStringLiteral(".ScanController.MainPowerBtn")).toBool(), false);
+}
+
+void TestBeckhoff::outputUpdateFailure()
+{
+    load();
+    SimulatedUnit::setFailing(Call::OutputUpdate, true);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.DrivePower")),
+                                   scannertest::array({true}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        traces().join(QLatin1Char('\n')).contains(QStringLiteral("TCatIoOutputUpdate(port)")), 5000);
+    QCOMPARE(SimulatedUnit::sentImages().size(), 1);
+    // The next command change sends the whole image again.
+    SimulatedUnit::setFailing(Call::OutputUpdate, false);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.BWT.ShutterOut")),
+                                   scannertest::array({true}), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().size(), 2, 5000);
+    QCOMPARE(SimulatedUnit::sentImages().last().toHex(), QByteArray("00400000000000000a00"));
+}
+
+void TestBeckhoff::withoutDatabase()
+{
+    load(QStringLiteral("/nonexistent-folder/for/sure/beckhoff.db"));
+    QCOMPARE(plugin->NbrPublications(), 0);
+    feed(inputImage(1, 2, 3, 4, 0xFFF, 1000));
+    QVERIFY(SimulatedUnit::inputUpdateCount() >= 2);
+    QCOMPARE(plugin->tacCounter().count, 1000);
+    // Speed 0 and all bits clear.
+    QCOMPARE(SimulatedUnit::sentImages().last().toHex(), QByteArray("00000000000000000000"));
+}
+
+QTEST_GUILESS_MAIN(TestBeckhoff)
+#include "tst_beckhoff.moc"

@@ -1,0 +1,374 @@
+// The grade change plug-in in the platform: the prefix rule, template reading through its
+// publication, loading a grade (own publications at once, others by request), saving in template
+// order, names kept across a restart, and names outside the grade folder refused.
+
+#include "gdr.h"
+#include "gdrinterfacespur.h"
+#include "publication.h"
+#include "scannertestutil.h"
+#include "testsupport.h"
+
+#include <QMutex>
+#include <QtTest>
+
+#include <memory>
+
+using scannertest::array;
+using scannertest::valueOf;
+using scannertest::valuesOf;
+using tarl::Gdr;
+using tarl::GdrInterfaceSpur;
+using tarl::Publication;
+using tarl::TarnVArray;
+using tarl::UserDataProperty;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+
+class TestGdr : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void prefixRule_data();
+    void prefixRule();
+    void templateMakesEntries();
+    void loadGrade();
+    void saveGrade();
+    void saveOverTemplateIgnored();
+    void startAgainWhereItWas();
+    void namesOutsideRefused_data();
+    void namesOutsideRefused();
+    void noSecondSource();
+    void requestsOffIndexIgnored();
+    void droppedEntryStaysPublished();
+
+private:
+    void load(const QString& instance, const QString& database = QString());
+    void unload();
+    QString grades() const { return harness->tempPath() + QStringLiteral("/grades/"); }
+    void writeFile(const QString& name, const QByteArray& content)
+    {
+        QDir().mkpath(grades());
+        QFile f(grades() + name);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+    QByteArray readFile(const QString& name)
+    {
+        QFile f(grades() + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Writes a file-name publication as a window would and waits until the plug-in has acted.
+    void command(const char* relative, const QString& value, int index = 0)
+    {
+        const QString full = prefix + QLatin1String(relative);
+        QVERIFY(harness->requestUpdate(full, array({value}), index));
+        QTRY_COMPARE_WITH_TIMEOUT(valueOf(gdr, full, index).toString(), value, 5000);
+        runIn(gdr, [] {});
+    }
+    template <typename F> auto inGdr(F f)
+    {
+        decltype(f()) out;
+        runIn(gdr, [&] { out = f(); });
+        return out;
+    }
+    QStringList errors()
+    {
+        QMutexLocker locker(&errorMutex);
+        return errorLines;
+    }
+
+    std::unique_ptr<PlatformHarness> harness;
+    Gdr* gdr = nullptr;
+    tarl::PLUGINID gdrId = -1;
+    QString prefix;
+    Publication* speed = nullptr;
+    QMutex errorMutex;
+    QStringList errorLines;
+};
+
+void TestGdr::initTestCase()
+{
+    harness = std::make_unique<PlatformHarness>();
+    // A publication of another plug-in that grades cover, accepting requested updates.
+    runIn(harness->probe(), [this] {
+        speed = new Publication(harness->probe(), QStringLiteral("line.speed"),
+                                UserDataProperty(QStringLiteral("speed"), 1, 1, QVariant::Int, true));
+        speed->Update(QVariant(850), 0, QVariant(QStringLiteral("publisher")));
+    });
+}
+
+void TestGdr::cleanupTestCase()
+{
+    runIn(harness->probe(), [this] { delete speed; });
+    harness.reset();
+}
+
+void TestGdr::init()
+{
+    QMutexLocker locker(&errorMutex);
+    errorLines.clear();
+}
+
+void TestGdr::cleanup()
+{
+    unload();
+}
+
+void TestGdr::load(const QString& instance, const QString& database)
+{
+    gdr = new Gdr;
+    gdr->SetLocalPluginFileName(QStringLiteral("tarngdr.so"));
+    gdrId = harness->registerPlugin(gdr, instance, database);
+    prefix = GdrInterfaceSpur::prefixFor(instance);
+    if (GdrInterfaceSpur* spur = gdr->gradeChange()) {
+        connect(
+            spur, &tarl::GdrLoadBase::SignalError, this,
+            [this](const QString& text) {
+                QMutexLocker locker(&errorMutex);
+                errorLines << text;
+            },
+            Qt::DirectConnection);
+    }
+}
+
+void TestGdr::unload()
+{
+    if (!gdr)
+        return;
+    harness->unload(gdrId);
+    gdr = nullptr;
+}
+
+void TestGdr::prefixRule_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("null") << "null"
+                          << "Main";
+    QTest::newRow("NULL") << "NULL"
+                          << "Main";
+    QTest::newRow("xnullx") << "xnullx"
+                            << "Main";
+    QTest::newRow("Line1") << "Line1"
+                           << "Line1";
+}
+
+void TestGdr::prefixRule()
+{
+    QFETCH(QString, instance);
+    QFETCH(QString, expected);
+    QCOMPARE(GdrInterfaceSpur::prefixFor(QString()), QStringLiteral("Main"));
+    load(instance);
+    QCOMPARE(gdr->RequestLocalPluginDesc(), QStringLiteral("Indev Gdr"));
+    QCOMPARE(gdr->GetLocalPluginName(), QStringLiteral("gdr"));
+    QVERIFY(QFile::exists(QStringLiteral(":/gdr/gdr.html")));
+    const struct {
+        const char* name;
+        const char* description;
+    } expectedPublications[] = {
+        {".GradeChange.MasterTemplateFile", "Master Grade Template File "},
+        {".GradeChange.LoadFile", "Grade File Loading"},
+        {".GradeChange.SaveAsFile", "Grade File Saving"},
+    };
+    for (const auto& e : expectedPublications) {
+        const QString full = expected + QLatin1String(e.name);
+        QVERIFY2(scannertest::hasPublication(gdr, full), qPrintable(full));
+        const UserDataProperty p = scannertest::propertyOf(gdr, full);
+        QCOMPARE(p.description, QString::fromLatin1(e.description));
+        QCOMPARE(valueOf(gdr, full).toString(), QString());
+    }
+    // With nothing stored, the start reports the empty names.
+    QVERIFY(QFileInfo(grades()).isDir());
+}
+
+void TestGdr::templateMakesEntries()
+{
+    writeFile(QStringLiteral("line.templ"), "#----\nline.speed\nline.limits;pub;2\nbad;pub;99999\n");
+    load(QStringLiteral("g1"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("line.templ"));
+    QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }),
+             (QStringList{"line.speed", "line.limits"}));
+    QCOMPARE(inGdr([this] { return gdr->gradeChange()->ownedNames(); }), QStringList{"line.limits"});
+    QVERIFY(scannertest::hasPublication(gdr, QStringLiteral("line.limits")));
+    const UserDataProperty p = scannertest::propertyOf(gdr, QStringLiteral("line.limits"));
+    QCOMPARE(p.description, QStringLiteral("Created from Gdr"));
+    QCOMPARE(p.rows, 2);
+    QCOMPARE(p.type, QVariant::Double);
+    // Starts with its zeros, not with a placeholder text.
+    const TarnVArray v = valuesOf(gdr, QStringLiteral("line.limits"));
+    QCOMPARE(v.size(), 2);
+    QCOMPARE(v.at(0).toDouble(), 0.0);
+    QCOMPARE(v.at(0).userType(), int(QMetaType::Double));
+}
+
+void TestGdr::loadGrade()
+{
+    writeFile(QStringLiteral("line.templ"), "line.speed\nline.limits;pub;2\n");
+    writeFile(QStringLiteral("fast.gdr"), "line.speed ; 900\nline.limits;6;8\nnot.in.template;1\n");
+    load(QStringLiteral("g2"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("line.templ"));
+    command(".GradeChange.LoadFile", QStringLiteral("fast.gdr"));
+    // Its own publication at once, the other plug-in's by request (as text).
+    const TarnVArray limits = valuesOf(gdr, QStringLiteral("line.limits"));
+    QCOMPARE(limits.size(), 2);
+    QCOMPARE(limits.at(0), QVariant(QStringLiteral("6")));
+    QCOMPARE(limits.at(1), QVariant(QStringLiteral("8")));
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.speed")),
+                              QVariant(QStringLiteral("900")), 5000);
+    QVERIFY(!scannertest::hasPublication(gdr, QStringLiteral("not.in.template")));
+    runIn(harness->probe(),
+          [this] { speed->Update(QVariant(850), 0, QVariant(QStringLiteral("publisher"))); });
+}
+
+void TestGdr::saveGrade()
+{
+    writeFile(QStringLiteral("save.templ"), "line.speed\nline.limits;pub;2\nnobody.has.this\nempty;pub\n");
+    load(QStringLiteral("g3"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("save.templ"));
+    QVERIFY(harness->requestUpdate(QStringLiteral("line.limits"), array({5}), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(gdr, QStringLiteral("line.limits")).toInt(), 5, 5000);
+    // The plug-in's own view of line.limits follows by its subscription.
+    QTRY_VERIFY_WITH_TIMEOUT(inGdr([this] {
+                                 TarnVArray v;
+                                 gdr->gradeChange()->UserGetValues(QStringLiteral("line.limits"), v);
+                                 return v.value(0).toInt() == 5;
+                             }),
+                             5000);
+    command(".GradeChange.SaveAsFile", QStringLiteral("saved.gdr"));
+    QCOMPARE(readFile(QStringLiteral("saved.gdr")),
+             QByteArray("line.speed;850\nline.limits;5;0\nnobody.has.this;NotYetSet\nempty;NotYetSet\n"));
+
+    // Saving again replaces the file whole.
+    QVERIFY(harness->requestUpdate(QStringLiteral("line.limits"), array({1.5, 2.25}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(inGdr([this] {
+                                 TarnVArray v;
+                                 gdr->gradeChange()->UserGetValues(QStringLiteral("line.limits"), v);
+                                 return v.value(1).toDouble() == 2.25;
+                             }),
+                             5000);
+    command(".GradeChange.SaveAsFile", QStringLiteral("saved.gdr"));
+    QCOMPARE(
+        readFile(QStringLiteral("saved.gdr")),
+        QByteArray("line.speed;850\nline.limits;1.5;2.25\nnobody.has.this;NotYetSet\nempty;NotYetSet\n"));
+}
+
+void TestGdr::saveOverTemplateIgnored()
+{
+    const QByteArray content = "line.speed\n";
+    writeFile(QStringLiteral("keep.templ"), content);
+    load(QStringLiteral("g4"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("keep.templ"));
+    command(".GradeChange.SaveAsFile", QStringLiteral("keep.templ"));
+    QCOMPARE(readFile(QStringLiteral("keep.templ")), content);
+    QVERIFY(errors().isEmpty());
+}
+
+void TestGdr::startAgainWhereItWas()
+{
+    writeFile(QStringLiteral("restart.templ"), "line.limits;pub;2\n");
+    writeFile(QStringLiteral("restart.gdr"), "line.limits;3;4\n");
+    const QString database = harness->tempPath() + QStringLiteral("/restart.gdr.db");
+    load(QStringLiteral("g5"), database);
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("restart.templ"));
+    command(".GradeChange.LoadFile", QStringLiteral("restart.gdr"));
+    unload();
+    QVERIFY(!scannertest::hasPublication(harness->probe(), QStringLiteral("line.limits")));
+
+    load(QStringLiteral("g5"), database);
+    QCOMPARE(valueOf(gdr, QStringLiteral("g5.GradeChange.MasterTemplateFile")).toString(),
+             QStringLiteral("restart.templ"));
+    QCOMPARE(valueOf(gdr, QStringLiteral("g5.GradeChange.LoadFile")).toString(),
+             QStringLiteral("restart.gdr"));
+    // The template read again and the grade applied again.
+    const TarnVArray limits = valuesOf(gdr, QStringLiteral("line.limits"));
+    QCOMPARE(limits.size(), 2);
+    QCOMPARE(limits.at(0).toString(), QStringLiteral("3"));
+    QCOMPARE(limits.at(1).toString(), QStringLiteral("4"));
+}
+
+void TestGdr::namesOutsideRefused_data()
+{
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("template up and out") << ".GradeChange.MasterTemplateFile"
+                                         << "../secret.templ";
+    QTest::newRow("grade absolute outside") << ".GradeChange.LoadFile"
+                                            << "@/secret.gdr";
+    QTest::newRow("save up and out") << ".GradeChange.SaveAsFile"
+                                     << "../written.gdr";
+    QTest::newRow("save absolute outside") << ".GradeChange.SaveAsFile"
+                                           << "@/written.gdr";
+    QTest::newRow("save with another ending") << ".GradeChange.SaveAsFile"
+                                              << "written.db";
+    QTest::newRow("template missing") << ".GradeChange.MasterTemplateFile"
+                                      << "missing.templ";
+}
+
+void TestGdr::namesOutsideRefused()
+{
+    QFETCH(QString, publication);
+    QFETCH(QString, name);
+    name.replace(QLatin1Char('@'), harness->tempPath());
+    {
+        QFile secret(harness->tempPath() + QStringLiteral("/secret.templ"));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("line.limits;pub;3\n");
+    }
+    writeFile(QStringLiteral("ok.templ"), "line.speed\n");
+    load(QStringLiteral("g6"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("ok.templ"));
+    init();
+    command(publication.toLatin1().constData(), name);
+    QCOMPARE(errors(), QStringList{QStringLiteral("Could not open ") + name});
+    QVERIFY(!QFile::exists(harness->tempPath() + QStringLiteral("/written.gdr")));
+    QVERIFY(!QFile::exists(grades() + QStringLiteral("written.db")));
+    // The template read before stays in force.
+    QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }), QStringList{"line.speed"});
+}
+
+void TestGdr::noSecondSource()
+{
+    writeFile(QStringLiteral("steal.templ"), "line.speed;pub;1\nown.value;pub;1\n");
+    load(QStringLiteral("g7"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("steal.templ"));
+    QCOMPARE(inGdr([this] {
+                 return gdr->gradeChange()->templateEntries().value(QStringLiteral("line.speed")).kind;
+             }),
+             2);
+    QCOMPARE(inGdr([this] { return gdr->gradeChange()->ownedNames(); }), QStringList{"own.value"});
+    QVERIFY(!scannertest::hasPublication(gdr, QStringLiteral("line.speed")));
+}
+
+void TestGdr::requestsOffIndexIgnored()
+{
+    writeFile(QStringLiteral("first.templ"), "line.speed\n");
+    writeFile(QStringLiteral("second.templ"), "other.name\n");
+    load(QStringLiteral("g8"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("first.templ"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("second.templ"), 1);
+    QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }), QStringList{"line.speed"});
+    QVERIFY(harness->requestUpdate(QStringLiteral("g8.GradeChange.MasterTemplateFile"), TarnVArray(), 0));
+    runIn(harness->probe(), [] {});
+    runIn(gdr, [] {});
+    QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }), QStringList{"line.speed"});
+    QVERIFY(errors().isEmpty());
+}
+
+void TestGdr::droppedEntryStaysPublished()
+{
+    writeFile(QStringLiteral("both.templ"), "a.value;pub;1\nb.value;pub;1\n");
+    writeFile(QStringLiteral("onlyb.templ"), "b.value;pub;1\n");
+    load(QStringLiteral("g9"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("both.templ"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("onlyb.templ"));
+    QVERIFY(scannertest::hasPublication(gdr, QStringLiteral("a.value")));
+    command(".GradeChange.SaveAsFile", QStringLiteral("onlyb.gdr"));
+    QCOMPARE(readFile(QStringLiteral("onlyb.gdr")), QByteArray("b.value;0\n"));
+}
+
+QTEST_GUILESS_MAIN(TestGdr)
+#include "tst_gdr.moc"

@@ -1,0 +1,332 @@
+// The Beckhoff I/O, sensor and grade change plug-ins under one prefix in the real daemon, on the
+// simulated Beckhoff unit driven by its settings file. Test subscribers log what is published; a
+// test publisher's bridge, linked in its database to the raw encoder word, stands in for the
+// controller's major state, so editing the encoder word in the settings file walks the sensor
+// through standardising (8) and scanning (7). The grade change plug-in reads its template and
+// grade at start: the grade requests speed, power and shutter and saves a snapshot.
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <csignal>
+
+namespace {
+
+QString program()
+{
+    return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
+}
+
+QString plugin(const char* name)
+{
+    return qEnvironmentVariable("TARN_PLUGIN_DIR") + QStringLiteral("/tarn") + QLatin1String(name) +
+           QStringLiteral(".so");
+}
+
+// The names the test subscribers watch, by instance.
+const QList<QPair<QString, QString>> watched = {
+    {"wRaw", "scan.ScanController.RawTacCount"},     {"wCorr", "scan.ScanController.CorrectedTacCount"},
+    {"wTac", "scan.ScanController.TacCount"},        {"wPower", "scan.ScanController.MainPowerBtn"},
+    {"wSheet", "scan.ScanController.SheetDetector"}, {"wValues", "scan.ScannerController.Beckhoff.values"},
+    {"wState", "scan.ScanController.MajorState"},    {"wBW", "scan.ScannerController.BW.NowValue"},
+    {"wMOI", "scan.ScannerController.MOI.NowValue"},
+};
+
+QByteArray image(int adc1, int adc2, int adc3, int adc4, int contacts, int encoder)
+{
+    QByteArray b(12, '\0');
+    auto put = [&](int at, int v) {
+        b[at] = char(v & 0xFF);
+        b[at + 1] = char((v >> 8) & 0xFF);
+    };
+    put(0, adc1);
+    put(2, adc2);
+    put(4, adc3);
+    put(6, adc4);
+    put(8, contacts);
+    put(10, encoder);
+    return b.toHex();
+}
+
+constexpr int MainPower = 1 << 0;
+constexpr int ShutterIn = 1 << 10;
+constexpr int SheetDetector = 1 << 11;
+
+class Daemon {
+public:
+    Daemon(const QString& dir, const QString& simFile)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TARN_TCATIO_SIM"), simFile);
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tarn.core*.debug=false"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&process, &QProcess::readyRead, [this] { out += process.readAll(); });
+        process.start(program(), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
+    }
+    ~Daemon()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+    bool started() { return process.waitForStarted(5000); }
+    // Waits until the output from the given position on matches; returns the match's end or -1.
+    int waitFor(const QRegularExpression& re, int from = 0, int timeoutMs = 10000)
+    {
+        int end = -1;
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                const auto m = re.match(QString::fromUtf8(out), from);
+                if (m.hasMatch())
+                    end = m.capturedEnd();
+                return end >= 0 || process.state() == QProcess::NotRunning;
+            },
+            timeoutMs);
+        return ended ? end : -1;
+    }
+    int size() const { return QString::fromUtf8(out).size(); }
+    bool stop()
+    {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        const bool done = process.waitForFinished(10000);
+        out += process.readAll();
+        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    QString output() const { return QString::fromUtf8(out); }
+
+private:
+    QProcess process;
+    QByteArray out;
+};
+
+QRegularExpression received(const QString& instance, const QString& values)
+{
+    return QRegularExpression(
+        QStringLiteral("testsubscriber %1 received \\S+ index 0 status \\d values \\[%2\\]")
+            .arg(instance, values));
+}
+
+// The last value a test subscriber logged as a number.
+double lastLogged(const QString& output, const QString& instance)
+{
+    const QRegularExpression re(
+        QStringLiteral("testsubscriber %1 received \\S+ index 0 status \\d values \\[([^\\],]*)\\]")
+            .arg(instance));
+    double v = std::nan("");
+    auto it = re.globalMatch(output);
+    while (it.hasNext())
+        v = it.next().captured(1).toDouble();
+    return v;
+}
+
+} // namespace
+
+class TestScannerDaemon : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scannerInTheDaemon();
+
+private:
+    void writeSim(const QString& input, const QString& extra = QString());
+    QString simFile;
+    QString outputLog;
+};
+
+void TestScannerDaemon::writeSim(const QString& input, const QString& extra)
+{
+    QFile f(simFile);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+    f.write(QStringLiteral("[tcatio]\ninput = %1\noutputlog = %2\n%3").arg(input, outputLog, extra).toUtf8());
+}
+
+void TestScannerDaemon::scannerInTheDaemon()
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    simFile = d + QStringLiteral("/tcatio.ini");
+    outputLog = d + QStringLiteral("/output.log");
+    {
+        QSettings s(d + QStringLiteral("/PlugPath"), QSettings::IniFormat);
+        s.beginWriteArray(QStringLiteral("DaemonPlugins"));
+        int i = 0;
+        auto add = [&](const char* file, const QString& instance) {
+            s.setArrayIndex(i++);
+            s.setValue(QStringLiteral("plugin"), plugin(file) + QLatin1Char('<') + instance +
+                                                     QStringLiteral("><") + d + QLatin1Char('/') + instance +
+                                                     QLatin1Char('.') + QLatin1String(file) +
+                                                     QStringLiteral(".db>"));
+        };
+        add("beckhoff", QStringLiteral("scan"));
+        add("sensormain", QStringLiteral("scan"));
+        add("testpublisher", QStringLiteral("state"));
+        for (const auto& w : watched)
+            add("testsubscriber", w.first);
+        add("gdr", QStringLiteral("scan"));
+        s.endArray();
+    }
+    {
+        QSettings s(d + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
+        s.setValue(QStringLiteral("testpublisher/state/interval"), 1000000);
+        for (const auto& w : watched)
+            s.setValue(QStringLiteral("testsubscriber/%1/name").arg(w.first), w.second);
+    }
+    // ADC 5 V, -10 V, just below 10 V; main power and shutter contacts; encoder -6.
+    writeSim(image(16384, -32768, 32767, 0, MainPower | ShutterIn, 65530));
+
+    // First start: the databases are made; the output image after Load is speed 5 V, all bits clear.
+    {
+        Daemon daemon(d, simFile);
+        QVERIFY(daemon.started());
+        QVERIFY2(daemon.waitFor(QRegularExpression(QStringLiteral("tarl::Gdr \"<scan>\""))) >= 0,
+                 qPrintable(daemon.output().right(3000)));
+        QVERIFY(daemon.stop());
+    }
+    QFile log(outputLog);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readLine().endsWith(" 00400000000000000000\n"));
+    log.close();
+    QVERIFY(QFile::remove(outputLog));
+
+    // Between the starts: the grade change plug-in gets its template and grade, and the test
+    // publisher's bridge becomes the major state, following the raw encoder word.
+    {
+        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prep"));
+        db.setDatabaseName(d + QStringLiteral("/scan.gdr.db"));
+        QVERIFY(db.open());
+        for (const auto& row :
+             {qMakePair(QStringLiteral("_GradeChange_MasterTemplateFile"), QStringLiteral("scanner.templ")),
+              qMakePair(QStringLiteral("_GradeChange_LoadFile"), QStringLiteral("start.gdr"))}) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES (?, ?, ?)").arg(row.first));
+            q.addBindValue(QTime::currentTime().toString());
+            q.addBindValue(QStringLiteral("QString"));
+            q.addBindValue(row.second);
+            QVERIFY2(q.exec(), qPrintable(row.first));
+        }
+        db.close();
+        db.setDatabaseName(d + QStringLiteral("/state.testpublisher.db"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE TarnPublications SET alias = ?, subscriber = ? WHERE rkey = ?"));
+        q.addBindValue(QStringLiteral("scan.ScanController.MajorState"));
+        q.addBindValue(QStringLiteral("scan.ScanController.RawTacCount"));
+        q.addBindValue(QStringLiteral("_Bridge"));
+        QVERIFY(q.exec());
+        QCOMPARE(q.numRowsAffected(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prep"));
+    QVERIFY(QDir(d).mkpath(QStringLiteral("grades")));
+    {
+        QFile t(d + QStringLiteral("/grades/scanner.templ"));
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write("# scanner grade\n"
+                "scan.ScanController.DriveSpeed\n"
+                "scan.ScanController.DrivePower\n"
+                "scan.ScanController.BWT.ShutterOut\n"
+                "scan.ScanController.RawTacCount\n"
+                "scan.ScannerController.Beckhoff.values\n"
+                "scan.GradeChange.SaveAsFile\n");
+        QFile g(d + QStringLiteral("/grades/start.gdr"));
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write("scan.ScanController.DriveSpeed;2.5\n"
+                "scan.ScanController.DrivePower;true\n"
+                "scan.ScanController.BWT.ShutterOut;true\n"
+                "scan.GradeChange.SaveAsFile;snapshot.gdr\n"
+                "scan.GradeChange.SaveAsFile;../escape.gdr\n");
+    }
+
+    Daemon daemon(d, simFile);
+    QVERIFY(daemon.started());
+    int at = daemon.waitFor(QRegularExpression(QStringLiteral("testsubscriber \"wMOI\" subscribes to")));
+    QVERIFY2(at >= 0, qPrintable(daemon.output().right(3000)));
+
+    // The first image: contacts, the counter started at its word, the voltages.
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wPower"), QStringLiteral("true"))) >= 0);
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wRaw"), QStringLiteral("-6"))) >= 0);
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wCorr"), QStringLiteral("65530"))) >= 0);
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wValues"),
+                                    QStringLiteral("5,-10,9.99969482421875,0,-6,65530,true"))) >= 0);
+
+    // The grade's requests reach the output image in order; its snapshot is written, the name
+    // outside the grade folder is refused.
+    QVERIFY(daemon.waitFor(QRegularExpression(QStringLiteral("Could not open \\.\\./escape\\.gdr"))) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(d + QStringLiteral("/grades/snapshot.gdr")), 5000);
+    QVERIFY(!QFile::exists(d + QStringLiteral("/escape.gdr")));
+    {
+        QFile snapshot(d + QStringLiteral("/grades/snapshot.gdr"));
+        QVERIFY(snapshot.open(QIODevice::ReadOnly));
+        const QByteArray text = snapshot.readAll();
+        QVERIFY2(
+            text.contains("scan.ScannerController.Beckhoff.values;5;-10;9.99969482421875;0;-6;65530;true\n"),
+            text.constData());
+        QVERIFY(text.startsWith("scan.ScanController.DriveSpeed;"));
+    }
+    QByteArray images;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QFile f(outputLog);
+            images = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            return images.contains("00200000000000000a00");
+        }(),
+        5000);
+    const QRegularExpression order(QStringLiteral(" 00400000000000000000\n.* 00200000000000000000\n.*"
+                                                  " 00200000000000000200\n.* 00200000000000000a00\n"),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    QVERIFY2(order.match(QString::fromLatin1(images)).hasMatch(), images.constData());
+
+    // Edited images: the counter unwraps upward and back.
+    at = daemon.size();
+    writeSim(image(16384, -32768, 32767, 0, MainPower | ShutterIn, 2));
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wCorr"), QStringLiteral("65538")), at) >= 0);
+    writeSim(image(16384, -32768, 32767, 0, MainPower | ShutterIn, 65534));
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wCorr"), QStringLiteral("65534")), at) >= 0);
+
+    // Standardising: state 8, detectors at 5 V, 2.5 V and 2.5 V. The first reading may reach the
+    // sensor before the state does; a second image (another contact) gives a second reading of the
+    // same voltages that surely comes after it.
+    at = daemon.size();
+    writeSim(image(16384, 8192, 8192, 0, ShutterIn, 8));
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wState"), QStringLiteral("8")), at) >= 0);
+    writeSim(image(16384, 8192, 8192, 0, ShutterIn | SheetDetector, 8));
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wSheet"), QStringLiteral("true")), at) >= 0);
+    // Scanning: state 7, then half the standardisation voltage and c at the sample ratio.
+    at = daemon.size();
+    writeSim(image(16384, 8192, 8192, 0, ShutterIn | SheetDetector, 7));
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wState"), QStringLiteral("7")), at) >= 0);
+    writeSim(image(8192, 8192, 7537, 0, ShutterIn | SheetDetector, 7));
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wMOI"), QStringLiteral("[^\\]]+")), at) >= 0);
+    const double bw = lastLogged(daemon.output(), QStringLiteral("wBW"));
+    QVERIFY2(qAbs(bw - 663.23) < 0.005, qPrintable(QString::number(bw, 'g', 12)));
+    const double k0 = std::log(0.998);
+    const double k1 = 1.8 / (std::log(0.92) - k0);
+    const double expected = (std::log(7537.0 / 8192.0) - k0) * k1 / bw * 100.0;
+    const double moisture = lastLogged(daemon.output(), QStringLiteral("wMOI"));
+    QVERIFY2(qAbs(moisture - expected) < 1e-5, qPrintable(QString::number(moisture, 'g', 12)));
+    QVERIFY(qAbs(moisture - 1.8 / 663.23 * 100.0) < 0.01);
+
+    // A failing input update publishes nothing and is traced; the image waits for the next good one.
+    at = daemon.size();
+    writeSim(image(8192, 8192, 7537, 0, ShutterIn | SheetDetector, 100),
+             QStringLiteral("fail = InputUpdate\n"));
+    QVERIFY(daemon.waitFor(QRegularExpression(QStringLiteral("Error TCatIoInputUpdate\\(port\\)")), at) >= 0);
+    QTest::qWait(300);
+    QVERIFY(!received(QStringLiteral("wRaw"), QStringLiteral("100")).match(daemon.output(), at).hasMatch());
+    writeSim(image(8192, 8192, 7537, 0, ShutterIn | SheetDetector, 100));
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wRaw"), QStringLiteral("100")), at) >= 0);
+
+    QVERIFY(daemon.stop());
+    QVERIFY(!daemon.output().contains(QStringLiteral("Destroyed while thread is still running")));
+}
+
+QTEST_GUILESS_MAIN(TestScannerDaemon)
+#include "tst_scannerdaemon.moc"

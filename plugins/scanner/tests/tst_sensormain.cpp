@@ -1,0 +1,344 @@
+// The sensor plug-in fed by a stand-in for the I/O plug-in and the controller (publications of the
+// harness's probe under the same prefix): standardisation averaging, the shutter gate, basis weight
+// and moisture, calibration table updates, and that it requests nothing of others.
+
+#include "publication.h"
+#include "scannertestutil.h"
+#include "sensormain.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+using scannertest::array;
+using scannertest::valueOf;
+using scannertest::valuesOf;
+using tarl::Publication;
+using tarl::SensorMain;
+using tarl::TarnVArray;
+using tarl::UserDataProperty;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+
+namespace {
+
+double round6(double x)
+{
+    return std::floor(x * 1e6 + 0.5) / 1e6;
+}
+
+} // namespace
+
+class TestSensorMain : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void publications();
+    void standardisationAverages();
+    void newStandardisationRestarts();
+    void shutterGate_data();
+    void shutterGate();
+    void basisWeight_data();
+    void basisWeight();
+    void moisture();
+    void noMoistureWithoutDryRatio();
+    void tableUpdates_data();
+    void tableUpdates();
+    void moistureCalibrationUpdates();
+    void requestsNothing();
+
+private:
+    void sendState(int state) { send(majorState, array({state})); }
+    void sendShutter(bool on) { send(shutterIn, array({on})); }
+    void sendAdc(double a1, double a2 = 1.0, double a3 = 1.0)
+    {
+        send(adc, array({a1, a2, a3, 0.0, 0, 0, true}));
+    }
+    void send(Publication* p, const TarnVArray& values)
+    {
+        runIn(harness->probe(), [&] {
+            TarnVArray copy = values;
+            p->Update(copy, 0, QVariant(QStringLiteral("publisher")));
+        });
+        // The update was queued to the sensor before this; the empty call runs after it.
+        runIn(sensor, [] {});
+    }
+    void request(const QString& relative, const TarnVArray& values, int index = 0)
+    {
+        QVERIFY(harness->requestUpdate(instance + relative, values, index));
+    }
+    template <typename F> auto inSensor(F f)
+    {
+        decltype(f()) out;
+        runIn(sensor, [&] { out = f(); });
+        return out;
+    }
+    void standardise(double a1, double a2, double a3)
+    {
+        sendState(SensorMain::Standardize);
+        sendShutter(true);
+        sendAdc(a1, a2, a3);
+    }
+    double now(const char* relative)
+    {
+        return valueOf(sensor, instance + QLatin1String(relative)).toDouble();
+    }
+
+    std::unique_ptr<PlatformHarness> harness;
+    SensorMain* sensor = nullptr;
+    tarl::PLUGINID sensorId = -1;
+    Publication* adc = nullptr;
+    Publication* shutterIn = nullptr;
+    Publication* majorState = nullptr;
+    QString instance;
+    int loads = 0;
+};
+
+void TestSensorMain::initTestCase()
+{
+    harness = std::make_unique<PlatformHarness>();
+}
+
+void TestSensorMain::cleanupTestCase()
+{
+    harness.reset();
+}
+
+void TestSensorMain::init()
+{
+    instance = QStringLiteral("sensor%1").arg(++loads);
+    runIn(harness->probe(), [this] {
+        tarl::PluginInterface* probe = harness->probe();
+        adc = new Publication(probe, instance + QStringLiteral(".ScannerController.Beckhoff.values"),
+                              UserDataProperty(QStringLiteral("adc"), 7, 1, QVariant::Double, true));
+        shutterIn = new Publication(probe, instance + QStringLiteral(".ScanController.BWT.ShutterIn"),
+                                    UserDataProperty(QStringLiteral("shutter"), 1, 1, QVariant::Bool, true));
+        majorState = new Publication(probe, instance + QStringLiteral(".ScanController.MajorState"),
+                                     UserDataProperty(QStringLiteral("state"), 1, 1, QVariant::Int, true));
+    });
+    sensor = new SensorMain;
+    sensor->SetLocalPluginFileName(QStringLiteral("tarnsensormain.so"));
+    sensorId = harness->registerPlugin(sensor, instance);
+}
+
+void TestSensorMain::cleanup()
+{
+    harness->unload(sensorId);
+    runIn(harness->probe(), [this] {
+        delete adc;
+        delete shutterIn;
+        delete majorState;
+    });
+    adc = shutterIn = majorState = nullptr;
+    sensor = nullptr;
+}
+
+void TestSensorMain::publications()
+{
+    QCOMPARE(sensor->RequestLocalPluginDesc(), QStringLiteral("Indev SensorMain"));
+    QVERIFY(QFile::exists(QStringLiteral(":/sensormain/sensormain.html")));
+    const struct {
+        const char* name;
+        const char* description;
+        int columns;
+        int rows;
+        double first;
+    } expected[] = {
+        {".ScannerController.BW.Coeff", "ScannerController BW Coeff", 4, 40, 0.0001},
+        {".ScannerController.IR.MOI.Sample.WaterWeight", "ScannerController Moisture Dry Weight Sample", 1, 1,
+         1.8},
+        {".ScannerController.IR.MOI.Sample.Ratio", "ScannerController Moisture Sample Ratio", 1, 1, 0.92},
+        {".ScannerController.IR.MOI.Dry.Sample.Ratio", "ScannerController Moisture Sample Dry Ratio", 1, 1,
+         0.998},
+        {".ScannerController.BW.NowValue", "ScannerController BWT Now Value", 1, 1, 0.0},
+        {".ScannerController.MOI.NowValue", "ScannerController Moisture Now Value", 1, 1, 0.0},
+    };
+    for (const auto& e : expected) {
+        const QString full = instance + QLatin1String(e.name);
+        const UserDataProperty p = scannertest::propertyOf(sensor, full);
+        QCOMPARE(p.description, QString::fromLatin1(e.description));
+        QCOMPARE(p.columns, e.columns);
+        QCOMPARE(p.rows, e.rows);
+        QVERIFY(p.global);
+        QCOMPARE(valueOf(sensor, full).toDouble(), e.first);
+    }
+    QCOMPARE(valuesOf(sensor, instance + QStringLiteral(".ScannerController.BW.Coeff")).size(), 160);
+    QCOMPARE(inSensor([this] { return sensor->basisWeightTable().rows().size(); }), 40);
+    QVERIFY(qAbs(inSensor([this] { return sensor->moistureConstants().factor(); }) - -22.12) < 0.01);
+}
+
+void TestSensorMain::standardisationAverages()
+{
+    sendState(SensorMain::Standardize);
+    sendShutter(true);
+    sendAdc(2.0, 1.0, 2.0);
+    sendAdc(2.2, 2.0, 2.0);
+    sendAdc(2.4, 3.0, 2.0);
+    QVERIFY(qAbs(inSensor([this] { return sensor->standardisationValue(); }) - 2.2) < 1e-12);
+    QCOMPARE(inSensor([this] { return sensor->standardisationCount(); }), 3.0);
+    QVERIFY(qAbs(inSensor([this] { return sensor->dryRatio(); }) - 1.0) < 1e-12);
+    // Standardising publishes nothing.
+    QCOMPARE(now(".ScannerController.BW.NowValue"), 0.0);
+}
+
+void TestSensorMain::newStandardisationRestarts()
+{
+    standardise(2.0, 1.0, 2.0);
+    sendState(SensorMain::Scanning);
+    sendState(SensorMain::Standardize);
+    // The sums and the dry ratio restart; the standardisation value stays until the next reading.
+    QCOMPARE(inSensor([this] { return sensor->standardisationCount(); }), 0.0);
+    QCOMPARE(inSensor([this] { return sensor->dryRatio(); }), 0.0);
+    QCOMPARE(inSensor([this] { return sensor->standardisationValue(); }), 2.0);
+    sendAdc(4.0, 1.0, 1.0);
+    QCOMPARE(inSensor([this] { return sensor->standardisationValue(); }), 4.0);
+    QCOMPARE(inSensor([this] { return sensor->dryRatio(); }), 1.0);
+}
+
+void TestSensorMain::shutterGate_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QVariant>("shutter");
+    for (int s : {7, 8, 9, 10})
+        QTest::addRow("state %d", s) << s << QVariant(false);
+    QTest::newRow("a text is not on")
+        << 7 << QVariant(QStringLiteral("Name present only, for values please subscribe"));
+    QTest::newRow("0 is not on") << 8 << QVariant(0);
+}
+
+void TestSensorMain::shutterGate()
+{
+    QFETCH(int, state);
+    QFETCH(QVariant, shutter);
+    standardise(4.0, 1.0, 1.0);
+    send(shutterIn, array({shutter}));
+    sendState(state);
+    sendAdc(2.0, 1.0, 0.92);
+    QCOMPARE(inSensor([this] { return sensor->standardisationValue(); }), 4.0);
+    QCOMPARE(inSensor([this] { return sensor->standardisationCount(); }), state == 8 ? 0.0 : 1.0);
+    QCOMPARE(now(".ScannerController.BW.NowValue"), 0.0);
+    QCOMPARE(now(".ScannerController.MOI.NowValue"), 0.0);
+}
+
+void TestSensorMain::basisWeight_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<double>("reading");
+    QTest::addColumn<double>("weight");
+    // Standardised at 4.0: the reading over 4.0 is the ratio.
+    QTest::newRow("r 0.5 scanning") << 7 << 2.0 << round6(std::log(0.5) * -956.8386);
+    QTest::newRow("r 0.5 single point") << 9 << 2.0 << round6(std::log(0.5) * -956.8386);
+    QTest::newRow("r 0.5 sample") << 10 << 2.0 << round6(std::log(0.5) * -956.8386);
+    QTest::newRow("r 1.0: weight 0") << 7 << 4.0 << 0.0;
+    QTest::newRow("r 0 publishes nothing") << 7 << 0.0 << 0.0;
+    QTest::newRow("r below 0 publishes nothing") << 7 << -1.0 << 0.0;
+    QTest::newRow("state 6 computes nothing") << 6 << 2.0 << 0.0;
+}
+
+void TestSensorMain::basisWeight()
+{
+    QFETCH(int, state);
+    QFETCH(double, reading);
+    QFETCH(double, weight);
+    standardise(4.0, 1.0, 1.0);
+    sendState(state);
+    sendAdc(reading, 1.0, 1.0);
+    QVERIFY2(qAbs(now(".ScannerController.BW.NowValue") - weight) < 1e-4,
+             qPrintable(QString::number(now(".ScannerController.BW.NowValue"), 'g', 12)));
+    if (weight != 0.0)
+        QVERIFY(qAbs(weight - 663.23) < 0.005);
+    QVERIFY(std::isfinite(now(".ScannerController.MOI.NowValue")));
+}
+
+void TestSensorMain::moisture()
+{
+    standardise(4.0, 1.0, 1.0);
+    sendState(SensorMain::Scanning);
+    // q = ADC 2 / ADC 3 = dry ratio / 0.92, so c is the sample ratio: moisture is water over weight.
+    sendAdc(2.0, 1.0, 0.92);
+    const double weight = now(".ScannerController.BW.NowValue");
+    QVERIFY(weight > 600.0);
+    QVERIFY2(qAbs(now(".ScannerController.MOI.NowValue") - round6(1.8 / weight * 100.0)) < 1e-6,
+             qPrintable(QString::number(now(".ScannerController.MOI.NowValue"), 'g', 12)));
+    // ADC 3 at 0 gives no ratio: the last moisture stays.
+    const double before = now(".ScannerController.MOI.NowValue");
+    sendAdc(2.1, 1.0, 0.0);
+    QCOMPARE(now(".ScannerController.MOI.NowValue"), before);
+}
+
+void TestSensorMain::noMoistureWithoutDryRatio()
+{
+    // ADC 3 at 0 during standardisation: no dry ratio, so no moisture, but basis weight.
+    standardise(4.0, 1.0, 0.0);
+    sendState(SensorMain::Scanning);
+    sendAdc(2.0, 1.0, 0.92);
+    QVERIFY(now(".ScannerController.BW.NowValue") > 600.0);
+    QCOMPARE(now(".ScannerController.MOI.NowValue"), 0.0);
+}
+
+void TestSensorMain::tableUpdates_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("weighs");
+    QTest::newRow("row 5 x of -1: five rows") << 20 << QVariant(-1.0) << 5 << true;
+    QTest::newRow("row 1 y of -1: one row") << 5 << QVariant(-1) << 1 << false;
+    QTest::newRow("row 2 x repeats row 1") << 8 << QVariant(0.0251) << 39 << true;
+}
+
+void TestSensorMain::tableUpdates()
+{
+    QFETCH(int, index);
+    QFETCH(QVariant, value);
+    QFETCH(int, rows);
+    QFETCH(bool, weighs);
+    request(QStringLiteral(".ScannerController.BW.Coeff"), array({value}), index);
+    QTRY_COMPARE_WITH_TIMEOUT(inSensor([this] { return sensor->basisWeightTable().rows().size(); }), rows,
+                              5000);
+    standardise(4.0, 1.0, 1.0);
+    sendState(SensorMain::Scanning);
+    sendAdc(2.0, 1.0, 1.0);
+    const double w = now(".ScannerController.BW.NowValue");
+    QVERIFY(std::isfinite(w));
+    QCOMPARE(w != 0.0, weighs);
+}
+
+void TestSensorMain::moistureCalibrationUpdates()
+{
+    request(QStringLiteral(".ScannerController.IR.MOI.Sample.WaterWeight"), array({3.6}));
+    const double k0 = std::log(0.998);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(inSensor([this] { return sensor->moistureConstants().factor(); }) -
+                                  3.6 / (std::log(0.92) - k0)) < 1e-9,
+                             5000);
+    request(QStringLiteral(".ScannerController.IR.MOI.Dry.Sample.Ratio"), array({0.0}));
+    QTRY_COMPARE_WITH_TIMEOUT(inSensor([this] { return sensor->moistureConstants().offset(); }), 1.0, 5000);
+}
+
+void TestSensorMain::requestsNothing()
+{
+    std::atomic<int> requests{0};
+    for (Publication* p : {adc, shutterIn, majorState})
+        connect(
+            p, &Publication::RequestedUpdateCompleted, this, [&] { ++requests; }, Qt::DirectConnection);
+    for (int state : {7, 8, 9, 10, 1, 8})
+        sendState(state);
+    sendShutter(false);
+    sendState(7);
+    runIn(harness->probe(), [] {});
+    QCOMPARE(requests.load(), 0);
+    QCOMPARE(valueOf(harness->probe(), instance + QStringLiteral(".ScanController.BWT.ShutterIn")).toBool(),
+             false);
+    for (Publication* p : {adc, shutterIn, majorState})
+        disconnect(p, nullptr, this, nullptr);
+}
+
+QTEST_GUILESS_MAIN(TestSensorMain)
+#include "tst_sensormain.moc"

@@ -1,0 +1,237 @@
+// The simulated Beckhoff unit behind the driver calls: images, ports and sizes, the settings file
+// named by TARN_TCATIO_SIM (input image, output log, failing calls, re-read on change) and the
+// control interface of in-process tests.
+
+#include "tcatiodrv.h"
+#include "tcatiosim.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+using tcatio::Call;
+using tcatio::SimulatedUnit;
+
+namespace {
+
+void writeSettings(const QString& path, const QString& body)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+    f.write(body.toUtf8());
+}
+
+QByteArray bytesAt(void* p, int n)
+{
+    return QByteArray(static_cast<const char*>(p), n);
+}
+
+} // namespace
+
+class TestTCatIoDrv : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void imagesWithoutSettings();
+    void refusedCalls_data();
+    void refusedCalls();
+    void failingCalls_data();
+    void failingCalls();
+    void settingsFile();
+    void settingsFileChanges();
+    void badInputIsIgnored();
+};
+
+void TestTCatIoDrv::init()
+{
+    qunsetenv("TARN_TCATIO_SIM");
+    SimulatedUnit::reset();
+}
+
+void TestTCatIoDrv::cleanup()
+{
+    while (SimulatedUnit::isOpen())
+        TCatIoClose();
+    qunsetenv("TARN_TCATIO_SIM");
+}
+
+void TestTCatIoDrv::imagesWithoutSettings()
+{
+    QCOMPARE(TCatIoOpen(), 0);
+    void* in = nullptr;
+    void* out = nullptr;
+    QCOMPARE(TCatIoGetInputPtr(301, &in, 12), 0);
+    QCOMPARE(TCatIoGetOutputPtr(301, &out, 10), 0);
+    QVERIFY(in && out && in != out);
+
+    QCOMPARE(TCatIoInputUpdate(301), 0);
+    QCOMPARE(bytesAt(in, 12), QByteArray(12, '\0'));
+
+    const QByteArray field = QByteArray::fromHex("0102030405060708090a0b0c");
+    SimulatedUnit::setFieldInput(field);
+    // Nothing reaches the image before the next input update.
+    QCOMPARE(bytesAt(in, 12), QByteArray(12, '\0'));
+    QCOMPARE(TCatIoInputUpdate(301), 0);
+    QCOMPARE(bytesAt(in, 12), field);
+    QCOMPARE(SimulatedUnit::inputUpdateCount(), 2);
+
+    std::memcpy(out, QByteArray::fromHex("00400000000000000a00").constData(), 10);
+    QCOMPARE(TCatIoOutputUpdate(301), 0);
+    QCOMPARE(SimulatedUnit::sentImages(), QList<QByteArray>{QByteArray::fromHex("00400000000000000a00")});
+
+    // The pointers stay where they were for a second open.
+    QCOMPARE(TCatIoOpen(), 0);
+    void* again = nullptr;
+    QCOMPARE(TCatIoGetInputPtr(301, &again, 12), 0);
+    QCOMPARE(again, in);
+    QCOMPARE(TCatIoClose(), 0);
+    QCOMPARE(TCatIoClose(), 0);
+    QVERIFY(!SimulatedUnit::isOpen());
+    QCOMPARE(TCatIoClose(), TCatIoErrNotOpen);
+}
+
+void TestTCatIoDrv::refusedCalls_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("nullPointer");
+    QTest::addColumn<int>("status");
+    QTest::newRow("not open") << false << 301 << 12 << false << TCatIoErrNotOpen;
+    QTest::newRow("other port") << true << 300 << 12 << false << TCatIoErrPort;
+    QTest::newRow("size 0") << true << 301 << 0 << false << TCatIoErrSize;
+    QTest::newRow("size too large") << true << 301 << SimulatedUnit::ImageBytes + 1 << false << TCatIoErrSize;
+    QTest::newRow("no pointer") << true << 301 << 12 << true << TCatIoErrNoPointer;
+}
+
+void TestTCatIoDrv::refusedCalls()
+{
+    QFETCH(bool, open);
+    QFETCH(int, port);
+    QFETCH(int, size);
+    QFETCH(bool, nullPointer);
+    QFETCH(int, status);
+    if (open)
+        TCatIoOpen();
+    void* p = nullptr;
+    QCOMPARE(TCatIoGetInputPtr(uint16_t(port), nullPointer ? nullptr : &p, size), status);
+    QCOMPARE(TCatIoGetOutputPtr(uint16_t(port), nullPointer ? nullptr : &p, size), status);
+    QVERIFY(!p);
+    QCOMPARE(SimulatedUnit::lastPort(), port);
+}
+
+void TestTCatIoDrv::failingCalls_data()
+{
+    QTest::addColumn<int>("call");
+    QTest::addColumn<bool>("byFile");
+    for (bool byFile : {false, true}) {
+        const char* how = byFile ? "file" : "api";
+        QTest::addRow("GetInputPtr %s", how) << int(Call::GetInputPtr) << byFile;
+        QTest::addRow("GetOutputPtr %s", how) << int(Call::GetOutputPtr) << byFile;
+        QTest::addRow("InputUpdate %s", how) << int(Call::InputUpdate) << byFile;
+        QTest::addRow("OutputUpdate %s", how) << int(Call::OutputUpdate) << byFile;
+    }
+}
+
+void TestTCatIoDrv::failingCalls()
+{
+    QFETCH(int, call);
+    QFETCH(bool, byFile);
+    static const char* const names[] = {"GetInputPtr", "GetOutputPtr", "InputUpdate", "OutputUpdate"};
+    QTemporaryDir dir;
+    if (byFile) {
+        const QString ini = dir.filePath(QStringLiteral("sim.ini"));
+        writeSettings(ini, QStringLiteral("[tcatio]\nfail = %1\n").arg(QLatin1String(names[call])));
+        qputenv("TARN_TCATIO_SIM", ini.toLocal8Bit());
+    }
+    else {
+        SimulatedUnit::setFailing(Call(call), true);
+    }
+    TCatIoOpen();
+    void* in = nullptr;
+    void* out = nullptr;
+    const int32_t statuses[] = {TCatIoGetInputPtr(301, &in, 12), TCatIoGetOutputPtr(301, &out, 10),
+                                TCatIoInputUpdate(301), TCatIoOutputUpdate(301)};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(statuses[i] != 0, i == call);
+    QCOMPARE(SimulatedUnit::sentImages().size(), call == int(Call::OutputUpdate) ? 0 : 1);
+}
+
+void TestTCatIoDrv::settingsFile()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("sim.ini"));
+    const QString log = dir.filePath(QStringLiteral("out.log"));
+    writeSettings(ini, QStringLiteral("; scanner at the drive end\n[other]\ninput=ffffffffffffffffffffffff\n"
+                                      "[tcatio]\ninput = 0040FFBF0000000008001234\noutputlog = %1\n")
+                           .arg(log));
+    qputenv("TARN_TCATIO_SIM", ini.toLocal8Bit());
+    QCOMPARE(TCatIoOpen(), 0);
+    void* in = nullptr;
+    void* out = nullptr;
+    QCOMPARE(TCatIoGetInputPtr(301, &in, 12), 0);
+    QCOMPARE(TCatIoGetOutputPtr(301, &out, 10), 0);
+    QCOMPARE(TCatIoInputUpdate(301), 0);
+    QCOMPARE(bytesAt(in, 12), QByteArray::fromHex("0040ffbf0000000008001234"));
+
+    std::memcpy(out, QByteArray::fromHex("00E00000000000000B00").constData(), 10);
+    QCOMPARE(TCatIoOutputUpdate(301), 0);
+    QCOMPARE(TCatIoOutputUpdate(301), 0);
+    QFile f(log);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.at(2).isEmpty());
+    const QRegularExpression form(QStringLiteral("^(\\d+\\.\\d{3}) 00e00000000000000b00$"));
+    const auto first = form.match(QString::fromLatin1(lines.at(0)));
+    const auto second = form.match(QString::fromLatin1(lines.at(1)));
+    QVERIFY2(first.hasMatch(), lines.at(0).constData());
+    QVERIFY2(second.hasMatch(), lines.at(1).constData());
+    QVERIFY(first.captured(1).toDouble() <= second.captured(1).toDouble());
+}
+
+void TestTCatIoDrv::settingsFileChanges()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("sim.ini"));
+    writeSettings(ini, QStringLiteral("[tcatio]\ninput=000000000000000000000001\n"));
+    qputenv("TARN_TCATIO_SIM", ini.toLocal8Bit());
+    TCatIoOpen();
+    void* in = nullptr;
+    QCOMPARE(TCatIoGetInputPtr(301, &in, 12), 0);
+    QCOMPARE(TCatIoInputUpdate(301), 0);
+    QCOMPARE(bytesAt(in, 12).toHex(), QByteArray("000000000000000000000001"));
+
+    // A rewrite (another size, so even a coarse clock sees it) is taken within a bounded time;
+    // the new file fails the input update.
+    writeSettings(ini, QStringLiteral("[tcatio]\ninput = 000000000000000000000002\nfail=InputUpdate\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) != 0, 3000);
+    writeSettings(ini, QStringLiteral("[tcatio]\ninput = 000000000000000000000003\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) == 0, 3000);
+    QCOMPARE(bytesAt(in, 12).toHex(), QByteArray("000000000000000000000003"));
+}
+
+void TestTCatIoDrv::badInputIsIgnored()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("sim.ini"));
+    writeSettings(ini,
+                  QStringLiteral("[tcatio]\ninput=00000000000000000000001\nfail=Everything, InputUpdate\n"));
+    qputenv("TARN_TCATIO_SIM", ini.toLocal8Bit());
+    TCatIoOpen();
+    void* in = nullptr;
+    QCOMPARE(TCatIoGetInputPtr(301, &in, 12), 0);
+    // The unknown call name is passed over; the known one still fails.
+    QVERIFY(TCatIoInputUpdate(301) != 0);
+    SimulatedUnit::setFailing(Call::InputUpdate, false);
+    writeSettings(ini, QStringLiteral("[tcatio]\ninput=zz0000000000000000000001\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) == 0, 3000);
+    QCOMPARE(bytesAt(in, 12), QByteArray(12, '\0'));
+}
+
+QTEST_GUILESS_MAIN(TestTCatIoDrv)
+#include "tst_tcatiodrv.moc"
