@@ -81,26 +81,31 @@ void MultiPeer::readSettings()
     s->sync();
 }
 
-void MultiPeer::parseInstanceName()
+void MultiPeer::ParseInstanceName(const QString& instance, QString& host, int& port)
 {
-    const QString instance = GetPluginInstanceName();
     const int colon = instance.indexOf(QLatin1Char(':'));
     if (colon < 0) {
-        hostName = instance;
+        host = instance;
+        port = DefaultPort;
         return;
     }
-    hostName = instance.left(colon);
+    host = instance.left(colon);
     bool ok = false;
     const int p = instance.mid(colon + 1).toInt(&ok, 10);
-    servicePort = ok ? p : 0;
+    port = ok ? p : 0;
+}
+
+bool MultiPeer::IsDaemonHost(const QString& host)
+{
+    return host == QLatin1String("null") || host == QLatin1String("NULL") || host == QLatin1String("-1");
 }
 
 bool MultiPeer::Load()
 {
     peerTrace("tarl::MultiPeer::Load") << GetLocalPluginName() + "<" + GetPluginInstanceName() + ">";
     readSettings();
-    parseInstanceName();
-    if (hostName == QLatin1String("null") || hostName == QLatin1String("NULL") || hostName == QLatin1String("-1"))
+    ParseInstanceName(GetPluginInstanceName(), hostName, servicePort);
+    if (IsDaemonHost(hostName))
         startDaemon();
     loaded = true;
     if (server) {
@@ -200,6 +205,8 @@ bool MultiPeer::Unload()
     }
     delete gone;
     loaded = false;
+    // Nothing is left to run here: ending the thread now spares the unloader its wait.
+    quit();
     return true;
 }
 

@@ -43,6 +43,11 @@ public:
     MultiPeer();
     ~MultiPeer() override;
 
+    // The role an instance name chooses: host and port from "host[:port]" (port 0 when the text after
+    // the colon is no number), and whether that host makes a daemon.
+    static void ParseInstanceName(const QString& instance, QString& host, int& port);
+    static bool IsDaemonHost(const QString& host);
+
     void getRemotePublicationNameInfo(QList<RemoteSper>& list) override;
     QString RequestLocalPluginDesc() override;
     bool Load() override;
@@ -80,7 +85,6 @@ public slots:
 
 private:
     void readSettings();
-    void parseInstanceName();
     void startDaemon();
     void startClient();
     void republishConnections();
