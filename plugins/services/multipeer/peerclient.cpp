@@ -30,7 +30,7 @@ PeerClient::PeerClient(MultiPeer* o, int socketDescriptor, QObject* parent)
     if (!owner || !connect(this, &PeerClient::signal_DeadConnection, owner, &MultiPeer::slot_DeadConnection))
         peerDebug() << "peer could not connect signal_DeadConnection(int)";
     if (descriptor != -1)
-        transport.setSocketDescriptor(descriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite);
+        adopt(descriptor);
     formName();
 }
 
@@ -124,9 +124,16 @@ bool PeerClient::updateFits(int index, int count, int storeSize, const UserDataP
     return false;
 }
 
-void PeerClient::slot_SetSocketDescriptor(int socketDescriptor)
+void PeerClient::adopt(int socketDescriptor)
 {
     transport.setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite);
+    // Every update is a message of its own: waiting to fill segments only adds latency.
+    transport.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
+void PeerClient::slot_SetSocketDescriptor(int socketDescriptor)
+{
+    adopt(socketDescriptor);
 }
 
 void PeerClient::SlotUserRequestAutoUpdate(int HND, TarnVArray i1, int index, QVariant UserData)
@@ -141,6 +148,7 @@ void PeerClient::Slot_NameAdded(QString n)
 
 void PeerClient::connected()
 {
+    transport.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     owner->StopReconnectTimer();
 }
 

@@ -66,6 +66,7 @@ protected:
 
 private:
     void formName();
+    void adopt(int socketDescriptor);
 
     QVariant name;
     int descriptor;
