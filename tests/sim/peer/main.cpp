@@ -65,7 +65,10 @@ int main(int argc, char** argv)
             const QString name = text.section(QLatin1Char(' '), 2, 2);
             if (changes.contains(name)) {
                 tarl::TarnVArray values;
-                values.append(changes.take(name));
+                const QString text = changes.take(name);
+                bool number = false;
+                const double d = text.toDouble(&number);
+                values.append(number ? QVariant(d) : QVariant(text));
                 client.request(client.handleOf(name), 0, values, QStringLiteral("tarnpeerclient"));
                 out << "requested " << name << " = " << values.at(0).toString() << '\n';
                 out.flush();
