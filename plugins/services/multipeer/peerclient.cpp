@@ -10,6 +10,10 @@
 namespace tarl {
 
 namespace {
+// Bytes a connection lets pile up in its write buffer before it hands them to the system: a burst of
+// updates then streams to the peer while later ones are still being encoded, instead of leaving in
+// one lump when the event loop comes round; small messages still go out together.
+constexpr qint64 kFlushBytes = 64 * 1024;
 // One "Invader Alert" line a second and connection at most.
 constexpr qint64 kAlertIntervalMs = 1000;
 // An update may always reach this far into a publication, whatever it holds now: enough for any
@@ -87,6 +91,8 @@ void PeerClient::SendMessage(const QByteArray& message)
         transport.slot_Send(PeerKeyWrap::wrap(message, owner->PeerKey()));
     else
         transport.slot_Send(message);
+    if (transport.bytesToWrite() >= kFlushBytes)
+        transport.flush();
 }
 
 void PeerClient::slot_ReceiveStream(QByteArray rcv)
