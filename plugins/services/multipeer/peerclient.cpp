@@ -87,12 +87,14 @@ void PeerClient::ConnectionLost() {}
 
 void PeerClient::SendMessage(const QByteArray& message)
 {
+    ++sending;
     if (owner && owner->KeyUse())
         transport.slot_Send(PeerKeyWrap::wrap(message, owner->PeerKey()));
     else
         transport.slot_Send(message);
     if (transport.bytesToWrite() >= kFlushBytes)
         transport.flush();
+    --sending;
 }
 
 void PeerClient::slot_ReceiveStream(QByteArray rcv)
@@ -160,6 +162,12 @@ void PeerClient::connected()
 
 void PeerClient::disconnected()
 {
+    // A flush may find the peer gone while a sender holds its locks (an offered publication sends
+    // under its mutex): the loss is handled once the sender is done.
+    if (sending > 0) {
+        QMetaObject::invokeMethod(this, &PeerClient::disconnected, Qt::QueuedConnection);
+        return;
+    }
     const int socket = descriptor;
     owner->StopReconnectTimer();
     owner->DetachConnection(this);

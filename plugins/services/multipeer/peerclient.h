@@ -74,6 +74,8 @@ private:
     // At most one "Invader Alert" a second per connection: a flood of foreign messages must not flood
     // the log as well.
     QElapsedTimer lastAlert;
+    // Depth of SendMessage calls in progress on this connection.
+    int sending = 0;
 };
 
 } // namespace tarl
