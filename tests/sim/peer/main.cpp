@@ -1,7 +1,7 @@
 // tarnpeerclient: a peer of the link to run by hand. Connects to a daemon, prints every message it
 // receives, attaches names and requests changes; switches make it misbehave on purpose.
 //
-//   tarnpeerclient [-k key] [-a name]... [-s name=value]... [--split] [--garbage] [--bad-length]
+//   tarnpeerclient [-k key] [-a name]... [-H handle]... [-s name=value]... [--split] [--garbage] [--bad-length]
 //                  [--once] host [port]
 
 #include "peersimclient.h"
@@ -27,6 +27,8 @@ int main(int argc, char** argv)
                                        QStringLiteral("key"));
     const QCommandLineOption attachOption({"a", "attach"}, QStringLiteral("attach this name when it is offered"),
                                           QStringLiteral("name"));
+    const QCommandLineOption handleOption({"H", "handle"}, QStringLiteral("attach this handle right after connecting"),
+                                          QStringLiteral("handle"));
     const QCommandLineOption setOption({"s", "set"}, QStringLiteral("request name=value once it is attached"),
                                        QStringLiteral("name=value"));
     const QCommandLineOption splitOption(QStringLiteral("split"), QStringLiteral("send every frame byte by byte"));
@@ -36,7 +38,7 @@ int main(int argc, char** argv)
                                              QStringLiteral("send a frame that claims 2 GB"));
     const QCommandLineOption onceOption(QStringLiteral("once"),
                                         QStringLiteral("quit after the first answer to a change request"));
-    parser.addOptions({keyOption, attachOption, setOption, splitOption, garbageOption, badLengthOption, onceOption});
+    parser.addOptions({keyOption, attachOption, handleOption, setOption, splitOption, garbageOption, badLengthOption, onceOption});
     parser.process(app);
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
@@ -89,6 +91,8 @@ int main(int argc, char** argv)
     }
     out << "connected to " << host << ':' << port << '\n';
     out.flush();
+    for (const QString& h : parser.values(handleOption))
+        client.attach(h.toInt());
     if (parser.isSet(garbageOption)) {
         QByteArray junk;
         for (int i = 0; i < 64; ++i)
