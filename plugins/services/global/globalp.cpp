@@ -1,0 +1,213 @@
+#include "globalp.h"
+
+#include "publication.h"
+#include "sqlpublication.h"
+#include "staticsubscription.h"
+#include "subscription.h"
+#include "tarnplugin.h"
+#include "tarntrace.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+namespace tarl {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcGlobal, "tarn.global")
+
+const QString kPublisher = QStringLiteral("publisher");
+const QString kTag = QStringLiteral("GlobalP");
+// The first control status value that marks a running control; 0 lets the feedbacks move.
+constexpr int kControlRunning = 8192;
+// Feedbacks move by at most this much a tick and stay within 0 ... kFeedbackMax.
+constexpr int kFeedbackStep = 5;
+constexpr double kFeedbackMax = 100.0;
+
+QDebug trace(const char* method)
+{
+    QDebug d = QMessageLogger(nullptr, 0, method).info(lcGlobal());
+    d.noquote() << TraceHead(method);
+    return d;
+}
+
+// Every publication here shares one description; only the shape differs.
+UserDataProperty shared(int columns, int rows)
+{
+    return UserDataProperty(QStringLiteral("OPC Tester from Global"), columns, rows, QVariant::Bool, true);
+}
+
+TarnVArray texts(std::initializer_list<const char*> list)
+{
+    TarnVArray a;
+    for (const char* t : list)
+        a.append(QString::fromLatin1(t));
+    return a;
+}
+
+} // namespace
+
+GlobalP::GlobalP() = default;
+GlobalP::~GlobalP() = default;
+
+QString GlobalP::RequestLocalPluginDesc()
+{
+    return tr("General Global Publisher");
+}
+
+TarnVArray GlobalP::horseValues(int n) const
+{
+    TarnVArray values(n);
+    for (int j = 0; j < n; ++j)
+        values[j] = double(10 * (n - 1) + j + 11 + 100 * fatHorseRound);
+    return values;
+}
+
+bool GlobalP::Load()
+{
+    const QString prefix = GetPluginInstanceName();
+    trace("tarl::GlobalP::Load") << GetLocalPluginName() + "<" + prefix + ">";
+    if (!CreateDatabaseFile(GetPluginDatabaseName()))
+        return true;
+
+    TarnVArray flag;
+    flag.append(opcTest);
+    opcTestOn = new SQLPublication(this, QStringLiteral(".OpcTestOn"), shared(1, 1), flag, true, true, prefix,
+                                   TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead, this);
+    opcTest = flag.value(0).toBool();
+
+    if (opcTest)
+        makeOpcTestMode(prefix);
+    else
+        makePlainMode(prefix);
+    return true;
+}
+
+void GlobalP::makePlainMode(const QString& prefix)
+{
+    plainPub = new Publication(this, prefix + QStringLiteral(".global.plain.pub"), shared(1, 1), this);
+    plainPub->Update(QVariant(22.0), 0, QVariant(kPublisher));
+
+    auto* stupid = new SQLPublication(this, this);
+    TarnVArray daaa = texts({"Daaa"});
+    stupid->SQLPublish(QStringLiteral(".Stupid.Horse"), shared(1, 1), daaa, true, true, prefix,
+                       TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+    namedHorses << stupid;
+    TarnVArray pretty = texts({"Hey Baby Do you want to dance",
+                               "I am pretty Smart, but you can teach me in my SQL table"});
+    namedHorses << new SQLPublication(this, QStringLiteral(".Pretty.Horse"), shared(2, 1), pretty, true, false,
+                                      prefix, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead, this);
+    TarnVArray bad = texts({"Let's Boogie Down Tonight",
+                            "SlimLine Publications do not need SQL, they can make their own mind up.."});
+    namedHorses << new SQLPublication(this, QStringLiteral(".Bad.Horse"), shared(1, 2), bad, true, false, prefix,
+                                      TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead, this);
+
+    for (int n = 1; n <= HorseCount; ++n) {
+        TarnVArray values = horseValues(n);
+        fatHorses << new SQLPublication(this, QStringLiteral(".Fat.Horse.%1").arg(n), shared(n, 1), values, false,
+                                        false, prefix, TarnQSqlDatabase::PropertyReadKeepSize,
+                                        TarnQSqlDatabase::ValueRead, this);
+    }
+    horseTimer = new QTimer(this);
+    connect(horseTimer, &QTimer::timeout, this, &GlobalP::FatHorseTimeout);
+    horseTimer->start(horseIntervalMs);
+}
+
+void GlobalP::makeOpcTestMode(const QString& prefix)
+{
+    heartbeat = new Subscription(this, prefix + QStringLiteral(".Heartbeat"), 0, 1, this);
+    watchdog = new Subscription(this, prefix + QStringLiteral(".Watchdog"), 0, 1, this);
+    controlStatus = new Subscription(this, prefix + QStringLiteral(".ControlStatus"), 0, 3, this);
+    feedbacks = new StaticSubscription(this, prefix + QStringLiteral(".Feedbacks"), 0, 0, this);
+    setpoints = new Subscription(this, prefix + QStringLiteral(".Setpoints"), 0, 0, this);
+    connect(heartbeat, &SubscriberAbstract::UserUpdateSignal, this, &GlobalP::OpcHeartbeatUserUpdateSlot);
+    for (Subscription* s : {heartbeat, watchdog, controlStatus, static_cast<Subscription*>(feedbacks), setpoints})
+        s->Subscribe(QVariant(kTag));
+
+    testTimer = new QTimer(this);
+    connect(testTimer, &QTimer::timeout, this, &GlobalP::OpcTestTimeout);
+    testTimer->start(testIntervalMs);
+
+    const UserDataProperty own(QStringLiteral("publication test"), 1, 1, QVariant::Int, true);
+    for (int nn = 0; nn < PubTestCount; ++nn) {
+        auto* p = new Publication(this, prefix + QStringLiteral(".pubtest.%1").arg(nn, 2, 10, QLatin1Char('0')), own,
+                                  this);
+        p->Update(QVariant(nn), 0, QVariant(QStringLiteral("global publication test")));
+        pubTests << p;
+    }
+}
+
+void GlobalP::FatHorseTimeout()
+{
+    ++fatHorseRound;
+    for (int i = 0; i < fatHorses.size(); ++i) {
+        TarnVArray values = horseValues(i + 1);
+        fatHorses[i]->Update(values, 0, QVariant(kPublisher));
+    }
+}
+
+void GlobalP::OpcTestTimeout()
+{
+    if (!controlStatus || !feedbacks)
+        return;
+    TarnVArray status(3);
+    status[0] = (random() % 2 == 1) ? kControlRunning : 0;
+    status[1] = 0;
+    status[2] = 0;
+    controlStatus->RequestUpdate(status, 0);
+    if (status[0].toInt() != 0)
+        return;
+    TarnVArray values;
+    if (feedbacks->readAll(values) <= 0)
+        return;
+    for (QVariant& v : values) {
+        const int step = int(random() % (2 * kFeedbackStep + 1)) - kFeedbackStep;
+        v = qBound(0.0, v.toDouble() + step, kFeedbackMax);
+    }
+    feedbacks->RequestUpdate(values, 0);
+}
+
+void GlobalP::OpcHeartbeatUserUpdateSlot(TarnVArray array, int, QVariant)
+{
+    if (watchdog)
+        watchdog->RequestUpdate(array, 0);
+}
+
+bool GlobalP::Unload()
+{
+    delete plainPub;
+    plainPub = nullptr;
+    trace("tarl::GlobalP::Unload") << GetLocalPluginName() + "<" + GetPluginInstanceName() + ">";
+    if (opcTest) {
+        if (heartbeat)
+            disconnect(heartbeat, nullptr, this, nullptr);
+        delete testTimer;
+        testTimer = nullptr;
+        delete heartbeat;
+        delete watchdog;
+        delete controlStatus;
+        delete feedbacks;
+        delete setpoints;
+        heartbeat = watchdog = controlStatus = setpoints = nullptr;
+        feedbacks = nullptr;
+    } else {
+        delete horseTimer;
+        horseTimer = nullptr;
+        qDeleteAll(fatHorses);
+        fatHorses.clear();
+    }
+    // The rest goes here too rather than waiting for the object's end.
+    qDeleteAll(pubTests);
+    pubTests.clear();
+    qDeleteAll(namedHorses);
+    namedHorses.clear();
+    delete opcTestOn;
+    opcTestOn = nullptr;
+    // Nothing is left to run here: ending the thread now spares the unloader its wait.
+    quit();
+    return true;
+}
+
+} // namespace tarl
+
+TARN_PLUGIN_FACTORY(tarl::GlobalP)

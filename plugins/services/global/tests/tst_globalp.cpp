@@ -1,0 +1,203 @@
+// The global test publisher in both modes: what a fresh database gives, the horses that grow on their
+// timer, the descriptions every publication shares, and the OPC test mode's echo, control status and
+// feedbacks.
+
+#include "globalp.h"
+#include "publication.h"
+#include "subscription.h"
+#include "testsupport.h"
+
+#include <QImage>
+#include <QtTest>
+
+using namespace tarl;
+using test::runIn;
+
+namespace {
+
+TarnVArray array(std::initializer_list<QVariant> list)
+{
+    TarnVArray a;
+    for (const QVariant& v : list)
+        a.append(v);
+    return a;
+}
+
+QVariantList asList(const TarnVArray& values)
+{
+    QVariantList out;
+    for (const QVariant& v : values)
+        out << v;
+    return out;
+}
+
+GlobalP* makeGlobal(int horseMs, int testMs)
+{
+    auto* g = new GlobalP;
+    g->SetLocalPluginFileName(QStringLiteral("tarnglobal.so"));
+    g->horseIntervalMs = horseMs;
+    g->testIntervalMs = testMs;
+    return g;
+}
+
+TarnVArray valueOf(test::PlatformHarness& h, const QString& name)
+{
+    bool ok = false;
+    const TarnVArray v = h.waitForValue(name, [](const TarnVArray&, int) { return true; }, 5000, &ok);
+    return ok ? v : TarnVArray();
+}
+
+UserDataProperty descriptionOf(test::PlatformHarness& h, const QString& name)
+{
+    QList<Sper> all;
+    h.probe()->getAllPublicationNameInfo(all);
+    for (const Sper& s : all)
+        if (s.name == name)
+            return s.property;
+    return UserDataProperty(QStringLiteral("missing"));
+}
+
+} // namespace
+
+class TestGlobalP : public QObject {
+    Q_OBJECT
+private slots:
+    void freshDatabaseStartsInPlainMode()
+    {
+        test::PlatformHarness h;
+        // The horse timer is far away: the first tick is made by hand.
+        GlobalP* g = makeGlobal(3600 * 1000, 900);
+        h.registerPlugin(g, QStringLiteral("g"));
+        QVERIFY(!g->opcTestMode());
+        QCOMPARE(asList(valueOf(h, "g.Fat.Horse.3")), (QVariantList{31.0, 32.0, 33.0}));
+        QCOMPARE(asList(valueOf(h, "g.Fat.Horse.1")), (QVariantList{11.0}));
+        runIn(g, [g] { g->FatHorseTimeout(); });
+        QCOMPARE(asList(valueOf(h, "g.Fat.Horse.3")), (QVariantList{131.0, 132.0, 133.0}));
+        QCOMPARE(asList(valueOf(h, "g.global.plain.pub")), (QVariantList{22.0}));
+        QCOMPARE(asList(valueOf(h, "g.Stupid.Horse")), (QVariantList{"Daaa"}));
+        QCOMPARE(valueOf(h, "g.Pretty.Horse").size(), 2);
+        QCOMPARE(asList(valueOf(h, "g.Bad.Horse")).value(0).toString(), QStringLiteral("Let's Boogie Down Tonight"));
+        QCOMPARE(asList(valueOf(h, "g.OpcTestOn")), (QVariantList{false}));
+        QVERIFY(!h.waitForPublication("g.pubtest.07", 0));
+    }
+
+    void everyPublicationSharesTheGlobalDescription_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("type");
+        // A stored publication takes its element type from the values its table holds.
+        QTest::newRow("OpcTestOn") << "g.OpcTestOn" << 1 << 1 << int(QVariant::Bool);
+        QTest::newRow("plain") << "g.global.plain.pub" << 1 << 1 << int(QVariant::Bool);
+        QTest::newRow("Stupid") << "g.Stupid.Horse" << 1 << 1 << int(QVariant::String);
+        QTest::newRow("Pretty") << "g.Pretty.Horse" << 2 << 1 << int(QVariant::String);
+        QTest::newRow("Bad") << "g.Bad.Horse" << 1 << 2 << int(QVariant::String);
+        QTest::newRow("Fat 3") << "g.Fat.Horse.3" << 3 << 1 << int(QVariant::Double);
+        QTest::newRow("Fat 9") << "g.Fat.Horse.9" << 9 << 1 << int(QVariant::Double);
+    }
+    void everyPublicationSharesTheGlobalDescription()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(int, type);
+        test::PlatformHarness h;
+        h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"));
+        const UserDataProperty d = descriptionOf(h, name);
+        QCOMPARE(d.description, QStringLiteral("OPC Tester from Global"));
+        QCOMPARE(int(d.type), type);
+        QVERIFY(d.global);
+        QCOMPARE(d.columns, columns);
+        QCOMPARE(d.rows, rows);
+    }
+
+    void horsesGrowOnTheirTimerAndRefuseChanges()
+    {
+        test::PlatformHarness h;
+        h.registerPlugin(makeGlobal(20, 900), QStringLiteral("g"));
+        bool ok = false;
+        const TarnVArray v = h.waitForValue(
+            "g.Fat.Horse.3", [](const TarnVArray& a, int) { return a.size() == 3 && a[0].toDouble() >= 531; }, 5000,
+            &ok);
+        QVERIFY(ok);
+        QCOMPARE(int(v[0].toDouble()) % 100, 31);
+        QCOMPARE(v[2].toDouble(), v[0].toDouble() + 2);
+    }
+
+    void opcTestMode()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        {
+            const PLUGINID first = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+            QVERIFY(h.requestUpdate("g.OpcTestOn", array({true}), 0));
+            QVERIFY(h.waitForValue("g.OpcTestOn", [](const TarnVArray& a, int) { return a.value(0).toBool(); }).size());
+            h.unload(first);
+        }
+        // The other party: the five publications of the prefix.
+        auto* party = new test::RecordingPlugin;
+        QMap<QString, Publication*> pubs;
+        party->onLoad = [&pubs](test::RecordingPlugin* p) {
+            for (const char* n : {"g.Heartbeat", "g.Watchdog", "g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
+                pubs.insert(n, new Publication(p, n, UserDataProperty(QStringLiteral("party"), 0, 0, QVariant::Double)));
+            TarnVArray fb = array({50.0, 0.0, 100.0, 3.0});
+            pubs.value("g.Feedbacks")->Update(fb, 0, QStringLiteral("party"));
+        };
+        h.registerPlugin(party, QStringLiteral("party"));
+
+        GlobalP* g = makeGlobal(3600 * 1000, 30);
+        h.registerPlugin(g, QStringLiteral("g"), db);
+        QVERIFY(g->opcTestMode());
+        QCOMPARE(asList(valueOf(h, "g.pubtest.07")), (QVariantList{7}));
+        QCOMPARE(asList(valueOf(h, "g.pubtest.99")), (QVariantList{99}));
+        QCOMPARE(descriptionOf(h, "g.pubtest.42").type, QVariant::Int);
+        QVERIFY(!h.waitForPublication("g.Fat.Horse.1", 0));
+
+        runIn(party, [&] { pubs.value("g.Heartbeat")->Update(QVariant(17), 0, QStringLiteral("party")); });
+        QVERIFY(h.waitForValue("g.Watchdog", [](const TarnVArray& a, int) { return a.value(0).toInt() == 17; })
+                    .size());
+
+        bool ok = false;
+        const TarnVArray status = h.waitForValue(
+            "g.ControlStatus", [](const TarnVArray& a, int) { return a.size() == 3; }, 5000, &ok);
+        QVERIFY(ok);
+        QVERIFY(status[0].toInt() == 0 || status[0].toInt() == 8192);
+        QCOMPARE(status[1].toInt(), 0);
+        QCOMPARE(status[2].toInt(), 0);
+
+        // Some ticks move the feedbacks; they stay within 0 ... 100.
+        const TarnVArray moved = h.waitForValue(
+            "g.Feedbacks",
+            [](const TarnVArray& a, int) {
+                return a.size() == 4 && (a[0].toDouble() != 50.0 || a[3].toDouble() != 3.0);
+            },
+            5000, &ok);
+        QVERIFY(ok);
+        for (int round = 0; round < 20; ++round) {
+            TarnVArray now;
+            runIn(party, [&] { pubs.value("g.Feedbacks")->RequestData(now, 0, 0); });
+            QCOMPARE(now.size(), 4);
+            for (const QVariant& v : now)
+                QVERIFY2(v.toDouble() >= 0.0 && v.toDouble() <= 100.0, qPrintable(v.toString()));
+            QTest::qWait(20);
+        }
+        Q_UNUSED(moved);
+    }
+
+    void helpPageAndPictureAreResources()
+    {
+        QVERIFY(QFile::exists(QStringLiteral(":/global/global.html")));
+        QImage picture(QStringLiteral(":/global/global.gif"));
+        QVERIFY(!picture.isNull());
+        GlobalP g;
+        g.SetLocalPluginFileName(QStringLiteral("/x/plugins/tarnglobal.so"));
+        QCOMPARE(g.GetHelpHTMLFile(), QStringLiteral("global/global.html"));
+        QCOMPARE(g.RequestLocalPluginDesc(), QStringLiteral("General Global Publisher"));
+        g.quit();
+        g.wait(5000);
+    }
+};
+
+QTEST_MAIN(TestGlobalP)
+#include "tst_globalp.moc"

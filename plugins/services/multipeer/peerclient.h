@@ -1,0 +1,81 @@
+#pragma once
+
+// One TCP connection of the peer link: framing (through the core's transport), keyed wrapping and
+// the dispatch of received messages. PeerDaemon is a connection a daemon accepted, PeerRemote a
+// client's connection to its daemon.
+//
+// Threads: every connection is created in, lives in and is called from the peer plug-in's thread;
+// nothing here is shared with another thread except through the plug-in's own locks.
+//
+// ProcessMessage takes a message in received form (code and payload) straight from bytes, so tests,
+// benchmarks and fuzzers drive the dispatch without a socket. It trusts nothing: a message that
+// does not decode, names a handle the side does not hold or reaches outside the values a
+// publication may hold is dropped with a line that names the connection.
+
+#include "tarntypes.h"
+#include "tcptransportmedia.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QVariant>
+
+namespace tarl {
+
+class MultiPeer;
+class remotePublisher;
+
+class PeerClient : public QObject {
+    Q_OBJECT
+public:
+    PeerClient(MultiPeer* owner, int socketDescriptor, QObject* parent = nullptr);
+    ~PeerClient() override;
+
+    virtual void AnnouncePublication(remotePublisher* publication);
+    virtual void ProcessMessage(const QByteArray& message);
+    virtual void CloseConnection();
+    virtual void SendRemoteRequest(int handle, TarnVArray values, int index, QVariant userData);
+    virtual void NameAdded(QString name);
+    virtual void ConnectionLost();
+
+    void SendMessage(const QByteArray& message);
+    QVariant ConnectionName() const { return name; }
+    int socketDescriptorAtStart() const { return descriptor; }
+    TcpTransportMedia& transportMedia() { return transport; }
+
+    // Whether an update of count values at index stays within what a publication of that store size
+    // and description may hold; logs the refusal with the connection's name.
+    bool updateFits(int index, int count, int storeSize, const UserDataProperty& description,
+                    const char* what) const;
+
+signals:
+    void signal_DeadConnection(int socket);
+
+public slots:
+    void connected();
+    void disconnected();
+    void socketError(int socket);
+    void slot_ReceiveStream(QByteArray rcv);
+    void slot_SetSocketDescriptor(int socketDescriptor);
+    void SlotUserRequestAutoUpdate(int HND, TarnVArray i1, int index, QVariant UserData);
+    void Slot_NameAdded(QString name);
+
+protected:
+    MultiPeer* owner;
+    // The peer's address and port as text, for log lines.
+    QString peerText() const;
+
+private:
+    void formName();
+    void adopt(int socketDescriptor);
+
+    QVariant name;
+    int descriptor;
+    TcpTransportMedia transport;
+    // At most one "Invader Alert" a second per connection: a flood of foreign messages must not flood
+    // the log as well.
+    QElapsedTimer lastAlert;
+    // Depth of SendMessage calls in progress on this connection.
+    int sending = 0;
+};
+
+} // namespace tarl

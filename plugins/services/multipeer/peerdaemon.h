@@ -1,0 +1,19 @@
+#pragma once
+
+// A connection a daemon accepted: it announces offered publications to its client, attaches the
+// client to the ones it asks for and passes the client's requested changes on.
+
+#include "peerclient.h"
+
+namespace tarl {
+
+class PeerDaemon : public PeerClient {
+    Q_OBJECT
+public:
+    PeerDaemon(MultiPeer* owner, int socketDescriptor, QObject* parent = nullptr);
+
+    void AnnouncePublication(remotePublisher* publication) override;
+    void ProcessMessage(const QByteArray& message) override;
+};
+
+} // namespace tarl

@@ -1,0 +1,179 @@
+#include "peerremote.h"
+
+#include "messagecodex.h"
+#include "multipeer.h"
+#include "peertrace_p.h"
+#include "remotesubsriber.h"
+#include "subscriberregistry.h"
+
+namespace tarl {
+
+namespace {
+const QString kAttachAnswer = QStringLiteral("SERVER_ANS_ATTACH");
+} // namespace
+
+PeerRemote::PeerRemote(MultiPeer* o, int socketDescriptor, QObject* parent)
+    : PeerClient(o, socketDescriptor, parent)
+{
+    RegistryUse use;
+    if (SubscriberRegistryClass* registry = use.registry())
+        connect(registry, &SubscriberRegistryClass::Signal_NameAdded, this, &PeerClient::Slot_NameAdded);
+}
+
+PeerRemote::~PeerRemote()
+{
+    handles.clear();
+    {
+        QWriteLocker locker(&namesLock);
+        names.clear();
+    }
+    // The shadows are children of this connection and go with it.
+    shadowsByHandle.clear();
+    shadowsByName.clear();
+}
+
+QMap<int, PeerRemote::NameRecord> PeerRemote::namesByHandle() const
+{
+    QReadLocker locker(&namesLock);
+    return names;
+}
+
+void PeerRemote::ProcessMessage(const QByteArray& message)
+{
+    switch (MessageCodex::DecodeCMD(message)) {
+    case PeerUpdateForward:
+        onForward(message);
+        return;
+    case PeerNewName:
+        onNewName(message);
+        return;
+    case PeerPublish:
+        onPublish(message);
+        return;
+    case PeerPublisherDown:
+        onPublisherDown(message);
+        return;
+    default:
+        PeerClient::ProcessMessage(message);
+    }
+}
+
+void PeerRemote::onNewName(const QByteArray& message)
+{
+    bool ok = false;
+    const NewName m = MessageCodex::DecodeNewNames(message, &ok);
+    if (!ok) {
+        peerDebug() << "peer client: malformed NewName from" << peerText();
+        return;
+    }
+    handles.insert(m.name, HandleRecord(m.handle, m.description));
+    {
+        QWriteLocker locker(&namesLock);
+        names.insert(m.handle, NameRecord(m.name, m.description));
+    }
+    owner->RemoteName(m.name, m.description, true);
+    if (IsSubscriptionRegistered(m.name))
+        SendMessage(MessageCodex::ConstructAttachToGlobalPub(m.handle));
+}
+
+void PeerRemote::onPublish(const QByteArray& message)
+{
+    bool ok = false;
+    PublishThis m = MessageCodex::DecodePublishMessage(message, &ok);
+    if (!ok) {
+        peerDebug() << "peer client: malformed PublishMessage from" << peerText();
+        return;
+    }
+    NameRecord record;
+    {
+        QReadLocker locker(&namesLock);
+        auto it = names.constFind(m.handle);
+        if (it == names.constEnd())
+            return;
+        record = it.value();
+    }
+    // A second answer for the same handle (two attaches crossed the first answer) refreshes the
+    // shadow that is there: one name never gets two publications.
+    Publication* existing = shadowsByHandle.value(m.handle, nullptr);
+    if (!existing) {
+        auto* created = new remoteSubsriber(m.handle, owner, record.first, record.second, this);
+        connect(created, &remoteSubsriber::SignalUserRequestAutoUpdate, this,
+                &PeerClient::SlotUserRequestAutoUpdate);
+        shadowsByHandle.insert(m.handle, created);
+        shadowsByName.insert(record.first, created);
+        existing = created;
+    }
+    existing->Update(m.values, 0, QVariant(kAttachAnswer));
+}
+
+void PeerRemote::onForward(const QByteArray& message)
+{
+    bool ok = false;
+    UpdateEvent m = MessageCodex::DecodeUpdate(message, &ok);
+    if (!ok) {
+        peerDebug() << "peer client: malformed update from" << peerText();
+        return;
+    }
+    Publication* target = shadowsByHandle.value(m.handle, nullptr);
+    if (!target)
+        return;
+    if (!updateFits(m.index, m.values.size(), target->getCount(), target->getDataProperty(), "update"))
+        return;
+    target->Update(m.values, m.index, m.updater);
+}
+
+void PeerRemote::onPublisherDown(const QByteArray& message)
+{
+    bool ok = false;
+    const int handle = MessageCodex::DecodePublisherDown(message, &ok);
+    if (!ok) {
+        peerDebug() << "peer client: malformed PublisherDown from" << peerText();
+        return;
+    }
+    NameRecord record;
+    {
+        QWriteLocker locker(&namesLock);
+        auto it = names.find(handle);
+        if (it == names.end())
+            return;
+        record = it.value();
+        names.erase(it);
+    }
+    owner->RemoteName(record.first, record.second, false);
+    handles.remove(record.first);
+    Publication* gone = shadowsByHandle.take(handle);
+    shadowsByName.remove(record.first);
+    delete gone;
+}
+
+void PeerRemote::NameAdded(QString name)
+{
+    if (shadowsByName.contains(name))
+        return;
+    auto it = handles.constFind(name);
+    if (it == handles.constEnd())
+        return;
+    SendMessage(MessageCodex::ConstructAttachToGlobalPub(it.value().first));
+}
+
+void PeerRemote::SendRemoteRequest(int handle, TarnVArray values, int index, QVariant userData)
+{
+    SendMessage(MessageCodex::ConstructUpdate(handle, index, values, userData, PeerUpdateRequest));
+}
+
+void PeerRemote::ConnectionLost()
+{
+    const QList<Publication*> shadows = shadowsByHandle.values();
+    shadowsByHandle.clear();
+    shadowsByName.clear();
+    qDeleteAll(shadows);
+    QMap<int, NameRecord> gone;
+    {
+        QWriteLocker locker(&namesLock);
+        gone.swap(names);
+    }
+    for (const NameRecord& r : qAsConst(gone))
+        owner->RemoteName(r.first, r.second, false);
+}
+
+} // namespace tarl

@@ -1,0 +1,53 @@
+#pragma once
+
+// A client's connection to its daemon, with the tables of the names the daemon offers and of the
+// shadow publications that mirror the ones this process subscribes to.
+//
+// Threads and locks: the tables are changed only in the peer plug-in's thread. The names-by-handle
+// table is also read from other plug-ins' threads (the plug-in's list of remote publications), so it
+// is guarded by a reader/writer lock of its own, a leaf that is never held while calling out.
+
+#include "peerclient.h"
+
+#include <QMap>
+#include <QPair>
+#include <QReadWriteLock>
+
+namespace tarl {
+
+class Publication;
+
+class PeerRemote : public PeerClient {
+    Q_OBJECT
+public:
+    using NameRecord = QPair<QString, UserDataProperty>;
+    using HandleRecord = QPair<int, UserDataProperty>;
+
+    PeerRemote(MultiPeer* owner, int socketDescriptor, QObject* parent = nullptr);
+    ~PeerRemote() override;
+
+    void ProcessMessage(const QByteArray& message) override;
+    void SendRemoteRequest(int handle, TarnVArray values, int index, QVariant userData) override;
+    void NameAdded(QString name) override;
+    void ConnectionLost() override;
+
+    // A copy of the names-by-handle table, from any thread.
+    QMap<int, NameRecord> namesByHandle() const;
+    QMap<QString, HandleRecord> handlesByName() const { return handles; }
+    Publication* shadow(const QString& name) const { return shadowsByName.value(name, nullptr); }
+    int shadowCount() const { return shadowsByHandle.size(); }
+
+private:
+    void onNewName(const QByteArray& message);
+    void onPublish(const QByteArray& message);
+    void onForward(const QByteArray& message);
+    void onPublisherDown(const QByteArray& message);
+
+    QMap<QString, HandleRecord> handles;
+    mutable QReadWriteLock namesLock;
+    QMap<int, NameRecord> names;
+    QMap<int, Publication*> shadowsByHandle;
+    QMap<QString, Publication*> shadowsByName;
+};
+
+} // namespace tarl

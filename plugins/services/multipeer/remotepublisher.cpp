@@ -1,0 +1,83 @@
+#include "remotepublisher.h"
+
+#include "messagecodex.h"
+#include "peerclient.h"
+
+namespace tarl {
+
+remotePublisher::remotePublisher(int h, PluginInterface* owner, const QString& name, int index, int count,
+                                 QObject* parent)
+    : Subscription(owner, name, index, count, parent), handleLock(QReadWriteLock::Recursive), handle(h)
+{
+}
+
+remotePublisher::~remotePublisher()
+{
+    const QByteArray down = MessageCodex::ConstructPublisherDown(Handle());
+    QMutexLocker locker(&attachedLock);
+    for (PeerClient* c : qAsConst(attached))
+        c->SendMessage(down);
+    attached.clear();
+}
+
+void remotePublisher::UserInitialUpdate(PLUGINID pluginId, TARNID entryId, UserDataProperty p)
+{
+    Subscription::UserInitialUpdate(pluginId, entryId, p);
+    QWriteLocker locker(&propertyLock);
+    property = p;
+}
+
+void remotePublisher::UserNotification(PLUGINID, TARNID, const TarnVArray& values, int index,
+                                       QVariant userData)
+{
+    store(index, values);
+    const QByteArray forward =
+        MessageCodex::ConstructUpdate(Handle(), index, values, QVariant(int(PeerUpdateForward)), PeerUpdateForward);
+    const QString requester = userData.toString();
+    QMutexLocker locker(&attachedLock);
+    for (PeerClient* c : qAsConst(attached)) {
+        if (c->ConnectionName().toString() != requester)
+            c->SendMessage(forward);
+    }
+}
+
+void remotePublisher::Attach(PeerClient* connection)
+{
+    QMutexLocker locker(&attachedLock);
+    attached.removeAll(connection);
+    attached.append(connection);
+    TarnVArray values;
+    readAll(values);
+    connection->SendMessage(MessageCodex::ConstructPublishMessage(getName(), Handle(), Property(), values));
+}
+
+void remotePublisher::Detach(PeerClient* connection)
+{
+    QMutexLocker locker(&attachedLock);
+    attached.removeAll(connection);
+}
+
+void remotePublisher::ForwardRequest(TarnVArray values, int index, QVariant userData)
+{
+    emit NotifyRequestUpdatePluginsSignal(values, index, userData);
+}
+
+int remotePublisher::Handle() const
+{
+    QReadLocker locker(&handleLock);
+    return handle;
+}
+
+UserDataProperty remotePublisher::Property() const
+{
+    QReadLocker locker(&propertyLock);
+    return property;
+}
+
+int remotePublisher::attachedCount() const
+{
+    QMutexLocker locker(&attachedLock);
+    return attached.size();
+}
+
+} // namespace tarl

@@ -1,0 +1,50 @@
+#pragma once
+
+// A daemon's offered publication: a subscription to one global publication of the daemon's process
+// that keeps every value it receives, the publication's description and the connections attached to
+// it. Every update is forwarded to the attached connections except the one that asked for it.
+//
+// Threads and locks: created, notified and deleted in the peer plug-in's thread. The attached list is
+// guarded by a mutex, the handle and the description by reader/writer locks of their own, the values
+// by the store's lock; they are taken one at a time, except in Attach, which holds the mutex while it
+// takes the store's, the description's and the handle's lock one after the other.
+
+#include "safestorage.h"
+#include "subscription.h"
+
+#include <QList>
+#include <QMutex>
+#include <QReadWriteLock>
+
+namespace tarl {
+
+class PeerClient;
+
+class remotePublisher : public Subscription, public SafeStorage {
+    Q_OBJECT
+public:
+    remotePublisher(int handle, PluginInterface* owner, const QString& name, int index = 0, int count = 0,
+                    QObject* parent = nullptr);
+    ~remotePublisher() override;
+
+    void UserNotification(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
+                          QVariant userData) override;
+    void UserInitialUpdate(PLUGINID pluginId, TARNID entryId, UserDataProperty property) override;
+
+    void Attach(PeerClient* connection);
+    void Detach(PeerClient* connection);
+    void ForwardRequest(TarnVArray values, int index, QVariant userData);
+    int Handle() const;
+    UserDataProperty Property() const;
+    int attachedCount() const;
+
+private:
+    mutable QMutex attachedLock;
+    QList<PeerClient*> attached;
+    mutable QReadWriteLock propertyLock;
+    UserDataProperty property;
+    mutable QReadWriteLock handleLock;
+    int handle;
+};
+
+} // namespace tarl

@@ -1,0 +1,30 @@
+#pragma once
+
+// A test plug-in: subscribes to the publication named by settings "TarnPlugins", key
+// "peerprobe/<instance>/name", and as soon as it has joined requests one change: the value of key
+// "peerprobe/<instance>/value" at index 0. Each update it receives is logged.
+
+#include "plugininterface.h"
+
+namespace tarl {
+class Subscription;
+}
+
+class PeerProbe : public tarl::PluginInterface {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "TarnPlugin.PluginInterface/1.0")
+    Q_INTERFACES(tarl::PluginInterface)
+public:
+    bool Load() override;
+    bool Unload() override;
+    QString RequestLocalPluginDesc() override { return QStringLiteral("Peer probe: requests one change"); }
+
+private slots:
+    void update(const QString& name, const tarl::TarnVArray& values, int index, int status,
+                const QVariant& source);
+
+private:
+    tarl::Subscription* subscription = nullptr;
+    QVariant value;
+    bool requested = false;
+};

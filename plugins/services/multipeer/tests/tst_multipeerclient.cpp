@@ -1,0 +1,289 @@
+// The peer plug-in as client, against the simulator's daemon on loopback: when it attaches, its
+// shadow publications and what reaches the subscribers of this process, changes passed back to the
+// daemon, names that go down, a lost and restarted daemon, and what it refuses.
+
+#include "multipeer.h"
+#include "peerremote.h"
+#include "peersimdaemon.h"
+#include "peertestlog.h"
+#include "publication.h"
+#include "subscription.h"
+#include "testsupport.h"
+#include "messagecodex.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace tarl;
+using peersim::PeerSimDaemon;
+using test::runIn;
+
+namespace {
+
+TarnVArray array(std::initializer_list<QVariant> list)
+{
+    TarnVArray a;
+    for (const QVariant& v : list)
+        a.append(v);
+    return a;
+}
+
+UserDataProperty doubles(int columns)
+{
+    return UserDataProperty(QStringLiteral("remote"), columns, 1, QVariant::Double, true);
+}
+
+// What a subscription of the test thread received, one line an update.
+struct Watcher {
+    Watcher(PluginInterface* owner, const QString& name) : sub(owner, name, 0, 0)
+    {
+        QObject::connect(&sub, &SubscriberAbstract::UserUpdateWithNameSignal,
+                         [this](const QString&, const TarnVArray& v, int index, int status, const QVariant& src) {
+                             QStringList parts;
+                             for (const QVariant& x : v)
+                                 parts << x.toString();
+                             lines << QStringLiteral("%1 %2 [%3] %4").arg(index).arg(status).arg(parts.join(','),
+                                                                                              src.toString());
+                         });
+        sub.Subscribe(QStringLiteral("watcher"));
+    }
+    bool waitFor(const QString& line, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([&] { return lines.contains(line); }, timeoutMs);
+    }
+    bool waitForEnding(const QString& end, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QString& l : lines)
+                    if (l.endsWith(end))
+                        return true;
+                return false;
+            },
+            timeoutMs);
+    }
+    Subscription sub;
+    QStringList lines;
+};
+
+struct ClientFixture {
+    explicit ClientFixture(bool keyed = false, const QString& key = QString(), const QString& peerKey = QString())
+        : daemon(keyed, key)
+    {
+        daemon.listen();
+        if (keyed) {
+            QSettings s(harness.tempPath() + "/TarnPlugins", QSettings::IniFormat);
+            s.setValue("peer/peerscram", peerKey.isEmpty() ? key : peerKey);
+            s.setValue("peer/peerscram.using.scram", "true");
+        }
+        peer = new MultiPeer;
+        peer->SetLocalPluginFileName(QStringLiteral("tarnmultipeer.so"));
+        harness.registerPlugin(peer, QStringLiteral("127.0.0.1:%1").arg(daemon.port()));
+    }
+    bool waitConnected() { return QTest::qWaitFor([&] { return daemon.connectionCount() == 1; }, 5000); }
+    QStringList remoteNames()
+    {
+        QList<RemoteSper> list;
+        peer->getRemotePublicationNameInfo(list);
+        QStringList out;
+        for (const RemoteSper& r : list)
+            out << r.ip_port + " " + r.name;
+        return out;
+    }
+    Publication* shadow(const QString& name)
+    {
+        Publication* p = nullptr;
+        runIn(peer, [&] { p = peer->clientConnection()->shadow(name); });
+        return p;
+    }
+    QString label() const { return QStringLiteral("Remote 127.0.0.1:%1").arg(daemon.port()); }
+
+    test::PlatformHarness harness;
+    PeerSimDaemon daemon;
+    MultiPeer* peer = nullptr;
+};
+
+} // namespace
+
+class TestMultiPeerClient : public QObject {
+    Q_OBJECT
+private slots:
+    void subscribedBeforeTheNameAttachesWhenItArrives()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 3, doubles(2), array({1.5, 2.5}));
+        QVERIFY(f.daemon.waitForLine("Attach 3"));
+        QVERIFY(w.waitFor("0 1 [1.5,2.5] SERVER_ANS_ATTACH"));
+        QCOMPARE(f.remoteNames(), QStringList{f.label() + " r.A"});
+        Publication* shadow = f.shadow("r.A");
+        QVERIFY(shadow);
+        QCOMPARE(shadow->getDataProperty().description, QStringLiteral("remote"));
+        QVERIFY(shadow->getDataProperty().global);
+    }
+
+    void subscribedAfterTheNameAttachesThen()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        f.daemon.offer("r.B", 7, doubles(1), array({4.0}));
+        QTRY_COMPARE_WITH_TIMEOUT(f.remoteNames(), QStringList{f.label() + " r.B"}, 5000);
+        QTest::qWait(100);
+        QCOMPARE(f.daemon.countLines("Attach"), 0);
+        Watcher w(f.harness.probe(), "r.B");
+        QVERIFY(f.daemon.waitForLine("Attach 7"));
+        QVERIFY(w.waitForEnding("[4] SERVER_ANS_ATTACH"));
+    }
+
+    void forwardsArriveAndRequestsGoBack()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 1, doubles(3), array({1.0, 2.0, 3.0}));
+        QVERIFY(w.waitFor("0 1 [1,2,3] SERVER_ANS_ATTACH"));
+        f.daemon.forward(1, 1, array({5.0}), 4);
+        QVERIFY(w.waitFor("1 0 [5] 4"));
+        // A local change goes to the daemon with the requester's tag and is applied here at once,
+        // whatever the daemon decides.
+        TarnVArray change = array({9.0});
+        w.sub.RequestUpdate(change, 2);
+        QVERIFY(f.daemon.waitForLine("Update3 1 2 watcher [9]"));
+        QVERIFY(w.waitFor("2 0 [9] watcher"));
+    }
+
+    void publisherDownRemovesTheShadowAndTheName()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 2, doubles(1), array({1.0}));
+        f.daemon.offer("r.C", 4, doubles(1), array({1.0}));
+        QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
+        f.daemon.down(2);
+        QVERIFY(w.waitFor("0 -1 [] Publication Down"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.remoteNames(), QStringList{f.label() + " r.C"}, 5000);
+        QVERIFY(!f.shadow("r.A"));
+        QVERIFY(peertest::LogCapture::waitFor("Peer Shadow Publisher going down r.A"));
+        // A handle nobody recorded: ignored.
+        f.daemon.down(99);
+        f.daemon.sendAll(MessageCodex::ConstructPublishMessage("r.X", 98, doubles(1), array({1.0})));
+        f.daemon.offer("r.D", 5, doubles(1), array({1.0}));
+        QTRY_COMPARE_WITH_TIMEOUT(f.remoteNames().size(), 2, 5000);
+        QVERIFY(!f.shadow("r.X"));
+    }
+
+    void aRepeatedAnswerRefreshesTheOneShadow()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 2, doubles(1), array({1.0}));
+        QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
+        Publication* first = f.shadow("r.A");
+        f.daemon.sendAll(MessageCodex::ConstructPublishMessage("r.A", 2, doubles(1), array({6.0})));
+        QVERIFY(w.waitFor("0 0 [6] SERVER_ANS_ATTACH"));
+        QCOMPARE(f.shadow("r.A"), first);
+        int shadows = 0;
+        runIn(f.peer, [&] { shadows = f.peer->clientConnection()->shadowCount(); });
+        QCOMPARE(shadows, 1);
+    }
+
+    void forwardsOutsideThePublicationAreRefused_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::newRow("index 2e9") << 2000000000 << 1;
+        QTest::newRow("index 1e6") << 1000000 << 1;
+        QTest::newRow("negative index") << -1 << 1;
+        QTest::newRow("end beyond 65536") << 65530 << 10;
+    }
+    void forwardsOutsideThePublicationAreRefused()
+    {
+        QFETCH(int, index);
+        QFETCH(int, count);
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 2, doubles(1), array({1.0}));
+        QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
+        TarnVArray values(count);
+        f.daemon.forward(2, index, values, 4);
+        f.daemon.forward(2, 0, array({3.0}), 4);
+        QVERIFY(w.waitFor("0 0 [3] 4"));
+        QCOMPARE(w.lines.size(), 2);
+        QCOMPARE(f.shadow("r.A")->getCount(), 1);
+        QVERIFY(peertest::LogCapture::count("refusing update") > 0);
+    }
+
+    void reconnectsAndReattachesAfterTheDaemonRestarts()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        const quint16 port = f.daemon.port();
+        const QString label = f.label();
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 1, doubles(1), array({1.0}));
+        QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
+        f.daemon.stop();
+        QVERIFY(w.waitFor("0 -1 [] Publication Down"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.remoteNames().isEmpty(), 5000);
+        QVERIFY(!f.shadow("r.A"));
+
+        PeerSimDaemon again;
+        QVERIFY(again.listen(port));
+        again.offer("r.A", 11, doubles(1), array({2.0}));
+        QVERIFY(again.waitForLine("Attach 11", 10000));
+        QVERIFY(w.waitFor("0 1 [2] SERVER_ANS_ATTACH"));
+        QCOMPARE(f.remoteNames(), QStringList{label + " r.A"});
+    }
+
+    void aProcedureErrorIsLogged()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        f.daemon.sendAll(MessageCodex::ConstructProceedureError(QStringLiteral("boom")));
+        QVERIFY(peertest::LogCapture::waitFor("PeerD Remote Error boom"));
+    }
+
+    void keyedLink_data()
+    {
+        QTest::addColumn<QString>("daemonKey");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("same key") << "k1" << true;
+        QTest::newRow("other key") << "k2" << false;
+    }
+    void keyedLink()
+    {
+        QFETCH(QString, daemonKey);
+        QFETCH(bool, served);
+        peertest::LogCapture::clear();
+        ClientFixture f(true, daemonKey, QStringLiteral("k1"));
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 1, doubles(1), array({1.0}));
+        f.daemon.forward(1, 0, array({2.0}), 4);
+        if (served) {
+            QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
+            QCOMPARE(peertest::LogCapture::count("Invader Alert"), 0);
+        } else {
+            QVERIFY(peertest::LogCapture::waitFor("Invader Alert"));
+            QTest::qWait(200);
+            QVERIFY(f.remoteNames().isEmpty());
+            QVERIFY(w.lines.isEmpty());
+            // Two refused messages within a second: one line.
+            QCOMPARE(peertest::LogCapture::count("Invader Alert"), 1);
+        }
+    }
+
+    void initTestCase() { capture.reset(new peertest::LogCapture); }
+    void cleanupTestCase() { capture.reset(); }
+
+private:
+    std::unique_ptr<peertest::LogCapture> capture;
+};
+
+QTEST_GUILESS_MAIN(TestMultiPeerClient)
+#include "tst_multipeerclient.moc"

@@ -1,0 +1,268 @@
+// The peer plug-in as daemon, against raw peers on loopback: what it offers and in which order, attach
+// answers, requested changes passed on to everyone but the requester, publications that go down and
+// come back, its connections publication and its settings.
+
+#include "daemonfixture.h"
+#include "peertestlog.h"
+#include "remotepublisher.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace peertest;
+using namespace tarl;
+
+namespace {
+// Name and handle of a NewName line (names may hold blanks).
+bool parseNewName(const QString& line, QString* name, int* handle)
+{
+    static const QRegularExpression re(QStringLiteral("^NewName (.*) (\\d+) \\d+x\\d+ \\S+ [01]$"));
+    const QRegularExpressionMatch m = re.match(line);
+    if (!m.hasMatch())
+        return false;
+    *name = m.captured(1);
+    *handle = m.captured(2).toInt();
+    return true;
+}
+
+// Handle of the latest NewName for name in a client's lines.
+int handleIn(const QStringList& lines, const QString& name)
+{
+    int h = -1;
+    for (const QString& l : lines) {
+        QString n;
+        int handle = -1;
+        if (parseNewName(l, &n, &handle) && n == name)
+            h = handle;
+    }
+    return h;
+}
+
+QStringList newNames(const QStringList& lines)
+{
+    QStringList out;
+    for (const QString& l : lines)
+        if (l.startsWith(QLatin1String("NewName ")))
+            out << l;
+    return out;
+}
+
+QStringList connectionsValue(DaemonFixture& f)
+{
+    QStringList out;
+    TarnVArray values;
+    runIn(f.peer, [&] { f.peer->connectionsPublication()->RequestData(values, 0, 0); });
+    for (const QVariant& v : values)
+        out << v.toString();
+    return out;
+}
+
+QString nameOf(peersim::PeerSimClient& c, int number)
+{
+    return QStringLiteral("127.0.0.1:%1:%2").arg(c.tcp().localPort()).arg(number);
+}
+} // namespace
+
+class TestMultiPeerDaemon : public QObject {
+    Q_OBJECT
+private slots:
+    void offersGlobalPublicationsInHandleOrder()
+    {
+        DaemonFixture f({{"pub.A", true}, {"pub.local", false}, {"pub.B", true}});
+        QVERIFY(f.port != 0);
+        auto c = f.connect();
+        QVERIFY(c);
+        const QString connectionsName = f.peer->connectionsPublication()->getName();
+        QVERIFY(connectionsName.startsWith(QLatin1String("MultiPeerDaemon.connections.0.<")));
+        QTRY_COMPARE_WITH_TIMEOUT(newNames(c->lines()).size(), 3, 5000);
+        const QStringList lines = newNames(c->lines());
+        // Ascending handles from 0, each offered name once, the local one not at all; the daemon
+        // offers its own connections publication like any other global one.
+        QStringList names;
+        for (int i = 0; i < lines.size(); ++i) {
+            QString name;
+            int handle = -1;
+            QVERIFY(parseNewName(lines[i], &name, &handle));
+            QCOMPARE(handle, i);
+            names << name;
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{connectionsName, "pub.A", "pub.B"}));
+        QVERIFY(lines.join('\n').contains(QRegularExpression("NewName pub.A \\d 2x1 double 1")));
+
+        // A global publication that comes up later is offered under the next handle at once.
+        f.inPublisher([&] { f.pubs.insert("pub.C", new Publication(f.publisher, "pub.C", doubles(1))); });
+        QVERIFY(c->waitForLine("NewName pub.C 3 "));
+    }
+
+    void attachIsAnsweredWithEveryStoredValue()
+    {
+        DaemonFixture f;
+        f.update("pub.A", array({1.5, 2.5}));
+        auto c = f.connect();
+        QVERIFY(c);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") >= 0, 5000);
+        const int h = handleIn(c->lines(), "pub.A");
+        c->attach(h);
+        QVERIFY(c->waitForLine(QStringLiteral("Publish %1 pub.A [1.5,2.5]").arg(h)));
+        // An update grows the store; the next attach (the same connection again) gets it all, and the
+        // connection stays attached once.
+        f.update("pub.A", array({9}), 3);
+        QVERIFY(c->waitForLine(QStringLiteral("Update4 %1 3 4 [9]").arg(h)));
+        c->attach(h);
+        QVERIFY(c->waitForLine(QStringLiteral("Publish %1 pub.A [1.5,2.5,,9]").arg(h)));
+        f.update("pub.A", array({7}), 0);
+        QVERIFY(c->waitForLine(QStringLiteral("Update4 %1 0 4 [7]").arg(h)));
+        QCOMPARE(c->countLines(QStringLiteral("Update4 %1 0 4 [7]").arg(h)), 1);
+    }
+
+    void requestedChangeReachesDaemonAndOthersNotTheRequester()
+    {
+        DaemonFixture f;
+        f.update("pub.A", array({1.0, 2.0}));
+        auto c1 = f.connect();
+        auto c2 = f.connect();
+        QVERIFY(c1 && c2);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c1->lines(), "pub.A") >= 0 && handleIn(c2->lines(), "pub.A") >= 0, 5000);
+        const int h = handleIn(c1->lines(), "pub.A");
+        c1->attach(h);
+        c2->attach(h);
+        QVERIFY(c1->waitForLine("Publish ") && c2->waitForLine("Publish "));
+        c1->request(h, 1, array({42.0}), QStringLiteral("ignored updater"));
+        QVERIFY(c2->waitForLine(QStringLiteral("Update4 %1 1 4 [42]").arg(h)));
+        QCOMPARE(f.value("pub.A", 1).toDouble(), 42.0);
+        // One socket keeps order: once the requester sees the next update, an echo would have come.
+        f.update("pub.A", array({3.0}), 0);
+        QVERIFY(c1->waitForLine(QStringLiteral("Update4 %1 0 4 [3]").arg(h)));
+        QCOMPARE(c1->countLines(QStringLiteral("Update4 %1 1").arg(h)), 0);
+    }
+
+    void publisherDownThenNewHandle()
+    {
+        DaemonFixture f;
+        auto c = f.connect();
+        QVERIFY(c);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") >= 0, 5000);
+        const int h = handleIn(c->lines(), "pub.B");
+        c->attach(h);
+        QVERIFY(c->waitForLine("Publish "));
+        f.inPublisher([&] { delete f.pubs.take("pub.B"); });
+        QVERIFY(c->waitForLine(QStringLiteral("Down %1").arg(h)));
+        f.inPublisher([&] { f.pubs.insert("pub.B", new Publication(f.publisher, "pub.B", doubles(2))); });
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") > h, 5000);
+        // The old handle is dead for good.
+        c->attach(h);
+        c->attach(handleIn(c->lines(), "pub.B"));
+        QVERIFY(c->waitForLine(QStringLiteral("Publish %1 pub.B").arg(handleIn(c->lines(), "pub.B"))));
+        QCOMPARE(c->countLines(QStringLiteral("Publish %1 ").arg(h)), 1);
+    }
+
+    void connectionsPublicationListsConnectionsInDescriptorOrder()
+    {
+        DaemonFixture f;
+        QCOMPARE(connectionsValue(f), QStringList{"Waiting"});
+        auto c1 = f.connect();
+        auto c2 = f.connect();
+        auto c3 = f.connect();
+        QVERIFY(c1 && c2 && c3);
+        const QStringList all{nameOf(*c1, 1), nameOf(*c2, 2), nameOf(*c3, 3)};
+        QTRY_COMPARE_WITH_TIMEOUT(connectionsValue(f), all, 5000);
+        c2->close();
+        QTRY_COMPARE_WITH_TIMEOUT(connectionsValue(f), (QStringList{all[0], all[2]}), 5000);
+        c1->close();
+        c3->close();
+        QTRY_COMPARE_WITH_TIMEOUT(connectionsValue(f), QStringList{"Waiting"}, 5000);
+        // Its requests are refused: only the daemon writes it.
+        QVERIFY(f.harness.requestUpdate(f.peer->connectionsPublication()->getName(), peertest::array({"x"}), 0));
+        QTest::qWait(200);
+        QCOMPARE(connectionsValue(f), QStringList{"Waiting"});
+    }
+
+    void settingsAreWrittenOnFirstLoad()
+    {
+        DaemonFixture f;
+        QSettings s(f.harness.tempPath() + "/TarnPlugins", QSettings::IniFormat);
+        QCOMPARE(s.value("peer/peerscram").toString(), QString::fromLatin1(MultiPeer::BuiltInPeerKey));
+        QCOMPARE(QString::fromLatin1(MultiPeer::BuiltInPeerKey).size(), 578);
+        QCOMPARE(s.value("peer/peerscram.using.scram").toString(), QStringLiteral("false"));
+        QVERIFY(!f.peer->KeyUse());
+    }
+
+    void keyUseSetting_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("true") << "true" << true;
+        QTest::newRow("TRUE") << "TRUE" << true;
+        QTest::newRow("True") << "True" << false;
+        QTest::newRow("yes") << "yes" << false;
+        QTest::newRow("NULL") << "NULL" << false;
+    }
+    void keyUseSetting()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, on);
+        DaemonFixture f({}, "NULL:0", {{"peerscram", "k"}, {"peerscram.using.scram", stored}});
+        QCOMPARE(f.peer->KeyUse(), on);
+        QCOMPARE(f.peer->PeerKey(), QStringLiteral("k"));
+        QSettings s(f.harness.tempPath() + "/TarnPlugins", QSettings::IniFormat);
+        QCOMPARE(s.value("peer/peerscram.using.scram").toString(), stored == "NULL" ? QString("false") : stored);
+    }
+
+    void roleFromInstanceName_data()
+    {
+        QTest::addColumn<QString>("instance");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("daemon");
+        QTest::newRow("null") << "null" << "null" << 4801 << true;
+        QTest::newRow("NULL") << "NULL" << "NULL" << 4801 << true;
+        QTest::newRow("-1") << "-1" << "-1" << 4801 << true;
+        QTest::newRow("NULL:4802") << "NULL:4802" << "NULL" << 4802 << true;
+        QTest::newRow("host") << "plant-a" << "plant-a" << 4801 << false;
+        QTest::newRow("host:port") << "10.0.0.7:4900" << "10.0.0.7" << 4900 << false;
+        QTest::newRow("host:") << "plant-a:" << "plant-a" << 0 << false;
+        QTest::newRow("host:text") << "plant-a:x" << "plant-a" << 0 << false;
+        QTest::newRow("Null is a host") << "Null" << "Null" << 4801 << false;
+    }
+    void roleFromInstanceName()
+    {
+        QFETCH(QString, instance);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(bool, daemon);
+        QString h;
+        int p = -5;
+        MultiPeer::ParseInstanceName(instance, h, p);
+        QCOMPARE(h, host);
+        QCOMPARE(p, port);
+        QCOMPARE(MultiPeer::IsDaemonHost(h), daemon);
+    }
+
+    void clientRoleIsChosenByAHostName()
+    {
+        DaemonFixture f({}, "nohost.invalid");
+        QVERIFY(!f.peer->isDaemon());
+        QVERIFY(f.peer->clientConnection());
+        QCOMPARE(f.peer->remoteLabel(), QStringLiteral("Remote nohost.invalid:4801"));
+        QVERIFY(!f.peer->connectionsPublication());
+    }
+
+    void daemonOnAnotherPortNamesItInItsConnectionsPublication()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::AnyIPv4, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        DaemonFixture f({}, QStringLiteral("NULL:%1").arg(port));
+        QCOMPARE(f.port, port);
+        QVERIFY(f.peer->connectionsPublication()->getName().startsWith(
+            QStringLiteral("MultiPeerDaemon.connections.%1.<").arg(port)));
+        QVERIFY(f.peer->connectionsPublication()->getName().contains("127.0.0.1>"));
+        QCOMPARE(f.peer->connectionsPublication()->getDataProperty().type, QVariant::String);
+        QVERIFY(f.peer->connectionsPublication()->getDataProperty().global);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMultiPeerDaemon)
+#include "tst_multipeerdaemon.moc"

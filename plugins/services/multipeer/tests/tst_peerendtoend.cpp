@@ -1,0 +1,153 @@
+// End to end with the real program: one "tarn -d" runs the global test publisher and the peer daemon,
+// a second runs the peer client with a subscriber and a plug-in that asks for one change. Values flow
+// from daemon to client, the change flows back, the daemon restarts and the client is served again.
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+QString program()
+{
+    return qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn";
+}
+
+QString plugin(const QString& name)
+{
+    return qEnvironmentVariable("TARN_PLUGIN_DIR") + "/tarn" + name + ".so";
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::AnyIPv4, 0);
+    return probe.serverPort();
+}
+
+void writeList(const QString& dir, const QStringList& entries, const QMap<QString, QVariant>& settings)
+{
+    QSettings s(dir + "/PlugPath", QSettings::IniFormat);
+    s.beginWriteArray("DaemonPlugins");
+    for (int i = 0; i < entries.size(); ++i) {
+        s.setArrayIndex(i);
+        s.setValue("plugin", entries[i]);
+    }
+    s.endArray();
+    QSettings t(dir + "/TarnPlugins", QSettings::IniFormat);
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        t.setValue(it.key(), it.value());
+}
+
+// A running "tarn -d" whose output is kept.
+struct Instance {
+    explicit Instance(const QString& dir)
+    {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program(), {"-d", "-c", dir});
+    }
+    ~Instance()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+    QByteArray read()
+    {
+        output += process.readAll();
+        return output;
+    }
+    bool waitFor(const std::function<bool(const QByteArray&)>& accept, int timeoutMs)
+    {
+        return QTest::qWaitFor([&] { return accept(read()); }, timeoutMs);
+    }
+    bool waitFor(const QByteArray& text, int timeoutMs) { return waitFor([&](const QByteArray& o) { return o.contains(text); }, timeoutMs); }
+    bool stop()
+    {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        const bool finished = process.waitForFinished(10000);
+        read();
+        return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    QProcess process;
+    QByteArray output;
+};
+
+// The first values of every update of g.Fat.Horse.3 the client's subscriber logged.
+QList<double> horseValues(const QByteArray& output)
+{
+    QList<double> out;
+    static const QRegularExpression re(QStringLiteral("received g\\.Fat\\.Horse\\.3 index 0 status -?\\d values \\[(\\d+),"));
+    auto it = re.globalMatch(QString::fromUtf8(output));
+    while (it.hasNext())
+        out << it.next().captured(1).toDouble();
+    return out;
+}
+
+} // namespace
+
+class TestPeerEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void twoInstancesShareAndSurviveADaemonRestart()
+    {
+        QTemporaryDir daemonDir;
+        QTemporaryDir clientDir;
+        const quint16 port = freePort();
+        writeList(daemonDir.path(),
+                  {plugin("global") + "<g><" + daemonDir.filePath("g.global.db") + ">",
+                   plugin("multipeer") + QStringLiteral("<NULL:%1>").arg(port), plugin("testsubscriber") + "<watch>"},
+                  {{"testsubscriber/watch/name", "g.global.plain.pub"}});
+        writeList(clientDir.path(),
+                  {plugin("multipeer") + QStringLiteral("<127.0.0.1:%1>").arg(port), plugin("testsubscriber") + "<sub>",
+                   plugin("peerprobe") + "<probe>"},
+                  {{"testsubscriber/sub/name", "g.Fat.Horse.3"},
+                   {"peerprobe/probe/name", "g.global.plain.pub"},
+                   {"peerprobe/probe/value", 77.0}});
+
+        auto daemon = std::make_unique<Instance>(daemonDir.path());
+        QVERIFY(daemon->waitFor("tarl::MultiPeer::Load multipeer<NULL:", 10000));
+        Instance client(clientDir.path());
+
+        // Values rise on the client.
+        QVERIFY2(client.waitFor([](const QByteArray& o) {
+                     const QList<double> v = horseValues(o);
+                     return v.size() >= 3 && v.last() > v.first();
+                 }, 15000),
+                 client.output.constData());
+        QVERIFY(client.output.contains("SERVER_ANS_ATTACH"));
+        for (double v : horseValues(client.output))
+            QCOMPARE(int(v) % 100, 31);
+
+        // The client's requested change reaches the daemon's own subscriber.
+        QVERIFY2(daemon->waitFor("received g.global.plain.pub index 0 status 0 values [77]", 10000),
+                 daemon->output.constData());
+        QVERIFY(client.output.contains("peerprobe requested g.global.plain.pub = 77"));
+
+        // The daemon goes away and comes back on the same port; the client is served again.
+        QVERIFY(daemon->stop());
+        QVERIFY(client.waitFor("Peer Shadow Publisher going down g.Fat.Horse.3", 10000));
+        const int before = horseValues(client.read()).size();
+        daemon = std::make_unique<Instance>(daemonDir.path());
+        QElapsedTimer again;
+        again.start();
+        QVERIFY2(client.waitFor([before](const QByteArray& o) { return horseValues(o).size() > before + 1; }, 10000),
+                 client.output.right(3000).constData());
+        QVERIFY(again.elapsed() < 10000);
+
+        QVERIFY(client.stop());
+        QVERIFY(daemon->stop());
+        QVERIFY(!client.output.contains("Destroyed while thread is still running"));
+        QVERIFY(!daemon->output.contains("Destroyed while thread is still running"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPeerEndToEnd)
+#include "tst_peerendtoend.moc"
