@@ -65,6 +65,9 @@ bool GenericGui::Load()
 bool GenericGui::Unload()
 {
     guiTrace("tarl::GenericGui::Unload") << nameAndInstance();
+    // Nothing runs here any more: ending the thread now spares the unloading GUI thread the
+    // core's wait for it.
+    quit();
     return true;
 }
 

@@ -7,8 +7,10 @@
 #include <QList>
 #include <QStringList>
 
-class QWidget;
-class TarnWidgetBase;
+#include "tarnwidgetbase.h"
+
+#include <QWidget>
+
 
 namespace tarl {
 namespace test {
