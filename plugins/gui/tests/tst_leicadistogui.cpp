@@ -283,6 +283,7 @@ void TestLeicaDistoGui::showsWithoutWriting()
         tarl::test::checkShowsWithoutWriting(*gui, QStringLiteral("leicadistogui"), QStringLiteral("inv"), leicaTable());
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
     QCOMPARE(r.unpublished, QStringList());
+    QCOMPARE(r.waiting, QStringList());
     QVERIFY(r.rounds > 5);
     for (const FakeRequest& q : r.requests)
         qWarning() << "written:" << q.name << q.index << q.values << q.source;

@@ -72,6 +72,9 @@ ShowOnlyResult checkShowsWithoutWriting(GuiHarness& gui, const QString& plugin, 
     fake->settle();
     gui.changeLanguage(QStringLiteral("en"));
     fake->settle();
+    for (const BoundWidget& b : inspectForm(window))
+        if (b.widget->toolTip().startsWith(QLatin1String("*** ")))
+            result.waiting.append(b.objectName);
     result.requests = fake->requests();
     return result;
 }

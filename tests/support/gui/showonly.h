@@ -18,6 +18,8 @@ struct ShowOnlyResult {
     QList<FakeRequest> requests;
     // Names the form binds that the table does not publish (they could not be checked).
     QStringList unpublished;
+    // Widgets still waiting for their publisher after the rounds (they were not exercised).
+    QStringList waiting;
     // Set when the window could not be loaded or bound.
     QString error;
     int rounds = 0;
