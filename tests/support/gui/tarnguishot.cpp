@@ -1,6 +1,7 @@
 // Shows one window plug-in bound to a fake publisher (a table file) or to a real plug-in
 // loaded under the same instance name, and writes a PNG of every page of its tab widgets.
 //   tarnguishot <plug-in> <instance> <folder> [--table <file>] [--with <plug-in>] [--wait <ms>]
+// Pictures are named <plug-in>-<instance>[-<tab widget>-<page>-<title>].png.
 // Prints the path of every picture written. Run under a display (scripts/screenshot-gui.sh).
 
 #include "fakepublisher.h"
@@ -94,8 +95,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < tab->count(); ++i) {
             tab->setCurrentIndex(i);
             QTest::qWait(100);
-            const QString name = QStringLiteral("%1-%2-%3-%4.png")
-                                     .arg(plugin, tab->objectName())
+            const QString name = QStringLiteral("%1-%2-%3-%4-%5.png")
+                                     .arg(plugin, instance, tab->objectName())
                                      .arg(i, 2, 10, QLatin1Char('0'))
                                      .arg(fileSafe(tab->tabText(i)));
             if (!save(window, folder.filePath(name)))
@@ -103,7 +104,7 @@ int main(int argc, char** argv)
             ++written;
         }
     }
-    if (written == 0 && !save(window, folder.filePath(plugin + QStringLiteral(".png"))))
+    if (written == 0 && !save(window, folder.filePath(plugin + QLatin1Char('-') + instance + QStringLiteral(".png"))))
         return fail(QStringLiteral("cannot write the picture"));
     return 0;
 }
