@@ -35,9 +35,6 @@ public:
     bool Load() override;
     bool Unload() override;
 
-    // The window under key 0; null in daemon mode and after ReleasePlugin.
-    QWidget* window() const { return windows.value(0); }
-
 signals:
     void autoConnect(tarl::PluginInterface* pluginInterface, QString pluginPrefix);
 

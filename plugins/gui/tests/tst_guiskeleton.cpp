@@ -84,9 +84,11 @@ void TestGuiSkeleton::titleFillsInTheInstanceName_data()
     QTest::addColumn<QString>("plugin");
     QTest::addColumn<QString>("formTitle");
     QTest::addColumn<bool>("languageChangeFirst");
-    QTest::newRow("demonstration") << "genericgui" << "tarn-genericgui" << false;
-    QTest::newRow("Leica Disto") << "leicadistogui" << "tarn-leicadistogui" << false;
-    QTest::newRow("language change before the first tick") << "genericgui" << "tarn-genericgui" << true;
+    QTest::addColumn<QString>("instance");
+    QTest::newRow("demonstration") << "genericgui" << "tarn-genericgui" << false << "title1";
+    QTest::newRow("Leica Disto") << "leicadistogui" << "tarn-leicadistogui" << false << "title2";
+    QTest::newRow("language change before the first tick")
+        << "genericgui" << "tarn-genericgui" << true << "title3";
 }
 
 void TestGuiSkeleton::titleFillsInTheInstanceName()
@@ -94,6 +96,7 @@ void TestGuiSkeleton::titleFillsInTheInstanceName()
     QFETCH(QString, plugin);
     QFETCH(QString, formTitle);
     QFETCH(bool, languageChangeFirst);
+    QFETCH(QString, instance);
     const QDateTime start = QDateTime::currentDateTime();
     PluginInterface* p = gui->createWindowPlugin(plugin);
     QVERIFY(p);
@@ -106,7 +109,6 @@ void TestGuiSkeleton::titleFillsInTheInstanceName()
         gui->changeLanguage(QStringLiteral("en"));
         QVERIFY(titleMatches(w->windowTitle(), formTitle + " <> ", start));
     }
-    const QString instance = QStringLiteral("title%1").arg(QTest::currentDataTag()[0] == 'l' ? 2 : plugin.size());
     QVERIFY(gui->registerWindowPlugin(p, instance) > 0);
     QTRY_VERIFY_WITH_TIMEOUT(titleMatches(w->windowTitle(), formTitle + " <" + instance + "> ", start), 2500);
     gui->unloadFromManager(p);
@@ -287,10 +289,17 @@ void TestGuiSkeleton::closingBeforeTheFormIsBound()
 
 void TestGuiSkeleton::twoWindowPluginsShowTheirOwnForms()
 {
-    QWidget* demo = gui->openWindow(QStringLiteral("genericgui"), QStringLiteral("both1"));
-    QWidget* disto = gui->openWindow(QStringLiteral("leicadistogui"), QStringLiteral("both2"));
-    QVERIFY(demo);
-    QVERIFY(disto);
+    PluginInterface* demoPlugin = gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("both1"));
+    PluginInterface* distoPlugin = gui->loadWindowPlugin(QStringLiteral("leicadistogui"), QStringLiteral("both2"));
+    QVERIFY(demoPlugin && distoPlugin);
+    QWidget* demo = gui->window(demoPlugin);
+    QWidget* disto = gui->window(distoPlugin);
+    QVERIFY(gui->waitBound(demo));
+    QVERIFY(gui->waitBound(disto));
+    // Same class names, but each plug-in runs its own copy of the skeleton.
+    QCOMPARE(demoPlugin->metaObject()->className(), distoPlugin->metaObject()->className());
+    QVERIFY(demoPlugin->metaObject() != distoPlugin->metaObject());
+    QVERIFY(demo->metaObject() != disto->metaObject());
     QVERIFY(demo->findChild<QWidget*>(QStringLiteral("tarnTableMappedProfileStats")));
     QVERIFY(!demo->findChild<QTabWidget*>());
     QVERIFY(disto->findChild<QTabWidget*>(QStringLiteral("tabWidgetLeicaDisto")));
