@@ -311,8 +311,8 @@ void TestGuiSkeleton::twoWindowPluginsShowTheirOwnForms()
     QCOMPARE(demo->contextMenuPolicy(), Qt::DefaultContextMenu);
     QCOMPARE(disto->contextMenuPolicy(), Qt::ActionsContextMenu);
     // The demonstration form names an icon no resource carries; the Leica window has its own.
-    QVERIFY(demo->windowIcon().pixmap(16).isNull());
-    QVERIFY(!disto->windowIcon().pixmap(16).isNull());
+    QVERIFY(demo->windowIcon().availableSizes().isEmpty());
+    QCOMPARE(disto->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
     QVERIFY(disto->actions().isEmpty());
     // Each form's widgets are bound to their own instance.
     QCOMPARE(tarl::test::boundPublicationNames(demo),
