@@ -131,9 +131,9 @@ void FakePublisher::create(const FakeEntry& entry)
 {
     const QString name = fullName(entry.name);
     delete publications.take(name);
-    auto* p = new FakePublication(this, name,
-                                  UserDataProperty(QStringLiteral("fake ") + entry.name, entry.columns,
-                                                   entry.rows, entry.type));
+    auto* p = new FakePublication(
+        this, name,
+        UserDataProperty(QStringLiteral("fake ") + entry.name, entry.columns, entry.rows, entry.type));
     publications.insert(name, p);
     const int n = entry.rows * entry.columns;
     TarnVArray values;
@@ -248,7 +248,10 @@ void FakePublisher::settle(int timeoutMs)
         // Updates published so far are queued ahead of this marker in the calling thread.
         QObject marker;
         bool seen = false;
-        runIn(this, [&] { QMetaObject::invokeMethod(&marker, [&] { seen = true; }, Qt::QueuedConnection); });
+        runIn(this, [&] {
+            QMetaObject::invokeMethod(
+                &marker, [&] { seen = true; }, Qt::QueuedConnection);
+        });
         if (!QTest::qWaitFor([&] { return seen; }, timeoutMs))
             qWarning() << "fake publisher: updates did not arrive in" << timeoutMs << "ms";
     }

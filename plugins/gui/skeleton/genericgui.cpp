@@ -74,10 +74,10 @@ bool GenericGui::Unload()
 void GenericGui::ReleasePlugin()
 {
     guiTrace("tarl::GenericGui::ReleasePlugin") << GetLocalPluginName();
+    disconnect(this, &GenericGui::autoConnect, nullptr, nullptr);
     for (const QPointer<QWidget>& w : qAsConst(windows)) {
         if (!w)
             continue;
-        disconnect(this, &GenericGui::autoConnect, nullptr, nullptr);
         if (w->thread() == QThread::currentThread()) {
             // The subscriptions belong to this plug-in, which the manager may delete before
             // the window's deferred deletion: they go now. The window is not deleted here,
@@ -103,8 +103,8 @@ void GenericGui::setHelpHyperLinkSlot(const QString& helpHyperLink)
 {
     if (helpHyperLink.isEmpty())
         return;
-    guiTrace("tarl::GenericGui::setHelpHyperLinkSlot") << "F1 w/o modifiers pressed for help, hyper link:"
-                                                        << helpHyperLink;
+    guiTrace("tarl::GenericGui::setHelpHyperLinkSlot")
+        << "F1 w/o modifiers pressed for help, hyper link:" << helpHyperLink;
     emit signal_setHelpHyperLink(helpHyperLink);
 }
 

@@ -28,8 +28,8 @@ void TestFakePublisher::parseTable_data()
     QTest::addColumn<int>("entries");
     QTest::addColumn<QVariantList>("firstValues");
     QTest::addColumn<QString>("error");
-    QTest::newRow("comment, blank and rows")
-        << "# head\n\n.A int 1x3 1;2;3\n.B string 2x1 x y;z\n" << 2 << QVariantList{1, 2, 3} << QString();
+    QTest::newRow("comment, blank and rows") << "# head\n\n.A int 1x3 1;2;3\n.B string 2x1 x y;z\n"
+                                             << 2 << QVariantList{1, 2, 3} << QString();
     QTest::newRow("no values") << ".A double 1x2" << 1 << QVariantList{} << QString();
     QTest::newRow("bool texts") << ".A bool 1x2 true;0" << 1 << QVariantList{true, false} << QString();
     QTest::newRow("unknown type") << ".A float 1x1 1" << 0 << QVariantList{} << "line 1: .A float 1x1 1";

@@ -22,7 +22,8 @@ namespace {
 QList<tarl::test::FakeEntry> demoTable()
 {
     QString error;
-    const auto table = FakePublisher::readTable(QStringLiteral(TARN_GUI_TEST_TABLES "/genericgui.fake"), &error);
+    const auto table =
+        FakePublisher::readTable(QStringLiteral(TARN_GUI_TEST_TABLES "/genericgui.fake"), &error);
     if (table.isEmpty())
         qWarning() << "genericgui.fake:" << error;
     return table;
@@ -74,23 +75,33 @@ void TestGenericGuiForm::widgetsWaitOnTheirNames_data()
     QTest::addColumn<QPoint>("cell");
     QTest::addColumn<QString>("text");
     const QString none = QStringLiteral(".NotYetAssigned");
-    QTest::newRow("check box") << "tarnCheckBox" << "TarnCheckBoxWidget" << none << QPoint(0, 1) << "tarnCheckBox";
-    QTest::newRow("radio button") << "tarnRadioButton" << "TarnRadioButtonWidget" << none << QPoint(1, 1)
-                                  << "tarnRadioButton";
-    QTest::newRow("combo box") << "tarnComboBox" << "TarnComboBoxWidget" << none << QPoint(0, 2) << "tarnComboBox";
-    QTest::newRow("push button") << "tarnPushButton" << "TarnPushButtonWidget" << none << QPoint(1, 2)
-                                 << "tarnPushButton";
-    QTest::newRow("histogram") << "tarnHistogram" << "TarnHistogramWidget" << none << QPoint(0, 3) << QString();
-    QTest::newRow("analog plot") << "tarnAnalogPlot" << "TarnAnalogPlotWidget" << none << QPoint(1, 3) << QString();
-    QTest::newRow("LCD number") << "tarnLCDNumber" << "TarnLCDNumberWidget" << none << QPoint(0, 5) << QString();
-    QTest::newRow("slider") << "tarnSlider" << "TarnSliderWidget" << none << QPoint(1, 5) << QString();
-    QTest::newRow("line edit") << "tarnLineEdit" << "TarnLineEditWidget" << none << QPoint(0, 6) << "tarnLineEdit";
-    QTest::newRow("progress bar") << "tarnProgressBar" << "TarnProgressBarWidget" << none << QPoint(1, 6)
-                                  << QString();
-    QTest::newRow("table") << "tarnTableMappedProfileStats" << "TarnTableWidget" << ".MappedProfile.Stats"
-                           << QPoint(0, 7) << QString();
-    QTest::newRow("list") << "tarnList" << "TarnListWidget" << none << QPoint(0, 8) << "tarnList";
-    QTest::newRow("label") << "tarnLabel" << "TarnLabelWidget" << none << QPoint(1, 8) << "tarnLabel";
+    QTest::newRow("check box") << "tarnCheckBox"
+                               << "TarnCheckBoxWidget" << none << QPoint(0, 1) << "tarnCheckBox";
+    QTest::newRow("radio button") << "tarnRadioButton"
+                                  << "TarnRadioButtonWidget" << none << QPoint(1, 1) << "tarnRadioButton";
+    QTest::newRow("combo box") << "tarnComboBox"
+                               << "TarnComboBoxWidget" << none << QPoint(0, 2) << "tarnComboBox";
+    QTest::newRow("push button") << "tarnPushButton"
+                                 << "TarnPushButtonWidget" << none << QPoint(1, 2) << "tarnPushButton";
+    QTest::newRow("histogram") << "tarnHistogram"
+                               << "TarnHistogramWidget" << none << QPoint(0, 3) << QString();
+    QTest::newRow("analog plot") << "tarnAnalogPlot"
+                                 << "TarnAnalogPlotWidget" << none << QPoint(1, 3) << QString();
+    QTest::newRow("LCD number") << "tarnLCDNumber"
+                                << "TarnLCDNumberWidget" << none << QPoint(0, 5) << QString();
+    QTest::newRow("slider") << "tarnSlider"
+                            << "TarnSliderWidget" << none << QPoint(1, 5) << QString();
+    QTest::newRow("line edit") << "tarnLineEdit"
+                               << "TarnLineEditWidget" << none << QPoint(0, 6) << "tarnLineEdit";
+    QTest::newRow("progress bar") << "tarnProgressBar"
+                                  << "TarnProgressBarWidget" << none << QPoint(1, 6) << QString();
+    QTest::newRow("table") << "tarnTableMappedProfileStats"
+                           << "TarnTableWidget"
+                           << ".MappedProfile.Stats" << QPoint(0, 7) << QString();
+    QTest::newRow("list") << "tarnList"
+                          << "TarnListWidget" << none << QPoint(0, 8) << "tarnList";
+    QTest::newRow("label") << "tarnLabel"
+                           << "TarnLabelWidget" << none << QPoint(1, 8) << "tarnLabel";
 }
 
 void TestGenericGuiForm::widgetsWaitOnTheirNames()
@@ -109,8 +120,9 @@ void TestGenericGuiForm::widgetsWaitOnTheirNames()
     QCOMPARE(b->index, 0);
     QCOMPARE(b->count, 0);
     // Nobody publishes the name: the widget keeps waiting for its publisher.
-    QCOMPARE(b->widget->toolTip(), QStringLiteral("*** object <%1> requesting connection to publisher <%2> ***")
-                                       .arg(object, "demo1" + relative));
+    QCOMPARE(b->widget->toolTip(),
+             QStringLiteral("*** object <%1> requesting connection to publisher <%2> ***")
+                 .arg(object, "demo1" + relative));
     auto* grid = qobject_cast<QGridLayout*>(demo->layout());
     QVERIFY(grid);
     QCOMPARE(grid->objectName(), QStringLiteral("gridLayout_2"));
@@ -148,8 +160,8 @@ void TestGenericGuiForm::statisticsTable()
 
 void TestGenericGuiForm::showsWithoutWriting()
 {
-    const tarl::test::ShowOnlyResult r =
-        tarl::test::checkShowsWithoutWriting(*gui, QStringLiteral("genericgui"), QStringLiteral("inv"), demoTable());
+    const tarl::test::ShowOnlyResult r = tarl::test::checkShowsWithoutWriting(
+        *gui, QStringLiteral("genericgui"), QStringLiteral("inv"), demoTable());
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
     QCOMPARE(r.unpublished, QStringList());
     QCOMPARE(r.waiting, QStringList());
@@ -171,8 +183,9 @@ void TestGenericGuiForm::boundToTheCdControl()
     QVERIFY(table->toolTip().contains("cd1.MappedProfile.Stats"));
     // Only the table has a publisher.
     auto* label = w->findChild<QWidget*>(QStringLiteral("tarnLabel"));
-    QCOMPARE(label->toolTip(),
-             QStringLiteral("*** object <tarnLabel> requesting connection to publisher <cd1.NotYetAssigned> ***"));
+    QCOMPARE(
+        label->toolTip(),
+        QStringLiteral("*** object <tarnLabel> requesting connection to publisher <cd1.NotYetAssigned> ***"));
 
     // Watch what reaches the statistics publication of the CD control.
     tarl::PLUGINID pid = -1;

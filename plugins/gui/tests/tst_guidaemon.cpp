@@ -36,7 +36,8 @@ void TestGuiDaemon::loadsWithoutWindowInProcess()
     MessageCapture log;
     {
         PlatformHarness platform;
-        tarl::PluginInterface* p = platform.loadPlugin(PlatformHarness::pluginFile(plugin), QStringLiteral("d1"));
+        tarl::PluginInterface* p =
+            platform.loadPlugin(PlatformHarness::pluginFile(plugin), QStringLiteral("d1"));
         QVERIFY(p);
         QCOMPARE(p->RequestLocalPluginDesc(), QStringLiteral("Tarn Generic GUI"));
         platform.unload(p->GetLocalPluginId());

@@ -22,10 +22,11 @@ void TestGuiShell::shellLoadsAndUnloadsBothWindows()
         QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
         s.beginWriteArray("StandardPlugins");
         s.setArrayIndex(0);
-        s.setValue("plugin", plugins + "/tarngenericgui.so<demo1><" + dir.filePath("demo1.genericgui.db") + ">");
-        s.setArrayIndex(1);
         s.setValue("plugin",
-                   plugins + "/tarnleicadistogui.so<disto1><" + dir.filePath("disto1.leicadistogui.db") + ">");
+                   plugins + "/tarngenericgui.so<demo1><" + dir.filePath("demo1.genericgui.db") + ">");
+        s.setArrayIndex(1);
+        s.setValue("plugin", plugins + "/tarnleicadistogui.so<disto1><" +
+                                 dir.filePath("disto1.leicadistogui.db") + ">");
         s.endArray();
     }
     QProcess p;

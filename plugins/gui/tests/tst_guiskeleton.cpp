@@ -85,10 +85,12 @@ void TestGuiSkeleton::titleFillsInTheInstanceName_data()
     QTest::addColumn<QString>("formTitle");
     QTest::addColumn<bool>("languageChangeFirst");
     QTest::addColumn<QString>("instance");
-    QTest::newRow("demonstration") << "genericgui" << "tarn-genericgui" << false << "title1";
-    QTest::newRow("Leica Disto") << "leicadistogui" << "tarn-leicadistogui" << false << "title2";
-    QTest::newRow("language change before the first tick")
-        << "genericgui" << "tarn-genericgui" << true << "title3";
+    QTest::newRow("demonstration") << "genericgui"
+                                   << "tarn-genericgui" << false << "title1";
+    QTest::newRow("Leica Disto") << "leicadistogui"
+                                 << "tarn-leicadistogui" << false << "title2";
+    QTest::newRow("language change before the first tick") << "genericgui"
+                                                           << "tarn-genericgui" << true << "title3";
 }
 
 void TestGuiSkeleton::titleFillsInTheInstanceName()
@@ -168,8 +170,9 @@ void TestGuiSkeleton::helpLinks()
     const int before = gui->helpLinks().size();
     // F1 on the widget: the link travels to the plug-in's thread and on to the manager.
     QTest::keyClick(field, Qt::Key_F1);
-    const QRegularExpression line(kIso + QStringLiteral("tarl::GenericGui::setHelpHyperLinkSlot F1 w/o modifiers "
-                                                        "pressed for help, hyper link: ") +
+    const QRegularExpression line(kIso +
+                                  QStringLiteral("tarl::GenericGui::setHelpHyperLinkSlot F1 w/o modifiers "
+                                                 "pressed for help, hyper link: ") +
                                   QRegularExpression::escape(link) + "$");
     if (passedOn) {
         QTRY_COMPARE_WITH_TIMEOUT(gui->helpLinks().size(), before + 1, 5000);
@@ -210,15 +213,17 @@ void TestGuiSkeleton::traceLinesAndIdentity()
     GuiHarness::flushDeferredDeletes();
     QVERIFY(w.isNull());
 
-    const QStringList expected{"tarl::GenericWidget::GenericWidget <>", "tarl::GenericGui::Load genericgui<demo1>",
-                               "tarl::GenericGui::ReleasePlugin genericgui",
-                               "tarl::GenericGui::Unload genericgui<demo1>",
-                               "tarl::GenericWidget::~GenericWidget <demo1>"};
+    const QStringList expected{
+        "tarl::GenericWidget::GenericWidget <>", "tarl::GenericGui::Load genericgui<demo1>",
+        "tarl::GenericGui::ReleasePlugin genericgui", "tarl::GenericGui::Unload genericgui<demo1>",
+        "tarl::GenericWidget::~GenericWidget <demo1>"};
     const QStringList lines = log->matching(QRegularExpression(kIso + "tarl::Generic"));
     log.reset();
     QCOMPARE(lines.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
-        QVERIFY2(QRegularExpression(kIso + QRegularExpression::escape(expected.at(i)) + "$").match(lines.at(i)).hasMatch(),
+        QVERIFY2(QRegularExpression(kIso + QRegularExpression::escape(expected.at(i)) + "$")
+                     .match(lines.at(i))
+                     .hasMatch(),
                  qPrintable(lines.at(i)));
 }
 
@@ -250,8 +255,9 @@ void TestGuiSkeleton::closingAsksOnceForUnloading()
     GuiHarness::flushDeferredDeletes();
     QVERIFY(w.isNull());
     // Every close event is traced; only the first asks for unloading.
-    QCOMPARE(log.matching(QRegularExpression(kIso + "tarl::GenericWidget::closeEvent <" + instance + ">$")).size(),
-             closes);
+    QCOMPARE(
+        log.matching(QRegularExpression(kIso + "tarl::GenericWidget::closeEvent <" + instance + ">$")).size(),
+        closes);
 }
 
 void TestGuiSkeleton::unloadingFromTheManagerSendsNoCloseAndNoRequest()
@@ -289,8 +295,10 @@ void TestGuiSkeleton::closingBeforeTheFormIsBound()
 
 void TestGuiSkeleton::twoWindowPluginsShowTheirOwnForms()
 {
-    PluginInterface* demoPlugin = gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("both1"));
-    PluginInterface* distoPlugin = gui->loadWindowPlugin(QStringLiteral("leicadistogui"), QStringLiteral("both2"));
+    PluginInterface* demoPlugin =
+        gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("both1"));
+    PluginInterface* distoPlugin =
+        gui->loadWindowPlugin(QStringLiteral("leicadistogui"), QStringLiteral("both2"));
     QVERIFY(demoPlugin && distoPlugin);
     QWidget* demo = gui->window(demoPlugin);
     QWidget* disto = gui->window(distoPlugin);
@@ -318,8 +326,8 @@ void TestGuiSkeleton::twoWindowPluginsShowTheirOwnForms()
     QCOMPARE(tarl::test::boundPublicationNames(demo),
              (QStringList{"both1.MappedProfile.Stats", "both1.NotYetAssigned"}));
     QCOMPARE(tarl::test::boundPublicationNames(disto),
-             (QStringList{"both2.Disto.Command", "both2.Disto.Type", "both2.Link.Device", "both2.Link.Settings",
-                          "both2.Link.Timeout"}));
+             (QStringList{"both2.Disto.Command", "both2.Disto.Type", "both2.Link.Device",
+                          "both2.Link.Settings", "both2.Link.Timeout"}));
 }
 
 QTEST_MAIN(TestGuiSkeleton)

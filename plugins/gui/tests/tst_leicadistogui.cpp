@@ -85,16 +85,30 @@ void TestLeicaDistoGui::manifest_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("labelText");
     QTest::addColumn<int>("row");
-    QTest::newRow("type") << "tarnComboBoxSystemType" << "TarnComboBoxWidget" << "disto1.Disto.Type"
-                          << "labelDeActuatorType" << "Leica Disto sensor t&ype:" << 1;
-    QTest::newRow("command") << "tarnLineEditSystemNbrZones" << "TarnLineEditWidget" << "disto1.Disto.Command"
-                             << "labelSystemNbrZones" << "Leica Disto command:" << 2;
-    QTest::newRow("device") << "tarnLineEditLinkDevice" << "TarnLineEditWidget" << "disto1.Link.Device"
-                            << "labelActuatorSerialDevice" << "Leica Disto link &device:" << 3;
-    QTest::newRow("settings") << "tarnLineEditLinkSettings" << "TarnLineEditWidget" << "disto1.Link.Settings"
-                              << "labelActuatorSerialSettings" << "Leica Disto link &settings:" << 4;
-    QTest::newRow("timeout") << "tarnLineEditActuatorTimeoutCharToChar" << "TarnLineEditWidget"
-                             << "disto1.Link.Timeout" << "labelActuatorTimeoutCharToChar"
+    QTest::newRow("type") << "tarnComboBoxSystemType"
+                          << "TarnComboBoxWidget"
+                          << "disto1.Disto.Type"
+                          << "labelDeActuatorType"
+                          << "Leica Disto sensor t&ype:" << 1;
+    QTest::newRow("command") << "tarnLineEditSystemNbrZones"
+                             << "TarnLineEditWidget"
+                             << "disto1.Disto.Command"
+                             << "labelSystemNbrZones"
+                             << "Leica Disto command:" << 2;
+    QTest::newRow("device") << "tarnLineEditLinkDevice"
+                            << "TarnLineEditWidget"
+                            << "disto1.Link.Device"
+                            << "labelActuatorSerialDevice"
+                            << "Leica Disto link &device:" << 3;
+    QTest::newRow("settings") << "tarnLineEditLinkSettings"
+                              << "TarnLineEditWidget"
+                              << "disto1.Link.Settings"
+                              << "labelActuatorSerialSettings"
+                              << "Leica Disto link &settings:" << 4;
+    QTest::newRow("timeout") << "tarnLineEditActuatorTimeoutCharToChar"
+                             << "TarnLineEditWidget"
+                             << "disto1.Link.Timeout"
+                             << "labelActuatorTimeoutCharToChar"
                              << "Leica Disto link &timeout:" << 5;
 }
 
@@ -120,7 +134,8 @@ void TestLeicaDistoGui::manifest()
     QVERIFY(l);
     QCOMPARE(l->text(), labelText);
     QCOMPARE(l->buddy(), it->widget);
-    auto* grid = qobject_cast<QGridLayout*>(window->findChild<QLayout*>(QStringLiteral("gridLayoutGeneralSettings")));
+    auto* grid =
+        qobject_cast<QGridLayout*>(window->findChild<QLayout*>(QStringLiteral("gridLayoutGeneralSettings")));
     QVERIFY(grid);
     int r = -1, c = -1, rs = 0, cs = 0;
     grid->getItemPosition(grid->indexOf(l), &r, &c, &rs, &cs);
@@ -171,11 +186,14 @@ void TestLeicaDistoGui::initialTextsWithoutLink()
 {
     QWidget* w = gui->openWindow(QStringLiteral("leicadistogui"), QStringLiteral("nolink"));
     QVERIFY(w);
-    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkDevice"))->text(), QStringLiteral("/dev/rfcomm0"));
-    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkSettings"))->text(), QStringLiteral("19200,n,8,1"));
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkDevice"))->text(),
+             QStringLiteral("/dev/rfcomm0"));
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkSettings"))->text(),
+             QStringLiteral("19200,n,8,1"));
     QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditActuatorTimeoutCharToChar"))->text(),
              QStringLiteral("2000"));
-    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"))->text(), QStringLiteral("0"));
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"))->text(),
+             QStringLiteral("0"));
     QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"))->currentIndex(), 0);
     QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkDevice"))->toolTip(),
              QStringLiteral("*** object <tarnLineEditLinkDevice> requesting connection to publisher "
@@ -193,17 +211,20 @@ void TestLeicaDistoGui::operatorActions_data()
     QTest::newRow("choosing Leica Disto D8 writes 2")
         << "tarnComboBoxSystemType" << QString() << int(Qt::Key_End) << ".Disto.Type" << QVariantList{2};
     QTest::newRow("3 and Return writes the text 3")
-        << "tarnLineEditSystemNbrZones" << "3" << int(Qt::Key_Return) << ".Disto.Command" << QVariantList{"3"};
+        << "tarnLineEditSystemNbrZones"
+        << "3" << int(Qt::Key_Return) << ".Disto.Command" << QVariantList{"3"};
     QTest::newRow("device and keypad Enter")
-        << "tarnLineEditLinkDevice" << "/dev/rfcomm1" << int(Qt::Key_Enter) << ".Link.Device"
-        << QVariantList{"/dev/rfcomm1"};
+        << "tarnLineEditLinkDevice"
+        << "/dev/rfcomm1" << int(Qt::Key_Enter) << ".Link.Device" << QVariantList{"/dev/rfcomm1"};
     QTest::newRow("timeout and leaving the field")
-        << "tarnLineEditActuatorTimeoutCharToChar" << "2500" << int(Qt::Key_Tab) << ".Link.Timeout"
-        << QVariantList{"2500"};
+        << "tarnLineEditActuatorTimeoutCharToChar"
+        << "2500" << int(Qt::Key_Tab) << ".Link.Timeout" << QVariantList{"2500"};
     QTest::newRow("settings left unchanged writes nothing")
-        << "tarnLineEditLinkSettings" << QString() << int(Qt::Key_Return) << ".Link.Settings" << QVariantList{};
+        << "tarnLineEditLinkSettings" << QString() << int(Qt::Key_Return) << ".Link.Settings"
+        << QVariantList{};
     QTest::newRow("command left unchanged writes nothing")
-        << "tarnLineEditSystemNbrZones" << QString() << int(Qt::Key_Tab) << ".Disto.Command" << QVariantList{};
+        << "tarnLineEditSystemNbrZones" << QString() << int(Qt::Key_Tab) << ".Disto.Command"
+        << QVariantList{};
 }
 
 void TestLeicaDistoGui::operatorActions()
@@ -253,7 +274,8 @@ void TestLeicaDistoGui::arrivingTypeSelectsItem()
     QCOMPARE(combo->currentText(), QStringLiteral("Leica Disto D330i"));
     fake->publishValues(QStringLiteral(".Disto.Command"), {0});
     fake->settle();
-    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"))->text(), QStringLiteral("0"));
+    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"))->text(),
+             QStringLiteral("0"));
     QCOMPARE(fake->requests().size(), 0);
 }
 
@@ -279,8 +301,8 @@ void TestLeicaDistoGui::languageChangeKeepsItemsAndIndex()
 
 void TestLeicaDistoGui::showsWithoutWriting()
 {
-    const tarl::test::ShowOnlyResult r =
-        tarl::test::checkShowsWithoutWriting(*gui, QStringLiteral("leicadistogui"), QStringLiteral("inv"), leicaTable());
+    const tarl::test::ShowOnlyResult r = tarl::test::checkShowsWithoutWriting(
+        *gui, QStringLiteral("leicadistogui"), QStringLiteral("inv"), leicaTable());
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
     QCOMPARE(r.unpublished, QStringList());
     QCOMPARE(r.waiting, QStringList());
@@ -311,7 +333,8 @@ void TestLeicaDistoGui::realLinkTakesCommand()
     command->selectAll();
     QTest::keyClicks(command, QStringLiteral("3"));
     QTest::keyClick(command, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!log.matching(QRegularExpression("command received for Leica Disto:.*3")).isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !log.matching(QRegularExpression("command received for Leica Disto:.*3")).isEmpty(), 5000);
     w->close();
 }
 

@@ -11,7 +11,6 @@
 
 #include <QWidget>
 
-
 namespace tarl {
 namespace test {
 

@@ -69,8 +69,8 @@ PLUGINID GuiHarness::registerWindowPlugin(PluginInterface* plugin, const QString
     PluginLoader* loader = created.take(plugin);
     if (!loader)
         return -1;
-    const QString database =
-        base->tempPath() + QLatin1Char('/') + instance + QLatin1Char('.') + plugin->GetLocalPluginName() + ".db";
+    const QString database = base->tempPath() + QLatin1Char('/') + instance + QLatin1Char('.') +
+                             plugin->GetLocalPluginName() + ".db";
     const PLUGINID id = RegisterPlugin(plugin, instance, database);
     entries.insert(id, {loader, plugin, windows.value(plugin)});
     // Load was queued by RegisterPlugin; anything queued after it runs after Load.
@@ -160,8 +160,8 @@ void GuiHarness::changeLanguage(const QString& language)
     }
     translators.clear();
     bool announced = false;
-    const QStringList files =
-        QDir(QStringLiteral(":/translations")).entryList({QStringLiteral("*_") + language + QStringLiteral(".qm")});
+    const QStringList files = QDir(QStringLiteral(":/translations"))
+                                  .entryList({QStringLiteral("*_") + language + QStringLiteral(".qm")});
     for (const QString& file : files) {
         auto* translator = new QTranslator;
         if (translator->load(QStringLiteral(":/translations/") + file)) {

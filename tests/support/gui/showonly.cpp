@@ -13,15 +13,27 @@ QVariantList extremeValues(QVariant::Type type)
     const double inf = std::numeric_limits<double>::infinity();
     switch (type) {
     case QVariant::Int:
-        return {0, -1, 1, 2, 3, 255, 256, 1000000, std::numeric_limits<int>::min(),
+        return {0,
+                -1,
+                1,
+                2,
+                3,
+                255,
+                256,
+                1000000,
+                std::numeric_limits<int>::min(),
                 std::numeric_limits<int>::max()};
     case QVariant::Double:
         return {0.0, -1.0, 0.5, 1e-320, 1e308, -1e308, std::numeric_limits<double>::quiet_NaN(), inf, -inf};
     case QVariant::Bool:
         return {true, false};
     default:
-        return {QString(), QStringLiteral("-1"), QStringLiteral("1e400"), QStringLiteral("???"),
-                QStringLiteral("a;b & c"), QString(10000, QLatin1Char('x'))};
+        return {QString(),
+                QStringLiteral("-1"),
+                QStringLiteral("1e400"),
+                QStringLiteral("???"),
+                QStringLiteral("a;b & c"),
+                QString(10000, QLatin1Char('x'))};
     }
 }
 

@@ -104,7 +104,8 @@ int main(int argc, char** argv)
             ++written;
         }
     }
-    if (written == 0 && !save(window, folder.filePath(plugin + QLatin1Char('-') + instance + QStringLiteral(".png"))))
+    if (written == 0 &&
+        !save(window, folder.filePath(plugin + QLatin1Char('-') + instance + QStringLiteral(".png"))))
         return fail(QStringLiteral("cannot write the picture"));
     return 0;
 }
