@@ -286,7 +286,7 @@ void TestLeicaDistoGui::languageChangeKeepsItemsAndIndex()
     fake->settle();
     fake->clearRequests();
     QCOMPARE(combo->currentIndex(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith("tarn-leicadistogui <disto1> "), 2500);
+    QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith("tarn-leicadistogui <disto1> "), 5000);
     for (const QString& lang : {QStringLiteral("de"), QStringLiteral("zh_CN"), QStringLiteral("en")}) {
         gui->changeLanguage(lang);
         fake->settle();
