@@ -1,0 +1,58 @@
+#pragma once
+
+// The operator window of a window plug-in: a top-level widget holding the plug-in's form.
+// It keeps "<form title> <instance> <short date and time>" as its title, sets the form's
+// texts again on a language change, toggles maximised on a double click and asks once for
+// its plug-in's unloading when the operator closes it. It holds no data logic: the form's
+// auto-connect widget binds the data-bound widgets.
+
+#include <QPointer>
+#include <QWidget>
+
+class QTimer;
+class TarnAutoConnectWidget;
+
+namespace Ui {
+class GenericWidget;
+}
+
+namespace tarl {
+
+class PluginInterface;
+
+class GenericWidget : public QWidget {
+    Q_OBJECT
+public:
+    GenericWidget(PluginInterface* plugin, QString instanceName, QWidget* parent = nullptr);
+    ~GenericWidget() override;
+
+    QString instanceName() const { return instance; }
+    // The form's one auto-connect widget ("tarnAutoConnect").
+    TarnAutoConnectWidget* autoConnectWidget() const;
+    // Unbinds every widget of the form now, while the plug-in that owns the subscriptions
+    // still exists, and drops a binding request that has not been delivered yet.
+    void releaseBindings();
+
+protected slots:
+    void windowTitleUpdateSlot();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString composedTitle() const;
+
+    // Guarded: the plug-in may be unloaded and deleted while the window waits for deletion.
+    QPointer<PluginInterface> plugin;
+    QString instance;
+    QString titleTemplate;
+    QString currentTitle;
+    QTimer* titleTimer = nullptr;
+    Ui::GenericWidget* ui;
+    bool unloadRequested = false;
+};
+
+} // namespace tarl

@@ -1,0 +1,221 @@
+// The demonstration window: thirteen data-bound widgets waiting on a name nobody publishes and
+// a table of the mapped profile statistics, bound to a fake publisher and to the real CD
+// control; it writes nothing by itself and an edited cell requests its element.
+
+#include "fakepublisher.h"
+#include "forminspector.h"
+#include "guiharness.h"
+#include "publication.h"
+#include "showonly.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QtTest>
+
+using tarl::test::BoundWidget;
+using tarl::test::FakePublisher;
+using tarl::test::GuiHarness;
+
+namespace {
+
+QList<tarl::test::FakeEntry> demoTable()
+{
+    QString error;
+    const auto table =
+        FakePublisher::readTable(QStringLiteral(TARN_GUI_TEST_TABLES "/genericgui.fake"), &error);
+    if (table.isEmpty())
+        qWarning() << "genericgui.fake:" << error;
+    return table;
+}
+
+const BoundWidget* find(const QList<BoundWidget>& widgets, const QString& name)
+{
+    for (const BoundWidget& b : widgets)
+        if (b.objectName == name)
+            return &b;
+    return nullptr;
+}
+
+} // namespace
+
+class TestGenericGuiForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void widgetsWaitOnTheirNames_data();
+    void widgetsWaitOnTheirNames();
+    void statisticsTable();
+    void showsWithoutWriting();
+    void boundToTheCdControl();
+
+private:
+    GuiHarness* gui = nullptr;
+    QWidget* demo = nullptr;
+};
+
+void TestGenericGuiForm::initTestCase()
+{
+    gui = new GuiHarness;
+    demo = gui->openWindow(QStringLiteral("genericgui"), QStringLiteral("demo1"));
+    QVERIFY(demo);
+}
+
+void TestGenericGuiForm::cleanupTestCase()
+{
+    delete gui;
+}
+
+void TestGenericGuiForm::widgetsWaitOnTheirNames_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<QString>("text");
+    const QString none = QStringLiteral(".NotYetAssigned");
+    QTest::newRow("check box") << "tarnCheckBox"
+                               << "TarnCheckBoxWidget" << none << QPoint(0, 1) << "tarnCheckBox";
+    QTest::newRow("radio button") << "tarnRadioButton"
+                                  << "TarnRadioButtonWidget" << none << QPoint(1, 1) << "tarnRadioButton";
+    QTest::newRow("combo box") << "tarnComboBox"
+                               << "TarnComboBoxWidget" << none << QPoint(0, 2) << "tarnComboBox";
+    QTest::newRow("push button") << "tarnPushButton"
+                                 << "TarnPushButtonWidget" << none << QPoint(1, 2) << "tarnPushButton";
+    QTest::newRow("histogram") << "tarnHistogram"
+                               << "TarnHistogramWidget" << none << QPoint(0, 3) << QString();
+    QTest::newRow("analog plot") << "tarnAnalogPlot"
+                                 << "TarnAnalogPlotWidget" << none << QPoint(1, 3) << QString();
+    QTest::newRow("LCD number") << "tarnLCDNumber"
+                                << "TarnLCDNumberWidget" << none << QPoint(0, 5) << QString();
+    QTest::newRow("slider") << "tarnSlider"
+                            << "TarnSliderWidget" << none << QPoint(1, 5) << QString();
+    QTest::newRow("line edit") << "tarnLineEdit"
+                               << "TarnLineEditWidget" << none << QPoint(0, 6) << "tarnLineEdit";
+    QTest::newRow("progress bar") << "tarnProgressBar"
+                                  << "TarnProgressBarWidget" << none << QPoint(1, 6) << QString();
+    QTest::newRow("table") << "tarnTableMappedProfileStats"
+                           << "TarnTableWidget"
+                           << ".MappedProfile.Stats" << QPoint(0, 7) << QString();
+    QTest::newRow("list") << "tarnList"
+                          << "TarnListWidget" << none << QPoint(0, 8) << "tarnList";
+    QTest::newRow("label") << "tarnLabel"
+                           << "TarnLabelWidget" << none << QPoint(1, 8) << "tarnLabel";
+}
+
+void TestGenericGuiForm::widgetsWaitOnTheirNames()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, className);
+    QFETCH(QString, relative);
+    QFETCH(QPoint, cell);
+    QFETCH(QString, text);
+    const QList<BoundWidget> widgets = tarl::test::inspectForm(demo);
+    QCOMPARE(widgets.size(), 13);
+    const BoundWidget* b = find(widgets, object);
+    QVERIFY(b);
+    QCOMPARE(b->className, className);
+    QCOMPARE(b->boundNames, QStringList{"demo1" + relative});
+    QCOMPARE(b->index, 0);
+    QCOMPARE(b->count, 0);
+    // Nobody publishes the name: the widget keeps waiting for its publisher.
+    QCOMPARE(b->widget->toolTip(),
+             QStringLiteral("*** object <%1> requesting connection to publisher <%2> ***")
+                 .arg(object, "demo1" + relative));
+    auto* grid = qobject_cast<QGridLayout*>(demo->layout());
+    QVERIFY(grid);
+    QCOMPARE(grid->objectName(), QStringLiteral("gridLayout_2"));
+    int r = -1, c = -1, rs = 0, cs = 0;
+    grid->getItemPosition(grid->indexOf(b->widget), &r, &c, &rs, &cs);
+    QCOMPARE(QPoint(c, r), cell);
+    QCOMPARE(QSize(cs, rs), QSize(1, 1));
+    if (!text.isEmpty()) {
+        const QVariant shown = b->widget->property("text").isValid() ? b->widget->property("text")
+                                                                     : b->widget->property("currentText");
+        if (shown.isValid())
+            QCOMPARE(shown.toString(), text);
+    }
+}
+
+void TestGenericGuiForm::statisticsTable()
+{
+    auto* table = demo->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedProfileStats"));
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 9);
+    QCOMPARE(table->columnCount(), 1);
+    const QStringList rows{"1ST", "LAST", "MAX", "AVRG", "MIN", "DIFF", "2SIG", "DIFF[%]", "2SIG[%]"};
+    for (int i = 0; i < rows.size(); ++i)
+        QCOMPARE(table->verticalHeaderItem(i)->text(), rows.at(i));
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("mapped"));
+    QCOMPARE(table->minimumWidth(), 180);
+    QCOMPARE(table->maximumWidth(), 180);
+    QVERIFY(table->property("swapRowsAndColumns").toBool());
+    QVERIFY(table->property("tableEditable").toBool());
+    QVERIFY(table->horizontalHeader()->stretchLastSection());
+    QCOMPARE(table->verticalHeader()->defaultSectionSize(), 20);
+    QCOMPARE(demo->size(), QSize(616, 615));
+    QVERIFY(demo->windowIcon().pixmap(16).isNull());
+}
+
+void TestGenericGuiForm::showsWithoutWriting()
+{
+    const tarl::test::ShowOnlyResult r = tarl::test::checkShowsWithoutWriting(
+        *gui, QStringLiteral("genericgui"), QStringLiteral("inv"), demoTable());
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(r.unpublished, QStringList());
+    QCOMPARE(r.waiting, QStringList());
+    for (const tarl::test::FakeRequest& q : r.requests)
+        qWarning() << "written:" << q.name << q.index << q.values << q.source;
+    QCOMPARE(r.requests.size(), 0);
+}
+
+void TestGenericGuiForm::boundToTheCdControl()
+{
+    tarl::PluginInterface* cd = gui->platform().loadPlugin(
+        tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol")), QStringLiteral("cd1"));
+    QVERIFY(cd);
+    QVERIFY(gui->platform().waitForPublication(QStringLiteral("cd1.MappedProfile.Stats")));
+    QWidget* w = gui->openWindow(QStringLiteral("genericgui"), QStringLiteral("cd1"));
+    QVERIFY(w);
+    auto* table = w->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedProfileStats"));
+    QTRY_VERIFY_WITH_TIMEOUT(table->item(2, 0) && table->item(2, 0)->text() != QLatin1String("???"), 5000);
+    QVERIFY(table->toolTip().contains("cd1.MappedProfile.Stats"));
+    // Only the table has a publisher.
+    auto* label = w->findChild<QWidget*>(QStringLiteral("tarnLabel"));
+    QCOMPARE(
+        label->toolTip(),
+        QStringLiteral("*** object <tarnLabel> requesting connection to publisher <cd1.NotYetAssigned> ***"));
+
+    // Watch what reaches the statistics publication of the CD control.
+    tarl::PLUGINID pid = -1;
+    tarl::TARNID eid = -1;
+    tarl::UserDataProperty property;
+    QVERIFY(cd->getPublicationInfo(QStringLiteral("cd1.MappedProfile.Stats"), pid, eid, property));
+    tarl::Publication* stats = cd->getAndLockPublication(eid);
+    QVERIFY(stats);
+    QList<QPair<int, QVariantList>> requested;
+    auto note = [&](const tarl::TarnVArray& values, int index, const QVariant&) {
+        QVariantList list;
+        for (int i = 0; i < values.size(); ++i)
+            list.append(values.at(i));
+        requested.append({index, list});
+    };
+    QObject context;
+    connect(stats, &tarl::Publication::RequestedUpdateCompleted, &context, note);
+    connect(stats, &tarl::Publication::RequestedUpdateRejected, &context, note);
+    stats->unlock();
+
+    // The operator edits the cell of "AVRG", element 3.
+    table->setCurrentCell(3, 0);
+    table->clearSelection();
+    table->item(3, 0)->setSelected(true);
+    table->item(3, 0)->setText(QStringLiteral("42.5"));
+    QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 5000);
+    QCOMPARE(requested.at(0).first, 3);
+    QCOMPARE(requested.at(0).second, QVariantList{42.5});
+    w->close();
+}
+
+QTEST_MAIN(TestGenericGuiForm)
+#include "tst_genericguiform.moc"

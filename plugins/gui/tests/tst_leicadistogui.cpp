@@ -1,0 +1,342 @@
+// The Leica Disto settings window: its form, what the operator's actions write, what arriving
+// values show, its resources, and that it writes nothing by itself.
+
+#include "fakepublisher.h"
+#include "forminspector.h"
+#include "guiharness.h"
+#include "messagecapture.h"
+#include "showonly.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTranslator>
+#include <QtTest>
+
+using tarl::test::FakePublisher;
+using tarl::test::FakeRequest;
+using tarl::test::GuiHarness;
+
+namespace {
+
+QList<tarl::test::FakeEntry> leicaTable()
+{
+    QString error;
+    const auto table =
+        FakePublisher::readTable(QStringLiteral(TARN_GUI_TEST_TABLES "/leicadistogui.fake"), &error);
+    if (table.isEmpty())
+        qWarning() << "leicadistogui.fake:" << error;
+    return table;
+}
+
+const QStringList kLanguages{"sv", "ru", "fi", "de", "en", "ms", "ko", "zh_CN", "zh_TW", "es_MX"};
+
+} // namespace
+
+class TestLeicaDistoGui : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void manifest_data();
+    void manifest();
+    void pageAndWindow();
+    void resources();
+    void initialTextsWithoutLink();
+    void operatorActions_data();
+    void operatorActions();
+    void arrivingTypeSelectsItem();
+    void languageChangeKeepsItemsAndIndex();
+    void showsWithoutWriting();
+    void realLinkTakesCommand();
+
+private:
+    GuiHarness* gui = nullptr;
+    QWidget* window = nullptr;
+    FakePublisher* fake = nullptr;
+};
+
+void TestLeicaDistoGui::initTestCase()
+{
+    gui = new GuiHarness;
+    fake = gui->startFakePublisher(QStringLiteral("disto1"), leicaTable());
+    QCOMPARE(fake->table().size(), 5);
+    window = gui->openWindow(QStringLiteral("leicadistogui"), QStringLiteral("disto1"));
+    QVERIFY(window);
+    fake->settle();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void TestLeicaDistoGui::cleanupTestCase()
+{
+    delete gui;
+}
+
+void TestLeicaDistoGui::manifest_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("bound");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("labelText");
+    QTest::addColumn<int>("row");
+    QTest::newRow("type") << "tarnComboBoxSystemType"
+                          << "TarnComboBoxWidget"
+                          << "disto1.Disto.Type"
+                          << "labelDeActuatorType"
+                          << "Leica Disto sensor t&ype:" << 1;
+    QTest::newRow("command") << "tarnLineEditSystemNbrZones"
+                             << "TarnLineEditWidget"
+                             << "disto1.Disto.Command"
+                             << "labelSystemNbrZones"
+                             << "Leica Disto command:" << 2;
+    QTest::newRow("device") << "tarnLineEditLinkDevice"
+                            << "TarnLineEditWidget"
+                            << "disto1.Link.Device"
+                            << "labelActuatorSerialDevice"
+                            << "Leica Disto link &device:" << 3;
+    QTest::newRow("settings") << "tarnLineEditLinkSettings"
+                              << "TarnLineEditWidget"
+                              << "disto1.Link.Settings"
+                              << "labelActuatorSerialSettings"
+                              << "Leica Disto link &settings:" << 4;
+    QTest::newRow("timeout") << "tarnLineEditActuatorTimeoutCharToChar"
+                             << "TarnLineEditWidget"
+                             << "disto1.Link.Timeout"
+                             << "labelActuatorTimeoutCharToChar"
+                             << "Leica Disto link &timeout:" << 5;
+}
+
+void TestLeicaDistoGui::manifest()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, className);
+    QFETCH(QString, bound);
+    QFETCH(QString, label);
+    QFETCH(QString, labelText);
+    QFETCH(int, row);
+    const QList<tarl::test::BoundWidget> widgets = tarl::test::inspectForm(window);
+    QCOMPARE(widgets.size(), 5);
+    const auto it = std::find_if(widgets.begin(), widgets.end(),
+                                 [&](const tarl::test::BoundWidget& b) { return b.objectName == object; });
+    QVERIFY(it != widgets.end());
+    QCOMPARE(it->className, className);
+    QCOMPARE(it->names, QStringList{bound});
+    QCOMPARE(it->boundNames, QStringList{bound});
+    QCOMPARE(it->index, 0);
+    QVERIFY(it->widget->whatsThis().isEmpty() || it->widget->whatsThis().contains(bound));
+    auto* l = window->findChild<QLabel*>(label);
+    QVERIFY(l);
+    QCOMPARE(l->text(), labelText);
+    QCOMPARE(l->buddy(), it->widget);
+    auto* grid =
+        qobject_cast<QGridLayout*>(window->findChild<QLayout*>(QStringLiteral("gridLayoutGeneralSettings")));
+    QVERIFY(grid);
+    int r = -1, c = -1, rs = 0, cs = 0;
+    grid->getItemPosition(grid->indexOf(l), &r, &c, &rs, &cs);
+    QCOMPARE(QPoint(c, r), QPoint(0, row));
+    grid->getItemPosition(grid->indexOf(it->widget), &r, &c, &rs, &cs);
+    QCOMPARE(QPoint(c, r), QPoint(1, row));
+}
+
+void TestLeicaDistoGui::pageAndWindow()
+{
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetLeicaDisto"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(tabs->widget(0)->objectName(), QStringLiteral("tabGeneralSettings"));
+    QCOMPARE(tabs->tabText(0), QStringLiteral("General"));
+    auto* caption = window->findChild<QLabel*>(QStringLiteral("labelGeneralSettings"));
+    QCOMPARE(caption->text(), QStringLiteral("General settings:"));
+    QVERIFY(caption->font().bold());
+    QCOMPARE(caption->font().pointSize(), 10);
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->itemText(0), QStringLiteral("Leica Disto D3a BT"));
+    QCOMPARE(combo->itemText(1), QStringLiteral("Leica Disto D330i"));
+    QCOMPARE(combo->itemText(2), QStringLiteral("Leica Disto D8"));
+    QWidget* autoConnect = window->findChild<QWidget*>(QStringLiteral("tarnAutoConnect"));
+    QVERIFY(autoConnect);
+    QCOMPARE(autoConnect->property("prefix").toString(), QStringLiteral("disto1"));
+    QCOMPARE(autoConnect->property("serviceport").toString(), QStringLiteral("4801"));
+    QCOMPARE(window->findChildren<QWidget*>(QStringLiteral("tarnAutoConnect")).size(), 1);
+}
+
+void TestLeicaDistoGui::resources()
+{
+    QFile help(QStringLiteral(":/leicadistogui/leicadistogui.html"));
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    QVERIFY(help.readAll().contains("Leica Disto"));
+    QVERIFY(!QPixmap(QStringLiteral(":/leicadistogui/leicadistogui.png")).isNull());
+    for (const QString& lang : kLanguages) {
+        QTranslator t;
+        QVERIFY2(t.load(QStringLiteral(":/translations/leicadistogui_") + lang + ".qm"), qPrintable(lang));
+        // The files carry no translated text: every language shows the form's texts.
+        QCOMPARE(t.translate("GenericWidget", "Leica Disto command:"), QString());
+    }
+}
+
+void TestLeicaDistoGui::initialTextsWithoutLink()
+{
+    QWidget* w = gui->openWindow(QStringLiteral("leicadistogui"), QStringLiteral("nolink"));
+    QVERIFY(w);
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkDevice"))->text(),
+             QStringLiteral("/dev/rfcomm0"));
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkSettings"))->text(),
+             QStringLiteral("19200,n,8,1"));
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditActuatorTimeoutCharToChar"))->text(),
+             QStringLiteral("2000"));
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"))->text(),
+             QStringLiteral("0"));
+    QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"))->currentIndex(), 0);
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkDevice"))->toolTip(),
+             QStringLiteral("*** object <tarnLineEditLinkDevice> requesting connection to publisher "
+                            "<nolink.Link.Device> ***"));
+    w->close();
+}
+
+void TestLeicaDistoGui::operatorActions_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QVariantList>("written");
+    QTest::newRow("choosing Leica Disto D8 writes 2")
+        << "tarnComboBoxSystemType" << QString() << int(Qt::Key_End) << ".Disto.Type" << QVariantList{2};
+    QTest::newRow("3 and Return writes the text 3")
+        << "tarnLineEditSystemNbrZones"
+        << "3" << int(Qt::Key_Return) << ".Disto.Command" << QVariantList{"3"};
+    QTest::newRow("device and keypad Enter")
+        << "tarnLineEditLinkDevice"
+        << "/dev/rfcomm1" << int(Qt::Key_Enter) << ".Link.Device" << QVariantList{"/dev/rfcomm1"};
+    QTest::newRow("timeout and leaving the field")
+        << "tarnLineEditActuatorTimeoutCharToChar"
+        << "2500" << int(Qt::Key_Tab) << ".Link.Timeout" << QVariantList{"2500"};
+    QTest::newRow("settings left unchanged writes nothing")
+        << "tarnLineEditLinkSettings" << QString() << int(Qt::Key_Return) << ".Link.Settings"
+        << QVariantList{};
+    QTest::newRow("command left unchanged writes nothing")
+        << "tarnLineEditSystemNbrZones" << QString() << int(Qt::Key_Tab) << ".Disto.Command"
+        << QVariantList{};
+}
+
+void TestLeicaDistoGui::operatorActions()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, publication);
+    QFETCH(QVariantList, written);
+    fake->settle();
+    fake->clearRequests();
+    auto* w = window->findChild<QWidget*>(object);
+    QVERIFY(w);
+    // Other windows of this test may have been active since.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    w->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(w->hasFocus(), 2000);
+    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !typed.isEmpty()) {
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+    }
+    // Enter is the keypad's.
+    QTest::keyClick(w, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    fake->settle();
+    const QList<FakeRequest> requests = fake->requests();
+    if (written.isEmpty()) {
+        QCOMPARE(requests.size(), 0);
+        return;
+    }
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.at(0).name, "disto1" + publication);
+    QCOMPARE(requests.at(0).index, 0);
+    QCOMPARE(requests.at(0).values, written);
+    QCOMPARE(requests.at(0).values.at(0).type(), written.at(0).type());
+    QCOMPARE(requests.at(0).source.toString(), "leicadistogui<disto1>::" + object);
+}
+
+void TestLeicaDistoGui::arrivingTypeSelectsItem()
+{
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
+    fake->settle();
+    fake->clearRequests();
+    fake->publishValues(QStringLiteral(".Disto.Type"), {1});
+    fake->settle();
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(combo->currentText(), QStringLiteral("Leica Disto D330i"));
+    fake->publishValues(QStringLiteral(".Disto.Command"), {0});
+    fake->settle();
+    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"))->text(),
+             QStringLiteral("0"));
+    QCOMPARE(fake->requests().size(), 0);
+}
+
+void TestLeicaDistoGui::languageChangeKeepsItemsAndIndex()
+{
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
+    fake->publishValues(QStringLiteral(".Disto.Type"), {2});
+    fake->settle();
+    fake->clearRequests();
+    QCOMPARE(combo->currentIndex(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith("tarn-leicadistogui <disto1> "), 5000);
+    for (const QString& lang : {QStringLiteral("de"), QStringLiteral("zh_CN"), QStringLiteral("en")}) {
+        gui->changeLanguage(lang);
+        fake->settle();
+        QCOMPARE(combo->count(), 3);
+        QCOMPARE(combo->currentIndex(), 2);
+        QCOMPARE(combo->itemText(0), QStringLiteral("Leica Disto D3a BT"));
+        QCOMPARE(combo->itemText(2), QStringLiteral("Leica Disto D8"));
+        QVERIFY(window->windowTitle().startsWith("tarn-leicadistogui <disto1> "));
+    }
+    QCOMPARE(fake->requests().size(), 0);
+}
+
+void TestLeicaDistoGui::showsWithoutWriting()
+{
+    const tarl::test::ShowOnlyResult r = tarl::test::checkShowsWithoutWriting(
+        *gui, QStringLiteral("leicadistogui"), QStringLiteral("inv"), leicaTable());
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(r.unpublished, QStringList());
+    QCOMPARE(r.waiting, QStringList());
+    QVERIFY(r.rounds > 5);
+    for (const FakeRequest& q : r.requests)
+        qWarning() << "written:" << q.name << q.index << q.values << q.source;
+    QCOMPARE(r.requests.size(), 0);
+}
+
+void TestLeicaDistoGui::realLinkTakesCommand()
+{
+    const QString link = tarl::test::PlatformHarness::pluginFile(QStringLiteral("leicadisto"));
+    if (!QFile::exists(link))
+        QSKIP("the Leica Disto link plug-in is not built in this tree");
+    tarl::test::MessageCapture log;
+    QVERIFY(gui->platform().loadPlugin(link, QStringLiteral("real1")));
+    QWidget* w = gui->openWindow(QStringLiteral("leicadistogui"), QStringLiteral("real1"));
+    QVERIFY(w);
+    // The five names resolve: every widget shows its publisher's description.
+    for (const tarl::test::BoundWidget& b : tarl::test::inspectForm(w))
+        QTRY_VERIFY_WITH_TIMEOUT(b.widget->toolTip().contains("<b>" + b.boundNames.value(0) + "</b>"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkDevice"))->text(),
+                              QStringLiteral("com9"), 5000);
+    auto* command = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    command->setFocus(Qt::OtherFocusReason);
+    command->selectAll();
+    QTest::keyClicks(command, QStringLiteral("3"));
+    QTest::keyClick(command, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !log.matching(QRegularExpression("command received for Leica Disto:.*3")).isEmpty(), 5000);
+    w->close();
+}
+
+QTEST_MAIN(TestLeicaDistoGui)
+#include "tst_leicadistogui.moc"
