@@ -209,4 +209,9 @@ bool LoadingStopRequested()
     return loadingStop.load();
 }
 
+void ClearLoadingStop()
+{
+    loadingStop.store(false);
+}
+
 } // namespace tarl

@@ -83,5 +83,7 @@ TARNCORE_EXPORT PluginLoader* LoadPluginEntry(const QString& entry, QObject* loa
 // signal handler (it only sets a lock-free flag).
 TARNCORE_EXPORT void RequestLoadingStop();
 TARNCORE_EXPORT bool LoadingStopRequested();
+// Takes a stop request back (a process that goes on loading after all, such as a test).
+TARNCORE_EXPORT void ClearLoadingStop();
 
 } // namespace tarl
