@@ -292,7 +292,7 @@ bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
     item->setTreeItem(treeItem);
     lists.at(listIndex).second->addItem(item);
 
-    statusBar()->showMessage(tr("Plugin loaded") + QLatin1Char(' ') + path, kStatusMessageMs);
+    statusBar()->showMessage(tr("Plugin loaded").trimmed() + QLatin1Char(' ') + path, kStatusMessageMs);
 
     if (listIndex == 0)
         CopyResourceFolder(QStringLiteral(":/") + pluginName + QLatin1Char('/'), pluginName);
