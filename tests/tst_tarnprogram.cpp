@@ -84,8 +84,11 @@ private slots:
         QVERIFY(out.contains("tarn daemon loader config path:"));
         QVERIFY(
             out.contains("tarn daemon loader plugin: \"" + pluginFile("testpublisher").toUtf8() + "<pub><"));
-        QVERIFY(out.contains("received pub.Counter index 0 status 1"));
-        QVERIFY(out.contains("received pub.Counter index 0 status 0 values [1]"));
+        // The subscriber joins with status 1 (the count it finds, or none yet if it came first)
+        // and then gets every further count with status 0.
+        const int joined = out.indexOf("received pub.Counter index 0 status 1");
+        QVERIFY(joined >= 0);
+        QVERIFY(out.indexOf("received pub.Counter index 0 status 0 values [") > joined);
         QVERIFY(out.contains("names a database server"));
         QVERIFY(!out.contains("s3cret"));
 
@@ -148,7 +151,8 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 out += p.readAll();
-                return out.contains("received pub.Counter index 0 status 0 values [2]");
+                // Two counts after joining, whenever the subscriber joined.
+                return out.count("received pub.Counter index 0 status 0 values [") >= 2;
             },
             10000));
         for (const Bad& b : bad)
