@@ -18,17 +18,17 @@ build: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 300
 
-# Starts the daemon on the settings folder in the build tree; Ctrl-C ends it cleanly.
-# The folder is given absolute: the daemon works in its own folder while it runs.
+# Starts the daemon on the settings folder in the build tree; Ctrl-C ends it cleanly. A relative
+# folder is taken from where the program is started.
 run: build
-	$(BUILD)/tarn -d -c $(abspath $(BUILD))/run-settings
+	$(BUILD)/tarn -d -c $(BUILD)/run-settings
 
 bench:
 	$(MAKE) build CMAKE_FLAGS="-DTARN_BUILD_BENCH=ON"
 	./scripts/run-bench.sh $(BUILD)
 
 # AddressSanitizer + UndefinedBehaviorSanitizer build of the whole tree in build-asan, then every
-# test; not part of `make test`. Third-party leaks are suppressed through scripts/lsan.supp.
+# test; not part of `make test`. Leaks of Qt's own start-up are suppressed through scripts/lsan.supp.
 ASAN_BUILD := build-asan
 ASAN_FLAGS := -fsanitize=address,undefined
 asan: deps

@@ -1,12 +1,16 @@
 #!/bin/sh
-# Takes a screenshot of the tarn window with the test publisher and the test subscriber
-# loaded, on a virtual X display (Xvfb), so it works on a machine without a screen.
+# Takes pictures of both pages of the tarn window with the test publisher and the test
+# subscriber loaded, on a virtual X display (Xvfb), so it works on a machine without a screen:
+# the "Loaded Plugins" page as [picture], the "Plugin Entries" page with the publication tables
+# beside it, named with "-entries" before the extension.
 #   scripts/screenshot-shell.sh [build folder] [picture]
-# Needs Xvfb, xwininfo and ImageMagick's import (apt-get install xvfb x11-utils imagemagick).
+# Needs Xvfb, xwininfo, xdotool and ImageMagick's import
+# (apt-get install xvfb x11-utils xdotool imagemagick).
 set -eu
 
 BUILD=$(cd "${1:-build}" && pwd)
 OUT=${2:-$BUILD/tarn-window.png}
+ENTRIES=${OUT%.*}-entries.${OUT##*.}
 [ -x "$BUILD/tarn" ] || { echo "no program $BUILD/tarn: build it first" >&2; exit 1; }
 for p in tarntestpublisher tarntestsubscriber; do
     [ -f "$BUILD/plugins/$p.so" ] || { echo "no plug-in $BUILD/plugins/$p.so: build it first" >&2; exit 1; }
@@ -53,4 +57,9 @@ done
 [ -n "$WINDOW" ] || { echo "the tarn window did not appear" >&2; cat "$WORK/tarn.log" >&2; exit 1; }
 sleep 1
 import -window "$WINDOW" "$OUT"
+# The second page: a click on its tab, the second one of the tab bar below the menu bar.
+xdotool mousemove --window "$WINDOW" 150 42 click 1
+sleep 1
+import -window "$WINDOW" "$ENTRIES"
 echo "$OUT"
+echo "$ENTRIES"

@@ -19,18 +19,19 @@ DaemonLoader::DaemonLoader(QDir applicationFolder, bool initialSetup, QObject* p
     TarnSettings settings(QStringLiteral("PlugPath"));
     if (initialSetup)
         return;
-    QStringList entries;
-    const int size = settings.scfg()->beginReadArray(QStringLiteral("DaemonPlugins"));
-    for (int i = 0; i < size; ++i) {
-        settings.scfg()->setArrayIndex(i);
-        const QString entry = settings.scfg()->value(QStringLiteral("plugin")).toString();
-        entries.append(entry);
+    const QStringList entries = ReadPluginList(settings.scfg(), QStringLiteral("DaemonPlugins"));
+    for (const QString& entry : entries) {
         // A server database in an entry carries a password: never show it.
         qCDebug(lcDaemon) << "tarn daemon loader plugin:" << RedactedPluginEntry(entry);
     }
-    settings.scfg()->endArray();
-    for (const QString& entry : qAsConst(entries))
+    for (const QString& entry : entries) {
+        // A quit request (SIGTERM while a long list loads) ends the loading here.
+        if (LoadingStopRequested()) {
+            qCWarning(lcDaemon) << "tarn daemon loader: stop requested, the remaining entries are not loaded";
+            break;
+        }
         loadFile(entry);
+    }
     TarnSettings reread(QStringLiteral("PlugPath"));
     reread.scfg()->beginGroup(QStringLiteral("DefaultPath"));
     plugFolder = reread.scfg()->value(QStringLiteral("PlugPath"), plugFolder).toString();

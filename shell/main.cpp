@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "daemonloader.h"
+#include "pluginentry.h"
 #include "pluginregistry.h"
 #include "signalquitter.h"
 #include "subscriberregistry.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <cstdio>
@@ -39,6 +41,19 @@ void stopPlatform()
 {
     tarl::UnLoadAllPlugins();
     tarl::ShutDown();
+    qCInfo(lcMain) << "tarn: every plug-in unloaded, core shut down";
+}
+
+// The daemon and the window change into the program's folder while they run: a relative
+// settings folder is taken from where the program was started, before that happens.
+void setConfigPath(const QString& path)
+{
+    const QFileInfo folder(path);
+    const QString absolute = folder.absoluteFilePath();
+    if (!folder.isDir())
+        qCWarning(lcMain).noquote() << "tarn: settings folder" << absolute
+                                    << "does not exist; its lists are empty";
+    tarl::SetConfigurePath(absolute);
 }
 
 int runDaemon(int& argc, char** argv, const StartOptions& options)
@@ -49,7 +64,8 @@ int runDaemon(int& argc, char** argv, const StartOptions& options)
     const QDir appDir(QCoreApplication::applicationDirPath());
     const QString previous = enterApplicationFolder(appDir);
     auto* loader = new tarl::DaemonLoader(appDir, options.initialSetup);
-    const int result = app.exec();
+    // A signal that came while the list was loading has already ended the work.
+    const int result = tarl::LoadingStopRequested() ? 0 : app.exec();
     stopPlatform();
     QDir::setCurrent(previous);
     trace("restoring current path:", previous);
@@ -70,7 +86,7 @@ int runGui(int& argc, char** argv, const StartOptions& options)
         window->hide();
     else
         window->show();
-    const int result = app.exec();
+    const int result = tarl::LoadingStopRequested() ? 0 : app.exec();
     // A signal ends the loop with the window still open (or never shown with -n): close it
     // so that it unloads its plug-ins and shuts the core down as the Exit action would.
     if (!window->hasShutDown())
@@ -89,7 +105,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const StartOptions options =
-        ParseCommandLine(args, [](const QString& path) { tarl::SetConfigurePath(path); });
+        ParseCommandLine(args, setConfigPath);
     if (options.help) {
         std::printf("%s", UsageText());
         std::exit(0);

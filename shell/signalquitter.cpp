@@ -1,5 +1,7 @@
 #include "signalquitter.h"
 
+#include "pluginentry.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
@@ -16,6 +18,8 @@ const int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void onSignal(int number)
 {
+    // Loaders still working through a list stop at the next entry.
+    tarl::RequestLoadingStop();
     const char byte = char(number);
     // Nothing else is async-signal-safe here; a full pipe only loses a repeated signal.
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);

@@ -27,6 +27,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTreeWidgetItem>
@@ -47,19 +48,27 @@ const QString kPlugPath = QStringLiteral("PlugPath");
 const QString kStandardPlugins = QStringLiteral("StandardPlugins");
 // How long the status bar says that a plug-in was loaded.
 constexpr int kStatusMessageMs = 3000;
-// driver:address:port:user:password:database
-constexpr int kServerPasswordPart = 4;
 
-// The database of an entry as the list may show it: a server's password never appears.
-QString shownDatabaseName(const QString& databaseName)
-{
-    if (!IsServerDatabaseName(databaseName))
-        return databaseName;
-    QStringList parts = databaseName.split(QLatin1Char(':'));
-    if (!parts.at(kServerPasswordPart).isEmpty())
-        parts[kServerPasswordPart] = QStringLiteral("***");
-    return parts.join(QLatin1Char(':'));
-}
+// Sorts the publication table: the two identifier columns by number, the others by text.
+class PublicationSortModel : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+    {
+        const QString a = left.data().toString();
+        const QString b = right.data().toString();
+        if (left.column() == 0 || left.column() == 2) {
+            bool okA = false, okB = false;
+            const qlonglong x = a.toLongLong(&okA);
+            const qlonglong y = b.toLongLong(&okB);
+            if (okA && okB)
+                return x < y;
+        }
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    }
+};
 
 void writeDefaultPath(const QString& folder)
 {
@@ -111,20 +120,18 @@ TarnMainWindow::TarnMainWindow(QDir applicationFolder, bool initialSetup, QWidge
         {
             TarnSettings settings(kPlugPath);
             for (const auto& list : qAsConst(lists)) {
-                QStringList entries;
-                const int size = settings.scfg()->beginReadArray(list.first);
-                for (int i = 0; i < size; ++i) {
-                    settings.scfg()->setArrayIndex(i);
-                    entries.append(settings.scfg()->value(QStringLiteral("plugin")).toString());
-                }
-                settings.scfg()->endArray();
-                anyStored = anyStored || size > 0;
+                const QStringList entries = ReadPluginList(settings.scfg(), list.first);
+                anyStored = anyStored || !entries.isEmpty();
                 stored.append(entries);
             }
         }
         for (int i = 0; i < stored.size(); ++i) {
-            for (const QString& entry : qAsConst(stored.at(i)))
+            for (const QString& entry : qAsConst(stored.at(i))) {
+                // A quit request (SIGTERM while a long list loads) ends the loading here.
+                if (LoadingStopRequested())
+                    break;
                 loadPluginFile(entry, i);
+            }
         }
         TarnSettings settings(kPlugPath);
         settings.scfg()->beginGroup(QStringLiteral("DefaultPath"));
@@ -184,10 +191,24 @@ void TarnMainWindow::connectForm()
     connect(this, &TarnMainWindow::printHelp, view, [view](QPrinter* printer) { view->print(printer); });
 }
 
-bool TarnMainWindow::isValidInstanceName(const QString& name)
+QString TarnMainWindow::instanceNameProblem(const QString& name, int listIndex) const
 {
-    static const QRegularExpression valid(QStringLiteral("\\A[A-Za-z0-9_.-]+\\z"));
-    return valid.match(name).hasMatch();
+    const QString problem = InstanceNameProblem(name);
+    if (!problem.isEmpty())
+        return problem;
+    if (listIndex == 0) {
+        if (IsInstanceNameRegistered(name))
+            return QStringLiteral("the instance name \"%1\" is already in use").arg(name);
+        return QString();
+    }
+    // Lists that are only edited here must still load as a whole where they are loaded.
+    QListWidget* list = lists.value(listIndex).second;
+    for (int row = 0; list && row < list->count(); ++row) {
+        auto* item = dynamic_cast<PluginQListWidgetItem*>(list->item(row));
+        if (item && ParsePluginEntry(item->getPluginEntry()).instanceName == name)
+            return QStringLiteral("the instance name \"%1\" is already in this list").arg(name);
+    }
+    return QString();
 }
 
 bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
@@ -196,7 +217,16 @@ bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
         return false;
     const PluginEntry parsed = ParsePluginEntry(entry);
     const QString path = parsed.filePath;
+    // The same rule as the daemon's: a refused entry says why, in the log and in a box.
+    QString problem = PluginEntryProblem(parsed);
+    if (problem.isEmpty())
+        problem = instanceNameProblem(parsed.instanceName, listIndex);
+    if (!problem.isEmpty()) {
+        refuseEntry(entry, problem);
+        return false;
+    }
     if (!QFileInfo(path).isReadable()) {
+        logRefusedEntry(entry, QStringLiteral("cannot read the plug-in file \"%1\"").arg(path));
         QMessageBox::warning(this, tr("File access to plugin"), tr("Cannot read plugin file %1").arg(path));
         return false;
     }
@@ -204,23 +234,18 @@ bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
     PluginLoader* loader = nullptr;
     PluginInterface* plugin = nullptr;
     if (lists.at(listIndex).first == kStandardPlugins) {
-        // As in the daemon: the core opens SQLite files only, and a server entry would
-        // otherwise become a database file named after the server and its user.
-        if (IsServerDatabaseName(parsed.databaseName)) {
-            QMessageBox::warning(this, tr("Plugin loader"),
-                                 tr("Only SQLite database files are supported, not loaded: %1")
-                                     .arg(RedactedPluginEntry(entry)));
-            return false;
-        }
         loader = new PluginLoader(path, this);
         if (!loader->isLoaded())
             loader->load();
         if (!loader->isLoaded()) {
+            logRefusedEntry(entry, QStringLiteral("cannot load the plug-in file: %1").arg(loader->errorString()));
             QMessageBox::warning(this, tr("Plugin loader"), tr("Cannot be loaded file %1").arg(path));
             delete loader;
             return false;
         }
         plugin = loader->pluginInterface();
+        if (!plugin)
+            logRefusedEntry(entry, loader->interfaceError());
     }
 
     const QFileInfo info(path);
@@ -235,7 +260,13 @@ bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
         connect(plugin, &PluginInterface::signal_setHelpHyperLink, this, &TarnMainWindow::setHelpHyperLink);
         connect(plugin, &PluginInterface::PluginDesiresUnloading, this, &TarnMainWindow::unloadPluginById);
         plugin->SetLocalPluginFileName(path);
-        RegisterPlugin(plugin, parsed.instanceName, parsed.databaseName);
+        QString taken;
+        if (RegisterPluginEntry(plugin, parsed, &taken) < 0) {
+            disconnect(plugin, nullptr, this, nullptr);
+            delete loader;
+            refuseEntry(entry, taken);
+            return false;
+        }
         tab = addPublicationTab(plugin, fileName);
         treeItem = new QTreeWidgetItem(ui->treeWidgetEntries, QStringList{fileName});
         treeItem->setStatusTip(0, path);
@@ -255,28 +286,47 @@ bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
     const QString database = plugin ? plugin->GetPluginDatabaseName() : parsed.databaseName;
     const QString text = fileName +
                          QStringLiteral(" <%1> : Plugin Id # %2 ").arg(parsed.instanceName).arg(id) +
-                         QStringLiteral("Database <%1>").arg(shownDatabaseName(database));
+                         QStringLiteral("Database <%1>").arg(database);
 
     auto* item = new PluginQListWidgetItem(entry, tab, loader, plugin, text, icon);
     item->setTreeItem(treeItem);
     lists.at(listIndex).second->addItem(item);
 
-    statusBar()->showMessage(tr("Plugin loaded") + path, kStatusMessageMs);
+    statusBar()->showMessage(tr("Plugin loaded").trimmed() + QLatin1Char(' ') + path, kStatusMessageMs);
 
     if (listIndex == 0)
         CopyResourceFolder(QStringLiteral(":/") + pluginName + QLatin1Char('/'), pluginName);
     return true;
 }
 
+void TarnMainWindow::logRefusedEntry(const QString& entry, const QString& reason) const
+{
+    qCWarning(lcWindow).noquote() << "plug-in entry" << RedactedPluginEntry(entry) << "refused:" << reason;
+}
+
+void TarnMainWindow::refuseEntry(const QString& entry, const QString& reason)
+{
+    logRefusedEntry(entry, reason);
+    QMessageBox::warning(this, tr("Plugin loader"),
+                         tr("The plug-in entry %1 is not loaded: %2").arg(RedactedPluginEntry(entry), reason));
+}
+
 QWidget* TarnMainWindow::addPublicationTab(PluginInterface* plugin, const QString& title)
 {
     auto* view = new QTableView;
-    // The model lives and dies with its view, and so with the tab.
+    // The model lives and dies with its view, and so with the tab. The sort proxy makes the
+    // header's sort arrow real; the model itself keeps the plug-in's name order.
     auto* model = new TarnQAbstractTableModel(plugin, view);
-    view->setModel(model);
+    auto* sorted = new PublicationSortModel(view);
+    sorted->setSourceModel(model);
+    view->setModel(sorted);
     view->setSortingEnabled(true);
+    view->sortByColumn(1, Qt::AscendingOrder);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every column as wide as its longest text (full publication names), the last one
+    // taking what is left.
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     view->horizontalHeader()->setStretchLastSection(true);
     view->verticalHeader()->hide();
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -319,13 +369,11 @@ void TarnMainWindow::loadPlugin()
         if (!ok)
             return;
         // The name becomes a group of the entry and part of the database file's name.
-        if (isValidInstanceName(instance))
+        const QString problem = instanceNameProblem(instance, i);
+        if (problem.isEmpty())
             break;
-        QMessageBox::warning(
-            this, tr("Tarn Plugin Dialog"),
-            tr("The instance name \"%1\" cannot be used: use only the letters A to Z and a to z, "
-               "the digits 0 to 9, \"_\", \".\" and \"-\".")
-                .arg(instance));
+        QMessageBox::warning(this, tr("Tarn Plugin Dialog"),
+                             tr("The instance name \"%1\" cannot be used: %2").arg(instance, problem));
     }
     const QString folder = QFileInfo(file).absolutePath();
     const QString baseName = PluginLoader::PluginNameFromFilename(file);

@@ -60,8 +60,9 @@ public:
     // True once closeEvent has unloaded every plug-in and shut the core down.
     bool hasShutDown() const { return shutDown; }
 
-    // Accepts what can be part of an entry and of a database file name.
-    static bool isValidInstanceName(const QString& name);
+    // Why the name cannot be the instance name of a new entry of list listIndex (the entry
+    // rule, and unique among the loaded plug-ins or within the edited list), or empty.
+    QString instanceNameProblem(const QString& name, int listIndex) const;
 
 signals:
     void printHelp(QPrinter* printer);
@@ -94,6 +95,9 @@ public slots:
 private:
     // Unloads the item's plug-in (if it has one), removes its publication tab and deletes it.
     void unloadItem(PluginQListWidgetItem* item);
+    void logRefusedEntry(const QString& entry, const QString& reason) const;
+    // Logs the reason and shows it in a warning box.
+    void refuseEntry(const QString& entry, const QString& reason);
     void showPage(const QUrl& url);
     void connectForm();
     QString databaseGroup(const QString& folder, const QString& instance, const QString& baseName) const;

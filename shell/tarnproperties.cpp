@@ -30,7 +30,8 @@ Properties readDatabaseSettings()
     QSettings* s = settings.scfg();
     p.sqliteFolder.setPath(s->value(QStringLiteral("sqlite_data_path"), QDir::currentPath()).toString());
     p.serverAddress = s->value(QStringLiteral("database_ip"), QHostInfo::localHostName()).toString();
-    p.password = s->value(QStringLiteral("default_database_password"), QString()).toString();
+    // Never read back: no password is kept in the settings (server databases are refused anyway).
+    p.password.clear();
     p.servicePort = s->value(QStringLiteral("default_database_service_port"), kDefaultPort).toString();
     p.driver = s->value(QStringLiteral("default_database"), kSqlite).toString();
     p.user = s->value(QStringLiteral("database_user"), kDefaultUser).toString();
@@ -44,7 +45,8 @@ void writeDatabaseSettings(const Properties& p)
     tarl::TarnSettings settings(QStringLiteral("PlugPath"));
     QSettings* s = settings.scfg();
     s->setValue(QStringLiteral("database_ip"), p.serverAddress);
-    s->setValue(QStringLiteral("default_database_password"), p.password);
+    // The key stays, written empty: a password is never stored in clear in the settings file.
+    s->setValue(QStringLiteral("default_database_password"), QString());
     s->setValue(QStringLiteral("default_database_service_port"), p.servicePort);
     s->setValue(QStringLiteral("default_database"), p.driver);
     s->setValue(QStringLiteral("database_user"), p.user);

@@ -37,7 +37,11 @@ int TarnQAbstractTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant TarnQAbstractTableModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.model() != this || !plugin)
+    // Only the text has a value: a view asks for check states, alignment, fonts and colours
+    // too, and must get "none" for them (a ".." there would draw a check box in every cell).
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (!index.isValid() || index.model() != this || !plugin)
         return kUnknown;
     PLUGINID pluginId = -1;
     TARNID entryId = -1;

@@ -121,6 +121,25 @@ private slots:
         QCOMPARE(s.value("DefaultPath/PlugPath").toString(), PluginPath);
     }
 
+    // The special list follows the same entry rule as the daemon's and the window's lists.
+    void refusedEntriesAreSkipped()
+    {
+        QTemporaryDir dir;
+        const QString pub = pluginFile("testpublisher");
+        writeSettings(dir.path(),
+                      {pub + "<../escape>", pub + "<>", pub + "<good><" + dir.filePath("good.db") + ">",
+                       pub + "<good><" + dir.filePath("again.db") + ">", pub + "<unclosed", pub + "<.>"},
+                      QString());
+        LoaderThread run(dir.path());
+        QVERIFY(waitFor([] { return RegisteredPluginIds().size() == 1; }));
+        QVERIFY(waitFor([] { return !PluginPath.isEmpty(); }));
+        QCOMPARE(RegisteredPluginIds().size(), 1);
+        QCOMPARE(RegisteredPlugin(RegisteredPluginIds().at(0))->GetPluginInstanceName(), QString("good"));
+        QVERIFY(run.quit());
+        QVERIFY(!QFile::exists(dir.filePath("again.db")));
+        QVERIFY(!QFile::exists(QFileInfo(pub).absolutePath() + "/../escape.testpublisher.db"));
+    }
+
     void missingFileLoadsNothingAndStillRuns()
     {
         QTemporaryDir dir;

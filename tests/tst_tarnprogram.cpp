@@ -1,5 +1,6 @@
 // The real "tarn" program: usage text, daemon start on a settings folder, clean stop.
 
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -83,8 +84,11 @@ private slots:
         QVERIFY(out.contains("tarn daemon loader config path:"));
         QVERIFY(
             out.contains("tarn daemon loader plugin: \"" + pluginFile("testpublisher").toUtf8() + "<pub><"));
-        QVERIFY(out.contains("received pub.Counter index 0 status 1"));
-        QVERIFY(out.contains("received pub.Counter index 0 status 0 values [1]"));
+        // The subscriber joins with status 1 (the count it finds, or none yet if it came first)
+        // and then gets every further count with status 0.
+        const int joined = out.indexOf("received pub.Counter index 0 status 1");
+        QVERIFY(joined >= 0);
+        QVERIFY(out.indexOf("received pub.Counter index 0 status 0 values [") > joined);
         QVERIFY(out.contains("names a database server"));
         QVERIFY(!out.contains("s3cret"));
 
@@ -98,6 +102,144 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(out.contains("restoring current path:"));
         QVERIFY(!out.contains("Destroyed while thread is still running"));
+    }
+
+    // A list of bad entries beside good ones, with a "size" far beyond what is there: each
+    // bad entry is named in a warning with its reason, the good ones run, nothing escapes the
+    // program's folder, and SIGTERM still ends the program at once.
+    void daemonRefusesBadEntriesWithTheirReasons()
+    {
+        QTemporaryDir dir;
+        const QString pub = pluginFile("testpublisher");
+        const QString sub = pluginFile("testsubscriber");
+        const QString empty = dir.filePath("tarnempty.so");
+        {
+            QFile f(empty);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString qtPlugin = QLibraryInfo::location(QLibraryInfo::PluginsPath) + "/sqldrivers/libqsqlite.so";
+        struct Bad {
+            QString entry;
+            QString warning;
+        };
+        const QList<Bad> bad = {
+            {dir.filePath("missing.so") + "<m>", "refused: cannot read the plug-in file"},
+            {"/bin/ls<ls>", "<ls> refused: cannot load the plug-in file: "},
+            {empty + "<e>", "<e> refused: cannot load the plug-in file: "},
+            {qtPlugin + "<q>", "is not a Tarn plug-in"},
+            {pub + "<../../escape>", "<../../escape> refused: the instance name holds \"/\""},
+            {pub + "<>", "<> refused: the instance name is empty"},
+            {pub + "<pub2", "<pub2 refused: a \"<\" has no closing \">\""},
+            {pub + "<pub><" + dir.filePath("second.db") + ">", "refused: the instance name \"pub\" is already in use"},
+            {sub + "<srv><QPSQL:h:5432:u:s3cret:d>", "<srv><QPSQL:h:5432:u:***:d> refused: it names a database server"},
+        };
+        {
+            QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
+            s.setValue("DaemonPlugins/1/plugin", pub + "<pub><" + dir.filePath("pub.db") + ">");
+            for (int i = 0; i < bad.size(); ++i)
+                s.setValue(QString("DaemonPlugins/%1/plugin").arg(i + 2), bad.at(i).entry);
+            s.setValue(QString("DaemonPlugins/%1/plugin").arg(bad.size() + 2), sub + "<sub>");
+            s.setValue("DaemonPlugins/size", "2000000000");
+            QSettings t(dir.filePath("TarnPlugins"), QSettings::IniFormat);
+            t.setValue("testpublisher/pub/interval", 50);
+        }
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program(), {"-d", "-c", dir.path()});
+        QVERIFY(p.waitForStarted(5000));
+        QByteArray out;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                out += p.readAll();
+                // Two counts after joining, whenever the subscriber joined.
+                return out.count("received pub.Counter index 0 status 0 values [") >= 2;
+            },
+            10000));
+        for (const Bad& b : bad)
+            QVERIFY2(out.contains(("plug-in entry " + b.warning).toUtf8()) || out.contains(b.warning.toUtf8()),
+                     qPrintable(b.warning));
+        // Every refusal is a warning (shown at the default log level), one line per bad entry.
+        QCOMPARE(out.count(" refused: "), bad.size());
+        QVERIFY(!out.contains("s3cret"));
+        QVERIFY(!QFile::exists(QFileInfo(program()).absolutePath() + "/../../escape.testpublisher.db"));
+        QVERIFY(out.size() < 200000);
+
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(5000));
+        out += p.readAll();
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(out.contains("tarn: every plug-in unloaded, core shut down"));
+    }
+
+    // Two daemons started on one settings folder: the second may not run on the first one's
+    // database and says who has it.
+    void secondDaemonOnOneFolderGetsNoDatabase()
+    {
+        QTemporaryDir dir;
+        {
+            QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
+            s.setValue("DaemonPlugins/1/plugin", pluginFile("testpublisher") + "<pub><" + dir.filePath("pub.db") + ">");
+            s.setValue("DaemonPlugins/size", 1);
+        }
+        QProcess first, second;
+        first.setProcessChannelMode(QProcess::MergedChannels);
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        first.start(program(), {"-d", "-c", dir.path()});
+        QByteArray out1, out2;
+        QVERIFY(QTest::qWaitFor([&] { out1 += first.readAll(); return out1.contains("publishes \"pub.Setting\""); },
+                                10000));
+        second.start(program(), {"-d", "-c", dir.path()});
+        QVERIFY(QTest::qWaitFor([&] { out2 += second.readAll(); return out2.contains("keeps nothing"); }, 10000));
+        QVERIFY2(out2.contains("TarnDBThread failed to open " + dir.filePath("pub.db").toUtf8() +
+                               " : it is in use by process " + QByteArray::number(first.processId())),
+                 out2.constData());
+        for (QProcess* p : {&first, &second}) {
+            ::kill(pid_t(p->processId()), SIGTERM);
+            QVERIFY(p->waitForFinished(5000));
+            QCOMPARE(p->exitCode(), 0);
+        }
+        QVERIFY(!QFile::exists(dir.filePath("pub.db.lock")));
+    }
+
+    // A relative settings folder is the one below the folder the program was started in, not
+    // below the program's own folder, which the daemon works in; a missing one is a warning.
+    void relativeSettingsFolder_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("-c then folder") << QStringList{"-d", "-c", "run-settings"};
+        QTest::newRow("-cfolder") << QStringList{"-d", "-crun-settings/"};
+    }
+    void relativeSettingsFolder()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("run-settings"));
+        {
+            QSettings s(dir.filePath("run-settings/PlugPath"), QSettings::IniFormat);
+            s.setValue("DaemonPlugins/1/plugin",
+                       pluginFile("testpublisher") + "<rel><" + dir.filePath("rel.db") + ">");
+            s.setValue("DaemonPlugins/size", 1);
+        }
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setWorkingDirectory(dir.path());
+        p.start(program(), args);
+        QByteArray out;
+        QVERIFY(QTest::qWaitFor([&] { out += p.readAll(); return out.contains("publishes \"rel.Counter\""); },
+                                10000));
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(5000));
+
+        QProcess missing;
+        missing.setProcessChannelMode(QProcess::MergedChannels);
+        missing.setWorkingDirectory(dir.path());
+        missing.start(program(), {"-d", "-c", "no-such-folder"});
+        QByteArray said;
+        QVERIFY(QTest::qWaitFor([&] { said += missing.readAll(); return said.contains("does not exist"); }, 10000));
+        QVERIFY(said.contains("settings folder \"" + dir.filePath("no-such-folder").toUtf8()) ||
+                said.contains("settings folder " + dir.filePath("no-such-folder").toUtf8()));
+        ::kill(pid_t(missing.processId()), SIGTERM);
+        QVERIFY(missing.waitForFinished(5000));
     }
 };
 

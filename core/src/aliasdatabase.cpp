@@ -16,8 +16,21 @@ AliasDataBase::AliasDataBase(const QString& databaseName, const QString& passwor
     setHostName(hostName);
     setUserName(userName);
     setPassword(password);
+    // The instances of one plug-in file share the file; another process may not have it.
+    QString problem;
+    if (!fileGuard.acquire(databaseName, DatabaseFileGuard::SharedInProcess, &problem)) {
+        qCWarning(lcTarnSql).noquote() << "AliasDatabase failed" << databaseName << problem;
+        return;
+    }
     if (!open()) {
         qCWarning(lcTarnSql).noquote() << "AliasDatabase failed" << databaseName << lastError().text();
+        fileGuard.release();
+        return;
+    }
+    if (!DatabaseFileGuard::CheckDatabase(*this, &problem)) {
+        qCWarning(lcTarnSql).noquote() << "AliasDatabase failed" << databaseName << problem;
+        close();
+        fileGuard.release();
         return;
     }
     const QStringList existing = QSqlDatabase::tables(QSql::Tables);
@@ -31,6 +44,8 @@ AliasDataBase::~AliasDataBase()
 {
     QWriteLocker locker(&cacheLock);
     tables.clear();
+    // The owner closes the connection first (Release); only then may another process have it.
+    fileGuard.release();
 }
 
 void AliasDataBase::Release(AliasDataBase* database)

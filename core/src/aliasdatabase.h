@@ -3,6 +3,7 @@
 // The alias table of a plug-in file: entry name -> alias, enabled flag, kind and two user
 // fields, kept in an SQLite file beside the plug-in and edited by installers.
 
+#include "databasefileguard.h"
 #include "tarnglobalsql.h"
 
 #include <QMap>
@@ -32,6 +33,7 @@ private:
     // table name -> (real_name -> row)
     QMap<QString, QMap<QString, QSqlRecord>> tables;
     QReadWriteLock cacheLock{QReadWriteLock::Recursive};
+    DatabaseFileGuard fileGuard;
 };
 
 } // namespace tarl

@@ -3,6 +3,7 @@
 #include "plugininterface.h"
 #include "pluginloader.h"
 #include "pluginregistry.h"
+#include "pluginregistry_p.h"
 #include "tarnplugin.h"
 #include "tarnsettings.h"
 #include "tarntrace.h"
@@ -10,12 +11,23 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+#include <atomic>
+
 namespace tarl {
 
 namespace {
 // driver:address:port:user:password:database
 constexpr int kServerParts = 6;
 constexpr int kServerPasswordPart = 4;
+
+std::atomic<bool> loadingStop{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void refuse(const QString& entry, const QString& reason)
+{
+    qCWarning(lcTarnCore).noquote() << "plug-in entry" << RedactedPluginEntry(entry) << "refused:" << reason;
+}
 } // namespace
 
 PluginEntry ParsePluginEntry(const QString& entry)
@@ -33,8 +45,10 @@ PluginEntry ParsePluginEntry(const QString& entry)
             first = false;
         }
         const int close = rest.indexOf(QLatin1Char('>'));
-        if (close < 0)
+        if (close < 0) {
+            result.complete = false;
             break;
+        }
         if (close > open)
             result.groups.append(rest.mid(open + 1, close - open - 1));
         else
@@ -47,6 +61,57 @@ PluginEntry ParsePluginEntry(const QString& entry)
                               : result.instanceName + QLatin1Char('.') + PluginNameFromPath(result.filePath) +
                                     QStringLiteral(".db");
     return result;
+}
+
+QString InstanceNameProblem(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("the instance name is empty");
+    if (name.size() > MaxInstanceNameLength)
+        return QStringLiteral("the instance name is longer than %1 characters").arg(MaxInstanceNameLength);
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("the instance name \"%1\" is not allowed").arg(name);
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('<') || c == QLatin1Char('>'))
+            return QStringLiteral("the instance name holds \"%1\"").arg(c);
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+            return QStringLiteral("the instance name holds a control character (U+%1)")
+                .arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return QString();
+}
+
+bool IsInstanceNameRegistered(const QString& name)
+{
+    QWriteLocker locker(&detail::pluginTableLock());
+    const auto& table = detail::pluginTable();
+    return std::any_of(table.cbegin(), table.cend(),
+                       [&](PluginInterface* p) { return p->GetPluginInstanceName() == name; });
+}
+
+QString PluginEntryProblem(const PluginEntry& entry)
+{
+    if (!entry.complete)
+        return QStringLiteral("a \"<\" has no closing \">\"");
+    const QString nameProblem = InstanceNameProblem(entry.instanceName);
+    if (!nameProblem.isEmpty())
+        return nameProblem;
+    if (IsServerDatabaseName(entry.databaseName))
+        return QStringLiteral("it names a database server; only SQLite database files are supported");
+    return QString();
+}
+
+PLUGINID RegisterPluginEntry(PluginInterface* plugin, const PluginEntry& entry, QString* problem)
+{
+    // Recursive: RegisterPlugin takes it again.
+    QWriteLocker locker(&detail::pluginTableLock());
+    if (IsInstanceNameRegistered(entry.instanceName)) {
+        if (problem)
+            *problem = QStringLiteral("the instance name \"%1\" is already in use").arg(entry.instanceName);
+        return -1;
+    }
+    return RegisterPlugin(plugin, entry.instanceName, entry.databaseName);
 }
 
 bool IsServerDatabaseName(const QString& databaseName)
@@ -68,28 +133,62 @@ QString RedactedPluginEntry(const QString& entry)
     return out;
 }
 
+QStringList ReadPluginList(QSettings* settings, const QString& array)
+{
+    settings->beginGroup(array);
+    const qint64 size = settings->value(QStringLiteral("size")).toLongLong();
+    QList<qint64> indices;
+    const QStringList groups = settings->childGroups();
+    for (const QString& group : groups) {
+        bool ok = false;
+        const qint64 index = group.toLongLong(&ok);
+        // Qt numbers array elements from 1; an element beyond "size" is not part of the array.
+        if (ok && index >= 1 && index <= size && group == QString::number(index))
+            indices.append(index);
+    }
+    std::sort(indices.begin(), indices.end());
+    QStringList entries;
+    for (qint64 index : qAsConst(indices))
+        entries.append(settings->value(QString::number(index) + QStringLiteral("/plugin")).toString());
+    settings->endGroup();
+    return entries;
+}
+
 PluginLoader* LoadPluginEntry(const QString& entry, QObject* loaderParent, QString* pluginFolder)
 {
     const PluginEntry parsed = ParsePluginEntry(entry);
-    if (IsServerDatabaseName(parsed.databaseName)) {
-        qCWarning(lcTarnCore)
-            << "plug-in entry" << RedactedPluginEntry(entry)
-            << "names a database server; only SQLite database files are supported, entry skipped";
+    const QString problem = PluginEntryProblem(parsed);
+    if (!problem.isEmpty()) {
+        refuse(entry, problem);
         return nullptr;
     }
-    if (!QFileInfo(parsed.filePath).isReadable())
+    if (IsInstanceNameRegistered(parsed.instanceName)) {
+        refuse(entry, QStringLiteral("the instance name \"%1\" is already in use").arg(parsed.instanceName));
         return nullptr;
+    }
+    if (!QFileInfo(parsed.filePath).isReadable()) {
+        refuse(entry, QStringLiteral("cannot read the plug-in file \"%1\"").arg(parsed.filePath));
+        return nullptr;
+    }
     auto* loader = new PluginLoader(parsed.filePath, loaderParent);
-    if (!loader->isLoaded())
-        loader->load();
-    PluginInterface* plugin = loader->isLoaded() ? loader->pluginInterface() : nullptr;
+    if (!loader->isLoaded() && !loader->load()) {
+        refuse(entry, QStringLiteral("cannot load the plug-in file: %1").arg(loader->errorString()));
+        delete loader;
+        return nullptr;
+    }
+    PluginInterface* plugin = loader->pluginInterface();
     if (!plugin) {
-        if (!loaderParent)
-            delete loader;
+        refuse(entry, loader->interfaceError());
+        delete loader;
         return nullptr;
     }
     plugin->SetLocalPluginFileName(parsed.filePath);
-    RegisterPlugin(plugin, parsed.instanceName, parsed.databaseName);
+    QString registerProblem;
+    if (RegisterPluginEntry(plugin, parsed, &registerProblem) < 0) {
+        refuse(entry, registerProblem);
+        delete loader;
+        return nullptr;
+    }
     const QString folder = QFileInfo(parsed.filePath).absolutePath();
     if (pluginFolder)
         *pluginFolder = folder;
@@ -98,6 +197,21 @@ PluginLoader* LoadPluginEntry(const QString& entry, QObject* loaderParent, QStri
     settings.scfg()->setValue(QStringLiteral("PlugPath"), folder);
     settings.scfg()->endGroup();
     return loader;
+}
+
+void RequestLoadingStop()
+{
+    loadingStop.store(true);
+}
+
+bool LoadingStopRequested()
+{
+    return loadingStop.load();
+}
+
+void ClearLoadingStop()
+{
+    loadingStop.store(false);
 }
 
 } // namespace tarl

@@ -8,6 +8,7 @@
 #include "tarntrace.h"
 
 #include <QFileInfo>
+#include <QMetaMethod>
 
 #include <limits>
 
@@ -199,27 +200,86 @@ void PluginInterface::NotifyPluginsPublication(Publication* publication, bool va
         p->NotifyPublication(publication, valid);
 }
 
+namespace {
+
+// The three links between a publication and a subscription are made by method index, not
+// through functors: Qt 5.15 loses the slot object of a functor connection whose receiver is
+// disconnected in one thread while the sender emits queued in another, and subscriptions come
+// and go while their publications update. An index connection allocates no slot object.
+struct Link {
+    const QMetaObject* senderMeta;
+    int signal;
+    const QMetaObject* receiverMeta;
+    int method;
+    bool fromPublication;
+};
+
+int methodIndex(const QMetaObject& meta, const char* name)
+{
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        if (meta.method(i).name() == name)
+            return i;
+    }
+    qFatal("tarl: no method %s in %s", name, meta.className());
+    return -1;
+}
+
+const Link* links()
+{
+    static const Link all[] = {
+        {&Publication::staticMetaObject, methodIndex(Publication::staticMetaObject, "NotifyUpdatePluginsSignal"),
+         &SubscriberAbstract::staticMetaObject,
+         methodIndex(SubscriberAbstract::staticMetaObject, "NotifyUpdatePluginsSlot"), true},
+        {&SubscriberAbstract::staticMetaObject,
+         methodIndex(SubscriberAbstract::staticMetaObject, "NotifyRequestUpdatePluginsSignal"),
+         &Publication::staticMetaObject, methodIndex(Publication::staticMetaObject, "NotifyRequestUpdatePluginsSlot"),
+         false},
+        {&Publication::staticMetaObject,
+         methodIndex(Publication::staticMetaObject, "SignalPublisherConnectsInitialUpdate"),
+         &SubscriberAbstract::staticMetaObject,
+         methodIndex(SubscriberAbstract::staticMetaObject, "SlotPublisherConnectsInitialUpdate"), true},
+    };
+    return all;
+}
+constexpr int kLinkCount = 3;
+
+// Joins both directions; a link that exists already is kept as it is (and counts as refused).
+bool linkSubscription(Publication* publication, Subscription* subscription)
+{
+    const int unique = Qt::AutoConnection | Qt::UniqueConnection;
+    bool ok = true;
+    for (int i = 0; i < kLinkCount; ++i) {
+        const Link& l = links()[i];
+        QObject* sender = l.fromPublication ? static_cast<QObject*>(publication) : subscription;
+        QObject* receiver = l.fromPublication ? static_cast<QObject*>(subscription) : publication;
+        if (!QMetaObject::connect(sender, l.signal, receiver, l.method, unique))
+            ok = false;
+    }
+    return ok;
+}
+
+void unlinkSubscription(Publication* publication, Subscription* subscription)
+{
+    for (int i = 0; i < kLinkCount; ++i) {
+        const Link& l = links()[i];
+        QObject* sender = l.fromPublication ? static_cast<QObject*>(publication) : subscription;
+        QObject* receiver = l.fromPublication ? static_cast<QObject*>(subscription) : publication;
+        QMetaObject::disconnect(sender, l.signal, receiver, l.method);
+    }
+}
+
+} // namespace
+
 void PluginInterface::joinSubscription(Publication* publication, Subscription* subscription)
 {
     // Unique: a subscription that subscribes while its publication is being announced is
     // joined by both paths and must still receive every update once.
-    const auto unique = static_cast<Qt::ConnectionType>(Qt::AutoConnection | Qt::UniqueConnection);
-    connect(publication, &Publication::NotifyUpdatePluginsSignal, subscription,
-            &SubscriberAbstract::NotifyUpdatePluginsSlot, unique);
-    connect(subscription, &SubscriberAbstract::NotifyRequestUpdatePluginsSignal, publication,
-            &Publication::NotifyRequestUpdatePluginsSlot, unique);
-    connect(publication, &Publication::SignalPublisherConnectsInitialUpdate, subscription,
-            &SubscriberAbstract::SlotPublisherConnectsInitialUpdate, unique);
+    linkSubscription(publication, subscription);
 }
 
 void PluginInterface::partSubscription(Publication* publication, Subscription* subscription)
 {
-    disconnect(publication, &Publication::NotifyUpdatePluginsSignal, subscription,
-               &SubscriberAbstract::NotifyUpdatePluginsSlot);
-    disconnect(subscription, &SubscriberAbstract::NotifyRequestUpdatePluginsSignal, publication,
-               &Publication::NotifyRequestUpdatePluginsSlot);
-    disconnect(publication, &Publication::SignalPublisherConnectsInitialUpdate, subscription,
-               &SubscriberAbstract::SlotPublisherConnectsInitialUpdate);
+    unlinkSubscription(publication, subscription);
 }
 
 void PluginInterface::NotifyPublication(Publication* publication, bool valid)
@@ -341,18 +401,8 @@ bool PluginInterface::ConnectSubscriber(Subscription* subscription)
     p->lock();
     // Made idempotent by parting first, so that Qt refuses a connection only for a real fault.
     partSubscription(p, subscription);
-    if (!connect(p, &Publication::NotifyUpdatePluginsSignal, subscription,
-                 &SubscriberAbstract::NotifyUpdatePluginsSlot))
-        qCDebug(lcTarnCore) << "Could not Connect Publication to Subscriber " << __LINE__
-                            << "src\\plugininterface";
-    if (!connect(subscription, &SubscriberAbstract::NotifyRequestUpdatePluginsSignal, p,
-                 &Publication::NotifyRequestUpdatePluginsSlot))
-        qCDebug(lcTarnCore) << "Could not Connect Subscriber to Publication" << __LINE__
-                            << "src\\plugininterface";
-    if (!connect(p, &Publication::SignalPublisherConnectsInitialUpdate, subscription,
-                 &SubscriberAbstract::SlotPublisherConnectsInitialUpdate))
-        qCDebug(lcTarnCore) << "Could not Connect Publication to Subscriber initial update" << __LINE__
-                            << "src\\plugininterface";
+    if (!linkSubscription(p, subscription))
+        qCDebug(lcTarnCore) << "Could not Connect Publication to Subscriber " << __LINE__ << "src\\plugininterface";
     const UserDataProperty property = p->getDataProperty();
     const TARNID entryId = p->getTARNID();
     const PLUGINID myId = GetLocalPluginId();

@@ -40,19 +40,23 @@ PluginInterface* PluginLoader::pluginInterface()
 {
     if (object)
         return object;
-    if (!isLoaded() && !load())
+    if (!isLoaded() && !load()) {
+        problem = QStringLiteral("cannot load the plug-in file: %1").arg(errorString());
         return nullptr;
+    }
     const QString iid = metaData().value(QStringLiteral("IID")).toString();
     if (iid != QLatin1String(PluginIID)) {
-        qCDebug(lcTarnCore) << "tarl::PluginLoader" << fileName() << "is not a Tarn plug-in (interface" << iid
-                            << ")";
+        problem = QStringLiteral("%1 is not a Tarn plug-in (its interface is \"%2\", not \"%3\")")
+                      .arg(fileName(), iid, QLatin1String(PluginIID));
+        qCDebug(lcTarnCore).noquote() << "tarl::PluginLoader" << problem;
         return nullptr;
     }
     // The library is loaded already; this only looks the factory up in it.
     QLibrary library(fileName());
     auto factory = reinterpret_cast<PluginFactory>(library.resolve(PluginFactorySymbol));
     if (!factory) {
-        qCDebug(lcTarnCore) << "tarl::PluginLoader" << fileName() << "exports no" << PluginFactorySymbol;
+        problem = QStringLiteral("%1 exports no %2").arg(fileName(), QLatin1String(PluginFactorySymbol));
+        qCDebug(lcTarnCore).noquote() << "tarl::PluginLoader" << problem;
         return nullptr;
     }
     object = factory();

@@ -24,12 +24,15 @@ public:
     // cannot be loaded, does not declare the interface "TarnPlugin.PluginInterface/1.0"
     // in its metadata or exports no factory.
     PluginInterface* pluginInterface();
+    // Why pluginInterface() gave null (Qt's reason when the library did not load).
+    QString interfaceError() const { return problem; }
 
     static QString PluginNameFromFilename(const QString& fileName);
     static QString FilenameFromPluginName(const QString& pluginName);
 
 private:
     PluginInterface* object = nullptr;
+    QString problem;
 };
 
 } // namespace tarl

@@ -42,9 +42,27 @@ Publication::Publication(PluginInterface* owner, QObject* parent)
     initStore();
 }
 
+namespace {
+const char kPlaceholder[] = "Name present only, for values please subscribe";
+} // namespace
+
+QString Publication::PlaceholderText()
+{
+    return tr(kPlaceholder);
+}
+
+bool Publication::IsPlaceholder(const TarnVArray& values)
+{
+    if (values.size() != 1 || values.at(0).type() != QVariant::String)
+        return false;
+    const QString text = values.at(0).toString();
+    // Translated where it was made, perhaps in another language than here.
+    return text == QLatin1String(kPlaceholder) || text == PlaceholderText();
+}
+
 void Publication::initStore()
 {
-    valueStore.store(0, QVariant(tr("Name present only, for values please subscribe")));
+    valueStore.store(0, QVariant(PlaceholderText()));
 }
 
 Publication::~Publication()

@@ -14,6 +14,11 @@ namespace tarl {
 class TARNCORE_EXPORT Publication : public QObject, public PSAbstract {
     Q_OBJECT
 public:
+    // The text a publication holds before its first values: a reader that mirrors or stores
+    // values (a bridge) must wait for real ones instead of taking it.
+    static QString PlaceholderText();
+    static bool IsPlaceholder(const TarnVArray& values);
+
     // Published at once, accepts requested updates.
     Publication(PluginInterface* owner, const QString& name, const UserDataProperty& property,
                 QObject* parent = nullptr);

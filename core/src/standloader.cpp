@@ -19,15 +19,11 @@ StandLoader::StandLoader(int argc, char** argv, char* settingsDirectory)
     tarl::SetConfigurePath(QString::fromLocal8Bit(settingsDirectory));
     auto* settings = new tarl::TarnSettings(QStringLiteral("PlugPath"));
     tarl::StartUp(&app);
-    QStringList entries;
-    const int size = settings->scfg()->beginReadArray(QStringLiteral("SpecialPlugins"));
-    for (int i = 0; i < size; ++i) {
-        settings->scfg()->setArrayIndex(i);
-        entries.append(settings->scfg()->value(QStringLiteral("plugin")).toString());
-    }
-    settings->scfg()->endArray();
+    QStringList entries = tarl::ReadPluginList(settings->scfg(), QStringLiteral("SpecialPlugins"));
     QList<tarl::PluginLoader*> loaders;
     for (const QString& entry : qAsConst(entries)) {
+        if (tarl::LoadingStopRequested())
+            break;
         if (tarl::PluginLoader* loader = loadFile(entry.toLocal8Bit().constData()))
             loaders.append(loader);
     }

@@ -36,9 +36,24 @@ TarnDBThread::TarnDBThread(QString databaseName, QString password, QString hostN
     connection->setHostName(hostName);
     connection->setUserName(userName);
     connection->setPassword(password);
+    const QString shownPath = QFileInfo(databaseName).absoluteFilePath();
+    QString problem;
+    if (!fileGuard.acquire(databaseName, DatabaseFileGuard::Exclusive, &problem)) {
+        qCWarning(lcTarnSql).noquote() << "TarnDBThread failed to open" << shownPath << ":" << problem;
+        return;
+    }
     if (!connection->open()) {
-        qCWarning(lcTarnSql).noquote() << "TarnDBThread failed to open" << QFileInfo(databaseName).absoluteFilePath()
-                                       << ":" << connection->lastError().text();
+        qCWarning(lcTarnSql).noquote() << "TarnDBThread failed to open" << shownPath << ":"
+                                       << connection->lastError().text();
+        fileGuard.release();
+        return;
+    }
+    // SQLite opens any file and only fails at the first statement: a file of other bytes is
+    // found here, before a plug-in runs on it and every write of it fails.
+    if (!DatabaseFileGuard::CheckDatabase(*connection, &problem)) {
+        qCWarning(lcTarnSql).noquote() << "TarnDBThread failed to open" << shownPath << ":" << problem;
+        connection->close();
+        fileGuard.release();
         return;
     }
     // Every tracked update is committed on its own: WAL with synchronous=NORMAL keeps such a
@@ -66,6 +81,8 @@ TarnDBThread::~TarnDBThread()
         connection = nullptr;
         QSqlDatabase::removeDatabase(name);
     }
+    // Only once the connection is gone may another process have the file.
+    fileGuard.release();
 }
 
 bool TarnDBThread::isDatabaseOpen()

@@ -4,6 +4,7 @@
 // of stored publications, and the tracking that writes every update of a tracked
 // publication into its value table. It lives and works in the plug-in's thread.
 
+#include "databasefileguard.h"
 #include "tarnqsqldatabase.h"
 #include "tarntypes.h"
 
@@ -31,6 +32,7 @@ public:
     bool AutoTrackPublication(Publication* publication, QString name);
 
     // Whether the file opened; when it did not, every statement fails and nothing is stored.
+    // A file that is held by another process or is no SQLite database is not opened.
     bool isDatabaseOpen();
 
 public slots:
@@ -44,6 +46,7 @@ private:
     QMutex lock;
     TarnQSqlDatabase* connection = nullptr;
     QMap<TARNID, Tracked*> tracking;
+    DatabaseFileGuard fileGuard;
 };
 
 } // namespace tarl

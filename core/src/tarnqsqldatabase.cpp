@@ -158,9 +158,16 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
         property.type = values.at(0).type();
         n = qMax<qint64>(n, values.size());
     }
-    if (exists && columnsOf(key).size() - 2 != n) {
-        query.exec(QStringLiteral("drop table ") + table);
-        exists = hasTable(key);
+    if (exists) {
+        const qint64 stored = columnsOf(key).size() - 2;
+        if (stored != n) {
+            // The stored values are lost with the table: an installer must be able to see why.
+            qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase drops the value table" << key << "of" << name
+                                           << ": its size changed from" << stored << "to" << n
+                                           << "values; the stored values are lost";
+            query.exec(QStringLiteral("drop table ") + table);
+            exists = hasTable(key);
+        }
     }
     if (n > MaxValueColumns) {
         qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase refuses to store" << name << "with" << n

@@ -94,7 +94,62 @@ private slots:
         QCOMPARE(IsServerDatabaseName(ParsePluginEntry(entry).databaseName), server);
         QCOMPARE(RedactedPluginEntry(entry), shown);
         if (server) {
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("names a database server"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused: it names a database server"));
+            QVERIFY(LoadPluginEntry(entry, nullptr) == nullptr);
+        }
+    }
+
+    // The one rule of every loader for instance names: part of file and publication names,
+    // so no path parts, no entry brackets, no control characters; ":" and blanks stay.
+    void instanceNameRule_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("plain") << "cd1" << "";
+        QTest::newRow("peer with port") << "peer 10.0.0.1:4801" << "";
+        QTest::newRow("dots inside") << "line.1" << "";
+        QTest::newRow("non-ASCII letters") << QString::fromUtf8("Kalander Ä") << "";
+        QTest::newRow("longest") << QString(255, 'x') << "";
+        QTest::newRow("too long") << QString(256, 'x') << "the instance name is longer than 255 characters";
+        QTest::newRow("empty") << "" << "the instance name is empty";
+        QTest::newRow("dot") << "." << "the instance name \".\" is not allowed";
+        QTest::newRow("dot dot") << ".." << "the instance name \"..\" is not allowed";
+        QTest::newRow("slash") << "../../escape" << "the instance name holds \"/\"";
+        QTest::newRow("backslash") << "a\\b" << "the instance name holds \"\\\"";
+        QTest::newRow("angle bracket") << "a<b" << "the instance name holds \"<\"";
+        QTest::newRow("newline") << "a\nb" << "the instance name holds a control character (U+000a)";
+        QTest::newRow("nul") << QString("a") + QChar(0) << "the instance name holds a control character (U+0000)";
+        QTest::newRow("delete") << QString("a") + QChar(0x7f)
+                                << "the instance name holds a control character (U+007f)";
+    }
+    void instanceNameRule()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, problem);
+        QCOMPARE(InstanceNameProblem(name), problem);
+    }
+
+    void entryRule_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("bare path, instance null") << "/p/tarnx.so" << "";
+        QTest::newRow("instance and database") << "/p/tarnx.so<a></d/a.db>" << "";
+        QTest::newRow("unclosed instance") << "/p/tarnx.so<pub" << "a \"<\" has no closing \">\"";
+        QTest::newRow("unclosed database") << "/p/tarnx.so<pub><d.db" << "a \"<\" has no closing \">\"";
+        QTest::newRow("empty instance") << "/p/tarnx.so<>" << "the instance name is empty";
+        QTest::newRow("escaping instance") << "/p/tarnx.so<../../escape>" << "the instance name holds \"/\"";
+        QTest::newRow("doubled brackets") << "x.so<<a>>" << "the instance name holds \"<\"";
+        QTest::newRow("server database") << "/p/tarnx.so<a><QPSQL:h:5432:u:pw:d>"
+                                         << "it names a database server; only SQLite database files are supported";
+    }
+    void entryRule()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, problem);
+        QCOMPARE(PluginEntryProblem(ParsePluginEntry(entry)), problem);
+        if (!problem.isEmpty()) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused: " + QRegularExpression::escape(problem)));
             QVERIFY(LoadPluginEntry(entry, nullptr) == nullptr);
         }
     }

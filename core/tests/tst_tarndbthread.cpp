@@ -286,6 +286,112 @@ private slots:
         QCOMPARE(value.toDouble(), 42.0);
     }
 
+    // A file of other bytes is no database to run on: refused at open with the path and
+    // SQLite's reason, and nothing is written to it.
+    void fileThatIsNoDatabaseIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray random(4096, 0);
+        quint32 x = 2463534242u;
+        for (char& c : random) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = char(x);
+        }
+        QTest::newRow("random bytes") << random;
+        QTest::newRow("text") << QByteArray("[General]\nkey=value\n").repeated(200);
+        QByteArray header("SQLite format 3");
+        header.append('\0');
+        QTest::newRow("damaged database") << header + random;
+    }
+    void fileThatIsNoDatabaseIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "junk");
+        const QString path = p->GetPluginDatabaseName();
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        bool ok = true;
+        runIn(p, [&] {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^TarnDBThread failed to open " +
+                                                    QRegularExpression::escape(QFileInfo(path).absoluteFilePath()) +
+                                                    " : it is (not a readable|a damaged) SQLite database"));
+            ok = p->CreateDatabaseFile(path);
+            TarnVArray values = range(7, 1);
+            SQLPublication pub(p, ".Gain", UserDataProperty("g", 1, 1), values, true, true, "junk",
+                               TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        });
+        QVERIFY(!ok);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+        QVERIFY(!QFile::exists(path + ".lock"));
+        QVERIFY(!QFile::exists(path + "-wal"));
+    }
+
+    // Two processes on one file: the second is refused and told who holds it; once the
+    // holder is gone (even killed), the file can be had again.
+    void fileHeldByAnotherProcessIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("held.db");
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {"--hold-database", path});
+        QVERIFY(holder.waitForStarted(5000));
+        QVERIFY(QTest::qWaitFor([&] { return holder.readAllStandardOutput().contains("holding") ||
+                                             holder.state() != QProcess::Running; }, 10000));
+        QCOMPARE(holder.state(), QProcess::Running);
+        QVERIFY(QFile::exists(path + ".lock"));
+
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "second", path);
+        bool ok = true, active = false;
+        runIn(p, [&] {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+                "^TarnDBThread failed to open " + QRegularExpression::escape(path) +
+                " : it is in use by process " + QString::number(holder.processId()) + " .*lock file " +
+                QRegularExpression::escape(path + ".lock")));
+            ok = p->CreateDatabaseFile(path);
+            active = p->IsDatabaseFileActive();
+        });
+        QVERIFY(!ok);
+        QVERIFY(active); // as a file that cannot be opened: published values, nothing stored
+
+        holder.kill();
+        QVERIFY(holder.waitForFinished(5000));
+        runIn(p, [&] { ok = p->CreateDatabaseFile(path); });
+        QVERIFY(ok);
+    }
+
+    // Within one process the plug-in database is one plug-in's, also under another spelling.
+    void fileOpenInThisProcessUnderAnotherNameIsRefused()
+    {
+        PlatformHarness h;
+        const QString path = h.tempPath() + "/one.db";
+        const QString spelled = h.tempPath() + "/./sub/../one.db";
+        QDir(h.tempPath()).mkdir("sub");
+        auto* first = new RecordingPlugin;
+        auto* second = new RecordingPlugin;
+        h.registerPlugin(first, "first", path);
+        h.registerPlugin(second, "second", spelled);
+        bool a = false, b = true;
+        runIn(first, [&] { a = first->CreateDatabaseFile(path); });
+        runIn(second, [&] {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("it is already open in this process"));
+            b = second->CreateDatabaseFile(spelled);
+        });
+        QVERIFY(a);
+        QVERIFY(!b);
+    }
+
     void aliasDatabaseOfThePlugin()
     {
         PlatformHarness h;
@@ -341,10 +447,29 @@ static int killAfterRequest(int argc, char** argv)
     return 1; // not reached: the request kills the process
 }
 
+// The child of fileHeldByAnotherProcessIsRefused: holds a plug-in database until killed.
+static int holdDatabase(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    PlatformHarness h;
+    auto* p = new RecordingPlugin;
+    h.registerPlugin(p, "holder", path);
+    bool ok = false;
+    runIn(p, [&] { ok = p->CreateDatabaseFile(path); });
+    if (!ok)
+        return 2;
+    (void)!::write(STDOUT_FILENO, "holding\n", 8);
+    QTest::qWait(60000);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--kill-after-request") == 0)
         return killAfterRequest(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--hold-database") == 0)
+        return holdDatabase(argc, argv);
     QCoreApplication app(argc, argv);
     TestTarnDBThread test;
     return QTest::qExec(&test, argc, argv);

@@ -207,6 +207,10 @@ private slots:
 
         const QVariantList given = size == 3 ? QVariantList{10.0, 20.0, 30.0} : QVariantList{10.0, 20.0, 30.0, 40.0};
         Call c;
+        // Losing the stored values to a new size is said, with the table and both sizes.
+        if (size != 3 && valueAction != TarnQSqlDatabase::ValueWrite && valueAction != TarnQSqlDatabase::ValueDrop)
+            QTest::ignoreMessage(QtWarningMsg, "TarnQSqlDatabase drops the value table _Gain of .Gain : its size "
+                                               "changed from 3 to 4 values; the stored values are lost");
         {
             Db d(path);
             c = record(d.db, ".Gain", UserDataProperty("given desc", size, 1), given, 0, propertyAction,

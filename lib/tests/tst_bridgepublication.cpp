@@ -194,6 +194,56 @@ private slots:
         QCOMPARE(f.bridge->getDataProperty().description, QString("PM1.Source    stored desc"));
     }
 
+    // A source that exists but has not published values yet holds a placeholder text; the
+    // bridge joins it and keeps its own values until the source's first update.
+    void sourceWithoutValuesYetIsWaitedFor()
+    {
+        Fixture f;
+        Publication* late = nullptr;
+        runIn(f.src, [&] {
+            late = new Publication(f.src, "PM1.Late", UserDataProperty("late", 20, 1, QVariant::Double));
+        });
+        f.installRow("PM1.Late", 0, 0);
+        f.startBridge();
+        QVERIFY(f.bridge->getSubscription());
+        f.settle();
+        TarnVArray held;
+        f.bridge->RequestData(held, 0, 0);
+        QCOMPARE(held.size(), 20);
+        QCOMPARE(held.at(0).type(), QVariant::Double);
+        QCOMPARE(f.bridgeValues(), expectedBridge({}));
+        runIn(f.src, [&] {
+            TarnVArray v = range(700, 20);
+            late->Update(v, 0, QStringLiteral("src"));
+        });
+        f.settle();
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues().value(0), 700.0, 5000);
+        QCOMPARE(f.bridgeValues().value(19), 719.0);
+        runIn(f.pm, [&] { delete f.bridge; f.bridge = nullptr; });
+        runIn(f.src, [&] { delete late; });
+    }
+
+    void placeholderIsRecognised_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<bool>("placeholder");
+        QTest::newRow("the text") << QVariantList{Publication::PlaceholderText()} << true;
+        QTest::newRow("untranslated") << QVariantList{"Name present only, for values please subscribe"} << true;
+        QTest::newRow("other text") << QVariantList{"Name present"} << false;
+        QTest::newRow("two values") << QVariantList{Publication::PlaceholderText(), 1} << false;
+        QTest::newRow("number") << QVariantList{1.5} << false;
+        QTest::newRow("none") << QVariantList{} << false;
+    }
+    void placeholderIsRecognised()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(bool, placeholder);
+        TarnVArray v;
+        for (const QVariant& x : values)
+            v.append(x);
+        QCOMPARE(Publication::IsPlaceholder(v), placeholder);
+    }
+
     // Window: source elements 10 up to the bridge's size (subcount 0) - source 10..29.
     void copyIn_data()
     {

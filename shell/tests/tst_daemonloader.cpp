@@ -1,10 +1,13 @@
 #include "daemonloader.h"
+#include "pluginentry.h"
 #include "plugininterface.h"
 #include "pluginregistry.h"
 #include "subscriberregistry.h"
 #include "tarnsettings.h"
 #include "testsupport.h"
 
+#include <QElapsedTimer>
+#include <QLibraryInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,15 +43,46 @@ private slots:
         QDir::setCurrent(dir.path());
     }
 
-    void loadsTheDaemonListAndSkipsBadEntries()
+    // Every bad entry is refused with a warning that names it and says why; the good entries
+    // around it still run.
+    void refusesBadEntriesAndLoadsTheGoodOnes_data()
     {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("warning");
+        const QString pub = test::PlatformHarness::pluginFile("testpublisher");
+        const QString empty = dir.filePath("tarnempty.so");
+        {
+            QFile f(empty);
+            f.open(QIODevice::WriteOnly);
+        }
+        const QString qtPlugin = QLibraryInfo::location(QLibraryInfo::PluginsPath) + "/sqldrivers/libqsqlite.so";
+        QTest::newRow("missing file") << dir.filePath("missing.so<x>")
+                                      << "refused: cannot read the plug-in file \"" + dir.filePath("missing.so");
+        QTest::newRow("not a library") << "/bin/ls<ls>"
+                                       << "refused: cannot load the plug-in file: ";
+        QTest::newRow("empty library") << empty + "<e>"
+                                       << "refused: cannot load the plug-in file: ";
+        QTest::newRow("another Qt plug-in") << qtPlugin + "<q>"
+                                            << "refused: " + qtPlugin + " is not a Tarn plug-in";
+        QTest::newRow("settings file") << dir.filePath("PlugPath") + "<notaplugin>"
+                                       << "refused: cannot load the plug-in file: ";
+        QTest::newRow("escaping instance") << pub + "<../../escape>" << "refused: the instance name holds \"/\"";
+        QTest::newRow("empty instance") << pub + "<>" << "refused: the instance name is empty";
+        QTest::newRow("unclosed group") << pub + "<pub2" << "refused: a \"<\" has no closing \">\"";
+        QTest::newRow("second of one name") << pub + "<pub><" + dir.filePath("other.db") + ">"
+                                            << "refused: the instance name \"pub\" is already in use";
+        QTest::newRow("database server") << pub + "<srv><QPSQL:h:5432:u:s3cret:d>"
+                                         << "<srv><QPSQL:h:5432:u:***:d> refused: it names a database server";
+    }
+    void refusesBadEntriesAndLoadsTheGoodOnes()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, warning);
         const QString pub = test::PlatformHarness::pluginFile("testpublisher");
         const QString sub = test::PlatformHarness::pluginFile("testsubscriber");
-        writeList({dir.filePath("missing.so<x>"), pub + "<pub>", dir.filePath("PlugPath") + "<notaplugin>",
-                   sub + "<sub><" + dir.filePath("s.db") + ">", pub + "<srv><QPSQL:h:5432:u:s3cret:d>"});
-        QTest::ignoreMessage(
-            QtDebugMsg, QRegularExpression("tarn daemon loader plugin:.*srv><QPSQL:h:5432:u:\\*\\*\\*:d>"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("names a database server"));
+        writeList({pub + "<pub>", entry, sub + "<sub><" + dir.filePath("s.db") + ">"});
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^plug-in entry .*" + QRegularExpression::escape(warning)));
         {
             DaemonLoader loader(QDir(QCoreApplication::applicationDirPath()), false);
             const QList<PLUGINID> ids = RegisteredPluginIds();
@@ -66,6 +100,47 @@ private slots:
             ShutDown();
         }
         QVERIFY(RegisteredPluginIds().isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("../../escape.testpublisher.db")));
+    }
+
+    // The array's "size" bounds the list; only elements that are there are read, in order.
+    void sizeCountsOnlyPresentEntries()
+    {
+        const QString pub = test::PlatformHarness::pluginFile("testpublisher");
+        {
+            QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
+            s.clear();
+            s.setValue("DaemonPlugins/7/plugin", pub + "<seven>");
+            s.setValue("DaemonPlugins/2/plugin", pub + "<two>");
+            s.setValue("DaemonPlugins/x/plugin", pub + "<not an index>");
+            s.setValue("DaemonPlugins/size", "2000000000");
+        }
+        TarnSettings settings("PlugPath");
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(ReadPluginList(settings.scfg(), "DaemonPlugins"), (QStringList{pub + "<two>", pub + "<seven>"}));
+        QVERIFY(timer.elapsed() < 5000);
+        {
+            QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
+            s.setValue("DaemonPlugins/size", 3);
+        }
+        TarnSettings again("PlugPath");
+        QCOMPARE(ReadPluginList(again.scfg(), "DaemonPlugins"), QStringList{pub + "<two>"});
+        QCOMPARE(ReadPluginList(again.scfg(), "NoSuchList"), QStringList());
+    }
+
+    // A quit request (SIGTERM) during loading ends the loading at the next entry.
+    void stopRequestEndsTheLoading()
+    {
+        writeList({test::PlatformHarness::pluginFile("testpublisher") + "<pub>"});
+        RequestLoadingStop();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("stop requested"));
+        {
+            DaemonLoader loader(QDir(QCoreApplication::applicationDirPath()), false);
+            QVERIFY(RegisteredPluginIds().isEmpty());
+            ShutDown();
+        }
+        ClearLoadingStop();
     }
 
     void initialSetupLoadsNothing()

@@ -434,12 +434,12 @@
 <context>
     <name>TarnProperties</name>
     <message>
-        <location filename="../tarnproperties.cpp" line="150" />
+        <location filename="../tarnproperties.cpp" line="153" />
         <source>Directory</source>
         <translation>Directory</translation>
     </message>
     <message>
-        <location filename="../tarnproperties.cpp" line="198" />
+        <location filename="../tarnproperties.cpp" line="202" />
         <source>Properties</source>
         <translation>Properties</translation>
     </message>
@@ -447,80 +447,80 @@
 <context>
     <name>tarl::TarnMainWindow</name>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="92" />
-        <location filename="../tarnmainwindow_help.cpp" line="214" />
+        <location filename="../tarnmainwindow.cpp" line="101" />
+        <location filename="../tarnmainwindow_help.cpp" line="216" />
         <source>OPC</source>
         <translation>OPC</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="197" />
+        <location filename="../tarnmainwindow.cpp" line="230" />
         <source>File access to plugin</source>
         <translation>File access to plugin</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="197" />
+        <location filename="../tarnmainwindow.cpp" line="230" />
         <source>Cannot read plugin file %1</source>
         <translation>Cannot read plugin file %1</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="207" />
-        <location filename="../tarnmainwindow.cpp" line="216" />
+        <location filename="../tarnmainwindow.cpp" line="242" />
+        <location filename="../tarnmainwindow.cpp" line="310" />
         <source>Plugin loader</source>
         <translation>Plugin loader</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="208" />
-        <source>Only SQLite database files are supported, not loaded: %1</source>
-        <translation>Only SQLite database files are supported, not loaded: %1</translation>
-    </message>
-    <message>
-        <location filename="../tarnmainwindow.cpp" line="216" />
+        <location filename="../tarnmainwindow.cpp" line="242" />
         <source>Cannot be loaded file %1</source>
         <translation>Cannot be loaded file %1</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="260" />
+        <location filename="../tarnmainwindow.cpp" line="295" />
         <source>Plugin loaded</source>
         <translation>Plugin loaded</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="305" />
+        <location filename="../tarnmainwindow.cpp" line="311" />
+        <source>The plug-in entry %1 is not loaded: %2</source>
+        <translation>The plug-in entry %1 is not loaded: %2</translation>
+    </message>
+    <message>
+        <location filename="../tarnmainwindow.cpp" line="360" />
         <source>Plugin Loader</source>
         <translation>Plugin Loader</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="311" />
-        <location filename="../tarnmainwindow.cpp" line="318" />
+        <location filename="../tarnmainwindow.cpp" line="366" />
+        <location filename="../tarnmainwindow.cpp" line="375" />
         <source>Tarn Plugin Dialog</source>
         <translation>Tarn Plugin Dialog</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="311" />
+        <location filename="../tarnmainwindow.cpp" line="367" />
         <source>Instance name, unique for this plugin:</source>
         <translation>Instance name, unique for this plugin:</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="319" />
-        <source>The instance name "%1" cannot be used: use only the letters A to Z and a to z, the digits 0 to 9, "_", "." and "-".</source>
-        <translation>The instance name "%1" cannot be used: use only the letters A to Z and a to z, the digits 0 to 9, "_", "." and "-".</translation>
+        <location filename="../tarnmainwindow.cpp" line="376" />
+        <source>The instance name "%1" cannot be used: %2</source>
+        <translation>The instance name "%1" cannot be used: %2</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="451" />
+        <location filename="../tarnmainwindow.cpp" line="508" />
         <source>Property Actions</source>
         <translation>Property Actions</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="452" />
+        <location filename="../tarnmainwindow.cpp" line="509" />
         <source>You must unload and load the plugins, before any changes can be made!</source>
         <translation>You must unload and load the plugins, before any changes can be made!</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow_help.cpp" line="225" />
+        <location filename="../tarnmainwindow_help.cpp" line="227" />
         <source>About Tarn</source>
         <translation>About Tarn</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow_help.cpp" line="228" />
+        <location filename="../tarnmainwindow_help.cpp" line="230" />
         <source>The Tarn platform provides a reliable high
 performance plugin based design for industrial
 control and communication applications.
@@ -555,17 +555,17 @@ SVN Version 2, Build %10 of %11
 SVN TarnCore, Build %12 of %13</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow_help.cpp" line="239" />
+        <location filename="../tarnmainwindow_help.cpp" line="241" />
         <source>Tarn plug-in platform for paper machine quality control</source>
         <translation>Tarn plug-in platform for paper machine quality control</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow_help.cpp" line="254" />
+        <location filename="../tarnmainwindow_help.cpp" line="256" />
         <source>About Qt</source>
         <translation>About Qt</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow_help.cpp" line="257" />
+        <location filename="../tarnmainwindow_help.cpp" line="259" />
         <source>Qt Version running is</source>
         <translation>Qt Version running is</translation>
     </message>
@@ -573,32 +573,32 @@ SVN TarnCore, Build %12 of %13</translation>
 <context>
     <name>tarl::TarnQAbstractTableModel</name>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="56" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="60" />
         <source>Col=[%1] </source>
         <translation>Col=[%1] </translation>
     </message>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="56" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="60" />
         <source>Rows=[%1] </source>
         <translation>Rows=[%1] </translation>
     </message>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="74" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="79" />
         <source>PluginId</source>
         <translation>PluginId</translation>
     </message>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="76" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="81" />
         <source>Publication</source>
         <translation>Publication</translation>
     </message>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="78" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="83" />
         <source>TarnId</source>
         <translation>TarnId</translation>
     </message>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="80" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="85" />
         <source>Description</source>
         <translation>Description</translation>
     </message>

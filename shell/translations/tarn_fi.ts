@@ -434,12 +434,12 @@
 <context>
     <name>TarnProperties</name>
     <message>
-        <location filename="../tarnproperties.cpp" line="150" />
+        <location filename="../tarnproperties.cpp" line="153" />
         <source>Directory</source>
         <translation>Kansio</translation>
     </message>
     <message>
-        <location filename="../tarnproperties.cpp" line="198" />
+        <location filename="../tarnproperties.cpp" line="202" />
         <source>Properties</source>
         <translation>Ominaisuudet</translation>
     </message>
@@ -447,80 +447,80 @@
 <context>
     <name>tarl::TarnMainWindow</name>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="92" />
-        <location filename="../tarnmainwindow_help.cpp" line="214" />
+        <location filename="../tarnmainwindow.cpp" line="101" />
+        <location filename="../tarnmainwindow_help.cpp" line="216" />
         <source>OPC</source>
         <translation>OPC</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="197" />
+        <location filename="../tarnmainwindow.cpp" line="230" />
         <source>File access to plugin</source>
         <translation>Laajennustiedoston käyttö</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="197" />
+        <location filename="../tarnmainwindow.cpp" line="230" />
         <source>Cannot read plugin file %1</source>
         <translation>Laajennustiedostoa %1 ei voi lukea</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="207" />
-        <location filename="../tarnmainwindow.cpp" line="216" />
+        <location filename="../tarnmainwindow.cpp" line="242" />
+        <location filename="../tarnmainwindow.cpp" line="310" />
         <source>Plugin loader</source>
         <translation>Laajennusten lataus</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="208" />
-        <source>Only SQLite database files are supported, not loaded: %1</source>
-        <translation>Vain SQLite-tietokantatiedostoja tuetaan, ei ladattu: %1</translation>
-    </message>
-    <message>
-        <location filename="../tarnmainwindow.cpp" line="216" />
+        <location filename="../tarnmainwindow.cpp" line="242" />
         <source>Cannot be loaded file %1</source>
         <translation>Tiedostoa %1 ei voi ladata</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="260" />
+        <location filename="../tarnmainwindow.cpp" line="295" />
         <source>Plugin loaded</source>
         <translation>Laajennus ladattu: </translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="305" />
+        <location filename="../tarnmainwindow.cpp" line="311" />
+        <source>The plug-in entry %1 is not loaded: %2</source>
+        <translation>Laajennusmerkintää %1 ei ladata: %2</translation>
+    </message>
+    <message>
+        <location filename="../tarnmainwindow.cpp" line="360" />
         <source>Plugin Loader</source>
         <translation>Lataa laajennus</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="311" />
-        <location filename="../tarnmainwindow.cpp" line="318" />
+        <location filename="../tarnmainwindow.cpp" line="366" />
+        <location filename="../tarnmainwindow.cpp" line="375" />
         <source>Tarn Plugin Dialog</source>
         <translation>Tarn-laajennus</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="311" />
+        <location filename="../tarnmainwindow.cpp" line="367" />
         <source>Instance name, unique for this plugin:</source>
         <translation>Instanssin nimi, yksilöllinen tälle laajennukselle:</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="319" />
-        <source>The instance name "%1" cannot be used: use only the letters A to Z and a to z, the digits 0 to 9, "_", "." and "-".</source>
-        <translation>Instanssin nimeä "%1" ei voi käyttää: käytä vain kirjaimia A–Z ja a–z, numeroita 0–9 sekä merkkejä "_", "." ja "-".</translation>
+        <location filename="../tarnmainwindow.cpp" line="376" />
+        <source>The instance name "%1" cannot be used: %2</source>
+        <translation>Instanssin nimeä "%1" ei voi käyttää: %2</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="451" />
+        <location filename="../tarnmainwindow.cpp" line="508" />
         <source>Property Actions</source>
         <translation>Ominaisuuksia muutettu</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="452" />
+        <location filename="../tarnmainwindow.cpp" line="509" />
         <source>You must unload and load the plugins, before any changes can be made!</source>
         <translation>Laajennukset on poistettava ja ladattava uudelleen, ennen kuin muutokset tulevat voimaan!</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow_help.cpp" line="225" />
+        <location filename="../tarnmainwindow_help.cpp" line="227" />
         <source>About Tarn</source>
         <translation>Tietoja Tarnista</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow_help.cpp" line="228" />
+        <location filename="../tarnmainwindow_help.cpp" line="230" />
         <source>The Tarn platform provides a reliable high
 performance plugin based design for industrial
 control and communication applications.
@@ -555,17 +555,17 @@ SVN Version 2, Build %10 of %11
 SVN TarnCore, Build %12 of %13</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow_help.cpp" line="239" />
+        <location filename="../tarnmainwindow_help.cpp" line="241" />
         <source>Tarn plug-in platform for paper machine quality control</source>
         <translation>Tarn-laajennusalusta paperikoneiden laadunsäätöön</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow_help.cpp" line="254" />
+        <location filename="../tarnmainwindow_help.cpp" line="256" />
         <source>About Qt</source>
         <translation>Tietoja Qt:sta</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow_help.cpp" line="257" />
+        <location filename="../tarnmainwindow_help.cpp" line="259" />
         <source>Qt Version running is</source>
         <translation>Käytössä oleva Qt-versio:</translation>
     </message>
@@ -573,32 +573,32 @@ SVN TarnCore, Build %12 of %13</translation>
 <context>
     <name>tarl::TarnQAbstractTableModel</name>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="56" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="60" />
         <source>Col=[%1] </source>
         <translation>Sar=[%1] </translation>
     </message>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="56" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="60" />
         <source>Rows=[%1] </source>
         <translation>Rivit=[%1] </translation>
     </message>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="74" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="79" />
         <source>PluginId</source>
         <translation>PluginId</translation>
     </message>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="76" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="81" />
         <source>Publication</source>
         <translation>Julkaisu</translation>
     </message>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="78" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="83" />
         <source>TarnId</source>
         <translation>TarnId</translation>
     </message>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="80" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="85" />
         <source>Description</source>
         <translation>Kuvaus</translation>
     </message>

@@ -434,12 +434,12 @@
 <context>
     <name>TarnProperties</name>
     <message>
-        <location filename="../tarnproperties.cpp" line="150" />
+        <location filename="../tarnproperties.cpp" line="153" />
         <source>Directory</source>
         <translation>폴더</translation>
     </message>
     <message>
-        <location filename="../tarnproperties.cpp" line="198" />
+        <location filename="../tarnproperties.cpp" line="202" />
         <source>Properties</source>
         <translation>속성</translation>
     </message>
@@ -447,80 +447,80 @@
 <context>
     <name>tarl::TarnMainWindow</name>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="92" />
-        <location filename="../tarnmainwindow_help.cpp" line="214" />
+        <location filename="../tarnmainwindow.cpp" line="101" />
+        <location filename="../tarnmainwindow_help.cpp" line="216" />
         <source>OPC</source>
         <translation>OPC</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="197" />
+        <location filename="../tarnmainwindow.cpp" line="230" />
         <source>File access to plugin</source>
         <translation>플러그인 파일 접근</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="197" />
+        <location filename="../tarnmainwindow.cpp" line="230" />
         <source>Cannot read plugin file %1</source>
         <translation>플러그인 파일 %1을(를) 읽을 수 없습니다</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="207" />
-        <location filename="../tarnmainwindow.cpp" line="216" />
+        <location filename="../tarnmainwindow.cpp" line="242" />
+        <location filename="../tarnmainwindow.cpp" line="310" />
         <source>Plugin loader</source>
         <translation>플러그인 로더</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="208" />
-        <source>Only SQLite database files are supported, not loaded: %1</source>
-        <translation>SQLite 데이터베이스 파일만 지원되므로 로드하지 않았습니다: %1</translation>
-    </message>
-    <message>
-        <location filename="../tarnmainwindow.cpp" line="216" />
+        <location filename="../tarnmainwindow.cpp" line="242" />
         <source>Cannot be loaded file %1</source>
         <translation>파일 %1을(를) 로드할 수 없습니다</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="260" />
+        <location filename="../tarnmainwindow.cpp" line="295" />
         <source>Plugin loaded</source>
         <translation>플러그인 로드됨: </translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="305" />
+        <location filename="../tarnmainwindow.cpp" line="311" />
+        <source>The plug-in entry %1 is not loaded: %2</source>
+        <translation>플러그인 항목 %1을(를) 로드하지 않습니다: %2</translation>
+    </message>
+    <message>
+        <location filename="../tarnmainwindow.cpp" line="360" />
         <source>Plugin Loader</source>
         <translation>플러그인 로드</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="311" />
-        <location filename="../tarnmainwindow.cpp" line="318" />
+        <location filename="../tarnmainwindow.cpp" line="366" />
+        <location filename="../tarnmainwindow.cpp" line="375" />
         <source>Tarn Plugin Dialog</source>
         <translation>Tarn 플러그인</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="311" />
+        <location filename="../tarnmainwindow.cpp" line="367" />
         <source>Instance name, unique for this plugin:</source>
         <translation>이 플러그인에서 고유한 인스턴스 이름:</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="319" />
-        <source>The instance name "%1" cannot be used: use only the letters A to Z and a to z, the digits 0 to 9, "_", "." and "-".</source>
-        <translation>인스턴스 이름 "%1"은(는) 사용할 수 없습니다. 영문자 A-Z, a-z, 숫자 0-9, "_", ".", "-"만 사용하십시오.</translation>
+        <location filename="../tarnmainwindow.cpp" line="376" />
+        <source>The instance name "%1" cannot be used: %2</source>
+        <translation>인스턴스 이름 "%1"은(는) 사용할 수 없습니다: %2</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="451" />
+        <location filename="../tarnmainwindow.cpp" line="508" />
         <source>Property Actions</source>
         <translation>속성 변경</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow.cpp" line="452" />
+        <location filename="../tarnmainwindow.cpp" line="509" />
         <source>You must unload and load the plugins, before any changes can be made!</source>
         <translation>변경 내용을 적용하려면 플러그인을 언로드한 후 다시 로드해야 합니다!</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow_help.cpp" line="225" />
+        <location filename="../tarnmainwindow_help.cpp" line="227" />
         <source>About Tarn</source>
         <translation>Tarn 정보</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow_help.cpp" line="228" />
+        <location filename="../tarnmainwindow_help.cpp" line="230" />
         <source>The Tarn platform provides a reliable high
 performance plugin based design for industrial
 control and communication applications.
@@ -555,17 +555,17 @@ SVN Version 2, Build %10 of %11
 SVN TarnCore, Build %12 of %13</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow_help.cpp" line="239" />
+        <location filename="../tarnmainwindow_help.cpp" line="241" />
         <source>Tarn plug-in platform for paper machine quality control</source>
         <translation>제지기 품질 제어를 위한 Tarn 플러그인 플랫폼</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow_help.cpp" line="254" />
+        <location filename="../tarnmainwindow_help.cpp" line="256" />
         <source>About Qt</source>
         <translation>Qt 정보</translation>
     </message>
     <message>
-        <location filename="../tarnmainwindow_help.cpp" line="257" />
+        <location filename="../tarnmainwindow_help.cpp" line="259" />
         <source>Qt Version running is</source>
         <translation>실행 중인 Qt 버전:</translation>
     </message>
@@ -573,32 +573,32 @@ SVN TarnCore, Build %12 of %13</translation>
 <context>
     <name>tarl::TarnQAbstractTableModel</name>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="56" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="60" />
         <source>Col=[%1] </source>
         <translation>열=[%1] </translation>
     </message>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="56" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="60" />
         <source>Rows=[%1] </source>
         <translation>행=[%1] </translation>
     </message>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="74" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="79" />
         <source>PluginId</source>
         <translation>PluginId</translation>
     </message>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="76" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="81" />
         <source>Publication</source>
         <translation>게시</translation>
     </message>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="78" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="83" />
         <source>TarnId</source>
         <translation>TarnId</translation>
     </message>
     <message>
-        <location filename="../tarnqabstracttablemodel.cpp" line="80" />
+        <location filename="../tarnqabstracttablemodel.cpp" line="85" />
         <source>Description</source>
         <translation>설명</translation>
     </message>

@@ -23,6 +23,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -177,7 +179,7 @@ private slots:
         const QString pub = pluginFile("testpublisher");
         const QString sub = pluginFile("testsubscriber");
         const QStringList standard = {pub + "<pub><" + dir->filePath("pub.db") + ">", sub + "<sub>"};
-        const QStringList daemon = {pub + "<d1>", sub + "<d2><QPSQL:h:5432:u:s3cret:d>"};
+        const QStringList daemon = {pub + "<d1>", sub + "<d2><" + dir->filePath("d2.db") + ">"};
         const QStringList special = {sub};
         store("StandardPlugins", standard);
         store("DaemonPlugins", daemon);
@@ -205,7 +207,8 @@ private slots:
         QCOMPARE(
             itemTexts(window->listWidget(1)),
             (QStringList{"tarntestpublisher.so <d1> : Plugin Id # -1 Database <d1.testpublisher.db>",
-                         "tarntestsubscriber.so <d2> : Plugin Id # -1 Database <QPSQL:h:5432:u:***:d>"}));
+                         "tarntestsubscriber.so <d2> : Plugin Id # -1 Database <" + dir->filePath("d2.db") +
+                             ">"}));
         QCOMPARE(
             itemTexts(window->listWidget(2)),
             (QStringList{"tarntestsubscriber.so <null> : Plugin Id # -1 Database <null.testsubscriber.db>"}));
@@ -234,6 +237,17 @@ private slots:
                               "Col=[1] Rows=[1] stored setting"}));
         QCOMPARE(pubTable->model()->headerData(3, Qt::Horizontal).toString(), QString("Description"));
         QVERIFY(pubTable->verticalHeader()->isHidden());
+        // Full names: the name column is as wide as its longest text.
+        QVERIFY(pubTable->horizontalHeader()->sectionSize(1) >=
+                pubTable->fontMetrics().horizontalAdvance("pub.Counter"));
+        QCOMPARE(pubTable->horizontalHeader()->sectionResizeMode(1), QHeaderView::ResizeToContents);
+        QVERIFY(pubTable->horizontalHeader()->stretchLastSection());
+        // No check boxes: the cells carry no check state.
+        QVERIFY(!pubTable->model()->index(0, 1).data(Qt::CheckStateRole).isValid());
+        // The sort arrow sorts.
+        pubTable->sortByColumn(1, Qt::DescendingOrder);
+        QCOMPARE(columnTexts(pubTable, 1), (QStringList{"pub.Setting", "pub.Counter", "pub.Bridge"}));
+        pubTable->sortByColumn(1, Qt::AscendingOrder);
         QCOMPARE(pubTable->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(subTable->model()->rowCount(), 0);
 
@@ -299,36 +313,98 @@ private slots:
 
     void refusedEntries_data()
     {
+        QTest::addColumn<int>("list");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         const QString missing = QDir::tempPath() + "/no/such/tarnnothing.so";
-        QTest::newRow("unreadable") << missing + "<x>"
+        QTest::newRow("unreadable") << 0 << missing + "<x>"
                                     << "File access to plugin"
                                     << "Cannot read plugin file " + missing;
         const QString notAPlugin = QFINDTESTDATA("tst_mainwindow.cpp");
-        QTest::newRow("not a library") << notAPlugin << "Plugin loader"
+        QTest::newRow("not a library") << 0 << notAPlugin << "Plugin loader"
                                        << "Cannot be loaded file " + notAPlugin;
-        QTest::newRow("database server")
-            << pluginFile("testpublisher") + "<p><QPSQL:h:5432:u:s3cret:d>"
-            << "Plugin loader"
-            << "Only SQLite database files are supported, not loaded: " + pluginFile("testpublisher") +
-                   "<p><QPSQL:h:5432:u:***:d>";
+        const QString pub = pluginFile("testpublisher");
+        const QString notLoaded = "The plug-in entry %1 is not loaded: %2";
+        struct Bad {
+            const char* row;
+            QString entry;
+            QString reason;
+        };
+        const Bad bad[] = {
+            {"database server", pub + "<p><QPSQL:h:5432:u:s3cret:d>",
+             "it names a database server; only SQLite database files are supported"},
+            {"empty instance", pub + "<>", "the instance name is empty"},
+            {"escaping instance", pub + "<../../escape>", "the instance name holds \"/\""},
+            {"backslash", pub + "<a\\b>", "the instance name holds \"\\\""},
+            {"dot", pub + "<.>", "the instance name \".\" is not allowed"},
+            {"dot dot", pub + "<..>", "the instance name \"..\" is not allowed"},
+            {"control character", pub + "<a\tb>", "the instance name holds a control character (U+0009)"},
+            {"too long", pub + "<" + QString(256, 'n') + ">", "the instance name is longer than 255 characters"},
+            {"unclosed group", pub + "<pub", "a \"<\" has no closing \">\""},
+        };
+        for (const Bad& b : bad) {
+            QString shown = b.entry;
+            shown.replace("s3cret", "***");
+            for (int list : {0, 1, 2})
+                QTest::newRow(qPrintable(QString("%1, list %2").arg(b.row).arg(list)))
+                    << list << b.entry << "Plugin loader" << notLoaded.arg(shown, b.reason);
+        }
     }
     void refusedEntries()
     {
+        QFETCH(int, list);
         QFETCH(QString, entry);
         QFETCH(QString, title);
         QFETCH(QString, text);
         auto window = makeWindow();
         BoxCatcher box;
         box.arm();
-        QVERIFY(!window->loadPluginFile(entry, 0));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^plug-in entry .* refused: "));
+        QVERIFY(!window->loadPluginFile(entry, list));
         QCOMPARE(box.title, title);
         QCOMPARE(box.text, text);
-        QCOMPARE(window->listWidget(0)->count(), 0);
+        QCOMPARE(window->listWidget(list)->count(), 0);
         QVERIFY(tarl::RegisteredPluginIds().isEmpty());
         QVERIFY(!window->loadPluginFile(pluginFile("testpublisher"), 3));
+        window->close();
+    }
+
+    // One instance name per process, also when the stored list names it twice; ":" and
+    // blanks are allowed (links name their peer in the instance name).
+    void instanceNamesAreUnique()
+    {
+        const QString pub = pluginFile("testpublisher");
+        const QString sub = pluginFile("testsubscriber");
+        store("StandardPlugins", {pub + "<peer 10.0.0.1:4801>", sub + "<peer 10.0.0.1:4801>", sub + "<s>"});
+        store("DaemonPlugins", {pub + "<d>", sub + "<d>"});
+        QStringList texts;
+        QPointer<QTimer> waiting;
+        std::function<void()> catchBoxes = [&] {
+            waiting = onNextModal<QMessageBox>([&](QMessageBox* box) {
+                texts << box->text();
+                box->button(QMessageBox::Ok)->click();
+                catchBoxes();
+            });
+        };
+        catchBoxes();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused: the instance name \"peer 10.0.0.1:4801\" "
+                                                              "is already in use"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("refused: the instance name \"d\" is already in this list"));
+        auto window = makeWindow();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 2);
+        QCOMPARE(window->listWidget(0)->count(), 2);
+        QCOMPARE(window->listWidget(1)->count(), 1);
+        QCOMPARE(window->instanceNameProblem("s", 0), QString("the instance name \"s\" is already in use"));
+        QCOMPARE(window->instanceNameProblem("s", 1), QString());
+        QCOMPARE(window->instanceNameProblem("d", 1), QString("the instance name \"d\" is already in this list"));
+        QCOMPARE(window->instanceNameProblem("plc: line 1", 2), QString());
+        // The status bar separates its words from the path.
+        QVERIFY(window->loadPluginFile(pub + "<third>", 0));
+        QCOMPARE(window->statusBar()->currentMessage(), "Plugin loaded " + pub);
+        delete waiting;
         window->close();
     }
 
@@ -341,8 +417,8 @@ private slots:
                                   << "StandardPlugins";
         QTest::newRow("daemon") << 1 << "QSQLITE"
                                 << "DaemonPlugins";
-        QTest::newRow("OPC, server database") << 2 << "QMYSQL"
-                                              << "SpecialPlugins";
+        QTest::newRow("OPC") << 2 << "QSQLITE"
+                             << "SpecialPlugins";
     }
     void loadDialog()
     {

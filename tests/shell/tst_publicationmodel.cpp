@@ -29,6 +29,28 @@ private slots:
         QCOMPARE(model.data(QModelIndex()).toString(), QString(".."));
     }
 
+    // Only the text has a value: a check state or an alignment of ".." would make a view draw
+    // a check box in every cell and misplace the text.
+    void otherRolesHaveNoValue_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::newRow("check state") << int(Qt::CheckStateRole);
+        QTest::newRow("alignment") << int(Qt::TextAlignmentRole);
+        QTest::newRow("tool tip") << int(Qt::ToolTipRole);
+        QTest::newRow("decoration") << int(Qt::DecorationRole);
+        QTest::newRow("font") << int(Qt::FontRole);
+        QTest::newRow("edit") << int(Qt::EditRole);
+        QTest::newRow("size hint") << int(Qt::SizeHintRole);
+    }
+    void otherRolesHaveNoValue()
+    {
+        QFETCH(int, role);
+        TarnQAbstractTableModel model(nullptr);
+        QVERIFY(!model.data(model.index(0, 0), role).isValid());
+        QVERIFY(!model.data(QModelIndex(), role).isValid());
+        QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QString(".."));
+    }
+
     void headers_data()
     {
         QTest::addColumn<int>("section");
@@ -84,7 +106,8 @@ private slots:
         QCOMPARE(model.data(model.index(0, 1)).toString(), QString("p.Setpoints"));
         QVERIFY(model.data(model.index(0, 2)).toString().toInt() > 0);
         QCOMPARE(model.data(model.index(0, 3)).toString(), QString("Col=[1] Rows=[64] Setpoints"));
-        QCOMPARE(model.data(model.index(0, 1), Qt::ToolTipRole).toString(), QString(".."));
+        for (int role : {int(Qt::CheckStateRole), int(Qt::TextAlignmentRole), int(Qt::ToolTipRole)})
+            QVERIFY2(!model.data(model.index(0, 1), role).isValid(), qPrintable(QString::number(role)));
 
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);

@@ -145,6 +145,7 @@ private slots:
             child<QLineEdit>(d, "lineEditIpAddress")->setText("db.example.org");
             child<QLineEdit>(d, "lineEditPort")->setText("5432");
             child<QLineEdit>(d, "lineEditUser")->setText("operator");
+            child<QLineEdit>(d, "lineEditPassword")->setText("s3cret");
             child<QPushButton>(d, "pushButtonOk")->click();
         });
         QVERIFY(runPropertiesDialog(nullptr, readDatabaseSettings(), &edited));
@@ -163,9 +164,25 @@ private slots:
         QCOMPARE(s.value("database_ip").toString(), QString("db.example.org"));
         QCOMPARE(s.value("default_database_service_port").toString(), QString("5432"));
         QCOMPARE(s.value("database_user").toString(), QString("operator"));
+        // A password is never kept in clear in the settings file, nor read back from it.
+        QCOMPARE(s.value("default_database_password").toString(), QString());
+        QFile file(plugPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("s3cret"));
         const Properties back = readDatabaseSettings();
+        QCOMPARE(back.password, QString());
         QCOMPARE(back.driver, edited.driver);
         QCOMPARE(back.sqliteFolder.path(), edited.sqliteFolder.path());
+    }
+
+    // A password stored by an older version is not taken into the settings.
+    void storedPasswordIsNotRead()
+    {
+        {
+            QSettings s(plugPath(), QSettings::IniFormat);
+            s.setValue("default_database_password", "old");
+        }
+        QCOMPARE(readDatabaseSettings().password, QString());
     }
 
     void cancelTakesNothing()

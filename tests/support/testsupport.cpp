@@ -12,6 +12,14 @@
 namespace tarl {
 namespace test {
 
+RecordingPlugin::~RecordingPlugin()
+{
+    if (isRunning() && QThread::currentThread() != this) {
+        quit();
+        wait();
+    }
+}
+
 bool RecordingPlugin::Load()
 {
     {

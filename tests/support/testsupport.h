@@ -45,6 +45,10 @@ class RecordingPlugin : public PluginInterface {
     Q_OBJECT
 public:
     RecordingPlugin() = default;
+    // Stops the thread before this part of the object goes: a plug-in deleted while its
+    // thread still runs Load (a test that deletes it rudely) must not reach a half-destroyed
+    // object.
+    ~RecordingPlugin() override;
 
     // Run in the plug-in's thread from Load and Unload.
     std::function<void(RecordingPlugin*)> onLoad;

@@ -82,6 +82,10 @@ void BridgePublication::postUpdate(TarnVArray& values, int index, QVariant userD
     // The echo of a change this bridge forwarded itself.
     if (userData.toString() == updateMarker)
         return;
+    // The source has no values yet (the bridge joined before its first update): its text
+    // stands for "nothing", and a tracked bridge would store it. Its first values follow.
+    if (Publication::IsPlaceholder(values))
+        return;
     int start = 0, size = 0;
     window(start, size);
     const int n = values.size();

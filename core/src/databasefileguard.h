@@ -1,0 +1,48 @@
+#pragma once
+
+// Holds a database file for this process. Two processes (two daemons started on one
+// settings folder) must never run on one file: while a database is open, a lock file beside
+// it ("<file>.lock", Qt's QLockFile: process id, host and program inside) is taken, and
+// another process finds it taken and is refused with the holder's name. A lock left by a
+// process that died is recognised as stale and taken over.
+//
+// Within the process, the plug-in database is held exclusively (one plug-in per file, also
+// under two spellings of its path); the alias database of a plug-in file is shared by the
+// instances of that file.
+
+#include "tarncore_global.h"
+
+#include <QString>
+
+class QSqlDatabase;
+
+namespace tarl {
+
+class TARNCORE_EXPORT DatabaseFileGuard {
+public:
+    enum Sharing { Exclusive, SharedInProcess };
+
+    DatabaseFileGuard() = default;
+    ~DatabaseFileGuard();
+    DatabaseFileGuard(const DatabaseFileGuard&) = delete;
+    DatabaseFileGuard& operator=(const DatabaseFileGuard&) = delete;
+
+    // Takes the file for this process. False, with the reason in *problem, when another
+    // process (or, for Exclusive, another user in this process) holds it, or its lock file
+    // cannot be made. A file in a folder that does not exist needs no lock: it cannot be
+    // opened either. Names that are no files (":memory:") are not locked.
+    bool acquire(const QString& databaseName, Sharing sharing, QString* problem);
+    void release();
+
+    // Whether the open connection is a readable SQLite database ("PRAGMA quick_check"):
+    // false, with SQLite's reason in *problem, for a file of other bytes or a damaged one.
+    static bool CheckDatabase(const QSqlDatabase& database, QString* problem);
+
+    // The lock file of a database file.
+    static QString LockFileName(const QString& databaseName);
+
+private:
+    QString key;
+};
+
+} // namespace tarl
