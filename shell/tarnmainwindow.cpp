@@ -191,22 +191,26 @@ void TarnMainWindow::connectForm()
     connect(this, &TarnMainWindow::printHelp, view, [view](QPrinter* printer) { view->print(printer); });
 }
 
-QString TarnMainWindow::instanceNameProblem(const QString& name, int listIndex) const
+QString TarnMainWindow::instanceNameProblem(const QString& name, int listIndex, const QString& pluginName) const
 {
     const QString problem = InstanceNameProblem(name);
     if (!problem.isEmpty())
         return problem;
     if (listIndex == 0) {
-        if (IsInstanceNameRegistered(name))
-            return QStringLiteral("the instance name \"%1\" is already in use").arg(name);
+        if (IsInstanceNameRegistered(name, pluginName))
+            return InstanceNameTakenProblem(name, pluginName);
         return QString();
     }
     // Lists that are only edited here must still load as a whole where they are loaded.
     QListWidget* list = lists.value(listIndex).second;
     for (int row = 0; list && row < list->count(); ++row) {
         auto* item = dynamic_cast<PluginQListWidgetItem*>(list->item(row));
-        if (item && ParsePluginEntry(item->getPluginEntry()).instanceName == name)
-            return QStringLiteral("the instance name \"%1\" is already in this list").arg(name);
+        if (!item)
+            continue;
+        const PluginEntry listed = ParsePluginEntry(item->getPluginEntry());
+        if (listed.instanceName == name && PluginNameFromPath(listed.filePath) == pluginName)
+            return QStringLiteral("the instance name \"%1\" is already in this list for plug-in \"%2\"")
+                .arg(name, pluginName);
     }
     return QString();
 }
@@ -220,7 +224,7 @@ bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
     // The same rule as the daemon's: a refused entry says why, in the log and in a box.
     QString problem = PluginEntryProblem(parsed);
     if (problem.isEmpty())
-        problem = instanceNameProblem(parsed.instanceName, listIndex);
+        problem = instanceNameProblem(parsed.instanceName, listIndex, PluginNameFromPath(parsed.filePath));
     if (!problem.isEmpty()) {
         refuseEntry(entry, problem);
         return false;
@@ -369,7 +373,7 @@ void TarnMainWindow::loadPlugin()
         if (!ok)
             return;
         // The name becomes a group of the entry and part of the database file's name.
-        const QString problem = instanceNameProblem(instance, i);
+        const QString problem = instanceNameProblem(instance, i, PluginNameFromPath(file));
         if (problem.isEmpty())
             break;
         QMessageBox::warning(this, tr("Tarn Plugin Dialog"),

@@ -62,7 +62,7 @@ public:
 
     // Why the name cannot be the instance name of a new entry of list listIndex (the entry
     // rule, and unique among the loaded plug-ins or within the edited list), or empty.
-    QString instanceNameProblem(const QString& name, int listIndex) const;
+    QString instanceNameProblem(const QString& name, int listIndex, const QString& pluginName) const;
 
 signals:
     void printHelp(QPrinter* printer);

@@ -82,12 +82,18 @@ QString InstanceNameProblem(const QString& name)
     return QString();
 }
 
-bool IsInstanceNameRegistered(const QString& name)
+bool IsInstanceNameRegistered(const QString& name, const QString& pluginName)
 {
     QWriteLocker locker(&detail::pluginTableLock());
     const auto& table = detail::pluginTable();
-    return std::any_of(table.cbegin(), table.cend(),
-                       [&](PluginInterface* p) { return p->GetPluginInstanceName() == name; });
+    return std::any_of(table.cbegin(), table.cend(), [&](PluginInterface* p) {
+        return p->GetPluginInstanceName() == name && p->GetLocalPluginName() == pluginName;
+    });
+}
+
+QString InstanceNameTakenProblem(const QString& name, const QString& pluginName)
+{
+    return QStringLiteral("the instance name \"%1\" is already in use by plug-in \"%2\"").arg(name, pluginName);
 }
 
 QString PluginEntryProblem(const PluginEntry& entry)
@@ -106,9 +112,10 @@ PLUGINID RegisterPluginEntry(PluginInterface* plugin, const PluginEntry& entry, 
 {
     // Recursive: RegisterPlugin takes it again.
     QWriteLocker locker(&detail::pluginTableLock());
-    if (IsInstanceNameRegistered(entry.instanceName)) {
+    const QString pluginName = plugin->GetLocalPluginName();
+    if (IsInstanceNameRegistered(entry.instanceName, pluginName)) {
         if (problem)
-            *problem = QStringLiteral("the instance name \"%1\" is already in use").arg(entry.instanceName);
+            *problem = InstanceNameTakenProblem(entry.instanceName, pluginName);
         return -1;
     }
     return RegisterPlugin(plugin, entry.instanceName, entry.databaseName);
@@ -162,8 +169,9 @@ PluginLoader* LoadPluginEntry(const QString& entry, QObject* loaderParent, QStri
         refuse(entry, problem);
         return nullptr;
     }
-    if (IsInstanceNameRegistered(parsed.instanceName)) {
-        refuse(entry, QStringLiteral("the instance name \"%1\" is already in use").arg(parsed.instanceName));
+    const QString pluginName = PluginNameFromPath(parsed.filePath);
+    if (IsInstanceNameRegistered(parsed.instanceName, pluginName)) {
+        refuse(entry, InstanceNameTakenProblem(parsed.instanceName, pluginName));
         return nullptr;
     }
     if (!QFileInfo(parsed.filePath).isReadable()) {

@@ -9,7 +9,9 @@
 //     "/", "\", "<", ">" or control character and is not "." or "..": it becomes part of
 //     database file names and publication names. ":" and blanks are allowed, since links
 //     name their peer in it;
-//   - the instance name is unique among the plug-ins registered in the process;
+//   - the instance name is unique among the registered plug-ins of one file name: a window
+//     or a companion plug-in runs under the instance name of the driver it serves, but one
+//     plug-in twice under one name would publish every name twice;
 //   - the database is an SQLite file, not a server.
 // A refused entry is logged at warning level with the reason; the good entries still load.
 
@@ -46,15 +48,19 @@ TARNCORE_EXPORT PluginEntry ParsePluginEntry(const QString& entry);
 // part of this check (IsInstanceNameRegistered).
 TARNCORE_EXPORT QString InstanceNameProblem(const QString& name);
 
-// Whether a registered plug-in of this process has that instance name.
-TARNCORE_EXPORT bool IsInstanceNameRegistered(const QString& name);
+// Whether a registered plug-in of this process with that plug-in name (the file's base name
+// without "tarn") has that instance name.
+TARNCORE_EXPORT bool IsInstanceNameRegistered(const QString& name, const QString& pluginName);
+
+// The refusal text for an instance name that IsInstanceNameRegistered finds taken.
+TARNCORE_EXPORT QString InstanceNameTakenProblem(const QString& name, const QString& pluginName);
 
 // Why the entry cannot be loaded as it stands (an unclosed group, a bad instance name, a
 // server database), or an empty text. The file itself is not looked at.
 TARNCORE_EXPORT QString PluginEntryProblem(const PluginEntry& entry);
 
 // Registers the plug-in under the entry's instance and database name unless another
-// registered plug-in has that instance name; the check and the registration happen under
+// registered plug-in of the same plug-in name has that instance name; the check and the registration happen under
 // the table lock, so two loaders cannot both take one name. Returns the PLUGINID, or -1
 // with the reason in *problem.
 TARNCORE_EXPORT PLUGINID RegisterPluginEntry(PluginInterface* plugin, const PluginEntry& entry,

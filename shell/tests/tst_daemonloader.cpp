@@ -103,6 +103,29 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("../../escape.testpublisher.db")));
     }
 
+    // A window or companion plug-in runs under the instance name of the driver it serves: the
+    // name is taken only for the same plug-in.
+    void otherPluginsShareAnInstanceName()
+    {
+        const QString pub = test::PlatformHarness::pluginFile("testpublisher");
+        const QString sub = test::PlatformHarness::pluginFile("testsubscriber");
+        writeList({pub + "<drv>", sub + "<drv><" + dir.filePath("drv.sub.db") + ">",
+                   sub + "<drv><" + dir.filePath("drv.again.db") + ">"});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("<drv><.*drv.again.db> refused: the instance name "
+                                                              "\"drv\" is already in use by plug-in \"testsubscriber\""));
+        {
+            DaemonLoader loader(QDir(QCoreApplication::applicationDirPath()), false);
+            const QList<PLUGINID> ids = RegisteredPluginIds();
+            QCOMPARE(ids.size(), 2);
+            QCOMPARE(RegisteredPlugin(ids.at(0))->GetLocalPluginName(), QString("testpublisher"));
+            QCOMPARE(RegisteredPlugin(ids.at(1))->GetLocalPluginName(), QString("testsubscriber"));
+            QCOMPARE(RegisteredPlugin(ids.at(1))->GetPluginInstanceName(), QString("drv"));
+            UnLoadAllPlugins();
+            ShutDown();
+        }
+        QVERIFY(RegisteredPluginIds().isEmpty());
+    }
+
     // The array's "size" bounds the list; only elements that are there are read, in order.
     void sizeCountsOnlyPresentEntries()
     {

@@ -370,14 +370,16 @@ private slots:
         window->close();
     }
 
-    // One instance name per process, also when the stored list names it twice; ":" and
-    // blanks are allowed (links name their peer in the instance name).
+    // One instance name per plug-in, also when the stored list names it twice; other plug-ins
+    // (a window, a companion) may run under the same name. ":" and blanks are allowed (links
+    // name their peer in the instance name).
     void instanceNamesAreUnique()
     {
         const QString pub = pluginFile("testpublisher");
         const QString sub = pluginFile("testsubscriber");
-        store("StandardPlugins", {pub + "<peer 10.0.0.1:4801>", sub + "<peer 10.0.0.1:4801>", sub + "<s>"});
-        store("DaemonPlugins", {pub + "<d>", sub + "<d>"});
+        store("StandardPlugins", {pub + "<peer 10.0.0.1:4801>", sub + "<peer 10.0.0.1:4801>",
+                                  sub + "<peer 10.0.0.1:4801>", sub + "<s>"});
+        store("DaemonPlugins", {pub + "<d>", sub + "<d>", sub + "<d>"});
         QStringList texts;
         QPointer<QTimer> waiting;
         std::function<void()> catchBoxes = [&] {
@@ -389,18 +391,22 @@ private slots:
         };
         catchBoxes();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused: the instance name \"peer 10.0.0.1:4801\" "
-                                                              "is already in use"));
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("refused: the instance name \"d\" is already in this list"));
+                                                              "is already in use by plug-in \"testsubscriber\""));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused: the instance name \"d\" is already in this "
+                                                              "list for plug-in \"testsubscriber\""));
         auto window = makeWindow();
         QCOMPARE(texts.size(), 2);
-        QCOMPARE(tarl::RegisteredPluginIds().size(), 2);
-        QCOMPARE(window->listWidget(0)->count(), 2);
-        QCOMPARE(window->listWidget(1)->count(), 1);
-        QCOMPARE(window->instanceNameProblem("s", 0), QString("the instance name \"s\" is already in use"));
-        QCOMPARE(window->instanceNameProblem("s", 1), QString());
-        QCOMPARE(window->instanceNameProblem("d", 1), QString("the instance name \"d\" is already in this list"));
-        QCOMPARE(window->instanceNameProblem("plc: line 1", 2), QString());
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 3);
+        QCOMPARE(window->listWidget(0)->count(), 3);
+        QCOMPARE(window->listWidget(1)->count(), 2);
+        QCOMPARE(window->instanceNameProblem("s", 0, "testsubscriber"),
+                 QString("the instance name \"s\" is already in use by plug-in \"testsubscriber\""));
+        QCOMPARE(window->instanceNameProblem("s", 0, "testpublisher"), QString());
+        QCOMPARE(window->instanceNameProblem("s", 1, "testsubscriber"), QString());
+        QCOMPARE(window->instanceNameProblem("d", 1, "testsubscriber"),
+                 QString("the instance name \"d\" is already in this list for plug-in \"testsubscriber\""));
+        QCOMPARE(window->instanceNameProblem("d", 1, "testglobal"), QString());
+        QCOMPARE(window->instanceNameProblem("plc: line 1", 2, "testpublisher"), QString());
         // The status bar separates its words from the path.
         QVERIFY(window->loadPluginFile(pub + "<third>", 0));
         QCOMPARE(window->statusBar()->currentMessage(), "Plugin loaded " + pub);
