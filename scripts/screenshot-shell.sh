@@ -5,8 +5,9 @@
 # beside it, named with "-entries" before the extension.
 #   scripts/screenshot-shell.sh [build folder] [picture]
 # Needs Xvfb, xwininfo, xdotool and ImageMagick's import
-# (apt-get install xvfb x11-utils xdotool imagemagick).
+# (installed here when missing).
 set -eu
+"$(dirname "$0")/install-deps.sh" xvfb x11-utils xdotool imagemagick
 
 BUILD=$(cd "${1:-build}" && pwd)
 OUT=${2:-$BUILD/tarn-window.png}
