@@ -3,24 +3,13 @@
 #include "gdrtrace_p.h"
 #include "plugininterface.h"
 #include "publication.h"
+#include "wiretext.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
 
 namespace tarl {
-
-namespace {
-
-// Doubles as the grade files have always read: 15 significant digits, not Qt 5's shortest text.
-QString valueText(const QVariant& v)
-{
-    if (v.userType() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
-}
-
-} // namespace
 
 GdrLoadBase::GdrLoadBase(PluginInterface* plugin, QObject* parent)
     : QObject(parent), plugin(plugin), folder(plugin ? plugin->GetPluginDatabaseName() : QString())
@@ -158,7 +147,7 @@ void GdrLoadBase::SlotSaveGradeIOFile(QString fileName)
         UserGetValues(name, values);
         out << name;
         for (const QVariant& v : values)
-            out << ';' << valueText(v);
+            out << ';' << WireText(v);
         out << '\n';
     }
     out.flush();

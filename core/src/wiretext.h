@@ -1,7 +1,7 @@
 #pragma once
 
-// The text of a value on the line-oriented wires (telnet update lines, XML values): what
-// clients written against the older releases parse. Qt 5 writes a double as its shortest
+// The text of a value on the text wires and in text files (telnet update lines, XML values,
+// grade files): what clients and files written against the older releases parse. Qt 5 writes a double as its shortest
 // round-trip text ("0.30000000000000004"); those releases wrote 15 significant digits.
 
 #include <QString>
