@@ -4,7 +4,33 @@
 #include "subscription.h"
 #include "tarndbthread.h"
 
+Q_LOGGING_CATEGORY(lcTarnBridge, "tarn.lib.bridge")
+
 namespace tarl {
+
+int BridgePublication::publishRun(TarnVArray& pending, int first, const QVariant& userData)
+{
+    qCDebug(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::UpdateChanges")
+                                    << QStringLiteral("updating '%1' from index %2 for size %3")
+                                           .arg(getName())
+                                           .arg(first)
+                                           .arg(pending.size());
+    return Update(pending, first, userData);
+}
+
+int BridgePublication::updateSingle(const QVariant& value, QVariant userData)
+{
+    if (userData.isNull())
+        userData = pluginInterface->GetLocalPluginName();
+    QVariant current;
+    if (RequestData(current, 0) < 1)
+        return 0;
+    if (value == current)
+        return 0;
+    qCDebug(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::UpdateChanges")
+                                    << QStringLiteral("updating '%1'").arg(getName());
+    return Update(value, 0, userData);
+}
 
 BridgePublication::BridgePublication(PluginInterface* plugin, TarnDBThread*, QString name, UserDataProperty property,
                                      TarnVArray& values, bool autoUpdate, bool autoTrack, QString prefix,

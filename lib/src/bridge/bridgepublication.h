@@ -7,8 +7,15 @@
 
 #include "tarnlib_global.h"
 
+#include "plugininterface.h"
 #include "psabstract.h"
 #include "sqlpublication.h"
+#include "tarntrace.h"
+
+#include <QDebug>
+#include <QLoggingCategory>
+
+TARNLIB_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcTarnBridge)
 
 namespace tarl {
 
@@ -26,6 +33,19 @@ public:
                       QObject* parent = nullptr);
     ~BridgePublication() override;
 
+    // Change-only publishing: compares values[0 .. count-1] with the elements index ... of this
+    // publication and publishes only what differs. mode 3 publishes every run of changed
+    // elements on its own; any other mode one update from the first to the last change. A
+    // count below 1 takes the whole array; a null user data becomes the plug-in's short name.
+    // Only a publication without a value table (ValueDrop) may grow by it. Returns the number
+    // of values stored.
+    template <typename Array> int UpdateChanges(const Array& values, int index, int count, QVariant userData,
+                                                int mode);
+    // Single-value form: publishes value at index 0 when it differs from what is held there;
+    // nothing when the publication holds no value.
+    int UpdateChanges(int value, QVariant userData) { return updateSingle(QVariant(value), userData); }
+    int UpdateChanges(bool value, QVariant userData) { return updateSingle(QVariant(value), userData); }
+
     // The subscription to the source; null while the bridge is not linked.
     const Subscription* getSubscription() const { return subscription; }
 
@@ -41,8 +61,60 @@ protected:
     TarnQSqlDatabase::ValueAction valueAction;
 
 private:
+    int updateSingle(const QVariant& value, QVariant userData);
+    int publishRun(TarnVArray& pending, int first, const QVariant& userData);
     // The linked window: source index and size (a size of 0 or less follows the bridge's own size).
     void window(int& start, int& size);
 };
+
+template <typename Array>
+int BridgePublication::UpdateChanges(const Array& values, int index, int count, QVariant userData, int mode)
+{
+    if (userData.isNull())
+        userData = pluginInterface->GetLocalPluginName();
+    if (index < 0)
+        return 0;
+    if (count < 1 || count > int(values.size()))
+        count = int(values.size());
+    if (valueAction != TarnQSqlDatabase::ValueDrop) {
+        count = qMin(count, getCount() - index);
+        if (count < 1)
+            return 0;
+    }
+    if (count < 1)
+        return 0;
+
+    TarnVArray current;
+    const int got = RequestData(current, index, count);
+    const int end = index + count;
+    int first = end;
+    int last = -1;
+    int stored = 0;
+    TarnVArray pending;
+    for (int i = index; i < end; ++i) {
+        const int j = i - index;
+        const QVariant value(values[j]);
+        const bool changed = j >= got || value != current[j];
+        if (changed) {
+            first = qMin(first, i);
+            if (mode == 3)
+                pending.append(value);
+            else
+                last = qMax(last, i);
+        } else if (mode == 3 && first < end) {
+            stored += publishRun(pending, first, userData);
+            pending.clear();
+            first = end;
+        }
+    }
+    if (first < end) {
+        if (mode != 3) {
+            for (int i = first; i <= last; ++i)
+                pending.append(QVariant(values[i - index]));
+        }
+        stored += publishRun(pending, first, userData);
+    }
+    return stored;
+}
 
 } // namespace tarl
