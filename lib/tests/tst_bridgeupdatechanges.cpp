@@ -39,6 +39,7 @@ private slots:
     void singleValues_data();
     void singleValues();
     void typedArrays();
+    void otherUpdatesAreSeen();
 
 private:
     // A fresh bridge ".P<n>" in the plug-in's thread, holding start, with the value action.
@@ -227,6 +228,47 @@ void TestBridgeUpdateChanges::typedArrays()
     lines = published(p, [&] { return p->UpdateChanges(v, 0, 0, QVariant(), 2); }, &result);
     QCOMPARE(lines, QStringList{"0:2.5:linktest"});
     runIn(plugin, [p] { delete p; });
+}
+
+void TestBridgeUpdateChanges::otherUpdatesAreSeen()
+{
+    // A repeated call publishes nothing; an update made in between by other means is compared
+    // against, whether the owner's own, a requested one or a cleared store.
+    BridgePublication* p = make(ints({1, 9, 3, 9}), TarnQSqlDatabase::ValueDrop);
+    QVarLengthArray<int, 256> typed;
+    typed << 1 << 2 << 3 << 4;
+    QVarLengthArray<QString, 256> texts;
+    int result = -1;
+    auto call = [&] { return p->UpdateChanges(typed, 0, 0, QStringLiteral("x"), 2); };
+    QCOMPARE(published(p, call, &result), QStringList{"1:2,3,4:x"});
+    QCOMPARE(published(p, call, &result), QStringList());
+    QCOMPARE(result, 0);
+
+    runIn(plugin, [p] { p->Update(QVariant(7), 2, QStringLiteral("owner")); });
+    QCOMPARE(published(p, call, &result), QStringList{"2:3:x"});
+
+    connect(p, &Publication::RequestedUpdateCompleted, this, [] {}, Qt::DirectConnection);
+    runIn(plugin, [p] {
+        TarnVArray v{QVariant(8)};
+        p->RequestUpdate(v, 0, QStringLiteral("other"));
+    });
+    QCOMPARE(published(p, call, &result), QStringList{"0:1:x"});
+
+    runIn(plugin, [p] { p->Clear(); });
+    QCOMPARE(published(p, call, &result), QStringList{"0:1,2,3,4:x"});
+
+    // Texts alike.
+    BridgePublication* t = make(TarnVArray{QStringLiteral("a"), QStringLiteral("b")}, TarnQSqlDatabase::ValueRead);
+    texts << QStringLiteral("a") << QStringLiteral("c");
+    auto callTexts = [&] { return t->UpdateChanges(texts, 0, 0, QStringLiteral("x"), 2); };
+    QCOMPARE(published(t, callTexts, &result), QStringList{"1:c:x"});
+    QCOMPARE(published(t, callTexts, &result), QStringList());
+    runIn(plugin, [t] { t->Update(QVariant(QStringLiteral("z")), 0, QStringLiteral("owner")); });
+    QCOMPARE(published(t, callTexts, &result), QStringList{"0:a:x"});
+    runIn(plugin, [p, t] {
+        delete p;
+        delete t;
+    });
 }
 
 QTEST_MAIN(TestBridgeUpdateChanges)

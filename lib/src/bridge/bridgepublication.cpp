@@ -15,7 +15,16 @@ int BridgePublication::publishRun(TarnVArray& pending, int first, const QVariant
                                            .arg(getName())
                                            .arg(first)
                                            .arg(pending.size());
-    return Update(pending, first, userData);
+    ownChangeUpdate = true;
+    const int n = Update(pending, first, userData);
+    ownChangeUpdate = false;
+    return n;
+}
+
+void BridgePublication::Clear()
+{
+    changeCache.valid = false;
+    SQLPublication::Clear();
 }
 
 int BridgePublication::updateSingle(const QVariant& value, QVariant userData)
@@ -87,6 +96,9 @@ void BridgePublication::window(int& start, int& size)
 
 void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& userData)
 {
+    // Only the change-only publishing itself keeps its record of the values valid.
+    if (!ownChangeUpdate)
+        changeCache.valid = false;
     // A negative index stores nothing, so there is nothing to forward either.
     if (subscription && index >= 0 && userData.toString() != updateMarker) {
         int start = 0, size = 0;

@@ -14,6 +14,11 @@
 
 #include <QDebug>
 #include <QLoggingCategory>
+#include <QVector>
+
+#include <cstring>
+#include <type_traits>
+#include <typeinfo>
 
 TARNLIB_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcTarnBridge)
 
@@ -53,6 +58,7 @@ public:
     void pre_update(TarnVArray& values, int index, QVariant& userData) override;
     // Copy-in: a source update inside the window becomes a requested update of the bridge.
     void postUpdate(TarnVArray& values, int index, QVariant userData) override;
+    void Clear() override;
 
 protected:
     PluginInterface* pluginInterface;
@@ -61,6 +67,22 @@ protected:
     TarnQSqlDatabase::ValueAction valueAction;
 
 private:
+    // What the last change-only call left in the publication, typed, so that a call with the
+    // same values can tell "nothing changed" without reading and comparing variants. Any other
+    // update of the publication forgets it.
+    struct ChangeCache {
+        bool valid = false;
+        const std::type_info* type = nullptr;
+        int index = 0;
+        int count = 0;
+        QByteArray raw;
+        QVector<QString> texts;
+    };
+    template <typename T> bool unchangedSinceLastCall(const T* values, int index, int count) const;
+    template <typename T> void rememberCall(const T* values, int index, int count);
+    ChangeCache changeCache;
+    bool ownChangeUpdate = false;
+
     int updateSingle(const QVariant& value, QVariant userData);
     int publishRun(TarnVArray& pending, int first, const QVariant& userData);
     // The linked window: source index and size (a size of 0 or less follows the bridge's own size).
@@ -82,6 +104,9 @@ int BridgePublication::UpdateChanges(const Array& values, int index, int count, 
             return 0;
     }
     if (count < 1)
+        return 0;
+    using T = std::decay_t<decltype(values[0])>;
+    if (unchangedSinceLastCall<T>(values.constData(), index, count))
         return 0;
 
     TarnVArray current;
@@ -114,7 +139,47 @@ int BridgePublication::UpdateChanges(const Array& values, int index, int count, 
         }
         stored += publishRun(pending, first, userData);
     }
+    rememberCall<T>(values.constData(), index, count);
     return stored;
+}
+
+template <typename T> bool BridgePublication::unchangedSinceLastCall(const T* values, int index, int count) const
+{
+    const ChangeCache& c = changeCache;
+    if (!c.valid || c.type != &typeid(T) || c.index != index || c.count != count)
+        return false;
+    if constexpr (std::is_same<T, QString>::value) {
+        for (int i = 0; i < count; ++i)
+            if (values[i] != c.texts[i])
+                return false;
+        return true;
+    } else if constexpr (std::is_arithmetic<T>::value) {
+        // Bytewise: a difference that compares equal (0.0 and -0.0) only costs the full comparison.
+        return std::memcmp(c.raw.constData(), values, size_t(count) * sizeof(T)) == 0;
+    } else {
+        return false;
+    }
+}
+
+template <typename T> void BridgePublication::rememberCall(const T* values, int index, int count)
+{
+    ChangeCache& c = changeCache;
+    c.valid = false;
+    c.texts.clear();
+    c.raw.clear();
+    if constexpr (std::is_same<T, QString>::value) {
+        c.texts.reserve(count);
+        for (int i = 0; i < count; ++i)
+            c.texts.append(values[i]);
+    } else if constexpr (std::is_arithmetic<T>::value) {
+        c.raw = QByteArray(reinterpret_cast<const char*>(values), int(size_t(count) * sizeof(T)));
+    } else {
+        return;
+    }
+    c.type = &typeid(T);
+    c.index = index;
+    c.count = count;
+    c.valid = true;
 }
 
 } // namespace tarl
