@@ -20,7 +20,8 @@ constexpr int kCycles = 200;
 constexpr int kRounds = 5;
 constexpr double kLimit = 0.5;
 
-template <typename T> void publishAll(VoithLvmInstance* lvm, const char* name, const tarl::ZoneArray<T>& array)
+template <typename T>
+void publishAll(VoithLvmInstance* lvm, const char* name, const tarl::ZoneArray<T>& array)
 {
     if (tarl::BridgePublication* p = lvm->publication(QString::fromLatin1(name))) {
         TarnVArray v;

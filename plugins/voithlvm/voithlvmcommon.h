@@ -134,7 +134,10 @@ public:
     // Sizes every common per-zone array to n and refills every element with its default.
     void SetNbrZones(int n);
 
-    bool IsRackSystem() const { return actuatorSystem >= VAM_SprayActuators && actuatorSystem <= VAM_LCD2Actuators; }
+    bool IsRackSystem() const
+    {
+        return actuatorSystem >= VAM_SprayActuators && actuatorSystem <= VAM_LCD2Actuators;
+    }
     bool IsThermIrSystem() const
     {
         return actuatorSystem == VAM_ThermActuators || actuatorSystem == VAM_IRActautors;

@@ -60,9 +60,9 @@ VoithLvmInstance::VoithLvmInstance(PluginInterface* owner, const QString& instan
     TarnVArray items;
     for (BridgePublication* p : publications)
         items.append(p->getName());
-    if (BridgePublication* p = createPublication(QStringLiteral(".Setup.Items"), items,
-                                                 QStringLiteral("Voith LVM actuator: setup items required for this plugin"),
-                                                 false, true, 2, 3))
+    if (BridgePublication* p = createPublication(
+            QStringLiteral(".Setup.Items"), items,
+            QStringLiteral("Voith LVM actuator: setup items required for this plugin"), false, true, 2, 3))
         p->Update(items, 0, QStringLiteral("publisher"));
 
     createStatusPublications();
@@ -78,8 +78,9 @@ void VoithLvmInstance::createLinkPublications()
     v.append(QStringLiteral("127.0.0.1:%1").arg(DefaultPort));
     BridgePublication* p = createPublication(
         QStringLiteral(".Link.Settings"), v,
-        QStringLiteral("Voith LVM actuator: link IP address/port for StarTech or MOXA TCP/RS232C/RS422/RS485 device"), true,
-        true, 1, 1);
+        QStringLiteral(
+            "Voith LVM actuator: link IP address/port for StarTech or MOXA TCP/RS232C/RS422/RS485 device"),
+        true, true, 1, 1);
     if (p) {
         TarnVArray now;
         p->RequestData(now, 0, 0);
@@ -89,19 +90,21 @@ void VoithLvmInstance::createLinkPublications()
     lvmTrace("tarl::VoithLvmInstance::VoithLvmInstance")
         << QStringLiteral("Voith LVM actuator: link settings IP:port : %1").arg(linkSettings);
 
-    p = createPublication(QStringLiteral(".Link.PollCycle"), TarnVArray{QVariant(pollCycle)},
-                          QStringLiteral("Voith LVM actuator: polling cycle time [ms], determines the global actuator polling"),
-                          true, true, 1, 1);
+    p = createPublication(
+        QStringLiteral(".Link.PollCycle"), TarnVArray{QVariant(pollCycle)},
+        QStringLiteral("Voith LVM actuator: polling cycle time [ms], determines the global actuator polling"),
+        true, true, 1, 1);
     if (p) {
         connect(p, &Publication::RequestedUpdateCompleted, this, &VoithLvmInstance::UpdateLinkPollCycle);
         TarnVArray now;
         p->RequestData(now, 0, 0);
         UpdateLinkPollCycle(now, 0, QString());
     }
-    p = createPublication(QStringLiteral(".Link.Timeout"), TarnVArray{QVariant(linkTimeout)},
-                          QStringLiteral("Voith LVM actuator: link timeout [ms], determines receive timeout checking when "
-                                         "waiting for a reply from the actuators"),
-                          true, true, 1, 1);
+    p = createPublication(
+        QStringLiteral(".Link.Timeout"), TarnVArray{QVariant(linkTimeout)},
+        QStringLiteral("Voith LVM actuator: link timeout [ms], determines receive timeout checking when "
+                       "waiting for a reply from the actuators"),
+        true, true, 1, 1);
     if (p) {
         connect(p, &Publication::RequestedUpdateCompleted, this, &VoithLvmInstance::UpdateLinkTimeout);
         TarnVArray now;
@@ -110,13 +113,15 @@ void VoithLvmInstance::createLinkPublications()
     }
 
     p = createPublication(QStringLiteral(".Setup.ActuatorSystem"), TarnVArray{QVariant(actuatorSystem)},
-                          QStringLiteral("Voith LVM actuator setup data: actuator system type"), true, true, 1, 1);
+                          QStringLiteral("Voith LVM actuator setup data: actuator system type"), true, true,
+                          1, 1);
     if (p) {
         QVariant now;
         p->RequestData(now, 0);
         bool ok = false;
         const int system = now.toInt(&ok);
-        actuatorSystem = (ok && system >= LVM46ModuleJet && system <= WylandSystem2) ? system : LVM47ModuleJet;
+        actuatorSystem =
+            (ok && system >= LVM46ModuleJet && system <= WylandSystem2) ? system : LVM47ModuleJet;
         p->UpdateChanges(actuatorSystem, QVariant());
     }
 
@@ -146,7 +151,8 @@ void VoithLvmInstance::createLinkPublications()
     zonesPerRack = 8 * modulesPerRack;
 
     p = createPublication(QStringLiteral(".Setup.NbrZones"), TarnVArray{QVariant(nbrZones)},
-                          QStringLiteral("Voith LVM actuator setup data: link's number of zones"), true, true, 1, 1);
+                          QStringLiteral("Voith LVM actuator setup data: link's number of zones"), true, true,
+                          1, 1);
     if (p) {
         QVariant now;
         p->RequestData(now, 0);
@@ -163,19 +169,23 @@ void VoithLvmInstance::createLinkPublications()
 
 void VoithLvmInstance::createStatusPublications()
 {
-    createPublication(QStringLiteral(".Link.Connected"), TarnVArray{QVariant(linkConnected)},
-                      QStringLiteral("Voith LVM actuator: link status of StarTech or MOXA TCP/RS232C/RS422/RS485 device"),
-                      true, false, 2, 3);
-    createPublication(QStringLiteral(".Link.HeartBeat"), TarnVArray{QVariant(heartBeatCount)},
-                      QStringLiteral("Voith LVM actuator: link heart beat, increments every second and wraps around at 100"),
-                      true, false, 2, 3);
+    createPublication(
+        QStringLiteral(".Link.Connected"), TarnVArray{QVariant(linkConnected)},
+        QStringLiteral("Voith LVM actuator: link status of StarTech or MOXA TCP/RS232C/RS422/RS485 device"),
+        true, false, 2, 3);
+    createPublication(
+        QStringLiteral(".Link.HeartBeat"), TarnVArray{QVariant(heartBeatCount)},
+        QStringLiteral(
+            "Voith LVM actuator: link heart beat, increments every second and wraps around at 100"),
+        true, false, 2, 3);
     TarnVArray alarms;
     FillVArray(alarms, AlarmDataSize, 0);
-    createPublication(QStringLiteral(".AlarmData"), alarms,
-                      QStringLiteral("Voith LVM actual data: alarm data with fixed assignments for all actuator alarms, "
-                                     "0 = general alarms, 1-500 = zone alarms, 501-564 = controller alarms, 565-599 = "
-                                     "spare alarms"),
-                      true, false, 2, 3);
+    createPublication(
+        QStringLiteral(".AlarmData"), alarms,
+        QStringLiteral("Voith LVM actual data: alarm data with fixed assignments for all actuator alarms, "
+                       "0 = general alarms, 1-500 = zone alarms, 501-564 = controller alarms, 565-599 = "
+                       "spare alarms"),
+        true, false, 2, 3);
 }
 
 void VoithLvmInstance::startLink()
@@ -219,7 +229,8 @@ VoithLvmInstance::~VoithLvmInstance()
         << plugin->GetLocalPluginName() << QLatin1Char('<') + prefix + QLatin1Char('>');
     if (socket && socket->state() != QAbstractSocket::UnconnectedState)
         socket->close();
-    for (QTimer* t : {heartBeatTimer, fastPollingTimer, pollTimer, receiveTimer, reconnectTimer, responseWaitTimer})
+    for (QTimer* t :
+         {heartBeatTimer, fastPollingTimer, pollTimer, receiveTimer, reconnectTimer, responseWaitTimer})
         if (t)
             disconnect(t, &QTimer::timeout, this, nullptr);
     linkConnected = false;
@@ -244,7 +255,8 @@ BridgePublication* VoithLvmInstance::createPublication(const QString& name, cons
 {
     TarnVArray values = defaults;
     UserDataProperty property(text, defaults.size(), 1,
-                              defaults.isEmpty() ? QVariant::Invalid : QVariant::Type(defaults[0].userType()), true);
+                              defaults.isEmpty() ? QVariant::Invalid : QVariant::Type(defaults[0].userType()),
+                              true);
     auto* p = new BridgePublication(plugin, nullptr, name, property, values, autoUpdate, track, prefix,
                                     TarnQSqlDatabase::PropertyAction(propertyAction),
                                     TarnQSqlDatabase::ValueAction(valueAction));
@@ -275,8 +287,8 @@ void VoithLvmInstance::ParseLinkSettings(const QString& settings, QString& host,
 
 void VoithLvmInstance::ReconnectTimerTriggered()
 {
-    if (!socket || !publication(QStringLiteral(".Link.Settings")) || linkConnected || linkSettings.isEmpty() ||
-        socket->state() != QAbstractSocket::UnconnectedState)
+    if (!socket || !publication(QStringLiteral(".Link.Settings")) || linkConnected ||
+        linkSettings.isEmpty() || socket->state() != QAbstractSocket::UnconnectedState)
         return;
     QString host;
     quint16 port = 0;
@@ -447,7 +459,9 @@ void VoithLvmInstance::InitZoneArrays()
 void VoithLvmInstance::ExecuteCommand(int command, int zone)
 {
     lvmTrace("tarl::VoithLvmInstance::ExecuteCommand")
-        << QStringLiteral("command %1 for actuator #%2 not sent: the ring protocol is not built in").arg(command).arg(zone);
+        << QStringLiteral("command %1 for actuator #%2 not sent: the ring protocol is not built in")
+               .arg(command)
+               .arg(zone);
 }
 
 void VoithLvmInstance::WylandEventSequencer(int event)

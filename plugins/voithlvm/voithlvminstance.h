@@ -194,11 +194,14 @@ public slots:
     void UpdateSetupFirmwareFileName(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
     void UpdateSetupLrcBlockCheck(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
     void UpdateSetupCommonLvdtSlope(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
-    void UpdateSetupDisableWritePosition(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
-    void UpdateSetupDistanceCheckActive(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupDisableWritePosition(tarl::TarnVArray values, int index = 0,
+                                         QVariant userData = QString());
+    void UpdateSetupDistanceCheckActive(tarl::TarnVArray values, int index = 0,
+                                        QVariant userData = QString());
     void UpdateSetupBendingCheckActive(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
     void UpdateSetupActuatorAutoEnable(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
-    void UpdateSetupAbsoluteMeasurement(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupAbsoluteMeasurement(tarl::TarnVArray values, int index = 0,
+                                        QVariant userData = QString());
     void UpdateSetupPositionStepMax(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
     void UpdateSetupEStopEnable(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
     void UpdateSetupHighTempHysteresis(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
@@ -238,8 +241,8 @@ private:
     // Creates a stored publication (one row, columns columns of the default) and remembers it.
     BridgePublication* createPublication(const QString& name, const TarnVArray& defaults, const QString& text,
                                          bool autoUpdate, bool track, int propertyAction, int valueAction);
-    BridgePublication* createSetting(const QString& name, TarnVArray defaults, const QString& text, bool perZone,
-                                     Slot slot);
+    BridgePublication* createSetting(const QString& name, TarnVArray defaults, const QString& text,
+                                     bool perZone, Slot slot);
     BridgePublication* createActual(const QString& name, const TarnVArray& initial, const QString& text);
     void createLinkPublications();
     void createStatusPublications();

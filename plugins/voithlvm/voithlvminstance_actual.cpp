@@ -23,7 +23,8 @@ template <typename T> TarnVArray filled(int n, const T& value)
 
 } // namespace
 
-BridgePublication* VoithLvmInstance::createActual(const QString& name, const TarnVArray& initial, const QString& text)
+BridgePublication* VoithLvmInstance::createActual(const QString& name, const TarnVArray& initial,
+                                                  const QString& text)
 {
     return createPublication(name, initial, text, true, false, 2, 3);
 }
@@ -57,7 +58,8 @@ bool VoithLvmInstance::CreateActualPublications(int zones)
     if (!IsRackSystem())
         createActual(QStringLiteral(".Act.NbrRetries"), filled(n, 0),
                      act + QStringLiteral("actuator number of positioning retries"));
-    createActual(QStringLiteral(".Act.Temperature"), filled(n, 0.0), act + QStringLiteral("temperature [deg C]"));
+    createActual(QStringLiteral(".Act.Temperature"), filled(n, 0.0),
+                 act + QStringLiteral("temperature [deg C]"));
     createActual(QStringLiteral(".Act.RawPosition"), filled(n, 0.0),
                  act + QStringLiteral("raw feedback position [%]"));
     if (IsWylandSystem())
@@ -72,7 +74,8 @@ bool VoithLvmInstance::CreateActualPublications(int zones)
         createActual(QStringLiteral(".Act.NbrPowerCycles"), filled(n, 0),
                      act + QStringLiteral("number of power cycles []"));
     else
-        createActual(QStringLiteral(".Act.Speed"), filled(n, 0), act + QStringLiteral("positioning speed [Hz]"));
+        createActual(QStringLiteral(".Act.Speed"), filled(n, 0),
+                     act + QStringLiteral("positioning speed [Hz]"));
     if (lvm) {
         createActual(QStringLiteral(".Act.LaggingMax"), filled(n, 0.0),
                      act + QStringLiteral("lagging limit during positioning [%]"));
@@ -95,7 +98,8 @@ bool VoithLvmInstance::CreateActualPublications(int zones)
     createActual(QStringLiteral(".Act.SerialNumber"), filled(n, 0), act + QStringLiteral("serial number"));
 
     if (lvm) {
-        createActual(QStringLiteral(".Act.ActuatorNumber"), filled(n, 0), act + QStringLiteral("actuator number"));
+        createActual(QStringLiteral(".Act.ActuatorNumber"), filled(n, 0),
+                     act + QStringLiteral("actuator number"));
         createActual(QStringLiteral(".Act.TimeCode"), filled(n, QStringLiteral("???????")),
                      act + QStringLiteral("manufacturing time code"));
         createActual(QStringLiteral(".Act.PositionOffsLow"), filled(n, 0.0),
@@ -104,7 +108,8 @@ bool VoithLvmInstance::CreateActualPublications(int zones)
                      act + QStringLiteral("position offset high end [%]"));
         createActual(QStringLiteral(".Act.PositionOffsBlock"), filled(n, 0.0),
                      act + QStringLiteral("position offset at mechanical block [%]"));
-        createActual(QStringLiteral(".Act.ADConverterSlope"), filled(n, 0.0), act + QStringLiteral("A/D converter slope"));
+        createActual(QStringLiteral(".Act.ADConverterSlope"), filled(n, 0.0),
+                     act + QStringLiteral("A/D converter slope"));
         createActual(QStringLiteral(".Act.ADConverterOffset"), filled(n, 0.0),
                      act + QStringLiteral("A/D converter offset"));
         if (absoluteMeasurement) {
@@ -112,19 +117,24 @@ bool VoithLvmInstance::CreateActualPublications(int zones)
                          act + QStringLiteral("LVDT feedback position [%]"));
             createActual(QStringLiteral(".Act.LvdtRawPosition"), filled(n, 0.0),
                          act + QStringLiteral("LVDT raw feedback position []"));
-            createActual(QStringLiteral(".Act.LvdtSlope"), filled(n, 0.0), act + QStringLiteral("LVDT slope"));
-            createActual(QStringLiteral(".Act.LvdtOffset"), filled(n, 0.0), act + QStringLiteral("LVDT offset"));
-            createActual(QStringLiteral(".Act.LvdtSetup"), filled(n, 0.0), act + QStringLiteral("LVDT setup"));
+            createActual(QStringLiteral(".Act.LvdtSlope"), filled(n, 0.0),
+                         act + QStringLiteral("LVDT slope"));
+            createActual(QStringLiteral(".Act.LvdtOffset"), filled(n, 0.0),
+                         act + QStringLiteral("LVDT offset"));
+            createActual(QStringLiteral(".Act.LvdtSetup"), filled(n, 0.0),
+                         act + QStringLiteral("LVDT setup"));
         }
         if (system == SA20Actuators)
-            createActual(QStringLiteral(".Act.RotationRange"), filled(n, 0), act + QStringLiteral("rotation range [deg]"));
+            createActual(QStringLiteral(".Act.RotationRange"), filled(n, 0),
+                         act + QStringLiteral("rotation range [deg]"));
         return true;
     }
 
     if (system >= VAM_SprayActuators && system <= VAM_IRActautors) {
         createActual(QStringLiteral(".Act.OperationMode"), filled(1, 0),
                      vam + QStringLiteral("operation mode, 1 = manual (default), 2 = flexible"));
-        createActual(QStringLiteral(".Act.CurrentSenseCycles"), filled(1, 0), vam + QStringLiteral("current sense cycles"));
+        createActual(QStringLiteral(".Act.CurrentSenseCycles"), filled(1, 0),
+                     vam + QStringLiteral("current sense cycles"));
     }
     if (IsThermIrSystem()) {
         createActual(QStringLiteral(".Act.HeatingUpTime"), filled(1, 0),
@@ -132,14 +142,19 @@ bool VoithLvmInstance::CreateActualPublications(int zones)
         createActual(QStringLiteral(".Act.TriggerDelay"), filled(n, 0),
                      vam + QStringLiteral("trigger delay, 0 = 0 deg., 1 = 60 deg., 2 = 120 deg."));
         createActual(QStringLiteral(".Act.WaveRatio"), filled(n, 0.0), vam + QStringLiteral("wave ratio"));
-        createActual(QStringLiteral(".Act.SupplyFrequency"), filled(n, 0), act + QStringLiteral("supply frequency"));
+        createActual(QStringLiteral(".Act.SupplyFrequency"), filled(n, 0),
+                     act + QStringLiteral("supply frequency"));
     }
-    createActual(QStringLiteral(".Act.BreakerTripped"), filled(1, true), vam + QStringLiteral("breaker tripped"));
-    createActual(QStringLiteral(".Act.BeamRetracted"), filled(1, true), vam + QStringLiteral("beam retracted"));
-    createActual(QStringLiteral(".Act.MasterStatus"), filled(nbrRacks, 0), vam + QStringLiteral("master status"));
+    createActual(QStringLiteral(".Act.BreakerTripped"), filled(1, true),
+                 vam + QStringLiteral("breaker tripped"));
+    createActual(QStringLiteral(".Act.BeamRetracted"), filled(1, true),
+                 vam + QStringLiteral("beam retracted"));
+    createActual(QStringLiteral(".Act.MasterStatus"), filled(nbrRacks, 0),
+                 vam + QStringLiteral("master status"));
     createActual(QStringLiteral(".Act.MasterVersion"), filled(nbrRacks, QStringLiteral("?.??")),
                  vam + QStringLiteral("master version"));
-    createActual(QStringLiteral(".Act.MasterSerialNbr"), filled(nbrRacks, 0), vam + QStringLiteral("master serial number"));
+    createActual(QStringLiteral(".Act.MasterSerialNbr"), filled(nbrRacks, 0),
+                 vam + QStringLiteral("master serial number"));
     createActual(QStringLiteral(".Act.MasterRackType"), filled(nbrRacks, QStringLiteral("??")),
                  vam + QStringLiteral("master rack type"));
     return true;
@@ -160,7 +175,8 @@ void VoithLvmInstance::PublishActualData()
     publishArray(QStringLiteral(".Act.Position"), actPosition);
     publishArray(QStringLiteral(".Act.Status"), actStatus);
     publishArray(QStringLiteral(".Act.StatusBits"), actStatusBits);
-    publishArray(IsThermIrSystem() ? QStringLiteral(".Act.NbrPowerCycles") : QStringLiteral(".Act.Speed"), actSpeed);
+    publishArray(IsThermIrSystem() ? QStringLiteral(".Act.NbrPowerCycles") : QStringLiteral(".Act.Speed"),
+                 actSpeed);
     publishArray(QStringLiteral(".Act.LaggingMax"), actLaggingMax);
     publishArray(QStringLiteral(".Act.EncoderUsed"), actEncoderUsed);
     publishArray(QStringLiteral(".Act.CurrentPhase1"), actCurrentPhase1);
@@ -217,7 +233,8 @@ void VoithLvmInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
         const int code = values[i - index].toInt(&ok);
         if (ok && code >= ActuatorStatusWatchdog && code <= ActuatorStatusLast) {
             actStatus[i] = code;
-        } else {
+        }
+        else {
             lvmTrace("tarl::VoithLvmInstance::UpdateActStatus")
                 << QStringLiteral("status %1 of actuator #%2 refused: no status code")
                        .arg(values[i - index].toString())

@@ -20,12 +20,13 @@ constexpr int PowerCyclesLimit = 255;
 
 } // namespace
 
-BridgePublication* VoithLvmInstance::createSetting(const QString& name, TarnVArray defaults, const QString& text,
-                                                   bool perZone, Slot slot)
+BridgePublication* VoithLvmInstance::createSetting(const QString& name, TarnVArray defaults,
+                                                   const QString& text, bool perZone, Slot slot)
 {
     const bool perZoneShape = perZone || name == QLatin1String(".Setup.NbrPowerCycles");
     const int valueAction = name == QLatin1String(".Set.Command") ? 3 : 1;
-    BridgePublication* p = createPublication(name, defaults, text, true, true, perZoneShape ? 2 : 1, valueAction);
+    BridgePublication* p =
+        createPublication(name, defaults, text, true, true, perZoneShape ? 2 : 1, valueAction);
     if (!p)
         return nullptr;
     if (name == QLatin1String(".Setup.AddressTable")) {
@@ -90,8 +91,9 @@ bool VoithLvmInstance::CreateSetupPublications(int zones)
     TarnVArray addresses;
     for (int i = 0; i < n; ++i)
         addresses.append(i + 1);
-    createSetting(QStringLiteral(".Setup.AddressTable"), addresses, setup + QStringLiteral("address assignment table"),
-                  true, &VoithLvmInstance::UpdateSetupAddressTable);
+    createSetting(QStringLiteral(".Setup.AddressTable"), addresses,
+                  setup + QStringLiteral("address assignment table"), true,
+                  &VoithLvmInstance::UpdateSetupAddressTable);
     createSetting(QStringLiteral(".Setup.ActuatorAutoEnable"), single(actuatorAutoEnable),
                   setup + QStringLiteral("auto enable mode of actuators after positioning failure"), false,
                   &VoithLvmInstance::UpdateSetupActuatorAutoEnable);
@@ -144,30 +146,34 @@ bool VoithLvmInstance::CreateSetupPublications(int zones)
                       setup + QStringLiteral("disable writing position to actuator"), false,
                       &VoithLvmInstance::UpdateSetupDisableWritePosition);
         createSetting(QStringLiteral(".Setup.DistanceCheckActive"), single(distanceCheckActive),
-                      setup + QStringLiteral("distance check active, e.g. check the distance between adjacent "
-                                             "actuators"),
+                      setup +
+                          QStringLiteral("distance check active, e.g. check the distance between adjacent "
+                                         "actuators"),
                       false, &VoithLvmInstance::UpdateSetupDistanceCheckActive);
         createSetting(QStringLiteral(".Setup.BendingCheckActive"), single(bendingCheckActive),
-                      setup + QStringLiteral("bending check active, e.g. check the 2nd-order bending of adjacent "
-                                             "actuators"),
+                      setup +
+                          QStringLiteral("bending check active, e.g. check the 2nd-order bending of adjacent "
+                                         "actuators"),
                       false, &VoithLvmInstance::UpdateSetupBendingCheckActive);
         createSetting(QStringLiteral(".Setup.AbsoluteMeasurement"), single(absoluteMeasurement),
                       setup + QStringLiteral("absolute LVDT measurement of actuator positions"), false,
                       &VoithLvmInstance::UpdateSetupAbsoluteMeasurement);
         if (absoluteMeasurement)
             createSetting(QStringLiteral(".Setup.CommonLvdtSlope"), single(commonLvdtSlope),
-                          setup + QStringLiteral("common LVDT slope for absolute position measurement"), false,
-                          &VoithLvmInstance::UpdateSetupCommonLvdtSlope);
+                          setup + QStringLiteral("common LVDT slope for absolute position measurement"),
+                          false, &VoithLvmInstance::UpdateSetupCommonLvdtSlope);
         createSetting(QStringLiteral(".Setup.PositionStepMax"), single(positionStepMax),
                       setup + QStringLiteral("maximum step distance while positioning [%]"), false,
                       &VoithLvmInstance::UpdateSetupPositionStepMax);
-        createSetting(QStringLiteral(".Setup.EStopEnable"), single(eStopEnable),
-                      setup + QStringLiteral("enable E-stop (emergency-stop) mode, this is important for slice lip "
-                                             "type actuators"),
-                      false, &VoithLvmInstance::UpdateSetupEStopEnable);
+        createSetting(
+            QStringLiteral(".Setup.EStopEnable"), single(eStopEnable),
+            setup + QStringLiteral("enable E-stop (emergency-stop) mode, this is important for slice lip "
+                                   "type actuators"),
+            false, &VoithLvmInstance::UpdateSetupEStopEnable);
         createSetting(QStringLiteral(".Setup.HighTempHysteresis"), single(highTempHysteresis),
-                      setup + QStringLiteral("high temperature warning hysteresis, to avoid permanent toggling"), false,
-                      &VoithLvmInstance::UpdateSetupHighTempHysteresis);
+                      setup +
+                          QStringLiteral("high temperature warning hysteresis, to avoid permanent toggling"),
+                      false, &VoithLvmInstance::UpdateSetupHighTempHysteresis);
     }
 
     createSetting(QStringLiteral(".Mode.ActuatorDisable"), perZone(false),
@@ -176,8 +182,8 @@ bool VoithLvmInstance::CreateSetupPublications(int zones)
     TarnVArray setpoints = perZone(0.0);
     if (simulationMode)
         simulatedSetpoints(setpoints);
-    createSetting(QStringLiteral(".Set.Position"), setpoints, setup + QStringLiteral("position setpoint [%]"), true,
-                  &VoithLvmInstance::UpdateSetPosition);
+    createSetting(QStringLiteral(".Set.Position"), setpoints, setup + QStringLiteral("position setpoint [%]"),
+                  true, &VoithLvmInstance::UpdateSetPosition);
     for (int i = 0; i < n && i < setPosition.size(); ++i) {
         targetPosition[i] = setPosition[i];
         lastTargetPosition[i] = setPosition[i];
@@ -186,7 +192,8 @@ bool VoithLvmInstance::CreateSetupPublications(int zones)
         createSetting(QStringLiteral(".Set.WritePosition"), perZone(0.0),
                       setup + QStringLiteral("write position for calibration [%]"), true,
                       &VoithLvmInstance::UpdateSetWritePosition);
-    createSetting(QStringLiteral(".Set.Command"), perZone(wyland ? int(CommandNone) : int(ReadActuatorPosition)),
+    createSetting(QStringLiteral(".Set.Command"),
+                  perZone(wyland ? int(CommandNone) : int(ReadActuatorPosition)),
                   setup + QStringLiteral("command"), true, &VoithLvmInstance::UpdateSetCommand);
     if (wyland)
         return true;
@@ -197,8 +204,10 @@ bool VoithLvmInstance::CreateSetupPublications(int zones)
                       setup + QStringLiteral("number of power cycles []"), false,
                       &VoithLvmInstance::UpdateSetSpeedOrCycles);
         writeBack(QStringLiteral(".Setup.NbrPowerCycles"), setSpeed);
-    } else {
-        createSetting(QStringLiteral(".Set.Speed"), perZone(200), setup + QStringLiteral("speed setpoint [Hz]"), true,
+    }
+    else {
+        createSetting(QStringLiteral(".Set.Speed"), perZone(200),
+                      setup + QStringLiteral("speed setpoint [Hz]"), true,
                       &VoithLvmInstance::UpdateSetSpeedOrCycles);
         writeBack(QStringLiteral(".Set.Speed"), setSpeed);
     }
@@ -218,7 +227,8 @@ bool VoithLvmInstance::CreateSetupPublications(int zones)
         if (system == VAM_SprayActuators)
             return true;
         createSetting(QStringLiteral(".Setup.SupplyFrequency"), single(supplyFrequency),
-                      vam + QStringLiteral("supply frequency"), false, &VoithLvmInstance::UpdateSetupSupplyFrequency);
+                      vam + QStringLiteral("supply frequency"), false,
+                      &VoithLvmInstance::UpdateSetupSupplyFrequency);
         writeBackSingle(QStringLiteral(".Setup.SupplyFrequency"), supplyFrequency);
         createSetting(QStringLiteral(".Setup.HeatingUpTime"), single(heatingUpTime),
                       vam + QStringLiteral("heating-up time of IR heaters [s]"), false,
@@ -238,8 +248,9 @@ bool VoithLvmInstance::CreateSetupPublications(int zones)
         return true;
     }
 
-    createSetting(QStringLiteral(".Set.InitSpeed"), perZone(200), setup + QStringLiteral("calibration speed setpoint [Hz]"),
-                  true, &VoithLvmInstance::UpdateSetCalibrationSpeed);
+    createSetting(QStringLiteral(".Set.InitSpeed"), perZone(200),
+                  setup + QStringLiteral("calibration speed setpoint [Hz]"), true,
+                  &VoithLvmInstance::UpdateSetCalibrationSpeed);
     writeBack(QStringLiteral(".Set.InitSpeed"), setInitSpeed);
     createSetting(QStringLiteral(".Set.LaggingMax"), perZone(0.1),
                   setup + QStringLiteral("maximum lagging during positioning [%]"), true,
@@ -247,8 +258,9 @@ bool VoithLvmInstance::CreateSetupPublications(int zones)
     createSetting(QStringLiteral(".Set.UseEncoder"), perZone(true),
                   setup + QStringLiteral("use encoder for position feedback"), true,
                   &VoithLvmInstance::UpdateSetUseEncoder);
-    createSetting(QStringLiteral(".Set.MotorCurrent"), perZone(100.0), setup + QStringLiteral("motor current setpoint [%]"),
-                  true, &VoithLvmInstance::UpdateSetMotorCurrent);
+    createSetting(QStringLiteral(".Set.MotorCurrent"), perZone(100.0),
+                  setup + QStringLiteral("motor current setpoint [%]"), true,
+                  &VoithLvmInstance::UpdateSetMotorCurrent);
     writeBack(QStringLiteral(".Set.MotorCurrent"), setMotorCurrent);
     createSetting(QStringLiteral(".Set.TemperatureLimit"), perZone(55.0),
                   setup + QStringLiteral("maximum temperature limit [deg C]"), true,
@@ -261,15 +273,17 @@ bool VoithLvmInstance::CreateSetupPublications(int zones)
             setSerialNumber[i] = now[i].toInt();
     }
     if (absoluteMeasurement) {
-        createSetting(QStringLiteral(".Set.LvdtModeEnable"), perZone(true), setup + QStringLiteral("LVDT mode enable"),
-                      true, &VoithLvmInstance::UpdateSetLvdtModeEnable);
+        createSetting(QStringLiteral(".Set.LvdtModeEnable"), perZone(true),
+                      setup + QStringLiteral("LVDT mode enable"), true,
+                      &VoithLvmInstance::UpdateSetLvdtModeEnable);
         createSetting(QStringLiteral(".Set.DifferenceMax"), perZone(1.0),
                       setup + QStringLiteral("maximum difference LVDT/encoder [%]"), true,
                       &VoithLvmInstance::UpdateSetDifferenceMax);
     }
     if (system == SA20Actuators)
-        createSetting(QStringLiteral(".Set.RotationRange"), perZone(0), setup + QStringLiteral("rotation range [deg]"),
-                      true, &VoithLvmInstance::UpdateSetRotationRange);
+        createSetting(QStringLiteral(".Set.RotationRange"), perZone(0),
+                      setup + QStringLiteral("rotation range [deg]"), true,
+                      &VoithLvmInstance::UpdateSetRotationRange);
     return true;
 }
 

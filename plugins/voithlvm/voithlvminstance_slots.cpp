@@ -59,7 +59,8 @@ bool VoithLvmInstance::zoneRange(const TarnVArray& values, int index, int limit,
 
 bool VoithLvmInstance::commandAllowed(int command) const
 {
-    return IsWylandSystem() ? WylandOperatorCommands.contains(command) : LvmOperatorCommands.contains(command);
+    return IsWylandSystem() ? WylandOperatorCommands.contains(command)
+                            : LvmOperatorCommands.contains(command);
 }
 
 void VoithLvmInstance::rebuildZoneOfAddress()
@@ -86,7 +87,8 @@ void VoithLvmInstance::UpdateSetupAddressTable(TarnVArray values, int index, QVa
         if (ok && v >= 1 && v <= nbrZones) {
             addressTable[k] = v;
             requested << k;
-        } else {
+        }
+        else {
             lvmTrace("tarl::VoithLvmInstance::UpdateSetupAddressTable")
                 << QStringLiteral("address %1 of actuator #%2 refused: outside 1 to %3")
                        .arg(values[k - index].toString())
@@ -137,28 +139,28 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
 }
 
 // A double setting with an optional check; a refused value is replaced by the value in force.
-#define LVM_DOUBLE_SETTING(method, name, member, accept)                                                         \
-    void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                        \
-    {                                                                                                            \
-        if (!singleGuard(values, index))                                                                         \
-            return;                                                                                              \
-        LVM_TRIGGERED(#method);                                                                                  \
-        bool ok = false;                                                                                         \
-        const double v = values[0].toDouble(&ok);                                                                \
-        if (ok && (accept))                                                                                      \
-            member = v;                                                                                          \
-        else if (ok)                                                                                             \
-            lvmTrace("tarl::VoithLvmInstance::" #method) << "value" << v << "refused, kept" << member;          \
-        writeBackSingle(QStringLiteral(name), member);                                                           \
+#define LVM_DOUBLE_SETTING(method, name, member, accept)                                                     \
+    void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                    \
+    {                                                                                                        \
+        if (!singleGuard(values, index))                                                                     \
+            return;                                                                                          \
+        LVM_TRIGGERED(#method);                                                                              \
+        bool ok = false;                                                                                     \
+        const double v = values[0].toDouble(&ok);                                                            \
+        if (ok && (accept))                                                                                  \
+            member = v;                                                                                      \
+        else if (ok)                                                                                         \
+            lvmTrace("tarl::VoithLvmInstance::" #method) << "value" << v << "refused, kept" << member;       \
+        writeBackSingle(QStringLiteral(name), member);                                                       \
     }
 
-#define LVM_BOOL_SETTING(method, member)                                                                         \
-    void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                        \
-    {                                                                                                            \
-        if (!singleGuard(values, index))                                                                         \
-            return;                                                                                              \
-        LVM_TRIGGERED(#method);                                                                                  \
-        member = values[0].toBool();                                                                             \
+#define LVM_BOOL_SETTING(method, member)                                                                     \
+    void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                    \
+    {                                                                                                        \
+        if (!singleGuard(values, index))                                                                     \
+            return;                                                                                          \
+        LVM_TRIGGERED(#method);                                                                              \
+        member = values[0].toBool();                                                                         \
     }
 
 LVM_DOUBLE_SETTING(UpdateSetupPositionOffset, ".Setup.PositionOffset", positionOffset, true)
@@ -205,24 +207,25 @@ void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index,
 
 // An int setting in [low, high]; a refused value keeps the value in use, or the default when
 // that is out of range too; the value in force is always written back.
-#define LVM_INT_RANGE_SETTING(method, name, member, low, high, fallback)                                         \
-    void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                        \
-    {                                                                                                            \
-        if (!singleGuard(values, index))                                                                         \
-            return;                                                                                              \
-        LVM_TRIGGERED(#method);                                                                                  \
-        bool ok = false;                                                                                         \
-        const int v = values[0].toInt(&ok);                                                                      \
-        if (ok && v >= (low) && v <= (high))                                                                     \
-            member = v;                                                                                          \
-        else if (member < (low) || member > (high))                                                              \
-            member = (fallback);                                                                                 \
-        if (BridgePublication* p = publication(QStringLiteral(name)))                                            \
-            p->UpdateChanges(member, QVariant());                                                                \
+#define LVM_INT_RANGE_SETTING(method, name, member, low, high, fallback)                                     \
+    void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                    \
+    {                                                                                                        \
+        if (!singleGuard(values, index))                                                                     \
+            return;                                                                                          \
+        LVM_TRIGGERED(#method);                                                                              \
+        bool ok = false;                                                                                     \
+        const int v = values[0].toInt(&ok);                                                                  \
+        if (ok && v >= (low) && v <= (high))                                                                 \
+            member = v;                                                                                      \
+        else if (member < (low) || member > (high))                                                          \
+            member = (fallback);                                                                             \
+        if (BridgePublication* p = publication(QStringLiteral(name)))                                        \
+            p->UpdateChanges(member, QVariant());                                                            \
     }
 
 LVM_INT_RANGE_SETTING(UpdateSetupOperationMode, ".Setup.OperationMode", operationMode, 1, 2, 1)
-LVM_INT_RANGE_SETTING(UpdateSetupCurrentSenseCycles, ".Setup.CurrentSenseCycles", currentSenseCycles, 0, 100, 10)
+LVM_INT_RANGE_SETTING(UpdateSetupCurrentSenseCycles, ".Setup.CurrentSenseCycles", currentSenseCycles, 0, 100,
+                      10)
 LVM_INT_RANGE_SETTING(UpdateSetupHeatingUpTime, ".Setup.HeatingUpTime", heatingUpTime, 0, 100, 10)
 LVM_INT_RANGE_SETTING(UpdateSetupTimeConstant, ".Setup.TimeConstant", timeConstant, 0, 3600, 600)
 
@@ -249,24 +252,24 @@ void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, 
 
 // A per-zone setting: converts every zone of the update range; with a check, a refused zone
 // keeps its value and the array in force is written back.
-#define LVM_ZONE_SETTING(method, name, member, convert, accept)                                                  \
-    void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                        \
-    {                                                                                                            \
-        int from = 0, to = 0;                                                                                    \
-        if (!zoneRange(values, index, qMin(nbrZones, int(member.size())), from, to))                             \
-            return;                                                                                              \
-        LVM_TRIGGERED(#method);                                                                                  \
-        bool refused = false;                                                                                    \
-        for (int k = from; k < to; ++k) {                                                                        \
-            bool ok = true;                                                                                      \
-            const auto v = convert(values[k - index], ok);                                                       \
-            if (ok && (accept))                                                                                  \
-                member[k] = v;                                                                                   \
-            else                                                                                                 \
-                refused = refused || ok;                                                                         \
-        }                                                                                                        \
-        if (refused)                                                                                             \
-            writeBack(QStringLiteral(name), member);                                                             \
+#define LVM_ZONE_SETTING(method, name, member, convert, accept)                                              \
+    void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                    \
+    {                                                                                                        \
+        int from = 0, to = 0;                                                                                \
+        if (!zoneRange(values, index, qMin(nbrZones, int(member.size())), from, to))                         \
+            return;                                                                                          \
+        LVM_TRIGGERED(#method);                                                                              \
+        bool refused = false;                                                                                \
+        for (int k = from; k < to; ++k) {                                                                    \
+            bool ok = true;                                                                                  \
+            const auto v = convert(values[k - index], ok);                                                   \
+            if (ok && (accept))                                                                              \
+                member[k] = v;                                                                               \
+            else                                                                                             \
+                refused = refused || ok;                                                                     \
+        }                                                                                                    \
+        if (refused)                                                                                         \
+            writeBack(QStringLiteral(name), member);                                                         \
     }
 
 namespace {
@@ -327,7 +330,8 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
         const int v = values[k - index].toInt(&ok);
         if (ok && commandAllowed(v)) {
             setCommand[k] = v;
-        } else {
+        }
+        else {
             lvmTrace("tarl::VoithLvmInstance::UpdateSetCommand")
                 << QStringLiteral("command %1 for actuator #%2 refused: not an operator command")
                        .arg(values[k - index].toString())
@@ -370,7 +374,8 @@ void VoithLvmInstance::UpdateSetSpeedOrCycles(TarnVArray values, int index, QVar
                 setSpeed[k] = v;
             if (setSpeed[k] < CyclesMin || setSpeed[k] > CyclesMax)
                 setSpeed[k] = (CyclesMax / supplyFrequency) * supplyFrequency;
-        } else {
+        }
+        else {
             const double v = values[k - index].toDouble(&ok);
             if (ok)
                 setSpeed[k] = roundToHundred(v);

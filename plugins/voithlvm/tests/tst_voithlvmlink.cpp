@@ -44,12 +44,13 @@ class UpdateLog {
 public:
     UpdateLog(tarl::Publication* p)
     {
-        c = QObject::connect(p, &tarl::Publication::NotifyUpdateSignal, p,
-                             [this](tarl::PLUGINID, tarl::TARNID, const TarnVArray& v, int, int, const QVariant&) {
-                                 QMutexLocker locker(&mutex);
-                                 lines << render(v);
-                             },
-                             Qt::DirectConnection);
+        c = QObject::connect(
+            p, &tarl::Publication::NotifyUpdateSignal, p,
+            [this](tarl::PLUGINID, tarl::TARNID, const TarnVArray& v, int, int, const QVariant&) {
+                QMutexLocker locker(&mutex);
+                lines << render(v);
+            },
+            Qt::DirectConnection);
     }
     ~UpdateLog() { QObject::disconnect(c); }
     QStringList take()
@@ -96,11 +97,16 @@ void TestVoithLvmLink::parseSettings_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
 
-    QTest::newRow("host alone uses the echo port") << "10.0.0.5" << "10.0.0.5" << 7;
-    QTest::newRow("host and port") << "10.0.0.5:4001" << "10.0.0.5" << 4001;
-    QTest::newRow("port that is no number") << "10.0.0.5:x" << "10.0.0.5" << 0;
-    QTest::newRow("port beyond 65535") << "10.0.0.5:70000" << "10.0.0.5" << 0;
-    QTest::newRow("only the first colon separates") << "host:12:13" << "host" << 0;
+    QTest::newRow("host alone uses the echo port") << "10.0.0.5"
+                                                   << "10.0.0.5" << 7;
+    QTest::newRow("host and port") << "10.0.0.5:4001"
+                                   << "10.0.0.5" << 4001;
+    QTest::newRow("port that is no number") << "10.0.0.5:x"
+                                            << "10.0.0.5" << 0;
+    QTest::newRow("port beyond 65535") << "10.0.0.5:70000"
+                                       << "10.0.0.5" << 0;
+    QTest::newRow("only the first colon separates") << "host:12:13"
+                                                    << "host" << 0;
 }
 
 void TestVoithLvmLink::parseSettings()
@@ -122,13 +128,15 @@ void TestVoithLvmLink::connectsAndReconnects()
     PlatformHarness h;
     const QString db = h.tempPath() + QStringLiteral("/l.voithlvm.db");
     tarl::PLUGINID id = -1;
-    VoithLvm* plugin = loadWithStored(
-        h, QStringLiteral("L"), db, {{{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(peer.port())}}}, &id);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("L"), db,
+                       {{{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(peer.port())}}}, &id);
     const QString connected = QStringLiteral("L.VoithLVM.Link.Connected");
     auto isConnected = [&](bool want) {
         bool ok = false;
         h.waitForValue(
-            connected, [want](const TarnVArray& v, int) { return !v.isEmpty() && v[0].toBool() == want; }, 5000, &ok);
+            connected, [want](const TarnVArray& v, int) { return !v.isEmpty() && v[0].toBool() == want; },
+            5000, &ok);
         return ok;
     };
     // The first attempt is made at construction.
@@ -139,12 +147,18 @@ void TestVoithLvmLink::connectsAndReconnects()
     // Writing reaches the server; empty data writes nothing.
     bool written = false, emptyWritten = true;
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
-        written = lvm->WriteToSocket(QByteArray("\x02" "01A:00\x03", 8));
+        written = lvm->WriteToSocket(QByteArray("\x02"
+                                                "01A:00\x03",
+                                                8));
         emptyWritten = lvm->WriteToSocket(QByteArray());
     });
     QVERIFY(written);
     QVERIFY(!emptyWritten);
-    QTRY_COMPARE_WITH_TIMEOUT(peer.received(), QByteArray("\x02" "01A:00\x03", 8), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.received(),
+                              QByteArray("\x02"
+                                         "01A:00\x03",
+                                         8),
+                              5000);
 
     // The server restarts: the link goes down, and comes back at the next reconnect tick.
     withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(100); });
@@ -163,8 +177,9 @@ void TestVoithLvmLink::heartBeat()
     QVERIFY(peer.start());
     PlatformHarness h;
     tarl::PLUGINID id = -1;
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("H"), h.tempPath() + QStringLiteral("/h.voithlvm.db"),
-                                      {{{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(peer.port())}}}, &id);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("H"), h.tempPath() + QStringLiteral("/h.voithlvm.db"),
+                       {{{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(peer.port())}}}, &id);
     QTRY_COMPARE_WITH_TIMEOUT(peer.openConnections(), 1, 5000);
     tarl::Publication* beat = nullptr;
     tarl::Publication* link = nullptr;
@@ -220,8 +235,8 @@ void TestVoithLvmLink::setupCheck()
     VoithLvm* plugin = loadLink(h, QStringLiteral("C"), h.tempPath() + QStringLiteral("/c.voithlvm.db"), &id);
     const QString full = QStringLiteral("C.VoithLVM.Mode.ActuatorDisable");
     QVERIFY(h.requestUpdate(full, TarnVArray{true}, 2));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Mode.ActuatorDisable").section(',', 2, 2), QStringLiteral("true"),
-                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Mode.ActuatorDisable").section(',', 2, 2),
+                              QStringLiteral("true"), 5000);
     tarl::test::runIn(plugin, [] {});
     {
         QMutexLocker locker(&traceMutex);
@@ -233,8 +248,8 @@ void TestVoithLvmLink::setupCheck()
     QCOMPARE(tracesWith(QStringLiteral("ExecuteCommand")), QStringList());
 
     QVERIFY(h.requestUpdate(full, TarnVArray{false}, 2));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Mode.ActuatorDisable").section(',', 2, 2), QStringLiteral("false"),
-                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Mode.ActuatorDisable").section(',', 2, 2),
+                              QStringLiteral("false"), 5000);
     tarl::test::runIn(plugin, [] {});
     withInstance(plugin, [](VoithLvmInstance* lvm) {
         lvm->CheckUpdateSetupData();

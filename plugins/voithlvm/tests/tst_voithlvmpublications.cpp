@@ -12,18 +12,22 @@ using tarl::test::PlatformHarness;
 
 namespace {
 
-const QString Link = QStringLiteral(".Link.Settings .Link.PollCycle .Link.Timeout .Setup.ActuatorSystem .Setup.NbrZones");
+const QString Link =
+    QStringLiteral(".Link.Settings .Link.PollCycle .Link.Timeout .Setup.ActuatorSystem .Setup.NbrZones");
 const QString Status = QStringLiteral(".Setup.Items .Link.Connected .Link.HeartBeat .AlarmData");
 const QString LvmSetup = QStringLiteral(
-    ".Setup.AddressTable .Setup.ActuatorAutoEnable .Setup.SimulationMode .Setup.PositionSlope .Setup.PositionOffset "
+    ".Setup.AddressTable .Setup.ActuatorAutoEnable .Setup.SimulationMode .Setup.PositionSlope "
+    ".Setup.PositionOffset "
     ".Setup.PositionDeadBand .Setup.PositionDeltaMax .Setup.PositionNbrRetries .Setup.PositionMinimum "
     ".Setup.PositionMaximum .Setup.FirmwareFileName .Setup.LrcBlockCheck .Setup.DisableWritePosition "
     ".Setup.DistanceCheckActive .Setup.BendingCheckActive .Setup.AbsoluteMeasurement");
 const QString LvmSetupTail = QStringLiteral(
     ".Setup.PositionStepMax .Setup.EStopEnable .Setup.HighTempHysteresis .Mode.ActuatorDisable .Set.Position "
-    ".Set.WritePosition .Set.Command .Set.Speed .Set.InitSpeed .Set.LaggingMax .Set.UseEncoder .Set.MotorCurrent "
+    ".Set.WritePosition .Set.Command .Set.Speed .Set.InitSpeed .Set.LaggingMax .Set.UseEncoder "
+    ".Set.MotorCurrent "
     ".Set.TemperatureLimit .Set.SerialNumber");
-const QString ActFirst = QStringLiteral(".Act.Position .Act.Status .Act.NbrRetries .Act.Temperature .Act.RawPosition");
+const QString ActFirst =
+    QStringLiteral(".Act.Position .Act.Status .Act.NbrRetries .Act.Temperature .Act.RawPosition");
 const QString LvmAct = QStringLiteral(
     ".Act.InitStatus .Act.StatusBits .Act.Speed .Act.LaggingMax .Act.EncoderUsed .Act.CurrentPhase1 "
     ".Act.CurrentPhase2 .Act.Voltage .Act.TemperatureLimit .Act.VersionROM .Act.VersionRAM .Act.SerialNumber "
@@ -31,8 +35,9 @@ const QString LvmAct = QStringLiteral(
     ".Act.ADConverterSlope .Act.ADConverterOffset");
 const QString Lvdt =
     QStringLiteral(".Act.LvdtPosition .Act.LvdtRawPosition .Act.LvdtSlope .Act.LvdtOffset .Act.LvdtSetup");
-const QString Rack = QStringLiteral(".Act.BreakerTripped .Act.BeamRetracted .Act.MasterStatus .Act.MasterVersion "
-                                    ".Act.MasterSerialNbr .Act.MasterRackType");
+const QString Rack =
+    QStringLiteral(".Act.BreakerTripped .Act.BeamRetracted .Act.MasterStatus .Act.MasterVersion "
+                   ".Act.MasterSerialNbr .Act.MasterRackType");
 
 QStringList words(const QStringList& parts)
 {
@@ -61,8 +66,7 @@ void TestVoithLvmPublications::systems_data()
     QTest::addColumn<QStringList>("probes");
 
     QTest::newRow("3 LVM47ModuleJet, empty database")
-        << QVariantMap{}
-        << words({Link, LvmSetup, LvmSetupTail, Status, ActFirst, LvmAct})
+        << QVariantMap{} << words({Link, LvmSetup, LvmSetupTail, Status, ActFirst, LvmAct})
         << QStringList{".Setup.AddressTable=1,2,3,4,5,6,7,8,9,10",
                        ".Set.Command=10,10,10,10,10,10,10,10,10,10",
                        ".Setup.SimulationMode=true",
@@ -78,7 +82,8 @@ void TestVoithLvmPublications::systems_data()
                        ".Set.Speed=200,200,200,200,200,200,200,200,200,200",
                        ".Act.Status=2,2,2,2,2,2,2,2,2,2",
                        ".Act.VersionROM=?.??,?.??,?.??,?.??,?.??,?.??,?.??,?.??,?.??,?.??",
-                       ".Act.TimeCode=???????,???????,???????,???????,???????,???????,???????,???????,???????,???????",
+                       ".Act.TimeCode=???????,???????,???????,???????,???????,???????,???????,???????,???????"
+                       ",???????",
                        ".Act.EncoderUsed=true,true,true,true,true,true,true,true,true,true",
                        ".Act.Speed=0,0,0,0,0,0,0,0,0,0"};
     QTest::newRow("5 SA20Actuators with absolute measurement")
@@ -90,52 +95,66 @@ void TestVoithLvmPublications::systems_data()
                        ".Set.RotationRange=0,0,0,0,0,0,0,0,0,0"};
     QTest::newRow("9 VAM_SprayActuators")
         << QVariantMap{{".Setup.ActuatorSystem", 9}}
-        << words({Link,
-                  ".Setup.AddressTable .Setup.ActuatorAutoEnable .Setup.SimulationMode .Setup.PositionSlope "
-                  ".Setup.PositionOffset .Setup.PositionDeadBand .Setup.PositionDeltaMax .Setup.PositionMinimum "
-                  ".Setup.PositionMaximum .Mode.ActuatorDisable .Set.Position .Set.Command .Set.Speed "
-                  ".Setup.OperationMode .Setup.CurrentSenseCycles",
-                  Status,
-                  ".Act.Position .Act.Status .Act.Temperature .Act.RawPosition .Act.InitStatus .Act.StatusBits "
-                  ".Act.Speed .Act.Voltage .Act.VersionROM .Act.SerialNumber .Act.OperationMode "
-                  ".Act.CurrentSenseCycles",
-                  Rack})
-        << QStringList{".Setup.PositionOffset=0", ".Setup.PositionDeltaMax=100", ".Set.Speed=200,200,200,200,200,200,200,200,200,200",
-                       ".Act.BreakerTripped=true", ".Act.MasterStatus=0", ".Act.MasterRackType=??"};
+        << words(
+               {Link,
+                ".Setup.AddressTable .Setup.ActuatorAutoEnable .Setup.SimulationMode .Setup.PositionSlope "
+                ".Setup.PositionOffset .Setup.PositionDeadBand .Setup.PositionDeltaMax "
+                ".Setup.PositionMinimum "
+                ".Setup.PositionMaximum .Mode.ActuatorDisable .Set.Position .Set.Command .Set.Speed "
+                ".Setup.OperationMode .Setup.CurrentSenseCycles",
+                Status,
+                ".Act.Position .Act.Status .Act.Temperature .Act.RawPosition .Act.InitStatus .Act.StatusBits "
+                ".Act.Speed .Act.Voltage .Act.VersionROM .Act.SerialNumber .Act.OperationMode "
+                ".Act.CurrentSenseCycles",
+                Rack})
+        << QStringList{".Setup.PositionOffset=0",
+                       ".Setup.PositionDeltaMax=100",
+                       ".Set.Speed=200,200,200,200,200,200,200,200,200,200",
+                       ".Act.BreakerTripped=true",
+                       ".Act.MasterStatus=0",
+                       ".Act.MasterRackType=??"};
     QTest::newRow("10 VAM_ThermActuators")
         << QVariantMap{{".Setup.ActuatorSystem", 10}, {".Setup.NbrZones", 13}}
-        << words({Link,
-                  ".Setup.AddressTable .Setup.ActuatorAutoEnable .Setup.SimulationMode .Setup.PositionSlope "
-                  ".Setup.PositionOffset .Setup.PositionDeadBand .Setup.PositionDeltaMax .Setup.PositionMinimum "
-                  ".Setup.PositionMaximum .Mode.ActuatorDisable .Set.Position .Set.Command .Setup.NbrPowerCycles "
-                  ".Setup.OperationMode .Setup.CurrentSenseCycles .Setup.SupplyFrequency .Setup.HeatingUpTime "
-                  ".Setup.TimeConstant .Set.TriggerDelay",
-                  Status,
-                  ".Act.Position .Act.Status .Act.Temperature .Act.RawPosition .Act.StatusBits .Act.NbrPowerCycles "
-                  ".Act.Voltage .Act.VersionROM .Act.SerialNumber .Act.OperationMode .Act.CurrentSenseCycles "
-                  ".Act.HeatingUpTime .Act.TriggerDelay .Act.WaveRatio .Act.SupplyFrequency",
-                  Rack})
+        << words(
+               {Link,
+                ".Setup.AddressTable .Setup.ActuatorAutoEnable .Setup.SimulationMode .Setup.PositionSlope "
+                ".Setup.PositionOffset .Setup.PositionDeadBand .Setup.PositionDeltaMax "
+                ".Setup.PositionMinimum "
+                ".Setup.PositionMaximum .Mode.ActuatorDisable .Set.Position .Set.Command "
+                ".Setup.NbrPowerCycles "
+                ".Setup.OperationMode .Setup.CurrentSenseCycles .Setup.SupplyFrequency .Setup.HeatingUpTime "
+                ".Setup.TimeConstant .Set.TriggerDelay",
+                Status,
+                ".Act.Position .Act.Status .Act.Temperature .Act.RawPosition .Act.StatusBits "
+                ".Act.NbrPowerCycles "
+                ".Act.Voltage .Act.VersionROM .Act.SerialNumber .Act.OperationMode .Act.CurrentSenseCycles "
+                ".Act.HeatingUpTime .Act.TriggerDelay .Act.WaveRatio .Act.SupplyFrequency",
+                Rack})
         << QStringList{".Setup.NbrPowerCycles=250", ".Set.TriggerDelay=0,0,0,0,1,1,1,1,2,2,2,2,0",
                        ".Setup.TimeConstant=600", ".Setup.SupplyFrequency=50", ".Act.MasterStatus=0"};
     QTest::newRow("12 VAM_LCD1Actuators")
         << QVariantMap{{".Setup.ActuatorSystem", 12}, {".Setup.NbrZones", 20}}
-        << words({Link,
-                  ".Setup.AddressTable .Setup.ActuatorAutoEnable .Setup.SimulationMode .Setup.PositionSlope "
-                  ".Setup.PositionOffset .Setup.PositionDeadBand .Setup.PositionDeltaMax .Setup.PositionMinimum "
-                  ".Setup.PositionMaximum .Mode.ActuatorDisable .Set.Position .Set.Command .Set.Speed",
-                  Status,
-                  ".Act.Position .Act.Status .Act.Temperature .Act.RawPosition .Act.InitStatus .Act.StatusBits "
-                  ".Act.Speed .Act.Voltage .Act.VersionROM .Act.SerialNumber",
-                  Rack})
+        << words(
+               {Link,
+                ".Setup.AddressTable .Setup.ActuatorAutoEnable .Setup.SimulationMode .Setup.PositionSlope "
+                ".Setup.PositionOffset .Setup.PositionDeadBand .Setup.PositionDeltaMax "
+                ".Setup.PositionMinimum "
+                ".Setup.PositionMaximum .Mode.ActuatorDisable .Set.Position .Set.Command .Set.Speed",
+                Status,
+                ".Act.Position .Act.Status .Act.Temperature .Act.RawPosition .Act.InitStatus .Act.StatusBits "
+                ".Act.Speed .Act.Voltage .Act.VersionROM .Act.SerialNumber",
+                Rack})
         << QStringList{".Act.MasterStatus=0,0,0", ".Setup.PositionOffset=20", ".Setup.PositionDeltaMax=10"};
     QTest::newRow("14 Wyland")
         << QVariantMap{{".Setup.ActuatorSystem", 14}}
         << words({Link,
                   ".Setup.AddressTable .Setup.ActuatorAutoEnable .Setup.SimulationMode .Setup.PositionSlope "
-                  ".Setup.PositionOffset .Setup.PositionDeadBand .Setup.PositionDeltaMax .Setup.PositionNbrRetries "
+                  ".Setup.PositionOffset .Setup.PositionDeadBand .Setup.PositionDeltaMax "
+                  ".Setup.PositionNbrRetries "
                   ".Mode.ActuatorDisable .Set.Position .Set.WritePosition .Set.Command",
                   Status, ActFirst})
-        << QStringList{".Setup.PositionSlope=-40", ".Setup.PositionOffset=-100", ".Set.Command=0,0,0,0,0,0,0,0,0,0"};
+        << QStringList{".Setup.PositionSlope=-40", ".Setup.PositionOffset=-100",
+                       ".Set.Command=0,0,0,0,0,0,0,0,0,0"};
 }
 
 void TestVoithLvmPublications::systems()
@@ -168,6 +187,13 @@ void TestVoithLvmPublications::systems()
         QCOMPARE(name + QLatin1Char('=') + valuesOf(plugin, name), probe);
     }
 
+    // Every publication has a help page of its own.
+    for (const QString& name : created) {
+        const QString page =
+            QStringLiteral(":/voithlvm/") + name.mid(1).replace('.', '_').toLower() + ".html";
+        QVERIFY2(QFile::exists(page), qPrintable(page));
+    }
+
     // Dimensions: one row, one column or a column per zone (per rack master for the rack rows).
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
         for (tarl::BridgePublication* p : lvm->allPublications()) {
@@ -189,8 +215,10 @@ void TestVoithLvmPublications::systems()
                            name == ".Act.BeamRetracted")
                               ? 1
                               : lvm->nbrZones;
-            QVERIFY2(d.columns == columns, qPrintable(QStringLiteral("%1: %2 columns").arg(name).arg(d.columns)));
-            QVERIFY2(p->getCount() == columns, qPrintable(QStringLiteral("%1: %2 values").arg(name).arg(p->getCount())));
+            QVERIFY2(d.columns == columns,
+                     qPrintable(QStringLiteral("%1: %2 columns").arg(name).arg(d.columns)));
+            QVERIFY2(p->getCount() == columns,
+                     qPrintable(QStringLiteral("%1: %2 values").arg(name).arg(p->getCount())));
         }
     });
 }
@@ -202,29 +230,36 @@ void TestVoithLvmPublications::storedSettings_data()
     QTest::addColumn<QString>("inForce");
 
     QTest::newRow("253 zones on system 3 become 10")
-        << QList<QVariantMap>{{{".Setup.NbrZones", 253}}} << ".Setup.NbrZones" << "10";
-    QTest::newRow("0 zones become 10") << QList<QVariantMap>{{{".Setup.NbrZones", 0}}} << ".Setup.NbrZones" << "10";
-    QTest::newRow("252 zones are kept") << QList<QVariantMap>{{{".Setup.NbrZones", 252}}} << ".Setup.NbrZones" << "252";
+        << QList<QVariantMap>{{{".Setup.NbrZones", 253}}} << ".Setup.NbrZones"
+        << "10";
+    QTest::newRow("0 zones become 10") << QList<QVariantMap>{{{".Setup.NbrZones", 0}}} << ".Setup.NbrZones"
+                                       << "10";
+    QTest::newRow("252 zones are kept") << QList<QVariantMap>{{{".Setup.NbrZones", 252}}} << ".Setup.NbrZones"
+                                        << "252";
     QTest::newRow("500 zones on system 9 are kept")
         << QList<QVariantMap>{{{".Setup.ActuatorSystem", 9}, {".Setup.NbrZones", 500}}} << ".Setup.NbrZones"
         << "500";
     QTest::newRow("501 zones on system 9 become 10")
         << QList<QVariantMap>{{{".Setup.ActuatorSystem", 9}, {".Setup.NbrZones", 501}}} << ".Setup.NbrZones"
         << "10";
-    QTest::newRow("system 0 becomes 3") << QList<QVariantMap>{{{".Setup.ActuatorSystem", 0}}}
-                                        << ".Setup.ActuatorSystem"
-                                        << "3";
-    QTest::newRow("system 16 becomes 3") << QList<QVariantMap>{{{".Setup.ActuatorSystem", 16}}}
-                                         << ".Setup.ActuatorSystem"
-                                         << "3";
+    QTest::newRow("system 0 becomes 3")
+        << QList<QVariantMap>{{{".Setup.ActuatorSystem", 0}}} << ".Setup.ActuatorSystem"
+        << "3";
+    QTest::newRow("system 16 becomes 3")
+        << QList<QVariantMap>{{{".Setup.ActuatorSystem", 16}}} << ".Setup.ActuatorSystem"
+        << "3";
     QTest::newRow("poll cycle 499 becomes 5000")
-        << QList<QVariantMap>{{{".Link.PollCycle", 499}}} << ".Link.PollCycle" << "5000";
+        << QList<QVariantMap>{{{".Link.PollCycle", 499}}} << ".Link.PollCycle"
+        << "5000";
     QTest::newRow("poll cycle 30000 is kept")
-        << QList<QVariantMap>{{{".Link.PollCycle", 30000}}} << ".Link.PollCycle" << "30000";
+        << QList<QVariantMap>{{{".Link.PollCycle", 30000}}} << ".Link.PollCycle"
+        << "30000";
     QTest::newRow("link timeout 999 becomes 10000")
-        << QList<QVariantMap>{{{".Link.Timeout", 999}}} << ".Link.Timeout" << "10000";
+        << QList<QVariantMap>{{{".Link.Timeout", 999}}} << ".Link.Timeout"
+        << "10000";
     QTest::newRow("stored set position replaces the pattern")
-        << QList<QVariantMap>{{{".Set.Position", QVariantList{1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5}}}}
+        << QList<QVariantMap>{{{".Set.Position",
+                                QVariantList{1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5}}}}
         << ".Set.Position"
         << "1.5,2.5,3.5,4.5,5.5,6.5,7.5,8.5,9.5,10.5";
     QTest::newRow("supply frequency 60 gives 240 power cycles")
@@ -232,7 +267,8 @@ void TestVoithLvmPublications::storedSettings_data()
         << ".Setup.NbrPowerCycles"
         << "240";
     QTest::newRow("speed 250 is stored corrected to 300")
-        << QList<QVariantMap>{{{".Set.Speed", QVariantList{250.0, 149.9, 520.0, 560.0, -250.0, 200.0, 200.0, 200.0, 200.0, 200.0}}}}
+        << QList<QVariantMap>{{{".Set.Speed", QVariantList{250.0, 149.9, 520.0, 560.0, -250.0, 200.0, 200.0,
+                                                           200.0, 200.0, 200.0}}}}
         << ".Set.Speed"
         << "300,100,500,200,200,200,200,200,200,200";
     QTest::newRow("operation mode 3 is stored as 1")
@@ -353,7 +389,8 @@ void TestVoithLvmPublications::helpPages()
     const QString text = QString::fromUtf8(page.readAll());
     QVERIFY(text.contains(QStringLiteral("Voith LVM / Actuator Communication")));
     // Every publication has a page of its own, linked from the main page.
-    for (const char* name : {"set_position.html", "act_status.html", "link_heartbeat.html", "setup_items.html"}) {
+    for (const char* name :
+         {"set_position.html", "act_status.html", "link_heartbeat.html", "setup_items.html"}) {
         QVERIFY2(text.contains(QString::fromLatin1(name)), name);
         QVERIFY2(QFile::exists(QStringLiteral(":/voithlvm/") + QString::fromLatin1(name)), name);
     }

@@ -98,7 +98,8 @@ public:
     {
         QSqlQuery q(db);
         QVariantList out;
-        if (!q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid DESC LIMIT 1").arg(tableOf(relative))) ||
+        if (!q.exec(
+                QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid DESC LIMIT 1").arg(tableOf(relative))) ||
             !q.next())
             return out;
         for (int i = 2; i < q.record().count(); ++i)
@@ -112,8 +113,8 @@ private:
 };
 
 // Loads the link in-process; the plug-in object belongs to the harness.
-inline VoithLvm* loadLink(tarl::test::PlatformHarness& harness, const QString& instance, const QString& database,
-                          tarl::PLUGINID* id = nullptr)
+inline VoithLvm* loadLink(tarl::test::PlatformHarness& harness, const QString& instance,
+                          const QString& database, tarl::PLUGINID* id = nullptr)
 {
     auto* plugin = new VoithLvm;
     plugin->SetLocalPluginFileName(QStringLiteral("tarnvoithlvm.so"));
