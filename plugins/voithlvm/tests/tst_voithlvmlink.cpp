@@ -77,6 +77,7 @@ private slots:
     void parseSettings_data();
     void parseSettings();
     void connectsAndReconnects();
+    void emptySettingsNeverConnect();
     void heartBeat();
     void setupCheck();
 };
@@ -168,6 +169,29 @@ void TestVoithLvmLink::connectsAndReconnects()
     QVERIFY(peer.start(peer.port()));
     QVERIFY(isConnected(true));
     QTRY_COMPARE_WITH_TIMEOUT(peer.connectionCount(), 2, 5000);
+    h.unload(id);
+}
+
+void TestVoithLvmLink::emptySettingsNeverConnect()
+{
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    {
+        QMutexLocker locker(&traceMutex);
+        traceLines.clear();
+    }
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("E"), h.tempPath() + QStringLiteral("/e.voithlvm.db"),
+                                      {{{".Link.Settings", QString()}}}, &id);
+    {
+        QMutexLocker locker(&traceMutex);
+        traceLines.clear();
+    }
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        QCOMPARE(lvm->linkSettingsText(), QString());
+        lvm->ReconnectTimerTriggered();
+    });
+    QCOMPARE(tracesWith(QStringLiteral("connecting to")), QStringList());
+    QCOMPARE(valuesOf(plugin, ".Link.Connected"), QStringLiteral("false"));
     h.unload(id);
 }
 

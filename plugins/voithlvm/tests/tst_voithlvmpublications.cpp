@@ -5,7 +5,7 @@
 
 #include "voithlvmcommon.h"
 
-#include <QRegularExpression>
+#include <QMutex>
 
 using namespace lvmtest;
 using tarl::test::PlatformHarness;
@@ -57,6 +57,8 @@ private slots:
     void zoneArrays_data();
     void zoneArrays();
     void helpPages();
+    void publishActualData_data();
+    void publishActualData();
 };
 
 void TestVoithLvmPublications::systems_data()
@@ -395,6 +397,95 @@ void TestVoithLvmPublications::helpPages()
         QVERIFY2(QFile::exists(QStringLiteral(":/voithlvm/") + QString::fromLatin1(name)), name);
     }
     delete plugin;
+}
+
+void TestVoithLvmPublications::publishActualData_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QString>("position");
+
+    const QVariantMap plain{{".Setup.SimulationMode", false}};
+    // Raw positions 1.5 in every zone, LVDT positions 7.5.
+    QTest::newRow("raw position") << plain << "1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5";
+    QTest::newRow("LVDT position where its mode is on")
+        << QVariantMap{{".Setup.SimulationMode", false},
+                       {".Setup.AbsoluteMeasurement", true},
+                       {".Set.LvdtModeEnable",
+                        QVariantList{true, false, true, true, true, true, true, true, true, true}}}
+        << "7.5,1.5,7.5,7.5,7.5,7.5,7.5,7.5,7.5,7.5";
+    QTest::newRow("thermal system with a long time constant keeps its position")
+        << QVariantMap{{".Setup.SimulationMode", false}, {".Setup.ActuatorSystem", 10}}
+        << "0,0,0,0,0,0,0,0,0,0";
+}
+
+void TestVoithLvmPublications::publishActualData()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QString, position);
+
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    // Settings that exist only for the stored system are written in a second round.
+    QVariantMap first = stored, second;
+    if (stored.contains(".Set.LvdtModeEnable"))
+        second.insert(".Set.LvdtModeEnable", first.take(".Set.LvdtModeEnable"));
+    QList<QVariantMap> rounds{first};
+    if (!second.isEmpty())
+        rounds << second;
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("P"), h.tempPath() + QStringLiteral("/p.voithlvm.db"), rounds, &id);
+
+    QMutex mutex;
+    QStringList updates;
+    QList<QMetaObject::Connection> connections;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        for (tarl::BridgePublication* p : lvm->allPublications()) {
+            const QString name = relativeOf(lvm, p->getName());
+            connections << connect(
+                p, &tarl::Publication::NotifyUpdateSignal, p,
+                [&, name](tarl::PLUGINID, tarl::TARNID, const TarnVArray& v, int index, int,
+                          const QVariant& source) {
+                    QMutexLocker locker(&mutex);
+                    updates << QStringLiteral("%1 %2 %3 %4")
+                                   .arg(name)
+                                   .arg(index)
+                                   .arg(render(v), source.toString());
+                },
+                Qt::DirectConnection);
+        }
+        tarl::FillZoneArray(lvm->actRawPosition, lvm->nbrZones, 1.5);
+        tarl::FillZoneArray(lvm->actLvdtPosition, lvm->nbrZones, 7.5);
+        lvm->PublishActualData();
+    });
+    QCOMPARE(valuesOf(plugin, ".Act.Position"), position);
+    {
+        QMutexLocker locker(&mutex);
+        // Only what differs from the first values, with the plug-in's name as source.
+        QVERIFY(!updates.isEmpty());
+        for (const QString& line : updates)
+            QVERIFY2(line.endsWith(QStringLiteral(" voithlvm")), qPrintable(line));
+        if (position.startsWith(QStringLiteral("0,")))
+            QVERIFY(!updates.join('|').contains(QStringLiteral(".Act.Position ")));
+        updates.clear();
+    }
+    // A cycle in which nothing changed publishes nothing.
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->PublishActualData(); });
+    {
+        QMutexLocker locker(&mutex);
+        QCOMPARE(updates, QStringList());
+    }
+    // One zone changes: one update of that element.
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        lvm->actTemperature[4] = 40.0;
+        lvm->PublishActualData();
+    });
+    {
+        QMutexLocker locker(&mutex);
+        QCOMPARE(updates, QStringList{".Act.Temperature 4 40 voithlvm"});
+    }
+    for (const QMetaObject::Connection& c : connections)
+        disconnect(c);
+    h.unload(id);
 }
 
 QTEST_MAIN(TestVoithLvmPublications)
