@@ -4,7 +4,42 @@
 #include "subscription.h"
 #include "tarndbthread.h"
 
+Q_LOGGING_CATEGORY(lcTarnBridge, "tarn.lib.bridge")
+
 namespace tarl {
+
+int BridgePublication::publishRun(TarnVArray& pending, int first, const QVariant& userData)
+{
+    qCDebug(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::UpdateChanges")
+                                    << QStringLiteral("updating '%1' from index %2 for size %3")
+                                           .arg(getName())
+                                           .arg(first)
+                                           .arg(pending.size());
+    ownChangeUpdate = true;
+    const int n = Update(pending, first, userData);
+    ownChangeUpdate = false;
+    return n;
+}
+
+void BridgePublication::Clear()
+{
+    changeCache.valid = false;
+    SQLPublication::Clear();
+}
+
+int BridgePublication::updateSingle(const QVariant& value, QVariant userData)
+{
+    if (userData.isNull())
+        userData = pluginInterface->GetLocalPluginName();
+    QVariant current;
+    if (RequestData(current, 0) < 1)
+        return 0;
+    if (value == current)
+        return 0;
+    qCDebug(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::UpdateChanges")
+                                    << QStringLiteral("updating '%1'").arg(getName());
+    return Update(value, 0, userData);
+}
 
 BridgePublication::BridgePublication(PluginInterface* plugin, TarnDBThread*, QString name, UserDataProperty property,
                                      TarnVArray& values, bool autoUpdate, bool autoTrack, QString prefix,
@@ -61,6 +96,9 @@ void BridgePublication::window(int& start, int& size)
 
 void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& userData)
 {
+    // Only the change-only publishing itself keeps its record of the values valid.
+    if (!ownChangeUpdate)
+        changeCache.valid = false;
     // A negative index stores nothing, so there is nothing to forward either.
     if (subscription && index >= 0 && userData.toString() != updateMarker) {
         int start = 0, size = 0;

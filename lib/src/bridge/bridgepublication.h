@@ -7,8 +7,20 @@
 
 #include "tarnlib_global.h"
 
+#include "plugininterface.h"
 #include "psabstract.h"
 #include "sqlpublication.h"
+#include "tarntrace.h"
+
+#include <QDebug>
+#include <QLoggingCategory>
+#include <QVector>
+
+#include <cstring>
+#include <type_traits>
+#include <typeinfo>
+
+TARNLIB_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcTarnBridge)
 
 namespace tarl {
 
@@ -26,6 +38,19 @@ public:
                       QObject* parent = nullptr);
     ~BridgePublication() override;
 
+    // Change-only publishing: compares values[0 .. count-1] with the elements index ... of this
+    // publication and publishes only what differs. mode 3 publishes every run of changed
+    // elements on its own; any other mode one update from the first to the last change. A
+    // count below 1 takes the whole array; a null user data becomes the plug-in's short name.
+    // Only a publication without a value table (ValueDrop) may grow by it. Returns the number
+    // of values stored.
+    template <typename Array> int UpdateChanges(const Array& values, int index, int count, QVariant userData,
+                                                int mode);
+    // Single-value form: publishes value at index 0 when it differs from what is held there;
+    // nothing when the publication holds no value.
+    int UpdateChanges(int value, QVariant userData) { return updateSingle(QVariant(value), userData); }
+    int UpdateChanges(bool value, QVariant userData) { return updateSingle(QVariant(value), userData); }
+
     // The subscription to the source; null while the bridge is not linked.
     const Subscription* getSubscription() const { return subscription; }
 
@@ -33,6 +58,7 @@ public:
     void pre_update(TarnVArray& values, int index, QVariant& userData) override;
     // Copy-in: a source update inside the window becomes a requested update of the bridge.
     void postUpdate(TarnVArray& values, int index, QVariant userData) override;
+    void Clear() override;
 
 protected:
     PluginInterface* pluginInterface;
@@ -41,8 +67,119 @@ protected:
     TarnQSqlDatabase::ValueAction valueAction;
 
 private:
+    // What the last change-only call left in the publication, typed, so that a call with the
+    // same values can tell "nothing changed" without reading and comparing variants. Any other
+    // update of the publication forgets it.
+    struct ChangeCache {
+        bool valid = false;
+        const std::type_info* type = nullptr;
+        int index = 0;
+        int count = 0;
+        QByteArray raw;
+        QVector<QString> texts;
+    };
+    template <typename T> bool unchangedSinceLastCall(const T* values, int index, int count) const;
+    template <typename T> void rememberCall(const T* values, int index, int count);
+    ChangeCache changeCache;
+    bool ownChangeUpdate = false;
+
+    int updateSingle(const QVariant& value, QVariant userData);
+    int publishRun(TarnVArray& pending, int first, const QVariant& userData);
     // The linked window: source index and size (a size of 0 or less follows the bridge's own size).
     void window(int& start, int& size);
 };
+
+template <typename Array>
+int BridgePublication::UpdateChanges(const Array& values, int index, int count, QVariant userData, int mode)
+{
+    if (userData.isNull())
+        userData = pluginInterface->GetLocalPluginName();
+    if (index < 0)
+        return 0;
+    if (count < 1 || count > int(values.size()))
+        count = int(values.size());
+    if (valueAction != TarnQSqlDatabase::ValueDrop) {
+        count = qMin(count, getCount() - index);
+        if (count < 1)
+            return 0;
+    }
+    if (count < 1)
+        return 0;
+    using T = std::decay_t<decltype(values[0])>;
+    if (unchangedSinceLastCall<T>(values.constData(), index, count))
+        return 0;
+
+    TarnVArray current;
+    const int got = RequestData(current, index, count);
+    const int end = index + count;
+    int first = end;
+    int last = -1;
+    int stored = 0;
+    TarnVArray pending;
+    for (int i = index; i < end; ++i) {
+        const int j = i - index;
+        const QVariant value(values[j]);
+        const bool changed = j >= got || value != current[j];
+        if (changed) {
+            first = qMin(first, i);
+            if (mode == 3)
+                pending.append(value);
+            else
+                last = qMax(last, i);
+        } else if (mode == 3 && first < end) {
+            stored += publishRun(pending, first, userData);
+            pending.clear();
+            first = end;
+        }
+    }
+    if (first < end) {
+        if (mode != 3) {
+            for (int i = first; i <= last; ++i)
+                pending.append(QVariant(values[i - index]));
+        }
+        stored += publishRun(pending, first, userData);
+    }
+    rememberCall<T>(values.constData(), index, count);
+    return stored;
+}
+
+template <typename T> bool BridgePublication::unchangedSinceLastCall(const T* values, int index, int count) const
+{
+    const ChangeCache& c = changeCache;
+    if (!c.valid || c.type != &typeid(T) || c.index != index || c.count != count)
+        return false;
+    if constexpr (std::is_same<T, QString>::value) {
+        for (int i = 0; i < count; ++i)
+            if (values[i] != c.texts[i])
+                return false;
+        return true;
+    } else if constexpr (std::is_arithmetic<T>::value) {
+        // Bytewise: a difference that compares equal (0.0 and -0.0) only costs the full comparison.
+        return std::memcmp(c.raw.constData(), values, size_t(count) * sizeof(T)) == 0;
+    } else {
+        return false;
+    }
+}
+
+template <typename T> void BridgePublication::rememberCall(const T* values, int index, int count)
+{
+    ChangeCache& c = changeCache;
+    c.valid = false;
+    c.texts.clear();
+    c.raw.clear();
+    if constexpr (std::is_same<T, QString>::value) {
+        c.texts.reserve(count);
+        for (int i = 0; i < count; ++i)
+            c.texts.append(values[i]);
+    } else if constexpr (std::is_arithmetic<T>::value) {
+        c.raw = QByteArray(reinterpret_cast<const char*>(values), int(size_t(count) * sizeof(T)));
+    } else {
+        return;
+    }
+    c.type = &typeid(T);
+    c.index = index;
+    c.count = count;
+    c.valid = true;
+}
 
 } // namespace tarl

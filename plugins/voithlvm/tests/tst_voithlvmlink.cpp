@@ -1,0 +1,306 @@
+// The TCP link of the Voith LVM link to its serial-device server: settings parsing, connecting
+// from the stored settings, reconnecting after the server restarts, writing, the heart beat,
+// the end-of-cycle setup check and the state left behind by Unload.
+
+#include "voithlvmtestutil.h"
+
+#include "serialserverpeer.h"
+
+#include <QMutex>
+
+using namespace lvmtest;
+using lvmsim::SerialServerPeer;
+using tarl::test::PlatformHarness;
+
+namespace {
+
+// Trace lines of the link, captured from every thread.
+QMutex traceMutex;
+QStringList traceLines;
+QtMessageHandler previousHandler = nullptr;
+
+void captureTrace(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    {
+        QMutexLocker locker(&traceMutex);
+        traceLines << text;
+    }
+    if (previousHandler)
+        previousHandler(type, context, text);
+}
+
+QStringList tracesWith(const QString& part)
+{
+    QMutexLocker locker(&traceMutex);
+    QStringList out;
+    for (const QString& line : traceLines)
+        if (line.contains(part))
+            out << line.section(QLatin1Char(' '), 2);
+    return out;
+}
+
+// Every update a publication of the link makes, recorded in the plug-in's thread.
+class UpdateLog {
+public:
+    UpdateLog(tarl::Publication* p)
+    {
+        c = QObject::connect(
+            p, &tarl::Publication::NotifyUpdateSignal, p,
+            [this](tarl::PLUGINID, tarl::TARNID, const TarnVArray& v, int, int, const QVariant&) {
+                QMutexLocker locker(&mutex);
+                lines << render(v);
+            },
+            Qt::DirectConnection);
+    }
+    ~UpdateLog() { QObject::disconnect(c); }
+    QStringList take()
+    {
+        QMutexLocker locker(&mutex);
+        QStringList out = lines;
+        lines.clear();
+        return out;
+    }
+
+private:
+    QMetaObject::Connection c;
+    QMutex mutex;
+    QStringList lines;
+};
+
+} // namespace
+
+class TestVoithLvmLink : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void parseSettings_data();
+    void parseSettings();
+    void connectsAndReconnects();
+    void emptySettingsNeverConnect();
+    void heartBeat();
+    void setupCheck();
+};
+
+void TestVoithLvmLink::initTestCase()
+{
+    previousHandler = qInstallMessageHandler(captureTrace);
+}
+
+void TestVoithLvmLink::cleanupTestCase()
+{
+    qInstallMessageHandler(previousHandler);
+}
+
+void TestVoithLvmLink::parseSettings_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+
+    QTest::newRow("host alone uses the echo port") << "10.0.0.5"
+                                                   << "10.0.0.5" << 7;
+    QTest::newRow("host and port") << "10.0.0.5:4001"
+                                   << "10.0.0.5" << 4001;
+    QTest::newRow("port that is no number") << "10.0.0.5:x"
+                                            << "10.0.0.5" << 0;
+    QTest::newRow("port beyond 65535") << "10.0.0.5:70000"
+                                       << "10.0.0.5" << 0;
+    QTest::newRow("only the first colon separates") << "host:12:13"
+                                                    << "host" << 0;
+}
+
+void TestVoithLvmLink::parseSettings()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QString h;
+    quint16 p = 1;
+    VoithLvmInstance::ParseLinkSettings(settings, h, p);
+    QCOMPARE(h, host);
+    QCOMPARE(int(p), port);
+}
+
+void TestVoithLvmLink::connectsAndReconnects()
+{
+    SerialServerPeer peer(SerialServerPeer::Silent);
+    QVERIFY(peer.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/l.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("L"), db,
+                       {{{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(peer.port())}}}, &id);
+    const QString connected = QStringLiteral("L.VoithLVM.Link.Connected");
+    auto isConnected = [&](bool want) {
+        bool ok = false;
+        h.waitForValue(
+            connected, [want](const TarnVArray& v, int) { return !v.isEmpty() && v[0].toBool() == want; },
+            5000, &ok);
+        return ok;
+    };
+    // The first attempt is made at construction.
+    QVERIFY(isConnected(true));
+    QTRY_COMPARE_WITH_TIMEOUT(peer.connectionCount(), 1, 5000);
+    QVERIFY(!tracesWith(QStringLiteral("connected to IP:port")).isEmpty());
+
+    // Writing reaches the server; empty data writes nothing.
+    bool written = false, emptyWritten = true;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        written = lvm->WriteToSocket(QByteArray("\x02"
+                                                "01A:00\x03",
+                                                8));
+        emptyWritten = lvm->WriteToSocket(QByteArray());
+    });
+    QVERIFY(written);
+    QVERIFY(!emptyWritten);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.received(),
+                              QByteArray("\x02"
+                                         "01A:00\x03",
+                                         8),
+                              5000);
+
+    // The server restarts: the link goes down, and comes back at the next reconnect tick.
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(100); });
+    peer.stop();
+    QVERIFY(isConnected(false));
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { QVERIFY(!lvm->WriteToSocket(QByteArray("x"))); });
+    QVERIFY(peer.start(peer.port()));
+    QVERIFY(isConnected(true));
+    QTRY_COMPARE_WITH_TIMEOUT(peer.connectionCount(), 2, 5000);
+    h.unload(id);
+}
+
+void TestVoithLvmLink::emptySettingsNeverConnect()
+{
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    {
+        QMutexLocker locker(&traceMutex);
+        traceLines.clear();
+    }
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("E"), h.tempPath() + QStringLiteral("/e.voithlvm.db"),
+                                      {{{".Link.Settings", QString()}}}, &id);
+    {
+        QMutexLocker locker(&traceMutex);
+        traceLines.clear();
+    }
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        QCOMPARE(lvm->linkSettingsText(), QString());
+        lvm->ReconnectTimerTriggered();
+    });
+    QCOMPARE(tracesWith(QStringLiteral("connecting to")), QStringList());
+    QCOMPARE(valuesOf(plugin, ".Link.Connected"), QStringLiteral("false"));
+    h.unload(id);
+}
+
+void TestVoithLvmLink::heartBeat()
+{
+    SerialServerPeer peer(SerialServerPeer::Silent);
+    QVERIFY(peer.start());
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("H"), h.tempPath() + QStringLiteral("/h.voithlvm.db"),
+                       {{{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(peer.port())}}}, &id);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.openConnections(), 1, 5000);
+    tarl::Publication* beat = nullptr;
+    tarl::Publication* link = nullptr;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        beat = lvm->publication(QStringLiteral(".Link.HeartBeat"));
+        link = lvm->publication(QStringLiteral(".Link.Connected"));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), 5000);
+
+    UpdateLog beats(beat);
+    // Before the sequencer completed a cycle and while the ring does not answer it stands still.
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        lvm->actuatorsReady = false;
+        lvm->replyReceived = true;
+        lvm->LinkHeartBeatTriggered();
+        lvm->actuatorsReady = true;
+        lvm->replyReceived = false;
+        lvm->LinkHeartBeatTriggered();
+    });
+    QCOMPARE(beats.take(), QStringList());
+
+    // With the ring answering it runs 1 ... 99, 0, 1.
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        lvm->heartBeatCount = 0;
+        lvm->actuatorsReady = true;
+        lvm->replyReceived = true;
+        for (int i = 0; i < 101; ++i)
+            lvm->LinkHeartBeatTriggered();
+        // Keep the timer from counting on during the rest of the test.
+        lvm->replyReceived = false;
+    });
+    QStringList expected;
+    for (int i = 1; i <= 99; ++i)
+        expected << QString::number(i);
+    expected << "0"
+             << "1";
+    QCOMPARE(beats.take(), expected);
+
+    // Unloading leaves the link down and the heart beat at 0 before the publications go.
+    UpdateLog links(link);
+    h.unload(id);
+    // (Closing the socket already reports the link down once.)
+    const QStringList down = links.take();
+    QVERIFY(!down.isEmpty());
+    QCOMPARE(down.last(), QStringLiteral("false"));
+    QCOMPARE(beats.take(), QStringList{"0"});
+}
+
+void TestVoithLvmLink::setupCheck()
+{
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadLink(h, QStringLiteral("C"), h.tempPath() + QStringLiteral("/c.voithlvm.db"), &id);
+    const QString full = QStringLiteral("C.VoithLVM.Mode.ActuatorDisable");
+    QVERIFY(h.requestUpdate(full, TarnVArray{true}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Mode.ActuatorDisable").section(',', 2, 2),
+                              QStringLiteral("true"), 5000);
+    tarl::test::runIn(plugin, [] {});
+    {
+        QMutexLocker locker(&traceMutex);
+        traceLines.clear();
+    }
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->CheckUpdateSetupData(); });
+    QCOMPARE(tracesWith(QStringLiteral("CheckUpdateSetupData")),
+             QStringList{"received mode update for actuator #3: disable"});
+    QCOMPARE(tracesWith(QStringLiteral("ExecuteCommand")), QStringList());
+
+    QVERIFY(h.requestUpdate(full, TarnVArray{false}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Mode.ActuatorDisable").section(',', 2, 2),
+                              QStringLiteral("false"), 5000);
+    tarl::test::runIn(plugin, [] {});
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        lvm->CheckUpdateSetupData();
+        // Nothing changed since: no line, no command.
+        lvm->CheckUpdateSetupData();
+    });
+    QCOMPARE(tracesWith(QStringLiteral("CheckUpdateSetupData")),
+             (QStringList{"received mode update for actuator #3: disable",
+                          "received mode update for actuator #3: enable"}));
+    const QStringList commands = tracesWith(QStringLiteral("ExecuteCommand"));
+    QCOMPARE(commands.size(), 2);
+    QVERIFY(commands[0].startsWith(QStringLiteral("command 27 for actuator #3")));
+    QVERIFY(commands[1].startsWith(QStringLiteral("command 26 for actuator #3")));
+
+    // Commands the link executed (reset to 10) and zones it disabled itself become visible.
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        lvm->setCommand[0] = 10;
+        lvm->setCommand[1] = 10;
+        lvm->modeActuatorDisable[5] = true;
+        lvm->modeDisableApplied[5] = true;
+        lvm->CheckUpdateSetupData();
+    });
+    QCOMPARE(valuesOf(plugin, ".Set.Command"), QStringLiteral("10,10,10,10,10,10,10,10,10,10"));
+    QCOMPARE(valuesOf(plugin, ".Mode.ActuatorDisable"),
+             QStringLiteral("false,false,false,false,false,true,false,false,false,false"));
+    h.unload(id);
+}
+
+QTEST_MAIN(TestVoithLvmLink)
+#include "tst_voithlvmlink.moc"

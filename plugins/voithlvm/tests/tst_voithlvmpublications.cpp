@@ -1,0 +1,492 @@
+// Which publications the Voith LVM link creates for each actuator system, in which order, with
+// which dimensions and first values; stored settings restored and corrected at load.
+
+#include "voithlvmtestutil.h"
+
+#include "voithlvmcommon.h"
+
+#include <QMutex>
+
+using namespace lvmtest;
+using tarl::test::PlatformHarness;
+
+namespace {
+
+const QString Link =
+    QStringLiteral(".Link.Settings .Link.PollCycle .Link.Timeout .Setup.ActuatorSystem .Setup.NbrZones");
+const QString Status = QStringLiteral(".Setup.Items .Link.Connected .Link.HeartBeat .AlarmData");
+const QString LvmSetup = QStringLiteral(
+    ".Setup.AddressTable .Setup.ActuatorAutoEnable .Setup.SimulationMode .Setup.PositionSlope "
+    ".Setup.PositionOffset "
+    ".Setup.PositionDeadBand .Setup.PositionDeltaMax .Setup.PositionNbrRetries .Setup.PositionMinimum "
+    ".Setup.PositionMaximum .Setup.FirmwareFileName .Setup.LrcBlockCheck .Setup.DisableWritePosition "
+    ".Setup.DistanceCheckActive .Setup.BendingCheckActive .Setup.AbsoluteMeasurement");
+const QString LvmSetupTail = QStringLiteral(
+    ".Setup.PositionStepMax .Setup.EStopEnable .Setup.HighTempHysteresis .Mode.ActuatorDisable .Set.Position "
+    ".Set.WritePosition .Set.Command .Set.Speed .Set.InitSpeed .Set.LaggingMax .Set.UseEncoder "
+    ".Set.MotorCurrent "
+    ".Set.TemperatureLimit .Set.SerialNumber");
+const QString ActFirst =
+    QStringLiteral(".Act.Position .Act.Status .Act.NbrRetries .Act.Temperature .Act.RawPosition");
+const QString LvmAct = QStringLiteral(
+    ".Act.InitStatus .Act.StatusBits .Act.Speed .Act.LaggingMax .Act.EncoderUsed .Act.CurrentPhase1 "
+    ".Act.CurrentPhase2 .Act.Voltage .Act.TemperatureLimit .Act.VersionROM .Act.VersionRAM .Act.SerialNumber "
+    ".Act.ActuatorNumber .Act.TimeCode .Act.PositionOffsLow .Act.PositionOffsHigh .Act.PositionOffsBlock "
+    ".Act.ADConverterSlope .Act.ADConverterOffset");
+const QString Lvdt =
+    QStringLiteral(".Act.LvdtPosition .Act.LvdtRawPosition .Act.LvdtSlope .Act.LvdtOffset .Act.LvdtSetup");
+const QString Rack =
+    QStringLiteral(".Act.BreakerTripped .Act.BeamRetracted .Act.MasterStatus .Act.MasterVersion "
+                   ".Act.MasterSerialNbr .Act.MasterRackType");
+
+QStringList words(const QStringList& parts)
+{
+    return parts.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestVoithLvmPublications : public QObject {
+    Q_OBJECT
+private slots:
+    void systems_data();
+    void systems();
+    void storedSettings_data();
+    void storedSettings();
+    void simulatedSetpoints();
+    void zoneArrays_data();
+    void zoneArrays();
+    void helpPages();
+    void publishActualData_data();
+    void publishActualData();
+};
+
+void TestVoithLvmPublications::systems_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("probes");
+
+    QTest::newRow("3 LVM47ModuleJet, empty database")
+        << QVariantMap{} << words({Link, LvmSetup, LvmSetupTail, Status, ActFirst, LvmAct})
+        << QStringList{".Setup.AddressTable=1,2,3,4,5,6,7,8,9,10",
+                       ".Set.Command=10,10,10,10,10,10,10,10,10,10",
+                       ".Setup.SimulationMode=true",
+                       ".Setup.PositionSlope=100",
+                       ".Setup.PositionOffset=20",
+                       ".Setup.ActuatorSystem=3",
+                       ".Setup.NbrZones=10",
+                       ".Link.Settings=127.0.0.1:7",
+                       ".Link.PollCycle=5000",
+                       ".Link.Timeout=10000",
+                       ".Link.Connected=false",
+                       ".Link.HeartBeat=0",
+                       ".Set.Speed=200,200,200,200,200,200,200,200,200,200",
+                       ".Act.Status=2,2,2,2,2,2,2,2,2,2",
+                       ".Act.VersionROM=?.??,?.??,?.??,?.??,?.??,?.??,?.??,?.??,?.??,?.??",
+                       ".Act.TimeCode=???????,???????,???????,???????,???????,???????,???????,???????,???????"
+                       ",???????",
+                       ".Act.EncoderUsed=true,true,true,true,true,true,true,true,true,true",
+                       ".Act.Speed=0,0,0,0,0,0,0,0,0,0"};
+    QTest::newRow("5 SA20Actuators with absolute measurement")
+        << QVariantMap{{".Setup.ActuatorSystem", 5}, {".Setup.AbsoluteMeasurement", true}}
+        << words({Link, LvmSetup, ".Setup.CommonLvdtSlope", LvmSetupTail,
+                  ".Set.LvdtModeEnable .Set.DifferenceMax .Set.RotationRange", Status, ActFirst, LvmAct, Lvdt,
+                  ".Act.RotationRange"})
+        << QStringList{".Setup.CommonLvdtSlope=1.56", ".Set.DifferenceMax=1,1,1,1,1,1,1,1,1,1",
+                       ".Set.RotationRange=0,0,0,0,0,0,0,0,0,0"};
+    QTest::newRow("9 VAM_SprayActuators")
+        << QVariantMap{{".Setup.ActuatorSystem", 9}}
+        << words(
+               {Link,
+                ".Setup.AddressTable .Setup.ActuatorAutoEnable .Setup.SimulationMode .Setup.PositionSlope "
+                ".Setup.PositionOffset .Setup.PositionDeadBand .Setup.PositionDeltaMax "
+                ".Setup.PositionMinimum "
+                ".Setup.PositionMaximum .Mode.ActuatorDisable .Set.Position .Set.Command .Set.Speed "
+                ".Setup.OperationMode .Setup.CurrentSenseCycles",
+                Status,
+                ".Act.Position .Act.Status .Act.Temperature .Act.RawPosition .Act.InitStatus .Act.StatusBits "
+                ".Act.Speed .Act.Voltage .Act.VersionROM .Act.SerialNumber .Act.OperationMode "
+                ".Act.CurrentSenseCycles",
+                Rack})
+        << QStringList{".Setup.PositionOffset=0",
+                       ".Setup.PositionDeltaMax=100",
+                       ".Set.Speed=200,200,200,200,200,200,200,200,200,200",
+                       ".Act.BreakerTripped=true",
+                       ".Act.MasterStatus=0",
+                       ".Act.MasterRackType=??"};
+    QTest::newRow("10 VAM_ThermActuators")
+        << QVariantMap{{".Setup.ActuatorSystem", 10}, {".Setup.NbrZones", 13}}
+        << words(
+               {Link,
+                ".Setup.AddressTable .Setup.ActuatorAutoEnable .Setup.SimulationMode .Setup.PositionSlope "
+                ".Setup.PositionOffset .Setup.PositionDeadBand .Setup.PositionDeltaMax "
+                ".Setup.PositionMinimum "
+                ".Setup.PositionMaximum .Mode.ActuatorDisable .Set.Position .Set.Command "
+                ".Setup.NbrPowerCycles "
+                ".Setup.OperationMode .Setup.CurrentSenseCycles .Setup.SupplyFrequency .Setup.HeatingUpTime "
+                ".Setup.TimeConstant .Set.TriggerDelay",
+                Status,
+                ".Act.Position .Act.Status .Act.Temperature .Act.RawPosition .Act.StatusBits "
+                ".Act.NbrPowerCycles "
+                ".Act.Voltage .Act.VersionROM .Act.SerialNumber .Act.OperationMode .Act.CurrentSenseCycles "
+                ".Act.HeatingUpTime .Act.TriggerDelay .Act.WaveRatio .Act.SupplyFrequency",
+                Rack})
+        << QStringList{".Setup.NbrPowerCycles=250", ".Set.TriggerDelay=0,0,0,0,1,1,1,1,2,2,2,2,0",
+                       ".Setup.TimeConstant=600", ".Setup.SupplyFrequency=50", ".Act.MasterStatus=0"};
+    QTest::newRow("12 VAM_LCD1Actuators")
+        << QVariantMap{{".Setup.ActuatorSystem", 12}, {".Setup.NbrZones", 20}}
+        << words(
+               {Link,
+                ".Setup.AddressTable .Setup.ActuatorAutoEnable .Setup.SimulationMode .Setup.PositionSlope "
+                ".Setup.PositionOffset .Setup.PositionDeadBand .Setup.PositionDeltaMax "
+                ".Setup.PositionMinimum "
+                ".Setup.PositionMaximum .Mode.ActuatorDisable .Set.Position .Set.Command .Set.Speed",
+                Status,
+                ".Act.Position .Act.Status .Act.Temperature .Act.RawPosition .Act.InitStatus .Act.StatusBits "
+                ".Act.Speed .Act.Voltage .Act.VersionROM .Act.SerialNumber",
+                Rack})
+        << QStringList{".Act.MasterStatus=0,0,0", ".Setup.PositionOffset=20", ".Setup.PositionDeltaMax=10"};
+    QTest::newRow("14 Wyland")
+        << QVariantMap{{".Setup.ActuatorSystem", 14}}
+        << words({Link,
+                  ".Setup.AddressTable .Setup.ActuatorAutoEnable .Setup.SimulationMode .Setup.PositionSlope "
+                  ".Setup.PositionOffset .Setup.PositionDeadBand .Setup.PositionDeltaMax "
+                  ".Setup.PositionNbrRetries "
+                  ".Mode.ActuatorDisable .Set.Position .Set.WritePosition .Set.Command",
+                  Status, ActFirst})
+        << QStringList{".Setup.PositionSlope=-40", ".Setup.PositionOffset=-100",
+                       ".Set.Command=0,0,0,0,0,0,0,0,0,0"};
+}
+
+void TestVoithLvmPublications::systems()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, probes);
+
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/a.voithlvm.db");
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("A"), db,
+                                      stored.isEmpty() ? QList<QVariantMap>{} : QList<QVariantMap>{stored});
+    QStringList created;
+    QStringList items;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        QCOMPARE(lvm->GetPrefix(), QStringLiteral("A.VoithLVM"));
+        for (tarl::BridgePublication* p : lvm->allPublications())
+            created << relativeOf(lvm, p->getName());
+        TarnVArray v;
+        lvm->publication(QStringLiteral(".Setup.Items"))->RequestData(v, 0, 0);
+        for (const QVariant& name : v)
+            items << relativeOf(lvm, name.toString());
+    });
+    QCOMPARE(created, names);
+    // The settings, set and mode publications in creation order, never the link state or actual data.
+    QCOMPARE(items, names.mid(0, names.indexOf(QStringLiteral(".Setup.Items"))));
+
+    for (const QString& probe : probes) {
+        const QString name = probe.section(QLatin1Char('='), 0, 0);
+        QCOMPARE(name + QLatin1Char('=') + valuesOf(plugin, name), probe);
+    }
+
+    // Every publication has a help page of its own.
+    for (const QString& name : created) {
+        const QString page =
+            QStringLiteral(":/voithlvm/") + name.mid(1).replace('.', '_').toLower() + ".html";
+        QVERIFY2(QFile::exists(page), qPrintable(page));
+    }
+
+    // Dimensions: one row, one column or a column per zone (per rack master for the rack rows).
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        for (tarl::BridgePublication* p : lvm->allPublications()) {
+            const QString name = relativeOf(lvm, p->getName());
+            const tarl::UserDataProperty d = p->getDataProperty();
+            QCOMPARE(d.rows, 1);
+            QVERIFY2(d.global, qPrintable(name));
+            int columns = 1;
+            if (name == ".Setup.Items")
+                columns = items.size();
+            else if (name == ".AlarmData")
+                columns = tarl::VoithLvmCommon::AlarmDataSize;
+            else if (name.startsWith(".Act.Master"))
+                columns = lvm->nbrRacks;
+            else if (name.startsWith(".Act.") || name.startsWith(".Set.") || name.startsWith(".Mode.") ||
+                     name == ".Setup.AddressTable")
+                columns = (name == ".Act.OperationMode" || name == ".Act.CurrentSenseCycles" ||
+                           name == ".Act.HeatingUpTime" || name == ".Act.BreakerTripped" ||
+                           name == ".Act.BeamRetracted")
+                              ? 1
+                              : lvm->nbrZones;
+            QVERIFY2(d.columns == columns,
+                     qPrintable(QStringLiteral("%1: %2 columns").arg(name).arg(d.columns)));
+            QVERIFY2(p->getCount() == columns,
+                     qPrintable(QStringLiteral("%1: %2 values").arg(name).arg(p->getCount())));
+        }
+    });
+}
+
+void TestVoithLvmPublications::storedSettings_data()
+{
+    QTest::addColumn<QList<QVariantMap>>("rounds");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("inForce");
+
+    QTest::newRow("253 zones on system 3 become 10")
+        << QList<QVariantMap>{{{".Setup.NbrZones", 253}}} << ".Setup.NbrZones"
+        << "10";
+    QTest::newRow("0 zones become 10") << QList<QVariantMap>{{{".Setup.NbrZones", 0}}} << ".Setup.NbrZones"
+                                       << "10";
+    QTest::newRow("252 zones are kept") << QList<QVariantMap>{{{".Setup.NbrZones", 252}}} << ".Setup.NbrZones"
+                                        << "252";
+    QTest::newRow("500 zones on system 9 are kept")
+        << QList<QVariantMap>{{{".Setup.ActuatorSystem", 9}, {".Setup.NbrZones", 500}}} << ".Setup.NbrZones"
+        << "500";
+    QTest::newRow("501 zones on system 9 become 10")
+        << QList<QVariantMap>{{{".Setup.ActuatorSystem", 9}, {".Setup.NbrZones", 501}}} << ".Setup.NbrZones"
+        << "10";
+    QTest::newRow("system 0 becomes 3")
+        << QList<QVariantMap>{{{".Setup.ActuatorSystem", 0}}} << ".Setup.ActuatorSystem"
+        << "3";
+    QTest::newRow("system 16 becomes 3")
+        << QList<QVariantMap>{{{".Setup.ActuatorSystem", 16}}} << ".Setup.ActuatorSystem"
+        << "3";
+    QTest::newRow("poll cycle 499 becomes 5000")
+        << QList<QVariantMap>{{{".Link.PollCycle", 499}}} << ".Link.PollCycle"
+        << "5000";
+    QTest::newRow("poll cycle 30000 is kept")
+        << QList<QVariantMap>{{{".Link.PollCycle", 30000}}} << ".Link.PollCycle"
+        << "30000";
+    QTest::newRow("link timeout 999 becomes 10000")
+        << QList<QVariantMap>{{{".Link.Timeout", 999}}} << ".Link.Timeout"
+        << "10000";
+    QTest::newRow("stored set position replaces the pattern")
+        << QList<QVariantMap>{{{".Set.Position",
+                                QVariantList{1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5}}}}
+        << ".Set.Position"
+        << "1.5,2.5,3.5,4.5,5.5,6.5,7.5,8.5,9.5,10.5";
+    QTest::newRow("supply frequency 60 gives 240 power cycles")
+        << QList<QVariantMap>{{{".Setup.ActuatorSystem", 10}}, {{".Setup.SupplyFrequency", 60}}}
+        << ".Setup.NbrPowerCycles"
+        << "240";
+    QTest::newRow("speed 250 is stored corrected to 300")
+        << QList<QVariantMap>{{{".Set.Speed", QVariantList{250.0, 149.9, 520.0, 560.0, -250.0, 200.0, 200.0,
+                                                           200.0, 200.0, 200.0}}}}
+        << ".Set.Speed"
+        << "300,100,500,200,200,200,200,200,200,200";
+    QTest::newRow("operation mode 3 is stored as 1")
+        << QList<QVariantMap>{{{".Setup.ActuatorSystem", 9}}, {{".Setup.OperationMode", 3}}}
+        << ".Setup.OperationMode"
+        << "1";
+    // The zone that asks for an address held by another is refused; then the address is free.
+    QTest::newRow("duplicate stored address is refused once")
+        << QList<QVariantMap>{{{".Setup.AddressTable", QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 9}}}}
+        << ".Setup.AddressTable"
+        << "1,2,3,4,5,6,7,8,0,9";
+}
+
+void TestVoithLvmPublications::storedSettings()
+{
+    QFETCH(QList<QVariantMap>, rounds);
+    QFETCH(QString, setting);
+    QFETCH(QString, inForce);
+
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/b.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("B"), db, rounds, &id);
+    QCOMPARE(valuesOf(plugin, setting), inForce);
+    h.unload(id);
+    // The value in force is what the database holds from now on.
+    StoredSettings stored(db);
+    QStringList last;
+    for (const QVariant& v : stored.last(setting))
+        last << render(v);
+    QCOMPARE(last.join(QLatin1Char(',')), inForce);
+}
+
+void TestVoithLvmPublications::simulatedSetpoints()
+{
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    const QString db = h.tempPath() + QStringLiteral("/c.voithlvm.db");
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("C"), db, {{{".Setup.NbrZones", 200}}}, &id);
+    double sum = 0.0, squares = 0.0;
+    int n = 0;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        for (int i = 0; i < lvm->nbrZones; ++i) {
+            const double v = lvm->setPosition[i];
+            // Every value is a whole actuator step of 1 / slope.
+            QVERIFY(qAbs(v * lvm->positionSlope - std::round(v * lvm->positionSlope)) < 1e-6);
+            QCOMPARE(lvm->targetPosition[i], v);
+            QCOMPARE(lvm->actPosition[i], v);
+            sum += v;
+            squares += v * v;
+            ++n;
+        }
+    });
+    QCOMPARE(n, 200);
+    const double mean = sum / n;
+    const double sigma = std::sqrt(squares / n - mean * mean);
+    QVERIFY2(mean > 47.0 && mean < 53.0, qPrintable(QString::number(mean)));
+    QVERIFY2(sigma > 7.0 && sigma < 13.0, qPrintable(QString::number(sigma)));
+    // The pattern is also what the publications hold.
+    QVERIFY(valuesOf(plugin, ".Set.Position") == valuesOf(plugin, ".Act.Position"));
+    h.unload(id);
+}
+
+void TestVoithLvmPublications::zoneArrays_data()
+{
+    QTest::addColumn<int>("system");
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("present");
+    QTest::addColumn<int>("speeds");
+    QTest::addColumn<int>("racks");
+
+    QTest::newRow("300 zones on system 9") << 9 << 300 << 500 << 1 << 10;
+    QTest::newRow("300 zones on system 12") << 12 << 300 << 500 << 1 << 38;
+    QTest::newRow("20 zones on system 5") << 5 << 20 << 252 << 20 << 3;
+}
+
+void TestVoithLvmPublications::zoneArrays()
+{
+    QFETCH(int, system);
+    QFETCH(int, zones);
+    QFETCH(int, present);
+    QFETCH(int, speeds);
+    QFETCH(int, racks);
+
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("D"), h.tempPath() + QStringLiteral("/d.voithlvm.db"),
+                                      {{{".Setup.ActuatorSystem", system}, {".Setup.NbrZones", zones}}}, &id);
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        QCOMPARE(lvm->nbrZones, zones);
+        QCOMPARE(int(lvm->zonePresent.size()), present);
+        QCOMPARE(int(lvm->setSpeed.size()), speeds);
+        QCOMPARE(int(lvm->actMasterStatus.size()), racks);
+        QCOMPARE(int(lvm->actMasterRackType.size()), racks);
+        QCOMPARE(int(lvm->actStatus.size()), zones);
+        QCOMPARE(int(lvm->actVersionRAM.size()), zones);
+        for (int s : lvm->actStatus)
+            QCOMPARE(s, int(tarl::ActuatorStatusOK));
+        // A re-initialisation refills every array but keeps the rack types.
+        lvm->actMasterRackType[0] = QStringLiteral("R1");
+        lvm->actSpeed[0] = 400;
+        lvm->setCommand[0] = 7;
+        lvm->SetNbrZones(zones);
+        QCOMPARE(lvm->actMasterRackType[0], QStringLiteral("R1"));
+        QCOMPARE(lvm->actSpeed[0], 200);
+        QCOMPARE(lvm->setCommand[0], 0);
+        QCOMPARE(lvm->setPosition[0], 0.0);
+    });
+    h.unload(id);
+}
+
+void TestVoithLvmPublications::helpPages()
+{
+    auto plugin = new VoithLvm;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnvoithlvm.so"));
+    QFile page(QStringLiteral(":/") + plugin->GetHelpHTMLFile());
+    QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(plugin->GetHelpHTMLFile()));
+    const QString text = QString::fromUtf8(page.readAll());
+    QVERIFY(text.contains(QStringLiteral("Voith LVM / Actuator Communication")));
+    // Every publication has a page of its own, linked from the main page.
+    for (const char* name :
+         {"set_position.html", "act_status.html", "link_heartbeat.html", "setup_items.html"}) {
+        QVERIFY2(text.contains(QString::fromLatin1(name)), name);
+        QVERIFY2(QFile::exists(QStringLiteral(":/voithlvm/") + QString::fromLatin1(name)), name);
+    }
+    delete plugin;
+}
+
+void TestVoithLvmPublications::publishActualData_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QString>("position");
+
+    const QVariantMap plain{{".Setup.SimulationMode", false}};
+    // Raw positions 1.5 in every zone, LVDT positions 7.5.
+    QTest::newRow("raw position") << plain << "1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5";
+    QTest::newRow("LVDT position where its mode is on")
+        << QVariantMap{{".Setup.SimulationMode", false},
+                       {".Setup.AbsoluteMeasurement", true},
+                       {".Set.LvdtModeEnable",
+                        QVariantList{true, false, true, true, true, true, true, true, true, true}}}
+        << "7.5,1.5,7.5,7.5,7.5,7.5,7.5,7.5,7.5,7.5";
+    QTest::newRow("thermal system with a long time constant keeps its position")
+        << QVariantMap{{".Setup.SimulationMode", false}, {".Setup.ActuatorSystem", 10}}
+        << "0,0,0,0,0,0,0,0,0,0";
+}
+
+void TestVoithLvmPublications::publishActualData()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QString, position);
+
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    // Settings that exist only for the stored system are written in a second round.
+    QVariantMap first = stored, second;
+    if (stored.contains(".Set.LvdtModeEnable"))
+        second.insert(".Set.LvdtModeEnable", first.take(".Set.LvdtModeEnable"));
+    QList<QVariantMap> rounds{first};
+    if (!second.isEmpty())
+        rounds << second;
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("P"), h.tempPath() + QStringLiteral("/p.voithlvm.db"), rounds, &id);
+
+    QMutex mutex;
+    QStringList updates;
+    QList<QMetaObject::Connection> connections;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        for (tarl::BridgePublication* p : lvm->allPublications()) {
+            const QString name = relativeOf(lvm, p->getName());
+            connections << connect(
+                p, &tarl::Publication::NotifyUpdateSignal, p,
+                [&, name](tarl::PLUGINID, tarl::TARNID, const TarnVArray& v, int index, int,
+                          const QVariant& source) {
+                    QMutexLocker locker(&mutex);
+                    updates << QStringLiteral("%1 %2 %3 %4")
+                                   .arg(name)
+                                   .arg(index)
+                                   .arg(render(v), source.toString());
+                },
+                Qt::DirectConnection);
+        }
+        tarl::FillZoneArray(lvm->actRawPosition, lvm->nbrZones, 1.5);
+        tarl::FillZoneArray(lvm->actLvdtPosition, lvm->nbrZones, 7.5);
+        lvm->PublishActualData();
+    });
+    QCOMPARE(valuesOf(plugin, ".Act.Position"), position);
+    {
+        QMutexLocker locker(&mutex);
+        // Only what differs from the first values, with the plug-in's name as source.
+        QVERIFY(!updates.isEmpty());
+        for (const QString& line : updates)
+            QVERIFY2(line.endsWith(QStringLiteral(" voithlvm")), qPrintable(line));
+        if (position.startsWith(QStringLiteral("0,")))
+            QVERIFY(!updates.join('|').contains(QStringLiteral(".Act.Position ")));
+        updates.clear();
+    }
+    // A cycle in which nothing changed publishes nothing.
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->PublishActualData(); });
+    {
+        QMutexLocker locker(&mutex);
+        QCOMPARE(updates, QStringList());
+    }
+    // One zone changes: one update of that element.
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        lvm->actTemperature[4] = 40.0;
+        lvm->PublishActualData();
+    });
+    {
+        QMutexLocker locker(&mutex);
+        QCOMPARE(updates, QStringList{".Act.Temperature 4 40 voithlvm"});
+    }
+    for (const QMetaObject::Connection& c : connections)
+        disconnect(c);
+    h.unload(id);
+}
+
+QTEST_MAIN(TestVoithLvmPublications)
+#include "tst_voithlvmpublications.moc"

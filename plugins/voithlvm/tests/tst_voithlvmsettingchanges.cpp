@@ -1,0 +1,575 @@
+// Setting changes of the Voith LVM link requested by another plug-in: for each slot the guard,
+// the conversion, the range check and what is written back into the publication (and with
+// which update source).
+
+#include "voithlvmtestutil.h"
+
+#include <QMutex>
+
+using namespace lvmtest;
+using tarl::test::PlatformHarness;
+
+namespace {
+
+// The state of the instance a row looks at, rendered as text.
+QString memberOf(VoithLvmInstance* lvm, const QString& key)
+{
+    if (key == "positionSlope")
+        return render(lvm->positionSlope);
+    if (key == "positionMinimum")
+        return render(lvm->positionMinimum);
+    if (key == "positionMaximum")
+        return render(lvm->positionMaximum);
+    if (key == "positionDeadBand")
+        return render(lvm->positionDeadBand);
+    if (key == "positionDeltaMax")
+        return render(lvm->positionDeltaMax);
+    if (key == "positionNbrRetries")
+        return render(lvm->positionNbrRetries);
+    if (key == "commonLvdtSlope")
+        return render(lvm->commonLvdtSlope);
+    if (key == "simulationMode")
+        return render(lvm->simulationMode);
+    if (key == "operationMode")
+        return render(lvm->operationMode);
+    if (key == "currentSenseCycles")
+        return render(lvm->currentSenseCycles);
+    if (key == "heatingUpTime")
+        return render(lvm->heatingUpTime);
+    if (key == "timeConstant")
+        return render(lvm->timeConstant);
+    if (key == "supplyFrequency")
+        return QStringLiteral("%1/%2").arg(lvm->supplyFrequency).arg(renderArray(lvm->setSpeed));
+    if (key == "pollCycle")
+        return render(lvm->pollCycle);
+    if (key == "linkTimeout")
+        return render(lvm->linkTimeout);
+    if (key == "addressTable")
+        return renderArray(lvm->addressTable) + QLatin1Char('/') + renderArray(lvm->zoneOfAddress);
+    if (key == "setPosition")
+        return renderArray(lvm->setPosition);
+    if (key == "setCommand")
+        return renderArray(lvm->setCommand);
+    if (key == "sequencer")
+        return QStringLiteral("step %1 cursor %2 calibration %3 mode %4")
+            .arg(lvm->sequencerStep)
+            .arg(lvm->zoneCursor)
+            .arg(lvm->calibrationStep)
+            .arg(lvm->ballValveCalibrationMode);
+    if (key == "setSpeed")
+        return renderArray(lvm->setSpeed);
+    if (key == "setInitSpeed")
+        return renderArray(lvm->setInitSpeed);
+    if (key == "setMotorCurrent")
+        return renderArray(lvm->setMotorCurrent);
+    if (key == "setLaggingMax")
+        return renderArray(lvm->setLaggingMax);
+    if (key == "setTemperatureLimit")
+        return renderArray(lvm->setTemperatureLimit);
+    if (key == "modeActuatorDisable")
+        return renderArray(lvm->modeActuatorDisable);
+    if (key == "setTriggerDelay")
+        return renderArray(lvm->setTriggerDelay);
+    if (key == "actStatus")
+        return renderArray(lvm->actStatus);
+    if (key == "positionOffset")
+        return render(lvm->positionOffset);
+    if (key == "positionStepMax")
+        return render(lvm->positionStepMax);
+    if (key == "highTempHysteresis")
+        return render(lvm->highTempHysteresis);
+    if (key == "flags")
+        return QStringList{render(lvm->lrcBlockCheck),       render(lvm->disableWritePosition),
+                           render(lvm->distanceCheckActive), render(lvm->bendingCheckActive),
+                           render(lvm->actuatorAutoEnable),  render(lvm->absoluteMeasurement),
+                           render(lvm->eStopEnable)}
+            .join(QLatin1Char(','));
+    if (key == "setWritePosition")
+        return renderArray(lvm->setWritePosition);
+    if (key == "setUseEncoder")
+        return renderArray(lvm->setUseEncoder);
+    if (key == "setLvdtModeEnable")
+        return renderArray(lvm->setLvdtModeEnable);
+    if (key == "setDifferenceMax")
+        return renderArray(lvm->setDifferenceMax);
+    if (key == "setRotationRange")
+        return renderArray(lvm->setRotationRange);
+    return QStringLiteral("?") + key;
+}
+
+} // namespace
+
+class TestVoithLvmSettingChanges : public QObject {
+    Q_OBJECT
+private slots:
+    void requestedChanges_data();
+    void requestedChanges();
+    void firmwareFileName();
+    void guards();
+};
+
+void TestVoithLvmSettingChanges::requestedChanges_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariantList>("prelude");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("memberValue");
+    QTest::addColumn<QString>("published");
+    QTest::addColumn<QString>("sources");
+
+    const QVariantMap lvm3;
+    const QVariantMap ballValves{{".Setup.ActuatorSystem", 5}};
+    const QVariantMap therm{{".Setup.ActuatorSystem", 10}};
+    const QVariantMap spray{{".Setup.ActuatorSystem", 9}};
+    const QVariantMap wyland{{".Setup.ActuatorSystem", 14}};
+    const QVariantMap absolute{{".Setup.AbsoluteMeasurement", true}};
+    const QString tens = QStringLiteral("10,10,10,10,10,10,10,10,10,10");
+
+    // Link settings.
+    QTest::newRow("poll cycle 499 becomes 5000")
+        << lvm3 << ".Link.PollCycle" << QVariantList{} << QVariantList{499} << 0 << "pollCycle"
+        << "5000"
+        << "5000"
+        << "harness,publisher";
+    QTest::newRow("poll cycle 30001 becomes 5000")
+        << lvm3 << ".Link.PollCycle" << QVariantList{} << QVariantList{30001} << 0 << "pollCycle"
+        << "5000"
+        << "5000"
+        << "harness,publisher";
+    QTest::newRow("poll cycle 500 is kept")
+        << lvm3 << ".Link.PollCycle" << QVariantList{} << QVariantList{500} << 0 << "pollCycle"
+        << "500"
+        << "500"
+        << "harness";
+    QTest::newRow("poll cycle at index 1 only traces")
+        << lvm3 << ".Link.PollCycle" << QVariantList{} << QVariantList{700} << 1 << "pollCycle"
+        << "5000"
+        << "5000,700"
+        << "harness";
+    QTest::newRow("link timeout 60001 becomes 10000")
+        << lvm3 << ".Link.Timeout" << QVariantList{} << QVariantList{60001} << 0 << "linkTimeout"
+        << "10000"
+        << "10000"
+        << "harness,publisher";
+
+    // Single values.
+    QTest::newRow("slope 0.0005 is reset to 100")
+        << lvm3 << ".Setup.PositionSlope" << QVariantList{} << QVariantList{0.0005} << 0 << "positionSlope"
+        << "100"
+        << "100"
+        << "harness,publisher";
+    QTest::newRow("slope -0.002 is taken")
+        << lvm3 << ".Setup.PositionSlope" << QVariantList{} << QVariantList{-0.002} << 0 << "positionSlope"
+        << "-0.002"
+        << "-0.002"
+        << "harness";
+    QTest::newRow("single value at index 1 changes nothing")
+        << lvm3 << ".Setup.PositionSlope" << QVariantList{} << QVariantList{0.0005} << 1 << "positionSlope"
+        << "100"
+        << "100,0.0005"
+        << "harness";
+    QTest::newRow("minimum not below maximum is refused")
+        << lvm3 << ".Setup.PositionMinimum" << QVariantList{} << QVariantList{100.0} << 0 << "positionMinimum"
+        << "0"
+        << "0"
+        << "harness,voithlvm";
+    QTest::newRow("minimum below maximum is taken")
+        << lvm3 << ".Setup.PositionMinimum" << QVariantList{} << QVariantList{50.0} << 0 << "positionMinimum"
+        << "50"
+        << "50"
+        << "harness";
+    QTest::newRow("maximum not above minimum is refused")
+        << lvm3 << ".Setup.PositionMaximum" << QVariantList{} << QVariantList{-1.0} << 0 << "positionMaximum"
+        << "100"
+        << "100"
+        << "harness,voithlvm";
+    QTest::newRow("dead band 0 is refused")
+        << lvm3 << ".Setup.PositionDeadBand" << QVariantList{} << QVariantList{0.0} << 0 << "positionDeadBand"
+        << "0.1"
+        << "0.1"
+        << "harness,voithlvm";
+    QTest::newRow("delta max -1 is refused") << lvm3 << ".Setup.PositionDeltaMax" << QVariantList{}
+                                             << QVariantList{-1.0} << 0 << "positionDeltaMax"
+                                             << "10"
+                                             << "10"
+                                             << "harness,voithlvm";
+    QTest::newRow("negative retries are refused") << lvm3 << ".Setup.PositionNbrRetries" << QVariantList{}
+                                                  << QVariantList{-1} << 0 << "positionNbrRetries"
+                                                  << "5"
+                                                  << "5"
+                                                  << "harness,voithlvm";
+    QTest::newRow("retries 0 are taken") << lvm3 << ".Setup.PositionNbrRetries" << QVariantList{}
+                                         << QVariantList{0} << 0 << "positionNbrRetries"
+                                         << "0"
+                                         << "0"
+                                         << "harness";
+    QTest::newRow("common LVDT slope 0 is refused") << absolute << ".Setup.CommonLvdtSlope" << QVariantList{}
+                                                    << QVariantList{0.0} << 0 << "commonLvdtSlope"
+                                                    << "1.56"
+                                                    << "1.56"
+                                                    << "harness,voithlvm";
+    QTest::newRow("simulation mode off")
+        << lvm3 << ".Setup.SimulationMode" << QVariantList{} << QVariantList{false} << 0 << "simulationMode"
+        << "false"
+        << "false"
+        << "harness";
+    QTest::newRow("operation mode 3 while 2 is in use")
+        << spray << ".Setup.OperationMode" << QVariantList{2} << QVariantList{3} << 0 << "operationMode"
+        << "2"
+        << "2"
+        << "harness,voithlvm";
+    QTest::newRow("current sense cycles 101 keeps 10")
+        << spray << ".Setup.CurrentSenseCycles" << QVariantList{} << QVariantList{101} << 0
+        << "currentSenseCycles"
+        << "10"
+        << "10"
+        << "harness,voithlvm";
+    QTest::newRow("heating-up time 0 is taken")
+        << therm << ".Setup.HeatingUpTime" << QVariantList{} << QVariantList{0} << 0 << "heatingUpTime"
+        << "0"
+        << "0"
+        << "harness";
+    QTest::newRow("time constant 3601 keeps 600")
+        << therm << ".Setup.TimeConstant" << QVariantList{} << QVariantList{3601} << 0 << "timeConstant"
+        << "600"
+        << "600"
+        << "harness,voithlvm";
+    QTest::newRow("supply frequency 60 gives 240 cycles")
+        << therm << ".Setup.SupplyFrequency" << QVariantList{} << QVariantList{60} << 0 << "supplyFrequency"
+        << "60/240"
+        << "60"
+        << "harness";
+    QTest::newRow("supply frequency 55 falls back to 50 and 250 cycles")
+        << therm << ".Setup.SupplyFrequency" << QVariantList{60} << QVariantList{55} << 0 << "supplyFrequency"
+        << "50/250"
+        << "50"
+        << "harness,voithlvm";
+    QTest::newRow("power cycles 40 become 250")
+        << therm << ".Setup.NbrPowerCycles" << QVariantList{} << QVariantList{40} << 0 << "setSpeed"
+        << "250"
+        << "40"
+        << "harness";
+
+    QTest::newRow("offset taken") << lvm3 << ".Setup.PositionOffset" << QVariantList{} << QVariantList{-5.5}
+                                  << 0 << "positionOffset"
+                                  << "-5.5"
+                                  << "-5.5"
+                                  << "harness";
+    QTest::newRow("offset that is no number keeps the value")
+        << lvm3 << ".Setup.PositionOffset" << QVariantList{} << QVariantList{QStringLiteral("abc")} << 0
+        << "positionOffset"
+        << "20"
+        << "20"
+        << "harness,voithlvm";
+    QTest::newRow("step max taken") << lvm3 << ".Setup.PositionStepMax" << QVariantList{} << QVariantList{4.5}
+                                    << 0 << "positionStepMax"
+                                    << "4.5"
+                                    << "4.5"
+                                    << "harness";
+    QTest::newRow("hysteresis taken") << lvm3 << ".Setup.HighTempHysteresis" << QVariantList{}
+                                      << QVariantList{0.5} << 0 << "highTempHysteresis"
+                                      << "0.5"
+                                      << "0.5"
+                                      << "harness";
+    // The flags in order: LRC, no write position, distance, bending, auto enable, absolute, E-stop.
+    QTest::newRow("LRC block check on")
+        << lvm3 << ".Setup.LrcBlockCheck" << QVariantList{} << QVariantList{true} << 0 << "flags"
+        << "true,false,false,false,true,false,false"
+        << "true"
+        << "harness";
+    QTest::newRow("write position disabled")
+        << lvm3 << ".Setup.DisableWritePosition" << QVariantList{} << QVariantList{true} << 0 << "flags"
+        << "false,true,false,false,true,false,false"
+        << "true"
+        << "harness";
+    QTest::newRow("distance check on")
+        << lvm3 << ".Setup.DistanceCheckActive" << QVariantList{} << QVariantList{true} << 0 << "flags"
+        << "false,false,true,false,true,false,false"
+        << "true"
+        << "harness";
+    QTest::newRow("bending check on")
+        << lvm3 << ".Setup.BendingCheckActive" << QVariantList{} << QVariantList{true} << 0 << "flags"
+        << "false,false,false,true,true,false,false"
+        << "true"
+        << "harness";
+    QTest::newRow("auto enable off") << lvm3 << ".Setup.ActuatorAutoEnable" << QVariantList{}
+                                     << QVariantList{false} << 0 << "flags"
+                                     << "false,false,false,false,false,false,false"
+                                     << "false"
+                                     << "harness";
+    QTest::newRow("absolute measurement on (next load adds its publications)")
+        << lvm3 << ".Setup.AbsoluteMeasurement" << QVariantList{} << QVariantList{true} << 0 << "flags"
+        << "false,false,false,false,true,true,false"
+        << "true"
+        << "harness";
+    QTest::newRow("E-stop on") << lvm3 << ".Setup.EStopEnable" << QVariantList{} << QVariantList{1} << 0
+                               << "flags"
+                               << "false,false,false,false,true,false,true"
+                               << "1"
+                               << "harness";
+
+    // Per-zone values.
+    QTest::newRow("write position") << lvm3 << ".Set.WritePosition" << QVariantList{}
+                                    << QVariantList{12.5, "x"} << 1 << "setWritePosition"
+                                    << "0,12.5,0,0,0,0,0,0,0,0"
+                                    << "0,12.5,x,0,0,0,0,0,0,0"
+                                    << "harness";
+    QTest::newRow("use encoder off for zone 10")
+        << lvm3 << ".Set.UseEncoder" << QVariantList{} << QVariantList{false} << 9 << "setUseEncoder"
+        << "true,true,true,true,true,true,true,true,true,false"
+        << "true,true,true,true,true,true,true,true,true,false"
+        << "harness";
+    QTest::newRow("LVDT mode off for zone 1") << absolute << ".Set.LvdtModeEnable" << QVariantList{}
+                                              << QVariantList{false} << 0 << "setLvdtModeEnable"
+                                              << "false,true,true,true,true,true,true,true,true,true"
+                                              << "false,true,true,true,true,true,true,true,true,true"
+                                              << "harness";
+    QTest::newRow("difference max") << absolute << ".Set.DifferenceMax" << QVariantList{}
+                                    << QVariantList{2.5, 3.5} << 8 << "setDifferenceMax"
+                                    << "1,1,1,1,1,1,1,1,2.5,3.5"
+                                    << "1,1,1,1,1,1,1,1,2.5,3.5"
+                                    << "harness";
+    QTest::newRow("rotation range on system 5") << ballValves << ".Set.RotationRange" << QVariantList{}
+                                                << QVariantList{90, 180} << 0 << "setRotationRange"
+                                                << "90,180,0,0,0,0,0,0,0,0"
+                                                << "90,180,0,0,0,0,0,0,0,0"
+                                                << "harness";
+    QTest::newRow("address 0 is refused")
+        << lvm3 << ".Setup.AddressTable" << QVariantList{} << QVariantList{0} << 0 << "addressTable"
+        << "1,2,3,4,5,6,7,8,9,10/1,2,3,4,5,6,7,8,9,10"
+        << "1,2,3,4,5,6,7,8,9,10"
+        << "harness,voithlvm";
+    QTest::newRow("address above the zone count is refused")
+        << lvm3 << ".Setup.AddressTable" << QVariantList{} << QVariantList{11} << 3 << "addressTable"
+        << "1,2,3,4,5,6,7,8,9,10/1,2,3,4,5,6,7,8,9,10"
+        << "1,2,3,4,5,6,7,8,9,10"
+        << "harness,voithlvm";
+    QTest::newRow("address of another zone is refused")
+        << lvm3 << ".Setup.AddressTable" << QVariantList{} << QVariantList{2} << 0 << "addressTable"
+        << "1,2,3,4,5,6,7,8,9,10/1,2,3,4,5,6,7,8,9,10"
+        << "1,2,3,4,5,6,7,8,9,10"
+        << "harness,voithlvm";
+    QTest::newRow("two addresses swapped in one request")
+        << lvm3 << ".Setup.AddressTable" << QVariantList{} << QVariantList{2, 1} << 0 << "addressTable"
+        << "2,1,3,4,5,6,7,8,9,10/2,1,3,4,5,6,7,8,9,10"
+        << "2,1,3,4,5,6,7,8,9,10"
+        << "harness";
+    QTest::newRow("set position from index 8 with 5 values")
+        << QVariantMap{{".Setup.SimulationMode", false}} << ".Set.Position" << QVariantList{}
+        << QVariantList{1.0, 2.0, 3.0, 4.0, 5.0} << 8 << "setPosition"
+        << "0,0,0,0,0,0,0,0,1,2"
+        << "0,0,0,0,0,0,0,0,1,2,3,4,5"
+        << "harness";
+    QTest::newRow("set speed rounded and limited")
+        << lvm3 << ".Set.Speed" << QVariantList{} << QVariantList{250.0, 149.9, 520.0, 560.0, -250.0} << 0
+        << "setSpeed"
+        << "300,100,500,200,200,200,200,200,200,200"
+        << "250,149.9,520,560,-250,200,200,200,200,200"
+        << "harness";
+    QTest::newRow("calibration speed rounded and limited")
+        << lvm3 << ".Set.InitSpeed" << QVariantList{} << QVariantList{250.0, 40.0, QStringLiteral("fast")}
+        << 0 << "setInitSpeed"
+        << "300,200,200,200,200,200,200,200,200,200"
+        << "250,40,fast,200,200,200,200,200,200,200"
+        << "harness";
+    QTest::newRow("motor current outside 10 to 100 becomes 100")
+        << lvm3 << ".Set.MotorCurrent" << QVariantList{} << QVariantList{5.0, 50.0, 101.0} << 0
+        << "setMotorCurrent"
+        << "100,50,100,100,100,100,100,100,100,100"
+        << "5,50,101,100,100,100,100,100,100,100"
+        << "harness";
+    QTest::newRow("negative lagging max is refused")
+        << lvm3 << ".Set.LaggingMax" << QVariantList{} << QVariantList{0.5, -0.1} << 0 << "setLaggingMax"
+        << "0.5,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1"
+        << "0.5,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1"
+        << "harness,voithlvm";
+    QTest::newRow("temperature limit 0 is refused") << lvm3 << ".Set.TemperatureLimit" << QVariantList{}
+                                                    << QVariantList{0.0} << 4 << "setTemperatureLimit"
+                                                    << "55,55,55,55,55,55,55,55,55,55"
+                                                    << "55,55,55,55,55,55,55,55,55,55"
+                                                    << "harness,voithlvm";
+    QTest::newRow("disable mode of zone 3") << lvm3 << ".Mode.ActuatorDisable" << QVariantList{}
+                                            << QVariantList{true} << 2 << "modeActuatorDisable"
+                                            << "false,false,true,false,false,false,false,false,false,false"
+                                            << "false,false,true,false,false,false,false,false,false,false"
+                                            << "harness";
+    QTest::newRow("trigger delay") << therm << ".Set.TriggerDelay" << QVariantList{} << QVariantList{2, 2}
+                                   << 0 << "setTriggerDelay"
+                                   << "2,2,0,0,1,1,1,1,2,2"
+                                   << "2,2,0,0,1,1,1,1,2,2"
+                                   << "harness";
+
+    // Commands.
+    QTest::newRow("initialize zone 4 on system 3")
+        << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{7} << 3 << "sequencer"
+        << "step 6 cursor 1 calibration 1 mode 0"
+        << "10,10,10,7,10,10,10,10,10,10"
+        << "harness";
+    QTest::newRow("initialize zone 4 on system 5")
+        << ballValves << ".Set.Command" << QVariantList{} << QVariantList{7} << 3 << "sequencer"
+        << "step 6 cursor 1 calibration 0 mode 2"
+        << "10,10,10,7,10,10,10,10,10,10"
+        << "harness";
+    QTest::newRow("operator command 25 is taken")
+        << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{25} << 1 << "setCommand"
+        << "10,25,10,10,10,10,10,10,10,10"
+        << "10,25,10,10,10,10,10,10,10,10"
+        << "harness";
+    QTest::newRow("sequencer command 43 is refused")
+        << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{43} << 1 << "setCommand" << tens << tens
+        << "harness,voithlvm";
+    QTest::newRow("EEPROM write 52 is refused")
+        << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{52} << 0 << "setCommand" << tens << tens
+        << "harness,voithlvm";
+    QTest::newRow("command 111 is refused") << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{111}
+                                            << 0 << "setCommand" << tens << tens << "harness,voithlvm";
+    QTest::newRow("Wyland command 48 is taken")
+        << wyland << ".Set.Command" << QVariantList{} << QVariantList{48} << 0 << "setCommand"
+        << "48,0,0,0,0,0,0,0,0,0"
+        << "48,0,0,0,0,0,0,0,0,0"
+        << "harness";
+    QTest::newRow("LVM command 72 is refused on Wyland")
+        << wyland << ".Set.Command" << QVariantList{} << QVariantList{72} << 0 << "setCommand"
+        << "0,0,0,0,0,0,0,0,0,0"
+        << "0,0,0,0,0,0,0,0,0,0"
+        << "harness,voithlvm";
+
+    // Zone status from outside.
+    QTest::newRow("status 12 into zone 4")
+        << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{12} << 3 << "actStatus"
+        << "2,2,2,12,2,2,2,2,2,2"
+        << "2,2,2,12,2,2,2,2,2,2"
+        << "harness";
+    QTest::newRow("status 24 is refused")
+        << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{24} << 3 << "actStatus"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "harness,voithlvm";
+    QTest::newRow("status beyond the zones is ignored")
+        << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{1, 1, 1, 1, 1} << 8 << "actStatus"
+        << "2,2,2,2,2,2,2,2,1,1"
+        << "2,2,2,2,2,2,2,2,1,1,1,1,1"
+        << "harness";
+}
+
+void TestVoithLvmSettingChanges::requestedChanges()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QString, setting);
+    QFETCH(QVariantList, prelude);
+    QFETCH(QVariantList, values);
+    QFETCH(int, index);
+    QFETCH(QString, member);
+    QFETCH(QString, memberValue);
+    QFETCH(QString, published);
+    QFETCH(QString, sources);
+
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/s.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("S"), db,
+                       stored.isEmpty() ? QList<QVariantMap>{} : QList<QVariantMap>{stored}, &id);
+    const QString full = QStringLiteral("S.VoithLVM") + setting;
+    tarl::BridgePublication* p = nullptr;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { p = lvm->publication(setting); });
+    QVERIFY2(p, qPrintable(setting));
+
+    auto request = [&](const QVariantList& list, int at) {
+        TarnVArray v;
+        for (const QVariant& x : list)
+            v.append(x);
+        QVERIFY(h.requestUpdate(full, v, at));
+    };
+    QMutex mutex;
+    QStringList seen;
+    auto c = connect(
+        p, &tarl::Publication::NotifyUpdateSignal, this,
+        [&](tarl::PLUGINID, tarl::TARNID, const TarnVArray&, int, int, const QVariant& source) {
+            QMutexLocker locker(&mutex);
+            seen << source.toString();
+        },
+        Qt::DirectConnection);
+    if (!prelude.isEmpty()) {
+        request(prelude, 0);
+        QTRY_VERIFY_WITH_TIMEOUT((QMutexLocker(&mutex), !seen.isEmpty()), 5000);
+        tarl::test::runIn(plugin, [] {});
+        QMutexLocker locker(&mutex);
+        seen.clear();
+    }
+    request(values, index);
+    QTRY_VERIFY_WITH_TIMEOUT((QMutexLocker(&mutex), !seen.isEmpty()), 5000);
+    tarl::test::runIn(plugin, [] {});
+    tarl::test::runIn(plugin, [] {});
+    disconnect(c);
+
+    QString state;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { state = memberOf(lvm, member); });
+    QCOMPARE(state, memberValue);
+    QCOMPARE(valuesOf(plugin, setting), published);
+    QMutexLocker locker(&mutex);
+    QCOMPARE(seen.join(QLatin1Char(',')), sources);
+    locker.unlock();
+    h.unload(id);
+}
+
+void TestVoithLvmSettingChanges::firmwareFileName()
+{
+    PlatformHarness h;
+    VoithLvm* plugin = loadLink(h, QStringLiteral("F"), h.tempPath() + QStringLiteral("/f.voithlvm.db"));
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->firmwareStep = 5; });
+    auto settle = [&] {
+        tarl::test::runIn(plugin, [] {});
+        tarl::test::runIn(plugin, [] {});
+    };
+    auto step = [&] {
+        int s = 0;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) { s = lvm->firmwareStep; });
+        return s;
+    };
+    QVERIFY(h.requestUpdate(QStringLiteral("F.VoithLVM.Setup.FirmwareFileName"),
+                            TarnVArray{QStringLiteral("firmware.bin")}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Setup.FirmwareFileName"), QStringLiteral("firmware.bin"),
+                              5000);
+    settle();
+    QCOMPARE(step(), 5);
+    QVERIFY(h.requestUpdate(QStringLiteral("F.VoithLVM.Setup.FirmwareFileName"),
+                            TarnVArray{QStringLiteral("v2.bin")}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(step(), 1, 5000);
+    withInstance(plugin,
+                 [](VoithLvmInstance* lvm) { QCOMPARE(lvm->firmwareFileName, QStringLiteral("v2.bin")); });
+}
+
+void TestVoithLvmSettingChanges::guards()
+{
+    // Called directly: a single value only at index 0 with a value, a zone array from index 0 on
+    // with a value; anything else changes nothing.
+    PlatformHarness h;
+    VoithLvm* plugin = loadLink(h, QStringLiteral("G"), h.tempPath() + QStringLiteral("/g.voithlvm.db"));
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        lvm->UpdateSetupPositionSlope(TarnVArray{5.0}, 1);
+        lvm->UpdateSetupPositionSlope(TarnVArray{}, 0);
+        lvm->UpdateSetupOperationMode(TarnVArray{2}, -1);
+        lvm->UpdateSetPosition(TarnVArray{5.0}, -1);
+        lvm->UpdateSetPosition(TarnVArray{}, 0);
+        lvm->UpdateSetCommand(TarnVArray{7}, -1);
+        lvm->UpdateSetPosition(TarnVArray{5.0}, 10);
+        lvm->UpdateActStatus(TarnVArray{3}, -1);
+        lvm->UpdateLinkPollCycle(TarnVArray{700}, -1);
+        QCOMPARE(lvm->positionSlope, 100.0);
+        QCOMPARE(lvm->operationMode, 1);
+        QCOMPARE(lvm->sequencerStep, 0);
+        QCOMPARE(lvm->setCommand[0], 10);
+        QCOMPARE(lvm->actStatus[0], 2);
+        QCOMPARE(lvm->pollCycle, 5000);
+        // The shorter forms are the full one with index 0.
+        lvm->UpdateSetupPositionSlope(TarnVArray{50.0});
+        QCOMPARE(lvm->positionSlope, 50.0);
+    });
+}
+
+QTEST_MAIN(TestVoithLvmSettingChanges)
+#include "tst_voithlvmsettingchanges.moc"

@@ -1,0 +1,479 @@
+#include "voithlvminstance.h"
+
+#include "voithlvmtrace_p.h"
+
+#include "bridge/bridgepublication.h"
+#include "plugininterface.h"
+#include "publishing/publicationarray.h"
+#include "tarnsettings.h"
+
+#include <QSettings>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace tarl {
+
+Q_LOGGING_CATEGORY(lcVoithLvm, "tarn.voithlvm")
+
+namespace {
+
+// Link settings: allowed ranges and the values that replace anything outside them.
+constexpr int PollCycleMin = 500;
+constexpr int PollCycleMax = 30000;
+constexpr int PollCycleDefault = 5000;
+constexpr int LinkTimeoutMin = 1000;
+constexpr int LinkTimeoutMax = 60000;
+constexpr int LinkTimeoutDefault = 10000;
+constexpr int FastPollingMs = 10;
+constexpr int HeartBeatMs = 1000;
+
+const char* const PrefixSettingsName = "TarnPlugins";
+const char* const PrefixKey = "VoithLVM.Prefix";
+const char* const DefaultPrefixWord = "VoithLVM";
+
+} // namespace
+
+VoithLvmInstance::VoithLvmInstance(PluginInterface* owner, const QString& instanceName)
+    : QObject(nullptr), plugin(owner), prefix(instanceName)
+{
+    lvmTrace("tarl::VoithLvmInstance::VoithLvmInstance")
+        << plugin->GetLocalPluginName() << QLatin1Char('<') + instanceName + QLatin1Char('>');
+
+    QString word;
+    {
+        TarnSettings settings(QString::fromLatin1(PrefixSettingsName));
+        word = settings.scfg()->value(QString::fromLatin1(PrefixKey)).toString();
+    }
+    if (word.isEmpty())
+        word = QString::fromLatin1(DefaultPrefixWord);
+    prefix += QLatin1Char('.') + word;
+
+    std::srand(unsigned(std::time(nullptr)));
+
+    createLinkPublications();
+    SetNbrZones(nbrZones);
+    CreateSetupPublications(nbrZones);
+
+    TarnVArray items;
+    for (BridgePublication* p : publications)
+        items.append(p->getName());
+    if (BridgePublication* p = createPublication(
+            QStringLiteral(".Setup.Items"), items,
+            QStringLiteral("Voith LVM actuator: setup items required for this plugin"), false, true, 2, 3))
+        p->Update(items, 0, QStringLiteral("publisher"));
+
+    createStatusPublications();
+    CreateActualPublications(nbrZones);
+    if (IsWylandSystem())
+        CreateWylandPublications(nbrZones);
+    startLink();
+}
+
+void VoithLvmInstance::createLinkPublications()
+{
+    TarnVArray v;
+    v.append(QStringLiteral("127.0.0.1:%1").arg(DefaultPort));
+    BridgePublication* p = createPublication(
+        QStringLiteral(".Link.Settings"), v,
+        QStringLiteral(
+            "Voith LVM actuator: link IP address/port for StarTech or MOXA TCP/RS232C/RS422/RS485 device"),
+        true, true, 1, 1);
+    if (p) {
+        TarnVArray now;
+        p->RequestData(now, 0, 0);
+        linkSettings = now.isEmpty() ? QString() : now[0].toString();
+        p->UpdateChanges(now, 0, 0, QVariant(), 2);
+    }
+    lvmTrace("tarl::VoithLvmInstance::VoithLvmInstance")
+        << QStringLiteral("Voith LVM actuator: link settings IP:port : %1").arg(linkSettings);
+
+    p = createPublication(
+        QStringLiteral(".Link.PollCycle"), TarnVArray{QVariant(pollCycle)},
+        QStringLiteral("Voith LVM actuator: polling cycle time [ms], determines the global actuator polling"),
+        true, true, 1, 1);
+    if (p) {
+        connect(p, &Publication::RequestedUpdateCompleted, this, &VoithLvmInstance::UpdateLinkPollCycle);
+        TarnVArray now;
+        p->RequestData(now, 0, 0);
+        UpdateLinkPollCycle(now, 0, QString());
+    }
+    p = createPublication(
+        QStringLiteral(".Link.Timeout"), TarnVArray{QVariant(linkTimeout)},
+        QStringLiteral("Voith LVM actuator: link timeout [ms], determines receive timeout checking when "
+                       "waiting for a reply from the actuators"),
+        true, true, 1, 1);
+    if (p) {
+        connect(p, &Publication::RequestedUpdateCompleted, this, &VoithLvmInstance::UpdateLinkTimeout);
+        TarnVArray now;
+        p->RequestData(now, 0, 0);
+        UpdateLinkTimeout(now, 0, QString());
+    }
+
+    p = createPublication(QStringLiteral(".Setup.ActuatorSystem"), TarnVArray{QVariant(actuatorSystem)},
+                          QStringLiteral("Voith LVM actuator setup data: actuator system type"), true, true,
+                          1, 1);
+    if (p) {
+        QVariant now;
+        p->RequestData(now, 0);
+        bool ok = false;
+        const int system = now.toInt(&ok);
+        actuatorSystem =
+            (ok && system >= LVM46ModuleJet && system <= WylandSystem2) ? system : LVM47ModuleJet;
+        p->UpdateChanges(actuatorSystem, QVariant());
+    }
+
+    switch (actuatorSystem) {
+    case VAM_SprayActuators:
+        infoCommands = {12, 28, 29, 83};
+        configCommands = {12, 89, 33};
+        break;
+    case VAM_ThermActuators:
+    case VAM_IRActautors:
+        infoCommands = {86, 28, 29};
+        configCommands = {86, 83, 33, 12, 89, 105, 93, 103, 107, 28, 29, 101};
+        break;
+    case VAM_LCD1Actuators:
+    case VAM_LCD2Actuators:
+        infoCommands = {12, 28, 29, 30, 31, 83};
+        configCommands = {12, 6, 100, 33};
+        break;
+    default:
+        infoCommands = {30, 4, 12, 28, 29, 31, 6};
+        configCommands = {56, 57, 62, 58, 59, 60, 61, 63, 33};
+        break;
+    }
+    if (actuatorSystem == SA20Actuators)
+        ballValveCalibrationValue = 80;
+    modulesPerRack = (actuatorSystem >= VAM_SprayActuators && actuatorSystem <= VAM_IRActautors) ? 4 : 1;
+    zonesPerRack = 8 * modulesPerRack;
+
+    p = createPublication(QStringLiteral(".Setup.NbrZones"), TarnVArray{QVariant(nbrZones)},
+                          QStringLiteral("Voith LVM actuator setup data: link's number of zones"), true, true,
+                          1, 1);
+    if (p) {
+        QVariant now;
+        p->RequestData(now, 0);
+        bool ok = false;
+        const int zones = now.toInt(&ok);
+        const int max = IsRackSystem() ? MaxRackZones : MaxZones;
+        nbrZones = (ok && zones >= 1 && zones <= max) ? zones : 10;
+        p->UpdateChanges(nbrZones, QVariant());
+    }
+    lvmTrace("tarl::VoithLvmInstance::VoithLvmInstance")
+        << QStringLiteral("Voith LVM actuator: number of zones: %1").arg(nbrZones);
+    nbrRacks = (nbrZones + zonesPerRack - 1) / zonesPerRack;
+}
+
+void VoithLvmInstance::createStatusPublications()
+{
+    createPublication(
+        QStringLiteral(".Link.Connected"), TarnVArray{QVariant(linkConnected)},
+        QStringLiteral("Voith LVM actuator: link status of StarTech or MOXA TCP/RS232C/RS422/RS485 device"),
+        true, false, 2, 3);
+    createPublication(
+        QStringLiteral(".Link.HeartBeat"), TarnVArray{QVariant(heartBeatCount)},
+        QStringLiteral(
+            "Voith LVM actuator: link heart beat, increments every second and wraps around at 100"),
+        true, false, 2, 3);
+    TarnVArray alarms;
+    FillVArray(alarms, AlarmDataSize, 0);
+    createPublication(
+        QStringLiteral(".AlarmData"), alarms,
+        QStringLiteral("Voith LVM actual data: alarm data with fixed assignments for all actuator alarms, "
+                       "0 = general alarms, 1-500 = zone alarms, 501-564 = controller alarms, 565-599 = "
+                       "spare alarms"),
+        true, false, 2, 3);
+}
+
+void VoithLvmInstance::startLink()
+{
+    socket = new QTcpSocket(this);
+    connect(socket, &QTcpSocket::connected, this, &VoithLvmInstance::ConnectedSlot);
+    connect(socket, &QTcpSocket::disconnected, this, &VoithLvmInstance::DisconnectedSlot);
+    connect(socket, &QTcpSocket::readyRead, this, &VoithLvmInstance::ReadyReadSlot);
+
+    reconnectTimer = new QTimer(this);
+    connect(reconnectTimer, &QTimer::timeout, this, &VoithLvmInstance::ReconnectTimerTriggered);
+    reconnectTimer->start(ReconnectPeriodMs);
+    ReconnectTimerTriggered();
+
+    receiveTimer = new QTimer(this);
+    receiveTimer->setSingleShot(true);
+    connect(receiveTimer, &QTimer::timeout, this, &VoithLvmInstance::ReceiveTimeoutTriggered);
+    receiveTimer->start(linkTimeout);
+
+    responseWaitTimer = new QTimer(this);
+    responseWaitTimer->setSingleShot(true);
+    connect(responseWaitTimer, &QTimer::timeout, this, &VoithLvmInstance::ResponseWaitTriggered);
+
+    pollTimer = new QTimer(this);
+    connect(pollTimer, &QTimer::timeout, this, &VoithLvmInstance::LinkPollCycleTriggered);
+    pollTimer->start(pollCycle);
+
+    if (!IsWylandSystem()) {
+        fastPollingTimer = new QTimer(this);
+        connect(fastPollingTimer, &QTimer::timeout, this, &VoithLvmInstance::FastPollingTriggered);
+        fastPollingTimer->start(FastPollingMs);
+        heartBeatTimer = new QTimer(this);
+        connect(heartBeatTimer, &QTimer::timeout, this, &VoithLvmInstance::LinkHeartBeatTriggered);
+        heartBeatTimer->start(HeartBeatMs);
+    }
+}
+
+VoithLvmInstance::~VoithLvmInstance()
+{
+    lvmTrace("tarl::VoithLvmInstance::~VoithLvmInstance")
+        << plugin->GetLocalPluginName() << QLatin1Char('<') + prefix + QLatin1Char('>');
+    if (socket && socket->state() != QAbstractSocket::UnconnectedState)
+        socket->close();
+    for (QTimer* t :
+         {heartBeatTimer, fastPollingTimer, pollTimer, receiveTimer, reconnectTimer, responseWaitTimer})
+        if (t)
+            disconnect(t, &QTimer::timeout, this, nullptr);
+    linkConnected = false;
+    if (socket) {
+        disconnect(socket, nullptr, this, nullptr);
+        delete socket;
+        socket = nullptr;
+    }
+    if (BridgePublication* p = publication(QStringLiteral(".Link.Connected")))
+        p->Update(QVariant(false), 0, QStringLiteral("publisher"));
+    heartBeatCount = 0;
+    if (BridgePublication* p = publication(QStringLiteral(".Link.HeartBeat")))
+        p->Update(QVariant(0), 0, QStringLiteral("publisher"));
+    qDeleteAll(publications);
+    publications.clear();
+    byName.clear();
+}
+
+BridgePublication* VoithLvmInstance::createPublication(const QString& name, const TarnVArray& defaults,
+                                                       const QString& text, bool autoUpdate, bool track,
+                                                       int propertyAction, int valueAction)
+{
+    TarnVArray values = defaults;
+    UserDataProperty property(text, defaults.size(), 1,
+                              defaults.isEmpty() ? QVariant::Invalid : QVariant::Type(defaults[0].userType()),
+                              true);
+    auto* p = new BridgePublication(plugin, nullptr, name, property, values, autoUpdate, track, prefix,
+                                    TarnQSqlDatabase::PropertyAction(propertyAction),
+                                    TarnQSqlDatabase::ValueAction(valueAction));
+    publications.append(p);
+    byName.insert(name, p);
+    return p;
+}
+
+void VoithLvmInstance::setReconnectPeriod(int ms)
+{
+    if (reconnectTimer)
+        reconnectTimer->start(ms);
+}
+
+void VoithLvmInstance::ParseLinkSettings(const QString& settings, QString& host, quint16& port)
+{
+    const int colon = settings.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        host = settings;
+        port = DefaultPort;
+        return;
+    }
+    host = settings.left(colon);
+    bool ok = false;
+    const uint value = settings.mid(colon + 1).toUInt(&ok, 10);
+    port = (ok && value <= 65535) ? quint16(value) : 0;
+}
+
+void VoithLvmInstance::ReconnectTimerTriggered()
+{
+    if (!socket || !publication(QStringLiteral(".Link.Settings")) || linkConnected ||
+        linkSettings.isEmpty() || socket->state() != QAbstractSocket::UnconnectedState)
+        return;
+    QString host;
+    quint16 port = 0;
+    ParseLinkSettings(linkSettings, host, port);
+    lvmTrace("tarl::VoithLvmInstance::ReconnectTimerTriggered") << "connecting to IP:port" << linkSettings;
+    socket->connectToHost(host, port, QIODevice::ReadWrite);
+}
+
+void VoithLvmInstance::ConnectedSlot()
+{
+    linkConnected = true;
+    lvmTrace("tarl::VoithLvmInstance::ConnectedSlot") << "connected to IP:port" << linkSettings;
+    if (BridgePublication* p = publication(QStringLiteral(".Link.Connected")))
+        p->Update(QVariant(true), 0, QStringLiteral("publisher"));
+    if (IsWylandSystem())
+        WylandEventSequencer(1);
+}
+
+void VoithLvmInstance::DisconnectedSlot()
+{
+    linkConnected = false;
+    lvmTrace("tarl::VoithLvmInstance::DisconnectedSlot") << "disconnected from IP:port" << linkSettings;
+    if (BridgePublication* p = publication(QStringLiteral(".Link.Connected")))
+        p->Update(QVariant(false), 0, QStringLiteral("publisher"));
+    if (IsWylandSystem())
+        WylandEventSequencer(2);
+}
+
+void VoithLvmInstance::ReadyReadSlot()
+{
+    if (!socket || !linkConnected)
+        return;
+    const QByteArray bytes = socket->readAll();
+    for (char c : bytes)
+        ByteReceivedFromDevice(c);
+}
+
+bool VoithLvmInstance::WriteToSocket(const QByteArray& data)
+{
+    if (!socket || !linkConnected || data.isEmpty())
+        return false;
+    return socket->write(data) == data.size();
+}
+
+void VoithLvmInstance::ReceiveTimeoutTriggered() {}
+void VoithLvmInstance::ResponseWaitTriggered() {}
+void VoithLvmInstance::FastPollingTriggered() {}
+
+void VoithLvmInstance::LinkHeartBeatTriggered()
+{
+    if (!linkConnected || !replyReceived || !actuatorsReady)
+        return;
+    if (++heartBeatCount > HeartBeatMax)
+        heartBeatCount = 0;
+    if (BridgePublication* p = publication(QStringLiteral(".Link.HeartBeat")))
+        p->Update(QVariant(heartBeatCount), 0, QStringLiteral("publisher"));
+}
+
+void VoithLvmInstance::LinkPollCycleTriggered()
+{
+    pollDue.Set(true);
+    if (IsWylandSystem())
+        WylandEventSequencer(3);
+}
+
+void VoithLvmInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVariant)
+{
+    if (index < 0)
+        return;
+    lvmTrace("tarl::VoithLvmInstance::UpdateLinkPollCycle") << "update triggered..";
+    if (index != 0 || values.size() != 1)
+        return;
+    pollCycle = values[0].toInt();
+    if (pollCycle < PollCycleMin || pollCycle > PollCycleMax) {
+        pollCycle = PollCycleDefault;
+        if (BridgePublication* p = publication(QStringLiteral(".Link.PollCycle")))
+            p->Update(QVariant(pollCycle), 0, QStringLiteral("publisher"));
+    }
+    if (pollTimer)
+        pollTimer->setInterval(pollCycle);
+    lvmTrace("tarl::VoithLvmInstance::UpdateLinkPollCycle")
+        << QStringLiteral("Voith LVM actuator: link poll cycle: %1").arg(pollCycle);
+}
+
+void VoithLvmInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
+{
+    if (index < 0)
+        return;
+    lvmTrace("tarl::VoithLvmInstance::UpdateLinkTimeout") << "update triggered..";
+    if (index != 0 || values.size() != 1)
+        return;
+    linkTimeout = values[0].toInt();
+    if (linkTimeout < LinkTimeoutMin || linkTimeout > LinkTimeoutMax) {
+        linkTimeout = LinkTimeoutDefault;
+        if (BridgePublication* p = publication(QStringLiteral(".Link.Timeout")))
+            p->Update(QVariant(linkTimeout), 0, QStringLiteral("publisher"));
+    }
+    lvmTrace("tarl::VoithLvmInstance::UpdateLinkTimeout")
+        << QStringLiteral("Voith LVM actuator: link timeout: %1").arg(linkTimeout);
+}
+
+void VoithLvmInstance::InitZoneArrays()
+{
+    const int n = nbrZones;
+    const int racks = nbrRacks;
+    FillZoneArray(zoneResponding, n, false);
+    FillZoneArray(zoneRespondingPrev, n, false);
+    FillZoneArray(zonePresent, IsRackSystem() ? MaxRackZones : MaxZones, false);
+    FillZoneArray(zoneRebooted, n, false);
+    FillZoneArray(zoneInitRequired, n, false);
+    FillZoneArray(zoneDownloadOk, n, false);
+    FillZoneArray(positioningState, n, 0);
+    FillZoneArray(writePositionDone, n, false);
+    FillZoneArray(initPending, n, false);
+    FillZoneArray(initMissingCount, n, 0);
+    FillZoneArray(modeDisableApplied, n, false);
+    FillZoneArray(targetPosition, n, 0.0);
+    FillZoneArray(lastTargetPosition, n, 0.0);
+    FillZoneArray(setLaggingMax, n, 0.1);
+    FillZoneArray(setUseEncoder, n, true);
+    FillZoneArray(sentUseEncoder, n, true);
+    FillZoneArray(setSpeed, IsRackSystem() ? 1 : n, 200);
+    FillZoneArray(setInitSpeed, n, 200);
+    FillZoneArray(setMotorCurrent, n, 100.0);
+    FillZoneArray(sentMotorCurrent, n, 100.0);
+    FillZoneArray(setTemperatureLimit, n, 55.0);
+    FillZoneArray(setSerialNumber, n, 0);
+    FillZoneArray(setLvdtModeEnable, n, true);
+    FillZoneArray(setDifferenceMax, n, 1.0);
+    FillZoneArray(setRotationRange, n, 0);
+    FillZoneArray(setTriggerDelay, n, 0);
+    FillZoneArray(actStatusBits, n, 0);
+    FillZoneArray(actInitStatus, n, int(InitStatusClear));
+    FillZoneArray(actLaggingMax, n, 0.1);
+    FillZoneArray(actEncoderUsed, n, true);
+    FillZoneArray(actSpeed, n, 200);
+    FillZoneArray(actCurrentPhase1, n, 0.0);
+    FillZoneArray(actCurrentPhase2, n, 0.0);
+    FillZoneArray(actVoltage, n, 0.0);
+    FillZoneArray(actVersionROM, n, QStringLiteral("?.??"));
+    FillZoneArray(actVersionRAM, n, QStringLiteral("?.??"));
+    FillZoneArray(actTimeCode, n, QStringLiteral("???????"));
+    FillZoneArray(actSerialNumber, n, 0);
+    FillZoneArray(actPositionOffsLow, n, 0.0);
+    FillZoneArray(actPositionOffsHigh, n, 0.0);
+    FillZoneArray(actPositionOffsBlock, n, 0.0);
+    FillZoneArray(actTemperatureLimit, n, 0.0);
+    FillZoneArray(actADConverterSlope, n, 0.0);
+    FillZoneArray(actADConverterOffset, n, 0.0);
+    FillZoneArray(actActuatorNumber, n, 0);
+    FillZoneArray(actLvdtPosition, n, 0.0);
+    FillZoneArray(actLvdtRawPosition, n, 0.0);
+    FillZoneArray(actLvdtOffset, n, 0.0);
+    FillZoneArray(actLvdtSlope, n, 0.0);
+    FillZoneArray(actLvdtSetup, n, 0.0);
+    FillZoneArray(actRotationRange, n, 0);
+    FillZoneArray(actTriggerDelay, n, 0);
+    FillZoneArray(actWaveRatio, n, 0.0);
+    FillZoneArray(actSupplyFrequency, n, 0);
+    FillZoneArray(actMasterStatus, racks, 0);
+    FillZoneArray(actMasterVersion, racks, QStringLiteral("?.??"));
+    FillZoneArray(actMasterSerialNbr, racks, 0);
+    // Rack types are kept across a re-initialisation; new racks start without one.
+    actMasterRackType.resize(qMax(0, racks));
+    VoithLvmWyland::InitZoneArrays();
+}
+
+void VoithLvmInstance::ExecuteCommand(int command, int zone)
+{
+    lvmTrace("tarl::VoithLvmInstance::ExecuteCommand")
+        << QStringLiteral("command %1 for actuator #%2 not sent: the ring protocol is not built in")
+               .arg(command)
+               .arg(zone);
+}
+
+void VoithLvmInstance::WylandEventSequencer(int event)
+{
+    if (!hooksNoted)
+        lvmTrace("tarl::VoithLvmInstance::WylandEventSequencer")
+            << "event" << eventNames.value(event) << "not handled: the Wyland protocol is not built in";
+    hooksNoted = true;
+}
+
+void VoithLvmInstance::CreateWylandPublications(int) {}
+
+void VoithLvmInstance::ByteReceivedFromDevice(char) {}
+
+} // namespace tarl

@@ -1,0 +1,273 @@
+#pragma once
+
+// The working object of the Voith LVM link: created by the plug-in's Load, deleted by its
+// Unload. It owns the TCP link to the serial-device server, the six timers, every publication
+// of the link (settings, set and mode data, actual data, link state) and the per-zone arrays
+// of the ring protocol.
+//
+// Threads: constructed, used and deleted in the plug-in's thread; the socket and the timers
+// are its children, so their signals arrive there, and requested changes of its publications
+// reach the slots queued into that thread. setpointLock guards setPosition, targetPosition
+// and lastTargetPosition.
+
+#include "voithlvmwyland.h"
+
+#include "tarntypes.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QReadWriteLock>
+
+class QTcpSocket;
+class QTimer;
+
+namespace tarl {
+
+class BridgePublication;
+class PluginInterface;
+
+class VoithLvmInstance : public QObject, public VoithLvmWyland {
+    Q_OBJECT
+public:
+    // The link retries a connection this often (ms).
+    static constexpr int ReconnectPeriodMs = 30000;
+    // The heart beat counts once a second and wraps after this value.
+    static constexpr int HeartBeatMax = 99;
+    // Zones on the rack systems, and on all others.
+    static constexpr int MaxRackZones = 500;
+    static constexpr int MaxZones = 252;
+    // Without a port in ".Link.Settings" the echo service is used.
+    static constexpr quint16 DefaultPort = 7;
+
+    VoithLvmInstance(PluginInterface* plugin, const QString& instanceName);
+    ~VoithLvmInstance() override;
+
+    PluginInterface* GetPluginInterface() override { return plugin; }
+    TarnDBThread* GetDatabaseThread() override { return nullptr; }
+    QString GetPrefix() override { return prefix; }
+
+    // Host and port of a ".Link.Settings" text: "host:port"; without ":" port 7; a port that
+    // is no number gives 0.
+    static void ParseLinkSettings(const QString& settings, QString& host, quint16& port);
+
+    // Writes all bytes to the link; false (and nothing written) when not connected or empty.
+    bool WriteToSocket(const QByteArray& data);
+
+    bool CreateSetupPublications(int zones);
+    bool CreateActualPublications(int zones);
+    void CheckUpdateSetupData();
+    void PublishActualData();
+    static void FillIntArray(ZoneArray<int>& array, int value);
+
+    // The publication of a relative name (".Set.Position"), null when it does not exist.
+    BridgePublication* publication(const QString& relativeName) const { return byName.value(relativeName); }
+    const QList<BridgePublication*>& allPublications() const { return publications; }
+    // Shortens the reconnect period (tests); restarts the reconnect timer.
+    void setReconnectPeriod(int ms);
+    const QString& linkSettingsText() const { return linkSettings; }
+
+    // Setup values mirrored from their publications.
+    double positionMinimum = 0.0;
+    double positionMaximum = 100.0;
+    QString firmwareFileName = QStringLiteral("firmware.bin");
+    bool lrcBlockCheck = false;
+    bool disableWritePosition = false;
+    bool distanceCheckActive = false;
+    bool bendingCheckActive = false;
+    bool absoluteMeasurement = false;
+    double commonLvdtSlope = 1.56;
+    double positionStepMax = 3.0;
+    bool eStopEnable = false;
+    double highTempHysteresis = 0.1;
+    int operationMode = 1;
+    int currentSenseCycles = 10;
+    int supplyFrequency = 50;
+    int heatingUpTime = 10;
+    int timeConstant = 600;
+
+    // Sequencer state that the setting slots restart.
+    int sequencerStep = 0;
+    int zoneCursor = 0;
+    int lastAddressedZone = 0;
+    int infoCursor = 0;
+    int configurationStep = 1;
+    int calibrationStep = 1;
+    int firmwareStep = 1;
+    int configurationZone = 0;
+    QList<int> infoCommands;
+    QList<int> configCommands;
+    int ballValveCalibrationValue = 0;
+    int ballValveCalibrationMode = 0;
+    LockedFlag pollDue{false};
+
+    // Per-zone arrays of the ring protocol.
+    ZoneArray<bool> zoneResponding;
+    ZoneArray<bool> zoneRespondingPrev;
+    ZoneArray<bool> zonePresent;
+    ZoneArray<bool> zoneRebooted;
+    ZoneArray<bool> zoneInitRequired;
+    ZoneArray<bool> zoneDownloadOk;
+    ZoneArray<int> positioningState;
+    ZoneArray<bool> writePositionDone;
+    ZoneArray<bool> initPending;
+    ZoneArray<int> initMissingCount;
+    ZoneArray<bool> modeDisableApplied;
+    ZoneArray<double> targetPosition;
+    ZoneArray<double> lastTargetPosition;
+    ZoneArray<double> setLaggingMax;
+    ZoneArray<bool> setUseEncoder;
+    ZoneArray<bool> sentUseEncoder;
+    ZoneArray<int> setSpeed;
+    ZoneArray<int> setInitSpeed;
+    ZoneArray<double> setMotorCurrent;
+    ZoneArray<double> sentMotorCurrent;
+    ZoneArray<double> setTemperatureLimit;
+    ZoneArray<int> setSerialNumber;
+    ZoneArray<bool> setLvdtModeEnable;
+    ZoneArray<double> setDifferenceMax;
+    ZoneArray<int> setRotationRange;
+    ZoneArray<int> setTriggerDelay;
+    ZoneArray<int> actStatusBits;
+    ZoneArray<int> actInitStatus;
+    ZoneArray<double> actLaggingMax;
+    ZoneArray<bool> actEncoderUsed;
+    ZoneArray<int> actSpeed;
+    ZoneArray<double> actCurrentPhase1;
+    ZoneArray<double> actCurrentPhase2;
+    ZoneArray<double> actVoltage;
+    ZoneArray<QString> actVersionROM;
+    ZoneArray<QString> actVersionRAM;
+    ZoneArray<QString> actTimeCode;
+    ZoneArray<int> actSerialNumber;
+    ZoneArray<double> actPositionOffsLow;
+    ZoneArray<double> actPositionOffsHigh;
+    ZoneArray<double> actPositionOffsBlock;
+    ZoneArray<double> actTemperatureLimit;
+    ZoneArray<double> actADConverterSlope;
+    ZoneArray<double> actADConverterOffset;
+    ZoneArray<int> actActuatorNumber;
+    ZoneArray<double> actLvdtPosition;
+    ZoneArray<double> actLvdtRawPosition;
+    ZoneArray<double> actLvdtOffset;
+    ZoneArray<double> actLvdtSlope;
+    ZoneArray<double> actLvdtSetup;
+    ZoneArray<int> actRotationRange;
+    ZoneArray<int> actTriggerDelay;
+    ZoneArray<double> actWaveRatio;
+    ZoneArray<int> actSupplyFrequency;
+    ZoneArray<int> actMasterStatus;
+    ZoneArray<QString> actMasterVersion;
+    ZoneArray<int> actMasterSerialNbr;
+    ZoneArray<QString> actMasterRackType;
+    int actOperationMode = 0;
+    int actCurrentSenseCycles = 0;
+    int actHeatingUpTime = 0;
+    bool actBreakerTripped = false;
+    bool actBeamRetracted = false;
+    QReadWriteLock setpointLock;
+
+    void InitZoneArrays() override;
+
+public slots:
+    void ReconnectTimerTriggered();
+    void ConnectedSlot();
+    void DisconnectedSlot();
+    void ReadyReadSlot();
+    void ReceiveTimeoutTriggered();
+    void ResponseWaitTriggered();
+    void FastPollingTriggered();
+    void LinkHeartBeatTriggered();
+    void LinkPollCycleTriggered();
+    void UpdateLinkPollCycle(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateLinkTimeout(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+
+    void UpdateSetupAddressTable(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupPositionSlope(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupPositionOffset(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupPositionMinimum(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupPositionMaximum(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupPositionDeadBand(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupPositionDeltaMax(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupPositionNbrRetries(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupSimulationMode(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupFirmwareFileName(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupLrcBlockCheck(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupCommonLvdtSlope(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupDisableWritePosition(tarl::TarnVArray values, int index = 0,
+                                         QVariant userData = QString());
+    void UpdateSetupDistanceCheckActive(tarl::TarnVArray values, int index = 0,
+                                        QVariant userData = QString());
+    void UpdateSetupBendingCheckActive(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupActuatorAutoEnable(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupAbsoluteMeasurement(tarl::TarnVArray values, int index = 0,
+                                        QVariant userData = QString());
+    void UpdateSetupPositionStepMax(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupEStopEnable(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupHighTempHysteresis(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupOperationMode(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupCurrentSenseCycles(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupSupplyFrequency(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupHeatingUpTime(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetupTimeConstant(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateActuatorModeDisable(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetPosition(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetWritePosition(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetCommand(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetSpeedOrCycles(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetCalibrationSpeed(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetLaggingMax(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetUseEncoder(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetMotorCurrent(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetTemperatureLimit(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetLvdtModeEnable(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetDifferenceMax(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetRotationRange(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+    void UpdateSetTriggerDelay(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+
+    void UpdateActStatus(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
+
+protected:
+    // Hooks into the ring protocol, the command sequencer and the Wyland protocol, which are
+    // not part of this link yet: they do nothing but say so at the first call.
+    virtual void ExecuteCommand(int command, int zone);
+    virtual void WylandEventSequencer(int event);
+    virtual void CreateWylandPublications(int zones);
+    virtual void ByteReceivedFromDevice(char byte);
+
+private:
+    using Slot = void (VoithLvmInstance::*)(TarnVArray, int, QVariant);
+
+    // Creates a stored publication (one row, columns columns of the default) and remembers it.
+    BridgePublication* createPublication(const QString& name, const TarnVArray& defaults, const QString& text,
+                                         bool autoUpdate, bool track, int propertyAction, int valueAction);
+    BridgePublication* createSetting(const QString& name, TarnVArray defaults, const QString& text,
+                                     bool perZone, Slot slot);
+    BridgePublication* createActual(const QString& name, const TarnVArray& initial, const QString& text);
+    void createLinkPublications();
+    void createStatusPublications();
+    void startLink();
+    void simulatedSetpoints(TarnVArray& values) const;
+    // The zone range [from, to) of a per-zone update, empty when the guard fails.
+    bool zoneRange(const TarnVArray& values, int index, int limit, int& from, int& to) const;
+    bool singleGuard(const TarnVArray& values, int index) const;
+    void writeBackSingle(const QString& name, const QVariant& value);
+    template <typename T> void writeBack(const QString& name, const ZoneArray<T>& array);
+    template <typename T> void publishArray(const QString& name, const ZoneArray<T>& array);
+    void rebuildZoneOfAddress();
+    bool commandAllowed(int command) const;
+
+    PluginInterface* plugin;
+    QString prefix;
+    QString linkSettings;
+    QTcpSocket* socket = nullptr;
+    QTimer* reconnectTimer = nullptr;
+    QTimer* pollTimer = nullptr;
+    QTimer* fastPollingTimer = nullptr;
+    QTimer* heartBeatTimer = nullptr;
+    QList<BridgePublication*> publications;
+    QHash<QString, BridgePublication*> byName;
+    bool hooksNoted = false;
+};
+
+} // namespace tarl

@@ -1,0 +1,249 @@
+// The actual-data publications of the LVM link: which exist for which actuator system, their
+// change-only publishing at the end of each polling cycle, and the zone status that others
+// may write.
+
+#include "voithlvminstance.h"
+
+#include "voithlvmtrace_p.h"
+
+#include "bridge/bridgepublication.h"
+
+namespace tarl {
+
+namespace {
+
+template <typename T> TarnVArray filled(int n, const T& value)
+{
+    TarnVArray v;
+    v.resize(qMax(0, n));
+    for (int i = 0; i < v.size(); ++i)
+        v[i] = QVariant(value);
+    return v;
+}
+
+} // namespace
+
+BridgePublication* VoithLvmInstance::createActual(const QString& name, const TarnVArray& initial,
+                                                  const QString& text)
+{
+    return createPublication(name, initial, text, true, false, 2, 3);
+}
+
+template <typename T> void VoithLvmInstance::publishArray(const QString& name, const ZoneArray<T>& array)
+{
+    if (BridgePublication* p = publication(name))
+        p->UpdateChanges(array, 0, 0, QVariant(QString()), 2);
+}
+
+bool VoithLvmInstance::CreateActualPublications(int zones)
+{
+    nbrZones = zones;
+    const int n = zones;
+    const int system = actuatorSystem;
+    const bool lvm = system >= UnknownSystem && system <= LCA5002Actuators;
+    const QString act = QStringLiteral("Voith LVM actuator actual data: ");
+    const QString vam = QStringLiteral("Voith VAM actuator actual data: ");
+
+    TarnVArray positions = filled(n, 0.0);
+    if (simulationMode) {
+        for (int i = 0; i < n && i < actPosition.size() && i < setPosition.size(); ++i) {
+            actPosition[i] = setPosition[i];
+            positions[i] = setPosition[i];
+        }
+    }
+    createActual(QStringLiteral(".Act.Position"), positions, act + QStringLiteral("position feedback [%]"));
+    if (BridgePublication* p = createActual(QStringLiteral(".Act.Status"), filled(n, int(ActuatorStatusOK)),
+                                            act + QStringLiteral("actuator status")))
+        connect(p, &Publication::RequestedUpdateCompleted, this, &VoithLvmInstance::UpdateActStatus);
+    if (!IsRackSystem())
+        createActual(QStringLiteral(".Act.NbrRetries"), filled(n, 0),
+                     act + QStringLiteral("actuator number of positioning retries"));
+    createActual(QStringLiteral(".Act.Temperature"), filled(n, 0.0),
+                 act + QStringLiteral("temperature [deg C]"));
+    createActual(QStringLiteral(".Act.RawPosition"), filled(n, 0.0),
+                 act + QStringLiteral("raw feedback position [%]"));
+    if (IsWylandSystem())
+        return true;
+
+    if (!IsThermIrSystem())
+        createActual(QStringLiteral(".Act.InitStatus"), filled(n, int(InitStatusClear)),
+                     act + QStringLiteral("initialization status"));
+    createActual(QStringLiteral(".Act.StatusBits"), filled(n, 0),
+                 act + QStringLiteral("status bits. Please see the appropriate documentation"));
+    if (IsThermIrSystem())
+        createActual(QStringLiteral(".Act.NbrPowerCycles"), filled(n, 0),
+                     act + QStringLiteral("number of power cycles []"));
+    else
+        createActual(QStringLiteral(".Act.Speed"), filled(n, 0),
+                     act + QStringLiteral("positioning speed [Hz]"));
+    if (lvm) {
+        createActual(QStringLiteral(".Act.LaggingMax"), filled(n, 0.0),
+                     act + QStringLiteral("lagging limit during positioning [%]"));
+        createActual(QStringLiteral(".Act.EncoderUsed"), filled(n, true),
+                     act + QStringLiteral("encoder used for position feedbacks"));
+        createActual(QStringLiteral(".Act.CurrentPhase1"), filled(n, 0.0),
+                     act + QStringLiteral("motor current phase #1 [A]"));
+        createActual(QStringLiteral(".Act.CurrentPhase2"), filled(n, 0.0),
+                     act + QStringLiteral("motor current phase #2 [A]"));
+    }
+    createActual(QStringLiteral(".Act.Voltage"), filled(n, 0.0), act + QStringLiteral("supply voltage [V]"));
+    if (lvm)
+        createActual(QStringLiteral(".Act.TemperatureLimit"), filled(n, 0.0),
+                     act + QStringLiteral("temperature limit [deg C]"));
+    createActual(QStringLiteral(".Act.VersionROM"), filled(n, QStringLiteral("?.??")),
+                 act + QStringLiteral("firmware version in ROM"));
+    if (lvm)
+        createActual(QStringLiteral(".Act.VersionRAM"), filled(n, QStringLiteral("?.??")),
+                     act + QStringLiteral("firmware version in RAM"));
+    createActual(QStringLiteral(".Act.SerialNumber"), filled(n, 0), act + QStringLiteral("serial number"));
+
+    if (lvm) {
+        createActual(QStringLiteral(".Act.ActuatorNumber"), filled(n, 0),
+                     act + QStringLiteral("actuator number"));
+        createActual(QStringLiteral(".Act.TimeCode"), filled(n, QStringLiteral("???????")),
+                     act + QStringLiteral("manufacturing time code"));
+        createActual(QStringLiteral(".Act.PositionOffsLow"), filled(n, 0.0),
+                     act + QStringLiteral("position offset low end [%]"));
+        createActual(QStringLiteral(".Act.PositionOffsHigh"), filled(n, 0.0),
+                     act + QStringLiteral("position offset high end [%]"));
+        createActual(QStringLiteral(".Act.PositionOffsBlock"), filled(n, 0.0),
+                     act + QStringLiteral("position offset at mechanical block [%]"));
+        createActual(QStringLiteral(".Act.ADConverterSlope"), filled(n, 0.0),
+                     act + QStringLiteral("A/D converter slope"));
+        createActual(QStringLiteral(".Act.ADConverterOffset"), filled(n, 0.0),
+                     act + QStringLiteral("A/D converter offset"));
+        if (absoluteMeasurement) {
+            createActual(QStringLiteral(".Act.LvdtPosition"), filled(n, 0.0),
+                         act + QStringLiteral("LVDT feedback position [%]"));
+            createActual(QStringLiteral(".Act.LvdtRawPosition"), filled(n, 0.0),
+                         act + QStringLiteral("LVDT raw feedback position []"));
+            createActual(QStringLiteral(".Act.LvdtSlope"), filled(n, 0.0),
+                         act + QStringLiteral("LVDT slope"));
+            createActual(QStringLiteral(".Act.LvdtOffset"), filled(n, 0.0),
+                         act + QStringLiteral("LVDT offset"));
+            createActual(QStringLiteral(".Act.LvdtSetup"), filled(n, 0.0),
+                         act + QStringLiteral("LVDT setup"));
+        }
+        if (system == SA20Actuators)
+            createActual(QStringLiteral(".Act.RotationRange"), filled(n, 0),
+                         act + QStringLiteral("rotation range [deg]"));
+        return true;
+    }
+
+    if (system >= VAM_SprayActuators && system <= VAM_IRActautors) {
+        createActual(QStringLiteral(".Act.OperationMode"), filled(1, 0),
+                     vam + QStringLiteral("operation mode, 1 = manual (default), 2 = flexible"));
+        createActual(QStringLiteral(".Act.CurrentSenseCycles"), filled(1, 0),
+                     vam + QStringLiteral("current sense cycles"));
+    }
+    if (IsThermIrSystem()) {
+        createActual(QStringLiteral(".Act.HeatingUpTime"), filled(1, 0),
+                     vam + QStringLiteral("heating-up time of IR heaters [s]"));
+        createActual(QStringLiteral(".Act.TriggerDelay"), filled(n, 0),
+                     vam + QStringLiteral("trigger delay, 0 = 0 deg., 1 = 60 deg., 2 = 120 deg."));
+        createActual(QStringLiteral(".Act.WaveRatio"), filled(n, 0.0), vam + QStringLiteral("wave ratio"));
+        createActual(QStringLiteral(".Act.SupplyFrequency"), filled(n, 0),
+                     act + QStringLiteral("supply frequency"));
+    }
+    createActual(QStringLiteral(".Act.BreakerTripped"), filled(1, true),
+                 vam + QStringLiteral("breaker tripped"));
+    createActual(QStringLiteral(".Act.BeamRetracted"), filled(1, true),
+                 vam + QStringLiteral("beam retracted"));
+    createActual(QStringLiteral(".Act.MasterStatus"), filled(nbrRacks, 0),
+                 vam + QStringLiteral("master status"));
+    createActual(QStringLiteral(".Act.MasterVersion"), filled(nbrRacks, QStringLiteral("?.??")),
+                 vam + QStringLiteral("master version"));
+    createActual(QStringLiteral(".Act.MasterSerialNbr"), filled(nbrRacks, 0),
+                 vam + QStringLiteral("master serial number"));
+    createActual(QStringLiteral(".Act.MasterRackType"), filled(nbrRacks, QStringLiteral("??")),
+                 vam + QStringLiteral("master rack type"));
+    return true;
+}
+
+void VoithLvmInstance::PublishActualData()
+{
+    const bool lvdt = absoluteMeasurement;
+    for (int i = 0; i < nbrZones && i < actPosition.size(); ++i) {
+        if (lvdt && i < setLvdtModeEnable.size() && setLvdtModeEnable[i])
+            actPosition[i] = actLvdtPosition[i];
+        else if (actuatorSystem == VAM_ThermActuators && timeConstant >= 60)
+            continue;
+        else
+            actPosition[i] = actRawPosition[i];
+    }
+
+    publishArray(QStringLiteral(".Act.Position"), actPosition);
+    publishArray(QStringLiteral(".Act.Status"), actStatus);
+    publishArray(QStringLiteral(".Act.StatusBits"), actStatusBits);
+    publishArray(IsThermIrSystem() ? QStringLiteral(".Act.NbrPowerCycles") : QStringLiteral(".Act.Speed"),
+                 actSpeed);
+    publishArray(QStringLiteral(".Act.LaggingMax"), actLaggingMax);
+    publishArray(QStringLiteral(".Act.EncoderUsed"), actEncoderUsed);
+    publishArray(QStringLiteral(".Act.CurrentPhase1"), actCurrentPhase1);
+    publishArray(QStringLiteral(".Act.CurrentPhase2"), actCurrentPhase2);
+    publishArray(QStringLiteral(".Act.Voltage"), actVoltage);
+    publishArray(QStringLiteral(".Act.Temperature"), actTemperature);
+    publishArray(QStringLiteral(".Act.TemperatureLimit"), actTemperatureLimit);
+    publishArray(QStringLiteral(".Act.VersionROM"), actVersionROM);
+    publishArray(QStringLiteral(".Act.VersionRAM"), actVersionRAM);
+    publishArray(QStringLiteral(".Act.SerialNumber"), actSerialNumber);
+    publishArray(QStringLiteral(".Act.ActuatorNumber"), actActuatorNumber);
+    publishArray(QStringLiteral(".Act.TimeCode"), actTimeCode);
+    publishArray(QStringLiteral(".Act.PositionOffsLow"), actPositionOffsLow);
+    publishArray(QStringLiteral(".Act.PositionOffsHigh"), actPositionOffsHigh);
+    publishArray(QStringLiteral(".Act.PositionOffsBlock"), actPositionOffsBlock);
+    publishArray(QStringLiteral(".Act.ADConverterSlope"), actADConverterSlope);
+    publishArray(QStringLiteral(".Act.ADConverterOffset"), actADConverterOffset);
+    publishArray(QStringLiteral(".Act.RawPosition"), actRawPosition);
+    publishArray(QStringLiteral(".Act.LvdtPosition"), actLvdtPosition);
+    publishArray(QStringLiteral(".Act.LvdtRawPosition"), actLvdtRawPosition);
+    publishArray(QStringLiteral(".Act.LvdtSlope"), actLvdtSlope);
+    publishArray(QStringLiteral(".Act.LvdtOffset"), actLvdtOffset);
+    publishArray(QStringLiteral(".Act.LvdtSetup"), actLvdtSetup);
+    publishArray(QStringLiteral(".Act.RotationRange"), actRotationRange);
+    const QVariant source(QString{});
+    if (BridgePublication* p = publication(QStringLiteral(".Act.OperationMode")))
+        p->UpdateChanges(actOperationMode, source);
+    if (BridgePublication* p = publication(QStringLiteral(".Act.CurrentSenseCycles")))
+        p->UpdateChanges(actCurrentSenseCycles, source);
+    if (BridgePublication* p = publication(QStringLiteral(".Act.HeatingUpTime")))
+        p->UpdateChanges(actHeatingUpTime, source);
+    publishArray(QStringLiteral(".Act.TriggerDelay"), actTriggerDelay);
+    publishArray(QStringLiteral(".Act.WaveRatio"), actWaveRatio);
+    publishArray(QStringLiteral(".Act.SupplyFrequency"), actSupplyFrequency);
+    if (BridgePublication* p = publication(QStringLiteral(".Act.BreakerTripped")))
+        p->UpdateChanges(actBreakerTripped, source);
+    if (BridgePublication* p = publication(QStringLiteral(".Act.BeamRetracted")))
+        p->UpdateChanges(actBeamRetracted, source);
+    publishArray(QStringLiteral(".Act.MasterStatus"), actMasterStatus);
+    publishArray(QStringLiteral(".Act.MasterVersion"), actMasterVersion);
+    publishArray(QStringLiteral(".Act.MasterSerialNbr"), actMasterSerialNbr);
+    publishArray(QStringLiteral(".Act.MasterRackType"), actMasterRackType);
+}
+
+void VoithLvmInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
+{
+    if (index < 0)
+        return;
+    lvmTrace("tarl::VoithLvmInstance::UpdateActStatus") << "update triggered..";
+    bool refused = false;
+    const int end = int(qMin<qint64>(qint64(index) + values.size(), qMin(nbrZones, actStatus.size())));
+    for (int i = index; i < end; ++i) {
+        bool ok = false;
+        const int code = values[i - index].toInt(&ok);
+        if (ok && code >= ActuatorStatusWatchdog && code <= ActuatorStatusLast) {
+            actStatus[i] = code;
+        }
+        else {
+            lvmTrace("tarl::VoithLvmInstance::UpdateActStatus")
+                << QStringLiteral("status %1 of actuator #%2 refused: no status code")
+                       .arg(values[i - index].toString())
+                       .arg(i + 1);
+            refused = true;
+        }
+    }
+    if (refused)
+        publishArray(QStringLiteral(".Act.Status"), actStatus);
+}
+
+} // namespace tarl

@@ -1,0 +1,423 @@
+// The change slots of the setup, set and mode publications: each takes a new value into the
+// instance, once at creation with the stored value and then for every accepted request.
+// A value that cannot work is refused and the value in force is written back.
+
+#include "voithlvminstance.h"
+
+#include "voithlvmtrace_p.h"
+
+#include "bridge/bridgepublication.h"
+
+#include <QReadLocker>
+#include <QWriteLocker>
+
+#include <cmath>
+
+namespace tarl {
+
+namespace {
+
+// Slopes smaller than this cannot scale a position.
+constexpr double SlopeMinimum = 0.001;
+constexpr double SlopeReset = 100.0;
+// Stepping speeds [Hz] in steps of 100.
+constexpr int SpeedMin = 100;
+constexpr int SpeedMax = 500;
+constexpr int SpeedDefault = 200;
+// Power cycles of the therm/IR systems.
+constexpr int CyclesMin = 50;
+constexpr int CyclesMax = 255;
+constexpr double MotorCurrentMin = 10.0;
+constexpr double MotorCurrentMax = 100.0;
+
+// Commands an operator may ask for, per protocol; the rest belong to the link's own sequencers.
+const QList<int> LvmOperatorCommands{0, 1, 7, 10, 13, 16, 25, 26, 27, 30, 31, 33, 72};
+const QList<int> WylandOperatorCommands{0, 1, 2, 7, 9, 10, 13, 16, 48, 49};
+
+int roundToHundred(double v)
+{
+    return int(std::floor(v / 100.0 + 0.5) * 100.0 + 0.5);
+}
+
+} // namespace
+
+#define LVM_TRIGGERED(method) lvmTrace("tarl::VoithLvmInstance::" method) << "update triggered.."
+
+bool VoithLvmInstance::singleGuard(const TarnVArray& values, int index) const
+{
+    return index == 0 && !values.isEmpty();
+}
+
+bool VoithLvmInstance::zoneRange(const TarnVArray& values, int index, int limit, int& from, int& to) const
+{
+    if (index < 0 || values.isEmpty())
+        return false;
+    from = index;
+    to = int(qMin<qint64>(qint64(index) + values.size(), limit));
+    return true;
+}
+
+bool VoithLvmInstance::commandAllowed(int command) const
+{
+    return IsWylandSystem() ? WylandOperatorCommands.contains(command)
+                            : LvmOperatorCommands.contains(command);
+}
+
+void VoithLvmInstance::rebuildZoneOfAddress()
+{
+    FillZoneArray(zoneOfAddress, nbrZones, 0);
+    for (int k = 0; k < addressTable.size(); ++k) {
+        const int a = addressTable[k];
+        if (a >= 1 && a <= zoneOfAddress.size())
+            zoneOfAddress[a - 1] = k + 1;
+    }
+}
+
+void VoithLvmInstance::UpdateSetupAddressTable(TarnVArray values, int index, QVariant)
+{
+    int from = 0, to = 0;
+    if (!zoneRange(values, index, qMin(nbrZones, addressTable.size()), from, to))
+        return;
+    LVM_TRIGGERED("UpdateSetupAddressTable");
+    const ZoneArray<int> before = addressTable;
+    QList<int> requested;
+    for (int k = from; k < to; ++k) {
+        bool ok = false;
+        const int v = values[k - index].toInt(&ok);
+        if (ok && v >= 1 && v <= nbrZones) {
+            addressTable[k] = v;
+            requested << k;
+        }
+        else {
+            lvmTrace("tarl::VoithLvmInstance::UpdateSetupAddressTable")
+                << QStringLiteral("address %1 of actuator #%2 refused: outside 1 to %3")
+                       .arg(values[k - index].toString())
+                       .arg(k + 1)
+                       .arg(nbrZones);
+        }
+    }
+    // An address held by two zones is refused for the requested ones, until every address is
+    // unique again (a swap of two addresses in one request is taken).
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int k : requested) {
+            if (addressTable[k] == before[k])
+                continue;
+            for (int j = 0; j < addressTable.size(); ++j) {
+                if (j != k && addressTable[j] == addressTable[k]) {
+                    lvmTrace("tarl::VoithLvmInstance::UpdateSetupAddressTable")
+                        << QStringLiteral("address %1 of actuator #%2 refused: used by actuator #%3")
+                               .arg(addressTable[k])
+                               .arg(k + 1)
+                               .arg(j + 1);
+                    addressTable[k] = before[k];
+                    changed = true;
+                    break;
+                }
+            }
+        }
+    }
+    rebuildZoneOfAddress();
+    writeBack(QStringLiteral(".Setup.AddressTable"), addressTable);
+}
+
+void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QVariant)
+{
+    if (!singleGuard(values, index))
+        return;
+    LVM_TRIGGERED("UpdateSetupPositionSlope");
+    bool ok = false;
+    const double v = values[0].toDouble(&ok);
+    if (ok)
+        positionSlope = v;
+    if (std::fabs(positionSlope) < SlopeMinimum) {
+        positionSlope = SlopeReset;
+        if (BridgePublication* p = publication(QStringLiteral(".Setup.PositionSlope")))
+            p->Update(QVariant(positionSlope), 0, QStringLiteral("publisher"));
+    }
+}
+
+// A double setting with an optional check; a refused value is replaced by the value in force.
+#define LVM_DOUBLE_SETTING(method, name, member, accept)                                                     \
+    void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                    \
+    {                                                                                                        \
+        if (!singleGuard(values, index))                                                                     \
+            return;                                                                                          \
+        LVM_TRIGGERED(#method);                                                                              \
+        bool ok = false;                                                                                     \
+        const double v = values[0].toDouble(&ok);                                                            \
+        if (ok && (accept))                                                                                  \
+            member = v;                                                                                      \
+        else if (ok)                                                                                         \
+            lvmTrace("tarl::VoithLvmInstance::" #method) << "value" << v << "refused, kept" << member;       \
+        writeBackSingle(QStringLiteral(name), member);                                                       \
+    }
+
+#define LVM_BOOL_SETTING(method, member)                                                                     \
+    void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                    \
+    {                                                                                                        \
+        if (!singleGuard(values, index))                                                                     \
+            return;                                                                                          \
+        LVM_TRIGGERED(#method);                                                                              \
+        member = values[0].toBool();                                                                         \
+    }
+
+LVM_DOUBLE_SETTING(UpdateSetupPositionOffset, ".Setup.PositionOffset", positionOffset, true)
+LVM_DOUBLE_SETTING(UpdateSetupPositionMinimum, ".Setup.PositionMinimum", positionMinimum, v < positionMaximum)
+LVM_DOUBLE_SETTING(UpdateSetupPositionMaximum, ".Setup.PositionMaximum", positionMaximum, v > positionMinimum)
+LVM_DOUBLE_SETTING(UpdateSetupPositionDeadBand, ".Setup.PositionDeadBand", positionDeadBand, v > 0.0)
+LVM_DOUBLE_SETTING(UpdateSetupPositionDeltaMax, ".Setup.PositionDeltaMax", positionDeltaMax, v > 0.0)
+LVM_DOUBLE_SETTING(UpdateSetupCommonLvdtSlope, ".Setup.CommonLvdtSlope", commonLvdtSlope, v != 0.0)
+LVM_DOUBLE_SETTING(UpdateSetupPositionStepMax, ".Setup.PositionStepMax", positionStepMax, true)
+LVM_DOUBLE_SETTING(UpdateSetupHighTempHysteresis, ".Setup.HighTempHysteresis", highTempHysteresis, true)
+
+LVM_BOOL_SETTING(UpdateSetupSimulationMode, simulationMode)
+LVM_BOOL_SETTING(UpdateSetupLrcBlockCheck, lrcBlockCheck)
+LVM_BOOL_SETTING(UpdateSetupDisableWritePosition, disableWritePosition)
+LVM_BOOL_SETTING(UpdateSetupDistanceCheckActive, distanceCheckActive)
+LVM_BOOL_SETTING(UpdateSetupBendingCheckActive, bendingCheckActive)
+LVM_BOOL_SETTING(UpdateSetupActuatorAutoEnable, actuatorAutoEnable)
+LVM_BOOL_SETTING(UpdateSetupAbsoluteMeasurement, absoluteMeasurement)
+LVM_BOOL_SETTING(UpdateSetupEStopEnable, eStopEnable)
+
+void VoithLvmInstance::UpdateSetupPositionNbrRetries(TarnVArray values, int index, QVariant)
+{
+    if (!singleGuard(values, index))
+        return;
+    LVM_TRIGGERED("UpdateSetupPositionNbrRetries");
+    bool ok = false;
+    const int v = values[0].toInt(&ok);
+    if (ok && v >= 0)
+        positionNbrRetries = v;
+    writeBackSingle(QStringLiteral(".Setup.PositionNbrRetries"), positionNbrRetries);
+}
+
+void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index, QVariant)
+{
+    if (!singleGuard(values, index))
+        return;
+    LVM_TRIGGERED("UpdateSetupFirmwareFileName");
+    const QString name = values[0].toString();
+    if (name != firmwareFileName) {
+        firmwareFileName = name;
+        firmwareStep = 1;
+    }
+}
+
+// An int setting in [low, high]; a refused value keeps the value in use, or the default when
+// that is out of range too; the value in force is always written back.
+#define LVM_INT_RANGE_SETTING(method, name, member, low, high, fallback)                                     \
+    void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                    \
+    {                                                                                                        \
+        if (!singleGuard(values, index))                                                                     \
+            return;                                                                                          \
+        LVM_TRIGGERED(#method);                                                                              \
+        bool ok = false;                                                                                     \
+        const int v = values[0].toInt(&ok);                                                                  \
+        if (ok && v >= (low) && v <= (high))                                                                 \
+            member = v;                                                                                      \
+        else if (member < (low) || member > (high))                                                          \
+            member = (fallback);                                                                             \
+        if (BridgePublication* p = publication(QStringLiteral(name)))                                        \
+            p->UpdateChanges(member, QVariant());                                                            \
+    }
+
+LVM_INT_RANGE_SETTING(UpdateSetupOperationMode, ".Setup.OperationMode", operationMode, 1, 2, 1)
+LVM_INT_RANGE_SETTING(UpdateSetupCurrentSenseCycles, ".Setup.CurrentSenseCycles", currentSenseCycles, 0, 100,
+                      10)
+LVM_INT_RANGE_SETTING(UpdateSetupHeatingUpTime, ".Setup.HeatingUpTime", heatingUpTime, 0, 100, 10)
+LVM_INT_RANGE_SETTING(UpdateSetupTimeConstant, ".Setup.TimeConstant", timeConstant, 0, 3600, 600)
+
+void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, QVariant)
+{
+    if (!singleGuard(values, index))
+        return;
+    LVM_TRIGGERED("UpdateSetupSupplyFrequency");
+    bool ok = false;
+    const int v = values[0].toInt(&ok);
+    const int frequency = (ok && (v == 50 || v == 60)) ? v : 50;
+    const bool changed = frequency != supplyFrequency;
+    supplyFrequency = frequency;
+    // Also a refused request: the publication shows the frequency in force.
+    if (BridgePublication* p = publication(QStringLiteral(".Setup.SupplyFrequency")))
+        p->UpdateChanges(supplyFrequency, QVariant());
+    if (!changed)
+        return;
+    const int cycles = (CyclesMax / supplyFrequency) * supplyFrequency;
+    FillIntArray(setSpeed, cycles);
+    writeBack(QStringLiteral(".Setup.NbrPowerCycles"), setSpeed);
+    writeBack(QStringLiteral(".Set.Speed"), setSpeed);
+}
+
+// A per-zone setting: converts every zone of the update range; with a check, a refused zone
+// keeps its value and the array in force is written back.
+#define LVM_ZONE_SETTING(method, name, member, convert, accept)                                              \
+    void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                    \
+    {                                                                                                        \
+        int from = 0, to = 0;                                                                                \
+        if (!zoneRange(values, index, qMin(nbrZones, int(member.size())), from, to))                         \
+            return;                                                                                          \
+        LVM_TRIGGERED(#method);                                                                              \
+        bool refused = false;                                                                                \
+        for (int k = from; k < to; ++k) {                                                                    \
+            bool ok = true;                                                                                  \
+            const auto v = convert(values[k - index], ok);                                                   \
+            if (ok && (accept))                                                                              \
+                member[k] = v;                                                                               \
+            else                                                                                             \
+                refused = refused || ok;                                                                     \
+        }                                                                                                    \
+        if (refused)                                                                                         \
+            writeBack(QStringLiteral(name), member);                                                         \
+    }
+
+namespace {
+double asDouble(const QVariant& v, bool& ok)
+{
+    return v.toDouble(&ok);
+}
+int asInt(const QVariant& v, bool& ok)
+{
+    return v.toInt(&ok);
+}
+bool asBool(const QVariant& v, bool& ok)
+{
+    ok = true;
+    return v.toBool();
+}
+} // namespace
+
+LVM_ZONE_SETTING(UpdateActuatorModeDisable, ".Mode.ActuatorDisable", modeActuatorDisable, asBool, true)
+LVM_ZONE_SETTING(UpdateSetWritePosition, ".Set.WritePosition", setWritePosition, asDouble, true)
+LVM_ZONE_SETTING(UpdateSetLaggingMax, ".Set.LaggingMax", setLaggingMax, asDouble, v >= 0.0)
+LVM_ZONE_SETTING(UpdateSetUseEncoder, ".Set.UseEncoder", setUseEncoder, asBool, true)
+LVM_ZONE_SETTING(UpdateSetTemperatureLimit, ".Set.TemperatureLimit", setTemperatureLimit, asDouble, v > 0.0)
+LVM_ZONE_SETTING(UpdateSetLvdtModeEnable, ".Set.LvdtModeEnable", setLvdtModeEnable, asBool, true)
+LVM_ZONE_SETTING(UpdateSetDifferenceMax, ".Set.DifferenceMax", setDifferenceMax, asDouble, true)
+LVM_ZONE_SETTING(UpdateSetRotationRange, ".Set.RotationRange", setRotationRange, asInt, true)
+LVM_ZONE_SETTING(UpdateSetTriggerDelay, ".Set.TriggerDelay", setTriggerDelay, asInt, true)
+
+void VoithLvmInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
+{
+    int from = 0, to = 0;
+    if (!zoneRange(values, index, qMin(nbrZones, setPosition.size()), from, to))
+        return;
+    LVM_TRIGGERED("UpdateSetPosition");
+    {
+        QWriteLocker locker(&setpointLock);
+        for (int k = from; k < to; ++k) {
+            bool ok = false;
+            const double v = values[k - index].toDouble(&ok);
+            if (ok)
+                setPosition[k] = v;
+        }
+    }
+    if (IsWylandSystem())
+        WylandEventSequencer(8);
+}
+
+void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
+{
+    int from = 0, to = 0;
+    if (!zoneRange(values, index, qMin(nbrZones, setCommand.size()), from, to))
+        return;
+    LVM_TRIGGERED("UpdateSetCommand");
+    const int replacement = IsWylandSystem() ? int(CommandNone) : int(ReadActuatorPosition);
+    bool refused = false;
+    for (int k = from; k < to; ++k) {
+        bool ok = false;
+        const int v = values[k - index].toInt(&ok);
+        if (ok && commandAllowed(v)) {
+            setCommand[k] = v;
+        }
+        else {
+            lvmTrace("tarl::VoithLvmInstance::UpdateSetCommand")
+                << QStringLiteral("command %1 for actuator #%2 refused: not an operator command")
+                       .arg(values[k - index].toString())
+                       .arg(k + 1);
+            setCommand[k] = replacement;
+            refused = true;
+        }
+    }
+    if (refused)
+        writeBack(QStringLiteral(".Set.Command"), setCommand);
+    if (IsWylandSystem()) {
+        WylandEventSequencer(7);
+        return;
+    }
+    for (int k = from; k < to; ++k) {
+        if (setCommand[k] != InitializeActuator)
+            continue;
+        if (ballValveCalibrationValue > 0) {
+            calibrationStep = 0;
+            ballValveCalibrationMode = 2;
+        }
+        sequencerStep = 6;
+        zoneCursor = 1;
+        configurationZone = 0;
+    }
+}
+
+void VoithLvmInstance::UpdateSetSpeedOrCycles(TarnVArray values, int index, QVariant)
+{
+    int from = 0, to = 0;
+    if (!zoneRange(values, index, setSpeed.size(), from, to))
+        return;
+    LVM_TRIGGERED("UpdateSetSpeedOrCycles");
+    const bool cycles = IsThermIrSystem();
+    for (int k = from; k < to; ++k) {
+        bool ok = false;
+        if (cycles) {
+            const int v = values[k - index].toInt(&ok);
+            if (ok)
+                setSpeed[k] = v;
+            if (setSpeed[k] < CyclesMin || setSpeed[k] > CyclesMax)
+                setSpeed[k] = (CyclesMax / supplyFrequency) * supplyFrequency;
+        }
+        else {
+            const double v = values[k - index].toDouble(&ok);
+            if (ok)
+                setSpeed[k] = roundToHundred(v);
+            if (setSpeed[k] < SpeedMin || setSpeed[k] > SpeedMax)
+                setSpeed[k] = SpeedDefault;
+        }
+    }
+    if (cycles && !setSpeed.isEmpty())
+        lvmTrace("tarl::VoithLvmInstance::UpdateSetSpeedOrCycles")
+            << QStringLiteral("number of power cycles: %1").arg(setSpeed[0]);
+}
+
+void VoithLvmInstance::UpdateSetCalibrationSpeed(TarnVArray values, int index, QVariant)
+{
+    int from = 0, to = 0;
+    if (!zoneRange(values, index, qMin(nbrZones, setInitSpeed.size()), from, to))
+        return;
+    LVM_TRIGGERED("UpdateSetCalibrationSpeed");
+    for (int k = from; k < to; ++k) {
+        bool ok = false;
+        const double v = values[k - index].toDouble(&ok);
+        if (ok)
+            setInitSpeed[k] = roundToHundred(v);
+        if (!ok || setInitSpeed[k] < SpeedMin || setInitSpeed[k] > SpeedMax)
+            setInitSpeed[k] = SpeedDefault;
+    }
+}
+
+void VoithLvmInstance::UpdateSetMotorCurrent(TarnVArray values, int index, QVariant)
+{
+    int from = 0, to = 0;
+    if (!zoneRange(values, index, qMin(nbrZones, setMotorCurrent.size()), from, to))
+        return;
+    LVM_TRIGGERED("UpdateSetMotorCurrent");
+    for (int k = from; k < to; ++k) {
+        bool ok = false;
+        const double v = values[k - index].toDouble(&ok);
+        if (ok)
+            setMotorCurrent[k] = v;
+        if (!ok || setMotorCurrent[k] < MotorCurrentMin || setMotorCurrent[k] > MotorCurrentMax)
+            setMotorCurrent[k] = MotorCurrentMax;
+    }
+}
+
+} // namespace tarl
