@@ -239,6 +239,15 @@ public:
         return found;
     }
 
+    // Stops the driver's own poll timer the way a poll cycle time of 0 does, so that only the
+    // test runs poll cycles.
+    static void quiet(tarl::E4200Frame* driver)
+    {
+        tarl::test::runIn(driver, [driver] {
+            driver->PollCycleTimeUpdated(0, 0, TarnVArray{0}, 0, 1, QStringLiteral("test"));
+        });
+    }
+
     // Runs a slot of the driver in its thread.
     template <typename F> static void inThread(tarl::E4200Frame* driver, F&& f)
     {

@@ -107,6 +107,7 @@ void TestE4200AOAI::assignmentOfThreeZonesTwoPlanes()
     const QString instance = fx->nextInstance(QStringLiteral("assign"));
     fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {3}}});
     E4200AOAI* d = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(d);
     const TarnVArray table = read(d, ".Actuator.Addresses");
     Fixture::park(d);
     QCOMPARE(toList(table), (QVariantList{"1:1:0", "1:2:0", "1:3:0", "1:1:1", "1:2:1", "1:3:1", "1:1:2", "1:2:2",
@@ -133,6 +134,7 @@ void TestE4200AOAI::storedEntriesChecked()
     fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {3}},
                          {QStringLiteral(".Actuator.Addresses"), 3, 3, stored}});
     E4200AOAI* d = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(d);
     const TarnVArray table = read(d, ".Actuator.Addresses");
     const TarnVArray status = read(d, ".Actuator.SetpointsStatus");
     const TarnVArray feedbackStatus = read(d, ".Actuator.FeedbacksStatus");
@@ -175,6 +177,7 @@ void TestE4200AOAI::emptyEntryReassignsTable()
     fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {3}},
                          {QStringLiteral(".Actuator.Addresses"), 3, 3, stored}});
     E4200AOAI* d = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(d);
     const TarnVArray table = read(d, ".Actuator.Addresses");
     Fixture::park(d);
     QCOMPARE(toList(table), (QVariantList{"1:1:0", "1:2:0", "1:3:0", "1:1:1", "1:2:1", "1:3:1", "1:1:2", "1:2:2",
@@ -205,6 +208,7 @@ void TestE4200AOAI::startupAdoption()
     const QString instance = fx->nextInstance(QStringLiteral("adopt"));
     fx->store(instance, {{QStringLiteral(".Actuator.Setpoints"), 1, 8, {30.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 80.0}}});
     E4200AOAI* d = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(d);
     const TarnVArray setpoints = read(d, ".Actuator.Setpoints");
     const TarnVArray raw = read(d, ".Actuator.SetpointsRaw");
     Fixture::park(d);
@@ -222,6 +226,7 @@ void TestE4200AOAI::openWire()
     standardRack();
     Simulator::setAnalogInputs(rackOne(), 2, {4, 32768, 12, 20});
     E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("open")));
+    Fixture::quiet(d);
     QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), (QVariantList{0, 1, 0, 0}));
     QCOMPARE(doubles(read(d, ".Actuator.FeedbacksRaw")).mid(0, 4), (QVariantList{4.0, 32768.0, 12.0, 20.0}));
     QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{0.0, 0.0, 50.0, 100.0}));
@@ -244,6 +249,7 @@ void TestE4200AOAI::updateOfThreeZones()
 {
     standardRack({AO4, AO4, AI4, AI4});
     E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("three")));
+    Fixture::quiet(d);
     QCOMPARE(doubles(read(d, ".Actuator.Setpoints")), filled(8, 0.0));
     const quint64 writesBefore = Simulator::calls(rackOne(), QStringLiteral("E42_AO_Writes"));
 
@@ -265,6 +271,7 @@ void TestE4200AOAI::indexAndCountGuard()
 {
     standardRack();
     E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("guard")));
+    Fixture::quiet(d);
     // An output left pending in the cache shows whether a flush happened.
     Fixture::inThread(d, [d] {
         const double value = 7.0;
@@ -302,6 +309,7 @@ void TestE4200AOAI::setpointsHeldInRange()
     standardRack();
     Simulator::setAnalogOutputs(rackOne(), 1, {12, 4, 4, 4});
     E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("range")));
+    Fixture::quiet(d);
     const QString name = pub(d, ".Actuator.Setpoints");
     QCOMPARE(Fixture::values(d, name).value(0).toDouble(), 50.0);
 
@@ -323,6 +331,7 @@ void TestE4200AOAI::updateBeyondLastZone()
 {
     standardRack({AO4, AO4, AI4});
     E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("beyond")));
+    Fixture::quiet(d);
     update(d, TarnVArray{25.0, 60.0, 70.0}, 7, 3);
     QCOMPARE(d->setpointArray().size(), 8);
     QCOMPARE(Simulator::writeLog().size(), 1);
@@ -335,6 +344,7 @@ void TestE4200AOAI::rackLostAndBack()
     standardRack();
     Simulator::setAnalogOutputs(rackOne(), 1, {12, 4, 20, 4});
     E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("lost")));
+    Fixture::quiet(d);
 
     // The first cycle finds the rack come back from 4 and writes every output once.
     cycle(d);
@@ -380,6 +390,7 @@ void TestE4200AOAI::busErrorCleared()
 {
     standardRack();
     E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("bus")));
+    Fixture::quiet(d);
     cycle(d);
     Simulator::setStatusWords(rackOne(), 3, 0);
     log->clear();
