@@ -76,6 +76,7 @@ private slots:
     void updateBeyondLastZone();
     void rackLostAndBack();
     void busErrorCleared();
+    void unloadLeavesSettings();
 };
 
 void TestE4200AOAI::scale_data()
@@ -404,6 +405,23 @@ void TestE4200AOAI::busErrorCleared()
     QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 1, 0}));
     QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
     Fixture::park(d);
+}
+
+void TestE4200AOAI::unloadLeavesSettings()
+{
+    standardRack();
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("unload")));
+    Fixture::park(d);
+    for (const char* gone : {".Link.RackStatus", ".Actuator.Setpoints", ".Actuator.SetpointsRaw",
+                             ".Actuator.SetpointsStatus", ".Actuator.Feedbacks", ".Actuator.FeedbacksRaw",
+                             ".Actuator.FeedbacksStatus"})
+        QVERIFY2(!Fixture::exists(d, pub(d, gone)), gone);
+    for (const char* kept : {".Actuator.ZoneDisable", ".System.PollCycleTime", ".Actuator.Addresses", ".Info.Modules"})
+        QVERIFY2(Fixture::exists(d, pub(d, kept)), kept);
+    QVERIFY(!d->rackArray());
+    QVERIFY(d->addressTable().isEmpty());
+    // The racks' connections went with the array.
+    QCOMPARE(Simulator::openHandles(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestE4200AOAI)

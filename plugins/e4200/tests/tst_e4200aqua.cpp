@@ -58,6 +58,7 @@ private slots:
     void slowCycleSequence();
     void slowCycleTimeSetting();
     void rackReturnRewrites();
+    void unloadDropsSlotSettings();
 };
 
 void TestE4200Aqua::steps_data()
@@ -323,6 +324,20 @@ void TestE4200Aqua::rackReturnRewrites()
     QCOMPARE(outputs(), 0x63u);
     QVERIFY(log->contains(QStringLiteral("Actuator output zone #2 starting at <1:1:4>: 40% = 0110")));
     Fixture::park(d);
+}
+
+void TestE4200Aqua::unloadDropsSlotSettings()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    E4200Aqua* d = fx->load<E4200Aqua>(fx->nextInstance(QStringLiteral("unload")));
+    Fixture::park(d);
+    for (const char* gone : {".System.PollCycleTime", ".System.SlowCycleOrBreakDelay", ".Link.RackStatus",
+                             ".Actuator.Setpoints", ".Actuator.SetpointsStatus", ".Actuator.Feedbacks",
+                             ".Actuator.ZoneDisable"})
+        QVERIFY2(!Fixture::exists(d, pub(d, gone)), gone);
+    QVERIFY(Fixture::exists(d, pub(d, ".System.NbrPlanes")));
+    QVERIFY(!d->slowTimerActive());
+    QCOMPARE(Simulator::openHandles(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestE4200Aqua)
