@@ -43,7 +43,8 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TARN_MXIO_SIM"), sim);
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tarn.moxa.debug=false\ntarn.core.debug=false"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"),
+                   QStringLiteral("tarn.moxa.debug=false\ntarn.core.debug=false"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
     }
@@ -57,7 +58,8 @@ public:
     }
     bool start()
     {
-        process.start(QStringLiteral(TARN_BUILD_DIR "/tarn"), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
+        process.start(QStringLiteral(TARN_BUILD_DIR "/tarn"),
+                      {QStringLiteral("-d"), QStringLiteral("-c"), dir});
         return process.waitForStarted(5000);
     }
     bool waitFor(const QByteArray& text, int timeoutMs = 30000)
@@ -132,11 +134,12 @@ int main(int argc, char** argv)
             return 1;
         f.write("[library]\nversion = 0x2500\n");
         for (int r = 0; r < kRacks; ++r)
-            f.write(QStringLiteral("[rack %1]\naddress = %2\nslots = 0x4402,0x4402,0x4402,0x4402,0x4402,0x4402,"
-                                   "0x4402,0x4402,0x3802,0x3802,0x3802,0x3802,0x3802,0x3802,0x3802,0x3802\n")
-                        .arg(r + 1)
-                        .arg(rackAddress(r))
-                        .toUtf8());
+            f.write(
+                QStringLiteral("[rack %1]\naddress = %2\nslots = 0x4402,0x4402,0x4402,0x4402,0x4402,0x4402,"
+                               "0x4402,0x4402,0x3802,0x3802,0x3802,0x3802,0x3802,0x3802,0x3802,0x3802\n")
+                    .arg(r + 1)
+                    .arg(rackAddress(r))
+                    .toUtf8());
     }
     {
         QSettings s(dir.filePath(QStringLiteral("PlugPath")), QSettings::IniFormat);
@@ -178,14 +181,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "second start failed\n");
         return 1;
     }
-    std::printf("analog driver: %d racks, %d zones, 2 planes, poll cycle %d ms; phases of %d s\n", kRacks, kZones,
-                kPollMs, kPhaseMs / 1000);
+    std::printf("analog driver: %d racks, %d zones, 2 planes, poll cycle %d ms; phases of %d s\n", kRacks,
+                kZones, kPollMs, kPhaseMs / 1000);
     double polling = 0.0;
     double stopped = 0.0;
     for (int round = 0; round < kRounds; ++round) {
         for (int phase = 0; phase < 2; ++phase) {
             const bool poll = phase == 0;
-            request(requests, {QStringLiteral("set aoai1.System.PollCycleTime 0 i:%1").arg(poll ? kPollMs : 0)});
+            request(requests,
+                    {QStringLiteral("set aoai1.System.PollCycleTime 0 i:%1").arg(poll ? kPollMs : 0)});
             // Let the change arrive before measuring.
             QElapsedTimer settle;
             settle.start();
@@ -204,8 +208,9 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
-    std::printf("mean: polling %.2f %%, stopped %.2f %%, poll cycles alone %.2f %% of one core (goal < 5 %%)\n",
-                polling, stopped, polling - stopped);
+    std::printf(
+        "mean: polling %.2f %%, stopped %.2f %%, poll cycles alone %.2f %% of one core (goal < 5 %%)\n",
+        polling, stopped, polling - stopped);
     daemon.stop();
     return 0;
 }

@@ -24,15 +24,16 @@ E4200DriverTraits aoaiTraits()
     t.typeDefault = 0;
     t.typeText = QStringLiteral("actuator system type, this is an analog dilution or electric IR actuator");
     t.zonesDefault = 8;
-    t.zonesText = QStringLiteral("number of zones, this only exists once, even if there are multiple actuator planes");
+    t.zonesText =
+        QStringLiteral("number of zones, this only exists once, even if there are multiple actuator planes");
     t.hasPlanes = true;
     t.planesDefault = 2;
     t.planesMin = 0;
     t.planesMax = 3;
     t.planesText = QStringLiteral("actuator feedback per zone, 0 = w/o feedback, 1 = with feedback");
     t.pollCycleDefault = 5000;
-    t.addressesText =
-        QStringLiteral("actuator addresses, each zone AOAI[/AI2..] represented by the triple rack:slot:channel");
+    t.addressesText = QStringLiteral(
+        "actuator addresses, each zone AOAI[/AI2..] represented by the triple rack:slot:channel");
     return t;
 }
 
@@ -70,8 +71,9 @@ void E4200AOAI::createActuatorPublications()
     TarnVArray v;
     for (int z = 0; z < zones; ++z)
         v << 10.0 * (z + 1);
-    setpointsPub = publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
-                           1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
+    setpointsPub =
+        publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
+                1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
     setpoints.clear();
     for (int z = 0; z < zones; ++z)
         setpoints << clampSetpoint(z < v.size() ? v[z].toDouble() : 10.0 * (z + 1));
@@ -79,39 +81,42 @@ void E4200AOAI::createActuatorPublications()
     v.clear();
     v.insert(0, zones, 50.0);
     setpointsRawPub = publish(QStringLiteral(".Actuator.SetpointsRaw"),
-                              QStringLiteral("actuator raw setpoints (direct AO readings)"), 1, zones, v, false,
-                              TarnQSqlDatabase::PropertyReadKeepSize);
+                              QStringLiteral("actuator raw setpoints (direct AO readings)"), 1, zones, v,
+                              false, TarnQSqlDatabase::PropertyReadKeepSize);
     setpointsRaw = v;
 
     v.clear();
     v.insert(0, zones, int(moxa::MoxaStatus::StatusDisconnect));
-    setpointsStatusPub = publish(QStringLiteral(".Actuator.SetpointsStatus"),
-                                 QStringLiteral("actuator setpoints status"), 1, zones, v, false,
-                                 TarnQSqlDatabase::PropertyReadKeepSize);
+    setpointsStatusPub =
+        publish(QStringLiteral(".Actuator.SetpointsStatus"), QStringLiteral("actuator setpoints status"), 1,
+                zones, v, false, TarnQSqlDatabase::PropertyReadKeepSize);
     setpointsStatus = v;
 
     v.clear();
     v.insert(0, rows * zones, 0.0);
-    feedbacksPub = publish(QStringLiteral(".Actuator.Feedbacks"), QStringLiteral("actuator feedbacks (scaled values)"),
-                           rows, zones, v, false, TarnQSqlDatabase::PropertyReadKeepSize);
+    feedbacksPub =
+        publish(QStringLiteral(".Actuator.Feedbacks"), QStringLiteral("actuator feedbacks (scaled values)"),
+                rows, zones, v, false, TarnQSqlDatabase::PropertyReadKeepSize);
     feedbacks = v;
     v.clear();
     v.insert(0, rows * zones, 0.0);
     feedbacksRawPub = publish(QStringLiteral(".Actuator.FeedbacksRaw"),
-                              QStringLiteral("actuator raw feedbacks (direct AI readings)"), rows, zones, v, false,
-                              TarnQSqlDatabase::PropertyReadKeepSize);
+                              QStringLiteral("actuator raw feedbacks (direct AI readings)"), rows, zones, v,
+                              false, TarnQSqlDatabase::PropertyReadKeepSize);
     feedbacksRaw = v;
     v.clear();
     v.insert(0, rows * zones, int(moxa::MoxaStatus::StatusDisconnect));
-    feedbacksStatusPub = publish(QStringLiteral(".Actuator.FeedbacksStatus"), QStringLiteral("actuator feedbacks status"),
-                                 rows, zones, v, false, TarnQSqlDatabase::PropertyReadKeepSize);
+    feedbacksStatusPub =
+        publish(QStringLiteral(".Actuator.FeedbacksStatus"), QStringLiteral("actuator feedbacks status"),
+                rows, zones, v, false, TarnQSqlDatabase::PropertyReadKeepSize);
     feedbacksStatus = v;
 
     v.clear();
     v.insert(0, zones, false);
-    zoneDisablePub = publish(QStringLiteral(".Actuator.ZoneDisable"),
-                             QStringLiteral("actuator zone disable, set to true to disable any actuator movements"), 1,
-                             zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
+    zoneDisablePub =
+        publish(QStringLiteral(".Actuator.ZoneDisable"),
+                QStringLiteral("actuator zone disable, set to true to disable any actuator movements"), 1,
+                zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
 }
 
 void E4200AOAI::assignAddresses(TarnVArray& entries)
@@ -129,12 +134,14 @@ void E4200AOAI::assignAddresses(TarnVArray& entries)
                     if (inputCounter + 1 >= inputs)
                         break;
                     const int k = ++inputCounter;
-                    entries[(k % nbrZones) * columns + 1 + k / nbrZones] = moxa::MoxaAddress(r, s, c).toString();
+                    entries[(k % nbrZones) * columns + 1 + k / nbrZones] =
+                        moxa::MoxaAddress(r, s, c).toString();
                     // Every plane starts on a module of its own.
                     if ((k + 1) % nbrZones == 0)
                         break;
                 }
-            } else if (racks->isAO(r, s)) {
+            }
+            else if (racks->isAO(r, s)) {
                 for (int c = 0; c < n; ++c) {
                     if (outputCounter + 1 >= nbrZones)
                         break;
@@ -154,7 +161,9 @@ bool E4200AOAI::addressKindOK(int column, int rack, int slot)
 QString E4200AOAI::validAddressTrace(int row, int column, const QString& address) const
 {
     if (column == 0)
-        return QStringLiteral("Zone #%1 analog output plane valid address triple: <%2>").arg(row + 1).arg(address);
+        return QStringLiteral("Zone #%1 analog output plane valid address triple: <%2>")
+            .arg(row + 1)
+            .arg(address);
     return QStringLiteral("Zone #%1 analog input plane #%2 valid address triple: <%3>")
         .arg(row + 1)
         .arg(column)
@@ -174,7 +183,8 @@ void E4200AOAI::processZones()
         if (racks->dataAIO(output, &value, 1)) {
             setpointsRaw[z] = round3(value);
             setpointsStatus[z] = int(moxa::MoxaStatus::StatusOK);
-        } else {
+        }
+        else {
             setpointsStatus[z] = unreadStatus(output);
         }
     }
@@ -184,7 +194,8 @@ void E4200AOAI::processZones()
         const int zone = k % nbrZones;
         const int plane = k / nbrZones + 1;
         // Without planes there is no input column: such a feedback has no address.
-        const moxa::MoxaAddress input = plane < columns ? addresses[zone * columns + plane] : moxa::MoxaAddress();
+        const moxa::MoxaAddress input =
+            plane < columns ? addresses[zone * columns + plane] : moxa::MoxaAddress();
         if (!input.isValid()) {
             feedbacksStatus[k] = int(moxa::MoxaStatus::StatusInvalid);
             continue;
@@ -197,7 +208,8 @@ void E4200AOAI::processZones()
         feedbacksRaw[k] = round3(value);
         if (racks->isOpen(input)) {
             feedbacksStatus[k] = int(moxa::MoxaStatus::StatusOpenLoop);
-        } else {
+        }
+        else {
             feedbacks[k] = percentOf(value);
             feedbacksStatus[k] = int(moxa::MoxaStatus::StatusOK);
         }
@@ -238,7 +250,8 @@ void E4200AOAI::writeZone(int zone, bool)
                            .arg(number6(setpoint))
                            .arg(number6(value)));
     if (!racks->cacheAO(output, &value, 1))
-        trace("writeZone", QStringLiteral("*** failed to cache AO channel at <%1> ***").arg(output.toString()));
+        trace("writeZone",
+              QStringLiteral("*** failed to cache AO channel at <%1> ***").arg(output.toString()));
 }
 
 void E4200AOAI::unloadExtras()

@@ -24,14 +24,16 @@ E4200DriverTraits aquaTraits()
     t.typeDefault = 1;
     t.typeText = QStringLiteral("actuator system type, this is a waterspray actuator");
     t.zonesDefault = 2;
-    t.zonesText = QStringLiteral("number of actuator zones, each actuator zone then has some planes / nozzles");
+    t.zonesText =
+        QStringLiteral("number of actuator zones, each actuator zone then has some planes / nozzles");
     t.hasPlanes = true;
     t.planesDefault = 4;
     t.planesMin = 0;
     t.planesMax = 8;
     t.planesText = QStringLiteral("number of actuator planes / nozzels per actuator zone");
     t.pollCycleDefault = 5000;
-    t.addressesText = QStringLiteral("actuator addresses, each zone / plane represented by the triple rack:slot:channel");
+    t.addressesText =
+        QStringLiteral("actuator addresses, each zone / plane represented by the triple rack:slot:channel");
     return t;
 }
 
@@ -90,8 +92,9 @@ void E4200Aqua::loadExtraSettings()
 {
     TarnVArray v;
     v << slowCycle;
-    slowCyclePub = publish(QStringLiteral(".System.SlowCycleOrBreakDelay"), QStringLiteral("slow cycle time [ms]"), 1,
-                           1, v, true, TarnQSqlDatabase::PropertyRead);
+    slowCyclePub =
+        publish(QStringLiteral(".System.SlowCycleOrBreakDelay"), QStringLiteral("slow cycle time [ms]"), 1, 1,
+                v, true, TarnQSqlDatabase::PropertyRead);
     slowCycle = checkSetting(slowCyclePub, v, 0, SlowCycleMax);
     trace("Load", QStringLiteral("System: slow cycle time: %1 [ms]").arg(slowCycle));
     slowTimer = new QTimer(this);
@@ -103,30 +106,33 @@ void E4200Aqua::createActuatorPublications()
     const int zones = nbrZones;
     TarnVArray v;
     v.insert(0, zones, 0.0);
-    setpointsPub = publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
-                           1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
+    setpointsPub =
+        publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
+                1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
     setpoints.clear();
     for (int z = 0; z < zones; ++z)
         setpoints << clampSetpoint(z < v.size() ? v[z].toDouble() : 0.0);
 
     v.clear();
     v.insert(0, zones, int(moxa::MoxaStatus::StatusDisconnect));
-    setpointsStatusPub = publish(QStringLiteral(".Actuator.SetpointsStatus"),
-                                 QStringLiteral("actuator setpoints status"), 1, zones, v, false,
-                                 TarnQSqlDatabase::PropertyReadKeepSize);
+    setpointsStatusPub =
+        publish(QStringLiteral(".Actuator.SetpointsStatus"), QStringLiteral("actuator setpoints status"), 1,
+                zones, v, false, TarnQSqlDatabase::PropertyReadKeepSize);
     setpointsStatus = v;
 
     v.clear();
     v.insert(0, zones, 0.0);
-    feedbacksPub = publish(QStringLiteral(".Actuator.Feedbacks"), QStringLiteral("actuator feedbacks (scaled values)"),
-                           1, zones, v, false, TarnQSqlDatabase::PropertyReadKeepSize);
+    feedbacksPub =
+        publish(QStringLiteral(".Actuator.Feedbacks"), QStringLiteral("actuator feedbacks (scaled values)"),
+                1, zones, v, false, TarnQSqlDatabase::PropertyReadKeepSize);
     feedbacks = v;
 
     v.clear();
     v.insert(0, zones, false);
-    zoneDisablePub = publish(QStringLiteral(".Actuator.ZoneDisable"),
-                             QStringLiteral("actuator zone disable, set to true to disable any actuator movements"), 1,
-                             zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
+    zoneDisablePub =
+        publish(QStringLiteral(".Actuator.ZoneDisable"),
+                QStringLiteral("actuator zone disable, set to true to disable any actuator movements"), 1,
+                zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
 }
 
 void E4200Aqua::beforeRackArray()
@@ -173,7 +179,8 @@ void E4200Aqua::cacheNozzles(int zone, int pattern)
     for (int p = 0; p < nbrPlanes; ++p) {
         const moxa::MoxaAddress& nozzle = addresses[zone * nbrPlanes + p];
         if (!racks->cacheDO(nozzle, quint32(pattern >> p) & 1u, 1))
-            trace("cacheNozzles", QStringLiteral("*** failed to cache DO channel at <%1> ***").arg(nozzle.toString()));
+            trace("cacheNozzles",
+                  QStringLiteral("*** failed to cache DO channel at <%1> ***").arg(nozzle.toString()));
     }
 }
 
@@ -213,9 +220,11 @@ void E4200Aqua::processZones()
         }
         if (invalid) {
             setpointsStatus[z] = int(moxa::MoxaStatus::StatusInvalid);
-        } else if (failed) {
+        }
+        else if (failed) {
             setpointsStatus[z] = unreadStatus(*failed);
-        } else {
+        }
+        else {
             feedbacks[z] = percentOfStep(bits, stepCount());
             setpointsStatus[z] = int(moxa::MoxaStatus::StatusOK);
         }
@@ -250,9 +259,10 @@ void E4200Aqua::startSlowTimer(const char* method)
     if (slowCycle >= limit)
         slowTimer->start(slowCycle);
     else
-        trace(method, QStringLiteral("*** slow cycle timer stopped as interval of %1 ms is below limit of %2 ms ***")
-                          .arg(slowCycle)
-                          .arg(limit));
+        trace(method,
+              QStringLiteral("*** slow cycle timer stopped as interval of %1 ms is below limit of %2 ms ***")
+                  .arg(slowCycle)
+                  .arg(limit));
 }
 
 void E4200Aqua::writeZone(int zone, bool rewrite)
@@ -280,7 +290,8 @@ void E4200Aqua::timeoutSlowCycleTimer()
                                                .arg(binary(0)));
             cacheNozzles(z, 0);
         }
-    } else {
+    }
+    else {
         slowTimer->setInterval(slowCycle);
         const int pattern = nbrPlanes > 0 ? (1 << walkingNozzle) : 0;
         if (nbrPlanes > 0)
@@ -311,7 +322,8 @@ void E4200Aqua::SlowCycleTimeUpdated(PLUGINID, TARNID, const TarnVArray& values,
 void E4200Aqua::unloadExtras()
 {
     if (slowSlotConnected) {
-        disconnect(slowCyclePub, &Publication::NotifyUpdatePluginsSignal, this, &E4200Aqua::SlowCycleTimeUpdated);
+        disconnect(slowCyclePub, &Publication::NotifyUpdatePluginsSignal, this,
+                   &E4200Aqua::SlowCycleTimeUpdated);
         slowSlotConnected = false;
     }
     if (slowTimer) {

@@ -33,8 +33,8 @@ public:
 
 public slots:
     void timeoutSlowCycleTimer();
-    void SlowCycleTimeUpdated(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index, int count,
-                              const QVariant& userData);
+    void SlowCycleTimeUpdated(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
+                              int count, const QVariant& userData);
 
 protected:
     QString planesTrace() const override;

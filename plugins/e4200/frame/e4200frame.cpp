@@ -54,11 +54,13 @@ void E4200Frame::trace(const char* method, const QString& text) const
 SQLPublication* E4200Frame::publish(const QString& name, const QString& description, int rows, int columns,
                                     TarnVArray& defaults, bool kept, int propertyAction)
 {
-    const QVariant::Type type = defaults.isEmpty() ? QVariant::Invalid : QVariant::Type(defaults[0].userType());
+    const QVariant::Type type =
+        defaults.isEmpty() ? QVariant::Invalid : QVariant::Type(defaults[0].userType());
     const UserDataProperty property(traits.prefix + description, columns, rows, type, true);
-    auto* publication = new SQLPublication(this, name, property, defaults, true, kept, GetPluginInstanceName(),
-                                           TarnQSqlDatabase::PropertyAction(propertyAction),
-                                           kept ? TarnQSqlDatabase::ValueRead : TarnQSqlDatabase::ValueDrop);
+    auto* publication =
+        new SQLPublication(this, name, property, defaults, true, kept, GetPluginInstanceName(),
+                           TarnQSqlDatabase::PropertyAction(propertyAction),
+                           kept ? TarnQSqlDatabase::ValueRead : TarnQSqlDatabase::ValueDrop);
     created.append(publication);
     return publication;
 }
@@ -70,7 +72,8 @@ int E4200Frame::checkSetting(Publication* setting, TarnVArray& values, int low, 
     if (values.isEmpty()) {
         values.append(result);
         setting->Update(values, 0, Publisher);
-    } else if (result != read) {
+    }
+    else if (result != read) {
         values[0] = result;
         setting->Update(values, 0, Publisher);
     }
@@ -152,8 +155,8 @@ bool E4200Frame::Load()
     TarnVArray status;
     for (int r = 0; r < nbrRacks; ++r)
         status << int(moxa::MoxaStatus::StatusDisconnect) << 0 << 0;
-    rackStatusPub = publish(QStringLiteral(".Link.RackStatus"), QStringLiteral("rack link status"), nbrRacks, 3,
-                            status, false, TarnQSqlDatabase::PropertyReadKeepSize);
+    rackStatusPub = publish(QStringLiteral(".Link.RackStatus"), QStringLiteral("rack link status"), nbrRacks,
+                            3, status, false, TarnQSqlDatabase::PropertyReadKeepSize);
     rackStatus = status;
 
     createActuatorPublications();
@@ -175,15 +178,17 @@ bool E4200Frame::Load()
     adoptOutputs();
     publishWhole(setpointsPub, setpoints);
 
-    connect(setpointsPub, &Publication::NotifyUpdatePluginsSignal, this, &E4200Frame::ActuatorSetpointsUpdated);
+    connect(setpointsPub, &Publication::NotifyUpdatePluginsSignal, this,
+            &E4200Frame::ActuatorSetpointsUpdated);
     connect(pollCyclePub, &Publication::NotifyUpdatePluginsSignal, this, &E4200Frame::PollCycleTimeUpdated);
     slotsConnected = true;
     if (pollCycle >= PollCycleLimit)
         pollTimer->start(pollCycle);
     else
-        trace("Load", QStringLiteral("*** poll cycle timer stopped as interval of %1 ms is below limit of %2 ms ***")
-                          .arg(pollCycle)
-                          .arg(PollCycleLimit));
+        trace("Load",
+              QStringLiteral("*** poll cycle timer stopped as interval of %1 ms is below limit of %2 ms ***")
+                  .arg(pollCycle)
+                  .arg(PollCycleLimit));
     started();
     return true;
 }
@@ -197,8 +202,9 @@ void E4200Frame::createSettings()
 
     v.clear();
     v << nbrRacks;
-    Publication* p = publish(QStringLiteral(".System.NbrRacks"), QStringLiteral("number of MOXA ioLogik E4200 racks"),
-                             1, 1, v, true, TarnQSqlDatabase::PropertyRead);
+    Publication* p =
+        publish(QStringLiteral(".System.NbrRacks"), QStringLiteral("number of MOXA ioLogik E4200 racks"), 1,
+                1, v, true, TarnQSqlDatabase::PropertyRead);
     nbrRacks = checkSetting(p, v, 1, RacksMax);
     trace("Load", QStringLiteral("System: number of racks: %1").arg(nbrRacks));
 
@@ -214,14 +220,15 @@ void E4200Frame::createSettings()
     const int zoneBound = ZoneBoundFactor * (ZoneBoundChannels * nbrRacks / (nbrPlanes + 2));
     v.clear();
     v << nbrZones;
-    p = publish(QStringLiteral(".System.NbrZones"), traits.zonesText, 1, 1, v, true, TarnQSqlDatabase::PropertyRead);
+    p = publish(QStringLiteral(".System.NbrZones"), traits.zonesText, 1, 1, v, true,
+                TarnQSqlDatabase::PropertyRead);
     nbrZones = checkSetting(p, v, 1, std::max(1, zoneBound));
     trace("Load", QStringLiteral("System: number of zones: %1").arg(nbrZones));
 
     v.clear();
     v << pollCycle;
-    pollCyclePub = publish(QStringLiteral(".System.PollCycleTime"), QStringLiteral("poll cycle time [ms]"), 1, 1, v,
-                           true, TarnQSqlDatabase::PropertyRead);
+    pollCyclePub = publish(QStringLiteral(".System.PollCycleTime"), QStringLiteral("poll cycle time [ms]"), 1,
+                           1, v, true, TarnQSqlDatabase::PropertyRead);
     pollCycle = checkSetting(pollCyclePub, v, 0, PollCycleMax);
     trace("Load", QStringLiteral("System: poll cycle time: %1 [ms]").arg(pollCycle));
 
@@ -237,7 +244,9 @@ void E4200Frame::createSettings()
                 TarnQSqlDatabase::PropertyReadKeepSize);
     ipAddresses = v;
     for (int r = 0; r < nbrRacks; ++r)
-        trace("Load", QStringLiteral("Rack #%1: IP address: %2").arg(r + 1).arg(r < v.size() ? v[r].toString() : QString()));
+        trace("Load", QStringLiteral("Rack #%1: IP address: %2")
+                          .arg(r + 1)
+                          .arg(r < v.size() ? v[r].toString() : QString()));
 
     // The port is one 16-bit number: anything else is taken to the nearer end and written back.
     v.clear();
@@ -278,10 +287,11 @@ void E4200Frame::createInformation()
         if (n > 0)
             trace("Load", QStringLiteral("Rack #%1: number of slots: %2").arg(r + 1).arg(n));
         else
-            trace("Load", QStringLiteral("Rack #%1: *** no valid slots available on this rack ***").arg(r + 1));
+            trace("Load",
+                  QStringLiteral("Rack #%1: *** no valid slots available on this rack ***").arg(r + 1));
     }
-    publish(QStringLiteral(".Info.NbrSlots"), QStringLiteral("number of slots per MOXA ioLogik E4200 rack"), 1,
-            nbrRacks, slotCounts, false, TarnQSqlDatabase::PropertyReadKeepSize);
+    publish(QStringLiteral(".Info.NbrSlots"), QStringLiteral("number of slots per MOXA ioLogik E4200 rack"),
+            1, nbrRacks, slotCounts, false, TarnQSqlDatabase::PropertyReadKeepSize);
 
     TarnVArray system;
     system << dllInfo();
@@ -292,7 +302,8 @@ void E4200Frame::createInformation()
             trace("Load", link);
             trace("Load", firmware);
             system << link << firmware;
-        } else {
+        }
+        else {
             system << QString() << QString();
         }
     }
@@ -307,13 +318,14 @@ void E4200Frame::createInformation()
                 const QString text = QStringLiteral("Rack #%1: %2").arg(r + 1).arg(racks->description(r, s));
                 trace("Load", text);
                 modules << text;
-            } else {
+            }
+            else {
                 modules << QString();
             }
         }
     }
-    publish(QStringLiteral(".Info.Modules"), QStringLiteral("Module information"), nbrRacks, widest, modules, false,
-            TarnQSqlDatabase::PropertyReadKeepSize);
+    publish(QStringLiteral(".Info.Modules"), QStringLiteral("Module information"), nbrRacks, widest, modules,
+            false, TarnQSqlDatabase::PropertyReadKeepSize);
 }
 
 void E4200Frame::createAddressTable()
@@ -323,8 +335,8 @@ void E4200Frame::createAddressTable()
     TarnVArray entries;
     for (int i = 0; i < size; ++i)
         entries << InvalidAddressText;
-    addressesPub = publish(QStringLiteral(".Actuator.Addresses"), traits.addressesText, nbrZones, columns, entries,
-                           true, TarnQSqlDatabase::PropertyReadKeepSize);
+    addressesPub = publish(QStringLiteral(".Actuator.Addresses"), traits.addressesText, nbrZones, columns,
+                           entries, true, TarnQSqlDatabase::PropertyReadKeepSize);
     while (entries.size() < size)
         entries << InvalidAddressText;
 
@@ -347,8 +359,9 @@ void E4200Frame::createAddressTable()
         const moxa::MoxaAddress address(entries[i].toString());
         const int rack = address.rack();
         const int slot = address.slot();
-        const bool passes = address.isValid() && rack < nbrRacks && slot >= 1 && slot < racks->nbrSlots(rack) &&
-                            address.channel() < racks->nbrChannels(rack, slot) && addressKindOK(column, rack, slot);
+        const bool passes =
+            address.isValid() && rack < nbrRacks && slot >= 1 && slot < racks->nbrSlots(rack) &&
+            address.channel() < racks->nbrChannels(rack, slot) && addressKindOK(column, rack, slot);
         if (!passes) {
             trace("Load", QStringLiteral("*** invalid address triple <%1> for zone #%2 ***")
                               .arg(address.toString())
@@ -361,7 +374,8 @@ void E4200Frame::createAddressTable()
             trace("Load", QStringLiteral("*** address triple <%1> for zone #%2 already in use ***")
                               .arg(address.toString())
                               .arg(row + 1));
-        } else {
+        }
+        else {
             taken.insert(address.toString());
             trace("Load", validAddressTrace(row, column, address.toString()));
         }
@@ -375,7 +389,8 @@ bool E4200Frame::checkRacks()
     for (int r = 0; ok && r < nbrRacks; ++r)
         ok = racks->linkOK(r);
     if (!ok)
-        trace("Load", QStringLiteral("*** communication to at least one rack failed, so no further operations ***"));
+        trace("Load",
+              QStringLiteral("*** communication to at least one rack failed, so no further operations ***"));
     return ok;
 }
 
@@ -385,7 +400,8 @@ bool E4200Frame::Unload()
     if (slotsConnected) {
         disconnect(setpointsPub, &Publication::NotifyUpdatePluginsSignal, this,
                    &E4200Frame::ActuatorSetpointsUpdated);
-        disconnect(pollCyclePub, &Publication::NotifyUpdatePluginsSignal, this, &E4200Frame::PollCycleTimeUpdated);
+        disconnect(pollCyclePub, &Publication::NotifyUpdatePluginsSignal, this,
+                   &E4200Frame::PollCycleTimeUpdated);
         slotsConnected = false;
     }
     if (pollTimer) {

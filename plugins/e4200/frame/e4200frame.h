@@ -36,8 +36,8 @@ class SQLPublication;
 
 // What a driver tells the frame about itself.
 struct E4200DriverTraits {
-    QString prefix;        // of every description text, e.g. "MOXA E4200 AOAI plugin: "
-    int typeDefault = 0;   // .System.Type
+    QString prefix;      // of every description text, e.g. "MOXA E4200 AOAI plugin: "
+    int typeDefault = 0; // .System.Type
     QString typeText;
     int zonesDefault = 1;
     QString zonesText;
@@ -88,8 +88,8 @@ public:
 
 public slots:
     void timeoutPollCycleTimer();
-    void PollCycleTimeUpdated(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index, int count,
-                              const QVariant& userData);
+    void PollCycleTimeUpdated(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
+                              int count, const QVariant& userData);
     void ActuatorSetpointsUpdated(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
                                   int count, const QVariant& userData);
 

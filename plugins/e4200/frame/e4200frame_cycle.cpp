@@ -67,7 +67,8 @@ void E4200Frame::superviseRacks()
             s = moxa::MoxaStatus::StatusDisconnect;
         switch (s) {
         case moxa::MoxaStatus::StatusOK:
-            if (previousRackStatus[r] != moxa::MoxaStatus::StatusOK && rackStatus[3 * r + 1].toInt() == RunningWord)
+            if (previousRackStatus[r] != moxa::MoxaStatus::StatusOK &&
+                rackStatus[3 * r + 1].toInt() == RunningWord)
                 rewriteOutputs();
             break;
         case moxa::MoxaStatus::StatusTimeOut:

@@ -90,7 +90,8 @@ private:
     static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
         if (context.category && std::strncmp(context.category, "tarn.e4200", 10) == 0) {
-            static const QRegularExpression head(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d "));
+            static const QRegularExpression head(
+                QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d "));
             QString line = message;
             const QRegularExpressionMatch m = head.match(line);
             if (m.hasMatch())
@@ -184,10 +185,9 @@ public:
                 TarnVArray values = toArray(s.values);
                 const tarl::UserDataProperty property(QStringLiteral("stored for a test"), s.columns, s.rows,
                                                       QVariant::Type(s.values.value(0).userType()), true);
-                made << new tarl::SQLPublication(p, s.name, property, values, true, true,
-                                                 QStringLiteral("seed-") + instance,
-                                                 tarl::TarnQSqlDatabase::PropertyWrite,
-                                                 tarl::TarnQSqlDatabase::ValueWrite);
+                made << new tarl::SQLPublication(
+                    p, s.name, property, values, true, true, QStringLiteral("seed-") + instance,
+                    tarl::TarnQSqlDatabase::PropertyWrite, tarl::TarnQSqlDatabase::ValueWrite);
             }
         };
         seeder->onUnload = [&](tarl::test::RecordingPlugin*) {

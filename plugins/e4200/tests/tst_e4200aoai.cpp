@@ -33,14 +33,18 @@ class TestE4200AOAI : public QObject {
     {
         return d->GetPluginInstanceName() + QLatin1String(relative);
     }
-    static TarnVArray read(E4200AOAI* d, const char* relative) { return Fixture::values(d, pub(d, relative)); }
+    static TarnVArray read(E4200AOAI* d, const char* relative)
+    {
+        return Fixture::values(d, pub(d, relative));
+    }
     static void cycle(E4200AOAI* d)
     {
         Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); });
     }
     static void update(E4200AOAI* d, const TarnVArray& values, int index, int count)
     {
-        Fixture::inThread(d, [&] { d->ActuatorSetpointsUpdated(0, 0, values, index, count, QStringLiteral("test")); });
+        Fixture::inThread(
+            d, [&] { d->ActuatorSetpointsUpdated(0, 0, values, index, count, QStringLiteral("test")); });
     }
 
 private slots:
@@ -111,8 +115,8 @@ void TestE4200AOAI::assignmentOfThreeZonesTwoPlanes()
     Fixture::quiet(d);
     const TarnVArray table = read(d, ".Actuator.Addresses");
     Fixture::park(d);
-    QCOMPARE(toList(table), (QVariantList{"1:1:0", "1:2:0", "1:3:0", "1:1:1", "1:2:1", "1:3:1", "1:1:2", "1:2:2",
-                                          "1:3:2"}));
+    QCOMPARE(toList(table),
+             (QVariantList{"1:1:0", "1:2:0", "1:3:0", "1:1:1", "1:2:1", "1:3:1", "1:1:2", "1:2:2", "1:3:2"}));
     QCOMPARE(log->matching(QStringLiteral("valid address triple")),
              (QStringList{"Zone #1 analog output plane valid address triple: <1:1:0>",
                           "Zone #1 analog input plane #1 valid address triple: <1:2:0>",
@@ -181,8 +185,8 @@ void TestE4200AOAI::emptyEntryReassignsTable()
     Fixture::quiet(d);
     const TarnVArray table = read(d, ".Actuator.Addresses");
     Fixture::park(d);
-    QCOMPARE(toList(table), (QVariantList{"1:1:0", "1:2:0", "1:3:0", "1:1:1", "1:2:1", "1:3:1", "1:1:2", "1:2:2",
-                                          "1:3:2"}));
+    QCOMPARE(toList(table),
+             (QVariantList{"1:1:0", "1:2:0", "1:3:0", "1:1:1", "1:2:1", "1:3:1", "1:1:2", "1:2:2", "1:3:2"}));
 }
 
 void TestE4200AOAI::startupAdoption_data()
@@ -207,7 +211,9 @@ void TestE4200AOAI::startupAdoption()
     Simulator::setAnalogOutputs(rackOne(), 1, {readBack, 4, 4, 4});
     Simulator::setStatusWords(rackOne(), uint16_t(word1), 0);
     const QString instance = fx->nextInstance(QStringLiteral("adopt"));
-    fx->store(instance, {{QStringLiteral(".Actuator.Setpoints"), 1, 8, {30.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 80.0}}});
+    fx->store(
+        instance,
+        {{QStringLiteral(".Actuator.Setpoints"), 1, 8, {30.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 80.0}}});
     E4200AOAI* d = fx->load<E4200AOAI>(instance);
     Fixture::quiet(d);
     const TarnVArray setpoints = read(d, ".Actuator.Setpoints");
@@ -264,7 +270,8 @@ void TestE4200AOAI::updateOfThreeZones()
     QCOMPARE(log->matching(QStringLiteral("Actuator setpoint zone")),
              (QStringList{"Actuator setpoint zone #3 at <1:1:2>: 30% = 8.8mA",
                           "Actuator setpoint zone #5 at <1:2:0>: 50% = 12mA"}));
-    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")), (QVariantList{0.0, 0.0, 30.0, 1e-7, 50.0, 0.0, 0.0, 0.0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")),
+             (QVariantList{0.0, 0.0, 30.0, 1e-7, 50.0, 0.0, 0.0, 0.0}));
     Fixture::park(d);
 }
 
@@ -321,7 +328,8 @@ void TestE4200AOAI::setpointsHeldInRange()
     QCOMPARE(d->setpointArray()[0].toDouble(), inForce);
     if (written.isEmpty()) {
         QVERIFY(Simulator::writeLog().isEmpty());
-    } else {
+    }
+    else {
         QCOMPARE(Simulator::writeLog().size(), 1);
         QVERIFY(Simulator::writeLog().first().endsWith(written));
     }
@@ -412,11 +420,12 @@ void TestE4200AOAI::unloadLeavesSettings()
     standardRack();
     E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("unload")));
     Fixture::park(d);
-    for (const char* gone : {".Link.RackStatus", ".Actuator.Setpoints", ".Actuator.SetpointsRaw",
-                             ".Actuator.SetpointsStatus", ".Actuator.Feedbacks", ".Actuator.FeedbacksRaw",
-                             ".Actuator.FeedbacksStatus"})
+    for (const char* gone :
+         {".Link.RackStatus", ".Actuator.Setpoints", ".Actuator.SetpointsRaw", ".Actuator.SetpointsStatus",
+          ".Actuator.Feedbacks", ".Actuator.FeedbacksRaw", ".Actuator.FeedbacksStatus"})
         QVERIFY2(!Fixture::exists(d, pub(d, gone)), gone);
-    for (const char* kept : {".Actuator.ZoneDisable", ".System.PollCycleTime", ".Actuator.Addresses", ".Info.Modules"})
+    for (const char* kept :
+         {".Actuator.ZoneDisable", ".System.PollCycleTime", ".Actuator.Addresses", ".Info.Modules"})
         QVERIFY2(Fixture::exists(d, pub(d, kept)), kept);
     QVERIFY(!d->rackArray());
     QVERIFY(d->addressTable().isEmpty());

@@ -15,8 +15,14 @@ class TestE4200Aqua : public QObject {
     std::unique_ptr<Fixture> fx;
     std::unique_ptr<TraceLog> log;
 
-    static QString pub(E4200Aqua* d, const char* relative) { return d->GetPluginInstanceName() + QLatin1String(relative); }
-    static TarnVArray read(E4200Aqua* d, const char* relative) { return Fixture::values(d, pub(d, relative)); }
+    static QString pub(E4200Aqua* d, const char* relative)
+    {
+        return d->GetPluginInstanceName() + QLatin1String(relative);
+    }
+    static TarnVArray read(E4200Aqua* d, const char* relative)
+    {
+        return Fixture::values(d, pub(d, relative));
+    }
     static void cycle(E4200Aqua* d)
     {
         Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); });
@@ -102,8 +108,9 @@ void TestE4200Aqua::publications()
     Fixture::values(d, pub(d, ".Actuator.Addresses"), &p);
     QCOMPARE(p.rows, 2);
     QCOMPARE(p.columns, 4);
-    QCOMPARE(p.description, QStringLiteral("MOXA E4200 AQUA plugin: actuator addresses, each zone / plane represented "
-                                           "by the triple rack:slot:channel"));
+    QCOMPARE(p.description,
+             QStringLiteral("MOXA E4200 AQUA plugin: actuator addresses, each zone / plane represented "
+                            "by the triple rack:slot:channel"));
     Fixture::values(d, pub(d, ".System.NbrPlanes"), &p);
     QCOMPARE(p.description,
              QStringLiteral("MOXA E4200 AQUA plugin: number of actuator planes / nozzels per actuator zone"));
@@ -130,8 +137,8 @@ void TestE4200Aqua::assignmentAcrossModules()
     const TarnVArray table = read(d, ".Actuator.Addresses");
     const TarnVArray status = read(d, ".Actuator.SetpointsStatus");
     Fixture::park(d);
-    QCOMPARE(toList(table), (QVariantList{"1:1:0", "1:1:1", "1:1:2", "1:1:3", "1:3:0", "1:3:1", "1:3:2", "1:3:3",
-                                          "1:3:4", "1:3:5", "1:3:6", "1:3:7"}));
+    QCOMPARE(toList(table), (QVariantList{"1:1:0", "1:1:1", "1:1:2", "1:1:3", "1:3:0", "1:3:1", "1:3:2",
+                                          "1:3:3", "1:3:4", "1:3:5", "1:3:6", "1:3:7"}));
     QCOMPARE(ints(status), (QVariantList{0, 0, 0}));
     QVERIFY(log->contains(QStringLiteral("Digital output addresses <rack:slot:channel>:")));
     const QStringList lines = log->matching(QStringLiteral("address triple"));
@@ -263,8 +270,8 @@ void TestE4200Aqua::slowCycleSequence()
         slow(d);
         seen << QStringLiteral("%1:%2").arg(outputs(), 2, 16, QLatin1Char('0')).arg(d->slowTimerInterval());
     }
-    QCOMPARE(seen, (QStringList{"00:20000", "11:30000", "00:20000", "22:30000", "00:20000", "44:30000", "00:20000",
-                                "88:30000", "00:20000", "11:30000"}));
+    QCOMPARE(seen, (QStringList{"00:20000", "11:30000", "00:20000", "22:30000", "00:20000", "44:30000",
+                                "00:20000", "88:30000", "00:20000", "11:30000"}));
     QVERIFY(log->contains(QStringLiteral("Actuator output zone #2 starting at <1:1:4>: 0010%")));
     QVERIFY(log->contains(QStringLiteral("Actuator setpoint zone #1 starting at <1:1:0>: 0000%")));
     QVERIFY(log->contains(QStringLiteral("Slow cycle timer [30000ms]..")));
@@ -281,7 +288,8 @@ void TestE4200Aqua::slowCycleTimeSetting()
     Simulator::addRack(rackOne(), {DO8});
     E4200Aqua* d = fx->load<E4200Aqua>(fx->nextInstance(QStringLiteral("setting")));
     QVERIFY(!d->slowTimerActive());
-    QVERIFY(log->contains(QStringLiteral("*** slow cycle timer stopped as interval of 0 ms is below limit of 5000 ms ***")));
+    QVERIFY(log->contains(
+        QStringLiteral("*** slow cycle timer stopped as interval of 0 ms is below limit of 5000 ms ***")));
 
     const QString name = pub(d, ".System.SlowCycleOrBreakDelay");
     QVERIFY(fx->platform().requestUpdate(name, TarnVArray{60001}, 0));
@@ -292,7 +300,8 @@ void TestE4200Aqua::slowCycleTimeSetting()
 
     QVERIFY(fx->platform().requestUpdate(name, TarnVArray{4000}, 0));
     QTRY_VERIFY_WITH_TIMEOUT(
-        log->contains(QStringLiteral("*** slow cycle timer stopped as interval of 4000 ms is below limit of 5000 ms ***")),
+        log->contains(QStringLiteral(
+            "*** slow cycle timer stopped as interval of 4000 ms is below limit of 5000 ms ***")),
         5000);
     Fixture::inThread(d, [] {});
     QVERIFY(!d->slowTimerActive());
@@ -331,9 +340,9 @@ void TestE4200Aqua::unloadDropsSlotSettings()
     Simulator::addRack(rackOne(), {DO8});
     E4200Aqua* d = fx->load<E4200Aqua>(fx->nextInstance(QStringLiteral("unload")));
     Fixture::park(d);
-    for (const char* gone : {".System.PollCycleTime", ".System.SlowCycleOrBreakDelay", ".Link.RackStatus",
-                             ".Actuator.Setpoints", ".Actuator.SetpointsStatus", ".Actuator.Feedbacks",
-                             ".Actuator.ZoneDisable"})
+    for (const char* gone :
+         {".System.PollCycleTime", ".System.SlowCycleOrBreakDelay", ".Link.RackStatus", ".Actuator.Setpoints",
+          ".Actuator.SetpointsStatus", ".Actuator.Feedbacks", ".Actuator.ZoneDisable"})
         QVERIFY2(!Fixture::exists(d, pub(d, gone)), gone);
     QVERIFY(Fixture::exists(d, pub(d, ".System.NbrPlanes")));
     QVERIFY(!d->slowTimerActive());

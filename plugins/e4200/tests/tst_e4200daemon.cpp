@@ -44,7 +44,8 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TARN_MXIO_SIM"), simulatorFile);
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tarn.moxa.debug=false\ntarn.core.debug=false"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"),
+                   QStringLiteral("tarn.moxa.debug=false\ntarn.core.debug=false"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program(), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
@@ -136,8 +137,8 @@ class TestE4200Daemon : public QObject {
         s.setArrayIndex(0);
         s.setValue(QStringLiteral("plugin"), plugin("e4200requester") + QStringLiteral("<req>"));
         s.setArrayIndex(1);
-        s.setValue(QStringLiteral("plugin"), plugin("e4200aoai") + QStringLiteral("<aoai1><") + path("aoai1.db") +
-                                                 QLatin1Char('>'));
+        s.setValue(QStringLiteral("plugin"),
+                   plugin("e4200aoai") + QStringLiteral("<aoai1><") + path("aoai1.db") + QLatin1Char('>'));
         if (withSpray) {
             s.setArrayIndex(2);
             s.setValue(QStringLiteral("plugin"), plugin("e4200aqua") + QStringLiteral("<aqua1><") +
@@ -163,16 +164,20 @@ void TestE4200Daemon::bothDriversAgainstSimulatedRacks()
     {
         Daemon daemon(dir.path());
         QVERIFY(daemon.start(path("racks.ini")));
-        QVERIFY2(daemon.waitFor(QStringLiteral("tarl::E4200Aqua::Load Checking all MOXA")) > 0, daemon.output());
-        QVERIFY2(daemon.waitFor(QStringLiteral("tarl::E4200AOAI::Load Checking all MOXA")) > 0, daemon.output());
+        QVERIFY2(daemon.waitFor(QStringLiteral("tarl::E4200Aqua::Load Checking all MOXA")) > 0,
+                 daemon.output());
+        QVERIFY2(daemon.waitFor(QStringLiteral("tarl::E4200AOAI::Load Checking all MOXA")) > 0,
+                 daemon.output());
         request({"set aoai1.System.NbrZones 0 i:3", "set aqua1.Link.IpAddresses 0 s:192.168.127.253",
                  "set aoai1.System.PollCycleTime 0 i:200", "set aqua1.System.PollCycleTime 0 i:200",
                  "watch aoai1.System.NbrZones", "watch aqua1.Link.IpAddresses"});
         QVERIFY2(daemon.waitFor(QStringLiteral("watch aoai1.System.NbrZones [3]")) > 0, daemon.output());
         QVERIFY2(daemon.waitFor(QStringLiteral("watch aqua1.Link.IpAddresses [192.168.127.253]")) > 0,
                  daemon.output());
-        QVERIFY(daemon.waitFor(QStringLiteral("E4200AOAI::PollCycleTimeUpdated System: poll cycle time: 200")) > 0);
-        QVERIFY(daemon.waitFor(QStringLiteral("E4200Aqua::PollCycleTimeUpdated System: poll cycle time: 200")) > 0);
+        QVERIFY(daemon.waitFor(
+                    QStringLiteral("E4200AOAI::PollCycleTimeUpdated System: poll cycle time: 200")) > 0);
+        QVERIFY(daemon.waitFor(
+                    QStringLiteral("E4200Aqua::PollCycleTimeUpdated System: poll cycle time: 200")) > 0);
         QVERIFY2(daemon.stop(), daemon.output().right(2000));
     }
     QFile::remove(path("writes.log"));
@@ -180,16 +185,20 @@ void TestE4200Daemon::bothDriversAgainstSimulatedRacks()
     Daemon daemon(dir.path());
     QVERIFY(daemon.start(path("racks.ini")));
     // The assignment of 3 zones and 2 planes over one AO and two AI modules.
-    int at = daemon.waitFor(QStringLiteral("E4200AOAI::Load Zone #1 analog output plane valid address triple: <1:1:0>"));
+    int at = daemon.waitFor(
+        QStringLiteral("E4200AOAI::Load Zone #1 analog output plane valid address triple: <1:1:0>"));
     QVERIFY2(at > 0, daemon.output());
-    QVERIFY(daemon.waitFor(QStringLiteral("Zone #2 analog input plane #1 valid address triple: <1:2:1>"), at) > 0);
-    QVERIFY(daemon.waitFor(QStringLiteral("Zone #3 analog input plane #2 valid address triple: <1:3:2>"), at) > 0);
+    QVERIFY(daemon.waitFor(QStringLiteral("Zone #2 analog input plane #1 valid address triple: <1:2:1>"),
+                           at) > 0);
+    QVERIFY(daemon.waitFor(QStringLiteral("Zone #3 analog input plane #2 valid address triple: <1:3:2>"),
+                           at) > 0);
     QVERIFY2(daemon.waitFor(QStringLiteral("E4200Aqua::Load Valid zone #2 address triple: <1:1:7>")) > 0,
              daemon.output());
     QVERIFY(!daemon.output().contains("no further operations"));
 
-    request({"watch aoai1.Actuator.Setpoints", "watch aoai1.Actuator.FeedbacksStatus", "watch aoai1.Link.RackStatus",
-             "watch aoai1.Actuator.SetpointsStatus", "watch aqua1.Actuator.Setpoints"});
+    request({"watch aoai1.Actuator.Setpoints", "watch aoai1.Actuator.FeedbacksStatus",
+             "watch aoai1.Link.RackStatus", "watch aoai1.Actuator.SetpointsStatus",
+             "watch aqua1.Actuator.Setpoints"});
     // Taken over at start: 12 mA on zone 1's output is 50 %; the water spray reads back step 5.
     QVERIFY2(daemon.waitFor(QStringLiteral("watch aoai1.Actuator.Setpoints [50,0,0]")) > 0, daemon.output());
     QVERIFY(daemon.waitFor(QStringLiteral("watch aqua1.Actuator.Setpoints [33.333,0]")) > 0);
@@ -213,7 +222,8 @@ void TestE4200Daemon::bothDriversAgainstSimulatedRacks()
     Rack analog;
     analog.online = "false";
     writeSimulator(analog);
-    QVERIFY2(daemon.waitFor(QStringLiteral("watch aoai1.Link.RackStatus [4,"), mark) > 0, daemon.output().mid(mark));
+    QVERIFY2(daemon.waitFor(QStringLiteral("watch aoai1.Link.RackStatus [4,"), mark) > 0,
+             daemon.output().mid(mark));
     QVERIFY(daemon.waitFor(QStringLiteral("watch aoai1.Actuator.SetpointsStatus [4,4,4]"), mark) > 0);
     const int writesWhileAway = writeLog().count("192.168.127.254");
 
@@ -232,8 +242,9 @@ void TestE4200Daemon::bothDriversAgainstSimulatedRacks()
     analog.online = "true";
     analog.status1 = "3";
     writeSimulator(analog);
-    QVERIFY2(daemon.waitFor(QStringLiteral("I/O bus error #3 at E4200 rack #1, clearing safe state and restarting I/O"),
-                            mark) > 0,
+    QVERIFY2(daemon.waitFor(
+                 QStringLiteral("I/O bus error #3 at E4200 rack #1, clearing safe state and restarting I/O"),
+                 mark) > 0,
              daemon.output().mid(mark));
     const int cleared = daemon.waitFor(QStringLiteral("watch aoai1.Link.RackStatus [0,3,0]"), mark);
     QVERIFY(cleared > 0);

@@ -66,11 +66,11 @@ void TestE4200Frame::publications_data()
         QTest::newRow(name) << QString::fromLatin1(name) << rows << columns << type
                             << QStringLiteral("MOXA E4200 AOAI plugin: ") + QString::fromLatin1(text) << v;
     };
-    row(".System.Type", 1, 1, QMetaType::Int, "actuator system type, this is an analog dilution or electric IR actuator",
-        {0});
+    row(".System.Type", 1, 1, QMetaType::Int,
+        "actuator system type, this is an analog dilution or electric IR actuator", {0});
     row(".System.NbrRacks", 1, 1, QMetaType::Int, "number of MOXA ioLogik E4200 racks", {1});
-    row(".System.NbrPlanes", 1, 1, QMetaType::Int, "actuator feedback per zone, 0 = w/o feedback, 1 = with feedback",
-        {2});
+    row(".System.NbrPlanes", 1, 1, QMetaType::Int,
+        "actuator feedback per zone, 0 = w/o feedback, 1 = with feedback", {2});
     row(".System.NbrZones", 1, 1, QMetaType::Int,
         "number of zones, this only exists once, even if there are multiple actuator planes", {8});
     row(".System.PollCycleTime", 1, 1, QMetaType::Int, "poll cycle time [ms]", {5000});
@@ -147,9 +147,10 @@ void TestE4200Frame::settingsClamped_data()
     QTest::newRow("negative planes") << ".System.NbrPlanes" << QVariant(-1) << QVariant(0)
                                      << "System: acuator feedback per zone: 0";
     // One rack with two planes allows 8 * (16 / 4) zones.
-    QTest::newRow("zones above bound") << ".System.NbrZones" << QVariant(33) << QVariant(32)
-                                       << "System: number of zones: 32";
-    QTest::newRow("no zones") << ".System.NbrZones" << QVariant(0) << QVariant(1) << "System: number of zones: 1";
+    QTest::newRow("zones above bound")
+        << ".System.NbrZones" << QVariant(33) << QVariant(32) << "System: number of zones: 32";
+    QTest::newRow("no zones") << ".System.NbrZones" << QVariant(0) << QVariant(1)
+                              << "System: number of zones: 1";
     QTest::newRow("poll 30001") << ".System.PollCycleTime" << QVariant(30001) << QVariant(30000)
                                 << "System: poll cycle time: 30000 [ms]";
     QTest::newRow("poll 9") << ".System.PollCycleTime" << QVariant(9) << QVariant(9)
@@ -157,7 +158,8 @@ void TestE4200Frame::settingsClamped_data()
     QTest::newRow("poll 0") << ".System.PollCycleTime" << QVariant(0) << QVariant(0)
                             << "*** poll cycle timer stopped as interval of 0 ms is below limit of 10 ms ***";
     QTest::newRow("port 0") << ".Link.TcpPort" << QVariant(0u) << QVariant(1u) << "TCP port: 1";
-    QTest::newRow("port 70000") << ".Link.TcpPort" << QVariant(70000u) << QVariant(65535u) << "TCP port: 65535";
+    QTest::newRow("port 70000") << ".Link.TcpPort" << QVariant(70000u) << QVariant(65535u)
+                                << "TCP port: 65535";
 }
 
 void TestE4200Frame::settingsClamped()
@@ -232,11 +234,13 @@ void TestE4200Frame::unreachableRackStopsLoad()
     const QString instance = fx->nextInstance(QStringLiteral("gone"));
     E4200AOAI* driver = fx->load<E4200AOAI>(instance);
     QVERIFY(log->contains(QStringLiteral("Rack #1: *** no valid slots available on this rack ***")));
-    QVERIFY(log->contains(QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
+    QVERIFY(log->contains(
+        QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
     QCOMPARE(toList(Fixture::values(driver, instance + QStringLiteral(".Info.NbrSlots"))), QVariantList{0});
     QCOMPARE(ints(Fixture::values(driver, instance + QStringLiteral(".Actuator.SetpointsStatus"))),
              filled(8, 4));
-    QCOMPARE(ints(Fixture::values(driver, instance + QStringLiteral(".Link.RackStatus"))), (QVariantList{4, 0, 0}));
+    QCOMPARE(ints(Fixture::values(driver, instance + QStringLiteral(".Link.RackStatus"))),
+             (QVariantList{4, 0, 0}));
     QVERIFY(!driver->pollTimerActive());
     QVERIFY(Simulator::writeLog().isEmpty());
     Fixture::park(driver);

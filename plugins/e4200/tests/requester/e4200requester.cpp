@@ -77,14 +77,16 @@ void E4200Requester::carryOut(const QString& line)
     const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.size() == 2 && parts[0] == QLatin1String("watch")) {
         linkTo(parts[1], true);
-    } else if (parts.size() == 4 && parts[0] == QLatin1String("set")) {
+    }
+    else if (parts.size() == 4 && parts[0] == QLatin1String("set")) {
         tarl::TarnVArray values;
         for (const QString& v : parts[3].split(QLatin1Char(',')))
             values << typed(v);
         Link& link = linkTo(parts[1], false);
         link.pending.append(qMakePair(parts[2].toInt(), values));
         sendPending(link);
-    } else {
+    }
+    else {
         qCWarning(lcE4200Requester) << "requester: line not understood:" << line;
     }
 }
