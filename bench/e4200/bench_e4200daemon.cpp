@@ -25,7 +25,7 @@ constexpr int kRacks = 10;
 constexpr int kZones = 320;
 constexpr int kPollMs = 100;
 constexpr int kPhaseMs = 10000;
-constexpr int kRounds = 2;
+constexpr int kRounds = 3;
 
 QString plugin(const char* name)
 {
