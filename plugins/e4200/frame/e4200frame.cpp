@@ -1,0 +1,422 @@
+#include "e4200frame.h"
+
+#include "sqlpublication.h"
+#include "tarntrace.h"
+
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarl {
+
+namespace {
+
+const QString Publisher = QStringLiteral("publisher");
+const QString InvalidAddressText = QStringLiteral("-1:-1:-1");
+// The oldest MXIO library whose calls the access layer relies on (2.5.0.0).
+constexpr int MinimumDllVersion = 0x2500;
+// Racks carry up to 16 I/O channels per zone bank: the zone bound is 8 * (16 * racks / (planes + 2)).
+constexpr int ZoneBoundFactor = 8;
+constexpr int ZoneBoundChannels = 16;
+// Rack 1's default is the racks' factory address; further racks count up in a private /24.
+const QString DefaultRackAddress = QStringLiteral("192.168.127.254");
+const QString DefaultNetworkPattern = QStringLiteral("192.168.127.%1");
+constexpr int DefaultHostBase = 100;
+
+} // namespace
+
+E4200Frame::E4200Frame(const E4200DriverTraits& driverTraits, const QLoggingCategory& driverCategory)
+    : PluginInterface(nullptr), traits(driverTraits), category(driverCategory)
+{
+    nbrZones = traits.zonesDefault;
+    nbrPlanes = traits.hasPlanes ? traits.planesDefault : 0;
+    pollCycle = traits.pollCycleDefault;
+}
+
+E4200Frame::~E4200Frame()
+{
+    // Publications that Unload keeps (the settings) go with the plug-in object.
+    qDeleteAll(created);
+    created.clear();
+}
+
+void E4200Frame::trace(const char* method, const QString& text) const
+{
+    if (!category.isInfoEnabled())
+        return;
+    const QByteArray qualified = QByteArray(metaObject()->className()) + "::" + method;
+    QMessageLogger(nullptr, 0, qualified.constData()).info(category).noquote()
+        << TraceHead(qualified.constData()) << text;
+}
+
+SQLPublication* E4200Frame::publish(const QString& name, const QString& description, int rows, int columns,
+                                    TarnVArray& defaults, bool kept, int propertyAction)
+{
+    const QVariant::Type type =
+        defaults.isEmpty() ? QVariant::Invalid : QVariant::Type(defaults[0].userType());
+    const UserDataProperty property(traits.prefix + description, columns, rows, type, true);
+    auto* publication =
+        new SQLPublication(this, name, property, defaults, true, kept, GetPluginInstanceName(),
+                           TarnQSqlDatabase::PropertyAction(propertyAction),
+                           kept ? TarnQSqlDatabase::ValueRead : TarnQSqlDatabase::ValueDrop);
+    created.append(publication);
+    return publication;
+}
+
+int E4200Frame::checkSetting(Publication* setting, TarnVArray& values, int low, int high)
+{
+    const int read = values.isEmpty() ? low : values[0].toInt();
+    const int result = std::clamp(read, low, high);
+    if (values.isEmpty()) {
+        values.append(result);
+        setting->Update(values, 0, Publisher);
+    }
+    else if (result != read) {
+        values[0] = result;
+        setting->Update(values, 0, Publisher);
+    }
+    return result;
+}
+
+void E4200Frame::publishWhole(Publication* publication, TarnVArray& values)
+{
+    if (publication)
+        publication->Update(values, 0, Publisher);
+}
+
+void E4200Frame::deletePublication(Publication*& publication)
+{
+    if (!publication)
+        return;
+    created.removeAll(publication);
+    delete publication;
+    publication = nullptr;
+}
+
+QString E4200Frame::planesTrace() const
+{
+    return QStringLiteral("System: number of planes: %1").arg(nbrPlanes);
+}
+
+double E4200Frame::clampSetpoint(double value)
+{
+    return std::clamp(value, SetpointMin, SetpointMax);
+}
+
+double E4200Frame::round3(double value)
+{
+    return std::floor(value * 1000.0 + 0.5) / 1000.0;
+}
+
+QString E4200Frame::number6(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+bool E4200Frame::rackLinked(int rack)
+{
+    return racks && racks->linkOK(rack);
+}
+
+int E4200Frame::unreadStatus(const moxa::MoxaAddress& address)
+{
+    return rackLinked(address.rack()) ? moxa::MoxaStatus::StatusTimeOut : moxa::MoxaStatus::StatusDisconnect;
+}
+
+bool E4200Frame::pollTimerActive() const
+{
+    return pollTimer && pollTimer->isActive();
+}
+
+int E4200Frame::pollTimerInterval() const
+{
+    return pollTimer ? pollTimer->interval() : -1;
+}
+
+bool E4200Frame::Load()
+{
+    const QString instance = GetPluginInstanceName();
+    trace("Load", QLatin1Char('<') + instance + QLatin1Char('>'));
+    if (dllVersion() < MinimumDllVersion) {
+        trace("Load", QStringLiteral("Insufficient MOXA dll version.."));
+        return false;
+    }
+    // Without its database every setting would be lost and no publication could be made.
+    if (!CreateDatabaseFile(GetPluginDatabaseName())) {
+        trace("Load", QStringLiteral("*** database %1 cannot be opened, no further operations ***")
+                          .arg(GetPluginDatabaseName()));
+        return false;
+    }
+
+    createSettings();
+
+    TarnVArray status;
+    for (int r = 0; r < nbrRacks; ++r)
+        status << int(moxa::MoxaStatus::StatusDisconnect) << 0 << 0;
+    rackStatusPub = publish(QStringLiteral(".Link.RackStatus"), QStringLiteral("rack link status"), nbrRacks,
+                            3, status, false, TarnQSqlDatabase::PropertyReadKeepSize);
+    rackStatus = status;
+
+    createActuatorPublications();
+    beforeRackArray();
+
+    QStringList ips;
+    for (int r = 0; r < nbrRacks; ++r)
+        ips << (r < ipAddresses.size() ? ipAddresses[r].toString() : QString());
+    racks = std::make_unique<moxa::MoxaE4200Array>(ips, timeoutMs, port, false);
+    previousRackStatus = QVector<int>(nbrRacks, int(moxa::MoxaStatus::StatusDisconnect));
+
+    createInformation();
+    createAddressTable();
+    startupOutputs();
+    if (!checkRacks())
+        return false;
+
+    processPolledData();
+    adoptOutputs();
+    publishWhole(setpointsPub, setpoints);
+
+    connect(setpointsPub, &Publication::NotifyUpdatePluginsSignal, this,
+            &E4200Frame::ActuatorSetpointsUpdated);
+    connect(pollCyclePub, &Publication::NotifyUpdatePluginsSignal, this, &E4200Frame::PollCycleTimeUpdated);
+    slotsConnected = true;
+    if (pollCycle >= PollCycleLimit)
+        pollTimer->start(pollCycle);
+    else
+        trace("Load",
+              QStringLiteral("*** poll cycle timer stopped as interval of %1 ms is below limit of %2 ms ***")
+                  .arg(pollCycle)
+                  .arg(PollCycleLimit));
+    started();
+    return true;
+}
+
+void E4200Frame::createSettings()
+{
+    TarnVArray v;
+    v << traits.typeDefault;
+    publish(QStringLiteral(".System.Type"), traits.typeText, 1, 1, v, true, TarnQSqlDatabase::PropertyRead);
+    trace("Load", QStringLiteral("System: actuator type: %1").arg(v.isEmpty() ? QString() : v[0].toString()));
+
+    v.clear();
+    v << nbrRacks;
+    Publication* p =
+        publish(QStringLiteral(".System.NbrRacks"), QStringLiteral("number of MOXA ioLogik E4200 racks"), 1,
+                1, v, true, TarnQSqlDatabase::PropertyRead);
+    nbrRacks = checkSetting(p, v, 1, RacksMax);
+    trace("Load", QStringLiteral("System: number of racks: %1").arg(nbrRacks));
+
+    if (traits.hasPlanes) {
+        v.clear();
+        v << nbrPlanes;
+        p = publish(QStringLiteral(".System.NbrPlanes"), traits.planesText, 1, 1, v, true,
+                    TarnQSqlDatabase::PropertyRead);
+        nbrPlanes = checkSetting(p, v, traits.planesMin, traits.planesMax);
+        trace("Load", planesTrace());
+    }
+
+    const int zoneBound = ZoneBoundFactor * (ZoneBoundChannels * nbrRacks / (nbrPlanes + 2));
+    v.clear();
+    v << nbrZones;
+    p = publish(QStringLiteral(".System.NbrZones"), traits.zonesText, 1, 1, v, true,
+                TarnQSqlDatabase::PropertyRead);
+    nbrZones = checkSetting(p, v, 1, std::max(1, zoneBound));
+    trace("Load", QStringLiteral("System: number of zones: %1").arg(nbrZones));
+
+    v.clear();
+    v << pollCycle;
+    pollCyclePub = publish(QStringLiteral(".System.PollCycleTime"), QStringLiteral("poll cycle time [ms]"), 1,
+                           1, v, true, TarnQSqlDatabase::PropertyRead);
+    pollCycle = checkSetting(pollCyclePub, v, 0, PollCycleMax);
+    trace("Load", QStringLiteral("System: poll cycle time: %1 [ms]").arg(pollCycle));
+
+    pollTimer = new QTimer(this);
+    connect(pollTimer, &QTimer::timeout, this, &E4200Frame::timeoutPollCycleTimer);
+
+    loadExtraSettings();
+
+    v.clear();
+    for (int r = 0; r < nbrRacks; ++r)
+        v << (r == 0 ? DefaultRackAddress : DefaultNetworkPattern.arg(DefaultHostBase + r));
+    p = publish(QStringLiteral(".Link.IpAddresses"), QStringLiteral("IP address(es)"), 1, nbrRacks, v, true,
+                TarnQSqlDatabase::PropertyReadKeepSize);
+    ipAddresses = v;
+    for (int r = 0; r < nbrRacks; ++r)
+        trace("Load", QStringLiteral("Rack #%1: IP address: %2")
+                          .arg(r + 1)
+                          .arg(r < v.size() ? v[r].toString() : QString()));
+
+    // The port is one 16-bit number: anything else is taken to the nearer end and written back.
+    v.clear();
+    v << uint(port);
+    p = publish(QStringLiteral(".Link.TcpPort"), QStringLiteral("TCP port"), 1, 1, v, true,
+                TarnQSqlDatabase::PropertyRead);
+    const qlonglong readPort = v.isEmpty() ? 0 : v[0].toLongLong();
+    const qlonglong checkedPort = std::clamp<qlonglong>(readPort, 1, 65535);
+    port = quint16(checkedPort);
+    if (v.isEmpty() || checkedPort != readPort) {
+        if (v.isEmpty())
+            v.append(uint(port));
+        else
+            v[0] = uint(port);
+        p->Update(v, 0, Publisher);
+    }
+    trace("Load", QStringLiteral("TCP port: %1").arg(port));
+
+    v.clear();
+    v << uint(timeoutMs);
+    p = publish(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), 1, 1, v, true,
+                TarnQSqlDatabase::PropertyRead);
+    timeoutMs = v.isEmpty() ? timeoutMs : v[0].toUInt();
+    trace("Load", QStringLiteral("TCP timeout: %1 [ms]").arg(timeoutMs));
+}
+
+void E4200Frame::createInformation()
+{
+    const bool valid = racks->isValid();
+    TarnVArray slotCounts;
+    int widest = 1;
+    for (int r = 0; r < nbrRacks; ++r) {
+        const int n = valid ? racks->nbrSlots(r) : 0;
+        slotCounts << n;
+        widest = std::max(widest, n);
+        if (!valid)
+            continue;
+        if (n > 0)
+            trace("Load", QStringLiteral("Rack #%1: number of slots: %2").arg(r + 1).arg(n));
+        else
+            trace("Load",
+                  QStringLiteral("Rack #%1: *** no valid slots available on this rack ***").arg(r + 1));
+    }
+    publish(QStringLiteral(".Info.NbrSlots"), QStringLiteral("number of slots per MOXA ioLogik E4200 rack"),
+            1, nbrRacks, slotCounts, false, TarnQSqlDatabase::PropertyReadKeepSize);
+
+    TarnVArray system;
+    system << dllInfo();
+    for (int r = 0; r < nbrRacks; ++r) {
+        if (valid) {
+            const QString link = QStringLiteral("Rack #%1: %2").arg(r + 1).arg(racks->connectionInfo(r));
+            const QString firmware = QStringLiteral("Rack #%1: %2").arg(r + 1).arg(racks->firmwareInfo(r));
+            trace("Load", link);
+            trace("Load", firmware);
+            system << link << firmware;
+        }
+        else {
+            system << QString() << QString();
+        }
+    }
+    publish(QStringLiteral(".Info.System"), QStringLiteral("System information"), 1, 1 + 2 * nbrRacks, system,
+            false, TarnQSqlDatabase::PropertyReadKeepSize);
+
+    TarnVArray modules;
+    for (int r = 0; r < nbrRacks; ++r) {
+        const int shown = valid ? std::max(racks->nbrSlots(r), 1) : 0;
+        for (int s = 0; s < widest; ++s) {
+            if (s < shown) {
+                const QString text = QStringLiteral("Rack #%1: %2").arg(r + 1).arg(racks->description(r, s));
+                trace("Load", text);
+                modules << text;
+            }
+            else {
+                modules << QString();
+            }
+        }
+    }
+    publish(QStringLiteral(".Info.Modules"), QStringLiteral("Module information"), nbrRacks, widest, modules,
+            false, TarnQSqlDatabase::PropertyReadKeepSize);
+}
+
+void E4200Frame::createAddressTable()
+{
+    const int columns = addressColumns();
+    const int size = nbrZones * columns;
+    TarnVArray entries;
+    for (int i = 0; i < size; ++i)
+        entries << InvalidAddressText;
+    addressesPub = publish(QStringLiteral(".Actuator.Addresses"), traits.addressesText, nbrZones, columns,
+                           entries, true, TarnQSqlDatabase::PropertyReadKeepSize);
+    while (entries.size() < size)
+        entries << InvalidAddressText;
+
+    for (int i = 0; i < size; ++i) {
+        if (!moxa::MoxaAddress(entries[i].toString()).isValid()) {
+            assignAddresses(entries);
+            addressesPub->Update(entries, 0, Publisher);
+            break;
+        }
+    }
+
+    const QString heading = addressCheckHeading();
+    if (!heading.isEmpty())
+        trace("Load", heading);
+    addresses = QVector<moxa::MoxaAddress>(size);
+    QSet<QString> taken;
+    for (int i = 0; i < size; ++i) {
+        const int row = i / columns;
+        const int column = i % columns;
+        const moxa::MoxaAddress address(entries[i].toString());
+        const int rack = address.rack();
+        const int slot = address.slot();
+        const bool passes =
+            address.isValid() && rack < nbrRacks && slot >= 1 && slot < racks->nbrSlots(rack) &&
+            address.channel() < racks->nbrChannels(rack, slot) && addressKindOK(column, rack, slot);
+        if (!passes) {
+            trace("Load", QStringLiteral("*** invalid address triple <%1> for zone #%2 ***")
+                              .arg(address.toString())
+                              .arg(row + 1));
+            continue;
+        }
+        racks->setInUse(address, 1, true);
+        addresses[i] = address;
+        if (taken.contains(address.toString())) {
+            trace("Load", QStringLiteral("*** address triple <%1> for zone #%2 already in use ***")
+                              .arg(address.toString())
+                              .arg(row + 1));
+        }
+        else {
+            taken.insert(address.toString());
+            trace("Load", validAddressTrace(row, column, address.toString()));
+        }
+    }
+}
+
+bool E4200Frame::checkRacks()
+{
+    trace("Load", QStringLiteral("Checking all MOXA ioLogik E4200 racks.."));
+    bool ok = racks->isValid();
+    for (int r = 0; ok && r < nbrRacks; ++r)
+        ok = racks->linkOK(r);
+    if (!ok)
+        trace("Load",
+              QStringLiteral("*** communication to at least one rack failed, so no further operations ***"));
+    return ok;
+}
+
+bool E4200Frame::Unload()
+{
+    trace("Unload", QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>'));
+    if (slotsConnected) {
+        disconnect(setpointsPub, &Publication::NotifyUpdatePluginsSignal, this,
+                   &E4200Frame::ActuatorSetpointsUpdated);
+        disconnect(pollCyclePub, &Publication::NotifyUpdatePluginsSignal, this,
+                   &E4200Frame::PollCycleTimeUpdated);
+        slotsConnected = false;
+    }
+    if (pollTimer) {
+        pollTimer->stop();
+        delete pollTimer;
+        pollTimer = nullptr;
+    }
+    unloadExtras();
+    deletePublication(rackStatusPub);
+    deletePublication(setpointsPub);
+    deletePublication(setpointsStatusPub);
+    deletePublication(feedbacksPub);
+    addresses.clear();
+    racks.reset();
+    return true;
+}
+
+} // namespace tarl

@@ -1,0 +1,196 @@
+#pragma once
+
+// The frame every E4200 driver plug-in is built on: settings kept as stored publications and
+// range-checked at Load, the rack, information and actuator publications, the address table
+// (assigned automatically when an entry does not parse, then checked), the poll cycle with its
+// rack supervision, the recovery from the I/O bus error and the rewrite of every output when a
+// rack returns. A driver adds how setpoints become outputs and inputs become feedbacks.
+//
+// Threads
+//   Everything runs in the plug-in's own thread: Load, Unload, the timer slots and the update
+//   slots (their connections are automatic and the publications belong to the plug-in, so
+//   requests made from other threads arrive queued). The rack array takes its own locks around
+//   each MXIO call; the frame holds no lock of its own.
+//
+// Publication arrays are stored row by row: element (r, c) at index r * columns + c.
+
+#include "moxadllinfo.h"
+#include "moxae4200array.h"
+#include "plugininterface.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+class QTimer;
+
+Q_DECLARE_INTERFACE(moxa::MoxaDllInfo, "MoxaDllInfo")
+
+namespace tarl {
+
+class Publication;
+class SQLPublication;
+
+// What a driver tells the frame about itself.
+struct E4200DriverTraits {
+    QString prefix;      // of every description text, e.g. "MOXA E4200 AOAI plugin: "
+    int typeDefault = 0; // .System.Type
+    QString typeText;
+    int zonesDefault = 1;
+    QString zonesText;
+    bool hasPlanes = true;
+    int planesDefault = 0;
+    int planesMin = 0;
+    int planesMax = 0;
+    QString planesText;
+    int pollCycleDefault = 5000;
+    QString addressesText;
+};
+
+// A driver's meta-object answers a cast by "MoxaDllInfo" with its library information part.
+class E4200Frame : public PluginInterface, public moxa::MoxaDllInfo {
+    Q_OBJECT
+    Q_INTERFACES(moxa::MoxaDllInfo)
+public:
+    ~E4200Frame() override;
+
+    bool Load() override;
+    bool Unload() override;
+
+    // Turns the poll caches into the status and feedback publications (no I/O of its own).
+    bool processPolledData();
+
+    // Inspection, from the plug-in's thread.
+    moxa::MoxaE4200Array* rackArray() const { return racks.get(); }
+    const QVector<moxa::MoxaAddress>& addressTable() const { return addresses; }
+    int rackCount() const { return nbrRacks; }
+    int zoneCount() const { return nbrZones; }
+    int planeCount() const { return nbrPlanes; }
+    int pollCycleTime() const { return pollCycle; }
+    bool pollTimerActive() const;
+    int pollTimerInterval() const;
+    quint16 tcpPort() const { return port; }
+    quint32 timeout() const { return timeoutMs; }
+    const TarnVArray& setpointArray() const { return setpoints; }
+
+    // The setpoint range in force: requests outside take the nearer bound.
+    static constexpr double SetpointMin = 0.0;
+    static constexpr double SetpointMax = 100.0;
+    // A setpoint change smaller than this is no change.
+    static constexpr double SetpointThreshold = 1e-6;
+    // Poll cycles shorter than this would starve the plug-in thread.
+    static constexpr int PollCycleLimit = 10;
+    static constexpr int PollCycleMax = 30000;
+    static constexpr int RacksMax = 10;
+
+public slots:
+    void timeoutPollCycleTimer();
+    void PollCycleTimeUpdated(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
+                              int count, const QVariant& userData);
+    void ActuatorSetpointsUpdated(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
+                                  int count, const QVariant& userData);
+
+protected:
+    E4200Frame(const E4200DriverTraits& traits, const QLoggingCategory& category);
+
+    // A trace line "<date-time> <driver class>::<method> <text>" in the driver's category.
+    void trace(const char* method, const QString& text) const;
+
+    // Creates a publication of the driver under its instance name. Kept ones are tracked and
+    // take their stored values (value action 1), the others start from the defaults.
+    SQLPublication* publish(const QString& name, const QString& description, int rows, int columns,
+                            TarnVArray& defaults, bool kept, int propertyAction);
+    // Range check of a setting (first element as int); a corrected value is written back.
+    int checkSetting(Publication* setting, TarnVArray& values, int low, int high);
+    static void publishWhole(Publication* publication, TarnVArray& values);
+
+    // Hooks, in the order Load calls them.
+    virtual QString planesTrace() const;
+    virtual void loadExtraSettings() {}
+    // Everything between .Link.RackStatus and the rack array, ending with .Actuator.ZoneDisable.
+    virtual void createActuatorPublications() = 0;
+    virtual void beforeRackArray() {}
+    virtual int addressColumns() const = 0;
+    // Fills the entries (row by row) from the racks' modules.
+    virtual void assignAddresses(TarnVArray& entries) = 0;
+    virtual bool addressKindOK(int column, int rack, int slot) = 0;
+    // A trace line written before the entries are checked (none when empty).
+    virtual QString addressCheckHeading() const { return QString(); }
+    virtual QString validAddressTrace(int row, int column, const QString& address) const = 0;
+    virtual void startupOutputs() {}
+    virtual void processZones() = 0;
+    // Publishes the driver's status and feedback publications after .Link.RackStatus.
+    virtual void publishZones() = 0;
+    // Setpoints from the outputs as found (the frame publishes them afterwards).
+    virtual void adoptOutputs() = 0;
+    // After the poll timer was started at the end of a successful Load.
+    virtual void started() {}
+    // Caches one zone's output from the setpoint array; rewrite tells the return of a rack.
+    virtual void writeZone(int zone, bool rewrite) = 0;
+    virtual void unloadExtras() {}
+
+    static double clampSetpoint(double value);
+    static double round3(double value);
+    // Setpoint text in the general format with six significant digits.
+    static QString number6(double value);
+
+    bool rackLinked(int rack);
+    // Status of a zone's channel that could not be read from the cache.
+    int unreadStatus(const moxa::MoxaAddress& address);
+    // Forgets a publication (deleted now) so the destructor leaves it alone.
+    void deletePublication(Publication*& publication);
+
+    E4200DriverTraits traits;
+    const QLoggingCategory& category;
+
+    int nbrRacks = 1;
+    int nbrZones = 1;
+    int nbrPlanes = 0;
+    quint16 port = 502;
+    quint32 timeoutMs = 5000;
+    int pollCycle = 5000;
+    QTimer* pollTimer = nullptr;
+    std::unique_ptr<moxa::MoxaE4200Array> racks;
+
+    TarnVArray rackStatus;
+    TarnVArray setpoints;
+    TarnVArray setpointsStatus;
+    TarnVArray feedbacks;
+    TarnVArray ipAddresses;
+    QVector<moxa::MoxaAddress> addresses;
+    QVector<int> previousRackStatus;
+
+    Publication* pollCyclePub = nullptr;
+    Publication* rackStatusPub = nullptr;
+    Publication* setpointsPub = nullptr;
+    Publication* setpointsStatusPub = nullptr;
+    Publication* feedbacksPub = nullptr;
+    Publication* zoneDisablePub = nullptr;
+    Publication* addressesPub = nullptr;
+
+private:
+    void createSettings();
+    void createInformation();
+    void createAddressTable();
+    bool checkRacks();
+    void superviseRacks();
+    void rewriteOutputs();
+
+    QList<Publication*> created;
+    bool slotsConnected = false;
+};
+
+} // namespace tarl
+
+// The entry of a driver's plug-in library: a new object at every call; the newest is kept in a
+// guarded pointer that clears itself when that object is destroyed.
+#define E4200_PLUGIN_FACTORY(ClassName)                                                                      \
+    extern "C" Q_DECL_EXPORT tarl::PluginInterface* tarn_create_plugin()                                     \
+    {                                                                                                        \
+        static QPointer<ClassName> latest;                                                                   \
+        latest = new ClassName();                                                                            \
+        return latest.data();                                                                                \
+    }

@@ -1,0 +1,139 @@
+// The running half of the frame: the poll cycle with its rack supervision, the turning of the
+// poll caches into publications, and the two update slots.
+
+#include "e4200frame.h"
+
+#include "publication.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarl {
+
+namespace {
+
+const QString Publisher = QStringLiteral("publisher");
+// The rack reports an I/O bus error in status word 1; after it the outputs are held safe.
+constexpr int BusErrorWord = 3;
+// Status word 1 of a rack whose I/O runs.
+constexpr int RunningWord = 1;
+
+} // namespace
+
+bool E4200Frame::processPolledData()
+{
+    processZones();
+    for (int r = 0; r < nbrRacks; ++r) {
+        rackStatus[3 * r] = int(racks->status(r));
+        quint16 word1 = 0;
+        quint16 word2 = 0;
+        if (!racks->readStatus(r, word1, word2))
+            continue;
+        rackStatus[3 * r + 1] = int(word1);
+        rackStatus[3 * r + 2] = int(word2);
+        if (word1 == BusErrorWord) {
+            trace("processPolledData",
+                  QStringLiteral("I/O bus error #3 at E4200 rack #%1, clearing safe state and restarting I/O")
+                      .arg(r + 1));
+            racks->clearSafeStatus(r);
+            racks->restart(r);
+        }
+    }
+    publishWhole(rackStatusPub, rackStatus);
+    publishZones();
+    return true;
+}
+
+void E4200Frame::timeoutPollCycleTimer()
+{
+    if (!racks)
+        return;
+    trace("timeoutPollCycleTimer", QStringLiteral("Poll cycle timer [%1ms]..").arg(pollTimerInterval()));
+    if (racks->poll())
+        trace("timeoutPollCycleTimer", QStringLiteral("Polling all MOXA I/O succeeded.."));
+    processPolledData();
+    superviseRacks();
+}
+
+void E4200Frame::superviseRacks()
+{
+    for (int r = 0; r < nbrRacks; ++r) {
+        int s = int(racks->status(r));
+        // A rack whose connect failed with a code that leaves its status OK has no link all the
+        // same: it is connected again like a disconnected one.
+        if (s == moxa::MoxaStatus::StatusOK && !racks->linkOK(r))
+            s = moxa::MoxaStatus::StatusDisconnect;
+        switch (s) {
+        case moxa::MoxaStatus::StatusOK:
+            if (previousRackStatus[r] != moxa::MoxaStatus::StatusOK &&
+                rackStatus[3 * r + 1].toInt() == RunningWord)
+                rewriteOutputs();
+            break;
+        case moxa::MoxaStatus::StatusTimeOut:
+            racks->disconnect(r);
+            break;
+        case moxa::MoxaStatus::StatusDisconnect:
+            racks->connect(r);
+            break;
+        default:
+            break;
+        }
+        previousRackStatus[r] = s;
+    }
+}
+
+void E4200Frame::rewriteOutputs()
+{
+    for (int z = 0; z < nbrZones; ++z)
+        writeZone(z, true);
+    racks->flush();
+}
+
+void E4200Frame::PollCycleTimeUpdated(PLUGINID, TARNID, const TarnVArray& values, int, int, const QVariant&)
+{
+    if (!pollTimer || values.isEmpty())
+        return;
+    pollTimer->stop();
+    TarnVArray checked;
+    checked << values[0];
+    pollCycle = checkSetting(pollCyclePub, checked, 0, PollCycleMax);
+    trace("PollCycleTimeUpdated", QStringLiteral("System: poll cycle time: %1 [ms]").arg(pollCycle));
+    if (pollCycle >= PollCycleLimit)
+        pollTimer->start(pollCycle);
+    else
+        trace("PollCycleTimeUpdated",
+              QStringLiteral("*** poll cycle timer stopped as interval of %1 ms is below limit of %2 ms ***")
+                  .arg(pollCycle)
+                  .arg(PollCycleLimit));
+}
+
+void E4200Frame::ActuatorSetpointsUpdated(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                          const QVariant&)
+{
+    if (!racks || index < 0 || count <= 0)
+        return;
+    // Elements beyond the last zone have no output and are left alone.
+    const int last = std::min({index + count, nbrZones, index + int(values.size())});
+    TarnVArray corrected;
+    bool outOfRange = false;
+    for (int k = index; k < last; ++k) {
+        const double requested = values[k - index].toDouble();
+        // Outside 0..100 % a value acts as the nearer bound; a value that is no number changes nothing.
+        const double value = std::isnan(requested) ? setpoints[k].toDouble() : clampSetpoint(requested);
+        corrected << value;
+        if (value != requested)
+            outOfRange = true;
+        if (std::fabs(value - setpoints[k].toDouble()) > SetpointThreshold) {
+            setpoints[k] = value;
+            writeZone(k, false);
+        }
+    }
+    racks->flush();
+    // The value in force goes back to the publication (and reaches this slot once more, unchanged).
+    if (outOfRange && setpointsPub)
+        setpointsPub->Update(corrected, index, Publisher);
+}
+
+} // namespace tarl

@@ -1,0 +1,437 @@
+// The analog driver against one simulated rack: the 4 to 20 mA scale, the automatic address
+// assignment and the check of stored entries, taking over the outputs at start, open inputs,
+// setpoint updates (threshold, range, index and count), the first poll cycle's write, a rack lost
+// and back with one rewrite, and the I/O bus error.
+
+#include "e4200aoai.h"
+#include "e4200fixture.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace e4200test;
+using tarl::E4200AOAI;
+
+class TestE4200AOAI : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> fx;
+    std::unique_ptr<TraceLog> log;
+
+    // One rack: an AO module and two AI modules of four channels; outputs and inputs at 4 mA.
+    void standardRack(const QVector<uint16_t>& modules = {AO4, AI4, AI4})
+    {
+        Simulator::addRack(rackOne(), modules);
+        for (int s = 1; s <= modules.size(); ++s) {
+            if (modules[s - 1] == AO4)
+                Simulator::setAnalogOutputs(rackOne(), s, {4, 4, 4, 4});
+            else if (modules[s - 1] == AI4)
+                Simulator::setAnalogInputs(rackOne(), s, {4, 4, 4, 4});
+        }
+    }
+    static QString pub(E4200AOAI* d, const char* relative)
+    {
+        return d->GetPluginInstanceName() + QLatin1String(relative);
+    }
+    static TarnVArray read(E4200AOAI* d, const char* relative)
+    {
+        return Fixture::values(d, pub(d, relative));
+    }
+    static void cycle(E4200AOAI* d)
+    {
+        Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); });
+    }
+    static void update(E4200AOAI* d, const TarnVArray& values, int index, int count)
+    {
+        Fixture::inThread(
+            d, [&] { d->ActuatorSetpointsUpdated(0, 0, values, index, count, QStringLiteral("test")); });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<Fixture>();
+        log = std::make_unique<TraceLog>();
+    }
+    void cleanupTestCase()
+    {
+        log.reset();
+        fx.reset();
+    }
+    void init()
+    {
+        Simulator::reset();
+        Simulator::setRecordWrites(true);
+        log->clear();
+    }
+
+    void scale_data();
+    void scale();
+    void assignmentOfThreeZonesTwoPlanes();
+    void storedEntriesChecked();
+    void emptyEntryReassignsTable();
+    void startupAdoption_data();
+    void startupAdoption();
+    void openWire();
+    void updateOfThreeZones();
+    void indexAndCountGuard();
+    void setpointsHeldInRange_data();
+    void setpointsHeldInRange();
+    void updateBeyondLastZone();
+    void rackLostAndBack();
+    void busErrorCleared();
+    void unloadLeavesSettings();
+};
+
+void TestE4200AOAI::scale_data()
+{
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<double>("milliamps");
+    QTest::addColumn<double>("back");
+    QTest::newRow("0 %") << 0.0 << 4.0 << 0.0;
+    QTest::newRow("50 %") << 50.0 << 12.0 << 50.0;
+    QTest::newRow("100 %") << 100.0 << 20.0 << 100.0;
+    QTest::newRow("60 %") << 60.0 << 13.6 << 60.0;
+    QTest::newRow("rounded to 3 decimals") << 33.3333 << 9.333 << 33.331;
+    QTest::newRow("above the range") << 120.0 << 23.2 << 120.0;
+    QTest::newRow("below the range") << -10.0 << 2.4 << -10.0;
+}
+
+void TestE4200AOAI::scale()
+{
+    QFETCH(double, percent);
+    QFETCH(double, milliamps);
+    QFETCH(double, back);
+    QCOMPARE(E4200AOAI::outputOf(percent), milliamps);
+    QCOMPARE(E4200AOAI::percentOf(milliamps), back);
+}
+
+void TestE4200AOAI::assignmentOfThreeZonesTwoPlanes()
+{
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("assign"));
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {3}}});
+    E4200AOAI* d = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(d);
+    const TarnVArray table = read(d, ".Actuator.Addresses");
+    Fixture::park(d);
+    QCOMPARE(toList(table),
+             (QVariantList{"1:1:0", "1:2:0", "1:3:0", "1:1:1", "1:2:1", "1:3:1", "1:1:2", "1:2:2", "1:3:2"}));
+    QCOMPARE(log->matching(QStringLiteral("valid address triple")),
+             (QStringList{"Zone #1 analog output plane valid address triple: <1:1:0>",
+                          "Zone #1 analog input plane #1 valid address triple: <1:2:0>",
+                          "Zone #1 analog input plane #2 valid address triple: <1:3:0>",
+                          "Zone #2 analog output plane valid address triple: <1:1:1>",
+                          "Zone #2 analog input plane #1 valid address triple: <1:2:1>",
+                          "Zone #2 analog input plane #2 valid address triple: <1:3:1>",
+                          "Zone #3 analog output plane valid address triple: <1:1:2>",
+                          "Zone #3 analog input plane #1 valid address triple: <1:2:2>",
+                          "Zone #3 analog input plane #2 valid address triple: <1:3:2>"}));
+}
+
+void TestE4200AOAI::storedEntriesChecked()
+{
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("check"));
+    const QVariantList stored{"1:1:0", "1:2:0", "1:3:0",  // zone 1: valid
+                              "1:1:0", "1:4:0", "1:1:1",  // zone 2: same output, no slot 4, AO as input
+                              "2:1:0", "1:2:7", "1:0:0"}; // zone 3: no rack 2, no channel 7, the CPU
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {3}},
+                         {QStringLiteral(".Actuator.Addresses"), 3, 3, stored}});
+    E4200AOAI* d = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(d);
+    const TarnVArray table = read(d, ".Actuator.Addresses");
+    const TarnVArray status = read(d, ".Actuator.SetpointsStatus");
+    const TarnVArray feedbackStatus = read(d, ".Actuator.FeedbacksStatus");
+    QVector<moxa::MoxaAddress> checked;
+    Fixture::inThread(d, [&] { checked = d->addressTable(); });
+
+    // Entries that parse are never corrected.
+    QCOMPARE(toList(table), stored);
+    QCOMPARE(checked.size(), 9);
+    QCOMPARE(checked[3], moxa::MoxaAddress(0, 1, 0));
+    for (int i : {4, 5, 6, 7, 8})
+        QVERIFY2(!checked[i].isValid(), qPrintable(QString::number(i)));
+    QCOMPARE(log->matching(QStringLiteral("***")).mid(0, 6),
+             (QStringList{"*** address triple <1:1:0> for zone #2 already in use ***",
+                          "*** invalid address triple <1:4:0> for zone #2 ***",
+                          "*** invalid address triple <1:1:1> for zone #2 ***",
+                          "*** invalid address triple <2:1:0> for zone #3 ***",
+                          "*** invalid address triple <1:2:7> for zone #3 ***",
+                          "*** invalid address triple <1:0:0> for zone #3 ***"}));
+    QCOMPARE(ints(status), (QVariantList{0, 0, 16}));
+    QCOMPARE(ints(feedbackStatus), (QVariantList{0, 16, 16, 0, 16, 16}));
+
+    // Both zones act on the one channel: zone 2's setpoint reaches it.
+    Simulator::clearWriteLog();
+    update(d, TarnVArray{0.0, 75.0}, 0, 2);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    QVERIFY(Simulator::writeLog().first().endsWith(QLatin1String("192.168.127.254 1 AO 0 1 16")));
+    // Zone 3 has no output: its change is traced as refused.
+    update(d, TarnVArray{40.0}, 2, 1);
+    QVERIFY(log->contains(QStringLiteral("*** failed to cache AO channel at <-1:-1:-1> ***")));
+    Fixture::park(d);
+}
+
+void TestE4200AOAI::emptyEntryReassignsTable()
+{
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("empty"));
+    QVariantList stored = filled(9, QStringLiteral("1:3:3"));
+    stored[4] = QString();
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {3}},
+                         {QStringLiteral(".Actuator.Addresses"), 3, 3, stored}});
+    E4200AOAI* d = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(d);
+    const TarnVArray table = read(d, ".Actuator.Addresses");
+    Fixture::park(d);
+    QCOMPARE(toList(table),
+             (QVariantList{"1:1:0", "1:2:0", "1:3:0", "1:1:1", "1:2:1", "1:3:1", "1:1:2", "1:2:2", "1:3:2"}));
+}
+
+void TestE4200AOAI::startupAdoption_data()
+{
+    QTest::addColumn<int>("word1");
+    QTest::addColumn<double>("readBack");
+    QTest::addColumn<double>("setpoint");
+
+    QTest::newRow("12 mA taken over") << 1 << 12.0 << 50.0;
+    QTest::newRow("I/O not running: stored kept") << 0 << 12.0 << 30.0;
+    QTest::newRow("23.2 mA held at 100 %") << 1 << 23.2 << 100.0;
+    QTest::newRow("2.4 mA held at 0 %") << 1 << 2.4 << 0.0;
+}
+
+void TestE4200AOAI::startupAdoption()
+{
+    QFETCH(int, word1);
+    QFETCH(double, readBack);
+    QFETCH(double, setpoint);
+
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {readBack, 4, 4, 4});
+    Simulator::setStatusWords(rackOne(), uint16_t(word1), 0);
+    const QString instance = fx->nextInstance(QStringLiteral("adopt"));
+    fx->store(
+        instance,
+        {{QStringLiteral(".Actuator.Setpoints"), 1, 8, {30.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 80.0}}});
+    E4200AOAI* d = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(d);
+    const TarnVArray setpoints = read(d, ".Actuator.Setpoints");
+    const TarnVArray raw = read(d, ".Actuator.SetpointsRaw");
+    Fixture::park(d);
+    QCOMPARE(setpoints.size(), 8);
+    QCOMPARE(setpoints[0].toDouble(), setpoint);
+    QCOMPARE(raw[0].toDouble(), readBack);
+    // Zones without an output keep the stored value.
+    QCOMPARE(setpoints[4].toDouble(), 50.0);
+    // Nothing is written before the first poll cycle.
+    QVERIFY(Simulator::writeLog().isEmpty());
+}
+
+void TestE4200AOAI::openWire()
+{
+    standardRack();
+    Simulator::setAnalogInputs(rackOne(), 2, {4, 32768, 12, 20});
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("open")));
+    Fixture::quiet(d);
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), (QVariantList{0, 1, 0, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.FeedbacksRaw")).mid(0, 4), (QVariantList{4.0, 32768.0, 12.0, 20.0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{0.0, 0.0, 50.0, 100.0}));
+
+    Simulator::setAnalogInputs(rackOne(), 2, {4, 16, 12, 20});
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{0.0, 75.0, 50.0, 100.0}));
+
+    // Open again: the raw value follows the input, the feedback keeps its last value.
+    Simulator::setAnalogInputs(rackOne(), 2, {4, 32768, 12, 20});
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), (QVariantList{0, 1, 0, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.FeedbacksRaw"))[1], QVariant(32768.0));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks"))[1], QVariant(75.0));
+    Fixture::park(d);
+}
+
+void TestE4200AOAI::updateOfThreeZones()
+{
+    standardRack({AO4, AO4, AI4, AI4});
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("three")));
+    Fixture::quiet(d);
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")), filled(8, 0.0));
+    const quint64 writesBefore = Simulator::calls(rackOne(), QStringLiteral("E42_AO_Writes"));
+
+    // Through the publication, as a window or the CD control asks: zone 4 moves by only 1e-7.
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{30.0, 1e-7, 50.0}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(Simulator::writeLog().size(), 2, 5000);
+    Fixture::inThread(d, [] {});
+    QVERIFY(Simulator::writeLog()[0].endsWith(QLatin1String("192.168.127.254 1 AO 2 1 8.8")));
+    QVERIFY(Simulator::writeLog()[1].endsWith(QLatin1String("192.168.127.254 2 AO 0 1 12")));
+    QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("E42_AO_Writes")) - writesBefore, quint64(2));
+    QCOMPARE(log->matching(QStringLiteral("Actuator setpoint zone")),
+             (QStringList{"Actuator setpoint zone #3 at <1:1:2>: 30% = 8.8mA",
+                          "Actuator setpoint zone #5 at <1:2:0>: 50% = 12mA"}));
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")),
+             (QVariantList{0.0, 0.0, 30.0, 1e-7, 50.0, 0.0, 0.0, 0.0}));
+    Fixture::park(d);
+}
+
+void TestE4200AOAI::indexAndCountGuard()
+{
+    standardRack();
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("guard")));
+    Fixture::quiet(d);
+    // An output left pending in the cache shows whether a flush happened.
+    Fixture::inThread(d, [d] {
+        const double value = 7.0;
+        QVERIFY(d->rackArray()->cacheAO(moxa::MoxaAddress(0, 1, 3), &value, 1));
+    });
+    update(d, TarnVArray{50.0}, -1, 1);
+    update(d, TarnVArray{50.0}, 0, 0);
+    QVERIFY(Simulator::writeLog().isEmpty());
+    // A change below the threshold caches nothing, but the slot still flushes.
+    update(d, TarnVArray{1e-7}, 0, 1);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    QVERIFY(Simulator::writeLog().first().endsWith(QLatin1String("1 AO 3 1 7")));
+    QVERIFY(!log->contains(QStringLiteral("Actuator setpoint zone #1")));
+    Fixture::park(d);
+}
+
+void TestE4200AOAI::setpointsHeldInRange_data()
+{
+    QTest::addColumn<double>("requested");
+    QTest::addColumn<double>("inForce");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("120 %") << 120.0 << 100.0 << "1 AO 0 1 20";
+    QTest::newRow("-10 %") << -10.0 << 0.0 << "1 AO 0 1 4";
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 100.0 << "1 AO 0 1 20";
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 50.0 << "";
+}
+
+void TestE4200AOAI::setpointsHeldInRange()
+{
+    QFETCH(double, requested);
+    QFETCH(double, inForce);
+    QFETCH(QString, written);
+
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {12, 4, 4, 4});
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("range")));
+    Fixture::quiet(d);
+    const QString name = pub(d, ".Actuator.Setpoints");
+    QCOMPARE(Fixture::values(d, name).value(0).toDouble(), 50.0);
+
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{requested}, 0));
+    // The value in force is written back to the publication.
+    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name).value(0).toDouble(), inForce, 5000);
+    Fixture::inThread(d, [] {});
+    QCOMPARE(d->setpointArray()[0].toDouble(), inForce);
+    if (written.isEmpty()) {
+        QVERIFY(Simulator::writeLog().isEmpty());
+    }
+    else {
+        QCOMPARE(Simulator::writeLog().size(), 1);
+        QVERIFY(Simulator::writeLog().first().endsWith(written));
+    }
+    Fixture::park(d);
+}
+
+void TestE4200AOAI::updateBeyondLastZone()
+{
+    standardRack({AO4, AO4, AI4});
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("beyond")));
+    Fixture::quiet(d);
+    update(d, TarnVArray{25.0, 60.0, 70.0}, 7, 3);
+    QCOMPARE(d->setpointArray().size(), 8);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    QVERIFY(Simulator::writeLog().first().endsWith(QLatin1String("2 AO 3 1 8")));
+    Fixture::park(d);
+}
+
+void TestE4200AOAI::rackLostAndBack()
+{
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {12, 4, 20, 4});
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("lost")));
+    Fixture::quiet(d);
+
+    // The first cycle finds the rack come back from 4 and writes every output once.
+    cycle(d);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    QVERIFY(Simulator::writeLog().first().endsWith(QLatin1String("1 AO 0 4 12,4,20,4")));
+    cycle(d);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+
+    // Set while the rack is away: pending until it returns.
+    Simulator::setOnline(rackOne(), false);
+    QStringList rackStates;
+    QStringList zoneStates;
+    for (int i = 0; i < 4; ++i) {
+        cycle(d);
+        rackStates << read(d, ".Link.RackStatus")[0].toString();
+        zoneStates << read(d, ".Actuator.SetpointsStatus")[0].toString();
+    }
+    // Timed out (link held, caches still answer), dropped, then every connect times out.
+    QCOMPARE(rackStates, (QStringList{"2", "4", "2", "4"}));
+    QCOMPARE(zoneStates, (QStringList{"0", "4", "4", "4"}));
+    update(d, TarnVArray{75.0}, 1, 1);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+
+    // Dropped, connected again, then back: one rewrite of every zone from the setpoints in force.
+    Simulator::setOnline(rackOne(), true);
+    int cycles = 0;
+    while (cycles < 5 && read(d, ".Link.RackStatus")[0].toInt() != 0) {
+        cycle(d);
+        ++cycles;
+    }
+    QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), 0);
+    QVERIFY(cycles <= 3);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")).mid(0, 4), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(Simulator::writeLog().size(), 2);
+    QVERIFY(Simulator::writeLog().last().endsWith(QLatin1String("1 AO 0 4 12,16,20,4")));
+    cycle(d);
+    cycle(d);
+    QCOMPARE(Simulator::writeLog().size(), 2);
+    Fixture::park(d);
+}
+
+void TestE4200AOAI::busErrorCleared()
+{
+    standardRack();
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("bus")));
+    Fixture::quiet(d);
+    cycle(d);
+    Simulator::setStatusWords(rackOne(), 3, 0);
+    log->clear();
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 3, 0}));
+    QCOMPARE(log->matching(QStringLiteral("I/O bus error")),
+             QStringList{"I/O bus error #3 at E4200 rack #1, clearing safe state and restarting I/O"});
+    QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("E42_ClearSafeStatus")), quint64(1));
+    QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 1, 0}));
+    QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+    Fixture::park(d);
+}
+
+void TestE4200AOAI::unloadLeavesSettings()
+{
+    standardRack();
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("unload")));
+    Fixture::park(d);
+    for (const char* gone :
+         {".Link.RackStatus", ".Actuator.Setpoints", ".Actuator.SetpointsRaw", ".Actuator.SetpointsStatus",
+          ".Actuator.Feedbacks", ".Actuator.FeedbacksRaw", ".Actuator.FeedbacksStatus"})
+        QVERIFY2(!Fixture::exists(d, pub(d, gone)), gone);
+    for (const char* kept :
+         {".Actuator.ZoneDisable", ".System.PollCycleTime", ".Actuator.Addresses", ".Info.Modules"})
+        QVERIFY2(Fixture::exists(d, pub(d, kept)), kept);
+    QVERIFY(!d->rackArray());
+    QVERIFY(d->addressTable().isEmpty());
+    // The racks' connections went with the array.
+    QCOMPARE(Simulator::openHandles(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestE4200AOAI)
+#include "tst_e4200aoai.moc"

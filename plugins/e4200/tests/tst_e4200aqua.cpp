@@ -1,0 +1,353 @@
+// The water-spray driver against one simulated rack: steps and nozzle patterns, feedbacks from
+// the read-back, the nozzle count and its bounds, the automatic assignment over DO modules,
+// patterns cached from the stored setpoints and the read-back taken over at start, setpoint
+// updates held to 0..100 %, and the slow cycle with its timer setting.
+
+#include "e4200aqua.h"
+#include "e4200fixture.h"
+
+using namespace e4200test;
+using tarl::E4200Aqua;
+
+class TestE4200Aqua : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> fx;
+    std::unique_ptr<TraceLog> log;
+
+    static QString pub(E4200Aqua* d, const char* relative)
+    {
+        return d->GetPluginInstanceName() + QLatin1String(relative);
+    }
+    static TarnVArray read(E4200Aqua* d, const char* relative)
+    {
+        return Fixture::values(d, pub(d, relative));
+    }
+    static void cycle(E4200Aqua* d)
+    {
+        Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); });
+    }
+    static void slow(E4200Aqua* d)
+    {
+        Fixture::inThread(d, [d] { d->timeoutSlowCycleTimer(); });
+    }
+    static uint32_t outputs(int slot = 1) { return Simulator::digitalOutputs(rackOne(), slot); }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<Fixture>();
+        log = std::make_unique<TraceLog>();
+    }
+    void cleanupTestCase()
+    {
+        log.reset();
+        fx.reset();
+    }
+    void init()
+    {
+        Simulator::reset();
+        Simulator::setRecordWrites(true);
+        log->clear();
+    }
+
+    void steps_data();
+    void steps();
+    void feedbackOfReadBack();
+    void publications();
+    void assignmentAcrossModules();
+    void noNozzles();
+    void nineNozzlesBecomeEight();
+    void startupPatternsAndAdoption();
+    void setpointUpdates_data();
+    void setpointUpdates();
+    void slowCycleSequence();
+    void slowCycleTimeSetting();
+    void rackReturnRewrites();
+    void unloadDropsSlotSettings();
+};
+
+void TestE4200Aqua::steps_data()
+{
+    QTest::addColumn<int>("nozzles");
+    QTest::addColumn<double>("setpoint");
+    QTest::addColumn<int>("step");
+
+    QTest::newRow("0 %") << 4 << 0.0 << 0;
+    QTest::newRow("100 %") << 4 << 100.0 << 15;
+    QTest::newRow("50 %") << 4 << 50.0 << 8;
+    QTest::newRow("6.66 %") << 4 << 6.66 << 1;
+    QTest::newRow("3.3 %") << 4 << 3.3 << 0;
+    QTest::newRow("8 nozzles 100 %") << 8 << 100.0 << 255;
+    QTest::newRow("1 nozzle 49 %") << 1 << 49.0 << 0;
+}
+
+void TestE4200Aqua::steps()
+{
+    QFETCH(int, nozzles);
+    QFETCH(double, setpoint);
+    QFETCH(int, step);
+    QCOMPARE(E4200Aqua::stepOf(setpoint, 1 << nozzles), step);
+}
+
+void TestE4200Aqua::feedbackOfReadBack()
+{
+    QCOMPARE(E4200Aqua::percentOfStep(0b1000, 16), 53.333);
+    QCOMPARE(E4200Aqua::percentOfStep(0b0101, 16), 33.333);
+    QCOMPARE(E4200Aqua::percentOfStep(0b1111, 16), 100.0);
+}
+
+void TestE4200Aqua::publications()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    E4200Aqua* d = fx->load<E4200Aqua>(fx->nextInstance(QStringLiteral("pub")));
+    Fixture::quiet(d);
+    tarl::UserDataProperty p;
+    Fixture::values(d, pub(d, ".System.SlowCycleOrBreakDelay"), &p);
+    QCOMPARE(p.description, QStringLiteral("MOXA E4200 AQUA plugin: slow cycle time [ms]"));
+    Fixture::values(d, pub(d, ".Actuator.Addresses"), &p);
+    QCOMPARE(p.rows, 2);
+    QCOMPARE(p.columns, 4);
+    QCOMPARE(p.description,
+             QStringLiteral("MOXA E4200 AQUA plugin: actuator addresses, each zone / plane represented "
+                            "by the triple rack:slot:channel"));
+    Fixture::values(d, pub(d, ".System.NbrPlanes"), &p);
+    QCOMPARE(p.description,
+             QStringLiteral("MOXA E4200 AQUA plugin: number of actuator planes / nozzels per actuator zone"));
+    QCOMPARE(toList(read(d, ".System.Type")), QVariantList{1});
+    Fixture::values(d, pub(d, ".Actuator.Feedbacks"), &p);
+    QCOMPARE(p.rows, 1);
+    QCOMPARE(p.columns, 2);
+    QVERIFY(!Fixture::exists(d, pub(d, ".Actuator.SetpointsRaw")));
+    QVERIFY(!Fixture::exists(d, pub(d, ".Actuator.FeedbacksStatus")));
+    QCOMPARE(d->RequestLocalPluginDesc(), QStringLiteral("MOXA ioLogik E4200 AQUA actuator interface"));
+    QVERIFY(d->qt_metacast("MoxaDllInfo"));
+    QVERIFY(log->contains(QStringLiteral("System: Dll version: 2.5.0.0, build date: 2010-06-15")));
+    QVERIFY(log->contains(QStringLiteral("System: number of planes / nozzles: 4, number of steps: 16")));
+    Fixture::park(d);
+}
+
+void TestE4200Aqua::assignmentAcrossModules()
+{
+    Simulator::addRack(rackOne(), {DO4, DI8, DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("assign"));
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {3}}});
+    E4200Aqua* d = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(d);
+    const TarnVArray table = read(d, ".Actuator.Addresses");
+    const TarnVArray status = read(d, ".Actuator.SetpointsStatus");
+    Fixture::park(d);
+    QCOMPARE(toList(table), (QVariantList{"1:1:0", "1:1:1", "1:1:2", "1:1:3", "1:3:0", "1:3:1", "1:3:2",
+                                          "1:3:3", "1:3:4", "1:3:5", "1:3:6", "1:3:7"}));
+    QCOMPARE(ints(status), (QVariantList{0, 0, 0}));
+    QVERIFY(log->contains(QStringLiteral("Digital output addresses <rack:slot:channel>:")));
+    const QStringList lines = log->matching(QStringLiteral("address triple"));
+    QCOMPARE(lines.size(), 12);
+    QCOMPARE(lines.value(0), QStringLiteral("Valid zone #1 address triple: <1:1:0>"));
+    QCOMPARE(lines.value(11), QStringLiteral("Valid zone #3 address triple: <1:3:7>"));
+}
+
+void TestE4200Aqua::noNozzles()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("none"));
+    fx->store(instance, {{QStringLiteral(".System.NbrPlanes"), 1, 1, {0}}});
+    E4200Aqua* d = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(d);
+    QCOMPARE(d->stepCount(), 1);
+    QVERIFY(log->contains(QStringLiteral("System: number of planes / nozzles: 0, number of steps: 1")));
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{16, 16}));
+    tarl::UserDataProperty p;
+    Fixture::values(d, pub(d, ".Actuator.Addresses"), &p);
+    QCOMPARE(p.rows, 2);
+    QCOMPARE(p.columns, 0);
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{50.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray()[0].toDouble(), 50.0, 5000);
+    cycle(d);
+    QVERIFY(Simulator::writeLog().isEmpty());
+    Fixture::park(d);
+}
+
+void TestE4200Aqua::nineNozzlesBecomeEight()
+{
+    Simulator::addRack(rackOne(), {DO8, DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("nine"));
+    // With 8 nozzles one rack allows at most 8 zones.
+    fx->store(instance, {{QStringLiteral(".System.NbrPlanes"), 1, 1, {9}},
+                         {QStringLiteral(".System.NbrZones"), 1, 1, {9}}});
+    E4200Aqua* d = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(d);
+    const TarnVArray planes = read(d, ".System.NbrPlanes");
+    const TarnVArray zones = read(d, ".System.NbrZones");
+    Fixture::park(d);
+    QCOMPARE(toList(planes), QVariantList{8});
+    QCOMPARE(toList(zones), QVariantList{8});
+    QVERIFY(log->contains(QStringLiteral("System: number of planes / nozzles: 8, number of steps: 256")));
+    QCOMPARE(d->stepCount(), 256);
+}
+
+void TestE4200Aqua::startupPatternsAndAdoption()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    // Zone 1 reads back step 5 (0101), zone 2 step 0.
+    Simulator::setDigitalOutputs(rackOne(), 1, 0x05);
+    const QString instance = fx->nextInstance(QStringLiteral("start"));
+    fx->store(instance, {{QStringLiteral(".Actuator.Setpoints"), 1, 2, {40.0, 100.0}}});
+    E4200Aqua* d = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(d);
+    QCOMPARE(log->matching(QStringLiteral("starting at")),
+             (QStringList{"Actuator setpoint zone #1 starting at <1:1:0>: 40% = 0110",
+                          "Actuator setpoint zone #2 starting at <1:1:4>: 100% = 1111"}));
+    // Cached only: nothing reaches the outputs in Load.
+    QVERIFY(Simulator::writeLog().isEmpty());
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{33.333, 0.0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")), (QVariantList{33.333, 0.0}));
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
+
+    // The first poll cycle writes the setpoints in force: the taken-over patterns.
+    cycle(d);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    QCOMPARE(outputs(), 0x05u);
+    QVERIFY(log->contains(QStringLiteral("Actuator output zone #1 starting at <1:1:0>: 33.333% = 0101")));
+    Fixture::park(d);
+}
+
+void TestE4200Aqua::setpointUpdates_data()
+{
+    QTest::addColumn<double>("requested");
+    QTest::addColumn<double>("inForce");
+    QTest::addColumn<uint>("pattern");
+
+    QTest::newRow("50 %") << 50.0 << 50.0 << 0x8u;
+    QTest::newRow("6.66 %") << 6.66 << 6.66 << 0x1u;
+    QTest::newRow("110 % held at 100 %") << 110.0 << 100.0 << 0xFu;
+    QTest::newRow("-10 % held at 0 %") << -10.0 << 0.0 << 0x0u;
+}
+
+void TestE4200Aqua::setpointUpdates()
+{
+    QFETCH(double, requested);
+    QFETCH(double, inForce);
+    QFETCH(uint, pattern);
+
+    Simulator::addRack(rackOne(), {DO8});
+    Simulator::setDigitalOutputs(rackOne(), 1, 0x30);
+    E4200Aqua* d = fx->load<E4200Aqua>(fx->nextInstance(QStringLiteral("set")));
+    Fixture::quiet(d);
+    cycle(d);
+    QCOMPARE(d->setpointArray()[0].toDouble(), 0.0);
+    Simulator::clearWriteLog();
+
+    const QString name = pub(d, ".Actuator.Setpoints");
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{requested}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name).value(0).toDouble(), inForce, 5000);
+    Fixture::inThread(d, [] {});
+    // Zone 2 (nozzles 4..7) keeps its pattern.
+    QCOMPARE(outputs(), 0x30u | pattern);
+    QCOMPARE(Simulator::writeLog().size(), pattern ? 1 : 0);
+    cycle(d);
+    QCOMPARE(read(d, ".Actuator.Feedbacks").value(0).toDouble(), E4200Aqua::percentOfStep(pattern, 16));
+    Fixture::park(d);
+}
+
+void TestE4200Aqua::slowCycleSequence()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("slow"));
+    // Long enough that no real expiry falls into the test.
+    fx->store(instance, {{QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {30000}},
+                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {20000}}});
+    Simulator::setDigitalOutputs(rackOne(), 1, 0x88);
+    E4200Aqua* d = fx->load<E4200Aqua>(instance);
+    cycle(d);
+    QCOMPARE(outputs(), 0x88u);
+    QVERIFY(d->slowTimerActive());
+    QCOMPARE(d->slowTimerInterval(), 30000);
+
+    // Expiry after expiry: all off for one poll cycle, then one nozzle alone for one slow cycle.
+    QStringList seen;
+    for (int i = 0; i < 10; ++i) {
+        slow(d);
+        seen << QStringLiteral("%1:%2").arg(outputs(), 2, 16, QLatin1Char('0')).arg(d->slowTimerInterval());
+    }
+    QCOMPARE(seen, (QStringList{"00:20000", "11:30000", "00:20000", "22:30000", "00:20000", "44:30000",
+                                "00:20000", "88:30000", "00:20000", "11:30000"}));
+    QVERIFY(log->contains(QStringLiteral("Actuator output zone #2 starting at <1:1:4>: 0010%")));
+    QVERIFY(log->contains(QStringLiteral("Actuator setpoint zone #1 starting at <1:1:0>: 0000%")));
+    QVERIFY(log->contains(QStringLiteral("Slow cycle timer [30000ms]..")));
+
+    // A changed setpoint writes its zone's pattern again until the next expiry; zone 2 keeps the
+    // pulse.
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{100.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(outputs(), 0x1Fu, 5000);
+    Fixture::park(d);
+}
+
+void TestE4200Aqua::slowCycleTimeSetting()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    E4200Aqua* d = fx->load<E4200Aqua>(fx->nextInstance(QStringLiteral("setting")));
+    QVERIFY(!d->slowTimerActive());
+    QVERIFY(log->contains(
+        QStringLiteral("*** slow cycle timer stopped as interval of 0 ms is below limit of 5000 ms ***")));
+
+    const QString name = pub(d, ".System.SlowCycleOrBreakDelay");
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{60001}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name).value(0).toInt(), 60000, 5000);
+    Fixture::inThread(d, [] {});
+    QVERIFY(d->slowTimerActive());
+    QCOMPARE(d->slowTimerInterval(), 60000);
+
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{4000}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log->contains(QStringLiteral(
+            "*** slow cycle timer stopped as interval of 4000 ms is below limit of 5000 ms ***")),
+        5000);
+    Fixture::inThread(d, [] {});
+    QVERIFY(!d->slowTimerActive());
+    Fixture::park(d);
+}
+
+void TestE4200Aqua::rackReturnRewrites()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("back"));
+    fx->store(instance, {{QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
+    E4200Aqua* d = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(d);
+    // Nothing read back (all off): the setpoints taken over are 0.
+    cycle(d);
+    QCOMPARE(outputs(), 0x00u);
+
+    Simulator::setOnline(rackOne(), false);
+    cycle(d);
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{4, 4}));
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{20.0, 40.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray()[1].toDouble(), 40.0, 5000);
+
+    Simulator::setOnline(rackOne(), true);
+    for (int i = 0; i < 5 && read(d, ".Link.RackStatus")[0].toInt() != 0; ++i)
+        cycle(d);
+    // 20 % is step 3 (0011), 40 % step 6 (0110).
+    QCOMPARE(outputs(), 0x63u);
+    QVERIFY(log->contains(QStringLiteral("Actuator output zone #2 starting at <1:1:4>: 40% = 0110")));
+    Fixture::park(d);
+}
+
+void TestE4200Aqua::unloadDropsSlotSettings()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    E4200Aqua* d = fx->load<E4200Aqua>(fx->nextInstance(QStringLiteral("unload")));
+    Fixture::park(d);
+    for (const char* gone :
+         {".System.PollCycleTime", ".System.SlowCycleOrBreakDelay", ".Link.RackStatus", ".Actuator.Setpoints",
+          ".Actuator.SetpointsStatus", ".Actuator.Feedbacks", ".Actuator.ZoneDisable"})
+        QVERIFY2(!Fixture::exists(d, pub(d, gone)), gone);
+    QVERIFY(Fixture::exists(d, pub(d, ".System.NbrPlanes")));
+    QVERIFY(!d->slowTimerActive());
+    QCOMPARE(Simulator::openHandles(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestE4200Aqua)
+#include "tst_e4200aqua.moc"

@@ -1,0 +1,275 @@
+// The frame every E4200 driver shares, run through the analog driver against one simulated
+// rack: the publications with their shapes and texts, stored settings taken to their ranges and
+// written back, the poll cycle time slot, the library version check, the cast by "MoxaDllInfo",
+// an unreachable rack at Load, and the start from defaults after a change of the zone count.
+
+#include "e4200aoai.h"
+#include "e4200fixture.h"
+
+#include <QFile>
+
+using namespace e4200test;
+using tarl::E4200AOAI;
+
+class TestE4200Frame : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> fx;
+    std::unique_ptr<TraceLog> log;
+
+    void standardRack()
+    {
+        Simulator::addRack(rackOne(), {AO4, AI4, AI4});
+        Simulator::setAnalogOutputs(rackOne(), 1, {4, 4, 4, 4});
+        Simulator::setAnalogInputs(rackOne(), 2, {4, 8, 12, 20});
+        Simulator::setAnalogInputs(rackOne(), 3, {4, 4, 4, 4});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<Fixture>();
+        log = std::make_unique<TraceLog>();
+    }
+    void cleanupTestCase()
+    {
+        log.reset();
+        fx.reset();
+    }
+    void init()
+    {
+        Simulator::reset();
+        log->clear();
+    }
+
+    void publications_data();
+    void publications();
+    void descriptionAndCasts();
+    void settingsClamped_data();
+    void settingsClamped();
+    void pollCycleSlot();
+    void oldLibraryRefusedBeforeDatabase();
+    void unreachableRackStopsLoad();
+    void newZoneCountStartsFromDefaults();
+};
+
+void TestE4200Frame::publications_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QVariantList>("values");
+
+    const auto row = [](const char* name, int rows, int columns, int type, const char* text, QVariantList v) {
+        QTest::newRow(name) << QString::fromLatin1(name) << rows << columns << type
+                            << QStringLiteral("MOXA E4200 AOAI plugin: ") + QString::fromLatin1(text) << v;
+    };
+    row(".System.Type", 1, 1, QMetaType::Int,
+        "actuator system type, this is an analog dilution or electric IR actuator", {0});
+    row(".System.NbrRacks", 1, 1, QMetaType::Int, "number of MOXA ioLogik E4200 racks", {1});
+    row(".System.NbrPlanes", 1, 1, QMetaType::Int,
+        "actuator feedback per zone, 0 = w/o feedback, 1 = with feedback", {2});
+    row(".System.NbrZones", 1, 1, QMetaType::Int,
+        "number of zones, this only exists once, even if there are multiple actuator planes", {8});
+    row(".System.PollCycleTime", 1, 1, QMetaType::Int, "poll cycle time [ms]", {5000});
+    row(".Link.IpAddresses", 1, 1, QMetaType::QString, "IP address(es)", {rackOne()});
+    row(".Link.TcpPort", 1, 1, QMetaType::UInt, "TCP port", {502u});
+    row(".Link.Timeout", 1, 1, QMetaType::UInt, "timeout [ms]", {5000u});
+    row(".Link.RackStatus", 1, 3, QMetaType::Int, "rack link status", {0, 1, 0});
+    row(".Actuator.SetpointsStatus", 1, 8, QMetaType::Int, "actuator setpoints status",
+        {0, 0, 0, 0, 16, 16, 16, 16});
+    row(".Actuator.Feedbacks", 2, 8, QMetaType::Double, "actuator feedbacks (scaled values)",
+        {0.0, 25.0, 50.0, 100.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    row(".Actuator.FeedbacksStatus", 2, 8, QMetaType::Int, "actuator feedbacks status",
+        {0, 0, 0, 0, 0, 0, 0, 0, 16, 16, 16, 16, 16, 16, 16, 16});
+    row(".Actuator.ZoneDisable", 1, 8, QMetaType::Bool,
+        "actuator zone disable, set to true to disable any actuator movements",
+        {false, false, false, false, false, false, false, false});
+    row(".Info.NbrSlots", 1, 1, QMetaType::Int, "number of slots per MOXA ioLogik E4200 rack", {4});
+    row(".Actuator.SetpointsRaw", 1, 8, QMetaType::Double, "actuator raw setpoints (direct AO readings)",
+        {4.0, 4.0, 4.0, 4.0, 50.0, 50.0, 50.0, 50.0});
+}
+
+void TestE4200Frame::publications()
+{
+    QFETCH(QString, name);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(int, type);
+    QFETCH(QString, description);
+    QFETCH(QVariantList, values);
+
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("pub"));
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    tarl::UserDataProperty property;
+    bool found = false;
+    const TarnVArray v = Fixture::values(driver, instance + name, &property, &found);
+    Fixture::park(driver);
+    QVERIFY(found);
+    QCOMPARE(property.rows, rows);
+    QCOMPARE(property.columns, columns);
+    QCOMPARE(int(property.type), type);
+    QVERIFY(property.global);
+    QCOMPARE(property.description, description);
+    QCOMPARE(toList(v), values);
+}
+
+void TestE4200Frame::descriptionAndCasts()
+{
+    standardRack();
+    E4200AOAI* driver = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("cast")));
+    Fixture::park(driver);
+    QCOMPARE(driver->RequestLocalPluginDesc(), QStringLiteral("MOXA ioLogik E4200 AOAI actuator interface"));
+    QCOMPARE(driver->qt_metacast("MoxaDllInfo"), static_cast<void*>(static_cast<moxa::MoxaDllInfo*>(driver)));
+    QCOMPARE(qobject_cast<moxa::MoxaDllInfo*>(driver), static_cast<moxa::MoxaDllInfo*>(driver));
+    QVERIFY(driver->qt_metacast("tarl::E4200AOAI"));
+    QCOMPARE(driver->qt_metacast("TarnPlugin.PluginInterface/1.0"),
+             static_cast<void*>(static_cast<tarl::PluginInterface*>(driver)));
+    QCOMPARE(driver->dllVersion(), 0x2500);
+}
+
+void TestE4200Frame::settingsClamped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("trace");
+
+    QTest::newRow("no racks") << ".System.NbrRacks" << QVariant(0) << QVariant(1)
+                              << "System: number of racks: 1";
+    QTest::newRow("eleven racks") << ".System.NbrRacks" << QVariant(11) << QVariant(10)
+                                  << "System: number of racks: 10";
+    QTest::newRow("four planes") << ".System.NbrPlanes" << QVariant(4) << QVariant(3)
+                                 << "System: acuator feedback per zone: 3";
+    QTest::newRow("negative planes") << ".System.NbrPlanes" << QVariant(-1) << QVariant(0)
+                                     << "System: acuator feedback per zone: 0";
+    // One rack with two planes allows 8 * (16 / 4) zones.
+    QTest::newRow("zones above bound")
+        << ".System.NbrZones" << QVariant(33) << QVariant(32) << "System: number of zones: 32";
+    QTest::newRow("no zones") << ".System.NbrZones" << QVariant(0) << QVariant(1)
+                              << "System: number of zones: 1";
+    QTest::newRow("poll 30001") << ".System.PollCycleTime" << QVariant(30001) << QVariant(30000)
+                                << "System: poll cycle time: 30000 [ms]";
+    QTest::newRow("poll 9") << ".System.PollCycleTime" << QVariant(9) << QVariant(9)
+                            << "*** poll cycle timer stopped as interval of 9 ms is below limit of 10 ms ***";
+    QTest::newRow("poll 0") << ".System.PollCycleTime" << QVariant(0) << QVariant(0)
+                            << "*** poll cycle timer stopped as interval of 0 ms is below limit of 10 ms ***";
+    QTest::newRow("port 0") << ".Link.TcpPort" << QVariant(0u) << QVariant(1u) << "TCP port: 1";
+    QTest::newRow("port 70000") << ".Link.TcpPort" << QVariant(70000u) << QVariant(65535u)
+                                << "TCP port: 65535";
+}
+
+void TestE4200Frame::settingsClamped()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, trace);
+
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("clamp"));
+    fx->store(instance, {{name, 1, 1, {stored}}});
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    const TarnVArray v = Fixture::values(driver, instance + name);
+    const bool timerActive = driver->pollTimerActive();
+    Fixture::park(driver);
+    QCOMPARE(v.size(), 1);
+    QCOMPARE(v[0].toLongLong(), expected.toLongLong());
+    QVERIFY2(log->contains(trace), qPrintable(log->lines().join('\n')));
+    if (name == QLatin1String(".System.PollCycleTime"))
+        QCOMPARE(timerActive, expected.toInt() >= 10);
+}
+
+void TestE4200Frame::pollCycleSlot()
+{
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("poll"));
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    QVERIFY(driver->pollTimerActive());
+    QCOMPARE(driver->pollTimerInterval(), 5000);
+    const QString name = instance + QStringLiteral(".System.PollCycleTime");
+
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{9}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(log->contains(QStringLiteral("interval of 9 ms is below limit of 10 ms")), 5000);
+    Fixture::inThread(driver, [] {});
+    QVERIFY(!driver->pollTimerActive());
+
+    // Out of range: taken to the bound and written back; the index of the update is not looked at.
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{30001}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(driver, name).value(0).toInt(), 30000, 5000);
+    Fixture::inThread(driver, [] {});
+    QVERIFY(driver->pollTimerActive());
+    QCOMPARE(driver->pollTimerInterval(), 30000);
+    QCOMPARE(driver->pollCycleTime(), 30000);
+
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{250}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(driver->pollCycleTime(), 250, 5000);
+    Fixture::inThread(driver, [] {});
+    QCOMPARE(driver->pollTimerInterval(), 250);
+    Fixture::park(driver);
+}
+
+void TestE4200Frame::oldLibraryRefusedBeforeDatabase()
+{
+    standardRack();
+    Simulator::setVersion(0x2499);
+    const QString instance = fx->nextInstance(QStringLiteral("old"));
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    QCOMPARE(driver->dllVersion(), 0x2499);
+    QVERIFY(log->contains(QStringLiteral("Insufficient MOXA dll version..")));
+    QVERIFY(!QFile::exists(fx->databaseOf(instance)));
+    QVERIFY(!Fixture::exists(driver, instance + QStringLiteral(".System.Type")));
+    QVERIFY(!driver->pollTimerActive());
+    QCOMPARE(Simulator::calls(QString(), QStringLiteral("MXEIO_Init")), quint64(0));
+    QCOMPARE(Simulator::calls(QString(), QStringLiteral("MXEIO_Connect")), quint64(0));
+    Fixture::park(driver);
+}
+
+void TestE4200Frame::unreachableRackStopsLoad()
+{
+    // No rack answers at the default address.
+    const QString instance = fx->nextInstance(QStringLiteral("gone"));
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    QVERIFY(log->contains(QStringLiteral("Rack #1: *** no valid slots available on this rack ***")));
+    QVERIFY(log->contains(
+        QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
+    QCOMPARE(toList(Fixture::values(driver, instance + QStringLiteral(".Info.NbrSlots"))), QVariantList{0});
+    QCOMPARE(ints(Fixture::values(driver, instance + QStringLiteral(".Actuator.SetpointsStatus"))),
+             filled(8, 4));
+    QCOMPARE(ints(Fixture::values(driver, instance + QStringLiteral(".Link.RackStatus"))),
+             (QVariantList{4, 0, 0}));
+    QVERIFY(!driver->pollTimerActive());
+    QVERIFY(Simulator::writeLog().isEmpty());
+    Fixture::park(driver);
+}
+
+void TestE4200Frame::newZoneCountStartsFromDefaults()
+{
+    Simulator::addRack(rackOne(), {AO4, AO4, AO4, AI4, AI4, AI4, AI4, AI4});
+    // Status word 1 other than 1: the outputs are not taken over, the setpoints show as loaded.
+    Simulator::setStatusWords(rackOne(), 0, 0);
+    const QString instance = fx->nextInstance(QStringLiteral("zones"));
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {8}},
+                         {QStringLiteral(".Actuator.Setpoints"), 1, 8, filled(8, 55.0)}});
+    // The stored table of 8 zones no longer fits 10: setpoints and addresses start anew.
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {10}}});
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    const TarnVArray addresses = Fixture::values(driver, instance + QStringLiteral(".Actuator.Addresses"));
+    const TarnVArray setpoints = Fixture::values(driver, instance + QStringLiteral(".Actuator.Setpoints"));
+    Fixture::park(driver);
+    QCOMPARE(addresses.size(), 30);
+    QCOMPARE(addresses[0].toString(), QStringLiteral("1:1:0"));
+    QCOMPARE(addresses[27].toString(), QStringLiteral("1:3:1"));
+    QCOMPARE(addresses[28].toString(), QStringLiteral("1:6:1"));
+    // Plane 2 runs out of input modules after 8 zones.
+    QCOMPARE(addresses[23].toString(), QStringLiteral("1:8:3"));
+    QCOMPARE(addresses[26].toString(), QStringLiteral("-1:-1:-1"));
+    QCOMPARE(addresses[29].toString(), QStringLiteral("-1:-1:-1"));
+    QCOMPARE(doubles(setpoints), (QVariantList{10.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 80.0, 90.0, 100.0}));
+}
+
+QTEST_GUILESS_MAIN(TestE4200Frame)
+#include "tst_e4200frame.moc"
