@@ -63,7 +63,8 @@ TarnVArray ParseDistoAnswer(const TarnVArray& rx, QVector<int>& codes, const QSt
                 }
             }
             if (found.isEmpty())
-                found = code + (errors.isEmpty() ? QString::fromLatin1(UnknownErrorText) : errors.first().mid(5));
+                found =
+                    code + (errors.isEmpty() ? QString::fromLatin1(UnknownErrorText) : errors.first().mid(5));
             result[k] = found;
             continue;
         }
@@ -80,10 +81,12 @@ TarnVArray ParseDistoAnswer(const TarnVArray& rx, QVector<int>& codes, const QSt
                             .arg(intAt(text, DigitsPos + 6, 2));
             break;
         case DistoWordHardware:
-            result[k] = QStringLiteral("%1.%2").arg(intAt(text, DigitsPos, 6)).arg(intAt(text, DigitsPos + 6, 2));
+            result[k] =
+                QStringLiteral("%1.%2").arg(intAt(text, DigitsPos, 6)).arg(intAt(text, DigitsPos + 6, 2));
             break;
         case DistoWordDate:
-            result[k] = QDate(intAt(text, DigitsPos, 4), intAt(text, DigitsPos + 4, 2), intAt(text, DigitsPos + 6, 2));
+            result[k] = QDate(intAt(text, DigitsPos, 4), intAt(text, DigitsPos + 4, 2),
+                              intAt(text, DigitsPos + 6, 2));
             break;
         case DistoWordDistance:
         case DistoWordDistanceAlt:

@@ -55,8 +55,9 @@ QString LeicaDisto::GetLocalPluginName()
 SQLPublication* LeicaDisto::stored(const QString& suffix, const QVariant& value, const QString& text)
 {
     TarnVArray values{value};
-    auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, true, true,
-                                 GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+    auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, true,
+                                 true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead,
+                                 TarnQSqlDatabase::ValueRead);
     publications << p;
     return p;
 }
@@ -64,8 +65,8 @@ SQLPublication* LeicaDisto::stored(const QString& suffix, const QVariant& value,
 SQLPublication* LeicaDisto::actual(const QString& suffix, const QVariant& value, const QString& text)
 {
     TarnVArray values{value};
-    auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, true, false,
-                                 GetPluginInstanceName(), TarnQSqlDatabase::PropertyReadKeepSize,
+    auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, true,
+                                 false, GetPluginInstanceName(), TarnQSqlDatabase::PropertyReadKeepSize,
                                  TarnQSqlDatabase::ValueDrop);
     publications << p;
     return p;
@@ -73,7 +74,8 @@ SQLPublication* LeicaDisto::actual(const QString& suffix, const QVariant& value,
 
 Publication* LeicaDisto::plain(const QString& suffix, QVariant::Type type, const QString& text)
 {
-    auto* p = new Publication(this, GetPluginInstanceName() + suffix, UserDataProperty(text, 1, 0, type, true));
+    auto* p =
+        new Publication(this, GetPluginInstanceName() + suffix, UserDataProperty(text, 1, 0, type, true));
     publications << p;
     return p;
 }
@@ -103,8 +105,9 @@ bool LeicaDisto::Load()
     distoTrace(here) << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>');
     CreateDatabaseFile(GetPluginDatabaseName());
 
-    distoType = stored(QStringLiteral(".Disto.Type"), 0,
-                       QStringLiteral("LeicaDisto plugin: disto type, this is a Leica Disto D3a BT laser distance meter"));
+    distoType = stored(
+        QStringLiteral(".Disto.Type"), 0,
+        QStringLiteral("LeicaDisto plugin: disto type, this is a Leica Disto D3a BT laser distance meter"));
     distoTrace(here) << QStringLiteral("Device type: %1").arg(intValue(distoType));
 
     {
@@ -113,10 +116,12 @@ bool LeicaDisto::Load()
             errors.append(e);
         distoErrors = new SQLPublication(
             this, QStringLiteral(".Disto.Errors"),
-            UserDataProperty(QStringLiteral("LeicaDisto plugin: disto errors, this is a list of the Leica Disto error "
-                                            "codes and messages"),
-                             1, 1, QVariant::String, true),
-            errors, true, true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            UserDataProperty(
+                QStringLiteral("LeicaDisto plugin: disto errors, this is a list of the Leica Disto error "
+                               "codes and messages"),
+                1, 1, QVariant::String, true),
+            errors, true, true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead,
+            TarnQSqlDatabase::ValueRead);
         publications << distoErrors;
         TarnVArray current;
         distoErrors->RequestData(current, 0, 0);
@@ -127,7 +132,8 @@ bool LeicaDisto::Load()
         }
     }
 
-    distoCommand = actual(QStringLiteral(".Disto.Command"), 0, QStringLiteral("LeicaDisto plugin: command to the Leica Disto"));
+    distoCommand = actual(QStringLiteral(".Disto.Command"), 0,
+                          QStringLiteral("LeicaDisto plugin: command to the Leica Disto"));
     softwareVersion = actual(QStringLiteral(".Info.SoftwareVersion"), QString(),
                              QStringLiteral("LeicaDisto plugin: Leica Disto info - software version"));
     hardwareVersion = actual(QStringLiteral(".Info.HardwareVersion"), QString(),
@@ -138,11 +144,13 @@ bool LeicaDisto::Load()
                             QStringLiteral("LeicaDisto plugin: Leica Disto info - production date"));
     temperature = actual(QStringLiteral(".Read.Temperature"), 0.0,
                          QStringLiteral("LeicaDisto plugin: Leica Disto read temperature"));
-    distance = actual(QStringLiteral(".Read.Distance"), 0.0, QStringLiteral("LeicaDisto plugin: Leica Disto read distance"));
+    distance = actual(QStringLiteral(".Read.Distance"), 0.0,
+                      QStringLiteral("LeicaDisto plugin: Leica Disto read distance"));
     rawSignal = actual(QStringLiteral(".Read.RawSignal"), 0.0,
                        QStringLiteral("LeicaDisto plugin: Leica Disto read raw signal"));
-    trackingLapse = stored(QStringLiteral(".Setup.TrackingLapse"), 10000u,
-                           QStringLiteral("LeicaDisto plugin: tracking time for tracking measurement, default 10 [s]"));
+    trackingLapse =
+        stored(QStringLiteral(".Setup.TrackingLapse"), 10000u,
+               QStringLiteral("LeicaDisto plugin: tracking time for tracking measurement, default 10 [s]"));
     distoTrace(here) << QStringLiteral("Tracking time: %1").arg(intValue(trackingLapse));
     scanningSpeed = stored(QStringLiteral(".Setup.ScanningSpeed"), 100u,
                            QStringLiteral("LeicaDisto plugin: scanning speed, default 100 [mm/s]"));
@@ -156,17 +164,22 @@ bool LeicaDisto::Load()
                          QStringLiteral("LeicaDisto plugin: raw data timestamp"));
     profileDistance = plain(QStringLiteral(".Profile.Distance"), QVariant::Double,
                             QStringLiteral("LeicaDisto plugin: distance profile"));
-    linkConnected = actual(QStringLiteral(".Link.Connected"), false, QStringLiteral("LeicaDisto plugin: link connected"));
-    linkTimeoutPub = stored(QStringLiteral(".Link.Timeout"), 2000,
-                            QStringLiteral("LeicaDisto plugin: link timeout for serial communication, default 2000 [ms]"));
+    linkConnected =
+        actual(QStringLiteral(".Link.Connected"), false, QStringLiteral("LeicaDisto plugin: link connected"));
+    linkTimeoutPub =
+        stored(QStringLiteral(".Link.Timeout"), 2000,
+               QStringLiteral("LeicaDisto plugin: link timeout for serial communication, default 2000 [ms]"));
     linkTimeout = intValue(linkTimeoutPub);
     distoTrace(here) << QStringLiteral("Link timeout: %1").arg(linkTimeout);
-    linkDevice = stored(QStringLiteral(".Link.Device"), QStringLiteral("com9"),
-                        QStringLiteral("LeicaDisto plugin: link device, for example COM9 for Windows or /dev/rfcomm0 for Linux"));
+    linkDevice =
+        stored(QStringLiteral(".Link.Device"), QStringLiteral("com9"),
+               QStringLiteral(
+                   "LeicaDisto plugin: link device, for example COM9 for Windows or /dev/rfcomm0 for Linux"));
     distoTrace(here) << QStringLiteral("Link device: %1").arg(firstValue(linkDevice).toString());
-    linkSettings = stored(QStringLiteral(".Link.Settings"), QStringLiteral("9600,n,8,1"),
-                          QStringLiteral("LeicaDisto plugin: link settings, default \"9600,n,8,1\", e.g. 9600 baud, no "
-                                         "parity, 8 data bits and 1 stop bit"));
+    linkSettings =
+        stored(QStringLiteral(".Link.Settings"), QStringLiteral("9600,n,8,1"),
+               QStringLiteral("LeicaDisto plugin: link settings, default \"9600,n,8,1\", e.g. 9600 baud, no "
+                              "parity, 8 data bits and 1 stop bit"));
     distoTrace(here) << QStringLiteral("Link settings: %1").arg(firstValue(linkSettings).toString());
 
     PortSettings settings = ParsePortSettings(firstValue(linkSettings).toString());
@@ -205,9 +218,9 @@ bool LeicaDisto::Unload()
     distoTrace("tarl::LeicaDisto::Unload") << "transceiver thread has terminated..";
     qDeleteAll(publications);
     publications.clear();
-    distoType = distoErrors = distoCommand = softwareVersion = hardwareVersion = serialNumber = productionDate =
-        temperature = distance = rawSignal = trackingLapse = scanningSpeed = databoxWidth = linkConnected =
-            linkTimeoutPub = linkDevice = linkSettings = nullptr;
+    distoType = distoErrors = distoCommand = softwareVersion = hardwareVersion = serialNumber =
+        productionDate = temperature = distance = rawSignal = trackingLapse = scanningSpeed = databoxWidth =
+            linkConnected = linkTimeoutPub = linkDevice = linkSettings = nullptr;
     rawDistance = rawTimestamp = profileDistance = nullptr;
     // Nothing is left to run in this thread: ending it now spares the unloader its wait.
     quit();

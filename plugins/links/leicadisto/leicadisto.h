@@ -50,7 +50,8 @@ public:
     int currentCommand() const { return command; }
 
 signals:
-    void TransmitDataSignal(int distoCommand, tarl::TarnVArray transmitArray, int receiveTimeout, bool tracking);
+    void TransmitDataSignal(int distoCommand, tarl::TarnVArray transmitArray, int receiveTimeout,
+                            bool tracking);
 
 public slots:
     void ReceiveDataSlot(int distoCommand, tarl::TarnVArray receiveArray);
@@ -58,8 +59,8 @@ public slots:
     void DeviceClosedSlot();
     void UpdateCommandSlot();
     void InfoPollSlot();
-    void DistoCommandUpdated(PLUGINID pluginId, TARNID entryId, const tarl::TarnVArray& values, int index, int count,
-                             const QVariant& userData);
+    void DistoCommandUpdated(PLUGINID pluginId, TARNID entryId, const tarl::TarnVArray& values, int index,
+                             int count, const QVariant& userData);
 
 private:
     SQLPublication* stored(const QString& suffix, const QVariant& value, const QString& text);

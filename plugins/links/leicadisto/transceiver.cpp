@@ -106,7 +106,8 @@ void TransCeiver::DeviceError(const QString& code, bool closeDevice)
     report.append(code);
     report.append(QDateTime::currentDateTime());
     emit ReceiveDataSignal(-1, report);
-    distoTrace("tarl::TransCeiver::DeviceError") << QLatin1Char('"') + code + QLatin1Char('"') << "aborting transmit slot..";
+    distoTrace("tarl::TransCeiver::DeviceError")
+        << QLatin1Char('"') + code + QLatin1Char('"') << "aborting transmit slot..";
 }
 
 TarnVArray TransCeiver::pair(const QByteArray& line)
@@ -164,7 +165,8 @@ TransCeiver::ReadResult TransCeiver::readAnswer(int receiveTimeout, QByteArray& 
     }
 }
 
-void TransCeiver::TransmitDataSlot(int distoCommand, TarnVArray transmitArray, int receiveTimeout, bool trackingMode)
+void TransCeiver::TransmitDataSlot(int distoCommand, TarnVArray transmitArray, int receiveTimeout,
+                                   bool trackingMode)
 {
     if (!isPortCreated()) {
         DeviceError(QStringLiteral("@E001"), false);

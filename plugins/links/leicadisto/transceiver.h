@@ -44,7 +44,8 @@ signals:
     void DeviceClosedSignal();
 
 public slots:
-    void TransmitDataSlot(int distoCommand, tarl::TarnVArray transmitArray, int receiveTimeout, bool trackingMode);
+    void TransmitDataSlot(int distoCommand, tarl::TarnVArray transmitArray, int receiveTimeout,
+                          bool trackingMode);
 
 protected:
     void run() override;

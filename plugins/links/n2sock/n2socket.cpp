@@ -62,8 +62,8 @@ QString N2Socket::GetLocalPluginName()
     return name.isEmpty() ? QStringLiteral("n2sock") : name;
 }
 
-SQLPublication* N2Socket::makeSetting(const QString& suffix, const UserDataProperty& property, TarnVArray values,
-                                      bool tracked)
+SQLPublication* N2Socket::makeSetting(const QString& suffix, const UserDataProperty& property,
+                                      TarnVArray values, bool tracked)
 {
     auto* p = new SQLPublication(this);
     p->SQLPublish(suffix, property, values, true, tracked, prefix, TarnQSqlDatabase::PropertyRead,
@@ -83,7 +83,8 @@ int N2Socket::settingInt(SQLPublication* p, int fallback) const
 
 bool N2Socket::Load()
 {
-    n2Trace("tarl::N2Socket::Load") << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>');
+    n2Trace("tarl::N2Socket::Load") << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() +
+                                           QLatin1Char('>');
     prefix = GetPluginInstanceName();
     connected = false;
     pollCounter = 0;
@@ -115,20 +116,20 @@ bool N2Socket::Load()
         host = h.toString();
 
         hostServicePort = makeSetting(QStringLiteral(".N2Sock.HostServicePort"),
-                                      UserDataProperty(QStringLiteral("Host service port of the Net2 server"), 1,
-                                                       1, QVariant::Int, true),
+                                      UserDataProperty(QStringLiteral("Host service port of the Net2 server"),
+                                                       1, 1, QVariant::Int, true),
                                       TarnVArray{DefaultPort}, true);
         connect(hostServicePort, &Publication::RequestedUpdateCompleted, this,
                 &N2Socket::slot_connectionParameters);
 
-        pollTime = makeSetting(QStringLiteral(".N2Sock.PollTime"),
-                               UserDataProperty(QStringLiteral("Net2 poll time in seconds"), 1, 1, QVariant::String,
-                                                true),
-                               TarnVArray{DefaultPollTime}, true);
-        connectedPub = makeSetting(QStringLiteral(".N2Sock.Connected"),
-                                   UserDataProperty(QStringLiteral("Net2 link connection status"), 1, 1,
-                                                    QVariant::Bool, true),
-                                   TarnVArray{false}, false);
+        pollTime = makeSetting(
+            QStringLiteral(".N2Sock.PollTime"),
+            UserDataProperty(QStringLiteral("Net2 poll time in seconds"), 1, 1, QVariant::String, true),
+            TarnVArray{DefaultPollTime}, true);
+        connectedPub = makeSetting(
+            QStringLiteral(".N2Sock.Connected"),
+            UserDataProperty(QStringLiteral("Net2 link connection status"), 1, 1, QVariant::Bool, true),
+            TarnVArray{false}, false);
     }
 
     tcp = new QTcpSocket(this);
@@ -144,7 +145,8 @@ bool N2Socket::Load()
 
 bool N2Socket::Unload()
 {
-    n2Trace("tarl::N2Socket::Unload") << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>');
+    n2Trace("tarl::N2Socket::Unload")
+        << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>');
     delete timer;
     timer = nullptr;
     if (tcp) {
@@ -230,19 +232,23 @@ void N2Socket::deliver(DataConnection& item, const TarnVArray& values)
         return;
     TarnVArray v = values;
     if (!p->isArmed()) {
-        const QString name = QStringLiteral("%1.N2Sock.%2.%3").arg(prefix).arg(item.header.id).arg(item.header.path);
+        const QString name =
+            QStringLiteral("%1.N2Sock.%2.%3").arg(prefix).arg(item.header.id).arg(item.header.path);
         UserDataProperty property(QStringLiteral("N2Socket Publication"), v.size(), 1, v.at(0).type(), true);
         p->Publish(true, name, property, v);
-        n2Trace("tarl::N2Socket::codex") << QStringLiteral("publishing %1 with %2 %3 element(s) from index %4 with count %5..")
-                                                .arg(name)
-                                                .arg(item.requestedCount)
-                                                .arg(QString::fromLatin1(v.at(0).typeName()))
-                                                .arg(p->getIndex())
-                                                .arg(p->getCount());
+        n2Trace("tarl::N2Socket::codex")
+            << QStringLiteral("publishing %1 with %2 %3 element(s) from index %4 with count %5..")
+                   .arg(name)
+                   .arg(item.requestedCount)
+                   .arg(QString::fromLatin1(v.at(0).typeName()))
+                   .arg(p->getIndex())
+                   .arg(p->getCount());
         return;
     }
-    n2Trace("tarl::N2Socket::codex")
-        << QStringLiteral("updating %1 from index %2 with count %3 to Tarn..").arg(p->getName()).arg(0).arg(v.size());
+    n2Trace("tarl::N2Socket::codex") << QStringLiteral("updating %1 from index %2 with count %3 to Tarn..")
+                                            .arg(p->getName())
+                                            .arg(0)
+                                            .arg(v.size());
     p->Update(v, 0, QVariant(QString::fromLatin1(Publisher)));
 }
 
@@ -252,7 +258,8 @@ void N2Socket::slot_timeout()
         return;
     if (!connected && tcp->state() == QAbstractSocket::UnconnectedState) {
         const int port = settingInt(hostServicePort, DefaultPort);
-        n2Trace("tarl::N2Socket::slot_timeout") << QStringLiteral("connecting to host IP %1 at port %2").arg(host).arg(port);
+        n2Trace("tarl::N2Socket::slot_timeout")
+            << QStringLiteral("connecting to host IP %1 at port %2").arg(host).arg(port);
         pollCounter = 0;
         link.resetLink();
         reader.reset();
@@ -268,7 +275,8 @@ void N2Socket::slot_timeout()
 
 void N2Socket::setUserTimeout()
 {
-    const unsigned int ms = unsigned(qMax(0, settingInt(pollTime, DefaultPollTime)) * UserTimeoutMsPerPollSecond);
+    const unsigned int ms =
+        unsigned(qMax(0, settingInt(pollTime, DefaultPollTime)) * UserTimeoutMsPerPollSecond);
     const int fd = int(tcp->socketDescriptor());
     if (::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, sizeof ms) != 0)
         n2Trace("tarl::N2Socket::slot_connected") << "error setting socket options for TCP user timeout:"
@@ -308,7 +316,8 @@ void N2Socket::closeLink()
 
 void N2Socket::slot_connectionParameters(const TarnVArray&, int, const QVariant&)
 {
-    n2Trace("tarl::N2Socket::slot_connectionParameters") << "got new connection parameters, closing socket...";
+    n2Trace("tarl::N2Socket::slot_connectionParameters")
+        << "got new connection parameters, closing socket...";
     closeLink();
 }
 
@@ -336,9 +345,10 @@ void N2Socket::slot_bytesReady()
         return;
     QList<QByteArray> bodies;
     if (reader.feed(tcp->readAll(), bodies) == Net2FrameReader::BadLength) {
-        n2Trace("tarl::N2Socket::codex") << QStringLiteral("*** error: frame length %1 from %2, resetting link ***")
-                                                .arg(reader.lastBadLength())
-                                                .arg(tcp->peerAddress().toString());
+        n2Trace("tarl::N2Socket::codex")
+            << QStringLiteral("*** error: frame length %1 from %2, resetting link ***")
+                   .arg(reader.lastBadLength())
+                   .arg(tcp->peerAddress().toString());
         for (const QByteArray& body : qAsConst(bodies))
             link.codex(body);
         closeLink();

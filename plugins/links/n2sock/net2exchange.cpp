@@ -178,7 +178,8 @@ void Net2Exchange::readDataAnswer(const QByteArray& body)
 {
     Net2Header h;
     if (!h.decode(body, Net2LeadSize)) {
-        emitLog(QStringLiteral("*** error: data answer of %1 bytes without header dropped ***").arg(body.size()));
+        emitLog(
+            QStringLiteral("*** error: data answer of %1 bytes without header dropped ***").arg(body.size()));
     }
     else if (DataConnection* item = findItem(h.id, h.path)) {
         item->header = h;
@@ -216,7 +217,9 @@ void Net2Exchange::readDataAnswer(const QByteArray& body)
         }
     }
     else {
-        emitLog(QStringLiteral("*** error: data answer for unknown ID.PATH %1.%2 dropped ***").arg(h.id).arg(h.path));
+        emitLog(QStringLiteral("*** error: data answer for unknown ID.PATH %1.%2 dropped ***")
+                    .arg(h.id)
+                    .arg(h.path));
     }
     if (!requestNextChangedData())
         linkState = Ready;

@@ -18,8 +18,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption deviceOpt(QStringLiteral("device"), QStringLiteral("serve this device"), QStringLiteral("path"));
-    QCommandLineOption faultOpt(QStringLiteral("fault"), QStringLiteral("silent|close|long"), QStringLiteral("fault"));
+    QCommandLineOption deviceOpt(QStringLiteral("device"), QStringLiteral("serve this device"),
+                                 QStringLiteral("path"));
+    QCommandLineOption faultOpt(QStringLiteral("fault"), QStringLiteral("silent|close|long"),
+                                QStringLiteral("fault"));
     QCommandLineOption errorOpt(QStringLiteral("error"), QStringLiteral("answer CMD with @E<CODE>"),
                                 QStringLiteral("cmd:code"));
     parser.addOptions({deviceOpt, faultOpt, errorOpt});

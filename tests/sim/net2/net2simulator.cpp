@@ -212,7 +212,8 @@ void Net2Simulator::handle(const QByteArray& body)
     if (code == 100) {
         registered.clear();
         for (int i = 0; i < third && 12 + (i + 1) * HeaderBytes <= body.size(); ++i)
-            registered.append(qMakePair(getInt(body, 12 + i * HeaderBytes), getInt(body, 16 + i * HeaderBytes)));
+            registered.append(
+                qMakePair(getInt(body, 12 + i * HeaderBytes), getInt(body, 16 + i * HeaderBytes)));
         line = QStringLiteral("hello %1").arg(third);
         putInt(reply, pollCode);
     }
@@ -244,7 +245,11 @@ void Net2Simulator::handle(const QByteArray& body)
         QStringList texts;
         for (const QVariant& v : qAsConst(w.values))
             texts << v.toString();
-        line = QStringLiteral("write %1 %2 %3 %4").arg(w.item).arg(second).arg(third).arg(texts.join(QLatin1Char(' ')));
+        line = QStringLiteral("write %1 %2 %3 %4")
+                   .arg(w.item)
+                   .arg(second)
+                   .arg(third)
+                   .arg(texts.join(QLatin1Char(' ')));
         writes.append(w);
         if (items.contains(key)) {
             Item& it = items[key];

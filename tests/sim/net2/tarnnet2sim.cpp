@@ -19,21 +19,24 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port (0: any)"), QStringLiteral("n"),
-                               QStringLiteral("0"));
+    QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port (0: any)"),
+                               QStringLiteral("n"), QStringLiteral("0"));
     QCommandLineOption itemOpt(QStringLiteral("item"), QStringLiteral("item ID:PATH:TYPE:COUNT"),
                                QStringLiteral("spec"));
-    QCommandLineOption faultOpt(QStringLiteral("fault"), QStringLiteral("silent|garbage|split|short|huge|cut"),
+    QCommandLineOption faultOpt(QStringLiteral("fault"),
+                                QStringLiteral("silent|garbage|split|short|huge|cut"),
                                 QStringLiteral("fault"));
-    QCommandLineOption changeOpt(QStringLiteral("change-every"), QStringLiteral("seconds between value changes"),
-                                 QStringLiteral("s"), QStringLiteral("0"));
+    QCommandLineOption changeOpt(QStringLiteral("change-every"),
+                                 QStringLiteral("seconds between value changes"), QStringLiteral("s"),
+                                 QStringLiteral("0"));
     parser.addOptions({portOpt, itemOpt, faultOpt, changeOpt});
     parser.process(app);
 
     Net2Simulator sim;
     QStringList specs = parser.values(itemOpt);
     if (specs.isEmpty())
-        specs << QStringLiteral("12001:0:2:10") << QStringLiteral("10001:0:2:10") << QStringLiteral("12102:0:2:10");
+        specs << QStringLiteral("12001:0:2:10") << QStringLiteral("10001:0:2:10")
+              << QStringLiteral("12102:0:2:10");
     QList<QPair<int, int>> keys;
     for (const QString& spec : qAsConst(specs)) {
         const QStringList f = spec.split(QLatin1Char(':'));
@@ -48,12 +51,13 @@ int main(int argc, char** argv)
         keys << qMakePair(f.at(0).toInt(), f.at(1).toInt());
     }
     const QString fault = parser.value(faultOpt);
-    const QMap<QString, Net2Simulator::Fault> faults{{QStringLiteral("silent"), Net2Simulator::Silent},
-                                                     {QStringLiteral("garbage"), Net2Simulator::Garbage},
-                                                     {QStringLiteral("split"), Net2Simulator::SplitFrames},
-                                                     {QStringLiteral("short"), Net2Simulator::ShortBodies},
-                                                     {QStringLiteral("huge"), Net2Simulator::HugeLength},
-                                                     {QStringLiteral("cut"), Net2Simulator::DisconnectMidBody}};
+    const QMap<QString, Net2Simulator::Fault> faults{
+        {QStringLiteral("silent"), Net2Simulator::Silent},
+        {QStringLiteral("garbage"), Net2Simulator::Garbage},
+        {QStringLiteral("split"), Net2Simulator::SplitFrames},
+        {QStringLiteral("short"), Net2Simulator::ShortBodies},
+        {QStringLiteral("huge"), Net2Simulator::HugeLength},
+        {QStringLiteral("cut"), Net2Simulator::DisconnectMidBody}};
     if (!fault.isEmpty())
         sim.setFault(faults.value(fault, Net2Simulator::NoFault));
 

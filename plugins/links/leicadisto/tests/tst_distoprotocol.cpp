@@ -52,8 +52,8 @@ void TestDistoProtocol::answers_data()
     QTest::newRow("ack") << "?\r\n" << 10 << QVariant("OK");
     QTest::newRow("ack with a blank") << "? \r\n" << 10 << QVariant("FAILED");
     QTest::newRow("ack with CR only") << "?\r" << 10 << QVariant("FAILED");
-    QTest::newRow("known error") << "@E255\r\n" << -1
-                                 << QVariant("@E255: Receiver signal too low, e.g. distance > 100 m");
+    QTest::newRow("known error") << "@E255\r\n"
+                                 << -1 << QVariant("@E255: Receiver signal too low, e.g. distance > 100 m");
     QTest::newRow("unknown error") << "@E999\r\n" << -1 << QVariant("@E999: Unknown Leica Disto error");
     QTest::newRow("distance") << "31..00+00012345\r\n" << 31 << QVariant(1.2345);
     QTest::newRow("temperature") << "40..00+00000235\r\n" << 40 << QVariant(23.5);

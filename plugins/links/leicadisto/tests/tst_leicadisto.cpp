@@ -68,7 +68,10 @@ private:
     void command(int value);
     QVariant value(const QString& suffix);
     TarnVArray values(const QString& suffix);
-    void flush() { runIn(plugin, [] {}); }
+    void flush()
+    {
+        runIn(plugin, [] {});
+    }
 
     std::unique_ptr<PlatformHarness> harness;
     std::unique_ptr<DistoSimulator> sim;
@@ -124,7 +127,8 @@ void TestLeicaDisto::load(const QString& device, int timeoutMs, uint lapseMs)
 
 void TestLeicaDisto::command(int v)
 {
-    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Disto.Command"), TarnVArray{v}, 0, QStringLiteral("window")));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Disto.Command"), TarnVArray{v}, 0,
+                                   QStringLiteral("window")));
 }
 
 TarnVArray TestLeicaDisto::values(const QString& suffix)
@@ -152,12 +156,12 @@ void TestLeicaDisto::publicationsAtLoad()
     plugin = new LeicaDisto;
     plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
     harness->registerPlugin(plugin, QStringLiteral("disto"));
-    const QStringList names{".Disto.Type", ".Disto.Errors", ".Disto.Command", ".Info.SoftwareVersion",
-                            ".Info.HardwareVersion", ".Info.SerialNumber", ".Info.ProductionDate",
-                            ".Read.Temperature", ".Read.Distance", ".Read.RawSignal", ".Setup.TrackingLapse",
-                            ".Setup.ScanningSpeed", ".Setup.DataboxWidth", ".RawData.Distance",
-                            ".RawData.Timestamp", ".Profile.Distance", ".Link.Connected", ".Link.Timeout",
-                            ".Link.Device", ".Link.Settings"};
+    const QStringList names{
+        ".Disto.Type",           ".Disto.Errors",      ".Disto.Command",       ".Info.SoftwareVersion",
+        ".Info.HardwareVersion", ".Info.SerialNumber", ".Info.ProductionDate", ".Read.Temperature",
+        ".Read.Distance",        ".Read.RawSignal",    ".Setup.TrackingLapse", ".Setup.ScanningSpeed",
+        ".Setup.DataboxWidth",   ".RawData.Distance",  ".RawData.Timestamp",   ".Profile.Distance",
+        ".Link.Connected",       ".Link.Timeout",      ".Link.Device",         ".Link.Settings"};
     for (const QString& n : names)
         QVERIFY2(harness->waitForPublication(QStringLiteral("disto") + n, 1000), qPrintable(n));
     QCOMPARE(value(QStringLiteral(".Link.Device")).toString(), QStringLiteral("com9"));
@@ -236,6 +240,7 @@ void TestLeicaDisto::commandsSendingNothing_data()
     QTest::addColumn<int>("cmd");
     QTest::newRow("0") << 0;
     QTest::newRow("9") << 9;
+    QTest::newRow("13") << 13;
     QTest::newRow("-1") << -1;
 }
 
@@ -302,10 +307,10 @@ void TestLeicaDisto::lineFaults_data()
 {
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("error");
-    QTest::newRow("meter closes its side") << int(DistoSimulator::CloseOnCommand)
-                                           << "@E004: receive count failed, closing I/O device";
-    QTest::newRow("answer without end") << int(DistoSimulator::LongLine)
-                                        << "@E005: receive data failed, closing I/O device";
+    QTest::newRow("meter closes its side")
+        << int(DistoSimulator::CloseOnCommand) << "@E004: receive count failed, closing I/O device";
+    QTest::newRow("answer without end")
+        << int(DistoSimulator::LongLine) << "@E005: receive data failed, closing I/O device";
 }
 
 void TestLeicaDisto::lineFaults()

@@ -48,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     link.linkState = state;
     int sent = 0;
     link.send = [&](const QByteArray&) { ++sent; };
-    link.deliver = [&](DataConnection&, const TarnVArray& values) { require(values.size() <= RequestedCount); };
+    link.deliver = [&](DataConnection&, const TarnVArray& values) {
+        require(values.size() <= RequestedCount);
+    };
     // A queued write, so the write answer has something to send next.
     if (nItems > 0)
         link.write(*items.first(), TarnVArray{1, 2.5}, 0);

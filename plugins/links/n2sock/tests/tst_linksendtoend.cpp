@@ -124,7 +124,8 @@ void TestLinksEndToEnd::daemonRunsBothLinks()
         t.setValue(QStringLiteral("linkwriter/item/name"), QStringLiteral("N2.N2Sock.12001.0"));
         t.setValue(QStringLiteral("linkwriter/item/value"), 77);
         t.setValue(QStringLiteral("linkwriter/item/index"), 1);
-        t.setValue(QStringLiteral("testsubscriber/temperature/name"), QStringLiteral("disto.Read.Temperature"));
+        t.setValue(QStringLiteral("testsubscriber/temperature/name"),
+                   QStringLiteral("disto.Read.Temperature"));
         t.setValue(QStringLiteral("testsubscriber/serial/name"), QStringLiteral("disto.Info.SerialNumber"));
     }
 
@@ -133,26 +134,32 @@ void TestLinksEndToEnd::daemonRunsBothLinks()
     QVERIFY2(runDaemon(
                  dir.path(),
                  [](const QByteArray& o) {
-                     return o.contains("Link settings: 9600,n,8,1") && o.contains("building all net2 data connections");
+                     return o.contains("Link settings: 9600,n,8,1") &&
+                            o.contains("building all net2 data connections");
                  },
                  first, 20000),
              first.right(3000).constData());
-    QVERIFY(storeSetting(n2db, QStringLiteral(".N2Sock.HostServicePort"), int(net2.port()), QStringLiteral("int")));
+    QVERIFY(storeSetting(n2db, QStringLiteral(".N2Sock.HostServicePort"), int(net2.port()),
+                         QStringLiteral("int")));
     QVERIFY(storeSetting(n2db, QStringLiteral(".N2Sock.PollTime"), 1, QStringLiteral("int")));
-    QVERIFY(storeSetting(distodb, QStringLiteral(".Link.Device"), meter.devicePath(), QStringLiteral("QString")));
+    QVERIFY(
+        storeSetting(distodb, QStringLiteral(".Link.Device"), meter.devicePath(), QStringLiteral("QString")));
 
     // Second start: the Net2 items arrive at once; the meter is first asked at the temperature
     // poll, 10 s after loading, which opens the port and reads its identity.
     QByteArray second;
     const QByteArray item = "linkwriter item received N2.N2Sock.12001.0";
-    const QByteArray temperature = "testsubscriber temperature received disto.Read.Temperature index 0 status 0 "
-                                   "values [23.5]";
-    const QByteArray serial = "testsubscriber serial received disto.Info.SerialNumber index 0 status 0 values "
-                              "[1234567]";
+    const QByteArray temperature =
+        "testsubscriber temperature received disto.Read.Temperature index 0 status 0 "
+        "values [23.5]";
+    const QByteArray serial =
+        "testsubscriber serial received disto.Info.SerialNumber index 0 status 0 values "
+        "[1234567]";
     QVERIFY2(runDaemon(
                  dir.path(),
                  [&](const QByteArray& o) {
-                     return o.contains(item) && o.contains(temperature) && o.contains(serial) && !net2.writes.isEmpty();
+                     return o.contains(item) && o.contains(temperature) && o.contains(serial) &&
+                            !net2.writes.isEmpty();
                  },
                  second, 30000),
              received(second).constData());

@@ -70,6 +70,7 @@ private slots:
     void captureTable();
     void writeBack();
     void writeQueuedAcrossReconnect();
+    void noWriteToInvalidItem();
     void userTimeout_data();
     void userTimeout();
     void portChange();
@@ -121,7 +122,8 @@ void TestN2Socket::load(const TarnVArray& captureRows, int pollTime)
     if (!captureRows.isEmpty())
         QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.CaptureInfo"), captureRows, 0));
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.PollTime"), TarnVArray{pollTime}, 0));
-    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{int(sim->port())}, 0));
+    QVERIFY(
+        harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{int(sim->port())}, 0));
 }
 
 QVariant TestN2Socket::value(const QString& name)
@@ -162,7 +164,8 @@ void TestN2Socket::defaultsAndNames()
     QVERIFY(QFile::exists(QStringLiteral(":/") + plugin->GetHelpHTMLFile()));
 
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.PollTime"), TarnVArray{1}, 0));
-    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{int(sim->port())}, 0));
+    QVERIFY(
+        harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{int(sim->port())}, 0));
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 8000));
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12102.0"), 8000));
@@ -182,7 +185,8 @@ void TestN2Socket::defaultsAndNames()
 
     // A change on the server arrives at the next poll.
     sim->changeItem(12001, 0, ramp(5, 10));
-    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{10, 11, 12, 13, 14}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{10, 11, 12, 13, 14}),
+                              5000);
     QCOMPARE(sim->log.first(), QStringLiteral("hello 3"));
     QCOMPARE(sim->log.at(1), QStringLiteral("poll 4711 3"));
 }
@@ -192,12 +196,13 @@ void TestN2Socket::captureTable_data()
     QTest::addColumn<TarnVArray>("rows");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("scan ends at a -1") << capture({12001, 0, 10, -1, 5, 10, 12102, 0, 10}) << QStringList{"12001.0"}
-                                       << QString();
+    QTest::newRow("scan ends at a -1")
+        << capture({12001, 0, 10, -1, 5, 10, 12102, 0, 10}) << QStringList{"12001.0"} << QString();
     QTest::newRow("duplicate row skipped")
         << capture({7, 1, 10, 7, 1, 10, 12001, 0, 3}) << QStringList{"7.1", "12001.0"}
         << QStringLiteral("*** error: duplicate ID.PATH 7.1 ***");
-    QTest::newRow("negative count becomes 0") << capture({12001, 0, -4}) << QStringList{"12001.0"} << QString();
+    QTest::newRow("negative count becomes 0")
+        << capture({12001, 0, -4}) << QStringList{"12001.0"} << QString();
 }
 
 void TestN2Socket::captureTable()
@@ -242,8 +247,9 @@ void TestN2Socket::writeQueuedAcrossReconnect()
     const int mark = sim->log.size();
     QTRY_VERIFY_WITH_TIMEOUT(simLogSince(mark).contains(QStringLiteral("poll 4711 1")), 5000);
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{99}, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(!loggedWith(QStringLiteral("storing message of 41 bytes size to 12001.0 at index 0")).isEmpty(),
-                             3000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !loggedWith(QStringLiteral("storing message of 41 bytes size to 12001.0 at index 0")).isEmpty(),
+        3000);
     QVERIFY(sim->writes.isEmpty());
     // A broken connection keeps the queue; after the first cycle of the next one it is sent,
     // before the next poll.
@@ -256,6 +262,20 @@ void TestN2Socket::writeQueuedAcrossReconnect()
     const int write = after.indexOf(QStringLiteral("write 12001.0 0 1 99"));
     QVERIFY2(hello >= 0 && write > hello, qPrintable(after.join('\n')));
     QCOMPARE(after.mid(hello + 1, write - hello - 1).filter(QStringLiteral("poll")).size(), 1);
+}
+
+void TestN2Socket::noWriteToInvalidItem()
+{
+    load(capture({12001, 0, 500}));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    // The server declares the item unusable: its data are no longer read and nothing is written.
+    sim->setItem(12001, 0, 2, ramp(5, 50), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->log.filter(QStringLiteral("request 12001.0")).size() == 2, 5000);
+    QTest::qWait(200);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{99}, 0));
+    QTest::qWait(2500);
+    QVERIFY(sim->writes.isEmpty());
+    QCOMPARE(values(QStringLiteral("N2.N2Sock.12001.0")).at(1), QVariant(2));
 }
 
 void TestN2Socket::userTimeout_data()
@@ -274,7 +294,8 @@ void TestN2Socket::userTimeout()
     socklen_t len = sizeof ms;
     int rc = -1;
     runIn(plugin, [&] {
-        rc = ::getsockopt(int(plugin->socket()->socketDescriptor()), IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, &len);
+        rc =
+            ::getsockopt(int(plugin->socket()->socketDescriptor()), IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, &len);
     });
     QCOMPARE(rc, 0);
     QCOMPARE(int(ms), pollTime * 2000);
@@ -292,11 +313,13 @@ void TestN2Socket::portChange()
     second.changeItem(12001, 0, ramp(3, 100));
     second.changeItem(12001, 0, ramp(3, 100));
     QSignalSpy gone(sim.get(), &Net2Simulator::clientDisconnected);
-    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{int(second.port())}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"),
+                                   TarnVArray{int(second.port())}, 0));
     QVERIFY(gone.wait(3000) || gone.size() > 0);
     QTRY_VERIFY_WITH_TIMEOUT(second.log.contains(QStringLiteral("hello 1")), 3000);
     // Fewer elements than before overwrite the front of the publication.
-    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{100, 101, 102, 4, 5}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{100, 101, 102, 4, 5}),
+                              5000);
     QVERIFY(!loggedWith(QStringLiteral("got new connection parameters, closing socket")).isEmpty());
 }
 

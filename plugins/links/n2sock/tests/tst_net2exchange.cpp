@@ -162,11 +162,13 @@ void TestNet2Exchange::frames_data()
     QTest::newRow("one read") << QList<QByteArray>{a} << QList<QByteArray>{"abc"} << false;
     QTest::newRow("length then body in pieces")
         << QList<QByteArray>{a.left(4), a.mid(4, 1), a.mid(5)} << QList<QByteArray>{"abc"} << false;
-    QTest::newRow("length split") << QList<QByteArray>{a.left(2), a.mid(2)} << QList<QByteArray>{"abc"} << false;
-    QTest::newRow("two in one read") << QList<QByteArray>{a + b} << QList<QByteArray>{"abc", "defgh"} << false;
+    QTest::newRow("length split") << QList<QByteArray>{a.left(2), a.mid(2)} << QList<QByteArray>{"abc"}
+                                  << false;
+    QTest::newRow("two in one read") << QList<QByteArray>{a + b} << QList<QByteArray>{"abc", "defgh"}
+                                     << false;
     QTest::newRow("one and a half") << QList<QByteArray>{a + b.left(6)} << QList<QByteArray>{"abc"} << false;
-    QTest::newRow("2 GB length") << QList<QByteArray>{QByteArray("\x00\x00\x00\x80xyz", 7)} << QList<QByteArray>{}
-                                 << true;
+    QTest::newRow("2 GB length") << QList<QByteArray>{QByteArray("\x00\x00\x00\x80xyz", 7)}
+                                 << QList<QByteArray>{} << true;
     QTest::newRow("negative length") << QList<QByteArray>{a + ints({-1})} << QList<QByteArray>{"abc"} << true;
     QTest::newRow("above 1 MiB") << QList<QByteArray>{ints({Net2MaxFrameLength + 1})} << QList<QByteArray>{}
                                  << true;
@@ -219,17 +221,20 @@ void TestNet2Exchange::requestsOnlyChanged()
     Link l(3);
     l.toPollSent();
     const QByteArray lead = ints({0, 0, 0});
-    l.x.codex(lead + header(12001, 0, 1, 1, 1, 2) + header(12002, 0, 1, 1, 1, 2) + header(12003, 0, 1, 1, 1, 2));
+    l.x.codex(lead + header(12001, 0, 1, 1, 1, 2) + header(12002, 0, 1, 1, 1, 2) +
+              header(12003, 0, 1, 1, 1, 2));
     for (int id : {12001, 12002, 12003})
         l.x.codex(lead + header(id, 0, 1, 1, 1, 2) + ints({id}));
     l.sent.clear();
     // Same DCBs: nothing to fetch, back to ready.
     l.x.pollingStep();
-    l.x.codex(lead + header(12001, 0, 1, 1, 1, 2) + header(12002, 0, 1, 1, 1, 2) + header(12003, 0, 1, 1, 1, 2));
+    l.x.codex(lead + header(12001, 0, 1, 1, 1, 2) + header(12002, 0, 1, 1, 1, 2) +
+              header(12003, 0, 1, 1, 1, 2));
     QCOMPARE(l.x.linkState, int(Net2Exchange::Ready));
     // Only the second item changed.
     l.x.pollingStep();
-    l.x.codex(lead + header(12001, 0, 1, 1, 1, 2) + header(12002, 0, 1, 2, 1, 2) + header(12003, 0, 1, 1, 1, 2));
+    l.x.codex(lead + header(12001, 0, 1, 1, 1, 2) + header(12002, 0, 1, 2, 1, 2) +
+              header(12003, 0, 1, 1, 1, 2));
     QCOMPARE(l.sent, (QStringList{"poll 77 3", "poll 77 3", "request 12002.0 1"}));
 }
 
@@ -268,8 +273,8 @@ void TestNet2Exchange::faultyAnswers_data()
     QTest::newRow("short body: 2 of 4 elements")
         << lead + header(12001, 0, 4, 1, 1, 2) + ints({1, 2}) << 2 << "holds 2 of 4 elements";
     QTest::newRow("body without header") << lead + QByteArray(10, 'x') << 0 << "without header";
-    QTest::newRow("unknown ID and Path") << lead + header(555, 9, 4, 1, 1, 2) + ints({1, 2, 3, 4}) << 0
-                                         << "unknown ID.PATH 555.9";
+    QTest::newRow("unknown ID and Path")
+        << lead + header(555, 9, 4, 1, 1, 2) + ints({1, 2, 3, 4}) << 0 << "unknown ID.PATH 555.9";
     QTest::newRow("valid 0") << lead + header(12001, 0, 4, 1, 0, 2) + ints({1, 2, 3, 4}) << 0 << "";
     QTest::newRow("unknown type") << lead + header(12001, 0, 4, 1, 1, 7) + ints({1, 2, 3, 4}) << 0 << "";
 }

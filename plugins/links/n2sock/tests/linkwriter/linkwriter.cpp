@@ -36,8 +36,8 @@ QString LinkWriter::RequestLocalPluginDesc()
     return QStringLiteral("Link writer: requests one change of a publication");
 }
 
-void LinkWriter::update(const QString& name, const tarl::TarnVArray& values, int updateIndex, int publisherStatus,
-                        const QVariant&)
+void LinkWriter::update(const QString& name, const tarl::TarnVArray& values, int updateIndex,
+                        int publisherStatus, const QVariant&)
 {
     QStringList shown;
     for (const QVariant& v : values)
@@ -50,8 +50,8 @@ void LinkWriter::update(const QString& name, const tarl::TarnVArray& values, int
     written = true;
     tarl::TarnVArray request{value.toInt()};
     subscription->RequestUpdate(request, index);
-    qCInfo(lcLinkWriter).noquote() << "linkwriter" << GetPluginInstanceName() << "requested" << value.toString()
-                                   << "at" << index;
+    qCInfo(lcLinkWriter).noquote() << "linkwriter" << GetPluginInstanceName() << "requested"
+                                   << value.toString() << "at" << index;
 }
 
 TARN_PLUGIN_FACTORY(LinkWriter)
