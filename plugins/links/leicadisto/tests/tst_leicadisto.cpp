@@ -57,6 +57,7 @@ private slots:
     void noAnswerThenReopen();
     void lineFaults_data();
     void lineFaults();
+    void editedErrorTexts();
     void errorAnswers_data();
     void errorAnswers();
     void leftOverInput();
@@ -64,7 +65,8 @@ private slots:
 
 private:
     // Stores the device and shortened times by a first load, then loads again to use them.
-    void load(const QString& device, int timeoutMs = 600, uint lapseMs = 400);
+    void load(const QString& device, int timeoutMs = 600, uint lapseMs = 400,
+              const TarnVArray& errors = TarnVArray());
     void command(int value);
     QVariant value(const QString& suffix);
     TarnVArray values(const QString& suffix);
@@ -108,7 +110,7 @@ void TestLeicaDisto::cleanup()
     }
 }
 
-void TestLeicaDisto::load(const QString& device, int timeoutMs, uint lapseMs)
+void TestLeicaDisto::load(const QString& device, int timeoutMs, uint lapseMs, const TarnVArray& errors)
 {
     const QString database = harness->tempPath() + QStringLiteral("/disto.leicadisto.db");
     plugin = new LeicaDisto;
@@ -117,6 +119,8 @@ void TestLeicaDisto::load(const QString& device, int timeoutMs, uint lapseMs)
     QVERIFY(harness->requestUpdate(QStringLiteral("disto.Link.Device"), TarnVArray{device}, 0));
     QVERIFY(harness->requestUpdate(QStringLiteral("disto.Link.Timeout"), TarnVArray{timeoutMs}, 0));
     QVERIFY(harness->requestUpdate(QStringLiteral("disto.Setup.TrackingLapse"), TarnVArray{lapseMs}, 0));
+    if (!errors.isEmpty())
+        QVERIFY(harness->requestUpdate(QStringLiteral("disto.Disto.Errors"), errors, 0));
     flush();
     harness->unload(pluginId);
     plugin = new LeicaDisto;
@@ -346,6 +350,23 @@ void TestLeicaDisto::errorAnswers()
     // A meter's error answer leaves the line open.
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
     QCOMPARE(value(QStringLiteral(".Read.Distance")).toDouble(), 0.0);
+}
+
+void TestLeicaDisto::editedErrorTexts()
+{
+    QVERIFY(sim->openPty());
+    TarnVArray errors;
+    for (const QString& e :
+         {QStringLiteral("@E000 - something is wrong"), QStringLiteral("@E255 - too far away")})
+        errors.append(e);
+    // The request replaces the first two texts; the others stay.
+    load(sim->devicePath(), 600, 400, errors);
+    sim->setError(QStringLiteral("G"), 255);
+    sim->setError(QStringLiteral("p"), 999);
+    command(5);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E255 - too far away")), 1, 5000);
+    command(3);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E999 - something is wrong")), 1, 5000);
 }
 
 void TestLeicaDisto::leftOverInput()
