@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port (0: any)"),
                                QStringLiteral("n"), QStringLiteral("0"));
     QCommandLineOption itemOpt(QStringLiteral("item"), QStringLiteral("item ID:PATH:TYPE:COUNT"),
-                               QStringLiteral("spec"));
+                               QStringLiteral("id:path:type:count"));
     QCommandLineOption faultOpt(QStringLiteral("fault"),
                                 QStringLiteral("silent|garbage|split|short|huge|cut"),
                                 QStringLiteral("fault"));
@@ -33,15 +33,15 @@ int main(int argc, char** argv)
     parser.process(app);
 
     Net2Simulator sim;
-    QStringList specs = parser.values(itemOpt);
-    if (specs.isEmpty())
-        specs << QStringLiteral("12001:0:2:10") << QStringLiteral("10001:0:2:10")
+    QStringList entries = parser.values(itemOpt);
+    if (entries.isEmpty())
+        entries << QStringLiteral("12001:0:2:10") << QStringLiteral("10001:0:2:10")
               << QStringLiteral("12102:0:2:10");
     QList<QPair<int, int>> keys;
-    for (const QString& spec : qAsConst(specs)) {
-        const QStringList f = spec.split(QLatin1Char(':'));
+    for (const QString& entry : qAsConst(entries)) {
+        const QStringList f = entry.split(QLatin1Char(':'));
         if (f.size() != 4) {
-            QTextStream(stderr) << "bad item " << spec << '\n';
+            QTextStream(stderr) << "bad item " << entry << '\n';
             return 2;
         }
         QVector<QVariant> values;
