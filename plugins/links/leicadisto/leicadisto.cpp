@@ -1,0 +1,405 @@
+#include "leicadisto.h"
+
+#include "distoprotocol.h"
+#include "distotrace_p.h"
+#include "transceiver.h"
+
+#include "publication.h"
+#include "sqlpublication.h"
+#include "tarnplugin.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QTimer>
+
+namespace tarl {
+
+Q_LOGGING_CATEGORY(lcLeicaDisto, "tarn.leicadisto")
+
+namespace {
+
+const char Publisher[] = "publisher";
+// How often Unload asks the transceiver thread to end, and how long it waits each time.
+constexpr int QuitWaitMs = 100;
+// How long Load waits for the transceiver thread to make its port.
+constexpr int PortWaitMs = 2000;
+
+QVariant publisher()
+{
+    return QVariant(QString::fromLatin1(Publisher));
+}
+
+bool isTrackingCommand(int command)
+{
+    return command == 6 || command == 7;
+}
+
+} // namespace
+
+LeicaDisto::LeicaDisto() : PluginInterface(nullptr) {}
+
+LeicaDisto::~LeicaDisto() = default;
+
+QString LeicaDisto::RequestLocalPluginDesc()
+{
+    return QCoreApplication::translate("tarl::LeicaDisto", "Leica Disto D3aBT + D8 / Serial Comm");
+}
+
+QString LeicaDisto::GetLocalPluginName()
+{
+    const QString name = PluginInterface::GetLocalPluginName();
+    return name.isEmpty() ? QStringLiteral("leicadisto") : name;
+}
+
+SQLPublication* LeicaDisto::stored(const QString& suffix, const QVariant& value, const QString& text)
+{
+    TarnVArray values{value};
+    auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, true,
+                                 true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead,
+                                 TarnQSqlDatabase::ValueRead);
+    publications << p;
+    return p;
+}
+
+SQLPublication* LeicaDisto::actual(const QString& suffix, const QVariant& value, const QString& text)
+{
+    TarnVArray values{value};
+    auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, true,
+                                 false, GetPluginInstanceName(), TarnQSqlDatabase::PropertyReadKeepSize,
+                                 TarnQSqlDatabase::ValueDrop);
+    publications << p;
+    return p;
+}
+
+Publication* LeicaDisto::plain(const QString& suffix, QVariant::Type type, const QString& text)
+{
+    auto* p =
+        new Publication(this, GetPluginInstanceName() + suffix, UserDataProperty(text, 1, 0, type, true));
+    publications << p;
+    return p;
+}
+
+QVariant LeicaDisto::firstValue(Publication* p) const
+{
+    QVariant v;
+    if (p)
+        p->RequestData(v, 0);
+    return v;
+}
+
+int LeicaDisto::intValue(Publication* p) const
+{
+    return firstValue(p).toInt();
+}
+
+void LeicaDisto::publish(Publication* p, const QVariant& value)
+{
+    if (p)
+        p->Update(value, 0, publisher());
+}
+
+bool LeicaDisto::Load()
+{
+    const char* here = "tarl::LeicaDisto::Load";
+    distoTrace(here) << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>');
+    CreateDatabaseFile(GetPluginDatabaseName());
+
+    distoType = stored(
+        QStringLiteral(".Disto.Type"), 0,
+        QStringLiteral("LeicaDisto plugin: disto type, this is a Leica Disto D3a BT laser distance meter"));
+    distoTrace(here) << QStringLiteral("Device type: %1").arg(intValue(distoType));
+
+    {
+        TarnVArray errors;
+        for (const QString& e : DefaultDistoErrors())
+            errors.append(e);
+        distoErrors = new SQLPublication(
+            this, QStringLiteral(".Disto.Errors"),
+            UserDataProperty(
+                QStringLiteral("LeicaDisto plugin: disto errors, this is a list of the Leica Disto error "
+                               "codes and messages"),
+                1, 1, QVariant::String, true),
+            errors, true, true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead,
+            TarnQSqlDatabase::ValueRead);
+        publications << distoErrors;
+        TarnVArray current;
+        distoErrors->RequestData(current, 0, 0);
+        errorTexts.clear();
+        for (int i = 0; i < current.size(); ++i) {
+            errorTexts << current.at(i).toString();
+            distoTrace(here) << QStringLiteral("Device error %1: %2").arg(i + 1, 2).arg(errorTexts.last());
+        }
+    }
+
+    distoCommand = actual(QStringLiteral(".Disto.Command"), 0,
+                          QStringLiteral("LeicaDisto plugin: command to the Leica Disto"));
+    softwareVersion = actual(QStringLiteral(".Info.SoftwareVersion"), QString(),
+                             QStringLiteral("LeicaDisto plugin: Leica Disto info - software version"));
+    hardwareVersion = actual(QStringLiteral(".Info.HardwareVersion"), QString(),
+                             QStringLiteral("LeicaDisto plugin: Leica Disto info - hardware version"));
+    serialNumber = actual(QStringLiteral(".Info.SerialNumber"), QString(),
+                          QStringLiteral("LeicaDisto plugin: Leica Disto info - serial number"));
+    productionDate = actual(QStringLiteral(".Info.ProductionDate"), QDate(2000, 1, 1),
+                            QStringLiteral("LeicaDisto plugin: Leica Disto info - production date"));
+    temperature = actual(QStringLiteral(".Read.Temperature"), 0.0,
+                         QStringLiteral("LeicaDisto plugin: Leica Disto read temperature"));
+    distance = actual(QStringLiteral(".Read.Distance"), 0.0,
+                      QStringLiteral("LeicaDisto plugin: Leica Disto read distance"));
+    rawSignal = actual(QStringLiteral(".Read.RawSignal"), 0.0,
+                       QStringLiteral("LeicaDisto plugin: Leica Disto read raw signal"));
+    trackingLapse =
+        stored(QStringLiteral(".Setup.TrackingLapse"), 10000u,
+               QStringLiteral("LeicaDisto plugin: tracking time for tracking measurement, default 10 [s]"));
+    distoTrace(here) << QStringLiteral("Tracking time: %1").arg(intValue(trackingLapse));
+    scanningSpeed = stored(QStringLiteral(".Setup.ScanningSpeed"), 100u,
+                           QStringLiteral("LeicaDisto plugin: scanning speed, default 100 [mm/s]"));
+    distoTrace(here) << QStringLiteral("Scanning speed: %1").arg(intValue(scanningSpeed));
+    databoxWidth = stored(QStringLiteral(".Setup.DataboxWidth"), 50u,
+                          QStringLiteral("LeicaDisto plugin: databox width, default 50 [mm]"));
+    distoTrace(here) << QStringLiteral("Databox width: %1").arg(intValue(databoxWidth));
+    rawDistance = plain(QStringLiteral(".RawData.Distance"), QVariant::Double,
+                        QStringLiteral("LeicaDisto plugin: distance raw data"));
+    rawTimestamp = plain(QStringLiteral(".RawData.Timestamp"), QVariant::DateTime,
+                         QStringLiteral("LeicaDisto plugin: raw data timestamp"));
+    profileDistance = plain(QStringLiteral(".Profile.Distance"), QVariant::Double,
+                            QStringLiteral("LeicaDisto plugin: distance profile"));
+    linkConnected =
+        actual(QStringLiteral(".Link.Connected"), false, QStringLiteral("LeicaDisto plugin: link connected"));
+    linkTimeoutPub =
+        stored(QStringLiteral(".Link.Timeout"), 2000,
+               QStringLiteral("LeicaDisto plugin: link timeout for serial communication, default 2000 [ms]"));
+    linkTimeout = intValue(linkTimeoutPub);
+    distoTrace(here) << QStringLiteral("Link timeout: %1").arg(linkTimeout);
+    linkDevice =
+        stored(QStringLiteral(".Link.Device"), QStringLiteral("com9"),
+               QStringLiteral(
+                   "LeicaDisto plugin: link device, for example COM9 for Windows or /dev/rfcomm0 for Linux"));
+    distoTrace(here) << QStringLiteral("Link device: %1").arg(firstValue(linkDevice).toString());
+    linkSettings =
+        stored(QStringLiteral(".Link.Settings"), QStringLiteral("9600,n,8,1"),
+               QStringLiteral("LeicaDisto plugin: link settings, default \"9600,n,8,1\", e.g. 9600 baud, no "
+                              "parity, 8 data bits and 1 stop bit"));
+    distoTrace(here) << QStringLiteral("Link settings: %1").arg(firstValue(linkSettings).toString());
+
+    PortSettings settings = ParsePortSettings(firstValue(linkSettings).toString());
+    settings.Timeout_Millisec = linkTimeout;
+    link = new TransCeiver(firstValue(linkDevice).toString(), settings);
+    link->start(QThread::InheritPriority);
+    // A command in the first moments after loading would otherwise find no port yet.
+    if (!link->waitForPort(PortWaitMs))
+        distoTrace(here) << "transceiver thread has not made its port yet..";
+
+    connect(link, &TransCeiver::ReceiveDataSignal, this, &LeicaDisto::ReceiveDataSlot);
+    connect(link, &TransCeiver::DeviceOpenedSignal, this, &LeicaDisto::DeviceOpenedSlot);
+    connect(link, &TransCeiver::DeviceClosedSignal, this, &LeicaDisto::DeviceClosedSlot);
+    connect(this, &LeicaDisto::TransmitDataSignal, link, &TransCeiver::TransmitDataSlot);
+    connect(distoCommand, &Publication::NotifyUpdatePluginsSignal, this, &LeicaDisto::DistoCommandUpdated);
+
+    pollTimer = new QTimer(this);
+    connect(pollTimer, &QTimer::timeout, this, &LeicaDisto::InfoPollSlot);
+    pollTimer->start(InfoPollMs);
+    return true;
+}
+
+bool LeicaDisto::Unload()
+{
+    delete pollTimer;
+    pollTimer = nullptr;
+    distoTrace("tarl::LeicaDisto::Unload") << "waiting for thread to terminate..";
+    if (link) {
+        while (link->isRunning()) {
+            link->quit();
+            link->wait(QuitWaitMs);
+        }
+        delete link;
+        link = nullptr;
+    }
+    distoTrace("tarl::LeicaDisto::Unload") << "transceiver thread has terminated..";
+    qDeleteAll(publications);
+    publications.clear();
+    distoType = distoErrors = distoCommand = softwareVersion = hardwareVersion = serialNumber =
+        productionDate = temperature = distance = rawSignal = trackingLapse = scanningSpeed = databoxWidth =
+            linkConnected = linkTimeoutPub = linkDevice = linkSettings = nullptr;
+    rawDistance = rawTimestamp = profileDistance = nullptr;
+    // Nothing is left to run in this thread: ending it now spares the unloader its wait.
+    quit();
+    return true;
+}
+
+bool LeicaDisto::SendDistoCommand(int distoCmd, const TarnVArray& commands, bool tracking)
+{
+    if (!link || busy)
+        return false;
+    busy = true;
+    ++exchangeDepth;
+    emit TransmitDataSignal(distoCmd, commands, linkTimeout, tracking);
+    // The exchange has ended with this call; a tracking exchange whose stop was sent from
+    // inside it leaves no later answer to free the link.
+    if (--exchangeDepth == 0)
+        busy = false;
+    return true;
+}
+
+bool LeicaDisto::TransmitDistoCommand(int distoCmd, bool tracking)
+{
+    return SendDistoCommand(distoCmd, TarnVArray{DistoCommandString(distoCmd)}, tracking);
+}
+
+void LeicaDisto::InfoPollSlot()
+{
+    if (pending)
+        return;
+    pending = true;
+    SendDistoCommand(0, TarnVArray{DistoCommandString(8), DistoCommandString(0)}, false);
+}
+
+void LeicaDisto::DeviceOpenedSlot()
+{
+    distoTrace("tarl::LeicaDisto::DeviceOpenedSlot") << "received device opened signal from transceiver..";
+    publish(linkConnected, true);
+    busy = false;
+    SendDistoCommand(12,
+                     TarnVArray{DistoCommandString(9), DistoCommandString(10), DistoCommandString(11),
+                                DistoCommandString(12)},
+                     false);
+    busy = true;
+}
+
+void LeicaDisto::DeviceClosedSlot()
+{
+    distoTrace("tarl::LeicaDisto::DeviceClosedSlot") << "received device closed signal from transceiver..";
+    publish(linkConnected, false);
+}
+
+void LeicaDisto::DistoCommandUpdated(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                     const QVariant& userData)
+{
+    if (index < 0 || count <= 0 || values.isEmpty() || userData.toString() == QLatin1String(Publisher))
+        return;
+    const char* here = "tarl::LeicaDisto::DistoCommandUpdated";
+    distoTrace(here) << "command received for Leica Disto:" << values.at(0).toInt();
+    pending = true;
+    command = values.at(0).toInt();
+    if (isTrackingCommand(command))
+        trackingTimer.restart();
+    switch (command) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 8:
+        TransmitDistoCommand(command, false);
+        break;
+    case 6:
+        rawDistances.clear();
+        rawTimes.clear();
+        trackingActive = true;
+        TransmitDistoCommand(command, true);
+        break;
+    case 7:
+        TransmitDistoCommand(command, true);
+        break;
+    default:
+        pending = false;
+        break;
+    }
+    distoTrace(here) << "command processed for Leica Disto:" << values.at(0).toString();
+}
+
+void LeicaDisto::UpdateCommandSlot()
+{
+    publish(distoCommand, command);
+    distoTrace("tarl::LeicaDisto::UpdateCommandSlot") << "clearing command for Leica Disto:" << command;
+}
+
+void LeicaDisto::ReceiveDataSlot(int distoCmd, TarnVArray receiveArray)
+{
+    const char* here = "tarl::LeicaDisto::ReceiveDataSlot";
+    QVector<int> codes;
+    const TarnVArray values = ParseDistoAnswer(receiveArray, codes, errorTexts);
+    busy = false;
+    for (int k = 0; k + 1 < values.size(); k += 2) {
+        const QVariant& v = values.at(k);
+        distoTrace(here) << QStringLiteral("ID #%1:").arg(codes.at(k)) << v.toString();
+        switch (codes.at(k)) {
+        case DistoAnswerAck:
+            if (trackingActive) {
+                trackingActive = false;
+                distoTrace(here) << "distance tracking finished..";
+            }
+            break;
+        case DistoWordSerial:
+            publish(serialNumber, v);
+            break;
+        case DistoWordSoftware:
+            publish(softwareVersion, v);
+            break;
+        case DistoWordHardware:
+            publish(hardwareVersion, v);
+            break;
+        case DistoWordDate:
+            publish(productionDate, v);
+            break;
+        case DistoWordDistance: {
+            publish(distance, v);
+            rawDistances.append(v);
+            rawTimes.append(values.at(k + 1));
+            if (rawDistances.size() > MaxRawReadings) {
+                const int drop = rawDistances.size() - MaxRawReadings;
+                rawDistances.remove(0, drop);
+                rawTimes.remove(0, drop);
+            }
+            if (rawDistance)
+                rawDistance->Update(rawDistances, 0, publisher());
+            if (rawTimestamp)
+                rawTimestamp->Update(rawTimes, 0, publisher());
+            break;
+        }
+        case DistoWordTemperature:
+            publish(temperature, v);
+            break;
+        case DistoWordRawSignal:
+            publish(rawSignal, v);
+            break;
+        default:
+            break;
+        }
+    }
+    switch (distoCmd) {
+    case 0:
+    case 3:
+    case 5:
+    case 8:
+    case 13:
+        if (command != 0) {
+            command = 0;
+            QTimer::singleShot(CommandResetMs, this, &LeicaDisto::UpdateCommandSlot);
+        }
+        pending = false;
+        break;
+    case 1:
+    case 2:
+        pending = false;
+        break;
+    default:
+        break;
+    }
+    if (isTrackingCommand(command)) {
+        const qint64 elapsed = trackingTimer.isValid() ? trackingTimer.elapsed() : 0;
+        distoTrace(here) << QStringLiteral("tracking time elapsed: %1").arg(elapsed);
+        if (elapsed >= intValue(trackingLapse)) {
+            command = 0;
+            QTimer::singleShot(CommandResetMs, this, &LeicaDisto::UpdateCommandSlot);
+            busy = false;
+            pending = true;
+            TransmitDistoCommand(0, false);
+            busy = true;
+        }
+    }
+}
+
+} // namespace tarl
+
+TARN_PLUGIN_FACTORY(tarl::LeicaDisto)

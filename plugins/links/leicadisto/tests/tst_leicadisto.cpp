@@ -1,0 +1,411 @@
+// The Leica Disto link plug-in against the meter simulator on a pseudo-terminal: the info words
+// when the port opens, the command flow of ".Disto.Command", tracking ended after the lapse,
+// and the line's faults (no answer, the meter closing its side, an endless line, error answers).
+
+#include "leicadisto.h"
+#include "distosimulator.h"
+#include "transceiver.h"
+
+#include "publication.h"
+#include "testsupport.h"
+
+#include <QMutex>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tarl;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+
+namespace {
+
+QMutex logMutex;
+QStringList logLines;
+
+void captureLog(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QByteArray(context.category) == "tarn.leicadisto") {
+        QMutexLocker lock(&logMutex);
+        if (qEnvironmentVariableIsSet("DISTO_TEST_LOG"))
+            fprintf(stderr, "%s\n", qPrintable(text));
+        logLines << text;
+    }
+}
+
+int logged(const QString& part)
+{
+    QMutexLocker lock(&logMutex);
+    return logLines.filter(part).size();
+}
+
+} // namespace
+
+class TestLeicaDisto : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void publicationsAtLoad();
+    void infoWordsWhenPortOpens();
+    void commandFlow_data();
+    void commandFlow();
+    void commandsSendingNothing_data();
+    void commandsSendingNothing();
+    void tracking();
+    void noAnswerThenReopen();
+    void lineFaults_data();
+    void lineFaults();
+    void editedErrorTexts();
+    void errorAnswers_data();
+    void errorAnswers();
+    void leftOverInput();
+    void socatPair();
+
+private:
+    // Stores the device and shortened times by a first load, then loads again to use them.
+    void load(const QString& device, int timeoutMs = 600, uint lapseMs = 400,
+              const TarnVArray& errors = TarnVArray());
+    void command(int value);
+    QVariant value(const QString& suffix);
+    TarnVArray values(const QString& suffix);
+    void flush()
+    {
+        runIn(plugin, [] {});
+    }
+
+    std::unique_ptr<PlatformHarness> harness;
+    std::unique_ptr<DistoSimulator> sim;
+    LeicaDisto* plugin = nullptr;
+    PLUGINID pluginId = 0;
+    QProcess socat;
+};
+
+void TestLeicaDisto::initTestCase()
+{
+    qInstallMessageHandler(captureLog);
+}
+
+void TestLeicaDisto::init()
+{
+    {
+        QMutexLocker lock(&logMutex);
+        logLines.clear();
+    }
+    harness.reset(new PlatformHarness);
+    sim.reset(new DistoSimulator);
+}
+
+void TestLeicaDisto::cleanup()
+{
+    harness.reset();
+    plugin = nullptr;
+    sim.reset();
+    if (socat.state() != QProcess::NotRunning) {
+        socat.terminate();
+        if (!socat.waitForFinished(3000))
+            socat.kill();
+        socat.waitForFinished(3000);
+    }
+}
+
+void TestLeicaDisto::load(const QString& device, int timeoutMs, uint lapseMs, const TarnVArray& errors)
+{
+    const QString database = harness->tempPath() + QStringLiteral("/disto.leicadisto.db");
+    plugin = new LeicaDisto;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
+    pluginId = harness->registerPlugin(plugin, QStringLiteral("disto"), database);
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Link.Device"), TarnVArray{device}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Link.Timeout"), TarnVArray{timeoutMs}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Setup.TrackingLapse"), TarnVArray{lapseMs}, 0));
+    if (!errors.isEmpty())
+        QVERIFY(harness->requestUpdate(QStringLiteral("disto.Disto.Errors"), errors, 0));
+    flush();
+    harness->unload(pluginId);
+    plugin = new LeicaDisto;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
+    pluginId = harness->registerPlugin(plugin, QStringLiteral("disto"), database);
+    QCOMPARE(value(QStringLiteral(".Link.Device")).toString(), device);
+}
+
+void TestLeicaDisto::command(int v)
+{
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Disto.Command"), TarnVArray{v}, 0,
+                                   QStringLiteral("window")));
+}
+
+TarnVArray TestLeicaDisto::values(const QString& suffix)
+{
+    TarnVArray out;
+    PLUGINID pid = 0;
+    TARNID tid = 0;
+    UserDataProperty property;
+    if (!plugin || !plugin->getPublicationInfo(QStringLiteral("disto") + suffix, pid, tid, property))
+        return out;
+    if (Publication* p = plugin->getAndLockPublication(tid)) {
+        p->RequestData(out, 0, 0);
+        p->unlock();
+    }
+    return out;
+}
+
+QVariant TestLeicaDisto::value(const QString& suffix)
+{
+    return values(suffix).value(0);
+}
+
+void TestLeicaDisto::publicationsAtLoad()
+{
+    plugin = new LeicaDisto;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
+    harness->registerPlugin(plugin, QStringLiteral("disto"));
+    const QStringList names{
+        ".Disto.Type",           ".Disto.Errors",      ".Disto.Command",       ".Info.SoftwareVersion",
+        ".Info.HardwareVersion", ".Info.SerialNumber", ".Info.ProductionDate", ".Read.Temperature",
+        ".Read.Distance",        ".Read.RawSignal",    ".Setup.TrackingLapse", ".Setup.ScanningSpeed",
+        ".Setup.DataboxWidth",   ".RawData.Distance",  ".RawData.Timestamp",   ".Profile.Distance",
+        ".Link.Connected",       ".Link.Timeout",      ".Link.Device",         ".Link.Settings"};
+    for (const QString& n : names)
+        QVERIFY2(harness->waitForPublication(QStringLiteral("disto") + n, 1000), qPrintable(n));
+    QCOMPARE(value(QStringLiteral(".Link.Device")).toString(), QStringLiteral("com9"));
+    QCOMPARE(value(QStringLiteral(".Link.Settings")).toString(), QStringLiteral("9600,n,8,1"));
+    QCOMPARE(value(QStringLiteral(".Link.Timeout")).toInt(), 2000);
+    QCOMPARE(value(QStringLiteral(".Setup.TrackingLapse")).toUInt(), 10000u);
+    QCOMPARE(value(QStringLiteral(".Info.ProductionDate")).toDate(), QDate(2000, 1, 1));
+    QCOMPARE(values(QStringLiteral(".Disto.Errors")).size(), 26);
+    QCOMPARE(plugin->RequestLocalPluginDesc(), QStringLiteral("Leica Disto D3aBT + D8 / Serial Comm"));
+    QVERIFY(QFile::exists(QStringLiteral(":/") + plugin->GetHelpHTMLFile()));
+    QCOMPARE(logged(QStringLiteral("Device error 26: @E284")), 1);
+    QCOMPARE(logged(QStringLiteral("Device error  1: @E000")), 1);
+}
+
+void TestLeicaDisto::infoWordsWhenPortOpens()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath());
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, 5000);
+    QCOMPARE(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("1234567"));
+    QCOMPARE(value(QStringLiteral(".Info.SoftwareVersion")).toString(), QStringLiteral("2.1.5"));
+    QCOMPARE(value(QStringLiteral(".Info.HardwareVersion")).toString(), QStringLiteral("1.3"));
+    QCOMPARE(value(QStringLiteral(".Info.ProductionDate")).toDate(), QDate(2011, 3, 15));
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    // The info words go out while the port opens, before the command itself.
+    QCOMPARE(sim->commands, (QStringList{"N00N", "N01N", "N02N", "N03N", "t"}));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, 3000);
+}
+
+void TestLeicaDisto::commandFlow_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("pendingAfter");
+    QTest::newRow("1 keeps") << 1 << "a" << 1 << false;
+    QTest::newRow("2 keeps") << 2 << "b" << 2 << false;
+    QTest::newRow("3 back to 0") << 3 << "p" << 0 << false;
+    QTest::newRow("4 keeps, poll suspended") << 4 << "o" << 4 << true;
+    QTest::newRow("5 back to 0") << 5 << "G" << 0 << false;
+    QTest::newRow("8 back to 0") << 8 << "t" << 0 << false;
+}
+
+void TestLeicaDisto::commandFlow()
+{
+    QFETCH(int, cmd);
+    QFETCH(QString, sent);
+    QFETCH(int, after);
+    QFETCH(bool, pendingAfter);
+    QVERIFY(sim->openPty());
+    load(sim->devicePath());
+    command(cmd);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(sent), 5000);
+    // Past the 100 ms in which a carried-out command falls back to 0.
+    QTest::qWait(400);
+    flush();
+    QCOMPARE(value(QStringLiteral(".Disto.Command")).toInt(), after);
+    bool pending = false;
+    bool busy = true;
+    runIn(plugin, [&] {
+        pending = plugin->isPending();
+        busy = plugin->isBusy();
+    });
+    QCOMPARE(pending, pendingAfter);
+    QVERIFY(!busy);
+    if (cmd == 5) {
+        QCOMPARE(value(QStringLiteral(".Read.Distance")).toDouble(), 1.2345);
+        QCOMPARE(values(QStringLiteral(".RawData.Distance")).size(), 1);
+        QCOMPARE(values(QStringLiteral(".RawData.Timestamp")).size(), 1);
+    }
+}
+
+void TestLeicaDisto::commandsSendingNothing_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::newRow("0") << 0;
+    QTest::newRow("9") << 9;
+    QTest::newRow("13") << 13;
+    QTest::newRow("-1") << -1;
+}
+
+void TestLeicaDisto::commandsSendingNothing()
+{
+    QFETCH(int, cmd);
+    QVERIFY(sim->openPty());
+    load(sim->devicePath());
+    command(cmd);
+    flush();
+    QTest::qWait(200);
+    QVERIFY(sim->commands.isEmpty());
+    bool pending = true;
+    runIn(plugin, [&] { pending = plugin->isPending(); });
+    QVERIFY(!pending);
+    QCOMPARE(logged(QStringLiteral("command received for Leica Disto:")), 1);
+}
+
+void TestLeicaDisto::tracking()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath(), 600, 400);
+    command(5);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".RawData.Distance")).size(), 1, 5000);
+    command(6);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("H")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")) == 1, 5000);
+    QCOMPARE(sim->commands.mid(sim->commands.indexOf(QStringLiteral("H"))), (QStringList{"H", "c"}));
+    QVERIFY(!sim->isTracking());
+    // Command 6 emptied the buffer of the single reading before it.
+    const TarnVArray raw = values(QStringLiteral(".RawData.Distance"));
+    QVERIFY(raw.size() >= 5);
+    QVERIFY(raw.at(0).toDouble() > 1.2345);
+    QCOMPARE(values(QStringLiteral(".RawData.Timestamp")).size(), raw.size());
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, 3000);
+    // The link is free again: the next command goes out.
+    command(3);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("p")), 5000);
+    // Command 7 appends.
+    command(7);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")), 1, 100);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.count(QStringLiteral("c")) == 2, 5000);
+    QVERIFY(values(QStringLiteral(".RawData.Distance")).size() > raw.size());
+}
+
+void TestLeicaDisto::noAnswerThenReopen()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath(), 300);
+    sim->setFault(DistoSimulator::Silent);
+    command(5);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E006: receive data timeout")) >= 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 3000);
+    // The next exchange opens the port again and asks for the info words first.
+    sim->setFault(DistoSimulator::NoFault);
+    sim->commands.clear();
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, 5000);
+    QCOMPARE(sim->commands, (QStringList{"N00N", "N01N", "N02N", "N03N", "t"}));
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+}
+
+void TestLeicaDisto::lineFaults_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("meter closes its side")
+        << int(DistoSimulator::CloseOnCommand) << "@E004: receive count failed, closing I/O device";
+    QTest::newRow("answer without end")
+        << int(DistoSimulator::LongLine) << "@E005: receive data failed, closing I/O device";
+}
+
+void TestLeicaDisto::lineFaults()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, error);
+    QVERIFY(sim->openPty());
+    load(sim->devicePath(), 1000);
+    sim->setFault(DistoSimulator::Fault(fault));
+    command(3);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: ") + error) >= 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 3000);
+    QVERIFY(logged(QStringLiteral("received device closed signal from transceiver")) >= 1);
+}
+
+void TestLeicaDisto::errorAnswers_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("@E255") << 255 << "ID #-1: @E255: Receiver signal too low, e.g. distance > 100 m";
+    QTest::newRow("@E999") << 999 << "ID #-1: @E999: Unknown Leica Disto error";
+}
+
+void TestLeicaDisto::errorAnswers()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QVERIFY(sim->openPty());
+    load(sim->devicePath());
+    sim->setError(QStringLiteral("G"), code);
+    command(5);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(text), 1, 5000);
+    // A meter's error answer leaves the line open.
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(value(QStringLiteral(".Read.Distance")).toDouble(), 0.0);
+}
+
+void TestLeicaDisto::editedErrorTexts()
+{
+    QVERIFY(sim->openPty());
+    TarnVArray errors;
+    for (const QString& e :
+         {QStringLiteral("@E000 - something is wrong"), QStringLiteral("@E255 - too far away")})
+        errors.append(e);
+    // The request replaces the first two texts; the others stay.
+    load(sim->devicePath(), 600, 400, errors);
+    sim->setError(QStringLiteral("G"), 255);
+    sim->setError(QStringLiteral("p"), 999);
+    command(5);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E255 - too far away")), 1, 5000);
+    command(3);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E999 - something is wrong")), 1, 5000);
+}
+
+void TestLeicaDisto::leftOverInput()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath());
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, 5000);
+    sim->sendUnsolicited(DistoSimulator::word(31, 99999));
+    sim->temperature = 19.0;
+    QTest::qWait(100);
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 19.0, 5000);
+    QVERIFY(logged(QStringLiteral("<=== 31..00+00099999")) >= 1);
+    QCOMPARE(value(QStringLiteral(".Read.Distance")).toDouble(), 0.0);
+}
+
+void TestLeicaDisto::socatPair()
+{
+    const QString program = QStringLiteral(TARN_SOCAT);
+    if (program.isEmpty() || program.endsWith(QLatin1String("NOTFOUND")))
+        QSKIP("socat is needed for the pseudo-terminal pair");
+    QTemporaryDir dir;
+    const QString meterSide = dir.filePath(QStringLiteral("meter"));
+    const QString linkSide = dir.filePath(QStringLiteral("link"));
+    socat.start(program, {QStringLiteral("PTY,raw,echo=0,link=") + meterSide,
+                          QStringLiteral("PTY,raw,echo=0,link=") + linkSide});
+    QVERIFY(socat.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(meterSide) && QFile::exists(linkSide), 5000);
+    QVERIFY(sim->openDevice(meterSide));
+    load(linkSide);
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, 5000);
+    QCOMPARE(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("1234567"));
+    // The meter's side goes away: socat ends and the link sees its line closed.
+    sim->setFault(DistoSimulator::CloseOnCommand);
+    command(3);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 5000);
+}
+
+QTEST_MAIN(TestLeicaDisto)
+#include "tst_leicadisto.moc"

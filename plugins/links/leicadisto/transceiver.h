@@ -1,0 +1,73 @@
+#pragma once
+
+// The serial side of the Leica Disto link: owns the port and runs one command and answer
+// exchange per TransmitDataSlot call.
+//
+// Threads: the transceiver's own thread only creates the port and runs an event loop. The
+// object itself belongs to the plug-in's thread, so TransmitDataSlot runs there and blocks it
+// for up to the receive time-out per answer; the signals it emits reach the plug-in's slots
+// directly, which may start a nested exchange (hence the recursive locks). The port is never
+// used by two threads at once: the transceiver thread creates it before any exchange can see it.
+
+#include "serial/qextserialport.h"
+#include "tarnthread.h"
+#include "tarntypes.h"
+
+#include <QReadWriteLock>
+#include <QSemaphore>
+
+namespace tarl {
+
+class TransCeiver : public TarnThread {
+    Q_OBJECT
+public:
+    // An answer line longer than this without CR LF is no meter answer: the exchange fails.
+    static constexpr int MaxAnswerLength = 256;
+    // The wait for an answer looks at the port this often.
+    static constexpr int PollIntervalMs = 5;
+
+    TransCeiver(const QString& deviceName, const PortSettings& settings, QObject* parent = nullptr);
+    ~TransCeiver() override;
+
+    void DeviceError(const QString& code, bool closeDevice);
+    void DebugDeviceString(const QString& marker, const QString& text, int number);
+
+    bool isPortCreated();
+    // Waits until the thread has made the port, at most msecs; false when it has not.
+    bool waitForPort(int msecs);
+    bool isOpened();
+    bool isTracking();
+
+signals:
+    void ReceiveDataSignal(int distoCommand, tarl::TarnVArray receiveArray);
+    void DeviceOpenedSignal();
+    void DeviceClosedSignal();
+
+public slots:
+    void TransmitDataSlot(int distoCommand, tarl::TarnVArray transmitArray, int receiveTimeout,
+                          bool trackingMode);
+
+protected:
+    void run() override;
+
+private:
+    enum ReadResult { LineRead, CountFailed, ReadFailed, TimedOut };
+    ReadResult readAnswer(int receiveTimeout, QByteArray& line);
+    void dropLeftOver();
+    void setTracking(bool on);
+    static TarnVArray pair(const QByteArray& line);
+
+    QextSerialPort* port = nullptr;
+    QReadWriteLock portLock{QReadWriteLock::Recursive};
+    QString deviceName;
+    PortSettings settings;
+    QReadWriteLock openedLock{QReadWriteLock::Recursive};
+    bool opened = false;
+    QReadWriteLock trackingLock{QReadWriteLock::Recursive};
+    bool tracking = false;
+    // Bytes read beyond the last answer line; used only in the plug-in's thread.
+    QByteArray input;
+    QSemaphore portMade;
+};
+
+} // namespace tarl

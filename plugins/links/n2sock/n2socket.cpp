@@ -1,0 +1,363 @@
+#include "n2socket.h"
+
+#include "n2trace_p.h"
+
+#include "publication.h"
+#include "sqlpublication.h"
+#include "tarnplugin.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+namespace tarl {
+
+Q_LOGGING_CATEGORY(lcN2Sock, "tarn.n2sock")
+
+namespace {
+
+// Rows of the capture table: one per data item the link can follow.
+constexpr int CaptureRows = 26;
+constexpr int CaptureColumns = 3;
+constexpr int TimerPeriodMs = 1000;
+constexpr int DefaultPort = 24;
+constexpr int DefaultPollTime = 5;
+// The TCP user time-out is this many milliseconds per second of poll time: two poll periods.
+constexpr int UserTimeoutMsPerPollSecond = 2000;
+
+const char DefaultHost[] = "127.0.0.1";
+const char Publisher[] = "publisher";
+
+} // namespace
+
+N2Socket::N2Socket() : PluginInterface(nullptr)
+{
+    link.send = [this](const QByteArray& body) { sendBody(body); };
+    link.deliver = [this](DataConnection& item, const TarnVArray& values) { deliver(item, values); };
+    link.log = [](const QString& line) { n2Trace("tarl::N2Socket::codex") << line; };
+}
+
+N2Socket::~N2Socket()
+{
+    // Normally emptied by Unload; an object destroyed without it still frees its items.
+    for (DataConnection* item : qAsConst(items))
+        delete item;
+}
+
+QString N2Socket::RequestLocalPluginDesc()
+{
+    return QCoreApplication::translate("tarl::N2Socket", "Voith/Impact N2Socket");
+}
+
+QString N2Socket::GetLocalPluginName()
+{
+    const QString name = PluginInterface::GetLocalPluginName();
+    return name.isEmpty() ? QStringLiteral("n2sock") : name;
+}
+
+SQLPublication* N2Socket::makeSetting(const QString& suffix, const UserDataProperty& property,
+                                      TarnVArray values, bool tracked)
+{
+    auto* p = new SQLPublication(this);
+    p->SQLPublish(suffix, property, values, true, tracked, prefix, TarnQSqlDatabase::PropertyRead,
+                  TarnQSqlDatabase::ValueRead);
+    return p;
+}
+
+int N2Socket::settingInt(SQLPublication* p, int fallback) const
+{
+    if (!p)
+        return fallback;
+    QVariant v;
+    if (p->RequestData(v, 0) <= 0)
+        return fallback;
+    return v.toInt();
+}
+
+bool N2Socket::Load()
+{
+    n2Trace("tarl::N2Socket::Load") << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() +
+                                           QLatin1Char('>');
+    prefix = GetPluginInstanceName();
+    connected = false;
+    pollCounter = 0;
+    reader.reset();
+    link.nextIndex = 0;
+    link.items.clear();
+
+    if (CreateDatabaseFile(GetPluginDatabaseName())) {
+        TarnVArray capture;
+        const int defaults[3][3] = {{12001, 0, 500}, {10001, 0, 500}, {12102, 0, 500}};
+        for (const auto& row : defaults)
+            for (int v : row)
+                capture.append(v);
+        while (capture.size() < CaptureRows * CaptureColumns)
+            capture.append(-1);
+        captureInfo = makeSetting(QStringLiteral(".N2Sock.CaptureInfo"),
+                                  UserDataProperty(QStringLiteral("Net2 ID, Net2 Path, nbr elements"),
+                                                   CaptureColumns, CaptureRows, QVariant::Int, true),
+                                  capture, true);
+        connect(captureInfo, &Publication::RequestedUpdateCompleted, this, &N2Socket::slot_dataParameters);
+        buildAllDataConnections();
+
+        hostIp = makeSetting(QStringLiteral(".N2Sock.HostIP"),
+                             UserDataProperty(QStringLiteral("Host IP address of the Net2 server"), 1, 1,
+                                              QVariant::String, true),
+                             TarnVArray{QString::fromLatin1(DefaultHost)}, true);
+        QVariant h;
+        hostIp->RequestData(h, 0);
+        host = h.toString();
+
+        hostServicePort = makeSetting(QStringLiteral(".N2Sock.HostServicePort"),
+                                      UserDataProperty(QStringLiteral("Host service port of the Net2 server"),
+                                                       1, 1, QVariant::Int, true),
+                                      TarnVArray{DefaultPort}, true);
+        connect(hostServicePort, &Publication::RequestedUpdateCompleted, this,
+                &N2Socket::slot_connectionParameters);
+
+        pollTime = makeSetting(
+            QStringLiteral(".N2Sock.PollTime"),
+            UserDataProperty(QStringLiteral("Net2 poll time in seconds"), 1, 1, QVariant::String, true),
+            TarnVArray{DefaultPollTime}, true);
+        connectedPub = makeSetting(
+            QStringLiteral(".N2Sock.Connected"),
+            UserDataProperty(QStringLiteral("Net2 link connection status"), 1, 1, QVariant::Bool, true),
+            TarnVArray{false}, false);
+    }
+
+    tcp = new QTcpSocket(this);
+    connect(tcp, &QTcpSocket::connected, this, &N2Socket::slot_connected);
+    connect(tcp, &QTcpSocket::disconnected, this, &N2Socket::slot_disconnected);
+    connect(tcp, &QTcpSocket::readyRead, this, &N2Socket::slot_bytesReady);
+
+    timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &N2Socket::slot_timeout);
+    timer->start(TimerPeriodMs);
+    return true;
+}
+
+bool N2Socket::Unload()
+{
+    n2Trace("tarl::N2Socket::Unload")
+        << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>');
+    delete timer;
+    timer = nullptr;
+    if (tcp) {
+        // No slot may run on a half-dismantled plug-in.
+        tcp->disconnect(this);
+        tcp->abort();
+        delete tcp;
+        tcp = nullptr;
+    }
+    clearAllDataConnections();
+    delete captureInfo;
+    delete hostIp;
+    delete hostServicePort;
+    delete pollTime;
+    delete connectedPub;
+    captureInfo = hostIp = hostServicePort = pollTime = connectedPub = nullptr;
+    // Nothing is left to run in this thread: ending it now spares the unloader its wait.
+    quit();
+    return true;
+}
+
+void N2Socket::buildAllDataConnections()
+{
+    n2Trace("tarl::N2Socket::buildAllDataConnections") << "building all net2 data connections...";
+    if (!captureInfo)
+        return;
+    TarnVArray values;
+    captureInfo->RequestData(values, 0, 0);
+    for (int r = 0; CaptureColumns * r + 2 < values.size() && r < CaptureRows; ++r) {
+        const int id = values.at(3 * r).toInt();
+        const int path = values.at(3 * r + 1).toInt();
+        int count = values.at(3 * r + 2).toInt();
+        if (id == -1 || path == -1 || count == -1)
+            break;
+        if (count < 0)
+            count = 0;
+        bool duplicate = false;
+        for (const DataConnection* item : qAsConst(items))
+            duplicate = duplicate || (item->header.id == id && item->header.path == path);
+        if (duplicate) {
+            n2Trace("tarl::N2Socket::buildAllDataConnections")
+                << QStringLiteral("*** error: duplicate ID.PATH %1.%2 ***").arg(id).arg(path);
+            continue;
+        }
+        auto* item = new DataConnection;
+        item->header.id = id;
+        item->header.path = path;
+        item->requestedCount = count;
+        item->lastDcb = Net2NoDcb;
+        item->publication = new Publication(this);
+        connect(item->publication, &Publication::RequestedUpdateCompleted, this, &N2Socket::slot_DataUpdate);
+        items.append(item);
+    }
+    link.items = items;
+}
+
+void N2Socket::clearAllDataConnections()
+{
+    n2Trace("tarl::N2Socket::clearAllDataConnections") << "clearing all net2 data connections...";
+    link.items.clear();
+    for (DataConnection* item : qAsConst(items)) {
+        delete item->publication;
+        delete item;
+    }
+    items.clear();
+}
+
+void N2Socket::codex(const QByteArray& body)
+{
+    link.codex(body);
+}
+
+void N2Socket::sendBody(const QByteArray& body)
+{
+    if (tcp && tcp->state() == QAbstractSocket::ConnectedState)
+        tcp->write(net2::frame(body));
+}
+
+void N2Socket::deliver(DataConnection& item, const TarnVArray& values)
+{
+    Publication* p = item.publication;
+    if (!p)
+        return;
+    TarnVArray v = values;
+    if (!p->isArmed()) {
+        const QString name =
+            QStringLiteral("%1.N2Sock.%2.%3").arg(prefix).arg(item.header.id).arg(item.header.path);
+        UserDataProperty property(QStringLiteral("N2Socket Publication"), v.size(), 1, v.at(0).type(), true);
+        p->Publish(true, name, property, v);
+        n2Trace("tarl::N2Socket::codex")
+            << QStringLiteral("publishing %1 with %2 %3 element(s) from index %4 with count %5..")
+                   .arg(name)
+                   .arg(item.requestedCount)
+                   .arg(QString::fromLatin1(v.at(0).typeName()))
+                   .arg(p->getIndex())
+                   .arg(p->getCount());
+        return;
+    }
+    n2Trace("tarl::N2Socket::codex") << QStringLiteral("updating %1 from index %2 with count %3 to Tarn..")
+                                            .arg(p->getName())
+                                            .arg(0)
+                                            .arg(v.size());
+    p->Update(v, 0, QVariant(QString::fromLatin1(Publisher)));
+}
+
+void N2Socket::slot_timeout()
+{
+    if (!tcp || host.isEmpty() || !hostServicePort || !pollTime)
+        return;
+    if (!connected && tcp->state() == QAbstractSocket::UnconnectedState) {
+        const int port = settingInt(hostServicePort, DefaultPort);
+        n2Trace("tarl::N2Socket::slot_timeout")
+            << QStringLiteral("connecting to host IP %1 at port %2").arg(host).arg(port);
+        pollCounter = 0;
+        link.resetLink();
+        reader.reset();
+        tcp->connectToHost(host, quint16(port), QIODevice::ReadWrite);
+        return;
+    }
+    if (++pollCounter >= settingInt(pollTime, DefaultPollTime)) {
+        pollCounter = 0;
+        if (connected)
+            link.pollingStep();
+    }
+}
+
+void N2Socket::setUserTimeout()
+{
+    const unsigned int ms =
+        unsigned(qMax(0, settingInt(pollTime, DefaultPollTime)) * UserTimeoutMsPerPollSecond);
+    const int fd = int(tcp->socketDescriptor());
+    if (::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, sizeof ms) != 0)
+        n2Trace("tarl::N2Socket::slot_connected") << "error setting socket options for TCP user timeout:"
+                                                  << QString::fromLocal8Bit(strerror(errno));
+}
+
+void N2Socket::slot_connected()
+{
+    connected = true;
+    if (connectedPub)
+        connectedPub->Update(QVariant(true), 0, QVariant(QString::fromLatin1(Publisher)));
+    n2Trace("tarl::N2Socket::slot_connected") << "TCP socket connected to net2...";
+    setUserTimeout();
+    reader.reset();
+    link.sendHello();
+}
+
+void N2Socket::slot_disconnected()
+{
+    connected = false;
+    if (connectedPub)
+        connectedPub->Update(QVariant(false), 0, QVariant(QString::fromLatin1(Publisher)));
+    n2Trace("tarl::N2Socket::slot_disconnected") << "TCP socket disconnected from net2...";
+    reader.reset();
+    link.resetLink();
+}
+
+void N2Socket::closeLink()
+{
+    reader.reset();
+    link.resetLink();
+    if (tcp)
+        tcp->abort();
+    if (connected)
+        slot_disconnected();
+}
+
+void N2Socket::slot_connectionParameters(const TarnVArray&, int, const QVariant&)
+{
+    n2Trace("tarl::N2Socket::slot_connectionParameters")
+        << "got new connection parameters, closing socket...";
+    closeLink();
+}
+
+void N2Socket::slot_dataParameters(const TarnVArray&, int, const QVariant&)
+{
+    n2Trace("tarl::N2Socket::slot_dataParameters") << "got new net2 data parameters, closing socket...";
+    closeLink();
+    clearAllDataConnections();
+    buildAllDataConnections();
+}
+
+void N2Socket::slot_DataUpdate(const TarnVArray& values, int index, const QVariant&)
+{
+    for (DataConnection* item : qAsConst(items)) {
+        if (item->publication != sender() || item->header.valid == 0)
+            continue;
+        n2Trace("tarl::N2Socket::slot_DataUpdate") << item->publication->getName();
+        link.write(*item, values, index);
+    }
+}
+
+void N2Socket::slot_bytesReady()
+{
+    if (!tcp)
+        return;
+    QList<QByteArray> bodies;
+    if (reader.feed(tcp->readAll(), bodies) == Net2FrameReader::BadLength) {
+        n2Trace("tarl::N2Socket::codex")
+            << QStringLiteral("*** error: frame length %1 from %2, resetting link ***")
+                   .arg(reader.lastBadLength())
+                   .arg(tcp->peerAddress().toString());
+        for (const QByteArray& body : qAsConst(bodies))
+            link.codex(body);
+        closeLink();
+        return;
+    }
+    for (const QByteArray& body : qAsConst(bodies))
+        link.codex(body);
+}
+
+} // namespace tarl
+
+TARN_PLUGIN_FACTORY(tarl::N2Socket)

@@ -1,0 +1,244 @@
+#include "net2exchange.h"
+
+namespace tarl {
+
+void Net2Exchange::emitLog(const QString& line)
+{
+    if (log)
+        log(line);
+}
+
+void Net2Exchange::sendBody(const QByteArray& body)
+{
+    if (send)
+        send(body);
+}
+
+DataConnection* Net2Exchange::findItem(qint32 id, qint32 path) const
+{
+    for (DataConnection* item : items)
+        if (item->header.id == id && item->header.path == path)
+            return item;
+    return nullptr;
+}
+
+void Net2Exchange::resetLink()
+{
+    linkState = Idle;
+    nextIndex = 0;
+}
+
+void Net2Exchange::sendHello()
+{
+    QByteArray body;
+    net2::appendInt(body, Net2Hello);
+    net2::appendInt(body, 0);
+    net2::appendInt(body, qint32(items.size()));
+    for (const DataConnection* item : qAsConst(items))
+        item->header.encode(body);
+    sendBody(body);
+    linkState = HelloSent;
+}
+
+void Net2Exchange::sendPollRequest()
+{
+    QByteArray body;
+    net2::appendInt(body, pollCode);
+    net2::appendInt(body, 0);
+    net2::appendInt(body, qint32(items.size()));
+    sendBody(body);
+    linkState = PollSent;
+}
+
+bool Net2Exchange::requestNextChangedData()
+{
+    while (nextIndex < items.size()) {
+        linkState = DataRequested;
+        const DataConnection* item = items.at(nextIndex);
+        ++nextIndex;
+        if (item->lastDcb == item->header.dcb)
+            continue;
+        QByteArray body;
+        net2::appendInt(body, Net2DataRequest);
+        net2::appendInt(body, 0);
+        net2::appendInt(body, item->header.nbr);
+        item->header.encode(body);
+        sendBody(body);
+        return true;
+    }
+    return false;
+}
+
+void Net2Exchange::sendQueuedWrite()
+{
+    emitLog(QStringLiteral("sending queued write message.."));
+    linkState = WriteSent;
+    sendBody(writeQueue.takeFirst());
+}
+
+void Net2Exchange::pollingStep()
+{
+    if (linkState != Ready)
+        return;
+    if (!writeQueue.isEmpty())
+        sendQueuedWrite();
+    else
+        sendPollRequest();
+}
+
+QByteArray Net2Exchange::buildWrite(const Net2Header& header, const TarnVArray& values, int index)
+{
+    QByteArray body;
+    net2::appendInt(body, Net2DataWrite);
+    net2::appendInt(body, index);
+    net2::appendInt(body, qint32(values.size()));
+    header.encode(body);
+    for (const QVariant& v : values)
+        net2::encodeElement(body, v, header.type);
+    return body;
+}
+
+bool Net2Exchange::write(DataConnection& item, const TarnVArray& values, int index)
+{
+    if (item.header.valid == 0 || net2::elementSize(item.header.type) == 0 || values.isEmpty())
+        return false;
+    const QByteArray body = buildWrite(item.header, values, index);
+    const QString what = QStringLiteral("message of %1 bytes size to %2.%3 at index %4")
+                             .arg(body.size())
+                             .arg(item.header.id)
+                             .arg(item.header.path)
+                             .arg(index);
+    if (linkState == Ready) {
+        emitLog(QStringLiteral("writing ") + what);
+        linkState = WriteSent;
+        sendBody(body);
+        return true;
+    }
+    emitLog(QStringLiteral("storing ") + what);
+    if (writeQueue.size() >= MaxQueuedWrites) {
+        writeQueue.removeFirst();
+        emitLog(QStringLiteral("*** error: write queue full, oldest write message dropped ***"));
+    }
+    writeQueue.append(body);
+    return true;
+}
+
+void Net2Exchange::codex(const QByteArray& body)
+{
+    switch (linkState) {
+    case HelloSent:
+        if (body.size() < 4) {
+            emitLog(QStringLiteral("*** error: poll code message of %1 bytes dropped ***").arg(body.size()));
+            return;
+        }
+        pollCode = net2::readInt(body.constData());
+        sendPollRequest();
+        return;
+    case PollSent:
+        readPollAnswer(body);
+        return;
+    case DataRequested:
+        readDataAnswer(body);
+        return;
+    case WriteSent:
+        readWriteAnswer(body);
+        return;
+    default:
+        return;
+    }
+}
+
+void Net2Exchange::readPollAnswer(const QByteArray& body)
+{
+    int offset = Net2LeadSize;
+    for (int i = 0; i < items.size(); ++i) {
+        Net2Header& h = items.at(i)->header;
+        if (!h.decode(body, offset)) {
+            emitLog(QStringLiteral("*** error: poll answer of %1 bytes holds %2 of %3 headers ***")
+                        .arg(body.size())
+                        .arg(i)
+                        .arg(items.size()));
+            break;
+        }
+        offset += Net2HeaderSize;
+        emitLog(QStringLiteral("checking net2 message %1.%2, DCB=%3, nbr=%4, type=%5, size=%6")
+                    .arg(h.id)
+                    .arg(h.path)
+                    .arg(h.dcb)
+                    .arg(h.nbr)
+                    .arg(int(h.type))
+                    .arg(h.size));
+    }
+    nextIndex = 0;
+    if (!requestNextChangedData())
+        linkState = Ready;
+}
+
+void Net2Exchange::readDataAnswer(const QByteArray& body)
+{
+    Net2Header h;
+    if (!h.decode(body, Net2LeadSize)) {
+        emitLog(
+            QStringLiteral("*** error: data answer of %1 bytes without header dropped ***").arg(body.size()));
+    }
+    else if (DataConnection* item = findItem(h.id, h.path)) {
+        item->header = h;
+        item->lastDcb = h.dcb;
+        if (h.valid == 1) {
+            emitLog(QStringLiteral("received valid net2 data %1.%2, DCB=%3, nbr=%4, type=%5, size=%6")
+                        .arg(h.id)
+                        .arg(h.path)
+                        .arg(h.dcb)
+                        .arg(h.nbr)
+                        .arg(int(h.type))
+                        .arg(h.size));
+            int count = qMax(0, qMin(h.nbr, item->requestedCount));
+            const int width = net2::elementSize(h.type);
+            const int start = Net2LeadSize + Net2HeaderSize;
+            if (width == 0) {
+                count = 0;
+            }
+            else {
+                const int present = (body.size() - start) / width;
+                if (present < count) {
+                    emitLog(QStringLiteral("*** error: data answer %1.%2 holds %3 of %4 elements ***")
+                                .arg(h.id)
+                                .arg(h.path)
+                                .arg(present)
+                                .arg(count));
+                    count = present;
+                }
+            }
+            TarnVArray values(count);
+            for (int i = 0; i < count; ++i)
+                values[i] = net2::decodeElement(body.constData() + start + i * width, h.type);
+            if (count > 0 && values.at(0).isValid() && deliver)
+                deliver(*item, values);
+        }
+    }
+    else {
+        emitLog(QStringLiteral("*** error: data answer for unknown ID.PATH %1.%2 dropped ***")
+                    .arg(h.id)
+                    .arg(h.path));
+    }
+    if (!requestNextChangedData())
+        linkState = Ready;
+}
+
+void Net2Exchange::readWriteAnswer(const QByteArray& body)
+{
+    Net2Header h;
+    if (!h.decode(body, Net2LeadSize)) {
+        emitLog(QStringLiteral("*** error: write answer of %1 bytes without header ***").arg(body.size()));
+    }
+    else if (DataConnection* item = findItem(h.id, h.path)) {
+        item->header = h;
+        item->lastDcb = h.dcb;
+    }
+    if (!writeQueue.isEmpty())
+        sendQueuedWrite();
+    else
+        linkState = Ready;
+}
+
+} // namespace tarl

@@ -1,0 +1,366 @@
+// The Net2 link plug-in against the Net2 simulator on loopback: settings and capture table,
+// publications named by ID and Path, writes back to the server, the write queue across a
+// broken connection, the TCP user time-out, a port change and faults on the server side.
+
+#include "n2socket.h"
+#include "net2simulator.h"
+
+#include "publication.h"
+#include "testsupport.h"
+
+#include <QMutex>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+using namespace tarl;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+
+namespace {
+
+QMutex logMutex;
+QStringList logLines;
+
+void captureLog(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QByteArray(context.category) == "tarn.n2sock") {
+        QMutexLocker lock(&logMutex);
+        logLines << text;
+    }
+}
+
+QStringList loggedWith(const QString& part)
+{
+    QMutexLocker lock(&logMutex);
+    return logLines.filter(part);
+}
+
+QVector<QVariant> ramp(int n, int start = 1)
+{
+    QVector<QVariant> v;
+    for (int i = 0; i < n; ++i)
+        v << start + i;
+    return v;
+}
+
+TarnVArray capture(std::initializer_list<int> rows)
+{
+    TarnVArray v;
+    for (int x : rows)
+        v.append(x);
+    while (v.size() < 78)
+        v.append(-1);
+    return v;
+}
+
+} // namespace
+
+class TestN2Socket : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void defaultsAndNames();
+    void captureTable_data();
+    void captureTable();
+    void writeBack();
+    void writeQueuedAcrossReconnect();
+    void noWriteToInvalidItem();
+    void userTimeout_data();
+    void userTimeout();
+    void portChange();
+    void serverFaults_data();
+    void serverFaults();
+
+private:
+    void load(const TarnVArray& captureRows = TarnVArray(), int pollTime = 1);
+    QVariant value(const QString& name);
+    TarnVArray values(const QString& name);
+    QStringList simLogSince(int from) const { return sim->log.mid(from); }
+
+    std::unique_ptr<PlatformHarness> harness;
+    std::unique_ptr<Net2Simulator> sim;
+    N2Socket* plugin = nullptr;
+};
+
+void TestN2Socket::initTestCase()
+{
+    qInstallMessageHandler(captureLog);
+}
+
+void TestN2Socket::init()
+{
+    {
+        QMutexLocker lock(&logMutex);
+        logLines.clear();
+    }
+    harness.reset(new PlatformHarness);
+    sim.reset(new Net2Simulator);
+    QVERIFY(sim->listen());
+    sim->setItem(12001, 0, 2, ramp(5));
+    sim->setItem(10001, 0, 3, {0.5, 1.5});
+    sim->setItem(12102, 0, 0, {255, 1});
+}
+
+void TestN2Socket::cleanup()
+{
+    harness.reset();
+    plugin = nullptr;
+    sim.reset();
+}
+
+void TestN2Socket::load(const TarnVArray& captureRows, int pollTime)
+{
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"));
+    if (!captureRows.isEmpty())
+        QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.CaptureInfo"), captureRows, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.PollTime"), TarnVArray{pollTime}, 0));
+    QVERIFY(
+        harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{int(sim->port())}, 0));
+}
+
+QVariant TestN2Socket::value(const QString& name)
+{
+    return values(name).value(0);
+}
+
+TarnVArray TestN2Socket::values(const QString& name)
+{
+    TarnVArray out;
+    PLUGINID pid = 0;
+    TARNID tid = 0;
+    UserDataProperty property;
+    if (!plugin || !plugin->getPublicationInfo(name, pid, tid, property))
+        return out;
+    if (Publication* p = plugin->getAndLockPublication(tid)) {
+        p->RequestData(out, 0, 0);
+        p->unlock();
+    }
+    return out;
+}
+
+void TestN2Socket::defaultsAndNames()
+{
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"));
+    const TarnVArray table = values(QStringLiteral("N2.N2Sock.CaptureInfo"));
+    QCOMPARE(TarnVArray(table.constBegin(), table.constBegin() + 10),
+             (TarnVArray{12001, 0, 500, 10001, 0, 500, 12102, 0, 500, -1}));
+    QCOMPARE(values(QStringLiteral("N2.N2Sock.CaptureInfo")).size(), 78);
+    QCOMPARE(value(QStringLiteral("N2.N2Sock.HostServicePort")).toInt(), 24);
+    QCOMPARE(value(QStringLiteral("N2.N2Sock.PollTime")).toInt(), 5);
+    QCOMPARE(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), false);
+    QVERIFY(!value(QStringLiteral("N2.N2Sock.HostIP")).toString().isEmpty());
+    QCOMPARE(plugin->RequestLocalPluginDesc(), QStringLiteral("Voith/Impact N2Socket"));
+    QCOMPARE(plugin->GetHelpHTMLFile(), QStringLiteral("n2sock/n2sock.html"));
+    QVERIFY(QFile::exists(QStringLiteral(":/") + plugin->GetHelpHTMLFile()));
+
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.PollTime"), TarnVArray{1}, 0));
+    QVERIFY(
+        harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{int(sim->port())}, 0));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 8000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12102.0"), 8000));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{1, 2, 3, 4, 5}), 5000);
+    QCOMPARE(values(QStringLiteral("N2.N2Sock.10001.0")), (TarnVArray{0.5, 1.5}));
+    QCOMPARE(values(QStringLiteral("N2.N2Sock.12102.0")), (TarnVArray{255, 1}));
+    QCOMPARE(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true);
+    PLUGINID pid;
+    TARNID tid;
+    UserDataProperty property;
+    QVERIFY(plugin->getPublicationInfo(QStringLiteral("N2.N2Sock.10001.0"), pid, tid, property));
+    QCOMPARE(property.description, QStringLiteral("N2Socket Publication"));
+    QCOMPARE(property.columns, 2);
+    QCOMPARE(property.rows, 1);
+    QCOMPARE(property.type, QVariant::Double);
+    QVERIFY(property.global);
+
+    // A change on the server arrives at the next poll.
+    sim->changeItem(12001, 0, ramp(5, 10));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{10, 11, 12, 13, 14}),
+                              5000);
+    QCOMPARE(sim->log.first(), QStringLiteral("hello 3"));
+    QCOMPARE(sim->log.at(1), QStringLiteral("poll 4711 3"));
+}
+
+void TestN2Socket::captureTable_data()
+{
+    QTest::addColumn<TarnVArray>("rows");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("scan ends at a -1")
+        << capture({12001, 0, 10, -1, 5, 10, 12102, 0, 10}) << QStringList{"12001.0"} << QString();
+    QTest::newRow("duplicate row skipped")
+        << capture({7, 1, 10, 7, 1, 10, 12001, 0, 3}) << QStringList{"7.1", "12001.0"}
+        << QStringLiteral("*** error: duplicate ID.PATH 7.1 ***");
+    QTest::newRow("negative count becomes 0")
+        << capture({12001, 0, -4}) << QStringList{"12001.0"} << QString();
+}
+
+void TestN2Socket::captureTable()
+{
+    QFETCH(TarnVArray, rows);
+    QFETCH(QStringList, items);
+    QFETCH(QString, logged);
+    load(rows);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->log.contains(QStringLiteral("hello %1").arg(items.size())), 5000);
+    QStringList got;
+    runIn(plugin, [&] {
+        for (const DataConnection* item : plugin->exchange().items)
+            got << QStringLiteral("%1.%2").arg(item->header.id).arg(item->header.path);
+    });
+    QCOMPARE(got, items);
+    if (!logged.isEmpty())
+        QCOMPARE(loggedWith(logged).size(), 1);
+}
+
+void TestN2Socket::writeBack()
+{
+    load(capture({12001, 0, 500, 10001, 0, 500}));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 8000));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")).size(), 2, 5000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{42, 43}, 2));
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.10001.0"), TarnVArray{-0.25}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 2, 5000);
+    QCOMPARE(sim->writes.at(0).item, QStringLiteral("12001.0"));
+    QCOMPARE(sim->writes.at(0).index, 2);
+    QCOMPARE(sim->writes.at(0).values, (QVector<QVariant>{42, 43}));
+    QCOMPARE(sim->writes.at(1).item, QStringLiteral("10001.0"));
+    QCOMPARE(sim->writes.at(1).values, (QVector<QVariant>{-0.25}));
+    QCOMPARE(sim->item(12001, 0).values, (QVector<QVariant>{1, 2, 42, 43, 5}));
+}
+
+void TestN2Socket::writeQueuedAcrossReconnect()
+{
+    load(capture({12001, 0, 500}));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    // The server stops answering: the next poll stays outstanding and the write must wait.
+    sim->setFault(Net2Simulator::Silent);
+    const int mark = sim->log.size();
+    QTRY_VERIFY_WITH_TIMEOUT(simLogSince(mark).contains(QStringLiteral("poll 4711 1")), 5000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{99}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !loggedWith(QStringLiteral("storing message of 41 bytes size to 12001.0 at index 0")).isEmpty(),
+        3000);
+    QVERIFY(sim->writes.isEmpty());
+    // A broken connection keeps the queue; after the first cycle of the next one it is sent,
+    // before the next poll.
+    sim->setFault(Net2Simulator::NoFault);
+    const int before = sim->log.size();
+    sim->closeClient();
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 8000);
+    const QStringList after = simLogSince(before);
+    const int hello = after.indexOf(QStringLiteral("hello 1"));
+    const int write = after.indexOf(QStringLiteral("write 12001.0 0 1 99"));
+    QVERIFY2(hello >= 0 && write > hello, qPrintable(after.join('\n')));
+    QCOMPARE(after.mid(hello + 1, write - hello - 1).filter(QStringLiteral("poll")).size(), 1);
+}
+
+void TestN2Socket::noWriteToInvalidItem()
+{
+    load(capture({12001, 0, 500}));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    // The server declares the item unusable: its data are no longer read and nothing is written.
+    sim->setItem(12001, 0, 2, ramp(5, 50), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->log.filter(QStringLiteral("request 12001.0")).size() == 2, 5000);
+    QTest::qWait(200);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{99}, 0));
+    QTest::qWait(2500);
+    QVERIFY(sim->writes.isEmpty());
+    QCOMPARE(values(QStringLiteral("N2.N2Sock.12001.0")).at(1), QVariant(2));
+}
+
+void TestN2Socket::userTimeout_data()
+{
+    QTest::addColumn<int>("pollTime");
+    QTest::newRow("poll time 5") << 5;
+    QTest::newRow("poll time 2") << 2;
+}
+
+void TestN2Socket::userTimeout()
+{
+    QFETCH(int, pollTime);
+    load(TarnVArray(), pollTime);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->log.contains(QStringLiteral("hello 3")), 5000);
+    unsigned int ms = 0;
+    socklen_t len = sizeof ms;
+    int rc = -1;
+    runIn(plugin, [&] {
+        rc =
+            ::getsockopt(int(plugin->socket()->socketDescriptor()), IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, &len);
+    });
+    QCOMPARE(rc, 0);
+    QCOMPARE(int(ms), pollTime * 2000);
+}
+
+void TestN2Socket::portChange()
+{
+    load(capture({12001, 0, 500}));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true, 3000);
+    Net2Simulator second;
+    QVERIFY(second.listen());
+    second.setItem(12001, 0, 2, ramp(3, 100));
+    // A DCB the first server never gave, so the item is fetched again.
+    second.changeItem(12001, 0, ramp(3, 100));
+    second.changeItem(12001, 0, ramp(3, 100));
+    QSignalSpy gone(sim.get(), &Net2Simulator::clientDisconnected);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"),
+                                   TarnVArray{int(second.port())}, 0));
+    QVERIFY(gone.wait(3000) || gone.size() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(second.log.contains(QStringLiteral("hello 1")), 3000);
+    // Fewer elements than before overwrite the front of the publication.
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{100, 101, 102, 4, 5}),
+                              5000);
+    QVERIFY(!loggedWith(QStringLiteral("got new connection parameters, closing socket")).isEmpty());
+}
+
+void TestN2Socket::serverFaults_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("unknownFirst");
+    QTest::addColumn<int>("expectedValues");
+    QTest::addColumn<int>("minConnections");
+    QTest::newRow("frames byte by byte") << int(Net2Simulator::SplitFrames) << false << 5 << 1;
+    QTest::newRow("short data bodies") << int(Net2Simulator::ShortBodies) << false << 4 << 1;
+    QTest::newRow("answer for an unknown item first") << int(Net2Simulator::NoFault) << true << 5 << 1;
+    QTest::newRow("2 GB length") << int(Net2Simulator::HugeLength) << false << 5 << 2;
+    QTest::newRow("disconnect mid-body") << int(Net2Simulator::DisconnectMidBody) << false << 5 << 2;
+    QTest::newRow("garbage") << int(Net2Simulator::Garbage) << false << 0 << 2;
+    QTest::newRow("silence") << int(Net2Simulator::Silent) << false << 0 << 1;
+}
+
+void TestN2Socket::serverFaults()
+{
+    QFETCH(int, fault);
+    QFETCH(bool, unknownFirst);
+    QFETCH(int, expectedValues);
+    QFETCH(int, minConnections);
+    sim->setFault(Net2Simulator::Fault(fault));
+    sim->setAnswerUnknownFirst(unknownFirst);
+    load(capture({12001, 0, 500, 10001, 0, 500}));
+    if (expectedValues > 0) {
+        QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+        QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")).size(), expectedValues, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 100), 5000);
+    }
+    else {
+        QTRY_VERIFY_WITH_TIMEOUT(sim->connections >= minConnections && !sim->log.isEmpty(), 8000);
+        QTest::qWait(1500);
+        QVERIFY(!harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 10));
+    }
+    QVERIFY(sim->connections >= minConnections);
+    if (fault == Net2Simulator::Silent)
+        QCOMPARE(sim->log, QStringList{"hello 2"});
+}
+
+QTEST_MAIN(TestN2Socket)
+#include "tst_n2socket.moc"

@@ -1,0 +1,372 @@
+// The Net2 wire format and link state machine, driven with bytes alone: headers and elements,
+// the frame reader, the cycle order, change-driven data requests, the write queue and bodies
+// that hold less than their state expects.
+
+#include "net2exchange.h"
+#include "net2framereader.h"
+
+#include <QtEndian>
+#include <QtTest>
+
+using namespace tarl;
+
+namespace {
+
+QByteArray ints(std::initializer_list<qint32> values)
+{
+    QByteArray out;
+    for (qint32 v : values)
+        net2::appendInt(out, v);
+    return out;
+}
+
+QByteArray header(qint32 id, qint32 path, qint32 nbr, qint32 dcb, qint32 valid, qint8 type)
+{
+    Net2Header h;
+    h.id = id;
+    h.path = path;
+    h.nbr = nbr;
+    h.size = nbr;
+    h.dcb = dcb;
+    h.valid = valid;
+    h.type = type;
+    QByteArray out;
+    h.encode(out);
+    return out;
+}
+
+// Describes a sent body as a line: "hello N", "poll C N", "request ID.PATH nbr",
+// "write ID.PATH index count".
+QString describe(const QByteArray& body)
+{
+    const qint32 code = net2::readInt(body.constData());
+    const qint32 b = net2::readInt(body.constData() + 4);
+    const qint32 c = net2::readInt(body.constData() + 8);
+    Net2Header h;
+    h.decode(body, 12);
+    if (code == Net2Hello)
+        return QStringLiteral("hello %1").arg(c);
+    if (code == Net2DataRequest)
+        return QStringLiteral("request %1.%2 %3").arg(h.id).arg(h.path).arg(c);
+    if (code == Net2DataWrite)
+        return QStringLiteral("write %1.%2 %3 %4").arg(h.id).arg(h.path).arg(b).arg(c);
+    return QStringLiteral("poll %1 %2").arg(code).arg(c);
+}
+
+struct Link {
+    Net2Exchange x;
+    QList<DataConnection> store;
+    QStringList sent;
+    QList<QByteArray> bodies;
+    QList<QPair<int, TarnVArray>> delivered;
+    QStringList logs;
+
+    explicit Link(int n, int requested = 500)
+    {
+        store.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            DataConnection d;
+            d.header.id = 12001 + i;
+            d.requestedCount = requested;
+            store.append(d);
+        }
+        for (DataConnection& d : store)
+            x.items.append(&d);
+        x.send = [this](const QByteArray& b) {
+            bodies.append(b);
+            sent.append(describe(b));
+        };
+        x.deliver = [this](DataConnection& item, const TarnVArray& v) {
+            delivered.append(qMakePair(int(item.header.id), v));
+        };
+        x.log = [this](const QString& l) { logs.append(l); };
+    }
+    // Runs the cycle up to the headers of a poll answer.
+    void toPollSent()
+    {
+        x.sendHello();
+        x.codex(ints({77}));
+    }
+};
+
+} // namespace
+
+class TestNet2Exchange : public QObject {
+    Q_OBJECT
+private slots:
+    void headerRoundTrip();
+    void elements_data();
+    void elements();
+    void frames_data();
+    void frames();
+    void cycleOrder();
+    void requestsOnlyChanged();
+    void countAgainstNbr_data();
+    void countAgainstNbr();
+    void faultyAnswers_data();
+    void faultyAnswers();
+    void writeQueuedWhileOutstanding();
+    void writeBody();
+    void writeRefused_data();
+    void writeRefused();
+    void queueLimit();
+};
+
+void TestNet2Exchange::headerRoundTrip()
+{
+    const QByteArray bytes = header(12001, 3, 500, -7, 1, 4);
+    QCOMPARE(bytes.size(), Net2HeaderSize);
+    QCOMPARE(bytes.left(4), QByteArray("\xe1\x2e\x00\x00", 4));
+    Net2Header h;
+    QVERIFY(h.decode(bytes, 0));
+    QCOMPARE(h.id, 12001);
+    QCOMPARE(h.path, 3);
+    QCOMPARE(h.dcb, -7);
+    QCOMPARE(int(h.type), 4);
+    QVERIFY(!h.decode(bytes, 1));
+}
+
+void TestNet2Exchange::elements_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("byte FF") << 0 << QByteArray("\xff", 1) << QVariant(255);
+    QTest::newRow("word FFFF") << 1 << QByteArray("\xff\xff", 2) << QVariant(65535);
+    QTest::newRow("int FFFFFFFF") << 2 << QByteArray("\xff\xff\xff\xff", 4) << QVariant(-1);
+    QTest::newRow("single 1.5") << 3 << QByteArray("\x00\x00\xc0\x3f", 4) << QVariant(1.5);
+    QTest::newRow("double -2") << 4 << QByteArray("\x00\x00\x00\x00\x00\x00\x00\xc0", 8) << QVariant(-2.0);
+}
+
+void TestNet2Exchange::elements()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, wire);
+    QFETCH(QVariant, value);
+    QCOMPARE(net2::elementSize(type), wire.size());
+    const QVariant got = net2::decodeElement(wire.constData(), type);
+    QCOMPARE(got, value);
+    QCOMPARE(got.type(), value.type());
+    QByteArray out;
+    QVERIFY(net2::encodeElement(out, value, type));
+    QCOMPARE(out, wire);
+}
+
+void TestNet2Exchange::frames_data()
+{
+    QTest::addColumn<QList<QByteArray>>("reads");
+    QTest::addColumn<QList<QByteArray>>("bodies");
+    QTest::addColumn<bool>("bad");
+    const QByteArray a = net2::frame("abc");
+    const QByteArray b = net2::frame("defgh");
+    QTest::newRow("one read") << QList<QByteArray>{a} << QList<QByteArray>{"abc"} << false;
+    QTest::newRow("length then body in pieces")
+        << QList<QByteArray>{a.left(4), a.mid(4, 1), a.mid(5)} << QList<QByteArray>{"abc"} << false;
+    QTest::newRow("length split") << QList<QByteArray>{a.left(2), a.mid(2)} << QList<QByteArray>{"abc"}
+                                  << false;
+    QTest::newRow("two in one read") << QList<QByteArray>{a + b} << QList<QByteArray>{"abc", "defgh"}
+                                     << false;
+    QTest::newRow("one and a half") << QList<QByteArray>{a + b.left(6)} << QList<QByteArray>{"abc"} << false;
+    QTest::newRow("2 GB length") << QList<QByteArray>{QByteArray("\x00\x00\x00\x80xyz", 7)}
+                                 << QList<QByteArray>{} << true;
+    QTest::newRow("negative length") << QList<QByteArray>{a + ints({-1})} << QList<QByteArray>{"abc"} << true;
+    QTest::newRow("above 1 MiB") << QList<QByteArray>{ints({Net2MaxFrameLength + 1})} << QList<QByteArray>{}
+                                 << true;
+}
+
+void TestNet2Exchange::frames()
+{
+    QFETCH(QList<QByteArray>, reads);
+    QFETCH(QList<QByteArray>, bodies);
+    QFETCH(bool, bad);
+    Net2FrameReader reader;
+    QList<QByteArray> got;
+    bool sawBad = false;
+    for (const QByteArray& r : reads)
+        sawBad = sawBad || reader.feed(r, got) == Net2FrameReader::BadLength;
+    QCOMPARE(got, bodies);
+    QCOMPARE(sawBad, bad);
+    if (bad) {
+        QCOMPARE(reader.buffered(), 0);
+        QCOMPARE(reader.awaitedLength(), 0);
+    }
+}
+
+void TestNet2Exchange::cycleOrder()
+{
+    Link l(3);
+    l.x.sendHello();
+    QCOMPARE(l.x.linkState, int(Net2Exchange::HelloSent));
+    QCOMPARE(l.bodies.first().size(), 12 + 3 * Net2HeaderSize);
+    l.x.codex(ints({77}));
+    QCOMPARE(l.x.pollCode, 77);
+    QCOMPARE(l.x.linkState, int(Net2Exchange::PollSent));
+    // First poll answer: every item is new, so all three are fetched, one at a time.
+    l.x.codex(ints({0, 0, 0}) + header(12001, 0, 2, 1, 1, 2) + header(12002, 0, 2, 1, 1, 2) +
+              header(12003, 0, 2, 1, 1, 2));
+    l.x.codex(ints({0, 0, 0}) + header(12001, 0, 2, 1, 1, 2) + ints({5, 6}));
+    l.x.codex(ints({0, 0, 0}) + header(12002, 0, 2, 1, 1, 2) + ints({7, 8}));
+    QCOMPARE(l.x.linkState, int(Net2Exchange::DataRequested));
+    l.x.codex(ints({0, 0, 0}) + header(12003, 0, 2, 1, 1, 2) + ints({9, 10}));
+    QCOMPARE(l.x.linkState, int(Net2Exchange::Ready));
+    l.x.pollingStep();
+    QCOMPARE(l.sent, (QStringList{"hello 3", "poll 77 3", "request 12001.0 2", "request 12002.0 2",
+                                  "request 12003.0 2", "poll 77 3"}));
+    QCOMPARE(l.delivered.size(), 3);
+    QCOMPARE(l.delivered.at(2).second, (TarnVArray{9, 10}));
+}
+
+void TestNet2Exchange::requestsOnlyChanged()
+{
+    Link l(3);
+    l.toPollSent();
+    const QByteArray lead = ints({0, 0, 0});
+    l.x.codex(lead + header(12001, 0, 1, 1, 1, 2) + header(12002, 0, 1, 1, 1, 2) +
+              header(12003, 0, 1, 1, 1, 2));
+    for (int id : {12001, 12002, 12003})
+        l.x.codex(lead + header(id, 0, 1, 1, 1, 2) + ints({id}));
+    l.sent.clear();
+    // Same DCBs: nothing to fetch, back to ready.
+    l.x.pollingStep();
+    l.x.codex(lead + header(12001, 0, 1, 1, 1, 2) + header(12002, 0, 1, 1, 1, 2) +
+              header(12003, 0, 1, 1, 1, 2));
+    QCOMPARE(l.x.linkState, int(Net2Exchange::Ready));
+    // Only the second item changed.
+    l.x.pollingStep();
+    l.x.codex(lead + header(12001, 0, 1, 1, 1, 2) + header(12002, 0, 1, 2, 1, 2) +
+              header(12003, 0, 1, 1, 1, 2));
+    QCOMPARE(l.sent, (QStringList{"poll 77 3", "poll 77 3", "request 12002.0 1"}));
+}
+
+void TestNet2Exchange::countAgainstNbr_data()
+{
+    QTest::addColumn<int>("nbr");
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("nbr 1000, wanted 500") << 1000 << 500 << 500;
+    QTest::newRow("nbr 10, wanted 500") << 10 << 500 << 10;
+    QTest::newRow("nbr negative") << -3 << 500 << 0;
+    QTest::newRow("wanted 0") << 10 << 0 << 0;
+}
+
+void TestNet2Exchange::countAgainstNbr()
+{
+    QFETCH(int, nbr);
+    QFETCH(int, requested);
+    QFETCH(int, expected);
+    Link l(1, requested);
+    l.toPollSent();
+    l.x.codex(ints({0, 0, 0}) + header(12001, 0, nbr, 1, 1, 0));
+    l.x.codex(ints({0, 0, 0}) + header(12001, 0, nbr, 1, 1, 0) + QByteArray(qMax(nbr, 0), '\x07'));
+    QCOMPARE(l.delivered.size(), expected > 0 ? 1 : 0);
+    if (expected > 0)
+        QCOMPARE(l.delivered.first().second.size(), expected);
+    QCOMPARE(l.x.linkState, int(Net2Exchange::Ready));
+}
+
+void TestNet2Exchange::faultyAnswers_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("delivered");
+    QTest::addColumn<QString>("logged");
+    const QByteArray lead = ints({0, 0, 0});
+    QTest::newRow("short body: 2 of 4 elements")
+        << lead + header(12001, 0, 4, 1, 1, 2) + ints({1, 2}) << 2 << "holds 2 of 4 elements";
+    QTest::newRow("body without header") << lead + QByteArray(10, 'x') << 0 << "without header";
+    QTest::newRow("unknown ID and Path")
+        << lead + header(555, 9, 4, 1, 1, 2) + ints({1, 2, 3, 4}) << 0 << "unknown ID.PATH 555.9";
+    QTest::newRow("valid 0") << lead + header(12001, 0, 4, 1, 0, 2) + ints({1, 2, 3, 4}) << 0 << "";
+    QTest::newRow("unknown type") << lead + header(12001, 0, 4, 1, 1, 7) + ints({1, 2, 3, 4}) << 0 << "";
+}
+
+void TestNet2Exchange::faultyAnswers()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, delivered);
+    QFETCH(QString, logged);
+    Link l(2);
+    l.toPollSent();
+    l.x.codex(ints({0, 0, 0}) + header(12001, 0, 4, 1, 1, 2) + header(12002, 0, 4, 1, 1, 2));
+    l.x.codex(answer);
+    QCOMPARE(l.delivered.isEmpty() ? 0 : l.delivered.first().second.size(), delivered);
+    if (!logged.isEmpty())
+        QVERIFY2(!l.logs.filter(logged).isEmpty(), qPrintable(l.logs.join('\n')));
+    // Whatever the answer, the cycle goes on with the next item.
+    QCOMPARE(l.sent.last(), QStringLiteral("request 12002.0 4"));
+}
+
+void TestNet2Exchange::writeQueuedWhileOutstanding()
+{
+    Link l(1);
+    l.toPollSent();
+    l.x.codex(ints({0, 0, 0}) + header(12001, 0, 2, 1, 1, 2));
+    QCOMPARE(l.x.linkState, int(Net2Exchange::DataRequested));
+    QVERIFY(l.x.write(*l.x.items.first(), TarnVArray{42}, 1));
+    QCOMPARE(l.x.writeQueue.size(), 1);
+    QVERIFY(!l.logs.filter("storing message of 41 bytes size to 12001.0 at index 1").isEmpty());
+    l.x.codex(ints({0, 0, 0}) + header(12001, 0, 2, 1, 1, 2) + ints({1, 2}));
+    QCOMPARE(l.x.linkState, int(Net2Exchange::Ready));
+    // The polling step sends the queued write before any poll; its answer makes the link ready.
+    l.x.pollingStep();
+    QCOMPARE(l.sent.last(), QStringLiteral("write 12001.0 1 1"));
+    l.x.codex(QByteArray(12, '\0') + header(12001, 0, 2, 2, 1, 2));
+    QCOMPARE(l.x.linkState, int(Net2Exchange::Ready));
+    QCOMPARE(l.x.items.first()->lastDcb, 2);
+    l.x.pollingStep();
+    QCOMPARE(l.sent.last(), QStringLiteral("poll 77 1"));
+}
+
+void TestNet2Exchange::writeBody()
+{
+    Net2Header h;
+    h.id = 12001;
+    h.path = 2;
+    h.valid = 1;
+    h.type = 3;
+    const QByteArray body = Net2Exchange::buildWrite(h, TarnVArray{1.5, 2, -0.25}, 4);
+    QCOMPARE(body.size(), 37 + 12);
+    QCOMPARE(body.left(12), ints({102, 4, 3}));
+    QCOMPARE(net2::decodeElement(body.constData() + 37 + 8, 3).toDouble(), -0.25);
+    // Types 0 and 1 send the low bits of the int.
+    h.type = 0;
+    QCOMPARE(Net2Exchange::buildWrite(h, TarnVArray{0x1ff}, 0).mid(37), QByteArray("\xff", 1));
+    h.type = 1;
+    QCOMPARE(Net2Exchange::buildWrite(h, TarnVArray{0x12345}, 0).mid(37), QByteArray("\x45\x23", 2));
+}
+
+void TestNet2Exchange::writeRefused_data()
+{
+    QTest::addColumn<int>("valid");
+    QTest::addColumn<int>("type");
+    QTest::newRow("valid 0") << 0 << 2;
+    QTest::newRow("unknown type") << 1 << 9;
+}
+
+void TestNet2Exchange::writeRefused()
+{
+    QFETCH(int, valid);
+    QFETCH(int, type);
+    Link l(1);
+    l.x.linkState = Net2Exchange::Ready;
+    l.x.items.first()->header.valid = valid;
+    l.x.items.first()->header.type = qint8(type);
+    QVERIFY(!l.x.write(*l.x.items.first(), TarnVArray{1}, 0));
+    QVERIFY(l.sent.isEmpty());
+    QVERIFY(l.x.writeQueue.isEmpty());
+}
+
+void TestNet2Exchange::queueLimit()
+{
+    Link l(1);
+    l.x.items.first()->header.valid = 1;
+    l.x.items.first()->header.type = 2;
+    l.x.linkState = Net2Exchange::PollSent;
+    for (int i = 0; i < Net2Exchange::MaxQueuedWrites + 5; ++i)
+        l.x.write(*l.x.items.first(), TarnVArray{i}, 0);
+    QCOMPARE(l.x.writeQueue.size(), Net2Exchange::MaxQueuedWrites);
+    QCOMPARE(net2::readInt(l.x.writeQueue.first().constData() + 37), 5);
+    QCOMPARE(l.logs.filter("oldest write message dropped").size(), 5);
+}
+
+QTEST_GUILESS_MAIN(TestNet2Exchange)
+#include "tst_net2exchange.moc"
