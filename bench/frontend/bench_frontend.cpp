@@ -108,8 +108,8 @@ int main(int argc, char** argv)
         const double filter = t.nsecsElapsed() / 1e6;
         const double bareFilterMs = bareFilter(bare, QStringLiteral("*Area1*"));
 
-        std::printf("%-8d %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f\n", round, fill, bareFillMs, fill / bareFillMs,
-                    filter, bareFilterMs, filter / bareFilterMs);
+        std::printf("%-8d %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f\n", round, fill, bareFillMs,
+                    fill / bareFillMs, filter, bareFilterMs, filter / bareFilterMs);
         std::fflush(stdout);
         gui.unloadFromManager(plugin);
         GuiHarness::flushDeferredDeletes();

@@ -10,16 +10,17 @@ namespace tarl {
 void followPublicationShape(TarnTableWidget* table, TarnWidgetSubscription* subscription)
 {
     table->setSwapRowsAndColumns(subscription->pubNbrRows() < 2);
-    QObject::connect(subscription, &SubscriberAbstract::UserUpdateWithNameSignal, table,
-                     [table, subscription](const QString&, const TarnVArray&, int, int status, const QVariant&) {
-                         if (status != 1)
-                             return;
-                         const bool swap = subscription->pubNbrRows() < 2;
-                         if (swap != table->isSwapRowsAndColumns()) {
-                             table->setSwapRowsAndColumns(swap);
-                             table->clearTarnTable();
-                         }
-                     });
+    QObject::connect(
+        subscription, &SubscriberAbstract::UserUpdateWithNameSignal, table,
+        [table, subscription](const QString&, const TarnVArray&, int, int status, const QVariant&) {
+            if (status != 1)
+                return;
+            const bool swap = subscription->pubNbrRows() < 2;
+            if (swap != table->isSwapRowsAndColumns()) {
+                table->setSwapRowsAndColumns(swap);
+                table->clearTarnTable();
+            }
+        });
 }
 
 DataTable::DataTable(PluginInterface* plugin, QString name, int index, int count, QWidget* parent)

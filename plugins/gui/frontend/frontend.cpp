@@ -35,7 +35,8 @@ FrontEnd::FrontEnd() : PluginInterface(nullptr)
     // Top-level and without a parent: it lives in the GUI thread, where this constructor runs.
     window = new FrontEndWidget(this, nullptr);
     window->setWindowFlags(WindowFlags);
-    connect(this, &FrontEnd::signal_UserNewPublication, window.data(), &FrontEndWidget::slot_UserNewPublication);
+    connect(this, &FrontEnd::signal_UserNewPublication, window.data(),
+            &FrontEndWidget::slot_UserNewPublication);
     connect(this, &FrontEnd::signal_UserNewRemotePublication, window.data(),
             &FrontEndWidget::slot_UserNewRemotePublication);
     windowShown.storeRelease(1);

@@ -41,12 +41,15 @@ FrontEndWidget::FrontEndWidget(FrontEnd* plugin, QWidget* parent)
     countTemplate = form->labelSubscribePatternAndMatchingCount->text();
     setCountLabel();
 
-    connect(form->listWidgetListOfRemotes, &QListWidget::itemClicked, this, &FrontEndWidget::slot_remoteItemClicked);
-    connect(form->listWidgetListOfPublications, &QListWidget::itemClicked, this, &FrontEndWidget::slot_itemClicked);
+    connect(form->listWidgetListOfRemotes, &QListWidget::itemClicked, this,
+            &FrontEndWidget::slot_remoteItemClicked);
+    connect(form->listWidgetListOfPublications, &QListWidget::itemClicked, this,
+            &FrontEndWidget::slot_itemClicked);
     connect(form->pushButtonUnSubscribe, &QPushButton::pressed, this, &FrontEndWidget::CancelSubscribeToIt);
     connect(form->pushButtonDataPlot, &QPushButton::pressed, this, &FrontEndWidget::CreateDataPlot);
     connect(form->pushButtonDataTable, &QPushButton::pressed, this, &FrontEndWidget::CreateDataTable);
-    connect(form->lineEditSubscribePattern, &QLineEdit::textEdited, this, &FrontEndWidget::NewSubscribePattern);
+    connect(form->lineEditSubscribePattern, &QLineEdit::textEdited, this,
+            &FrontEndWidget::NewSubscribePattern);
 
     titleTimer = new QTimer(this);
     connect(titleTimer, &QTimer::timeout, this, &FrontEndWidget::windowTitleUpdateSlot);
@@ -101,7 +104,8 @@ void FrontEndWidget::composeTitlePrefix()
 void FrontEndWidget::windowTitleUpdateSlot()
 {
     // A frontend loaded after start-up learns its instance name only after its window exists.
-    if (plugin && !plugin->GetPluginInstanceName().isEmpty() && plugin->GetPluginInstanceName() != prefixInstance)
+    if (plugin && !plugin->GetPluginInstanceName().isEmpty() &&
+        plugin->GetPluginInstanceName() != prefixInstance)
         composeTitlePrefix();
     const QString t = nowText();
     if (t == timeText)
@@ -284,7 +288,8 @@ void FrontEndWidget::SubscribeToIt()
 void FrontEndWidget::CancelSubscribeToIt()
 {
     if (subscription) {
-        frontEndTrace("tarl::FrontEndWidget::CancelSubscribeToIt") << "deleting subscription:" << subscription;
+        frontEndTrace("tarl::FrontEndWidget::CancelSubscribeToIt")
+            << "deleting subscription:" << subscription;
         form->tarnTableValues->setTarnSubscription(nullptr, 0);
         form->tarnAnalogPlot->setTarnSubscription(nullptr, 0);
         disconnect(subscription, nullptr, this, nullptr);

@@ -49,7 +49,8 @@ public slots:
     void windowTitleUpdateSlot();
     void slot_UserNewPublication(QString name, tarl::PLUGINID pluginid, tarl::TARNID entryId,
                                  tarl::UserDataProperty property, tarl::TarnVArray values, bool status);
-    void slot_UserNewRemotePublication(QString src, QString name, tarl::UserDataProperty property, bool status);
+    void slot_UserNewRemotePublication(QString src, QString name, tarl::UserDataProperty property,
+                                       bool status);
     void slot_itemClicked(QListWidgetItem* item);
     void slot_remoteItemClicked(QListWidgetItem* item);
     void slot_UserLostPlugin(tarl::PLUGINID pluginid);

@@ -12,8 +12,8 @@ namespace tarl {
 class PublQListWidgetItem : public QListWidgetItem {
 public:
     // Enters itself into list at the place its name takes in the ascending order of texts.
-    PublQListWidgetItem(const QString& name, PLUGINID pluginId, TARNID entryId, const UserDataProperty& property,
-                        const TarnVArray& values, QListWidget* list);
+    PublQListWidgetItem(const QString& name, PLUGINID pluginId, TARNID entryId,
+                        const UserDataProperty& property, const TarnVArray& values, QListWidget* list);
 
     PLUGINID pluginId() const { return plugin; }
     TARNID entryId() const { return entry; }

@@ -29,9 +29,8 @@ Q_DECLARE_METATYPE(QListWidgetItem*)
 
 namespace {
 
-const char* const NewPublicationSignal =
-    SIGNAL(signal_UserNewPublication(QString, tarl::PLUGINID, tarl::TARNID, tarl::UserDataProperty,
-                                     tarl::TarnVArray, bool));
+const char* const NewPublicationSignal = SIGNAL(signal_UserNewPublication(
+    QString, tarl::PLUGINID, tarl::TARNID, tarl::UserDataProperty, tarl::TarnVArray, bool));
 const char* const NewRemoteSignal =
     SIGNAL(signal_UserNewRemotePublication(QString, QString, tarl::UserDataProperty, bool));
 
@@ -217,8 +216,10 @@ void TestFrontEnd::reportsCarryTheValues()
     PluginInterface* p = fe.plugin;
     spy.clear();
     QMetaObject::invokeMethod(
-        p, [p, fakeId = fake->GetLocalPluginId()] {
-            p->UserNewPublication("fake.Nothing", fakeId, 9999, UserDataProperty("none", 0, 0, QVariant::Int), true);
+        p,
+        [p, fakeId = fake->GetLocalPluginId()] {
+            p->UserNewPublication("fake.Nothing", fakeId, 9999, UserDataProperty("none", 0, 0, QVariant::Int),
+                                  true);
         },
         Qt::QueuedConnection);
     QTRY_VERIFY_WITH_TIMEOUT(spy.count() == 1, 5000);
@@ -433,12 +434,14 @@ void TestFrontEnd::valueTextFollowsThePublication()
     QCOMPARE(child<QLineEdit>(fe.window, "lineEditRows")->text(), QStringLiteral("1"));
     QCOMPARE(child<QLineEdit>(fe.window, "lineEditType")->text(), QStringLiteral("double"));
     QCOMPARE(child<QLineEdit>(fe.window, "lineEditGlobal")->text(), QStringLiteral("local"));
-    QCOMPARE(child<QLineEdit>(fe.window, "lineEditPluginId")->text(), QString::number(fake->GetLocalPluginId()));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditPluginId")->text(),
+             QString::number(fake->GetLocalPluginId()));
     QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..2] <\""), 5000);
     QVERIFY(valueText(fe.window).endsWith("> = 1, 2, 3"));
 
     fake->publishValues(".Profile", {9.5}, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), QStringLiteral("fake.Profile [1..1] <\"publisher\"> = 9.5"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window),
+                              QStringLiteral("fake.Profile [1..1] <\"publisher\"> = 9.5"), 5000);
 
     // Publisher down, then a publication of that name again: values resume by themselves.
     fake->withdraw(".Profile");
@@ -457,8 +460,8 @@ void TestFrontEnd::valueTextFollowsThePublication()
     QVERIFY(QMetaObject::invokeMethod(fe.window, "CancelSubscribeToIt"));
     QCOMPARE(valueText(fe.window), QStringLiteral("gone..."));
     QVERIFY(QMetaObject::invokeMethod(fe.window, "UserUpdateWithNameSlot", Q_ARG(QString, "late.Name"),
-                                      Q_ARG(tarl::TarnVArray, tarl::TarnVArray()), Q_ARG(int, 0), Q_ARG(int, 0),
-                                      Q_ARG(QVariant, QVariant("late"))));
+                                      Q_ARG(tarl::TarnVArray, tarl::TarnVArray()), Q_ARG(int, 0),
+                                      Q_ARG(int, 0), Q_ARG(QVariant, QVariant("late"))));
     QCOMPARE(valueText(fe.window), QStringLiteral("late.Name <\"late\"> : unsubscribed publisher"));
 }
 
@@ -502,7 +505,8 @@ void TestFrontEnd::tableEditReachesThePublisher()
 {
     auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
     QVERIFY(choose(fe.window, "fake.Profile"));
-    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() == 3 && table->item(1, 0) && table->item(1, 0)->text() == "2", 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() == 3 && table->item(1, 0) && table->item(1, 0)->text() == "2",
+                             5000);
     table->setCurrentCell(1, 0);
     table->item(1, 0)->setText("42.5");
     fake->settle();
@@ -512,7 +516,8 @@ void TestFrontEnd::tableEditReachesThePublisher()
     QCOMPARE(requests.at(0).values, QVariantList{42.5});
     QCOMPARE(requests.at(0).source.toString(), QStringLiteral("frontend::tarnTableValues"));
     QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window),
-                              QStringLiteral("fake.Profile [1..1] <\"frontend::tarnTableValues\"> = 42.5"), 5000);
+                              QStringLiteral("fake.Profile [1..1] <\"frontend::tarnTableValues\"> = 42.5"),
+                              5000);
     QCOMPARE(fake->stored(".Profile"), (QVariantList{1.0, 42.5, 3.0}));
 }
 
@@ -571,8 +576,8 @@ void TestFrontEnd::plotAndTableWindowsAndTheirTitles()
     QCOMPARE(table->windowTitle(), title);
     // The plot window shows the publication on its own subscription.
     auto* curvePlot = qobject_cast<TarnAnalogPlotWidget*>(plot);
-    QTRY_VERIFY_WITH_TIMEOUT(curvePlot->curve("fake.Profile") && curvePlot->curve("fake.Profile")->yValues.size() == 3,
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        curvePlot->curve("fake.Profile") && curvePlot->curve("fake.Profile")->yValues.size() == 3, 5000);
 
     // The buttons take the name field, while the title keeps the current subscription.
     child<QLineEdit>(fe.window, "lineEditSubscription")->setText("fake.Name");
@@ -589,7 +594,8 @@ void TestFrontEnd::plotAndTableWindowsAndTheirTitles()
     const QString closedTitle = plot2->windowTitle();
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
     QVERIFY(QMetaObject::invokeMethod(fe.window, "windowTitleUpdateSlot"));
-    const QString german = QLocale().toString(QDateTime::currentDateTime(), QLocale().dateTimeFormat(QLocale::ShortFormat));
+    const QString german =
+        QLocale().toString(QDateTime::currentDateTime(), QLocale().dateTimeFormat(QLocale::ShortFormat));
     QVERIFY(fe.window->windowTitle().endsWith(german));
     QCOMPARE(plot->windowTitle(), QStringLiteral("tarn-frontend<fe1>  <fake.Profile>  ") + german);
     QCOMPARE(table->windowTitle(), plot->windowTitle());
@@ -669,7 +675,8 @@ void TestFrontEnd::germanSwitchesTextsAndKeepsTheCount()
     gui->changeLanguage("de");
     QCOMPARE(countLabel(fe.window), QStringLiteral("Abonnementmuster:   Anzahl Treffer: 1"));
     QCOMPARE(child<QPushButton>(fe.window, "pushButtonDataTable")->text(), QStringLiteral("&Tabelle"));
-    QVERIFY2(fe.window->windowTitle().startsWith("tarn-Frontend<fe1>  "), qPrintable(fe.window->windowTitle()));
+    QVERIFY2(fe.window->windowTitle().startsWith("tarn-Frontend<fe1>  "),
+             qPrintable(fe.window->windowTitle()));
     QCOMPARE(fe.plugin->RequestLocalPluginDesc(), QStringLiteral("Allgemeines Frontend"));
     // The filter stays as last entered.
     QCOMPARE(listTexts(child<QListWidget>(fe.window, "listWidgetListOfPublications"), true),

@@ -30,14 +30,16 @@ void TestFrontEndDaemon::loadsWithoutWindowInProcess()
         tarl::PluginInterface* p = platform.loadPlugin(PlatformHarness::pluginFile("frontend"), "fe1");
         QVERIFY(p);
         QCOMPARE(p->RequestLocalPluginDesc(), QStringLiteral("General FrontEnd"));
-        QSignalSpy reports(p, SIGNAL(signal_UserNewRemotePublication(QString, QString, tarl::UserDataProperty, bool)));
+        QSignalSpy reports(
+            p, SIGNAL(signal_UserNewRemotePublication(QString, QString, tarl::UserDataProperty, bool)));
         p->UserRemotePublication("127.0.0.1:4801", "r.A", tarl::UserDataProperty(), true);
         QCOMPARE(reports.count(), 0);
         platform.unload(p->GetLocalPluginId());
     }
     const QStringList lines = log.matching(QRegularExpression(QStringLiteral(" tarl::FrontEnd")));
     const QStringList expected{" tarl::FrontEnd::FrontEnd no window outside the GUI mode",
-                               " tarl::FrontEnd::Load frontend<fe1>", " tarl::FrontEnd::Unload frontend<fe1>"};
+                               " tarl::FrontEnd::Load frontend<fe1>",
+                               " tarl::FrontEnd::Unload frontend<fe1>"};
     QCOMPARE(lines.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QVERIFY2(lines.at(i).endsWith(expected.at(i)), qPrintable(lines.at(i)));
