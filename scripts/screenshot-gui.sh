@@ -3,6 +3,8 @@
 # display (Xvfb), bound to a fake publisher or to a real plug-in, and a PNG of every page of
 # its tab widgets (or of the whole window when it has none) is written.
 #   scripts/screenshot-gui.sh <build> <plugin> [<instance>] [<real plug-in>]
+# With SELECT=<entry text> in the environment the list entry of that text is chosen first
+# (the frontend's publication, for example SELECT=fake.Profile).
 # <plugin> is a window plug-in name such as "leicadistogui" (the file <build>/plugins/tarn<plugin>.so).
 # Without <real plug-in> the window is bound to the fake publisher of the table
 # plugins/gui/tests/<plugin>.fake when there is one; with it (for example "cdcontrol") that
@@ -28,6 +30,9 @@ elif [ -f "$TABLE" ]; then
     set -- --table "$TABLE"
 else
     set --
+fi
+if [ -n "${SELECT:-}" ]; then
+    set -- "$@" --select "$SELECT"
 fi
 
 WORK=$(mktemp -d)

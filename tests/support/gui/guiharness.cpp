@@ -55,6 +55,11 @@ PluginInterface* GuiHarness::createWindowPlugin(const QString& name)
     for (QWidget* w : after)
         if (!before.contains(w) && w->objectName() == QLatin1String("GenericWidget"))
             made = w;
+    // A window plug-in without the skeleton's form (the frontend): its one new window.
+    if (!made)
+        for (QWidget* w : after)
+            if (!before.contains(w))
+                made = w;
     windows.insert(plugin, made);
     created.insert(plugin, loader);
     connect(plugin, &PluginInterface::PluginDesiresUnloading, this, &GuiHarness::answerUnload);
@@ -105,6 +110,9 @@ QWidget* GuiHarness::openWindow(const QString& name, const QString& instance)
 {
     PluginInterface* plugin = loadWindowPlugin(name, instance);
     QWidget* w = plugin ? window(plugin) : nullptr;
+    // A window without an auto-connect widget binds nothing to wait for.
+    if (w && !w->findChild<TarnAutoConnectWidget*>(QStringLiteral("tarnAutoConnect")))
+        return w;
     return waitBound(w) ? w : nullptr;
 }
 

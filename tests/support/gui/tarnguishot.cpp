@@ -1,6 +1,9 @@
 // Shows one window plug-in bound to a fake publisher (a table file) or to a real plug-in
 // loaded under the same instance name, and writes a PNG of every page of its tab widgets.
 //   tarnguishot <plug-in> <instance> <folder> [--table <file>] [--with <plug-in>] [--wait <ms>]
+//               [--select <item text>]
+// --select clicks the first list entry of the window with that text (the frontend's chosen
+// publication).
 // Pictures are named <plug-in>-<instance>[-<tab widget>-<page>-<title>].png.
 // Prints the path of every picture written. Run under a display (scripts/screenshot-gui.sh).
 
@@ -9,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -48,18 +52,21 @@ int main(int argc, char** argv)
     const QStringList args = QApplication::arguments();
     if (args.size() < 4)
         return fail("usage: tarnguishot <plug-in> <instance> <folder> [--table <file>] [--with <plug-in>] "
-                    "[--wait <ms>]");
+                    "[--wait <ms>] [--select <item text>]");
     const QString plugin = args.at(1);
     const QString instance = args.at(2);
     const QDir folder(args.at(3));
     QString tableFile;
     QStringList with;
     int waitMs = 1500;
+    QString select;
     for (int i = 4; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--table"))
             tableFile = args.at(i + 1);
         else if (args.at(i) == QLatin1String("--with"))
             with.append(args.at(i + 1));
+        else if (args.at(i) == QLatin1String("--select"))
+            select = args.at(i + 1);
         else if (args.at(i) == QLatin1String("--wait"))
             waitMs = args.at(i + 1).toInt();
         else
@@ -86,6 +93,20 @@ int main(int argc, char** argv)
     window->raise();
     if (fake)
         fake->settle();
+    if (!select.isEmpty()) {
+        bool chosen = false;
+        for (QListWidget* list : window->findChildren<QListWidget*>()) {
+            const QList<QListWidgetItem*> found = list->findItems(select, Qt::MatchExactly);
+            if (found.isEmpty())
+                continue;
+            list->setCurrentItem(found.first());
+            emit list->itemClicked(found.first());
+            chosen = true;
+            break;
+        }
+        if (!chosen)
+            return fail(QStringLiteral("no list entry ") + select);
+    }
     // Real plug-ins publish from their own timers: give them a moment.
     QTest::qWait(waitMs);
 

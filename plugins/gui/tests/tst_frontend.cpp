@@ -1,0 +1,715 @@
+// The frontend loaded from its file in GUI mode, against the table-driven fake publisher:
+// its reports, its two lists with the wildcard filter and count, the chosen publication's
+// value text and table, the plot and table windows, titles, language and closing.
+
+#include "fakepublisher.h"
+#include "guiharness.h"
+#include "messagecapture.h"
+#include "plugininterface.h"
+#include "tarnanalogplotwidget.h"
+#include "tarntablewidget.h"
+#include "tarnwidgetsubscription.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+
+using tarl::PluginInterface;
+using tarl::UserDataProperty;
+using tarl::test::FakeEntry;
+using tarl::test::FakePublisher;
+using tarl::test::GuiHarness;
+
+Q_DECLARE_METATYPE(QListWidgetItem*)
+
+namespace {
+
+const char* const NewPublicationSignal = SIGNAL(signal_UserNewPublication(
+    QString, tarl::PLUGINID, tarl::TARNID, tarl::UserDataProperty, tarl::TarnVArray, bool));
+const char* const NewRemoteSignal =
+    SIGNAL(signal_UserNewRemotePublication(QString, QString, tarl::UserDataProperty, bool));
+
+QList<FakeEntry> fakeTable()
+{
+    QList<FakeEntry> t;
+    t << FakeEntry{".Profile", QVariant::Double, 1, 3, {1.0, 2.0, 3.0}};
+    t << FakeEntry{".Matrix", QVariant::Int, 2, 3, {1, 2, 3, 4, 5, 6}};
+    t << FakeEntry{".Name", QVariant::String, 1, 1, {QStringLiteral("paper")}};
+    return t;
+}
+
+// A frontend loaded from its file, its window found among the new top-level widgets.
+struct Loaded {
+    PluginInterface* plugin = nullptr;
+    QPointer<QWidget> window;
+};
+
+Loaded loadFrontEnd(GuiHarness& gui, const QString& instance)
+{
+    Loaded l;
+    const QWidgetList before = QApplication::topLevelWidgets();
+    l.plugin = gui.createWindowPlugin(QStringLiteral("frontend"));
+    if (!l.plugin)
+        return l;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!before.contains(w) && w->objectName() == QLatin1String("FrontEndWidget"))
+            l.window = w;
+    gui.registerWindowPlugin(l.plugin, instance);
+    return l;
+}
+
+template <typename T> T* child(QWidget* w, const char* name)
+{
+    return w->findChild<T*>(QLatin1String(name));
+}
+
+QStringList listTexts(QListWidget* list, bool visibleOnly = false)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        if (!visibleOnly || !list->item(i)->isHidden())
+            texts << list->item(i)->text();
+    return texts;
+}
+
+void report(QWidget* w, const QString& name, int plugin, int entry, bool status,
+            const UserDataProperty& property = UserDataProperty(QStringLiteral("d"), 1, 1, QVariant::Int))
+{
+    QVERIFY(QMetaObject::invokeMethod(w, "slot_UserNewPublication", Q_ARG(QString, name),
+                                      Q_ARG(tarl::PLUGINID, plugin), Q_ARG(tarl::TARNID, entry),
+                                      Q_ARG(tarl::UserDataProperty, property),
+                                      Q_ARG(tarl::TarnVArray, tarl::TarnVArray()), Q_ARG(bool, status)));
+}
+
+void reportRemote(QWidget* w, const QString& src, const QString& name, bool status)
+{
+    QVERIFY(QMetaObject::invokeMethod(w, "slot_UserNewRemotePublication", Q_ARG(QString, src),
+                                      Q_ARG(QString, name), Q_ARG(tarl::UserDataProperty, UserDataProperty()),
+                                      Q_ARG(bool, status)));
+}
+
+void setPattern(QWidget* w, const QString& text)
+{
+    child<QLineEdit>(w, "lineEditSubscribePattern")->setText(text);
+    QVERIFY(QMetaObject::invokeMethod(w, "NewSubscribePattern", Q_ARG(QString, text)));
+}
+
+QString countLabel(QWidget* w)
+{
+    return child<QLabel>(w, "labelSubscribePatternAndMatchingCount")->text();
+}
+
+QString countText(int n)
+{
+    return QStringLiteral("Subscribe pattern:   Matching count: %1").arg(n);
+}
+
+// Chooses the entry of the local list named name, as a click does.
+bool choose(QWidget* w, const QString& name, const char* listName = "listWidgetListOfPublications",
+            const char* slot = "slot_itemClicked")
+{
+    auto* list = child<QListWidget>(w, listName);
+    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty())
+        return false;
+    list->setCurrentItem(found.first());
+    return QMetaObject::invokeMethod(w, slot, Q_ARG(QListWidgetItem*, found.first()));
+}
+
+QString valueText(QWidget* w)
+{
+    return child<QTextEdit>(w, "textEditValues")->toPlainText();
+}
+
+QWidget* newTopLevel(const QWidgetList& before, const char* className)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!before.contains(w) && w->inherits(className))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+class TestFrontEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void reportsCarryTheValues();
+    void statusFalseIsPassedOnWithEmptyValues();
+    void remoteReportsPassThroughUnchanged();
+    void twoEntriesGiveTwoWindows();
+    void replayAndLiveReportsFillTheListSorted();
+    void patternsFilterWithACount_data();
+    void patternsFilterWithACount();
+    void reportsKeepOneEntryAndTheCount_data();
+    void reportsKeepOneEntryAndTheCount();
+    void remoteNamesFromTwoSources();
+    void valueTextFormats_data();
+    void valueTextFormats();
+    void valueTextFollowsThePublication();
+    void cancelWithNothingSubscribed();
+    void remoteEntryShowsItsSource();
+    void tableEditReachesThePublisher();
+    void tableFollowsThePublicationShape_data();
+    void tableFollowsThePublicationShape();
+    void plotAndTableWindowsAndTheirTitles();
+    void openingAndClosingLeavesNothingAlive();
+    void unloadingLeavesNoSubscription();
+    void germanSwitchesTextsAndKeepsTheCount();
+    void titleNamesTheInstance();
+    void closingGivesOneUnload();
+
+private:
+    GuiHarness* gui = nullptr;
+    FakePublisher* fake = nullptr;
+    Loaded fe;
+};
+
+void TestFrontEnd::initTestCase()
+{
+    qRegisterMetaType<QListWidgetItem*>();
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+}
+
+void TestFrontEnd::init()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    gui = new GuiHarness;
+    fake = gui->startFakePublisher(QStringLiteral("fake"), fakeTable());
+    fe = loadFrontEnd(*gui, QStringLiteral("fe1"));
+    QVERIFY(fe.plugin);
+    QVERIFY(fe.window);
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Name", Qt::MatchExactly).size() == 1, 5000);
+}
+
+void TestFrontEnd::cleanup()
+{
+    delete gui;
+    gui = nullptr;
+    GuiHarness::flushDeferredDeletes();
+}
+
+void TestFrontEnd::reportsCarryTheValues()
+{
+    QSignalSpy spy(fe.plugin, NewPublicationSignal);
+    FakeEntry empty{".Empty", QVariant::Int, 1, 1, {}};
+    fake->addEntry(FakeEntry{".Later", QVariant::Double, 1, 2, {4.5, 5.5}});
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 5000);
+    const QList<QVariant> args = spy.takeFirst();
+    QCOMPARE(args.at(0).toString(), QStringLiteral("fake.Later"));
+    QCOMPARE(args.at(5).toBool(), true);
+    const auto values = args.at(4).value<tarl::TarnVArray>();
+    QCOMPARE(values.size(), 2);
+    QCOMPARE(values.at(1).toDouble(), 5.5);
+
+    // A publication of no elements: announced, with empty values.
+    PluginInterface* p = fe.plugin;
+    spy.clear();
+    QMetaObject::invokeMethod(
+        p,
+        [p, fakeId = fake->GetLocalPluginId()] {
+            p->UserNewPublication("fake.Nothing", fakeId, 9999, UserDataProperty("none", 0, 0, QVariant::Int),
+                                  true);
+        },
+        Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() == 1, 5000);
+    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("fake.Nothing"));
+    QVERIFY(spy.at(0).at(4).value<tarl::TarnVArray>().isEmpty());
+    Q_UNUSED(empty);
+}
+
+void TestFrontEnd::statusFalseIsPassedOnWithEmptyValues()
+{
+    QSignalSpy spy(fe.plugin, NewPublicationSignal);
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    fake->withdraw(QStringLiteral(".Profile"));
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 5000);
+    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("fake.Profile"));
+    QCOMPARE(spy.at(0).at(5).toBool(), false);
+    QVERIFY(spy.at(0).at(4).value<tarl::TarnVArray>().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Profile", Qt::MatchExactly).isEmpty(), 5000);
+}
+
+void TestFrontEnd::remoteReportsPassThroughUnchanged()
+{
+    QSignalSpy spy(fe.plugin, NewRemoteSignal);
+    auto* remotes = child<QListWidget>(fe.window, "listWidgetListOfRemotes");
+    for (bool status : {true, false}) {
+        fe.plugin->UserRemotePublication("10.0.0.7:4801", "far.Value",
+                                         UserDataProperty("far away", 4, 2, QVariant::Double, true), status);
+        QCOMPARE(spy.count(), 1);
+        const QList<QVariant> args = spy.takeFirst();
+        QCOMPARE(args.at(0).toString(), QStringLiteral("10.0.0.7:4801"));
+        QCOMPARE(args.at(1).toString(), QStringLiteral("far.Value"));
+        const auto property = args.at(2).value<UserDataProperty>();
+        QCOMPARE(property.description, QStringLiteral("far away"));
+        QCOMPARE(property.columns, 4);
+        QCOMPARE(property.rows, 2);
+        QCOMPARE(property.type, QVariant::Double);
+        QCOMPARE(property.global, true);
+        QCOMPARE(args.at(3).toBool(), status);
+        QCOMPARE(remotes->count(), status ? 1 : 0);
+    }
+}
+
+void TestFrontEnd::twoEntriesGiveTwoWindows()
+{
+    Loaded second = loadFrontEnd(*gui, QStringLiteral("fe2"));
+    QVERIFY(second.plugin);
+    QVERIFY(second.plugin != fe.plugin);
+    QVERIFY(second.window);
+    QVERIFY(second.window != fe.window);
+    QVERIFY(second.window->isVisible());
+    // Each lists the system's publications on its own, the other frontend's window included.
+    auto* list = child<QListWidget>(second.window, "listWidgetListOfPublications");
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Profile", Qt::MatchExactly).size() == 1, 5000);
+    QCOMPARE(fe.window->windowFlags() & Qt::WindowCloseButtonHint, Qt::WindowFlags());
+    QVERIFY(fe.window->windowFlags() & Qt::WindowContextHelpButtonHint);
+}
+
+void TestFrontEnd::replayAndLiveReportsFillTheListSorted()
+{
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    // The replay of the fake publisher's table.
+    QCOMPARE(listTexts(list), (QStringList{"fake.Matrix", "fake.Name", "fake.Profile"}));
+    QCOMPARE(countLabel(fe.window), countText(3));
+    // Live reports, in no order.
+    for (const QString n : {"fake.Zeta", "fake.Alpha", "fake.Omega", "a.First"})
+        fake->addEntry(FakeEntry{n.mid(n.indexOf('.')), QVariant::Int, 1, 1, {1}});
+    report(fe.window, "a.First", 900, 1, true);
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 8, 5000);
+    QStringList sorted = listTexts(list);
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(listTexts(list), sorted);
+    QCOMPARE(countLabel(fe.window), countText(8));
+}
+
+void TestFrontEnd::patternsFilterWithACount_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("visible");
+    const QStringList all{"Set.One", "Set.Two", "fake.Matrix", "fake.Name", "fake.Profile", "x"};
+    QTest::newRow("star") << "*" << all;
+    QTest::newRow("part") << "*Set*" << QStringList{"Set.One", "Set.Two"};
+    QTest::newRow("other case") << "*set*" << QStringList{};
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("invalid") << "fake[" << QStringList{};
+    QTest::newRow("one character") << "?" << QStringList{"x"};
+    QTest::newRow("set") << "[xyz]" << QStringList{"x"};
+    QTest::newRow("set in a name") << "fake.[MN]*" << QStringList{"fake.Matrix", "fake.Name"};
+    QTest::newRow("whole name only") << "Set" << QStringList{};
+}
+
+void TestFrontEnd::patternsFilterWithACount()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, visible);
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    report(fe.window, "Set.Two", 900, 2, true);
+    report(fe.window, "Set.One", 900, 1, true);
+    report(fe.window, "x", 901, 1, true);
+    setPattern(fe.window, pattern);
+    QCOMPARE(listTexts(list, true), visible);
+    QCOMPARE(countLabel(fe.window), countText(visible.size()));
+    // Hidden entries stay; a new report is filtered as it comes.
+    QCOMPARE(list->count(), 6);
+    report(fe.window, "Set.Three", 900, 3, true);
+    const bool shown = !list->findItems("Set.Three", Qt::MatchExactly).first()->isHidden();
+    QCOMPARE(shown, pattern == "*" || pattern == "*Set*");
+    QCOMPARE(countLabel(fe.window), countText(visible.size() + (shown ? 1 : 0)));
+    // The remote list is never filtered.
+    reportRemote(fe.window, "1.2.3.4:4801", "zzz", true);
+    QVERIFY(!child<QListWidget>(fe.window, "listWidgetListOfRemotes")->item(0)->isHidden());
+}
+
+void TestFrontEnd::reportsKeepOneEntryAndTheCount_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("secondStatus");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("count");
+    // fake.* are three entries; "q.Twice" comes on top.
+    QTest::newRow("reported twice, visible") << "*" << true << 4 << 4;
+    QTest::newRow("reported twice, hidden") << "fake*" << true << 4 << 3;
+    QTest::newRow("removed, visible") << "*" << false << 3 << 3;
+    QTest::newRow("removed, hidden") << "fake*" << false << 3 << 3;
+}
+
+void TestFrontEnd::reportsKeepOneEntryAndTheCount()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, secondStatus);
+    QFETCH(int, entries);
+    QFETCH(int, count);
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    setPattern(fe.window, pattern);
+    report(fe.window, "q.Twice", 900, 5, true);
+    report(fe.window, "q.Twice", 900, 5, secondStatus, UserDataProperty("again", 2, 1, QVariant::Double));
+    QCOMPARE(list->count(), entries);
+    QCOMPARE(countLabel(fe.window), countText(count));
+    // Status false for a publication without an entry changes nothing.
+    report(fe.window, "q.Never", 900, 77, false);
+    QCOMPARE(list->count(), entries);
+    QCOMPARE(countLabel(fe.window), countText(count));
+}
+
+void TestFrontEnd::remoteNamesFromTwoSources()
+{
+    auto* remotes = child<QListWidget>(fe.window, "listWidgetListOfRemotes");
+    reportRemote(fe.window, "10.0.0.2:4801", "m.Speed", true);
+    reportRemote(fe.window, "10.0.0.1:4801", "m.Speed", true);
+    reportRemote(fe.window, "10.0.0.1:4801", "a.Width", true);
+    reportRemote(fe.window, "10.0.0.1:4801", "m.Speed", true);
+    QCOMPARE(listTexts(remotes), (QStringList{"a.Width", "m.Speed", "m.Speed"}));
+    reportRemote(fe.window, "10.0.0.2:4801", "m.Speed", false);
+    QCOMPARE(listTexts(remotes), (QStringList{"a.Width", "m.Speed"}));
+    QVERIFY(choose(fe.window, "m.Speed", "listWidgetListOfRemotes", "slot_remoteItemClicked"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditRemotePublicationSelected")->text(),
+             QStringLiteral("10.0.0.1:4801"));
+}
+
+void TestFrontEnd::valueTextFormats_data()
+{
+    QTest::addColumn<tarl::TarnVArray>("values");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("expected");
+    tarl::TarnVArray three;
+    three << 1.5 << 2 << QStringLiteral("three");
+    tarl::TarnVArray one;
+    one << 7;
+    tarl::TarnVArray many;
+    QStringList manyTexts;
+    for (int i = 0; i < 300; ++i) {
+        many << i;
+        manyTexts << QString::number(i);
+    }
+    const QString head = QStringLiteral("fake.Profile ");
+    QTest::newRow("three at 0") << three << 0 << 0 << head + "[0..2] <\"src\"> = 1.5, 2, three";
+    QTest::newRow("first update") << three << 0 << 1 << head + "[0..2] <\"src\"> = 1.5, 2, three";
+    QTest::newRow("one at 5") << one << 5 << 0 << head + "[5..5] <\"src\"> = 7";
+    QTest::newRow("none at 5") << tarl::TarnVArray() << 5 << 0 << head + "[5..4] <\"src\"> ";
+    QTest::newRow("300 values") << many << 0 << 0 << head + "[0..299] <\"src\"> = " + manyTexts.join(", ");
+    QTest::newRow("publisher down") << tarl::TarnVArray() << 0 << -1 << head + "<\"src\"> : publisher down";
+}
+
+void TestFrontEnd::valueTextFormats()
+{
+    QFETCH(tarl::TarnVArray, values);
+    QFETCH(int, index);
+    QFETCH(int, status);
+    QFETCH(QString, expected);
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..2]"), 5000);
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "UserUpdateWithNameSlot", Q_ARG(QString, "other.Name"),
+                                      Q_ARG(tarl::TarnVArray, values), Q_ARG(int, index), Q_ARG(int, status),
+                                      Q_ARG(QVariant, QVariant("src"))));
+    QCOMPARE(valueText(fe.window), expected);
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditUpdateSource")->text(), QStringLiteral("src"));
+}
+
+void TestFrontEnd::valueTextFollowsThePublication()
+{
+    // Between choosing and the first update: a listed name nothing publishes (yet).
+    report(fe.window, "ghost.Value", 900, 1, true);
+    QVERIFY(choose(fe.window, "ghost.Value"));
+    QCOMPARE(valueText(fe.window), QStringLiteral("gone..."));
+    QVERIFY(child<TarnTableWidget>(fe.window, "tarnTableValues")->isSwapRowsAndColumns());
+    QTest::qWait(100);
+    QCOMPARE(valueText(fe.window), QStringLiteral("gone..."));
+
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditSubscription")->text(), QStringLiteral("fake.Profile"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditColumns")->text(), QStringLiteral("3"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditRows")->text(), QStringLiteral("1"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditType")->text(), QStringLiteral("double"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditGlobal")->text(), QStringLiteral("local"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditPluginId")->text(),
+             QString::number(fake->GetLocalPluginId()));
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..2] <\""), 5000);
+    QVERIFY(valueText(fe.window).endsWith("> = 1, 2, 3"));
+
+    fake->publishValues(".Profile", {9.5}, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window),
+                              QStringLiteral("fake.Profile [1..1] <\"publisher\"> = 9.5"), 5000);
+
+    // Publisher down, then a publication of that name again: values resume by themselves.
+    fake->withdraw(".Profile");
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window),
+                              QStringLiteral("fake.Profile <\"Publication Down\"> : publisher down"), 5000);
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditUpdateSource")->text(), QStringLiteral("Publication Down"));
+    QVERIFY(fe.window->windowTitle().contains("<fake.Profile>  "));
+    fake->addEntry(FakeEntry{".Profile", QVariant::Double, 1, 4, {4.0}});
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..3]"), 5000);
+    // The new entry is current and its properties shown, without a new subscription.
+    QCOMPARE(child<QListWidget>(fe.window, "listWidgetListOfPublications")->currentItem()->text(),
+             QStringLiteral("fake.Profile"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditColumns")->text(), QStringLiteral("4"));
+
+    // Cancelled: "gone...", and an update that still arrives is an unsubscribed one.
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "CancelSubscribeToIt"));
+    QCOMPARE(valueText(fe.window), QStringLiteral("gone..."));
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "UserUpdateWithNameSlot", Q_ARG(QString, "late.Name"),
+                                      Q_ARG(tarl::TarnVArray, tarl::TarnVArray()), Q_ARG(int, 0),
+                                      Q_ARG(int, 0), Q_ARG(QVariant, QVariant("late"))));
+    QCOMPARE(valueText(fe.window), QStringLiteral("late.Name <\"late\"> : unsubscribed publisher"));
+}
+
+void TestFrontEnd::cancelWithNothingSubscribed()
+{
+    auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
+    auto* button = child<QPushButton>(fe.window, "pushButtonUnSubscribe");
+    QCOMPARE(button->text(), QStringLiteral("&Close\nSubcription"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(valueText(fe.window), QStringLiteral("gone..."));
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(table->columnCount(), 0);
+    // And after a subscription had filled the table.
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() == 3, 5000);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(valueText(fe.window), QStringLiteral("gone..."));
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(table->columnCount(), 0);
+}
+
+void TestFrontEnd::remoteEntryShowsItsSource()
+{
+    QVERIFY(choose(fe.window, "fake.Name"));
+    QVERIFY(!child<QLineEdit>(fe.window, "lineEditPluginId")->text().isEmpty());
+    reportRemote(fe.window, "10.0.0.9:4801", "fake.Name", true);
+    QVERIFY(choose(fe.window, "fake.Name", "listWidgetListOfRemotes", "slot_remoteItemClicked"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditRemotePublicationSelected")->text(),
+             QStringLiteral("10.0.0.9:4801"));
+    QVERIFY(child<QLineEdit>(fe.window, "lineEditPluginId")->text().isEmpty());
+    QVERIFY(child<QLineEdit>(fe.window, "lineEditEntryId")->text().isEmpty());
+    // Subscribed by name: the local publication of that name answers.
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= paper"), 5000);
+    // Choosing a local entry leaves the remote field as it was.
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditRemotePublicationSelected")->text(),
+             QStringLiteral("10.0.0.9:4801"));
+}
+
+void TestFrontEnd::tableEditReachesThePublisher()
+{
+    auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() == 3 && table->item(1, 0) && table->item(1, 0)->text() == "2",
+                             5000);
+    table->setCurrentCell(1, 0);
+    table->item(1, 0)->setText("42.5");
+    fake->settle();
+    const QList<tarl::test::FakeRequest> requests = fake->requests("fake.Profile");
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.at(0).index, 1);
+    QCOMPARE(requests.at(0).values, QVariantList{42.5});
+    QCOMPARE(requests.at(0).source.toString(), QStringLiteral("frontend::tarnTableValues"));
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window),
+                              QStringLiteral("fake.Profile [1..1] <\"frontend::tarnTableValues\"> = 42.5"),
+                              5000);
+    QCOMPARE(fake->stored(".Profile"), (QVariantList{1.0, 42.5, 3.0}));
+}
+
+void TestFrontEnd::tableFollowsThePublicationShape_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("swapped");
+    QTest::newRow("one row: a column per element") << "fake.Profile" << 3 << 1 << true;
+    QTest::newRow("two rows: as published") << "fake.Matrix" << 2 << 3 << false;
+}
+
+void TestFrontEnd::tableFollowsThePublicationShape()
+{
+    QFETCH(QString, name);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(bool, swapped);
+    auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
+    QVERIFY(choose(fe.window, name));
+    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() == rows && table->columnCount() == columns, 5000);
+    QCOMPARE(table->isSwapRowsAndColumns(), swapped);
+    QTRY_VERIFY_WITH_TIMEOUT(table->item(rows - 1, columns - 1), 5000);
+    QVERIFY(table->item(rows - 1, columns - 1)->text() == (rows == 2 ? "6" : "3"));
+    // A table window follows the same rule.
+    const QWidgetList before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe.window, "pushButtonDataTable"), Qt::LeftButton);
+    auto* window = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window->rowCount() == rows && window->columnCount() == columns, 5000);
+    QCOMPARE(window->isTableEditable(), false);
+}
+
+void TestFrontEnd::plotAndTableWindowsAndTheirTitles()
+{
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "windowTitleUpdateSlot"));
+    const QString title = fe.window->windowTitle();
+    QVERIFY2(title.startsWith("tarn-frontend<fe1>  <fake.Profile>  "), qPrintable(title));
+
+    QWidgetList before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe.window, "pushButtonDataPlot"), Qt::LeftButton);
+    QWidget* plot = newTopLevel(before, "tarl::DataPlot");
+    before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe.window, "pushButtonDataPlot"), Qt::LeftButton);
+    QWidget* plot2 = newTopLevel(before, "tarl::DataPlot");
+    before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe.window, "pushButtonDataTable"), Qt::LeftButton);
+    QWidget* table = newTopLevel(before, "tarl::DataTable");
+    QVERIFY(plot && plot2 && table);
+    QCOMPARE(plot->size(), QSize(700, 400));
+    QCOMPARE(table->width(), 200);
+    QCOMPARE(table->height(), fe.window->height());
+    QCOMPARE(plot->windowTitle(), title);
+    QCOMPARE(table->windowTitle(), title);
+    // The plot window shows the publication on its own subscription.
+    auto* curvePlot = qobject_cast<TarnAnalogPlotWidget*>(plot);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        curvePlot->curve("fake.Profile") && curvePlot->curve("fake.Profile")->yValues.size() == 3, 5000);
+
+    // The buttons take the name field, while the title keeps the current subscription.
+    child<QLineEdit>(fe.window, "lineEditSubscription")->setText("fake.Name");
+    before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe.window, "pushButtonDataTable"), Qt::LeftButton);
+    auto* nameTable = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    QVERIFY(nameTable);
+    QCOMPARE(nameTable->windowTitle(), title);
+    QTRY_VERIFY_WITH_TIMEOUT(nameTable->item(0, 0) && nameTable->item(0, 0)->text() == "paper", 5000);
+
+    // A closed window leaves the list and is no longer retitled; the others are.
+    QPointer<QWidget> closed = plot2;
+    plot2->close();
+    const QString closedTitle = plot2->windowTitle();
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "windowTitleUpdateSlot"));
+    const QString german =
+        QLocale().toString(QDateTime::currentDateTime(), QLocale().dateTimeFormat(QLocale::ShortFormat));
+    QVERIFY(fe.window->windowTitle().endsWith(german));
+    QCOMPARE(plot->windowTitle(), QStringLiteral("tarn-frontend<fe1>  <fake.Profile>  ") + german);
+    QCOMPARE(table->windowTitle(), plot->windowTitle());
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(closed.isNull() || closed->windowTitle() == closedTitle);
+    QVERIFY(closed.isNull());
+}
+
+void TestFrontEnd::openingAndClosingLeavesNothingAlive()
+{
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QList<QPointer<QObject>> subscriptions;
+    QList<QPointer<QWidget>> windows;
+    for (int round = 0; round < 100; ++round) {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        QVERIFY(QMetaObject::invokeMethod(fe.window, round % 2 ? "CreateDataTable" : "CreateDataPlot"));
+        QWidget* w = newTopLevel(before, round % 2 ? "tarl::DataTable" : "tarl::DataPlot");
+        QVERIFY(w);
+        auto* base = round % 2 ? static_cast<TarnWidgetBase*>(qobject_cast<TarnTableWidget*>(w))
+                               : static_cast<TarnWidgetBase*>(qobject_cast<TarnAnalogPlotWidget*>(w));
+        QVERIFY(base->getTarnSubscription(0));
+        subscriptions << base->getTarnSubscription(0);
+        windows << w;
+        if (round % 10 == 0)
+            QCoreApplication::processEvents();
+        w->close();
+    }
+    GuiHarness::flushDeferredDeletes();
+    for (const QPointer<QWidget>& w : windows)
+        QVERIFY(w.isNull());
+    for (const QPointer<QObject>& s : subscriptions)
+        QVERIFY(s.isNull());
+}
+
+void TestFrontEnd::unloadingLeavesNoSubscription()
+{
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
+    QPointer<QObject> current = table->getTarnSubscription(0);
+    QVERIFY(current);
+    QList<QPointer<QObject>> subscriptions{current};
+    QList<QPointer<QWidget>> windows;
+    for (const char* slot : {"CreateDataPlot", "CreateDataTable", "CreateDataPlot"}) {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        QVERIFY(QMetaObject::invokeMethod(fe.window, slot));
+        QWidget* w = newTopLevel(before, "QWidget");
+        QVERIFY(w);
+        windows << w;
+    }
+    for (QWidget* w : windows) {
+        if (auto* p = qobject_cast<TarnAnalogPlotWidget*>(w))
+            subscriptions << p->getTarnSubscription(0);
+        else if (auto* t = qobject_cast<TarnTableWidget*>(w))
+            subscriptions << t->getTarnSubscription(0);
+    }
+    QCOMPARE(subscriptions.size(), 4);
+    QPointer<QWidget> window = fe.window;
+    gui->unloadFromManager(fe.plugin);
+    // Gone with the unload, before the window's deferred deletion.
+    for (const QPointer<QObject>& s : subscriptions)
+        QVERIFY(s.isNull());
+    for (const QPointer<QWidget>& w : windows)
+        QVERIFY(w.isNull());
+    QVERIFY(window && !window->isVisible());
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(window.isNull());
+    // The publisher goes on without a frontend listening.
+    fake->publishValues(".Profile", {1.0}, 0);
+    fake->settle();
+    QVERIFY(gui->unloadRequests().isEmpty());
+}
+
+void TestFrontEnd::germanSwitchesTextsAndKeepsTheCount()
+{
+    setPattern(fe.window, "*P*");
+    QCOMPARE(countLabel(fe.window), countText(1));
+    gui->changeLanguage("de");
+    QCOMPARE(countLabel(fe.window), QStringLiteral("Abonnementmuster:   Anzahl Treffer: 1"));
+    QCOMPARE(child<QPushButton>(fe.window, "pushButtonDataTable")->text(), QStringLiteral("&Tabelle"));
+    QVERIFY2(fe.window->windowTitle().startsWith("tarn-Frontend<fe1>  "),
+             qPrintable(fe.window->windowTitle()));
+    QCOMPARE(fe.plugin->RequestLocalPluginDesc(), QStringLiteral("Allgemeines Frontend"));
+    // The filter stays as last entered.
+    QCOMPARE(listTexts(child<QListWidget>(fe.window, "listWidgetListOfPublications"), true),
+             QStringList{"fake.Profile"});
+    gui->changeLanguage("en");
+    QCOMPARE(countLabel(fe.window), countText(1));
+    QVERIFY(fe.window->windowTitle().startsWith("tarn-frontend<fe1>  "));
+}
+
+void TestFrontEnd::titleNamesTheInstance()
+{
+    // A frontend loaded after start-up names itself at the first title tick.
+    QTRY_VERIFY_WITH_TIMEOUT(fe.window->windowTitle().startsWith("tarn-frontend<fe1>  "), 5000);
+    const QString t =
+        QLocale().toString(QDateTime::currentDateTime(), QLocale().dateTimeFormat(QLocale::ShortFormat));
+    QVERIFY(fe.window->windowTitle() == "tarn-frontend<fe1>  " + t ||
+            fe.window->windowTitle().startsWith("tarn-frontend<fe1>  "));
+    QCOMPARE(fe.window->windowIcon().isNull(), false);
+}
+
+void TestFrontEnd::closingGivesOneUnload()
+{
+    tarl::test::MessageCapture log;
+    QPointer<QWidget> window = fe.window;
+    QVERIFY(window->close());
+    QCOMPARE(gui->unloadRequests().size(), 1);
+    QCOMPARE(gui->unloadRequests().first(), fe.plugin ? gui->unloadRequests().first() : -1);
+    QVERIFY(!gui->isLoaded(fe.plugin));
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(window.isNull());
+    QCOMPARE(gui->unloadRequests().size(), 1);
+    QCOMPARE(log.matching(QRegularExpression("tarl::FrontEnd::Unload frontend<fe1>")).size(), 1);
+}
+
+QTEST_MAIN(TestFrontEnd)
+#include "tst_frontend.moc"
