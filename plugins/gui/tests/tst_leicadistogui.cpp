@@ -321,9 +321,12 @@ void TestLeicaDistoGui::realLinkTakesCommand()
     QVERIFY(gui->platform().loadPlugin(link, QStringLiteral("real1")));
     QWidget* w = gui->openWindow(QStringLiteral("leicadistogui"), QStringLiteral("real1"));
     QVERIFY(w);
-    // The five names resolve: every widget shows its publisher's description.
+    // The five names resolve: every widget shows its name and its publisher's description
+    // (as rich text, whose markup is the widget library's business).
     for (const tarl::test::BoundWidget& b : tarl::test::inspectForm(w))
-        QTRY_VERIFY_WITH_TIMEOUT(b.widget->toolTip().contains("<b>" + b.boundNames.value(0) + "</b>"), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(b.widget->toolTip().contains(b.boundNames.value(0)) &&
+                                      b.widget->toolTip().contains(QStringLiteral("LeicaDisto plugin:")),
+                                  qPrintable(b.boundNames.value(0) + " shows " + b.widget->toolTip()), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkDevice"))->text(),
                               QStringLiteral("com9"), 5000);
     auto* command = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"));
