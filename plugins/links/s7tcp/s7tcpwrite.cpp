@@ -1,0 +1,53 @@
+#include "s7tcpwrite.h"
+
+#include "s7tcpitem.h"
+#include "s7telegram.h"
+#include "s7trace_p.h"
+
+using namespace s7telegram;
+
+bool S7TcpWrite::writeRequest(const tarl::S7TcpItem* item, const tarl::TarnVArray& values, int index)
+{
+    if (!item || !isConnected())
+        return false;
+    {
+        QDebug d = s7Trace("S7TcpWrite::writeRequest");
+        d << "s7Name=" << item->s7Name << "s7Offset=" << item->s7Offset << "s7Types=" << item->s7Types
+          << "arraySize=" << values.size() << "index=" << index;
+        if (!values.isEmpty())
+            d << values.first().toString();
+    }
+    const QByteArray data = writeData(values, item->s7Types);
+    const QByteArray head = header(OpWrite, dbNumber(item->s7Name), item->s7Offset + index, wordsFor(data.size()));
+    if (Send(head, loopBack ? HeaderSize : 0) != HeaderSize)
+        return false;
+    return Send(data, loopBack ? data.size() : HeaderSize) == data.size();
+}
+
+void S7TcpWrite::readCompleted(const QByteArray& reply)
+{
+    s7Trace("S7TcpWrite::readCompleted") << QStringLiteral("reading of %1 bytes completed..").arg(reply.size())
+                                         << hex(reply);
+    switch (judgeWriteReply(reply, loopBack)) {
+    case Verdict::Accepted:
+        return;
+    case Verdict::SizeError:
+        s7Trace("S7TcpWrite::readCompleted")
+            << QStringLiteral("write response size error %1 (%2), aborting connection to:")
+                   .arg(reply.size())
+                   .arg(HeaderSize)
+            << PeerName();
+        break;
+    default:
+        s7Trace("S7TcpWrite::readCompleted")
+            << QStringLiteral("write response error %1, aborting connection to:").arg(errorNumber(reply))
+            << PeerName();
+        break;
+    }
+    abortConnection();
+}
+
+void S7TcpWrite::peerConnected(bool state)
+{
+    s7Trace("S7TcpWrite::peerConnected") << "connection state:" << state;
+}
