@@ -207,7 +207,7 @@ void S7PlcSimulator::answer(QTcpSocket* socket, const QByteArray& reply)
     case Silence:
         return;
     case Garbage:
-        out = QByteArray(HeaderSize, char(0xA5));
+        out = QByteArray(reply.size(), char(0xA5));
         break;
     case ShortReply:
         out = reply.left(8);

@@ -28,7 +28,7 @@ public:
     enum Fault {
         NoFault,
         Silence,      // requests are read and logged, never answered
-        Garbage,      // every answer is 16 bytes of 0xA5 (no reply header, byte 8 not 0)
+        Garbage,      // every answer is as long as it should be, all 0xA5 (byte 8 not 0)
         ShortReply,   // every answer is cut to its first 8 bytes
         DropConnection, // the connection is closed on the next request
         Unsolicited,  // a reply header is sent as soon as a connection is accepted
