@@ -19,7 +19,6 @@ namespace {
 
 using DB = TarnQSqlDatabase;
 
-const QString Publisher = QStringLiteral("publisher");
 // Both connections point at this host's echo service until their settings say otherwise.
 const QString DefaultPeerAddress = QStringLiteral("127.0.0.1");
 constexpr quint16 DefaultPort = 7;
@@ -87,9 +86,10 @@ S7TcpLink::S7TcpLink(PluginInterface* owner, int linkNumber)
     TarnVArray names;
     for (BridgePublication* p : qAsConst(publications))
         names.append(p->getName());
+    // Described as 10 x 10 texts, it holds the ten names only.
     setupItemsPub = makeActual(QStringLiteral(".Setup.Items"), QString(),
-                               QStringLiteral("S7TCP plugin: setup items required for S7TCP link"), true, 10, 10);
-    setupItemsPub->Update(names, 0, Publisher);
+                               QStringLiteral("S7TCP plugin: setup items required for S7TCP link"), true, 10, 10,
+                               &names);
 
     writePeerConnectedPub = makeActual(QStringLiteral(".Write.Peer.Connected"), false,
                                        QStringLiteral("S7TCP plugin: peer link status of the S7TCP write link"));
@@ -127,6 +127,13 @@ S7TcpLink::~S7TcpLink()
     delete writePeer;
 }
 
+QString S7TcpLink::storedName(const QString& suffix) const
+{
+    // The database keeps a publication under the name it is made with; with the suffix alone
+    // every link of the plug-in would read and write the same stored rows.
+    return linkPrefix.mid(plugin->GetPluginInstanceName().size()) + suffix;
+}
+
 BridgePublication* S7TcpLink::makeSetting(const QString& suffix, const QVariant& def, const QString& description,
                                           Slot slot, int rows, int columns)
 {
@@ -134,7 +141,8 @@ BridgePublication* S7TcpLink::makeSetting(const QString& suffix, const QVariant&
     UserDataProperty property;
     InitPublicationArrayVariant(values, def, property, description, rows, columns, true, 0);
     const bool table = columns > 1;
-    auto* p = new BridgePublication(plugin, nullptr, suffix, property, values, true, true, linkPrefix,
+    auto* p = new BridgePublication(plugin, nullptr, storedName(suffix), property, values, true, true,
+                                    plugin->GetPluginInstanceName(),
                                     table ? DB::PropertyReadKeepSize : DB::PropertyRead, DB::ValueRead);
     publications.append(p);
     connect(p, &Publication::NotifyUpdatePluginsSignal, this, slot);
@@ -144,13 +152,15 @@ BridgePublication* S7TcpLink::makeSetting(const QString& suffix, const QVariant&
 }
 
 BridgePublication* S7TcpLink::makeActual(const QString& suffix, const QVariant& def, const QString& description,
-                                         bool global, int rows, int columns)
+                                         bool global, int rows, int columns, const TarnVArray* first)
 {
     TarnVArray values;
     UserDataProperty property;
     InitPublicationArrayVariant(values, def, property, description, rows, columns, global, 0);
-    auto* p = new BridgePublication(plugin, nullptr, suffix, property, values, false, true, linkPrefix,
-                                    DB::PropertyReadKeepSize, DB::ValueDrop);
+    if (first)
+        values = *first;
+    auto* p = new BridgePublication(plugin, nullptr, storedName(suffix), property, values, false, true,
+                                    plugin->GetPluginInstanceName(), DB::PropertyReadKeepSize, DB::ValueDrop);
     publications.append(p);
     return p;
 }

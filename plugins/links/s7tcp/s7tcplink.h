@@ -70,9 +70,10 @@ private:
     BridgePublication* makeSetting(const QString& suffix, const QVariant& def, const QString& description,
                                    Slot slot, int rows = 1, int columns = 1);
     BridgePublication* makeActual(const QString& suffix, const QVariant& def, const QString& description,
-                                  bool global = false, int rows = 1, int columns = 1);
-    // Calls the slot once with the values in force, as an update from index 0 would.
-    void applyNow(BridgePublication* publication, Slot slot);
+                                  bool global = false, int rows = 1, int columns = 1,
+                                  const TarnVArray* first = nullptr);
+    // The link's part of the name (".S7TCP.Link<n>" and the suffix), which keys the stored rows.
+    QString storedName(const QString& suffix) const;
 
     QString linkPrefix;
     S7TcpWrite* writePeer;
