@@ -22,7 +22,7 @@ int publishRun(Publication* publication, const TarnVArray& values, int first, in
     TarnVArray run;
     for (int k = first; k <= last; ++k)
         run.append(values.at(k));
-    s7Trace("tarl::BridgePublication::UpdateChanges")
+    S7TRACE("tarl::BridgePublication::UpdateChanges")
         << QStringLiteral("updating '%1' from index %2 for size %3").arg(publication->getName()).arg(first).arg(run.size());
     publication->Update(run, first, source);
     return run.size();
@@ -34,8 +34,6 @@ int S7UpdateChanges(Publication* publication, const TarnVArray& values, int inde
 {
     if (!publication || index < 0)
         return 0;
-    if (source.isNull() && publication->getInterface())
-        source = publication->getInterface()->GetLocalPluginName();
     const int count = qMin(int(values.size()), publication->getCount() - index);
     if (count <= 0)
         return 0;
@@ -49,6 +47,8 @@ int S7UpdateChanges(Publication* publication, const TarnVArray& values, int inde
         shifted[index + k] = values.at(k);
         changed[k] = k >= stored.size() || !same(stored.at(k), values.at(k));
     }
+    if (source.isNull() && publication->getInterface() && changed.contains(true))
+        source = publication->getInterface()->GetLocalPluginName();
     int total = 0;
     if (mode == 3) {
         for (int k = 0; k < count; ++k) {

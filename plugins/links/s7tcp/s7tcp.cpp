@@ -34,7 +34,7 @@ QString S7Tcp::GetLocalPluginName()
 
 bool S7Tcp::Load()
 {
-    s7Trace("tarl::S7Tcp::Load") << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() +
+    S7TRACE("tarl::S7Tcp::Load") << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() +
                                         QLatin1Char('>');
     // Without a database the links run on their defaults.
     CreateDatabaseFile(GetPluginDatabaseName());
@@ -51,7 +51,7 @@ bool S7Tcp::Load()
                                      TarnQSqlDatabase::ValueRead);
     const int count = qBound(1, values.isEmpty() ? 1 : values.at(0).toInt(), MaxLinks);
     S7UpdateChanges(nbrLinks, count);
-    s7Trace("tarl::S7Tcp::Load") << "common: S7TCP number of connections:" << count;
+    S7TRACE("tarl::S7Tcp::Load") << "common: S7TCP number of connections:" << count;
     for (int n = 1; n <= count; ++n)
         links.append(new S7TcpLink(this, n));
     return true;
@@ -59,7 +59,7 @@ bool S7Tcp::Load()
 
 bool S7Tcp::Unload()
 {
-    s7Trace("tarl::S7Tcp::Unload") << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() +
+    S7TRACE("tarl::S7Tcp::Unload") << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() +
                                           QLatin1Char('>');
     deleteLinks();
     delete nbrLinks;

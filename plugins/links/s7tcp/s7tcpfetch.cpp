@@ -15,7 +15,7 @@ bool S7TcpFetch::fetchRequest(tarl::S7TcpItem* item, const tarl::TarnVArray& val
 {
     if (!item || !isConnected())
         return false;
-    {
+    if (lcS7Tcp().isDebugEnabled()) {
         QDebug d = s7Trace("S7TcpFetch::fetchRequest");
         d << "s7Name=" << item->s7Name << "s7Offset=" << item->s7Offset << "s7Types=" << item->s7Types
           << "arraySize=" << values.size() << "index=" << index;
@@ -34,25 +34,26 @@ void S7TcpFetch::readCompleted(const QByteArray& reply)
 {
     const bool requestPending = !pendingItems.isEmpty();
     const QPointer<tarl::S7TcpItem> item = requestPending ? pendingItems.dequeue() : nullptr;
-    s7Trace("S7TcpFetch::readCompleted") << QStringLiteral("reading of %1 bytes completed..").arg(reply.size())
+    S7TRACE("S7TcpFetch::readCompleted") << QStringLiteral("reading of %1 bytes completed..").arg(reply.size())
                                          << hex(reply);
     switch (judgeFetchReply(reply, loopBack, requestPending)) {
     case Verdict::Accepted:
-        if (item)
-            s7Trace("S7TcpFetch::readCompleted") << "s7Name=" << item->s7Name << "s7Offset=" << item->s7Offset
+        if (item) {
+            S7TRACE("S7TcpFetch::readCompleted") << "s7Name=" << item->s7Name << "s7Offset=" << item->s7Offset
                                                  << "s7Types=" << item->s7Types << hex(reply);
-        else
-            s7Trace("S7TcpFetch::readCompleted") << "reply for a deleted item" << hex(reply);
+        } else {
+            S7TRACE("S7TcpFetch::readCompleted") << "reply for a deleted item" << hex(reply);
+        }
         return;
     case Verdict::SizeError:
-        s7Trace("S7TcpFetch::readCompleted")
+        S7TRACE("S7TcpFetch::readCompleted")
             << QStringLiteral("fetch response size error %1 (%2), aborting connection to:")
                    .arg(reply.size())
                    .arg(HeaderSize)
             << PeerName();
         break;
     default:
-        s7Trace("S7TcpFetch::readCompleted")
+        S7TRACE("S7TcpFetch::readCompleted")
             << QStringLiteral("fetch response error %1, aborting connection to:").arg(errorNumber(reply))
             << PeerName();
         break;
@@ -62,7 +63,7 @@ void S7TcpFetch::readCompleted(const QByteArray& reply)
 
 void S7TcpFetch::peerConnected(bool state)
 {
-    s7Trace("S7TcpFetch::peerConnected") << "connection state:" << state;
+    S7TRACE("S7TcpFetch::peerConnected") << "connection state:" << state;
     // The replies of requests sent on a lost connection never come; kept, they would be
     // paired with the replies of the next connection.
     if (!state)

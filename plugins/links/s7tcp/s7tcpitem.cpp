@@ -49,7 +49,7 @@ S7TcpItem::S7TcpItem(PluginInterface* plugin, const QString& name, int offset, c
     }
     if (!pubSub)
         return;
-    s7Trace("tarl::S7TcpItem::S7TcpItem")
+    S7TRACE("tarl::S7TcpItem::S7TcpItem")
         << "s7Name=" << s7Name << "s7Offset=" << s7Offset << "s7Types=" << s7Types << "tarnCount=" << tarnCount
         << "tarnName=" << tarnName << "varType=" << QVariant::typeToName(varType) << "pubSubMode=" << pubSubType
         << "offsetDesc=" << offsetDesc << "fetchMode=" << fetchMode << "cycleTime=" << cycleTime;
@@ -68,7 +68,7 @@ S7TcpItem::~S7TcpItem()
         cycleTimer = nullptr;
     }
     if (pubSub) {
-        s7Trace("tarl::S7TcpItem::~S7TcpItem")
+        S7TRACE("tarl::S7TcpItem::~S7TcpItem")
             << "s7Name=" << s7Name << "s7Offset=" << s7Offset << "s7Types=" << s7Types
             << "tarnCount=" << tarnCount() << "tarnName=" << tarnName()
             << "varType=" << QVariant::typeToName(varType);
@@ -84,6 +84,11 @@ QString S7TcpItem::tarnName() const
         return QString();
     return subscribes ? static_cast<Subscription*>(pubSub)->getName()
                       : static_cast<Publication*>(pubSub)->getName();
+}
+
+Publication* S7TcpItem::publication() const
+{
+    return subscribes ? nullptr : static_cast<Publication*>(pubSub);
 }
 
 int S7TcpItem::tarnCount() const

@@ -19,6 +19,7 @@ namespace tarl {
 
 class PluginInterface;
 class PSAbstract;
+class Publication;
 class S7TcpTable;
 
 class S7TcpItem : public QObject {
@@ -33,6 +34,8 @@ public:
     int tarnCount() const;
     bool hasPubSub() const { return pubSub != nullptr; }
     bool isSubscription() const { return subscribes; }
+    // The item's own publication; null for a subscription item or a rejected row.
+    Publication* publication() const;
 
     const QString s7Name;
     const int s7Offset;

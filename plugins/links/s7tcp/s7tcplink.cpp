@@ -111,7 +111,7 @@ S7TcpLink::S7TcpLink(PluginInterface* owner, int linkNumber)
 
 S7TcpLink::~S7TcpLink()
 {
-    s7Trace("tarl::S7TcpLink::~S7TcpLink") << "deleting S7TCP link..";
+    S7TRACE("tarl::S7TcpLink::~S7TcpLink") << "deleting S7TCP link..";
     cyclicWriteTimer->stop();
     disconnect(cyclicWriteTimer, nullptr, this, nullptr);
     delete cyclicWriteTimer;
@@ -169,7 +169,7 @@ void S7TcpLink::UpdateLinkLoopBack(PLUGINID, TARNID, const TarnVArray& values, i
 {
     if (!isSingleUpdate(index, count) || values.isEmpty())
         return;
-    s7Trace("tarl::S7TcpLink::UpdateLinkLoopBack") << "update triggered..";
+    S7TRACE("tarl::S7TcpLink::UpdateLinkLoopBack") << "update triggered..";
     writePeer->loopBack = values.at(0).toBool();
     fetchPeer->loopBack = writePeer->loopBack;
 }
@@ -178,7 +178,7 @@ void S7TcpLink::UpdateLinkTimeout(PLUGINID, TARNID, const TarnVArray& values, in
 {
     if (!isSingleUpdate(index, count) || values.isEmpty())
         return;
-    s7Trace("tarl::S7TcpLink::UpdateLinkTimeout") << "update triggered..";
+    S7TRACE("tarl::S7TcpLink::UpdateLinkTimeout") << "update triggered..";
     timeout = qBound(MinTimeoutMs, values.at(0).toInt(), MaxTimeoutMs);
     writePeer->SetTimeout(timeout);
     fetchPeer->SetTimeout(timeout);
@@ -188,7 +188,7 @@ void S7TcpLink::UpdateWritePeerPort(PLUGINID, TARNID, const TarnVArray& values, 
 {
     if (!isSingleUpdate(index, count) || values.isEmpty())
         return;
-    s7Trace("tarl::S7TcpLink::UpdateWritePeerPort") << "update triggered..";
+    S7TRACE("tarl::S7TcpLink::UpdateWritePeerPort") << "update triggered..";
     writePeerPort = quint16(values.at(0).toUInt() & 0xFFFF);
     writePeer->SetPeer(writePeerAddress, writePeerPort);
 }
@@ -198,7 +198,7 @@ void S7TcpLink::UpdateWritePeerAddress(PLUGINID, TARNID, const TarnVArray& value
 {
     if (!isSingleUpdate(index, count) || values.isEmpty())
         return;
-    s7Trace("tarl::S7TcpLink::UpdateWritePeerAddress") << "update triggered..";
+    S7TRACE("tarl::S7TcpLink::UpdateWritePeerAddress") << "update triggered..";
     writePeerAddress = values.at(0).toString();
     writePeer->SetPeer(writePeerAddress, writePeerPort);
 }
@@ -208,7 +208,7 @@ void S7TcpLink::UpdateWriteServerPort(PLUGINID, TARNID, const TarnVArray& values
 {
     if (!isSingleUpdate(index, count) || values.isEmpty())
         return;
-    s7Trace("tarl::S7TcpLink::UpdateWriteServerPort") << "update triggered..";
+    S7TRACE("tarl::S7TcpLink::UpdateWriteServerPort") << "update triggered..";
     writeServerPort = quint16(values.at(0).toUInt() & 0xFFFF);
 }
 
@@ -216,7 +216,7 @@ void S7TcpLink::UpdateFetchPeerPort(PLUGINID, TARNID, const TarnVArray& values, 
 {
     if (!isSingleUpdate(index, count) || values.isEmpty())
         return;
-    s7Trace("tarl::S7TcpLink::UpdateFetchPeerPort") << "update triggered..";
+    S7TRACE("tarl::S7TcpLink::UpdateFetchPeerPort") << "update triggered..";
     fetchPeerPort = quint16(values.at(0).toUInt() & 0xFFFF);
     fetchPeer->SetPeer(fetchPeerAddress, fetchPeerPort);
 }
@@ -226,7 +226,7 @@ void S7TcpLink::UpdateFetchPeerAddress(PLUGINID, TARNID, const TarnVArray& value
 {
     if (!isSingleUpdate(index, count) || values.isEmpty())
         return;
-    s7Trace("tarl::S7TcpLink::UpdateFetchPeerAddress") << "update triggered..";
+    S7TRACE("tarl::S7TcpLink::UpdateFetchPeerAddress") << "update triggered..";
     fetchPeerAddress = values.at(0).toString();
     fetchPeer->SetPeer(fetchPeerAddress, fetchPeerPort);
 }
@@ -236,7 +236,7 @@ void S7TcpLink::UpdateFetchServerPort(PLUGINID, TARNID, const TarnVArray& values
 {
     if (!isSingleUpdate(index, count) || values.isEmpty())
         return;
-    s7Trace("tarl::S7TcpLink::UpdateFetchServerPort") << "update triggered..";
+    S7TRACE("tarl::S7TcpLink::UpdateFetchServerPort") << "update triggered..";
     fetchServerPort = quint16(values.at(0).toUInt() & 0xFFFF);
 }
 
@@ -244,7 +244,7 @@ void S7TcpLink::UpdateLinkNbrItems(PLUGINID, TARNID, const TarnVArray& values, i
 {
     if (!isSingleUpdate(index, count) || values.isEmpty())
         return;
-    s7Trace("tarl::S7TcpLink::UpdateLinkNbrItems") << "update triggered..";
+    S7TRACE("tarl::S7TcpLink::UpdateLinkNbrItems") << "update triggered..";
     nbrItems = qBound(MinItems, values.at(0).toInt(), MaxItems);
 }
 
@@ -253,7 +253,7 @@ void S7TcpLink::UpdateLinkItemsTable(PLUGINID, TARNID, const TarnVArray& values,
 {
     if (index < 0 || count <= 0)
         return;
-    s7Trace("tarl::S7TcpLink::UpdateLinkItemsTable") << "update triggered..";
+    S7TRACE("tarl::S7TcpLink::UpdateLinkItemsTable") << "update triggered..";
     // While the link is being made the publication is not yet at hand: the cells handed in
     // are then the whole table.
     for (int position = (index / Columns) * Columns; position < index + count; position += Columns) {
@@ -274,7 +274,7 @@ void S7TcpLink::UpdateLinkItemsTable(PLUGINID, TARNID, const TarnVArray& values,
 
 void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int index)
 {
-    s7Trace("tarl::S7TcpLink::itemTriggered")
+    S7TRACE("tarl::S7TcpLink::itemTriggered")
         << "s7Name=" << item->s7Name << "s7Offset=" << item->s7Offset << "s7Types=" << item->s7Types
         << "tarnCount=" << item->tarnCount() << "tarnName=" << item->tarnName()
         << "varType=" << QVariant::typeToName(item->varType);

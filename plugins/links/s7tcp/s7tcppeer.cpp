@@ -58,10 +58,19 @@ void S7TcpPeer::SetPeer(const QString& newHost, quint16 newPort)
     CheckConnection();
 }
 
+qint64 S7TcpPeer::Send(const QByteArray& bytes, int firstExpected, int secondExpected)
+{
+    if (firstExpected > 0 && !replies.expect(firstExpected)) {
+        S7TRACE("S7TcpPeer::Send") << "reply length out of range:" << firstExpected;
+    }
+    return Send(bytes, secondExpected);
+}
+
 qint64 S7TcpPeer::Send(const QByteArray& bytes, int expectedLength)
 {
-    if (expectedLength > 0 && !replies.expect(expectedLength))
-        s7Trace("S7TcpPeer::Send") << "reply length out of range:" << expectedLength;
+    if (expectedLength > 0 && !replies.expect(expectedLength)) {
+        S7TRACE("S7TcpPeer::Send") << "reply length out of range:" << expectedLength;
+    }
     if (!socket || !connected)
         return -1;
     return socket->write(bytes);
@@ -94,7 +103,7 @@ void S7TcpPeer::traceRepeated(const char* method, const QString& text)
     if (it != repeatedLines.end() && it->first == text && now - it->second < RepeatLineIntervalMs)
         return;
     repeatedLines.insert(kind, qMakePair(text, now));
-    s7Trace(method) << text;
+    S7TRACE(method) << text;
 }
 
 void S7TcpPeer::CheckConnection()
@@ -131,7 +140,7 @@ void S7TcpPeer::CheckConnection(QAbstractSocket::SocketState socketState)
         checkTimer->stop();
         // A new connection: the next failure is news again.
         repeatedLines.clear();
-        s7Trace("S7TcpPeer::CheckConnection") << "connected to:" << PeerName();
+        S7TRACE("S7TcpPeer::CheckConnection") << "connected to:" << PeerName();
         if (!connected) {
             connected = true;
             peerConnected(true);
@@ -155,8 +164,9 @@ void S7TcpPeer::setSocketOptions()
         failed = "error setting socket options for output operations timeout:";
     else if (::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout) != 0)
         failed = "error setting socket options for TCP user timeout:";
-    if (failed)
-        s7Trace("S7TcpPeer::CheckConnection") << failed << QString::fromLocal8Bit(std::strerror(errno));
+    if (failed) {
+        S7TRACE("S7TcpPeer::CheckConnection") << failed << QString::fromLocal8Bit(std::strerror(errno));
+    }
 }
 
 void S7TcpPeer::ConnectionError(QAbstractSocket::SocketError)
@@ -189,7 +199,7 @@ void S7TcpPeer::takeBytes(const QByteArray& bytes)
             return;
     }
     if (!explained) {
-        s7Trace("S7TcpPeer::ByteReceived") << "bytes no request asked for, aborting connection to:" << PeerName();
+        S7TRACE("S7TcpPeer::ByteReceived") << "bytes no request asked for, aborting connection to:" << PeerName();
         abortConnection();
     }
 }
@@ -202,7 +212,7 @@ void S7TcpPeer::abortConnection()
 
 void S7TcpPeer::readCompleted(const QByteArray& reply)
 {
-    s7Trace("S7TcpPeer::readCompleted") << QStringLiteral("read of %1 bytes completed..").arg(reply.size());
+    S7TRACE("S7TcpPeer::readCompleted") << QStringLiteral("read of %1 bytes completed..").arg(reply.size());
 }
 
 void S7TcpPeer::peerConnected(bool) {}

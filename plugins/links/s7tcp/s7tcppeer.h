@@ -30,6 +30,8 @@ public:
     // Announces the reply length (when above 0), then writes the bytes while connected:
     // the count the socket took, or -1 when not connected.
     qint64 Send(const QByteArray& bytes, int expectedLength);
+    // The same for a request whose two parts are answered apart (a WRITE's header and data).
+    qint64 Send(const QByteArray& bytes, int firstExpected, int secondExpected);
     QString PeerName() const;
 
     bool isConnected() const { return connected; }

@@ -61,7 +61,7 @@ bool S7TcpTable::ParseItemsTable(const QStringList& cells, int)
 
 void S7TcpTable::itemTriggered(S7TcpItem* item, const TarnVArray&, int)
 {
-    s7Trace("tarl::S7TcpTable::itemTriggered")
+    S7TRACE("tarl::S7TcpTable::itemTriggered")
         << "s7Name=" << item->s7Name << "s7Offset=" << item->s7Offset << "s7Types=" << item->s7Types
         << "tarnCount=" << item->tarnCount() << "tarnName=" << item->tarnName()
         << "varType=" << QVariant::typeToName(item->varType);

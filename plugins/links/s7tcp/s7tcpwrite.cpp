@@ -10,7 +10,7 @@ bool S7TcpWrite::writeRequest(const tarl::S7TcpItem* item, const tarl::TarnVArra
 {
     if (!item || !isConnected())
         return false;
-    {
+    if (lcS7Tcp().isDebugEnabled()) {
         QDebug d = s7Trace("S7TcpWrite::writeRequest");
         d << "s7Name=" << item->s7Name << "s7Offset=" << item->s7Offset << "s7Types=" << item->s7Types
           << "arraySize=" << values.size() << "index=" << index;
@@ -19,27 +19,27 @@ bool S7TcpWrite::writeRequest(const tarl::S7TcpItem* item, const tarl::TarnVArra
     }
     const QByteArray data = writeData(values, item->s7Types);
     const QByteArray head = header(OpWrite, dbNumber(item->s7Name), item->s7Offset + index, wordsFor(data.size()));
-    if (Send(head, loopBack ? HeaderSize : 0) != HeaderSize)
-        return false;
-    return Send(data, loopBack ? data.size() : HeaderSize) == data.size();
+    // One write for both parts; the replies are announced as for two.
+    const qint64 written = Send(head + data, loopBack ? HeaderSize : 0, loopBack ? data.size() : HeaderSize);
+    return written == HeaderSize + data.size();
 }
 
 void S7TcpWrite::readCompleted(const QByteArray& reply)
 {
-    s7Trace("S7TcpWrite::readCompleted") << QStringLiteral("reading of %1 bytes completed..").arg(reply.size())
+    S7TRACE("S7TcpWrite::readCompleted") << QStringLiteral("reading of %1 bytes completed..").arg(reply.size())
                                          << hex(reply);
     switch (judgeWriteReply(reply, loopBack)) {
     case Verdict::Accepted:
         return;
     case Verdict::SizeError:
-        s7Trace("S7TcpWrite::readCompleted")
+        S7TRACE("S7TcpWrite::readCompleted")
             << QStringLiteral("write response size error %1 (%2), aborting connection to:")
                    .arg(reply.size())
                    .arg(HeaderSize)
             << PeerName();
         break;
     default:
-        s7Trace("S7TcpWrite::readCompleted")
+        S7TRACE("S7TcpWrite::readCompleted")
             << QStringLiteral("write response error %1, aborting connection to:").arg(errorNumber(reply))
             << PeerName();
         break;
@@ -49,5 +49,5 @@ void S7TcpWrite::readCompleted(const QByteArray& reply)
 
 void S7TcpWrite::peerConnected(bool state)
 {
-    s7Trace("S7TcpWrite::peerConnected") << "connection state:" << state;
+    S7TRACE("S7TcpWrite::peerConnected") << "connection state:" << state;
 }

@@ -19,3 +19,10 @@ inline QDebug s7Trace(const char* method)
         d.noquote() << tarl::TraceHead(method);
     return d;
 }
+
+// A trace line whose arguments are only formatted when the line goes out: the telegram
+// paths run for every value sent.
+#define S7TRACE(method)                                                                                      \
+    if (!lcS7Tcp().isDebugEnabled()) {                                                                       \
+    } else                                                                                                   \
+        s7Trace(method)

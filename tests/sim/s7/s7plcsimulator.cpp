@@ -175,6 +175,7 @@ void S7PlcSimulator::handle(Connection& c)
             return;
         const QByteArray request = b.left(HeaderSize + dataBytes);
         c.buffer.remove(0, HeaderSize + dataBytes);
+        requests.fetchAndAddRelease(1);
         record(QStringLiteral("%1 %2").arg(c.writeSide ? 'W' : 'F').arg(hex(request)));
         if (fault == DropConnection) {
             c.socket->abort();

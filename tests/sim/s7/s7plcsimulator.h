@@ -11,6 +11,7 @@
 // 0x03, error number, 0xFF 0x07, five zero bytes); a FETCH reply carries the words asked for.
 // A header that is not a request ends the connection, as a CP does.
 
+#include <QAtomicInt>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -60,7 +61,13 @@ public:
     // "W <hex>" for a WRITE request (header and data), "F <hex>" for a FETCH request,
     // "E <hex>" for bytes echoed, "X <hex>" for a header that is no request.
     QStringList log() const { return lines; }
-    void clearLog() { lines.clear(); }
+    void clearLog()
+    {
+        lines.clear();
+        requests.storeRelease(0);
+    }
+    // Requests taken since the last clearLog (WRITE and FETCH); readable from any thread.
+    int requestCount() const { return requests.loadAcquire(); }
     // The data block's bytes (grown as written; missing words read as zero).
     QByteArray dataBlock(int number) const { return blocks.value(number); }
     void setDataBlock(int number, const QByteArray& bytes) { blocks.insert(number, bytes.left(DataBlockBytes)); }
@@ -94,6 +101,7 @@ private:
     QHash<int, QByteArray> blocks;
     QStringList lines;
     QStringList accepted;
+    QAtomicInt requests;
 };
 
 // A port whose connection attempts hang: it listens with the smallest backlog, fills it
