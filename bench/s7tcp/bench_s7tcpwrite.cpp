@@ -42,7 +42,8 @@ bool pumpUntil(const std::function<bool()>& done, int ms = 60000)
 
 void clearLog(s7sim::S7PlcSimulator* plc)
 {
-    QMetaObject::invokeMethod(plc, [plc] { plc->clearLog(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        plc, [plc] { plc->clearLog(); }, Qt::BlockingQueuedConnection);
 }
 
 double linkRate(s7sim::S7PlcSimulator* plc, tarl::S7Tcp* plugin, tarl::Publication* item)
@@ -111,7 +112,8 @@ int main(int argc, char* argv[])
     plc->moveToThread(&simThread);
     simThread.start();
     bool listening = false;
-    QMetaObject::invokeMethod(plc, [&] { listening = plc->listen(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        plc, [&] { listening = plc->listen(); }, Qt::BlockingQueuedConnection);
     if (!listening)
         return 1;
 
@@ -138,18 +140,21 @@ int main(int argc, char* argv[])
         if (!item) {
             std::fprintf(stderr, "the link did not come up\n");
             status = 1;
-        } else {
+        }
+        else {
             std::printf("S7 WRITE telegrams per second, %d per round, %d in flight\n", kTelegrams, kWindow);
             std::printf("%-6s %14s %14s %8s\n", "round", "link [1/s]", "raw [1/s]", "ratio");
             for (int r = 0; r < kRounds; ++r) {
                 const double measured = linkRate(plc, plugin, item);
                 const double raw = rawRate(plc, plc->writePort());
-                std::printf("%-6d %14.0f %14.0f %8.2f\n", r + 1, measured, raw, raw > 0 ? measured / raw : 0.0);
+                std::printf("%-6d %14.0f %14.0f %8.2f\n", r + 1, measured, raw,
+                            raw > 0 ? measured / raw : 0.0);
                 std::fflush(stdout);
             }
         }
     }
-    QMetaObject::invokeMethod(plc, [plc] { delete plc; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        plc, [plc] { delete plc; }, Qt::BlockingQueuedConnection);
     simThread.quit();
     simThread.wait();
     return status;

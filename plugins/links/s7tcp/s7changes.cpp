@@ -17,13 +17,17 @@ bool same(const QVariant& a, const QVariant& b)
     return a.isValid() && b.isValid() && a.toString() == b.toString();
 }
 
-int publishRun(Publication* publication, const TarnVArray& values, int first, int last, const QVariant& source)
+int publishRun(Publication* publication, const TarnVArray& values, int first, int last,
+               const QVariant& source)
 {
     TarnVArray run;
     for (int k = first; k <= last; ++k)
         run.append(values.at(k));
     S7TRACE("tarl::BridgePublication::UpdateChanges")
-        << QStringLiteral("updating '%1' from index %2 for size %3").arg(publication->getName()).arg(first).arg(run.size());
+        << QStringLiteral("updating '%1' from index %2 for size %3")
+               .arg(publication->getName())
+               .arg(first)
+               .arg(run.size());
     publication->Update(run, first, source);
     return run.size();
 }

@@ -44,11 +44,11 @@ bool S7Tcp::Load()
     nbrLinks = nullptr;
     TarnVArray values;
     UserDataProperty property;
-    InitPublicationArray(values, 1, property, QStringLiteral("S7TCP plugin: number of S7TCP links of this plugin"),
-                         1, 1, true, 0);
-    nbrLinks = new BridgePublication(this, nullptr, QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), property,
-                                     values, true, true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead,
-                                     TarnQSqlDatabase::ValueRead);
+    InitPublicationArray(values, 1, property,
+                         QStringLiteral("S7TCP plugin: number of S7TCP links of this plugin"), 1, 1, true, 0);
+    nbrLinks = new BridgePublication(this, nullptr, QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"),
+                                     property, values, true, true, GetPluginInstanceName(),
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
     const int count = qBound(1, values.isEmpty() ? 1 : values.at(0).toInt(), MaxLinks);
     S7UpdateChanges(nbrLinks, count);
     S7TRACE("tarl::S7Tcp::Load") << "common: S7TCP number of connections:" << count;

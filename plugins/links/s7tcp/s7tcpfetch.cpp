@@ -34,14 +34,15 @@ void S7TcpFetch::readCompleted(const QByteArray& reply)
 {
     const bool requestPending = !pendingItems.isEmpty();
     const QPointer<tarl::S7TcpItem> item = requestPending ? pendingItems.dequeue() : nullptr;
-    S7TRACE("S7TcpFetch::readCompleted") << QStringLiteral("reading of %1 bytes completed..").arg(reply.size())
-                                         << hex(reply);
+    S7TRACE("S7TcpFetch::readCompleted")
+        << QStringLiteral("reading of %1 bytes completed..").arg(reply.size()) << hex(reply);
     switch (judgeFetchReply(reply, loopBack, requestPending)) {
     case Verdict::Accepted:
         if (item) {
             S7TRACE("S7TcpFetch::readCompleted") << "s7Name=" << item->s7Name << "s7Offset=" << item->s7Offset
                                                  << "s7Types=" << item->s7Types << hex(reply);
-        } else {
+        }
+        else {
             S7TRACE("S7TcpFetch::readCompleted") << "reply for a deleted item" << hex(reply);
         }
         return;

@@ -27,10 +27,12 @@ S7TcpItem::S7TcpItem(PluginInterface* plugin, const QString& name, int offset, c
             subscribes = true;
             // Not a number: from the start of the publication.
             auto* subscription = new Subscription(plugin, tarnName, offsetDesc.toInt(), tarnCount, this);
-            connect(subscription, &SubscriberAbstract::UserUpdateSignal, this, &S7TcpItem::UpdateSubscription);
+            connect(subscription, &SubscriberAbstract::UserUpdateSignal, this,
+                    &S7TcpItem::UpdateSubscription);
             subscription->Subscribe(QStringLiteral("NULL"));
             pubSub = subscription;
-        } else {
+        }
+        else {
             UserDataProperty property;
             property.columns = tarnCount;
             property.rows = 1;
@@ -43,16 +45,18 @@ S7TcpItem::S7TcpItem(PluginInterface* plugin, const QString& name, int offset, c
                 zeros.append(QVariant(0));
             publication->Update(zeros, 0, Publisher);
             // The first values are not sent to the PLC.
-            connect(publication, &Publication::NotifyUpdatePluginsSignal, this, &S7TcpItem::UpdatePublication);
+            connect(publication, &Publication::NotifyUpdatePluginsSignal, this,
+                    &S7TcpItem::UpdatePublication);
             pubSub = publication;
         }
     }
     if (!pubSub)
         return;
     S7TRACE("tarl::S7TcpItem::S7TcpItem")
-        << "s7Name=" << s7Name << "s7Offset=" << s7Offset << "s7Types=" << s7Types << "tarnCount=" << tarnCount
-        << "tarnName=" << tarnName << "varType=" << QVariant::typeToName(varType) << "pubSubMode=" << pubSubType
-        << "offsetDesc=" << offsetDesc << "fetchMode=" << fetchMode << "cycleTime=" << cycleTime;
+        << "s7Name=" << s7Name << "s7Offset=" << s7Offset << "s7Types=" << s7Types
+        << "tarnCount=" << tarnCount << "tarnName=" << tarnName << "varType=" << QVariant::typeToName(varType)
+        << "pubSubMode=" << pubSubType << "offsetDesc=" << offsetDesc << "fetchMode=" << fetchMode
+        << "cycleTime=" << cycleTime;
     if (cycleTime > 0) {
         cycleTimer = new QTimer(this);
         connect(cycleTimer, &QTimer::timeout, this, &S7TcpItem::CyclicTrigger);

@@ -25,8 +25,8 @@ class S7TcpTable;
 class S7TcpItem : public QObject {
     Q_OBJECT
 public:
-    S7TcpItem(PluginInterface* plugin, const QString& s7Name, int s7Offset, const QString& s7Types, int tarnCount,
-              const QString& tarnName, QVariant::Type varType, const QString& pubSubType,
+    S7TcpItem(PluginInterface* plugin, const QString& s7Name, int s7Offset, const QString& s7Types,
+              int tarnCount, const QString& tarnName, QVariant::Type varType, const QString& pubSubType,
               const QString& offsetDesc, bool fetchMode, int cycleTime, S7TcpTable* parent);
     ~S7TcpItem() override;
 

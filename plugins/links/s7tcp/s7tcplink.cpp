@@ -32,76 +32,85 @@ bool isSingleUpdate(int index, int count)
 } // namespace
 
 S7TcpLink::S7TcpLink(PluginInterface* owner, int linkNumber)
-    : S7TcpTable(owner, nullptr),
-      linkPrefix(owner->GetPluginInstanceName() + QStringLiteral(".S7TCP.Link") + QString::number(linkNumber)),
+    : S7TcpTable(owner, nullptr), linkPrefix(owner->GetPluginInstanceName() + QStringLiteral(".S7TCP.Link") +
+                                             QString::number(linkNumber)),
       writePeer(new S7TcpWrite(DefaultTimeoutMs)), fetchPeer(new S7TcpFetch(DefaultTimeoutMs))
 {
     const QString portHint = QStringLiteral("S7TCP plugin: %1 of the S7TCP %2 link, e.g. \"%3\"");
-    linkLoopBack = makeSetting(QStringLiteral(".Link.LoopBack"), false,
-                               QStringLiteral("S7TCP plugin: link loopback mode for simulation, default false"),
-                               &S7TcpLink::UpdateLinkLoopBack);
+    linkLoopBack =
+        makeSetting(QStringLiteral(".Link.LoopBack"), false,
+                    QStringLiteral("S7TCP plugin: link loopback mode for simulation, default false"),
+                    &S7TcpLink::UpdateLinkLoopBack);
     linkTimeoutPub = makeSetting(QStringLiteral(".Link.Timeout"), DefaultTimeoutMs,
                                  QStringLiteral("S7TCP plugin: link timeout of S7TCP link [ms], default 10s"),
                                  &S7TcpLink::UpdateLinkTimeout);
     S7UpdateChanges(linkTimeoutPub, timeout);
-    writePeerPortPub = makeSetting(QStringLiteral(".Write.Peer.Port"), int(DefaultPort),
-                                   portHint.arg(QStringLiteral("peer service port"), QStringLiteral("write"),
-                                                QStringLiteral("2001")),
-                                   &S7TcpLink::UpdateWritePeerPort);
+    writePeerPortPub = makeSetting(
+        QStringLiteral(".Write.Peer.Port"), int(DefaultPort),
+        portHint.arg(QStringLiteral("peer service port"), QStringLiteral("write"), QStringLiteral("2001")),
+        &S7TcpLink::UpdateWritePeerPort);
     S7UpdateChanges(writePeerPortPub, int(writePeerPort));
-    writePeerAddressPub = makeSetting(QStringLiteral(".Write.Peer.Address"), DefaultPeerAddress,
-                                      portHint.arg(QStringLiteral("peer IP address"), QStringLiteral("write"),
-                                                   DefaultPeerAddress),
-                                      &S7TcpLink::UpdateWritePeerAddress);
+    writePeerAddressPub = makeSetting(
+        QStringLiteral(".Write.Peer.Address"), DefaultPeerAddress,
+        portHint.arg(QStringLiteral("peer IP address"), QStringLiteral("write"), DefaultPeerAddress),
+        &S7TcpLink::UpdateWritePeerAddress);
     S7UpdateChanges(writePeerAddressPub, writePeerAddress);
-    writeServerPortPub = makeSetting(QStringLiteral(".Write.Server.Port"), int(DefaultPort),
-                                     QStringLiteral("S7TCP plugin: server port for a S7TCP write link, e.g. \"2001\""),
-                                     &S7TcpLink::UpdateWriteServerPort);
+    writeServerPortPub =
+        makeSetting(QStringLiteral(".Write.Server.Port"), int(DefaultPort),
+                    QStringLiteral("S7TCP plugin: server port for a S7TCP write link, e.g. \"2001\""),
+                    &S7TcpLink::UpdateWriteServerPort);
     S7UpdateChanges(writeServerPortPub, int(writeServerPort));
-    fetchPeerPortPub = makeSetting(QStringLiteral(".Fetch.Peer.Port"), int(DefaultPort),
-                                   portHint.arg(QStringLiteral("peer service port"), QStringLiteral("fetch"),
-                                                QStringLiteral("2000")),
-                                   &S7TcpLink::UpdateFetchPeerPort);
+    fetchPeerPortPub = makeSetting(
+        QStringLiteral(".Fetch.Peer.Port"), int(DefaultPort),
+        portHint.arg(QStringLiteral("peer service port"), QStringLiteral("fetch"), QStringLiteral("2000")),
+        &S7TcpLink::UpdateFetchPeerPort);
     S7UpdateChanges(fetchPeerPortPub, int(fetchPeerPort));
-    fetchPeerAddressPub = makeSetting(QStringLiteral(".Fetch.Peer.Address"), DefaultPeerAddress,
-                                      portHint.arg(QStringLiteral("peer IP address"), QStringLiteral("fetch"),
-                                                   DefaultPeerAddress),
-                                      &S7TcpLink::UpdateFetchPeerAddress);
+    fetchPeerAddressPub = makeSetting(
+        QStringLiteral(".Fetch.Peer.Address"), DefaultPeerAddress,
+        portHint.arg(QStringLiteral("peer IP address"), QStringLiteral("fetch"), DefaultPeerAddress),
+        &S7TcpLink::UpdateFetchPeerAddress);
     S7UpdateChanges(fetchPeerAddressPub, fetchPeerAddress);
-    fetchServerPortPub = makeSetting(QStringLiteral(".Fetch.Server.Port"), int(DefaultPort),
-                                     QStringLiteral("S7TCP plugin: server port for a S7TCP fetch link, e.g. \"2000\""),
-                                     &S7TcpLink::UpdateFetchServerPort);
+    fetchServerPortPub =
+        makeSetting(QStringLiteral(".Fetch.Server.Port"), int(DefaultPort),
+                    QStringLiteral("S7TCP plugin: server port for a S7TCP fetch link, e.g. \"2000\""),
+                    &S7TcpLink::UpdateFetchServerPort);
     S7UpdateChanges(fetchServerPortPub, int(fetchServerPort));
-    linkNbrItemsPub = makeSetting(QStringLiteral(".Link.NbrItems"), DefaultNbrItems,
-                                  QStringLiteral("S7TCP plugin: link's number of items in the link's items table"),
-                                  &S7TcpLink::UpdateLinkNbrItems);
+    linkNbrItemsPub =
+        makeSetting(QStringLiteral(".Link.NbrItems"), DefaultNbrItems,
+                    QStringLiteral("S7TCP plugin: link's number of items in the link's items table"),
+                    &S7TcpLink::UpdateLinkNbrItems);
     S7UpdateChanges(linkNbrItemsPub, nbrItems);
 
-    linkItemsTablePub = makeSetting(QStringLiteral(".Link.ItemsTable"), QString(),
-                                    QStringLiteral("S7TCP plugin: link's items table for the S7TCP link\n"
-                                                   "s7-name, s7-offset, s7-type, tarn-count, tarn-name, var-type, "
-                                                   "pubsub-type, offset-desc, fetch-mode, cycle-time"),
-                                    &S7TcpLink::UpdateLinkItemsTable, nbrItems, Columns);
+    linkItemsTablePub =
+        makeSetting(QStringLiteral(".Link.ItemsTable"), QString(),
+                    QStringLiteral("S7TCP plugin: link's items table for the S7TCP link\n"
+                                   "s7-name, s7-offset, s7-type, tarn-count, tarn-name, var-type, "
+                                   "pubsub-type, offset-desc, fetch-mode, cycle-time"),
+                    &S7TcpLink::UpdateLinkItemsTable, nbrItems, Columns);
 
     TarnVArray names;
     for (BridgePublication* p : qAsConst(publications))
         names.append(p->getName());
     // Described as 10 x 10 texts, it holds the ten names only.
-    setupItemsPub = makeActual(QStringLiteral(".Setup.Items"), QString(),
-                               QStringLiteral("S7TCP plugin: setup items required for S7TCP link"), true, 10, 10,
-                               &names);
+    setupItemsPub =
+        makeActual(QStringLiteral(".Setup.Items"), QString(),
+                   QStringLiteral("S7TCP plugin: setup items required for S7TCP link"), true, 10, 10, &names);
 
-    writePeerConnectedPub = makeActual(QStringLiteral(".Write.Peer.Connected"), false,
-                                       QStringLiteral("S7TCP plugin: peer link status of the S7TCP write link"));
+    writePeerConnectedPub =
+        makeActual(QStringLiteral(".Write.Peer.Connected"), false,
+                   QStringLiteral("S7TCP plugin: peer link status of the S7TCP write link"));
     connect(writePeer, &S7TcpPeer::PeerConnectedSignal, this, &S7TcpLink::WriteLinkPeerConnectedSlot);
-    fetchPeerConnectedPub = makeActual(QStringLiteral(".Fetch.Peer.Connected"), false,
-                                       QStringLiteral("S7TCP plugin: peer link status of the S7TCP fetch link"));
+    fetchPeerConnectedPub =
+        makeActual(QStringLiteral(".Fetch.Peer.Connected"), false,
+                   QStringLiteral("S7TCP plugin: peer link status of the S7TCP fetch link"));
     connect(fetchPeer, &S7TcpPeer::PeerConnectedSignal, this, &S7TcpLink::FetchLinkPeerConnectedSlot);
 
-    stringWritePub = makeActual(QStringLiteral(".String.Write"), QStringLiteral("*** no string written yet ***"),
-                                QStringLiteral("S7TCP plugin: string write to S7TCP link, only for demo purposes"));
-    stringReadPub = makeActual(QStringLiteral(".String.Read"), QStringLiteral("*** no string read yet ***"),
-                               QStringLiteral("S7TCP plugin: string read from S7TCP link, only for demo purposes"));
+    stringWritePub =
+        makeActual(QStringLiteral(".String.Write"), QStringLiteral("*** no string written yet ***"),
+                   QStringLiteral("S7TCP plugin: string write to S7TCP link, only for demo purposes"));
+    stringReadPub =
+        makeActual(QStringLiteral(".String.Read"), QStringLiteral("*** no string read yet ***"),
+                   QStringLiteral("S7TCP plugin: string read from S7TCP link, only for demo purposes"));
     connect(writePeer, &S7TcpPeer::ReadCompletedSignal, this, &S7TcpLink::WriteLinkReadCompletedSlot);
 
     cyclicWriteTimer = new QTimer(this);
@@ -134,8 +143,8 @@ QString S7TcpLink::storedName(const QString& suffix) const
     return linkPrefix.mid(plugin->GetPluginInstanceName().size()) + suffix;
 }
 
-BridgePublication* S7TcpLink::makeSetting(const QString& suffix, const QVariant& def, const QString& description,
-                                          Slot slot, int rows, int columns)
+BridgePublication* S7TcpLink::makeSetting(const QString& suffix, const QVariant& def,
+                                          const QString& description, Slot slot, int rows, int columns)
 {
     TarnVArray values;
     UserDataProperty property;
@@ -151,8 +160,9 @@ BridgePublication* S7TcpLink::makeSetting(const QString& suffix, const QVariant&
     return p;
 }
 
-BridgePublication* S7TcpLink::makeActual(const QString& suffix, const QVariant& def, const QString& description,
-                                         bool global, int rows, int columns, const TarnVArray* first)
+BridgePublication* S7TcpLink::makeActual(const QString& suffix, const QVariant& def,
+                                         const QString& description, bool global, int rows, int columns,
+                                         const TarnVArray* first)
 {
     TarnVArray values;
     UserDataProperty property;
@@ -165,7 +175,8 @@ BridgePublication* S7TcpLink::makeActual(const QString& suffix, const QVariant& 
     return p;
 }
 
-void S7TcpLink::UpdateLinkLoopBack(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&)
+void S7TcpLink::UpdateLinkLoopBack(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                   const QVariant&)
 {
     if (!isSingleUpdate(index, count) || values.isEmpty())
         return;
@@ -174,7 +185,8 @@ void S7TcpLink::UpdateLinkLoopBack(PLUGINID, TARNID, const TarnVArray& values, i
     fetchPeer->loopBack = writePeer->loopBack;
 }
 
-void S7TcpLink::UpdateLinkTimeout(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&)
+void S7TcpLink::UpdateLinkTimeout(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                  const QVariant&)
 {
     if (!isSingleUpdate(index, count) || values.isEmpty())
         return;
@@ -184,7 +196,8 @@ void S7TcpLink::UpdateLinkTimeout(PLUGINID, TARNID, const TarnVArray& values, in
     fetchPeer->SetTimeout(timeout);
 }
 
-void S7TcpLink::UpdateWritePeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&)
+void S7TcpLink::UpdateWritePeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                    const QVariant&)
 {
     if (!isSingleUpdate(index, count) || values.isEmpty())
         return;
@@ -212,7 +225,8 @@ void S7TcpLink::UpdateWriteServerPort(PLUGINID, TARNID, const TarnVArray& values
     writeServerPort = quint16(values.at(0).toUInt() & 0xFFFF);
 }
 
-void S7TcpLink::UpdateFetchPeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&)
+void S7TcpLink::UpdateFetchPeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                    const QVariant&)
 {
     if (!isSingleUpdate(index, count) || values.isEmpty())
         return;
@@ -240,7 +254,8 @@ void S7TcpLink::UpdateFetchServerPort(PLUGINID, TARNID, const TarnVArray& values
     fetchServerPort = quint16(values.at(0).toUInt() & 0xFFFF);
 }
 
-void S7TcpLink::UpdateLinkNbrItems(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&)
+void S7TcpLink::UpdateLinkNbrItems(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                   const QVariant&)
 {
     if (!isSingleUpdate(index, count) || values.isEmpty())
         return;
@@ -260,7 +275,8 @@ void S7TcpLink::UpdateLinkItemsTable(PLUGINID, TARNID, const TarnVArray& values,
         TarnVArray cells;
         if (linkItemsTablePub) {
             linkItemsTablePub->RequestData(cells, position, Columns);
-        } else {
+        }
+        else {
             for (int k = position - index; k < position - index + Columns; ++k)
                 if (k >= 0 && k < values.size())
                     cells.append(values.at(k));
@@ -281,7 +297,8 @@ void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int ind
     if (!item->fetchMode) {
         if (writePeer->isConnected())
             writePeer->writeRequest(item, values, index);
-    } else if (fetchPeer->isConnected()) {
+    }
+    else if (fetchPeer->isConnected()) {
         fetchPeer->fetchRequest(item, values, index);
     }
 }

@@ -53,16 +53,25 @@ public slots:
     void WriteLinkReadCompletedSlot(const QByteArray& byteArray);
     void FetchLinkPeerConnectedSlot(bool linkConnected);
     void FetchLinkReadCompletedSlot(const QByteArray& byteArray);
-    void UpdateLinkLoopBack(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&);
+    void UpdateLinkLoopBack(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                            const QVariant&);
     void UpdateLinkTimeout(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&);
-    void UpdateWritePeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&);
-    void UpdateWritePeerAddress(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&);
-    void UpdateWriteServerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&);
-    void UpdateFetchPeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&);
-    void UpdateFetchPeerAddress(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&);
-    void UpdateFetchServerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&);
-    void UpdateLinkNbrItems(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&);
-    void UpdateLinkItemsTable(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&);
+    void UpdateWritePeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                             const QVariant&);
+    void UpdateWritePeerAddress(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                const QVariant&);
+    void UpdateWriteServerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                               const QVariant&);
+    void UpdateFetchPeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                             const QVariant&);
+    void UpdateFetchPeerAddress(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                const QVariant&);
+    void UpdateFetchServerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                               const QVariant&);
+    void UpdateLinkNbrItems(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                            const QVariant&);
+    void UpdateLinkItemsTable(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                              const QVariant&);
     void CyclicWrite();
 
 private:

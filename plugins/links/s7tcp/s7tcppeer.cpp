@@ -114,7 +114,8 @@ void S7TcpPeer::CheckConnection()
         // An attempt still under way is left to run; the timer looks again.
         if (connected)
             socket->abort();
-    } else if (!host.isEmpty() && port != 0) {
+    }
+    else if (!host.isEmpty() && port != 0) {
         traceRepeated("S7TcpPeer::CheckConnection", QStringLiteral("trying to connect to: ") + PeerName());
         socket->connectToHost(host, port, QIODevice::ReadWrite);
     }
@@ -136,7 +137,8 @@ void S7TcpPeer::CheckConnection(QAbstractSocket::SocketState socketState)
             peerConnected(false);
             emit PeerConnectedSignal(false);
         }
-    } else if (socketState == QAbstractSocket::ConnectedState) {
+    }
+    else if (socketState == QAbstractSocket::ConnectedState) {
         checkTimer->stop();
         // A new connection: the next failure is news again.
         repeatedLines.clear();
@@ -199,7 +201,8 @@ void S7TcpPeer::takeBytes(const QByteArray& bytes)
             return;
     }
     if (!explained) {
-        S7TRACE("S7TcpPeer::ByteReceived") << "bytes no request asked for, aborting connection to:" << PeerName();
+        S7TRACE("S7TcpPeer::ByteReceived")
+            << "bytes no request asked for, aborting connection to:" << PeerName();
         abortConnection();
     }
 }

@@ -9,17 +9,30 @@ namespace tarl {
 
 namespace {
 
-enum Column { S7Name, S7Offset, S7Type, TarnCount, TarnName, VarType, PubSubType, OffsetDesc, FetchMode, CycleTime };
+enum Column {
+    S7Name,
+    S7Offset,
+    S7Type,
+    TarnCount,
+    TarnName,
+    VarType,
+    PubSubType,
+    OffsetDesc,
+    FetchMode,
+    CycleTime
+};
 
 } // namespace
 
 bool S7TruthValue(const QString& text)
 {
-    return !(text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+    return !(text.isEmpty() || text == QLatin1String("0") ||
+             text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
 }
 
 S7TcpTable::S7TcpTable(PluginInterface* owner, QObject* parent)
-    : QObject(parent), plugin(owner), itemsPrefix(owner->GetPluginInstanceName() + QStringLiteral(".S7TCP.Items"))
+    : QObject(parent), plugin(owner),
+      itemsPrefix(owner->GetPluginInstanceName() + QStringLiteral(".S7TCP.Items"))
 {
 }
 
@@ -47,11 +60,12 @@ bool S7TcpTable::ParseItemsTable(const QStringList& cells, int)
     const QString key = ItemKey(cells);
     delete items.take(key);
     const QVariant::Type type = QVariant::nameToType(cells.value(VarType).toLatin1().constData());
-    auto* made = new S7TcpItem(plugin, cells.value(S7Name), cells.value(S7Offset).toInt(), cells.value(S7Type),
-                               cells.value(TarnCount).toInt(), FullName(cells.value(TarnName)), type,
-                               cells.value(PubSubType), cells.value(OffsetDesc), S7TruthValue(cells.value(FetchMode)),
-                               cells.value(CycleTime).toInt(), this);
-    if (!made->hasPubSub() || made->tarnName().isEmpty() || made->s7Name.isEmpty() || type == QVariant::Invalid) {
+    auto* made = new S7TcpItem(
+        plugin, cells.value(S7Name), cells.value(S7Offset).toInt(), cells.value(S7Type),
+        cells.value(TarnCount).toInt(), FullName(cells.value(TarnName)), type, cells.value(PubSubType),
+        cells.value(OffsetDesc), S7TruthValue(cells.value(FetchMode)), cells.value(CycleTime).toInt(), this);
+    if (!made->hasPubSub() || made->tarnName().isEmpty() || made->s7Name.isEmpty() ||
+        type == QVariant::Invalid) {
         delete made;
         return false;
     }

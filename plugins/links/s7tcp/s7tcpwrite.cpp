@@ -18,7 +18,8 @@ bool S7TcpWrite::writeRequest(const tarl::S7TcpItem* item, const tarl::TarnVArra
             d << values.first().toString();
     }
     const QByteArray data = writeData(values, item->s7Types);
-    const QByteArray head = header(OpWrite, dbNumber(item->s7Name), item->s7Offset + index, wordsFor(data.size()));
+    const QByteArray head =
+        header(OpWrite, dbNumber(item->s7Name), item->s7Offset + index, wordsFor(data.size()));
     // One write for both parts; the replies are announced as for two.
     const qint64 written = Send(head + data, loopBack ? HeaderSize : 0, loopBack ? data.size() : HeaderSize);
     return written == HeaderSize + data.size();
@@ -26,8 +27,8 @@ bool S7TcpWrite::writeRequest(const tarl::S7TcpItem* item, const tarl::TarnVArra
 
 void S7TcpWrite::readCompleted(const QByteArray& reply)
 {
-    S7TRACE("S7TcpWrite::readCompleted") << QStringLiteral("reading of %1 bytes completed..").arg(reply.size())
-                                         << hex(reply);
+    S7TRACE("S7TcpWrite::readCompleted")
+        << QStringLiteral("reading of %1 bytes completed..").arg(reply.size()) << hex(reply);
     switch (judgeWriteReply(reply, loopBack)) {
     case Verdict::Accepted:
         return;

@@ -24,5 +24,6 @@ inline QDebug s7Trace(const char* method)
 // paths run for every value sent.
 #define S7TRACE(method)                                                                                      \
     if (!lcS7Tcp().isDebugEnabled()) {                                                                       \
-    } else                                                                                                   \
+    }                                                                                                        \
+    else                                                                                                     \
         s7Trace(method)

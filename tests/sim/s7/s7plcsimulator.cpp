@@ -115,7 +115,8 @@ void S7PlcSimulator::accept(QTcpServer* server, bool writeSide)
         c.socket = s;
         c.writeSide = writeSide;
         connections.insert(s, c);
-        const QString line = QStringLiteral("%1 %2").arg(writeSide ? 'W' : 'F').arg(s->peerAddress().toString());
+        const QString line =
+            QStringLiteral("%1 %2").arg(writeSide ? 'W' : 'F').arg(s->peerAddress().toString());
         accepted.append(line);
         connect(s, &QTcpSocket::readyRead, this, [this, s] { readFrom(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
@@ -191,7 +192,8 @@ void S7PlcSimulator::handle(Connection& c)
             for (int i = from; i < end; ++i)
                 block[i] = request.at(HeaderSize + i - from);
             reply = replyHeader(ReplyWrite, quint8(writeError));
-        } else {
+        }
+        else {
             reply = replyHeader(ReplyFetch, quint8(fetchError));
             QByteArray data = block.mid(from, end - from);
             data.append(QByteArray(2 * words - data.size(), '\0'));
@@ -248,7 +250,7 @@ bool HangingPort::open()
     listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (listenFd < 0)
         return false;
-    sockaddr_in addr {};
+    sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;

@@ -28,11 +28,11 @@ class S7PlcSimulator : public QObject {
 public:
     enum Fault {
         NoFault,
-        Silence,      // requests are read and logged, never answered
-        Garbage,      // every answer is as long as it should be, all 0xA5 (byte 8 not 0)
-        ShortReply,   // every answer is cut to its first 8 bytes
+        Silence,        // requests are read and logged, never answered
+        Garbage,        // every answer is as long as it should be, all 0xA5 (byte 8 not 0)
+        ShortReply,     // every answer is cut to its first 8 bytes
         DropConnection, // the connection is closed on the next request
-        Unsolicited,  // a reply header is sent as soon as a connection is accepted
+        Unsolicited,    // a reply header is sent as soon as a connection is accepted
     };
 
     // The largest data block kept: the address field counts 65536 words.
@@ -70,7 +70,10 @@ public:
     int requestCount() const { return requests.loadAcquire(); }
     // The data block's bytes (grown as written; missing words read as zero).
     QByteArray dataBlock(int number) const { return blocks.value(number); }
-    void setDataBlock(int number, const QByteArray& bytes) { blocks.insert(number, bytes.left(DataBlockBytes)); }
+    void setDataBlock(int number, const QByteArray& bytes)
+    {
+        blocks.insert(number, bytes.left(DataBlockBytes));
+    }
     int connectionCount() const { return connections.size(); }
     // Peer addresses of the connections accepted so far, oldest first ("W 127.0.0.1").
     QStringList acceptedFrom() const { return accepted; }

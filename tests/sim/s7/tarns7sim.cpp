@@ -23,10 +23,12 @@ int main(int argc, char* argv[])
     const QCommandLineOption fetchPort(QStringLiteral("fetch-port"), QStringLiteral("FETCH port"),
                                        QStringLiteral("port"), QStringLiteral("2000"));
     const QCommandLineOption echo(QStringLiteral("echo"), QStringLiteral("echo every byte (loop-back demo)"));
-    const QCommandLineOption writeError(QStringLiteral("write-error"), QStringLiteral("error number of WRITE acks"),
-                                        QStringLiteral("n"), QStringLiteral("0"));
-    const QCommandLineOption fetchError(QStringLiteral("fetch-error"), QStringLiteral("error number of FETCH replies"),
-                                        QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption writeError(QStringLiteral("write-error"),
+                                        QStringLiteral("error number of WRITE acks"), QStringLiteral("n"),
+                                        QStringLiteral("0"));
+    const QCommandLineOption fetchError(QStringLiteral("fetch-error"),
+                                        QStringLiteral("error number of FETCH replies"), QStringLiteral("n"),
+                                        QStringLiteral("0"));
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("silence, garbage, short, drop or unsolicited"),
                                    QStringLiteral("kind"));
@@ -55,7 +57,8 @@ int main(int argc, char* argv[])
     }
     QTextStream out(stdout);
     out << "WRITE port " << plc.writePort() << ", FETCH port " << plc.fetchPort() << Qt::endl;
-    QObject::connect(&plc, &s7sim::S7PlcSimulator::telegram, [&out](const QString& line) { out << line << Qt::endl; });
+    QObject::connect(&plc, &s7sim::S7PlcSimulator::telegram,
+                     [&out](const QString& line) { out << line << Qt::endl; });
     QObject::connect(&plc, &s7sim::S7PlcSimulator::connectionAccepted,
                      [&out](const QString& line) { out << "connected " << line << Qt::endl; });
     return app.exec();

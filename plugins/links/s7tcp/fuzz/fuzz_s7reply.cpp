@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             s7telegram::judgeFetchReply(reply, loopBack, waiting > 0);
             if (waiting > 0)
                 --waiting;
-        } else {
+        }
+        else {
             s7telegram::judgeWriteReply(reply, loopBack);
         }
         (void)s7telegram::errorNumber(reply);

@@ -45,8 +45,8 @@ inline bool storeSetting(const QString& file, const QString& relative, const QVa
     return ok;
 }
 
-inline tarl::S7Tcp* startS7(tarl::test::PlatformHarness& harness, const QString& instance, const QString& database,
-                            tarl::PLUGINID* id = nullptr)
+inline tarl::S7Tcp* startS7(tarl::test::PlatformHarness& harness, const QString& instance,
+                            const QString& database, tarl::PLUGINID* id = nullptr)
 {
     auto* plugin = new tarl::S7Tcp;
     plugin->SetLocalPluginFileName(QStringLiteral("tarns7tcp.so"));

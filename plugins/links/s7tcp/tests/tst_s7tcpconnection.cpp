@@ -10,6 +10,7 @@
 #include "s7tcpwrite.h"
 #include "testsupport.h"
 
+#include <QTcpServer>
 #include <QtTest>
 
 #include <netinet/in.h>
@@ -59,6 +60,7 @@ private slots:
     void restartedPartner();
     void itemDeletedWhileQueued();
     void socketOptions();
+    void repeatedFailureLinesThrottled();
 
 private:
     tarl::S7TcpItem* item(const QString& s7Name, int offset, const QString& type);
@@ -102,7 +104,8 @@ void TestS7TcpConnection::telegramsOnTheWire()
     QSignalSpy writeReplies(&write, &S7TcpPeer::ReadCompletedSignal);
     QVERIFY(write.writeRequest(item(QStringLiteral("DB10"), 4, QStringLiteral("W")), array({258, 3}), 0));
     QVERIFY(writeReplies.wait(WaitMs));
-    QCOMPARE(plc.log().value(0), QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 01 02 00 03"));
+    QCOMPARE(plc.log().value(0),
+             QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 01 02 00 03"));
     QCOMPARE(plc.dataBlock(10).mid(8, 4).toHex(), QByteArray("01020003"));
 
     QSignalSpy fetchReplies(&fetch, &S7TcpPeer::ReadCompletedSignal);
@@ -304,6 +307,44 @@ void TestS7TcpConnection::socketOptions()
     socklen_t len = sizeof userTimeout;
     QCOMPARE(::getsockopt(fd, IPPROTO_TCP, 18, &userTimeout, &len), 0);
     QCOMPARE(userTimeout, 2500u);
+}
+
+namespace {
+
+QStringList traced;
+QtMessageHandler previousHandler = nullptr;
+
+void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QLatin1String(context.category) == QLatin1String("tarn.s7tcp"))
+        traced << text;
+    else if (previousHandler)
+        previousHandler(type, context, text);
+}
+
+} // namespace
+
+// A partner that refuses is tried again and again, but the same failure line is written
+// once, not at every attempt; the partner that comes up is found.
+void TestS7TcpConnection::repeatedFailureLinesThrottled()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::AnyIPv4));
+        port = probe.serverPort();
+    }
+    traced.clear();
+    previousHandler = qInstallMessageHandler(collect);
+    S7TcpWrite write(LinkTimeoutMs);
+    write.SetPeer(QStringLiteral("127.0.0.1"), port);
+    QTest::qWait(3 * LinkTimeoutMs + 500);
+    qInstallMessageHandler(previousHandler);
+    QCOMPARE(traced.filter(QStringLiteral("trying to connect to:")).size(), 1);
+
+    QTcpServer partner;
+    QVERIFY(partner.listen(QHostAddress::AnyIPv4, port));
+    QVERIFY(waitConnected(write));
 }
 
 QTEST_GUILESS_MAIN(TestS7TcpConnection)

@@ -83,14 +83,16 @@ void TestS7TcpDaemon::itemsReachTheSimulator()
                          QStringLiteral("int")));
     QVERIFY(storeSetting(database, QStringLiteral(".S7TCP.Link1.Fetch.Peer.Port"), {plc.fetchPort()},
                          QStringLiteral("int")));
-    const QVariantList table{"DB10", "4", "W", "2", ".Out", "int", "pub", "", "", "300",
+    const QVariantList table{"DB10", "4",  "W", "2", ".Out", "int", "pub", "", "",    "300",
                              "DB11", "10", "B", "2", ".Out", "int", "sub", "", "yes", "300"};
-    QVERIFY(storeSetting(database, QStringLiteral(".S7TCP.Link1.Link.ItemsTable"), table, QStringLiteral("QString")));
+    QVERIFY(storeSetting(database, QStringLiteral(".S7TCP.Link1.Link.ItemsTable"), table,
+                         QStringLiteral("QString")));
 
     Daemon daemon(dir.path());
     const QString write = QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 00 00 00 00");
     const QString fetch = QStringLiteral("F 53 35 10 01 03 05 03 08 01 0B 00 0A 00 01 FF 02");
-    const bool seen = QTest::qWaitFor([&] { return plc.log().contains(write) && plc.log().contains(fetch); }, 20000);
+    const bool seen =
+        QTest::qWaitFor([&] { return plc.log().contains(write) && plc.log().contains(fetch); }, 20000);
     if (!seen) {
         daemon.stop();
         qWarning().noquote() << plc.log().join(QLatin1Char('\n')) << daemon.output.right(6000);

@@ -69,6 +69,8 @@ private slots:
     void itemsWriteAndFetch();
     void statusMirrorsTheConnections();
     void loopBackDemonstration();
+    void updateWhileDownIsDropped();
+    void cellsReparseTheirRows();
     void helpPage();
 };
 
@@ -79,7 +81,8 @@ void TestS7TcpLink::newLinkPublishesDefaults()
     QCOMPARE(valuesOf(harness, QStringLiteral("s7.S7TCP.Common.ActuatorNbrLinks")).value(0).toInt(), 1);
     QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.LoopBack")).value(0).toBool(), false);
     QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.Timeout")).value(0).toInt(), 5000);
-    for (const char* port : {".Write.Peer.Port", ".Write.Server.Port", ".Fetch.Peer.Port", ".Fetch.Server.Port"})
+    for (const char* port :
+         {".Write.Peer.Port", ".Write.Server.Port", ".Fetch.Peer.Port", ".Fetch.Server.Port"})
         QCOMPARE(valuesOf(harness, Link1 + QLatin1String(port)).value(0).toInt(), 7);
     QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Write.Peer.Address")).value(0).toString(),
              QStringLiteral("127.0.0.1"));
@@ -93,7 +96,8 @@ void TestS7TcpLink::newLinkPublishesDefaults()
     QCOMPARE(setup.at(0).toString(), Link1 + QStringLiteral(".Link.LoopBack"));
     QCOMPARE(setup.at(9).toString(), Link1 + QStringLiteral(".Link.ItemsTable"));
     QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Write.Peer.Connected")).value(0).toBool(), false);
-    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".String.Read"), QStringLiteral("*** no string read yet ***")));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".String.Read"),
+                    QStringLiteral("*** no string read yet ***")));
     withLink(plugin, 0, [](tarl::S7TcpLink* link) {
         QVERIFY(link);
         QCOMPARE(link->writeConnection()->peerHost(), QStringLiteral("127.0.0.1"));
@@ -115,7 +119,8 @@ void TestS7TcpLink::storedSettingsLimitedAtTheNextLoad_data()
     QTest::newRow("time-out above") << ".Link.Timeout" << QVariant(4000000) << "int" << QVariant(3600000);
     QTest::newRow("time-out inside") << ".Link.Timeout" << QVariant(2000) << "int" << QVariant(2000);
     QTest::newRow("port cut to 16 bits") << ".Write.Peer.Port" << QVariant(70000) << "int" << QVariant(4464);
-    QTest::newRow("server port cut") << ".Fetch.Server.Port" << QVariant(65536 + 2000) << "int" << QVariant(2000);
+    QTest::newRow("server port cut") << ".Fetch.Server.Port" << QVariant(65536 + 2000) << "int"
+                                     << QVariant(2000);
     QTest::newRow("no items") << ".Link.NbrItems" << QVariant(0) << "int" << QVariant(1);
     QTest::newRow("too many items") << ".Link.NbrItems" << QVariant(500) << "int" << QVariant(100);
     QTest::newRow("address") << ".Fetch.Peer.Address" << QVariant(QStringLiteral("127.0.0.3")) << "QString"
@@ -137,16 +142,20 @@ void TestS7TcpLink::storedSettingsLimitedAtTheNextLoad()
             QCOMPARE(link->linkTimeout(), published.toInt());
             QCOMPARE(link->writeConnection()->timeoutMs(), published.toInt());
             QCOMPARE(link->fetchConnection()->timeoutMs(), published.toInt());
-        } else if (setting == QLatin1String(".Write.Peer.Port")) {
+        }
+        else if (setting == QLatin1String(".Write.Peer.Port")) {
             QCOMPARE(int(link->writeConnection()->peerPort()), published.toInt());
-        } else if (setting == QLatin1String(".Fetch.Peer.Address")) {
+        }
+        else if (setting == QLatin1String(".Fetch.Peer.Address")) {
             QCOMPARE(link->fetchConnection()->peerHost(), published.toString());
-        } else if (setting == QLatin1String(".Link.NbrItems")) {
+        }
+        else if (setting == QLatin1String(".Link.NbrItems")) {
             QCOMPARE(link->numberOfItems(), published.toInt());
         }
     });
     if (setting == QLatin1String(".Link.NbrItems"))
-        QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable")).size(), 10 * published.toInt());
+        QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable")).size(),
+                 10 * published.toInt());
 }
 
 // The link works with the limited value at once; the publication keeps what was written.
@@ -181,7 +190,8 @@ void TestS7TcpLink::numberOfLinks()
     QFETCH(int, links);
 
     PlatformHarness harness;
-    tarl::S7Tcp* plugin = startWith(harness, {{QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), stored, "int"}});
+    tarl::S7Tcp* plugin =
+        startWith(harness, {{QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), stored, "int"}});
     QVERIFY(waitFor(harness, QStringLiteral("s7.S7TCP.Common.ActuatorNbrLinks"), links));
     int made = 0;
     tarl::test::runIn(plugin, [&] { made = plugin->linkList().size(); });
@@ -196,7 +206,8 @@ void TestS7TcpLink::linksKeepTheirOwnSettings()
     tarl::PLUGINID id = 0;
     startS7(harness, QStringLiteral("s7"), db(harness), &id);
     harness.unload(id);
-    QVERIFY(storeSetting(db(harness), QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), {2}, QStringLiteral("int")));
+    QVERIFY(storeSetting(db(harness), QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), {2},
+                         QStringLiteral("int")));
     startS7(harness, QStringLiteral("s7"), db(harness), &id);
     QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Link2.Link.Timeout")));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Link2.Link.Timeout"), one(7000), 0));
@@ -220,7 +231,8 @@ void TestS7TcpLink::itemsWriteAndFetch()
 
     // Row 0 publishes two words; row 1 fetches three bytes for them every 200 ms.
     TarnVArray table = row({"DB10", "4", "W", "2", ".Out", "int", "pub", "two words", "", ""});
-    const TarnVArray second = row({"DB11", "10", "B", "3", "s7.S7TCP.Items.Out", "int", "sub", "0", "true", "200"});
+    const TarnVArray second =
+        row({"DB11", "10", "B", "3", "s7.S7TCP.Items.Out", "int", "sub", "0", "true", "200"});
     table.append(second.constData(), second.size());
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
     QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Out")));
@@ -235,7 +247,8 @@ void TestS7TcpLink::itemsWriteAndFetch()
     // One element: only it is sent, at its own address.
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(9), 1));
     QTRY_VERIFY_WITH_TIMEOUT(
-        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 05 00 01 FF 02 00 09")), WaitMs);
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 05 00 01 FF 02 00 09")),
+        WaitMs);
     // The subscription item fetches on every update and on its cycle.
     const QString fetch = QStringLiteral("F 53 35 10 01 03 05 03 08 01 0B 00 0A 00 01 FF 02");
     QTRY_VERIFY_WITH_TIMEOUT(plc.log().filter(QStringLiteral("F ")).size() >= 3, WaitMs);
@@ -271,19 +284,62 @@ void TestS7TcpLink::loopBackDemonstration()
     startWith(harness, {{QStringLiteral(".S7TCP.Link1.Link.LoopBack"), true, "bool"}});
     pointAt(harness, plc);
     QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
-    TarnVArray table = row({"DB1", "0", "S", "1", Link1 + QStringLiteral(".String.Write"), "QString", "sub", "0",
-                            "", ""});
+    TarnVArray table =
+        row({"DB1", "0", "S", "1", Link1 + QStringLiteral(".String.Write"), "QString", "sub", "0", "", ""});
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
     bool ok = false;
     const TarnVArray read = harness.waitForValue(
         Link1 + QStringLiteral(".String.Read"),
-        [](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0).toString().startsWith(QLatin1String("write: ")); },
+        [](const TarnVArray& v, int) {
+            return !v.isEmpty() && v.at(0).toString().startsWith(QLatin1String("write: "));
+        },
         WaitMs, &ok);
     QVERIFY(ok);
     const QString text = read.at(0).toString();
     // What was written: the same text came back (the write may have moved on meanwhile).
-    QVERIFY(plc.log().join(QLatin1Char('\n')).contains(
-        QString::fromLatin1(text.toLatin1().toHex(' ')).toUpper()));
+    QVERIFY(plc.log()
+                .join(QLatin1Char('\n'))
+                .contains(QString::fromLatin1(text.toLatin1().toHex(' ')).toUpper()));
+}
+
+// Values for a connection that is down are not kept for later.
+void TestS7TcpLink::updateWhileDownIsDropped()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    startWith(harness, {{QStringLiteral(".S7TCP.Link1.Write.Peer.Port"), 1, "int"}});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB1", "0", "W", "1", ".Down", "int", "pub", "", "", ""}), 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Down")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Down"), one(0x1111), 0));
+    QVERIFY(waitFor(harness, QStringLiteral("s7.S7TCP.Items.Down"), 0x1111));
+
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Down"), one(0x2222), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!plc.log().isEmpty(), WaitMs);
+    QCOMPARE(plc.log(), QStringList{QStringLiteral("W 53 35 10 01 03 03 03 08 01 01 00 00 00 01 FF 02 22 22")});
+}
+
+// Writing cells 12 to 25 parses rows 1 and 2 again, whole.
+void TestS7TcpLink::cellsReparseTheirRows()
+{
+    PlatformHarness harness;
+    startWith(harness, {{QStringLiteral(".S7TCP.Link1.Link.NbrItems"), 3, "int"}});
+    TarnVArray table = row({"", "", "", "", "", "", "", "", "", ""});
+    const TarnVArray rows12 = row({"DB1", "0", "W", "1", ".R1", "int", "pub", "", "", "", "DB2", "0", "W", "0", ".R2",
+                                   "int", "pub", "", "", ""});
+    table.append(rows12.constData(), rows12.size());
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R1")));
+    QVERIFY(!harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R2"), 200));
+
+    // Cells 12 to 25: the rest of row 1 as it was, and row 2 with a count.
+    const TarnVArray cells =
+        row({"W", "1", ".R1", "int", "pub", "", "", "", "DB2", "0", "W", "1", ".R2", "int"});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), cells, 12));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R2")));
 }
 
 void TestS7TcpLink::helpPage()

@@ -91,28 +91,33 @@ void TestS7TcpTable::rows_data()
     QTest::addColumn<bool>("subscribes");
 
     // The harness names its probe instance; the items prefix is that name + ".S7TCP.Items".
-    QTest::newRow("empty row") << QStringList{"", "", "", "", "", "", "", "", "", ""} << false << QString() << false;
-    QTest::newRow("publication") << QStringList{"DB1", "0", "W", "2", ".A", "int", "pub", "text", "", ""} << true
-                                 << ".S7TCP.Items.A" << false;
+    QTest::newRow("empty row") << QStringList{"", "", "", "", "", "", "", "", "", ""} << false << QString()
+                               << false;
+    QTest::newRow("publication") << QStringList{"DB1", "0", "W", "2", ".A", "int", "pub", "text", "", ""}
+                                 << true << ".S7TCP.Items.A" << false;
     QTest::newRow("count 0") << QStringList{"DB1", "0", "W", "0", ".A", "int", "pub", "", "", ""} << false
                              << QString() << false;
     QTest::newRow("no s7-name") << QStringList{"", "0", "W", "2", ".A", "int", "pub", "", "", ""} << false
                                 << QString() << false;
-    QTest::newRow("unknown var-type") << QStringList{"DB1", "0", "W", "2", ".A", "nosuchtype", "pub", "", "", ""}
-                                      << false << QString() << false;
+    QTest::newRow("unknown var-type")
+        << QStringList{"DB1", "0", "W", "2", ".A", "nosuchtype", "pub", "", "", ""} << false << QString()
+        << false;
     QTest::newRow("subscription range in the key")
-        << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "5", "", ""} << true << "other.X.5.3" << true;
-    QTest::newRow("offset no number") << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "abc", "", ""}
-                                      << true << "other.X.abc.3" << true;
+        << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "5", "", ""} << true << "other.X.5.3"
+        << true;
+    QTest::newRow("offset no number")
+        << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "abc", "", ""} << true
+        << "other.X.abc.3" << true;
     QTest::newRow("longer sub text subscribes, no range")
         << QStringList{"DB1", "0", "W", "3", "other.X", "int", "subscriber", "5", "", ""} << true << "other.X"
         << true;
-    QTest::newRow("capital Sub publishes") << QStringList{"DB1", "0", "W", "3", ".B", "int", "Sub", "5", "", ""}
-                                           << true << ".S7TCP.Items.B" << false;
-    QTest::newRow("short row without var-type") << QStringList{"DB1", "0", "W", "1", ".C"} << false << QString()
-                                                << false;
-    QTest::newRow("short row, missing cells empty") << QStringList{"DB1", "0", "W", "1", ".C", "double"} << true
-                                                    << ".S7TCP.Items.C" << false;
+    QTest::newRow("capital Sub publishes")
+        << QStringList{"DB1", "0", "W", "3", ".B", "int", "Sub", "5", "", ""} << true << ".S7TCP.Items.B"
+        << false;
+    QTest::newRow("short row without var-type")
+        << QStringList{"DB1", "0", "W", "1", ".C"} << false << QString() << false;
+    QTest::newRow("short row, missing cells empty")
+        << QStringList{"DB1", "0", "W", "1", ".C", "double"} << true << ".S7TCP.Items.C" << false;
     QTest::newRow("no cells") << QStringList{} << false << QString() << false;
 }
 
@@ -125,7 +130,8 @@ void TestS7TcpTable::rows()
 
     QCOMPARE(parse(cells), made);
     tarl::test::runIn(harness->probe(), [&] {
-        const QString full = key.startsWith(QLatin1Char('.')) ? harness->probe()->GetPluginInstanceName() + key : key;
+        const QString full =
+            key.startsWith(QLatin1Char('.')) ? harness->probe()->GetPluginInstanceName() + key : key;
         QCOMPARE(table->itemKeys(), made ? QStringList{full} : QStringList{});
         if (made)
             QCOMPARE(table->item(full)->isSubscription(), subscribes);

@@ -58,9 +58,11 @@ void TestS7Telegram::writeRequest_data()
     QTest::addColumn<QByteArray>("data");
 
     QTest::newRow("two words") << "DB10" << 4 << 0 << "W" << QVariantList{258, 3}
-                               << bytes("53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02") << bytes("01 02 00 03");
+                               << bytes("53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02")
+                               << bytes("01 02 00 03");
     QTest::newRow("float") << "DB10" << 0 << 0 << "F" << QVariantList{1.0}
-                           << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 02 FF 02") << bytes("3F 80 00 00");
+                           << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 02 FF 02")
+                           << bytes("3F 80 00 00");
     QTest::newRow("long") << "DB1" << 0 << 0 << "L" << QVariantList{65536}
                           << bytes("53 35 10 01 03 03 03 08 01 01 00 00 00 02 FF 02") << bytes("00 01 00 00");
     QTest::newRow("unsigned, index adds to the offset")
@@ -71,21 +73,22 @@ void TestS7Telegram::writeRequest_data()
         << "DB10" << 0 << 0 << "S" << QVariantList{QStringLiteral("AB")}
         << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 02 FF 02") << bytes("41 42 00 00");
     QTest::newRow("bytes") << "DB2" << 0 << 0 << "B" << QVariantList{1, 258, 3}
-                           << bytes("53 35 10 01 03 03 03 08 01 02 00 00 00 02 FF 02") << bytes("01 02 03 00");
-    QTest::newRow("start address wraps") << "DB10" << 65535 << 1 << "W" << QVariantList{1}
-                                         << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 01 FF 02")
-                                         << bytes("00 01");
+                           << bytes("53 35 10 01 03 03 03 08 01 02 00 00 00 02 FF 02")
+                           << bytes("01 02 03 00");
+    QTest::newRow("start address wraps")
+        << "DB10" << 65535 << 1 << "W" << QVariantList{1}
+        << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 01 FF 02") << bytes("00 01");
     QTest::newRow("lower-case type sends nothing")
         << "DB10" << 0 << 0 << "w" << QVariantList{1, 2}
         << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 00 FF 02") << QByteArray();
-    QTest::newRow("unknown type sends nothing") << "DB10" << 0 << 0 << "X" << QVariantList{1}
-                                                << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 00 FF 02")
-                                                << QByteArray();
+    QTest::newRow("unknown type sends nothing")
+        << "DB10" << 0 << 0 << "X" << QVariantList{1}
+        << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 00 FF 02") << QByteArray();
     QTest::newRow("no values") << "DB10" << 0 << 0 << "W" << QVariantList{}
                                << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 00 FF 02") << QByteArray();
-    QTest::newRow("DB number beyond 8 bits") << "DB300" << 0 << 0 << "C" << QVariantList{65}
-                                             << bytes("53 35 10 01 03 03 03 08 01 2C 00 00 00 01 FF 02")
-                                             << bytes("41 00");
+    QTest::newRow("DB number beyond 8 bits")
+        << "DB300" << 0 << 0 << "C" << QVariantList{65}
+        << bytes("53 35 10 01 03 03 03 08 01 2C 00 00 00 01 FF 02") << bytes("41 00");
 }
 
 void TestS7Telegram::writeRequest()
@@ -100,7 +103,8 @@ void TestS7Telegram::writeRequest()
 
     const QByteArray built = writeData(array(values), type);
     QCOMPARE(hex(built), hex(data));
-    QCOMPARE(hex(s7telegram::header(OpWrite, dbNumber(s7Name), offset + index, wordsFor(built.size()))), hex(header));
+    QCOMPARE(hex(s7telegram::header(OpWrite, dbNumber(s7Name), offset + index, wordsFor(built.size()))),
+             hex(header));
 }
 
 void TestS7Telegram::fetchRequest_data()
@@ -112,13 +116,14 @@ void TestS7Telegram::fetchRequest_data()
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<int>("replyLength");
 
-    QTest::newRow("three bytes at index 2") << 10 << 2 << "B" << 3
-                                            << bytes("53 35 10 01 03 05 03 08 01 0A 00 0C 00 02 FF 02") << 20;
-    QTest::newRow("words") << 0 << 0 << "I" << 4 << bytes("53 35 10 01 03 05 03 08 01 0A 00 00 00 04 FF 02") << 24;
+    QTest::newRow("three bytes at index 2")
+        << 10 << 2 << "B" << 3 << bytes("53 35 10 01 03 05 03 08 01 0A 00 0C 00 02 FF 02") << 20;
+    QTest::newRow("words") << 0 << 0 << "I" << 4 << bytes("53 35 10 01 03 05 03 08 01 0A 00 00 00 04 FF 02")
+                           << 24;
     QTest::newRow("floats") << 8 << 0 << "F" << 2 << bytes("53 35 10 01 03 05 03 08 01 0A 00 08 00 04 FF 02")
                             << 24;
-    QTest::newRow("text asks for nothing") << 0 << 0 << "S" << 1
-                                           << bytes("53 35 10 01 03 05 03 08 01 0A 00 00 00 00 FF 02") << 16;
+    QTest::newRow("text asks for nothing")
+        << 0 << 0 << "S" << 1 << bytes("53 35 10 01 03 05 03 08 01 0A 00 00 00 00 FF 02") << 16;
 }
 
 void TestS7Telegram::fetchRequest()
@@ -131,7 +136,8 @@ void TestS7Telegram::fetchRequest()
     QFETCH(int, replyLength);
 
     const int words = wordsFor(fetchBytes(count, type));
-    QCOMPARE(hex(s7telegram::header(OpFetch, dbNumber(QStringLiteral("DB10")), offset + index, words)), hex(header));
+    QCOMPARE(hex(s7telegram::header(OpFetch, dbNumber(QStringLiteral("DB10")), offset + index, words)),
+             hex(header));
     QCOMPARE(HeaderSize + 2 * words, replyLength);
 }
 
