@@ -1,10 +1,11 @@
 // A FETCH/WRITE PLC on this host for trying the S7 link by hand:
 //
 //   tarns7sim --write-port 2001 --fetch-port 2000 [--echo] [--write-error N] [--fetch-error N]
-//             [--fault silence|garbage|short|drop|unsolicited]
+//             [--fault silence|garbage|short|drop|unsolicited] [--hang]
 //
 // Every telegram is printed as a line: "W <hex>" WRITE, "F <hex>" FETCH, "E <hex>" echoed,
-// "X <hex>" a header that is no request. Ends with Ctrl-C.
+// "X <hex>" a header that is no request. --hang also opens a port on 127.0.0.1 whose
+// connection attempts never complete (its number is printed). Ends with Ctrl-C.
 
 #include "s7plcsimulator.h"
 
@@ -32,7 +33,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("silence, garbage, short, drop or unsolicited"),
                                    QStringLiteral("kind"));
-    parser.addOptions({writePort, fetchPort, echo, writeError, fetchError, fault});
+    const QCommandLineOption hang(QStringLiteral("hang"),
+                                  QStringLiteral("also open a port whose connects hang"));
+    parser.addOptions({writePort, fetchPort, echo, writeError, fetchError, fault, hang});
     parser.process(app);
 
     s7sim::S7PlcSimulator plc;
@@ -56,6 +59,14 @@ int main(int argc, char* argv[])
         return 1;
     }
     QTextStream out(stdout);
+    s7sim::HangingPort hanging;
+    if (parser.isSet(hang)) {
+        if (!hanging.open()) {
+            QTextStream(stderr) << "cannot open the hanging port\n";
+            return 1;
+        }
+        out << "hanging port " << hanging.port() << Qt::endl;
+    }
     out << "WRITE port " << plc.writePort() << ", FETCH port " << plc.fetchPort() << Qt::endl;
     QObject::connect(&plc, &s7sim::S7PlcSimulator::telegram,
                      [&out](const QString& line) { out << line << Qt::endl; });
