@@ -97,13 +97,16 @@ QAbstractSocket::SocketState S7TcpPeer::socketState() const
 
 void S7TcpPeer::traceRepeated(const char* method, const QString& text)
 {
-    const QString kind = QString::fromLatin1(method);
+    const QString key = QLatin1String(method) + QLatin1Char(' ') + text;
     const qint64 now = clock.elapsed();
-    auto it = repeatedLines.find(kind);
-    if (it != repeatedLines.end() && it->first == text && now - it->second < RepeatLineIntervalMs)
+    auto it = repeatedLines.constFind(key);
+    if (it != repeatedLines.constEnd() && now - it.value() < RepeatLineIntervalMs)
         return;
-    repeatedLines.insert(kind, qMakePair(text, now));
-    S7TRACE(method) << text;
+    // The texts of one partner are few; a flood of different ones must not grow the table.
+    if (repeatedLines.size() >= MaxRepeatedLines)
+        repeatedLines.clear();
+    repeatedLines.insert(key, now);
+    s7Trace(method) << text;
 }
 
 void S7TcpPeer::CheckConnection()

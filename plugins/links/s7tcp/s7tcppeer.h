@@ -45,6 +45,8 @@ public:
 
     // How often a repeated failure line (the partner refuses, does not answer) is written.
     static constexpr qint64 RepeatLineIntervalMs = 60000;
+    // Distinct repeated lines remembered at once (states, addresses, error texts).
+    static constexpr int MaxRepeatedLines = 64;
 
 signals:
     void PeerConnectedSignal(bool peerConnected);
@@ -57,8 +59,8 @@ protected:
     // Aborts the connection when it is marked connected (a bad reply); the reconnect loop
     // restores it.
     void abortConnection();
-    // Writes a line of a kind that repeats while the partner stays away: when its text
-    // changed, and then at most once a minute.
+    // Writes a line that repeats while the partner stays away: the first time, and then at
+    // most once a minute; a new connection makes every line news again.
     void traceRepeated(const char* method, const QString& text);
 
 private slots:
@@ -78,6 +80,6 @@ private:
     QTimer* checkTimer = nullptr;
     QTcpSocket* socket = nullptr;
     S7ReplyStream replies;
-    QHash<QString, QPair<QString, qint64>> repeatedLines;
+    QHash<QString, qint64> repeatedLines;
     QElapsedTimer clock;
 };

@@ -341,6 +341,8 @@ void TestS7TcpConnection::repeatedFailureLinesThrottled()
     QTest::qWait(3 * LinkTimeoutMs + 500);
     qInstallMessageHandler(previousHandler);
     QCOMPARE(traced.filter(QStringLiteral("trying to connect to:")).size(), 1);
+    QCOMPARE(traced.filter(QStringLiteral("connection state: 2")).size(), 1);
+    QCOMPARE(traced.filter(QStringLiteral("connection state: 0")).size(), 1);
 
     QTcpServer partner;
     QVERIFY(partner.listen(QHostAddress::AnyIPv4, port));

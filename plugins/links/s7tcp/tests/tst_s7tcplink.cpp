@@ -319,7 +319,8 @@ void TestS7TcpLink::updateWhileDownIsDropped()
     QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Down"), one(0x2222), 0));
     QTRY_VERIFY_WITH_TIMEOUT(!plc.log().isEmpty(), WaitMs);
-    QCOMPARE(plc.log(), QStringList{QStringLiteral("W 53 35 10 01 03 03 03 08 01 01 00 00 00 01 FF 02 22 22")});
+    QCOMPARE(plc.log(),
+             QStringList{QStringLiteral("W 53 35 10 01 03 03 03 08 01 01 00 00 00 01 FF 02 22 22")});
 }
 
 // Writing cells 12 to 25 parses rows 1 and 2 again, whole.
@@ -328,8 +329,8 @@ void TestS7TcpLink::cellsReparseTheirRows()
     PlatformHarness harness;
     startWith(harness, {{QStringLiteral(".S7TCP.Link1.Link.NbrItems"), 3, "int"}});
     TarnVArray table = row({"", "", "", "", "", "", "", "", "", ""});
-    const TarnVArray rows12 = row({"DB1", "0", "W", "1", ".R1", "int", "pub", "", "", "", "DB2", "0", "W", "0", ".R2",
-                                   "int", "pub", "", "", ""});
+    const TarnVArray rows12 = row({"DB1", "0", "W", "1", ".R1", "int", "pub", "", "", "",
+                                   "DB2", "0", "W", "0", ".R2", "int", "pub", "", "", ""});
     table.append(rows12.constData(), rows12.size());
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
     QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R1")));
