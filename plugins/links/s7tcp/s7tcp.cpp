@@ -1,0 +1,80 @@
+#include "s7tcp.h"
+
+#include "s7changes_p.h"
+#include "s7tcplink.h"
+#include "s7trace_p.h"
+
+#include "bridge/bridgepublication.h"
+#include "publishing/publicationarray.h"
+#include "tarnplugin.h"
+
+#include <QCoreApplication>
+
+namespace tarl {
+
+S7Tcp::S7Tcp() : PluginInterface(nullptr) {}
+
+S7Tcp::~S7Tcp()
+{
+    // Normally gone with Unload; a plug-in destroyed without it still ends its links.
+    deleteLinks();
+    delete nbrLinks;
+}
+
+QString S7Tcp::RequestLocalPluginDesc()
+{
+    return QCoreApplication::translate("tarl::S7Tcp", "S7TCP/Comm");
+}
+
+QString S7Tcp::GetLocalPluginName()
+{
+    const QString name = PluginInterface::GetLocalPluginName();
+    return name.isEmpty() ? QStringLiteral("s7tcp") : name;
+}
+
+bool S7Tcp::Load()
+{
+    S7TRACE("tarl::S7Tcp::Load") << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() +
+                                        QLatin1Char('>');
+    // Without a database the links run on their defaults.
+    CreateDatabaseFile(GetPluginDatabaseName());
+
+    deleteLinks();
+    delete nbrLinks;
+    nbrLinks = nullptr;
+    TarnVArray values;
+    UserDataProperty property;
+    InitPublicationArray(values, 1, property,
+                         QStringLiteral("S7TCP plugin: number of S7TCP links of this plugin"), 1, 1, true, 0);
+    nbrLinks = new BridgePublication(this, nullptr, QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"),
+                                     property, values, true, true, GetPluginInstanceName(),
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+    const int count = qBound(1, values.isEmpty() ? 1 : values.at(0).toInt(), MaxLinks);
+    S7UpdateChanges(nbrLinks, count);
+    S7TRACE("tarl::S7Tcp::Load") << "common: S7TCP number of connections:" << count;
+    for (int n = 1; n <= count; ++n)
+        links.append(new S7TcpLink(this, n));
+    return true;
+}
+
+bool S7Tcp::Unload()
+{
+    S7TRACE("tarl::S7Tcp::Unload") << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() +
+                                          QLatin1Char('>');
+    deleteLinks();
+    delete nbrLinks;
+    nbrLinks = nullptr;
+    // Nothing is left to run in this thread: ending it now spares the unloader its wait.
+    quit();
+    return true;
+}
+
+void S7Tcp::deleteLinks()
+{
+    qDeleteAll(links);
+    links.clear();
+}
+
+} // namespace tarl
+
+TARN_PLUGIN_FACTORY(tarl::S7Tcp)

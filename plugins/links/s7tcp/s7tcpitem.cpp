@@ -1,0 +1,131 @@
+#include "s7tcpitem.h"
+
+#include "s7tcptable.h"
+#include "s7trace_p.h"
+
+#include "publication.h"
+#include "subscription.h"
+
+#include <QTimer>
+
+namespace tarl {
+
+namespace {
+
+const QString Publisher = QStringLiteral("publisher");
+
+} // namespace
+
+S7TcpItem::S7TcpItem(PluginInterface* plugin, const QString& name, int offset, const QString& types,
+                     int tarnCount, const QString& tarnName, QVariant::Type type, const QString& pubSubType,
+                     const QString& offsetDesc, bool fetch, int cycle, S7TcpTable* parent)
+    : QObject(parent), s7Name(name), s7Offset(offset), s7Types(types), varType(type), fetchMode(fetch),
+      cycleTime(cycle), table(parent)
+{
+    if (tarnCount > 0) {
+        if (pubSubType.startsWith(QLatin1String("sub"))) {
+            subscribes = true;
+            // Not a number: from the start of the publication.
+            auto* subscription = new Subscription(plugin, tarnName, offsetDesc.toInt(), tarnCount, this);
+            connect(subscription, &SubscriberAbstract::UserUpdateSignal, this,
+                    &S7TcpItem::UpdateSubscription);
+            subscription->Subscribe(QStringLiteral("NULL"));
+            pubSub = subscription;
+        }
+        else {
+            UserDataProperty property;
+            property.columns = tarnCount;
+            property.rows = 1;
+            property.type = type;
+            property.description = offsetDesc;
+            property.global = true;
+            auto* publication = new Publication(plugin, tarnName, property, this);
+            TarnVArray zeros;
+            for (int i = 0; i < tarnCount; ++i)
+                zeros.append(QVariant(0));
+            publication->Update(zeros, 0, Publisher);
+            // The first values are not sent to the PLC.
+            connect(publication, &Publication::NotifyUpdatePluginsSignal, this,
+                    &S7TcpItem::UpdatePublication);
+            pubSub = publication;
+        }
+    }
+    if (!pubSub)
+        return;
+    S7TRACE("tarl::S7TcpItem::S7TcpItem")
+        << "s7Name=" << s7Name << "s7Offset=" << s7Offset << "s7Types=" << s7Types
+        << "tarnCount=" << tarnCount << "tarnName=" << tarnName << "varType=" << QVariant::typeToName(varType)
+        << "pubSubMode=" << pubSubType << "offsetDesc=" << offsetDesc << "fetchMode=" << fetchMode
+        << "cycleTime=" << cycleTime;
+    if (cycleTime > 0) {
+        cycleTimer = new QTimer(this);
+        connect(cycleTimer, &QTimer::timeout, this, &S7TcpItem::CyclicTrigger);
+        cycleTimer->start(cycleTime);
+    }
+}
+
+S7TcpItem::~S7TcpItem()
+{
+    if (cycleTimer) {
+        cycleTimer->stop();
+        delete cycleTimer;
+        cycleTimer = nullptr;
+    }
+    if (pubSub) {
+        S7TRACE("tarl::S7TcpItem::~S7TcpItem")
+            << "s7Name=" << s7Name << "s7Offset=" << s7Offset << "s7Types=" << s7Types
+            << "tarnCount=" << tarnCount() << "tarnName=" << tarnName()
+            << "varType=" << QVariant::typeToName(varType);
+        disconnect(pubSub, nullptr, this, nullptr);
+        delete pubSub;
+        pubSub = nullptr;
+    }
+}
+
+QString S7TcpItem::tarnName() const
+{
+    if (!pubSub)
+        return QString();
+    return subscribes ? static_cast<Subscription*>(pubSub)->getName()
+                      : static_cast<Publication*>(pubSub)->getName();
+}
+
+Publication* S7TcpItem::publication() const
+{
+    return subscribes ? nullptr : static_cast<Publication*>(pubSub);
+}
+
+int S7TcpItem::tarnCount() const
+{
+    if (!pubSub)
+        return 0;
+    return subscribes ? static_cast<Subscription*>(pubSub)->getCount()
+                      : static_cast<Publication*>(pubSub)->getCount();
+}
+
+void S7TcpItem::CyclicTrigger()
+{
+    TarnVArray values;
+    if (subscribes)
+        storage.read(0, 0, values);
+    else
+        static_cast<Publication*>(pubSub)->RequestData(values, 0, tarnCount());
+    table->itemTriggered(this, values, 0);
+}
+
+void S7TcpItem::UpdatePublication(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                  const QVariant&)
+{
+    if (index >= 0 && count > 0)
+        table->itemTriggered(this, values, index);
+}
+
+void S7TcpItem::UpdateSubscription(const TarnVArray& values, int index, const QVariant&)
+{
+    if (index < 0 || values.isEmpty())
+        return;
+    storage.store(index, values);
+    table->itemTriggered(this, values, index);
+}
+
+} // namespace tarl

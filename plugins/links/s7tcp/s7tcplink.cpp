@@ -1,0 +1,330 @@
+#include "s7tcplink.h"
+
+#include "s7changes_p.h"
+#include "s7tcpfetch.h"
+#include "s7tcpitem.h"
+#include "s7tcpwrite.h"
+#include "s7trace_p.h"
+
+#include "bridge/bridgepublication.h"
+#include "plugininterface.h"
+#include "publishing/publicationarray.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+namespace tarl {
+
+namespace {
+
+using DB = TarnQSqlDatabase;
+
+// Both connections point at this host's echo service until their settings say otherwise.
+const QString DefaultPeerAddress = QStringLiteral("127.0.0.1");
+constexpr quint16 DefaultPort = 7;
+constexpr int DefaultNbrItems = 2;
+
+bool isSingleUpdate(int index, int count)
+{
+    return index == 0 && count == 1;
+}
+
+} // namespace
+
+S7TcpLink::S7TcpLink(PluginInterface* owner, int linkNumber)
+    : S7TcpTable(owner, nullptr), linkPrefix(owner->GetPluginInstanceName() + QStringLiteral(".S7TCP.Link") +
+                                             QString::number(linkNumber)),
+      writePeer(new S7TcpWrite(DefaultTimeoutMs)), fetchPeer(new S7TcpFetch(DefaultTimeoutMs))
+{
+    const QString portHint = QStringLiteral("S7TCP plugin: %1 of the S7TCP %2 link, e.g. \"%3\"");
+    linkLoopBack =
+        makeSetting(QStringLiteral(".Link.LoopBack"), false,
+                    QStringLiteral("S7TCP plugin: link loopback mode for simulation, default false"),
+                    &S7TcpLink::UpdateLinkLoopBack);
+    linkTimeoutPub = makeSetting(QStringLiteral(".Link.Timeout"), DefaultTimeoutMs,
+                                 QStringLiteral("S7TCP plugin: link timeout of S7TCP link [ms], default 10s"),
+                                 &S7TcpLink::UpdateLinkTimeout);
+    S7UpdateChanges(linkTimeoutPub, timeout);
+    writePeerPortPub = makeSetting(
+        QStringLiteral(".Write.Peer.Port"), int(DefaultPort),
+        portHint.arg(QStringLiteral("peer service port"), QStringLiteral("write"), QStringLiteral("2001")),
+        &S7TcpLink::UpdateWritePeerPort);
+    S7UpdateChanges(writePeerPortPub, int(writePeerPort));
+    writePeerAddressPub = makeSetting(
+        QStringLiteral(".Write.Peer.Address"), DefaultPeerAddress,
+        portHint.arg(QStringLiteral("peer IP address"), QStringLiteral("write"), DefaultPeerAddress),
+        &S7TcpLink::UpdateWritePeerAddress);
+    S7UpdateChanges(writePeerAddressPub, writePeerAddress);
+    writeServerPortPub =
+        makeSetting(QStringLiteral(".Write.Server.Port"), int(DefaultPort),
+                    QStringLiteral("S7TCP plugin: server port for a S7TCP write link, e.g. \"2001\""),
+                    &S7TcpLink::UpdateWriteServerPort);
+    S7UpdateChanges(writeServerPortPub, int(writeServerPort));
+    fetchPeerPortPub = makeSetting(
+        QStringLiteral(".Fetch.Peer.Port"), int(DefaultPort),
+        portHint.arg(QStringLiteral("peer service port"), QStringLiteral("fetch"), QStringLiteral("2000")),
+        &S7TcpLink::UpdateFetchPeerPort);
+    S7UpdateChanges(fetchPeerPortPub, int(fetchPeerPort));
+    fetchPeerAddressPub = makeSetting(
+        QStringLiteral(".Fetch.Peer.Address"), DefaultPeerAddress,
+        portHint.arg(QStringLiteral("peer IP address"), QStringLiteral("fetch"), DefaultPeerAddress),
+        &S7TcpLink::UpdateFetchPeerAddress);
+    S7UpdateChanges(fetchPeerAddressPub, fetchPeerAddress);
+    fetchServerPortPub =
+        makeSetting(QStringLiteral(".Fetch.Server.Port"), int(DefaultPort),
+                    QStringLiteral("S7TCP plugin: server port for a S7TCP fetch link, e.g. \"2000\""),
+                    &S7TcpLink::UpdateFetchServerPort);
+    S7UpdateChanges(fetchServerPortPub, int(fetchServerPort));
+    linkNbrItemsPub =
+        makeSetting(QStringLiteral(".Link.NbrItems"), DefaultNbrItems,
+                    QStringLiteral("S7TCP plugin: link's number of items in the link's items table"),
+                    &S7TcpLink::UpdateLinkNbrItems);
+    S7UpdateChanges(linkNbrItemsPub, nbrItems);
+
+    linkItemsTablePub =
+        makeSetting(QStringLiteral(".Link.ItemsTable"), QString(),
+                    QStringLiteral("S7TCP plugin: link's items table for the S7TCP link\n"
+                                   "s7-name, s7-offset, s7-type, tarn-count, tarn-name, var-type, "
+                                   "pubsub-type, offset-desc, fetch-mode, cycle-time"),
+                    &S7TcpLink::UpdateLinkItemsTable, nbrItems, Columns);
+
+    TarnVArray names;
+    for (BridgePublication* p : qAsConst(publications))
+        names.append(p->getName());
+    // Described as 10 x 10 texts, it holds the ten names only.
+    setupItemsPub =
+        makeActual(QStringLiteral(".Setup.Items"), QString(),
+                   QStringLiteral("S7TCP plugin: setup items required for S7TCP link"), true, 10, 10, &names);
+
+    writePeerConnectedPub =
+        makeActual(QStringLiteral(".Write.Peer.Connected"), false,
+                   QStringLiteral("S7TCP plugin: peer link status of the S7TCP write link"));
+    connect(writePeer, &S7TcpPeer::PeerConnectedSignal, this, &S7TcpLink::WriteLinkPeerConnectedSlot);
+    fetchPeerConnectedPub =
+        makeActual(QStringLiteral(".Fetch.Peer.Connected"), false,
+                   QStringLiteral("S7TCP plugin: peer link status of the S7TCP fetch link"));
+    connect(fetchPeer, &S7TcpPeer::PeerConnectedSignal, this, &S7TcpLink::FetchLinkPeerConnectedSlot);
+
+    stringWritePub =
+        makeActual(QStringLiteral(".String.Write"), QStringLiteral("*** no string written yet ***"),
+                   QStringLiteral("S7TCP plugin: string write to S7TCP link, only for demo purposes"));
+    stringReadPub =
+        makeActual(QStringLiteral(".String.Read"), QStringLiteral("*** no string read yet ***"),
+                   QStringLiteral("S7TCP plugin: string read from S7TCP link, only for demo purposes"));
+    connect(writePeer, &S7TcpPeer::ReadCompletedSignal, this, &S7TcpLink::WriteLinkReadCompletedSlot);
+
+    cyclicWriteTimer = new QTimer(this);
+    connect(cyclicWriteTimer, &QTimer::timeout, this, &S7TcpLink::CyclicWrite);
+    cyclicWriteTimer->start(CyclicWriteMs);
+}
+
+S7TcpLink::~S7TcpLink()
+{
+    S7TRACE("tarl::S7TcpLink::~S7TcpLink") << "deleting S7TCP link..";
+    cyclicWriteTimer->stop();
+    disconnect(cyclicWriteTimer, nullptr, this, nullptr);
+    delete cyclicWriteTimer;
+    cyclicWriteTimer = nullptr;
+    disconnect(writePeer, nullptr, this, nullptr);
+    disconnect(fetchPeer, nullptr, this, nullptr);
+    for (BridgePublication* p : qAsConst(publications)) {
+        disconnect(p, nullptr, this, nullptr);
+        delete p;
+    }
+    publications.clear();
+    delete fetchPeer;
+    delete writePeer;
+}
+
+QString S7TcpLink::storedName(const QString& suffix) const
+{
+    // The database keeps a publication under the name it is made with; with the suffix alone
+    // every link of the plug-in would read and write the same stored rows.
+    return linkPrefix.mid(plugin->GetPluginInstanceName().size()) + suffix;
+}
+
+BridgePublication* S7TcpLink::makeSetting(const QString& suffix, const QVariant& def,
+                                          const QString& description, Slot slot, int rows, int columns)
+{
+    TarnVArray values;
+    UserDataProperty property;
+    InitPublicationArrayVariant(values, def, property, description, rows, columns, true, 0);
+    const bool table = columns > 1;
+    auto* p = new BridgePublication(plugin, nullptr, storedName(suffix), property, values, true, true,
+                                    plugin->GetPluginInstanceName(),
+                                    table ? DB::PropertyReadKeepSize : DB::PropertyRead, DB::ValueRead);
+    publications.append(p);
+    connect(p, &Publication::NotifyUpdatePluginsSignal, this, slot);
+    // The values in force: the stored ones, or the defaults when nothing could be read.
+    (this->*slot)(0, 0, values, 0, int(values.size()), QString());
+    return p;
+}
+
+BridgePublication* S7TcpLink::makeActual(const QString& suffix, const QVariant& def,
+                                         const QString& description, bool global, int rows, int columns,
+                                         const TarnVArray* first)
+{
+    TarnVArray values;
+    UserDataProperty property;
+    InitPublicationArrayVariant(values, def, property, description, rows, columns, global, 0);
+    if (first)
+        values = *first;
+    auto* p = new BridgePublication(plugin, nullptr, storedName(suffix), property, values, false, true,
+                                    plugin->GetPluginInstanceName(), DB::PropertyReadKeepSize, DB::ValueDrop);
+    publications.append(p);
+    return p;
+}
+
+void S7TcpLink::UpdateLinkLoopBack(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                   const QVariant&)
+{
+    if (!isSingleUpdate(index, count) || values.isEmpty())
+        return;
+    S7TRACE("tarl::S7TcpLink::UpdateLinkLoopBack") << "update triggered..";
+    writePeer->loopBack = values.at(0).toBool();
+    fetchPeer->loopBack = writePeer->loopBack;
+}
+
+void S7TcpLink::UpdateLinkTimeout(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                  const QVariant&)
+{
+    if (!isSingleUpdate(index, count) || values.isEmpty())
+        return;
+    S7TRACE("tarl::S7TcpLink::UpdateLinkTimeout") << "update triggered..";
+    timeout = qBound(MinTimeoutMs, values.at(0).toInt(), MaxTimeoutMs);
+    writePeer->SetTimeout(timeout);
+    fetchPeer->SetTimeout(timeout);
+}
+
+void S7TcpLink::UpdateWritePeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                    const QVariant&)
+{
+    if (!isSingleUpdate(index, count) || values.isEmpty())
+        return;
+    S7TRACE("tarl::S7TcpLink::UpdateWritePeerPort") << "update triggered..";
+    writePeerPort = quint16(values.at(0).toUInt() & 0xFFFF);
+    writePeer->SetPeer(writePeerAddress, writePeerPort);
+}
+
+void S7TcpLink::UpdateWritePeerAddress(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                       const QVariant&)
+{
+    if (!isSingleUpdate(index, count) || values.isEmpty())
+        return;
+    S7TRACE("tarl::S7TcpLink::UpdateWritePeerAddress") << "update triggered..";
+    writePeerAddress = values.at(0).toString();
+    writePeer->SetPeer(writePeerAddress, writePeerPort);
+}
+
+void S7TcpLink::UpdateWriteServerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                      const QVariant&)
+{
+    if (!isSingleUpdate(index, count) || values.isEmpty())
+        return;
+    S7TRACE("tarl::S7TcpLink::UpdateWriteServerPort") << "update triggered..";
+    writeServerPort = quint16(values.at(0).toUInt() & 0xFFFF);
+}
+
+void S7TcpLink::UpdateFetchPeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                    const QVariant&)
+{
+    if (!isSingleUpdate(index, count) || values.isEmpty())
+        return;
+    S7TRACE("tarl::S7TcpLink::UpdateFetchPeerPort") << "update triggered..";
+    fetchPeerPort = quint16(values.at(0).toUInt() & 0xFFFF);
+    fetchPeer->SetPeer(fetchPeerAddress, fetchPeerPort);
+}
+
+void S7TcpLink::UpdateFetchPeerAddress(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                       const QVariant&)
+{
+    if (!isSingleUpdate(index, count) || values.isEmpty())
+        return;
+    S7TRACE("tarl::S7TcpLink::UpdateFetchPeerAddress") << "update triggered..";
+    fetchPeerAddress = values.at(0).toString();
+    fetchPeer->SetPeer(fetchPeerAddress, fetchPeerPort);
+}
+
+void S7TcpLink::UpdateFetchServerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                      const QVariant&)
+{
+    if (!isSingleUpdate(index, count) || values.isEmpty())
+        return;
+    S7TRACE("tarl::S7TcpLink::UpdateFetchServerPort") << "update triggered..";
+    fetchServerPort = quint16(values.at(0).toUInt() & 0xFFFF);
+}
+
+void S7TcpLink::UpdateLinkNbrItems(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                   const QVariant&)
+{
+    if (!isSingleUpdate(index, count) || values.isEmpty())
+        return;
+    S7TRACE("tarl::S7TcpLink::UpdateLinkNbrItems") << "update triggered..";
+    nbrItems = qBound(MinItems, values.at(0).toInt(), MaxItems);
+}
+
+void S7TcpLink::UpdateLinkItemsTable(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                     const QVariant&)
+{
+    if (index < 0 || count <= 0)
+        return;
+    S7TRACE("tarl::S7TcpLink::UpdateLinkItemsTable") << "update triggered..";
+    // While the link is being made the publication is not yet at hand: the cells handed in
+    // are then the whole table.
+    for (int position = (index / Columns) * Columns; position < index + count; position += Columns) {
+        TarnVArray cells;
+        if (linkItemsTablePub) {
+            linkItemsTablePub->RequestData(cells, position, Columns);
+        }
+        else {
+            for (int k = position - index; k < position - index + Columns; ++k)
+                if (k >= 0 && k < values.size())
+                    cells.append(values.at(k));
+        }
+        QStringList row;
+        for (const QVariant& cell : cells)
+            row.append(cell.toString());
+        ParseItemsTable(row, position / Columns);
+    }
+}
+
+void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int index)
+{
+    S7TRACE("tarl::S7TcpLink::itemTriggered")
+        << "s7Name=" << item->s7Name << "s7Offset=" << item->s7Offset << "s7Types=" << item->s7Types
+        << "tarnCount=" << item->tarnCount() << "tarnName=" << item->tarnName()
+        << "varType=" << QVariant::typeToName(item->varType);
+    if (!item->fetchMode) {
+        if (writePeer->isConnected())
+            writePeer->writeRequest(item, values, index);
+    }
+    else if (fetchPeer->isConnected()) {
+        fetchPeer->fetchRequest(item, values, index);
+    }
+}
+
+void S7TcpLink::WriteLinkPeerConnectedSlot(bool linkConnected)
+{
+    S7UpdateChanges(writePeerConnectedPub, linkConnected);
+}
+
+void S7TcpLink::FetchLinkPeerConnectedSlot(bool linkConnected)
+{
+    S7UpdateChanges(fetchPeerConnectedPub, linkConnected);
+}
+
+void S7TcpLink::WriteLinkReadCompletedSlot(const QByteArray& byteArray)
+{
+    const int end = byteArray.indexOf('\0');
+    S7UpdateChanges(stringReadPub, QString::fromLatin1(end < 0 ? byteArray : byteArray.left(end)));
+}
+
+void S7TcpLink::FetchLinkReadCompletedSlot(const QByteArray&) {}
+
+void S7TcpLink::CyclicWrite()
+{
+    S7UpdateChanges(stringWritePub,
+                    QStringLiteral("write: ") + QDateTime::currentDateTime().toString(Qt::ISODate));
+}
+
+} // namespace tarl

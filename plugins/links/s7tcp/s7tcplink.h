@@ -1,0 +1,119 @@
+#pragma once
+
+// One FETCH/WRITE link of the S7 plug-in: a WRITE and a FETCH connection to one PLC, the
+// link's settings and status as publications named "<instance>.S7TCP.Link<n>...", its
+// items table, and a demonstration that writes a time stamp as text every second.
+//
+// Settings take effect at once inside the link; a value it had to limit is published only
+// when the link is made again. The number of items sizes the table at the next creation.
+//
+// Threads: created, run and deleted in the owning plug-in's thread; requested changes of
+// the settings arrive there queued. No locks of its own.
+
+#include "s7tcptable.h"
+
+#include <QList>
+
+class QTimer;
+class S7TcpFetch;
+class S7TcpWrite;
+
+namespace tarl {
+
+class BridgePublication;
+
+class S7TcpLink : public S7TcpTable {
+    Q_OBJECT
+public:
+    // Link time-out limits, ms: below a second the partner is hammered with reconnects,
+    // above an hour a dead partner would go unnoticed.
+    static constexpr int MinTimeoutMs = 1000;
+    static constexpr int MaxTimeoutMs = 3600000;
+    static constexpr int DefaultTimeoutMs = 5000;
+    // Rows of the items table.
+    static constexpr int MinItems = 1;
+    static constexpr int MaxItems = 100;
+    static constexpr int CyclicWriteMs = 1000;
+
+    S7TcpLink(PluginInterface* plugin, int linkNumber);
+    ~S7TcpLink() override;
+
+    void itemTriggered(S7TcpItem* item, const TarnVArray& values, int index) override;
+
+    QString prefix() const { return linkPrefix; }
+    S7TcpWrite* writeConnection() const { return writePeer; }
+    S7TcpFetch* fetchConnection() const { return fetchPeer; }
+    int linkTimeout() const { return timeout; }
+    int numberOfItems() const { return nbrItems; }
+    quint16 writeServerPortSetting() const { return writeServerPort; }
+    quint16 fetchServerPortSetting() const { return fetchServerPort; }
+
+public slots:
+    void WriteLinkPeerConnectedSlot(bool linkConnected);
+    void WriteLinkReadCompletedSlot(const QByteArray& byteArray);
+    void FetchLinkPeerConnectedSlot(bool linkConnected);
+    void FetchLinkReadCompletedSlot(const QByteArray& byteArray);
+    void UpdateLinkLoopBack(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                            const QVariant&);
+    void UpdateLinkTimeout(PLUGINID, TARNID, const TarnVArray& values, int index, int count, const QVariant&);
+    void UpdateWritePeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                             const QVariant&);
+    void UpdateWritePeerAddress(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                const QVariant&);
+    void UpdateWriteServerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                               const QVariant&);
+    void UpdateFetchPeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                             const QVariant&);
+    void UpdateFetchPeerAddress(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                                const QVariant&);
+    void UpdateFetchServerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                               const QVariant&);
+    void UpdateLinkNbrItems(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                            const QVariant&);
+    void UpdateLinkItemsTable(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
+                              const QVariant&);
+    void CyclicWrite();
+
+private:
+    using Slot = void (S7TcpLink::*)(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant&);
+    BridgePublication* makeSetting(const QString& suffix, const QVariant& def, const QString& description,
+                                   Slot slot, int rows = 1, int columns = 1);
+    BridgePublication* makeActual(const QString& suffix, const QVariant& def, const QString& description,
+                                  bool global = false, int rows = 1, int columns = 1,
+                                  const TarnVArray* first = nullptr);
+    // The link's part of the name (".S7TCP.Link<n>" and the suffix), which keys the stored rows.
+    QString storedName(const QString& suffix) const;
+
+    QString linkPrefix;
+    S7TcpWrite* writePeer;
+    S7TcpFetch* fetchPeer;
+
+    BridgePublication* linkLoopBack = nullptr;
+    BridgePublication* linkTimeoutPub = nullptr;
+    BridgePublication* writePeerPortPub = nullptr;
+    BridgePublication* writePeerAddressPub = nullptr;
+    BridgePublication* writeServerPortPub = nullptr;
+    BridgePublication* fetchPeerPortPub = nullptr;
+    BridgePublication* fetchPeerAddressPub = nullptr;
+    BridgePublication* fetchServerPortPub = nullptr;
+    BridgePublication* linkNbrItemsPub = nullptr;
+    BridgePublication* linkItemsTablePub = nullptr;
+    BridgePublication* setupItemsPub = nullptr;
+    BridgePublication* writePeerConnectedPub = nullptr;
+    BridgePublication* fetchPeerConnectedPub = nullptr;
+    BridgePublication* stringWritePub = nullptr;
+    BridgePublication* stringReadPub = nullptr;
+    QList<BridgePublication*> publications;
+
+    int timeout = DefaultTimeoutMs;
+    quint16 writePeerPort = 7;
+    quint16 writeServerPort = 7;
+    quint16 fetchPeerPort = 7;
+    quint16 fetchServerPort = 7;
+    QString writePeerAddress;
+    QString fetchPeerAddress;
+    int nbrItems = 0;
+    QTimer* cyclicWriteTimer = nullptr;
+};
+
+} // namespace tarl

@@ -1,0 +1,224 @@
+#include "s7tcppeer.h"
+
+#include "s7trace_p.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+Q_LOGGING_CATEGORY(lcS7Tcp, "tarn.s7tcp")
+
+S7TcpPeer::S7TcpPeer(int timeoutMs, QObject* parent) : QObject(parent), timeout(timeoutMs)
+{
+    clock.start();
+    socket = new QTcpSocket(this);
+    connect(socket, &QAbstractSocket::stateChanged, this,
+            qOverload<QAbstractSocket::SocketState>(&S7TcpPeer::CheckConnection));
+    connect(socket, &QAbstractSocket::errorOccurred, this, &S7TcpPeer::ConnectionError);
+    connect(socket, &QIODevice::readyRead, this, &S7TcpPeer::ReadyReadSlot);
+    checkTimer = new QTimer(this);
+    checkTimer->setSingleShot(true);
+    connect(checkTimer, &QTimer::timeout, this, qOverload<>(&S7TcpPeer::CheckConnection));
+}
+
+S7TcpPeer::~S7TcpPeer()
+{
+    checkTimer->stop();
+    delete checkTimer;
+    checkTimer = nullptr;
+    connected = false;
+    disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    delete socket;
+    socket = nullptr;
+    replies.clear();
+}
+
+void S7TcpPeer::SetTimeout(int timeoutMs)
+{
+    if (timeoutMs == timeout)
+        return;
+    timeout = timeoutMs;
+    CheckConnection();
+}
+
+void S7TcpPeer::SetPeer(const QString& newHost, quint16 newPort)
+{
+    if (newHost == host && newPort == port)
+        return;
+    host = newHost;
+    port = newPort;
+    CheckConnection();
+}
+
+qint64 S7TcpPeer::Send(const QByteArray& bytes, int firstExpected, int secondExpected)
+{
+    if (firstExpected > 0 && !replies.expect(firstExpected)) {
+        S7TRACE("S7TcpPeer::Send") << "reply length out of range:" << firstExpected;
+    }
+    return Send(bytes, secondExpected);
+}
+
+qint64 S7TcpPeer::Send(const QByteArray& bytes, int expectedLength)
+{
+    if (expectedLength > 0 && !replies.expect(expectedLength)) {
+        S7TRACE("S7TcpPeer::Send") << "reply length out of range:" << expectedLength;
+    }
+    if (!socket || !connected)
+        return -1;
+    return socket->write(bytes);
+}
+
+QString S7TcpPeer::PeerName() const
+{
+    if (socket && !socket->peerAddress().isNull() && socket->peerPort() != 0)
+        return socket->peerAddress().toString() + QLatin1Char(':') + QString::number(socket->peerPort());
+    if (!host.isEmpty() && port != 0)
+        return host + QLatin1Char(':') + QString::number(port);
+    return QStringLiteral("*** unknown peer ***");
+}
+
+qintptr S7TcpPeer::socketDescriptor() const
+{
+    return socket ? socket->socketDescriptor() : -1;
+}
+
+QAbstractSocket::SocketState S7TcpPeer::socketState() const
+{
+    return socket ? socket->state() : QAbstractSocket::UnconnectedState;
+}
+
+void S7TcpPeer::traceRepeated(const char* method, const QString& text)
+{
+    const QString key = QLatin1String(method) + QLatin1Char(' ') + text;
+    const qint64 now = clock.elapsed();
+    auto it = repeatedLines.constFind(key);
+    if (it != repeatedLines.constEnd() && now - it.value() < RepeatLineIntervalMs)
+        return;
+    // The texts of one partner are few; a flood of different ones must not grow the table.
+    if (repeatedLines.size() >= MaxRepeatedLines)
+        repeatedLines.clear();
+    repeatedLines.insert(key, now);
+    s7Trace(method) << text;
+}
+
+void S7TcpPeer::CheckConnection()
+{
+    checkTimer->stop();
+    if (socket->state() != QAbstractSocket::UnconnectedState) {
+        traceRepeated("S7TcpPeer::CheckConnection", QStringLiteral("aborting connection to: ") + PeerName());
+        // An attempt still under way is left to run; the timer looks again.
+        if (connected)
+            socket->abort();
+    }
+    else if (!host.isEmpty() && port != 0) {
+        traceRepeated("S7TcpPeer::CheckConnection", QStringLiteral("trying to connect to: ") + PeerName());
+        socket->connectToHost(host, port, QIODevice::ReadWrite);
+    }
+    // The abort or a failed attempt may already have run the unconnected state and started
+    // the timer; starting it again only moves the next look by the same pause.
+    checkTimer->start(timeout);
+}
+
+void S7TcpPeer::CheckConnection(QAbstractSocket::SocketState socketState)
+{
+    traceRepeated("S7TcpPeer::CheckConnection(state)",
+                  QStringLiteral("connection state: %1").arg(int(socketState)));
+    if (socketState == QAbstractSocket::UnconnectedState) {
+        checkTimer->start(timeout);
+        traceRepeated("S7TcpPeer::CheckConnection(lost)", QStringLiteral("disconnected from: ") + PeerName());
+        replies.clear();
+        if (connected) {
+            connected = false;
+            peerConnected(false);
+            emit PeerConnectedSignal(false);
+        }
+    }
+    else if (socketState == QAbstractSocket::ConnectedState) {
+        checkTimer->stop();
+        // A new connection: the next failure is news again.
+        repeatedLines.clear();
+        S7TRACE("S7TcpPeer::CheckConnection") << "connected to:" << PeerName();
+        if (!connected) {
+            connected = true;
+            peerConnected(true);
+            emit PeerConnectedSignal(true);
+        }
+        setSocketOptions();
+    }
+}
+
+void S7TcpPeer::setSocketOptions()
+{
+    const int fd = int(socket->socketDescriptor());
+    struct timeval tv;
+    tv.tv_sec = timeout / 1000;
+    tv.tv_usec = (timeout % 1000) * 1000;
+    const unsigned int userTimeout = unsigned(timeout);
+    const char* failed = nullptr;
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0)
+        failed = "error setting socket options for input operations timeout:";
+    else if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) != 0)
+        failed = "error setting socket options for output operations timeout:";
+    else if (::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout) != 0)
+        failed = "error setting socket options for TCP user timeout:";
+    if (failed) {
+        S7TRACE("S7TcpPeer::CheckConnection") << failed << QString::fromLocal8Bit(std::strerror(errno));
+    }
+}
+
+void S7TcpPeer::ConnectionError(QAbstractSocket::SocketError)
+{
+    traceRepeated("S7TcpPeer::ConnectionError",
+                  QStringLiteral("error at S7TCP peer connection, aborting.. ") + socket->errorString());
+    if (connected)
+        socket->abort();
+}
+
+void S7TcpPeer::ReadyReadSlot()
+{
+    takeBytes(socket->readAll());
+}
+
+void S7TcpPeer::ByteReceived(char byte)
+{
+    takeBytes(QByteArray(1, byte));
+}
+
+void S7TcpPeer::takeBytes(const QByteArray& bytes)
+{
+    QList<QByteArray> complete;
+    const bool explained = replies.feed(bytes, complete);
+    for (const QByteArray& reply : complete) {
+        readCompleted(reply);
+        emit ReadCompletedSignal(reply);
+        // A judge may have ended the connection: what follows belongs to no request.
+        if (!connected)
+            return;
+    }
+    if (!explained) {
+        S7TRACE("S7TcpPeer::ByteReceived")
+            << "bytes no request asked for, aborting connection to:" << PeerName();
+        abortConnection();
+    }
+}
+
+void S7TcpPeer::abortConnection()
+{
+    if (connected)
+        socket->abort();
+}
+
+void S7TcpPeer::readCompleted(const QByteArray& reply)
+{
+    S7TRACE("S7TcpPeer::readCompleted") << QStringLiteral("read of %1 bytes completed..").arg(reply.size());
+}
+
+void S7TcpPeer::peerConnected(bool) {}

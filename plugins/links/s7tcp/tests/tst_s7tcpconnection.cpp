@@ -1,0 +1,353 @@
+// The WRITE and FETCH connections against the PLC simulator: connecting, telegrams on the
+// wire, bad replies that end the connection and the reconnect after the link time-out, a
+// connect that hangs, a changed partner, an item deleted while its FETCH waits, and the
+// socket options.
+
+#include "s7plcsimulator.h"
+#include "s7tcpfetch.h"
+#include "s7tcpitem.h"
+#include "s7tcptable.h"
+#include "s7tcpwrite.h"
+#include "testsupport.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+using s7sim::S7PlcSimulator;
+using tarl::TarnVArray;
+
+namespace {
+
+// Short enough for quick reconnects, long enough for a loaded machine.
+constexpr int LinkTimeoutMs = 1000;
+constexpr int WaitMs = 8000;
+
+TarnVArray array(const QVariantList& list)
+{
+    TarnVArray out;
+    for (const QVariant& v : list)
+        out.append(v);
+    return out;
+}
+
+bool waitConnected(S7TcpPeer& peer)
+{
+    if (peer.isConnected())
+        return true;
+    QSignalSpy spy(&peer, &S7TcpPeer::PeerConnectedSignal);
+    return spy.wait(WaitMs) && peer.isConnected();
+}
+
+} // namespace
+
+class TestS7TcpConnection : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void telegramsOnTheWire();
+    void badRepliesEndTheConnection_data();
+    void badRepliesEndTheConnection();
+    void shortEchoInLoopBack();
+    void sendWhileDown();
+    void hangingConnect();
+    void partnerChangedWhileConnected();
+    void restartedPartner();
+    void itemDeletedWhileQueued();
+    void socketOptions();
+    void repeatedFailureLinesThrottled();
+
+private:
+    tarl::S7TcpItem* item(const QString& s7Name, int offset, const QString& type);
+
+    tarl::test::PlatformHarness* harness = nullptr;
+    tarl::S7TcpTable* table = nullptr;
+};
+
+void TestS7TcpConnection::init()
+{
+    harness = new tarl::test::PlatformHarness;
+    table = new tarl::S7TcpTable(harness->probe());
+}
+
+void TestS7TcpConnection::cleanup()
+{
+    delete table;
+    table = nullptr;
+    delete harness;
+    harness = nullptr;
+}
+
+// An item without publication: the connections use only its address and type.
+tarl::S7TcpItem* TestS7TcpConnection::item(const QString& s7Name, int offset, const QString& type)
+{
+    return new tarl::S7TcpItem(harness->probe(), s7Name, offset, type, 0, QString(), QVariant::Int, QString(),
+                               QString(), false, 0, table);
+}
+
+void TestS7TcpConnection::telegramsOnTheWire()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    S7TcpWrite write(LinkTimeoutMs);
+    S7TcpFetch fetch(LinkTimeoutMs);
+    write.SetPeer(QStringLiteral("127.0.0.1"), plc.writePort());
+    fetch.SetPeer(QStringLiteral("127.0.0.1"), plc.fetchPort());
+    QVERIFY(waitConnected(write));
+    QVERIFY(waitConnected(fetch));
+
+    QSignalSpy writeReplies(&write, &S7TcpPeer::ReadCompletedSignal);
+    QVERIFY(write.writeRequest(item(QStringLiteral("DB10"), 4, QStringLiteral("W")), array({258, 3}), 0));
+    QVERIFY(writeReplies.wait(WaitMs));
+    QCOMPARE(plc.log().value(0),
+             QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 01 02 00 03"));
+    QCOMPARE(plc.dataBlock(10).mid(8, 4).toHex(), QByteArray("01020003"));
+
+    QSignalSpy fetchReplies(&fetch, &S7TcpPeer::ReadCompletedSignal);
+    QVERIFY(fetch.fetchRequest(item(QStringLiteral("DB10"), 2, QStringLiteral("B")), array({0, 0, 0}), 2));
+    QCOMPARE(fetch.pendingItemCount(), 1);
+    QVERIFY(fetchReplies.wait(WaitMs));
+    QCOMPARE(plc.log().value(1), QStringLiteral("F 53 35 10 01 03 05 03 08 01 0A 00 04 00 02 FF 02"));
+    const QByteArray reply = fetchReplies.at(0).at(0).toByteArray();
+    QCOMPARE(reply.size(), 20);
+    // Words 4 and 5 of DB10: what the WRITE put there.
+    QCOMPARE(reply.mid(16).toHex(), QByteArray("01020003"));
+    QCOMPARE(fetch.pendingItemCount(), 0);
+    QVERIFY(write.isConnected());
+    QVERIFY(fetch.isConnected());
+}
+
+void TestS7TcpConnection::badRepliesEndTheConnection_data()
+{
+    QTest::addColumn<bool>("fetchSide");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("write error number") << false << int(S7PlcSimulator::NoFault) << 5;
+    QTest::newRow("fetch error number") << true << int(S7PlcSimulator::NoFault) << 0x0A;
+    QTest::newRow("write garbage") << false << int(S7PlcSimulator::Garbage) << 0;
+    QTest::newRow("fetch garbage") << true << int(S7PlcSimulator::Garbage) << 0;
+    QTest::newRow("write connection dropped") << false << int(S7PlcSimulator::DropConnection) << 0;
+    QTest::newRow("fetch reply without request") << true << int(S7PlcSimulator::Unsolicited) << 0;
+    QTest::newRow("write reply without request") << false << int(S7PlcSimulator::Unsolicited) << 0;
+}
+
+void TestS7TcpConnection::badRepliesEndTheConnection()
+{
+    QFETCH(bool, fetchSide);
+    QFETCH(int, fault);
+    QFETCH(int, error);
+
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    plc.writeError = error;
+    plc.fetchError = error;
+    plc.fault = S7PlcSimulator::Fault(fault);
+    S7TcpWrite write(LinkTimeoutMs);
+    S7TcpFetch fetch(LinkTimeoutMs);
+    S7TcpPeer& peer = fetchSide ? static_cast<S7TcpPeer&>(fetch) : static_cast<S7TcpPeer&>(write);
+    QSignalSpy states(&peer, &S7TcpPeer::PeerConnectedSignal);
+    if (fetchSide)
+        fetch.SetPeer(QStringLiteral("127.0.0.1"), plc.fetchPort());
+    else
+        write.SetPeer(QStringLiteral("127.0.0.1"), plc.writePort());
+    QTRY_VERIFY_WITH_TIMEOUT(states.size() >= 1, WaitMs);
+    QCOMPARE(states.at(0).at(0).toBool(), true);
+
+    if (fault != S7PlcSimulator::Unsolicited) {
+        tarl::S7TcpItem* it = item(QStringLiteral("DB1"), 0, QStringLiteral("W"));
+        if (fetchSide)
+            QVERIFY(fetch.fetchRequest(it, array({1}), 0));
+        else
+            QVERIFY(write.writeRequest(it, array({1}), 0));
+    }
+    // Down, and up again after the link time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(states.size() >= 3, WaitMs);
+    QCOMPARE(states.at(1).at(0).toBool(), false);
+    QCOMPARE(states.at(2).at(0).toBool(), true);
+    QCOMPARE(peer.pendingReplies(), 0);
+    if (fetchSide)
+        QCOMPARE(fetch.pendingItemCount(), 0);
+}
+
+// In loop-back mode the partner echoes: data shorter than a header come back shorter than a
+// reply can be, which ends the connection.
+void TestS7TcpConnection::shortEchoInLoopBack()
+{
+    S7PlcSimulator plc;
+    plc.echo = true;
+    QVERIFY(plc.listen());
+    S7TcpWrite write(LinkTimeoutMs);
+    write.loopBack = true;
+    write.SetPeer(QStringLiteral("127.0.0.1"), plc.writePort());
+    QVERIFY(waitConnected(write));
+
+    QSignalSpy replies(&write, &S7TcpPeer::ReadCompletedSignal);
+    QSignalSpy states(&write, &S7TcpPeer::PeerConnectedSignal);
+    QVERIFY(write.writeRequest(item(QStringLiteral("DB1"), 0, QStringLiteral("S")),
+                               array({QStringLiteral("a long enough text")}), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, WaitMs);
+    QCOMPARE(replies.at(1).at(0).toByteArray(), QByteArray("a long enough text\0\0", 20));
+    QVERIFY(write.isConnected());
+
+    QVERIFY(write.writeRequest(item(QStringLiteral("DB1"), 0, QStringLiteral("W")), array({1}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty(), WaitMs);
+    QCOMPARE(states.at(0).at(0).toBool(), false);
+}
+
+void TestS7TcpConnection::sendWhileDown()
+{
+    S7TcpWrite write(LinkTimeoutMs);
+    QCOMPARE(write.Send(QByteArray(16, 'x'), 16), qint64(-1));
+    // The length is announced all the same.
+    QCOMPARE(write.pendingReplies(), 1);
+    QVERIFY(!write.writeRequest(item(QStringLiteral("DB1"), 0, QStringLiteral("W")), array({1}), 0));
+    QCOMPARE(write.PeerName(), QStringLiteral("*** unknown peer ***"));
+}
+
+// A connect that never completes is left to run: the timer looks again and again.
+void TestS7TcpConnection::hangingConnect()
+{
+    s7sim::HangingPort port;
+    QVERIFY(port.open());
+    S7TcpWrite write(LinkTimeoutMs);
+    QSignalSpy states(&write, &S7TcpPeer::PeerConnectedSignal);
+    write.SetPeer(QStringLiteral("127.0.0.1"), port.port());
+    QVERIFY(!states.wait(3 * LinkTimeoutMs));
+    QCOMPARE(write.socketState(), QAbstractSocket::ConnectingState);
+    QVERIFY(!write.isConnected());
+}
+
+void TestS7TcpConnection::partnerChangedWhileConnected()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    S7TcpWrite write(LinkTimeoutMs);
+    write.SetPeer(QStringLiteral("127.0.0.1"), plc.writePort());
+    QVERIFY(waitConnected(write));
+    QSignalSpy states(&write, &S7TcpPeer::PeerConnectedSignal);
+    // The same partner again changes nothing.
+    write.SetPeer(QStringLiteral("127.0.0.1"), plc.writePort());
+    QVERIFY(write.isConnected());
+    QVERIFY(states.isEmpty());
+
+    write.SetPeer(QStringLiteral("127.0.0.2"), plc.writePort());
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(states.at(0).at(0).toBool(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(states.size(), 2, WaitMs);
+    QVERIFY(write.isConnected());
+    QCOMPARE(write.PeerName(), QStringLiteral("127.0.0.2:%1").arg(plc.writePort()));
+    QCOMPARE(plc.acceptedFrom().size(), 2);
+}
+
+void TestS7TcpConnection::restartedPartner()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    S7TcpFetch fetch(LinkTimeoutMs);
+    fetch.SetPeer(QStringLiteral("127.0.0.1"), plc.fetchPort());
+    QVERIFY(waitConnected(fetch));
+    QSignalSpy states(&fetch, &S7TcpPeer::PeerConnectedSignal);
+    QVERIFY(plc.restart());
+    QTRY_COMPARE_WITH_TIMEOUT(states.size(), 2, WaitMs);
+    QVERIFY(fetch.isConnected());
+
+    QSignalSpy replies(&fetch, &S7TcpPeer::ReadCompletedSignal);
+    QVERIFY(fetch.fetchRequest(item(QStringLiteral("DB3"), 0, QStringLiteral("I")), array({0}), 0));
+    QVERIFY(replies.wait(WaitMs));
+}
+
+void TestS7TcpConnection::itemDeletedWhileQueued()
+{
+    S7PlcSimulator plc;
+    plc.holdReplies = true;
+    QVERIFY(plc.listen());
+    S7TcpFetch fetch(LinkTimeoutMs);
+    fetch.SetPeer(QStringLiteral("127.0.0.1"), plc.fetchPort());
+    QVERIFY(waitConnected(fetch));
+
+    tarl::S7TcpItem* gone = item(QStringLiteral("DB5"), 0, QStringLiteral("W"));
+    tarl::S7TcpItem* kept = item(QStringLiteral("DB6"), 0, QStringLiteral("W"));
+    QVERIFY(fetch.fetchRequest(gone, array({1, 2}), 0));
+    QVERIFY(fetch.fetchRequest(kept, array({1}), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(plc.log().size(), 2, WaitMs);
+    delete gone;
+
+    QSignalSpy replies(&fetch, &S7TcpPeer::ReadCompletedSignal);
+    plc.releaseReplies();
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, WaitMs);
+    // Both replies were paired with their requests; the connection stays.
+    QCOMPARE(fetch.pendingItemCount(), 0);
+    QVERIFY(fetch.isConnected());
+}
+
+void TestS7TcpConnection::socketOptions()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    S7TcpWrite write(2500);
+    write.SetPeer(QStringLiteral("127.0.0.1"), plc.writePort());
+    QVERIFY(waitConnected(write));
+    const int fd = int(write.socketDescriptor());
+    QVERIFY(fd >= 0);
+
+    for (int option : {SO_RCVTIMEO, SO_SNDTIMEO}) {
+        struct timeval tv {};
+        socklen_t len = sizeof tv;
+        QCOMPARE(::getsockopt(fd, SOL_SOCKET, option, &tv, &len), 0);
+        QCOMPARE(qint64(tv.tv_sec), qint64(2));
+        QCOMPARE(qint64(tv.tv_usec), qint64(500000));
+    }
+    unsigned int userTimeout = 0;
+    socklen_t len = sizeof userTimeout;
+    QCOMPARE(::getsockopt(fd, IPPROTO_TCP, 18, &userTimeout, &len), 0);
+    QCOMPARE(userTimeout, 2500u);
+}
+
+namespace {
+
+QStringList traced;
+QtMessageHandler previousHandler = nullptr;
+
+void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QLatin1String(context.category) == QLatin1String("tarn.s7tcp"))
+        traced << text;
+    else if (previousHandler)
+        previousHandler(type, context, text);
+}
+
+} // namespace
+
+// A partner that refuses is tried again and again, but the same failure line is written
+// once, not at every attempt; the partner that comes up is found.
+void TestS7TcpConnection::repeatedFailureLinesThrottled()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::AnyIPv4));
+        port = probe.serverPort();
+    }
+    traced.clear();
+    previousHandler = qInstallMessageHandler(collect);
+    S7TcpWrite write(LinkTimeoutMs);
+    write.SetPeer(QStringLiteral("127.0.0.1"), port);
+    QTest::qWait(3 * LinkTimeoutMs + 500);
+    qInstallMessageHandler(previousHandler);
+    QCOMPARE(traced.filter(QStringLiteral("trying to connect to:")).size(), 1);
+    QCOMPARE(traced.filter(QStringLiteral("connection state: 2")).size(), 1);
+    QCOMPARE(traced.filter(QStringLiteral("connection state: 0")).size(), 1);
+
+    QTcpServer partner;
+    QVERIFY(partner.listen(QHostAddress::AnyIPv4, port));
+    QVERIFY(waitConnected(write));
+}
+
+QTEST_GUILESS_MAIN(TestS7TcpConnection)
+#include "tst_s7tcpconnection.moc"

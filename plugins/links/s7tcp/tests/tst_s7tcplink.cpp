@@ -1,0 +1,359 @@
+// The S7 plug-in and its links in-process: the publications of a new link, stored settings
+// limited and published at the next load, settings applied at once, the number of links,
+// items that write and fetch against the PLC simulator, and the loop-back demonstration.
+
+#include "s7plcsimulator.h"
+#include "s7tcpfetch.h"
+#include "s7tcpwrite.h"
+#include "s7testutil.h"
+
+using namespace s7test;
+using s7sim::S7PlcSimulator;
+using tarl::test::PlatformHarness;
+
+namespace {
+
+constexpr int WaitMs = 8000;
+
+const QString Link1 = QStringLiteral("s7.S7TCP.Link1");
+
+QString db(PlatformHarness& harness)
+{
+    return harness.tempPath() + QStringLiteral("/s7.s7tcp.db");
+}
+
+struct Stored {
+    QString relative;
+    QVariant value;
+    QString type;
+};
+
+// Loads once (the tables are made), stores the values, loads again.
+tarl::S7Tcp* startWith(PlatformHarness& harness, const QList<Stored>& rows)
+{
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    harness.unload(id);
+    for (const Stored& r : rows)
+        storeSetting(db(harness), r.relative, {r.value}, r.type);
+    return startS7(harness, QStringLiteral("s7"), db(harness));
+}
+
+bool waitFor(PlatformHarness& harness, const QString& name, const QVariant& value)
+{
+    bool ok = false;
+    harness.waitForValue(
+        name, [&](const TarnVArray& v, int index) { return index == 0 && !v.isEmpty() && v.at(0) == value; },
+        WaitMs, &ok);
+    return ok;
+}
+
+void pointAt(PlatformHarness& harness, const S7PlcSimulator& plc)
+{
+    harness.requestUpdate(Link1 + QStringLiteral(".Write.Peer.Port"), one(int(plc.writePort())), 0);
+    harness.requestUpdate(Link1 + QStringLiteral(".Fetch.Peer.Port"), one(int(plc.fetchPort())), 0);
+}
+
+} // namespace
+
+class TestS7TcpLink : public QObject {
+    Q_OBJECT
+private slots:
+    void newLinkPublishesDefaults();
+    void storedSettingsLimitedAtTheNextLoad_data();
+    void storedSettingsLimitedAtTheNextLoad();
+    void timeoutAppliedAtOnce();
+    void numberOfLinks_data();
+    void numberOfLinks();
+    void linksKeepTheirOwnSettings();
+    void itemsWriteAndFetch();
+    void statusMirrorsTheConnections();
+    void loopBackDemonstration();
+    void updateWhileDownIsDropped();
+    void cellsReparseTheirRows();
+    void helpPage();
+};
+
+void TestS7TcpLink::newLinkPublishesDefaults()
+{
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    QCOMPARE(valuesOf(harness, QStringLiteral("s7.S7TCP.Common.ActuatorNbrLinks")).value(0).toInt(), 1);
+    QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.LoopBack")).value(0).toBool(), false);
+    QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.Timeout")).value(0).toInt(), 5000);
+    for (const char* port :
+         {".Write.Peer.Port", ".Write.Server.Port", ".Fetch.Peer.Port", ".Fetch.Server.Port"})
+        QCOMPARE(valuesOf(harness, Link1 + QLatin1String(port)).value(0).toInt(), 7);
+    QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Write.Peer.Address")).value(0).toString(),
+             QStringLiteral("127.0.0.1"));
+    QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.NbrItems")).value(0).toInt(), 2);
+    const TarnVArray table = valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable"));
+    QCOMPARE(table.size(), 20);
+    for (const QVariant& cell : table)
+        QVERIFY(cell.toString().isEmpty());
+    const TarnVArray setup = valuesOf(harness, Link1 + QStringLiteral(".Setup.Items"));
+    QCOMPARE(setup.size(), 10);
+    QCOMPARE(setup.at(0).toString(), Link1 + QStringLiteral(".Link.LoopBack"));
+    QCOMPARE(setup.at(9).toString(), Link1 + QStringLiteral(".Link.ItemsTable"));
+    QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Write.Peer.Connected")).value(0).toBool(), false);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".String.Read"),
+                    QStringLiteral("*** no string read yet ***")));
+    withLink(plugin, 0, [](tarl::S7TcpLink* link) {
+        QVERIFY(link);
+        QCOMPARE(link->writeConnection()->peerHost(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(link->writeConnection()->peerPort(), quint16(7));
+        QCOMPARE(link->fetchConnection()->peerPort(), quint16(7));
+        // The default table makes no items.
+        QVERIFY(link->itemKeys().isEmpty());
+    });
+}
+
+void TestS7TcpLink::storedSettingsLimitedAtTheNextLoad_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariant>("published");
+
+    QTest::newRow("time-out below") << ".Link.Timeout" << QVariant(50) << "int" << QVariant(1000);
+    QTest::newRow("time-out above") << ".Link.Timeout" << QVariant(4000000) << "int" << QVariant(3600000);
+    QTest::newRow("time-out inside") << ".Link.Timeout" << QVariant(2000) << "int" << QVariant(2000);
+    QTest::newRow("port cut to 16 bits") << ".Write.Peer.Port" << QVariant(70000) << "int" << QVariant(4464);
+    QTest::newRow("server port cut") << ".Fetch.Server.Port" << QVariant(65536 + 2000) << "int"
+                                     << QVariant(2000);
+    QTest::newRow("no items") << ".Link.NbrItems" << QVariant(0) << "int" << QVariant(1);
+    QTest::newRow("too many items") << ".Link.NbrItems" << QVariant(500) << "int" << QVariant(100);
+    QTest::newRow("address") << ".Fetch.Peer.Address" << QVariant(QStringLiteral("127.0.0.3")) << "QString"
+                             << QVariant(QStringLiteral("127.0.0.3"));
+}
+
+void TestS7TcpLink::storedSettingsLimitedAtTheNextLoad()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, type);
+    QFETCH(QVariant, published);
+
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startWith(harness, {{QStringLiteral(".S7TCP.Link1") + setting, stored, type}});
+    QVERIFY(waitFor(harness, Link1 + setting, published));
+    withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
+        if (setting == QLatin1String(".Link.Timeout")) {
+            QCOMPARE(link->linkTimeout(), published.toInt());
+            QCOMPARE(link->writeConnection()->timeoutMs(), published.toInt());
+            QCOMPARE(link->fetchConnection()->timeoutMs(), published.toInt());
+        }
+        else if (setting == QLatin1String(".Write.Peer.Port")) {
+            QCOMPARE(int(link->writeConnection()->peerPort()), published.toInt());
+        }
+        else if (setting == QLatin1String(".Fetch.Peer.Address")) {
+            QCOMPARE(link->fetchConnection()->peerHost(), published.toString());
+        }
+        else if (setting == QLatin1String(".Link.NbrItems")) {
+            QCOMPARE(link->numberOfItems(), published.toInt());
+        }
+    });
+    if (setting == QLatin1String(".Link.NbrItems"))
+        QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable")).size(),
+                 10 * published.toInt());
+}
+
+// The link works with the limited value at once; the publication keeps what was written.
+void TestS7TcpLink::timeoutAppliedAtOnce()
+{
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.Timeout"), one(50), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Link.Timeout"), 50));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            int t = 0;
+            withLink(plugin, 0, [&](tarl::S7TcpLink* link) { t = link->writeConnection()->timeoutMs(); });
+            return t == 1000;
+        }(),
+        WaitMs);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Link.Timeout"), 50));
+}
+
+void TestS7TcpLink::numberOfLinks_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("links");
+    QTest::newRow("none") << 0 << 1;
+    QTest::newRow("three") << 3 << 3;
+    QTest::newRow("twelve") << 12 << 9;
+}
+
+void TestS7TcpLink::numberOfLinks()
+{
+    QFETCH(int, stored);
+    QFETCH(int, links);
+
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin =
+        startWith(harness, {{QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), stored, "int"}});
+    QVERIFY(waitFor(harness, QStringLiteral("s7.S7TCP.Common.ActuatorNbrLinks"), links));
+    int made = 0;
+    tarl::test::runIn(plugin, [&] { made = plugin->linkList().size(); });
+    QCOMPARE(made, links);
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Link%1.Link.Timeout").arg(links)));
+}
+
+// Two links keep their settings apart in the one database.
+void TestS7TcpLink::linksKeepTheirOwnSettings()
+{
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    harness.unload(id);
+    QVERIFY(storeSetting(db(harness), QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), {2},
+                         QStringLiteral("int")));
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Link2.Link.Timeout")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Link2.Link.Timeout"), one(7000), 0));
+    QVERIFY(waitFor(harness, QStringLiteral("s7.S7TCP.Link2.Link.Timeout"), 7000));
+    harness.unload(id);
+
+    startS7(harness, QStringLiteral("s7"), db(harness));
+    QVERIFY(waitFor(harness, QStringLiteral("s7.S7TCP.Link2.Link.Timeout"), 7000));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Link.Timeout"), 5000));
+}
+
+void TestS7TcpLink::itemsWriteAndFetch()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    startS7(harness, QStringLiteral("s7"), db(harness));
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Fetch.Peer.Connected"), true));
+
+    // Row 0 publishes two words; row 1 fetches three bytes for them every 200 ms.
+    TarnVArray table = row({"DB10", "4", "W", "2", ".Out", "int", "pub", "two words", "", ""});
+    const TarnVArray second =
+        row({"DB11", "10", "B", "3", "s7.S7TCP.Items.Out", "int", "sub", "0", "true", "200"});
+    table.append(second.constData(), second.size());
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Out")));
+    // The first values of a new item are not sent.
+    QVERIFY(plc.log().filter(QStringLiteral("W ")).isEmpty());
+
+    TarnVArray values;
+    values << QVariant(258) << QVariant(3);
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), values, 0));
+    const QString write = QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 01 02 00 03");
+    QTRY_VERIFY_WITH_TIMEOUT(plc.log().contains(write), WaitMs);
+    // One element: only it is sent, at its own address.
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(9), 1));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 05 00 01 FF 02 00 09")),
+        WaitMs);
+    // The subscription item fetches on every update and on its cycle.
+    const QString fetch = QStringLiteral("F 53 35 10 01 03 05 03 08 01 0B 00 0A 00 01 FF 02");
+    QTRY_VERIFY_WITH_TIMEOUT(plc.log().filter(QStringLiteral("F ")).size() >= 3, WaitMs);
+    QVERIFY(plc.log().filter(QStringLiteral("F ")).contains(fetch));
+    QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
+}
+
+void TestS7TcpLink::statusMirrorsTheConnections()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    startWith(harness, {{QStringLiteral(".S7TCP.Link1.Link.Timeout"), 1000, "int"}});
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Fetch.Peer.Connected"), true));
+    plc.writeError = 5;
+    TarnVArray table = row({"DB1", "0", "I", "1", ".In", "int", "pub", "", "", ""});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.In")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.In"), one(1), 0));
+    // The error acknowledge ends the WRITE connection; it comes back after the time-out.
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), false));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+}
+
+void TestS7TcpLink::loopBackDemonstration()
+{
+    S7PlcSimulator plc;
+    plc.echo = true;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    startWith(harness, {{QStringLiteral(".S7TCP.Link1.Link.LoopBack"), true, "bool"}});
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    TarnVArray table =
+        row({"DB1", "0", "S", "1", Link1 + QStringLiteral(".String.Write"), "QString", "sub", "0", "", ""});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    bool ok = false;
+    const TarnVArray read = harness.waitForValue(
+        Link1 + QStringLiteral(".String.Read"),
+        [](const TarnVArray& v, int) {
+            return !v.isEmpty() && v.at(0).toString().startsWith(QLatin1String("write: "));
+        },
+        WaitMs, &ok);
+    QVERIFY(ok);
+    const QString text = read.at(0).toString();
+    // What was written: the same text came back (the write may have moved on meanwhile).
+    QVERIFY(plc.log()
+                .join(QLatin1Char('\n'))
+                .contains(QString::fromLatin1(text.toLatin1().toHex(' ')).toUpper()));
+}
+
+// Values for a connection that is down are not kept for later.
+void TestS7TcpLink::updateWhileDownIsDropped()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    startWith(harness, {{QStringLiteral(".S7TCP.Link1.Write.Peer.Port"), 1, "int"}});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB1", "0", "W", "1", ".Down", "int", "pub", "", "", ""}), 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Down")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Down"), one(0x1111), 0));
+    QVERIFY(waitFor(harness, QStringLiteral("s7.S7TCP.Items.Down"), 0x1111));
+
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Down"), one(0x2222), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!plc.log().isEmpty(), WaitMs);
+    QCOMPARE(plc.log(),
+             QStringList{QStringLiteral("W 53 35 10 01 03 03 03 08 01 01 00 00 00 01 FF 02 22 22")});
+}
+
+// Writing cells 12 to 25 parses rows 1 and 2 again, whole.
+void TestS7TcpLink::cellsReparseTheirRows()
+{
+    PlatformHarness harness;
+    startWith(harness, {{QStringLiteral(".S7TCP.Link1.Link.NbrItems"), 3, "int"}});
+    TarnVArray table = row({"", "", "", "", "", "", "", "", "", ""});
+    const TarnVArray rows12 = row({"DB1", "0", "W", "1", ".R1", "int", "pub", "", "", "",
+                                   "DB2", "0", "W", "0", ".R2", "int", "pub", "", "", ""});
+    table.append(rows12.constData(), rows12.size());
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R1")));
+    QVERIFY(!harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R2"), 200));
+
+    // Cells 12 to 25: the rest of row 1 as it was, and row 2 with a count.
+    const TarnVArray cells =
+        row({"W", "1", ".R1", "int", "pub", "", "", "", "DB2", "0", "W", "1", ".R2", "int"});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), cells, 12));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R2")));
+}
+
+void TestS7TcpLink::helpPage()
+{
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    QCOMPARE(plugin->RequestLocalPluginDesc(), QStringLiteral("S7TCP/Comm"));
+    QFile page(QStringLiteral(":/") + plugin->GetHelpHTMLFile());
+    QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
+    const QString html = QString::fromUtf8(page.readAll());
+    QVERIFY(html.contains(QLatin1String(".String.Read")));
+    QVERIFY(QFile::exists(QStringLiteral(":/s7tcp/s7tcp.png")));
+}
+
+QTEST_GUILESS_MAIN(TestS7TcpLink)
+#include "tst_s7tcplink.moc"

@@ -1,0 +1,201 @@
+// The items table: which rows make items and under which key, rows that replace items,
+// short rows, the fetch-mode truth values, and what the items hand over to send.
+
+#include "s7tcpitem.h"
+#include "s7tcptable.h"
+#include "testsupport.h"
+
+#include "publication.h"
+
+#include <QtTest>
+
+using tarl::S7TcpItem;
+using tarl::S7TcpTable;
+using tarl::TarnVArray;
+using tarl::test::PlatformHarness;
+
+namespace {
+
+// Records what the items hand over, in the plug-in thread.
+class RecordingTable : public S7TcpTable {
+public:
+    using S7TcpTable::S7TcpTable;
+    void itemTriggered(S7TcpItem* item, const TarnVArray& values, int index) override
+    {
+        QMutexLocker lock(&mutex);
+        QStringList v;
+        for (const QVariant& x : values)
+            v << x.toString();
+        triggers << QStringLiteral("%1@%2:%3").arg(item->s7Name).arg(index).arg(v.join(QLatin1Char(',')));
+    }
+    QStringList seen()
+    {
+        QMutexLocker lock(&mutex);
+        return triggers;
+    }
+
+private:
+    QMutex mutex;
+    QStringList triggers;
+};
+
+} // namespace
+
+class TestS7TcpTable : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void rows_data();
+    void rows();
+    void laterRowReplacesTheItem();
+    void editedRowMakesASecondItem();
+    void truthValues_data();
+    void truthValues();
+    void publicationItemSendsWhatWasUpdated();
+    void subscriptionItemSendsOnItsCycle();
+
+private:
+    bool parse(const QStringList& cells);
+
+    PlatformHarness* harness = nullptr;
+    RecordingTable* table = nullptr;
+};
+
+void TestS7TcpTable::init()
+{
+    harness = new PlatformHarness;
+    tarl::test::runIn(harness->probe(), [this] { table = new RecordingTable(harness->probe()); });
+}
+
+void TestS7TcpTable::cleanup()
+{
+    tarl::test::runIn(harness->probe(), [this] { delete table; });
+    table = nullptr;
+    delete harness;
+    harness = nullptr;
+}
+
+bool TestS7TcpTable::parse(const QStringList& cells)
+{
+    bool made = false;
+    tarl::test::runIn(harness->probe(), [&] { made = table->ParseItemsTable(cells, 0); });
+    return made;
+}
+
+void TestS7TcpTable::rows_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("subscribes");
+
+    // The harness names its probe instance; the items prefix is that name + ".S7TCP.Items".
+    QTest::newRow("empty row") << QStringList{"", "", "", "", "", "", "", "", "", ""} << false << QString()
+                               << false;
+    QTest::newRow("publication") << QStringList{"DB1", "0", "W", "2", ".A", "int", "pub", "text", "", ""}
+                                 << true << ".S7TCP.Items.A" << false;
+    QTest::newRow("count 0") << QStringList{"DB1", "0", "W", "0", ".A", "int", "pub", "", "", ""} << false
+                             << QString() << false;
+    QTest::newRow("no s7-name") << QStringList{"", "0", "W", "2", ".A", "int", "pub", "", "", ""} << false
+                                << QString() << false;
+    QTest::newRow("unknown var-type")
+        << QStringList{"DB1", "0", "W", "2", ".A", "nosuchtype", "pub", "", "", ""} << false << QString()
+        << false;
+    QTest::newRow("subscription range in the key")
+        << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "5", "", ""} << true << "other.X.5.3"
+        << true;
+    QTest::newRow("offset no number")
+        << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "abc", "", ""} << true
+        << "other.X.abc.3" << true;
+    QTest::newRow("longer sub text subscribes, no range")
+        << QStringList{"DB1", "0", "W", "3", "other.X", "int", "subscriber", "5", "", ""} << true << "other.X"
+        << true;
+    QTest::newRow("capital Sub publishes")
+        << QStringList{"DB1", "0", "W", "3", ".B", "int", "Sub", "5", "", ""} << true << ".S7TCP.Items.B"
+        << false;
+    QTest::newRow("short row without var-type")
+        << QStringList{"DB1", "0", "W", "1", ".C"} << false << QString() << false;
+    QTest::newRow("short row, missing cells empty")
+        << QStringList{"DB1", "0", "W", "1", ".C", "double"} << true << ".S7TCP.Items.C" << false;
+    QTest::newRow("no cells") << QStringList{} << false << QString() << false;
+}
+
+void TestS7TcpTable::rows()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(bool, made);
+    QFETCH(QString, key);
+    QFETCH(bool, subscribes);
+
+    QCOMPARE(parse(cells), made);
+    tarl::test::runIn(harness->probe(), [&] {
+        const QString full =
+            key.startsWith(QLatin1Char('.')) ? harness->probe()->GetPluginInstanceName() + key : key;
+        QCOMPARE(table->itemKeys(), made ? QStringList{full} : QStringList{});
+        if (made)
+            QCOMPARE(table->item(full)->isSubscription(), subscribes);
+    });
+}
+
+void TestS7TcpTable::laterRowReplacesTheItem()
+{
+    QVERIFY(parse({"DB1", "0", "W", "2", ".A", "int", "pub", "", "", ""}));
+    QVERIFY(parse({"DB2", "4", "I", "2", ".A", "int", "pub", "", "", ""}));
+    tarl::test::runIn(harness->probe(), [&] {
+        QCOMPARE(table->itemKeys().size(), 1);
+        QCOMPARE(table->item(table->itemKeys().at(0))->s7Name, QStringLiteral("DB2"));
+    });
+}
+
+void TestS7TcpTable::editedRowMakesASecondItem()
+{
+    QVERIFY(parse({"DB1", "0", "W", "2", ".A", "int", "pub", "", "", ""}));
+    QVERIFY(parse({"DB1", "0", "W", "2", ".B", "int", "pub", "", "", ""}));
+    tarl::test::runIn(harness->probe(), [&] { QCOMPARE(table->itemKeys().size(), 2); });
+}
+
+void TestS7TcpTable::truthValues_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("value");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("false") << "false" << false;
+    QTest::newRow("FALSE") << "FALSE" << false;
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("true") << "true" << true;
+    QTest::newRow("no") << "no" << true;
+    QTest::newRow("00") << "00" << true;
+}
+
+void TestS7TcpTable::truthValues()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, value);
+    QCOMPARE(tarl::S7TruthValue(text), value);
+}
+
+// Exactly the elements updated, at their index; the first values are not sent.
+void TestS7TcpTable::publicationItemSendsWhatWasUpdated()
+{
+    QVERIFY(parse({"DB1", "0", "W", "4", ".P", "int", "pub", "", "", "0"}));
+    const QString name = harness->probe()->GetPluginInstanceName() + QStringLiteral(".S7TCP.Items.P");
+    QVERIFY(harness->waitForPublication(name));
+    QVERIFY(table->seen().isEmpty());
+    TarnVArray values;
+    values << QVariant(7) << QVariant(8);
+    QVERIFY(harness->requestUpdate(name, values, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(table->seen(), QStringList{QStringLiteral("DB1@2:7,8")}, 5000);
+}
+
+// A subscription item sends on its cycle, with an empty array until its first update.
+void TestS7TcpTable::subscriptionItemSendsOnItsCycle()
+{
+    QVERIFY(parse({"DB9", "0", "W", "2", "nobody.yet", "int", "sub", "0", "", "100"}));
+    QTRY_VERIFY_WITH_TIMEOUT(table->seen().size() >= 2, 5000);
+    QCOMPARE(table->seen().at(0), QStringLiteral("DB9@0:"));
+}
+
+QTEST_GUILESS_MAIN(TestS7TcpTable)
+#include "tst_s7tcptable.moc"

@@ -1,0 +1,76 @@
+// A FETCH/WRITE PLC on this host for trying the S7 link by hand:
+//
+//   tarns7sim --write-port 2001 --fetch-port 2000 [--echo] [--write-error N] [--fetch-error N]
+//             [--fault silence|garbage|short|drop|unsolicited] [--hang]
+//
+// Every telegram is printed as a line: "W <hex>" WRITE, "F <hex>" FETCH, "E <hex>" echoed,
+// "X <hex>" a header that is no request. --hang also opens a port on 127.0.0.1 whose
+// connection attempts never complete (its number is printed). Ends with Ctrl-C.
+
+#include "s7plcsimulator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("S7 FETCH/WRITE PLC simulator"));
+    parser.addHelpOption();
+    const QCommandLineOption writePort(QStringLiteral("write-port"), QStringLiteral("WRITE port"),
+                                       QStringLiteral("port"), QStringLiteral("2001"));
+    const QCommandLineOption fetchPort(QStringLiteral("fetch-port"), QStringLiteral("FETCH port"),
+                                       QStringLiteral("port"), QStringLiteral("2000"));
+    const QCommandLineOption echo(QStringLiteral("echo"), QStringLiteral("echo every byte (loop-back demo)"));
+    const QCommandLineOption writeError(QStringLiteral("write-error"),
+                                        QStringLiteral("error number of WRITE acks"), QStringLiteral("n"),
+                                        QStringLiteral("0"));
+    const QCommandLineOption fetchError(QStringLiteral("fetch-error"),
+                                        QStringLiteral("error number of FETCH replies"), QStringLiteral("n"),
+                                        QStringLiteral("0"));
+    const QCommandLineOption fault(QStringLiteral("fault"),
+                                   QStringLiteral("silence, garbage, short, drop or unsolicited"),
+                                   QStringLiteral("kind"));
+    const QCommandLineOption hang(QStringLiteral("hang"),
+                                  QStringLiteral("also open a port whose connects hang"));
+    parser.addOptions({writePort, fetchPort, echo, writeError, fetchError, fault, hang});
+    parser.process(app);
+
+    s7sim::S7PlcSimulator plc;
+    plc.echo = parser.isSet(echo);
+    plc.writeError = parser.value(writeError).toInt();
+    plc.fetchError = parser.value(fetchError).toInt();
+    const QString kind = parser.value(fault);
+    const QHash<QString, s7sim::S7PlcSimulator::Fault> faults = {
+        {QStringLiteral("silence"), s7sim::S7PlcSimulator::Silence},
+        {QStringLiteral("garbage"), s7sim::S7PlcSimulator::Garbage},
+        {QStringLiteral("short"), s7sim::S7PlcSimulator::ShortReply},
+        {QStringLiteral("drop"), s7sim::S7PlcSimulator::DropConnection},
+        {QStringLiteral("unsolicited"), s7sim::S7PlcSimulator::Unsolicited}};
+    if (!kind.isEmpty() && !faults.contains(kind)) {
+        QTextStream(stderr) << "unknown fault: " << kind << "\n";
+        return 2;
+    }
+    plc.fault = faults.value(kind, s7sim::S7PlcSimulator::NoFault);
+    if (!plc.listen(quint16(parser.value(writePort).toUInt()), quint16(parser.value(fetchPort).toUInt()))) {
+        QTextStream(stderr) << "cannot listen on the WRITE or FETCH port\n";
+        return 1;
+    }
+    QTextStream out(stdout);
+    s7sim::HangingPort hanging;
+    if (parser.isSet(hang)) {
+        if (!hanging.open()) {
+            QTextStream(stderr) << "cannot open the hanging port\n";
+            return 1;
+        }
+        out << "hanging port " << hanging.port() << Qt::endl;
+    }
+    out << "WRITE port " << plc.writePort() << ", FETCH port " << plc.fetchPort() << Qt::endl;
+    QObject::connect(&plc, &s7sim::S7PlcSimulator::telegram,
+                     [&out](const QString& line) { out << line << Qt::endl; });
+    QObject::connect(&plc, &s7sim::S7PlcSimulator::connectionAccepted,
+                     [&out](const QString& line) { out << "connected " << line << Qt::endl; });
+    return app.exec();
+}
