@@ -51,13 +51,15 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
         position += tacOffset;
     publishIfChanged(Position, QVariant(position));
 
-    double databox = databoxSlope * position + databoxIntercept;
+    // Rounded before the bounds are tested: the line puts databox 1 at distance A only up to the
+    // last bits of a double, and the first databox must not read as outside.
+    double databox = algo::vmath::Round(databoxSlope * position + databoxIntercept, PublishDecimals);
     const double n = setting(NbrDataBoxes);
     if (databox < 1.0)
         databox = 0.0;
     else if (databox > n)
         databox = n;
-    publishIfChanged(CurrentDataBox, QVariant(algo::vmath::Round(databox, PublishDecimals)));
+    publishIfChanged(CurrentDataBox, QVariant(databox));
 
     trackTarget();
 
