@@ -212,14 +212,13 @@ void TestScannerControllerDaemon::scanCycle()
     }
     QFile::remove(outputLog);
 
-    // Main power: DUMB, uncalibrated position 0.24 mm a count.
+    // Main power: DUMB.
     writeSim(image(0, 0, 0, MainPower, 100));
     Daemon daemon(d, simFile);
     QVERIFY(daemon.started());
     QVERIFY2(daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("1"))) >= 0,
              qPrintable(daemon.output().right(3000)));
     QVERIFY(daemon.waitFor(received(QStringLiteral("wTarget"), QStringLiteral("6"))) >= 0);
-    QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QStringLiteral("24"))) >= 0);
     // The crafted file loaded its one ratio and left the rest.
     QVERIFY(daemon.waitFor(received(QStringLiteral("wRatio"), QStringLiteral("2,1,1,[^\\]]*"))) >= 0);
 
@@ -228,6 +227,9 @@ void TestScannerControllerDaemon::scanCycle()
     writeSim(image(0, 0, 0, MainPower | OnSheet, 100));
     QVERIFY(daemon.waitFor(received(QStringLiteral("wTarget"), QStringLiteral("5")), at) >= 0);
     QVERIFY(waitForOutput("0200", 0));
+    // Every changed image brings the input array: uncalibrated, 0.24 mm a count. (An array the I/O
+    // plug-in published before the controller subscribed only waits to be read.)
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QStringLiteral("24")), at) >= 0);
     // The head arrives at 199.92 mm (uncalibrated) and crosses the preset switch going backward.
     at = daemon.size();
     writeSim(image(0, 0, 0, MainPower, 833));
