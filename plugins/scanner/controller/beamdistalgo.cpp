@@ -1,8 +1,8 @@
 #include "beamdistalgo.h"
 
+#include "airprofilefile.h"
 #include "scannertrace.h"
 
-#include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
 
@@ -11,41 +11,6 @@
 namespace tarl {
 
 Q_DECLARE_LOGGING_CATEGORY(lcScannerController)
-
-namespace {
-
-// The QVariant type code of a double in the Qt 4.6 stream format.
-constexpr quint32 DoubleTypeCode = 6;
-
-void writeList(QDataStream& out, const AirProfile::Ratios& ratios)
-{
-    out << qint32(ratios.size());
-    for (double r : ratios)
-        out << QVariant(r);
-}
-
-// Reads one list: the count is cut to what the remaining bytes can hold and to the limit.
-QVector<double> readList(QDataStream& in, qint64 size)
-{
-    qint32 count = 0;
-    in >> count;
-    if (in.status() != QDataStream::Ok)
-        return {};
-    const qint64 room = (size - in.device()->pos()) / BeamDistAlgo::RatioRecordBytes;
-    const qint64 n = qBound<qint64>(0, qMin<qint64>(count, room), BeamDistAlgo::MaxFileRatios);
-    QVector<double> values;
-    values.reserve(int(n));
-    for (qint64 i = 0; i < n; ++i) {
-        quint32 type = 0;
-        quint8 isNull = 0;
-        double value = 0.0;
-        in >> type >> isNull >> value;
-        values.append(type == DoubleTypeCode && isNull == 0 ? value : 0.0);
-    }
-    return values;
-}
-
-} // namespace
 
 BeamDistAlgo::BeamDistAlgo(const QString& prefix, const QString& fileName, PluginInterface* plugin)
 {
@@ -111,32 +76,25 @@ void BeamDistAlgo::correctReading(QVariant& reading, unsigned index, double posi
 
 QByteArray BeamDistAlgo::serialise() const
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_4_6);
-    out.setByteOrder(QDataStream::BigEndian);
-    for (const AirProfile* p : profiles) {
-        writeList(out, p->forward());
-        writeList(out, p->reverse());
+    AirProfileLists lists;
+    for (int n = 0; n < Detectors; ++n) {
+        for (double r : profiles[n]->forward())
+            lists.forward[n].append(r);
+        for (double r : profiles[n]->reverse())
+            lists.reverse[n].append(r);
     }
-    return bytes;
+    return AirProfileFile::write(lists);
+}
+
+void BeamDistAlgo::apply(const AirProfileLists& lists)
+{
+    for (int n = 0; n < Detectors; ++n)
+        profiles[n]->setRatios(lists.forward[n], lists.reverse[n]);
 }
 
 void BeamDistAlgo::deserialise(const QByteArray& bytes)
 {
-    QDataStream in(bytes);
-    readBlocks(in, bytes.size());
-}
-
-void BeamDistAlgo::readBlocks(QDataStream& in, qint64 size)
-{
-    in.setVersion(QDataStream::Qt_4_6);
-    in.setByteOrder(QDataStream::BigEndian);
-    for (AirProfile* p : profiles) {
-        const QVector<double> forward = readList(in, size);
-        const QVector<double> reverse = readList(in, size);
-        p->setRatios(forward, reverse);
-    }
+    apply(AirProfileFile::read(bytes));
 }
 
 bool BeamDistAlgo::saveAirProfile(const QString& fileName)
@@ -167,10 +125,8 @@ void BeamDistAlgo::loadAirProfile(const QString& fileName)
 {
     if (!fileName.isEmpty()) {
         QFile file(fileName);
-        if (file.open(QIODevice::ReadOnly)) {
-            QDataStream in(&file);
-            readBlocks(in, file.size());
-        }
+        if (file.open(QIODevice::ReadOnly))
+            apply(AirProfileFile::read(&file));
     }
     rememberedName = fileName;
 }

@@ -4,34 +4,23 @@
 // during an air scan, how much each 10 mm cell of the beam changes a reading; readings are then
 // multiplied by the forward ratio of the cell before the head's cell.
 //
-// The air-profile file holds the ratios. It is a QDataStream (version 12, the Qt 4.6 format),
-// big-endian, without a header: four blocks, ADC 1 to 4, each
-//     int32 F, F ratios, int32 R, R ratios
-// and each ratio a serialised QVariant double of 13 bytes: uint32 type code 6, uint8 null flag 0,
-// float64 value. A fresh profile therefore writes 4 x (4 + 13000 + 4 + 13000) = 104032 bytes.
-// Reading trusts nothing: a count is cut to what the rest of the file can hold and to
-// MaxFileRatios, past the end a count reads 0, and a record that is no double reads as 0.0
-// (which leaves readings uncorrected).
+// The ratios are kept in the air-profile file (airprofilefile.h).
 //
 // Threads: lives in the controller's plug-in thread and is used only there; no lock of its own.
 
 #include "airprofile.h"
 
 #include <QByteArray>
-#include <QDataStream>
 #include <QString>
 
 namespace tarl {
 
 class PluginInterface;
+struct AirProfileLists;
 
 class BeamDistAlgo {
 public:
     static constexpr int Detectors = 4;
-    // One serialised ratio: type code, null flag, double.
-    static constexpr int RatioRecordBytes = 4 + 1 + 8;
-    // A list longer than this in a file is cut: no beam has that many 10 mm cells.
-    static constexpr int MaxFileRatios = 100000;
 
     BeamDistAlgo(const QString& prefix, const QString& fileName, PluginInterface* plugin);
     virtual ~BeamDistAlgo();
@@ -59,7 +48,7 @@ public:
 
 private:
     double corrected(int n, double value, double position) const;
-    void readBlocks(QDataStream& in, qint64 size);
+    void apply(const AirProfileLists& lists);
 
     double lastPos = 0.0;
     AirProfile* profiles[Detectors] = {};
