@@ -55,6 +55,7 @@ private slots:
     void init();
     void cleanup();
     void publicationsAndDefaults();
+    void slotsInOrder();
     void storedSettingsWin();
     void requestsOfOthers();
     void publishIfChangedRounds_data();
@@ -252,6 +253,40 @@ void TestScannerController::publicationsAndDefaults()
     }
     QCOMPARE(valuesOf(ctl, full(".ScannerController.VoltageRatio.3.FB")).size(), 1000);
     QVERIFY(ctl->timerRunning());
+}
+
+void TestScannerController::slotsInOrder()
+{
+    const QStringList expected = {
+        "slot_distant_crash(TarnVArray,int,QVariant)",
+        "slot_distant_vane(TarnVArray,int,QVariant)",
+        "slot_drive_crash(TarnVArray,int,QVariant)",
+        "slot_drive_vane(TarnVArray,int,QVariant)",
+        "slot_main_power(TarnVArray,int,QVariant)",
+        "slot_newtac(TarnVArray,int,QVariant)",
+        "slot_offsheet(TarnVArray,int,QVariant)",
+        "slot_preset(TarnVArray,int,QVariant)",
+        "slot_reference(TarnVArray,int,QVariant)",
+        "slot_sampleover()",
+        "slot_sample(TarnVArray,int,QVariant)",
+        "slot_scan(TarnVArray,int,QVariant)",
+        "slot_singlepoint(TarnVArray,int,QVariant)",
+        "slot_stdzover()",
+        "slot_timeout()",
+        "slot_major_state_change(PLUGINID,TARNID,TarnVArray,int,int,QVariant)",
+        "slot_minor_state_change(PLUGINID,TARNID,TarnVArray,int,int,QVariant)",
+        "slot_NbrDbxChanged(TarnVArray,int,QVariant)",
+        "slot_computerSlopeIntercept(TarnVArray,int,QVariant)",
+        "slot_coeff_change(PLUGINID,TARNID,TarnVArray,int,int,QVariant)",
+        "slot_moist_coeff_change(PLUGINID,TARNID,TarnVArray,int,int,QVariant)",
+        "slot_airscanflag(PLUGINID,TARNID,TarnVArray,int,int,QVariant)",
+    };
+    const QMetaObject& mo = ScannerController::staticMetaObject;
+    QStringList seen;
+    for (int i = mo.methodOffset(); i < mo.methodCount(); ++i)
+        if (mo.method(i).methodType() == QMetaMethod::Slot)
+            seen << QString::fromLatin1(mo.method(i).methodSignature());
+    QCOMPARE(seen, expected);
 }
 
 void TestScannerController::storedSettingsWin()
