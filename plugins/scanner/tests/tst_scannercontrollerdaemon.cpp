@@ -213,7 +213,7 @@ void TestScannerControllerDaemon::scanCycle()
     QFile::remove(outputLog);
 
     // Main power: DUMB.
-    writeSim(image(0, 0, 0, MainPower, 100));
+    writeSim(image(0, 0, 0, MainPower, 1000));
     Daemon daemon(d, simFile);
     QVERIFY(daemon.started());
     QVERIFY2(daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("1"))) >= 0,
@@ -224,44 +224,54 @@ void TestScannerControllerDaemon::scanCycle()
 
     // On-sheet: the head seeks the preset switch toward the drive end, power on.
     int at = daemon.size();
-    writeSim(image(0, 0, 0, MainPower | OnSheet, 100));
+    writeSim(image(0, 0, 0, MainPower | OnSheet, 1000));
     QVERIFY(daemon.waitFor(received(QStringLiteral("wTarget"), QStringLiteral("5")), at) >= 0);
     QVERIFY(waitForOutput("0200", 0));
-    // Every changed image brings the input array: uncalibrated, 0.24 mm a count. (An array the I/O
-    // plug-in published before the controller subscribed only waits to be read.)
-    QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QStringLiteral("24")), at) >= 0);
-    // The head arrives at 199.92 mm (uncalibrated) and crosses the preset switch going backward.
+    // Every changed image brings the input array: uncalibrated, tac 1000 is 240 mm. (An array the
+    // I/O plug-in published before the controller subscribed only waits to be read.)
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QStringLiteral("240")), at) >= 0);
+    // The head comes to tac 200 and crosses the preset switch going backward: calibrated there to
+    // 50 mm, so the offset is 2 mm.
     at = daemon.size();
-    writeSim(image(0, 0, 0, MainPower, 833));
-    QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QStringLiteral("199.92")), at) >= 0);
+    writeSim(image(0, 0, 0, MainPower, 200));
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QStringLiteral("48")), at) >= 0);
     qint64 logAt = QFileInfo(outputLog).size();
-    writeSim(image(0, 0, 0, MainPower | PresetSw, 833));
+    writeSim(image(0, 0, 0, MainPower | PresetSw, 200));
     QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QStringLiteral("50")), at) >= 0);
     QVERIFY(daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("2")), at) >= 0);
     // Toward the standardize position: forward, power on.
     QVERIFY(waitForOutput("0300", logAt));
+    // Overshooting: tac 1000 is 242 mm, still nearer the target than at the start; at 254 mm the
+    // head moves away from it and is turned back toward 220 mm.
+    writeSim(image(0, 0, 0, MainPower, 1000));
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QStringLiteral("242")), at) >= 0);
+    logAt = QFileInfo(outputLog).size();
+    writeSim(image(0, 0, 0, MainPower, 1050));
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QStringLiteral("254")), at) >= 0);
+    QVERIFY(waitForOutput("0200", logAt));
 
     // At 219.92 mm, within the deadband: STDZ with the shutter open and power off; the detectors
     // read 5 V, 2.5 V and 2.5 V.
     at = daemon.size();
     logAt = QFileInfo(outputLog).size();
-    writeSim(image(16384, 8192, 8192, MainPower | ShutterIn, 1541));
+    writeSim(image(16384, 8192, 8192, MainPower | ShutterIn, 908));
     QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QStringLiteral("219.92")), at) >= 0);
     QVERIFY(daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("8")), at) >= 0);
-    QVERIFY(waitForOutput("0900", logAt));
-    // A second second: scanning, power on, forward, shutter open.
+    QVERIFY(waitForOutput("0800", logAt));
+    // A second later: scanning toward the drive-end turn-around (250 mm), power on, forward,
+    // shutter open.
     QVERIFY(daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("7")), at) >= 0);
     QVERIFY(daemon.waitFor(received(QStringLiteral("wTarget"), QStringLiteral("7")), at) >= 0);
     QVERIFY(waitForOutput("0b00", logAt));
 
     // One pass at half the standardization voltage, then the head turns.
     at = daemon.size();
-    for (int encoder : {1875, 2708, 3541}) {
+    for (int encoder : {1242, 2075, 2908}) {
         writeSim(image(8192, 8192, 8192, MainPower | ShutterIn, encoder));
-        QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QString::number(0.24 * encoder - 149.92)), at) >= 0);
+        QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QString::number(0.24 * encoder + 2.0)), at) >= 0);
     }
     QVERIFY(daemon.waitFor(received(QStringLiteral("wBW"), QStringLiteral("663.23")), at) >= 0);
-    writeSim(image(8192, 8192, 8192, MainPower | ShutterIn, 3125));
+    writeSim(image(8192, 8192, 8192, MainPower | ShutterIn, 2492));
     const QRegularExpression profile(
         QStringLiteral("testsubscriber \"?wProfile\"? received \\S+ index 0 status \\d values \\[([^\\]]*)\\]"));
     QString values;
