@@ -62,7 +62,8 @@ int main(int argc, char** argv)
             ctl->setStandardization(5.0, 0.92);
         });
         int profiles = 0;
-        QObject::connect(ctl->bwProfile(), &Publication::NotifyUpdateSignal, ctl, [&profiles] { ++profiles; });
+        QObject::connect(ctl->bwProfile(), &Publication::NotifyUpdateSignal, ctl,
+                         [&profiles] { ++profiles; });
         int i = 0;
         for (int round = 0; round < kRounds; ++round) {
             test::runIn(ctl, [&] {
@@ -91,8 +92,9 @@ int main(int argc, char** argv)
                     qPrintable(bw.toString()));
     }
     for (int round = 0; round < kRounds; ++round)
-        std::printf("round %d: slot_newtac %.2f us (%.2f %% of the 2 ms poll), raw store+read %.2f us, ratio %.1f\n",
-                    round + 1, nsController[round] / 1000.0, 100.0 * nsController[round] / kPollNs,
-                    nsRaw[round] / 1000.0, nsController[round] / nsRaw[round]);
+        std::printf(
+            "round %d: slot_newtac %.2f us (%.2f %% of the 2 ms poll), raw store+read %.2f us, ratio %.1f\n",
+            round + 1, nsController[round] / 1000.0, 100.0 * nsController[round] / kPollNs,
+            nsRaw[round] / 1000.0, nsController[round] / nsRaw[round]);
     return 0;
 }

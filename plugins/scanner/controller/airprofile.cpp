@@ -37,8 +37,8 @@ AirProfile::AirProfile(PluginInterface* plugin, const QString& name) : SmartFilt
         forwardList.append(1.0);
         reverseList.append(1.0);
     }
-    const UserDataProperty property(QStringLiteral("ScannerController Voltage Ration"), 1, 1, QVariant::Double,
-                                    true);
+    const UserDataProperty property(QStringLiteral("ScannerController Voltage Ration"), 1, 1,
+                                    QVariant::Double, true);
     bf = new Publication(plugin, name + QStringLiteral(".BF"), property);
     fb = new Publication(plugin, name + QStringLiteral(".FB"), property);
     publish(bf, forwardList);

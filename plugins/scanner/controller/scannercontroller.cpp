@@ -85,7 +85,8 @@ const PublicationSpec publicationSpecs[ScannerController::PublicationCount] = {
      "ScannerController Distant End Turn Around Position"},
     {".ScanController.SinglePointPosition", Setting, QVariant::Double, 1, 1, IntValue, 1,
      "ScannerController Single Point Position"},
-    {".ScanController.Position", LiveRejecting, QVariant::Double, 1, 1, Double, 1.0, "ScannerController Position "},
+    {".ScanController.Position", LiveRejecting, QVariant::Double, 1, 1, Double, 1.0,
+     "ScannerController Position "},
     {".ScanController.MajorState", LiveAccepting, QVariant::Int, 1, 1, CrashText, 0,
      "ScannerController State Machine Major State"},
     {".ScanController.MajorStateTarget", LiveAccepting, QVariant::Int, 1, 1, CrashText, 0,
@@ -108,7 +109,8 @@ const PublicationSpec publicationSpecs[ScannerController::PublicationCount] = {
      "ScannerController Voltage Bypass to Sensors Calibrations"},
     {".ScannerController.CorrectedBeckhoff.values", LiveAccepting, QVariant::Double, 6, 1, IntZeros, 7,
      "ScannerController Corrected For Beam Distortion 4 ADC Readings, DATABOXNO, MM, BWSHUTTER "},
-    {".ScannerController.BW.Coeff", Setting, QVariant::Double, 4, 40, BwTable, 0, "ScannerController BW Coeff"},
+    {".ScannerController.BW.Coeff", Setting, QVariant::Double, 4, 40, BwTable, 0,
+     "ScannerController BW Coeff"},
     {".ScannerController.IR.MOI.Sample.WaterWeight", Setting, QVariant::Double, 1, 1, Double, 1.8,
      "ScannerController Moisture Dry Weight Sample"},
     {".ScannerController.IR.MOI.Sample.Ratio", Setting, QVariant::Double, 1, 1, Double, 0.92,
@@ -122,12 +124,14 @@ const PublicationSpec publicationSpecs[ScannerController::PublicationCount] = {
 };
 
 const char* const subscriptionNames[ScannerController::SubscriptionCount] = {
-    ".ScanController.MainPowerBtn",   ".ScanController.DistantEndCrashSw", ".ScanController.DriveEndCrashSw",
-    ".ScanController.DistantEndVaneSw", ".ScanController.DriveEndVaneSw", ".ScannerController.Beckhoff.values",
-    ".ScanController.OffSheetBtn",    ".ScanController.SampleBtn",         ".ScanController.OnSheetBtn",
-    ".ScanController.RefBtn",         ".ScanController.SinglePointBtn",    ".ScanController.PresetSw",
-    ".ScanController.CurrentDirection", ".ScanController.DrivePower",      ".ScanController.DriveSpeed",
-    ".ScanController.BWT.ShutterOut",
+    ".ScanController.MainPowerBtn",     ".ScanController.DistantEndCrashSw",
+    ".ScanController.DriveEndCrashSw",  ".ScanController.DistantEndVaneSw",
+    ".ScanController.DriveEndVaneSw",   ".ScannerController.Beckhoff.values",
+    ".ScanController.OffSheetBtn",      ".ScanController.SampleBtn",
+    ".ScanController.OnSheetBtn",       ".ScanController.RefBtn",
+    ".ScanController.SinglePointBtn",   ".ScanController.PresetSw",
+    ".ScanController.CurrentDirection", ".ScanController.DrivePower",
+    ".ScanController.DriveSpeed",       ".ScanController.BWT.ShutterOut",
 };
 
 const char* const PublisherTag = "publisher";
@@ -172,16 +176,17 @@ const char* ScannerController::subscriptionName(Sub sub)
 
 QString ScannerController::majorStateText(const QVariant& value)
 {
-    static const char* const texts[] = {"CRASH",     "DUMB", "SMART", "SMART",     "OFFSHEET", "STDZ GOING SCAN",
-                                        "STDZ GOING OFFSHEET", "SCANNING", "STDZ", "SINGLE PT", "SAMPLE"};
+    static const char* const texts[] = {
+        "CRASH",    "DUMB", "SMART",     "SMART", "OFFSHEET", "STDZ GOING SCAN", "STDZ GOING OFFSHEET",
+        "SCANNING", "STDZ", "SINGLE PT", "SAMPLE"};
     const int v = value.toInt();
     return QString::fromLatin1(v >= 0 && v <= 10 ? texts[v] : "Befuddled");
 }
 
 QString ScannerController::minorStateText(const QVariant& value)
 {
-    static const char* const texts[] = {"HARDWARE OK", "HARDWARE DISABLED", "PRESET SWITCH", "DRIVE VANE SWITCH",
-                                        "DISTANT VANE SWITCH"};
+    static const char* const texts[] = {"HARDWARE OK", "HARDWARE DISABLED", "PRESET SWITCH",
+                                        "DRIVE VANE SWITCH", "DISTANT VANE SWITCH"};
     const int v = value.toInt();
     return QString::fromLatin1(v >= 0 && v <= 4 ? texts[v] : "Befuddled");
 }
@@ -222,11 +227,11 @@ void ScannerController::createPublication(Pub pub, const QString& instance)
                                     true);
     auto* p = new SQLPublication(this);
     if (spec.kind == Setting)
-        p->SQLPublish(QString::fromLatin1(spec.name), property, values, true, true, instance, PA::PropertyRead,
-                      VA::ValueRead);
+        p->SQLPublish(QString::fromLatin1(spec.name), property, values, true, true, instance,
+                      PA::PropertyRead, VA::ValueRead);
     else
-        p->SQLPublish(QString::fromLatin1(spec.name), property, values, spec.kind == LiveAccepting, false, instance,
-                      PA::PropertyWrite, VA::ValueDrop);
+        p->SQLPublish(QString::fromLatin1(spec.name), property, values, spec.kind == LiveAccepting, false,
+                      instance, PA::PropertyWrite, VA::ValueDrop);
     pubs[pub] = p;
 }
 
@@ -250,8 +255,8 @@ bool ScannerController::Load()
 
     if (CreateDatabaseFile(database)) {
         // Beside the database file the core opened, whatever the working folder is later.
-        beamDist = new BeamDistAlgo(instance, QFileInfo(database).absoluteFilePath() + QStringLiteral(".airprofile"),
-                                    this);
+        beamDist = new BeamDistAlgo(
+            instance, QFileInfo(database).absoluteFilePath() + QStringLiteral(".airprofile"), this);
         for (int p = TacResolution; p <= SinglePointPosition; ++p)
             createPublication(Pub(p), instance);
         for (int s = MainPowerBtn; s <= PresetSw; ++s)
@@ -267,7 +272,8 @@ bool ScannerController::Load()
         createPublication(SensorVoltageByPass, instance);
         createPublication(CorrectedBeckhoffValues, instance);
         createPublication(BwCoeff, instance);
-        connect(pubs[BwCoeff], &Publication::NotifyUpdatePluginsSignal, this, &ScannerController::slot_coeff_change);
+        connect(pubs[BwCoeff], &Publication::NotifyUpdatePluginsSignal, this,
+                &ScannerController::slot_coeff_change);
         loadBasisWeightTable();
         for (int p = MoiWaterWeight; p <= MoiDrySampleRatio; ++p)
             createPublication(Pub(p), instance);
@@ -292,7 +298,8 @@ bool ScannerController::Load()
 void ScannerController::connectAll()
 {
     for (int p = MoiWaterWeight; p <= MoiDrySampleRatio; ++p)
-        connect(pubs[p], &Publication::NotifyUpdatePluginsSignal, this, &ScannerController::slot_moist_coeff_change);
+        connect(pubs[p], &Publication::NotifyUpdatePluginsSignal, this,
+                &ScannerController::slot_moist_coeff_change);
     computeMoistureConstants();
     connect(pubs[MinorState], &Publication::NotifyUpdatePluginsSignal, this,
             &ScannerController::slot_minor_state_change);
@@ -303,12 +310,18 @@ void ScannerController::connectAll()
         Sub sub;
         Slot slot;
     } inputs[] = {
-        {MainPowerBtn, &ScannerController::slot_main_power},     {DriveEndCrashSw, &ScannerController::slot_drive_crash},
-        {DistantEndCrashSw, &ScannerController::slot_distant_crash}, {BeckhoffValues, &ScannerController::slot_newtac},
-        {PresetSw, &ScannerController::slot_preset},             {DistantEndVaneSw, &ScannerController::slot_distant_vane},
-        {DriveEndVaneSw, &ScannerController::slot_drive_vane},   {OffSheetBtn, &ScannerController::slot_offsheet},
-        {OnSheetBtn, &ScannerController::slot_scan},             {RefBtn, &ScannerController::slot_reference},
-        {SampleBtn, &ScannerController::slot_sample},            {SinglePointBtn, &ScannerController::slot_singlepoint},
+        {MainPowerBtn, &ScannerController::slot_main_power},
+        {DriveEndCrashSw, &ScannerController::slot_drive_crash},
+        {DistantEndCrashSw, &ScannerController::slot_distant_crash},
+        {BeckhoffValues, &ScannerController::slot_newtac},
+        {PresetSw, &ScannerController::slot_preset},
+        {DistantEndVaneSw, &ScannerController::slot_distant_vane},
+        {DriveEndVaneSw, &ScannerController::slot_drive_vane},
+        {OffSheetBtn, &ScannerController::slot_offsheet},
+        {OnSheetBtn, &ScannerController::slot_scan},
+        {RefBtn, &ScannerController::slot_reference},
+        {SampleBtn, &ScannerController::slot_sample},
+        {SinglePointBtn, &ScannerController::slot_singlepoint},
     };
     for (const auto& in : inputs)
         connect(subs[in.sub], &SubscriberAbstract::UserUpdateSignal, this, in.slot);
@@ -316,7 +329,8 @@ void ScannerController::connectAll()
             &ScannerController::slot_computerSlopeIntercept);
     connect(pubs[NbrDataBoxes], &Publication::RequestedUpdateCompleted, this,
             &ScannerController::slot_computerSlopeIntercept);
-    connect(pubs[NbrDataBoxes], &Publication::RequestedUpdateCompleted, this, &ScannerController::slot_NbrDbxChanged);
+    connect(pubs[NbrDataBoxes], &Publication::RequestedUpdateCompleted, this,
+            &ScannerController::slot_NbrDbxChanged);
     connect(pubs[DistanceA], &Publication::RequestedUpdateCompleted, this,
             &ScannerController::slot_computerSlopeIntercept);
     connect(pubs[DistanceB], &Publication::RequestedUpdateCompleted, this,

@@ -232,7 +232,8 @@ void ScannerController::slot_coeff_change(PLUGINID, TARNID, const TarnVArray&, i
     loadBasisWeightTable();
 }
 
-void ScannerController::slot_moist_coeff_change(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant&)
+void ScannerController::slot_moist_coeff_change(PLUGINID, TARNID, const TarnVArray&, int, int,
+                                                const QVariant&)
 {
     computeMoistureConstants();
 }

@@ -126,7 +126,8 @@ void ScannerController::trackTarget()
     else if (t == StdzGoingScan || t == StdzGoingOffSheet) {
         if (m != Stdz) {
             setMajorState(Stdz);
-            startSingleShot(int(setting(StandardizationTimeSeconds)) * 1000, &ScannerController::slot_stdzover);
+            startSingleShot(int(setting(StandardizationTimeSeconds)) * 1000,
+                            &ScannerController::slot_stdzover);
         }
     }
     else {
@@ -435,8 +436,14 @@ void ScannerController::slot_sampleover()
     goOffSheet();
 }
 
-void ScannerController::slot_major_state_change(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant&) {}
+void ScannerController::slot_major_state_change(PLUGINID, TARNID, const TarnVArray&, int, int,
+                                                const QVariant&)
+{
+}
 
-void ScannerController::slot_minor_state_change(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant&) {}
+void ScannerController::slot_minor_state_change(PLUGINID, TARNID, const TarnVArray&, int, int,
+                                                const QVariant&)
+{
+}
 
 } // namespace tarl

@@ -33,8 +33,8 @@ double SmartProfile::currentDatabox()
     TARNID eid = -1;
     UserDataProperty property;
     TarnVArray values;
-    if (!plugin->getPublicationInfo(plugin->GetPluginInstanceName() + QLatin1String(CurrentDataboxName), pid, eid,
-                                    property))
+    if (!plugin->getPublicationInfo(plugin->GetPluginInstanceName() + QLatin1String(CurrentDataboxName), pid,
+                                    eid, property))
         return 0.0;
     plugin->RequestData(values, pid, eid, 0, 1);
     return values.isEmpty() ? 0.0 : values.at(0).toDouble();

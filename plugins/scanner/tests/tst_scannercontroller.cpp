@@ -36,11 +36,11 @@ struct IoSpec {
 };
 
 const IoSpec ioSpecs[] = {
-    {SC::MainPowerBtn, false},   {SC::DistantEndCrashSw, false}, {SC::DriveEndCrashSw, false},
-    {SC::DistantEndVaneSw, false}, {SC::DriveEndVaneSw, false},  {SC::BeckhoffValues, QVariant()},
-    {SC::OffSheetBtn, false},    {SC::SampleBtn, false},         {SC::OnSheetBtn, false},
-    {SC::RefBtn, false},         {SC::SinglePointBtn, false},    {SC::PresetSw, false},
-    {SC::CurrentDirection, false}, {SC::DrivePower, false},      {SC::DriveSpeed, 0.0},
+    {SC::MainPowerBtn, false},     {SC::DistantEndCrashSw, false}, {SC::DriveEndCrashSw, false},
+    {SC::DistantEndVaneSw, false}, {SC::DriveEndVaneSw, false},    {SC::BeckhoffValues, QVariant()},
+    {SC::OffSheetBtn, false},      {SC::SampleBtn, false},         {SC::OnSheetBtn, false},
+    {SC::RefBtn, false},           {SC::SinglePointBtn, false},    {SC::PresetSw, false},
+    {SC::CurrentDirection, false}, {SC::DrivePower, false},        {SC::DriveSpeed, 0.0},
     {SC::ShutterOut, false},
 };
 
@@ -94,7 +94,8 @@ private:
     // The I/O plug-in publishes a new value; the controller's slot for it runs.
     void io(SC::Sub sub, const QVariant& value)
     {
-        runIn(harness->probe(), [&] { ioPubs[sub]->Update(value, 0, QVariant(QStringLiteral("publisher"))); });
+        runIn(harness->probe(),
+              [&] { ioPubs[sub]->Update(value, 0, QVariant(QStringLiteral("publisher"))); });
         settle();
     }
     void input(double tac, double adc1 = 0.0, double adc2 = 0.0, double adc3 = 0.0, bool shutterIn = false)
@@ -169,8 +170,9 @@ void TestScannerController::init()
     runIn(harness->probe(), [this] {
         for (const IoSpec& spec : ioSpecs) {
             const bool array7 = spec.sub == SC::BeckhoffValues;
-            auto* p = new Publication(harness->probe(), full(SC::subscriptionName(spec.sub)),
-                                      UserDataProperty(QStringLiteral("io"), array7 ? 7 : 1, 1, QVariant::Double, true));
+            auto* p = new Publication(
+                harness->probe(), full(SC::subscriptionName(spec.sub)),
+                UserDataProperty(QStringLiteral("io"), array7 ? 7 : 1, 1, QVariant::Double, true));
             TarnVArray values = array7 ? array({0.0, 0.0, 0.0, 0.0, 0, 0, false}) : array({spec.start});
             p->Update(values, 0, QVariant(QStringLiteral("publisher")));
             ioPubs[spec.sub] = p;
@@ -194,7 +196,8 @@ void TestScannerController::cleanup()
 void TestScannerController::publicationsAndDefaults()
 {
     QCOMPARE(ctl->RequestLocalPluginDesc(), QStringLiteral("Indev ScannerController"));
-    for (const char* file : {"scannercontroller.html", "interpolation-algorithm.png", "scannercontroller.gif"})
+    for (const char* file :
+         {"scannercontroller.html", "interpolation-algorithm.png", "scannercontroller.gif"})
         QVERIFY(QFile::exists(QStringLiteral(":/scannercontroller/") + QLatin1String(file)));
     const struct {
         SC::Pub pub;
@@ -209,7 +212,8 @@ void TestScannerController::publicationsAndDefaults()
         {SC::DistanceA, "ScannerController Distance A, for Databox 1", 1, 1, 250},
         {SC::OffSheetPosition, "ScannerController Offsheet Position ", 1, 1, 200.0},
         {SC::StandardizePosition, "ScannerController STDZ Postion ", 1, 1, 220.0},
-        {SC::StandardizationIntervalMinutes, "ScannerController Length Of Time Between Standardization", 1, 1, 300},
+        {SC::StandardizationIntervalMinutes, "ScannerController Length Of Time Between Standardization", 1, 1,
+         300},
         {SC::PartialProfileCycleTime, "ScannerController Partial Profile Cycle Time ms", 1, 1, 500},
         {SC::DirectionA, "ScannerController Direction To Begin Limo", 1, 1, 1},
         {SC::DriveCrawlSpace, "ScannerController Crawl Space ", 1, 1, 2},
@@ -217,12 +221,14 @@ void TestScannerController::publicationsAndDefaults()
         {SC::Position, "ScannerController Position ", 1, 1, 1.0},
         {SC::MajorStateTXT, "ScannerController State Machine Major State", 1, 1, "CRASH"},
         {SC::MajorStateTarget, "ScannerController State Machine Major State Target", 1, 1, 6},
-        {SC::MajorStateTargetTXT, "ScannerController State Machine Major State Target", 1, 1, "STDZ GOING OFFSHEET"},
+        {SC::MajorStateTargetTXT, "ScannerController State Machine Major State Target", 1, 1,
+         "STDZ GOING OFFSHEET"},
         {SC::MinorStateTXT, "ScannerController State Machine Minor State", 1, 1, "HARDWARE OK"},
         {SC::AdcSampleMean, "ScannerController Voltage Mean Durring Standardization", 4, 1, 0},
         {SC::AirScanCalibration, "ScannerController Air Scan In Progress ", 1, 1, false},
         {SC::CorrectedBeckhoffValues,
-         "ScannerController Corrected For Beam Distortion 4 ADC Readings, DATABOXNO, MM, BWSHUTTER ", 6, 1, 0},
+         "ScannerController Corrected For Beam Distortion 4 ADC Readings, DATABOXNO, MM, BWSHUTTER ", 6, 1,
+         0},
         {SC::BwCoeff, "ScannerController BW Coeff", 4, 40, 0.0001},
         {SC::MoiDrySampleRatio, "ScannerController Moisture Sample Dry Ratio", 1, 1, 0.998},
         {SC::MoiNowValue, "ScannerController Moisture Now Value", 1, 1, 0.0},
@@ -371,26 +377,29 @@ void TestScannerController::events_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("after"); // "major/target/minor power direction speed shutter"
 
-    auto row = [](const char* name, int major, int target, int minor, double mm, QVariantList held, SC::Sub event,
-                  QVariant value, const char* after) {
-        QTest::newRow(name) << major << target << minor << mm << held << int(event) << value << QString::fromLatin1(after);
+    auto row = [](const char* name, int major, int target, int minor, double mm, QVariantList held,
+                  SC::Sub event, QVariant value, const char* after) {
+        QTest::newRow(name) << major << target << minor << mm << held << int(event) << value
+                            << QString::fromLatin1(after);
     };
     row("main power on", 0, 1, 1, 1000, {}, SC::MainPowerBtn, true, "1/6/1 false false 0 false");
-    row("main power off", 7, 7, 0, 1000, {SC::DrivePower, true, SC::MainPowerBtn, true}, SC::MainPowerBtn, false,
-        "0/7/0 false false 0 false");
-    row("drive crash", 7, 7, 0, 1000, {SC::DrivePower, true, SC::MainPowerBtn, true}, SC::DriveEndCrashSw, true,
-        "0/7/1 false true 0 false");
-    row("distant crash", 7, 7, 0, 1000, {SC::DrivePower, true, SC::CurrentDirection, true, SC::MainPowerBtn, true},
-        SC::DistantEndCrashSw, true, "0/7/1 false false 0 false");
+    row("main power off", 7, 7, 0, 1000, {SC::DrivePower, true, SC::MainPowerBtn, true}, SC::MainPowerBtn,
+        false, "0/7/0 false false 0 false");
+    row("drive crash", 7, 7, 0, 1000, {SC::DrivePower, true, SC::MainPowerBtn, true}, SC::DriveEndCrashSw,
+        true, "0/7/1 false true 0 false");
+    row("distant crash", 7, 7, 0, 1000,
+        {SC::DrivePower, true, SC::CurrentDirection, true, SC::MainPowerBtn, true}, SC::DistantEndCrashSw,
+        true, "0/7/1 false false 0 false");
     row("crash cleared with power", 0, 6, 1, 1000, {SC::MainPowerBtn, true}, SC::DriveEndCrashSw, false,
         "1/6/0 false true 0 false");
-    row("crash cleared without power", 0, 6, 1, 1000, {}, SC::DriveEndCrashSw, false, "0/6/0 false true 0 false");
+    row("crash cleared without power", 0, 6, 1, 1000, {}, SC::DriveEndCrashSw, false,
+        "0/6/0 false true 0 false");
     row("distant vane", 7, 7, 0, 1000, {SC::CurrentDirection, true}, SC::DistantEndVaneSw, true,
         "7/7/0 false false 0 false");
     row("drive vane off", 7, 7, 0, 1000, {}, SC::DriveEndVaneSw, false, "7/7/0 false true 0 false");
     row("off-sheet while dumb", 1, 6, 0, 1000, {}, SC::OffSheetBtn, true, "1/4/0 true false 0 false");
-    row("off-sheet while dumb at the distant vane", 1, 6, 0, 1000, {SC::DriveEndVaneSw, true}, SC::OffSheetBtn, true,
-        "1/4/0 true true 0 false");
+    row("off-sheet while dumb at the distant vane", 1, 6, 0, 1000, {SC::DriveEndVaneSw, true},
+        SC::OffSheetBtn, true, "1/4/0 true true 0 false");
     row("off-sheet while crashed", 0, 6, 1, 1000, {}, SC::OffSheetBtn, true, "0/6/1 false false 0 false");
     row("off-sheet while scanning", 7, 7, 0, 1000, {SC::CurrentDirection, true}, SC::OffSheetBtn, true,
         "2/4/0 true false 5 false");
@@ -762,7 +771,8 @@ void TestScannerController::newDataboxCountRecreatesProfiles()
 
 void TestScannerController::airScanFlagWritesFile()
 {
-    const QString file = QFileInfo(ctl->GetPluginDatabaseName()).absoluteFilePath() + QStringLiteral(".airprofile");
+    const QString file =
+        QFileInfo(ctl->GetPluginDatabaseName()).absoluteFilePath() + QStringLiteral(".airprofile");
     QVERIFY(!QFile::exists(file));
     setting(SC::AirScanCalibration, true);
     QVERIFY(!QFile::exists(file));

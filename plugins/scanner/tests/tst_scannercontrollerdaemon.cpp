@@ -106,8 +106,9 @@ private:
 
 QRegularExpression received(const QString& instance, const QString& values)
 {
-    return QRegularExpression(QStringLiteral("testsubscriber \"?%1\"? received \\S+ index 0 status \\d values \\[%2\\]")
-                                  .arg(instance, values));
+    return QRegularExpression(
+        QStringLiteral("testsubscriber \"?%1\"? received \\S+ index 0 status \\d values \\[%2\\]")
+            .arg(instance, values));
 }
 
 } // namespace
@@ -208,7 +209,10 @@ void TestScannerControllerDaemon::scanCycle()
     {
         QFile air(controllerDb + QStringLiteral(".airprofile"));
         QVERIFY(air.open(QIODevice::WriteOnly));
-        air.write(QByteArray::fromHex("7fffffff" "00000006" "00" "4000000000000000"));
+        air.write(QByteArray::fromHex("7fffffff"
+                                      "00000006"
+                                      "00"
+                                      "4000000000000000"));
     }
     QFile::remove(outputLog);
 
@@ -268,12 +272,13 @@ void TestScannerControllerDaemon::scanCycle()
     at = daemon.size();
     for (int encoder : {1242, 2075, 2908}) {
         writeSim(image(8192, 8192, 8192, MainPower | ShutterIn, encoder));
-        QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QString::number(0.24 * encoder + 2.0)), at) >= 0);
+        QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QString::number(0.24 * encoder + 2.0)), at) >=
+                0);
     }
     QVERIFY(daemon.waitFor(received(QStringLiteral("wBW"), QStringLiteral("663.23")), at) >= 0);
     writeSim(image(8192, 8192, 8192, MainPower | ShutterIn, 2492));
-    const QRegularExpression profile(
-        QStringLiteral("testsubscriber \"?wProfile\"? received \\S+ index 0 status \\d values \\[([^\\]]*)\\]"));
+    const QRegularExpression profile(QStringLiteral(
+        "testsubscriber \"?wProfile\"? received \\S+ index 0 status \\d values \\[([^\\]]*)\\]"));
     QString values;
     QVERIFY(QTest::qWaitFor(
         [&] {

@@ -39,10 +39,11 @@ struct UpdateLog {
     QStringList lines;
     void attach(Publication* p)
     {
-        QObject::connect(p, &Publication::NotifyUpdateSignal, p,
-                         [this](tarl::PLUGINID, tarl::TARNID, const TarnVArray& v, int index, int, const QVariant&) {
-                             lines << QStringLiteral("%1:%2").arg(index).arg(v.size());
-                         });
+        QObject::connect(
+            p, &Publication::NotifyUpdateSignal, p,
+            [this](tarl::PLUGINID, tarl::TARNID, const TarnVArray& v, int index, int, const QVariant&) {
+                lines << QStringLiteral("%1:%2").arg(index).arg(v.size());
+            });
     }
 };
 
@@ -113,15 +114,17 @@ SmartProfile* TestSmartProfile::makeProfile(Publication** partial, int databoxes
     inHost([&] {
         const QString name = QStringLiteral(".Profile%1").arg(serial);
         if (partial)
-            *partial = new Publication(host, QStringLiteral("line.Partial%1").arg(serial),
-                                       UserDataProperty(QStringLiteral("partial"), databoxes, 1, QVariant::Double, true));
+            *partial = new Publication(
+                host, QStringLiteral("line.Partial%1").arg(serial),
+                UserDataProperty(QStringLiteral("partial"), databoxes, 1, QVariant::Double, true));
         profile = new SmartProfile(partial ? *partial : nullptr, databoxes, host);
         TarnVArray zeros;
         for (int i = 0; i < databoxes; ++i)
             zeros.append(0.0);
-        profile->SQLPublish(name, UserDataProperty(QStringLiteral("profile"), databoxes, 1, QVariant::Double, true),
-                            zeros, true, false, QStringLiteral("line"), tarl::TarnQSqlDatabase::PropertyReadKeepSize,
-                            tarl::TarnQSqlDatabase::ValueDrop);
+        profile->SQLPublish(name,
+                            UserDataProperty(QStringLiteral("profile"), databoxes, 1, QVariant::Double, true),
+                            zeros, true, false, QStringLiteral("line"),
+                            tarl::TarnQSqlDatabase::PropertyReadKeepSize, tarl::TarnQSqlDatabase::ValueDrop);
     });
     return profile;
 }
@@ -355,7 +358,10 @@ void TestSmartProfile::freshFileLayout()
     const QByteArray bytes = f.readAll();
     QCOMPARE(bytes.size(), 104032);
     // Count 1000, then the first ratio: type 6, not null, 1.0.
-    QCOMPARE(bytes.left(4 + 13), hex("000003e8" "00000006" "00" "3ff0000000000000"));
+    QCOMPARE(bytes.left(4 + 13), hex("000003e8"
+                                     "00000006"
+                                     "00"
+                                     "3ff0000000000000"));
     // The reverse count of the first block follows 1000 records.
     QCOMPARE(bytes.mid(4 + 13000, 4), hex("000003e8"));
     // Four blocks of two lists each.
@@ -381,10 +387,12 @@ void TestSmartProfile::roundTrip()
         QCOMPARE(loaded.airProfile(3)->reverse().at(2), 6.0);
         QCOMPARE(loaded.airProfile(1)->forward().at(0), 1.0);
         // Loading published the lists.
-        QCOMPARE(valuesOf(host, prefix + QStringLiteral("b.ScannerController.VoltageRatio.1.BF")).at(0).toDouble(),
-                 1.25);
-        QCOMPARE(valuesOf(host, prefix + QStringLiteral("b.ScannerController.VoltageRatio.4.FB")).at(1).toDouble(),
-                 5.0);
+        QCOMPARE(
+            valuesOf(host, prefix + QStringLiteral("b.ScannerController.VoltageRatio.1.BF")).at(0).toDouble(),
+            1.25);
+        QCOMPARE(
+            valuesOf(host, prefix + QStringLiteral("b.ScannerController.VoltageRatio.4.FB")).at(1).toDouble(),
+            5.0);
         // Saving what was loaded gives the same bytes.
         const QByteArray again = loaded.serialise();
         QFile f(file);
@@ -443,9 +451,18 @@ void TestSmartProfile::hostileCounts_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("huge count, nothing after") << hex("7fffffff");
-    QTest::newRow("negative count") << hex("80000000" "00000006" "00" "4000000000000000");
-    QTest::newRow("huge count, one record") << hex("7fffffff" "00000006" "00" "4000000000000000");
-    QTest::newRow("record of another type") << hex("00000001" "0000000a" "00" "7fffffffffffffff");
+    QTest::newRow("negative count") << hex("80000000"
+                                           "00000006"
+                                           "00"
+                                           "4000000000000000");
+    QTest::newRow("huge count, one record") << hex("7fffffff"
+                                                   "00000006"
+                                                   "00"
+                                                   "4000000000000000");
+    QTest::newRow("record of another type") << hex("00000001"
+                                                   "0000000a"
+                                                   "00"
+                                                   "7fffffffffffffff");
     QTest::newRow("empty") << QByteArray();
 }
 
