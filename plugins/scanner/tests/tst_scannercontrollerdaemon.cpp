@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +36,7 @@ const QList<QPair<QString, QString>> watched = {
     {"wBW", "scan.ScannerController.BW.NowValue"},
     {"wProfile", "scan.ScannerController.BW.NowProfile"},
     {"wRatio", "scan.ScannerController.VoltageRatio.1.BF"},
+    {"wAir", "scan.ScanController.AirScanCalibration"},
 };
 
 QString image(int adc1, int adc2, int adc3, int contacts, int encoder)
@@ -125,6 +128,7 @@ private:
     bool waitForOutput(const char* commandHex, qint64 from, qint64* end = nullptr);
     QString simFile;
     QString outputLog;
+    quint16 telnetPort = 0;
 };
 
 void TestScannerControllerDaemon::writeSim(const QString& input)
@@ -171,6 +175,7 @@ void TestScannerControllerDaemon::scanCycle()
         };
         add("beckhoff", QStringLiteral("scan"));
         add("scannercontroller", QStringLiteral("scan"));
+        add("telnetd", QStringLiteral("tel"));
         for (const auto& w : watched)
             add("testsubscriber", w.first);
         s.endArray();
@@ -179,6 +184,12 @@ void TestScannerControllerDaemon::scanCycle()
         QSettings s(d + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
         for (const auto& w : watched)
             s.setValue(QStringLiteral("testsubscriber/%1/name").arg(w.first), w.second);
+        // The telnet service stands in for an operator changing settings; a port that was free a
+        // moment ago.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        telnetPort = probe.serverPort();
+        s.setValue(QStringLiteral("telnetd/port"), QString::number(telnetPort));
     }
     writeSim(image(0, 0, 0, 0, 0));
 
@@ -296,6 +307,41 @@ void TestScannerControllerDaemon::scanCycle()
     // Databoxes of 300 to 700 mm hold the weight; those outside the pass are 0.
     QCOMPARE(cells.at(50).toDouble(), 663.229978);
     QCOMPARE(cells.at(5).toDouble(), 0.0);
+
+    // The operator sets the air-scan flag: nothing is saved; clearing it writes the file, whose
+    // layout replaces the crafted one: 1000 ratios a list, the loaded 2.0 first.
+    const QString airFile = controllerDb + QStringLiteral(".airprofile");
+    QTcpSocket telnet;
+    telnet.connectToHost(QHostAddress::LocalHost, telnetPort);
+    QVERIFY(telnet.waitForConnected(5000));
+    auto type = [&](const QString& line) {
+        telnet.write(line.toUtf8() + '\n');
+        QVERIFY(telnet.waitForBytesWritten(5000));
+    };
+    at = daemon.size();
+    type(QStringLiteral("sb scan.ScanController.AirScanCalibration"));
+    type(QStringLiteral("sb scan.ScanController.NbrDataBoxes"));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return telnet.waitForReadyRead(100) && telnet.readAll().contains("NbrDataBoxes"); }, 5000));
+    type(QStringLiteral("wr scan.ScanController.AirScanCalibration 0 true"));
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wAir"), QStringLiteral("true")), at) >= 0);
+    QCOMPARE(QFileInfo(airFile).size(), qint64(17));
+    type(QStringLiteral("wr scan.ScanController.AirScanCalibration 0 false"));
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wAir"), QStringLiteral("false")), at) >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(airFile).size(), qint64(104032), 5000);
+    {
+        QFile f(airFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(17), QByteArray::fromHex("000003e8"
+                                                 "00000006"
+                                                 "00"
+                                                 "4000000000000000"));
+    }
+
+    // A new databox count: the profiles come again with 256 zeros.
+    at = daemon.size();
+    type(QStringLiteral("wr scan.ScanController.NbrDataBoxes 0 256"));
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wProfile"), QStringLiteral("0(,0){255}")), at) >= 0);
 
     QVERIFY(daemon.stop());
     QVERIFY(!daemon.output().contains(QStringLiteral("Destroyed while thread is still running")));
