@@ -69,17 +69,18 @@ int main(int argc, char** argv)
     const QCommandLineOption restartOption(
         QStringLiteral("restart-after"),
         QStringLiteral("Put the head back at the drive end after this many seconds."), QStringLiteral("s"));
-    const QCommandLineOption pressOption(QStringLiteral("press"),
-                                         QStringLiteral("Buttons pressed for a second: onsheet, offsheet, ref, sample."),
-                                         QStringLiteral("names"));
+    const QCommandLineOption pressOption(
+        QStringLiteral("press"),
+        QStringLiteral("Buttons pressed for a second: onsheet, offsheet, ref, sample."),
+        QStringLiteral("names"));
     const QCommandLineOption pressAfterOption(QStringLiteral("press-after"),
                                               QStringLiteral("Seconds before the buttons are pressed."),
                                               QStringLiteral("s"), QStringLiteral("1"));
-    const QCommandLineOption speedOption(QStringLiteral("speed"),
-                                         QStringLiteral("Encoder counts a second for each volt of drive speed."),
-                                         QStringLiteral("counts"));
-    parser.addOptions({fileOption, logOption, adcOption, periodOption, failOption, garbageOption, freezeOption,
-                       restartOption, pressOption, pressAfterOption, speedOption});
+    const QCommandLineOption speedOption(
+        QStringLiteral("speed"), QStringLiteral("Encoder counts a second for each volt of drive speed."),
+        QStringLiteral("counts"));
+    parser.addOptions({fileOption, logOption, adcOption, periodOption, failOption, garbageOption,
+                       freezeOption, restartOption, pressOption, pressAfterOption, speedOption});
     parser.process(app);
     if (!parser.isSet(fileOption)) {
         std::fprintf(stderr, "tarnbeckhoffsim: --file is needed\n");

@@ -55,6 +55,12 @@ public:
     QByteArray inputImage() const;
     // The operator's buttons, pressed (bits of Contact) until set again.
     void setButtons(quint16 bits) { buttons = bits; }
+    // What detector n (0 to 3) reads from now on.
+    void setAdcVolts(int n, double volts)
+    {
+        if (n >= 0 && n < 4)
+            settings.adcVolts[n] = volts;
+    }
 
     double position() const { return pos; }
     double speedVolts() const { return volts; }

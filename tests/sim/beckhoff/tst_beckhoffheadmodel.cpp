@@ -108,7 +108,8 @@ void TestBeckhoffHeadModel::presetAndButtons()
     head.advance(0.1);
     QVERIFY(!(contacts(head.inputImage()) & (1u << HeadModel::PresetSw)));
     head.setButtons(1u << HeadModel::OnSheetBtn);
-    QCOMPARE(contacts(head.inputImage()) & 0x0FFF, (1u << HeadModel::MainPower) | (1u << HeadModel::OnSheetBtn));
+    QCOMPARE(contacts(head.inputImage()) & 0x0FFF,
+             (1u << HeadModel::MainPower) | (1u << HeadModel::OnSheetBtn));
     head.setButtons(0);
     QCOMPARE(contacts(head.inputImage()) & 0x0FFF, 1u << HeadModel::MainPower);
 }
