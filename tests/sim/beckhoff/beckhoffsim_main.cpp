@@ -8,6 +8,9 @@
 // Fault switches: --fail <calls> (driver calls that fail: GetInputPtr, GetOutputPtr, InputUpdate,
 // OutputUpdate), --garbage (an input that is not 24 hex digits), --freeze-after <s> (the image
 // stops changing), --restart-after <s> (the head is back at the drive-end stop).
+// Operator buttons: --press <names> holds buttons pressed from --press-after <s> (default 1) for a
+// second: onsheet, offsheet, ref, sample (a comma list). --speed <counts> sets the encoder counts
+// a second for each volt of drive speed.
 
 #include "headmodel.h"
 
@@ -66,8 +69,18 @@ int main(int argc, char** argv)
     const QCommandLineOption restartOption(
         QStringLiteral("restart-after"),
         QStringLiteral("Put the head back at the drive end after this many seconds."), QStringLiteral("s"));
+    const QCommandLineOption pressOption(
+        QStringLiteral("press"),
+        QStringLiteral("Buttons pressed for a second: onsheet, offsheet, ref, sample."),
+        QStringLiteral("names"));
+    const QCommandLineOption pressAfterOption(QStringLiteral("press-after"),
+                                              QStringLiteral("Seconds before the buttons are pressed."),
+                                              QStringLiteral("s"), QStringLiteral("1"));
+    const QCommandLineOption speedOption(
+        QStringLiteral("speed"), QStringLiteral("Encoder counts a second for each volt of drive speed."),
+        QStringLiteral("counts"));
     parser.addOptions({fileOption, logOption, adcOption, periodOption, failOption, garbageOption,
-                       freezeOption, restartOption});
+                       freezeOption, restartOption, pressOption, pressAfterOption, speedOption});
     parser.process(app);
     if (!parser.isSet(fileOption)) {
         std::fprintf(stderr, "tarnbeckhoffsim: --file is needed\n");
@@ -81,6 +94,23 @@ int main(int argc, char** argv)
     const QStringList volts = parser.value(adcOption).split(QLatin1Char(','));
     for (int i = 0; i < 4 && i < volts.size(); ++i)
         settings.adcVolts[i] = volts.at(i).toDouble();
+    if (parser.isSet(speedOption))
+        settings.countsPerVoltSecond = parser.value(speedOption).toDouble();
+    quint16 pressed = 0;
+    for (const QString& name : parser.value(pressOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString n = name.trimmed().toLower();
+        if (n == QLatin1String("onsheet"))
+            pressed |= 1u << HeadModel::OnSheetBtn;
+        else if (n == QLatin1String("offsheet"))
+            pressed |= 1u << HeadModel::OffSheetBtn;
+        else if (n == QLatin1String("ref"))
+            pressed |= 1u << HeadModel::RefBtn;
+        else if (n == QLatin1String("sample"))
+            pressed |= 1u << HeadModel::SampleBtn;
+        else
+            std::fprintf(stderr, "tarnbeckhoffsim: unknown button %s\n", qPrintable(name));
+    }
+    const double pressAfter = parser.value(pressAfterOption).toDouble();
     const int period = qMax(2, parser.value(periodOption).toInt());
     const double freezeAfter = parser.isSet(freezeOption) ? parser.value(freezeOption).toDouble() : -1.0;
     const double restartAfter = parser.isSet(restartOption) ? parser.value(restartOption).toDouble() : -1.0;
@@ -109,6 +139,7 @@ int main(int argc, char** argv)
         if (freezeAfter >= 0 && seconds >= freezeAfter)
             return;
         head->advance(dt);
+        head->setButtons(seconds >= pressAfter && seconds < pressAfter + 1.0 ? pressed : 0);
         const QByteArray input = garbage ? QByteArray("not-an-image") : head->inputImage().toHex();
         if (!writeSettings(file, input, log, fail))
             std::fprintf(stderr, "tarnbeckhoffsim: cannot write %s\n", qPrintable(file));

@@ -50,13 +50,16 @@ QByteArray HeadModel::inputImage() const
     auto* p = reinterpret_cast<uchar*>(image.data());
     for (int i = 0; i < 4; ++i)
         qToLittleEndian<qint16>(adcCounts(settings.adcVolts[i]), p + 2 * i);
-    quint16 contacts = 1u << MainPower;
+    quint16 contacts = quint16((1u << MainPower) | buttons);
     if (pos <= settings.vaneCounts)
         contacts |= 1u << DriveEndVane;
     if (pos >= settings.beamCounts - settings.vaneCounts)
         contacts |= 1u << DistantEndVane;
     if (shutter)
         contacts |= 1u << ShutterIn;
+    if (settings.presetWidthCounts > 0.0 && pos >= settings.presetCounts &&
+        pos <= settings.presetCounts + settings.presetWidthCounts)
+        contacts |= 1u << PresetSw;
     qToLittleEndian<quint16>(contacts, p + 8);
     const qint64 word = (qint64(settings.encoderAtDriveEnd) + qint64(std::floor(pos))) & 0xFFFF;
     qToLittleEndian<quint16>(quint16(word), p + 10);

@@ -20,6 +20,10 @@ struct HeadSettings {
     double beamCounts = 100000.0;
     // Length over which each vane switch is closed at its end.
     double vaneCounts = 500.0;
+    // The preset switch for distance calibration: closed from this many counts past the drive-end
+    // stop over the given width (a width of 0: no switch).
+    double presetCounts = 600.0;
+    double presetWidthCounts = 50.0;
     // The encoder word at the drive-end stop.
     int encoderAtDriveEnd = 60000;
     double adcVolts[4] = {5.0, 2.5, 2.5, 0.0};
@@ -30,7 +34,17 @@ public:
     static constexpr int InputBytes = 12;
     static constexpr int OutputBytes = 10;
     // Contact bits (0-based) of the input image.
-    enum Contact { MainPower = 0, DriveEndVane = 3, DistantEndVane = 4, ShutterIn = 10 };
+    enum Contact {
+        MainPower = 0,
+        DriveEndVane = 3,
+        DistantEndVane = 4,
+        PresetSw = 5,
+        OnSheetBtn = 6,
+        RefBtn = 7,
+        SampleBtn = 8,
+        OffSheetBtn = 9,
+        ShutterIn = 10
+    };
 
     explicit HeadModel(const HeadSettings& settings = HeadSettings());
 
@@ -39,6 +53,14 @@ public:
     // Moves the head for the given time at the commanded speed, held at the stops.
     void advance(double seconds);
     QByteArray inputImage() const;
+    // The operator's buttons, pressed (bits of Contact) until set again.
+    void setButtons(quint16 bits) { buttons = bits; }
+    // What detector n (0 to 3) reads from now on.
+    void setAdcVolts(int n, double volts)
+    {
+        if (n >= 0 && n < 4)
+            settings.adcVolts[n] = volts;
+    }
 
     double position() const { return pos; }
     double speedVolts() const { return volts; }
@@ -51,6 +73,7 @@ private:
     bool forward = false;
     bool power = false;
     bool shutter = false;
+    quint16 buttons = 0;
 };
 
 // The output image of the last complete line of an output log ("<ms> <20 hex digits>"), or

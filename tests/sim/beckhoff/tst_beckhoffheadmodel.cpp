@@ -39,6 +39,7 @@ private slots:
     void moves_data();
     void moves();
     void contactsFollow();
+    void presetAndButtons();
     void logLines_data();
     void logLines();
 };
@@ -91,6 +92,26 @@ void TestBeckhoffHeadModel::contactsFollow()
     head.advance(100.0);
     QVERIFY(contacts(head.inputImage()) & (1u << HeadModel::DistantEndVane));
     QVERIFY(!head.applyOutput(QByteArray(9, '\0')));
+}
+
+void TestBeckhoffHeadModel::presetAndButtons()
+{
+    HeadSettings s;
+    s.presetCounts = 1000.0;
+    s.presetWidthCounts = 100.0;
+    HeadModel head(s);
+    QVERIFY(!(contacts(head.inputImage()) & (1u << HeadModel::PresetSw)));
+    // 1 V forward for 0.525 s: 1050 counts, on the switch.
+    QVERIFY(head.applyOutput(output(1.0, true, true, false)));
+    head.advance(0.525);
+    QVERIFY(contacts(head.inputImage()) & (1u << HeadModel::PresetSw));
+    head.advance(0.1);
+    QVERIFY(!(contacts(head.inputImage()) & (1u << HeadModel::PresetSw)));
+    head.setButtons(1u << HeadModel::OnSheetBtn);
+    QCOMPARE(contacts(head.inputImage()) & 0x0FFF,
+             (1u << HeadModel::MainPower) | (1u << HeadModel::OnSheetBtn));
+    head.setButtons(0);
+    QCOMPARE(contacts(head.inputImage()) & 0x0FFF, 1u << HeadModel::MainPower);
 }
 
 void TestBeckhoffHeadModel::logLines_data()

@@ -1,0 +1,135 @@
+#include "beamdistalgo.h"
+
+#include "airprofilefile.h"
+#include "scannertrace.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace tarl {
+
+Q_DECLARE_LOGGING_CATEGORY(lcScannerController)
+
+BeamDistAlgo::BeamDistAlgo(const QString& prefix, const QString& fileName, PluginInterface* plugin)
+{
+    for (int n = 0; n < Detectors; ++n)
+        profiles[n] =
+            new AirProfile(plugin, QStringLiteral("%1%2.%3")
+                                       .arg(prefix, QStringLiteral(".ScannerController.VoltageRatio"))
+                                       .arg(n + 1));
+    if (!fileName.isEmpty())
+        loadAirProfile(fileName);
+}
+
+BeamDistAlgo::~BeamDistAlgo()
+{
+    for (AirProfile*& p : profiles) {
+        delete p;
+        p = nullptr;
+    }
+}
+
+void BeamDistAlgo::setAirReference(const TarnVArray& readings, double position)
+{
+    lastPos = position;
+    for (int n = 0; n < Detectors && n < readings.size(); ++n) {
+        profiles[n]->reference = readings.at(n).toDouble();
+        profiles[n]->lastCellPosition = position / AirProfile::CellWidthMm;
+    }
+}
+
+void BeamDistAlgo::addAirReadings(const TarnVArray& readings, double position)
+{
+    lastPos = position;
+    for (int n = 0; n < Detectors && n < readings.size(); ++n)
+        profiles[n]->insertReading(readings.at(n).toDouble(), position);
+}
+
+double BeamDistAlgo::corrected(int n, double value, double position) const
+{
+    const double cell = std::trunc(position / AirProfile::CellWidthMm) - 1.0;
+    const AirProfile::Ratios& ratios = profiles[n]->forward();
+    if (cell >= 0.0 && cell < ratios.size()) {
+        const double ratio = ratios.at(int(cell));
+        if (ratio > 0.0)
+            value *= ratio;
+    }
+    return value;
+}
+
+int BeamDistAlgo::correctReadings(TarnVArray& readings, double position)
+{
+    int handled = 0;
+    for (int n = 0; n < Detectors && n < readings.size(); ++n, ++handled)
+        readings[n] = QVariant(corrected(n, readings.at(n).toDouble(), position));
+    lastPos = position;
+    return handled;
+}
+
+void BeamDistAlgo::correctReading(QVariant& reading, unsigned index, double position)
+{
+    if (index < unsigned(Detectors))
+        reading = QVariant(corrected(int(index), reading.toDouble(), position));
+    lastPos = position;
+}
+
+QByteArray BeamDistAlgo::serialise() const
+{
+    AirProfileLists lists;
+    for (int n = 0; n < Detectors; ++n) {
+        for (double r : profiles[n]->forward())
+            lists.forward[n].append(r);
+        for (double r : profiles[n]->reverse())
+            lists.reverse[n].append(r);
+    }
+    return AirProfileFile::write(lists);
+}
+
+void BeamDistAlgo::apply(const AirProfileLists& lists)
+{
+    for (int n = 0; n < Detectors; ++n)
+        profiles[n]->setRatios(lists.forward[n], lists.reverse[n]);
+}
+
+void BeamDistAlgo::deserialise(const QByteArray& bytes)
+{
+    apply(AirProfileFile::read(bytes));
+}
+
+bool BeamDistAlgo::saveAirProfile(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    // Written aside and renamed into place, so a crash never leaves half a calibration.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    scannerTrace(lcScannerController(), "tarl::BeamDistAlgo::saveAirProfile") << fileName;
+    file.write(serialise());
+    if (!file.commit()) {
+        scannerTrace(lcScannerController(), "tarl::BeamDistAlgo::saveAirProfile")
+            << "could not write" << fileName << file.errorString();
+        return false;
+    }
+    rememberedName = fileName;
+    return true;
+}
+
+bool BeamDistAlgo::saveAirProfileIfNamed()
+{
+    return !rememberedName.isEmpty() && saveAirProfile(rememberedName);
+}
+
+void BeamDistAlgo::loadAirProfile(const QString& fileName)
+{
+    if (!fileName.isEmpty()) {
+        QFile file(fileName);
+        if (file.open(QIODevice::ReadOnly))
+            apply(AirProfileFile::read(&file));
+    }
+    rememberedName = fileName;
+}
+
+} // namespace tarl

@@ -1,0 +1,450 @@
+#include "scannercontroller.h"
+
+#include "beamdistalgo.h"
+#include "scannertrace.h"
+#include "sqlpublication.h"
+#include "staticsubscription.h"
+#include "tarnplugin.h"
+#include "algo/vmath.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace tarl {
+
+Q_LOGGING_CATEGORY(lcScannerController, "tarn.scanner.controller")
+
+namespace {
+
+using PA = TarnQSqlDatabase::PropertyAction;
+using VA = TarnQSqlDatabase::ValueAction;
+
+enum Kind { Setting, LiveAccepting, LiveRejecting };
+
+// How a default is written: a double, a double setting published as an integer, an int, a bool,
+// the text "CRASH", a state text (filled in at creation), several integer zeros, or the
+// basis-weight table.
+enum DefaultForm { Double, IntValue, Bool, CrashText, StateText, IntZeros, BwTable };
+
+struct PublicationSpec {
+    const char* name;
+    Kind kind;
+    QVariant::Type type;
+    int columns;
+    int rows;
+    DefaultForm form;
+    double value; // the default, or the number of zeros
+    const char* description;
+};
+
+// The publication table, in the order of ScannerController::Pub. The descriptions are the
+// system's own texts, slips and trailing blanks included: windows and stored rows rely on them.
+const PublicationSpec publicationSpecs[ScannerController::PublicationCount] = {
+    {".ScanController.TacResolution", Setting, QVariant::Double, 1, 1, Double, 0.24,
+     "ScannerController Tac Resolution"},
+    {".ScanController.NbrDataBoxes", Setting, QVariant::Int, 1, 1, IntValue, 512,
+     "ScannerController Number Of Databoxes"},
+    {".ScanController.ReverseDataBoxes", Setting, QVariant::Bool, 1, 1, Bool, 0,
+     "ScannerController 0=forward, 1=reverse Databoxes"},
+    {".ScanController.DistanceA", Setting, QVariant::Double, 1, 1, IntValue, 250,
+     "ScannerController Distance A, for Databox 1"},
+    {".ScanController.DistanceB", Setting, QVariant::Double, 1, 1, IntValue, 2500,
+     "ScannerController Distance B, for Databox N"},
+    {".ScanController.OffSheetPosition", Setting, QVariant::Double, 1, 1, Double, 200.0,
+     "ScannerController Offsheet Position "},
+    {".ScanController.StandardizePosition", Setting, QVariant::Double, 1, 1, Double, 220.0,
+     "ScannerController STDZ Postion "},
+    {".ScanController.StandardizationIntervalMinutes", Setting, QVariant::Int, 1, 1, IntValue, 300,
+     "ScannerController Length Of Time Between Standardization"},
+    {".ScanController.StandardizationTimeSeconds", Setting, QVariant::Int, 1, 1, IntValue, 15,
+     "ScannerController Length Of Standardization"},
+    {".ScannerController.PartialProfileCycleTime", Setting, QVariant::Int, 1, 1, IntValue, 500,
+     "ScannerController Partial Profile Cycle Time ms"},
+    {".ScanController.SampleTimeSeconds", Setting, QVariant::Int, 1, 1, IntValue, 15,
+     "ScannerController Length Of Sample"},
+    {".ScanController.BackgoundCountTimeSeconds", Setting, QVariant::Int, 1, 1, IntValue, 15,
+     "ScannerController Time For Background Count"},
+    {".ScanController.DirectionA", Setting, QVariant::Int, 1, 1, IntValue, 1,
+     "ScannerController Direction To Begin Limo"},
+    {".ScanController.DriveSpeedScanning", Setting, QVariant::Double, 1, 1, Double, 5.0,
+     "ScannerController Drive Speed When Scanning "},
+    {".ScanController.DriveSpeedCrawl", Setting, QVariant::Double, 1, 1, Double, 2.0,
+     "ScannerController Drive Speed When Crawling "},
+    {".ScanController.DriveSpeedHigh", Setting, QVariant::Double, 1, 1, Double, 5.0,
+     "ScannerController Drive Speed When Going OffSheet "},
+    {".ScanController.DriveDeadband", Setting, QVariant::Double, 1, 1, Double, 3.0,
+     "ScannerController Deadband Of Crawl Space "},
+    {".ScanController.DriveCrawlSpace", Setting, QVariant::Double, 1, 1, IntValue, 2,
+     "ScannerController Crawl Space "},
+    {".ScanController.DistanceP", Setting, QVariant::Double, 1, 1, IntValue, 50,
+     "ScannerController Distance To Preset Switch"},
+    {".ScanController.DriveTurnAroundPosition", Setting, QVariant::Double, 1, 1, IntValue, 250,
+     "ScannerController Distant End Turn Around Position"},
+    {".ScanController.DistantTurnAroundPosition", Setting, QVariant::Double, 1, 1, IntValue, 2500,
+     "ScannerController Distant End Turn Around Position"},
+    {".ScanController.SinglePointPosition", Setting, QVariant::Double, 1, 1, IntValue, 1,
+     "ScannerController Single Point Position"},
+    {".ScanController.Position", LiveRejecting, QVariant::Double, 1, 1, Double, 1.0,
+     "ScannerController Position "},
+    {".ScanController.MajorState", LiveAccepting, QVariant::Int, 1, 1, CrashText, 0,
+     "ScannerController State Machine Major State"},
+    {".ScanController.MajorStateTarget", LiveAccepting, QVariant::Int, 1, 1, CrashText, 0,
+     "ScannerController State Machine Major State Target"},
+    {".ScanController.MinorState", LiveAccepting, QVariant::Int, 1, 1, CrashText, 0,
+     "ScannerController State Machine Minor State"},
+    {".ScanController.MajorStateTXT", LiveAccepting, QVariant::Int, 1, 1, StateText, 0,
+     "ScannerController State Machine Major State"},
+    {".ScanController.MajorStateTargetTXT", LiveAccepting, QVariant::Int, 1, 1, StateText, 0,
+     "ScannerController State Machine Major State Target"},
+    {".ScanController.MinorStateTXT", LiveAccepting, QVariant::Int, 1, 1, StateText, 0,
+     "ScannerController State Machine Minor State"},
+    {".ScanController.CurrentDataBox", LiveRejecting, QVariant::Double, 1, 1, CrashText, 0,
+     "ScannerController Position "},
+    {".ScanController.ADC.Sample.Mean", LiveRejecting, QVariant::Int, 4, 1, IntZeros, 4,
+     "ScannerController Voltage Mean Durring Standardization"},
+    {".ScanController.AirScanCalibration", Setting, QVariant::Int, 1, 1, Bool, 0,
+     "ScannerController Air Scan In Progress "},
+    {".ScanController.SensorVoltageByPass", Setting, QVariant::Int, 1, 1, Bool, 0,
+     "ScannerController Voltage Bypass to Sensors Calibrations"},
+    {".ScannerController.CorrectedBeckhoff.values", LiveAccepting, QVariant::Double, 6, 1, IntZeros, 7,
+     "ScannerController Corrected For Beam Distortion 4 ADC Readings, DATABOXNO, MM, BWSHUTTER "},
+    {".ScannerController.BW.Coeff", Setting, QVariant::Double, 4, 40, BwTable, 0,
+     "ScannerController BW Coeff"},
+    {".ScannerController.IR.MOI.Sample.WaterWeight", Setting, QVariant::Double, 1, 1, Double, 1.8,
+     "ScannerController Moisture Dry Weight Sample"},
+    {".ScannerController.IR.MOI.Sample.Ratio", Setting, QVariant::Double, 1, 1, Double, 0.92,
+     "ScannerController Moisture Sample Ratio"},
+    {".ScannerController.IR.MOI.Dry.Sample.Ratio", Setting, QVariant::Double, 1, 1, Double, 0.998,
+     "ScannerController Moisture Sample Dry Ratio"},
+    {".ScannerController.BW.NowValue", LiveAccepting, QVariant::Double, 1, 1, Double, 0.0,
+     "ScannerController BWT Now Value"},
+    {".ScannerController.MOI.NowValue", LiveAccepting, QVariant::Double, 1, 1, Double, 0.0,
+     "ScannerController Moisture Now Value"},
+};
+
+const char* const subscriptionNames[ScannerController::SubscriptionCount] = {
+    ".ScanController.MainPowerBtn",     ".ScanController.DistantEndCrashSw",
+    ".ScanController.DriveEndCrashSw",  ".ScanController.DistantEndVaneSw",
+    ".ScanController.DriveEndVaneSw",   ".ScannerController.Beckhoff.values",
+    ".ScanController.OffSheetBtn",      ".ScanController.SampleBtn",
+    ".ScanController.OnSheetBtn",       ".ScanController.RefBtn",
+    ".ScanController.SinglePointBtn",   ".ScanController.PresetSw",
+    ".ScanController.CurrentDirection", ".ScanController.DrivePower",
+    ".ScanController.DriveSpeed",       ".ScanController.BWT.ShutterOut",
+};
+
+const char* const PublisherTag = "publisher";
+
+// A value is "on" when it is true; a text only when it says "true" or "1". A publication not yet
+// written holds a placeholder text that a plain conversion would take for true.
+bool isOnValue(const QVariant& v)
+{
+    if (v.userType() == QMetaType::QString) {
+        const QString text = v.toString().trimmed().toLower();
+        return text == QLatin1String("true") || text == QLatin1String("1");
+    }
+    return v.toBool();
+}
+
+} // namespace
+
+ScannerController::ScannerController() : PluginInterface(nullptr)
+{
+    singleShot = [this](int ms, void (ScannerController::*slot)()) { QTimer::singleShot(ms, this, slot); };
+}
+
+ScannerController::~ScannerController()
+{
+    deleteAll();
+}
+
+QString ScannerController::RequestLocalPluginDesc()
+{
+    return QCoreApplication::translate("tarl::ScannerController", "Indev ScannerController");
+}
+
+const char* ScannerController::publicationName(Pub pub)
+{
+    return pub >= 0 && pub < PublicationCount ? publicationSpecs[pub].name : "";
+}
+
+const char* ScannerController::subscriptionName(Sub sub)
+{
+    return sub >= 0 && sub < SubscriptionCount ? subscriptionNames[sub] : "";
+}
+
+QString ScannerController::majorStateText(const QVariant& value)
+{
+    static const char* const texts[] = {
+        "CRASH",    "DUMB", "SMART",     "SMART", "OFFSHEET", "STDZ GOING SCAN", "STDZ GOING OFFSHEET",
+        "SCANNING", "STDZ", "SINGLE PT", "SAMPLE"};
+    const int v = value.toInt();
+    return QString::fromLatin1(v >= 0 && v <= 10 ? texts[v] : "Befuddled");
+}
+
+QString ScannerController::minorStateText(const QVariant& value)
+{
+    static const char* const texts[] = {"HARDWARE OK", "HARDWARE DISABLED", "PRESET SWITCH",
+                                        "DRIVE VANE SWITCH", "DISTANT VANE SWITCH"};
+    const int v = value.toInt();
+    return QString::fromLatin1(v >= 0 && v <= 4 ? texts[v] : "Befuddled");
+}
+
+void ScannerController::createPublication(Pub pub, const QString& instance)
+{
+    const PublicationSpec& spec = publicationSpecs[pub];
+    TarnVArray values;
+    switch (spec.form) {
+    case Double:
+        values.append(QVariant(spec.value));
+        break;
+    case IntValue:
+        values.append(QVariant(int(spec.value)));
+        break;
+    case Bool:
+        values.append(QVariant(spec.value != 0.0));
+        break;
+    case CrashText:
+        values.append(QVariant(QStringLiteral("CRASH")));
+        break;
+    case StateText: {
+        // The text of the state its twin holds, read as a number.
+        const Pub twin = Pub(pub - (MajorStateTXT - MajorStatePub));
+        values.append(QVariant(majorStateText(readValue(twin))));
+        break;
+    }
+    case IntZeros:
+        for (int i = 0; i < int(spec.value); ++i)
+            values.append(QVariant(0));
+        break;
+    case BwTable:
+        for (const QVariant& v : BasisWeightTable::defaultValues())
+            values.append(v);
+        break;
+    }
+    const UserDataProperty property(QString::fromLatin1(spec.description), spec.columns, spec.rows, spec.type,
+                                    true);
+    auto* p = new SQLPublication(this);
+    if (spec.kind == Setting)
+        p->SQLPublish(QString::fromLatin1(spec.name), property, values, true, true, instance,
+                      PA::PropertyRead, VA::ValueRead);
+    else
+        p->SQLPublish(QString::fromLatin1(spec.name), property, values, spec.kind == LiveAccepting, false,
+                      instance, PA::PropertyWrite, VA::ValueDrop);
+    pubs[pub] = p;
+}
+
+void ScannerController::createSubscription(Sub sub, const QString& instance)
+{
+    const int count = sub == BeckhoffValues ? 0 : 1;
+    auto* s = new StaticSubscription(this, instance + QLatin1String(subscriptionNames[sub]), 0, count);
+    s->Subscribe(QStringLiteral("NULL"));
+    subs[sub] = s;
+}
+
+bool ScannerController::Load()
+{
+    const QString database = GetPluginDatabaseName();
+    const QString instance = GetPluginInstanceName();
+    scannerTrace(lcScannerController(), "tarl::ScannerController::Load")
+        << "tarl::ScannerController" << bracketedName(instance);
+    notCalibrated = true;
+    tacOffset = 0.0;
+    targetPosition = 0.0;
+
+    if (CreateDatabaseFile(database)) {
+        // Beside the database file the core opened, whatever the working folder is later.
+        beamDist = new BeamDistAlgo(
+            instance, QFileInfo(database).absoluteFilePath() + QStringLiteral(".airprofile"), this);
+        for (int p = TacResolution; p <= SinglePointPosition; ++p)
+            createPublication(Pub(p), instance);
+        for (int s = MainPowerBtn; s <= PresetSw; ++s)
+            createSubscription(Sub(s), instance);
+        createPublication(Position, instance);
+        for (int s = CurrentDirection; s <= DriveSpeed; ++s)
+            createSubscription(Sub(s), instance);
+        for (int p = MajorStatePub; p <= AdcSampleMean; ++p)
+            createPublication(Pub(p), instance);
+        createPublication(AirScanCalibration, instance);
+        connect(pubs[AirScanCalibration], &Publication::NotifyUpdateSignal, this,
+                &ScannerController::slot_airscanflag);
+        createPublication(SensorVoltageByPass, instance);
+        createPublication(CorrectedBeckhoffValues, instance);
+        createPublication(BwCoeff, instance);
+        connect(pubs[BwCoeff], &Publication::NotifyUpdatePluginsSignal, this,
+                &ScannerController::slot_coeff_change);
+        loadBasisWeightTable();
+        for (int p = MoiWaterWeight; p <= MoiDrySampleRatio; ++p)
+            createPublication(Pub(p), instance);
+        createSubscription(ShutterOut, instance);
+        createPublication(BwNowValue, instance);
+        createPublication(MoiNowValue, instance);
+        connectAll();
+        const QVariant init(QStringLiteral("Dummy Init"));
+        slot_computerSlopeIntercept(TarnVArray(), 0, init);
+        slot_NbrDbxChanged(TarnVArray(), 0, init);
+        requestHeld(ShutterOut, false);
+    }
+    startUp();
+    slot_timeout();
+    timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &ScannerController::slot_timeout);
+    timer->setInterval(1000);
+    timer->start();
+    return true;
+}
+
+void ScannerController::connectAll()
+{
+    for (int p = MoiWaterWeight; p <= MoiDrySampleRatio; ++p)
+        connect(pubs[p], &Publication::NotifyUpdatePluginsSignal, this,
+                &ScannerController::slot_moist_coeff_change);
+    computeMoistureConstants();
+    connect(pubs[MinorState], &Publication::NotifyUpdatePluginsSignal, this,
+            &ScannerController::slot_minor_state_change);
+    connect(pubs[MajorStatePub], &Publication::NotifyUpdatePluginsSignal, this,
+            &ScannerController::slot_major_state_change);
+    using Slot = void (ScannerController::*)(const TarnVArray&, int, const QVariant&);
+    const struct {
+        Sub sub;
+        Slot slot;
+    } inputs[] = {
+        {MainPowerBtn, &ScannerController::slot_main_power},
+        {DriveEndCrashSw, &ScannerController::slot_drive_crash},
+        {DistantEndCrashSw, &ScannerController::slot_distant_crash},
+        {BeckhoffValues, &ScannerController::slot_newtac},
+        {PresetSw, &ScannerController::slot_preset},
+        {DistantEndVaneSw, &ScannerController::slot_distant_vane},
+        {DriveEndVaneSw, &ScannerController::slot_drive_vane},
+        {OffSheetBtn, &ScannerController::slot_offsheet},
+        {OnSheetBtn, &ScannerController::slot_scan},
+        {RefBtn, &ScannerController::slot_reference},
+        {SampleBtn, &ScannerController::slot_sample},
+        {SinglePointBtn, &ScannerController::slot_singlepoint},
+    };
+    for (const auto& in : inputs)
+        connect(subs[in.sub], &SubscriberAbstract::UserUpdateSignal, this, in.slot);
+    connect(pubs[ReverseDataBoxes], &Publication::RequestedUpdateCompleted, this,
+            &ScannerController::slot_computerSlopeIntercept);
+    connect(pubs[NbrDataBoxes], &Publication::RequestedUpdateCompleted, this,
+            &ScannerController::slot_computerSlopeIntercept);
+    connect(pubs[NbrDataBoxes], &Publication::RequestedUpdateCompleted, this,
+            &ScannerController::slot_NbrDbxChanged);
+    connect(pubs[DistanceA], &Publication::RequestedUpdateCompleted, this,
+            &ScannerController::slot_computerSlopeIntercept);
+    connect(pubs[DistanceB], &Publication::RequestedUpdateCompleted, this,
+            &ScannerController::slot_computerSlopeIntercept);
+    connect(pubs[DistanceP], &Publication::RequestedUpdateCompleted, this, &ScannerController::slot_newtac);
+}
+
+bool ScannerController::Unload()
+{
+    scannerTrace(lcScannerController(), "tarl::ScannerController::Unload")
+        << "tarl::ScannerController" << bracketedName(GetPluginInstanceName());
+    delete timer;
+    timer = nullptr;
+    // Deleted here, in the thread they live in; the slots find them gone and do nothing.
+    deleteAll();
+    // Nothing is left to run here: ending the thread now spares the unloader its wait.
+    quit();
+    return true;
+}
+
+void ScannerController::deleteProfiles()
+{
+    delete bwNowProfile;
+    delete moiNowProfile;
+    bwNowProfile = moiNowProfile = nullptr;
+    for (SmartProfile*& p : adcProfiles) {
+        delete p;
+        p = nullptr;
+    }
+    delete bwPartialProfile;
+    delete moiPartialProfile;
+    bwPartialProfile = moiPartialProfile = nullptr;
+}
+
+void ScannerController::deleteAll()
+{
+    deleteProfiles();
+    for (StaticSubscription*& s : subs) {
+        delete s;
+        s = nullptr;
+    }
+    for (SQLPublication*& p : pubs) {
+        delete p;
+        p = nullptr;
+    }
+    delete beamDist;
+    beamDist = nullptr;
+}
+
+bool ScannerController::timerRunning() const
+{
+    return timer && timer->isActive();
+}
+
+QVariant ScannerController::readValue(Pub pub, int index) const
+{
+    QVariant v;
+    if (pubs[pub])
+        pubs[pub]->RequestData(v, index);
+    return v;
+}
+
+void ScannerController::publishIfChanged(Pub pub, QVariant value, int index)
+{
+    if (!pubs[pub])
+        return;
+    if (value.userType() == QMetaType::Double)
+        value = QVariant(algo::vmath::Round(value.toDouble(), PublishDecimals));
+    if (readValue(pub, index) != value)
+        pubs[pub]->Update(value, index, QVariant(QString::fromLatin1(PublisherTag)));
+}
+
+QVariant ScannerController::readHeld(Sub sub, int index) const
+{
+    TarnVArray one;
+    if (!subs[sub] || index < 0 || subs[sub]->read(index, 1, one) == 0)
+        return QVariant(false);
+    return one.at(0);
+}
+
+void ScannerController::requestHeld(Sub sub, QVariant value, int index)
+{
+    if (!subs[sub])
+        return;
+    if (value.userType() == QMetaType::Double)
+        value = QVariant(algo::vmath::Round(value.toDouble(), PublishDecimals));
+    if (readHeld(sub, index) != value) {
+        TarnVArray one;
+        one.append(value);
+        subs[sub]->RequestUpdate(one, 0);
+    }
+}
+
+bool ScannerController::isSet(Pub pub) const
+{
+    return isOnValue(readValue(pub));
+}
+
+bool ScannerController::isHeldOn(Sub sub) const
+{
+    return isOnValue(readHeld(sub));
+}
+
+double ScannerController::currentDatabox()
+{
+    return readValue(CurrentDataBox).toDouble();
+}
+
+void ScannerController::startSingleShot(int milliseconds, void (ScannerController::*slot)())
+{
+    if (singleShot)
+        singleShot(qMax(0, milliseconds), slot);
+}
+
+} // namespace tarl
+
+TARN_PLUGIN_FACTORY(tarl::ScannerController)

@@ -1,0 +1,260 @@
+// Profile acquisition: position and databox from the encoder count, standardization readings,
+// basis weight and moisture, the profiles, and the derived values their settings give.
+
+#include "scannercontroller.h"
+
+#include "beamdistalgo.h"
+#include "sqlpublication.h"
+#include "staticsubscription.h"
+#include "algo/vmath.h"
+
+#include <cmath>
+
+namespace tarl {
+
+namespace {
+
+const char* const PublisherTag = "publisher";
+constexpr int BasisWeightDecimals = 3;
+constexpr int MoistureDecimals = 2;
+
+struct ProfileSpec {
+    const char* name;
+    const char* description;
+};
+
+const ProfileSpec partialSpecs[] = {
+    {".ScannerController.BW.PartialProfile", "ScannerController BWT Partial Profile"},
+    {".ScannerController.MOI.PartialProfile", "ScannerController Moisture Partial Profile"},
+};
+const ProfileSpec nowSpecs[] = {
+    {".ScannerController.BW.NowProfile", "ScannerController BWT Now Profile"},
+    {".ScannerController.MOI.NowProfile", "ScannerController Moisture Now Profile"},
+};
+const char* const adcProfileNames[] = {".ScanController.ADC1.Profile", ".ScanController.ADC2.Profile",
+                                       ".ScanController.ADC3.Profile", ".ScanController.ADC4.Profile"};
+const char* const AdcProfileDescription = "ScannerController ADC Profile ";
+
+} // namespace
+
+void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
+{
+    if (!pubs[Position] || !subs[BeckhoffValues])
+        return;
+    TarnVArray input;
+    subs[BeckhoffValues]->read(0, InputCount, input);
+    auto element = [&input](int i) { return i < input.size() ? input.at(i) : QVariant(); };
+
+    const double t = element(CorrectedTac).toDouble();
+    double position = setting(TacResolution) * t;
+    if (!notCalibrated)
+        position += tacOffset;
+    publishIfChanged(Position, QVariant(position));
+
+    // Rounded before the bounds are tested: the line puts databox 1 at distance A only up to the
+    // last bits of a double, and the first databox must not read as outside.
+    double databox = algo::vmath::Round(databoxSlope * position + databoxIntercept, PublishDecimals);
+    const double n = setting(NbrDataBoxes);
+    if (databox < 1.0)
+        databox = 0.0;
+    else if (databox > n)
+        databox = n;
+    publishIfChanged(CurrentDataBox, QVariant(databox));
+
+    trackTarget();
+
+    if (isSet(SensorVoltageByPass)) {
+        TarnVArray readings;
+        for (int i = Adc1; i <= Adc4; ++i)
+            readings.append(element(i));
+        if (beamDist)
+            beamDist->correctReadings(readings, position);
+        else
+            for (QVariant& r : readings)
+                r = QVariant(r.toDouble());
+        if (pubs[CorrectedBeckhoffValues]) {
+            TarnVArray corrected = readings;
+            corrected.append(QVariant(databox));
+            corrected.append(QVariant(position));
+            corrected.append(element(ShutterIn));
+            pubs[CorrectedBeckhoffValues]->Update(corrected, 0, QVariant(QString::fromLatin1(PublisherTag)));
+        }
+        for (int i = 0; i < 4; ++i)
+            if (adcProfiles[i])
+                adcProfiles[i]->insertReading(readings.at(i).toDouble(), 0);
+        if (major() == Sample && pubs[AdcSampleMean]) {
+            sampleCount += 1.0;
+            for (int i = 0; i < 4; ++i)
+                sampleSums[i] += readings.at(i).toDouble();
+        }
+    }
+
+    if (!element(ShutterIn).toBool())
+        return;
+    const int state = major();
+    if (state == Stdz) {
+        for (int i = 0; i < 3; ++i) {
+            stdzSum[i] += element(i).toDouble();
+            stdzCount[i] += 1.0;
+            stdzMean[i] = stdzSum[i] / stdzCount[i];
+        }
+        stdzRatio = stdzMean[2] != 0.0 ? stdzMean[1] / stdzMean[2] : 0.0;
+        stdzReference = stdzMean[0];
+        if (beamDist) {
+            TarnVArray readings;
+            for (int i = Adc1; i <= Adc4; ++i)
+                readings.append(element(i));
+            beamDist->setAirReference(readings, position);
+        }
+    }
+    else if (state == Scanning || state == SinglePoint || state == Sample) {
+        if (isSet(AirScanCalibration)) {
+            if (beamDist) {
+                TarnVArray readings;
+                for (int i = Adc1; i <= Adc4; ++i)
+                    readings.append(element(i));
+                beamDist->addAirReadings(readings, position);
+            }
+        }
+        else {
+            computeBasisWeight();
+            computeMoisture();
+        }
+    }
+}
+
+void ScannerController::clearStandardization()
+{
+    for (int i = 0; i < 3; ++i)
+        stdzCount[i] = stdzSum[i] = stdzMean[i] = 0.0;
+    stdzReference = 0.0;
+    stdzRatio = 0.0;
+}
+
+void ScannerController::computeBasisWeight()
+{
+    const double position = setting(Position);
+    QVariant v = readHeld(BeckhoffValues, Adc1);
+    if (beamDist)
+        beamDist->correctReading(v, 0, position);
+    if (stdzReference == 0.0)
+        return;
+    double w = 0.0;
+    if (!bwTable.weight(v.toDouble() / stdzReference, &w))
+        return;
+    lastBasisWeight = QVariant(algo::vmath::Round(w, BasisWeightDecimals));
+    publishIfChanged(BwNowValue, lastBasisWeight);
+    if (bwNowProfile)
+        bwNowProfile->insertReading(w, readValue(PartialProfileCycleTime).toInt());
+}
+
+void ScannerController::computeMoisture()
+{
+    const double bw = lastBasisWeight.toDouble();
+    if (bw == 0.0)
+        return;
+    const double position = setting(Position);
+    QVariant u = readHeld(BeckhoffValues, Adc2);
+    QVariant v = readHeld(BeckhoffValues, Adc3);
+    if (beamDist) {
+        beamDist->correctReading(u, 1, position);
+        beamDist->correctReading(v, 2, position);
+    }
+    if (v.toDouble() == 0.0)
+        return;
+    const double r = u.toDouble() / v.toDouble();
+    if (r == 0.0 || stdzRatio == 0.0)
+        return;
+    const double q = stdzRatio / r;
+    double m = 0.0;
+    if (q == 0.0 || !moisture.moisture(bw, q, &m))
+        return;
+    if (moiNowProfile)
+        moiNowProfile->insertReading(m, readValue(PartialProfileCycleTime).toInt());
+    lastMoisture = QVariant(algo::vmath::Round(m, MoistureDecimals));
+    publishIfChanged(MoiNowValue, lastMoisture);
+}
+
+void ScannerController::slot_computerSlopeIntercept(const TarnVArray&, int, const QVariant&)
+{
+    const double n = setting(NbrDataBoxes);
+    const double span = std::fabs(n - 1.0);
+    const double a = setting(DistanceA);
+    const double b = setting(DistanceB);
+    const double d = b - a;
+    if (d == 0.0) {
+        databoxSlope = 1.0;
+        databoxIntercept = 0.0;
+        return;
+    }
+    databoxSlope = span / d;
+    if (isSet(ReverseDataBoxes)) {
+        databoxSlope = -databoxSlope;
+        databoxIntercept = 1.0 - databoxSlope * b;
+    }
+    else {
+        databoxIntercept = n - databoxSlope * b;
+    }
+}
+
+void ScannerController::slot_NbrDbxChanged(const TarnVArray&, int, const QVariant&)
+{
+    deleteProfiles();
+    if (!pubs[NbrDataBoxes])
+        return;
+    const int n = qBound(0, readValue(NbrDataBoxes).toInt(), MaxDataboxes);
+    const QString instance = GetPluginInstanceName();
+    auto publish = [&](SQLPublication* p, const char* name, const char* description) {
+        TarnVArray zeros;
+        zeros.resize(n);
+        for (QVariant& z : zeros)
+            z = QVariant(0.0);
+        const UserDataProperty property(QString::fromLatin1(description), n, 1, QVariant::Double, true);
+        p->SQLPublish(QString::fromLatin1(name), property, zeros, true, false, instance,
+                      TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueDrop);
+    };
+    bwPartialProfile = new SQLPublication(this);
+    publish(bwPartialProfile, partialSpecs[0].name, partialSpecs[0].description);
+    moiPartialProfile = new SQLPublication(this);
+    publish(moiPartialProfile, partialSpecs[1].name, partialSpecs[1].description);
+    bwNowProfile = new SmartProfile(bwPartialProfile, n, this);
+    publish(bwNowProfile, nowSpecs[0].name, nowSpecs[0].description);
+    moiNowProfile = new SmartProfile(moiPartialProfile, n, this);
+    publish(moiNowProfile, nowSpecs[1].name, nowSpecs[1].description);
+    for (int i = 0; i < 4; ++i) {
+        adcProfiles[i] = new SmartProfile(nullptr, n, this);
+        publish(adcProfiles[i], adcProfileNames[i], AdcProfileDescription);
+    }
+}
+
+void ScannerController::slot_coeff_change(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant&)
+{
+    loadBasisWeightTable();
+}
+
+void ScannerController::slot_moist_coeff_change(PLUGINID, TARNID, const TarnVArray&, int, int,
+                                                const QVariant&)
+{
+    computeMoistureConstants();
+}
+
+void ScannerController::slot_airscanflag(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant&)
+{
+    if (!isSet(AirScanCalibration) && beamDist)
+        beamDist->saveAirProfileIfNamed();
+}
+
+void ScannerController::loadBasisWeightTable()
+{
+    TarnVArray values;
+    if (pubs[BwCoeff])
+        pubs[BwCoeff]->RequestData(values, 0, 0);
+    bwTable.load(BasisWeightTable::rowsFrom(values.constData(), values.size()));
+}
+
+void ScannerController::computeMoistureConstants()
+{
+    moisture.compute(setting(MoiDrySampleRatio), setting(MoiWaterWeight), setting(MoiSampleRatio));
+}
+
+} // namespace tarl

@@ -1,0 +1,449 @@
+// The scan state machine: where the head goes and what drive, direction and shutter do.
+
+#include "scannercontroller.h"
+
+#include "scannertrace.h"
+
+#include <cmath>
+
+namespace tarl {
+
+namespace {
+
+bool opensShutter(int state)
+{
+    return state == ScannerController::Scanning || state == ScannerController::Stdz ||
+           state == ScannerController::SinglePoint;
+}
+
+} // namespace
+
+void ScannerController::setMajorState(int v)
+{
+    publishIfChanged(MajorStatePub, QVariant(v));
+    publishIfChanged(MajorStateTXT, QVariant(majorStateText(QVariant(v))));
+    requestHeld(ShutterOut, opensShutter(v));
+    // Scanning entered before any standardization ended: the interval counts from here, so the
+    // first standardization neither comes at once nor never.
+    if (v == Scanning && pubs[MajorStatePub] && !standardizeClock.isValid())
+        standardizeClock.start();
+}
+
+void ScannerController::setMajorStateTarget(int v)
+{
+    publishIfChanged(MajorStateTarget, QVariant(v));
+    publishIfChanged(MajorStateTargetTXT, QVariant(majorStateText(QVariant(v))));
+}
+
+void ScannerController::setMinorState(int v)
+{
+    publishIfChanged(MinorState, QVariant(v));
+    publishIfChanged(MinorStateTXT, QVariant(minorStateText(QVariant(v))));
+}
+
+void ScannerController::requestDirection(bool towardsDistantEnd)
+{
+    const bool a = isSet(DirectionA);
+    requestHeld(CurrentDirection, towardsDistantEnd ? a : !a);
+}
+
+void ScannerController::seekDirection()
+{
+    if (isHeldOn(DistantEndVaneSw))
+        requestDirection(false);
+    else if (isHeldOn(DriveEndVaneSw))
+        requestDirection(true);
+    else
+        requestDirection(false);
+}
+
+void ScannerController::setTargetPosition(double t)
+{
+    targetPosition = t;
+    requestDirection(setting(Position) < t);
+}
+
+void ScannerController::selectDriveSpeed()
+{
+    const double band = setting(DriveCrawlSpace);
+    const double p = setting(Position);
+    if (targetPosition - band <= p && p <= targetPosition + band)
+        requestDriveSpeed(setting(DriveSpeedCrawl));
+    else
+        requestDriveSpeed(setting(DriveSpeedScanning));
+}
+
+bool ScannerController::targetReached()
+{
+    const double d = setting(DriveDeadband);
+    const double p = setting(Position);
+    if (targetPosition - d <= p && p <= targetPosition + d)
+        return true;
+    const double distance = std::fabs(p - targetPosition);
+    if (distance > lastTargetDistance)
+        reAim();
+    lastTargetDistance = distance;
+    return false;
+}
+
+void ScannerController::reAim()
+{
+    const int t = target();
+    if (t == Dumb || t == OffSheet || t == Scanning)
+        return;
+    setTargetPosition(targetPosition);
+    selectDriveSpeed();
+}
+
+void ScannerController::trackTarget()
+{
+    if (!pubs[MajorStatePub])
+        return;
+    const int m = major();
+    const int t = target();
+    if (m == t) {
+        if (m == Scanning) {
+            const double p = setting(Position);
+            if (p <= setting(DriveTurnAroundPosition))
+                setTargetPosition(setting(DistantTurnAroundPosition));
+            else if (p >= setting(DistantTurnAroundPosition))
+                setTargetPosition(setting(DriveTurnAroundPosition));
+        }
+        return;
+    }
+    if (m == Crash || m == Dumb)
+        return;
+    if (t != OffSheet && t != StdzGoingScan && t != StdzGoingOffSheet && t != Stdz && t != SinglePoint)
+        return;
+    if (!targetReached()) {
+        selectDriveSpeed();
+        return;
+    }
+    drivePower(false);
+    if (t == OffSheet || t == Stdz) {
+        setMajorState(t);
+    }
+    else if (t == StdzGoingScan || t == StdzGoingOffSheet) {
+        if (m != Stdz) {
+            setMajorState(Stdz);
+            startSingleShot(int(setting(StandardizationTimeSeconds)) * 1000,
+                            &ScannerController::slot_stdzover);
+        }
+    }
+    else {
+        setMajorState(SinglePoint);
+    }
+    selectDriveSpeed();
+}
+
+void ScannerController::goOffSheet()
+{
+    const int m = major();
+    if (!pubs[MajorStatePub] || m == Crash || m == Dumb)
+        return;
+    setTargetPosition(setting(OffSheetPosition));
+    if (targetReached()) {
+        setMajorState(OffSheet);
+        setMajorStateTarget(OffSheet);
+        drivePower(false);
+        requestDirection(true);
+    }
+    else {
+        setMajorState(Smart);
+        setMajorStateTarget(OffSheet);
+        drivePower(true);
+        trackTarget();
+    }
+}
+
+void ScannerController::startStandardize()
+{
+    clearStandardization();
+    const int m = major();
+    if (!pubs[MajorStatePub] || m == Crash || m == Dumb || m == Sample)
+        return;
+    if (m == Scanning) {
+        setMajorStateTarget(StdzGoingScan);
+        setMajorState(Smart);
+    }
+    else if (m == OffSheet) {
+        setMajorStateTarget(StdzGoingOffSheet);
+        setMajorState(Smart);
+    }
+    targetPosition = setting(StandardizePosition);
+    if (targetReached()) {
+        drivePower(false);
+        trackTarget();
+    }
+    else {
+        setTargetPosition(targetPosition);
+        selectDriveSpeed();
+        drivePower(true);
+    }
+}
+
+void ScannerController::startScan()
+{
+    if (!pubs[MajorStatePub])
+        return;
+    switch (major()) {
+    case Crash:
+    case Dumb:
+    case Scanning:
+    case Sample:
+        return;
+    case SinglePoint:
+        setTargetPosition(setting(DriveTurnAroundPosition));
+        requestDriveSpeed(setting(DriveSpeedScanning));
+        drivePower(true);
+        setMajorState(Scanning);
+        setMajorStateTarget(Scanning);
+        return;
+    default:
+        setMajorStateTarget(StdzGoingScan);
+        setMajorState(Smart);
+        startStandardize();
+    }
+}
+
+void ScannerController::goSinglePoint()
+{
+    const int m = major();
+    if (m != OffSheet && m != Scanning && m != SinglePoint)
+        return;
+    if (databoxSlope == 0.0)
+        return;
+    const double s = setting(SinglePointPosition);
+    if (!(s >= 0.0001 && s <= setting(NbrDataBoxes) + 0.999999))
+        return;
+    const double t = (s - databoxIntercept) / databoxSlope;
+    setMajorStateTarget(SinglePoint);
+    setMajorState(Smart);
+    targetPosition = t;
+    if (targetReached()) {
+        drivePower(false);
+        setMajorState(SinglePoint);
+    }
+    else {
+        setTargetPosition(t);
+        selectDriveSpeed();
+        drivePower(true);
+    }
+}
+
+void ScannerController::startSample()
+{
+    if (!isHeldOn(SampleBtn) || major() != OffSheet || target() != OffSheet)
+        return;
+    setMajorStateTarget(Sample);
+    setMajorState(Sample);
+    requestHeld(ShutterOut, true);
+    sampleCount = 0.0;
+    for (double& s : sampleSums)
+        s = 0.0;
+    startSingleShot(int(setting(SampleTimeSeconds)) * 1000, &ScannerController::slot_sampleover);
+}
+
+void ScannerController::calibrate()
+{
+    const double t = readHeld(BeckhoffValues, CorrectedTac).toDouble();
+    const double resolution = setting(TacResolution);
+    tacOffset = setting(DistanceP) - resolution * t;
+    publishIfChanged(Position, QVariant(resolution * t + tacOffset));
+}
+
+void ScannerController::startUp()
+{
+    const bool crash = isHeldOn(DistantEndCrashSw) || isHeldOn(DriveEndCrashSw);
+    if (crash) {
+        setMinorState(minor() | HardwareDisabled);
+        setMajorState(Crash);
+    }
+    else {
+        setMinorState(minor() & ~HardwareDisabled);
+        if (isHeldOn(MainPowerBtn))
+            setMajorState(Dumb);
+    }
+    setMajorStateTarget(StdzGoingOffSheet);
+    if (isHeldOn(PresetSw) && !(minor() & PresetActive)) {
+        calibrate();
+        if (notCalibrated)
+            setMajorState(Smart);
+        notCalibrated = false;
+    }
+}
+
+void ScannerController::crashSwitch(bool driveEnd)
+{
+    drivePower(false);
+    // Away from the end whose switch fired.
+    requestDirection(driveEnd);
+    if (isHeldOn(DistantEndCrashSw) || isHeldOn(DriveEndCrashSw)) {
+        setMinorState(minor() | HardwareDisabled);
+        setMajorState(Crash);
+    }
+    else {
+        setMinorState(minor() & ~HardwareDisabled);
+        if (isHeldOn(MainPowerBtn))
+            setMajorState(Dumb);
+    }
+}
+
+void ScannerController::slot_main_power(const TarnVArray&, int, const QVariant&)
+{
+    drivePower(false);
+    if (isHeldOn(MainPowerBtn)) {
+        setMajorState(Dumb);
+        setMajorStateTarget(StdzGoingOffSheet);
+    }
+    else {
+        setMajorState(Crash);
+    }
+    notCalibrated = true;
+    scannerTrace(lcScannerController(), "tarl::ScannerController::slot_main_power")
+        << "MajorState" << readValue(MajorStatePub);
+}
+
+void ScannerController::slot_drive_crash(const TarnVArray&, int, const QVariant&)
+{
+    crashSwitch(true);
+}
+
+void ScannerController::slot_distant_crash(const TarnVArray&, int, const QVariant&)
+{
+    crashSwitch(false);
+}
+
+void ScannerController::slot_drive_vane(const TarnVArray&, int, const QVariant&)
+{
+    requestDirection(true);
+}
+
+void ScannerController::slot_distant_vane(const TarnVArray&, int, const QVariant&)
+{
+    requestDirection(false);
+}
+
+void ScannerController::slot_preset(const TarnVArray&, int, const QVariant&)
+{
+    const int before = minor();
+    if (isHeldOn(PresetSw)) {
+        const bool direction = isHeldOn(CurrentDirection);
+        if (direction != isSet(DirectionA) && !(before & PresetActive)) {
+            calibrate();
+            if (notCalibrated) {
+                setMajorState(Smart);
+                if (target() == OffSheet)
+                    goOffSheet();
+                else
+                    startScan();
+            }
+            notCalibrated = false;
+        }
+        setMinorState(before | PresetActive);
+    }
+    else {
+        setMinorState(before & ~PresetActive);
+        // Crossed the wrong way while uncalibrated: turn back to cross it again.
+        if ((before & PresetActive) && notCalibrated)
+            requestHeld(CurrentDirection, !isHeldOn(CurrentDirection));
+    }
+}
+
+void ScannerController::slot_offsheet(const TarnVArray&, int, const QVariant&)
+{
+    if (!isHeldOn(OffSheetBtn) || !pubs[MajorStatePub] || major() == Crash)
+        return;
+    setMajorStateTarget(OffSheet);
+    if (major() == Dumb) {
+        seekDirection();
+        drivePower(true);
+    }
+    else {
+        goOffSheet();
+    }
+}
+
+void ScannerController::slot_scan(const TarnVArray&, int, const QVariant&)
+{
+    const int m = major();
+    if (!pubs[MajorStatePub] || m == Scanning || !isHeldOn(OnSheetBtn) || m == Crash)
+        return;
+    if (m == Dumb && !(minor() & HardwareDisabled)) {
+        seekDirection();
+        setMajorStateTarget(StdzGoingScan);
+        drivePower(true);
+    }
+    else {
+        startScan();
+    }
+}
+
+void ScannerController::slot_reference(const TarnVArray&, int, const QVariant&)
+{
+    startStandardize();
+}
+
+void ScannerController::slot_sample(const TarnVArray&, int, const QVariant&)
+{
+    startSample();
+}
+
+void ScannerController::slot_singlepoint(const TarnVArray&, int, const QVariant&)
+{
+    if (isHeldOn(SinglePointBtn))
+        goSinglePoint();
+}
+
+void ScannerController::slot_timeout()
+{
+    if (!pubs[MajorStatePub] || major() != Scanning || target() != Scanning || !standardizeClock.isValid())
+        return;
+    if (standardizeClock.elapsedMs() / 1000 >= readValue(StandardizationIntervalMinutes).toInt())
+        startStandardize();
+}
+
+void ScannerController::slot_stdzover()
+{
+    const int t = target();
+    if (pubs[MajorStatePub] && t == StdzGoingOffSheet) {
+        goOffSheet();
+    }
+    else if (pubs[MajorStatePub] && t == StdzGoingScan) {
+        setTargetPosition(setting(DriveTurnAroundPosition));
+        requestDriveSpeed(setting(DriveSpeedScanning));
+        drivePower(true);
+        setMajorState(Scanning);
+        setMajorStateTarget(Scanning);
+    }
+    standardizeClock.restart();
+}
+
+void ScannerController::slot_sampleover()
+{
+    if (!pubs[MajorStatePub] || major() != Sample || target() != Sample)
+        return;
+    if (sampleCount > 0 && pubs[AdcSampleMean]) {
+        TarnVArray means;
+        for (double s : sampleSums)
+            means.append(QVariant(s / sampleCount));
+        pubs[AdcSampleMean]->Update(means, 0, QVariant(QStringLiteral("publisher")));
+    }
+    sampleCount = 0.0;
+    for (double& s : sampleSums)
+        s = 0.0;
+    requestHeld(ShutterOut, false);
+    goOffSheet();
+}
+
+void ScannerController::slot_major_state_change(PLUGINID, TARNID, const TarnVArray&, int, int,
+                                                const QVariant&)
+{
+}
+
+void ScannerController::slot_minor_state_change(PLUGINID, TARNID, const TarnVArray&, int, int,
+                                                const QVariant&)
+{
+}
+
+} // namespace tarl

@@ -1,0 +1,109 @@
+#include "smartprofile.h"
+
+#include "algo/vmath.h"
+#include "plugininterface.h"
+
+namespace tarl {
+
+namespace {
+const char* const PublisherTag = "publisher";
+const char* const CurrentDataboxName = ".ScanController.CurrentDataBox";
+constexpr int ProfileDecimals = 6;
+} // namespace
+
+SmartProfile::SmartProfile(Publication* partial, int databoxes, PluginInterface* plugin, QObject* parent)
+    : SQLPublication(plugin, parent), SmartFilter(1.0), partial(partial), plugin(plugin),
+      source(dynamic_cast<CurrentDataboxSource*>(plugin))
+{
+    profile.resize(qMax(0, databoxes));
+    setForward();
+    restart = true;
+    intervalClock.start();
+}
+
+SmartProfile::~SmartProfile() = default;
+
+double SmartProfile::currentDatabox()
+{
+    if (source)
+        return source->currentDatabox();
+    if (!plugin)
+        return 0.0;
+    PLUGINID pid = -1;
+    TARNID eid = -1;
+    UserDataProperty property;
+    TarnVArray values;
+    if (!plugin->getPublicationInfo(plugin->GetPluginInstanceName() + QLatin1String(CurrentDataboxName), pid,
+                                    eid, property))
+        return 0.0;
+    plugin->RequestData(values, pid, eid, 0, 1);
+    return values.isEmpty() ? 0.0 : values.at(0).toDouble();
+}
+
+bool SmartProfile::insertReading(double value, int minimumIntervalMs)
+{
+    minInterval = qMax(minimumIntervalMs, MinPublishIntervalMs);
+    const double p = currentDatabox();
+    if (p <= 0.0)
+        return false;
+    if (p > lastPosition && isReverse()) {
+        flushValue();
+        setForward();
+        publishRange(0, lastPublished);
+        lastPublished = lastWritten;
+        finishPass();
+    }
+    else if (p < lastPosition && isForward()) {
+        flushValue();
+        setReverse();
+        publishRange(lastPublished, profile.size() - 1);
+        lastPublished = lastWritten;
+        finishPass();
+    }
+    lastPosition = p;
+    return insertValue(value, p);
+}
+
+void SmartProfile::finishPass()
+{
+    intervalClock.restart();
+    Update(profile, 0, QVariant(QString::fromLatin1(PublisherTag)));
+    for (QVariant& v : profile)
+        v = QVariant(0.0);
+}
+
+void SmartProfile::filteredValue(double value, double gridPosition)
+{
+    const int i = int(gridPosition);
+    if (i >= 0 && i < profile.size()) {
+        profile[i] = QVariant(algo::vmath::Round(value, ProfileDecimals));
+        lastWritten = i;
+    }
+    if (partial && intervalClock.elapsedMs() >= minInterval)
+        publishPending();
+}
+
+void SmartProfile::publishPending()
+{
+    if (lastWritten != lastPublished)
+        publishRange(qMin(lastWritten, lastPublished), qMax(lastWritten, lastPublished));
+    intervalClock.restart();
+    lastPublished = lastWritten;
+}
+
+void SmartProfile::publishRange(int from, int to)
+{
+    if (!partial)
+        return;
+    from = qMax(0, from);
+    to = qMin(to, profile.size() - 1);
+    if (to < from)
+        return;
+    TarnVArray range;
+    range.reserve(to - from + 1);
+    for (int i = from; i <= to; ++i)
+        range.append(profile.at(i));
+    partial->Update(range, from, QVariant(QString::fromLatin1(PublisherTag)));
+}
+
+} // namespace tarl

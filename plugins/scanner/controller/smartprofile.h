@@ -1,0 +1,65 @@
+#pragma once
+
+// One cross-direction profile per scan. Readings arrive while the head moves; the smart filter
+// resamples them onto the databoxes (one grid cell per databox) at the head's current databox.
+// The cells filled since the last partial publish go to the partial publication at most once per
+// minimum interval; when the databox sequence turns (the head reversed) the whole profile is
+// published as this publication's value and cleared for the next scan.
+//
+// Threads: lives in the controller's plug-in thread and is used only there; no lock of its own.
+
+#include "monotonicclock.h"
+#include "algo/smartfilter.h"
+#include "sqlpublication.h"
+
+namespace tarl {
+
+// Where a profile learns the head's current databox. The scanner controller implements it; any
+// other plug-in is asked for its ".ScanController.CurrentDataBox" publication by name.
+class CurrentDataboxSource {
+public:
+    virtual ~CurrentDataboxSource() = default;
+    virtual double currentDatabox() = 0;
+};
+
+class SmartProfile : public SQLPublication, public SmartFilter {
+    Q_OBJECT
+public:
+    // A partial publish never comes quicker than this after the previous one.
+    static constexpr int MinPublishIntervalMs = 100;
+    // The throttle until the first reading sets its own interval.
+    static constexpr int InitialPublishIntervalMs = 500;
+
+    // partial may be null (no partial publication); it is not owned.
+    SmartProfile(Publication* partial, int databoxes, PluginInterface* plugin, QObject* parent = nullptr);
+    ~SmartProfile() override;
+
+    // Takes one reading at the head's current databox; false when it was not recorded (databox 0
+    // or below, or a position the filter refuses).
+    bool insertReading(double value, int minimumIntervalMs);
+    void filteredValue(double value, double gridPosition) override;
+    void publishRange(int from, int to);
+    void publishPending();
+
+    int databoxCount() const { return profile.size(); }
+    QVariant profileValue(int i) const { return i >= 0 && i < profile.size() ? profile.at(i) : QVariant(); }
+    int lastPublishedIndex() const { return lastPublished; }
+    int lastWrittenIndex() const { return lastWritten; }
+    int minimumPublishInterval() const { return minInterval; }
+
+private:
+    double currentDatabox();
+    void finishPass();
+
+    Publication* partial;
+    PluginInterface* plugin;
+    CurrentDataboxSource* source;
+    TarnVArray profile;
+    double lastPosition = 1.0;
+    int lastPublished = 0;
+    int lastWritten = 0;
+    Stopwatch intervalClock;
+    int minInterval = InitialPublishIntervalMs;
+};
+
+} // namespace tarl

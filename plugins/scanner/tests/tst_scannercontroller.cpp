@@ -1,0 +1,806 @@
+// The scanner controller in process, fed by a stand-in for the I/O plug-in: the harness's probe
+// publishes the contacts, the input array and the four command publications under the same prefix
+// and takes the controller's requests. Single-shot timers are recorded, not run; the clock is a
+// fake the tests advance.
+
+#include "monotonicclock.h"
+#include "publication.h"
+#include "scannercontroller.h"
+#include "scannertestutil.h"
+#include "sqlpublication.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using scannertest::array;
+using scannertest::propertyOf;
+using scannertest::valueOf;
+using scannertest::valuesOf;
+using tarl::Publication;
+using tarl::ScannerController;
+using tarl::TarnVArray;
+using tarl::UserDataProperty;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+using SC = ScannerController;
+
+namespace {
+
+// The I/O side: what the I/O plug-in publishes, with its start values.
+struct IoSpec {
+    SC::Sub sub;
+    QVariant start;
+};
+
+const IoSpec ioSpecs[] = {
+    {SC::MainPowerBtn, false},     {SC::DistantEndCrashSw, false}, {SC::DriveEndCrashSw, false},
+    {SC::DistantEndVaneSw, false}, {SC::DriveEndVaneSw, false},    {SC::BeckhoffValues, QVariant()},
+    {SC::OffSheetBtn, false},      {SC::SampleBtn, false},         {SC::OnSheetBtn, false},
+    {SC::RefBtn, false},           {SC::SinglePointBtn, false},    {SC::PresetSw, false},
+    {SC::CurrentDirection, false}, {SC::DrivePower, false},        {SC::DriveSpeed, 0.0},
+    {SC::ShutterOut, false},
+};
+
+} // namespace
+
+class TestScannerController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void publicationsAndDefaults();
+    void slotsInOrder();
+    void storedSettingsWin();
+    void requestsOfOthers();
+    void publishIfChangedRounds_data();
+    void publishIfChangedRounds();
+    void requestHeldOnlyWhenDifferent();
+    void events_data();
+    void events();
+    void startUp_data();
+    void startUp();
+    void calibration();
+    void wrongWayOverPresetTurnsBack();
+    void turnAround_data();
+    void turnAround();
+    void arrivalAndCrawl_data();
+    void arrivalAndCrawl();
+    void standardizeThenScanAndInterval();
+    void scanningBeforeStandardizeStartsClock();
+    void sampleMeans();
+    void databoxLine_data();
+    void databoxLine();
+    void basisWeightAndMoisture();
+    void passAndTurnPublishProfile();
+    void newDataboxCountRecreatesProfiles();
+    void airScanFlagWritesFile();
+
+private:
+    QString full(const char* relative) const { return instance + QLatin1String(relative); }
+    QString pubName(SC::Pub p) const { return instance + QLatin1String(SC::publicationName(p)); }
+    void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            runIn(harness->probe(), [] {});
+            runIn(ctl, [] {});
+        }
+    }
+    // The I/O plug-in publishes a new value; the controller's slot for it runs.
+    void io(SC::Sub sub, const QVariant& value)
+    {
+        runIn(harness->probe(),
+              [&] { ioPubs[sub]->Update(value, 0, QVariant(QStringLiteral("publisher"))); });
+        settle();
+    }
+    void input(double tac, double adc1 = 0.0, double adc2 = 0.0, double adc3 = 0.0, bool shutterIn = false)
+    {
+        runIn(harness->probe(), [&] {
+            TarnVArray values = array({adc1, adc2, adc3, 0.0, tac, tac, shutterIn});
+            ioPubs[SC::BeckhoffValues]->Update(values, 0, QVariant(QStringLiteral("publisher")));
+        });
+        settle();
+    }
+    QVariant command(SC::Sub sub) { return valueOf(harness->probe(), full(SC::subscriptionName(sub))); }
+    QVariant pub(SC::Pub p) { return valueOf(ctl, pubName(p)); }
+    void setting(SC::Pub p, const QVariant& v)
+    {
+        QVERIFY(harness->requestUpdate(pubName(p), array({v}), 0));
+        settle();
+    }
+    void states(int major, int target, int minor = 0)
+    {
+        runIn(ctl, [&] {
+            ctl->publishIfChanged(SC::MajorStatePub, major);
+            ctl->publishIfChanged(SC::MajorStateTarget, target);
+            ctl->publishIfChanged(SC::MinorState, minor);
+            ctl->publishIfChanged(SC::MajorStateTXT, SC::majorStateText(major));
+            ctl->publishIfChanged(SC::MajorStateTargetTXT, SC::majorStateText(target));
+            ctl->publishIfChanged(SC::MinorStateTXT, SC::minorStateText(minor));
+        });
+    }
+    void position(double mm)
+    {
+        runIn(ctl, [&] { ctl->publishIfChanged(SC::Position, mm); });
+    }
+    void loadController(const QString& database = QString());
+
+    std::unique_ptr<PlatformHarness> harness;
+    ScannerController* ctl = nullptr;
+    tarl::PLUGINID ctlId = -1;
+    Publication* ioPubs[SC::SubscriptionCount] = {};
+    QString instance;
+    QStringList shots;
+    qint64 now = 5000000;
+    int loads = 0;
+};
+
+void TestScannerController::initTestCase()
+{
+    tarl::MonotonicClock::setFake(&now);
+    harness = std::make_unique<PlatformHarness>();
+}
+
+void TestScannerController::cleanupTestCase()
+{
+    harness.reset();
+    tarl::MonotonicClock::setFake(nullptr);
+}
+
+void TestScannerController::loadController(const QString& database)
+{
+    ctl = new ScannerController;
+    ctl->SetLocalPluginFileName(QStringLiteral("tarnscannercontroller.so"));
+    ctl->setSingleShot([this](int ms, void (SC::*slot)()) {
+        shots << QStringLiteral("%1 %2").arg(slot == &SC::slot_stdzover ? "stdzover" : "sampleover").arg(ms);
+    });
+    ctlId = harness->registerPlugin(ctl, instance, database);
+    settle();
+}
+
+void TestScannerController::init()
+{
+    instance = QStringLiteral("scan%1").arg(++loads);
+    shots.clear();
+    runIn(harness->probe(), [this] {
+        for (const IoSpec& spec : ioSpecs) {
+            const bool array7 = spec.sub == SC::BeckhoffValues;
+            auto* p = new Publication(
+                harness->probe(), full(SC::subscriptionName(spec.sub)),
+                UserDataProperty(QStringLiteral("io"), array7 ? 7 : 1, 1, QVariant::Double, true));
+            TarnVArray values = array7 ? array({0.0, 0.0, 0.0, 0.0, 0, 0, false}) : array({spec.start});
+            p->Update(values, 0, QVariant(QStringLiteral("publisher")));
+            ioPubs[spec.sub] = p;
+        }
+    });
+    loadController();
+}
+
+void TestScannerController::cleanup()
+{
+    harness->unload(ctlId);
+    runIn(harness->probe(), [this] {
+        for (Publication*& p : ioPubs) {
+            delete p;
+            p = nullptr;
+        }
+    });
+    ctl = nullptr;
+}
+
+void TestScannerController::publicationsAndDefaults()
+{
+    QCOMPARE(ctl->RequestLocalPluginDesc(), QStringLiteral("Indev ScannerController"));
+    for (const char* file :
+         {"scannercontroller.html", "interpolation-algorithm.png", "scannercontroller.gif"})
+        QVERIFY(QFile::exists(QStringLiteral(":/scannercontroller/") + QLatin1String(file)));
+    const struct {
+        SC::Pub pub;
+        const char* description;
+        int columns;
+        int rows;
+        QVariant value;
+    } expected[] = {
+        {SC::TacResolution, "ScannerController Tac Resolution", 1, 1, 0.24},
+        {SC::NbrDataBoxes, "ScannerController Number Of Databoxes", 1, 1, 512},
+        {SC::ReverseDataBoxes, "ScannerController 0=forward, 1=reverse Databoxes", 1, 1, false},
+        {SC::DistanceA, "ScannerController Distance A, for Databox 1", 1, 1, 250},
+        {SC::OffSheetPosition, "ScannerController Offsheet Position ", 1, 1, 200.0},
+        {SC::StandardizePosition, "ScannerController STDZ Postion ", 1, 1, 220.0},
+        {SC::StandardizationIntervalMinutes, "ScannerController Length Of Time Between Standardization", 1, 1,
+         300},
+        {SC::PartialProfileCycleTime, "ScannerController Partial Profile Cycle Time ms", 1, 1, 500},
+        {SC::DirectionA, "ScannerController Direction To Begin Limo", 1, 1, 1},
+        {SC::DriveCrawlSpace, "ScannerController Crawl Space ", 1, 1, 2},
+        {SC::DriveTurnAroundPosition, "ScannerController Distant End Turn Around Position", 1, 1, 250},
+        {SC::Position, "ScannerController Position ", 1, 1, 1.0},
+        {SC::MajorStateTXT, "ScannerController State Machine Major State", 1, 1, "CRASH"},
+        {SC::MajorStateTarget, "ScannerController State Machine Major State Target", 1, 1, 6},
+        {SC::MajorStateTargetTXT, "ScannerController State Machine Major State Target", 1, 1,
+         "STDZ GOING OFFSHEET"},
+        {SC::MinorStateTXT, "ScannerController State Machine Minor State", 1, 1, "HARDWARE OK"},
+        {SC::AdcSampleMean, "ScannerController Voltage Mean Durring Standardization", 4, 1, 0},
+        {SC::AirScanCalibration, "ScannerController Air Scan In Progress ", 1, 1, false},
+        {SC::CorrectedBeckhoffValues,
+         "ScannerController Corrected For Beam Distortion 4 ADC Readings, DATABOXNO, MM, BWSHUTTER ", 6, 1,
+         0},
+        {SC::BwCoeff, "ScannerController BW Coeff", 4, 40, 0.0001},
+        {SC::MoiDrySampleRatio, "ScannerController Moisture Sample Dry Ratio", 1, 1, 0.998},
+        {SC::MoiNowValue, "ScannerController Moisture Now Value", 1, 1, 0.0},
+    };
+    for (const auto& e : expected) {
+        const UserDataProperty p = propertyOf(ctl, pubName(e.pub));
+        QCOMPARE(p.description, QString::fromLatin1(e.description));
+        QCOMPARE(p.columns, e.columns);
+        QCOMPARE(p.rows, e.rows);
+        QVERIFY(p.global);
+        QCOMPARE(pub(e.pub), e.value);
+    }
+    // Every one of the 40 exists under the prefix.
+    for (int p = 0; p < SC::PublicationCount; ++p)
+        QVERIFY2(scannertest::hasPublication(ctl, pubName(SC::Pub(p))), SC::publicationName(SC::Pub(p)));
+    QCOMPARE(valuesOf(ctl, pubName(SC::BwCoeff)).size(), 160);
+    QCOMPARE(valuesOf(ctl, pubName(SC::CorrectedBeckhoffValues)).size(), 7);
+    // The databox count is an integer, the distances are published as integers too.
+    QCOMPARE(pub(SC::DistanceB).userType(), int(QMetaType::Int));
+    // The current databox starts as a text, which reads as databox 0.
+    QCOMPARE(pub(SC::CurrentDataBox).toDouble(), 0.0);
+    // The profiles and the air ratios.
+    for (const char* name : {".ScannerController.BW.PartialProfile", ".ScannerController.MOI.PartialProfile",
+                             ".ScannerController.BW.NowProfile", ".ScannerController.MOI.NowProfile",
+                             ".ScanController.ADC1.Profile", ".ScanController.ADC4.Profile"}) {
+        QCOMPARE(valuesOf(ctl, full(name)).size(), 512);
+        QCOMPARE(propertyOf(ctl, full(name)).columns, 512);
+    }
+    QCOMPARE(valuesOf(ctl, full(".ScannerController.VoltageRatio.3.FB")).size(), 1000);
+    QVERIFY(ctl->timerRunning());
+}
+
+void TestScannerController::slotsInOrder()
+{
+    const QStringList expected = {
+        "slot_distant_crash(TarnVArray,int,QVariant)",
+        "slot_distant_vane(TarnVArray,int,QVariant)",
+        "slot_drive_crash(TarnVArray,int,QVariant)",
+        "slot_drive_vane(TarnVArray,int,QVariant)",
+        "slot_main_power(TarnVArray,int,QVariant)",
+        "slot_newtac(TarnVArray,int,QVariant)",
+        "slot_offsheet(TarnVArray,int,QVariant)",
+        "slot_preset(TarnVArray,int,QVariant)",
+        "slot_reference(TarnVArray,int,QVariant)",
+        "slot_sampleover()",
+        "slot_sample(TarnVArray,int,QVariant)",
+        "slot_scan(TarnVArray,int,QVariant)",
+        "slot_singlepoint(TarnVArray,int,QVariant)",
+        "slot_stdzover()",
+        "slot_timeout()",
+        "slot_major_state_change(PLUGINID,TARNID,TarnVArray,int,int,QVariant)",
+        "slot_minor_state_change(PLUGINID,TARNID,TarnVArray,int,int,QVariant)",
+        "slot_NbrDbxChanged(TarnVArray,int,QVariant)",
+        "slot_computerSlopeIntercept(TarnVArray,int,QVariant)",
+        "slot_coeff_change(PLUGINID,TARNID,TarnVArray,int,int,QVariant)",
+        "slot_moist_coeff_change(PLUGINID,TARNID,TarnVArray,int,int,QVariant)",
+        "slot_airscanflag(PLUGINID,TARNID,TarnVArray,int,int,QVariant)",
+    };
+    const QMetaObject& mo = ScannerController::staticMetaObject;
+    QStringList seen;
+    for (int i = mo.methodOffset(); i < mo.methodCount(); ++i)
+        if (mo.method(i).methodType() == QMetaMethod::Slot)
+            seen << QString::fromLatin1(mo.method(i).methodSignature());
+    QCOMPARE(seen, expected);
+}
+
+void TestScannerController::storedSettingsWin()
+{
+    const QString database = harness->tempPath() + QStringLiteral("/stored%1.db").arg(loads);
+    harness->unload(ctlId);
+    loadController(database);
+    QCOMPARE(pub(SC::TacResolution).toDouble(), 0.24);
+    setting(SC::TacResolution, 0.5);
+    setting(SC::NbrDataBoxes, 100);
+    QCOMPARE(pub(SC::TacResolution).toDouble(), 0.5);
+    harness->unload(ctlId);
+    loadController(database);
+    QCOMPARE(pub(SC::TacResolution).toDouble(), 0.5);
+    QCOMPARE(pub(SC::NbrDataBoxes).toInt(), 100);
+    QCOMPARE(valuesOf(ctl, full(".ScannerController.BW.NowProfile")).size(), 100);
+    // Live values start from their defaults at every start.
+    QCOMPARE(pub(SC::MajorStateTargetTXT).toString(), QStringLiteral("STDZ GOING OFFSHEET"));
+}
+
+void TestScannerController::requestsOfOthers()
+{
+    QSignalSpy slotRuns(ctl->publication(SC::MajorStatePub), &Publication::NotifyUpdatePluginsSignal);
+    for (SC::Pub p : {SC::Position, SC::CurrentDataBox, SC::AdcSampleMean}) {
+        const QVariant before = pub(p);
+        setting(p, 77.0);
+        QCOMPARE(pub(p), before);
+    }
+    setting(SC::MajorStatePub, 4);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 4);
+    QCOMPARE(slotRuns.count(), 1);
+    // Nothing else follows from it: the text twin is the controller's own to write.
+    QCOMPARE(pub(SC::MajorStateTXT).toString(), QStringLiteral("CRASH"));
+}
+
+void TestScannerController::publishIfChangedRounds_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("published");
+    QTest::newRow("2.0000004 equals 2.0") << 2.0000004 << false;
+    QTest::newRow("2.000001 differs") << 2.000001 << true;
+    QTest::newRow("2.0 itself") << 2.0 << false;
+}
+
+void TestScannerController::publishIfChangedRounds()
+{
+    QFETCH(double, value);
+    QFETCH(bool, published);
+    position(2.0);
+    QSignalSpy updates(ctl->publication(SC::Position), &Publication::NotifyUpdateSignal);
+    position(value);
+    QCOMPARE(updates.count(), published ? 1 : 0);
+}
+
+void TestScannerController::requestHeldOnlyWhenDifferent()
+{
+    QSignalSpy speedUpdates(ioPubs[SC::DriveSpeed], &Publication::NotifyUpdateSignal);
+    runIn(ctl, [this] { ctl->requestHeld(SC::DriveSpeed, 0.0); });
+    settle();
+    QCOMPARE(speedUpdates.count(), 0);
+    runIn(ctl, [this] { ctl->requestHeld(SC::DriveSpeed, 2.50000004); });
+    settle();
+    QCOMPARE(speedUpdates.count(), 1);
+    QCOMPARE(command(SC::DriveSpeed).toDouble(), 2.5);
+    runIn(ctl, [this] { ctl->requestHeld(SC::DriveSpeed, 2.5); });
+    settle();
+    QCOMPARE(speedUpdates.count(), 1);
+    // A missing index reads as false.
+    QVariant beyond;
+    runIn(ctl, [&] { beyond = ctl->readHeld(SC::DriveSpeed, 3); });
+    QCOMPARE(beyond, QVariant(false));
+}
+
+void TestScannerController::events_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<double>("mm");
+    QTest::addColumn<QVariantList>("held"); // pairs of subscription and value, set before the event
+    QTest::addColumn<int>("event");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("after"); // "major/target/minor power direction speed shutter"
+
+    auto row = [](const char* name, int major, int target, int minor, double mm, QVariantList held,
+                  SC::Sub event, QVariant value, const char* after) {
+        QTest::newRow(name) << major << target << minor << mm << held << int(event) << value
+                            << QString::fromLatin1(after);
+    };
+    row("main power on", 0, 1, 1, 1000, {}, SC::MainPowerBtn, true, "1/6/1 false false 0 false");
+    row("main power off", 7, 7, 0, 1000, {SC::DrivePower, true, SC::MainPowerBtn, true}, SC::MainPowerBtn,
+        false, "0/7/0 false false 0 false");
+    row("drive crash", 7, 7, 0, 1000, {SC::DrivePower, true, SC::MainPowerBtn, true}, SC::DriveEndCrashSw,
+        true, "0/7/1 false true 0 false");
+    row("distant crash", 7, 7, 0, 1000,
+        {SC::DrivePower, true, SC::CurrentDirection, true, SC::MainPowerBtn, true}, SC::DistantEndCrashSw,
+        true, "0/7/1 false false 0 false");
+    row("crash cleared with power", 0, 6, 1, 1000, {SC::MainPowerBtn, true}, SC::DriveEndCrashSw, false,
+        "1/6/0 false true 0 false");
+    row("crash cleared without power", 0, 6, 1, 1000, {}, SC::DriveEndCrashSw, false,
+        "0/6/0 false true 0 false");
+    row("distant vane", 7, 7, 0, 1000, {SC::CurrentDirection, true}, SC::DistantEndVaneSw, true,
+        "7/7/0 false false 0 false");
+    row("drive vane off", 7, 7, 0, 1000, {}, SC::DriveEndVaneSw, false, "7/7/0 false true 0 false");
+    row("off-sheet while dumb", 1, 6, 0, 1000, {}, SC::OffSheetBtn, true, "1/4/0 true false 0 false");
+    row("off-sheet while dumb at the distant vane", 1, 6, 0, 1000, {SC::DriveEndVaneSw, true},
+        SC::OffSheetBtn, true, "1/4/0 true true 0 false");
+    row("off-sheet while crashed", 0, 6, 1, 1000, {}, SC::OffSheetBtn, true, "0/6/1 false false 0 false");
+    row("off-sheet while scanning", 7, 7, 0, 1000, {SC::CurrentDirection, true}, SC::OffSheetBtn, true,
+        "2/4/0 true false 5 false");
+    row("off-sheet released", 7, 7, 0, 1000, {}, SC::OffSheetBtn, false, "7/7/0 false false 0 false");
+    row("on-sheet while dumb", 1, 6, 0, 1000, {}, SC::OnSheetBtn, true, "1/5/0 true false 0 false");
+    row("on-sheet while crashed", 0, 6, 1, 1000, {}, SC::OnSheetBtn, true, "0/6/1 false false 0 false");
+    row("on-sheet while scanning", 7, 7, 0, 1000, {}, SC::OnSheetBtn, true, "7/7/0 false false 0 false");
+    row("on-sheet while off sheet", 4, 4, 0, 200, {}, SC::OnSheetBtn, true, "2/5/0 true true 5 false");
+    row("on-sheet at single point", 9, 9, 0, 1000, {}, SC::OnSheetBtn, true, "7/7/0 true false 5 true");
+    row("reference while scanning", 7, 7, 0, 1000, {}, SC::RefBtn, true, "2/5/0 true false 5 false");
+    row("reference released while off sheet", 4, 4, 0, 200, {}, SC::RefBtn, false, "2/6/0 true true 5 false");
+    row("reference at single point", 9, 9, 0, 1000, {}, SC::RefBtn, true, "9/9/0 true false 5 false");
+    row("reference while dumb", 1, 6, 0, 1000, {}, SC::RefBtn, true, "1/6/0 false false 0 false");
+    row("sample off sheet", 4, 4, 0, 200, {}, SC::SampleBtn, true, "10/10/0 false false 0 true");
+    row("sample while smart", 2, 4, 0, 200, {}, SC::SampleBtn, true, "2/4/0 false false 0 false");
+    row("sample while scanning", 7, 7, 0, 1000, {}, SC::SampleBtn, true, "7/7/0 false false 0 false");
+    row("single point off sheet", 4, 4, 0, 200, {}, SC::SinglePointBtn, true, "2/9/0 true true 5 false");
+    row("single point near it", 4, 4, 0, 248, {}, SC::SinglePointBtn, true, "9/9/0 false false 0 true");
+    row("single point while dumb", 1, 6, 0, 200, {}, SC::SinglePointBtn, true, "1/6/0 false false 0 false");
+}
+
+void TestScannerController::events()
+{
+    QFETCH(int, major);
+    QFETCH(int, target);
+    QFETCH(int, minor);
+    QFETCH(double, mm);
+    QFETCH(QVariantList, held);
+    QFETCH(int, event);
+    QFETCH(QVariant, value);
+    QFETCH(QString, after);
+    for (int i = 0; i + 1 < held.size(); i += 2)
+        io(SC::Sub(held.at(i).toInt()), held.at(i + 1));
+    states(major, target, minor);
+    position(mm);
+    io(SC::Sub(event), value);
+    const QString seen = QStringLiteral("%1/%2/%3 %4 %5 %6 %7")
+                             .arg(pub(SC::MajorStatePub).toInt())
+                             .arg(pub(SC::MajorStateTarget).toInt())
+                             .arg(pub(SC::MinorState).toInt())
+                             .arg(command(SC::DrivePower).toBool() ? "true" : "false")
+                             .arg(command(SC::CurrentDirection).toBool() ? "true" : "false")
+                             .arg(command(SC::DriveSpeed).toDouble())
+                             .arg(command(SC::ShutterOut).toBool() ? "true" : "false");
+    QCOMPARE(seen, after);
+    QCOMPARE(pub(SC::MajorStateTXT).toString(), SC::majorStateText(pub(SC::MajorStatePub)));
+    QCOMPARE(pub(SC::MinorStateTXT).toString(), SC::minorStateText(pub(SC::MinorState)));
+    if (QByteArray(QTest::currentDataTag()) == "sample off sheet")
+        QCOMPARE(shots, QStringList{QStringLiteral("sampleover 15000")});
+}
+
+void TestScannerController::startUp_data()
+{
+    QTest::addColumn<bool>("power");
+    QTest::addColumn<bool>("crash");
+    QTest::addColumn<bool>("preset");
+    QTest::addColumn<QVariant>("major");
+    QTest::addColumn<QString>("minorText");
+    QTest::addColumn<double>("mm");
+    QTest::newRow("power, no crash") << true << false << false << QVariant(1) << "HARDWARE OK" << 0.0;
+    QTest::newRow("no power") << false << false << false << QVariant("CRASH") << "HARDWARE OK" << 0.0;
+    QTest::newRow("crash") << true << true << false << QVariant(0) << "HARDWARE DISABLED" << 0.0;
+    QTest::newRow("on the preset switch") << true << false << true << QVariant(2) << "HARDWARE OK" << 50.0;
+}
+
+void TestScannerController::startUp()
+{
+    QFETCH(bool, power);
+    QFETCH(bool, crash);
+    QFETCH(bool, preset);
+    QFETCH(QVariant, major);
+    QFETCH(QString, minorText);
+    QFETCH(double, mm);
+    io(SC::DriveEndCrashSw, crash);
+    io(SC::PresetSw, preset);
+    io(SC::MainPowerBtn, power);
+    input(1000.0);
+    // Back to the creation values, then the start state from what is held.
+    runIn(ctl, [&] {
+        const QVariant text(QStringLiteral("CRASH"));
+        ctl->publishIfChanged(SC::MajorStatePub, text);
+        ctl->publishIfChanged(SC::MajorStateTarget, text);
+        ctl->publishIfChanged(SC::MinorState, 0);
+        ctl->publishIfChanged(SC::MinorStateTXT, SC::minorStateText(0));
+        ctl->publishIfChanged(SC::Position, 0.0);
+        ctl->startUp();
+    });
+    QCOMPARE(pub(SC::MajorStatePub), major);
+    QCOMPARE(pub(SC::MajorStateTarget), QVariant(6));
+    QCOMPARE(pub(SC::MinorStateTXT).toString(), minorText);
+    QCOMPARE(pub(SC::Position).toDouble(), mm);
+    // On the switch the start only calibrates: no minor bit, nothing started.
+    QCOMPARE(command(SC::DrivePower).toBool(), false);
+}
+
+void TestScannerController::calibration()
+{
+    io(SC::MainPowerBtn, true);
+    input(1000.0);
+    QCOMPARE(pub(SC::Position).toDouble(), 240.0);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 1);
+    // The operator asks for scanning: the head seeks the preset switch (direction false).
+    io(SC::OnSheetBtn, true);
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
+    QCOMPARE(command(SC::CurrentDirection).toBool(), false);
+    // Crossed with direction false (not DirectionA): calibrated at tac 200.
+    input(200.0);
+    io(SC::PresetSw, true);
+    runIn(ctl, [this] {
+        QVERIFY(!ctl->isNotCalibrated());
+        QCOMPARE(ctl->tacOffsetMm(), 2.0);
+        QCOMPARE(ctl->targetPositionMm(), 220.0);
+    });
+    QCOMPARE(pub(SC::Position).toDouble(), 50.0);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
+    QCOMPARE(pub(SC::MinorStateTXT).toString(), QStringLiteral("PRESET SWITCH"));
+    // Toward the standardize position at scanning speed, power on.
+    QCOMPARE(command(SC::CurrentDirection).toBool(), true);
+    QCOMPARE(command(SC::DrivePower).toBool(), true);
+    QCOMPARE(command(SC::DriveSpeed).toDouble(), 5.0);
+    io(SC::PresetSw, false);
+    QCOMPARE(pub(SC::MinorState).toInt(), 0);
+    input(1000.0);
+    QCOMPARE(pub(SC::Position).toDouble(), 242.0);
+}
+
+void TestScannerController::wrongWayOverPresetTurnsBack()
+{
+    io(SC::MainPowerBtn, true);
+    io(SC::CurrentDirection, true);
+    input(300.0);
+    io(SC::PresetSw, true);
+    runIn(ctl, [this] { QVERIFY(ctl->isNotCalibrated()); });
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 1);
+    QCOMPARE(pub(SC::MinorState).toInt(), 2);
+    QCOMPARE(command(SC::CurrentDirection).toBool(), true);
+    io(SC::PresetSw, false);
+    QCOMPARE(command(SC::CurrentDirection).toBool(), false);
+    QCOMPARE(pub(SC::MinorState).toInt(), 0);
+}
+
+void TestScannerController::turnAround_data()
+{
+    QTest::addColumn<double>("tac");
+    QTest::addColumn<double>("target");
+    QTest::addColumn<bool>("direction");
+    QTest::newRow("249.9 turns toward the distant end") << 2499.0 << 2500.0 << true;
+    QTest::newRow("2500.0 turns toward the drive end") << 25000.0 << 250.0 << false;
+}
+
+void TestScannerController::turnAround()
+{
+    QFETCH(double, tac);
+    QFETCH(double, target);
+    QFETCH(bool, direction);
+    setting(SC::TacResolution, 0.1);
+    input(10000.0);
+    io(SC::CurrentDirection, !direction);
+    states(7, 7);
+    input(tac);
+    runIn(ctl, [&] { QCOMPARE(ctl->targetPositionMm(), target); });
+    QCOMPARE(command(SC::CurrentDirection).toBool(), direction);
+    // The speed is left as it was.
+    QCOMPARE(command(SC::DriveSpeed).toDouble(), 0.0);
+}
+
+void TestScannerController::arrivalAndCrawl_data()
+{
+    QTest::addColumn<double>("tac");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<bool>("power");
+    QTest::newRow("216.9 not arrived") << 2169.0 << 2 << 5.0 << true;
+    QTest::newRow("217.0 arrived, outside the crawl band") << 2170.0 << 8 << 5.0 << false;
+    QTest::newRow("217.9 arrived") << 2179.0 << 8 << 5.0 << false;
+    QTest::newRow("218.0 arrived, crawling") << 2180.0 << 8 << 2.0 << false;
+    QTest::newRow("222.0 arrived, crawling") << 2220.0 << 8 << 2.0 << false;
+    QTest::newRow("223.1 not arrived") << 2231.0 << 2 << 5.0 << true;
+}
+
+void TestScannerController::arrivalAndCrawl()
+{
+    QFETCH(double, tac);
+    QFETCH(int, major);
+    QFETCH(double, speed);
+    QFETCH(bool, power);
+    setting(SC::TacResolution, 0.1);
+    input(10000.0);
+    states(7, 7);
+    // The reference button sends the scanning head to the standardize position, 220 mm.
+    io(SC::RefBtn, true);
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
+    input(tac);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), major);
+    QCOMPARE(command(SC::DriveSpeed).toDouble(), speed);
+    QCOMPARE(command(SC::DrivePower).toBool(), power);
+    QCOMPARE(shots, major == 8 ? QStringList{QStringLiteral("stdzover 15000")} : QStringList());
+    // STDZ opens the shutter.
+    QCOMPARE(command(SC::ShutterOut).toBool(), major == 8);
+}
+
+void TestScannerController::standardizeThenScanAndInterval()
+{
+    setting(SC::TacResolution, 0.1);
+    input(10000.0);
+    states(7, 7);
+    io(SC::RefBtn, true);
+    input(2200.0);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 8);
+    runIn(ctl, [this] { ctl->slot_stdzover(); });
+    settle();
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 7);
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 7);
+    QCOMPARE(command(SC::DrivePower).toBool(), true);
+    QCOMPARE(command(SC::DriveSpeed).toDouble(), 5.0);
+    QCOMPARE(command(SC::CurrentDirection).toBool(), true);
+    QCOMPARE(command(SC::ShutterOut).toBool(), true);
+    input(10000.0);
+    // The interval counts seconds from the end of the standardization.
+    now += 299999;
+    runIn(ctl, [this] { ctl->slot_timeout(); });
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 7);
+    now += 1;
+    runIn(ctl, [this] { ctl->slot_timeout(); });
+    settle();
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
+}
+
+void TestScannerController::scanningBeforeStandardizeStartsClock()
+{
+    input(1000.0);
+    states(9, 9);
+    runIn(ctl, [this] { QVERIFY(!ctl->standardizeStopwatch().isValid()); });
+    io(SC::OnSheetBtn, true);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 7);
+    runIn(ctl, [this] { ctl->slot_timeout(); });
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 7);
+    now += 300000;
+    runIn(ctl, [this] { ctl->slot_timeout(); });
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
+}
+
+void TestScannerController::sampleMeans()
+{
+    setting(SC::SensorVoltageByPass, true);
+    states(4, 4);
+    position(200.0);
+    io(SC::SampleBtn, true);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 10);
+    input(900.0, 1.0, 2.0, 3.0);
+    input(901.0, 3.0, 4.0, 5.0);
+    runIn(ctl, [this] { QCOMPARE(ctl->samples(), 2.0); });
+    runIn(ctl, [this] { ctl->slot_sampleover(); });
+    settle();
+    const TarnVArray means = valuesOf(ctl, pubName(SC::AdcSampleMean));
+    QCOMPARE(means.size(), 4);
+    QCOMPARE(means.at(0).toDouble(), 2.0);
+    QCOMPARE(means.at(2).toDouble(), 4.0);
+    QCOMPARE(command(SC::ShutterOut).toBool(), false);
+    // Back off sheet: position 216 mm is not the off-sheet position, so the head is sent there.
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 4);
+    // The corrected array carried each reading.
+    const TarnVArray corrected = valuesOf(ctl, pubName(SC::CorrectedBeckhoffValues));
+    QCOMPARE(corrected.size(), 7);
+    QCOMPARE(corrected.at(0).toDouble(), 3.0);
+}
+
+void TestScannerController::databoxLine_data()
+{
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<double>("tac");
+    QTest::addColumn<double>("databox");
+    QTest::newRow("200 mm is outside") << false << 2500 << 200.0 << 0.0;
+    QTest::newRow("250 mm is databox 1") << false << 2500 << 250.0 << 1.0;
+    QTest::newRow("2500 mm is databox 512") << false << 2500 << 2500.0 << 512.0;
+    QTest::newRow("3000 mm is held at 512") << false << 2500 << 3000.0 << 512.0;
+    QTest::newRow("reversed: 250 mm is 512") << true << 2500 << 250.0 << 512.0;
+    QTest::newRow("reversed: 2500 mm is 1") << true << 2500 << 2500.0 << 1.0;
+    QTest::newRow("A equal to B: the position itself") << false << 250 << 300.0 << 300.0;
+}
+
+void TestScannerController::databoxLine()
+{
+    QFETCH(bool, reverse);
+    QFETCH(int, b);
+    QFETCH(double, tac);
+    QFETCH(double, databox);
+    setting(SC::TacResolution, 1.0);
+    setting(SC::ReverseDataBoxes, reverse);
+    setting(SC::DistanceB, b);
+    input(tac);
+    QCOMPARE(pub(SC::CurrentDataBox).toDouble(), databox);
+    if (b == 250)
+        runIn(ctl, [this] {
+            QCOMPARE(ctl->slope(), 1.0);
+            QCOMPARE(ctl->intercept(), 0.0);
+        });
+    else if (!reverse)
+        runIn(ctl, [this] { QCOMPARE(ctl->slope(), 511.0 / 2250.0); });
+}
+
+void TestScannerController::basisWeightAndMoisture()
+{
+    // Calibration that makes the sample ratio the moisture example's 0.92.
+    states(7, 7);
+    runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    input(4000.0, 0.5, 1.0, 1.0, true);
+    QCOMPARE(pub(SC::BwNowValue).toDouble(), 663.23);
+    // c = 0.92: the moisture is the sample's water weight over the basis weight.
+    QCOMPARE(pub(SC::MoiNowValue).toDouble(), 0.27);
+    // Without the shutter open nothing is computed.
+    input(4001.0, 0.25, 1.0, 1.0, false);
+    QCOMPARE(pub(SC::BwNowValue).toDouble(), 663.23);
+    // A ratio at or below 0 publishes nothing.
+    input(4002.0, -0.5, 1.0, 1.0, true);
+    QCOMPARE(pub(SC::BwNowValue).toDouble(), 663.23);
+    // During an air scan nothing is computed either.
+    setting(SC::AirScanCalibration, true);
+    input(4003.0, 0.25, 1.0, 1.0, true);
+    QCOMPARE(pub(SC::BwNowValue).toDouble(), 663.23);
+    // Standardizing averages ADC 1 to 3.
+    states(8, 5);
+    runIn(ctl, [this] { ctl->setStandardization(0.0, 0.0); });
+    input(4004.0, 2.0, 1.0, 2.0, true);
+    input(4005.0, 4.0, 3.0, 2.0, true);
+    runIn(ctl, [this] {
+        QCOMPARE(ctl->standardizationReference(), 3.0);
+        QCOMPARE(ctl->standardizationRatio(), 1.0);
+    });
+}
+
+void TestScannerController::passAndTurnPublishProfile()
+{
+    setting(SC::TacResolution, 1.0);
+    states(7, 7);
+    runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    QSignalSpy profileUpdates(ctl->bwProfile(), &Publication::NotifyUpdateSignal);
+    // One pass from 300 to 700 mm, then the head turns.
+    for (double mm = 300.0; mm <= 700.0; mm += 2.0)
+        input(mm, 0.5, 1.0, 1.0, true);
+    QCOMPARE(profileUpdates.count(), 0);
+    input(698.0, 0.5, 1.0, 1.0, true);
+    QCOMPARE(profileUpdates.count(), 1);
+    const TarnVArray profile = profileUpdates.first().at(2).value<TarnVArray>();
+    QCOMPARE(profile.size(), 512);
+    // Databoxes about 12 to 102 lie between 300 and 700 mm.
+    // The profile keeps 6 decimals of the unrounded weight.
+    QCOMPARE(profile.at(50).toDouble(), 663.229978);
+    QCOMPARE(profile.at(5).toDouble(), 0.0);
+    // The partial profile followed the head.
+    const TarnVArray partial = valuesOf(ctl, full(".ScannerController.BW.PartialProfile"));
+    QCOMPARE(partial.at(50).toDouble(), 663.229978);
+}
+
+void TestScannerController::newDataboxCountRecreatesProfiles()
+{
+    setting(SC::NbrDataBoxes, 256);
+    for (const char* name : {".ScannerController.BW.PartialProfile", ".ScannerController.BW.NowProfile",
+                             ".ScannerController.MOI.NowProfile", ".ScanController.ADC4.Profile"}) {
+        QCOMPARE(propertyOf(ctl, full(name)).columns, 256);
+        const TarnVArray values = valuesOf(ctl, full(name));
+        QCOMPARE(values.size(), 256);
+        QCOMPARE(values.at(255), QVariant(0.0));
+    }
+    runIn(ctl, [this] { QCOMPARE(ctl->slope(), 255.0 / 2250.0); });
+}
+
+void TestScannerController::airScanFlagWritesFile()
+{
+    const QString file =
+        QFileInfo(ctl->GetPluginDatabaseName()).absoluteFilePath() + QStringLiteral(".airprofile");
+    QVERIFY(!QFile::exists(file));
+    setting(SC::AirScanCalibration, true);
+    QVERIFY(!QFile::exists(file));
+    // An air scan: standardize at 220 mm with 4 V, scan with 2 V.
+    setting(SC::TacResolution, 1.0);
+    states(8, 5);
+    input(220.0, 4.0, 4.0, 4.0, true);
+    states(7, 7);
+    for (double mm = 230.0; mm <= 400.0; mm += 5.0)
+        input(mm, 2.0, 2.0, 2.0, true);
+    input(395.0, 2.0, 2.0, 2.0, true);
+    setting(SC::AirScanCalibration, false);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.size(), qint64(104032));
+    const QByteArray bytes = f.readAll();
+    // ADC 1, forward ratio of cell 30 (300 mm): 4 V / 2 V.
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_4_6);
+    qint32 count = 0;
+    in >> count;
+    QCOMPARE(count, 1000);
+    QVariant v;
+    for (int i = 0; i <= 30; ++i)
+        in >> v;
+    QCOMPARE(v.toDouble(), 2.0);
+    QCOMPARE(valueOf(ctl, full(".ScannerController.VoltageRatio.1.BF"), 30).toDouble(), 2.0);
+}
+
+QTEST_GUILESS_MAIN(TestScannerController)
+#include "tst_scannercontroller.moc"

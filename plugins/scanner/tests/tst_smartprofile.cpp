@@ -1,0 +1,504 @@
+// Smart profiles, air profiles and the beam-distortion correction with its file, in a small host
+// plug-in that owns a database and tells the profiles the current databox.
+
+#include "beamdistalgo.h"
+#include "monotonicclock.h"
+#include "publication.h"
+#include "scannertestutil.h"
+#include "smartprofile.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using scannertest::valuesOf;
+using tarl::AirProfile;
+using tarl::BeamDistAlgo;
+using tarl::Publication;
+using tarl::SmartProfile;
+using tarl::TarnVArray;
+using tarl::UserDataProperty;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+
+namespace {
+
+class Host : public tarl::test::RecordingPlugin, public tarl::CurrentDataboxSource {
+public:
+    Host()
+    {
+        onLoad = [](RecordingPlugin* self) { self->CreateDatabaseFile(self->GetPluginDatabaseName()); };
+    }
+    double currentDatabox() override { return databox; }
+    double databox = 0.0;
+};
+
+// What a partial publication received: "index:count".
+struct UpdateLog {
+    QStringList lines;
+    void attach(Publication* p)
+    {
+        QObject::connect(
+            p, &Publication::NotifyUpdateSignal, p,
+            [this](tarl::PLUGINID, tarl::TARNID, const TarnVArray& v, int index, int, const QVariant&) {
+                lines << QStringLiteral("%1:%2").arg(index).arg(v.size());
+            });
+    }
+};
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+} // namespace
+
+class TestSmartProfile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void firstReadingBelowOneTurnsAtOnce();
+    void databoxZeroIsIgnored();
+    void partialRangesAndTurn();
+    void partialThrottle();
+    void airRatio_data();
+    void airRatio();
+    void airPassPublishesAtTurn();
+    void airCellBeyondInitialGrows();
+    void correction_data();
+    void correction();
+    void freshFileLayout();
+    void roundTrip();
+    void shortLists();
+    void truncatedFile();
+    void hostileCounts_data();
+    void hostileCounts();
+    void unwritableFileKeepsName();
+
+private:
+    template <typename F> void inHost(F f) { runIn(host, f); }
+    SmartProfile* makeProfile(Publication** partial, int databoxes);
+
+    std::unique_ptr<PlatformHarness> harness;
+    Host* host = nullptr;
+    qint64 now = 1000000;
+    int serial = 0;
+};
+
+void TestSmartProfile::initTestCase()
+{
+    harness = std::make_unique<PlatformHarness>();
+    host = new Host;
+    harness->registerPlugin(host, QStringLiteral("line"));
+    tarl::MonotonicClock::setFake(&now);
+}
+
+void TestSmartProfile::cleanupTestCase()
+{
+    tarl::MonotonicClock::setFake(nullptr);
+    harness.reset();
+}
+
+void TestSmartProfile::init()
+{
+    ++serial;
+}
+
+SmartProfile* TestSmartProfile::makeProfile(Publication** partial, int databoxes)
+{
+    SmartProfile* profile = nullptr;
+    inHost([&] {
+        const QString name = QStringLiteral(".Profile%1").arg(serial);
+        if (partial)
+            *partial = new Publication(
+                host, QStringLiteral("line.Partial%1").arg(serial),
+                UserDataProperty(QStringLiteral("partial"), databoxes, 1, QVariant::Double, true));
+        profile = new SmartProfile(partial ? *partial : nullptr, databoxes, host);
+        TarnVArray zeros;
+        for (int i = 0; i < databoxes; ++i)
+            zeros.append(0.0);
+        profile->SQLPublish(name,
+                            UserDataProperty(QStringLiteral("profile"), databoxes, 1, QVariant::Double, true),
+                            zeros, true, false, QStringLiteral("line"),
+                            tarl::TarnQSqlDatabase::PropertyReadKeepSize, tarl::TarnQSqlDatabase::ValueDrop);
+    });
+    return profile;
+}
+
+void TestSmartProfile::firstReadingBelowOneTurnsAtOnce()
+{
+    SmartProfile* p = makeProfile(nullptr, 10);
+    UpdateLog log;
+    inHost([&] {
+        log.attach(p);
+        host->databox = 0.5;
+        QVERIFY(p->insertReading(7.0, 0));
+        // The turn published the still empty profile and cleared it.
+        QCOMPARE(log.lines, QStringList{QStringLiteral("0:10")});
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(p->profileValue(i), QVariant(0.0));
+        QVERIFY(p->isReverse());
+        delete p;
+    });
+}
+
+void TestSmartProfile::databoxZeroIsIgnored()
+{
+    SmartProfile* p = makeProfile(nullptr, 10);
+    inHost([&] {
+        for (double databox : {0.0, -3.0}) {
+            host->databox = databox;
+            QVERIFY(!p->insertReading(7.0, 0));
+        }
+        QCOMPARE(p->profileValue(1), QVariant());
+        delete p;
+    });
+}
+
+void TestSmartProfile::partialRangesAndTurn()
+{
+    Publication* partial = nullptr;
+    SmartProfile* p = makeProfile(&partial, 10);
+    UpdateLog partialLog;
+    UpdateLog profileLog;
+    inHost([&] {
+        partialLog.attach(partial);
+        profileLog.attach(p);
+        // A pass of rising databoxes over 3 to 7, the clock moving 60 ms a reading.
+        for (double databox = 3.0; databox <= 7.51; databox += 0.5) {
+            host->databox = databox;
+            p->insertReading(databox * 10.0, 100);
+            now += 60;
+        }
+        QCOMPARE(p->minimumPublishInterval(), 100);
+        // Cells 3..6 are done; their ranges came at most once per 100 ms.
+        QCOMPARE(p->lastWrittenIndex(), 6);
+        QVERIFY(!partialLog.lines.isEmpty());
+        QCOMPARE(partialLog.lines.first(), QStringLiteral("0:4"));
+        // Each cell is the position-weighted mean of the readings inside it.
+        QCOMPARE(p->profileValue(4).toDouble(), 47.5);
+        // The head turns: the cell in progress is finished, the rest up to the last databox goes to
+        // the partial publication, and the whole profile is published and cleared.
+        host->databox = 7.0;
+        p->insertReading(70.0, 100);
+        // Each range starts at the last published cell; one range per finished cell here, as the
+        // cells take 120 ms against an interval of 100 ms.
+        QCOMPARE(partialLog.lines, QStringList({"0:4", "3:2", "4:2", "5:2", "6:2", "7:3"}));
+        QCOMPARE(profileLog.lines, QStringList{QStringLiteral("0:10")});
+        const TarnVArray published = valuesOf(host, QStringLiteral("line.Profile%1").arg(serial));
+        QCOMPARE(published.size(), 10);
+        QCOMPARE(published.at(3).toDouble(), 37.5);
+        QCOMPARE(published.at(6).toDouble(), 67.5);
+        // Cleared; the turning reading itself lies on the line of cell 7 and starts the new pass there.
+        for (int i = 0; i < 10; ++i)
+            if (i != 7)
+                QCOMPARE(p->profileValue(i), QVariant(0.0));
+        delete p;
+        delete partial;
+    });
+}
+
+void TestSmartProfile::partialThrottle()
+{
+    Publication* partial = nullptr;
+    SmartProfile* p = makeProfile(&partial, 20);
+    UpdateLog log;
+    inHost([&] {
+        log.attach(partial);
+        now += 1000;
+        host->databox = 1.0;
+        p->insertReading(1.0, 0);
+        // An interval of 0 means 100 ms.
+        QCOMPARE(p->minimumPublishInterval(), 100);
+        // Many cells within one interval: nothing is published until the clock moves on.
+        for (int i = 2; i <= 10; ++i) {
+            host->databox = i;
+            p->insertReading(i, 0);
+        }
+        // The first finished cell found the clock past the interval (it ran since creation).
+        const int first = log.lines.size();
+        QVERIFY(first <= 1);
+        for (int i = 11; i <= 15; ++i) {
+            host->databox = i;
+            p->insertReading(i, 0);
+        }
+        QCOMPARE(log.lines.size(), first);
+        now += 100;
+        host->databox = 16;
+        p->insertReading(16, 0);
+        QCOMPARE(log.lines.size(), first + 1);
+        // That one update carries every cell filled since the last one.
+        QVERIFY(log.lines.last().section(':', 1).toInt() >= 5);
+        delete p;
+        delete partial;
+    });
+}
+
+void TestSmartProfile::airRatio_data()
+{
+    QTest::addColumn<double>("reference");
+    QTest::addColumn<double>("reading");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("2 V against 4 V") << 4.0 << 2.0 << 2.0;
+    QTest::newRow("reference 0") << 0.0 << 2.0 << 1.0;
+    QTest::newRow("reading 0") << 4.0 << 0.0 << 1.0;
+    QTest::newRow("negative reading") << 4.0 << -2.0 << 1.0;
+}
+
+void TestSmartProfile::airRatio()
+{
+    QFETCH(double, reference);
+    QFETCH(double, reading);
+    QFETCH(double, ratio);
+    inHost([&] {
+        AirProfile air(host, QStringLiteral("line.Air%1").arg(serial));
+        air.reference = reference;
+        // Rising through cells 3 and 4 (30 to 50 mm).
+        for (double mm = 30.0; mm <= 50.0; mm += 5.0)
+            air.insertReading(reading, mm);
+        QCOMPARE(air.forward().at(3), ratio);
+        QCOMPARE(air.forward().at(4), ratio);
+        QCOMPARE(air.forward().at(5), 1.0);
+        // A negative position is ignored.
+        air.insertReading(reading, -5.0);
+        QVERIFY(air.isForward());
+    });
+}
+
+void TestSmartProfile::airPassPublishesAtTurn()
+{
+    const QString name = QStringLiteral("line.Air%1").arg(serial);
+    inHost([&] {
+        AirProfile air(host, name);
+        QCOMPARE(valuesOf(host, name + QStringLiteral(".BF")).size(), AirProfile::InitialRatios);
+        QCOMPARE(valuesOf(host, name + QStringLiteral(".FB")).size(), AirProfile::InitialRatios);
+        air.reference = 3.0;
+        for (double mm = 100.0; mm <= 200.0; mm += 5.0)
+            air.insertReading(1.5, mm);
+        // Not yet published: the pass goes on.
+        QCOMPARE(valuesOf(host, name + QStringLiteral(".BF")).at(12).toDouble(), 1.0);
+        // The turn publishes the forward list just filled.
+        air.insertReading(1.0, 190.0);
+        QCOMPARE(valuesOf(host, name + QStringLiteral(".BF")).at(12).toDouble(), 2.0);
+        for (double mm = 185.0; mm >= 100.0; mm -= 5.0)
+            air.insertReading(1.0, mm);
+        air.insertReading(1.0, 120.0);
+        QCOMPARE(valuesOf(host, name + QStringLiteral(".FB")).at(15).toDouble(), 3.0);
+    });
+}
+
+void TestSmartProfile::airCellBeyondInitialGrows()
+{
+    inHost([&] {
+        AirProfile air(host, QStringLiteral("line.Air%1").arg(serial));
+        air.filteredValue(0.5, 1200.0);
+        QCOMPARE(air.forward().size(), 1201);
+        QCOMPARE(air.forward().at(1100), 1.0);
+        QCOMPARE(air.forward().at(1200), 0.5);
+        QCOMPARE(air.reverse().size(), AirProfile::InitialRatios);
+        air.filteredValue(0.5, -1.0);
+        air.filteredValue(0.5, double(AirProfile::MaxRatios) + 5.0);
+        QCOMPARE(air.forward().size(), 1201);
+    });
+}
+
+void TestSmartProfile::correction_data()
+{
+    QTest::addColumn<double>("position");
+    QTest::addColumn<QVariant>("reading");
+    QTest::addColumn<double>("corrected");
+    // Forward ratios: cell 0 = 2, cell 1 = 3, cell 2 = 0, others 1.
+    QTest::newRow("15 mm, ratio of cell 0") << 15.0 << QVariant(1.5) << 3.0;
+    QTest::newRow("25 mm, ratio of cell 1") << 25.0 << QVariant(1.5) << 4.5;
+    QTest::newRow("35 mm, ratio 0 leaves it") << 35.0 << QVariant(1.5) << 1.5;
+    QTest::newRow("5 mm, no cell before, made a double") << 5.0 << QVariant(int(2)) << 2.0;
+    QTest::newRow("far beyond the list") << 1e7 << QVariant(1.5) << 1.5;
+}
+
+void TestSmartProfile::correction()
+{
+    QFETCH(double, position);
+    QFETCH(QVariant, reading);
+    QFETCH(double, corrected);
+    inHost([&] {
+        BeamDistAlgo beam(QStringLiteral("line%1").arg(serial), QString(), host);
+        for (int n = 0; n < 4; ++n)
+            beam.airProfile(n)->setRatios({2.0, 3.0, 0.0}, {});
+        TarnVArray readings = scannertest::array({reading, reading, reading, reading, QVariant(9)});
+        QCOMPARE(beam.correctReadings(readings, position), 4);
+        for (int n = 0; n < 4; ++n) {
+            QCOMPARE(readings.at(n).userType(), int(QMetaType::Double));
+            QCOMPARE(readings.at(n).toDouble(), corrected);
+        }
+        QCOMPARE(readings.at(4), QVariant(9));
+        QVariant one = reading;
+        beam.correctReading(one, 2, position + 1.0);
+        QCOMPARE(one.toDouble(), corrected);
+        QCOMPARE(beam.lastPosition(), position + 1.0);
+        QVariant untouched = reading;
+        beam.correctReading(untouched, 4, position);
+        QCOMPARE(untouched, reading);
+    });
+}
+
+void TestSmartProfile::freshFileLayout()
+{
+    const QString file = harness->tempPath() + QStringLiteral("/fresh.airprofile");
+    inHost([&] {
+        BeamDistAlgo beam(QStringLiteral("line%1").arg(serial), QString(), host);
+        QVERIFY(beam.saveAirProfile(file));
+        QCOMPARE(beam.fileName(), file);
+    });
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QCOMPARE(bytes.size(), 104032);
+    // Count 1000, then the first ratio: type 6, not null, 1.0.
+    QCOMPARE(bytes.left(4 + 13), hex("000003e8"
+                                     "00000006"
+                                     "00"
+                                     "3ff0000000000000"));
+    // The reverse count of the first block follows 1000 records.
+    QCOMPARE(bytes.mid(4 + 13000, 4), hex("000003e8"));
+    // Four blocks of two lists each.
+    QCOMPARE(bytes.mid(104032 - 4 - 13000, 4), hex("000003e8"));
+}
+
+void TestSmartProfile::roundTrip()
+{
+    const QString file = harness->tempPath() + QStringLiteral("/trip.airprofile");
+    const QString prefix = QStringLiteral("line%1").arg(serial);
+    inHost([&] {
+        {
+            BeamDistAlgo beam(prefix + QStringLiteral("a"), QString(), host);
+            beam.airProfile(0)->setRatios({1.25, 0.75}, {0.5});
+            beam.airProfile(3)->setRatios({}, {4.0, 5.0, 6.0});
+            QVERIFY(beam.saveAirProfile(file));
+        }
+        BeamDistAlgo loaded(prefix + QStringLiteral("b"), file, host);
+        QCOMPARE(loaded.fileName(), file);
+        QCOMPARE(loaded.airProfile(0)->forward().at(0), 1.25);
+        QCOMPARE(loaded.airProfile(0)->forward().at(1), 0.75);
+        QCOMPARE(loaded.airProfile(0)->reverse().at(0), 0.5);
+        QCOMPARE(loaded.airProfile(3)->reverse().at(2), 6.0);
+        QCOMPARE(loaded.airProfile(1)->forward().at(0), 1.0);
+        // Loading published the lists.
+        QCOMPARE(
+            valuesOf(host, prefix + QStringLiteral("b.ScannerController.VoltageRatio.1.BF")).at(0).toDouble(),
+            1.25);
+        QCOMPARE(
+            valuesOf(host, prefix + QStringLiteral("b.ScannerController.VoltageRatio.4.FB")).at(1).toDouble(),
+            5.0);
+        // Saving what was loaded gives the same bytes.
+        const QByteArray again = loaded.serialise();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(again, f.readAll());
+    });
+}
+
+void TestSmartProfile::shortLists()
+{
+    // 10 forward and 0 reverse ratios for each ADC: only the first 10 forward ratios change.
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_6);
+    for (int n = 0; n < 4; ++n) {
+        out << qint32(10);
+        for (int i = 0; i < 10; ++i)
+            out << QVariant(0.5 + n);
+        out << qint32(0);
+    }
+    inHost([&] {
+        BeamDistAlgo beam(QStringLiteral("line%1").arg(serial), QString(), host);
+        beam.airProfile(2)->setRatios({}, {7.0});
+        beam.deserialise(bytes);
+        for (int n = 0; n < 4; ++n) {
+            QCOMPARE(beam.airProfile(n)->forward().at(9), 0.5 + n);
+            QCOMPARE(beam.airProfile(n)->forward().at(10), 1.0);
+            QCOMPARE(beam.airProfile(n)->forward().size(), AirProfile::InitialRatios);
+        }
+        QCOMPARE(beam.airProfile(2)->reverse().at(0), 7.0);
+    });
+}
+
+void TestSmartProfile::truncatedFile()
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_6);
+        out << qint32(5);
+        for (int i = 0; i < 5; ++i)
+            out << QVariant(2.0 + i);
+    }
+    // Cut in the middle of the fourth record: three values are read, the rest keeps 1.0.
+    bytes.truncate(4 + 3 * 13 + 6);
+    inHost([&] {
+        BeamDistAlgo beam(QStringLiteral("line%1").arg(serial), QString(), host);
+        beam.deserialise(bytes);
+        QCOMPARE(beam.airProfile(0)->forward().at(2), 4.0);
+        QCOMPARE(beam.airProfile(0)->forward().at(3), 1.0);
+        QCOMPARE(beam.airProfile(1)->forward().at(0), 1.0);
+    });
+}
+
+void TestSmartProfile::hostileCounts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("huge count, nothing after") << hex("7fffffff");
+    QTest::newRow("negative count") << hex("80000000"
+                                           "00000006"
+                                           "00"
+                                           "4000000000000000");
+    QTest::newRow("huge count, one record") << hex("7fffffff"
+                                                   "00000006"
+                                                   "00"
+                                                   "4000000000000000");
+    QTest::newRow("record of another type") << hex("00000001"
+                                                   "0000000a"
+                                                   "00"
+                                                   "7fffffffffffffff");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestSmartProfile::hostileCounts()
+{
+    QFETCH(QByteArray, bytes);
+    const QString file = harness->tempPath() + QStringLiteral("/hostile%1.airprofile").arg(serial);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    inHost([&] {
+        BeamDistAlgo beam(QStringLiteral("line%1").arg(serial), file, host);
+        for (int n = 0; n < 4; ++n) {
+            QCOMPARE(beam.airProfile(n)->forward().size(), AirProfile::InitialRatios);
+            QCOMPARE(beam.airProfile(n)->reverse().size(), AirProfile::InitialRatios);
+        }
+        const double first = beam.airProfile(0)->forward().at(0);
+        QVERIFY(first == 1.0 || first == 2.0 || first == 0.0);
+        QCOMPARE(beam.fileName(), file);
+    });
+}
+
+void TestSmartProfile::unwritableFileKeepsName()
+{
+    const QString good = harness->tempPath() + QStringLiteral("/kept.airprofile");
+    inHost([&] {
+        BeamDistAlgo beam(QStringLiteral("line%1").arg(serial), good, host);
+        QCOMPARE(beam.fileName(), good);
+        QVERIFY(!beam.saveAirProfile(harness->tempPath() + QStringLiteral("/no/such/folder/x.airprofile")));
+        QVERIFY(!beam.saveAirProfile(QString()));
+        QCOMPARE(beam.fileName(), good);
+        QVERIFY(beam.saveAirProfileIfNamed());
+    });
+    QCOMPARE(QFileInfo(good).size(), qint64(104032));
+}
+
+QTEST_GUILESS_MAIN(TestSmartProfile)
+#include "tst_smartprofile.moc"
