@@ -22,6 +22,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <limits>
+
 using tarl::test::FakeEntry;
 using tarl::test::FakePublisher;
 using tarl::test::FakeRequest;
@@ -74,6 +76,8 @@ private slots:
     void pickerDrags_data();
     void pickerDrags();
     void storedSetpointSelectionThenSave();
+    void targetRowBeyondTheArray_data();
+    void targetRowBeyondTheArray();
     void groupBoxesFollowTheActuatorType_data();
     void groupBoxesFollowTheActuatorType();
     void zoneStatusTexts_data();
@@ -333,6 +337,40 @@ void TestCdOperationActions::storedSetpointSelectionThenSave()
     // The accepted index switches the set shown by the table and the histogram.
     auto* h = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
     QTRY_COMPARE_WITH_TIMEOUT(h->shownRow(), 2, 2000);
+}
+
+void TestCdOperationActions::targetRowBeyondTheArray_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("shownRow");
+    QTest::newRow("row 3") << 3 << 3;
+    QTest::newRow("9: the last row") << 9 << 5;
+    QTest::newRow("-3: the first row") << -3 << 0;
+    QTest::newRow("largest int") << std::numeric_limits<int>::max() << 5;
+    QTest::newRow("smallest int") << std::numeric_limits<int>::min() << 0;
+}
+
+void TestCdOperationActions::targetRowBeyondTheArray()
+{
+    QFETCH(int, selected);
+    QFETCH(int, shownRow);
+    // Row r of the six target profiles holds r + 0.5 in every zone.
+    QVariantList rows;
+    for (int r = 0; r < 6; ++r)
+        for (int z = 0; z < kZones; ++z)
+            rows << r + 0.5;
+    fake->publishValues(QStringLiteral(".MappedTargetProfile.Array"), rows);
+    fake->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {selected});
+    fake->settle();
+    auto* t = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableMappedTargetProfileArray")));
+    QCOMPARE(t->rowCount(), kZones);
+    QCOMPARE(t->item(4, 0)->text().toDouble(), shownRow + 0.5);
+    auto* h = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
+    QCOMPARE(h->shownRow(), shownRow);
+    // The combo box shows only positions of its items.
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
+    QCOMPARE(c->currentIndex(), selected >= 0 && selected < 6 ? selected : 0);
+    QCOMPARE(fake->requests().size(), 0);
 }
 
 void TestCdOperationActions::groupBoxesFollowTheActuatorType_data()
