@@ -259,9 +259,6 @@ void TestCdOperationActions::operatorActions()
         QCOMPARE(c->isChecked(), checkedBefore);
     }
     fake->settle();
-    QEXPECT_FAIL("target profile name unchanged",
-                 "the combo box compares the edited text with the last text it wrote, not with the item shown",
-                 Continue);
     QCOMPARE(describe(fake->requests()), requested);
 }
 
