@@ -52,8 +52,10 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
     const QString t = currentText();
     TarnWidgetSubscription* items = getTarnSubscription(1);
     // Without a selected item there is no element to rename; index -1 would be taken for a
-    // publication going away.
-    if (isEditable() && items && t != lastText && lastIndex >= 0) {
+    // publication going away. The text counts as edited when it differs from the item shown,
+    // which follows the items publication (a refused name comes back there).
+    if (isEditable() && items && lastIndex >= 0 && lastIndex < QComboBox::count() &&
+        t != itemText(lastIndex)) {
         requestStringUpdate(items, t, lastIndex);
         lastText = t;
     }

@@ -285,10 +285,22 @@ void TarnTableWidget::build(const TarnVArray& array)
         setMinimumHeight(height + 6);
 }
 
+namespace {
+
+// A record number from outside (any int) as the nearest record the values hold, so that the
+// element arithmetic stays within the values.
+int nearestRecord(int record, int values, int columns)
+{
+    const int records = columns > 0 ? qMax(1, values / columns) : 1;
+    return qBound(0, record, records - 1);
+}
+
+} // namespace
+
 void TarnTableWidget::display(bool recordUpdate, int index, int n)
 {
     const int C = publicationColumns();
-    const int D = currentRecord;
+    const int D = nearestRecord(currentRecord, shownValues.size(), C);
     int s;
     int m;
     if (indexHighlighted) {
@@ -387,7 +399,7 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     auto position = [&](QTableWidgetItem* cell) {
         const int a = swapRowsAndColumns ? cell->column() : cell->row();
         const int b = swapRowsAndColumns ? cell->row() : cell->column();
-        return a * C + b + (recordMode() ? C * currentRecord : 0);
+        return a * C + b + (recordMode() ? C * nearestRecord(currentRecord, shownValues.size(), C) : 0);
     };
     for (QTableWidgetItem* cell : selected) {
         const int e = position(cell);

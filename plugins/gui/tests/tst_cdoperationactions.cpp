@@ -1,0 +1,599 @@
+// The CD operation window bound to a fake CD control: what the operator's actions request, how
+// arriving values show (group boxes, zone status texts, alarms, colour-map switches), that the
+// window writes nothing by itself, its languages, and closing it.
+
+#include "cdcontrolfaketable.h"
+#include "fakepublisher.h"
+#include "guiharness.h"
+#include "showonly.h"
+
+#include "tarncolormapwidget.h"
+#include "tarnhistogramwidget.h"
+#include "tarntablecombobox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <limits>
+
+using tarl::test::FakeEntry;
+using tarl::test::FakePublisher;
+using tarl::test::FakeRequest;
+using tarl::test::GuiHarness;
+
+namespace {
+
+const QString kInstance = QStringLiteral("cdact1");
+constexpr int kZones = 10;
+
+QVariantList expand(const FakeEntry& e)
+{
+    QVariantList values;
+    const int n = e.rows * e.columns;
+    for (int i = 0; i < n; ++i)
+        values.append(e.values.isEmpty() ? QVariant() : e.values.at(i % e.values.size()));
+    return values;
+}
+
+// A request as "<relative name>@<index>=<first value>".
+QStringList describe(const QList<FakeRequest>& requests)
+{
+    QStringList lines;
+    for (const FakeRequest& r : requests) {
+        QString name = r.name;
+        name.remove(0, kInstance.size());
+        const QVariant v = r.values.value(0);
+        // Grid multiples such as 12 * 0.1 carry the last bit of a double: compare 12 digits.
+        const QString text = v.type() == QVariant::Double ? QString::number(v.toDouble(), 'g', 12) : v.toString();
+        lines << QStringLiteral("%1@%2=%3").arg(name).arg(r.index).arg(text);
+    }
+    return lines;
+}
+
+void pointer(QObject* histogram, const char* slot, double x, double y)
+{
+    QVERIFY(QMetaObject::invokeMethod(histogram, slot, Qt::DirectConnection, Q_ARG(QPointF, QPointF(x, y))));
+}
+
+} // namespace
+
+class TestCdOperationActions : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void operatorActions_data();
+    void operatorActions();
+    void pickerDrags_data();
+    void pickerDrags();
+    void storedSetpointSelectionThenSave();
+    void targetRowBeyondTheArray_data();
+    void targetRowBeyondTheArray();
+    void groupBoxesFollowTheActuatorType_data();
+    void groupBoxesFollowTheActuatorType();
+    void zoneStatusTexts_data();
+    void zoneStatusTexts();
+    void zoneInLocalAndSheetBreak();
+    void averageBeyondItsRangeIsShownClamped();
+    void actualAlarmsShowOneRow();
+    void alarmHistoryNewestFirst();
+    void colorMapBoxesFollowRestoredViewSettings_data();
+    void colorMapBoxesFollowRestoredViewSettings();
+    void showsWithoutWriting();
+    void languages();
+    void closingUnloadsOnce();
+
+private:
+    QWidget* find(const QString& name) const { return w->findChild<QWidget*>(name); }
+    GuiHarness* gui = nullptr;
+    FakePublisher* fake = nullptr;
+    QWidget* w = nullptr;
+    QList<FakeEntry> table;
+};
+
+void TestCdOperationActions::initTestCase()
+{
+    gui = new GuiHarness;
+    table = tarl::test::cdControlFakeTable(kZones, 100);
+    fake = gui->startFakePublisher(kInstance, table);
+    w = gui->openWindow(QStringLiteral("cdoperationgui"), kInstance);
+    QVERIFY(w);
+    fake->settle();
+}
+
+void TestCdOperationActions::cleanupTestCase()
+{
+    delete gui;
+}
+
+void TestCdOperationActions::init()
+{
+    // Every case starts from the table's values, whatever the last one requested.
+    for (const FakeEntry& e : table)
+        fake->publishValues(e.name, expand(e));
+    fake->settle();
+    fake->clearRequests();
+}
+
+void TestCdOperationActions::operatorActions_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QVariant>("input");
+    QTest::addColumn<QStringList>("requested");
+
+    QTest::newRow("mode combo: Manual") << "combo"
+                                        << "tarnComboBoxActuatorGlobalMode" << QVariant(2)
+                                        << QStringList{".Actuator.GlobalMode@0=2"};
+    QTest::newRow("actuator page mode combo: Local") << "combo"
+                                                     << "tarnComboBoxActuatorGlobalMode_2" << QVariant(3)
+                                                     << QStringList{".Actuator.GlobalMode@0=3"};
+    QTest::newRow("fourth target profile") << "combo"
+                                           << "tarnComboBoxMappedTargetProfileIndex" << QVariant(3)
+                                           << QStringList{".MappedTargetProfile.Index@0=3"};
+    QTest::newRow("average 42") << "numeric"
+                                << "tarnNumericCdControlAverage" << QVariant(42.0)
+                                << QStringList{".CdControl.Position.Average@0=42"};
+    QTest::newRow("mixing slider 30") << "slider"
+                                      << "tarnSliderScannerProfileMixing" << QVariant(30)
+                                      << QStringList{".Scanner.Profile.Mixing@0=30"};
+    QTest::newRow("grade code and Return") << "edit"
+                                           << "tarnLineEditMachineGradeCode" << QVariant("grade_#002")
+                                           << QStringList{".Grade.CurrentCode@0=grade_#002"};
+    QTest::newRow("reel speed and Return") << "edit"
+                                           << "tarnLineEditMachineReelSpeed" << QVariant("512")
+                                           << QStringList{".Machine.ReelSpeed@0=512"};
+    QTest::newRow("reel speed left unchanged") << "leave"
+                                               << "tarnLineEditMachineReelSpeed" << QVariant() << QStringList{};
+    QTest::newRow("target profile renamed") << "rename"
+                                            << "tarnComboBoxMappedTargetProfileIndex" << QVariant("Trim A")
+                                            << QStringList{".MappedTargetProfile.Texts@0=Trim A"};
+    QTest::newRow("target profile name unchanged") << "rename"
+                                                   << "tarnComboBoxMappedTargetProfileIndex"
+                                                   << QVariant("Target Profile #0") << QStringList{};
+    QTest::newRow("sample target profile") << "click"
+                                           << "tarnPushButtonSampleTargetProfile" << QVariant()
+                                           << QStringList{".MappedTargetProfile.Sample@0=true",
+                                                          ".MappedTargetProfile.Sample@0=false"};
+    QTest::newRow("clear target profile") << "click"
+                                          << "tarnPushButtonClearTargetProfile" << QVariant()
+                                          << QStringList{".MappedTargetProfile.Clear@0=true",
+                                                         ".MappedTargetProfile.Clear@0=false"};
+    QTest::newRow("load stored setpoints") << "click"
+                                           << "tarnPushButtonLoadStoredSetpoints" << QVariant()
+                                           << QStringList{".Actuator.StoredSetpoint.Load@0=true",
+                                                          ".Actuator.StoredSetpoint.Load@0=false"};
+    QTest::newRow("reel turn-up") << "click"
+                                  << "tarnPushButtonStatisticsMappedProfileReelTurnup" << QVariant()
+                                  << QStringList{".Machine.ReelTurnup@0=true", ".Machine.ReelTurnup@0=false"};
+    QTest::newRow("zone 5 Manual in the mode table") << "zonemode"
+                                                     << "tarnTableZoneMode" << QVariant(2)
+                                                     << QStringList{".Actuator.ZoneMode@4=2"};
+    QTest::newRow("zone 5 Local in the mode tab") << "zonemode"
+                                                  << "tarnTableOperationZoneModeSet" << QVariant(3)
+                                                  << QStringList{".Actuator.ZoneMode@4=3"};
+    QTest::newRow("setpoint of zone 5 edited") << "cell"
+                                               << "tarnTableActuatorSetpointArray" << QVariant("55")
+                                               << QStringList{".Actuator.Setpoint.Array@4=55"};
+    QTest::newRow("databox 5 target edited") << "cell"
+                                             << "tarnTableCdControlTargetProfileArray" << QVariant("0.5")
+                                             << QStringList{".CdControl.TargetProfile.Array@4=0.5"};
+    QTest::newRow("Paper On Reel clicked") << "check"
+                                           << "tarnCheckBoxMachineSheetBreak" << QVariant() << QStringList{};
+    QTest::newRow("Actuator Link OK clicked") << "check"
+                                              << "tarnCheckBoxActuatorLinkHeartBeat" << QVariant() << QStringList{};
+    QTest::newRow("Scanner Link OK clicked") << "check"
+                                             << "tarnCheckBoxScannerLinkHeartBeat" << QVariant() << QStringList{};
+}
+
+void TestCdOperationActions::operatorActions()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, object);
+    QFETCH(QVariant, input);
+    QFETCH(QStringList, requested);
+    QWidget* target = find(object);
+    QVERIFY2(target, qPrintable(object));
+    bool checkedBefore = false;
+
+    if (kind == QLatin1String("combo")) {
+        auto* c = qobject_cast<QComboBox*>(target);
+        c->setCurrentIndex(input.toInt());
+        QVERIFY(QMetaObject::invokeMethod(c, "activated", Qt::DirectConnection, Q_ARG(int, input.toInt())));
+    }
+    else if (kind == QLatin1String("numeric")) {
+        qobject_cast<QDoubleSpinBox*>(target)->setValue(input.toDouble());
+    }
+    else if (kind == QLatin1String("slider")) {
+        qobject_cast<QSlider*>(target)->setValue(input.toInt());
+    }
+    else if (kind == QLatin1String("edit")) {
+        auto* e = qobject_cast<QLineEdit*>(target);
+        // Return ends the edit by taking the focus away: the field must have it.
+        qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))->setCurrentIndex(0);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        e->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 2000);
+        e->selectAll();
+        QTest::keyClicks(e, input.toString());
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    else if (kind == QLatin1String("leave") || kind == QLatin1String("rename")) {
+        if (kind == QLatin1String("rename"))
+            qobject_cast<QComboBox*>(target)->setEditText(input.toString());
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(target, &out);
+    }
+    else if (kind == QLatin1String("click")) {
+        QTest::mouseClick(target, Qt::LeftButton);
+    }
+    else if (kind == QLatin1String("zonemode")) {
+        auto* t = qobject_cast<QTableWidget*>(target);
+        auto* combo = qobject_cast<TarnTableComboBox*>(t->cellWidget(4, 0));
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 4);
+        QCOMPARE(combo->itemText(2), QStringLiteral("Manual"));
+        combo->setCurrentIndex(input.toInt());
+    }
+    else if (kind == QLatin1String("cell")) {
+        auto* t = qobject_cast<QTableWidget*>(target);
+        QVERIFY(t->item(4, 0));
+        t->setCurrentCell(4, 0);
+        t->item(4, 0)->setText(input.toString());
+    }
+    else if (kind == QLatin1String("check")) {
+        auto* c = qobject_cast<QCheckBox*>(target);
+        checkedBefore = c->isChecked();
+        c->click();
+        // A read-only indicator keeps what its publication says.
+        QCOMPARE(c->isChecked(), checkedBefore);
+    }
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), requested);
+}
+
+void TestCdOperationActions::pickerDrags_data()
+{
+    QTest::addColumn<QString>("histogram");
+    QTest::addColumn<QString>("selector"); // a row-selecting publication, or empty
+    QTest::addColumn<int>("row");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<QStringList>("requested");
+    // Bar 4 (zone 5) is centred on x = 5.
+    QTest::newRow("overview setpoint to 47.6") << "tarnHistogramOverviewActuatorSetpoints" << QString() << 0
+                                               << 51.0 << 47.6 << QStringList{".Actuator.Setpoint.Array@4=48"};
+    QTest::newRow("target profile to 1.234") << "tarnHistogramMappedTargetProfileArray" << QString() << 0 << 0.0
+                                             << 1.234 << QStringList{".MappedTargetProfile.Array@4=1.2"};
+    QTest::newRow("target profile to 5.3: the limit")
+        << "tarnHistogramMappedTargetProfileArray" << QString() << 0 << 0.0 << 5.3
+        << QStringList{".MappedTargetProfile.Array@4=5"};
+    QTest::newRow("target profile to 5.6: nothing")
+        << "tarnHistogramMappedTargetProfileArray" << QString() << 0 << 0.0 << 5.6 << QStringList{};
+    QTest::newRow("fourth target profile to -2.26")
+        << "tarnHistogramMappedTargetProfileArray"
+        << ".MappedTargetProfile.Index" << 3 << 0.0 << -2.26 << QStringList{".MappedTargetProfile.Array@34=-2.3"};
+    QTest::newRow("databox target to 0.87") << "tarnHistogramCdControlTargetProfileArray" << QString() << 0 << 0.0
+                                            << 0.87 << QStringList{".CdControl.TargetProfile.Array@4=0.9"};
+    QTest::newRow("third stored set to 63.4")
+        << "tarnHistogramActuatorPositionsArray"
+        << ".Actuator.StoredSetpoint.Index" << 2 << 50.0 << 63.4
+        << QStringList{".Actuator.StoredSetpoint.Array@24=63"};
+    QTest::newRow("mapped profile has no picker")
+        << "tarnHistogramMappedProfileArray" << QString() << 0 << 45.6 << 47.0 << QStringList{};
+}
+
+void TestCdOperationActions::pickerDrags()
+{
+    QFETCH(QString, histogram);
+    QFETCH(QString, selector);
+    QFETCH(int, row);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(QStringList, requested);
+    auto* h = w->findChild<TarnHistogramWidget*>(histogram);
+    QVERIFY(h);
+    if (!selector.isEmpty()) {
+        fake->publishValues(selector, {row});
+        fake->settle();
+        QTRY_COMPARE_WITH_TIMEOUT(h->shownRow(), row, 2000);
+        fake->clearRequests();
+    }
+    if (h->pickerActive()) {
+        pointer(h, "moved", 5.0, from);
+        pointer(h, "moved", 5.0, (from + to) / 2);
+        pointer(h, "moved", 5.0, to);
+        pointer(h, "selected", 5.0, to);
+    }
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), requested);
+}
+
+void TestCdOperationActions::storedSetpointSelectionThenSave()
+{
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxStoredSetpointsIndex")));
+    QCOMPARE(c->count(), 6);
+    QCOMPARE(c->itemText(2), QStringLiteral("Actuator Stored Setpoints #2"));
+    c->setCurrentIndex(2);
+    QVERIFY(QMetaObject::invokeMethod(c, "activated", Qt::DirectConnection, Q_ARG(int, 2)));
+    QTest::mouseClick(find(QStringLiteral("tarnPushButtonSaveStoredSetpoints")), Qt::LeftButton);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()),
+             (QStringList{".Actuator.StoredSetpoint.Index@0=2", ".Actuator.StoredSetpoint.Save@0=true",
+                          ".Actuator.StoredSetpoint.Save@0=false"}));
+    // The accepted index switches the set shown by the table and the histogram.
+    auto* h = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
+    QTRY_COMPARE_WITH_TIMEOUT(h->shownRow(), 2, 2000);
+}
+
+void TestCdOperationActions::targetRowBeyondTheArray_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("shownRow");
+    QTest::newRow("row 3") << 3 << 3;
+    QTest::newRow("9: the last row") << 9 << 5;
+    QTest::newRow("-3: the first row") << -3 << 0;
+    QTest::newRow("largest int") << std::numeric_limits<int>::max() << 5;
+    QTest::newRow("smallest int") << std::numeric_limits<int>::min() << 0;
+}
+
+void TestCdOperationActions::targetRowBeyondTheArray()
+{
+    QFETCH(int, selected);
+    QFETCH(int, shownRow);
+    // Row r of the six target profiles holds r + 0.5 in every zone.
+    QVariantList rows;
+    for (int r = 0; r < 6; ++r)
+        for (int z = 0; z < kZones; ++z)
+            rows << r + 0.5;
+    fake->publishValues(QStringLiteral(".MappedTargetProfile.Array"), rows);
+    fake->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {selected});
+    fake->settle();
+    auto* t = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableMappedTargetProfileArray")));
+    QCOMPARE(t->rowCount(), kZones);
+    QCOMPARE(t->item(4, 0)->text().toDouble(), shownRow + 0.5);
+    auto* h = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
+    QCOMPARE(h->shownRow(), shownRow);
+    // The combo box shows only positions of its items.
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
+    QCOMPARE(c->currentIndex(), selected >= 0 && selected < 6 ? selected : 0);
+    QCOMPARE(fake->requests().size(), 0);
+}
+
+void TestCdOperationActions::groupBoxesFollowTheActuatorType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("calcMode");
+    QTest::addColumn<bool>("mixing");
+    QTest::addColumn<bool>("dilution");
+    QTest::addColumn<bool>("pressure");
+    QTest::addColumn<bool>("flowRatio");
+    for (int type = 0; type <= 7; ++type)
+        QTest::newRow(qPrintable(QStringLiteral("type %1").arg(type)))
+            << type << 0 << (type == 4 || type == 5) << (type == 5) << true << false;
+    for (int mode = 0; mode <= 3; ++mode)
+        QTest::newRow(qPrintable(QStringLiteral("dilution, calculation mode %1").arg(mode)))
+            << 5 << mode << true << true << (mode == 0) << (mode != 0);
+    QTest::newRow("calculation mode 4: no box") << 5 << 4 << true << true << false << false;
+}
+
+void TestCdOperationActions::groupBoxesFollowTheActuatorType()
+{
+    QFETCH(int, type);
+    QFETCH(int, calcMode);
+    QFETCH(bool, mixing);
+    QFETCH(bool, dilution);
+    QFETCH(bool, pressure);
+    QFETCH(bool, flowRatio);
+    fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {type});
+    fake->publishValues(QStringLiteral(".Machine.FlowRatio.CalcMode"), {calcMode});
+    fake->settle();
+    QCOMPARE(!find(QStringLiteral("tarnGroupBoxProfileMixing"))->isHidden(), mixing);
+    QCOMPARE(!find(QStringLiteral("tarnGroupBoxDilutionPVs"))->isHidden(), dilution);
+    QCOMPARE(!find(QStringLiteral("tarnGroupBoxPressureDifference"))->isHidden(), pressure);
+    QCOMPARE(!find(QStringLiteral("tarnGroupBoxMachineFlowRatio"))->isHidden(), flowRatio);
+    QCOMPARE(fake->requests().size(), 0);
+}
+
+void TestCdOperationActions::zoneStatusTexts_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << "OK";
+    QTest::newRow("1") << 1 << "ZONE IN LOCAL";
+    QTest::newRow("6") << 6 << "ZONE FAILED & POSITIONING ERROR";
+    QTest::newRow("34") << 34 << "ZONE FAILED & LOWER ACTUATOR LIMIT";
+    QTest::newRow("bit 8") << 256 << "UPPER BENDING LIMIT";
+    QTest::newRow("3072") << 3072 << "ZONE OPEN CIRCUIT & ZONE SHORT CIRCUIT";
+    QTest::newRow("4096: no text") << 4096 << "";
+}
+
+void TestCdOperationActions::zoneStatusTexts()
+{
+    QFETCH(int, status);
+    QFETCH(QString, text);
+    fake->publishValues(QStringLiteral(".Actuator.ZoneStatus"), {status}, 4);
+    fake->settle();
+    auto* t = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableZoneStatus")));
+    QCOMPARE(t->rowCount(), kZones);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(4, 0)->text(), text, 2000);
+    QCOMPARE(t->item(3, 0)->text(), QStringLiteral("OK"));
+}
+
+void TestCdOperationActions::zoneInLocalAndSheetBreak()
+{
+    fake->publishValues(QStringLiteral(".Actuator.Zone.InLocal"), {true}, 6);
+    fake->publishValues(QStringLiteral(".Machine.SheetBreak"), {true});
+    fake->settle();
+    auto* t = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableZoneInLocal")));
+    QCOMPARE(t->item(6, 0)->text(), QStringLiteral("true"));
+    QCOMPARE(t->item(5, 0)->text(), QStringLiteral("false"));
+    auto* paper = qobject_cast<QCheckBox*>(find(QStringLiteral("tarnCheckBoxMachineSheetBreak")));
+    QVERIFY(!paper->isChecked());
+    fake->publishValues(QStringLiteral(".Machine.SheetBreak"), {false});
+    fake->settle();
+    QVERIFY(paper->isChecked());
+    QCOMPARE(fake->requests().size(), 0);
+}
+
+void TestCdOperationActions::averageBeyondItsRangeIsShownClamped()
+{
+    auto* average = qobject_cast<QDoubleSpinBox*>(find(QStringLiteral("tarnNumericCdControlAverage")));
+    QCOMPARE(average->maximum(), 100.0);
+    fake->publishValues(QStringLiteral(".CdControl.Position.Average"), {150.0});
+    fake->settle();
+    QCOMPARE(average->value(), 100.0);
+    fake->publishValues(QStringLiteral(".CdControl.Position.Average"), {-20.0});
+    fake->settle();
+    QCOMPARE(average->value(), 0.0);
+    QCOMPARE(fake->requests().size(), 0);
+}
+
+void TestCdOperationActions::actualAlarmsShowOneRow()
+{
+    auto* t = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableAlarmMessages")));
+    QCOMPARE(t->columnCount(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 1, 2000);
+    QCOMPARE(t->item(0, 3)->text(), QString());
+    fake->publishValues(QStringLiteral(".Alarms.Actual"),
+                        {QStringLiteral("2026-12-12T21:00:00"), QStringLiteral("3"), QStringLiteral("ACTIVE"),
+                         QStringLiteral("scanner profile missing")});
+    fake->settle();
+    QCOMPARE(t->rowCount(), 1);
+    QCOMPARE(t->item(0, 0)->text(), QStringLiteral("2026-12-12T21:00:00"));
+    QCOMPARE(t->item(0, 1)->text(), QStringLiteral("3"));
+    QCOMPARE(t->item(0, 2)->text(), QStringLiteral("ACTIVE"));
+    QCOMPARE(t->item(0, 3)->text(), QStringLiteral("scanner profile missing"));
+    QCOMPARE(t->horizontalHeaderItem(3)->text(), QStringLiteral("Message"));
+}
+
+void TestCdOperationActions::alarmHistoryNewestFirst()
+{
+    auto* t = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableAlarmHistory")));
+    QVariantList lines;
+    for (int i = 0; i < tarl::test::CdControlAlarmLines; ++i)
+        lines << QStringLiteral("2026-12-12T20:%1:00  LOG     line %2").arg(59 - i % 60, 2, 10, QChar('0')).arg(i);
+    fake->publishValues(QStringLiteral(".Alarms.History"), lines);
+    fake->settle();
+    QCOMPARE(t->rowCount(), tarl::test::CdControlAlarmLines);
+    QCOMPARE(t->columnCount(), 1);
+    QVERIFY(t->item(0, 0)->text().endsWith(QStringLiteral("line 0")));
+    QVERIFY(t->item(479, 0)->text().endsWith(QStringLiteral("line 479")));
+    // A new line arrives at the top, the oldest drops out.
+    lines.prepend(QStringLiteral("2026-12-12T21:00:00  LOG     newest"));
+    lines.removeLast();
+    fake->publishValues(QStringLiteral(".Alarms.History"), lines);
+    fake->settle();
+    QCOMPARE(t->rowCount(), tarl::test::CdControlAlarmLines);
+    QVERIFY(t->item(0, 0)->text().endsWith(QStringLiteral("newest")));
+    QVERIFY(t->item(479, 0)->text().endsWith(QStringLiteral("line 478")));
+    QCOMPARE(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+void TestCdOperationActions::colorMapBoxesFollowRestoredViewSettings_data()
+{
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<bool>("autoScale");
+    QTest::addColumn<bool>("contour");
+    QTest::addColumn<bool>("spline");
+    for (const char* stem : {"ScannerProfile", "MappedProfile", "ActuatorFeedback"}) {
+        QTest::newRow(qPrintable(QString(stem) + " on"))
+            << stem << "minZ:40,maxZ:50,autoscaleZ:0,contour:1,spline:1" << false << true << true;
+        QTest::newRow(qPrintable(QString(stem) + " off"))
+            << stem << "minZ:40,maxZ:50,autoscaleZ:1,contour:0,spline:0" << true << false << false;
+    }
+}
+
+void TestCdOperationActions::colorMapBoxesFollowRestoredViewSettings()
+{
+    QFETCH(QString, stem);
+    QFETCH(QString, settings);
+    QFETCH(bool, autoScale);
+    QFETCH(bool, contour);
+    QFETCH(bool, spline);
+    auto* map = w->findChild<TarnColorMapWidget*>("tarnColorMap" + stem + "History");
+    QVERIFY(map);
+    map->loadWidgetProperties(settings);
+    const QString box = "checkBox" + stem + "History";
+    QCOMPARE(w->findChild<QCheckBox*>(box + "AutoScaleZ")->isChecked(), autoScale);
+    QCOMPARE(w->findChild<QCheckBox*>(box + "ShowContour")->isChecked(), contour);
+    QCOMPARE(w->findChild<QCheckBox*>(box + "BiCubicSpline")->isChecked(), spline);
+    QCOMPARE(fake->requests().size(), 0);
+}
+
+void TestCdOperationActions::showsWithoutWriting()
+{
+    const tarl::test::ShowOnlyResult r = tarl::test::checkShowsWithoutWriting(
+        *gui, QStringLiteral("cdoperationgui"), QStringLiteral("inv"), tarl::test::cdControlFakeTable(kZones, 100));
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(r.unpublished, QStringList());
+    QCOMPARE(r.waiting, QStringList());
+    for (const FakeRequest& q : r.requests)
+        qWarning() << "written:" << q.name << q.index << q.values << q.source;
+    QCOMPARE(r.requests.size(), 0);
+}
+
+void TestCdOperationActions::languages()
+{
+    auto* pages = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetTarnCdOperation"));
+    auto* mode = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxActuatorGlobalMode")));
+    auto* paper = qobject_cast<QCheckBox*>(find(QStringLiteral("tarnCheckBoxMachineSheetBreak")));
+    fake->publishValues(QStringLiteral(".Actuator.GlobalMode"), {2});
+    // Values beyond the ranges, then every language: nothing is written back.
+    fake->publishValues(QStringLiteral(".CdControl.Position.Average"), {1e9});
+    fake->publishValues(QStringLiteral(".Scanner.Profile.Mixing"), {-50.0});
+    fake->publishValues(QStringLiteral(".Actuator.StoredSetpoint.Index"), {9});
+    fake->settle();
+    QCOMPARE(mode->currentIndex(), 2);
+
+    struct Case {
+        const char* language;
+        const char* overview;
+        const char* manual;
+        const char* paper;
+    };
+    const Case cases[] = {
+        {"de", "Übersicht", "Hand", "Papier am Roller"},
+        {"fi", "Yleiskuva", "Käsi", "Paperi rullaimella"},
+        {"ko", "Overview", "Manual", "Paper On Reel"},
+        {"en", "Overview", "Manual", "Paper On Reel"},
+    };
+    for (const Case& c : cases) {
+        gui->changeLanguage(QString::fromLatin1(c.language));
+        fake->settle();
+        QCOMPARE(pages->tabText(0), QString::fromUtf8(c.overview));
+        QCOMPARE(mode->currentIndex(), 2);
+        QCOMPARE(mode->currentText(), QString::fromUtf8(c.manual));
+        QCOMPARE(paper->text(), QString::fromUtf8(c.paper));
+        QCOMPARE(find(QStringLiteral("tarnLabelOverviewCustomerName"))->property("text").toString(),
+                 QStringLiteral("Tarnwerk paper machine installation"));
+    }
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+void TestCdOperationActions::closingUnloadsOnce()
+{
+    const int before = gui->unloadRequests().size();
+    QWidget* other = gui->openWindow(QStringLiteral("cdoperationgui"), QStringLiteral("closing"));
+    QVERIFY(other);
+    QPointer<QWidget> guard(other);
+    other->close();
+    QCOMPARE(gui->unloadRequests().size(), before + 1);
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(guard.isNull());
+    QCOMPARE(gui->unloadRequests().size(), before + 1);
+}
+
+QTEST_MAIN(TestCdOperationActions)
+#include "tst_cdoperationactions.moc"
