@@ -267,7 +267,7 @@ private slots:
                    "</subscription><index>65535</index><data>5</data></ruiupdate>"));
         // The accepted write lands at 65535, nothing beyond it.
         QByteArray r;
-        for (int i = 0; i < 100 && !r.contains("<index>5,</index>"); ++i)
+        for (int i = 0; i < 100 && (!r.contains("<index>5,</index>") || r.count("<index>") != 2 + 65536); ++i)
             r = c.ask(poll(name));
         QCOMPARE(r.count("<index>"), 2 + 65536);
         QVERIFY(r.contains("<index>5,</index>\n            </data>"));
