@@ -134,6 +134,26 @@ private:
     void completeSequence();
     void abandonSequence();
 
+    // The answer sequencer's steps, one per list kind.
+    void processStatus(TarnVArray& collected);
+    void controlZones(const TarnVArray& positions, int valid);
+    void processSetpointAcks(const TarnVArray& collected);
+    void processLimits(const TarnVArray& collected);
+    void processVersions(const TarnVArray& collected);
+    void processSlopeOffset(const TarnVArray& collected);
+    void processAdcOffsets(const TarnVArray& collected);
+    void processAdcReadings(const TarnVArray& collected);
+    void createFirstGroup(const TarnVArray& positions);
+    // The next list of a sequence; the dispatcher's verdict is not needed here.
+    void dispatchNext(int userKey, const TarnVArray& frames);
+    // Creates the publication the first time, updates it afterwards.
+    void createOrUpdate(Publication*& publication, const QString& relativeName,
+                        const tarl::UserDataProperty& property, TarnVArray& values);
+    tarl::UserDataProperty perZone(const QString& text, QVariant::Type type) const;
+    void traceZoneValues(const TarnVArray& collected, int size, const QString& what,
+                         const TarnVArray& first, const QString& secondWhat = QString(),
+                         const TarnVArray& second = TarnVArray());
+
     DE485TcpIp* plugin = nullptr;
     QString prefix;
     int verboseLevel = 1;
@@ -167,8 +187,25 @@ private:
     BridgePublication* linkConnectedSetting = nullptr;
     BridgePublication* linkSettingsSetting = nullptr;
 
-    // Made by the answer sequencer when the actuators first answer.
+    // Made by the answer sequencer when the actuators first answer, each the first time it
+    // has a value; null until then.
+    Publication* nbrZonesPublication = nullptr;
+    Publication* bankSelectionPublication = nullptr;
+    Publication* zoneSelectionPublication = nullptr;
+    Publication* startCalibrationPublication = nullptr;
+    Publication* setSlopeOffsetPublication = nullptr;
+    Publication* setManualAdcOffsetPublication = nullptr;
+    Publication* feedbacksPublication = nullptr;
+    Publication* setpointsPublication = nullptr;
+    Publication* serviceModePublication = nullptr;
     Publication* zoneStatusPublication = nullptr;
+    Publication* versionsPublication = nullptr;
+    Publication* lowerEdgesPublication = nullptr;
+    Publication* upperEdgesPublication = nullptr;
+    Publication* positionSlopePublication = nullptr;
+    Publication* positionOffsetPublication = nullptr;
+    Publication* adcOffsetPublication = nullptr;
+    Publication* adcReadingPublication = nullptr;
     QList<Publication*> answerPublications;
     QList<BridgePublication*> settingPublications;
 
