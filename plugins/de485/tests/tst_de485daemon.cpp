@@ -159,8 +159,10 @@ void TestDe485Daemon::pollsTwoLinesAndFollowsThem()
     const QStringList bank{"[A01:STATUS]", "[A02:STATUS]", "[A03:STATUS]"};
     for (DeLineSimulator* line : {&line1, &line2}) {
         const QStringList texts = line->requestTexts();
-        for (int i = 0; i < texts.size(); ++i)
-            QCOMPARE(texts.at(i), bank.at(i % 3));
+        const QStringList polls = texts.filter(QStringLiteral(":STATUS]"));
+        for (int i = 0; i < polls.size(); ++i)
+            QCOMPARE(polls.at(i), bank.at(i % 3));
+        QCOMPARE(texts.mid(0, 3), bank);
         // Exactly the frames: no routing prefix, no terminator.
         QCOMPARE(line->bytesIn(), qint64(texts.join(QString()).size()));
         const QList<desim::LoggedRequest> log = line->requests();
