@@ -28,6 +28,7 @@ class Publication;
 namespace de485 {
 
 class DE485TcpIp;
+class ScannerInterface;
 class TransCeiver2;
 
 using tarl::BridgePublication;
@@ -99,6 +100,12 @@ public:
     bool minimalProtocol() const { return minimalProtocolOnly; }
     int pollInterval() const;
     TransCeiver2* transceiver(int link) const;
+    ScannerInterface* scanner(int link) const;
+    double correlationA() const { return parameterA; }
+    double correlationB() const { return parameterB; }
+    double correlationC() const { return parameterC; }
+    int calibrationSensorValue(int i) const { return i >= 0 && i < 3 ? sensorValues[i] : 0; }
+    double calibrationProfileValue(int i) const { return i >= 0 && i < 3 ? profileValues[i] : 0.0; }
     const DoubleArray& simulatedPositionsArray() const { return simulatedPositions; }
 
 signals:
@@ -112,6 +119,9 @@ public slots:
     void UpdateActuatorMapping(TarnVArray varray, int index = 0, QVariant userData = QString());
     void UpdateActuatorScalingSlopes(TarnVArray varray, int index = 0, QVariant userData = QString());
     void UpdateActuatorScalingOffsets(TarnVArray varray, int index = 0, QVariant userData = QString());
+    void SlotScannerProfile(int linkID, TarnVArray scannerProfile);
+    void UpdateCorrelationSensorValue(TarnVArray varray, int index = 0, QVariant userData = QString());
+    void UpdateCorrelationProfileValue(TarnVArray varray, int index = 0, QVariant userData = QString());
 
 private slots:
     void sequenceWatchdogExpired();
@@ -150,6 +160,11 @@ private:
     void createOrUpdate(Publication*& publication, const QString& relativeName,
                         const tarl::UserDataProperty& property, TarnVArray& values);
     tarl::UserDataProperty perZone(const QString& text, QVariant::Type type) const;
+    // Fits the correlation curve to the calibration points and publishes its parameters.
+    void FitCorrelationParameters();
+    // Publishes one of the scanner's publications: created the first time, updated afterwards.
+    void publishScanner(Publication*& publication, const QString& relativeName,
+                        const tarl::UserDataProperty& property, TarnVArray& values, bool single, bool traceUpdates);
     void traceZoneValues(const TarnVArray& collected, int size, const QString& what,
                          const TarnVArray& first, const QString& secondWhat = QString(),
                          const TarnVArray& second = TarnVArray());
@@ -159,6 +174,7 @@ private:
     int verboseLevel = 1;
     QByteArray logHeader;
     QVarLengthArray<TransCeiver2*, MaxLinks> transceivers;
+    QVarLengthArray<ScannerInterface*, MaxLinks> scanners;
     TarnVArray answers;
     int expectedCompletions = 0;
     QTimer* pollTimer = nullptr;
@@ -206,6 +222,11 @@ private:
     Publication* positionOffsetPublication = nullptr;
     Publication* adcOffsetPublication = nullptr;
     Publication* adcReadingPublication = nullptr;
+    // Made by the scanner interface boards' profiles and by the correlation fit.
+    Publication* scannerProfilePublication = nullptr;
+    Publication* scannerRawProfilePublication = nullptr;
+    Publication* scannerRawAveragePublication = nullptr;
+    Publication* correlationParametersPublication = nullptr;
     QList<Publication*> answerPublications;
     QList<BridgePublication*> settingPublications;
 
