@@ -70,6 +70,20 @@ bool TransCeiver::pause(int ms)
     return !isInterruptionRequested();
 }
 
+bool TransCeiver::awaitBytes(int ms)
+{
+    // One ask's pause, cut short as soon as a byte is there: the answer is taken within a
+    // millisecond of its arrival instead of at the end of the pause.
+    for (int waited = 0; waited < ms; ++waited) {
+        if (isInterruptionRequested())
+            return false;
+        if (port->bytesAvailable() > 0)
+            return true;
+        QThread::msleep(1);
+    }
+    return !isInterruptionRequested();
+}
+
 void TransCeiver::SlotSendOutputs(int userKey, int, TarnVArray outStrings)
 {
     TarnVArray answers;
@@ -105,7 +119,7 @@ QVariant TransCeiver::readAnswer()
         --budget;
         const qint64 available = port->bytesAvailable();
         if (available <= 0) {
-            if (budget < 0 || !pause(AnswerAskPauseMs))
+            if (budget < 0 || !awaitBytes(AnswerAskPauseMs))
                 break;
             continue;
         }

@@ -53,8 +53,10 @@ protected:
     void run() override;
 
 private:
-    // Waits for bytes; false once the thread is asked to stop.
+    // Waits; false once the thread is asked to stop.
     bool pause(int ms);
+    // Waits up to ms for a byte to arrive; false once the thread is asked to stop.
+    bool awaitBytes(int ms);
     QVariant readAnswer();
 
     QextSerialPort* port = nullptr;
