@@ -85,6 +85,22 @@ public:
     QByteArray output;
 };
 
+// The link and subscribers named by instance, each on the publication given.
+void writeSubscribedList(const QString& dir, const QString& database, const QList<QPair<QString, QString>>& subscribers)
+{
+    QSettings s(dir + QStringLiteral("/PlugPath"), QSettings::IniFormat);
+    s.beginWriteArray(QStringLiteral("DaemonPlugins"));
+    s.setArrayIndex(0);
+    s.setValue(QStringLiteral("plugin"), pluginPath("de485tcpip") + QStringLiteral("<de1><") + database + ">");
+    QSettings plugins(dir + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
+    for (int i = 0; i < subscribers.size(); ++i) {
+        s.setArrayIndex(i + 1);
+        s.setValue(QStringLiteral("plugin"), pluginPath("testsubscriber") + QStringLiteral("<%1>").arg(subscribers.at(i).first));
+        plugins.setValue(QStringLiteral("testsubscriber/%1/name").arg(subscribers.at(i).first), subscribers.at(i).second);
+    }
+    s.endArray();
+}
+
 void writePluginList(const QString& dir, const QString& database, bool subscribers)
 {
     QSettings s(dir + QStringLiteral("/PlugPath"), QSettings::IniFormat);
@@ -110,6 +126,8 @@ class TestDe485Daemon : public QObject {
     Q_OBJECT
 private slots:
     void pollsTwoLinesAndFollowsThem();
+    void startUpChainPerSystemType_data();
+    void startUpChainPerSystemType();
 };
 
 void TestDe485Daemon::pollsTwoLinesAndFollowsThem()
@@ -194,6 +212,77 @@ void TestDe485Daemon::pollsTwoLinesAndFollowsThem()
     const int beats = daemon.count("received de1.DE485.Link.HeartBeat");
     QTRY_VERIFY_WITH_TIMEOUT(daemon.count("received de1.DE485.Link.HeartBeat") > beats, 5000);
 
+    QVERIFY2(daemon.stop(), daemon.output.right(2000).constData());
+}
+
+void TestDe485Daemon::startUpChainPerSystemType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("chain");
+    QTest::newRow("dilution") << 0 << QStringList{"STATUS", "VERSION", "GETLIMITS", "VOLT:OFF"};
+    QTest::newRow("slice lip") << 1 << QStringList{"STATUS", "VERSION", "GETSLOPE", "GETADCOFS", "STATUS"};
+}
+
+void TestDe485Daemon::startUpChainPerSystemType()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, chain);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("de1.de485tcpip.db"));
+    const QString letter = type == 0 ? QStringLiteral("D") : QStringLiteral("A");
+    DeLineSimulator line;
+    line.addActuators({letter + "01", letter + "02", letter + "03"});
+    QVERIFY(line.listen());
+
+    writePluginList(dir.path(), database, false);
+    for (int step = 0; step < 2; ++step) {
+        Daemon daemon(dir.path());
+        QVERIFY(daemon.waitFor("actuator link #1 settings", 20000));
+        QVERIFY(daemon.stop());
+        StoredSettings s(database);
+        if (step == 0) {
+            QVERIFY(s.store(QStringLiteral(".System.Type"), {type}, QStringLiteral("int")));
+            QVERIFY(s.store(QStringLiteral(".NbrZones"), {3}, QStringLiteral("int")));
+            QVERIFY(s.store(QStringLiteral(".System.PollCycle"), {500}, QStringLiteral("int")));
+            QVERIFY(s.store(QStringLiteral(".Status.TimeoutsMax"), {1}, QStringLiteral("int")));
+        }
+        else {
+            QVERIFY(s.store(QStringLiteral(".Link.Settings"), {QStringLiteral("127.0.0.1:%1").arg(line.port())},
+                            QStringLiteral("QString")));
+        }
+    }
+    writeSubscribedList(dir.path(), database,
+                        {{QStringLiteral("nz"), QStringLiteral("de1.DE485.Actuator.NbrZones")},
+                         {QStringLiteral("zs"), QStringLiteral("de1.DE485.Actuator.ZoneStatus")},
+                         {QStringLiteral("fb"), QStringLiteral("de1.DE485.Actuator.Feedbacks")}});
+
+    Daemon daemon(dir.path());
+    QVERIFY2(daemon.waitReceived("nz", "de1.DE485.Actuator.NbrZones", 0, "3", 1, 20000),
+             daemon.output.right(3000).constData());
+    QTRY_VERIFY_WITH_TIMEOUT(line.requests().size() >= 3 * chain.size(), 10000);
+    QStringList expected;
+    for (const QString& command : chain)
+        for (int z = 1; z <= 3; ++z)
+            expected << QStringLiteral("[%1%2:%3]").arg(letter).arg(z, 2, 10, QLatin1Char('0')).arg(command);
+    QCOMPARE(line.requestTexts().mid(0, expected.size()), expected);
+    // First values: every zone FAILED until the zone control runs, then DISABLED by the
+    // service-mode lockout every zone starts with; feedbacks as the actuators stand.
+    QVERIFY2(daemon.waitReceived("zs", "de1.DE485.Actuator.ZoneStatus", 0, "2,2,2", 1, 5000),
+             daemon.output.right(3000).constData());
+    QVERIFY2(daemon.waitReceived("zs", "de1.DE485.Actuator.ZoneStatus", 0, "1,1,1", 1, 10000),
+             daemon.output.right(3000).constData());
+    QVERIFY(daemon.received("fb", "de1.DE485.Actuator.Feedbacks", 0, "100,110,120") >= 1);
+
+    // A silent zone: the count drops, and after one poll without it the zone is FAILED.
+    line.actuator(letter + "02")->silent = true;
+    QVERIFY2(daemon.waitReceived("nz", "de1.DE485.Actuator.NbrZones", 0, "2", 1, 10000),
+             daemon.output.right(3000).constData());
+    QVERIFY2(daemon.waitReceived("zs", "de1.DE485.Actuator.ZoneStatus", 0, "1,2,1", 1, 10000),
+             daemon.output.right(3000).constData());
+    line.actuator(letter + "02")->silent = false;
+    QVERIFY(daemon.waitReceived("nz", "de1.DE485.Actuator.NbrZones", 0, "3", 2, 10000));
+    const int disabled = daemon.received("zs", "de1.DE485.Actuator.ZoneStatus", 0, "1,1,1");
+    QVERIFY(daemon.waitReceived("zs", "de1.DE485.Actuator.ZoneStatus", 0, "1,1,1", disabled + 1, 10000));
     QVERIFY2(daemon.stop(), daemon.output.right(2000).constData());
 }
 
