@@ -179,6 +179,9 @@ Publication* DE485::makePublication(const char* name, const QVariant::Type type,
 
 void DE485::SlotAnswersWith(int userKey, TarnVArray receiveStrings)
 {
+    // Answers still queued when the link was unloaded belong to no running link.
+    if (!transceiver)
+        return;
     // The list is back: the transceiver is free for the follow-up this answer may send.
     busy = false;
     const TarnVArray& answers = receiveStrings;

@@ -366,7 +366,9 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(waitForSent(QStringLiteral(":GETADCOFS\\]"), n));
         const QStringList texts = line->requestTexts();
         const int at = texts.indexOf(QStringLiteral("[A02:SETSLOPE:9200:-3900]"));
-        QVERIFY2(at >= n, qPrintable(texts.join(QLatin1Char(' '))));
+        // Taken from a poll's STATUS answer.
+        QVERIFY2(at >= 1 && texts.at(at - 1).endsWith(QLatin1String(":STATUS]")),
+                 qPrintable(texts.join(QLatin1Char(' '))));
         QCOMPARE(texts.value(at + 1), QStringLiteral("[A01:GETSLOPE]"));
         QCOMPARE(texts.value(at + 1 + n), QStringLiteral("[A01:GETADCOFS]"));
         QVERIFY(waitFor(QStringLiteral(".Actuator.SetSlopeOffset"), [](const TarnVArray& v) { return !v.value(0).toBool(); }));
