@@ -141,8 +141,12 @@ void TestDe485Sequencer::start(int type, int banks, int zones, const QVariantMap
         for (int k = 1; k <= banks * zones; ++k)
             mapping << id(type, k) + QStringLiteral(":1");
         s.store(QStringLiteral(".Actuator.Mapping"), mapping, QStringLiteral("QString"));
-        for (auto it = settings.begin(); it != settings.end(); ++it)
-            s.store(it.key(), {it.value()}, QString::fromLatin1(it.value().typeName()));
+        for (auto it = settings.begin(); it != settings.end(); ++it) {
+            // A list is a per-zone setting, stored whole.
+            const QVariantList values =
+                it.value().type() == QVariant::List ? it.value().toList() : QVariantList{it.value()};
+            s.store(it.key(), values, QString::fromLatin1(values.value(0).typeName()));
+        }
     }
     startLink(*harness, QStringLiteral("de1"), db, &pid);
     QVERIFY(harness->waitForPublication(Pre + QStringLiteral(".Actuator.ZoneStatus"), ConnectWaitMs + 4000));
@@ -163,6 +167,8 @@ void TestDe485Sequencer::sequencer_data()
     QTest::newRow("setpoint within deltaMax") << 0 << 1 << 6 << QVariantMap() << "move 100";
     QTest::newRow("setpoint in steps of deltaMax 20")
         << 0 << 1 << 6 << QVariantMap{{".Setpoint.DeltaMax", 20.0}} << "move in steps";
+    QTest::newRow("scaled setpoint")
+        << 0 << 1 << 4 << QVariantMap{{".Actuator.Scaling.Slopes", QVariantList{1.0, 1.0, 2.0, 1.0}}} << "scaled";
     QTest::newRow("dead band 2.0: 41.5 stays, 42.0 moves") << 0 << 1 << 6 << QVariantMap() << "dead band";
     QTest::newRow("stuck zone: retries, then POSERROR")
         << 0 << 1 << 6 << QVariantMap{{".Setpoint.RetriesMax", 3}} << "retries";
@@ -249,6 +255,16 @@ void TestDe485Sequencer::sequencer()
         QTest::qWait(1500);
         QCOMPARE(sent(QStringLiteral("SET POINT")).size(), wanted.size());
         QCOMPARE(zoneStatus(4), 0);
+    }
+    else if (situation == QLatin1String("scaled")) {
+        // Zone 3 reads raw 40 as 20 and is sent its setpoint as raw value.
+        QCOMPARE(now(QStringLiteral(".Actuator.Feedbacks")).value(2).toDouble(), 20.0);
+        unlockAll(n);
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {50.0}, 2));
+        QVERIFY(waitForSent(QStringLiteral("SET POINT"), 1));
+        QCOMPARE(sent(QStringLiteral("SET POINT")), QStringList{"[D03:SET POINT:100]"});
+        QVERIFY(waitFor(QStringLiteral(".Actuator.Feedbacks"), [](const TarnVArray& v) { return v.value(2).toDouble() == 50.0; }));
     }
     else if (situation == QLatin1String("dead band")) {
         unlockAll(n);
