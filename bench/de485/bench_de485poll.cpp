@@ -1,8 +1,10 @@
-// One STATUS poll of the DE TCP/IP link over 2 lines x 32 zones, the line simulators pacing
-// their bytes as a 9600 baud RS485 line would (11 bits a character), against two baselines
-// measured in the same run and alternated with it: the wire-time minimum of the bytes the
-// busier line exchanged (computed), and a raw socket client doing the same 32 exchanges on
-// a third paced simulator (measured). Ratios are poll / wire minimum and raw / wire minimum.
+// One poll of the DE TCP/IP link over 2 lines x 32 zones with its SET POINT follow-up (every
+// zone is given a new setpoint before the poll, so the STATUS list is followed by a SET POINT
+// list to all zones), the line simulators pacing their bytes as a 9600 baud RS485 line would
+// (11 bits a character), against two baselines measured in the same run and alternated with
+// it: the wire-time minimum of the bytes the busier line exchanged (computed), and a raw socket
+// client doing the same 64 exchanges on a third paced simulator (measured). Ratios are
+// poll / wire minimum and raw / wire minimum.
 
 #include "de485testutil.h"
 #include "delinesimulator.h"
@@ -56,19 +58,18 @@ double wireMs(qint64 bytes)
 
 // The same exchange without the link: write a request, read up to "]", write the next one
 // from the read notification, as directly as a client can.
-qint64 rawExchange(quint16 port, qint64& bytes)
+qint64 rawExchange(quint16 port, const QStringList& all, qint64& bytes)
 {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
     if (!waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 3000))
         return -1;
-    const QStringList all = ids();
     int next = 0;
     QByteArray answer;
     bytes = 0;
     QEventLoop loop;
     auto send = [&] {
-        const QByteArray request = '[' + all.at(next++).toLatin1() + ":STATUS]";
+        const QByteArray request = all.at(next++).toLatin1();
         socket.write(request);
         bytes += request.size();
     };
@@ -127,6 +128,8 @@ int main(int argc, char** argv)
                  QStringLiteral("127.0.0.1:%1").arg(line2.port())},
                 QStringLiteral("QString"));
         s.store(QStringLiteral(".System.PollCycle"), {60000}, QStringLiteral("int"));
+        // Only the poll and its follow-up: no start-up chain, no ADC readings in between.
+        s.store(QStringLiteral(".MinimalProtocolOnly"), {true}, QStringLiteral("bool"));
     }
     de485::DE485TcpIp* plugin = startLink(harness, QStringLiteral("de1"), db, &id);
 
@@ -154,15 +157,40 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("poll of 2 lines x %d zones at %d baud (%d bits a character)\n", Zones, Baud,
-                BitsPerCharacter);
+    // Every zone unlocked, so that each gets its SET POINT.
+    tarl::TarnVArray unlocked;
+    for (int k = 0; k < 2 * Zones; ++k)
+        unlocked.append(false);
+    harness.requestUpdate(QStringLiteral("de1.DE485.Actuator.ServiceMode"), unlocked, 0);
+    bool ok = false;
+    harness.waitForValue(
+        QStringLiteral("de1.DE485.Actuator.ServiceMode"),
+        [](const tarl::TarnVArray& v, int) { return !v.isEmpty() && !v.at(0).toBool(); }, 3000, &ok);
+    QStringList rawRequests;
+    for (const QString& a : ids())
+        rawRequests << QStringLiteral("[%1:STATUS]").arg(a);
+    for (const QString& a : ids())
+        rawRequests << QStringLiteral("[%1:SET POINT:500]").arg(a);
+
+    std::printf("poll with SET POINT follow-up of 2 lines x %d zones at %d baud (%d bits a character)\n", Zones,
+                Baud, BitsPerCharacter);
     std::printf("%-6s %10s %10s %8s %10s %10s %8s\n", "round", "poll ms", "wire ms", "ratio", "raw ms",
                 "wire ms", "ratio");
     double worst = 0.0;
     for (int round = 1; round <= Rounds; ++round) {
+        // A new setpoint for every zone, away from where the actuators stand.
+        tarl::TarnVArray setpoints;
+        for (int k = 0; k < 2 * Zones; ++k)
+            setpoints.append(double(200 + 100 * round));
+        harness.requestUpdate(QStringLiteral("de1.DE485.Actuator.Setpoints"), setpoints, 0);
+        harness.waitForValue(
+            QStringLiteral("de1.DE485.Actuator.Setpoints"),
+            [round](const tarl::TarnVArray& v, int) { return v.value(0).toDouble() == 200 + 100 * round; }, 3000,
+            &ok);
         const qint64 in1 = line1.bytesIn(), out1 = line1.bytesOut();
         const qint64 in2 = line2.bytesIn(), out2 = line2.bytesOut();
-        const int before = heartbeat;
+        // The STATUS list and the SET POINT list each count once.
+        const int before = heartbeat + 1;
         firstRequest = -1;
         tarl::test::runIn(plugin, [plugin] { plugin->instance()->SlotPollCycleTriggered(); });
         if (!waitUntil([&] { return heartbeat > before; }, 10000)) {
@@ -174,7 +202,7 @@ int main(int argc, char** argv)
         const double poll = double(completed - firstRequest);
         const double wire = wireMs(busier);
         qint64 rawBytes = 0;
-        const qint64 rawMs = rawExchange(raw.port(), rawBytes);
+        const qint64 rawMs = rawExchange(raw.port(), rawRequests, rawBytes);
         const double rawWire = wireMs(rawBytes);
         worst = qMax(worst, poll / wire);
         std::printf("%-6d %10.1f %10.1f %7.1f%% %10lld %10.1f %7.1f%%\n", round, poll, wire,

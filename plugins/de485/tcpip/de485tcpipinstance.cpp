@@ -2,6 +2,7 @@
 
 #include "de485tcpip.h"
 #include "de485trace_p.h"
+#include "scannerinterface.h"
 #include "transceiver2.h"
 
 #include "bridge/bridgepublication.h"
@@ -79,6 +80,9 @@ DE485TcpIpInstance::~DE485TcpIpInstance()
     for (TransCeiver2* line : transceivers)
         delete line;
     transceivers.clear();
+    for (ScannerInterface* board : scanners)
+        delete board;
+    scanners.clear();
     for (BridgePublication* setting : settingPublications)
         delete setting;
     settingPublications.clear();
@@ -141,6 +145,11 @@ int DE485TcpIpInstance::pollInterval() const
 TransCeiver2* DE485TcpIpInstance::transceiver(int link) const
 {
     return link >= 0 && link < transceivers.size() ? transceivers.at(link) : nullptr;
+}
+
+ScannerInterface* DE485TcpIpInstance::scanner(int link) const
+{
+    return link >= 0 && link < scanners.size() ? scanners.at(link) : nullptr;
 }
 
 void DE485TcpIpInstance::traceSetting(int level, const QString& text)
@@ -448,8 +457,6 @@ void DE485TcpIpInstance::createSettings()
             3, 1, QVariant::Int, true);
         sensorValueSetting =
             makeSetting(QStringLiteral(".Correlation.SensorValue"), sensors, property, StoredCodeDims);
-        for (int i = 0; i < 3 && sensorValueSetting; ++i)
-            sensorValues[i] = sensors.value(i).toInt();
         TarnVArray profiles{115.0, 138.0, 170.0};
         property = tarl::UserDataProperty(
             QStringLiteral(
@@ -458,8 +465,11 @@ void DE485TcpIpInstance::createSettings()
             3, 1, QVariant::Double, true);
         profileValueSetting =
             makeSetting(QStringLiteral(".Correlation.ProfileValue"), profiles, property, StoredCodeDims);
-        for (int i = 0; i < 3 && profileValueSetting; ++i)
-            profileValues[i] = profiles.value(i).toDouble();
+        // Sensor values first: the fit needs both, so it runs with the profile values.
+        UpdateCorrelationSensorValue(sensors, 0, QString());
+        UpdateCorrelationProfileValue(profiles, 0, QString());
+        connectChange(sensorValueSetting, &DE485TcpIpInstance::UpdateCorrelationSensorValue);
+        connectChange(profileValueSetting, &DE485TcpIpInstance::UpdateCorrelationProfileValue);
     }
 
     linkConnectedSetting = makeSetting(
@@ -571,9 +581,13 @@ void DE485TcpIpInstance::createLines(const TarnVArray& linkSettings)
     if (linkSettings.value(0).toString() == EchoServiceSetting)
         simulationEnabled = true;
     if (systemType == 3) {
-        // The scanner interface boards are served by their own receivers, not by this link's lines.
-        if (verboseLevel >= 1)
-            deTrace(logHeader) << QStringLiteral("scanner interface: no actuator lines are created");
+        scanners.resize(nbrLinks);
+        for (int i = 0; i < nbrLinks; ++i) {
+            auto* board = new ScannerInterface(linkSettings.value(i), i, LineReconnectPeriodMs, nbrZones, this);
+            scanners[i] = board;
+            connect(board, &ScannerInterface::SignalLinkConnected, this, &DE485TcpIpInstance::SlotLinkConnected);
+            connect(board, &ScannerInterface::SignalScannerProfile, this, &DE485TcpIpInstance::SlotScannerProfile);
+        }
         return;
     }
     SetSimulation(simulationEnabled, &simulatedPositions);

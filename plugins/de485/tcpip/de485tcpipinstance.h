@@ -28,6 +28,7 @@ class Publication;
 namespace de485 {
 
 class DE485TcpIp;
+class ScannerInterface;
 class TransCeiver2;
 
 using tarl::BridgePublication;
@@ -99,6 +100,12 @@ public:
     bool minimalProtocol() const { return minimalProtocolOnly; }
     int pollInterval() const;
     TransCeiver2* transceiver(int link) const;
+    ScannerInterface* scanner(int link) const;
+    double correlationA() const { return parameterA; }
+    double correlationB() const { return parameterB; }
+    double correlationC() const { return parameterC; }
+    int calibrationSensorValue(int i) const { return i >= 0 && i < 3 ? sensorValues[i] : 0; }
+    double calibrationProfileValue(int i) const { return i >= 0 && i < 3 ? profileValues[i] : 0.0; }
     const DoubleArray& simulatedPositionsArray() const { return simulatedPositions; }
 
 signals:
@@ -112,6 +119,9 @@ public slots:
     void UpdateActuatorMapping(TarnVArray varray, int index = 0, QVariant userData = QString());
     void UpdateActuatorScalingSlopes(TarnVArray varray, int index = 0, QVariant userData = QString());
     void UpdateActuatorScalingOffsets(TarnVArray varray, int index = 0, QVariant userData = QString());
+    void SlotScannerProfile(int linkID, TarnVArray scannerProfile);
+    void UpdateCorrelationSensorValue(TarnVArray varray, int index = 0, QVariant userData = QString());
+    void UpdateCorrelationProfileValue(TarnVArray varray, int index = 0, QVariant userData = QString());
 
 private slots:
     void sequenceWatchdogExpired();
@@ -134,11 +144,37 @@ private:
     void completeSequence();
     void abandonSequence();
 
+    // The answer sequencer's steps, one per list kind.
+    void processStatus(TarnVArray& collected);
+    void controlZones(const TarnVArray& positions, int valid);
+    void processSetpointAcks(const TarnVArray& collected);
+    void processLimits(const TarnVArray& collected);
+    void processVersions(const TarnVArray& collected);
+    void processSlopeOffset(const TarnVArray& collected);
+    void processAdcOffsets(const TarnVArray& collected);
+    void processAdcReadings(const TarnVArray& collected);
+    void createFirstGroup(const TarnVArray& positions);
+    // The next list of a sequence; the dispatcher's verdict is not needed here.
+    void dispatchNext(int userKey, const TarnVArray& frames);
+    // Creates the publication the first time, updates it afterwards.
+    void createOrUpdate(Publication*& publication, const QString& relativeName,
+                        const tarl::UserDataProperty& property, TarnVArray& values);
+    tarl::UserDataProperty perZone(const QString& text, QVariant::Type type) const;
+    // Fits the correlation curve to the calibration points and publishes its parameters.
+    void FitCorrelationParameters();
+    // Publishes one of the scanner's publications: created the first time, updated afterwards.
+    void publishScanner(Publication*& publication, const QString& relativeName,
+                        const tarl::UserDataProperty& property, TarnVArray& values, bool single, bool traceUpdates);
+    void traceZoneValues(const TarnVArray& collected, int size, const QString& what,
+                         const TarnVArray& first, const QString& secondWhat = QString(),
+                         const TarnVArray& second = TarnVArray());
+
     DE485TcpIp* plugin = nullptr;
     QString prefix;
     int verboseLevel = 1;
     QByteArray logHeader;
     QVarLengthArray<TransCeiver2*, MaxLinks> transceivers;
+    QVarLengthArray<ScannerInterface*, MaxLinks> scanners;
     TarnVArray answers;
     int expectedCompletions = 0;
     QTimer* pollTimer = nullptr;
@@ -167,8 +203,30 @@ private:
     BridgePublication* linkConnectedSetting = nullptr;
     BridgePublication* linkSettingsSetting = nullptr;
 
-    // Made by the answer sequencer when the actuators first answer.
+    // Made by the answer sequencer when the actuators first answer, each the first time it
+    // has a value; null until then.
+    Publication* nbrZonesPublication = nullptr;
+    Publication* bankSelectionPublication = nullptr;
+    Publication* zoneSelectionPublication = nullptr;
+    Publication* startCalibrationPublication = nullptr;
+    Publication* setSlopeOffsetPublication = nullptr;
+    Publication* setManualAdcOffsetPublication = nullptr;
+    Publication* feedbacksPublication = nullptr;
+    Publication* setpointsPublication = nullptr;
+    Publication* serviceModePublication = nullptr;
     Publication* zoneStatusPublication = nullptr;
+    Publication* versionsPublication = nullptr;
+    Publication* lowerEdgesPublication = nullptr;
+    Publication* upperEdgesPublication = nullptr;
+    Publication* positionSlopePublication = nullptr;
+    Publication* positionOffsetPublication = nullptr;
+    Publication* adcOffsetPublication = nullptr;
+    Publication* adcReadingPublication = nullptr;
+    // Made by the scanner interface boards' profiles and by the correlation fit.
+    Publication* scannerProfilePublication = nullptr;
+    Publication* scannerRawProfilePublication = nullptr;
+    Publication* scannerRawAveragePublication = nullptr;
+    Publication* correlationParametersPublication = nullptr;
     QList<Publication*> answerPublications;
     QList<BridgePublication*> settingPublications;
 

@@ -20,35 +20,6 @@ const QString Publisher = QStringLiteral("publisher");
 const QString AutoPublisher = QStringLiteral("DE485TCP: auto publisher");
 // Zone status code of a zone whose actuator cannot be reached.
 constexpr int ZoneFailed = 2;
-
-const char* kindName(int userKey)
-{
-    switch (userKey) {
-    case KC_DE_STATUS:
-        return "KC_DE_STATUS";
-    case KC_DE_SETPOINTS:
-        return "KC_DE_SETPOINTS";
-    case KC_DE_VOLTS_ON_OFF:
-        return "KC_DE_VOLTS_ON_OFF";
-    case KC_DE_CALIBRATE_EDGE:
-        return "KC_DE_CALIBRATE_EDGE";
-    case KC_DE_GET_LIMITS:
-        return "KC_DE_GET_LIMITS";
-    case KC_DE_GET_VERSION:
-        return "KC_DE_GET_VERSION";
-    case KC_DE_GET_SLOPE_OFFSET:
-        return "KC_DE_GET_SLOPE_OFFSET";
-    case KC_DE_SET_SLOPE_OFFSET:
-        return "KC_DE_SET_SLOPE_OFFSET";
-    case KC_DE_GET_ADC_OFFSET:
-        return "KC_DE_GET_ADC_OFFSET";
-    case KC_DE_GET_ADC_READING:
-        return "KC_DE_GET_ADC_READING";
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace
 
 void DE485TcpIpInstance::SlotPollCycleTriggered()
@@ -236,20 +207,6 @@ void DE485TcpIpInstance::completeSequence()
     sequenceRunning = false;
     TarnVArray collected = answers;
     ProcessActuatorsAnswer(sequenceKey, collected);
-}
-
-void DE485TcpIpInstance::ProcessActuatorsAnswer(int userKey, TarnVArray& collected)
-{
-    const char* name = kindName(userKey);
-    if (!name) {
-        if (verboseLevel >= 1)
-            deTrace(logHeader) << QStringLiteral("received KC_DE_UNKNOWN message, user key: %1").arg(userKey);
-        return;
-    }
-    if (verboseLevel >= 2)
-        deTrace(logHeader) << QStringLiteral("received %1 message").arg(QLatin1String(name));
-    if (verboseLevel >= 3)
-        deTrace(logHeader) << QStringLiteral("%1 answers collected").arg(collected.size());
 }
 
 void DE485TcpIpInstance::UpdateVerboseLevel(TarnVArray varray, int index, QVariant)

@@ -85,6 +85,41 @@ public:
     QByteArray output;
 };
 
+struct Writer {
+    QString instance;
+    QString name;
+    int index;
+    QString values;
+    int delayMs;
+};
+
+// The link and subscribers named by instance, each on the publication given, and writers.
+void writeSubscribedList(const QString& dir, const QString& database, const QList<QPair<QString, QString>>& subscribers,
+                         const QList<Writer>& writers = {})
+{
+    QSettings s(dir + QStringLiteral("/PlugPath"), QSettings::IniFormat);
+    s.beginWriteArray(QStringLiteral("DaemonPlugins"));
+    s.setArrayIndex(0);
+    s.setValue(QStringLiteral("plugin"), pluginPath("de485tcpip") + QStringLiteral("<de1><") + database + ">");
+    QSettings plugins(dir + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
+    for (int i = 0; i < subscribers.size(); ++i) {
+        s.setArrayIndex(i + 1);
+        s.setValue(QStringLiteral("plugin"), pluginPath("testsubscriber") + QStringLiteral("<%1>").arg(subscribers.at(i).first));
+        plugins.setValue(QStringLiteral("testsubscriber/%1/name").arg(subscribers.at(i).first), subscribers.at(i).second);
+    }
+    for (int i = 0; i < writers.size(); ++i) {
+        const Writer& w = writers.at(i);
+        s.setArrayIndex(subscribers.size() + i + 1);
+        s.setValue(QStringLiteral("plugin"), pluginPath("de485testwriter") + QStringLiteral("<%1>").arg(w.instance));
+        const QString key = QStringLiteral("de485testwriter/%1/").arg(w.instance);
+        plugins.setValue(key + QStringLiteral("name"), w.name);
+        plugins.setValue(key + QStringLiteral("index"), w.index);
+        plugins.setValue(key + QStringLiteral("values"), w.values);
+        plugins.setValue(key + QStringLiteral("delay"), w.delayMs);
+    }
+    s.endArray();
+}
+
 void writePluginList(const QString& dir, const QString& database, bool subscribers)
 {
     QSettings s(dir + QStringLiteral("/PlugPath"), QSettings::IniFormat);
@@ -110,6 +145,9 @@ class TestDe485Daemon : public QObject {
     Q_OBJECT
 private slots:
     void pollsTwoLinesAndFollowsThem();
+    void startUpChainPerSystemType_data();
+    void startUpChainPerSystemType();
+    void operatorWritesReachTheActuators();
 };
 
 void TestDe485Daemon::pollsTwoLinesAndFollowsThem()
@@ -159,8 +197,10 @@ void TestDe485Daemon::pollsTwoLinesAndFollowsThem()
     const QStringList bank{"[A01:STATUS]", "[A02:STATUS]", "[A03:STATUS]"};
     for (DeLineSimulator* line : {&line1, &line2}) {
         const QStringList texts = line->requestTexts();
-        for (int i = 0; i < texts.size(); ++i)
-            QCOMPARE(texts.at(i), bank.at(i % 3));
+        const QStringList polls = texts.filter(QStringLiteral(":STATUS]"));
+        for (int i = 0; i < polls.size(); ++i)
+            QCOMPARE(polls.at(i), bank.at(i % 3));
+        QCOMPARE(texts.mid(0, 3), bank);
         // Exactly the frames: no routing prefix, no terminator.
         QCOMPARE(line->bytesIn(), qint64(texts.join(QString()).size()));
         const QList<desim::LoggedRequest> log = line->requests();
@@ -192,6 +232,145 @@ void TestDe485Daemon::pollsTwoLinesAndFollowsThem()
     const int beats = daemon.count("received de1.DE485.Link.HeartBeat");
     QTRY_VERIFY_WITH_TIMEOUT(daemon.count("received de1.DE485.Link.HeartBeat") > beats, 5000);
 
+    QVERIFY2(daemon.stop(), daemon.output.right(2000).constData());
+}
+
+void TestDe485Daemon::startUpChainPerSystemType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("chain");
+    QTest::newRow("dilution") << 0 << QStringList{"STATUS", "VERSION", "GETLIMITS", "VOLT:OFF"};
+    QTest::newRow("slice lip") << 1 << QStringList{"STATUS", "VERSION", "GETSLOPE", "GETADCOFS", "STATUS"};
+}
+
+void TestDe485Daemon::startUpChainPerSystemType()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, chain);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("de1.de485tcpip.db"));
+    const QString letter = type == 0 ? QStringLiteral("D") : QStringLiteral("A");
+    DeLineSimulator line;
+    line.addActuators({letter + "01", letter + "02", letter + "03"});
+    QVERIFY(line.listen());
+
+    writePluginList(dir.path(), database, false);
+    for (int step = 0; step < 2; ++step) {
+        Daemon daemon(dir.path());
+        QVERIFY(daemon.waitFor("actuator link #1 settings", 20000));
+        QVERIFY(daemon.stop());
+        StoredSettings s(database);
+        if (step == 0) {
+            QVERIFY(s.store(QStringLiteral(".System.Type"), {type}, QStringLiteral("int")));
+            QVERIFY(s.store(QStringLiteral(".NbrZones"), {3}, QStringLiteral("int")));
+            QVERIFY(s.store(QStringLiteral(".System.PollCycle"), {500}, QStringLiteral("int")));
+            QVERIFY(s.store(QStringLiteral(".Status.TimeoutsMax"), {1}, QStringLiteral("int")));
+        }
+        else {
+            QVERIFY(s.store(QStringLiteral(".Link.Settings"), {QStringLiteral("127.0.0.1:%1").arg(line.port())},
+                            QStringLiteral("QString")));
+        }
+    }
+    writeSubscribedList(dir.path(), database,
+                        {{QStringLiteral("nz"), QStringLiteral("de1.DE485.Actuator.NbrZones")},
+                         {QStringLiteral("zs"), QStringLiteral("de1.DE485.Actuator.ZoneStatus")},
+                         {QStringLiteral("fb"), QStringLiteral("de1.DE485.Actuator.Feedbacks")}});
+
+    Daemon daemon(dir.path());
+    QVERIFY2(daemon.waitReceived("nz", "de1.DE485.Actuator.NbrZones", 0, "3", 1, 20000),
+             daemon.output.right(3000).constData());
+    QTRY_VERIFY_WITH_TIMEOUT(line.requests().size() >= 3 * chain.size(), 10000);
+    QStringList expected;
+    for (const QString& command : chain)
+        for (int z = 1; z <= 3; ++z)
+            expected << QStringLiteral("[%1%2:%3]").arg(letter).arg(z, 2, 10, QLatin1Char('0')).arg(command);
+    QCOMPARE(line.requestTexts().mid(0, expected.size()), expected);
+    // First values: every zone FAILED until the zone control runs, then DISABLED by the
+    // service-mode lockout every zone starts with; feedbacks as the actuators stand.
+    QVERIFY2(daemon.waitReceived("zs", "de1.DE485.Actuator.ZoneStatus", 0, "2,2,2", 1, 5000),
+             daemon.output.right(3000).constData());
+    QVERIFY2(daemon.waitReceived("zs", "de1.DE485.Actuator.ZoneStatus", 0, "1,1,1", 1, 10000),
+             daemon.output.right(3000).constData());
+    QVERIFY(daemon.received("fb", "de1.DE485.Actuator.Feedbacks", 0, "100,110,120") >= 1);
+
+    // A silent zone: the count drops, and after one poll without it the zone is FAILED.
+    line.actuator(letter + "02")->silent = true;
+    QVERIFY2(daemon.waitReceived("nz", "de1.DE485.Actuator.NbrZones", 0, "2", 1, 10000),
+             daemon.output.right(3000).constData());
+    QVERIFY2(daemon.waitReceived("zs", "de1.DE485.Actuator.ZoneStatus", 0, "1,2,1", 1, 10000),
+             daemon.output.right(3000).constData());
+    line.actuator(letter + "02")->silent = false;
+    QVERIFY(daemon.waitReceived("nz", "de1.DE485.Actuator.NbrZones", 0, "3", 2, 10000));
+    const int disabled = daemon.received("zs", "de1.DE485.Actuator.ZoneStatus", 0, "1,1,1");
+    QVERIFY(daemon.waitReceived("zs", "de1.DE485.Actuator.ZoneStatus", 0, "1,1,1", disabled + 1, 10000));
+    QVERIFY2(daemon.stop(), daemon.output.right(2000).constData());
+}
+
+void TestDe485Daemon::operatorWritesReachTheActuators()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("de1.de485tcpip.db"));
+    DeLineSimulator line1, line2;
+    line1.addActuators({"D01", "D02"});
+    line2.addActuators({"D01", "D02"});
+    QVERIFY(line1.listen());
+    QVERIFY(line2.listen());
+
+    // Two banks of two dilution zones, one bank a line; zone 2 of bank 2 scaled by 2.
+    writePluginList(dir.path(), database, false);
+    for (int step = 0; step < 2; ++step) {
+        Daemon daemon(dir.path());
+        QVERIFY(daemon.waitFor("actuator link #1 settings", 20000));
+        QVERIFY(daemon.stop());
+        StoredSettings s(database);
+        if (step == 0) {
+            QVERIFY(s.store(QStringLiteral(".System.Type"), {0}, QStringLiteral("int")));
+            QVERIFY(s.store(QStringLiteral(".System.NbrLinks"), {2}, QStringLiteral("int")));
+            QVERIFY(s.store(QStringLiteral(".NbrBanks"), {2}, QStringLiteral("int")));
+            QVERIFY(s.store(QStringLiteral(".NbrZones"), {2}, QStringLiteral("int")));
+            QVERIFY(s.store(QStringLiteral(".System.PollCycle"), {500}, QStringLiteral("int")));
+        }
+        else {
+            QVERIFY(s.store(QStringLiteral(".Link.Settings"),
+                            {QStringLiteral("127.0.0.1:%1").arg(line1.port()),
+                             QStringLiteral("127.0.0.1:%1").arg(line2.port())},
+                            QStringLiteral("QString")));
+            QVERIFY(s.store(QStringLiteral(".Actuator.Scaling.Slopes"), {1.0, 1.0, 1.0, 2.0}, QStringLiteral("double")));
+        }
+    }
+    // Writers as windows would: unlock every zone, then a setpoint for zone 2 of bank 2, then
+    // an edge calibration of that zone.
+    writeSubscribedList(dir.path(), database,
+                        {{QStringLiteral("sc"), QStringLiteral("de1.DE485.Actuator.StartCalibration")},
+                         {QStringLiteral("zsel"), QStringLiteral("de1.DE485.Actuator.ZoneSelection")}},
+                        {{QStringLiteral("unlock"), QStringLiteral("de1.DE485.Actuator.ServiceMode"), 0,
+                          QStringLiteral("false,false,false,false"), 0},
+                         {QStringLiteral("setpoint"), QStringLiteral("de1.DE485.Actuator.Setpoints"), 3,
+                          QStringLiteral("150.0"), 2500},
+                         {QStringLiteral("bank"), QStringLiteral("de1.DE485.Actuator.BankSelection"), 0,
+                          QStringLiteral("2"), 5000},
+                         {QStringLiteral("zone"), QStringLiteral("de1.DE485.Actuator.ZoneSelection"), 0,
+                          QStringLiteral("2"), 5000},
+                         {QStringLiteral("start"), QStringLiteral("de1.DE485.Actuator.StartCalibration"), 0,
+                          QStringLiteral("true"), 6500}});
+
+    Daemon daemon(dir.path());
+    // Raw 110 of zone 2, bank 2 reads as 55; the setpoint 150 goes out as raw 300, on line 2.
+    QTRY_VERIFY_WITH_TIMEOUT(line2.requestTexts().contains(QStringLiteral("[D02:SET POINT:300]")), 25000);
+    QVERIFY(line1.requestTexts().filter(QStringLiteral("SET POINT")).isEmpty());
+    QCOMPARE(line2.requestTexts().filter(QStringLiteral("SET POINT")), QStringList{"[D02:SET POINT:300]"});
+    QCOMPARE(line2.actuator(QStringLiteral("D02"))->position, 300);
+
+    // The calibration is taken once, on the zone's line, and its request and selection reset.
+    QTRY_VERIFY_WITH_TIMEOUT(line2.requestTexts().contains(QStringLiteral("[D02:EDGE]")), 10000);
+    QVERIFY(line1.requestTexts().filter(QStringLiteral("EDGE")).isEmpty());
+    QVERIFY2(daemon.waitReceived("sc", "de1.DE485.Actuator.StartCalibration", 0, "true", 1, 3000),
+             daemon.output.right(3000).constData());
+    QVERIFY2(daemon.waitReceived("sc", "de1.DE485.Actuator.StartCalibration", 0, "false", 2, 3000),
+             daemon.output.right(3000).constData());
+    QVERIFY(daemon.waitReceived("zsel", "de1.DE485.Actuator.ZoneSelection", 0, "0", 2, 3000));
+    QTest::qWait(1500);
+    QCOMPARE(line2.requestTexts().filter(QStringLiteral("EDGE")).size(), 1);
     QVERIFY2(daemon.stop(), daemon.output.right(2000).constData());
 }
 

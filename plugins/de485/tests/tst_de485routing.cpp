@@ -92,6 +92,8 @@ de485::DE485TcpIp* TestDe485Routing::start(int pollCycle)
         s.store(QStringLiteral(".Link.Settings"), {linkSetting(*line1), linkSetting(*line2)},
                 QStringLiteral("QString"));
         s.store(QStringLiteral(".System.PollCycle"), {pollCycle}, QStringLiteral("int"));
+        // No start-up chain: the polls' STATUS lists are what these tests look at.
+        s.store(QStringLiteral(".MinimalProtocolOnly"), {true}, QStringLiteral("bool"));
     }
     de485::DE485TcpIp* plugin = startLink(*harness, QStringLiteral("de1"), db, &id);
     withInstance(plugin, [this](de485::DE485TcpIpInstance* inst) {
@@ -113,9 +115,10 @@ void TestDe485Routing::eachLineCarriesItsZones()
              (QVariantList{true, true}));
     QTRY_VERIFY_WITH_TIMEOUT(heartbeatOf(*harness) >= 1, 3000);
 
-    // Polls follow; exactly the frames, no prefix, no terminator, one at a time.
-    QTRY_VERIFY_WITH_TIMEOUT(line1->requests().size() >= 9, 5000);
-    const QStringList texts = line1->requestTexts();
+    // Polls follow; exactly the frames, no prefix, no terminator, one at a time. Every
+    // zone answered, so each poll's STATUS list is followed by the ADC readings.
+    QTRY_VERIFY_WITH_TIMEOUT(line1->requests().size() >= 18, 5000);
+    const QStringList texts = line1->requestTexts().filter(QStringLiteral(":STATUS]"));
     for (int i = 0; i < 9; ++i)
         QCOMPARE(texts.at(i), bank.at(i % 3));
 

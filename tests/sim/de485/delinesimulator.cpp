@@ -170,7 +170,7 @@ QByteArray DeLineSimulator::answerFor(const QString& request)
         return QByteArray();
     const QString id = fields.at(0);
     Actuator* a = actuator(id);
-    if (!a)
+    if (!a || a->silent)
         return QByteArray();
     const QString command = fields.at(1);
     auto arg = [&](int i, bool& ok) { return fields.value(i + 2).toInt(&ok); };
@@ -184,8 +184,10 @@ QByteArray DeLineSimulator::answerFor(const QString& request)
         const int v = arg(0, ok);
         if (!ok)
             return QByteArray();
-        a->position = v;
-        a->second = v;
+        if (!a->stuck) {
+            a->position = v;
+            a->second = v;
+        }
         return reply(QStringLiteral("ACK"));
     }
     if (command == QLatin1String("VOLT") || command == QLatin1String("EDGE"))

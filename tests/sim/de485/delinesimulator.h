@@ -38,6 +38,10 @@ struct Actuator {
     int offset = -4000;
     int adcOffset = 0;
     int adcCounts = 4096;
+    // A stuck actuator acknowledges SET POINT but stays where it is.
+    bool stuck = false;
+    // A silent actuator is off the bus: it answers nothing.
+    bool silent = false;
 };
 
 struct LoggedRequest {

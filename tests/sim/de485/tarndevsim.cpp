@@ -4,12 +4,20 @@
 //                      [--silent-every N] [--noise TEXT] [--pieces] [--other-id-every N]
 //                      [--junk-every N] [--baud N] [--refuse-for S]
 //   tarndevsim echo [--port N]
+//   tarndevsim de-serial [--zones N] [--baud N] [--two-fields] [--silent-every N] [--noise TEXT]
+//                        [--pieces] [--junk-every N]
+//   tarndevsim scanner-board [--port N] [--databoxes N] [--interval MS] [--reverse]
 //
 // de-line is a DE actuator line behind one port of a serial-device server: it answers the
 // requests of the actuators named with --ids and prints every request it receives with the
 // time since start. echo is the echo service that the DE link's simulation mode talks to.
+// de-serial is a line of DE dilution actuators (zones 1 to N) on a pseudo-terminal: it prints
+// the slave's path, which goes into the serial link's ".Link.Device". scanner-board is a DE
+// scanner interface board that sends one frame every interval to whoever connects.
 
 #include "delinesimulator.h"
+#include "deserialsimulator.h"
+#include "scannerboardsimulator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,7 +32,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Device simulators for the Tarn links"));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("device"), QStringLiteral("de-line or echo"));
+    parser.addPositionalArgument(QStringLiteral("device"),
+                                 QStringLiteral("de-line, de-serial, scanner-board or echo"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port (0: any free)"),
                                         QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption idsOption(QStringLiteral("ids"), QStringLiteral("actuator IDs, comma separated"),
@@ -54,8 +63,21 @@ int main(int argc, char** argv)
     const QCommandLineOption refuseOption(QStringLiteral("refuse-for"),
                                           QStringLiteral("refuse connections for the first S seconds"),
                                           QStringLiteral("s"), QStringLiteral("0"));
+    const QCommandLineOption zonesOption(QStringLiteral("zones"), QStringLiteral("de-serial: zones 1 to N"),
+                                         QStringLiteral("n"), QStringLiteral("12"));
+    const QCommandLineOption twoFieldsOption(QStringLiteral("two-fields"),
+                                             QStringLiteral("de-serial: STATUS answers carry the target too"));
+    const QCommandLineOption databoxesOption(QStringLiteral("databoxes"),
+                                             QStringLiteral("scanner-board: databoxes per frame"),
+                                             QStringLiteral("n"), QStringLiteral("100"));
+    const QCommandLineOption intervalOption(QStringLiteral("interval"),
+                                            QStringLiteral("scanner-board: ms between frames"),
+                                            QStringLiteral("ms"), QStringLiteral("10000"));
+    const QCommandLineOption reverseOption(QStringLiteral("reverse"),
+                                           QStringLiteral("scanner-board: frames in the reverse direction"));
     parser.addOptions({portOption, idsOption, greetingOption, closeOption, silentOption, noiseOption,
-                       piecesOption, otherOption, junkOption, baudOption, refuseOption});
+                       piecesOption, otherOption, junkOption, baudOption, refuseOption, zonesOption,
+                       twoFieldsOption, databoxesOption, intervalOption, reverseOption});
     parser.process(app);
 
     const QString device = parser.positionalArguments().value(0);
@@ -69,6 +91,66 @@ int main(int argc, char** argv)
             return 1;
         }
         out << "echo service on port " << echo.port() << Qt::endl;
+        return app.exec();
+    }
+    if (device == QLatin1String("de-serial")) {
+        auto* serial = new desim::DeSerialSimulator(&app);
+        if (!serial->open()) {
+            std::fprintf(stderr, "tarndevsim: no pseudo-terminal\n");
+            return 1;
+        }
+        serial->addActuators(1, parser.value(zonesOption).toInt());
+        serial->setBaudRate(parser.value(baudOption).toInt());
+        serial->setTwoFieldStatus(parser.isSet(twoFieldsOption));
+        const int silentEvery = parser.value(silentOption).toInt();
+        const int junkEvery = parser.value(junkOption).toInt();
+        const QByteArray noise = parser.value(noiseOption).toLatin1();
+        const bool pieces = parser.isSet(piecesOption);
+        auto* count = new int(0);
+        auto plan = [=] {
+            ++*count;
+            desim::Action a;
+            if (silentEvery > 0 && *count % silentEvery == 0)
+                a.kind = desim::Action::Silent;
+            else if (junkEvery > 0 && *count % junkEvery == 0)
+                a = {desim::Action::JunkNoEnd, 0, "#junk#"};
+            else if (!noise.isEmpty())
+                a = {desim::Action::Noise, 0, noise};
+            else if (pieces)
+                a = {desim::Action::Pieces, 2, QByteArray()};
+            serial->script({a});
+        };
+        plan();
+        QObject::connect(serial, &desim::DeSerialSimulator::requestReceived, serial, [&out, serial, plan](const QString& text) {
+            out << QString::number(serial->requests().last().atMs).rightJustified(8) << " ms  " << text << Qt::endl;
+            plan();
+        });
+        out << "DE serial line on " << serial->slavePath() << " with zones 1 to " << parser.value(zonesOption)
+            << Qt::endl;
+        const int rc = app.exec();
+        delete count;
+        return rc;
+    }
+    if (device == QLatin1String("scanner-board")) {
+        desim::ScannerBoardSimulator board;
+        if (!board.listen(port)) {
+            std::fprintf(stderr, "tarndevsim: cannot listen on port %u\n", unsigned(port));
+            return 1;
+        }
+        const int n = qBound(1, parser.value(databoxesOption).toInt(), 250);
+        const int reverse = parser.isSet(reverseOption) ? 1 : 0;
+        QTimer timer;
+        int scan = 0;
+        QObject::connect(&timer, &QTimer::timeout, &board, [&] {
+            // A profile around 4000 with a slow wave, so that successive scans differ.
+            QVector<int> values;
+            for (int k = 0; k < n; ++k)
+                values << 4000 + ((k + scan) % 20) * 10;
+            board.send(desim::ScannerBoardSimulator::frame(n, reverse, n / 2, values, scan, scan + 1));
+            out << "frame " << ++scan << " sent" << Qt::endl;
+        });
+        timer.start(qMax(100, parser.value(intervalOption).toInt()));
+        out << "scanner board on port " << board.port() << " with " << n << " databoxes" << Qt::endl;
         return app.exec();
     }
     if (device != QLatin1String("de-line")) {

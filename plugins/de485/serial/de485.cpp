@@ -1,0 +1,336 @@
+#include "de485.h"
+
+#include "de485serialtrace_p.h"
+#include "serialcodex.h"
+#include "transceiver.h"
+
+#include "publication.h"
+#include "sqlpublication.h"
+#include "tarnplugin.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace de485 {
+
+Q_LOGGING_CATEGORY(lcDe485Serial, "tarn.de485")
+
+namespace {
+
+const QString AutoSet = QStringLiteral("Publisher Auto Set");
+const QString InitialUpdate = QStringLiteral("Initial Update");
+
+const char* const LoadMethod = "tarl::DE485::Load";
+const char* const UnloadMethod = "tarl::DE485::Unload";
+const char* const AnswerMethod = "tarl::DE485::SlotAnswersWith";
+
+TarnVArray filled(const QVariant& value, int count)
+{
+    TarnVArray out;
+    for (int i = 0; i < count; ++i)
+        out.append(value);
+    return out;
+}
+
+QVariant valueAt(Publication* publication, int index)
+{
+    QVariant value;
+    if (publication)
+        publication->RequestData(value, index);
+    return value;
+}
+
+} // namespace
+
+DE485::DE485() : tarl::PluginInterface(nullptr) {}
+
+DE485::~DE485()
+{
+    // Normally all gone with Unload.
+    stopTransceiver();
+}
+
+QString DE485::RequestLocalPluginDesc()
+{
+    return QCoreApplication::translate("de485::DE485", "DE Dilution 485/Comm");
+}
+
+QString DE485::GetLocalPluginName()
+{
+    const QString name = tarl::PluginInterface::GetLocalPluginName();
+    return name.isEmpty() ? QStringLiteral("de485") : name;
+}
+
+SQLPublication* DE485::makeSetting(const char* name, const QVariant& def, const char* text)
+{
+    TarnVArray values{def};
+    auto* setting = new SQLPublication(this);
+    setting->SQLPublish(QLatin1String(name), tarl::UserDataProperty(QLatin1String(text), 1, 1, QVariant::Invalid, true),
+                        values, true, true, GetPluginInstanceName(), tarl::TarnQSqlDatabase::PropertyRead,
+                        tarl::TarnQSqlDatabase::ValueRead);
+    return setting;
+}
+
+QVariant DE485::settingValue(SQLPublication* setting) const
+{
+    QVariant value;
+    if (setting)
+        setting->RequestData(value, 0);
+    return value;
+}
+
+bool DE485::Load()
+{
+    CreateDatabaseFile(GetPluginDatabaseName());
+    systemTypeSetting = makeSetting(".System.Type", 0, "DE485 plugin: actuator system type, this is a dilution actuator");
+    serialTrace(LoadMethod) << QStringLiteral("System: actuator type: %1").arg(settingValue(systemTypeSetting).toString());
+    deviceSetting = makeSetting(".Link.Device", QStringLiteral("com1"),
+                                "DE485 plugin: link device, for example COM1 for Windows or /dev/ttyUSB0 for Linux");
+    serialTrace(LoadMethod) << QStringLiteral("Link device: %1").arg(settingValue(deviceSetting).toString());
+    linkSettingsSetting = makeSetting(".Link.Settings", QStringLiteral("9600,e,8,1"),
+                                      "DE485 plugin: link settings, for example 9600,e,8,1");
+    serialTrace(LoadMethod) << QStringLiteral("Link settings: %1").arg(settingValue(linkSettingsSetting).toString());
+    displayInVoltsSetting = makeSetting(".System.DisplayInVolts", false,
+                                        "DE485 plugin: system display in volts if true, else in position units");
+    serialTrace(LoadMethod) << QStringLiteral("System display in volts: %1")
+                                   .arg(settingValue(displayInVoltsSetting).toBool() ? "true" : "false");
+
+    QString device = settingValue(deviceSetting).toString();
+    if (device.isEmpty())
+        device = QStringLiteral("com1");
+    QString linkSettings = settingValue(linkSettingsSetting).toString();
+    if (!settingValue(linkSettingsSetting).isValid())
+        linkSettings = QStringLiteral("9600,e,8,1");
+    PortSettings settings = TransCeiver::ParsePortSettings(linkSettings);
+    settings.Timeout_Millisec = PortReadTimeoutMs;
+    transceiver = new TransCeiver(device, settings);
+    connect(transceiver, &TransCeiver::SignalSendInputs, this, &DE485::SlotAnswersWith, Qt::QueuedConnection);
+    connect(this, &DE485::SignalSendOutputs, transceiver, &TransCeiver::SlotSendOutputs, Qt::QueuedConnection);
+    transceiver->start(QThread::InheritPriority);
+
+    pollTimer = new QTimer(this);
+    connect(pollTimer, &QTimer::timeout, this, &DE485::SlotTimeOut);
+    pollTimer->start(SerialPollMs);
+    return true;
+}
+
+void DE485::stopTransceiver()
+{
+    if (!transceiver)
+        return;
+    // The exchange watches for the interruption, so a list in progress ends at once.
+    transceiver->requestInterruption();
+    while (transceiver->isRunning()) {
+        transceiver->quit();
+        transceiver->wait(100);
+    }
+    delete transceiver;
+    transceiver = nullptr;
+}
+
+bool DE485::Unload()
+{
+    serialTrace(UnloadMethod) << "waiting for thread to terminate..";
+    stopTransceiver();
+    serialTrace(UnloadMethod) << "transceiver thread has terminated..";
+    delete pollTimer;
+    pollTimer = nullptr;
+    for (Publication** p : {&nbrZonesPublication, &versionsPublication, &feedbacksPublication, &setpointsPublication,
+                            &lowerEdgesPublication, &upperEdgesPublication, &zoneSelectionPublication,
+                            &startCalibrationPublication, &serviceModeLockoutPublication}) {
+        delete *p;
+        *p = nullptr;
+    }
+    for (SQLPublication** s : {&systemTypeSetting, &deviceSetting, &linkSettingsSetting, &displayInVoltsSetting}) {
+        delete *s;
+        *s = nullptr;
+    }
+    nbrZones = -1;
+    busy = false;
+    // Nothing is left to run in this thread: ending it now spares the unloader its wait.
+    quit();
+    return true;
+}
+
+bool DE485::SendRequest(int userKey, const TarnVArray& frames)
+{
+    if (busy)
+        return false;
+    busy = true;
+    emit SignalSendOutputs(userKey, ListDelayMs, frames);
+    return true;
+}
+
+void DE485::SlotTimeOut()
+{
+    if (!transceiver || !transceiver->isPortOpen() || busy)
+        return;
+    SendRequest(SERIAL_STATUS, DESerialCodex::BuildStatusFrames(0, nbrZones < 0 ? DiscoveryZones : nbrZones));
+}
+
+Publication* DE485::makePublication(const char* name, const QVariant::Type type, int columns, const char* text,
+                                    TarnVArray values, const QString& source)
+{
+    auto* publication = new Publication(true, this, GetPluginInstanceName() + QLatin1String(name),
+                                        tarl::UserDataProperty(QLatin1String(text), columns, 0, type, true));
+    publication->Update(values, 0, source);
+    return publication;
+}
+
+void DE485::SlotAnswersWith(int userKey, TarnVArray receiveStrings)
+{
+    // Answers still queued when the link was unloaded belong to no running link.
+    if (!transceiver)
+        return;
+    // The list is back: the transceiver is free for the follow-up this answer may send.
+    busy = false;
+    const TarnVArray& answers = receiveStrings;
+    switch (userKey) {
+    case SERIAL_STATUS:
+        handleStatus(answers);
+        break;
+    case SERIAL_SETPOINTS: {
+        serialTrace(AnswerMethod) << "KC_DE_SETPOINTS";
+        const TarnVArray acks = DESerialCodex::ParseAcks(answers);
+        for (int i = 0; i < answers.size(); ++i)
+            serialTrace(AnswerMethod) << answers.at(i).toString() << acks.value(i).toBool();
+        break;
+    }
+    case SERIAL_VOLTS_ON_OFF:
+        serialTrace(AnswerMethod) << "KC_DE_VOLTS_ON_OFF";
+        break;
+    case SERIAL_CALIBRATE_EDGE:
+        serialTrace(AnswerMethod) << "KC_DE_CALIBRATE_EDGE";
+        break;
+    case SERIAL_GET_VERSION: {
+        serialTrace(AnswerMethod) << "KC_DE_GET_VERSION";
+        const TarnVArray versions = DESerialCodex::ParseVersions(answers);
+        if (!versionsPublication)
+            versionsPublication = makePublication(".Actuator.Versions", QVariant::String, nbrZones,
+                                                  "Auto Determined DE Actuators Versions", versions, InitialUpdate);
+        SendRequest(SERIAL_GET_LIMITS, DESerialCodex::BuildGetLimitsFrames(0, nbrZones));
+        break;
+    }
+    case SERIAL_GET_LIMITS: {
+        serialTrace(AnswerMethod) << "KC_DE_GET_LIMITS";
+        TarnVArray lower, upper;
+        DESerialCodex::ParseLimits(lower, upper, answers);
+        if (!lowerEdgesPublication)
+            lowerEdgesPublication = makePublication(".Actuator.LowerEdges", QVariant::Int, nbrZones,
+                                                    "Auto Determined DE Actuators Lower Edges", lower, InitialUpdate);
+        if (!upperEdgesPublication)
+            upperEdgesPublication = makePublication(".Actuator.UpperEdges", QVariant::Int, nbrZones,
+                                                    "Auto Determined DE Actuators Upper Edges", upper, InitialUpdate);
+        SendRequest(SERIAL_VOLTS_ON_OFF, DESerialCodex::BuildVoltFrames(0, nbrZones, displayInVolts));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DE485::handleStatus(const TarnVArray& answers)
+{
+    serialTrace(AnswerMethod) << "KC_DE_STATUS";
+    const TarnVArray feedbacks = DESerialCodex::ParseFeedbacks(answers);
+    int found = 0;
+    for (int i = 0; i < answers.size(); ++i) {
+        const QString text = answers.at(i).toString();
+        if (!text.isEmpty())
+            found = i + 1;
+        if (answers.at(i).isValid())
+            serialTrace(AnswerMethod) << text << feedbacks.value(i).toString();
+    }
+    if (found == 0)
+        return;
+
+    if (nbrZones == -1) {
+        nbrZones = found;
+        TarnVArray first;
+        for (int i = 0; i < found; ++i)
+            first.append(feedbacks.value(i));
+        if (!nbrZonesPublication)
+            nbrZonesPublication = makePublication(".System.NbrZones", QVariant::Int, 1,
+                                                  "Auto Determined Number of DE Actuator Zones", {nbrZones}, AutoSet);
+        if (!zoneSelectionPublication)
+            zoneSelectionPublication = makePublication(".Actuator.ZoneSelection", QVariant::Int, 1,
+                                                       "Zone for calibration of actuator edge(s)", {0}, AutoSet);
+        if (!startCalibrationPublication)
+            startCalibrationPublication =
+                makePublication(".Actuator.StartCalibration", QVariant::Bool, 1, "Start calibration of actuator edge(s)",
+                                {calibrationRequested}, AutoSet);
+        if (!feedbacksPublication)
+            feedbacksPublication = makePublication(".Actuator.Feedbacks", QVariant::Int, nbrZones,
+                                                   "Auto Determined DE Actuators Feedback", first, AutoSet);
+        if (!setpointsPublication)
+            setpointsPublication = makePublication(".Actuator.Setpoints", QVariant::Int, nbrZones,
+                                                   "Auto Determined DE Actuators Setpoints", first, InitialUpdate);
+        if (!serviceModeLockoutPublication)
+            serviceModeLockoutPublication =
+                makePublication(".Actuator.ServiceModeLockout", QVariant::Bool, nbrZones,
+                                "Auto Determined DE Actuators Service Mode Lockout", filled(false, nbrZones), InitialUpdate);
+        SendRequest(SERIAL_GET_VERSION, DESerialCodex::BuildVersionFrames(0, nbrZones));
+        return;
+    }
+    if (!feedbacksPublication || !setpointsPublication)
+        return;
+
+    TarnVArray current;
+    feedbacksPublication->RequestData(current, 0, nbrZones);
+    current.resize(nbrZones);
+    for (int i = 0; i < nbrZones; ++i)
+        if (!answers.value(i).toString().isEmpty())
+            current[i] = feedbacks.value(i);
+    feedbacksPublication->Update(current, 0, AutoSet);
+
+    TarnVArray setpoints, lockout;
+    setpointsPublication->RequestData(setpoints, 0, nbrZones);
+    if (serviceModeLockoutPublication)
+        serviceModeLockoutPublication->RequestData(lockout, 0, nbrZones);
+    TarnVArray next = filled(NoSetpointFrame, nbrZones);
+    bool moveNeeded = false;
+    for (int i = 0; i < nbrZones; ++i) {
+        if (answers.value(i).toString().isEmpty() || lockout.value(i).toBool())
+            continue;
+        bool fOk = false, sOk = false;
+        const int f = current.value(i).toInt(&fOk);
+        const int s = setpoints.value(i).toInt(&sOk);
+        // A zone without a readable feedback or setpoint is not moved anywhere.
+        if (!fOk || !sOk)
+            continue;
+        const int d = s - f;
+        if (d == 0) {
+            next[i] = s;
+            continue;
+        }
+        next[i] = f + qBound(-MaxSetpointStep, d, MaxSetpointStep);
+        moveNeeded = true;
+    }
+    if (moveNeeded) {
+        SendRequest(SERIAL_SETPOINTS, DESerialCodex::BuildSetpointFrames(next, 0));
+        return;
+    }
+
+    const bool start = valueAt(startCalibrationPublication, 0).toBool();
+    if (start != calibrationRequested) {
+        calibrationRequested = start;
+        if (start) {
+            if (startCalibrationPublication)
+                startCalibrationPublication->Update(QVariant(false), 0, AutoSet);
+            const int z = valueAt(zoneSelectionPublication, 0).toInt();
+            if (z >= 1 && z <= nbrZones)
+                SendRequest(SERIAL_CALIBRATE_EDGE, DESerialCodex::BuildEdgeFrames(z - 1, 1));
+        }
+        return;
+    }
+
+    const bool volts = settingValue(displayInVoltsSetting).toBool();
+    if (volts != displayInVolts) {
+        displayInVolts = volts;
+        SendRequest(SERIAL_VOLTS_ON_OFF, DESerialCodex::BuildVoltFrames(0, nbrZones, displayInVolts));
+    }
+}
+
+} // namespace de485
+
+TARN_PLUGIN_FACTORY(de485::DE485)

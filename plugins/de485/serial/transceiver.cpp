@@ -1,0 +1,191 @@
+#include "transceiver.h"
+
+#include "de485serialtrace_p.h"
+
+#include <QDateTime>
+#include <QTime>
+
+namespace de485 {
+
+namespace {
+
+QString timeOfDay()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+}
+
+} // namespace
+
+TransCeiver::TransCeiver(const QString& name, const PortSettings& settings, QObject* parent)
+    : QThread(parent), portName(name), portSettings(settings)
+{
+    // The exchange must run beside the port, not in the thread that asks for it.
+    moveToThread(this);
+}
+
+TransCeiver::~TransCeiver()
+{
+    QReadLocker lock(&portLock);
+    if (port) {
+        if (port->isOpen())
+            port->close();
+        delete port;
+        port = nullptr;
+    }
+}
+
+bool TransCeiver::isPortOpen() const
+{
+    QReadLocker lock(&portOpenLock);
+    return portOpen;
+}
+
+void TransCeiver::run()
+{
+    setPriority(QThread::LowestPriority);
+    port = new QextSerialPort(portName, portSettings, QextSerialPort::EventDriven);
+    const bool opened = port->open(QIODevice::ReadWrite);
+    {
+        QWriteLocker lock(&portOpenLock);
+        portOpen = opened;
+    }
+    if (opened) {
+        port->setDtr(true);
+        port->setRts(true);
+    }
+    exec();
+    // The port belongs to this thread: it is closed here, before the thread ends.
+    QWriteLocker lock(&portLock);
+    if (port->isOpen())
+        port->close();
+    delete port;
+    port = nullptr;
+}
+
+bool TransCeiver::pause(int ms)
+{
+    if (isInterruptionRequested())
+        return false;
+    QThread::msleep(ulong(ms));
+    return !isInterruptionRequested();
+}
+
+bool TransCeiver::awaitBytes(int ms)
+{
+    // One ask's pause, cut short as soon as a byte is there: the answer is taken within a
+    // millisecond of its arrival instead of at the end of the pause.
+    for (int waited = 0; waited < ms; ++waited) {
+        if (isInterruptionRequested())
+            return false;
+        if (port->bytesAvailable() > 0)
+            return true;
+        QThread::msleep(1);
+    }
+    return !isInterruptionRequested();
+}
+
+void TransCeiver::SlotSendOutputs(int userKey, int, TarnVArray outStrings)
+{
+    TarnVArray answers;
+    answers.resize(outStrings.size());
+    for (int i = 0; i < answers.size(); ++i)
+        answers[i] = QVariant();
+    if (port && port->isOpen()) {
+        port->setTimeout(10000);
+        for (int i = 0; i < outStrings.size(); ++i) {
+            const QString text = outStrings.at(i).toString();
+            if (text.isEmpty())
+                continue;
+            const QByteArray bytes = text.toLatin1();
+            if (!pause(FramePauseMs))
+                break;
+            port->write(bytes);
+            serialTrace("tarl::TransCeiver::SlotSendOutputs")
+                << "--->" << bytes.constData() << bytes.size() << timeOfDay();
+            answers[i] = readAnswer();
+            if (isInterruptionRequested())
+                break;
+        }
+    }
+    emit SignalSendInputs(userKey, answers);
+}
+
+QVariant TransCeiver::readAnswer()
+{
+    QVariant answer;
+    QByteArray text;
+    int budget = AnswerWaitAsks;
+    for (;;) {
+        --budget;
+        const qint64 available = port->bytesAvailable();
+        if (available <= 0) {
+            if (budget < 0 || !awaitBytes(AnswerAskPauseMs))
+                break;
+            continue;
+        }
+        budget = AnswerTrailAsks;
+        for (qint64 k = 0; k < available; ++k) {
+            char c = 0;
+            if (port->read(&c, 1) != 1)
+                break;
+            if (c == '[')
+                text.clear();
+            text.append(c);
+            if (c == ']') {
+                answer = QString::fromLatin1(text);
+                serialTrace("tarl::TransCeiver::SlotSendOutputs")
+                    << "<----" << text.constData() << text.size() << timeOfDay();
+                budget = 0;
+                text.clear();
+            }
+            else if (text.size() > MaxAnswerBytes) {
+                // Bytes without an end: keep the wait bounded and the buffer small.
+                text.clear();
+            }
+        }
+    }
+    return answer;
+}
+
+PortSettings TransCeiver::ParsePortSettings(const QString& text)
+{
+    PortSettings settings{BAUD9600, DATA_8, PAR_EVEN, STOP_1, FLOW_OFF, 0};
+    const QStringList parts = SplitText(text, QLatin1Char(','));
+    if (parts.size() > 0) {
+        bool ok = false;
+        const int baud = parts.at(0).toInt(&ok, 10);
+        if (ok && (baud == 1200 || baud == 4800 || baud == 9600 || baud == 19200 || baud == 38400))
+            settings.BaudRate = BaudRateType(baud);
+    }
+    if (parts.size() > 1) {
+        // The first letter decides: "none", "even", "odd"; anything else is even.
+        const QString part = parts.at(1).trimmed().toLower();
+        if (part.startsWith(QLatin1Char('n')))
+            settings.Parity = PAR_NONE;
+        else if (part.startsWith(QLatin1Char('o')))
+            settings.Parity = PAR_ODD;
+        else
+            settings.Parity = PAR_EVEN;
+    }
+    if (parts.size() > 2 && parts.at(2).toInt() == 7)
+        settings.DataBits = DATA_7;
+    if (parts.size() > 3 && parts.at(3).toInt() == 2)
+        settings.StopBits = STOP_2;
+    return settings;
+}
+
+QStringList TransCeiver::SplitText(const QString& text, QChar separator)
+{
+    QStringList parts;
+    QString rest = text;
+    int at;
+    while ((at = rest.indexOf(separator)) >= 0) {
+        parts << rest.left(at);
+        rest = rest.mid(at + 1);
+    }
+    if (!rest.isEmpty())
+        parts << rest;
+    return parts;
+}
+
+} // namespace de485

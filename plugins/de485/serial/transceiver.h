@@ -1,0 +1,70 @@
+#pragma once
+
+// The serial port of the serial DE link and the exchange of request lists over it.
+//
+// Threads: the transceiver is a thread that owns its port. The object lives in that thread
+// (it is moved into itself), so the port is created, used and closed there only, and
+// SlotSendOutputs, reached by a queued connection, runs there too: the plug-in's thread never
+// waits for the line. The exchange of one list (one frame at a time, 100 ms before each write,
+// up to about 500 ms for its answer) watches for an interruption request between reads, so
+// asking the thread to stop ends even a long list within a few milliseconds. portOpen is the
+// one value read from outside; it is guarded by portOpenLock.
+
+#include "serial/qextserialport.h"
+#include "tarntypes.h"
+
+#include <QReadWriteLock>
+#include <QStringList>
+#include <QThread>
+
+namespace de485 {
+
+using tarl::TarnVArray;
+
+// Pause before each frame is written: the actuators need the line quiet that long.
+constexpr int FramePauseMs = 100;
+// Asks for bytes without any arriving before a frame is given up, and the pause between them
+// (together the 500 ms an actuator has to start its answer).
+constexpr int AnswerWaitAsks = 50;
+constexpr int AnswerAskPauseMs = 10;
+// Asks without a further byte once an answer has begun.
+constexpr int AnswerTrailAsks = 5;
+// An answer never needs more; a line that sends more without "]" is noise.
+constexpr int MaxAnswerBytes = 1024;
+
+class TransCeiver : public QThread {
+    Q_OBJECT
+public:
+    TransCeiver(const QString& portName, const PortSettings& settings, QObject* parent = nullptr);
+    ~TransCeiver() override;
+
+    bool isPortOpen() const;
+
+    static PortSettings ParsePortSettings(const QString& text);
+    static QStringList SplitText(const QString& text, QChar separator);
+
+signals:
+    void SignalSendInputs(int userKey, TarnVArray outStrings);
+
+public slots:
+    void SlotSendOutputs(int userKey, int msDelay, TarnVArray outStrings);
+
+protected:
+    void run() override;
+
+private:
+    // Waits; false once the thread is asked to stop.
+    bool pause(int ms);
+    // Waits up to ms for a byte to arrive; false once the thread is asked to stop.
+    bool awaitBytes(int ms);
+    QVariant readAnswer();
+
+    QextSerialPort* port = nullptr;
+    QReadWriteLock portLock{QReadWriteLock::Recursive};
+    QString portName;
+    PortSettings portSettings;
+    mutable QReadWriteLock portOpenLock{QReadWriteLock::Recursive};
+    bool portOpen = false;
+};
+
+} // namespace de485

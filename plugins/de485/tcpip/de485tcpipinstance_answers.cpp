@@ -1,0 +1,599 @@
+// The answer sequencer of the DE TCP/IP working object: the evaluation of a completed request
+// list by its kind, the actuator publications it creates and updates, and the choice of the
+// next list. Each completed list chains at most one more; a sequence ends when a list has no
+// follow-up, and the next poll starts a new one.
+//
+// Operators and other plug-ins command the actuators only through the publications made
+// here: they accept requested updates on their own, and the sequencer reads them at every
+// STATUS answer.
+
+#include "de485tcpipinstance.h"
+
+#include "de485tcpip.h"
+#include "de485trace_p.h"
+
+#include "bridge/bridgepublication.h"
+#include "conversions/conversions.h"
+#include "publication.h"
+
+#include <cmath>
+
+namespace de485 {
+
+namespace {
+
+const QString Publisher = QStringLiteral("publisher");
+const QString AutoPublisher = QStringLiteral("DE485TCP: auto publisher");
+
+// Zone status bits.
+constexpr int ZoneDisabled = 1;
+constexpr int ZoneFailed = 2;
+constexpr int ZonePosError = 4;
+// Zone selection code that selects every zone of the bank.
+constexpr int AllZonesOfBank = 999;
+
+const char* kindName(int userKey)
+{
+    switch (userKey) {
+    case KC_DE_STATUS:
+        return "KC_DE_STATUS";
+    case KC_DE_SETPOINTS:
+        return "KC_DE_SETPOINTS";
+    case KC_DE_VOLTS_ON_OFF:
+        return "KC_DE_VOLTS_ON_OFF";
+    case KC_DE_CALIBRATE_EDGE:
+        return "KC_DE_CALIBRATE_EDGE";
+    case KC_DE_GET_LIMITS:
+        return "KC_DE_GET_LIMITS";
+    case KC_DE_GET_VERSION:
+        return "KC_DE_GET_VERSION";
+    case KC_DE_GET_SLOPE_OFFSET:
+        return "KC_DE_GET_SLOPE_OFFSET";
+    case KC_DE_SET_SLOPE_OFFSET:
+        return "KC_DE_SET_SLOPE_OFFSET";
+    case KC_DE_GET_ADC_OFFSET:
+        return "KC_DE_GET_ADC_OFFSET";
+    case KC_DE_GET_ADC_READING:
+        return "KC_DE_GET_ADC_READING";
+    default:
+        return nullptr;
+    }
+}
+
+TarnVArray repeated(const QVariant& value, int count)
+{
+    TarnVArray out;
+    out.resize(qMax(0, count));
+    for (int i = 0; i < out.size(); ++i)
+        out[i] = value;
+    return out;
+}
+
+// The value at index 0 of a flag publication; a missing publication reads as false.
+bool flagOf(Publication* publication)
+{
+    QVariant value;
+    return publication && publication->RequestData(value, 0) == 1 && value.toBool();
+}
+
+TarnVArray read(Publication* publication, int count)
+{
+    TarnVArray values;
+    if (publication)
+        publication->RequestData(values, 0, count);
+    return values;
+}
+
+tarl::UserDataProperty single(const QString& text, const QVariant& first)
+{
+    return tarl::UserDataProperty(text, 1, 1, first.type(), true);
+}
+
+QString answerText(const QVariant& answer)
+{
+    return answer.toString();
+}
+
+} // namespace
+
+tarl::UserDataProperty DE485TcpIpInstance::perZone(const QString& text, QVariant::Type type) const
+{
+    return tarl::UserDataProperty(text, nbrZones, nbrBanks, type, true);
+}
+
+void DE485TcpIpInstance::createOrUpdate(Publication*& publication, const QString& relativeName,
+                                        const tarl::UserDataProperty& property, TarnVArray& values)
+{
+    if (publication) {
+        publication->Update(values, 0, AutoPublisher);
+        return;
+    }
+    publication = new Publication(plugin, nullptr);
+    if (!publication->Publish(true, FullPublicationName(relativeName), property, values))
+        return; // kept: later updates go to it as to a published one
+    answerPublications.append(publication);
+    if (verboseLevel >= 1)
+        deTrace(logHeader) << QStringLiteral("initial update of '%1' %2")
+                                  .arg(publication->getName())
+                                  .arg(QString::fromLatin1(
+                                      tarl::Conversions::TarnVArray2Local8(values, 0, verboseLevel, 1, 3)));
+}
+
+void DE485TcpIpInstance::dispatchNext(int userKey, const TarnVArray& frames)
+{
+    sequenceRunning = false;
+    DispatchLinkFrames(userKey, frames);
+}
+
+void DE485TcpIpInstance::traceZoneValues(const TarnVArray& collected, int size, const QString& what,
+                                         const TarnVArray& first, const QString& secondWhat,
+                                         const TarnVArray& second)
+{
+    if (verboseLevel < 3)
+        return;
+    for (const QVariant& answer : collected) {
+        const int zone = ParseDeAnswer(answer, 0) - 1;
+        if (zone < 0 || zone >= size)
+            continue;
+        QString text = answerText(answer) + QLatin1Char(' ') +
+                       QStringLiteral("%1[%2]:%3").arg(what).arg(zone + 1).arg(first.value(zone).toString());
+        if (!secondWhat.isEmpty())
+            text += QLatin1Char(' ') +
+                    QStringLiteral("%1[%2]:%3").arg(secondWhat).arg(zone + 1).arg(second.value(zone).toString());
+        deTrace(logHeader) << text;
+    }
+}
+
+void DE485TcpIpInstance::ProcessActuatorsAnswer(int userKey, TarnVArray& collected)
+{
+    const char* name = kindName(userKey);
+    if (!name) {
+        if (verboseLevel >= 1)
+            deTrace(logHeader) << QStringLiteral("received KC_DE_UNKNOWN message, user key: %1").arg(userKey);
+        return;
+    }
+    if (verboseLevel >= 2)
+        deTrace(logHeader) << QStringLiteral("received %1 message").arg(QLatin1String(name));
+    switch (userKey) {
+    case KC_DE_STATUS:
+        processStatus(collected);
+        break;
+    case KC_DE_SETPOINTS:
+        processSetpointAcks(collected);
+        break;
+    case KC_DE_GET_LIMITS:
+        processLimits(collected);
+        break;
+    case KC_DE_GET_VERSION:
+        processVersions(collected);
+        break;
+    case KC_DE_GET_SLOPE_OFFSET:
+        processSlopeOffset(collected);
+        break;
+    case KC_DE_SET_SLOPE_OFFSET:
+        EvaluateAcks(collected);
+        dispatchNext(KC_DE_GET_SLOPE_OFFSET, BuildGetSlopeFrames(0, nbrBanks * nbrZones));
+        break;
+    case KC_DE_GET_ADC_OFFSET:
+        processAdcOffsets(collected);
+        break;
+    case KC_DE_GET_ADC_READING:
+        processAdcReadings(collected);
+        break;
+    default: // display in volts, edge calibration: nothing to evaluate
+        break;
+    }
+}
+
+void DE485TcpIpInstance::processStatus(TarnVArray& collected)
+{
+    const int n = nbrBanks * nbrZones;
+    const TarnVArray positions = EvaluateStatus(collected);
+    const int p = positions.size();
+    // Only answers that name a zone count: line noise must not look like a changed system.
+    int valid = 0;
+    for (int i = 0; i < collected.size(); ++i)
+        if (collected.at(i).isValid() && ParseDeAnswer(collected.at(i), i) > 0)
+            ++valid;
+    traceZoneValues(collected, p, QStringLiteral("status"), positions);
+
+    if (valid == 0) {
+        if (zoneStatusPublication) {
+            if (verboseLevel >= 1)
+                deTrace(logHeader) << QStringLiteral("no actuator communication at all, setting status to failed..");
+            TarnVArray failed = repeated(ZoneFailed, n);
+            zoneStatusPublication->Update(failed, 0, AutoPublisher);
+        }
+        return;
+    }
+    if (detectedZones == -1) {
+        detectedZones = valid;
+        if (verboseLevel >= 1)
+            deTrace(logHeader) << QStringLiteral("number of valid zones detected: %1").arg(detectedZones);
+        createFirstGroup(positions);
+        if (!minimalProtocolOnly)
+            dispatchNext(KC_DE_GET_VERSION, BuildVersionFrames(0, n));
+        return;
+    }
+
+    // The operator's selection: a zone range, or none (start -1).
+    int bank = 1;
+    if (bankSelectionPublication && nbrBanks > 1) {
+        QVariant value;
+        bool ok = false;
+        if (bankSelectionPublication->RequestData(value, 0) == 1) {
+            const int b = value.toInt(&ok);
+            if (ok)
+                bank = b;
+        }
+    }
+    int z = 0;
+    if (zoneSelectionPublication) {
+        QVariant value;
+        if (zoneSelectionPublication->RequestData(value, 0) == 1)
+            z = value.toInt();
+    }
+    int start = -1;
+    int count = 1;
+    if (z > 0 && bank >= 1 && bank <= nbrBanks) {
+        if (z <= nbrZones) {
+            start = (bank - 1) * nbrZones + z - 1;
+        }
+        else if (z == AllZonesOfBank) {
+            start = (bank - 1) * nbrZones;
+            count = nbrZones;
+        }
+    }
+    const bool startCalibration = flagOf(startCalibrationPublication);
+    const bool setSlopeOffset = flagOf(setSlopeOffsetPublication);
+    const bool setManualAdcOffset = flagOf(setManualAdcOffsetPublication);
+    bool voltsWanted = false;
+    if (displayInVoltsSetting) {
+        QVariant value;
+        if (displayInVoltsSetting->RequestData(value, 0) == 1)
+            voltsWanted = value.toBool();
+    }
+
+    if (valid != detectedZones) {
+        detectedZones = valid;
+        if (nbrZonesPublication)
+            nbrZonesPublication->Update(QVariant(valid), 0, AutoPublisher);
+        if (!minimalProtocolOnly)
+            dispatchNext(KC_DE_GET_VERSION, BuildVersionFrames(0, n));
+        return;
+    }
+
+    auto resetSelection = [this](Publication* flag) {
+        zoneSelectionPublication->Update(QVariant(0), 0, Publisher);
+        bankSelectionPublication->Update(QVariant(0), 0, Publisher);
+        flag->Update(QVariant(false), 0, AutoPublisher);
+    };
+    const bool selectionExists = zoneSelectionPublication && bankSelectionPublication;
+
+    if (startCalibration && selectionExists && startCalibrationPublication) {
+        resetSelection(startCalibrationPublication);
+        if (start >= 0) {
+            if (systemType == 0) {
+                if (verboseLevel >= 1)
+                    deTrace(logHeader) << QStringLiteral("calibrating dilution edges of bank: %1, zone: %2, count: %3")
+                                              .arg(bank)
+                                              .arg(start + 1)
+                                              .arg(count);
+                dispatchNext(KC_DE_CALIBRATE_EDGE, BuildEdgeFrames(start, count));
+            }
+            else {
+                if (verboseLevel >= 1)
+                    deTrace(logHeader) << QStringLiteral("setting auto ADC offset of bank: %1, zone: %2, count: %3")
+                                              .arg(bank)
+                                              .arg(start + 1)
+                                              .arg(count);
+                dispatchNext(KC_DE_GET_ADC_OFFSET, BuildSetAdcOffsetFrames(start, count));
+            }
+        }
+        return;
+    }
+    if (systemType == 1 && setSlopeOffset && selectionExists && setSlopeOffsetPublication) {
+        resetSelection(setSlopeOffsetPublication);
+        if (start >= 0 && positionSlopePublication && positionOffsetPublication) {
+            if (verboseLevel >= 1)
+                deTrace(logHeader) << QStringLiteral("setting ADC slope & offset of bank: %1, zone: %2, count: %3")
+                                          .arg(bank)
+                                          .arg(start + 1)
+                                          .arg(count);
+            const TarnVArray slopes = read(positionSlopePublication, n);
+            const TarnVArray offsets = read(positionOffsetPublication, n);
+            dispatchNext(KC_DE_SET_SLOPE_OFFSET, BuildSetSlopeFrames(start, count, slopes, offsets));
+        }
+        return;
+    }
+    if (systemType == 1 && setManualAdcOffset && selectionExists && setManualAdcOffsetPublication) {
+        resetSelection(setManualAdcOffsetPublication);
+        if (start >= 0 && adcOffsetPublication) {
+            if (verboseLevel >= 1)
+                deTrace(logHeader) << QStringLiteral("setting manual ADC offset of bank: %1, zone: %2, count: %3")
+                                          .arg(bank)
+                                          .arg(start + 1)
+                                          .arg(count);
+            const TarnVArray offsets = read(adcOffsetPublication, n);
+            dispatchNext(KC_DE_GET_ADC_OFFSET, BuildSetManualAdcOffsetFrames(start, count, offsets));
+        }
+        return;
+    }
+    if (!minimalProtocolOnly && voltsWanted != displayInVolts) {
+        displayInVolts = voltsWanted;
+        if (verboseLevel >= 1)
+            deTrace(logHeader) << QStringLiteral("setting all actuator displays in volts to:")
+                               << (displayInVolts ? "true" : "false");
+        dispatchNext(KC_DE_VOLTS_ON_OFF, BuildVoltFrames(0, n, displayInVolts));
+        return;
+    }
+    if (feedbacksPublication && setpointsPublication && zoneStatusPublication)
+        controlZones(positions, valid);
+}
+
+void DE485TcpIpInstance::controlZones(const TarnVArray& positions, int valid)
+{
+    const int n = nbrBanks * nbrZones;
+    const int p = qMin(int(positions.size()), n);
+    TarnVArray status = repeated(0, n);
+    TarnVArray feedbacks = read(feedbacksPublication, n);
+    if (feedbacks.size() < n) {
+        const int had = feedbacks.size();
+        feedbacks.resize(n);
+        for (int k = had; k < n; ++k)
+            feedbacks[k] = QVariant();
+    }
+
+    for (int k = 0; k < p; ++k) {
+        if (positions.at(k).isValid()) {
+            statusTimeouts[k] = 0;
+            feedbacks[k] = positions.at(k);
+            continue;
+        }
+        if (statusTimeouts[k] < timeoutsMax) {
+            ++statusTimeouts[k];
+            continue;
+        }
+        feedbacks[k] = QVariant();
+        status[k] = ZoneFailed;
+        setpointRetries[k] = 0;
+        if (systemType == 1) {
+            // A slice-lip zone bends the lip with its neighbours: they must not move alone.
+            for (int j : {k - 1, k + 1}) {
+                if (j < 0 || j >= n)
+                    continue;
+                bool ok = false;
+                const int st = status.at(j).toInt(&ok);
+                if (ok && !(st & ZoneFailed))
+                    status[j] = st | ZoneDisabled;
+            }
+        }
+    }
+    feedbacksPublication->Update(feedbacks, 0, AutoPublisher);
+
+    TarnVArray setpoints;
+    TarnVArray service;
+    if (joinBanksToOne && nbrBanks > 1) {
+        const TarnVArray bankSetpoints = read(setpointsPublication, nbrZones);
+        const TarnVArray bankService = read(serviceModePublication, nbrZones);
+        TarnVArray copiedSetpoints;
+        TarnVArray copiedService;
+        for (int b = 1; b < nbrBanks; ++b)
+            for (int z = 0; z < nbrZones; ++z) {
+                copiedSetpoints.append(bankSetpoints.value(z));
+                copiedService.append(bankService.value(z));
+            }
+        setpointsPublication->Update(copiedSetpoints, nbrZones, AutoPublisher);
+        if (serviceModePublication)
+            serviceModePublication->Update(copiedService, nbrZones, AutoPublisher);
+        for (int z = 0; z < nbrZones; ++z) {
+            setpoints.append(bankSetpoints.value(z));
+            service.append(bankService.value(z));
+        }
+        setpoints.append(copiedSetpoints.constData(), copiedSetpoints.size());
+        service.append(copiedService.constData(), copiedService.size());
+    }
+    else {
+        setpoints = read(setpointsPublication, n);
+        service = read(serviceModePublication, n);
+    }
+
+    TarnVArray moves = repeated(QVariant(), n);
+    bool movesNeeded = false;
+    bool followed = false;
+    for (int k = 0; k < p; ++k) {
+        bool spOk = false, fbOk = false, stOk = false;
+        const double sp = setpoints.value(k).toDouble(&spOk);
+        const double fb = feedbacks.value(k).toDouble(&fbOk);
+        int st = status.value(k).toInt(&stOk);
+        spOk = spOk && std::isfinite(sp);
+        fbOk = fbOk && feedbacks.value(k).isValid() && std::isfinite(fb);
+        if (spOk && std::fabs(sp - lastSetpoints[k]) >= deadband) {
+            lastSetpoints[k] = sp;
+            setpointRetries[k] = 0;
+        }
+        // The service mode locks the zone out in this very run: it is neither moved nor
+        // held to a setpoint it cannot reach.
+        if (service.value(k).toBool() && stOk && !(st & ZoneFailed)) {
+            st |= ZoneDisabled;
+            status[k] = st;
+        }
+        const bool answered = positions.at(k).isValid();
+        if (answered && spOk && fbOk && stOk && !(st & (ZoneDisabled | ZoneFailed)) &&
+            statusTimeouts[k] < timeoutsMax && setpointRetries[k] <= retriesMax) {
+            const double d = sp - fb;
+            if (std::fabs(d) >= deadband) {
+                ++setpointRetries[k];
+                if (setpointRetries[k] <= retriesMax) {
+                    moves[k] = fb + qBound(-deltaMax, d, deltaMax);
+                    movesNeeded = true;
+                }
+            }
+        }
+        if (stOk) {
+            if (st & ZoneDisabled) {
+                if (answered && spOk && fbOk && std::fabs(sp - fb) > 2 * deadband) {
+                    setpoints[k] = feedbacks.at(k);
+                    followed = true;
+                }
+            }
+            else if (setpointRetries[k] > retriesMax) {
+                status[k] = st | ZonePosError;
+            }
+        }
+    }
+    zoneStatusPublication->Update(status, 0, AutoPublisher);
+    if (followed)
+        setpointsPublication->Update(setpoints, 0, AutoPublisher);
+
+    if (movesNeeded)
+        dispatchNext(KC_DE_SETPOINTS, BuildSetpointFrames(moves, 0, n));
+    else if (valid >= p)
+        dispatchNext(KC_DE_GET_ADC_READING, BuildAdcReadingFrames(0, n));
+}
+
+void DE485TcpIpInstance::createFirstGroup(const TarnVArray& positions)
+{
+    const int n = nbrBanks * nbrZones;
+    auto one = [this](Publication*& publication, const char* name, const QVariant& value, const char* text) {
+        if (publication)
+            return;
+        TarnVArray values{value};
+        createOrUpdate(publication, QLatin1String(name), single(QLatin1String(text), value), values);
+    };
+    one(nbrZonesPublication, ".Actuator.NbrZones", detectedZones,
+        "DE485TCP plugin: auto determined number of DE actuator zones");
+    one(bankSelectionPublication, ".Actuator.BankSelection", 0,
+        "DE485TCP plugin: bank selection for further operations like calibration or zeroing");
+    one(zoneSelectionPublication, ".Actuator.ZoneSelection", 0,
+        "DE485TCP plugin: zone selection for further operations like calibration or zeroing, special zone "
+        "code '999' in order to select all zones at once");
+    one(startCalibrationPublication, ".Actuator.StartCalibration", false,
+        "DE485TCP plugin: start calibration of actuator edges (dilution) or auto-zeroing of ADC offsets "
+        "(slice lip)");
+    if (systemType == 1) {
+        one(setSlopeOffsetPublication, ".Actuator.SetSlopeOffset", false,
+            "DE485TCP plugin: set slope and offset of actuator");
+        one(setManualAdcOffsetPublication, ".Actuator.SetManualADCOffset", false,
+            "DE485TCP plugin: set manual ADC offset of actuator");
+    }
+    TarnVArray values = positions;
+    if (!feedbacksPublication)
+        createOrUpdate(feedbacksPublication, QStringLiteral(".Actuator.Feedbacks"),
+                       perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator feedbacks"),
+                               QVariant::Double),
+                       values);
+    values = positions;
+    if (!setpointsPublication)
+        createOrUpdate(setpointsPublication, QStringLiteral(".Actuator.Setpoints"),
+                       perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator setpoints"),
+                               QVariant::Double),
+                       values);
+    values = repeated(true, n);
+    if (!serviceModePublication)
+        createOrUpdate(
+            serviceModePublication, QStringLiteral(".Actuator.ServiceMode"),
+            perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator service mode lockout"),
+                    QVariant::Bool),
+            values);
+    values = repeated(ZoneFailed, n);
+    if (!zoneStatusPublication)
+        createOrUpdate(zoneStatusPublication, QStringLiteral(".Actuator.ZoneStatus"),
+                       perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator zone status status, 0 "
+                                              "= OK, 1 = DISABLED, 2 = FAILED, 4 = POSERROR"),
+                               QVariant::Int),
+                       values);
+}
+
+void DE485TcpIpInstance::processSetpointAcks(const TarnVArray& collected)
+{
+    const TarnVArray acks = EvaluateAcks(collected);
+    if (verboseLevel < 3)
+        return;
+    const int end = qMin(collected.size(), acks.size());
+    for (int i = 0; i < end; ++i) {
+        const int zone = ParseDeAnswer(collected.at(i), 0) - 1;
+        if (zone >= 0 && zone < acks.size())
+            deTrace(logHeader) << answerText(collected.at(i))
+                               << QStringLiteral("setpoints[%1]:%2").arg(zone + 1).arg(acks.at(zone).toString());
+    }
+}
+
+void DE485TcpIpInstance::processLimits(const TarnVArray& collected)
+{
+    TarnVArray lower, upper;
+    EvaluateLimits(lower, upper, collected);
+    createOrUpdate(lowerEdgesPublication, QStringLiteral(".Actuator.LowerEdges"),
+                   perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator lower edges"), QVariant::Int),
+                   lower);
+    createOrUpdate(upperEdgesPublication, QStringLiteral(".Actuator.UpperEdges"),
+                   perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator upper edges"), QVariant::Int),
+                   upper);
+    dispatchNext(KC_DE_VOLTS_ON_OFF, BuildVoltFrames(0, nbrBanks * nbrZones, displayInVolts));
+}
+
+void DE485TcpIpInstance::processVersions(const TarnVArray& collected)
+{
+    TarnVArray versions = EvaluateVersions(collected);
+    createOrUpdate(versionsPublication, QStringLiteral(".Actuator.Versions"),
+                   perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator versions"), QVariant::String),
+                   versions);
+    const int n = nbrBanks * nbrZones;
+    if (systemType == 0)
+        dispatchNext(KC_DE_GET_LIMITS, BuildGetLimitsFrames(0, n));
+    else
+        dispatchNext(KC_DE_GET_SLOPE_OFFSET, BuildGetSlopeFrames(0, n));
+}
+
+void DE485TcpIpInstance::processSlopeOffset(const TarnVArray& collected)
+{
+    TarnVArray slopes, offsets;
+    EvaluateSlopeOffset(slopes, offsets, collected);
+    traceZoneValues(collected, qMin(slopes.size(), offsets.size()), QStringLiteral("slope"), slopes,
+                    QStringLiteral("offset"), offsets);
+    createOrUpdate(positionSlopePublication, QStringLiteral(".Actuator.Position.Slope"),
+                   perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator position slope, will be "
+                                          "used for calibration"),
+                           QVariant::Int),
+                   slopes);
+    createOrUpdate(positionOffsetPublication, QStringLiteral(".Actuator.Position.Offset"),
+                   perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator position offset, will be "
+                                          "used for calibration"),
+                           QVariant::Int),
+                   offsets);
+    dispatchNext(KC_DE_GET_ADC_OFFSET, BuildGetAdcOffsetFrames(0, nbrBanks * nbrZones));
+}
+
+void DE485TcpIpInstance::processAdcOffsets(const TarnVArray& collected)
+{
+    const int n = nbrBanks * nbrZones;
+    TarnVArray adc;
+    FillNullValues(adc, n, QVariant::Invalid);
+    if (adcOffsetPublication) {
+        TarnVArray held = read(adcOffsetPublication, n);
+        for (int k = 0; k < held.size() && k < n; ++k)
+            adc[k] = held.at(k);
+    }
+    EvaluateAdcOffsets(adc, collected);
+    traceZoneValues(collected, adc.size(), QStringLiteral("ADC-offset"), adc);
+    createOrUpdate(adcOffsetPublication, QStringLiteral(".Actuator.ADCOffset"),
+                   perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator ADC offset, will be used "
+                                          "for calibration"),
+                           QVariant::Int),
+                   adc);
+    dispatchNext(KC_DE_STATUS, BuildStatusFrames(0, n));
+}
+
+void DE485TcpIpInstance::processAdcReadings(const TarnVArray& collected)
+{
+    TarnVArray readings = EvaluateAdcReadings(collected);
+    traceZoneValues(collected, readings.size(), QStringLiteral("ADC-readings"), readings);
+    createOrUpdate(adcReadingPublication, QStringLiteral(".Actuator.ADCReading"),
+                   perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator ADC reading, this is for "
+                                          "information only and will only be active if display in volts is being "
+                                          "enabled"),
+                           QVariant::Double),
+                   readings);
+}
+
+} // namespace de485

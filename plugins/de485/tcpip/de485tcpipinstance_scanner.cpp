@@ -1,0 +1,163 @@
+// The scanner side of the DE TCP/IP working object (system type 3): profiles from the scanner
+// interface boards turned into profile values through the correlation curve, and the curve's
+// fit to the calibration points of the settings.
+
+#include "de485tcpipinstance.h"
+
+#include "de485tcpip.h"
+#include "de485trace_p.h"
+#include "scannerframe.h"
+
+#include "bridge/bridgepublication.h"
+#include "conversions/conversions.h"
+#include "publication.h"
+
+#include <cmath>
+
+namespace de485 {
+
+namespace {
+
+const QString Publisher = QStringLiteral("publisher");
+const QString AutoPublisher = QStringLiteral("DE485TCP: auto publisher");
+
+// Bounds of the calibration points a request may set.
+constexpr int MinCalibrationRaw = 300;
+constexpr int MaxCalibrationRaw = 30000;
+constexpr double MinCalibrationProfile = 10.0;
+constexpr double MaxCalibrationProfile = 1000.0;
+
+} // namespace
+
+void DE485TcpIpInstance::publishScanner(Publication*& publication, const QString& relativeName,
+                                        const tarl::UserDataProperty& property, TarnVArray& values, bool single,
+                                        bool traceUpdates)
+{
+    const QString valuesText =
+        single ? values.value(0).toString()
+               : QString::fromLatin1(tarl::Conversions::TarnVArray2Local8(values, 0, verboseLevel, 1, 3));
+    if (publication) {
+        publication->Update(values, 0, AutoPublisher);
+        if (traceUpdates && verboseLevel >= 3)
+            deTrace(logHeader) << (single ? QStringLiteral("updating '%1': %2") : QStringLiteral("updating '%1' %2"))
+                                          .arg(publication->getName(), valuesText);
+        return;
+    }
+    publication = new Publication(plugin, nullptr);
+    if (!publication->Publish(true, FullPublicationName(relativeName), property, values))
+        return;
+    answerPublications.append(publication);
+    if (verboseLevel >= 1)
+        deTrace(logHeader) << (single ? QStringLiteral("initial update of '%1': %2")
+                                      : QStringLiteral("initial update of '%1' %2"))
+                                      .arg(publication->getName(), valuesText);
+}
+
+void DE485TcpIpInstance::SlotScannerProfile(int linkID, TarnVArray scannerProfile)
+{
+    if (verboseLevel >= 2)
+        deTrace(logHeader) << QStringLiteral("linkID: %1, profile size: %2").arg(linkID + 1).arg(scannerProfile.size());
+    TarnVArray profile;
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (const QVariant& element : scannerProfile) {
+        bool ok = false;
+        const int raw = element.toInt(&ok);
+        if (ok && raw > 0) {
+            sum += raw;
+            ++count;
+            profile.append(correlate(raw, parameterA, parameterB, parameterC));
+        }
+        else {
+            profile.append(0.0);
+        }
+    }
+    const int average = count > 0 ? int((sum + count / 2) / count) : 0;
+    TarnVArray averageValues{average};
+    publishScanner(scannerProfilePublication, QStringLiteral(".Scanner.Profile"),
+                   tarl::UserDataProperty(QStringLiteral("DE485TCP plugin: scanner profile from DE scanner interface"),
+                                          nbrZones, nbrBanks, QVariant::Double, true),
+                   profile, false, true);
+    publishScanner(scannerRawProfilePublication, QStringLiteral(".Scanner.RawProfile"),
+                   tarl::UserDataProperty(QStringLiteral("DE485TCP plugin: scanner raw profile from DE scanner interface"),
+                                          nbrZones, nbrBanks, QVariant::Int, true),
+                   scannerProfile, false, true);
+    publishScanner(scannerRawAveragePublication, QStringLiteral(".Scanner.RawAverage"),
+                   tarl::UserDataProperty(
+                       QStringLiteral("DE485TCP plugin: scanner raw profile average from DE scanner interface"), 1, 1,
+                       QVariant::Int, true),
+                   averageValues, true, true);
+    if (heartBeatSetting)
+        heartBeatSetting->Update(QVariant(++heartbeat), 0, Publisher);
+}
+
+void DE485TcpIpInstance::UpdateCorrelationSensorValue(TarnVArray varray, int index, QVariant)
+{
+    if (verboseLevel >= 1)
+        deTrace(logHeader) << QStringLiteral("update request to '%1' %2")
+                                  .arg(FullPublicationName(QStringLiteral(".Correlation.SensorValue")))
+                                  .arg(QString::fromLatin1(
+                                      tarl::Conversions::TarnVArray2Local8(varray, index, verboseLevel, 1, 3)));
+    if (index < 0 || index + varray.size() > 3)
+        return;
+    for (int i = 0; i < varray.size(); ++i) {
+        bool ok = false;
+        const int value = varray.at(i).toInt(&ok);
+        if (ok && value >= MinCalibrationRaw && value <= MaxCalibrationRaw)
+            sensorValues[index + i] = value;
+    }
+    FitCorrelationParameters();
+}
+
+void DE485TcpIpInstance::UpdateCorrelationProfileValue(TarnVArray varray, int index, QVariant)
+{
+    if (verboseLevel >= 1)
+        deTrace(logHeader) << QStringLiteral("update request to '%1' %2")
+                                  .arg(FullPublicationName(QStringLiteral(".Correlation.ProfileValue")))
+                                  .arg(QString::fromLatin1(
+                                      tarl::Conversions::TarnVArray2Local8(varray, index, verboseLevel, 1, 3)));
+    if (index < 0 || index + varray.size() > 3)
+        return;
+    for (int i = 0; i < varray.size(); ++i) {
+        bool ok = false;
+        const double value = varray.at(i).toDouble(&ok);
+        if (ok && value >= MinCalibrationProfile && value <= MaxCalibrationProfile)
+            profileValues[index + i] = value;
+    }
+    FitCorrelationParameters();
+}
+
+void DE485TcpIpInstance::FitCorrelationParameters()
+{
+    if (verboseLevel >= 1) {
+        deTrace(logHeader) << QStringLiteral("correlation sensor values: %1, %2, %3")
+                                  .arg(sensorValues[0])
+                                  .arg(sensorValues[1])
+                                  .arg(sensorValues[2]);
+        deTrace(logHeader) << QStringLiteral("correlation profile values: %1, %2, %3")
+                                  .arg(profileValues[0])
+                                  .arg(profileValues[1])
+                                  .arg(profileValues[2]);
+    }
+    const int s0 = sensorValues[0], s1 = sensorValues[1], s2 = sensorValues[2];
+    const double p0 = profileValues[0], p1 = profileValues[1], p2 = profileValues[2];
+    const bool ordered = s0 > s1 && s1 > s2 && p1 >= p0 + 1 && p2 >= p1 + 1;
+    if (!fitCorrelation(sensorValues, profileValues, parameterA, parameterB, parameterC)) {
+        // Ordered points that still give no curve lie on one line: worth telling the operator.
+        if (ordered && verboseLevel >= 1)
+            deTrace(logHeader) << QStringLiteral("correlation points give no curve, parameters kept");
+        return;
+    }
+    if (verboseLevel >= 1)
+        deTrace(logHeader) << QStringLiteral("correlation parameters A: %1, B: %2, C: %3")
+                                  .arg(parameterA, 0, 'g', 15)
+                                  .arg(parameterB, 0, 'g', 15)
+                                  .arg(parameterC, 0, 'g', 15);
+    TarnVArray parameters{parameterA, parameterB, parameterC};
+    publishScanner(correlationParametersPublication, QStringLiteral(".Correlation.Parameters"),
+                   tarl::UserDataProperty(QStringLiteral("DE485TCP plugin: scanner correlation parameters A, B & C"),
+                                          1, 3, QVariant::Double, true),
+                   parameters, false, false);
+}
+
+} // namespace de485

@@ -1,0 +1,262 @@
+// The DE TCP/IP link as a scanner interface (system type 3): where a frame's databoxes land in
+// the profile, the correlation curve and its calibration requests, and frames from a
+// simulated board arriving whole, in pieces, too slowly, back to back or after junk.
+
+#include "de485testutil.h"
+#include "scannerboardsimulator.h"
+#include "scannerframe.h"
+
+using namespace de485test;
+using de485::ScannerFrame;
+using desim::ScannerBoardSimulator;
+using tarl::test::PlatformHarness;
+
+namespace {
+
+constexpr int ConnectWaitMs = 8000;
+const QString Pre = QStringLiteral("de1.DE485");
+
+// n databoxes 1000, 1001, ... with the last `invalid` of them 0xFFFF.
+QVector<int> databoxes(int n, int invalid)
+{
+    QVector<int> out;
+    for (int k = 0; k < n; ++k)
+        out << (k >= n - invalid ? 0xFFFF : 1000 + k);
+    return out;
+}
+
+} // namespace
+
+class TestDe485Scanner : public QObject {
+    Q_OBJECT
+private slots:
+    void placement_data();
+    void placement();
+    void correlation_data();
+    void correlation();
+    void unfittablePoints_data();
+    void unfittablePoints();
+    void framesFromBoard();
+    void calibrationRequests();
+
+private:
+    de485::DE485TcpIp* start(PlatformHarness& harness, quint16 boardPort, int databoxCount);
+    int heartbeat(PlatformHarness& harness) { return valuesOf(harness, Pre + ".Link.HeartBeat").value(0).toInt(); }
+};
+
+void TestDe485Scanner::placement_data()
+{
+    QTest::addColumn<int>("nbrDbx");
+    QTest::addColumn<int>("invalid");
+    QTest::addColumn<int>("scanDir");
+    QTest::addColumn<int>("centerDbx");
+    QTest::addColumn<int>("profileSize");
+    QTest::addColumn<int>("valid");
+    QTest::addColumn<int>("centre");
+    QTest::addColumn<int>("first"); // first filled position
+    QTest::addColumn<int>("filled");
+    QTest::newRow("reverse, 10 invalid") << 100 << 10 << 1 << 45 << 200 << 90 << 44 << 55 << 90;
+    QTest::newRow("forward, 10 invalid") << 100 << 10 << 0 << 45 << 200 << 90 << 45 << 54 << 90;
+    QTest::newRow("reverse centre wraps") << 10 << 0 << 1 << 50 << 200 << 10 << 215 << 0 << 10;
+    QTest::newRow("profile smaller than valid") << 100 << 0 << 0 << 10 << 50 << 100 << 10 << 14 << 36;
+    QTest::newRow("databoxes beyond the frame are invalid") << 255 << 0 << 0 << 0 << 300 << 250 << 0 << 149 << 151;
+}
+
+void TestDe485Scanner::placement()
+{
+    QFETCH(int, nbrDbx);
+    QFETCH(int, invalid);
+    QFETCH(int, scanDir);
+    QFETCH(int, centerDbx);
+    QFETCH(int, profileSize);
+    QFETCH(int, valid);
+    QFETCH(int, centre);
+    QFETCH(int, first);
+    QFETCH(int, filled);
+    const QByteArray bytes =
+        ScannerBoardSimulator::frame(nbrDbx, scanDir, centerDbx, databoxes(qMin(nbrDbx, 250), invalid));
+    const ScannerFrame frame = ScannerFrame::decode(bytes);
+    QCOMPARE(frame.valid, valid);
+    QCOMPARE(frame.centre, centre);
+    const TarnVArray profile = frame.placeProfile(profileSize);
+    QCOMPARE(profile.size(), profileSize);
+    for (int i = 0; i < profileSize; ++i) {
+        const int expected = i >= first && i < first + filled ? 1000 + (i - first) : 0;
+        QCOMPARE(profile.at(i).toInt(), expected);
+    }
+}
+
+void TestDe485Scanner::correlation_data()
+{
+    QTest::addColumn<int>("raw");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("tolerance");
+    QTest::newRow("4360") << 4360 << 115.0 << 0.0;
+    QTest::newRow("4125") << 4125 << 138.0 << 0.0;
+    QTest::newRow("3700") << 3700 << 170.0 << 0.0;
+    QTest::newRow("4000") << 4000 << 148.5 << 0.0;
+    // Lies on a rounding boundary: 17.25 within the last bits.
+    QTest::newRow("5000") << 5000 << 17.3 << 0.1;
+    QTest::newRow("0") << 0 << 0.0 << 0.0;
+}
+
+void TestDe485Scanner::correlation()
+{
+    QFETCH(int, raw);
+    QFETCH(double, value);
+    QFETCH(double, tolerance);
+    const int sensor[3] = {4360, 4125, 3700};
+    const double profile[3] = {115.0, 138.0, 170.0};
+    double a = 0, b = 0, c = 0;
+    QVERIFY(de485::fitCorrelation(sensor, profile, a, b, c));
+    const double got = de485::correlate(raw, a, b, c);
+    QVERIFY2(std::fabs(got - value) <= tolerance + 1e-9, qPrintable(QString::number(got, 'g', 17)));
+}
+
+void TestDe485Scanner::unfittablePoints_data()
+{
+    QTest::addColumn<QVector<int>>("sensor");
+    QTest::addColumn<QVector<double>>("profile");
+    QTest::newRow("collinear") << QVector<int>{4000, 3000, 2000} << QVector<double>{100.0, 200.0, 300.0};
+    QTest::newRow("sensor rising") << QVector<int>{3700, 4125, 4360} << QVector<double>{115.0, 138.0, 170.0};
+    QTest::newRow("profile step below 1") << QVector<int>{4360, 4125, 3700} << QVector<double>{115.0, 115.5, 170.0};
+}
+
+void TestDe485Scanner::unfittablePoints()
+{
+    QFETCH(QVector<int>, sensor);
+    QFETCH(QVector<double>, profile);
+    double a = 1, b = 2, c = 3;
+    QVERIFY(!de485::fitCorrelation(sensor.constData(), profile.constData(), a, b, c));
+    QCOMPARE(a, 1.0);
+    QCOMPARE(b, 2.0);
+    QCOMPARE(c, 3.0);
+}
+
+de485::DE485TcpIp* TestDe485Scanner::start(PlatformHarness& harness, quint16 boardPort, int databoxCount)
+{
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    tarl::PLUGINID id = 0;
+    startLink(harness, QStringLiteral("de1"), db, &id);
+    harness.unload(id);
+    {
+        StoredSettings s(db);
+        s.store(QStringLiteral(".System.Type"), {3}, QStringLiteral("int"));
+    }
+    startLink(harness, QStringLiteral("de1"), db, &id);
+    harness.unload(id);
+    {
+        StoredSettings s(db);
+        s.store(QStringLiteral(".NbrDataboxes"), {databoxCount}, QStringLiteral("int"));
+        s.store(QStringLiteral(".System.PollCycle"), {60000}, QStringLiteral("int"));
+        s.store(QStringLiteral(".Link.Settings"), {QStringLiteral("127.0.0.1:%1").arg(boardPort)},
+                QStringLiteral("QString"));
+    }
+    return startLink(harness, QStringLiteral("de1"), db, &id);
+}
+
+void TestDe485Scanner::framesFromBoard()
+{
+    PlatformHarness harness;
+    ScannerBoardSimulator board;
+    QVERIFY(board.listen());
+    start(harness, board.port(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(board.clientCount(), 1, ConnectWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, Pre + ".Link.Connected").value(0).toBool(), true, 3000);
+    // The fit made at creation with the default points.
+    const TarnVArray parameters = valuesOf(harness, Pre + ".Correlation.Parameters");
+    QCOMPARE(parameters.size(), 3);
+    QVERIFY(std::fabs(parameters.at(0).toDouble() - 207793.0) > 1.0);
+    // The first poll tick has counted; from now on only profiles do.
+    QTest::qWait(1200);
+    int beats = heartbeat(harness);
+
+    // A whole frame: 4 databoxes 4360, 4125, 3700, 4000 around the centre.
+    const QByteArray frame = ScannerBoardSimulator::frame(4, 0, 1, {4360, 4125, 3700, 4000});
+    board.send(frame);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 3000);
+    QCOMPARE(toList(valuesOf(harness, Pre + ".Scanner.RawProfile")).mid(7, 6),
+             (QVariantList{0, 4360, 4125, 3700, 4000, 0}));
+    const TarnVArray profile = valuesOf(harness, Pre + ".Scanner.Profile");
+    QCOMPARE(profile.size(), 20);
+    QCOMPARE(profile.at(8).toDouble(), 115.0);
+    QCOMPARE(profile.at(11).toDouble(), 148.5);
+    QCOMPARE(profile.at(0).toDouble(), 0.0);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.RawAverage").value(0).toInt(), (4360 + 4125 + 3700 + 4000 + 2) / 4);
+    beats = heartbeat(harness);
+
+    // In pieces of 100 bytes within 3 s: one profile.
+    board.sendInPieces(frame, 100, 300);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 4000);
+    QTest::qWait(500);
+    QCOMPARE(heartbeat(harness), beats + 1);
+    beats = heartbeat(harness);
+
+    // Spread over more than 3 s: dropped, and the rest does not start a frame.
+    board.sendInPieces(frame, 100, 700);
+    QTest::qWait(5000);
+    QCOMPARE(heartbeat(harness), beats);
+
+    // Two frames in one write: two profiles.
+    board.send(frame + ScannerBoardSimulator::frame(2, 0, 0, {3700, 3700}));
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 2, 3000);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.RawAverage").value(0).toInt(), 3700);
+    beats = heartbeat(harness);
+
+    // Junk: dropped whole; the next frame is taken.
+    board.send(QByteArray("junk before the frame"));
+    QTest::qWait(300);
+    board.send(frame);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 3000);
+    beats = heartbeat(harness);
+
+    // A frame cut short is dropped after 3 s; the next one is taken.
+    board.send(frame.left(300));
+    QTest::qWait(3500);
+    board.send(frame);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 3000);
+    QTest::qWait(500);
+    QCOMPARE(heartbeat(harness), beats + 1);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.RawAverage").value(0).toInt(), (4360 + 4125 + 3700 + 4000 + 2) / 4);
+}
+
+void TestDe485Scanner::calibrationRequests()
+{
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin = start(harness, 1, 10);
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
+    double a0 = 0;
+    withInstance(plugin, [&](de485::DE485TcpIpInstance* inst) { a0 = inst->correlationA(); });
+
+    // Out of range values are skipped one by one; the others are taken and the curve refitted.
+    QVERIFY(harness.requestUpdate(Pre + ".Correlation.SensorValue", {200, 4000}, 1));
+    int s1 = 0, s2 = 0;
+    double a1 = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin,
+                                           [&](de485::DE485TcpIpInstance* inst) {
+                                               s1 = inst->calibrationSensorValue(1);
+                                               s2 = inst->calibrationSensorValue(2);
+                                               a1 = inst->correlationA();
+                                           }),
+                              s2 == 4000),
+                             3000);
+    QCOMPARE(s1, 4125);
+    QVERIFY(a1 != a0);
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, Pre + ".Correlation.Parameters").value(0).toDouble() == a1, 3000);
+
+    // A request reaching beyond three values is ignored whole.
+    QVERIFY(harness.requestUpdate(Pre + ".Correlation.ProfileValue", {100.0, 120.0, 150.0, 200.0}, 0));
+    QVERIFY(harness.requestUpdate(Pre + ".Correlation.ProfileValue", {116.0}, 0));
+    double p0 = 0, p1 = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin,
+                                           [&](de485::DE485TcpIpInstance* inst) {
+                                               p0 = inst->calibrationProfileValue(0);
+                                               p1 = inst->calibrationProfileValue(1);
+                                           }),
+                              p0 == 116.0),
+                             3000);
+    QCOMPARE(p1, 138.0);
+}
+
+QTEST_MAIN(TestDe485Scanner)
+#include "tst_de485scanner.moc"

@@ -1,0 +1,468 @@
+// The answer sequencer of the DE TCP/IP link against a simulated line: the lists each answer
+// chains, the actuator publications it makes and keeps, and how operator writes into those
+// publications reach the actuators. One table of situations; each row loads the link afresh
+// with its settings and watches the requests on the wire.
+
+#include "de485testutil.h"
+#include "delinesimulator.h"
+
+#include <QRegularExpression>
+
+using namespace de485test;
+using desim::DeLineSimulator;
+using tarl::test::PlatformHarness;
+
+namespace {
+
+// Lines retry every five seconds: a connection can take that long.
+constexpr int ConnectWaitMs = 8000;
+constexpr int StepWaitMs = 6000;
+
+const QString Pre = QStringLiteral("de1.DE485");
+
+QString id(int type, int zone)
+{
+    return QStringLiteral("%1%2").arg(type == 0 ? QLatin1Char('D') : QLatin1Char('A')).arg(zone, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+class TestDe485Sequencer : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void sequencer_data();
+    void sequencer();
+    void publicationsPerSystemType_data();
+    void publicationsPerSystemType();
+
+private:
+    // Stores the settings over two loads, then loads the link for good and waits until the
+    // first poll's answers made the actuator publications and the start-up chain has run.
+    void start(int type, int banks, int zones, const QVariantMap& settings);
+    TarnVArray now(const QString& relative) { return valuesOf(*harness, Pre + relative); }
+    bool waitFor(const QString& relative, const std::function<bool(const TarnVArray&)>& accept,
+                 int timeoutMs = StepWaitMs);
+    bool request(const QString& relative, const TarnVArray& values, int index = 0)
+    {
+        return harness->requestUpdate(Pre + relative, values, index);
+    }
+    // Requests whose text matches, since the log was last cleared.
+    QStringList sent(const QString& pattern) const;
+    bool waitForSent(const QString& pattern, int count, int timeoutMs = StepWaitMs);
+    // Clears the service-mode lockout of every zone.
+    void unlockAll(int n);
+
+    PlatformHarness* harness = nullptr;
+    DeLineSimulator* line = nullptr;
+};
+
+void TestDe485Sequencer::init()
+{
+    harness = new PlatformHarness;
+    line = new DeLineSimulator;
+    QVERIFY(line->listen());
+}
+
+void TestDe485Sequencer::cleanup()
+{
+    delete harness;
+    delete line;
+}
+
+bool TestDe485Sequencer::waitFor(const QString& relative, const std::function<bool(const TarnVArray&)>& accept,
+                                 int timeoutMs)
+{
+    bool ok = false;
+    harness->waitForValue(
+        Pre + relative, [&](const TarnVArray&, int) { return accept(now(relative)); }, timeoutMs, &ok);
+    if (ok)
+        return true;
+    return accept(now(relative));
+}
+
+QStringList TestDe485Sequencer::sent(const QString& pattern) const
+{
+    const QRegularExpression re(pattern);
+    QStringList out;
+    for (const QString& text : line->requestTexts())
+        if (re.match(text).hasMatch())
+            out << text;
+    return out;
+}
+
+bool TestDe485Sequencer::waitForSent(const QString& pattern, int count, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (sent(pattern).size() < count && clock.elapsed() < timeoutMs)
+        QTest::qWait(20);
+    return sent(pattern).size() >= count;
+}
+
+void TestDe485Sequencer::unlockAll(int n)
+{
+    TarnVArray off;
+    for (int k = 0; k < n; ++k)
+        off.append(false);
+    QVERIFY(request(QStringLiteral(".Actuator.ServiceMode"), off));
+    QVERIFY(waitFor(QStringLiteral(".Actuator.ServiceMode"),
+                    [](const TarnVArray& v) { return !v.isEmpty() && !v.at(0).toBool(); }));
+}
+
+void TestDe485Sequencer::start(int type, int banks, int zones, const QVariantMap& settings)
+{
+    for (int k = 1; k <= banks * zones; ++k) {
+        desim::Actuator a;
+        a.position = 40;
+        a.second = 38;
+        line->addActuator(id(type, k), a);
+    }
+    const QString db = harness->tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    tarl::PLUGINID pid = 0;
+    startLink(*harness, QStringLiteral("de1"), db, &pid);
+    harness->unload(pid);
+    {
+        StoredSettings s(db);
+        s.store(QStringLiteral(".System.Type"), {type}, QStringLiteral("int"));
+        s.store(QStringLiteral(".NbrBanks"), {banks}, QStringLiteral("int"));
+        s.store(QStringLiteral(".NbrZones"), {zones}, QStringLiteral("int"));
+    }
+    startLink(*harness, QStringLiteral("de1"), db, &pid);
+    harness->unload(pid);
+    {
+        StoredSettings s(db);
+        s.store(QStringLiteral(".Link.Settings"), {QStringLiteral("127.0.0.1:%1").arg(line->port())},
+                QStringLiteral("QString"));
+        s.store(QStringLiteral(".System.PollCycle"), {500}, QStringLiteral("int"));
+        // Every zone on the one line, numbered through the banks.
+        QVariantList mapping;
+        for (int k = 1; k <= banks * zones; ++k)
+            mapping << id(type, k) + QStringLiteral(":1");
+        s.store(QStringLiteral(".Actuator.Mapping"), mapping, QStringLiteral("QString"));
+        for (auto it = settings.begin(); it != settings.end(); ++it) {
+            // A list is a per-zone setting, stored whole.
+            const QVariantList values =
+                it.value().type() == QVariant::List ? it.value().toList() : QVariantList{it.value()};
+            s.store(it.key(), values, QString::fromLatin1(values.value(0).typeName()));
+        }
+    }
+    startLink(*harness, QStringLiteral("de1"), db, &pid);
+    QVERIFY(harness->waitForPublication(Pre + QStringLiteral(".Actuator.ZoneStatus"), ConnectWaitMs + 4000));
+}
+
+void TestDe485Sequencer::sequencer_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("banks");
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<QVariantMap>("settings");
+    QTest::addColumn<QString>("situation");
+
+    QTest::newRow("dilution start-up chain") << 0 << 1 << 10 << QVariantMap() << "dilution start";
+    QTest::newRow("slice-lip start-up chain") << 1 << 1 << 4 << QVariantMap() << "slice-lip start";
+    QTest::newRow("minimal protocol: no chain")
+        << 1 << 1 << 4 << QVariantMap{{".MinimalProtocolOnly", true}} << "minimal";
+    QTest::newRow("setpoint within deltaMax") << 0 << 1 << 6 << QVariantMap() << "move 100";
+    QTest::newRow("setpoint in steps of deltaMax 20")
+        << 0 << 1 << 6 << QVariantMap{{".Setpoint.DeltaMax", 20.0}} << "move in steps";
+    QTest::newRow("scaled setpoint")
+        << 0 << 1 << 4 << QVariantMap{{".Actuator.Scaling.Slopes", QVariantList{1.0, 1.0, 2.0, 1.0}}} << "scaled";
+    QTest::newRow("dead band 2.0: 41.5 stays, 42.0 moves") << 0 << 1 << 6 << QVariantMap() << "dead band";
+    QTest::newRow("stuck zone: retries, then POSERROR")
+        << 0 << 1 << 6 << QVariantMap{{".Setpoint.RetriesMax", 3}} << "retries";
+    QTest::newRow("silent zone fails, slice-lip neighbours disabled")
+        << 1 << 1 << 6 << QVariantMap{{".Status.TimeoutsMax", 2}} << "silent zone";
+    QTest::newRow("lockout: no SET POINT, setpoint follows")
+        << 0 << 1 << 6 << QVariantMap() << "lockout";
+    QTest::newRow("edge calibration of bank 2, all zones") << 0 << 2 << 5 << QVariantMap() << "calibrate";
+    QTest::newRow("auto ADC offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "auto adc";
+    QTest::newRow("slope and offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "slope offset";
+    QTest::newRow("manual ADC offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "manual adc";
+    QTest::newRow("display in volts") << 0 << 1 << 4 << QVariantMap() << "volts";
+    QTest::newRow("join banks to one, 3 banks of 5")
+        << 0 << 3 << 5 << QVariantMap{{".JoinBanksToOne", true}} << "join banks";
+}
+
+void TestDe485Sequencer::sequencer()
+{
+    QFETCH(int, type);
+    QFETCH(int, banks);
+    QFETCH(int, zones);
+    QFETCH(QVariantMap, settings);
+    QFETCH(QString, situation);
+    const int n = banks * zones;
+    start(type, banks, zones, settings);
+    if (QTest::currentTestFailed())
+        return;
+
+    // First values of the first group.
+    QCOMPARE(now(QStringLiteral(".Actuator.NbrZones")).value(0).toInt(), n);
+    QCOMPARE(now(QStringLiteral(".Actuator.Feedbacks")).size(), n);
+    QCOMPARE(now(QStringLiteral(".Actuator.Setpoints")).value(0).toDouble(), 40.0);
+
+    auto zoneStatus = [this](int k) { return now(QStringLiteral(".Actuator.ZoneStatus")).value(k).toInt(); };
+
+    if (situation == QLatin1String("dilution start")) {
+        QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+        QStringList expected;
+        for (const char* command : {"STATUS", "VERSION", "GETLIMITS", "VOLT:OFF"})
+            for (int k = 1; k <= n; ++k)
+                expected << QStringLiteral("[%1:%2]").arg(id(type, k), QLatin1String(command));
+        QCOMPARE(line->requestTexts().mid(0, 4 * n), expected);
+        QCOMPARE(now(QStringLiteral(".Actuator.Versions")).value(9).toString(), QStringLiteral("1.99"));
+        QCOMPARE(now(QStringLiteral(".Actuator.LowerEdges")).value(0).toInt(), 7);
+        QCOMPARE(now(QStringLiteral(".Actuator.UpperEdges")).value(0).toInt(), 93);
+        // Every zone starts locked out, so no setpoint moves and every zone answered: the
+        // polls that follow read the ADC.
+        QVERIFY(waitForSent(QStringLiteral(":ADC\\]"), n));
+        QVERIFY(sent(QStringLiteral("SET POINT")).isEmpty());
+        QVERIFY(waitFor(QStringLiteral(".Actuator.ADCReading"),
+                        [](const TarnVArray& v) { return v.value(0).toDouble() == 2.5; }));
+        QCOMPARE(zoneStatus(0), 1);
+    }
+    else if (situation == QLatin1String("slice-lip start")) {
+        QVERIFY(waitForSent(QStringLiteral(":GETADCOFS\\]"), n));
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 2 * n));
+        QStringList expected;
+        for (const char* command : {"STATUS", "VERSION", "GETSLOPE", "GETADCOFS", "STATUS"})
+            for (int k = 1; k <= n; ++k)
+                expected << QStringLiteral("[%1:%2]").arg(id(type, k), QLatin1String(command));
+        QCOMPARE(line->requestTexts().mid(0, 5 * n), expected);
+        QCOMPARE(now(QStringLiteral(".Actuator.Position.Slope")).value(1).toInt(), 9100);
+        QCOMPARE(now(QStringLiteral(".Actuator.Position.Offset")).value(1).toInt(), -4000);
+        QCOMPARE(now(QStringLiteral(".Actuator.ADCOffset")).size(), n);
+    }
+    else if (situation == QLatin1String("minimal")) {
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 3 * n));
+        QVERIFY(sent(QStringLiteral("VERSION|GETSLOPE|GETADCOFS|GETLIMITS|VOLT")).isEmpty());
+        QVERIFY(!harness->waitForPublication(Pre + QStringLiteral(".Actuator.Versions"), 200));
+    }
+    else if (situation == QLatin1String("move 100") || situation == QLatin1String("move in steps")) {
+        unlockAll(n);
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {100.0}, 4));
+        const bool steps = situation == QLatin1String("move in steps");
+        const QStringList wanted = steps ? QStringList{"[D05:SET POINT:060]", "[D05:SET POINT:080]",
+                                                       "[D05:SET POINT:100]"}
+                                         : QStringList{"[D05:SET POINT:100]"};
+        QVERIFY(waitForSent(QStringLiteral("SET POINT"), wanted.size()));
+        QCOMPARE(sent(QStringLiteral("SET POINT")).mid(0, wanted.size()), wanted);
+        QVERIFY(waitFor(QStringLiteral(".Actuator.Feedbacks"),
+                        [](const TarnVArray& v) { return v.value(4).toDouble() == 100.0; }));
+        // Reached: no more requests.
+        QTest::qWait(1500);
+        QCOMPARE(sent(QStringLiteral("SET POINT")).size(), wanted.size());
+        QCOMPARE(zoneStatus(4), 0);
+    }
+    else if (situation == QLatin1String("scaled")) {
+        // Zone 3 reads raw 40 as 20 and is sent its setpoint as raw value.
+        QCOMPARE(now(QStringLiteral(".Actuator.Feedbacks")).value(2).toDouble(), 20.0);
+        unlockAll(n);
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {50.0}, 2));
+        QVERIFY(waitForSent(QStringLiteral("SET POINT"), 1));
+        QCOMPARE(sent(QStringLiteral("SET POINT")), QStringList{"[D03:SET POINT:100]"});
+        QVERIFY(waitFor(QStringLiteral(".Actuator.Feedbacks"), [](const TarnVArray& v) { return v.value(2).toDouble() == 50.0; }));
+    }
+    else if (situation == QLatin1String("dead band")) {
+        unlockAll(n);
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {41.5}, 2));
+        QVERIFY(waitForSent(QStringLiteral(":ADC\\]"), 2 * n));
+        QVERIFY(sent(QStringLiteral("SET POINT")).isEmpty());
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {42.0}, 2));
+        QVERIFY(waitForSent(QStringLiteral("SET POINT"), 1));
+        QCOMPARE(sent(QStringLiteral("SET POINT")).first(), QStringLiteral("[D03:SET POINT:042]"));
+    }
+    else if (situation == QLatin1String("retries")) {
+        line->actuator(id(type, 2))->stuck = true;
+        unlockAll(n);
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {90.0}, 1));
+        QVERIFY(waitForSent(QStringLiteral("SET POINT"), 3));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.ZoneStatus"), [](const TarnVArray& v) { return v.value(1).toInt() == 4; }));
+        const int before = sent(QStringLiteral(":STATUS\\]")).size();
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), before + 3 * n));
+        QCOMPARE(sent(QStringLiteral("SET POINT")), (QStringList{"[D02:SET POINT:090]", "[D02:SET POINT:090]", "[D02:SET POINT:090]"}));
+        QCOMPARE(zoneStatus(1), 4);
+        // A new setpoint starts over.
+        line->actuator(id(type, 2))->stuck = false;
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {70.0}, 1));
+        QVERIFY(waitForSent(QStringLiteral("SET POINT"), 4));
+        QCOMPARE(sent(QStringLiteral("SET POINT")).last(), QStringLiteral("[D02:SET POINT:070]"));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.ZoneStatus"), [](const TarnVArray& v) { return v.value(1).toInt() == 0; }));
+    }
+    else if (situation == QLatin1String("silent zone")) {
+        QVERIFY(waitForSent(QStringLiteral(":GETADCOFS\\]"), n));
+        unlockAll(n);
+        QVERIFY(waitFor(QStringLiteral(".Actuator.ZoneStatus"), [](const TarnVArray& v) { return v.value(3).toInt() == 0; }));
+        line->actuator(id(type, 4))->silent = true;
+        line->clearLog();
+        // The count drops to 5 and the start-up chain runs once more.
+        QVERIFY(waitFor(QStringLiteral(".Actuator.NbrZones"), [](const TarnVArray& v) { return v.value(0).toInt() == 5; }));
+        QVERIFY(waitForSent(QStringLiteral(":VERSION\\]"), n));
+        // Two polls with the old feedback and status 0, then FAILED with the neighbours disabled.
+        QVERIFY(waitFor(QStringLiteral(".Actuator.ZoneStatus"), [](const TarnVArray& v) { return v.value(3).toInt() == 2; }));
+        TarnVArray status = now(QStringLiteral(".Actuator.ZoneStatus"));
+        QCOMPARE(status.value(2).toInt(), 1);
+        QCOMPARE(status.value(4).toInt(), 1);
+        QCOMPARE(status.value(0).toInt(), 0);
+        QVERIFY(!now(QStringLiteral(".Actuator.Feedbacks")).value(3).isValid());
+        // Fewer answers than zones: no ADC readings.
+        line->clearLog();
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 2 * n));
+        QVERIFY(sent(QStringLiteral(":ADC\\]")).isEmpty());
+        line->actuator(id(type, 4))->silent = false;
+        QVERIFY(waitFor(QStringLiteral(".Actuator.NbrZones"), [](const TarnVArray& v) { return v.value(0).toInt() == 6; }));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.ZoneStatus"), [](const TarnVArray& v) {
+            return v.value(2).toInt() == 0 && v.value(3).toInt() == 0 && v.value(4).toInt() == 0;
+        }));
+        QCOMPARE(now(QStringLiteral(".Actuator.Feedbacks")).value(3).toDouble(), 40.0);
+    }
+    else if (situation == QLatin1String("lockout")) {
+        unlockAll(n);
+        QVERIFY(request(QStringLiteral(".Actuator.ServiceMode"), {true}, 2));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.ZoneStatus"), [](const TarnVArray& v) { return v.value(2).toInt() == 1; }));
+        line->clearLog();
+        // Far from the feedback: the setpoint follows it, and nothing is sent.
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {50.0}, 2));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.Setpoints"), [](const TarnVArray& v) { return v.value(2).toDouble() == 40.0; }));
+        // Within twice the dead band: the setpoint stays.
+        line->actuator(id(type, 3))->position = 47;
+        QVERIFY(waitFor(QStringLiteral(".Actuator.Feedbacks"), [](const TarnVArray& v) { return v.value(2).toDouble() == 47.0; }));
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {50.0}, 2));
+        const int before = sent(QStringLiteral(":STATUS\\]")).size();
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), before + 2 * n));
+        QCOMPARE(now(QStringLiteral(".Actuator.Setpoints")).value(2).toDouble(), 50.0);
+        QVERIFY(sent(QStringLiteral("SET POINT")).isEmpty());
+    }
+    else if (situation == QLatin1String("calibrate")) {
+        QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.BankSelection"), {2}));
+        QVERIFY(request(QStringLiteral(".Actuator.ZoneSelection"), {999}));
+        QVERIFY(request(QStringLiteral(".Actuator.StartCalibration"), {true}));
+        QVERIFY(waitForSent(QStringLiteral(":EDGE\\]"), zones));
+        QStringList edges;
+        for (int k = zones + 1; k <= n; ++k)
+            edges << QStringLiteral("[%1:EDGE]").arg(id(type, k));
+        QCOMPARE(sent(QStringLiteral(":EDGE\\]")), edges);
+        QVERIFY(waitFor(QStringLiteral(".Actuator.StartCalibration"), [](const TarnVArray& v) { return !v.value(0).toBool(); }));
+        QCOMPARE(now(QStringLiteral(".Actuator.BankSelection")).value(0).toInt(), 0);
+        QCOMPARE(now(QStringLiteral(".Actuator.ZoneSelection")).value(0).toInt(), 0);
+        // No zone selected: the flag is reset and nothing is sent.
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.StartCalibration"), {true}));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.StartCalibration"), [](const TarnVArray& v) { return !v.value(0).toBool(); }));
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 2 * n));
+        QVERIFY(sent(QStringLiteral(":EDGE\\]")).isEmpty());
+    }
+    else if (situation == QLatin1String("auto adc")) {
+        QVERIFY(waitForSent(QStringLiteral(":GETADCOFS\\]"), n));
+        QVERIFY(request(QStringLiteral(".Actuator.ADCOffset"), {55}, 2));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.ADCOffset"), [](const TarnVArray& v) { return v.value(2).toInt() == 55; }));
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.ZoneSelection"), {3}));
+        QVERIFY(request(QStringLiteral(".Actuator.StartCalibration"), {true}));
+        QVERIFY(waitForSent(QStringLiteral("SETADCOFS\\]"), 1));
+        QCOMPARE(sent(QStringLiteral("SETADCOFS")), QStringList{"[A03:SETADCOFS]"});
+        QVERIFY(waitFor(QStringLiteral(".Actuator.ADCOffset"), [](const TarnVArray& v) { return v.value(2).toInt() == 0; }));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.StartCalibration"), [](const TarnVArray& v) { return !v.value(0).toBool(); }));
+    }
+    else if (situation == QLatin1String("slope offset")) {
+        QVERIFY(waitForSent(QStringLiteral(":GETADCOFS\\]"), n));
+        QVERIFY(request(QStringLiteral(".Actuator.Position.Slope"), {9200}, 1));
+        QVERIFY(request(QStringLiteral(".Actuator.Position.Offset"), {-3900}, 1));
+        QVERIFY(request(QStringLiteral(".Actuator.ZoneSelection"), {2}));
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.SetSlopeOffset"), {true}));
+        QVERIFY(waitForSent(QStringLiteral("SETSLOPE"), 1));
+        QVERIFY(waitForSent(QStringLiteral(":GETADCOFS\\]"), n));
+        const QStringList texts = line->requestTexts();
+        const int at = texts.indexOf(QStringLiteral("[A02:SETSLOPE:9200:-3900]"));
+        // Taken from a poll's STATUS answer.
+        QVERIFY2(at >= 1 && texts.at(at - 1).endsWith(QLatin1String(":STATUS]")),
+                 qPrintable(texts.join(QLatin1Char(' '))));
+        QCOMPARE(texts.value(at + 1), QStringLiteral("[A01:GETSLOPE]"));
+        QCOMPARE(texts.value(at + 1 + n), QStringLiteral("[A01:GETADCOFS]"));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.SetSlopeOffset"), [](const TarnVArray& v) { return !v.value(0).toBool(); }));
+        QCOMPARE(now(QStringLiteral(".Actuator.Position.Slope")).value(1).toInt(), 9200);
+        QCOMPARE(now(QStringLiteral(".Actuator.ZoneSelection")).value(0).toInt(), 0);
+    }
+    else if (situation == QLatin1String("manual adc")) {
+        QVERIFY(waitForSent(QStringLiteral(":GETADCOFS\\]"), n));
+        QVERIFY(request(QStringLiteral(".Actuator.ADCOffset"), {123}, 3));
+        QVERIFY(request(QStringLiteral(".Actuator.ZoneSelection"), {4}));
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.SetManualADCOffset"), {true}));
+        QVERIFY(waitForSent(QStringLiteral("SETADCOFSMAN"), 1));
+        QCOMPARE(sent(QStringLiteral("SETADCOFSMAN")), QStringList{"[A04:SETADCOFSMAN:123]"});
+        QVERIFY(waitFor(QStringLiteral(".Actuator.SetManualADCOffset"), [](const TarnVArray& v) { return !v.value(0).toBool(); }));
+        QCOMPARE(line->actuator(id(type, 4))->adcOffset, 123);
+        QCOMPARE(now(QStringLiteral(".Actuator.ADCOffset")).value(3).toInt(), 123);
+    }
+    else if (situation == QLatin1String("volts")) {
+        QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.DisplayInVolts"), {true}));
+        QVERIFY(waitForSent(QStringLiteral(":VOLT:ON\\]"), n));
+        QCOMPARE(sent(QStringLiteral("VOLT")).first(), QStringLiteral("[D01:VOLT:ON]"));
+    }
+    else if (situation == QLatin1String("join banks")) {
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {41.0, 42.0, 43.0, 44.0, 45.0}, 0));
+        QVERIFY(request(QStringLiteral(".Actuator.ServiceMode"), {false, true, false, true, false}, 0));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.Setpoints"), [](const TarnVArray& v) {
+            return v.size() == 15 && v.value(14).toDouble() == 45.0 && v.value(5).toDouble() == 41.0;
+        }));
+        const TarnVArray setpoints = now(QStringLiteral(".Actuator.Setpoints"));
+        const TarnVArray service = now(QStringLiteral(".Actuator.ServiceMode"));
+        for (int k = 5; k < 15; ++k) {
+            QCOMPARE(setpoints.value(k).toDouble(), setpoints.value(k % 5).toDouble());
+            QCOMPARE(service.value(k).toBool(), service.value(k % 5).toBool());
+        }
+    }
+    else {
+        QFAIL("unknown situation");
+    }
+}
+
+void TestDe485Sequencer::publicationsPerSystemType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    const QStringList sliceLip{".Actuator.SetSlopeOffset", ".Actuator.SetManualADCOffset"};
+    const QStringList calibration{".Actuator.Position.Slope", ".Actuator.Position.Offset", ".Actuator.ADCOffset"};
+    const QStringList edges{".Actuator.LowerEdges", ".Actuator.UpperEdges"};
+    QTest::newRow("dilution") << 0 << edges << sliceLip + calibration;
+    QTest::newRow("slice lip") << 1 << sliceLip + calibration << edges;
+    QTest::newRow("coater") << 2 << calibration << sliceLip + edges;
+}
+
+void TestDe485Sequencer::publicationsPerSystemType()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    start(type, 2, 3, QVariantMap());
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString& name : present)
+        QVERIFY2(harness->waitForPublication(Pre + name, StepWaitMs), qPrintable(name));
+    // Per-zone publications: zones as columns, banks as rows; element 4 is zone 2 of bank 2.
+    bool ok = false;
+    const TarnVArray feedbacks = harness->waitForValue(
+        Pre + QStringLiteral(".Actuator.Feedbacks"), [](const TarnVArray& v, int) { return v.size() == 6; }, 3000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(feedbacks.value(4).toDouble(), 40.0);
+    // Wait for one more full poll before looking for the absent ones.
+    line->clearLog();
+    QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 6));
+    for (const QString& name : absent)
+        QVERIFY2(!harness->waitForPublication(Pre + name, 100), qPrintable(name));
+}
+
+QTEST_MAIN(TestDe485Sequencer)
+#include "tst_de485sequencer.moc"

@@ -1,0 +1,357 @@
+// The serial DE link: its port settings text, its dialect of the protocol, and the plug-in on
+// a pseudo-terminal with a simulated line of zones 1 to 4 (discovery, publications, setpoints,
+// lockout, edge calibration, display change, the line settings), and the real daemon ending
+// promptly while it is still discovering.
+
+#include "de485.h"
+#include "de485testdb.h"
+#include "deserialsimulator.h"
+#include "serialcodex.h"
+#include "transceiver.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+using namespace de485test;
+using de485::DESerialCodex;
+using de485::TransCeiver;
+using desim::DeSerialSimulator;
+using tarl::test::PlatformHarness;
+
+Q_DECLARE_METATYPE(BaudRateType)
+Q_DECLARE_METATYPE(ParityType)
+Q_DECLARE_METATYPE(DataBitsType)
+Q_DECLARE_METATYPE(StopBitsType)
+
+namespace {
+
+// 99 frames of discovery, nearly all unanswered: about a minute.
+constexpr int DiscoveryWaitMs = 90000;
+
+} // namespace
+
+class TestDe485Serial : public QObject {
+    Q_OBJECT
+private slots:
+    void parsePortSettings_data();
+    void parsePortSettings();
+    void splitText_data();
+    void splitText();
+    void frames_data();
+    void frames();
+    void answers_data();
+    void answers();
+    void exchangeSkipsEmptyElements();
+    void drivesActuatorsOnPseudoTerminal();
+    void daemonStopsDuringDiscovery();
+};
+
+void TestDe485Serial::parsePortSettings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<BaudRateType>("baud");
+    QTest::addColumn<ParityType>("parity");
+    QTest::addColumn<DataBitsType>("data");
+    QTest::addColumn<StopBitsType>("stop");
+    QTest::newRow("19200,n,7,2") << "19200,n,7,2" << BAUD19200 << PAR_NONE << DATA_7 << STOP_2;
+    QTest::newRow("57600 is not offered") << "57600,e,8,1" << BAUD9600 << PAR_EVEN << DATA_8 << STOP_1;
+    QTest::newRow("default text") << "9600,e,8,1" << BAUD9600 << PAR_EVEN << DATA_8 << STOP_1;
+    QTest::newRow("empty") << "" << BAUD9600 << PAR_EVEN << DATA_8 << STOP_1;
+    QTest::newRow("even spelt out") << "9600,even,8,1" << BAUD9600 << PAR_EVEN << DATA_8 << STOP_1;
+    QTest::newRow("odd spelt out") << "4800,odd,8,1" << BAUD4800 << PAR_ODD << DATA_8 << STOP_1;
+    QTest::newRow("none upper case") << "38400,N" << BAUD38400 << PAR_NONE << DATA_8 << STOP_1;
+    QTest::newRow("unknown parity is even") << "1200,x,8,1" << BAUD1200 << PAR_EVEN << DATA_8 << STOP_1;
+    QTest::newRow("empty parts keep defaults") << ",,7" << BAUD9600 << PAR_EVEN << DATA_7 << STOP_1;
+    QTest::newRow("fifth part ignored") << "19200,o,8,2,7" << BAUD19200 << PAR_ODD << DATA_8 << STOP_2;
+    QTest::newRow("no number") << "fast,e,eight,two" << BAUD9600 << PAR_EVEN << DATA_8 << STOP_1;
+}
+
+void TestDe485Serial::parsePortSettings()
+{
+    QFETCH(QString, text);
+    QFETCH(BaudRateType, baud);
+    QFETCH(ParityType, parity);
+    QFETCH(DataBitsType, data);
+    QFETCH(StopBitsType, stop);
+    const PortSettings s = TransCeiver::ParsePortSettings(text);
+    QCOMPARE(s.BaudRate, baud);
+    QCOMPARE(s.Parity, parity);
+    QCOMPARE(s.DataBits, data);
+    QCOMPARE(s.StopBits, stop);
+    QCOMPARE(s.FlowControl, FLOW_OFF);
+}
+
+void TestDe485Serial::splitText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("four") << "9600,e,8,1" << QStringList{"9600", "e", "8", "1"};
+    QTest::newRow("empty inside") << "a,,b" << QStringList{"a", "", "b"};
+    QTest::newRow("trailing separator") << "a," << QStringList{"a"};
+    QTest::newRow("leading separator") << ",a" << QStringList{"", "a"};
+    QTest::newRow("empty") << "" << QStringList();
+}
+
+void TestDe485Serial::splitText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, parts);
+    QCOMPARE(TransCeiver::SplitText(text, QLatin1Char(',')), parts);
+}
+
+void TestDe485Serial::frames_data()
+{
+    QTest::addColumn<QVariantList>("built");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("status from zone 9") << toList(DESerialCodex::BuildStatusFrames(8, 3))
+                                        << QStringList{"[D09:STATUS]", "[D10:STATUS]", "[D11:STATUS]"};
+    QTest::newRow("status of zone 100") << toList(DESerialCodex::BuildStatusFrames(99, 1))
+                                        << QStringList{"[D100:STATUS]"};
+    QTest::newRow("setpoints")
+        << toList(DESerialCodex::BuildSetpointFrames(TarnVArray{1100, -50, 7, -1, -5, QString("x")}, 0))
+        << QStringList{"[D01:SET POINT:1100]", "[D02:SET POINT:-50]", "[D03:SET POINT:007]", "",
+                       "[D05:SET POINT:-05]", ""};
+    QTest::newRow("volt on") << toList(DESerialCodex::BuildVoltFrames(0, 2, true))
+                             << QStringList{"[D01:VOLT:ON]", "[D02:VOLT:ON]"};
+    QTest::newRow("edge") << toList(DESerialCodex::BuildEdgeFrames(2, 1)) << QStringList{"[D03:EDGE]"};
+    QTest::newRow("limits and version")
+        << (toList(DESerialCodex::BuildGetLimitsFrames(0, 1)) + toList(DESerialCodex::BuildVersionFrames(0, 1)))
+        << QStringList{"[D01:GETLIMITS]", "[D01:VERSION]"};
+}
+
+void TestDe485Serial::frames()
+{
+    QFETCH(QVariantList, built);
+    QFETCH(QStringList, expected);
+    QStringList texts;
+    for (const QVariant& v : built)
+        texts << v.toString();
+    QCOMPARE(texts, expected);
+}
+
+void TestDe485Serial::answers_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVariantList>("answers");
+    QTest::addColumn<QVariantList>("expected");
+    const QVariant none;
+    QTest::newRow("position") << "feedback" << QVariantList{none, none, "[D03:POSITION:250]"}
+                              << QVariantList{none, none, 250};
+    QTest::newRow("position and target: the position") << "feedback" << QVariantList{none, none, "[D03:POSITION:250:248]"}
+                                                        << QVariantList{none, none, 250};
+    QTest::newRow("position no number") << "feedback" << QVariantList{"[D01:POSITION:abc]"} << QVariantList{0};
+    QTest::newRow("answer lands at its zone") << "feedback" << QVariantList{"[D02:POSITION:5]", none}
+                                              << QVariantList{none, 5};
+    QTest::newRow("zone beyond the list dropped") << "feedback" << QVariantList{"[D05:POSITION:5]"}
+                                                  << QVariantList{none};
+    QTest::newRow("no end") << "feedback" << QVariantList{"[D01:POSITION:5"} << QVariantList{none};
+    QTest::newRow("acks") << "ack" << QVariantList{"[D01:ACK]", none, "[D03:NAK]"}
+                          << QVariantList{true, false, false};
+    QTest::newRow("edges") << "limits" << QVariantList{none, "[D02:+7:+93]"} << QVariantList{0, 0, 7, 93};
+    QTest::newRow("edges without plus") << "limits" << QVariantList{none, "[D02:7:93]"} << QVariantList{0, 0, 0, 0};
+    QTest::newRow("version") << "version" << QVariantList{none, none, none, "[D04:1.99]"}
+                             << QVariantList{none, none, none, "1.99"};
+}
+
+void TestDe485Serial::answers()
+{
+    QFETCH(QString, kind);
+    QFETCH(QVariantList, answers);
+    QFETCH(QVariantList, expected);
+    TarnVArray in;
+    for (const QVariant& v : answers)
+        in.append(v);
+    TarnVArray out;
+    if (kind == QLatin1String("feedback")) {
+        out = DESerialCodex::ParseFeedbacks(in);
+    }
+    else if (kind == QLatin1String("ack")) {
+        out = DESerialCodex::ParseAcks(in);
+    }
+    else if (kind == QLatin1String("version")) {
+        out = DESerialCodex::ParseVersions(in);
+    }
+    else {
+        TarnVArray lower, upper;
+        DESerialCodex::ParseLimits(lower, upper, in);
+        // Zone by zone: lower, upper.
+        for (int i = 0; i < lower.size(); ++i) {
+            out.append(lower.at(i));
+            out.append(upper.at(i));
+        }
+    }
+    QCOMPARE(toList(out), expected);
+}
+
+void TestDe485Serial::exchangeSkipsEmptyElements()
+{
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 3);
+    // Noise before the answer of the first frame, the third one in pieces.
+    sim.script({desim::Action{desim::Action::Noise, 0, "#?"}, desim::Action{desim::Action::Pieces, 3, {}}});
+    TransCeiver transceiver(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1")));
+    transceiver.start();
+    QTRY_VERIFY_WITH_TIMEOUT(transceiver.isPortOpen(), 3000);
+    QSignalSpy spy(&transceiver, &TransCeiver::SignalSendInputs);
+    QMetaObject::invokeMethod(&transceiver, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, 7), Q_ARG(int, 600),
+                              Q_ARG(tarl::TarnVArray, (TarnVArray{"[D01:STATUS]", QString(), "[D03:STATUS]"})));
+    QVERIFY(spy.wait(5000));
+    QCOMPARE(spy.at(0).at(0).toInt(), 7);
+    const TarnVArray answers = spy.at(0).at(1).value<TarnVArray>();
+    QCOMPARE(answers.size(), 3);
+    QCOMPARE(answers.at(0).toString(), QStringLiteral("[D01:POSITION:100]"));
+    QVERIFY(!answers.at(1).isValid());
+    QCOMPARE(answers.at(2).toString(), QStringLiteral("[D03:POSITION:120]"));
+    QCOMPARE(sim.requestTexts(), (QStringList{"[D01:STATUS]", "[D03:STATUS]"}));
+    transceiver.requestInterruption();
+    transceiver.quit();
+    QVERIFY(transceiver.wait(3000));
+}
+
+void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
+{
+    PlatformHarness harness;
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 4, 1000);
+    sim.setTwoFieldStatus(true);
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485.db");
+    auto load = [&] {
+        auto* plugin = new de485::DE485;
+        plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
+        return harness.registerPlugin(plugin, QStringLiteral("de1"), db);
+    };
+    harness.unload(load());
+    {
+        StoredSettings s(db);
+        QCOMPARE(s.last(QStringLiteral(".Link.Settings")), QVariantList{"9600,e,8,1"});
+        QVERIFY(s.store(QStringLiteral(".Link.Device"), {sim.slavePath()}, QStringLiteral("QString")));
+        QVERIFY(s.store(QStringLiteral(".Link.Settings"), {QStringLiteral("19200,n,8,2")}, QStringLiteral("QString")));
+    }
+    const tarl::PLUGINID id = load();
+    QTRY_COMPARE_WITH_TIMEOUT(sim.lineBaudRate(), 19200, 3000);
+    QCOMPARE(sim.lineStopBits(), 2);
+    QCOMPARE(sim.lineParity(), 'n');
+
+    // Discovery: 99 STATUS frames, then the lists of the four zones found.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral(":VOLT:OFF]")).size() == 4, DiscoveryWaitMs);
+    QStringList expected;
+    for (int k = 1; k <= 99; ++k)
+        expected << QStringLiteral("[D%1:STATUS]").arg(k, 2, 10, QLatin1Char('0'));
+    for (const char* command : {"VERSION", "GETLIMITS", "VOLT:OFF"})
+        for (int k = 1; k <= 4; ++k)
+            expected << QStringLiteral("[D%1:%2]").arg(k, 2, 10, QLatin1Char('0')).arg(QLatin1String(command));
+    QCOMPARE(sim.requestTexts().mid(0, expected.size()), expected);
+
+    const QString p = QStringLiteral("de1");
+    for (const char* name : {".System.NbrZones", ".Actuator.ZoneSelection", ".Actuator.StartCalibration",
+                             ".Actuator.Feedbacks", ".Actuator.Setpoints", ".Actuator.ServiceModeLockout",
+                             ".Actuator.Versions", ".Actuator.LowerEdges", ".Actuator.UpperEdges"})
+        QVERIFY2(harness.waitForPublication(p + QLatin1String(name), 3000), name);
+    QCOMPARE(valuesOf(harness, p + ".System.NbrZones").value(0).toInt(), 4);
+    QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Feedbacks")), (QVariantList{1000, 1010, 1020, 1030}));
+    QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Setpoints")), (QVariantList{1000, 1010, 1020, 1030}));
+    QCOMPARE(toStrings(valuesOf(harness, p + ".Actuator.Versions")), (QStringList{"1.99", "1.99", "1.99", "1.99"}));
+    QCOMPARE(valuesOf(harness, p + ".Actuator.LowerEdges").value(3).toInt(), 7);
+    QCOMPARE(valuesOf(harness, p + ".Actuator.UpperEdges").value(3).toInt(), 93);
+
+    // A setpoint written by another plug-in: steps of at most 1000 from the feedback; the
+    // other zones get their own setpoint again while one moves.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral(":STATUS]")).size() >= 99 + 4, 5000);
+    sim.clearLog();
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {3500}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral("[D01:SET POINT")).size() >= 3, 10000);
+    QCOMPARE(sim.requestTexts().filter(QStringLiteral("[D01:SET POINT")),
+             (QStringList{"[D01:SET POINT:2000]", "[D01:SET POINT:3000]", "[D01:SET POINT:3500]"}));
+    QVERIFY(sim.requestTexts().contains(QStringLiteral("[D02:SET POINT:1010]")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Feedbacks").value(0).toInt(), 3500, 5000);
+
+    // Lockout: the zone gets no frame at all.
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ServiceModeLockout", {true}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.ServiceModeLockout").value(1).toBool(), 3000);
+    sim.clearLog();
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {500, 2000}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D01:SET POINT:2500]")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D01:SET POINT:1500]")), 5000);
+    QVERIFY(sim.requestTexts().filter(QStringLiteral("[D02:SET POINT")).isEmpty());
+    QCOMPARE(sim.actuator(2)->position, 1010);
+
+    // Edge calibration of zone 3; the request is reset.
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {500, 1010}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Feedbacks").value(0).toInt(), 500, 5000);
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {3}, 0));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.StartCalibration", {true}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D03:EDGE]")), 5000);
+    QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")).size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!valuesOf(harness, p + ".Actuator.StartCalibration").value(0).toBool(), 3000);
+
+    // The display changes to volts on every zone.
+    QVERIFY(harness.requestUpdate(p + ".System.DisplayInVolts", {true}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral(":VOLT:ON]")).size(), 4, 6000);
+
+    // Unloading while a list is on the line ends promptly.
+    QElapsedTimer clock;
+    clock.start();
+    harness.unload(id);
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestDe485Serial::daemonStopsDuringDiscovery()
+{
+    QTemporaryDir dir;
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    const QString database = dir.filePath(QStringLiteral("de1.de485.db"));
+    {
+        QSettings s(dir.filePath(QStringLiteral("PlugPath")), QSettings::IniFormat);
+        s.beginWriteArray(QStringLiteral("DaemonPlugins"));
+        s.setArrayIndex(0);
+        s.setValue(QStringLiteral("plugin"), qEnvironmentVariable("TARN_PLUGIN_DIR") +
+                                                 QStringLiteral("/tarnde485.so<de1><") + database + ">");
+        s.endArray();
+    }
+    const QString program = qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
+    QByteArray output;
+    auto run = [&](const std::function<bool()>& until, int waitMs, qint64* stopMs) {
+        QProcess daemon;
+        daemon.setProcessChannelMode(QProcess::MergedChannels);
+        output.clear();
+        daemon.start(program, {QStringLiteral("-d"), QStringLiteral("-c"), dir.path()});
+        if (!daemon.waitForStarted(5000))
+            return false;
+        const bool reached = QTest::qWaitFor(
+            [&] {
+                output += daemon.readAll();
+                return until();
+            },
+            waitMs);
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(pid_t(daemon.processId()), SIGTERM);
+        const bool ended = QTest::qWaitFor([&] { return daemon.state() == QProcess::NotRunning; }, 10000);
+        if (stopMs)
+            *stopMs = clock.elapsed();
+        if (!ended)
+            daemon.kill();
+        daemon.waitForFinished(3000);
+        return reached && ended && daemon.exitStatus() == QProcess::NormalExit && daemon.exitCode() == 0;
+    };
+    // A first run writes the settings with their defaults.
+    QVERIFY2(run([&] { return output.contains("System display in volts"); }, 10000, nullptr), output.right(2000).constData());
+    {
+        StoredSettings s(database);
+        QVERIFY(s.store(QStringLiteral(".Link.Device"), {sim.slavePath()}, QStringLiteral("QString")));
+    }
+    qint64 stopMs = 0;
+    QVERIFY(run([&] { return sim.requestTexts().size() >= 3; }, 15000, &stopMs));
+    QVERIFY2(stopMs < 3000, qPrintable(QString::number(stopMs)));
+    QCOMPARE(sim.requestTexts().mid(0, 3), (QStringList{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]"}));
+}
+
+QTEST_MAIN(TestDe485Serial)
+#include "tst_de485serial.moc"
