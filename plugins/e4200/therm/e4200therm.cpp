@@ -263,13 +263,18 @@ void E4200Therm::startupOutputs()
         p->setSetpoints(setpoints);
 }
 
+void E4200Therm::restartTiming()
+{
+    tickCount = 0;
+    carried = 0;
+    timeBase.start();
+}
+
 void E4200Therm::started()
 {
     QThread::currentThread()->setPriority(QThread::HighestPriority);
-    tickCount = 0;
-    carried = 0;
     lineTimer->start(HalfPeriodsPerSecondTimesMs / frequency);
-    timeBase.start();
+    restartTiming();
     trace("Load", QStringLiteral("Ready to run now, setting thread priority to %1..")
                       .arg(int(QThread::currentThread()->priority())));
 }
@@ -310,6 +315,7 @@ void E4200Therm::timeoutLineFrequencyTimer()
 
 void E4200Therm::startCycle(int elapsed)
 {
+    ++cycles;
     const qint64 d = timeBase.restart();
     carried += int(d) - pollCycle;
     for (auto& p : phases)

@@ -38,6 +38,10 @@ public:
     int lineTimerInterval() const;
     bool lineTimerActive() const;
     void stopLineTimer();
+    // Starts the time base and the tick count afresh (as at the end of Load).
+    void restartTiming();
+    // Cycle starts since Load.
+    int cycleCount() const { return cycles; }
     int carriedOffset() const { return carried; }
     // Phase 1..3 (null outside, or before Load).
     E4200ThermPhase* phase(int number) const;
@@ -81,6 +85,7 @@ private:
     Stopwatch timeBase;
     int tickCount = 0;
     int carried = 0;
+    int cycles = 0;
 
     TarnVArray setpointsRaw;
     TarnVArray feedbacksRaw;
