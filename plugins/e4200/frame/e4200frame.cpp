@@ -56,7 +56,8 @@ SQLPublication* E4200Frame::publish(const QString& name, const QString& descript
 {
     const QVariant::Type type =
         defaults.isEmpty() ? QVariant::Invalid : QVariant::Type(defaults[0].userType());
-    const UserDataProperty property(prefixed ? traits.prefix + description : description, columns, rows, type, true);
+    const UserDataProperty property(prefixed ? traits.prefix + description : description, columns, rows, type,
+                                    true);
     auto* publication =
         new SQLPublication(this, name, property, defaults, true, kept, GetPluginInstanceName(),
                            TarnQSqlDatabase::PropertyAction(propertyAction),
@@ -160,8 +161,8 @@ bool E4200Frame::Load()
     }
     const int statusRows = traits.rackStatusWords ? nbrRacks : 1;
     const int statusColumns = traits.rackStatusWords ? 3 : nbrRacks;
-    rackStatusPub = publish(QStringLiteral(".Link.RackStatus"), QStringLiteral("rack link status"), statusRows,
-                            statusColumns, status, false, TarnQSqlDatabase::PropertyReadKeepSize);
+    rackStatusPub = publish(QStringLiteral(".Link.RackStatus"), QStringLiteral("rack link status"),
+                            statusRows, statusColumns, status, false, TarnQSqlDatabase::PropertyReadKeepSize);
     rackStatus = status;
 
     createActuatorPublications();
@@ -190,7 +191,8 @@ bool E4200Frame::Load()
         connect(setpointsPub, &Publication::NotifyUpdatePluginsSignal, this,
                 &E4200Frame::ActuatorSetpointsUpdated);
     if (traits.pollTimer)
-        connect(pollCyclePub, &Publication::NotifyUpdatePluginsSignal, this, &E4200Frame::PollCycleTimeUpdated);
+        connect(pollCyclePub, &Publication::NotifyUpdatePluginsSignal, this,
+                &E4200Frame::PollCycleTimeUpdated);
     slotsConnected = true;
     if (traits.pollTimer)
         startPollTimer();
@@ -351,7 +353,9 @@ QString E4200Frame::invalidAddressTrace(int row, const QString& address) const
 
 QString E4200Frame::usedAddressTrace(int row, const QString& address) const
 {
-    return QStringLiteral("*** address triple <%1> for zone #%2 already in use ***").arg(address).arg(row + 1);
+    return QStringLiteral("*** address triple <%1> for zone #%2 already in use ***")
+        .arg(address)
+        .arg(row + 1);
 }
 
 void E4200Frame::createAddressTable()
@@ -363,8 +367,8 @@ void E4200Frame::createAddressTable()
     TarnVArray entries;
     for (int i = 0; i < size; ++i)
         entries << InvalidAddressText;
-    addressesPub = publish(QStringLiteral(".Actuator.Addresses"), traits.addressesText, rows, columns, entries,
-                           true, TarnQSqlDatabase::PropertyReadKeepSize);
+    addressesPub = publish(QStringLiteral(".Actuator.Addresses"), traits.addressesText, rows, columns,
+                           entries, true, TarnQSqlDatabase::PropertyReadKeepSize);
     while (entries.size() < size)
         entries << InvalidAddressText;
 

@@ -110,19 +110,20 @@ bool E4200Generic::Load()
     TarnVArray v;
     v << 6;
     publish(QStringLiteral(".System.Type"),
-            QStringLiteral("actuator system type, this is generic MOXA ioLogik E4200 publisher plugin"), 1, 1, v,
-            true, TarnQSqlDatabase::PropertyRead);
+            QStringLiteral("actuator system type, this is generic MOXA ioLogik E4200 publisher plugin"), 1, 1,
+            v, true, TarnQSqlDatabase::PropertyRead);
     trace("Load", QStringLiteral("System: actuator type: %1").arg(v.value(0).toString()));
     v.clear();
     v << nbrRacks;
-    Publication* p = publish(QStringLiteral(".System.NbrRacks"), QStringLiteral("number of MOXA ioLogik E4200 racks"),
-                             1, 1, v, true, TarnQSqlDatabase::PropertyRead);
+    Publication* p =
+        publish(QStringLiteral(".System.NbrRacks"), QStringLiteral("number of MOXA ioLogik E4200 racks"), 1,
+                1, v, true, TarnQSqlDatabase::PropertyRead);
     nbrRacks = checkSetting(p, v, 1, RacksMax);
     trace("Load", QStringLiteral("System: number of racks: %1").arg(nbrRacks));
     v.clear();
     v << pollInterval;
-    pollCyclePub = publish(QStringLiteral(".System.PollCycleTime"), QStringLiteral("poll cycle time [ms]"), 1, 1, v,
-                           true, TarnQSqlDatabase::PropertyRead);
+    pollCyclePub = publish(QStringLiteral(".System.PollCycleTime"), QStringLiteral("poll cycle time [ms]"), 1,
+                           1, v, true, TarnQSqlDatabase::PropertyRead);
     pollInterval = checkSetting(pollCyclePub, v, 0, PollCycleMax);
     trace("Load", QStringLiteral("System: poll cycle time: %1 [ms]").arg(pollInterval));
 
@@ -171,14 +172,16 @@ bool E4200Generic::Load()
         if (n > 0)
             trace("Load", QStringLiteral("Rack #%1: number of slots: %2").arg(r + 1).arg(n));
         else
-            trace("Load", QStringLiteral("Rack #%1: *** no valid slots available on this rack ***").arg(r + 1));
+            trace("Load",
+                  QStringLiteral("Rack #%1: *** no valid slots available on this rack ***").arg(r + 1));
     }
-    publish(QStringLiteral(".Info.NbrSlots"), QStringLiteral("number of slots per MOXA ioLogik E4200 rack"), 1,
-            nbrRacks, slotCounts, false, TarnQSqlDatabase::PropertyReadKeepSize);
+    publish(QStringLiteral(".Info.NbrSlots"), QStringLiteral("number of slots per MOXA ioLogik E4200 rack"),
+            1, nbrRacks, slotCounts, false, TarnQSqlDatabase::PropertyReadKeepSize);
     TarnVArray system;
     system << dllInfo();
     for (int r = 0; r < nbrRacks; ++r) {
-        system << (valid ? QStringLiteral("Rack #%1: %2").arg(r + 1).arg(racks->connectionInfo(r)) : QString());
+        system << (valid ? QStringLiteral("Rack #%1: %2").arg(r + 1).arg(racks->connectionInfo(r))
+                         : QString());
         system << (valid ? QStringLiteral("Rack #%1: %2").arg(r + 1).arg(racks->firmwareInfo(r)) : QString());
     }
     publish(QStringLiteral(".Info.System"), QStringLiteral("System information"), 1, 1 + 2 * nbrRacks, system,
@@ -190,8 +193,8 @@ bool E4200Generic::Load()
             modules << (s < shown ? QStringLiteral("Rack #%1: %2").arg(r + 1).arg(racks->description(r, s))
                                   : QString());
     }
-    publish(QStringLiteral(".Info.Modules"), QStringLiteral("Module information"), nbrRacks, maxSlots, modules,
-            false, TarnQSqlDatabase::PropertyReadKeepSize);
+    publish(QStringLiteral(".Info.Modules"), QStringLiteral("Module information"), nbrRacks, maxSlots,
+            modules, false, TarnQSqlDatabase::PropertyReadKeepSize);
 
     if (valid)
         createSlotPublications();
@@ -199,7 +202,8 @@ bool E4200Generic::Load()
     trace("Load", QStringLiteral("Checking all MOXA ioLogik E4200 racks.."));
     for (int r = 0; r < nbrRacks; ++r) {
         if (!racks->linkOK(r)) {
-            trace("Load", QStringLiteral("*** communication to at least one rack failed, so no further operations ***"));
+            trace("Load", QStringLiteral(
+                              "*** communication to at least one rack failed, so no further operations ***"));
             return false;
         }
     }
@@ -241,8 +245,9 @@ void E4200Generic::createSlotPublications()
                                      .arg(s)
                                      .arg(racks->shortName(r, s)) +
                                  kind;
-            const UserDataProperty property(QStringLiteral("Rack #%1: %2").arg(r + 1).arg(racks->description(r, s)),
-                                            columns, 1, type, false);
+            const UserDataProperty property(
+                QStringLiteral("Rack #%1: %2").arg(r + 1).arg(racks->description(r, s)), columns, 1, type,
+                false);
             TarnVArray nulls(columns);
             auto* pub = new E4200Publication(this, name, property, nulls, racks.get(), r, s);
             created.append(pub);
@@ -257,9 +262,10 @@ void E4200Generic::startTimer(const char* method)
         pollTimer->start(pollInterval);
         return;
     }
-    trace(method, QStringLiteral("*** poll cycle timer stopped as interval of %1 ms is below limit of %2 ms ***")
-                      .arg(pollInterval)
-                      .arg(PollCycleLimit));
+    trace(method,
+          QStringLiteral("*** poll cycle timer stopped as interval of %1 ms is below limit of %2 ms ***")
+              .arg(pollInterval)
+              .arg(PollCycleLimit));
 }
 
 void E4200Generic::PollCycleTimerTriggered()
@@ -297,7 +303,8 @@ void E4200Generic::CheckLinkRackStatus()
                 rackStatus[3 * r + 2] = int(word2);
                 if (word1 == BusErrorWord) {
                     trace("CheckLinkRackStatus",
-                          QStringLiteral("I/O bus error #3 at E4200 rack #%1, clearing safe state and restarting I/O")
+                          QStringLiteral(
+                              "I/O bus error #3 at E4200 rack #%1, clearing safe state and restarting I/O")
                               .arg(r + 1));
                     racks->clearSafeStatus(r);
                     racks->restart(r);
@@ -332,9 +339,8 @@ bool E4200Generic::PublishModule(E4200Publication* publication, int r, int s)
                 values[i] = std::floor(read[i] * Decimals + 0.5) / Decimals;
         }
     }
-    publication->PublishChangedRuns(values, 0, 0,
-                                    QStringLiteral("e4200generic<") + GetPluginInstanceName() + QLatin1Char('>'),
-                                    RunsMode);
+    publication->PublishChangedRuns(
+        values, 0, 0, QStringLiteral("e4200generic<") + GetPluginInstanceName() + QLatin1Char('>'), RunsMode);
     return true;
 }
 
@@ -364,7 +370,8 @@ bool E4200Generic::Unload()
 {
     trace("Unload", QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>'));
     if (slotConnected) {
-        disconnect(pollCyclePub, &Publication::NotifyUpdatePluginsSignal, this, &E4200Generic::PollCycleTimeUpdated);
+        disconnect(pollCyclePub, &Publication::NotifyUpdatePluginsSignal, this,
+                   &E4200Generic::PollCycleTimeUpdated);
         slotConnected = false;
     }
     if (pollTimer) {

@@ -41,8 +41,8 @@ public:
 
 public slots:
     void PollCycleTimerTriggered();
-    void PollCycleTimeUpdated(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index, int count,
-                              const QVariant& userData);
+    void PollCycleTimeUpdated(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
+                              int count, const QVariant& userData);
 
 private:
     void trace(const char* method, const QString& text) const;

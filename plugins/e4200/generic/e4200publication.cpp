@@ -8,16 +8,17 @@ namespace tarl {
 
 Q_DECLARE_LOGGING_CATEGORY(lcE4200Generic)
 
-E4200Publication::E4200Publication(PluginInterface* owner, const QString& name, const UserDataProperty& property,
-                                   TarnVArray values, moxa::MoxaE4200Array* array, int rack, int slot,
-                                   QObject* parent)
+E4200Publication::E4200Publication(PluginInterface* owner, const QString& name,
+                                   const UserDataProperty& property, TarnVArray values,
+                                   moxa::MoxaE4200Array* array, int rack, int slot, QObject* parent)
     : BridgePublication(owner, nullptr, name, property, values, true, false, QString(),
                         TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueDrop, parent),
       racks(array), rackIndex(rack), slotNumber(slot)
 {
 }
 
-int E4200Publication::PublishChangedRuns(const TarnVArray& values, int index, int count, QVariant userData, int mode)
+int E4200Publication::PublishChangedRuns(const TarnVArray& values, int index, int count, QVariant userData,
+                                         int mode)
 {
     return UpdateChanges(values, index, count, userData, mode);
 }
@@ -46,7 +47,8 @@ bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVar
     if (digital) {
         // One word sets every channel of the module; several values mean nothing here.
         if (count == 1)
-            racks->cacheDO(rackIndex, slotNumber, values[0].toUInt(), 0, racks->nbrChannels(rackIndex, slotNumber));
+            racks->cacheDO(rackIndex, slotNumber, values[0].toUInt(), 0,
+                           racks->nbrChannels(rackIndex, slotNumber));
     }
     else {
         QVector<double> v(count);

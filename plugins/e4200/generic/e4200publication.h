@@ -17,7 +17,8 @@ class E4200Publication : public BridgePublication {
     Q_OBJECT
 public:
     E4200Publication(PluginInterface* owner, const QString& name, const UserDataProperty& property,
-                     TarnVArray values, moxa::MoxaE4200Array* racks, int rack, int slot, QObject* parent = nullptr);
+                     TarnVArray values, moxa::MoxaE4200Array* racks, int rack, int slot,
+                     QObject* parent = nullptr);
 
     // Publishes what differs from the values held (mode 3: every run of changed elements on its
     // own); returns the number of values stored.

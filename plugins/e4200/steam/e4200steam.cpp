@@ -105,9 +105,9 @@ void E4200Steam::createActuatorPublications()
 {
     const int zones = nbrZones;
     TarnVArray v = filledArray(zones, 0.0);
-    setpointsPub = publish(QStringLiteral(".Actuator.Setpoints"),
-                           QStringLiteral("actuator setpoints (scaled values)"), 1, zones, v, true,
-                           TarnQSqlDatabase::PropertyReadKeepSize);
+    setpointsPub =
+        publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
+                1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
     setpoints = v;
     setpointsStatus = filledArray(zones, int(moxa::MoxaStatus::StatusDisconnect));
     setpointsStatusPub =
@@ -115,13 +115,13 @@ void E4200Steam::createActuatorPublications()
                 zones, setpointsStatus, false, TarnQSqlDatabase::PropertyReadKeepSize);
     feedbacks = filledArray(zones, 0.0);
     feedbacksPub =
-        publish(QStringLiteral(".Actuator.Feedbacks"), QStringLiteral("actuator feedbacks (scaled values)"), 1,
-                zones, feedbacks, false, TarnQSqlDatabase::PropertyReadKeepSize);
+        publish(QStringLiteral(".Actuator.Feedbacks"), QStringLiteral("actuator feedbacks (scaled values)"),
+                1, zones, feedbacks, false, TarnQSqlDatabase::PropertyReadKeepSize);
     TarnVArray disable = filledArray(zones, false);
     zoneDisablePub =
         publish(QStringLiteral(".Actuator.ZoneDisable"),
-                QStringLiteral("actuator zone disable, set to true to disable any actuator movements"), 1, zones,
-                disable, true, TarnQSqlDatabase::PropertyReadKeepSize);
+                QStringLiteral("actuator zone disable, set to true to disable any actuator movements"), 1,
+                zones, disable, true, TarnQSqlDatabase::PropertyReadKeepSize);
 }
 
 void E4200Steam::beforeRackArray()
@@ -281,7 +281,9 @@ void E4200Steam::closeValves()
 {
     if (racks->poll() && category.isInfoEnabled())
         QMessageLogger(nullptr, 0, "tarl::E4200Steam::processActuatorIO").info(category).noquote()
-            << "E4200Steam::" << "tarl::E4200Steam::processActuatorIO" << "Polling all MOXA I/O succeeded..";
+            << "E4200Steam::"
+            << "tarl::E4200Steam::processActuatorIO"
+            << "Polling all MOXA I/O succeeded..";
     if (valve > 0) {
         for (int k = 0; k < banks; ++k) {
             const int z = k * nbrPlanes + valve;

@@ -86,7 +86,6 @@ private:
     QByteArray out;
 };
 
-
 // The final state of every DO module from a write log: "address slot" -> word.
 QMap<QString, quint32> finalWords(const QByteArray& log)
 {
@@ -168,10 +167,11 @@ class TestE4200DaemonThree : public QObject {
     {
         QSettings s(path("PlugPath"), QSettings::IniFormat);
         s.beginWriteArray(QStringLiteral("DaemonPlugins"));
-        const QStringList entries{plugin("e4200requester") + QStringLiteral("<req>"),
-                                  plugin("e4200therm") + QStringLiteral("<therm1><") + path("therm1.db") + ">",
-                                  plugin("e4200steam") + QStringLiteral("<steam1><") + path("steam1.db") + ">",
-                                  plugin("e4200generic") + QStringLiteral("<gen1><") + path("gen1.db") + ">"};
+        const QStringList entries{
+            plugin("e4200requester") + QStringLiteral("<req>"),
+            plugin("e4200therm") + QStringLiteral("<therm1><") + path("therm1.db") + ">",
+            plugin("e4200steam") + QStringLiteral("<steam1><") + path("steam1.db") + ">",
+            plugin("e4200generic") + QStringLiteral("<gen1><") + path("gen1.db") + ">"};
         for (int i = 0; i < entries.size(); ++i) {
             s.setArrayIndex(i);
             s.setValue(QStringLiteral("plugin"), entries[i]);
@@ -196,8 +196,9 @@ void TestE4200DaemonThree::threeDriversAgainstSimulatedRacks()
         Daemon daemon(dir.path());
         QVERIFY(daemon.start(path("racks.ini")));
         for (const char* d : {"E4200Therm", "E4200Steam", "E4200Generic"})
-            QVERIFY2(daemon.waitFor(QStringLiteral("tarl::%1::Load Checking all MOXA").arg(QLatin1String(d))) > 0,
-                     daemon.output());
+            QVERIFY2(
+                daemon.waitFor(QStringLiteral("tarl::%1::Load Checking all MOXA").arg(QLatin1String(d))) > 0,
+                daemon.output());
         request({"set therm1.Actuator.Phases 0 i:1,i:1,i:1,i:2,i:2,i:3,i:3,i:0",
                  "set steam1.Link.IpAddresses 0 s:192.168.127.253", "set steam1.System.PollCycleTime 0 i:600",
                  "set gen1.Link.IpAddresses 0 s:192.168.127.252", "set gen1.System.PollCycleTime 0 i:200",
@@ -205,16 +206,19 @@ void TestE4200DaemonThree::threeDriversAgainstSimulatedRacks()
         QVERIFY2(daemon.waitFor(QStringLiteral("watch gen1.Link.IpAddresses [192.168.127.252]")) > 0,
                  daemon.output());
         QVERIFY(daemon.waitFor(QStringLiteral("watch therm1.Actuator.Phases [1,1,1,2,2,3,3,0]")) > 0);
-        QVERIFY(daemon.waitFor(QStringLiteral("E4200Steam::PollCycleTimeUpdated System: poll cycle time: 600")) > 0);
+        QVERIFY(daemon.waitFor(
+                    QStringLiteral("E4200Steam::PollCycleTimeUpdated System: poll cycle time: 600")) > 0);
         QVERIFY2(daemon.stop(), daemon.output().right(2000));
     }
     QFile::remove(path("writes.log"));
 
     Daemon daemon(dir.path());
     QVERIFY(daemon.start(path("racks.ini")));
-    QVERIFY2(daemon.waitFor(QStringLiteral("E4200Therm::Load Ready to run now, setting thread priority to 5..")) > 0,
+    QVERIFY2(daemon.waitFor(
+                 QStringLiteral("E4200Therm::Load Ready to run now, setting thread priority to 5..")) > 0,
              daemon.output());
-    QVERIFY(daemon.waitFor(QStringLiteral("E4200Steam::Load Zone #2 analog output valid address triple: <1:2:1>")) > 0);
+    QVERIFY(daemon.waitFor(
+                QStringLiteral("E4200Steam::Load Zone #2 analog output valid address triple: <1:2:1>")) > 0);
     QVERIFY(!daemon.output().contains("no further operations"));
     request({"watch therm1.Actuator.SetpointsStatus", "watch gen1.rack1.slot2.DI8.word",
              "watch gen1.rack1.slot3.AI4.double", "watch steam1.Actuator.Feedbacks"});

@@ -68,10 +68,13 @@ private slots:
         QVERIFY(p.description.startsWith(QStringLiteral("Rack #1: ")));
         QCOMPARE(doubles(Fixture::values(d, name + ".rack1.slot3.AI4.double")),
                  (QVariantList{3.142, -1.235, 0.0, 20.0}));
-        QCOMPARE(doubles(Fixture::values(d, name + ".rack1.slot4.AO4.double")), (QVariantList{4.0, 4.0, 4.0, 4.0}));
+        QCOMPARE(doubles(Fixture::values(d, name + ".rack1.slot4.AO4.double")),
+                 (QVariantList{4.0, 4.0, 4.0, 4.0}));
         QVERIFY(Fixture::exists(d, name + ".rack1.slot1.DO8.word"));
-        QCOMPARE(d->RequestLocalPluginDesc(), QStringLiteral("MOXA ioLogik E4200 Generic actuator interface"));
-        QVERIFY(log.contains(QStringLiteral("*** poll cycle timer stopped as interval of 0 ms is below limit of 10 ms ***")));
+        QCOMPARE(d->RequestLocalPluginDesc(),
+                 QStringLiteral("MOXA ioLogik E4200 Generic actuator interface"));
+        QVERIFY(log.contains(
+            QStringLiteral("*** poll cycle timer stopped as interval of 0 ms is below limit of 10 ms ***")));
         park(d);
     }
 
@@ -104,10 +107,10 @@ private slots:
         QTest::addColumn<QVariantList>("values");
         QTest::addColumn<QString>("written"); // the write-log tail, empty when nothing is written
         QTest::newRow("DO word 5 sets channels 0 and 2 only") << 1 << 0 << QVariantList{5u} << "DO 0 8 5";
-        QTest::newRow("a word publication takes the first of two values") << 1 << 0 << QVariantList{5u, 1u}
-                                                                          << "DO 0 8 5";
-        QTest::newRow("AO at index 3 with three values takes the first") << 4 << 3 << QVariantList{8.0, 9.0, 10.0}
-                                                                         << "AO 3 1 8";
+        QTest::newRow("a word publication takes the first of two values")
+            << 1 << 0 << QVariantList{5u, 1u} << "DO 0 8 5";
+        QTest::newRow("AO at index 3 with three values takes the first")
+            << 4 << 3 << QVariantList{8.0, 9.0, 10.0} << "AO 3 1 8";
         QTest::newRow("AO beyond the module") << 4 << 4 << QVariantList{8.0} << "";
         QTest::newRow("DI requests do nothing") << 2 << 0 << QVariantList{1u} << "";
         QTest::newRow("AI requests do nothing") << 3 << 0 << QVariantList{1.0} << "";
@@ -171,7 +174,8 @@ private slots:
         TraceLog log;
         const QString name = fixture.nextInstance(QStringLiteral("gen"));
         E4200Generic* d = start(name, {{".System.NbrRacks", 1, 1, {2}}});
-        QVERIFY(log.contains(QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
+        QVERIFY(log.contains(
+            QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
         QVERIFY(!d->pollTimerActive());
         park(d);
     }
@@ -180,7 +184,8 @@ private slots:
     {
         const QString name = fixture.nextInstance(QStringLiteral("gen"));
         E4200Generic* d = start(name);
-        tarl::test::runIn(d, [d] { d->PollCycleTimeUpdated(0, 0, TarnVArray{40000}, 0, 1, QStringLiteral("test")); });
+        tarl::test::runIn(
+            d, [d] { d->PollCycleTimeUpdated(0, 0, TarnVArray{40000}, 0, 1, QStringLiteral("test")); });
         QCOMPARE(Fixture::values(d, name + ".System.PollCycleTime").value(0).toInt(), 30000);
         int interval = 0;
         tarl::test::runIn(d, [&] { interval = d->pollTimerInterval(); });

@@ -137,16 +137,19 @@ private slots:
                           "-1:-1:-1"}));
         QCOMPARE(p.rows, 2);
         QCOMPARE(p.columns, 5);
-        QCOMPARE(ints(Fixture::values(d, name + ".Link.RackStatus", &p)), (QVariantList{4})); // until the first tick
+        QCOMPARE(ints(Fixture::values(d, name + ".Link.RackStatus", &p)),
+                 (QVariantList{4})); // until the first tick
         QCOMPARE(p.description, QStringLiteral("MOXA E4200 Steam plugin: rack link status"));
         Fixture::values(d, name + ".System.SlowCycleOrBreakDelay", &p);
         QCOMPARE(p.description, QStringLiteral("MOXA E4200 THERM plugin: break delay time [ms]"));
         QCOMPARE(Fixture::values(d, name + ".System.PollCycleTime").value(0).toInt(), 2000);
         QVERIFY(log.contains(QStringLiteral("Zone #1 analog output valid address triple: <1:2:0>")));
-        QVERIFY(log.contains(QStringLiteral("Zone #2 digital output plane #2 valid address triple: <1:1:5>")));
+        QVERIFY(
+            log.contains(QStringLiteral("Zone #2 digital output plane #2 valid address triple: <1:1:5>")));
         QVERIFY(log.contains(QStringLiteral("*** invalid address triple <-1:-1:-1> ***")) == false);
         QVERIFY(log.contains(QStringLiteral("Resetting digital outputs to 0, e.g. closing valves..")));
-        QCOMPARE(d->RequestLocalPluginDesc(), QStringLiteral("MOXA ioLogik E4200 Steambox actuator interface"));
+        QCOMPARE(d->RequestLocalPluginDesc(),
+                 QStringLiteral("MOXA ioLogik E4200 Steambox actuator interface"));
         QFile help(QStringLiteral(":/e4200steam/e4200steam.html"));
         QVERIFY(help.open(QIODevice::ReadOnly));
         const QByteArray page = help.readAll();
@@ -186,7 +189,8 @@ private slots:
         QCOMPARE(w[1].values, QStringLiteral("8,9.333"));
         QCOMPARE(w[2].time, t1 + 300);
         QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x22u);
-        QCOMPARE(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")), (QVariantList{0, 4, 4, 4, 0, 4}));
+        QCOMPARE(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")),
+                 (QVariantList{0, 4, 4, 4, 0, 4}));
         QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")),
                  (QVariantList{50.0, 0.0, 0.0, 0.0, 12.5, 0.0}));
         Fixture::park(d);
@@ -217,7 +221,8 @@ private slots:
             ++aoWrites;
             for (int c = x.first; c < x.first + x.count; ++c) {
                 const quint32 bank = c == 0 ? 0x0Fu : 0x30u;
-                QVERIFY2((word & bank) == 0, qPrintable(QStringLiteral("AO %1 written under an open valve").arg(c)));
+                QVERIFY2((word & bank) == 0,
+                         qPrintable(QStringLiteral("AO %1 written under an open valve").arg(c)));
             }
             // At valve 3 and 4 only bank 0 is served.
             QVERIFY(x.count == 1 || x.count == 2);
@@ -254,7 +259,8 @@ private slots:
         const QString name = fixture.nextInstance(QStringLiteral("steam"));
         E4200Steam* d = start(name, setpoints({120.0, -5.0, 0.0, 0.0, 0.0, 0.0}));
         tick(d);
-        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Setpoints")).mid(0, 2), (QVariantList{100.0, 0.0}));
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Setpoints")).mid(0, 2),
+                 (QVariantList{100.0, 0.0}));
         QCOMPARE(Simulator::analogOutputs(rackOne(), 2).value(0), 20.0);
         Fixture::park(d);
     }
@@ -281,7 +287,8 @@ private slots:
         TraceLog log;
         const QString name = fixture.nextInstance(QStringLiteral("steam"));
         E4200Steam* d = start(name, {{".Link.IpAddresses", 1, 1, {QString()}}});
-        QVERIFY(log.contains(QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
+        QVERIFY(log.contains(
+            QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
         QVERIFY(!d->pollTimerActive());
         Fixture::park(d);
     }

@@ -140,7 +140,8 @@ private slots:
         QCOMPARE(Fixture::values(d, name + ".System.LineFrequencyOrMakeDelay").value(0).toInt(), 60);
         QVERIFY(Fixture::exists(d, name + ".Actuator.FeedbacksRaw"));
         QVERIFY(Fixture::exists(d, name + ".Actuator.FeedbacksStatus"));
-        QCOMPARE(Fixture::values(d, name + ".Actuator.Addresses").value(7).toString(), QStringLiteral("1:1:7"));
+        QCOMPARE(Fixture::values(d, name + ".Actuator.Addresses").value(7).toString(),
+                 QStringLiteral("1:1:7"));
         QCOMPARE(d->RequestLocalPluginDesc(), QStringLiteral("MOXA ioLogik E4200 Therm actuator interface"));
         QVERIFY(log.contains(QStringLiteral("Ready to run now, setting thread priority to 5..")));
         QVERIFY(log.contains(QStringLiteral("System: acuator feedback per zone: 0")));
@@ -232,8 +233,9 @@ private slots:
         QCOMPARE(cycleStarts.size(), 20);
         for (int k = 0; k < cycleStarts.size(); ++k) {
             const qint64 ideal = begin + 1000 * (k + 1);
-            QVERIFY2(qAbs(cycleStarts[k] - ideal) <= 15,
-                     qPrintable(QStringLiteral("cycle %1 at %2, ideal %3").arg(k).arg(cycleStarts[k]).arg(ideal)));
+            QVERIFY2(
+                qAbs(cycleStarts[k] - ideal) <= 15,
+                qPrintable(QStringLiteral("cycle %1 at %2, ideal %3").arg(k).arg(cycleStarts[k]).arg(ideal)));
         }
         Fixture::park(d);
     }
@@ -261,15 +263,17 @@ private slots:
             bool on;
             double at;
         };
-        const QList<Ideal> ideal{{0, true, 0}, {0, false, 496}, {1, true, 496}, {1, false, 792},
-                                 {2, true, 796}, {2, false, 1192}};
+        const QList<Ideal> ideal{{0, true, 0},    {0, false, 496}, {1, true, 496},
+                                 {1, false, 792}, {2, true, 796},  {2, false, 1192}};
         for (const Ideal& i : ideal) {
             bool found = false;
             for (const Edge& x : e) {
-                if (x.channel == i.channel && x.on == i.on && x.time >= t0 + i.at - 15 && x.time <= t0 + i.at + 15)
+                if (x.channel == i.channel && x.on == i.on && x.time >= t0 + i.at - 15 &&
+                    x.time <= t0 + i.at + 15)
                     found = true;
             }
-            QVERIFY2(found, qPrintable(QStringLiteral("channel %1 %2 near %3").arg(i.channel).arg(i.on).arg(i.at)));
+            QVERIFY2(found,
+                     qPrintable(QStringLiteral("channel %1 %2 near %3").arg(i.channel).arg(i.on).arg(i.at)));
         }
         const QVariantList raw = doubles(Fixture::values(d, name + ".Actuator.SetpointsRaw"));
         QCOMPARE(raw, (QVariantList{50.0, 30.0, 40.0}));
@@ -294,7 +298,8 @@ private slots:
         QCOMPARE(cycleStarts.size(), 3);
         QVERIFY(edges(Simulator::writeLog(), 1).isEmpty());
         // A setpoint in the middle of a cycle changes nothing before the next cycle start.
-        Fixture::inThread(d, [d] { d->ActuatorSetpointsUpdated(0, 0, TarnVArray{25.0}, 0, 1, QStringLiteral("test")); });
+        Fixture::inThread(
+            d, [d] { d->ActuatorSetpointsUpdated(0, 0, TarnVArray{25.0}, 0, 1, QStringLiteral("test")); });
         const qint64 asked = clock->nowMs();
         runFor(d, 1100);
         const QList<Edge> e = edges(Simulator::writeLog(), 1);
@@ -302,7 +307,8 @@ private slots:
         QVERIFY(e.first().time >= cycleStarts.last() && e.first().time > asked);
         QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.SetpointsRaw")).value(0).toDouble(), 25.0);
         // Outside 0..100 % the value in force is written back.
-        Fixture::inThread(d, [d] { d->ActuatorSetpointsUpdated(0, 0, TarnVArray{120.0}, 0, 1, QStringLiteral("test")); });
+        Fixture::inThread(
+            d, [d] { d->ActuatorSetpointsUpdated(0, 0, TarnVArray{120.0}, 0, 1, QStringLiteral("test")); });
         QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Setpoints")).value(0).toDouble(), 100.0);
         QCOMPARE(d->zone(0)->setpoint(), 100.0);
         Fixture::park(d);
@@ -328,7 +334,8 @@ private slots:
         // Only zone 2 switches.
         for (const Edge& x : edges(Simulator::writeLog(), 1))
             QCOMPARE(x.channel, 1);
-        Fixture::inThread(d, [d] { d->ActuatorSetpointsUpdated(0, 0, TarnVArray{50.0}, 0, 1, QStringLiteral("test")); });
+        Fixture::inThread(
+            d, [d] { d->ActuatorSetpointsUpdated(0, 0, TarnVArray{50.0}, 0, 1, QStringLiteral("test")); });
         Fixture::park(d);
     }
 
@@ -337,7 +344,8 @@ private slots:
         TraceLog log;
         const QString name = fixture.nextInstance(QStringLiteral("therm"));
         E4200Therm* d = start(name, {{".Link.IpAddresses", 1, 1, {QStringLiteral("10.0.0.9")}}});
-        QVERIFY(log.contains(QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
+        QVERIFY(log.contains(
+            QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
         QVERIFY(!d->lineTimerActive());
         Fixture::park(d);
     }

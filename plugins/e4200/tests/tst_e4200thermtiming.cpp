@@ -246,7 +246,8 @@ private slots:
         QTest::newRow("50, 30, 40: the third wraps past the cycle end")
             << QList<double>{50, 30, 40} << QList<int>{0, 500, 800};
         QTest::newRow("a zone at 0 takes no room") << QList<double>{20, 0, 30} << QList<int>{0, 200, 200};
-        QTest::newRow("beyond the cycle wraps to its start") << QList<double>{60, 70, 10} << QList<int>{0, 600, 300};
+        QTest::newRow("beyond the cycle wraps to its start")
+            << QList<double>{60, 70, 10} << QList<int>{0, 600, 300};
     }
     void phaseLaysPulsesEndToEnd()
     {
@@ -311,9 +312,11 @@ private slots:
             // Time, then first channel, count and the bits from the first channel on.
             QStringList bits;
             for (const QString& line : log)
-                bits << line.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + line.section(QLatin1Char(' '), 4);
-            QCOMPARE(bits, (QStringList{"0.000 0 1 1", "500.000 0 2 2", "800.000 1 2 2", "900.000 2 1 0",
-                                        "1000.000 0 1 1", "1500.000 0 2 2", "1800.000 1 2 2", "1900.000 2 1 0"}));
+                bits << line.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') +
+                            line.section(QLatin1Char(' '), 4);
+            QCOMPARE(bits,
+                     (QStringList{"0.000 0 1 1", "500.000 0 2 2", "800.000 1 2 2", "900.000 2 1 0",
+                                  "1000.000 0 1 1", "1500.000 0 2 2", "1800.000 1 2 2", "1900.000 2 1 0"}));
             phase.reset();
             racks.flush();
             QCOMPARE(Simulator::digitalOutputs(rack, 1), 0u);

@@ -30,7 +30,8 @@ E4200DriverTraits thermTraits()
     t.typeDefault = 4;
     t.typeText = QStringLiteral("actuator system type, this is a thermajet actuator");
     t.zonesDefault = 8;
-    t.zonesText = QStringLiteral("number of actuator zones, each actuator zone has a DO, and optionally a DI");
+    t.zonesText =
+        QStringLiteral("number of actuator zones, each actuator zone has a DO, and optionally a DI");
     t.hasPlanes = true;
     t.planesDefault = 0;
     t.planesMin = 0;
@@ -123,8 +124,9 @@ void E4200Therm::loadExtraSettings()
 {
     TarnVArray v;
     v << slowCycle;
-    Publication* p = publish(QStringLiteral(".System.SlowCycleOrBreakDelay"),
-                             QStringLiteral("slow cycle time [ms]"), 1, 1, v, true, TarnQSqlDatabase::PropertyRead);
+    Publication* p =
+        publish(QStringLiteral(".System.SlowCycleOrBreakDelay"), QStringLiteral("slow cycle time [ms]"), 1, 1,
+                v, true, TarnQSqlDatabase::PropertyRead);
     slowCycle = checkSetting(p, v, pollCycle, std::max(pollCycle, SlowCycleMax));
     trace("Load", QStringLiteral("System: slow cycle time: %1 [ms]").arg(slowCycle));
 
@@ -155,9 +157,9 @@ void E4200Therm::createActuatorPublications()
     // Kept, and 0 % until commanded: a zone heats only when told to, and a restart resumes the
     // setpoints in force.
     TarnVArray v = filledArray(zones, 0.0);
-    setpointsPub = publish(QStringLiteral(".Actuator.Setpoints"),
-                           QStringLiteral("actuator setpoints (scaled values)"), 1, zones, v, true,
-                           TarnQSqlDatabase::PropertyReadKeepSize);
+    setpointsPub =
+        publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
+                1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
     setpoints.clear();
     bool corrected = v.size() < zones;
     for (int z = 0; z < zones; ++z) {
@@ -170,21 +172,21 @@ void E4200Therm::createActuatorPublications()
         publishWhole(setpointsPub, setpoints);
 
     setpointsRaw = filledArray(zones, 0.0);
-    setpointsRawPub =
-        publish(QStringLiteral(".Actuator.SetpointsRaw"), QStringLiteral("actuator raw setpoints (scaled values)"),
-                1, zones, setpointsRaw, false, TarnQSqlDatabase::PropertyReadKeepSize);
+    setpointsRawPub = publish(QStringLiteral(".Actuator.SetpointsRaw"),
+                              QStringLiteral("actuator raw setpoints (scaled values)"), 1, zones,
+                              setpointsRaw, false, TarnQSqlDatabase::PropertyReadKeepSize);
     setpointsStatus = filledArray(zones, int(moxa::MoxaStatus::StatusDisconnect));
     setpointsStatusPub =
         publish(QStringLiteral(".Actuator.SetpointsStatus"), QStringLiteral("actuator setpoints status"), 1,
                 zones, setpointsStatus, false, TarnQSqlDatabase::PropertyReadKeepSize);
     feedbacks = filledArray(zones, 0.0);
     feedbacksPub =
-        publish(QStringLiteral(".Actuator.Feedbacks"), QStringLiteral("actuator feedbacks (scaled values)"), 1,
-                zones, feedbacks, false, TarnQSqlDatabase::PropertyReadKeepSize);
+        publish(QStringLiteral(".Actuator.Feedbacks"), QStringLiteral("actuator feedbacks (scaled values)"),
+                1, zones, feedbacks, false, TarnQSqlDatabase::PropertyReadKeepSize);
     feedbacksRaw = filledArray(zones, 0.0);
     feedbacksRawPub = publish(QStringLiteral(".Actuator.FeedbacksRaw"),
-                              QStringLiteral("actuator raw feedbacks (scaled values)"), 1, zones, feedbacksRaw,
-                              false, TarnQSqlDatabase::PropertyReadKeepSize);
+                              QStringLiteral("actuator raw feedbacks (scaled values)"), 1, zones,
+                              feedbacksRaw, false, TarnQSqlDatabase::PropertyReadKeepSize);
     feedbacksStatus = filledArray(zones, int(moxa::MoxaStatus::StatusDisconnect));
     feedbacksStatusPub =
         publish(QStringLiteral(".Actuator.FeedbacksStatus"), QStringLiteral("actuator feedbacks status"), 1,
@@ -192,8 +194,8 @@ void E4200Therm::createActuatorPublications()
     zoneDisable = filledArray(zones, false);
     zoneDisablePub =
         publish(QStringLiteral(".Actuator.ZoneDisable"),
-                QStringLiteral("actuator zone disable, set to true to disable any actuator movements"), 1, zones,
-                zoneDisable, true, TarnQSqlDatabase::PropertyReadKeepSize);
+                QStringLiteral("actuator zone disable, set to true to disable any actuator movements"), 1,
+                zones, zoneDisable, true, TarnQSqlDatabase::PropertyReadKeepSize);
 }
 
 void E4200Therm::beforeAddressTable()
@@ -201,8 +203,8 @@ void E4200Therm::beforeAddressTable()
     TarnVArray v;
     for (int z = 0; z < nbrZones; ++z)
         v << (z % PhaseCount + 1);
-    publish(QStringLiteral(".Actuator.Phases"), QStringLiteral("actuator phases L1-L2-L3"), 1, nbrZones, v, true,
-            TarnQSqlDatabase::PropertyReadKeepSize);
+    publish(QStringLiteral(".Actuator.Phases"), QStringLiteral("actuator phases L1-L2-L3"), 1, nbrZones, v,
+            true, TarnQSqlDatabase::PropertyReadKeepSize);
     phaseTable = QVector<quint16>(nbrZones, 0);
     for (int z = 0; z < nbrZones && z < v.size(); ++z) {
         const int p = v[z].toInt();
@@ -331,8 +333,8 @@ void E4200Therm::startCycle(int elapsed)
         const int out = phaseValid(z) ? int(racks->status(addresses.value(z * columns)))
                                       : int(moxa::MoxaStatus::StatusInvalid);
         setpointsStatus[z] = out;
-        feedbacksStatus[z] = nbrPlanes == 0 || !phaseValid(z) ? out
-                                                              : int(racks->status(addresses.value(z * columns + 1)));
+        feedbacksStatus[z] =
+            nbrPlanes == 0 || !phaseValid(z) ? out : int(racks->status(addresses.value(z * columns + 1)));
     }
     publishWhole(setpointsStatusPub, setpointsStatus);
     publishWhole(feedbacksStatusPub, feedbacksStatus);

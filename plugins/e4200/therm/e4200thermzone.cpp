@@ -14,9 +14,9 @@ Q_LOGGING_CATEGORY(lcE4200Therm, "tarn.e4200therm")
 namespace {
 
 // Trace lines are built only while the category is on: a zone switches every few ms.
-#define THERM_TRACE(method, text)                                                                          \
-    do {                                                                                                   \
-        if (lcE4200Therm().isDebugEnabled())                                                               \
+#define THERM_TRACE(method, text)                                                                            \
+    do {                                                                                                     \
+        if (lcE4200Therm().isDebugEnabled())                                                                 \
             QMessageLogger(nullptr, 0, method).debug(lcE4200Therm).noquote() << TraceHead(method) << (text); \
     } while (false)
 
@@ -63,8 +63,9 @@ bool E4200ThermZone::setSetpoint(double percent)
         value = percent;
         changed = true;
     }
-    THERM_TRACE("tarl::E4200ThermZone::setSetpoint",
-                QStringLiteral("zone #%1 @phase #%2, setpoint %3 [%]").arg(zone + 1).arg(phase).arg(g(value)));
+    THERM_TRACE(
+        "tarl::E4200ThermZone::setSetpoint",
+        QStringLiteral("zone #%1 @phase #%2, setpoint %3 [%]").arg(zone + 1).arg(phase).arg(g(value)));
     return true;
 }
 
@@ -72,8 +73,9 @@ int E4200ThermZone::setStartTime(int ms)
 {
     if (ms >= 0 && ms < cycleTime)
         start = ms;
-    THERM_TRACE("tarl::E4200ThermZone::setStartTime",
-                QStringLiteral("zone #%1 @phase #%2, start time %3 [ms]").arg(zone + 1).arg(phase).arg(start));
+    THERM_TRACE(
+        "tarl::E4200ThermZone::setStartTime",
+        QStringLiteral("zone #%1 @phase #%2, start time %3 [ms]").arg(zone + 1).arg(phase).arg(start));
     return int(std::floor(value / 100.0 * cycleTime + 0.5));
 }
 
@@ -116,7 +118,10 @@ bool E4200ThermZone::restartCycle(int cycleLength, QVariant* rawSetpoint, QVaria
 {
     if (effectiveStart != start - SwitchingLead)
         THERM_TRACE("tarl::E4200ThermZone::restartCycle",
-                    QStringLiteral("zone #%1 @phase #%2, start time set %3 [ms]").arg(zone + 1).arg(phase).arg(start));
+                    QStringLiteral("zone #%1 @phase #%2, start time set %3 [ms]")
+                        .arg(zone + 1)
+                        .arg(phase)
+                        .arg(start));
     switchedOn = false;
 
     // A cycle of no length measures no duty (it cannot be divided by).
@@ -137,12 +142,13 @@ bool E4200ThermZone::restartCycle(int cycleLength, QVariant* rawSetpoint, QVaria
             *rawSetpoint = rounded;
         nominal = onMs = int(std::floor(cycleTime * value / 100.0 + 0.5));
     }
-    THERM_TRACE("tarl::E4200ThermZone::restartCycle",
-                QStringLiteral("zone #%1 @phase #%2, state %3, setpoint %4 [%], feedback %5 [%], old error %6 [ms]")
-                    .arg(zone + 1)
-                    .arg(phase)
-                    .arg(state ? 1 : 0)
-                    .arg(g(value), g(filtered), g(round2(error))));
+    THERM_TRACE(
+        "tarl::E4200ThermZone::restartCycle",
+        QStringLiteral("zone #%1 @phase #%2, state %3, setpoint %4 [%], feedback %5 [%], old error %6 [ms]")
+            .arg(zone + 1)
+            .arg(phase)
+            .arg(state ? 1 : 0)
+            .arg(g(value), g(filtered), g(round2(error))));
 
     error += cycleTime * (value - filtered) / 200.0;
     const double limit = cycleTime * ErrorLimit / 100.0;
