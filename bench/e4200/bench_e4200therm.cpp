@@ -100,14 +100,19 @@ int main(int argc, char** argv)
         QStringList values;
         for (double v : kSetpoints)
             values << QStringLiteral("d:%1").arg(v);
-        QFile f(requests);
+        // Written aside and renamed, so the requester never reads half a file.
+        QFile f(requests + QStringLiteral(".new"));
         if (f.open(QIODevice::WriteOnly))
             f.write("set therm1.Actuator.Setpoints 0 " + values.join(QLatin1Char(',')).toUtf8() + "\n");
+        f.close();
+        QFile::rename(f.fileName(), requests);
     }
     t.restart();
     while (t.elapsed() < kMeasureMs) {
         daemon.waitForReadyRead(100);
-        daemon.readAll();
+        out += daemon.readAll();
+        if (out.size() > (1 << 20))
+            out = out.right(1 << 16);
     }
     ::kill(pid_t(daemon.processId()), SIGTERM);
     daemon.waitForFinished(10000);
@@ -125,7 +130,10 @@ int main(int argc, char** argv)
     }
     QVector<QVector<double>> on(kZones), off(kZones);
     quint32 word = 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
+    const QByteArray all = f.readAll();
+    if (qEnvironmentVariableIsSet("BENCH_SHOW_LOG"))
+        std::printf("%s\n", all.constData());
+    for (const QByteArray& line : all.split('\n')) {
         const QList<QByteArray> x = line.split(' ');
         if (x.size() < 7 || x[3] != "DO")
             continue;
@@ -135,15 +143,26 @@ int main(int argc, char** argv)
         const quint32 bits = x[6].toUInt();
         for (int c = first; c < first + count && c < kZones; ++c) {
             const bool bit = (bits >> (c - first)) & 1u;
-            if (bit != bool((word >> c) & 1u))
-                (bit ? on[c] : off[c]).append(time);
-            word = bit ? (word | (1u << c)) : (word & ~(1u << c));
+            const bool was = (word >> c) & 1u;
+            if (bit && !was)
+                on[c].append(time);
+            if (!bit && was)
+                off[c].append(time);
+            if (bit)
+                word |= 1u << c;
+            else
+                word &= ~(1u << c);
         }
     }
+    if (!out.contains("Ready to run now"))
+        std::printf("the driver did not start:\n%s\n", out.right(3000).constData());
     // Zone 1 starts at 0 of its phase: its switch-ons are the cycle starts.
     QVector<double> starts = on[0].mid(kSettleCycles);
     if (starts.size() < 20) {
-        std::printf("only %d cycles measured\n", int(starts.size()));
+        std::printf("only %d cycles measured (switch-ons per zone:", int(starts.size()));
+        for (int z = 0; z < kZones; ++z)
+            std::printf(" %d", int(on[z].size()));
+        std::printf(")\n%s\n", out.right(2000).constData());
         return 1;
     }
     double offset = 0;

@@ -15,6 +15,15 @@
 
 namespace {
 
+// Sets or clears one bit (written out: the conditional form was miscompiled here at -O2).
+inline void setBit(quint32& word, int bit, bool on)
+{
+    if (on)
+        word |= 1u << bit;
+    else
+        word &= ~(1u << bit);
+}
+
 QString program()
 {
     return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
@@ -100,7 +109,7 @@ QMap<QString, quint32> finalWords(const QByteArray& log)
         const quint32 bits = f[6].toUInt();
         quint32& w = words[key];
         for (int c = first; c < first + count; ++c)
-            w = ((bits >> (c - first)) & 1u) ? (w | (1u << c)) : (w & ~(1u << c));
+            setBit(w, c, ((bits >> (c - first)) & 1u));
     }
     return words;
 }
@@ -257,7 +266,7 @@ void TestE4200DaemonThree::threeDriversAgainstSimulatedRacks()
             const bool bit = (bits >> (c - l.first)) & 1u;
             if (c < 3 && bit && !((word >> c) & 1u))
                 on[c].append(l.time);
-            word = bit ? (word | (1u << c)) : (word & ~(1u << c));
+            setBit(word, c, bit);
         }
     }
     QVERIFY2(on[0].size() >= 2 && on[1].size() >= 2 && on[2].size() >= 2, log.constData());
@@ -284,7 +293,7 @@ void TestE4200DaemonThree::threeDriversAgainstSimulatedRacks()
         const quint32 bits = l.values.toUInt();
         const quint32 before = word;
         for (int c = l.first; c < l.first + l.count; ++c)
-            word = ((bits >> (c - l.first)) & 1u) ? (word | (1u << c)) : (word & ~(1u << c));
+            setBit(word, c, ((bits >> (c - l.first)) & 1u));
         if (word & ~before) { // an opening
             QVERIFY(lastAo >= 0 && l.time - lastAo >= 199);
         }

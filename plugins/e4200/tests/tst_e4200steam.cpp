@@ -15,6 +15,15 @@ using tarl::FakeClock;
 
 namespace {
 
+// Sets or clears one bit (written out: the conditional form was miscompiled here at -O2).
+inline void setBit(quint32& word, int bit, bool on)
+{
+    if (on)
+        word |= 1u << bit;
+    else
+        word &= ~(1u << bit);
+}
+
 struct Write {
     double time;
     QString kind; // "DO" or "AO"
@@ -214,7 +223,7 @@ private slots:
             if (x.kind == QLatin1String("DO")) {
                 const quint32 bits = x.values.toUInt();
                 for (int c = x.first; c < x.first + x.count; ++c)
-                    word = ((bits >> (c - x.first)) & 1u) ? (word | (1u << c)) : (word & ~(1u << c));
+                    setBit(word, c, ((bits >> (c - x.first)) & 1u));
                 QVERIFY(qPopulationCount(word & 0x0Fu) <= 1 && qPopulationCount(word & 0x30u) <= 1);
                 continue;
             }

@@ -15,6 +15,15 @@ using tarl::FakeClock;
 
 namespace {
 
+// Sets or clears one bit (written out: the conditional form was miscompiled here at -O2).
+inline void setBit(quint32& word, int bit, bool on)
+{
+    if (on)
+        word |= 1u << bit;
+    else
+        word &= ~(1u << bit);
+}
+
 // Channel edges rebuilt from the write log of one DO module: (time ms, channel, on).
 struct Edge {
     double time;
@@ -35,9 +44,10 @@ QList<Edge> edges(const QStringList& log, int slot)
         const quint32 bits = f[6].toUInt();
         for (int c = first; c < first + count; ++c) {
             const bool on = (bits >> (c - first)) & 1u;
-            if (on != bool((word >> c) & 1u))
+            const bool was = (word >> c) & 1u;
+            if (on != was)
                 out.append({f[0].toDouble(), c, on});
-            word = on ? (word | (1u << c)) : (word & ~(1u << c));
+            setBit(word, c, on);
         }
     }
     return out;
