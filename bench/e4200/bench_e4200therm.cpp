@@ -22,9 +22,9 @@ namespace {
 
 constexpr int kCycleMs = 1000;
 constexpr int kZones = 8;
-constexpr int kMeasureMs = 24000;
+constexpr int kMeasureMs = 44000;
 // Cycles after the setpoints were written that are left out while the carried error settles.
-constexpr int kSettleCycles = 3;
+constexpr int kSettleCycles = 15;
 const double kSetpoints[kZones] = {10, 25, 40, 50, 60, 75, 90, 33};
 
 QString plugin(const char* name)
