@@ -52,11 +52,12 @@ void E4200Frame::trace(const char* method, const QString& text) const
 }
 
 SQLPublication* E4200Frame::publish(const QString& name, const QString& description, int rows, int columns,
-                                    TarnVArray& defaults, bool kept, int propertyAction)
+                                    TarnVArray& defaults, bool kept, int propertyAction, bool prefixed)
 {
     const QVariant::Type type =
         defaults.isEmpty() ? QVariant::Invalid : QVariant::Type(defaults[0].userType());
-    const UserDataProperty property(traits.prefix + description, columns, rows, type, true);
+    const UserDataProperty property(prefixed ? traits.prefix + description : description, columns, rows, type,
+                                    true);
     auto* publication =
         new SQLPublication(this, name, property, defaults, true, kept, GetPluginInstanceName(),
                            TarnQSqlDatabase::PropertyAction(propertyAction),
@@ -153,10 +154,15 @@ bool E4200Frame::Load()
     createSettings();
 
     TarnVArray status;
-    for (int r = 0; r < nbrRacks; ++r)
-        status << int(moxa::MoxaStatus::StatusDisconnect) << 0 << 0;
-    rackStatusPub = publish(QStringLiteral(".Link.RackStatus"), QStringLiteral("rack link status"), nbrRacks,
-                            3, status, false, TarnQSqlDatabase::PropertyReadKeepSize);
+    for (int r = 0; r < nbrRacks; ++r) {
+        status << int(moxa::MoxaStatus::StatusDisconnect);
+        if (traits.rackStatusWords)
+            status << 0 << 0;
+    }
+    const int statusRows = traits.rackStatusWords ? nbrRacks : 1;
+    const int statusColumns = traits.rackStatusWords ? 3 : nbrRacks;
+    rackStatusPub = publish(QStringLiteral(".Link.RackStatus"), QStringLiteral("rack link status"),
+                            statusRows, statusColumns, status, false, TarnQSqlDatabase::PropertyReadKeepSize);
     rackStatus = status;
 
     createActuatorPublications();
@@ -169,19 +175,33 @@ bool E4200Frame::Load()
     previousRackStatus = QVector<int>(nbrRacks, int(moxa::MoxaStatus::StatusDisconnect));
 
     createInformation();
+    beforeAddressTable();
     createAddressTable();
     startupOutputs();
     if (!checkRacks())
         return false;
 
-    processPolledData();
-    adoptOutputs();
-    publishWhole(setpointsPub, setpoints);
+    if (traits.startupPoll) {
+        processPolledData();
+        adoptOutputs();
+        publishWhole(setpointsPub, setpoints);
+    }
 
-    connect(setpointsPub, &Publication::NotifyUpdatePluginsSignal, this,
-            &E4200Frame::ActuatorSetpointsUpdated);
-    connect(pollCyclePub, &Publication::NotifyUpdatePluginsSignal, this, &E4200Frame::PollCycleTimeUpdated);
+    if (traits.setpointSlot)
+        connect(setpointsPub, &Publication::NotifyUpdatePluginsSignal, this,
+                &E4200Frame::ActuatorSetpointsUpdated);
+    if (traits.pollTimer)
+        connect(pollCyclePub, &Publication::NotifyUpdatePluginsSignal, this,
+                &E4200Frame::PollCycleTimeUpdated);
     slotsConnected = true;
+    if (traits.pollTimer)
+        startPollTimer();
+    started();
+    return true;
+}
+
+void E4200Frame::startPollTimer()
+{
     if (pollCycle >= PollCycleLimit)
         pollTimer->start(pollCycle);
     else
@@ -189,8 +209,6 @@ bool E4200Frame::Load()
               QStringLiteral("*** poll cycle timer stopped as interval of %1 ms is below limit of %2 ms ***")
                   .arg(pollCycle)
                   .arg(PollCycleLimit));
-    started();
-    return true;
 }
 
 void E4200Frame::createSettings()
@@ -227,10 +245,10 @@ void E4200Frame::createSettings()
 
     v.clear();
     v << pollCycle;
-    pollCyclePub = publish(QStringLiteral(".System.PollCycleTime"), QStringLiteral("poll cycle time [ms]"), 1,
-                           1, v, true, TarnQSqlDatabase::PropertyRead);
-    pollCycle = checkSetting(pollCyclePub, v, 0, PollCycleMax);
-    trace("Load", QStringLiteral("System: poll cycle time: %1 [ms]").arg(pollCycle));
+    pollCyclePub = publish(QStringLiteral(".System.PollCycleTime"), traits.pollCycleText, 1, 1, v, true,
+                           TarnQSqlDatabase::PropertyRead);
+    pollCycle = checkSetting(pollCyclePub, v, traits.pollCycleMin, traits.pollCycleMax);
+    trace("Load", traits.pollCycleTrace.arg(pollCycle));
 
     pollTimer = new QTimer(this);
     connect(pollTimer, &QTimer::timeout, this, &E4200Frame::timeoutPollCycleTimer);
@@ -328,19 +346,33 @@ void E4200Frame::createInformation()
             false, TarnQSqlDatabase::PropertyReadKeepSize);
 }
 
+QString E4200Frame::invalidAddressTrace(int row, const QString& address) const
+{
+    return QStringLiteral("*** invalid address triple <%1> for zone #%2 ***").arg(address).arg(row + 1);
+}
+
+QString E4200Frame::usedAddressTrace(int row, const QString& address) const
+{
+    return QStringLiteral("*** address triple <%1> for zone #%2 already in use ***")
+        .arg(address)
+        .arg(row + 1);
+}
+
 void E4200Frame::createAddressTable()
 {
     const int columns = addressColumns();
-    const int size = nbrZones * columns;
+    const int rows = addressRows();
+    const int size = rows * columns;
+    const int used = std::min(size, addressesUsed());
     TarnVArray entries;
     for (int i = 0; i < size; ++i)
         entries << InvalidAddressText;
-    addressesPub = publish(QStringLiteral(".Actuator.Addresses"), traits.addressesText, nbrZones, columns,
+    addressesPub = publish(QStringLiteral(".Actuator.Addresses"), traits.addressesText, rows, columns,
                            entries, true, TarnQSqlDatabase::PropertyReadKeepSize);
     while (entries.size() < size)
         entries << InvalidAddressText;
 
-    for (int i = 0; i < size; ++i) {
+    for (int i = 0; racks->isValid() && i < used; ++i) {
         if (!moxa::MoxaAddress(entries[i].toString()).isValid()) {
             assignAddresses(entries);
             addressesPub->Update(entries, 0, Publisher);
@@ -353,7 +385,7 @@ void E4200Frame::createAddressTable()
         trace("Load", heading);
     addresses = QVector<moxa::MoxaAddress>(size);
     QSet<QString> taken;
-    for (int i = 0; i < size; ++i) {
+    for (int i = 0; i < used; ++i) {
         const int row = i / columns;
         const int column = i % columns;
         const moxa::MoxaAddress address(entries[i].toString());
@@ -363,17 +395,13 @@ void E4200Frame::createAddressTable()
             address.isValid() && rack < nbrRacks && slot >= 1 && slot < racks->nbrSlots(rack) &&
             address.channel() < racks->nbrChannels(rack, slot) && addressKindOK(column, rack, slot);
         if (!passes) {
-            trace("Load", QStringLiteral("*** invalid address triple <%1> for zone #%2 ***")
-                              .arg(address.toString())
-                              .arg(row + 1));
+            trace("Load", invalidAddressTrace(row, address.toString()));
             continue;
         }
         racks->setInUse(address, 1, true);
         addresses[i] = address;
         if (taken.contains(address.toString())) {
-            trace("Load", QStringLiteral("*** address triple <%1> for zone #%2 already in use ***")
-                              .arg(address.toString())
-                              .arg(row + 1));
+            trace("Load", usedAddressTrace(row, address.toString()));
         }
         else {
             taken.insert(address.toString());
@@ -385,6 +413,8 @@ void E4200Frame::createAddressTable()
 bool E4200Frame::checkRacks()
 {
     trace("Load", QStringLiteral("Checking all MOXA ioLogik E4200 racks.."));
+    if (!racks->isValid() && traits.invalidArrayLoads)
+        return true;
     bool ok = racks->isValid();
     for (int r = 0; ok && r < nbrRacks; ++r)
         ok = racks->linkOK(r);
@@ -398,8 +428,9 @@ bool E4200Frame::Unload()
 {
     trace("Unload", QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>'));
     if (slotsConnected) {
-        disconnect(setpointsPub, &Publication::NotifyUpdatePluginsSignal, this,
-                   &E4200Frame::ActuatorSetpointsUpdated);
+        if (setpointsPub)
+            disconnect(setpointsPub, &Publication::NotifyUpdatePluginsSignal, this,
+                       &E4200Frame::ActuatorSetpointsUpdated);
         disconnect(pollCyclePub, &Publication::NotifyUpdatePluginsSignal, this,
                    &E4200Frame::PollCycleTimeUpdated);
         slotsConnected = false;

@@ -47,7 +47,22 @@ struct E4200DriverTraits {
     int planesMax = 0;
     QString planesText;
     int pollCycleDefault = 5000;
+    int pollCycleMin = 0;
+    int pollCycleMax = 30000;
+    QString pollCycleText = QStringLiteral("poll cycle time [ms]");
+    QString pollCycleTrace = QStringLiteral("System: poll cycle time: %1 [ms]");
     QString addressesText;
+    // .Link.RackStatus holds the two status words beside each rack's link status (racks x 3);
+    // otherwise one link status per rack (1 x racks).
+    bool rackStatusWords = true;
+    // An array left invalid by an empty address entry still loads (every call on it fails).
+    bool invalidArrayLoads = false;
+    // The frame's poll timer drives the driver (a driver with its own timing says no).
+    bool pollTimer = true;
+    // Setpoint changes reach writeZone through the frame's setpoint slot.
+    bool setpointSlot = true;
+    // Load ends with one pass over the poll caches and the adoption of the outputs as found.
+    bool startupPoll = true;
 };
 
 // A driver's meta-object answers a cast by "MoxaDllInfo" with its library information part.
@@ -87,7 +102,7 @@ public:
     static constexpr int RacksMax = 10;
 
 public slots:
-    void timeoutPollCycleTimer();
+    virtual void timeoutPollCycleTimer();
     void PollCycleTimeUpdated(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
                               int count, const QVariant& userData);
     void ActuatorSetpointsUpdated(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
@@ -101,8 +116,9 @@ protected:
 
     // Creates a publication of the driver under its instance name. Kept ones are tracked and
     // take their stored values (value action 1), the others start from the defaults.
+    // The description gets the driver's prefix unless told otherwise.
     SQLPublication* publish(const QString& name, const QString& description, int rows, int columns,
-                            TarnVArray& defaults, bool kept, int propertyAction);
+                            TarnVArray& defaults, bool kept, int propertyAction, bool prefixed = true);
     // Range check of a setting (first element as int); a corrected value is written back.
     int checkSetting(Publication* setting, TarnVArray& values, int low, int high);
     static void publishWhole(Publication* publication, TarnVArray& values);
@@ -113,13 +129,20 @@ protected:
     // Everything between .Link.RackStatus and the rack array, ending with .Actuator.ZoneDisable.
     virtual void createActuatorPublications() = 0;
     virtual void beforeRackArray() {}
+    // After the information publications, before the address table.
+    virtual void beforeAddressTable() {}
+    virtual int addressRows() const { return nbrZones; }
     virtual int addressColumns() const = 0;
+    // How many entries (from the first) are checked and used.
+    virtual int addressesUsed() const { return addressRows() * addressColumns(); }
     // Fills the entries (row by row) from the racks' modules.
     virtual void assignAddresses(TarnVArray& entries) = 0;
     virtual bool addressKindOK(int column, int rack, int slot) = 0;
     // A trace line written before the entries are checked (none when empty).
     virtual QString addressCheckHeading() const { return QString(); }
     virtual QString validAddressTrace(int row, int column, const QString& address) const = 0;
+    virtual QString invalidAddressTrace(int row, const QString& address) const;
+    virtual QString usedAddressTrace(int row, const QString& address) const;
     virtual void startupOutputs() {}
     virtual void processZones() = 0;
     // Publishes the driver's status and feedback publications after .Link.RackStatus.
@@ -175,6 +198,7 @@ private:
     void createSettings();
     void createInformation();
     void createAddressTable();
+    void startPollTimer();
     bool checkRacks();
     void superviseRacks();
     void rewriteOutputs();

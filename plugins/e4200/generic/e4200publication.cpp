@@ -1,0 +1,63 @@
+#include "e4200publication.h"
+
+#include "moxae4200array.h"
+
+#include <QLoggingCategory>
+
+namespace tarl {
+
+Q_DECLARE_LOGGING_CATEGORY(lcE4200Generic)
+
+E4200Publication::E4200Publication(PluginInterface* owner, const QString& name,
+                                   const UserDataProperty& property, TarnVArray values,
+                                   moxa::MoxaE4200Array* array, int rack, int slot, QObject* parent)
+    : BridgePublication(owner, nullptr, name, property, values, true, false, QString(),
+                        TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueDrop, parent),
+      racks(array), rackIndex(rack), slotNumber(slot)
+{
+}
+
+int E4200Publication::PublishChangedRuns(const TarnVArray& values, int index, int count, QVariant userData,
+                                         int mode)
+{
+    return UpdateChanges(values, index, count, userData, mode);
+}
+
+bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData)
+{
+    if (!racks)
+        return false;
+    const bool digital = racks->isDO(rackIndex, slotNumber);
+    const bool analog = racks->isAO(rackIndex, slotNumber);
+    if (!digital && !analog)
+        return false;
+    if (lcE4200Generic().isInfoEnabled()) {
+        const char* method = "tarl::E4200Publication::UserRequestAutoUpdate";
+        QMessageLogger(nullptr, 0, method).info(lcE4200Generic).noquote()
+            << TraceHead(method)
+            << QStringLiteral("Update request %1 (%2) <%3:%4>")
+                   .arg(getName(), userData.toString())
+                   .arg(rackIndex + 1)
+                   .arg(slotNumber);
+    }
+    const int columns = getDataProperty().columns;
+    if (index < 0 || index >= columns || values.isEmpty())
+        return false;
+    const int count = qMin(int(values.size()), columns - index);
+    if (digital) {
+        // One word sets every channel of the module; several values mean nothing here.
+        if (count == 1)
+            racks->cacheDO(rackIndex, slotNumber, values[0].toUInt(), 0,
+                           racks->nbrChannels(rackIndex, slotNumber));
+    }
+    else {
+        QVector<double> v(count);
+        for (int i = 0; i < count; ++i)
+            v[i] = values[i].toDouble();
+        racks->cacheAO(rackIndex, slotNumber, v.constData(), index, count);
+    }
+    // Refused: the publication shows the outputs once they have been written and read back.
+    return false;
+}
+
+} // namespace tarl

@@ -1,0 +1,385 @@
+#include "e4200steam.h"
+
+#include "sqlpublication.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarl {
+
+Q_LOGGING_CATEGORY(lcE4200Steam, "tarn.e4200steam")
+
+namespace {
+
+const QString Publisher = QStringLiteral("publisher");
+// The I/P converters take 4..20 mA for 0..100 %.
+constexpr double MilliampsAtZero = 4.0;
+constexpr double MilliampsSpan = 16.0;
+constexpr int BreakDelayDefault = 100;
+constexpr int MakeDelayDefault = 200;
+
+E4200DriverTraits steamTraits()
+{
+    E4200DriverTraits t;
+    t.prefix = QStringLiteral("MOXA E4200 Steam plugin: ");
+    t.typeDefault = 3;
+    t.typeText = QStringLiteral("actuator system type, this is a steam blow box actuator");
+    t.zonesDefault = 6;
+    t.zonesText =
+        QStringLiteral("number of actuator zones, each actuator zone then has some planes / nozzles");
+    t.hasPlanes = true;
+    t.planesDefault = 4;
+    t.planesMin = 1;
+    t.planesMax = E4200Steam::ValvesMax;
+    t.planesText = QStringLiteral("number of actuator planes / nozzels per actuator zone");
+    t.pollCycleDefault = 2000;
+    t.addressesText =
+        QStringLiteral("actuator addresses, each zone / plane represented by the triple rack:slot:channel");
+    t.rackStatusWords = false;
+    t.invalidArrayLoads = false;
+    t.pollTimer = true;
+    t.setpointSlot = false;
+    t.startupPoll = false;
+    return t;
+}
+
+TarnVArray filledArray(int n, const QVariant& value)
+{
+    TarnVArray v;
+    v.insert(0, n, value);
+    return v;
+}
+
+} // namespace
+
+E4200Steam::E4200Steam() : E4200Frame(steamTraits(), lcE4200Steam()) {}
+
+E4200Steam::~E4200Steam() = default;
+
+QString E4200Steam::RequestLocalPluginDesc()
+{
+    return QCoreApplication::translate("tarl::E4200Steam", "MOXA ioLogik E4200 Steambox actuator interface");
+}
+
+double E4200Steam::milliampsOf(double percent)
+{
+    return round3(percent * MilliampsSpan / 100.0 + MilliampsAtZero);
+}
+
+double E4200Steam::percentOf(double milliamps)
+{
+    return round3((milliamps - MilliampsAtZero) * 100.0 / MilliampsSpan);
+}
+
+QString E4200Steam::planesTrace() const
+{
+    return QStringLiteral("System: number of planes / nozzles: %1").arg(nbrPlanes);
+}
+
+void E4200Steam::loadExtraSettings()
+{
+    banks = (nbrZones + nbrPlanes - 1) / nbrPlanes;
+    TarnVArray v;
+    v << BreakDelayDefault;
+    breakPub = publish(QStringLiteral(".System.SlowCycleOrBreakDelay"),
+                       QStringLiteral("MOXA E4200 THERM plugin: break delay time [ms]"), 1, 1, v, true,
+                       TarnQSqlDatabase::PropertyRead, false);
+    trace("Load", QStringLiteral("System: break delay time: %1 [ms]").arg(v.value(0).toInt()));
+    v.clear();
+    v << MakeDelayDefault;
+    makePub = publish(QStringLiteral(".System.LineFrequencyOrMakeDelay"),
+                      QStringLiteral("MOXA E4200 THERM plugin: make delay time [ms]"), 1, 1, v, true,
+                      TarnQSqlDatabase::PropertyRead, false);
+    trace("Load", QStringLiteral("System: make delay time: %1 [ms]").arg(v.value(0).toInt()));
+    stepTimer = new QTimer(this);
+    stepTimer->setSingleShot(true);
+    stepTimer->setTimerType(Qt::PreciseTimer);
+    connect(stepTimer, &QTimer::timeout, this, &E4200Steam::runPendingStep);
+}
+
+void E4200Steam::createActuatorPublications()
+{
+    const int zones = nbrZones;
+    TarnVArray v = filledArray(zones, 0.0);
+    setpointsPub =
+        publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
+                1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
+    setpoints = v;
+    setpointsStatus = filledArray(zones, int(moxa::MoxaStatus::StatusDisconnect));
+    setpointsStatusPub =
+        publish(QStringLiteral(".Actuator.SetpointsStatus"), QStringLiteral("actuator setpoint status"), 1,
+                zones, setpointsStatus, false, TarnQSqlDatabase::PropertyReadKeepSize);
+    feedbacks = filledArray(zones, 0.0);
+    feedbacksPub =
+        publish(QStringLiteral(".Actuator.Feedbacks"), QStringLiteral("actuator feedbacks (scaled values)"),
+                1, zones, feedbacks, false, TarnQSqlDatabase::PropertyReadKeepSize);
+    TarnVArray disable = filledArray(zones, false);
+    zoneDisablePub =
+        publish(QStringLiteral(".Actuator.ZoneDisable"),
+                QStringLiteral("actuator zone disable, set to true to disable any actuator movements"), 1,
+                zones, disable, true, TarnQSqlDatabase::PropertyReadKeepSize);
+}
+
+void E4200Steam::beforeRackArray()
+{
+    trace("Load", dllInfo());
+}
+
+int E4200Steam::doEntry(int zone) const
+{
+    return (zone / nbrPlanes) * (nbrPlanes + 1) + zone % nbrPlanes + 1;
+}
+
+void E4200Steam::assignAddresses(TarnVArray& entries)
+{
+    int zone = 0;
+    int bank = 0;
+    for (int r = 0; r < nbrRacks; ++r) {
+        const int slotCount = racks->nbrSlots(r);
+        for (int s = 1; s < slotCount; ++s) {
+            const bool digital = racks->isDO(r, s);
+            const bool analog = racks->isAO(r, s);
+            if (!digital && !analog)
+                continue;
+            const int n = racks->nbrChannels(r, s);
+            for (int c = 0; c < n; ++c) {
+                if (digital && zone < nbrZones)
+                    entries[doEntry(zone++)] = moxa::MoxaAddress(r, s, c).toString();
+                else if (analog && bank < banks)
+                    entries[aoEntry(bank++)] = moxa::MoxaAddress(r, s, c).toString();
+            }
+        }
+    }
+}
+
+bool E4200Steam::addressKindOK(int column, int rack, int slot)
+{
+    return column == 0 ? racks->isAO(rack, slot) : racks->isDO(rack, slot);
+}
+
+QString E4200Steam::addressCheckHeading() const
+{
+    return QStringLiteral("Analog + digital output addresses <rack:slot:channel>:");
+}
+
+QString E4200Steam::validAddressTrace(int row, int column, const QString& address) const
+{
+    if (column == 0)
+        return QStringLiteral("Zone #%1 analog output valid address triple: <%2>").arg(row + 1).arg(address);
+    return QStringLiteral("Zone #%1 digital output plane #%2 valid address triple: <%3>")
+        .arg(row + 1)
+        .arg(column)
+        .arg(address);
+}
+
+QString E4200Steam::invalidAddressTrace(int, const QString& address) const
+{
+    return QStringLiteral("*** invalid address triple <%1> ***").arg(address);
+}
+
+QString E4200Steam::usedAddressTrace(int, const QString& address) const
+{
+    return QStringLiteral("*** address triple <%1> already in use ***").arg(address);
+}
+
+void E4200Steam::cacheValve(int entry, bool open)
+{
+    const moxa::MoxaAddress address = addresses.value(entry);
+    if (!address.isValid() || !racks->cacheDO(address, open ? 1 : 0, 1))
+        trace("processActuatorIO",
+              QStringLiteral("*** failed to cache DO channel at <%1> ***").arg(address.toString()));
+}
+
+void E4200Steam::startupOutputs()
+{
+    trace("Load", QStringLiteral("Resetting digital outputs to 0, e.g. closing valves.."));
+    for (int z = 0; z < nbrZones; ++z)
+        cacheValve(doEntry(z), false);
+}
+
+void E4200Steam::started()
+{
+    racks->flush();
+    QThread::currentThread()->setPriority(QThread::HighestPriority);
+}
+
+int E4200Steam::readDelay(Publication* setting, const QString& traceText)
+{
+    QVariant value;
+    setting->RequestData(value, 0);
+    const int read = value.toInt();
+    const int held = std::clamp(read, DelayMin, DelayMax);
+    if (!value.isValid() || held != read) {
+        setting->Update(QVariant(held), 0, Publisher);
+        trace("processActuatorIO", traceText.arg(held));
+    }
+    return held;
+}
+
+void E4200Steam::readSetpoints()
+{
+    TarnVArray read;
+    setpointsPub->RequestData(read, 0, nbrZones);
+    setpoints = filledArray(nbrZones, 0.0);
+    bool corrected = false;
+    for (int z = 0; z < nbrZones; ++z) {
+        // A missing value counts as 0 %; one outside 0..100 % is held and written back.
+        const double v = z < read.size() ? read[z].toDouble() : 0.0;
+        const double held = std::isnan(v) ? 0.0 : clampSetpoint(v);
+        corrected = corrected || held != v || z >= read.size();
+        setpoints[z] = held;
+    }
+    if (corrected)
+        setpointsPub->Update(setpoints, 0, Publisher);
+}
+
+void E4200Steam::schedule(Stage next, int ms)
+{
+    stage = next;
+    pending = ms;
+    if (!stepsHeld)
+        stepTimer->start(ms);
+}
+
+int E4200Steam::pendingDelay() const
+{
+    return stage != Idle ? pending : -1;
+}
+
+void E4200Steam::runPendingStep()
+{
+    if (stepTimer)
+        stepTimer->stop();
+    switch (stage) {
+    case SetOutputs:
+        setOutputs();
+        break;
+    case OpenValves:
+        openValves();
+        break;
+    case Publish:
+        publishTick();
+        break;
+    case Idle:
+        break;
+    }
+}
+
+void E4200Steam::timeoutPollCycleTimer()
+{
+    if (!racks || stage != Idle)
+        return;
+    trace("timeoutPollCycleTimer", QStringLiteral("Poll cycle timer [%1ms]..").arg(pollTimerInterval()));
+    closeValves();
+}
+
+void E4200Steam::closeValves()
+{
+    if (racks->poll() && category.isInfoEnabled())
+        QMessageLogger(nullptr, 0, "tarl::E4200Steam::processActuatorIO").info(category).noquote()
+            << "E4200Steam::"
+            << "tarl::E4200Steam::processActuatorIO"
+            << "Polling all MOXA I/O succeeded..";
+    if (valve > 0) {
+        for (int k = 0; k < banks; ++k) {
+            const int z = k * nbrPlanes + valve;
+            if (z > nbrZones)
+                continue;
+            cacheValve(aoEntry(k) + valve, false);
+            const moxa::MoxaAddress ao = addresses.value(aoEntry(k));
+            double mA = 0.0;
+            if (!ao.isValid())
+                setpointsStatus[z - 1] = int(moxa::MoxaStatus::StatusInvalid);
+            else if (racks->dataAIO(ao, &mA, 1)) {
+                setpointsStatus[z - 1] = int(moxa::MoxaStatus::StatusOK);
+                feedbacks[z - 1] = percentOf(mA);
+            }
+            else {
+                setpointsStatus[z - 1] = unreadStatus(ao);
+            }
+        }
+    }
+    racks->flush();
+    schedule(SetOutputs, readDelay(breakPub, QStringLiteral("System: break delay time: %1 [ms]")));
+}
+
+void E4200Steam::setOutputs()
+{
+    valve = valve + 1 > nbrPlanes ? 1 : valve + 1;
+    readSetpoints();
+    for (int k = 0; k < banks; ++k) {
+        const int z = k * nbrPlanes + valve;
+        if (z > nbrZones)
+            continue;
+        const moxa::MoxaAddress ao = addresses.value(aoEntry(k));
+        const double mA = milliampsOf(setpoints[z - 1].toDouble());
+        if (!ao.isValid() || !racks->cacheAO(ao, &mA, 1))
+            trace("processActuatorIO",
+                  QStringLiteral("*** failed to cache AO channel at <%1> ***").arg(ao.toString()));
+    }
+    racks->flush();
+    makeDelay = readDelay(makePub, QStringLiteral("System: make delay time: %1 [ms]"));
+    schedule(OpenValves, makeDelay);
+}
+
+void E4200Steam::openValves()
+{
+    for (int k = 0; k < banks; ++k) {
+        if (k * nbrPlanes + valve <= nbrZones)
+            cacheValve(aoEntry(k) + valve, true);
+    }
+    racks->flush();
+    schedule(Publish, makeDelay);
+}
+
+void E4200Steam::publishTick()
+{
+    stage = Idle;
+    for (int r = 0; r < nbrRacks; ++r)
+        rackStatus[r] = int(racks->status(r));
+    publishWhole(rackStatusPub, rackStatus);
+    publishWhole(setpointsStatusPub, setpointsStatus);
+    publishWhole(feedbacksPub, feedbacks);
+    supervise();
+}
+
+void E4200Steam::supervise()
+{
+    for (int r = 0; r < nbrRacks; ++r) {
+        int s = int(racks->status(r));
+        if (s == moxa::MoxaStatus::StatusOK && !racks->linkOK(r))
+            s = moxa::MoxaStatus::StatusDisconnect;
+        if (s == moxa::MoxaStatus::StatusTimeOut)
+            racks->disconnect(r);
+        else if (s == moxa::MoxaStatus::StatusDisconnect)
+            racks->connect(r);
+    }
+}
+
+void E4200Steam::unloadExtras()
+{
+    // A running tick ends here: its remaining steps are dropped and every valve closes.
+    stage = Idle;
+    if (stepTimer) {
+        stepTimer->stop();
+        delete stepTimer;
+        stepTimer = nullptr;
+    }
+    if (racks && !addresses.isEmpty()) {
+        for (int z = 0; z < nbrZones; ++z)
+            cacheValve(doEntry(z), false);
+        racks->flush();
+    }
+    deletePublication(pollCyclePub);
+    deletePublication(breakPub);
+    deletePublication(makePub);
+    deletePublication(zoneDisablePub);
+}
+
+} // namespace tarl
+
+E4200_PLUGIN_FACTORY(tarl::E4200Steam)

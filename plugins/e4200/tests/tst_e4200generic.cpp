@@ -1,0 +1,198 @@
+// The generic I/O publisher in-process against one simulated rack: slot publications with their
+// names, shapes and values, change-only runs, output requests cached and written by the next
+// cycle, and the rack supervision.
+
+#include "e4200fixture.h"
+#include "e4200generic.h"
+
+using namespace e4200test;
+using tarl::E4200Generic;
+using tarl::E4200Publication;
+
+class TestE4200Generic : public QObject {
+    Q_OBJECT
+
+    Fixture fixture;
+
+    E4200Generic* start(const QString& instance, const QList<Stored>& stored = {})
+    {
+        if (!stored.isEmpty())
+            fixture.store(instance, stored);
+        auto* driver = new E4200Generic;
+        driver->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+        fixture.platform().registerPlugin(driver, instance, fixture.databaseOf(instance));
+        // Only the test runs poll cycles.
+        tarl::test::runIn(driver, [driver] {
+            driver->PollCycleTimeUpdated(0, 0, TarnVArray{0}, 0, 1, QStringLiteral("test"));
+        });
+        return driver;
+    }
+
+    static void cycle(E4200Generic* d)
+    {
+        tarl::test::runIn(d, [d] { d->PollCycleTimerTriggered(); });
+    }
+
+    static void park(E4200Generic* d)
+    {
+        tarl::test::runIn(d, [d] { d->Unload(); });
+    }
+
+    static constexpr uint16_t DO16 = 0x2F00;
+
+private slots:
+    void init()
+    {
+        Simulator::reset();
+        Simulator::setRecordWrites(true);
+        Simulator::addRack(rackOne(), {DO8, DI8, AI4, AO4});
+        Simulator::setDigitalInputs(rackOne(), 2, 0x81);
+        Simulator::setAnalogInputs(rackOne(), 3, {3.14159, -1.2346, 0, 20});
+        Simulator::setAnalogOutputs(rackOne(), 4, {4, 4, 4, 4});
+    }
+
+    void slotPublications()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        tarl::UserDataProperty p;
+        QCOMPARE(Fixture::values(d, name + ".rack1.slot0.CPU.status", &p).size(), 3);
+        QCOMPARE(p.columns, 3);
+        QVERIFY(!p.global);
+        // Load publishes the rack status it starts from; the first cycle reads the rack's.
+        QCOMPARE(ints(Fixture::values(d, name + ".rack1.slot0.CPU.status")), (QVariantList{4, 0, 0}));
+        cycle(d);
+        QCOMPARE(ints(Fixture::values(d, name + ".rack1.slot0.CPU.status")), (QVariantList{0, 1, 0}));
+        QCOMPARE(Fixture::values(d, name + ".rack1.slot2.DI8.word", &p).value(0).toUInt(), 0x81u);
+        QVERIFY(p.description.startsWith(QStringLiteral("Rack #1: ")));
+        QCOMPARE(doubles(Fixture::values(d, name + ".rack1.slot3.AI4.double")),
+                 (QVariantList{3.142, -1.235, 0.0, 20.0}));
+        QCOMPARE(doubles(Fixture::values(d, name + ".rack1.slot4.AO4.double")),
+                 (QVariantList{4.0, 4.0, 4.0, 4.0}));
+        QVERIFY(Fixture::exists(d, name + ".rack1.slot1.DO8.word"));
+        QCOMPARE(d->RequestLocalPluginDesc(),
+                 QStringLiteral("MOXA ioLogik E4200 Generic actuator interface"));
+        QVERIFY(log.contains(
+            QStringLiteral("*** poll cycle timer stopped as interval of 0 ms is below limit of 10 ms ***")));
+        park(d);
+    }
+
+    // Values unchanged since the last cycle publish nothing; elements 0, 1 and 3 changed give
+    // two updates.
+    void changedRuns()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        E4200Publication* ai = nullptr;
+        tarl::test::runIn(d, [&] { ai = d->slotPublication(0, 3); });
+        QVERIFY(ai);
+        QSignalSpy updates(ai, &tarl::Publication::NotifyUpdateSignal);
+        cycle(d);
+        QCOMPARE(updates.size(), 0);
+        Simulator::setAnalogInputs(rackOne(), 3, {1, 2, 0, 5});
+        cycle(d);
+        QCOMPARE(updates.size(), 2);
+        QCOMPARE(updates[0].at(3).toInt(), 0);
+        QCOMPARE(updates[0].at(4).toInt(), 2);
+        QCOMPARE(updates[1].at(3).toInt(), 3);
+        QCOMPARE(updates[1].at(5).toString(), QStringLiteral("e4200generic<") + name + QLatin1Char('>'));
+        park(d);
+    }
+
+    void outputRequests_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("written"); // the write-log tail, empty when nothing is written
+        QTest::newRow("DO word 5 sets channels 0 and 2 only") << 1 << 0 << QVariantList{5u} << "DO 0 8 5";
+        QTest::newRow("a word publication takes the first of two values")
+            << 1 << 0 << QVariantList{5u, 1u} << "DO 0 8 5";
+        QTest::newRow("AO at index 3 with three values takes the first")
+            << 4 << 3 << QVariantList{8.0, 9.0, 10.0} << "AO 3 1 8";
+        QTest::newRow("AO beyond the module") << 4 << 4 << QVariantList{8.0} << "";
+        QTest::newRow("DI requests do nothing") << 2 << 0 << QVariantList{1u} << "";
+        QTest::newRow("AI requests do nothing") << 3 << 0 << QVariantList{1.0} << "";
+    }
+    void outputRequests()
+    {
+        QFETCH(int, slot);
+        QFETCH(int, index);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, written);
+        TraceLog log;
+        Simulator::setDigitalOutputs(rackOne(), 1, 0xFA);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        Simulator::clearWriteLog();
+        bool accepted = true;
+        tarl::test::runIn(d, [&] {
+            TarnVArray v = toArray(values);
+            accepted = d->slotPublication(0, slot)->UserRequestAutoUpdate(v, index, QStringLiteral("op"));
+        });
+        QVERIFY(!accepted);
+        QCOMPARE(log.contains(QStringLiteral("Update request ")), slot == 1 || slot == 4);
+        QVERIFY(Simulator::writeLog().isEmpty());
+        cycle(d);
+        const QStringList w = Simulator::writeLog();
+        if (written.isEmpty()) {
+            QVERIFY2(w.isEmpty(), qPrintable(w.join(QLatin1Char('|'))));
+        }
+        else {
+            QCOMPARE(w.size(), 1);
+            QVERIFY2(w[0].endsWith(written), qPrintable(w[0]));
+            if (slot == 1)
+                QCOMPARE(Fixture::values(d, name + ".rack1.slot1.DO8.word").value(0).toUInt(), 5u);
+        }
+        park(d);
+    }
+
+    void rackTimeOutAndBack()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        // The last module of the rack times out (a later success would set the link status back).
+        Simulator::failNext(rackOne(), QStringLiteral("E42_AI_Reads"), 2001, 1);
+        Simulator::failNext(rackOne(), QStringLiteral("E42_AO_Reads"), 2001, 1);
+        Simulator::setAnalogInputs(rackOne(), 3, {7, 7, 7, 7});
+        cycle(d); // the poll times out: only the rack status is refreshed
+        QCOMPARE(doubles(Fixture::values(d, name + ".rack1.slot3.AI4.double")).value(0).toDouble(), 3.142);
+        QList<int> statuses;
+        for (int k = 0; k < 3; ++k) {
+            cycle(d);
+            statuses << Fixture::values(d, name + ".Link.RackStatus").value(0).toInt();
+        }
+        // Disconnected in one cycle, connected in the next, everything published in that one.
+        QCOMPARE(statuses, (QList<int>{2, 4, 0}));
+        QCOMPARE(doubles(Fixture::values(d, name + ".rack1.slot3.AI4.double")), filled(4, 7.0));
+        park(d);
+    }
+
+    void unreachableSecondRack()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name, {{".System.NbrRacks", 1, 1, {2}}});
+        QVERIFY(log.contains(
+            QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
+        QVERIFY(!d->pollTimerActive());
+        park(d);
+    }
+
+    void pollCycleClamped()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        tarl::test::runIn(
+            d, [d] { d->PollCycleTimeUpdated(0, 0, TarnVArray{40000}, 0, 1, QStringLiteral("test")); });
+        QCOMPARE(Fixture::values(d, name + ".System.PollCycleTime").value(0).toInt(), 30000);
+        int interval = 0;
+        tarl::test::runIn(d, [&] { interval = d->pollTimerInterval(); });
+        QCOMPARE(interval, 30000);
+        park(d);
+    }
+};
+
+QTEST_MAIN(TestE4200Generic)
+#include "tst_e4200generic.moc"

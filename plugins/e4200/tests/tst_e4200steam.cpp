@@ -1,0 +1,307 @@
+// The steam-box driver in-process: a tick's three flushes and their spacing from the simulator's
+// write log (stamped by a fake clock that the test advances by each step's delay), the rotation
+// of the valves, the read-back one tick later, the delays held and written back, and Unload in the
+// middle of a tick.
+
+#include "e4200fixture.h"
+#include "e4200steam.h"
+#include "time/monotonicclock.h"
+
+#include <QFile>
+
+using namespace e4200test;
+using tarl::E4200Steam;
+using tarl::FakeClock;
+
+namespace {
+
+// Sets or clears one bit (written out: the conditional form was miscompiled here at -O2).
+inline void setBit(quint32& word, int bit, bool on)
+{
+    if (on)
+        word |= 1u << bit;
+    else
+        word &= ~(1u << bit);
+}
+
+struct Write {
+    double time;
+    QString kind; // "DO" or "AO"
+    int first;
+    int count;
+    QString values;
+};
+
+QList<Write> writes(const QStringList& log)
+{
+    QList<Write> out;
+    for (const QString& line : log) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        if (f.size() >= 7)
+            out.append({f[0].toDouble(), f[3], f[4].toInt(), f[5].toInt(), f[6]});
+    }
+    return out;
+}
+
+} // namespace
+
+class TestE4200Steam : public QObject {
+    Q_OBJECT
+
+    Fixture fixture;
+    FakeClock* clock = nullptr;
+
+    E4200Steam* start(const QString& instance, const QList<Stored>& stored = {})
+    {
+        if (!stored.isEmpty())
+            fixture.store(instance, stored);
+        auto* driver = new E4200Steam;
+        driver->holdSteps(true);
+        driver->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+        fixture.platform().registerPlugin(driver, instance, fixture.databaseOf(instance));
+        Fixture::quiet(driver);
+        Simulator::clearWriteLog();
+        return driver;
+    }
+
+    // One whole tick: the timer slot, then every step after its delay on the fake clock.
+    void tick(E4200Steam* d)
+    {
+        Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); });
+        for (int guard = 0; guard < 10; ++guard) {
+            int delay = -1;
+            Fixture::inThread(d, [&] { delay = d->pendingDelay(); });
+            if (delay < 0)
+                return;
+            clock->advance(delay);
+            Fixture::inThread(d, [d] { d->runPendingStep(); });
+        }
+        QFAIL("the tick did not end");
+    }
+
+    static QList<Stored> setpoints(const QVariantList& values)
+    {
+        return {{".Actuator.Setpoints", 1, values.size(), values}};
+    }
+
+private slots:
+    void init()
+    {
+        Simulator::reset();
+        Simulator::setRecordWrites(true);
+        clock = new FakeClock;
+        clock->advance(10000);
+        FakeClock* c = clock;
+        Simulator::setClock([c] { return double(c->nowMs()); });
+        Simulator::addRack(rackOne(), {DO8, AO4});
+        Simulator::setAnalogOutputs(rackOne(), 2, {4, 4, 4, 4});
+    }
+    void cleanup() { Simulator::setClock({}); }
+
+    void conversions_data()
+    {
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<double>("milliamps");
+        QTest::newRow("0") << 0.0 << 4.0;
+        QTest::newRow("50") << 50.0 << 12.0;
+        QTest::newRow("100") << 100.0 << 20.0;
+        QTest::newRow("12.5") << 12.5 << 6.0;
+        QTest::newRow("33.3333") << 33.3333 << 9.333;
+        QTest::newRow("120, not limited") << 120.0 << 23.2;
+        QTest::newRow("-10, not limited") << -10.0 << 2.4;
+    }
+    void conversions()
+    {
+        QFETCH(double, percent);
+        QFETCH(double, milliamps);
+        QCOMPARE(E4200Steam::milliampsOf(percent), milliamps);
+    }
+
+    void feedbackConversion_data()
+    {
+        QTest::addColumn<double>("milliamps");
+        QTest::addColumn<double>("percent");
+        QTest::newRow("4") << 4.0 << 0.0;
+        QTest::newRow("12") << 12.0 << 50.0;
+        QTest::newRow("20") << 20.0 << 100.0;
+        QTest::newRow("9.333") << 9.333 << 33.331;
+        QTest::newRow("3.2") << 3.2 << -5.0;
+    }
+    void feedbackConversion()
+    {
+        QFETCH(double, milliamps);
+        QFETCH(double, percent);
+        QCOMPARE(E4200Steam::percentOf(milliamps), percent);
+    }
+
+    void publicationsAndAddresses()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name);
+        QCOMPARE(d->bankCount(), 2);
+        tarl::UserDataProperty p;
+        QCOMPARE(Fixture::values(d, name + ".Actuator.Addresses", &p),
+                 toArray({"1:2:0", "1:1:0", "1:1:1", "1:1:2", "1:1:3", "1:2:1", "1:1:4", "1:1:5", "-1:-1:-1",
+                          "-1:-1:-1"}));
+        QCOMPARE(p.rows, 2);
+        QCOMPARE(p.columns, 5);
+        QCOMPARE(ints(Fixture::values(d, name + ".Link.RackStatus", &p)),
+                 (QVariantList{4})); // until the first tick
+        QCOMPARE(p.description, QStringLiteral("MOXA E4200 Steam plugin: rack link status"));
+        Fixture::values(d, name + ".System.SlowCycleOrBreakDelay", &p);
+        QCOMPARE(p.description, QStringLiteral("MOXA E4200 THERM plugin: break delay time [ms]"));
+        QCOMPARE(Fixture::values(d, name + ".System.PollCycleTime").value(0).toInt(), 2000);
+        QVERIFY(log.contains(QStringLiteral("Zone #1 analog output valid address triple: <1:2:0>")));
+        QVERIFY(
+            log.contains(QStringLiteral("Zone #2 digital output plane #2 valid address triple: <1:1:5>")));
+        QVERIFY(log.contains(QStringLiteral("*** invalid address triple <-1:-1:-1> ***")) == false);
+        QVERIFY(log.contains(QStringLiteral("Resetting digital outputs to 0, e.g. closing valves..")));
+        QCOMPARE(d->RequestLocalPluginDesc(),
+                 QStringLiteral("MOXA ioLogik E4200 Steambox actuator interface"));
+        QFile help(QStringLiteral(":/e4200steam/e4200steam.html"));
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        const QByteArray page = help.readAll();
+        QVERIFY(page.contains("Tarn MOXA E4200 Steam Plugin"));
+        QVERIFY(page.contains("../e4200aoai/e4200aoai.html"));
+        QVERIFY(QFile::exists(QStringLiteral(":/e4200steam/e4200steam.gif")));
+        Fixture::park(d);
+    }
+
+    // The first tick closes nothing; the I/P outputs follow the break delay, the valves the make
+    // delay; the next tick closes them at its start and reads back what served them.
+    void firstTicks()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, setpoints({50.0, 25.0, 0.0, 100.0, 12.5, 33.3333}));
+        const double t0 = clock->nowMs();
+        tick(d);
+        QCOMPARE(d->valvePosition(), 1);
+        QList<Write> w = writes(Simulator::writeLog());
+        QCOMPARE(w.size(), 2);
+        QCOMPARE(w[0].time, t0 + 100);
+        QCOMPARE(w[0].kind, QStringLiteral("AO"));
+        QCOMPARE(w[0].values, QStringLiteral("12,6"));
+        QCOMPARE(w[1].time, t0 + 300);
+        QCOMPARE(w[1].kind, QStringLiteral("DO"));
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x11u);
+        QCOMPARE(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")), filled(6, 4));
+
+        Simulator::clearWriteLog();
+        const double t1 = clock->nowMs();
+        tick(d);
+        w = writes(Simulator::writeLog());
+        QCOMPARE(w.size(), 3);
+        QCOMPARE(w[0].time, t1);
+        QCOMPARE(w[0].kind, QStringLiteral("DO"));
+        QCOMPARE(w[1].time, t1 + 100);
+        QCOMPARE(w[1].values, QStringLiteral("8,9.333"));
+        QCOMPARE(w[2].time, t1 + 300);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x22u);
+        QCOMPARE(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")),
+                 (QVariantList{0, 4, 4, 4, 0, 4}));
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")),
+                 (QVariantList{50.0, 0.0, 0.0, 0.0, 12.5, 0.0}));
+        Fixture::park(d);
+    }
+
+    // Over eight ticks: valves 1, 2, 3, 4, 1, …; bank 1 serves nothing at 3 and 4; and no I/P
+    // output is written while a valve of its bank is open.
+    void rotationNeverWritesUnderAnOpenValve()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, setpoints({10.0, 20.0, 30.0, 40.0, 50.0, 60.0}));
+        QList<int> positions;
+        for (int k = 0; k < 8; ++k) {
+            tick(d);
+            positions << d->valvePosition();
+        }
+        QCOMPARE(positions, (QList<int>{1, 2, 3, 4, 1, 2, 3, 4}));
+        quint32 word = 0;
+        int aoWrites = 0;
+        for (const Write& x : writes(Simulator::writeLog())) {
+            if (x.kind == QLatin1String("DO")) {
+                const quint32 bits = x.values.toUInt();
+                for (int c = x.first; c < x.first + x.count; ++c)
+                    setBit(word, c, ((bits >> (c - x.first)) & 1u));
+                QVERIFY(qPopulationCount(word & 0x0Fu) <= 1 && qPopulationCount(word & 0x30u) <= 1);
+                continue;
+            }
+            ++aoWrites;
+            for (int c = x.first; c < x.first + x.count; ++c) {
+                const quint32 bank = c == 0 ? 0x0Fu : 0x30u;
+                QVERIFY2((word & bank) == 0,
+                         qPrintable(QStringLiteral("AO %1 written under an open valve").arg(c)));
+            }
+            // At valve 3 and 4 only bank 0 is served.
+            QVERIFY(x.count == 1 || x.count == 2);
+        }
+        QCOMPARE(aoWrites, 8);
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")),
+                 (QVariantList{10.0, 20.0, 30.0, 40.0, 50.0, 60.0}));
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 2).value(1), 13.6); // zone 6 kept by bank 1
+        Fixture::park(d);
+    }
+
+    void delaysHeldAndWrittenBack()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, {{".System.SlowCycleOrBreakDelay", 1, 1, {0}},
+                                     {".System.LineFrequencyOrMakeDelay", 1, 1, {1000}}});
+        const double t0 = clock->nowMs();
+        tick(d);
+        tick(d);
+        QCOMPARE(Fixture::values(d, name + ".System.SlowCycleOrBreakDelay").value(0).toInt(), 10);
+        QCOMPARE(Fixture::values(d, name + ".System.LineFrequencyOrMakeDelay").value(0).toInt(), 500);
+        QCOMPARE(log.matching(QStringLiteral("System: break delay time: 10 [ms]")).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("System: make delay time: 500 [ms]")).size(), 1);
+        const QList<Write> w = writes(Simulator::writeLog());
+        QCOMPARE(w[0].time, t0 + 10);
+        QCOMPARE(w[1].time, t0 + 510);
+        QCOMPARE(clock->nowMs(), qint64(t0 + 2 * 1010));
+        Fixture::park(d);
+    }
+
+    void setpointsOutOfRangeWrittenBack()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, setpoints({120.0, -5.0, 0.0, 0.0, 0.0, 0.0}));
+        tick(d);
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Setpoints")).mid(0, 2),
+                 (QVariantList{100.0, 0.0}));
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 2).value(0), 20.0);
+        Fixture::park(d);
+    }
+
+    void unloadInTheMiddleOfATick()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, setpoints({50.0, 50.0, 50.0, 50.0, 50.0, 50.0}));
+        tick(d);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x11u);
+        Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); }); // closes, then waits the break delay
+        Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); }); // no second tick meanwhile
+        QVERIFY(d->tickRunning());
+        Fixture::park(d);
+        QVERIFY(!d->tickRunning());
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+        const int before = Simulator::writeLog().size();
+        Fixture::inThread(d, [d] { d->runPendingStep(); });
+        QCOMPARE(Simulator::writeLog().size(), before);
+    }
+
+    void invalidArrayFailsLoad()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, {{".Link.IpAddresses", 1, 1, {QString()}}});
+        QVERIFY(log.contains(
+            QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
+        QVERIFY(!d->pollTimerActive());
+        Fixture::park(d);
+    }
+};
+
+QTEST_MAIN(TestE4200Steam)
+#include "tst_e4200steam.moc"
