@@ -1,15 +1,23 @@
 #include "monotonicclock.h"
 
+#include <QAtomicPointer>
 #include <QElapsedTimer>
 
 namespace tarl {
 
 namespace {
 
+QAtomicPointer<const qint64> fakeNow;
+
 class SteadyClock : public MonotonicClock {
 public:
     SteadyClock() { timer.start(); }
-    qint64 nowMs() const override { return timer.elapsed(); }
+    qint64 nowMs() const override
+    {
+        if (const qint64* fake = fakeNow.loadAcquire())
+            return *fake;
+        return timer.elapsed();
+    }
 
 private:
     QElapsedTimer timer;
@@ -23,6 +31,11 @@ const MonotonicClock* MonotonicClock::system()
 {
     static const SteadyClock clock;
     return &clock;
+}
+
+void MonotonicClock::setFake(const qint64* fake)
+{
+    fakeNow.storeRelease(fake);
 }
 
 Stopwatch::Stopwatch(const MonotonicClock* clock) : source(clock ? clock : MonotonicClock::system()) {}

@@ -17,6 +17,10 @@ public:
     virtual qint64 nowMs() const = 0;
     // The process's steady clock, shared by every user.
     static const MonotonicClock* system();
+    // Tests of code that reads the system clock: from now on it reads *fake (null returns to the
+    // steady clock). The value is read from any thread without a lock, so a test changes it only
+    // while the code under test is idle, and it must outlive its use.
+    static void setFake(const qint64* fake);
 };
 
 // A clock that only moves when told to.

@@ -18,7 +18,7 @@
 
 #include "basisweighttable.h"
 #include "moistureconstants.h"
-#include "monotonicclock.h"
+#include "time/monotonicclock.h"
 #include "plugininterface.h"
 #include "smartprofile.h"
 

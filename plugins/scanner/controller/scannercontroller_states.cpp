@@ -399,7 +399,7 @@ void ScannerController::slot_timeout()
 {
     if (!pubs[MajorStatePub] || major() != Scanning || target() != Scanning || !standardizeClock.isValid())
         return;
-    if (standardizeClock.elapsedMs() / 1000 >= readValue(StandardizationIntervalMinutes).toInt())
+    if (standardizeClock.elapsed() / 1000 >= readValue(StandardizationIntervalMinutes).toInt())
         startStandardize();
 }
 

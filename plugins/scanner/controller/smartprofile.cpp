@@ -79,7 +79,7 @@ void SmartProfile::filteredValue(double value, double gridPosition)
         profile[i] = QVariant(algo::vmath::Round(value, ProfileDecimals));
         lastWritten = i;
     }
-    if (partial && intervalClock.elapsedMs() >= minInterval)
+    if (partial && intervalClock.elapsed() >= minInterval)
         publishPending();
 }
 

@@ -8,7 +8,7 @@
 //
 // Threads: lives in the controller's plug-in thread and is used only there; no lock of its own.
 
-#include "monotonicclock.h"
+#include "time/monotonicclock.h"
 #include "algo/smartfilter.h"
 #include "sqlpublication.h"
 

@@ -3,7 +3,7 @@
 // and takes the controller's requests. Single-shot timers are recorded, not run; the clock is a
 // fake the tests advance.
 
-#include "monotonicclock.h"
+#include "time/monotonicclock.h"
 #include "publication.h"
 #include "scannercontroller.h"
 #include "scannertestutil.h"

@@ -6,7 +6,7 @@
 // takes a sample. Time is simulated: the clock is a fake and the single shots run when due.
 
 #include "headmodel.h"
-#include "monotonicclock.h"
+#include "time/monotonicclock.h"
 #include "publication.h"
 #include "scannercontroller.h"
 #include "scannertestutil.h"

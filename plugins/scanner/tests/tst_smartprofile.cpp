@@ -2,7 +2,7 @@
 // plug-in that owns a database and tells the profiles the current databox.
 
 #include "beamdistalgo.h"
-#include "monotonicclock.h"
+#include "time/monotonicclock.h"
 #include "publication.h"
 #include "scannertestutil.h"
 #include "smartprofile.h"
