@@ -34,12 +34,12 @@ int main(int argc, char** argv)
     parser.process(app);
 
     StecRouter router;
-    for (const QString& spec : parser.values(doubleOpt)) {
-        const int eq = spec.indexOf(QLatin1Char('='));
+    for (const QString& entry : parser.values(doubleOpt)) {
+        const int eq = entry.indexOf(QLatin1Char('='));
         QList<double> values;
-        for (const QString& v : spec.mid(eq + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        for (const QString& v : entry.mid(eq + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
             values << v.toDouble();
-        router.addDoubles(spec.left(eq), values);
+        router.addDoubles(entry.left(eq), values);
     }
     const QByteArray style = parser.value(announceOpt).toLatin1();
     router.setAnnounceStyle(style.isEmpty() ? 'A' : style.at(0));

@@ -96,6 +96,7 @@ private slots:
     void requestGoesToRouter();
     void publisherGone();
     void lostConnection();
+    void heartBeatEchoed();
     void routerFaults_data();
     void routerFaults();
     void cutMidFrame();
@@ -280,6 +281,17 @@ void TestStec::lostConnection()
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW"), 5000));
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.Moist"), 5000));
     QCOMPARE(router->connections(), 2);
+}
+
+void TestStec::heartBeatEchoed()
+{
+    load();
+    router->setHeartBeatMs(50);
+    QTRY_VERIFY_WITH_TIMEOUT(router->log.contains(QStringLiteral("Z 3")), 5000);
+    QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
+    int beats = 0;
+    runIn(plugin, [&] { beats = plugin->codec()->heartBeatCount(); });
+    QVERIFY(beats >= 3);
 }
 
 void TestStec::routerFaults_data()
