@@ -41,6 +41,11 @@ int fixedElementSize(ArticleType kind)
 TarnVArray decodeValues(ArticleType kind, int count, int size, const char* data)
 {
     TarnVArray values;
+    if (kind > 5) {
+        // Nothing of the message is read: its element size means nothing here.
+        values.resize(count);
+        return values;
+    }
     values.reserve(count);
     for (int i = 0; i < count; ++i) {
         const char* e = data + qint64(i) * size;

@@ -159,6 +159,7 @@ void TestStecCodex::receiveKinds_data()
     QTest::newRow("4 double") << 4 << 8 << 2 << le(-2.25) + le(1e300) << TarnVArray{-2.25, 1e300};
     QTest::newRow("5 blocks") << 5 << 3 << 2 << QByteArray("abcdef") << TarnVArray{QByteArray("abc"), QByteArray("def")};
     QTest::newRow("9 empty values") << 9 << 0 << 3 << QByteArray() << TarnVArray{QVariant(), QVariant(), QVariant()};
+    QTest::newRow("9 with a meaningless size") << 9 << -0x7ffffff0 << 2 << QByteArray() << TarnVArray{QVariant(), QVariant()};
     QTest::newRow("count 0") << 4 << 8 << 0 << QByteArray() << TarnVArray();
 }
 
