@@ -92,6 +92,7 @@ private slots:
     void routerAddress_data();
     void routerAddress();
     void aliasDefaults();
+    void enabledRowPublishes_data();
     void enabledRowPublishes();
     void requestGoesToRouter();
     void publisherGone();
@@ -191,8 +192,18 @@ void TestStec::aliasDefaults()
     QVERIFY(!exists(alias));
 }
 
+void TestStec::enabledRowPublishes_data()
+{
+    QTest::addColumn<char>("announce");
+    QTest::newRow("name alone") << 'A';
+    QTest::newRow("name and description") << 'a';
+    QTest::newRow("name and description fields") << 'r';
+}
+
 void TestStec::enabledRowPublishes()
 {
+    QFETCH(char, announce);
+    router->setAnnounceStyle(announce);
     router->addDoubles(QStringLiteral("/pm1/bw"), {80.5, 81.0});
     QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BasisWeight"), 1));
     load();
