@@ -1,0 +1,133 @@
+#include "ac6receiver.h"
+
+#include "ac6trace_p.h"
+
+#include "publication.h"
+
+#include <QIODevice>
+#include <QTimer>
+
+namespace tarl {
+
+Q_LOGGING_CATEGORY(lcAccurayAc6, "tarn.accuray.ac6")
+
+namespace {
+
+constexpr int DefaultTimeoutMs = 500;
+// A line that keeps overflowing is logged at most this often.
+constexpr int WarningGapMs = 1000;
+
+} // namespace
+
+AC6Receiver::AC6Receiver(QIODevice* device, Publication* ackAtEtx, Publication* linkTimeout, QObject* parent)
+    : QObject(parent), timer(new QTimer), ackMsgEtx(ackAtEtx), timeoutSetting(linkTimeout), socket(device)
+{
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, &AC6Receiver::slot_message_timeout);
+    if (socket)
+        connect(socket, &QIODevice::readyRead, this, &AC6Receiver::slot_readyRead);
+}
+
+AC6Receiver::~AC6Receiver()
+{
+    delete timer;
+}
+
+int AC6Receiver::setting(Publication* p, int fallback) const
+{
+    if (!p)
+        return fallback;
+    QVariant v;
+    if (p->RequestData(v, 0) <= 0)
+        return fallback;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return ok ? n : fallback;
+}
+
+void AC6Receiver::sendByte(int byte)
+{
+    if (socket && socket->isOpen())
+        socket->write(QByteArray(1, char(byte)));
+}
+
+void AC6Receiver::slot_message_timeout()
+{
+    inMsg = false;
+    escape = false;
+    sendByte(NAK);
+    buffer.clear();
+    timer->stop();
+}
+
+void AC6Receiver::slot_readyRead()
+{
+    if (socket)
+        receiveBytes(socket->readAll());
+}
+
+void AC6Receiver::receiveBytes(const QByteArray& bytes)
+{
+    for (char b : bytes)
+        receiveByte(b);
+}
+
+bool AC6Receiver::passesCheck(const QByteArray& message)
+{
+    if (message.size() < MinMessage)
+        return false;
+    char x = 0;
+    for (char c : message)
+        x = char(x ^ c);
+    return x == 0;
+}
+
+void AC6Receiver::receiveByte(char b)
+{
+    if (!inMsg) {
+        buffer.append(b);
+        if (b == STX) {
+            inMsg = true;
+            timer->start(qMax(0, setting(timeoutSetting, DefaultTimeoutMs)));
+        }
+    }
+    else if (escape) {
+        escape = false;
+        buffer.append(b);
+    }
+    else if (b == ETX) {
+        timer->stop();
+        const QByteArray message = buffer;
+        buffer.clear();
+        inMsg = false;
+        const int ack = setting(ackMsgEtx, 0);
+        if (passesCheck(message)) {
+            emit signal_message_ready(message.mid(message.indexOf(STX) + 1));
+        }
+        else if (ack == 0) {
+            sendByte(NAK);
+        }
+        if (ack == 1)
+            sendByte(ACK);
+        return;
+    }
+    else {
+        if (b == STX)
+            escape = true;
+        buffer.append(b);
+    }
+    if (buffer.size() > MaxBuffer) {
+        if (!lastWarning.isValid() || lastWarning.elapsed() >= WarningGapMs) {
+            lastWarning.start();
+            ac6Trace("tarl::AC6Receiver::slot_readyRead")
+                << QStringLiteral("%1 bytes without a message end, dropped").arg(buffer.size());
+        }
+        timer->stop();
+        buffer.clear();
+        inMsg = false;
+        escape = false;
+        sendByte(NAK);
+    }
+}
+
+} // namespace tarl

@@ -1,0 +1,67 @@
+#pragma once
+
+// Cuts the byte stream of an ABB Accuray AC6 link into messages, checks them and answers.
+//
+// Wire format: STX 0x02, message bytes, ETX 0x03. Inside a message an STX makes the next byte a
+// literal (it may then be 0x02 or 0x03); the escaping STX stays part of the message. A message
+// is good when it holds at least 4 bytes and the XOR of all of them is 0: the bytes since the
+// previous message ended, the opening STX included, up to the ETX. Answers are ACK 0x06 and
+// NAK 0x15: NAK for a bad message when ".Ack.Msg.ETX" is 0, ACK for every message when it is 1;
+// a message not finished within ".Link.Timeout" ms is dropped with NAK.
+// Decoders trust nothing: the buffer, bytes before an STX included, is bounded by MaxBuffer.
+//
+// Threads: made and used in the plug-in's thread; the socket and the timer signal it directly.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+
+class QIODevice;
+class QTimer;
+
+namespace tarl {
+
+class Publication;
+
+class AC6Receiver : public QObject {
+    Q_OBJECT
+public:
+    static constexpr char STX = 0x02;
+    static constexpr char ETX = 0x03;
+    static constexpr char ACK = 0x06;
+    static constexpr char NAK = 0x15;
+    // No AC6 message comes near this; more without an ETX means a line out of step.
+    static constexpr int MaxBuffer = 4096;
+    static constexpr int MinMessage = 4;
+
+    AC6Receiver(QIODevice* socket, Publication* ackAtEtx, Publication* linkTimeout, QObject* parent = nullptr);
+    ~AC6Receiver() override;
+
+    virtual void sendByte(int byte);
+    // The receive steps for bytes that did not come through the socket.
+    void receiveBytes(const QByteArray& bytes);
+    bool inMessage() const { return inMsg; }
+    static bool passesCheck(const QByteArray& message);
+
+signals:
+    void signal_message_ready(QByteArray message);
+
+public slots:
+    void slot_message_timeout();
+    void slot_readyRead();
+
+private:
+    void receiveByte(char b);
+    int setting(Publication* p, int fallback) const;
+
+    QTimer* timer;
+    QByteArray buffer;
+    bool inMsg = false;
+    bool escape = false;
+    Publication* ackMsgEtx;
+    Publication* timeoutSetting;
+    QIODevice* socket;
+    QElapsedTimer lastWarning;
+};
+
+} // namespace tarl

@@ -1,0 +1,244 @@
+#include "accurayac6.h"
+
+#include "ac6receiver.h"
+#include "ac6trace_p.h"
+
+#include "sqlpublication.h"
+#include "tarnplugin.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace tarl {
+
+namespace {
+
+const char DefaultHost[] = "127.0.0.1";
+// Repeated lines (an unknown code in every message, a converter that is not there) are
+// written at most this often.
+constexpr int WarningGapMs = 1000;
+constexpr quint8 TypeProfile = 0x18;
+constexpr quint8 TypeProfileAck = 0x1A;
+
+bool due(QElapsedTimer& last)
+{
+    if (last.isValid() && last.elapsed() < WarningGapMs)
+        return false;
+    last.start();
+    return true;
+}
+
+} // namespace
+
+AccurayAc6::AccurayAc6() : PluginInterface(nullptr) {}
+
+AccurayAc6::~AccurayAc6() = default;
+
+QString AccurayAc6::RequestLocalPluginDesc()
+{
+    return QCoreApplication::translate("tarl::AccurayAc6", "Accuray Ac6 /Comm");
+}
+
+QString AccurayAc6::GetLocalPluginName()
+{
+    const QString name = PluginInterface::GetLocalPluginName();
+    return name.isEmpty() ? QStringLiteral("accuray.ac6") : name;
+}
+
+void AccurayAc6::addressOf(const QString& text, QString& host, int& port)
+{
+    port = DefaultPort;
+    const int colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        host = text.trimmed();
+        return;
+    }
+    host = text.left(colon).trimmed();
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d{1,5})"));
+    const QRegularExpressionMatch m = digits.match(text.mid(colon + 1));
+    const int p = m.hasMatch() ? m.captured(1).toInt() : 0;
+    if (p > 0 && p <= 65535)
+        port = p;
+}
+
+SQLPublication* AccurayAc6::makeSetting(const QString& suffix, const QVariant& value, const QString& description)
+{
+    auto* p = new SQLPublication(this);
+    TarnVArray values{value};
+    p->SQLPublish(suffix, UserDataProperty(description, 1, 1, value.type(), false), values, true, true,
+                  GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+    return p;
+}
+
+int AccurayAc6::setting(SQLPublication* p, int fallback) const
+{
+    if (!p)
+        return fallback;
+    QVariant v;
+    if (p->RequestData(v, 0) <= 0)
+        return fallback;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return ok ? n : fallback;
+}
+
+bool AccurayAc6::Load()
+{
+    const QString instance = GetPluginInstanceName();
+    ac6Trace("tarl::AccurayAc6::Load") << QLatin1Char('<') + instance + QLatin1Char('>');
+    CreateDatabaseFile(GetPluginDatabaseName());
+
+    const QString defaultAddress = instance.contains(QLatin1Char(':'))
+                                       ? instance
+                                       : QStringLiteral("%1:%2").arg(QLatin1String(DefaultHost)).arg(DefaultPort);
+    linkSettings = makeSetting(QStringLiteral(".Link.Settings"), defaultAddress,
+                               QStringLiteral("Link IP address/port for StarTech TCP/RS232 Device"));
+    lengthField = makeSetting(QStringLiteral(".Message.Length.Field"), 1,
+                              QStringLiteral("Length in bytes ABB-IMPACT = 1 or  STD ABB = 2"));
+    ackMsgEtx = makeSetting(QStringLiteral(".Ack.Msg.ETX"), 0,
+                            QStringLiteral("Ack Messages at ETX,  0 = No(Default), 1 = Yes"));
+    linkTimeout = makeSetting(
+        QStringLiteral(".Link.Timeout"), 500,
+        QStringLiteral("Timeout in msec, message ACK to End, if this is exceeded, messages is NAKed and ignored"));
+    caliperCode =
+        makeSetting(QStringLiteral(".Caliper.Access.Code"), 2,
+                    QStringLiteral("Identifier with the Accuray message to define the Caliper Profile"));
+    caliperScale = makeSetting(QStringLiteral(".Caliper.Scale.Factor"), 100,
+                               QStringLiteral("Scaling value for Caliper Profile"));
+    weightCode = makeSetting(QStringLiteral(".Weight.Access.Code"), 8,
+                             QStringLiteral("Identifier with the Accuray message to define the Weight Profile"));
+    weightScale =
+        makeSetting(QStringLiteral(".Weight.Scale.Factor"), 100, QStringLiteral("Scaling value for Weight Profile"));
+    moisture1Code =
+        makeSetting(QStringLiteral(".Moisture.1.Access.Code"), 11,
+                    QStringLiteral("Identifier with the Accuray message to define the Moisture 1 Profile"));
+    moisture2Code =
+        makeSetting(QStringLiteral(".Moisture.2.Access.Code"), 12,
+                    QStringLiteral("Identifier with the Accuray message to define the Moisture 2 Profile"));
+    moistureScale = makeSetting(QStringLiteral(".Moisture.Scale.Factor"), 100,
+                                QStringLiteral("Scaling value for Moisture Profile"));
+
+    TarnVArray names;
+    for (SQLPublication* p : {linkSettings, lengthField, ackMsgEtx, linkTimeout, caliperCode, caliperScale, weightCode,
+                              weightScale, moisture1Code, moisture2Code, moistureScale})
+        names.append(p->getName());
+    setupData = new SQLPublication(this);
+    setupData->SQLPublish(QStringLiteral(".Setup.Data"),
+                          UserDataProperty(QStringLiteral("Setup Data Required for this link"), names.size(), 1,
+                                           QVariant::String, false),
+                          names, false, true, instance, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+
+    CreateAliasTable(QStringLiteral("Connections"), GetPluginAliasDatabaseName());
+
+    tcp = new QTcpSocket(this);
+    connect(tcp, &QTcpSocket::connected, this, &AccurayAc6::slot_connected);
+    connect(tcp, &QTcpSocket::disconnected, this, &AccurayAc6::slot_disconnected);
+    ac6 = new AC6Receiver(tcp, ackMsgEtx, linkTimeout);
+    connect(ac6, &AC6Receiver::signal_message_ready, this, &AccurayAc6::slot_message_received);
+
+    reconnect = true;
+    address.clear();
+    slot_timeout();
+    timer = new QTimer(this);
+    timer->setInterval(ReconnectMs);
+    connect(timer, &QTimer::timeout, this, &AccurayAc6::slot_timeout);
+    timer->start();
+    return true;
+}
+
+bool AccurayAc6::Unload()
+{
+    ac6Trace("tarl::AccurayAc6::Unload") << QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>');
+    ac6Trace("tarl::AccurayAc6::Unload") << "waiting for thread to terminate..";
+    delete timer;
+    timer = nullptr;
+    delete ac6;
+    ac6 = nullptr;
+    if (tcp) {
+        tcp->disconnect(this);
+        tcp->abort();
+        delete tcp;
+        tcp = nullptr;
+    }
+    for (SQLPublication** p : {&setupData, &linkSettings, &lengthField, &ackMsgEtx, &linkTimeout, &caliperCode,
+                               &caliperScale, &weightCode, &weightScale, &moisture1Code, &moisture2Code,
+                               &moistureScale}) {
+        delete *p;
+        *p = nullptr;
+    }
+    quit();
+    return true;
+}
+
+void AccurayAc6::slot_timeout()
+{
+    if (!tcp || !linkSettings)
+        return;
+    QVariant v;
+    linkSettings->RequestData(v, 0);
+    const QString text = v.toString();
+    if (text != address) {
+        if (tcp->state() != QAbstractSocket::UnconnectedState)
+            tcp->abort();
+        reconnect = true;
+        address = text;
+    }
+    if (reconnect && tcp->state() == QAbstractSocket::UnconnectedState) {
+        QString host;
+        int port = DefaultPort;
+        addressOf(address, host, port);
+        if (host.isEmpty())
+            return;
+        if (due(lastConnectLine))
+            ac6Trace("tarl::AccurayAc6::slot_timeout") << QStringLiteral("connecting to %1:%2").arg(host).arg(port);
+        tcp->connectToHost(host, quint16(port), QIODevice::ReadWrite);
+    }
+}
+
+void AccurayAc6::slot_connected()
+{
+    reconnect = false;
+}
+
+void AccurayAc6::slot_disconnected()
+{
+    reconnect = true;
+}
+
+void AccurayAc6::slot_message_received(QByteArray ac6message)
+{
+    int at = 2;
+    if (setting(lengthField, 1) != 1) {
+        // The two-byte length field comes the other way round.
+        if (ac6message.size() > 2) {
+            const char high = ac6message.at(1);
+            ac6message[1] = ac6message.at(2);
+            ac6message[2] = high;
+        }
+        at = 3;
+    }
+    if (ac6message.size() <= at)
+        return;
+    const quint8 type = quint8(ac6message.at(0));
+    if (type != TypeProfile && type != TypeProfileAck)
+        return;
+    const quint8 profile = quint8(ac6message.at(at));
+    const int code = profile >> 4;
+    bool known = false;
+    for (SQLPublication* p : {caliperCode, weightCode, moisture1Code, moisture2Code})
+        known = known || setting(p, -1) == code;
+    if (!known) {
+        if (due(lastUnknown))
+            ac6Trace("tarl::AccurayAc6::slot_message_received")
+                << QStringLiteral("AC6 Unknown Access Code or Control Group %1").arg(code);
+        return;
+    }
+    if ((profile & 0x0F) == 1 && type == TypeProfileAck && setting(ackMsgEtx, 0) == 0 && ac6)
+        ac6->sendByte(AC6Receiver::ACK);
+}
+
+} // namespace tarl
+
+TARN_PLUGIN_FACTORY(tarl::AccurayAc6)

@@ -1,0 +1,77 @@
+#pragma once
+
+// The ABB Accuray AC6 link plug-in: keeps a client connection to the TCP/serial converter of an
+// Accuray quality control system, runs the frame receiver on it, recognises profile messages by
+// type and access code and acknowledges those that ask for it. Its settings are stored
+// publications "<instance>.<setting>"; nothing else is published.
+//
+// Threads: socket, timer, receiver and settings live in and are used from the plug-in's thread.
+
+#include "plugininterface.h"
+
+#include <QElapsedTimer>
+
+class QTcpSocket;
+class QTimer;
+
+namespace tarl {
+
+class AC6Receiver;
+class SQLPublication;
+
+class AccurayAc6 : public PluginInterface {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "TarnPlugin.PluginInterface/1.0")
+    Q_INTERFACES(tarl::PluginInterface)
+public:
+    static constexpr int DefaultPort = 4877;
+    static constexpr int ReconnectMs = 5000;
+
+    AccurayAc6();
+    ~AccurayAc6() override;
+
+    QString RequestLocalPluginDesc() override;
+    QString GetLocalPluginName() override;
+    bool Load() override;
+    bool Unload() override;
+
+    // Host and port of a link address text.
+    static void addressOf(const QString& text, QString& host, int& port);
+
+    // For tests; plug-in thread only.
+    QTcpSocket* socket() const { return tcp; }
+    AC6Receiver* receiver() const { return ac6; }
+    QString linkAddress() const { return address; }
+
+public slots:
+    void slot_timeout();
+    void slot_connected();
+    void slot_disconnected();
+    void slot_message_received(QByteArray ac6message);
+
+private:
+    SQLPublication* makeSetting(const QString& suffix, const QVariant& value, const QString& description);
+    int setting(SQLPublication* p, int fallback) const;
+
+    QString address;
+    QTimer* timer = nullptr;
+    QTcpSocket* tcp = nullptr;
+    AC6Receiver* ac6 = nullptr;
+    SQLPublication* setupData = nullptr;
+    SQLPublication* linkSettings = nullptr;
+    SQLPublication* lengthField = nullptr;
+    SQLPublication* ackMsgEtx = nullptr;
+    SQLPublication* linkTimeout = nullptr;
+    SQLPublication* caliperCode = nullptr;
+    SQLPublication* caliperScale = nullptr;
+    SQLPublication* weightCode = nullptr;
+    SQLPublication* weightScale = nullptr;
+    SQLPublication* moisture1Code = nullptr;
+    SQLPublication* moisture2Code = nullptr;
+    SQLPublication* moistureScale = nullptr;
+    bool reconnect = true;
+    QElapsedTimer lastUnknown;
+    QElapsedTimer lastConnectLine;
+};
+
+} // namespace tarl

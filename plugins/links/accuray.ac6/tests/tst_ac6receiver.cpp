@@ -1,0 +1,144 @@
+// The AC6 frame receiver from bytes alone: the check, the escape, the answers by ".Ack.Msg.ETX",
+// the message time-out and a run of bytes without an end.
+
+#include "ac6receiver.h"
+
+#include "publication.h"
+
+#include <QtTest>
+
+using namespace tarl;
+
+namespace {
+
+class WireReceiver : public AC6Receiver {
+public:
+    WireReceiver(Publication* ack, Publication* timeout) : AC6Receiver(nullptr, ack, timeout) {}
+    QByteArray wire;
+    void sendByte(int byte) override { wire.append(char(byte)); }
+};
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+} // namespace
+
+class TestAc6Receiver : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void messages_data();
+    void messages();
+    void timeout();
+    void overflow();
+
+private:
+    void set(Publication* p, int value)
+    {
+        TarnVArray v{value};
+        p->Update(v, 0, QVariant());
+    }
+    std::unique_ptr<Publication> ack;
+    std::unique_ptr<Publication> linkTimeout;
+};
+
+void TestAc6Receiver::init()
+{
+    ack.reset(new Publication(nullptr));
+    linkTimeout.reset(new Publication(nullptr));
+    set(ack.get(), 0);
+    set(linkTimeout.get(), 500);
+}
+
+void TestAc6Receiver::cleanup()
+{
+    ack.reset();
+    linkTimeout.reset();
+}
+
+void TestAc6Receiver::messages_data()
+{
+    QTest::addColumn<int>("ackAtEtx");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("answers");
+    QTest::addColumn<QList<QByteArray>>("handed");
+
+    const QByteArray good = hex("021804213F03");
+    const QByteArray bad = hex("021804213E03");
+    QTest::newRow("good, no answer") << 0 << good << QByteArray() << QList<QByteArray>{hex("1804213F")};
+    QTest::newRow("good, ACK at ETX") << 1 << good << hex("06") << QList<QByteArray>{hex("1804213F")};
+    QTest::newRow("bad, NAK") << 0 << bad << hex("15") << QList<QByteArray>();
+    QTest::newRow("bad, ACK at ETX") << 1 << bad << hex("06") << QList<QByteArray>();
+    QTest::newRow("other setting, bad") << 2 << bad << QByteArray() << QList<QByteArray>();
+    // 02 18 04 [02 03] 1D: the escaped 03 is data; the escaping STX stays and counts.
+    QTest::newRow("escaped ETX is data") << 0 << hex("0218040203" "1F03") << QByteArray()
+                                         << QList<QByteArray>{hex("180402031F")};
+    QTest::newRow("escaped STX is data") << 0 << hex("0218040202" "1E03") << QByteArray()
+                                         << QList<QByteArray>{hex("180402021E")};
+    QTest::newRow("two back to back") << 0 << good + good << QByteArray()
+                                      << QList<QByteArray>{hex("1804213F"), hex("1804213F")};
+    QTest::newRow("too short") << 0 << hex("02020003") << hex("15") << QList<QByteArray>();
+    QTest::newRow("four bytes are enough") << 0 << hex("0211223103") << QByteArray()
+                                           << QList<QByteArray>{hex("112231")};
+    // Bytes before the STX belong to the next message and count in its check.
+    QTest::newRow("leading bytes counted") << 0 << hex("55") + good << hex("15") << QList<QByteArray>();
+    QTest::newRow("leading bytes balanced") << 0 << hex("5555") + good << QByteArray()
+                                            << QList<QByteArray>{hex("1804213F")};
+    QTest::newRow("ETX while idle is a byte") << 0 << hex("03") + good << hex("15") << QList<QByteArray>();
+}
+
+void TestAc6Receiver::messages()
+{
+    QFETCH(int, ackAtEtx);
+    QFETCH(QByteArray, bytes);
+    set(ack.get(), ackAtEtx);
+    WireReceiver receiver(ack.get(), linkTimeout.get());
+    QList<QByteArray> got;
+    connect(&receiver, &AC6Receiver::signal_message_ready, [&](const QByteArray& m) { got << m; });
+    receiver.receiveBytes(bytes);
+    QTEST(receiver.wire, "answers");
+    QTEST(got, "handed");
+    QVERIFY(!receiver.inMessage());
+}
+
+void TestAc6Receiver::timeout()
+{
+    set(linkTimeout.get(), 50);
+    WireReceiver receiver(ack.get(), linkTimeout.get());
+    QList<QByteArray> got;
+    connect(&receiver, &AC6Receiver::signal_message_ready, [&](const QByteArray& m) { got << m; });
+    receiver.receiveBytes(hex("021804"));
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.wire, hex("15"), 5000);
+    QTest::qWait(150);
+    QCOMPARE(receiver.wire, hex("15")); // one NAK only
+    QVERIFY(!receiver.inMessage());
+    // The next STX starts a new message.
+    receiver.receiveBytes(hex("021804213F03"));
+    QCOMPARE(got, QList<QByteArray>{hex("1804213F")});
+}
+
+void TestAc6Receiver::overflow()
+{
+    WireReceiver receiver(ack.get(), linkTimeout.get());
+    QList<QByteArray> got;
+    connect(&receiver, &AC6Receiver::signal_message_ready, [&](const QByteArray& m) { got << m; });
+    QByteArray run(1, AC6Receiver::STX);
+    run += QByteArray(100 * 1024, 'A');
+    receiver.receiveBytes(run);
+    QVERIFY(receiver.wire.size() >= 1);
+    QCOMPARE(receiver.wire, QByteArray(receiver.wire.size(), AC6Receiver::NAK));
+    QCOMPARE(receiver.wire.size(), (100 * 1024 + 1) / (AC6Receiver::MaxBuffer + 1));
+    QVERIFY(got.isEmpty());
+    // What is left of the run stays in front of the next message and spoils its check; the one
+    // after it is handed on.
+    receiver.wire.clear();
+    receiver.receiveBytes(hex("021804213F03") + hex("021804213F03"));
+    QCOMPARE(receiver.wire, hex("15"));
+    QCOMPARE(got, QList<QByteArray>{hex("1804213F")});
+}
+
+QTEST_GUILESS_MAIN(TestAc6Receiver)
+#include "tst_ac6receiver.moc"

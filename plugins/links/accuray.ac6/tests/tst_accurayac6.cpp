@@ -1,0 +1,300 @@
+// The AC6 link plug-in against the converter simulator on loopback: its settings and where the
+// first address comes from, answers by type, control code, access code and ".Ack.Msg.ETX", the
+// two-byte length field, a changed address, and faults on the line.
+
+#include "ac6converter.h"
+#include "accurayac6.h"
+
+#include "publication.h"
+#include "testsupport.h"
+
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace tarl;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+
+namespace {
+
+QMutex logMutex;
+QStringList logLines;
+
+void captureLog(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QByteArray(context.category) == "tarn.accuray.ac6") {
+        QMutexLocker lock(&logMutex);
+        logLines << text;
+    }
+}
+
+QStringList loggedWith(const QString& part)
+{
+    QMutexLocker lock(&logMutex);
+    return logLines.filter(part);
+}
+
+using C = Ac6Converter;
+
+} // namespace
+
+class TestAccurayAc6 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { qInstallMessageHandler(captureLog); }
+    void init();
+    void cleanup();
+    void addresses_data();
+    void addresses();
+    void settings();
+    void storedAddressWins();
+    void answers_data();
+    void answers();
+    void unknownCode();
+    void addressChange();
+    void lineFaults();
+
+private:
+    void load(const QString& instance, const QString& database = QString());
+    QString name(const QString& suffix) const { return instanceName + suffix; }
+    // Sends bytes, then a message with a wrong check byte as a marker, and answers what came
+    // back before the marker's NAK.
+    QStringList answersTo(const QByteArray& bytes);
+
+    std::unique_ptr<PlatformHarness> harness;
+    std::unique_ptr<Ac6Converter> converter;
+    AccurayAc6* plugin = nullptr;
+    QString instanceName;
+};
+
+void TestAccurayAc6::init()
+{
+    {
+        QMutexLocker lock(&logMutex);
+        logLines.clear();
+    }
+    harness.reset(new PlatformHarness);
+    converter.reset(new Ac6Converter);
+    QVERIFY(converter->listen());
+}
+
+void TestAccurayAc6::cleanup()
+{
+    harness.reset();
+    plugin = nullptr;
+    converter.reset();
+}
+
+void TestAccurayAc6::load(const QString& instance, const QString& database)
+{
+    instanceName = instance;
+    plugin = new AccurayAc6;
+    plugin->SetLocalPluginFileName(harness->tempPath() + QStringLiteral("/tarnaccuray.ac6.so"));
+    harness->registerPlugin(plugin, instance, database);
+    QVERIFY(harness->waitForPublication(name(QStringLiteral(".Setup.Data"))));
+}
+
+QStringList TestAccurayAc6::answersTo(const QByteArray& bytes)
+{
+    const int before = converter->log.size();
+    converter->send(bytes);
+    converter->send(C::message(C::profile(0x18, 0x21), true));
+    if (!QTest::qWaitFor([&] { return converter->log.mid(before).contains(QStringLiteral("NAK")); }, 5000))
+        return {QStringLiteral("no answer to the marker")};
+    QStringList got = converter->log.mid(before);
+    if (!got.isEmpty() && got.last() == QLatin1String("NAK"))
+        got.removeLast();
+    return got;
+}
+
+void TestAccurayAc6::addresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("host and port") << "10.0.0.7:5000" << "10.0.0.7" << 5000;
+    QTest::newRow("host alone") << "10.0.0.7" << "10.0.0.7" << 4877;
+    QTest::newRow("port not a number") << "conv:x" << "conv" << 4877;
+}
+
+void TestAccurayAc6::addresses()
+{
+    QFETCH(QString, text);
+    QString host;
+    int port = 0;
+    AccurayAc6::addressOf(text, host, port);
+    QTEST(host, "host");
+    QTEST(port, "port");
+}
+
+void TestAccurayAc6::settings()
+{
+    load(QStringLiteral("AC6"));
+    const QList<QPair<QString, QVariant>> expected{
+        {".Link.Settings", "127.0.0.1:4877"}, {".Message.Length.Field", 1}, {".Ack.Msg.ETX", 0},
+        {".Link.Timeout", 500},              {".Caliper.Access.Code", 2},  {".Caliper.Scale.Factor", 100},
+        {".Weight.Access.Code", 8},          {".Weight.Scale.Factor", 100}, {".Moisture.1.Access.Code", 11},
+        {".Moisture.2.Access.Code", 12},     {".Moisture.Scale.Factor", 100}};
+    TarnVArray names;
+    for (const auto& e : expected) {
+        const TarnVArray v =
+            harness->waitForValue(name(e.first), [](const TarnVArray& x, int) { return x.size() == 1; });
+        QCOMPARE(v.value(0).toString(), e.second.toString());
+        names.append(name(e.first));
+    }
+    const TarnVArray setup = harness->waitForValue(name(QStringLiteral(".Setup.Data")),
+                                                   [](const TarnVArray& x, int) { return x.size() == 11; });
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(setup.value(i).toString(), names.at(i).toString());
+    // The alias table exists, empty.
+    const QString connection = QStringLiteral("tst_accurayac6");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(harness->tempPath() + QStringLiteral("/tarnaccuray.ac6.subcription.alias.db"));
+        QVERIFY(db.open());
+        QVERIFY(db.tables().contains(QStringLiteral("Connections")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void TestAccurayAc6::storedAddressWins()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ac6.db"));
+    const QString first = QStringLiteral("127.0.0.1:%1").arg(converter->port());
+    load(first, database);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QCOMPARE(harness->waitForValue(name(QStringLiteral(".Link.Settings")),
+                                   [](const TarnVArray& x, int) { return x.size() == 1; })
+                 .value(0)
+                 .toString(),
+             first);
+    harness.reset();
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 5000);
+
+    harness.reset(new PlatformHarness);
+    load(QStringLiteral("127.0.0.1:1"), database);
+    instanceName = QStringLiteral("127.0.0.1:1");
+    QCOMPARE(harness->waitForValue(name(QStringLiteral(".Link.Settings")),
+                                   [](const TarnVArray& x, int) { return x.size() == 1; })
+                 .value(0)
+                 .toString(),
+             first);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+}
+
+void TestAccurayAc6::answers_data()
+{
+    QTest::addColumn<int>("ackAtEtx");
+    QTest::addColumn<int>("lengthField");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("answers");
+    const QStringList ack{QStringLiteral("ACK")};
+    const QStringList none;
+    const QStringList nak{QStringLiteral("NAK")};
+    QTest::newRow("1A 04 21 3D") << 0 << 1 << QByteArray::fromHex("021A04213D03") << ack;
+    QTest::newRow("18 04 21 3F") << 0 << 1 << QByteArray::fromHex("021804213F03") << none;
+    QTest::newRow("caliper, code 1") << 0 << 1 << C::message(C::profile(0x1A, 0x21)) << ack;
+    QTest::newRow("caliper, code 2") << 0 << 1 << C::message(C::profile(0x1A, 0x22)) << none;
+    QTest::newRow("caliper, code 0") << 0 << 1 << C::message(C::profile(0x1A, 0x20)) << none;
+    QTest::newRow("weight") << 0 << 1 << C::message(C::profile(0x1A, 0x81)) << ack;
+    QTest::newRow("moisture 1") << 0 << 1 << C::message(C::profile(0x1A, 0xB1)) << ack;
+    QTest::newRow("moisture 2") << 0 << 1 << C::message(C::profile(0x1A, 0xC1)) << ack;
+    QTest::newRow("moisture 2, type 18") << 0 << 1 << C::message(C::profile(0x18, 0xC1)) << none;
+    QTest::newRow("unknown code") << 0 << 1 << C::message(C::profile(0x1A, 0x51)) << none;
+    QTest::newRow("other type") << 0 << 1 << C::message(C::profile(0x19, 0x21)) << none;
+    QTest::newRow("bad check") << 0 << 1 << C::message(C::profile(0x1A, 0x21), true) << nak;
+    QTest::newRow("ACK at ETX: one ACK") << 1 << 1 << C::message(C::profile(0x1A, 0x21)) << ack;
+    QTest::newRow("ACK at ETX: type 18") << 1 << 1 << C::message(C::profile(0x18, 0x21)) << ack;
+    QTest::newRow("ACK at ETX: bad check") << 1 << 1 << C::message(C::profile(0x1A, 0x21), true) << ack;
+    QTest::newRow("two-byte length") << 0 << 2 << C::message(C::profile(0x1A, 0x21, 2)) << ack;
+    QTest::newRow("two-byte length, code 2") << 0 << 2 << C::message(C::profile(0x1A, 0x22, 2)) << none;
+    QTest::newRow("two-byte length read as one") << 0 << 1 << C::message(C::profile(0x1A, 0x21, 2)) << none;
+    QTest::newRow("escaped bytes in the data")
+        << 0 << 1 << C::message(C::profile(0x1A, 0x81, 1, QByteArray("\x02\x03\x03", 3))) << ack;
+}
+
+void TestAccurayAc6::answers()
+{
+    QFETCH(int, ackAtEtx);
+    QFETCH(int, lengthField);
+    QFETCH(QByteArray, bytes);
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Message.Length.Field")), TarnVArray{lengthField}, 0));
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Ack.Msg.ETX")), TarnVArray{ackAtEtx}, 0));
+    harness->waitForValue(name(QStringLiteral(".Ack.Msg.ETX")),
+                          [&](const TarnVArray& x, int) { return x.value(0).toInt() == ackAtEtx; });
+    harness->waitForValue(name(QStringLiteral(".Message.Length.Field")),
+                          [&](const TarnVArray& x, int) { return x.value(0).toInt() == lengthField; });
+    if (ackAtEtx == 1) {
+        // The marker itself is answered with ACK then: look at the answers one by one.
+        converter->send(bytes);
+        QTRY_COMPARE_WITH_TIMEOUT(converter->log.size(), 1, 5000);
+        QTest::qWait(200);
+        QTEST(converter->log, "answers");
+        return;
+    }
+    QTEST(answersTo(bytes), "answers");
+}
+
+void TestAccurayAc6::unknownCode()
+{
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x51))), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(loggedWith(QStringLiteral("AC6 Unknown Access Code or Control Group 5")).size(), 1,
+                              5000);
+}
+
+void TestAccurayAc6::addressChange()
+{
+    Ac6Converter second;
+    QVERIFY(second.listen());
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    // An address without a port would go to 4877; this one names the second converter.
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Settings")),
+                                   TarnVArray{QStringLiteral("127.0.0.1:%1").arg(second.port())}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(second.hasLink(), 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 5000);
+    second.send(C::message(C::profile(0x1A, 0x21)));
+    QTRY_COMPARE_WITH_TIMEOUT(second.log, QStringList{QStringLiteral("ACK")}, 5000);
+}
+
+void TestAccurayAc6::lineFaults()
+{
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{100}, 0));
+    harness->waitForValue(name(QStringLiteral(".Link.Timeout")),
+                          [](const TarnVArray& x, int) { return x.value(0).toInt() == 100; });
+    // An STX, then silence: one NAK.
+    converter->send(QByteArray(1, '\x02'));
+    QTRY_COMPARE_WITH_TIMEOUT(converter->log, QStringList{QStringLiteral("NAK")}, 5000);
+    QTest::qWait(300);
+    QCOMPARE(converter->log.size(), 1);
+    // 100 KB without ETX: NAKs, nothing handed on, and the link goes on.
+    converter->log.clear();
+    QByteArray run(1, '\x02');
+    run += QByteArray(100 * 1024, 'A');
+    converter->send(run);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->log.size() >= 24, 5000);
+    QCOMPARE(converter->log.count(QStringLiteral("NAK")), converter->log.size());
+    QTest::qWait(300); // the rest of the run times out
+    converter->log.clear();
+    // Left-over bytes before it spoil the first message's check; the next one is answered.
+    converter->send(C::message(C::profile(0x1A, 0x21)) + C::message(C::profile(0x1A, 0x21)));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->log.contains(QStringLiteral("ACK")), 5000);
+    // A dropped line is taken up again.
+    converter->dropLink();
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 12000);
+    QCOMPARE(converter->connections(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestAccurayAc6)
+#include "tst_accurayac6.moc"

@@ -1,0 +1,406 @@
+#include "sclbase.h"
+
+#include "mxtrace_p.h"
+
+#include "algo/smath.h"
+
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace tarl {
+
+Q_LOGGING_CATEGORY(lcMxSpcl, "tarn.mx-spcl")
+
+namespace mx {
+
+int hexField(const QByteArray& text, int position, int width)
+{
+    int value = 0;
+    for (int i = 0; i < width; ++i) {
+        const int at = position + i;
+        const char c = (at >= 0 && at < text.size()) ? text.at(at) : '0';
+        int digit;
+        if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            digit = int(static_cast<unsigned char>(c)) - '0';
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+QByteArray hex(int value, int width)
+{
+    QByteArray out(width, '0');
+    unsigned int v = unsigned(value);
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = "0123456789ABCDEF"[v & 0xF];
+        v >>= 4;
+    }
+    return out;
+}
+
+char checkByte(const QByteArray& bytes, int from, int to)
+{
+    char x = 0;
+    for (int i = qMax(0, from); i <= to && i < bytes.size(); ++i)
+        x = char(x ^ bytes.at(i));
+    return x;
+}
+
+QByteArray frame(const QByteArray& text)
+{
+    if (text.isEmpty())
+        return QByteArray();
+    QByteArray out;
+    out.reserve(text.size() + 3);
+    if (text.at(0) != STX)
+        out.append(STX);
+    out.append(text);
+    out.append(ETX);
+    out.append(checkByte(out, 1, out.size() - 1));
+    return out;
+}
+
+} // namespace mx
+
+namespace {
+
+QString hexText(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
+}
+
+} // namespace
+
+SCLBASE::SCLBASE(PluginInterface* owner, const QString& prefixText, const QStringList& argumentList,
+                 QObject* parent)
+    : QObject(parent), plugin(owner), arguments(argumentList), prefix(prefixText),
+      host(QString::fromLatin1(mx::DefaultHost))
+{
+    using algo::smath;
+    const QString type = smath::DefaultValue(QStringLiteral("TYPE"), arguments, QStringLiteral("SPCL"), true).toString();
+    sclType = smath::Contains(QStringLiteral("SCL"), QVariant(type), true);
+    mxTrace("tarl::SCLBASE::SCLBASE") << "link type:" << (sclType ? "SCL" : "SPCL");
+
+    const QString style = smath::DefaultValue(QStringLiteral("STYLE"), arguments, QStringLiteral("OLD"), true).toString();
+    newStyle = !smath::Contains(QStringLiteral("OLD"), QVariant(style), true);
+    mxTrace("tarl::SCLBASE::SCLBASE") << "link style:" << (newStyle ? "NEW" : "OLD");
+
+    const QString swap = smath::DefaultValue(QStringLiteral("SWAPSD"), arguments, QStringLiteral("NO"), true).toString();
+    addressSwap = !smath::Contains(QStringLiteral("NO"), QVariant(swap), true);
+    mxTrace("tarl::SCLBASE::SCLBASE") << "src/dst swap:" << (addressSwap ? "YES" : "NO");
+
+    for (const QString& entry : qAsConst(arguments)) {
+        if (entry.contains(QLatin1Char(':')))
+            setAddress(entry);
+    }
+    connect(this, &SCLBASE::signalFire, this, &SCLBASE::slotFire);
+}
+
+SCLBASE::~SCLBASE()
+{
+    delete timer;
+    if (tcp) {
+        tcp->disconnect(this);
+        tcp->abort();
+        delete tcp;
+    }
+}
+
+void SCLBASE::setAddress(const QString& entry)
+{
+    const int colon = entry.indexOf(QLatin1Char(':'));
+    host = entry.left(colon).trimmed();
+    // The decimal number right after the colon; option texts may follow it.
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d{1,5})"));
+    const QRegularExpressionMatch m = digits.match(entry.mid(colon + 1));
+    const int p = m.hasMatch() ? m.captured(1).toInt() : 0;
+    port = (p > 0 && p <= 65535) ? p : mx::DefaultPort;
+    if (host.isEmpty())
+        host = QString::fromLatin1(mx::DefaultHost);
+}
+
+bool SCLBASE::warningDue(QElapsedTimer& last)
+{
+    if (last.isValid() && last.elapsed() < mx::WarningGapMs)
+        return false;
+    last.start();
+    return true;
+}
+
+void SCLBASE::slotFire()
+{
+    Run();
+}
+
+void SCLBASE::Run()
+{
+    mxTrace("tarl::SCLBASE::Run") << "running..";
+    delete timer;
+    timer = nullptr;
+    if (tcp) {
+        tcp->disconnect(this);
+        tcp->abort();
+        delete tcp;
+        tcp = nullptr;
+    }
+    resetReceiver();
+    timer = new QTimer(this);
+    timer->setInterval(mx::ReconnectMs);
+    connect(timer, &QTimer::timeout, this, &SCLBASE::timeOut);
+    tcp = new QTcpSocket(this);
+    connect(tcp, &QTcpSocket::connected, this, &SCLBASE::connected);
+    connect(tcp, &QTcpSocket::disconnected, this, &SCLBASE::disconnected);
+    connect(tcp, &QTcpSocket::readyRead, this, &SCLBASE::readyRead);
+    timer->start();
+    timeOut();
+    MessageCounted(count);
+}
+
+void SCLBASE::timeOut()
+{
+    if (!tcp || tcp->state() != QAbstractSocket::UnconnectedState)
+        return;
+    if (warningDue(lastReconnectWarning))
+        mxTrace("tarl::SCLBASE::timeOut") << QStringLiteral("trying to connect to %1:%2").arg(host).arg(port);
+    tcp->close();
+    tcp->connectToHost(host, quint16(port), QIODevice::ReadWrite);
+}
+
+void SCLBASE::connected()
+{
+    mxTrace("tarl::SCLBASE::connected") << "TCP link connected..";
+    resetReceiver();
+    if (timer)
+        timer->stop();
+}
+
+void SCLBASE::disconnected()
+{
+    mxTrace("tarl::SCLBASE::disconnected") << "TCP link disconnected..";
+    resetReceiver();
+    if (timer)
+        timer->start();
+}
+
+void SCLBASE::readyRead()
+{
+    if (!tcp)
+        return;
+    const QByteArray bytes = tcp->readAll();
+    mxTrace("tarl::SCLBASE::readyRead") << QStringLiteral("TCP link %1 byte(s) available:").arg(bytes.size())
+                                        << hexText(bytes);
+    receiveBytes(bytes);
+}
+
+void SCLBASE::resetReceiver()
+{
+    budget = mx::ReceiveBudget;
+    state = 0;
+    buffer.clear();
+}
+
+void SCLBASE::receiveBytes(const QByteArray& bytes)
+{
+    for (char c : bytes)
+        receiveByte(c);
+}
+
+void SCLBASE::receiveByte(char c)
+{
+    if (--budget <= 0) {
+        if (c == mx::ENQ)
+            put_char(mx::ACK);
+        resetReceiver();
+        return;
+    }
+    if (c == mx::ENQ) {
+        put_char(mx::ACK);
+        resetReceiver();
+        return;
+    }
+    switch (state) {
+    case 0:
+        if (c == mx::STX) {
+            state = 1;
+            buffer.append(c);
+        }
+        else {
+            budget = mx::ReceiveBudget;
+        }
+        break;
+    case 1:
+        if (c == mx::ETX)
+            state = 2;
+        buffer.append(c);
+        break;
+    default: {
+        buffer.append(c);
+        const QByteArray complete = buffer;
+        resetReceiver();
+        host_receive(complete);
+        break;
+    }
+    }
+}
+
+void SCLBASE::host_receive(const QByteArray& bytes)
+{
+    const int n = bytes.size();
+    // The receive machine only hands over STX ... ETX check; anything shorter is not a frame.
+    if (n < 3)
+        return;
+    const char computed = mx::checkByte(bytes, 1, n - 2);
+    const char received = bytes.at(n - 1);
+    if (computed != received) {
+        if (warningDue(lastChecksumWarning))
+            mxTrace("tarl::SCLBASE::host_receive")
+                << QStringLiteral("incoming Measurex standard link message checksum error %1/%2, replying <NAK>")
+                       .arg(int(static_cast<unsigned char>(received)), 2, 16, QLatin1Char('0'))
+                       .arg(int(static_cast<unsigned char>(computed)), 2, 16, QLatin1Char('0'));
+        put_char(mx::NAK);
+        return;
+    }
+    mxTrace("tarl::SCLBASE::host_receive") << "incoming Measurex standard link message OK, replying <ACK>";
+    put_char(mx::ACK);
+    // Letters are read upper-case; the check above ran over the bytes as the host sent them,
+    // so a check byte that happens to be a letter is not spoiled.
+    QByteArray message = bytes.mid(1);
+    for (int i = 0; i + 1 < message.size(); ++i) {
+        if (message.at(i) >= 'a' && message.at(i) <= 'z')
+            message[i] = char(message.at(i) - 'a' + 'A');
+    }
+    InComingSCLMessage(message);
+    ++count;
+    MessageCounted(count);
+}
+
+void SCLBASE::InComingSCLMessage(QByteArray message)
+{
+    mxTrace("tarl::SCLBASE::InComingSCLMessage") << "message:" << hexText(message);
+    // Fields are read from the text alone: the ETX and check byte at its end never pass as digits.
+    const QByteArray text = message.left(qMax(0, message.size() - 2));
+    // Frame positions less the STX that is no longer there.
+    auto field = [&text](int framePosition, int width) { return mx::hexField(text, framePosition - 1, width); };
+    const int destination = newStyle ? field(1, 2) : 0;
+    const int source = newStyle ? field(3, 2) : 1;
+    const int function = field(5, 2);
+    const int subFunction = field(7, 2);
+    const int start = field(10, 2);
+    const int end = field(12, 2);
+    mxTrace("tarl::SCLBASE::InComingSCLMessage")
+        << QStringLiteral("src=%1, dst=%2, function=%3, sub_func=%4, start=%5, end=%6")
+               .arg(source)
+               .arg(destination)
+               .arg(function)
+               .arg(subFunction)
+               .arg(start)
+               .arg(end);
+    switch (function) {
+    case 0:
+        StatusRequest(subFunction, destination, source);
+        break;
+    case 2:
+        SupervisoryWrite(subFunction, destination, source, field(10, 4));
+        break;
+    case 3:
+        ArrayWrite(subFunction, destination, source, text.mid(13), start, end);
+        break;
+    case 5:
+        StatusBitsRequest(subFunction, destination, source);
+        break;
+    case 6:
+        ArrayRead(subFunction, destination, source, start, end);
+        break;
+    default:
+        if (newStyle)
+            ErrorReply(function, destination, source, 1);
+        else
+            ErrorReply(function, 0, 0, 1);
+        break;
+    }
+}
+
+void SCLBASE::MessageCounted(int) {}
+
+void SCLBASE::StatusRequest(int subFunction, int destination, int source)
+{
+    ErrorReply(subFunction, destination, source, 2);
+}
+
+void SCLBASE::ErrorReply(int, int, int, int) {}
+void SCLBASE::SupervisoryWrite(int, int, int, int) {}
+void SCLBASE::ArrayWrite(int, int, int, QByteArray, int, int) {}
+void SCLBASE::StatusBitsRequest(int, int, int) {}
+void SCLBASE::ArrayRead(int, int, int, int, int) {}
+
+QByteArray SCLBASE::replyHeader(int function, int subFunction, int destination, int source, char digit) const
+{
+    QByteArray out(1, mx::STX);
+    if (addressSwap)
+        out += mx::hex(destination, 2) + mx::hex(source, 2);
+    else
+        out += mx::hex(source, 2) + mx::hex(destination, 2);
+    out += mx::hex(function, 2) + mx::hex(subFunction, 2);
+    out.append(digit);
+    return out;
+}
+
+bool SCLBASE::isOpen() const
+{
+    return tcp && tcp->state() == QAbstractSocket::ConnectedState;
+}
+
+bool SCLBASE::writeRaw(const QByteArray& bytes)
+{
+    if (!isOpen())
+        return false;
+    tcp->write(bytes);
+    return true;
+}
+
+void SCLBASE::SlotChangeDestination(QString dest)
+{
+    if (!dest.contains(QLatin1Char(':')))
+        return;
+    setAddress(dest);
+    Run();
+}
+
+void SCLBASE::SlotSetToSpcl()
+{
+    if (!sclType)
+        return;
+    sclType = false;
+    Run();
+}
+
+void SCLBASE::SlotSetToScl()
+{
+    if (sclType)
+        return;
+    sclType = true;
+    Run();
+}
+
+void SCLBASE::SlotWriteBytes(QByteArray toHost)
+{
+    if (!isOpen())
+        return;
+    const QByteArray bytes = mx::frame(toHost);
+    if (!bytes.isEmpty())
+        writeRaw(bytes);
+}
+
+void SCLBASE::put_char(char c)
+{
+    if (!isOpen())
+        return;
+    const QByteArray one(1, c);
+    mxTrace("tarl::SCLBASE::put_char") << QStringLiteral("TCP link %1 byte(s) replying:").arg(1) << hexText(one);
+    writeRaw(one);
+}
+
+} // namespace tarl

@@ -1,0 +1,262 @@
+#include "spclink.h"
+
+#include "mxtrace_p.h"
+
+#include "algo/vmath.h"
+#include "publication.h"
+
+#include <cmath>
+
+namespace tarl {
+
+namespace {
+
+const char Publisher[] = "publisher";
+
+// Sub-functions of function 3 that carry engineering-unit profiles (04, 0C, 12 in the message).
+bool isEngineeringUnits(int subFunction)
+{
+    return subFunction == 4 || subFunction == 12 || subFunction == 18;
+}
+
+// A publication that never got a value holds only a placeholder, which is no value.
+TarnVArray valuesOf(Publication* p)
+{
+    TarnVArray v;
+    if (!p)
+        return v;
+    p->RequestData(v, 0, 0);
+    if (Publication::IsPlaceholder(v))
+        v.clear();
+    return v;
+}
+
+} // namespace
+
+SPCLink::SPCLink(PluginInterface* plugin, const QString& prefix, const QStringList& arguments, QObject* parent)
+    : SCLBASE(plugin, prefix, arguments, parent)
+{
+}
+
+Publication* SPCLink::makePublication(const char* suffix)
+{
+    return new Publication(owner(), publicationPrefix() + QLatin1String(suffix), UserDataProperty(), this);
+}
+
+void SPCLink::Run()
+{
+    mxTrace("tarl::SPCLink::Run") << "running, parameters:" << argumentList();
+    // A restart keeps the publications and what they hold.
+    if (argumentList().contains(QStringLiteral("--publish")) && !heartBeat) {
+        mxTrace("tarl::SPCLink::Run") << "publishing link data..";
+        onOffSheet = makePublication(".ActuatorTotalOnOffSheet");
+        zoneAutoManual = makePublication(".ActuatorZoneAutoManualArray");
+        errorStatus = makePublication(".ActuatorErrorStatusArray");
+        setpoints = makePublication(".ActuatorSetpointArray");
+        engineeringUnits = makePublication(".EngineeringUnitArray");
+        supervisory = makePublication(".ActuatorTotalSupervisory");
+        heartBeat = makePublication(".QCS.Link.HeartBeat");
+    }
+    SCLBASE::Run();
+}
+
+void SPCLink::write(Publication* p, TarnVArray& values, int index)
+{
+    if (!p || values.isEmpty())
+        return;
+    TarnVArray held;
+    p->RequestData(held, 0, 0);
+    const bool placeholder = Publication::IsPlaceholder(held);
+    if (placeholder && index > 0) {
+        // No value of the placeholder may stay in front of the first real ones.
+        TarnVArray padded;
+        for (int i = 0; i < index; ++i)
+            padded.append(QVariant(values.at(0).type()));
+        padded.append(values.constData(), values.size());
+        values = padded;
+        index = 0;
+    }
+    const int needed = index + values.size();
+    if (placeholder || held.size() < needed) {
+        UserDataProperty property = p->getDataProperty();
+        property.columns = needed;
+        property.rows = 1;
+        property.type = values.at(0).type();
+        p->setDataProperty(property);
+        // Announced again under its own name, so subscribers learn the new size.
+        p->Rename(p->getName());
+    }
+    p->Update(values, index, QVariant(QString::fromLatin1(Publisher)));
+}
+
+bool SPCLink::firstTruth(Publication* p) const
+{
+    const TarnVArray v = valuesOf(p);
+    return !v.isEmpty() && v.at(0).toBool();
+}
+
+void SPCLink::MessageCounted(int count)
+{
+    TarnVArray v{count};
+    write(heartBeat, v, 0);
+}
+
+void SPCLink::ErrorReply(int subject, int destination, int source, int code)
+{
+    SlotWriteBytes(replyHeader(1, subject, destination, source, '1') + mx::hex(code, 2));
+}
+
+void SPCLink::unsupported(int subFunction, int destination, int source)
+{
+    if (isNewStyle())
+        ErrorReply(subFunction, destination, source, 2);
+    else
+        ErrorReply(subFunction, 0, 0, 2);
+}
+
+void SPCLink::ignored(const QString& why)
+{
+    mxTrace("tarl::SPCLink::ArrayWrite") << QStringLiteral("write ignored: %1").arg(why);
+}
+
+void SPCLink::StatusRequest(int subFunction, int destination, int source)
+{
+    if (subFunction != 0) {
+        ErrorReply(subFunction, destination, source, 2);
+        return;
+    }
+    QByteArray text(1, mx::STX);
+    text += "00000000100";
+    text += firstTruth(onOffSheet) ? '1' : '0';
+    text += firstTruth(supervisory) ? '1' : '0';
+    SlotWriteBytes(text);
+}
+
+void SPCLink::SupervisoryWrite(int subFunction, int destination, int source, int value)
+{
+    if (subFunction != 0) {
+        unsupported(subFunction, destination, source);
+        return;
+    }
+    TarnVArray v{QVariant(value == 0)};
+    write(supervisory, v, 0);
+}
+
+void SPCLink::StatusBitsRequest(int subFunction, int destination, int source)
+{
+    if (subFunction != 0) {
+        unsupported(subFunction, destination, source);
+        return;
+    }
+    const int bits = (firstTruth(onOffSheet) ? 1 : 0) | (firstTruth(supervisory) ? 2 : 0);
+    SlotWriteBytes(replyHeader(5, 0, destination, source, '1') + mx::hex(bits, 4));
+}
+
+void SPCLink::fillRing(TarnVArray& work, const QByteArray& data, int zones, int ringColumn, bool isShort)
+{
+    for (int i = 0; i < zones; ++i) {
+        const double v = algo::vmath::Round(mx::hexField(data, 4 * i, 4) / 100.0, 2);
+        if (isShort) {
+            for (int c = 0; c < RingCells; ++c)
+                work[RingCells * i + c] = v;
+        }
+        else {
+            work[RingCells * i + ringColumn] = v;
+        }
+    }
+    smooth(work);
+}
+
+void SPCLink::smooth(TarnVArray& work)
+{
+    for (int i = 1; i + 1 < work.size(); ++i) {
+        const double t = work.at(i).toDouble();
+        const double w = work.at(i - 1).toDouble();
+        const double o = work.at(i + 1).toDouble();
+        if (std::fabs(t) < ZeroBand && std::fabs(w) >= ZeroBand && std::fabs(o) >= ZeroBand)
+            work[i] = (w + o) * 0.5;
+        else if (std::fabs(t) >= ZeroBand && std::fabs(w) < ZeroBand && std::fabs(o) < ZeroBand)
+            work[i] = 0.0;
+    }
+}
+
+void SPCLink::ArrayWrite(int subFunction, int destination, int, QByteArray data, int start, int end)
+{
+    const int zones = end - start + 1;
+    if (zones >= MaxZones) {
+        ignored(QStringLiteral("%1 zones").arg(zones));
+        return;
+    }
+    if (zones < 1 || start < 1) {
+        ignored(QStringLiteral("start %1, end %2").arg(start).arg(end));
+        return;
+    }
+    if (data.size() < 4 * zones) {
+        ignored(QStringLiteral("%1 data characters for %2 zones").arg(data.size()).arg(zones));
+        return;
+    }
+    const int index = start - 1;
+    if (isEngineeringUnits(subFunction) && engineeringUnits) {
+        const int cells = RingCells * zones;
+        TarnVArray held = valuesOf(engineeringUnits);
+        const bool isShort = held.size() < index + cells;
+        if (isShort)
+            column = 0;
+        // The ring is read where it is written back, so a write never shifts other zones' cells.
+        TarnVArray work;
+        work.resize(cells);
+        for (int c = 0; c < cells && index + c < held.size(); ++c)
+            work[c] = held.at(index + c);
+        if (data.left(4 * zones).count('0') == 4 * zones) {
+            column = 0;
+            return;
+        }
+        fillRing(work, data, zones, column, isShort);
+        write(engineeringUnits, work, index);
+        if (++column >= RingCells)
+            column = 0;
+        return;
+    }
+    if ((subFunction == 1 || subFunction == 2) && setpoints) {
+        TarnVArray values;
+        for (int i = 0; i < zones; ++i) {
+            const double v = mx::hexField(data, 4 * i, 4) / 100.0;
+            if (destination == 2)
+                values.append(algo::vmath::Round(v, 2));
+            else
+                values.append(int(algo::vmath::Round(v, 0)) & 0xFF);
+        }
+        write(setpoints, values, index);
+    }
+}
+
+int SPCLink::replyField(double value)
+{
+    if (!(value > 0)) // negative and not-a-number alike
+        return 0;
+    if (value >= 65535.0)
+        return 0xFFFF;
+    return int(std::trunc(value));
+}
+
+void SPCLink::ArrayRead(int subFunction, int destination, int source, int start, int end)
+{
+    const int zones = end - start + 1;
+    if (zones >= MaxZones || zones < 1 || start < 0 || (subFunction != 0 && subFunction != 1)) {
+        unsupported(subFunction, destination, source);
+        return;
+    }
+    Publication* p = subFunction == 1 ? setpoints : zoneAutoManual;
+    if (!p)
+        return;
+    const TarnVArray values = valuesOf(p);
+    const double scale = subFunction == 1 ? 100.0 : 1.0;
+    // The digit carries the destination; one hex digit holds only its low four bits.
+    const int digit = isNewStyle() ? destination : 0;
+    QByteArray reply = replyHeader(6, subFunction, destination, source, mx::hex(digit, 1).at(0));
+    for (int i = start; i <= end && i < values.size(); ++i)
+        reply += mx::hex(replyField(values.at(i).toDouble() * scale), 4);
+    SlotWriteBytes(reply);
+}
+
+} // namespace tarl

@@ -1,0 +1,318 @@
+// The Measurex link plug-in against the Measurex host simulator on loopback: replies to status,
+// bits and read requests by header style and address order, what writes store, the engineering-
+// unit ring, the heart beat, ENQ, lower-case text and faults on the host side.
+
+#include "measurexhost.h"
+#include "spcl.h"
+#include "spclink.h"
+
+#include "publication.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+using namespace tarl;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+
+namespace {
+
+using R = MeasurexHost;
+
+QList<double> doubles(const TarnVArray& v)
+{
+    QList<double> out;
+    for (const QVariant& x : v)
+        out << x.toDouble();
+    return out;
+}
+
+} // namespace
+
+class TestMxSpcl : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void replies_data();
+    void replies();
+    void supervisoryWrite_data();
+    void supervisoryWrite();
+    void setpointScaling_data();
+    void setpointScaling();
+    void engineeringRing();
+    void heartBeatAndEnq();
+    void lowerCase();
+    void ignoredWrites_data();
+    void ignoredWrites();
+    void hostFaults();
+    void loadTwice();
+
+private:
+    void load(const QString& options = QString());
+    TarnVArray values(Publication* SPCLink::*which);
+    void store(Publication* SPCLink::*which, const TarnVArray& v);
+    // Sends a frame and waits for its ACK and, when one is expected, the reply frame.
+    void exchange(const QByteArray& text, bool reply);
+
+    std::unique_ptr<PlatformHarness> harness;
+    std::unique_ptr<MeasurexHost> host;
+    SPCL* plugin = nullptr;
+};
+
+void TestMxSpcl::init()
+{
+    harness.reset(new PlatformHarness);
+    host.reset(new MeasurexHost);
+    QVERIFY(host->listen());
+}
+
+void TestMxSpcl::cleanup()
+{
+    harness.reset();
+    plugin = nullptr;
+    host.reset();
+}
+
+void TestMxSpcl::load(const QString& options)
+{
+    plugin = new SPCL;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnmx-spcl.so"));
+    QString name = QStringLiteral("MX1:127.0.0.1:%1").arg(host->port());
+    if (!options.isEmpty())
+        name += QLatin1Char(' ') + options;
+    harness->registerPlugin(plugin, name);
+    QTRY_VERIFY_WITH_TIMEOUT(host->hasLink(), 5000);
+    QVERIFY(harness->waitForPublication(QStringLiteral("MX1.QCS.Link.HeartBeat")));
+}
+
+TarnVArray TestMxSpcl::values(Publication* SPCLink::*which)
+{
+    TarnVArray v;
+    runIn(plugin, [&] {
+        Publication* p = plugin->link()->*which;
+        p->RequestData(v, 0, 0);
+        if (Publication::IsPlaceholder(v))
+            v.clear();
+    });
+    return v;
+}
+
+void TestMxSpcl::store(Publication* SPCLink::*which, const TarnVArray& v)
+{
+    runIn(plugin, [&] {
+        TarnVArray copy = v;
+        (plugin->link()->*which)->Update(copy, 0, QVariant(QStringLiteral("test")));
+    });
+}
+
+void TestMxSpcl::exchange(const QByteArray& text, bool reply)
+{
+    const int acks = host->log.count(QStringLiteral("ACK"));
+    const int frames = host->frames().size();
+    host->sendFrame(text);
+    QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), acks + 1, 5000);
+    if (reply)
+        QTRY_COMPARE_WITH_TIMEOUT(host->frames().size(), frames + 1, 5000);
+}
+
+void TestMxSpcl::replies_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("reply");
+
+    QTest::newRow("status, old") << "" << R::request(0, 1, 0, 0) << "FRAME 0000000010010";
+    QTest::newRow("status sub 1, old") << "" << R::request(0, 1, 0, 1) << "FRAME 01000101102";
+    QTest::newRow("status sub 1, new") << "STYLE=NEW" << R::request(2, 5, 0, 1) << "FRAME 05020101102";
+    QTest::newRow("bits, new") << "STYLE=NEW" << R::request(2, 5, 5, 0) << "FRAME 0502050010001";
+    QTest::newRow("bits, new, swapped") << "STYLE=NEW SWAPSD=YES" << R::request(2, 5, 5, 0)
+                                        << "FRAME 0205050010001";
+    QTest::newRow("bits, old") << "" << R::request(2, 5, 5, 0) << "FRAME 0100050010001";
+    QTest::newRow("bits sub 1, old") << "" << R::request(2, 5, 5, 1) << "FRAME 00000101102";
+    QTest::newRow("function 7, new") << "STYLE=NEW" << R::request(2, 5, 7, 0) << "FRAME 05020107101";
+    QTest::newRow("function 7, old, swapped") << "SWAPSD=YES" << R::request(2, 5, 7, 0) << "FRAME 00000107101";
+    QTest::newRow("setpoint read") << "STYLE=NEW" << R::request(2, 5, 6, 1, 0, 1) << "FRAME 050206012009600E1";
+    QTest::newRow("setpoint read, old") << "" << R::request(2, 5, 6, 1, 0, 1) << "FRAME 010006010009600E1";
+    QTest::newRow("read stops at the end") << "STYLE=NEW" << R::request(2, 5, 6, 1, 1, 9) << "FRAME 05020601200E1";
+    QTest::newRow("zone modes") << "STYLE=NEW" << R::request(2, 5, 6, 0, 0, 2) << "FRAME 05020600200010000FFFF";
+    QTest::newRow("read sub 2") << "STYLE=NEW" << R::request(2, 5, 6, 2, 0, 1) << "FRAME 05020102102";
+    QTest::newRow("read end before start") << "STYLE=NEW" << R::request(2, 5, 6, 1, 3, 1)
+                                           << "FRAME 05020101102";
+    QTest::newRow("read of 512 zones or more") << "STYLE=NEW" << QByteArray("02050601000ZZ") << "FRAME 05020101102";
+    QTest::newRow("destination digit") << "STYLE=NEW" << R::request(0x1C, 5, 6, 0, 0, 0) << "FRAME 051C0600C0001";
+}
+
+void TestMxSpcl::replies()
+{
+    QFETCH(QString, options);
+    QFETCH(QByteArray, request);
+    QFETCH(QString, reply);
+    load(options);
+    store(&SPCLink::onOffSheet, TarnVArray{true});
+    store(&SPCLink::setpoints, TarnVArray{1.5, 2.25});
+    store(&SPCLink::zoneAutoManual, TarnVArray{1, -4, 70000});
+    exchange(request, true);
+    QCOMPARE(host->frames().last(), reply);
+}
+
+void TestMxSpcl::supervisoryWrite_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("0000") << 0 << true;
+    QTest::newRow("0001") << 1 << false;
+}
+
+void TestMxSpcl::supervisoryWrite()
+{
+    QFETCH(int, value);
+    load();
+    exchange(R::supervisory(0, 1, 0, value), false);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::supervisory).size(), 1, 5000);
+    QTEST(values(&SPCLink::supervisory).at(0).toBool(), "stored");
+    // The status now carries it.
+    exchange(R::request(0, 1, 0, 0), true);
+    QCOMPARE(host->frames().last(), value == 0 ? QStringLiteral("FRAME 0000000010001")
+                                               : QStringLiteral("FRAME 0000000010000"));
+    QVERIFY(host->frames().size() == 1);
+}
+
+void TestMxSpcl::setpointScaling_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<int>("destination");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("destination 2: two decimals") << "STYLE=NEW" << 2 << QVariant(300.0);
+    QTest::newRow("destination 1: low 8 bits") << "STYLE=NEW" << 1 << QVariant(44);
+    QTest::newRow("old style: low 8 bits") << "" << 2 << QVariant(44);
+}
+
+void TestMxSpcl::setpointScaling()
+{
+    QFETCH(QString, options);
+    QFETCH(int, destination);
+    QFETCH(QVariant, stored);
+    load(options);
+    exchange(R::request(destination, 1, 3, 1, 2, 2, "7530"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), 2, 5000);
+    const QVariant got = values(&SPCLink::setpoints).at(1);
+    QCOMPARE(got.type(), stored.type());
+    QCOMPARE(got, stored);
+    // The host reads it back (multiplied by 100).
+    exchange(R::request(destination, 1, 6, 1, 1, 1), true);
+    QVERIFY(host->frames().last().endsWith(stored.type() == QVariant::Double ? QLatin1String("7530")
+                                                                            : QLatin1String("1130")));
+}
+
+void TestMxSpcl::engineeringRing()
+{
+    load();
+    const QByteArray first = "006401F40BB8"; // 1.00, 5.00, 30.00
+    exchange(R::request(0, 1, 3, 4, 1, 3, first), false);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::engineeringUnits).size(), 33, 5000);
+    QList<double> expected;
+    for (double v : {1.0, 5.0, 30.0})
+        for (int c = 0; c < 11; ++c)
+            expected << v;
+    QCOMPARE(doubles(values(&SPCLink::engineeringUnits)), expected);
+    int column = -1;
+    runIn(plugin, [&] { column = plugin->link()->engineeringColumn(); });
+    QCOMPARE(column, 1);
+
+    // Sub-function 0C: the next profile goes into column 1 only.
+    exchange(R::request(0, 1, 3, 12, 1, 3, "00C800C800C8"), false);
+    expected[1] = expected[12] = expected[23] = 2.0;
+    QTRY_COMPARE_WITH_TIMEOUT(doubles(values(&SPCLink::engineeringUnits)), expected, 5000);
+
+    // A zero cell between two filled ones is smoothed (sub-function 12 hex).
+    exchange(R::request(0, 1, 3, 18, 1, 3, "000000000000"), false);
+    runIn(plugin, [&] { column = plugin->link()->engineeringColumn(); });
+    QCOMPARE(column, 0);
+    QCOMPARE(doubles(values(&SPCLink::engineeringUnits)), expected);
+
+    // Column 0 again, zone 2 written as 0: its cell lies between two filled ones and takes
+    // their mean.
+    exchange(R::request(0, 1, 3, 4, 1, 3, "00C8000000C8"), false);
+    TarnVArray got;
+    QTRY_VERIFY_WITH_TIMEOUT((got = values(&SPCLink::engineeringUnits), got.at(0).toDouble() == 2.0), 5000);
+    QCOMPARE(got.at(22).toDouble(), 2.0);
+    QCOMPARE(got.at(11).toDouble(), 1.5);
+}
+
+void TestMxSpcl::heartBeatAndEnq()
+{
+    load();
+    TarnVArray beat = harness->waitForValue(QStringLiteral("MX1.QCS.Link.HeartBeat"),
+                                            [](const TarnVArray& v, int) { return v.size() == 1; });
+    QCOMPARE(beat.value(0).toInt(), 0);
+    host->sendEnq();
+    QTRY_COMPARE_WITH_TIMEOUT(host->log, QStringList{QStringLiteral("ACK")}, 5000);
+    for (int i = 0; i < 5; ++i)
+        host->sendFrame(R::supervisory(0, 1, 0, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), 6, 5000);
+    beat = harness->waitForValue(QStringLiteral("MX1.QCS.Link.HeartBeat"),
+                                 [](const TarnVArray& v, int) { return v.value(0).toInt() == 5; });
+    QCOMPARE(beat.value(0).toInt(), 5);
+}
+
+void TestMxSpcl::lowerCase()
+{
+    load(QStringLiteral("STYLE=NEW"));
+    store(&SPCLink::zoneAutoManual, TarnVArray{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xAB, 0xCD});
+    exchange(QByteArray("0c0a060000a0b"), true);
+    QCOMPARE(host->frames().last(), QStringLiteral("FRAME 0A0C0600C00AB00CD"));
+}
+
+void TestMxSpcl::ignoredWrites_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::newRow("start 0") << R::request(2, 1, 3, 1, 0, 1, "00640064");
+    QTest::newRow("end before start") << R::request(2, 1, 3, 1, 3, 1, "00640064");
+    QTest::newRow("data short") << R::request(2, 1, 3, 1, 1, 3, "00640064");
+    QTest::newRow("512 zones") << QByteArray("02010301000ZZ") + QByteArray(4 * 800, '1');
+    QTest::newRow("other sub-function") << R::request(2, 1, 3, 7, 1, 1, "0064");
+}
+
+void TestMxSpcl::ignoredWrites()
+{
+    QFETCH(QByteArray, request);
+    load(QStringLiteral("STYLE=NEW"));
+    exchange(request, false);
+    // A write that is acted upon after it would show in the same order.
+    exchange(R::request(2, 1, 3, 1, 1, 1, "0A28"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), 1, 5000);
+    QCOMPARE(values(&SPCLink::setpoints).at(0).toDouble(), 26.0);
+    QCOMPARE(host->frames(), QStringList());
+}
+
+void TestMxSpcl::hostFaults()
+{
+    load();
+    // A wrong check byte: NAK, nothing stored.
+    host->sendWrongCheck(R::request(0, 1, 3, 1, 1, 1, "0064"));
+    QTRY_COMPARE_WITH_TIMEOUT(host->log, QStringList{QStringLiteral("NAK")}, 5000);
+    // 4000 bytes without ETX go unanswered; the frame after them is taken.
+    host->sendRaw(QByteArray(1, '\x02') + QByteArray(4000, '7'));
+    host->sendFrame(R::request(0, 1, 3, 1, 1, 1, "0064"));
+    QTRY_COMPARE_WITH_TIMEOUT(host->log, (QStringList{QStringLiteral("NAK"), QStringLiteral("ACK")}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).value(0).toInt(), 1, 5000);
+    // A dropped line: the link connects again and goes on.
+    host->dropLink();
+    QTRY_VERIFY_WITH_TIMEOUT(host->hasLink(), 8000);
+    QCOMPARE(host->connections(), 2);
+    exchange(R::request(0, 1, 0, 0), true);
+    QCOMPARE(host->frames().last(), QStringLiteral("FRAME 0000000010000"));
+}
+
+void TestMxSpcl::loadTwice()
+{
+    load();
+    bool again = true;
+    runIn(plugin, [&] { again = plugin->Load(); });
+    QVERIFY(!again);
+    QCOMPARE(host->connections(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestMxSpcl)
+#include "tst_mxspcl.moc"

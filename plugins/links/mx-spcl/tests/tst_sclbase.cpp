@@ -1,0 +1,376 @@
+// The Measurex link's transport from bytes alone: the receive machine, the frame check and its
+// answer, header decoding and dispatch, the options of the argument list, and the engineering-
+// unit ring's arithmetic.
+
+#include "sclbase.h"
+#include "spcl.h"
+#include "spclink.h"
+
+#include <QMutex>
+#include <QtTest>
+
+using namespace tarl;
+
+namespace {
+
+QMutex logMutex;
+QStringList logLines;
+
+void captureLog(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QByteArray(context.category) == "tarn.mx-spcl") {
+        QMutexLocker lock(&logMutex);
+        logLines << text;
+    }
+}
+
+QByteArray framed(const QByteArray& text, int check = -1)
+{
+    QByteArray f = QByteArray(1, mx::STX) + text + mx::ETX;
+    char x = 0;
+    for (int i = 1; i < f.size(); ++i)
+        x = char(x ^ f.at(i));
+    f.append(check < 0 ? x : char(check));
+    return f;
+}
+
+// A link without a socket: what it writes and which handler a message reached are recorded.
+class RecordingLink : public SCLBASE {
+public:
+    explicit RecordingLink(const QStringList& arguments = QStringList()) : SCLBASE(nullptr, QString(), arguments)
+    {
+    }
+    QByteArray wire;
+    QStringList calls;
+    QList<QByteArray> messages;
+
+    void InComingSCLMessage(QByteArray message) override
+    {
+        messages << message;
+        SCLBASE::InComingSCLMessage(message);
+    }
+    void StatusRequest(int sub, int dst, int src) override { calls << QStringLiteral("status %1 %2 %3").arg(sub).arg(dst).arg(src); }
+    void ErrorReply(int subject, int dst, int src, int code) override
+    {
+        calls << QStringLiteral("error %1 %2 %3 %4").arg(subject).arg(dst).arg(src).arg(code);
+    }
+    void SupervisoryWrite(int sub, int dst, int src, int value) override
+    {
+        calls << QStringLiteral("supervisory %1 %2 %3 %4").arg(sub).arg(dst).arg(src).arg(value);
+    }
+    void ArrayWrite(int sub, int dst, int src, QByteArray data, int start, int end) override
+    {
+        calls << QStringLiteral("write %1 %2 %3 %4 %5 %6")
+                     .arg(sub)
+                     .arg(dst)
+                     .arg(src)
+                     .arg(QString::fromLatin1(data))
+                     .arg(start)
+                     .arg(end);
+    }
+    void StatusBitsRequest(int sub, int dst, int src) override { calls << QStringLiteral("bits %1 %2 %3").arg(sub).arg(dst).arg(src); }
+    void ArrayRead(int sub, int dst, int src, int start, int end) override
+    {
+        calls << QStringLiteral("read %1 %2 %3 %4 %5").arg(sub).arg(dst).arg(src).arg(start).arg(end);
+    }
+    QByteArray header(int f, int s, int d, int src, char digit) const { return replyHeader(f, s, d, src, digit); }
+
+protected:
+    bool isOpen() const override { return true; }
+    bool writeRaw(const QByteArray& bytes) override
+    {
+        wire += bytes;
+        return true;
+    }
+};
+
+const QStringList NewStyle{QStringLiteral("STYLE=NEW")};
+
+} // namespace
+
+class TestSclBase : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { qInstallMessageHandler(captureLog); }
+    void init()
+    {
+        QMutexLocker lock(&logMutex);
+        logLines.clear();
+    }
+    void frameCheck_data();
+    void frameCheck();
+    void checksumErrorLine();
+    void backToBack();
+    void oldStyleAddresses();
+    void dispatch_data();
+    void dispatch();
+    void options_data();
+    void options();
+    void instanceNames_data();
+    void instanceNames();
+    void replyHeaderOrder_data();
+    void replyHeaderOrder();
+    void outgoingFrame();
+    void ring();
+    void smoothing_data();
+    void smoothing();
+    void replyFields_data();
+    void replyFields();
+};
+
+void TestSclBase::frameCheck_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("messages");
+
+    const QByteArray good = framed("00000000");
+    QTest::newRow("good frame") << good << QByteArray(1, mx::ACK) << 1;
+    QTest::newRow("check byte 0x03 accepted") << framed("00000000", 0x03) << QByteArray(1, mx::ACK) << 1;
+    QTest::newRow("check byte 0x04 refused") << framed("00000000", 0x04) << QByteArray(1, mx::NAK) << 0;
+    QTest::newRow("ENQ alone") << QByteArray(1, mx::ENQ) << QByteArray(1, mx::ACK) << 0;
+    QTest::newRow("ENQ mid-frame drops it") << good.left(5) + mx::ENQ + good.mid(5) << QByteArray(1, mx::ACK) << 0;
+    QTest::newRow("ENQ mid-frame then a frame")
+        << good.left(5) + mx::ENQ + good << QByteArray(1, mx::ACK) + mx::ACK << 1;
+    QTest::newRow("noise outside frames") << QByteArray("xyz\x03\x01") + good << QByteArray(1, mx::ACK) << 1;
+    QTest::newRow("STX inside a frame is text") << framed(QByteArray("0000\x02") + "0000") << QByteArray(1, mx::ACK)
+                                                << 1;
+    QTest::newRow("4000 bytes without ETX") << QByteArray(1, mx::STX) + QByteArray(4000, 'A') << QByteArray() << 0;
+    QTest::newRow("run without ETX, then a frame")
+        << QByteArray(1, mx::STX) + QByteArray(4000, 'A') + good << QByteArray(1, mx::ACK) << 1;
+    QTest::newRow("frame begun near the limit is abandoned")
+        << QByteArray(1, mx::STX) + QByteArray(3998, 'A') + good << QByteArray() << 0;
+    QTest::newRow("3999-byte frame fits") << framed(QByteArray(3996, '0')) << QByteArray(1, mx::ACK) << 1;
+    QTest::newRow("4000-byte frame abandoned") << framed(QByteArray(3997, '0')) << QByteArray() << 0;
+    QTest::newRow("lower-case text") << framed("0001060100a0b") << QByteArray(1, mx::ACK) << 1;
+    QTest::newRow("check byte that is a letter") << framed("0000000Q")
+                                                 << QByteArray(1, mx::ACK) << 1;
+}
+
+void TestSclBase::frameCheck()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, messages);
+    RecordingLink link;
+    link.receiveBytes(input);
+    QCOMPARE(link.wire.toHex(), answer.toHex());
+    QCOMPARE(link.messages.size(), messages);
+    QCOMPARE(link.messageCount(), messages);
+}
+
+void TestSclBase::checksumErrorLine()
+{
+    RecordingLink link;
+    link.receiveBytes(framed("00000000", 0x04));
+    QMutexLocker lock(&logMutex);
+    QCOMPARE(logLines.filter(QStringLiteral("incoming Measurex standard link message checksum error 04/03, "
+                                            "replying <NAK>"))
+                 .size(),
+             1);
+}
+
+void TestSclBase::backToBack()
+{
+    RecordingLink link;
+    QByteArray run;
+    for (int i = 0; i < 200; ++i)
+        run += framed(QByteArray::number(i, 16).rightJustified(13, '0'));
+    link.receiveBytes(run);
+    QCOMPARE(link.wire, QByteArray(200, mx::ACK));
+    QCOMPARE(link.messageCount(), 200);
+}
+
+void TestSclBase::oldStyleAddresses()
+{
+    RecordingLink link;
+    link.receiveBytes(framed("FFFF000000000"));
+    QCOMPARE(link.calls, QStringList{QStringLiteral("status 0 0 1")});
+}
+
+void TestSclBase::dispatch_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("call");
+
+    QTest::newRow("status, new") << NewStyle << QByteArray("0205000000000") << "status 0 2 5";
+    QTest::newRow("status sub 3, old") << QStringList() << QByteArray("0205000300000") << "status 3 0 1";
+    QTest::newRow("supervisory value") << NewStyle << QByteArray("020502000ABCD") << "supervisory 0 2 5 43981";
+    QTest::newRow("array write") << NewStyle << QByteArray("020503040010200010002")
+                                 << "write 4 2 5 00010002 1 2";
+    QTest::newRow("array write, lower case") << NewStyle << QByteArray("02050304001020a0b0c0d")
+                                             << "write 4 2 5 0A0B0C0D 1 2";
+    QTest::newRow("status bits") << NewStyle << QByteArray("0A0B050000000") << "bits 0 10 11";
+    QTest::newRow("array read, lower case") << NewStyle << QByteArray("0205060100a0b") << "read 1 2 5 10 11";
+    QTest::newRow("function 1, new") << NewStyle << QByteArray("0205010000000") << "error 1 2 5 1";
+    QTest::newRow("function 4, old") << QStringList() << QByteArray("0205040000000") << "error 4 0 0 1";
+    QTest::newRow("function 7, new") << NewStyle << QByteArray("0205070000000") << "error 7 2 5 1";
+    QTest::newRow("short message reads zeros") << NewStyle << QByteArray("020506") << "read 0 2 5 0 0";
+}
+
+void TestSclBase::dispatch()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, call);
+    RecordingLink link(arguments);
+    link.receiveBytes(framed(text));
+    QCOMPARE(link.calls, QStringList{call});
+}
+
+void TestSclBase::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("newStyle");
+    QTest::addColumn<bool>("swap");
+    QTest::addColumn<bool>("scl");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+
+    QTest::newRow("defaults") << QStringList() << false << false << false << "127.0.0.1" << 4001;
+    QTest::newRow("plug-in defaults") << SPCL::argumentsFor(QStringLiteral("MX1")) << false << false << false
+                                      << "127.0.0.1" << 4001;
+    QTest::newRow("address") << QStringList{QStringLiteral("10.1.2.3:5001")} << false << false << false
+                             << "10.1.2.3" << 5001;
+    QTest::newRow("last address wins") << QStringList{QStringLiteral("a:1"), QStringLiteral("b:2")} << false
+                                       << false << false << "b" << 2;
+    QTest::newRow("options in the address entry win")
+        << SPCL::argumentsFor(QStringLiteral("MX1:10.0.0.9:4100 STYLE=NEW SWAPSD=YES TYPE=SCL")) << true << true
+        << true << "10.0.0.9" << 4100;
+    QTest::newRow("lower-case options") << QStringList{QStringLiteral("style=new"), QStringLiteral("swapsd=yes")}
+                                        << true << true << false << "127.0.0.1" << 4001;
+    QTest::newRow("no port number") << QStringList{QStringLiteral("host:x")} << false << false << false << "host"
+                                    << 4001;
+}
+
+void TestSclBase::options()
+{
+    QFETCH(QStringList, arguments);
+    RecordingLink link(arguments);
+    QTEST(link.isNewStyle(), "newStyle");
+    QTEST(link.isAddressSwap(), "swap");
+    QTEST(link.isSclType(), "scl");
+    QTEST(link.hostName(), "host");
+    QTEST(link.hostPort(), "port");
+}
+
+void TestSclBase::instanceNames_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("arguments");
+    const QStringList fixed{QStringLiteral("TYPE=SPCL"), QStringLiteral("STYLE=OLD"), QStringLiteral("SWAPSD=NO"),
+                            QStringLiteral("--publish")};
+    QTest::newRow("name only") << "MX1" << "MX1" << QStringList{QStringLiteral("prefix=MX1")} + fixed;
+    QTest::newRow("address") << "MX1:10.0.0.1:4001" << "MX1"
+                             << QStringList{QStringLiteral("prefix=MX1"), QStringLiteral("10.0.0.1:4001")} + fixed;
+    QTest::newRow("empty parts dropped") << "MX1::h::7" << "MX1"
+                                         << QStringList{QStringLiteral("prefix=MX1"), QStringLiteral("h:7")} + fixed;
+    QTest::newRow("only colons") << ":::" << ":::" << fixed;
+}
+
+void TestSclBase::instanceNames()
+{
+    QFETCH(QString, instance);
+    QString prefix;
+    const QStringList arguments = SPCL::argumentsFor(instance, &prefix);
+    QTEST(prefix, "prefix");
+    QTEST(arguments, "arguments");
+}
+
+void TestSclBase::replyHeaderOrder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("header");
+    QTest::newRow("source first") << NewStyle << QByteArray("\x02" "0B0A06011");
+    QTest::newRow("request order kept") << QStringList{QStringLiteral("STYLE=NEW"), QStringLiteral("SWAPSD=YES")}
+                                        << QByteArray("\x02" "0A0B06011");
+}
+
+void TestSclBase::replyHeaderOrder()
+{
+    QFETCH(QStringList, arguments);
+    RecordingLink link(arguments);
+    QTEST(link.header(6, 1, 0x0A, 0x0B, '1'), "header");
+}
+
+void TestSclBase::outgoingFrame()
+{
+    QCOMPARE(mx::frame(QByteArray()), QByteArray());
+    QCOMPARE(mx::frame("00000000"), framed("00000000"));
+    // A leading STX is not doubled.
+    QCOMPARE(mx::frame(QByteArray("\x02" "0000000010010")), framed("0000000010010"));
+    QCOMPARE(mx::hex(0x1ABCD, 4), QByteArray("ABCD"));
+    QCOMPARE(mx::hexField("0A", 0, 2), 10);
+    // Past the end reads as '0'.
+    QCOMPARE(mx::hexField("A", 0, 2), 0xA0);
+}
+
+void TestSclBase::ring()
+{
+    // First profile into an empty ring: every cell of a zone.
+    TarnVArray work;
+    work.resize(33);
+    SPCLink::fillRing(work, "006401F40BB8", 3, 0, true);
+    for (int c = 0; c < 11; ++c) {
+        QCOMPARE(work.at(c).toDouble(), 1.0);
+        QCOMPARE(work.at(11 + c).toDouble(), 5.0);
+        QCOMPARE(work.at(22 + c).toDouble(), 30.0);
+    }
+    // The next one only into its column.
+    SPCLink::fillRing(work, "00C800C800C8", 3, 1, false);
+    QCOMPARE(work.at(1).toDouble(), 2.0);
+    QCOMPARE(work.at(12).toDouble(), 2.0);
+    QCOMPARE(work.at(23).toDouble(), 2.0);
+    QCOMPARE(work.at(2).toDouble(), 1.0);
+    // Two decimals.
+    SPCLink::fillRing(work, "0001", 1, 0, false);
+    QCOMPARE(work.at(0).toDouble(), 0.01);
+}
+
+void TestSclBase::smoothing_data()
+{
+    QTest::addColumn<QList<double>>("before");
+    QTest::addColumn<QList<double>>("after");
+    QTest::newRow("lone zero takes the mean") << QList<double>{2, 0, 4} << QList<double>{2, 3, 4};
+    QTest::newRow("lone value cleared") << QList<double>{0, 5, 0} << QList<double>{0, 0, 0};
+    QTest::newRow("ends untouched") << QList<double>{0, 1, 1, 0} << QList<double>{0, 1, 1, 0};
+    QTest::newRow("left to right on the changing array") << QList<double>{1, 0, 0, 4} << QList<double>{1, 0, 0, 4};
+    QTest::newRow("cleared cell then a mean") << QList<double>{0, 5, 0, 6} << QList<double>{0, 0, 0, 6};
+    QTest::newRow("tiny counts as empty") << QList<double>{1, 1e-7, 3} << QList<double>{1, 2, 3};
+}
+
+void TestSclBase::smoothing()
+{
+    QFETCH(QList<double>, before);
+    QFETCH(QList<double>, after);
+    TarnVArray work;
+    for (double d : before)
+        work.append(d);
+    SPCLink::smooth(work);
+    QList<double> got;
+    for (const QVariant& v : work)
+        got << v.toDouble();
+    QCOMPARE(got, after);
+}
+
+void TestSclBase::replyFields_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("field");
+    QTest::newRow("150") << 150.0 << 0x96;
+    QTest::newRow("truncated") << 224.99 << 224;
+    QTest::newRow("negative") << -3.0 << 0;
+    QTest::newRow("too big") << 70000.0 << 0xFFFF;
+    QTest::newRow("not a number") << qQNaN() << 0;
+}
+
+void TestSclBase::replyFields()
+{
+    QFETCH(double, value);
+    QTEST(SPCLink::replyField(value), "field");
+}
+
+QTEST_GUILESS_MAIN(TestSclBase)
+#include "tst_sclbase.moc"

@@ -1,0 +1,180 @@
+#include "stec.h"
+
+#include "gds_codex.h"
+#include "stecsubscriber.h"
+#include "stectrace_p.h"
+
+#include "tarnplugin.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace tarl {
+
+namespace {
+
+const char DefaultHost[] = "127.0.0.1";
+const char ConstPublisher[] = "const publisher";
+const char RowNote[] =
+    "You may only select const publish, stec cannot susbcriber as yet. const publish =  welded as publisher, "
+    "const subscriber = welded as subscriber,  if publisher or subcriber type, then  you may Interchange them. "
+    "If \"const\" proceeds, then changing them is ignored by the plugin.";
+
+} // namespace
+
+Stec::Stec() : PluginInterface(nullptr) {}
+
+Stec::~Stec()
+{
+    qDeleteAll(subscribers);
+    delete codex;
+}
+
+QString Stec::RequestLocalPluginDesc()
+{
+    return QCoreApplication::translate("tarl::Stec", "Stec Client");
+}
+
+QString Stec::GetLocalPluginName()
+{
+    const QString name = PluginInterface::GetLocalPluginName();
+    return name.isEmpty() ? QStringLiteral("stec") : name;
+}
+
+void Stec::routerFor(const QString& instanceName, QString& routerHost, int& routerPort)
+{
+    routerPort = DefaultPort;
+    const int colon = instanceName.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        routerHost = instanceName.trimmed();
+    }
+    else {
+        routerHost = instanceName.left(colon).trimmed();
+        static const QRegularExpression digits(QStringLiteral("^\\s*(\\d{1,5})"));
+        const QRegularExpressionMatch m = digits.match(instanceName.mid(colon + 1));
+        const int p = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (p > 0 && p <= 65535)
+            routerPort = p;
+    }
+    if (routerHost.isEmpty() || routerHost == QLatin1String("null"))
+        routerHost = QString::fromLatin1(DefaultHost);
+}
+
+QString Stec::defaultAlias(const QString& routerHost, int routerPort, const QString& name)
+{
+    QString dotted = name;
+    dotted.replace(QStringLiteral("//"), QStringLiteral("."));
+    dotted.replace(QLatin1Char('/'), QLatin1Char('.'));
+    return QStringLiteral("%1.%2%3").arg(routerHost).arg(routerPort).arg(dotted);
+}
+
+bool Stec::Load()
+{
+    stecTrace("tarl::Stec::Load") << QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>');
+    codex = new gds_codex;
+    routerFor(GetPluginInstanceName(), host, port);
+    remoteName = QStringLiteral("Remote %1:%2").arg(host).arg(port);
+    CreateAliasTable(aliasTable, GetPluginAliasDatabaseName());
+    stecTrace("tarl::Stec::Load") << " Alias Store In " << GetPluginInstanceName();
+
+    connect(codex, &gds_codex::sigSocketState, this, &Stec::slot_socketState);
+    connect(codex, &gds_codex::sigLibError, this, &Stec::slot_LibError);
+    connect(codex, &gds_codex::sigNameFound, this, &Stec::slot_NameFound);
+    connect(codex, &gds_codex::sigNameLost, this, &Stec::slot_NameLost);
+    connect(codex, &gds_codex::sigRouterVersion, this, &Stec::slot_RouterVersion);
+    connect(codex, &gds_codex::sigRouterVersionHeartBeat, this, &Stec::slot_RouterVersionHeartBeat);
+
+    reconnect = true;
+    if (codex->state() == QAbstractSocket::UnconnectedState)
+        codex->connectToHost(host, quint16(port), QIODevice::ReadWrite);
+    timer = new QTimer(this);
+    timer->setInterval(ReconnectMs);
+    connect(timer, &QTimer::timeout, this, &Stec::slot_timeout);
+    timer->start();
+    return true;
+}
+
+bool Stec::Unload()
+{
+    stecTrace("tarl::Stec::Unload") << QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>');
+    delete timer;
+    timer = nullptr;
+    qDeleteAll(subscribers);
+    subscribers.clear();
+    if (codex) {
+        // No slot may run on a half-dismantled plug-in.
+        codex->disconnect(this);
+        codex->abort();
+        delete codex;
+        codex = nullptr;
+    }
+    quit();
+    return true;
+}
+
+void Stec::slot_timeout()
+{
+    if (reconnect && codex && codex->state() == QAbstractSocket::UnconnectedState)
+        codex->connectToHost(host, quint16(port), QIODevice::ReadWrite);
+}
+
+void Stec::announceLost(const QString& name)
+{
+    RemotePublicationName(remoteName, name, UserDataProperty(QStringLiteral("stec-publications")), false);
+}
+
+void Stec::removeAll()
+{
+    for (auto it = subscribers.cbegin(); it != subscribers.cend(); ++it) {
+        announceLost(it.key());
+        delete it.value();
+    }
+    subscribers.clear();
+}
+
+void Stec::slot_socketState(bool up)
+{
+    if (up) {
+        reconnect = false;
+        return;
+    }
+    removeAll();
+    reconnect = true;
+}
+
+void Stec::slot_NameFound(QString name, stec::PblHdr)
+{
+    bool enabled = false;
+    QString alias = defaultAlias(host, port, name);
+    QString kind = QString::fromLatin1(ConstPublisher);
+    QString note = QString::fromLatin1(RowNote);
+    int userInt = 0;
+    DefaultAlias(aliasTable, name, enabled, alias, kind, note, userInt);
+    // A name announced again keeps its one subscription.
+    if (!enabled || subscribers.contains(name))
+        return;
+    subscribers.insert(name, new StecSubscriber(this, codex, userInt == 1, name, alias, 0, 0));
+}
+
+void Stec::slot_NameLost(QString name, stec::PblHdr)
+{
+    announceLost(name);
+    if (StecSubscriber* s = subscribers.take(name))
+        delete s;
+}
+
+void Stec::slot_RouterVersion(QString) {}
+
+void Stec::slot_RouterVersionHeartBeat(QString beat)
+{
+    stecTrace("tarl::Stec::slot_RouterVersionHeartBeat") << beat;
+}
+
+void Stec::slot_MessageError(QString) {}
+void Stec::slot_LibError(QString) {}
+void Stec::Slot_NameAdded(QString) {}
+
+} // namespace tarl
+
+TARN_PLUGIN_FACTORY(tarl::Stec)

@@ -1,0 +1,359 @@
+// The Stec client plug-in against the Stec router simulator on loopback: the router address from
+// the instance name, alias rows and their defaults, publications of enabled rows, requests sent
+// to the router, the router's states of a subscription, a lost connection and router faults.
+
+#include "gds_codex.h"
+#include "stec.h"
+#include "stecrouter.h"
+#include "stecsubscriber.h"
+
+#include "publication.h"
+#include "testsupport.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace tarl;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+
+namespace {
+
+const char Note[] =
+    "You may only select const publish, stec cannot susbcriber as yet. const publish =  welded as publisher, "
+    "const subscriber = welded as subscriber,  if publisher or subcriber type, then  you may Interchange them. "
+    "If \"const\" proceeds, then changing them is ignored by the plugin.";
+
+struct Row {
+    bool found = false;
+    int enabled = -1;
+    QString alias, kind, note;
+    int userInt = -1;
+};
+
+Row readRow(const QString& file, const QString& name)
+{
+    Row row;
+    const QString connection = QStringLiteral("tst_stec_read");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT enabled, alias, publish_or_subscriber, user_data_string, user_data_int "
+                                     "FROM stec_alias WHERE real_name = ?"));
+            q.addBindValue(name);
+            if (q.exec() && q.next()) {
+                row.found = true;
+                row.enabled = q.value(0).toInt();
+                row.alias = q.value(1).toString();
+                row.kind = q.value(2).toString();
+                row.note = q.value(3).toString();
+                row.userInt = q.value(4).toInt();
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return row;
+}
+
+bool writeRow(const QString& file, const QString& name, const QString& alias, int userInt)
+{
+    const QString connection = QStringLiteral("tst_stec_write");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("create table if not exists stec_alias(real_name TEXT primary key, enabled INT, "
+                                  "alias TEXT, publish_or_subscriber TEXT, user_data_string TEXT, user_data_int INT)"));
+            q.prepare(QStringLiteral("INSERT OR REPLACE INTO stec_alias VALUES (?, 1, ?, 'const publisher', '', ?)"));
+            q.addBindValue(name);
+            q.addBindValue(alias);
+            q.addBindValue(userInt);
+            ok = q.exec();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+} // namespace
+
+class TestStec : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void routerAddress_data();
+    void routerAddress();
+    void aliasDefaults();
+    void enabledRowPublishes_data();
+    void enabledRowPublishes();
+    void requestGoesToRouter();
+    void publisherGone();
+    void lostConnection();
+    void heartBeatEchoed();
+    void routerFaults_data();
+    void routerFaults();
+    void cutMidFrame();
+
+private:
+    QString aliasFile() const { return harness->tempPath() + QStringLiteral("/tarnstec.subcription.alias.db"); }
+    void load();
+    bool exists(const QString& name);
+    TarnVArray valuesOf(const QString& name);
+
+    std::unique_ptr<PlatformHarness> harness;
+    std::unique_ptr<StecRouter> router;
+    Stec* plugin = nullptr;
+};
+
+void TestStec::init()
+{
+    harness.reset(new PlatformHarness);
+    router.reset(new StecRouter);
+    QVERIFY(router->listen());
+}
+
+void TestStec::cleanup()
+{
+    harness.reset();
+    plugin = nullptr;
+    router.reset();
+}
+
+void TestStec::load()
+{
+    plugin = new Stec;
+    plugin->SetLocalPluginFileName(harness->tempPath() + QStringLiteral("/tarnstec.so"));
+    harness->registerPlugin(plugin, QStringLiteral("127.0.0.1:%1").arg(router->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 5000);
+}
+
+bool TestStec::exists(const QString& name)
+{
+    return harness->waitForPublication(name, 0);
+}
+
+TarnVArray TestStec::valuesOf(const QString& name)
+{
+    TarnVArray v;
+    runIn(plugin, [&] {
+        for (StecSubscriber* s : plugin->subscriptions())
+            if (s->localPublication() && s->localPublication()->getName() == name)
+                s->localPublication()->RequestData(v, 0, 0);
+    });
+    return v;
+}
+
+void TestStec::routerAddress_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("host and port") << "10.1.1.1:5051" << "10.1.1.1" << 5051;
+    QTest::newRow("host alone") << "10.1.1.1" << "10.1.1.1" << 5050;
+    QTest::newRow("no port number") << "router:x" << "router" << 5050;
+    QTest::newRow("empty") << "" << "127.0.0.1" << 5050;
+}
+
+void TestStec::routerAddress()
+{
+    QFETCH(QString, instance);
+    QString host;
+    int port = 0;
+    Stec::routerFor(instance, host, port);
+    QTEST(host, "host");
+    QTEST(port, "port");
+    QCOMPARE(Stec::defaultAlias(QStringLiteral("A"), 5050, QStringLiteral("/pm1//bw/x")),
+             QStringLiteral("A.5050.pm1.bw.x"));
+}
+
+void TestStec::aliasDefaults()
+{
+    router->addDoubles(QStringLiteral("/pm1/bw"), {80.5, 81.0});
+    load();
+    const QString alias = QStringLiteral("127.0.0.1.%1.pm1.bw").arg(router->port());
+    Row row;
+    QTRY_VERIFY_WITH_TIMEOUT((row = readRow(aliasFile(), QStringLiteral("/pm1/bw"))).found, 5000);
+    QCOMPARE(row.enabled, 0);
+    QCOMPARE(row.alias, alias);
+    QCOMPARE(row.kind, QStringLiteral("const publisher"));
+    QCOMPARE(row.note, QString::fromLatin1(Note));
+    QCOMPARE(row.userInt, 0);
+    // Not enabled: never subscribed, nothing published.
+    QTest::qWait(300);
+    QVERIFY(router->log.filter(QStringLiteral("C ")).isEmpty());
+    QVERIFY(!exists(alias));
+}
+
+void TestStec::enabledRowPublishes_data()
+{
+    QTest::addColumn<char>("announce");
+    QTest::newRow("name alone") << 'A';
+    QTest::newRow("name and description") << 'a';
+    QTest::newRow("name and description fields") << 'r';
+}
+
+void TestStec::enabledRowPublishes()
+{
+    QFETCH(char, announce);
+    router->setAnnounceStyle(announce);
+    router->addDoubles(QStringLiteral("/pm1/bw"), {80.5, 81.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BasisWeight"), 1));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BasisWeight")));
+    QCOMPARE(router->log.filter(QStringLiteral("C ")), QStringList{QStringLiteral("C 100 /pm1/bw 0 0")});
+    QList<Sper> all;
+    harness->probe()->getAllPublicationNameInfo(all);
+    UserDataProperty property;
+    bool found = false;
+    for (const Sper& s : qAsConst(all)) {
+        if (s.name == QLatin1String("PM1.BasisWeight")) {
+            property = s.property;
+            found = true;
+        }
+    }
+    QVERIFY(found);
+    QCOMPARE(property.description, QStringLiteral("/pm1/bw"));
+    QVERIFY(property.global);
+    QCOMPARE(property.columns, 2);
+    QCOMPARE(property.type, QVariant::Double);
+    const TarnVArray v = harness->waitForValue(QStringLiteral("PM1.BasisWeight"),
+                                               [](const TarnVArray& x, int) { return x.size() == 2; });
+    QCOMPARE(v.value(0).toDouble(), 80.5);
+    QCOMPARE(v.value(1).toDouble(), 81.0);
+}
+
+void TestStec::requestGoesToRouter()
+{
+    router->addDoubles(QStringLiteral("/pm1/bw"), {80.5});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 80.5, 5000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{99.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 5000);
+    QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D 100 0 1 8 4"));
+    QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty()); // the stored publication id went along
+    QCOMPARE(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 80.5);
+    // The router's answer is what changes it.
+    router->addDoubles(QStringLiteral("/pm1/bw"), {99.0});
+    router->publish(QStringLiteral("/pm1/bw"));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 99.0, 5000);
+}
+
+void TestStec::publisherGone()
+{
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    bool zero = true;
+    int publisher = -1;
+    runIn(plugin, [&] {
+        StecSubscriber* s = plugin->subscriptions().value(QStringLiteral("/pm1/bw"));
+        zero = s->pblId().isZero();
+        publisher = s->hasPublisher();
+    });
+    QVERIFY(!zero);
+    QCOMPARE(publisher, 1);
+    router->sendMessage(QByteArray(1, 'P') + StecRouter::u32(100));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            runIn(plugin, [&] {
+                StecSubscriber* s = plugin->subscriptions().value(QStringLiteral("/pm1/bw"));
+                zero = s->pblId().isZero();
+                publisher = s->hasPublisher();
+            });
+            return zero && publisher == 0;
+        }(),
+        5000);
+}
+
+void TestStec::lostConnection()
+{
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0});
+    router->addDoubles(QStringLiteral("/pm1/moist"), {7.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/moist"), QStringLiteral("PM1.Moist"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.Moist")));
+    router->dropClient();
+    QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")) && !exists(QStringLiteral("PM1.Moist")), 5000);
+    // The link comes back (every 5 s) and the router announces them again.
+    QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 12000);
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW"), 5000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.Moist"), 5000));
+    QCOMPARE(router->connections(), 2);
+}
+
+void TestStec::heartBeatEchoed()
+{
+    load();
+    router->setHeartBeatMs(50);
+    QTRY_VERIFY_WITH_TIMEOUT(router->log.contains(QStringLiteral("Z 3")), 5000);
+    QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
+    int beats = 0;
+    runIn(plugin, [&] { beats = plugin->codec()->heartBeatCount(); });
+    QVERIFY(beats >= 3);
+}
+
+void TestStec::routerFaults_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("dropsLink");
+    QTest::newRow("oversize length") << StecRouter::u32((1 << 20) + 1) + QByteArray(16, 'x') << true;
+    QTest::newRow("zero-length frame") << StecRouter::u32(0) << false;
+    QTest::newRow("unknown command") << StecRouter::u32(3) + "Q12" << false;
+    QTest::newRow("L") << StecRouter::u32(14) + "L" + StecRouter::u32(100) + StecRouter::u32(0) + "oops" + '\0'
+                       << false;
+    QTest::newRow("N") << StecRouter::u32(5) + "N" + StecRouter::u32(100) << false;
+    QTest::newRow("D of huge count") << StecRouter::u32(185) + StecRouter::dataMessage(100, "/pm1/bw", 0, [] {
+        StecRouter::Item i;
+        i.count = 0x40000000;
+        return i;
+    }()) << false;
+}
+
+void TestStec::routerFaults()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, dropsLink);
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    router->sendRaw(bytes);
+    if (dropsLink) {
+        QTRY_VERIFY_WITH_TIMEOUT(!router->hasClient(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 12000);
+    }
+    // The link still works: new data arrive.
+    router->addDoubles(QStringLiteral("/pm1/bw"), {2.0});
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW"), 5000));
+    router->publish(QStringLiteral("/pm1/bw"));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 2.0, 5000);
+}
+
+void TestStec::cutMidFrame()
+{
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    router->cutMidFrame();
+    QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 12000);
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW"), 5000));
+}
+
+QTEST_GUILESS_MAIN(TestStec)
+#include "tst_stec.moc"
