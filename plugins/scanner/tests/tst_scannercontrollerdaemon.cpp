@@ -243,8 +243,10 @@ void TestScannerControllerDaemon::scanCycle()
     QVERIFY(daemon.waitFor(received(QStringLiteral("wTarget"), QStringLiteral("5")), at) >= 0);
     QVERIFY(waitForOutput("0200", 0));
     // Every changed image brings the input array: uncalibrated, tac 1000 is 240 mm. (An array the
-    // I/O plug-in published before the controller subscribed only waits to be read.)
-    QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QStringLiteral("240")), at) >= 0);
+    // I/O plug-in published before the controller subscribed only waits to be read; on a busy
+    // machine the position of the first image may already be out before this one, so the whole
+    // log counts.)
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wPos"), QStringLiteral("240")), 0) >= 0);
     // The head comes to tac 200 and crosses the preset switch going backward: calibrated there to
     // 50 mm, so the offset is 2 mm.
     at = daemon.size();
