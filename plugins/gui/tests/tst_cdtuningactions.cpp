@@ -89,6 +89,8 @@ private slots:
     void highlightedRows();
     void bendingCurves();
     void formColoursSurviveBinding();
+    void refusedCorrelationModeShowsTheKeptMode();
+    void bothCdWindowsInOneProcess();
     void showsWithoutWriting();
     void german();
     void closingUnloadsOnce();
@@ -557,6 +559,44 @@ void TestCdTuningActions::formColoursSurviveBinding()
              blue);
     QCOMPARE(find(QStringLiteral("tarnComboBoxCdControlType"))->palette().color(QPalette::Active, QPalette::Button),
              QColor(255, 255, 255));
+}
+
+void TestCdTuningActions::refusedCorrelationModeShowsTheKeptMode()
+{
+    showPage(QStringLiteral("tabAdaption"));
+    find<QTabWidget>(QStringLiteral("tabWidgetAdaption"))->setCurrentIndex(2);
+    auto* mode = find<QLineEdit>(QStringLiteral("tarnLineEditAdaptionCorrelationMode"));
+    QTRY_COMPARE(mode->text(), QStringLiteral("2"));
+    fake->setAnswer(QStringLiteral(".CdControl.Correlation.Mode"), FakePublisher::Answer::Republish);
+    typeInto(mode, QStringLiteral("3"));
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".CdControl.Correlation.Mode@0=3"});
+    QTRY_COMPARE(mode->text(), QStringLiteral("2"));
+    fake->setAnswer(QStringLiteral(".CdControl.Correlation.Mode"), FakePublisher::Answer::Accept);
+}
+
+void TestCdTuningActions::bothCdWindowsInOneProcess()
+{
+    // Two window plug-ins built from the same skeleton, side by side: each shows its own form.
+    QWidget* operation = gui->openWindow(QStringLiteral("cdoperationgui"), kInstance);
+    QVERIFY(operation);
+    fake->settle();
+    QVERIFY(operation != w);
+    QVERIFY(operation->findChild<QTabWidget*>(QStringLiteral("tabWidgetTarnCdOperation")));
+    QVERIFY(!operation->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning")));
+    QVERIFY(find<QTabWidget>(QStringLiteral("tabWidgetCdTuning")));
+    QVERIFY(!find<QTabWidget>(QStringLiteral("tabWidgetTarnCdOperation")));
+    QTRY_VERIFY(operation->windowTitle().startsWith("tarn-CD-operation <" + kInstance + ">"));
+    QTRY_VERIFY(w->windowTitle().startsWith("tarn-CD-tuning <" + kInstance + ">"));
+    // Both follow the one CD control.
+    fake->publishValues(QStringLiteral(".Grade.CurrentCode"), {QStringLiteral("board_7")});
+    fake->settle();
+    QTRY_COMPARE(operation->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineGradeCode"))->text(),
+                 QStringLiteral("board_7"));
+    QTRY_COMPARE(find<QLineEdit>(QStringLiteral("tarnLineEditCurrentGradeCode"))->text(), QStringLiteral("board_7"));
+    operation->close();
+    GuiHarness::flushDeferredDeletes();
+    QCOMPARE(describe(fake->requests()), QStringList());
 }
 
 void TestCdTuningActions::showsWithoutWriting()
