@@ -505,21 +505,19 @@ def grades():
          for k, name in enumerate(("tarnLabelNbrGeneralModels", "tarnLabelNbrResponseModels",
                                    "tarnLabelNbrMappingModels"))])
 
-    def grade_table(name, pub, header, template=None, width=None, min_width=None):
-        return column_table(name, pub + ";.Grade.CurrentIndex", header, template or "Grade #0", editable=True,
-                            row_header=template is None, width=width, min_width=min_width, scroll_off=True,
-                            highlight=True)
+    # Only the first table shows its row header; the hidden ones keep the template all the same,
+    # so that every table takes one row per grade entry.
+    def grade_table(name, pub, header, first=False, width=None, min_width=None):
+        return column_table(name, pub + ";.Grade.CurrentIndex", header, "Grade #0", editable=True,
+                            row_header=first, width=width, min_width=min_width, scroll_off=True, highlight=True)
     tables = widget("QScrollArea", "scrollAreaGradeTables", [("widgetResizable", b(True))], children=[
         widget("QWidget", "scrollAreaWidgetContentsGradeTables", children=[
             layout("QHBoxLayout", "horizontalLayoutGradeTables", [
-                grade_table("tarnTableGradeCodeTable", ".Grade.CodeTable", "Grade code", min_width=230),
-                grade_table("tarnTableGradeGeneralTable", ".Grade.GeneralTable", "General model", "Grade #0", 160),
-                grade_table("tarnTableGradeResponseTable", ".Grade.ResponseTable", "Response model", "Grade #0", 160),
-                grade_table("tarnTableGradeMappingTable", ".Grade.MappingTable", "Mapping model", "Grade #0", 160),
+                grade_table("tarnTableGradeCodeTable", ".Grade.CodeTable", "Grade code", True, min_width=230),
+                grade_table("tarnTableGradeGeneralTable", ".Grade.GeneralTable", "General model", width=160),
+                grade_table("tarnTableGradeResponseTable", ".Grade.ResponseTable", "Response model", width=160),
+                grade_table("tarnTableGradeMappingTable", ".Grade.MappingTable", "Mapping model", width=160),
             ])])])
-    # Only the first table shows its row header; the hidden ones keep the template all the same.
-    for t in tables.children[0].children[0].children[1:]:
-        t.attrs = [a for a in t.attrs if a[0] != "verticalHeaderVisible"] + [("verticalHeaderVisible", b(False))]
 
     def model_table(name, pub, index, columns, width):
         return column_table(name, pub + ";" + index, None, "Model #0", editable=True, swap=False, width=width,
