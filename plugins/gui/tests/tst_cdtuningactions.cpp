@@ -9,6 +9,7 @@
 #include "showonly.h"
 
 #include "tarnanalogplotwidget.h"
+#include "tarnhistogramwidget.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -88,6 +89,7 @@ private slots:
     void highlightedRows_data();
     void highlightedRows();
     void bendingCurves();
+    void scannerProfileAxisCentresOnTheAverage();
     void formColoursSurviveBinding();
     void refusedCorrelationModeShowsTheKeptMode();
     void bothCdWindowsInOneProcess();
@@ -545,6 +547,33 @@ void TestCdTuningActions::bendingCurves()
     fake->settle();
     QTRY_VERIFY(!find(QStringLiteral("labelBendingHeaderTitle"))->isVisible());
     QVERIFY(!geometry->isVisible());
+}
+
+void TestCdTuningActions::scannerProfileAxisCentresOnTheAverage()
+{
+    showPage(QStringLiteral("tabScanner"));
+    auto* h = find<TarnHistogramWidget>(QStringLiteral("tarnHistogramScannerProfileArray"));
+    QVERIFY(h);
+    // Zeros beyond the sheet edges do not count; the zero at databox 51 between valid ones does.
+    QVariantList profile;
+    for (int i = 0; i < 100; ++i) {
+        if (i < 5 || i >= 95)
+            profile << 0.0;
+        else if (i == 50)
+            profile << 0.0;
+        else
+            profile << (i % 2 ? 60.0 : 64.0) * 90.0 / 89.0;
+    }
+    double sum = 0;
+    for (int i = 5; i < 95; ++i)
+        sum += profile.at(i).toDouble();
+    const double mean = sum / 90;
+    fake->publishValues(QStringLiteral(".Scanner.Profile.Array"), profile);
+    fake->settle();
+    QTRY_COMPARE(h->axisScaleDiv(QwtPlot::yLeft).lowerBound(), mean - 5);
+    QCOMPARE(h->axisScaleDiv(QwtPlot::yLeft).upperBound(), mean + 5);
+    QVERIFY(qAbs(mean - 62.0) < 0.1);
+    QCOMPARE(describe(fake->requests()), QStringList());
 }
 
 void TestCdTuningActions::formColoursSurviveBinding()
