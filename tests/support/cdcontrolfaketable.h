@@ -12,10 +12,13 @@ namespace tarl {
 namespace test {
 
 // Shapes of the per-zone and per-databox publications follow zones and databoxes.
-QList<FakeEntry> cdControlFakeTable(int zones = 10, int databoxes = 100);
+// grades: grade entries of the grade tables; models: rows of each of the three model tables.
+QList<FakeEntry> cdControlFakeTable(int zones = 10, int databoxes = 100, int grades = 3, int models = 3);
 
 // The number of alarm texts the CD control keeps in ".Alarms.Actual" and ".Alarms.History".
 constexpr int CdControlAlarmLines = 480;
+// The length of the correlation trends.
+constexpr int CdControlTrendLength = 480;
 // The number of finished reels kept in the "History2D" statistics.
 constexpr int CdControlReelHistoryRows = 30;
 

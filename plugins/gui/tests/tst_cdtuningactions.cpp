@@ -1,0 +1,705 @@
+// The CD tuning window bound to a fake CD control: what the operator's actions request, how
+// arriving values show (indicators and the Bending page by actuator type, highlighted grade
+// and model rows, the widening mixing slider, the slice-lip curves), that the window writes
+// nothing by itself, German, and closing it.
+
+#include "cdcontrolfaketable.h"
+#include "fakepublisher.h"
+#include "guiharness.h"
+#include "showonly.h"
+
+#include "tarnanalogplotwidget.h"
+#include "tarnhistogramwidget.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <qwt_scale_widget.h>
+
+using tarl::test::FakeEntry;
+using tarl::test::FakePublisher;
+using tarl::test::FakeRequest;
+using tarl::test::GuiHarness;
+
+namespace {
+
+const QString kInstance = QStringLiteral("cdtuneact");
+constexpr int kZones = 10;
+constexpr int kGrades = 3;
+
+QVariantList expand(const FakeEntry& e)
+{
+    QVariantList values;
+    const int n = e.rows * e.columns;
+    for (int i = 0; i < n; ++i)
+        values.append(e.values.isEmpty() ? QVariant() : e.values.at(i % e.values.size()));
+    return values;
+}
+
+QString text(const QVariant& v)
+{
+    return v.type() == QVariant::Double ? QString::number(v.toDouble(), 'g', 12) : v.toString();
+}
+
+// A request as "<relative name>@<index>=<values separated by ,>".
+QStringList describe(const QList<FakeRequest>& requests)
+{
+    QStringList lines;
+    for (const FakeRequest& r : requests) {
+        QString name = r.name;
+        name.remove(0, kInstance.size());
+        QStringList values;
+        for (const QVariant& v : r.values)
+            values << text(v);
+        lines << QStringLiteral("%1@%2=%3").arg(name).arg(r.index).arg(values.join(','));
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestCdTuningActions : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void operatorActions_data();
+    void operatorActions();
+    void gradeIndexSteps();
+    void gradeIndexTypedWritesOnce();
+    void optimisationSliderWritesOncePerDrag();
+    void mixingWidensTheSlider();
+    void centreDataboxInterpolation();
+    void multiCellGradeEdit_data();
+    void multiCellGradeEdit();
+    void visibilityByActuatorType_data();
+    void visibilityByActuatorType();
+    void highlightedRows_data();
+    void highlightedRows();
+    void bendingCurves();
+    void scannerProfileAxisCentresOnTheAverage();
+    void formColoursSurviveBinding();
+    void refusedCorrelationModeShowsTheKeptMode();
+    void bothCdWindowsInOneProcess();
+    void showsWithoutWriting();
+    void german();
+    void closingUnloadsOnce();
+
+private:
+    template <class T = QWidget>
+    T* find(const QString& name) const
+    {
+        return w->findChild<T*>(name);
+    }
+    void showPage(const QString& page);
+    void typeInto(QLineEdit* e, const QString& text);
+    GuiHarness* gui = nullptr;
+    FakePublisher* fake = nullptr;
+    QWidget* w = nullptr;
+    QList<FakeEntry> table;
+};
+
+void TestCdTuningActions::initTestCase()
+{
+    gui = new GuiHarness;
+    table = tarl::test::cdControlFakeTable(kZones, 100, kGrades, 5);
+    fake = gui->startFakePublisher(kInstance, table);
+    w = gui->openWindow(QStringLiteral("cdtuninggui"), kInstance);
+    QVERIFY(w);
+    fake->settle();
+}
+
+void TestCdTuningActions::cleanupTestCase()
+{
+    delete gui;
+}
+
+void TestCdTuningActions::init()
+{
+    // Every case starts from the table's values, whatever the last one requested.
+    for (const FakeEntry& e : table)
+        fake->publishValues(e.name, expand(e));
+    fake->settle();
+    fake->clearRequests();
+}
+
+void TestCdTuningActions::showPage(const QString& page)
+{
+    auto* tabs = find<QTabWidget>(QStringLiteral("tabWidgetCdTuning"));
+    tabs->setCurrentWidget(find(page));
+    QTRY_VERIFY(find(page)->isVisible());
+}
+
+void TestCdTuningActions::typeInto(QLineEdit* e, const QString& text)
+{
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    e->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 2000);
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+void TestCdTuningActions::operatorActions_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QVariant>("input");
+    QTest::addColumn<QStringList>("requested");
+
+    const char* types[] = {"moisture steam box",        "moisture water spray",     "moisture electrical IR",
+                           "moisture gas heating",      "weight slice lip head box", "weight dilution head box",
+                           "caliper induction heating", "caliper air blow box"};
+    for (int i = 0; i < 8; ++i)
+        QTest::newRow(types[i]) << "tabGeneral" << "combo" << "tarnComboBoxCdControlType" << QVariant(i)
+                                << QStringList{QStringLiteral(".CdControl.ActuatorType@0=%1").arg(i)};
+    for (int i = 0; i < 3; ++i)
+        QTest::newRow(qPrintable(QStringLiteral("control mode %1").arg(i)))
+            << "tabGeneral" << "combo" << "tarnComboBoxCdControlMode" << QVariant(i)
+            << QStringList{QStringLiteral(".CdControl.ControlMode@0=%1").arg(i)};
+    for (int i = 0; i < 2; ++i)
+        QTest::newRow(qPrintable(QStringLiteral("profile mode %1").arg(i)))
+            << "tabScanner" << "combo" << "tarnComboBoxScannerProfileMode" << QVariant(i)
+            << QStringList{QStringLiteral(".CdControl.Profile.Mode@0=%1").arg(i)};
+    for (int i = 0; i < 5; ++i)
+        QTest::newRow(qPrintable(QStringLiteral("off-sheet mode %1").arg(i)))
+            << "tabActuator" << "combo" << "tarnComboBoxActuatorOffsheetZonesMode" << QVariant(i)
+            << QStringList{QStringLiteral(".Actuator.OffsheetZones.Mode@0=%1").arg(i)};
+    for (int i = 0; i < 4; ++i)
+        QTest::newRow(qPrintable(QStringLiteral("optimisation mode %1").arg(i)))
+            << "tabOptimization" << "combo" << "tarnComboBoxCdControlOptimizationMode" << QVariant(i)
+            << QStringList{QStringLiteral(".CdControl.Optimization.Mode@0=%1").arg(i)};
+    QTest::newRow("enable general models") << "tabGrades" << "check" << "tarnCheckBoxGradeEnableGeneralModel"
+                                           << QVariant() << QStringList{".Grade.EnableModels@0=true"};
+    QTest::newRow("enable response models") << "tabGrades" << "check" << "tarnCheckBoxGradeEnableResponseModel"
+                                            << QVariant() << QStringList{".Grade.EnableModels@1=true"};
+    QTest::newRow("enable mapping models") << "tabGrades" << "check" << "tarnCheckBoxGradeEnableMappingModel"
+                                           << QVariant() << QStringList{".Grade.EnableModels@2=true"};
+    QTest::newRow("profile reversed") << "tabScanner" << "check" << "tarnCheckBoxScannerProfileReversed"
+                                      << QVariant() << QStringList{".Scanner.Profile.Reversed@0=true"};
+    QTest::newRow("no real status") << "tabActuator" << "check" << "tarnCheckBoxActuatorNoRealStatus" << QVariant()
+                                    << QStringList{".Actuator.NoRealStatus@0=true"};
+    QTest::newRow("automatic adaption") << "tabAdaption" << "check" << "tarnCheckBoxAdaptionCorrelationEnable"
+                                        << QVariant() << QStringList{".CdControl.Correlation.Enable@0=true"};
+    QTest::newRow("retracted radio") << "tabGeneral" << "check" << "tarnRadioButtonActuatorSystemRetracted"
+                                   << QVariant() << QStringList{".Actuator.SystemRetracted@0=true"};
+    QTest::newRow("calculate mapping") << "tabMapping" << "click" << "tarnPushButtonCdControlCalculateMapping"
+                                       << QVariant()
+                                       << QStringList{".CdControl.CalculateMapping@0=true",
+                                                      ".CdControl.CalculateMapping@0=false"};
+    QTest::newRow("initialise simulation") << "tabSimulation" << "click" << "tarnPushButtonInitializeSimulation"
+                                           << QVariant()
+                                           << QStringList{".Simulation.Initialize@0=true",
+                                                          ".Simulation.Initialize@0=false"};
+    QTest::newRow("clear trends") << "tabAdaption" << "click" << "tarnPushButtonClearCorrelationTrends" << QVariant()
+                                  << QStringList{".CdControl.Correlation.Trend.Clear@0=true",
+                                                 ".CdControl.Correlation.Trend.Clear@0=false"};
+    QTest::newRow("web length") << "tabGeneral" << "edit" << "tarnLineEditMachineWebLength" << QVariant("250")
+                                << QStringList{".Machine.WebLength@0=250"};
+    QTest::newRow("grade code") << "tabGeneral" << "edit" << "tarnLineEditCurrentGradeCode" << QVariant("grade_#2")
+                                << QStringList{".Grade.CurrentCode@0=grade_#2"};
+    QTest::newRow("grade code unchanged") << "tabGeneral" << "edit" << "tarnLineEditCurrentGradeCode"
+                                          << QVariant("grade_#000") << QStringList{};
+    QTest::newRow("grade index on Grades") << "tabGrades" << "edit" << "tarnLineEditCurrentGradeIndex_2"
+                                           << QVariant("2") << QStringList{".Grade.CurrentIndex@0=2"};
+    QTest::newRow("relative gain") << "tabResponse" << "edit" << "tarnLineEditActuatorRelativeGain"
+                                   << QVariant("-12.5") << QStringList{".Actuator.RelativeGain@0=-12.5"};
+    QTest::newRow("shrinkage order") << "tabMapping" << "edit" << "tarnLineEditShrinkageOrder" << QVariant("7")
+                                     << QStringList{".Shrinkage.Order@0=7"};
+    QTest::newRow("simulation noise") << "tabSimulation" << "edit" << "tarnLineEditSimulationRandomNoise"
+                                      << QVariant("0.7") << QStringList{".Simulation.RandomNoise@0=0.7"};
+    QTest::newRow("steps full range") << "tabActuator" << "edit" << "tarnLineEditActuatorStepsForFullRange"
+                                      << QVariant("101") << QStringList{".Actuator.StepsForFullRange@0=101"};
+    QTest::newRow("correlation mode 3") << "tabAdaption" << "edit" << "tarnLineEditAdaptionCorrelationMode"
+                                        << QVariant("3") << QStringList{".CdControl.Correlation.Mode@0=3"};
+    QTest::newRow("one frequency") << "tabOptimization" << "cell" << "tarnTableCdControlOptimizationFrequencies"
+                                   << QVariant("0.75") << QStringList{".CdControl.Optimization.Frequencies@2=0.75"};
+    QTest::newRow("one simulated databox") << "tabSimulation" << "cell" << "tarnTableScannerProfileArray"
+                                           << QVariant("47.5") << QStringList{".Scanner.Profile.Array@2=47.5"};
+    QTest::newRow("trend tables are read-only") << "tabAdaption" << "cell" << "tarnTableCdControlCorrelationTrendCoeff"
+                                                << QVariant("5") << QStringList{};
+}
+
+void TestCdTuningActions::operatorActions()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, kind);
+    QFETCH(QString, object);
+    QFETCH(QVariant, input);
+    QFETCH(QStringList, requested);
+    QWidget* target = find(object);
+    QVERIFY2(target, qPrintable(object));
+    showPage(page);
+
+    if (kind == QLatin1String("combo")) {
+        auto* c = qobject_cast<QComboBox*>(target);
+        // Start from another item, so the chosen one is a change for every row.
+        const int other = (input.toInt() + 1) % c->count();
+        fake->publishValues(QString(object).contains("Type") ? QStringLiteral(".CdControl.ActuatorType")
+                                                              : c->property("name").toString().mid(kInstance.size()),
+                            {other});
+        fake->settle();
+        fake->clearRequests();
+        QTRY_COMPARE(c->currentIndex(), other);
+        c->setCurrentIndex(input.toInt());
+        QVERIFY(QMetaObject::invokeMethod(c, "activated", Qt::DirectConnection, Q_ARG(int, input.toInt())));
+    }
+    else if (kind == QLatin1String("check")) {
+        qobject_cast<QAbstractButton*>(target)->click();
+    }
+    else if (kind == QLatin1String("click")) {
+        QTest::mouseClick(target, Qt::LeftButton);
+    }
+    else if (kind == QLatin1String("edit")) {
+        typeInto(qobject_cast<QLineEdit*>(target), input.toString());
+    }
+    else if (kind == QLatin1String("cell")) {
+        auto* t = qobject_cast<QTableWidget*>(target);
+        QTRY_VERIFY(t->item(2, 0));
+        t->setCurrentCell(2, 0);
+        t->item(2, 0)->setText(input.toString());
+    }
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), requested);
+}
+
+void TestCdTuningActions::gradeIndexSteps()
+{
+    showPage(QStringLiteral("tabGeneral"));
+    auto* spin = find<QDoubleSpinBox>(QStringLiteral("tarnNumericCurrentGradeIndex"));
+    // Each arrow step writes; the fake keeps what it is given, so the steps follow on.
+    spin->stepBy(1);
+    fake->settle();
+    spin->stepBy(1);
+    fake->settle();
+    spin->stepBy(1);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()),
+             (QStringList{".Grade.CurrentIndex@0=1", ".Grade.CurrentIndex@0=2", ".Grade.CurrentIndex@0=3"}));
+    fake->clearRequests();
+    spin->stepBy(-10);
+    fake->settle();
+    QCOMPARE(spin->value(), 0.0);
+    spin->stepBy(-1);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".Grade.CurrentIndex@0=0"});
+    QCOMPARE(spin->value(), 0.0);
+}
+
+void TestCdTuningActions::gradeIndexTypedWritesOnce()
+{
+    showPage(QStringLiteral("tabGeneral"));
+    auto* spin = find<QDoubleSpinBox>(QStringLiteral("tarnNumericCurrentGradeIndex"));
+    auto* line = spin->findChild<QLineEdit*>();
+    QVERIFY(line);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    spin->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(spin->hasFocus());
+    spin->selectAll();
+    QTest::keyClicks(spin, "123");
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList());
+    QTest::keyClick(spin, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".Grade.CurrentIndex@0=123"});
+}
+
+void TestCdTuningActions::optimisationSliderWritesOncePerDrag()
+{
+    showPage(QStringLiteral("tabOptimization"));
+    auto* slider = find<QSlider>(QStringLiteral("tarnSliderCdControlOptimizationControls"));
+    QTRY_COMPARE(slider->value(), 90);
+    slider->setSliderDown(true);
+    for (int p : {80, 70, 60, 55})
+        slider->setSliderPosition(p);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList());
+    slider->setSliderDown(false);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".CdControl.Optimization.Controls@0=55"});
+    // A key step writes at once.
+    fake->clearRequests();
+    slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".CdControl.Optimization.Controls@0=65"});
+}
+
+void TestCdTuningActions::mixingWidensTheSlider()
+{
+    showPage(QStringLiteral("tabScanner"));
+    auto* slider = find<QSlider>(QStringLiteral("tarnSliderScannerProfileMixing"));
+    auto* edit = find<QLineEdit>(QStringLiteral("tarnLineEditScannerProfileMixing"));
+    // The slider writes every position it takes while dragged; the field follows the published value.
+    slider->setSliderDown(true);
+    slider->setSliderPosition(20);
+    slider->setSliderPosition(35);
+    slider->setSliderDown(false);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()),
+             (QStringList{".Scanner.Profile.Mixing@0=20", ".Scanner.Profile.Mixing@0=35"}));
+    QTRY_COMPARE(edit->text().toDouble(), 35.0);
+    fake->clearRequests();
+    typeInto(edit, QStringLiteral("150"));
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".Scanner.Profile.Mixing@0=150"});
+    QTRY_COMPARE(slider->maximum(), 150);
+    QCOMPARE(slider->value(), 150);
+    // The slider moved by the published value and sent nothing back.
+    QCOMPARE(describe(fake->requests()), QStringList{".Scanner.Profile.Mixing@0=150"});
+}
+
+void TestCdTuningActions::centreDataboxInterpolation()
+{
+    // 11 zones mapped to databoxes 10, 20, ... 110; the cells of all zones are selected.
+    FakePublisher* other = gui->startFakePublisher(QStringLiteral("map11"), tarl::test::cdControlFakeTable(11, 100));
+    QVariantList mapping;
+    for (int i = 0; i < 11; ++i)
+        mapping << 10.0 * (i + 1); // 10, 20, ... 110
+    other->publishValues(QStringLiteral(".CdControl.Mapping"), mapping);
+    QWidget* win = gui->openWindow(QStringLiteral("cdtuninggui"), QStringLiteral("map11"));
+    QVERIFY(win);
+    other->settle();
+    auto* t = win->findChild<QTableWidget*>(QStringLiteral("tarnTableCenterDatabox"));
+    QTRY_COMPARE(t->rowCount(), 11);
+    QTRY_COMPARE(t->item(10, 0)->text().toDouble(), 110.0);
+    // 35 entered at zone 6: zones 2 to 5 run from 10 to 35, zones 7 to 10 from 35 to 110; zones 1
+    // and 11 keep their values.
+    other->clearRequests();
+    t->clearSelection();
+    t->setRangeSelected(QTableWidgetSelectionRange(0, 0, 10, 0), true);
+    t->setCurrentCell(5, 0, QItemSelectionModel::NoUpdate);
+    t->item(5, 0)->setText(QStringLiteral("35"));
+    other->settle();
+    QCOMPARE(other->requests().size(), 1);
+    QCOMPARE(other->requests().at(0).index, 0);
+    QStringList values;
+    for (const QVariant& v : other->requests().at(0).values)
+        values << text(v);
+    QCOMPARE(values, (QStringList{"10", "15", "20", "25", "30", "35", "50", "65", "80", "95", "110"}));
+    win->close();
+    GuiHarness::flushDeferredDeletes();
+}
+
+void TestCdTuningActions::multiCellGradeEdit_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("firstRow");
+    QTest::addColumn<int>("lastRow");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("editedRow");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("values");
+    // Grade tables (int and text): every selected cell takes the entered text.
+    QTest::newRow("general model of grades 0-2") << "tarnTableGradeGeneralTable" << 0 << 2 << 0 << 1 << "1" << 0
+                                                 << QStringList{"1", "1", "1"};
+    QTest::newRow("codes of grades 1-2") << "tarnTableGradeCodeTable" << 1 << 2 << 0 << 2 << "board*" << 1
+                                         << QStringList{"board*", "board*"};
+    // Model tables (double): rows 0 to 4 of column 0, 150 entered in row 2; the general model
+    // table holds 100, 120, 140, 160, 180 in column 0 (5 models x 2).
+    QTest::newRow("general models rows 0-4") << "tarnTableGradeGeneralModel" << 0 << 4 << 0 << 2 << "150" << 0
+                                             << QStringList{"100", "110", "125", "130", "150", "150", "165", "170",
+                                                            "180"};
+}
+
+void TestCdTuningActions::multiCellGradeEdit()
+{
+    QFETCH(QString, object);
+    QFETCH(int, firstRow);
+    QFETCH(int, lastRow);
+    QFETCH(int, column);
+    QFETCH(int, editedRow);
+    QFETCH(QString, entered);
+    QFETCH(int, index);
+    QFETCH(QStringList, values);
+    showPage(QStringLiteral("tabGrades"));
+    auto* t = find<QTableWidget>(object);
+    QVERIFY(t);
+    QTRY_VERIFY(t->item(lastRow, column));
+    t->clearSelection();
+    t->setRangeSelected(QTableWidgetSelectionRange(firstRow, column, lastRow, column), true);
+    t->setCurrentCell(editedRow, column, QItemSelectionModel::NoUpdate);
+    t->item(editedRow, column)->setText(entered);
+    fake->settle();
+    const QList<FakeRequest> r = fake->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).index, index);
+    QStringList written;
+    for (const QVariant& v : r.at(0).values)
+        written << text(v);
+    QCOMPARE(written, values);
+}
+
+void TestCdTuningActions::visibilityByActuatorType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("breaker");
+    QTest::addColumn<bool>("retracted");
+    QTest::addColumn<bool>("bending");
+    QTest::newRow("0 steam box") << 0 << false << true << false;
+    QTest::newRow("1 water spray") << 1 << false << true << false;
+    QTest::newRow("2 electrical IR") << 2 << true << true << false;
+    QTest::newRow("3 gas heating") << 3 << false << true << false;
+    QTest::newRow("4 slice lip") << 4 << false << false << true;
+    QTest::newRow("5 dilution") << 5 << false << false << false;
+    QTest::newRow("6 induction") << 6 << true << true << false;
+    QTest::newRow("7 air blow box") << 7 << true << true << false;
+}
+
+void TestCdTuningActions::visibilityByActuatorType()
+{
+    QFETCH(int, type);
+    QFETCH(bool, breaker);
+    QFETCH(bool, retracted);
+    QFETCH(bool, bending);
+    fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {type});
+    fake->settle();
+    auto* combo = find<QComboBox>(QStringLiteral("tarnComboBoxCdControlType"));
+    QTRY_COMPARE(combo->currentIndex(), type);
+    QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorBreakerTripped"))->isHidden(), breaker);
+    QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorSystemRetracted"))->isHidden(), retracted);
+    QCOMPARE(!find(QStringLiteral("tarnGroupBoxSliceLipBending"))->isHidden(), bending);
+    // The Bending tab stays in the tab widget whatever the type.
+    QCOMPARE(find<QTabWidget>(QStringLiteral("tabWidgetCdTuning"))->count(), 10);
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+void TestCdTuningActions::highlightedRows_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<int>("rows");
+    const QStringList grades{"tarnTableGradeCodeTable", "tarnTableGradeGeneralTable", "tarnTableGradeResponseTable",
+                             "tarnTableGradeMappingTable"};
+    QTest::newRow("grade") << ".Grade.CurrentIndex" << grades << kGrades;
+    QTest::newRow("general model") << ".Grade.GeneralIndex" << QStringList{"tarnTableGradeGeneralModel"} << 5;
+    QTest::newRow("response model") << ".Grade.ResponseIndex" << QStringList{"tarnTableGradeResponseModel"} << 5;
+    QTest::newRow("mapping model") << ".Grade.MappingIndex" << QStringList{"tarnTableGradeMappingModel"} << 5;
+}
+
+void TestCdTuningActions::highlightedRows()
+{
+    QFETCH(QString, index);
+    QFETCH(QStringList, tables);
+    QFETCH(int, rows);
+    const QColor blue(192, 192, 255);
+    auto marked = [&](QTableWidget* t) {
+        QList<int> found;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            bool all = t->columnCount() > 0;
+            for (int c = 0; c < t->columnCount(); ++c)
+                all = all && t->item(r, c) && t->item(r, c)->background().color() == blue &&
+                      t->item(r, c)->background().style() == Qt::SolidPattern;
+            if (all)
+                found << r;
+        }
+        return found;
+    };
+    for (const auto& step : QList<QPair<int, int>>{{2, 2}, {0, 0}, {rows + 2, 0}, {-1, 0}, {1, 1}}) {
+        fake->publishValues(index, {step.first});
+        fake->settle();
+        for (const QString& name : tables) {
+            auto* t = find<QTableWidget>(name);
+            QCOMPARE(t->rowCount(), rows);
+            QTRY_COMPARE(marked(t), QList<int>{step.second});
+        }
+    }
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+void TestCdTuningActions::bendingCurves()
+{
+    fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {4});
+    fake->settle();
+    showPage(QStringLiteral("tabBending"));
+    auto* geometry = find<TarnAnalogPlotWidget>(QStringLiteral("tarnAnalogPlotSliceLipGeometry"));
+    auto* bending = find<TarnAnalogPlotWidget>(QStringLiteral("tarnAnalogPlotSliceLipBending"));
+    QVERIFY(geometry->isVisible());
+    QTRY_VERIFY(geometry->curve(kInstance + ".Actuator.SliceLip.Geometry"));
+    QTRY_VERIFY(bending->curve(kInstance + ".Actuator.SliceLip.Bending"));
+    QTRY_COMPARE(geometry->curve(kInstance + ".Actuator.SliceLip.Geometry")->dataSize(), size_t(110));
+    QTRY_COMPARE(bending->curve(kInstance + ".Actuator.SliceLip.Bending")->dataSize(), size_t(10));
+    // Element k is drawn at x = k + 1.
+    QCOMPARE(bending->curve(kInstance + ".Actuator.SliceLip.Bending")->sample(0).x(), 1.0);
+    // Both x axes begin at the same horizontal place.
+    QApplication::processEvents();
+    const int g = geometry->canvas()->mapTo(w, QPoint(0, 0)).x();
+    const int b = bending->canvas()->mapTo(w, QPoint(0, 0)).x();
+    QCOMPARE(g, b);
+    const QString title = find<QLabel>(QStringLiteral("labelBendingHeaderTitle"))->text();
+    QCOMPARE(title, QStringLiteral("Tarn CD Control Tuning - Bending Display"));
+    fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {5});
+    fake->settle();
+    QTRY_VERIFY(!find(QStringLiteral("labelBendingHeaderTitle"))->isVisible());
+    QVERIFY(!geometry->isVisible());
+}
+
+void TestCdTuningActions::scannerProfileAxisCentresOnTheAverage()
+{
+    showPage(QStringLiteral("tabScanner"));
+    auto* h = find<TarnHistogramWidget>(QStringLiteral("tarnHistogramScannerProfileArray"));
+    QVERIFY(h);
+    // Zeros beyond the sheet edges do not count; the zero at databox 51 between valid ones does.
+    QVariantList profile;
+    for (int i = 0; i < 100; ++i) {
+        if (i < 5 || i >= 95)
+            profile << 0.0;
+        else if (i == 50)
+            profile << 0.0;
+        else
+            profile << (i % 2 ? 60.0 : 64.0) * 90.0 / 89.0;
+    }
+    double sum = 0;
+    for (int i = 5; i < 95; ++i)
+        sum += profile.at(i).toDouble();
+    const double mean = sum / 90;
+    fake->publishValues(QStringLiteral(".Scanner.Profile.Array"), profile);
+    fake->settle();
+    QTRY_COMPARE(h->axisScaleDiv(QwtPlot::yLeft).lowerBound(), mean - 5);
+    QCOMPARE(h->axisScaleDiv(QwtPlot::yLeft).upperBound(), mean + 5);
+    QVERIFY(qAbs(mean - 62.0) < 0.1);
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+void TestCdTuningActions::formColoursSurviveBinding()
+{
+    // Bound, valid and updated: the light cyan and light blue fields keep their colours.
+    const QColor cyan(192, 255, 255), blue(192, 192, 255);
+    QTRY_COMPARE(find(QStringLiteral("tarnLineEditMachineWebLength"))->palette().color(QPalette::Active, QPalette::Base),
+                 cyan);
+    QCOMPARE(find(QStringLiteral("tarnLineEditBumpTestDataboxHigh"))->palette().color(QPalette::Active, QPalette::Base),
+             cyan);
+    QCOMPARE(find(QStringLiteral("tarnLineEditCurrentGeneralModel"))->palette().color(QPalette::Inactive, QPalette::Base),
+             blue);
+    QCOMPARE(find(QStringLiteral("tarnComboBoxCdControlType"))->palette().color(QPalette::Active, QPalette::Button),
+             QColor(255, 255, 255));
+}
+
+void TestCdTuningActions::refusedCorrelationModeShowsTheKeptMode()
+{
+    showPage(QStringLiteral("tabAdaption"));
+    find<QTabWidget>(QStringLiteral("tabWidgetAdaption"))->setCurrentIndex(2);
+    auto* mode = find<QLineEdit>(QStringLiteral("tarnLineEditAdaptionCorrelationMode"));
+    QTRY_COMPARE(mode->text(), QStringLiteral("2"));
+    fake->setAnswer(QStringLiteral(".CdControl.Correlation.Mode"), FakePublisher::Answer::Republish);
+    typeInto(mode, QStringLiteral("3"));
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".CdControl.Correlation.Mode@0=3"});
+    QTRY_COMPARE(mode->text(), QStringLiteral("2"));
+    fake->setAnswer(QStringLiteral(".CdControl.Correlation.Mode"), FakePublisher::Answer::Accept);
+}
+
+void TestCdTuningActions::bothCdWindowsInOneProcess()
+{
+    // Two window plug-ins built from the same skeleton, side by side: each shows its own form.
+    QWidget* operation = gui->openWindow(QStringLiteral("cdoperationgui"), kInstance);
+    QVERIFY(operation);
+    fake->settle();
+    QVERIFY(operation != w);
+    QVERIFY(operation->findChild<QTabWidget*>(QStringLiteral("tabWidgetTarnCdOperation")));
+    QVERIFY(!operation->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning")));
+    QVERIFY(find<QTabWidget>(QStringLiteral("tabWidgetCdTuning")));
+    QVERIFY(!find<QTabWidget>(QStringLiteral("tabWidgetTarnCdOperation")));
+    QTRY_VERIFY(operation->windowTitle().startsWith("tarn-CD-operation <" + kInstance + ">"));
+    QTRY_VERIFY(w->windowTitle().startsWith("tarn-CD-tuning <" + kInstance + ">"));
+    // Both follow the one CD control.
+    fake->publishValues(QStringLiteral(".Grade.CurrentCode"), {QStringLiteral("board_7")});
+    fake->settle();
+    QTRY_COMPARE(operation->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineGradeCode"))->text(),
+                 QStringLiteral("board_7"));
+    QTRY_COMPARE(find<QLineEdit>(QStringLiteral("tarnLineEditCurrentGradeCode"))->text(), QStringLiteral("board_7"));
+    operation->close();
+    GuiHarness::flushDeferredDeletes();
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+void TestCdTuningActions::showsWithoutWriting()
+{
+    const tarl::test::ShowOnlyResult r = tarl::test::checkShowsWithoutWriting(
+        *gui, QStringLiteral("cdtuninggui"), QStringLiteral("inv"), tarl::test::cdControlFakeTable(kZones, 100));
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(r.unpublished, QStringList());
+    QCOMPARE(r.waiting, QStringList());
+    for (const FakeRequest& q : r.requests)
+        qWarning() << "written:" << q.name << q.index << q.values << q.source;
+    QCOMPARE(r.requests.size(), 0);
+}
+
+void TestCdTuningActions::german()
+{
+    auto* pages = find<QTabWidget>(QStringLiteral("tabWidgetCdTuning"));
+    auto* type = find<QComboBox>(QStringLiteral("tarnComboBoxCdControlType"));
+    auto* mode = find<QComboBox>(QStringLiteral("tarnComboBoxCdControlMode"));
+    auto* offsheet = find<QComboBox>(QStringLiteral("tarnComboBoxActuatorOffsheetZonesMode"));
+    auto* accel = find<QCheckBox>(QStringLiteral("tarnCheckBoxActuatorAccelerationMode"));
+    fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {7});
+    fake->publishValues(QStringLiteral(".CdControl.ControlMode"), {2});
+    fake->publishValues(QStringLiteral(".Actuator.OffsheetZones.Mode"), {4});
+    // Values beyond every range too: nothing is written back.
+    fake->publishValues(QStringLiteral(".Scanner.Profile.Mixing"), {-50.0});
+    fake->publishValues(QStringLiteral(".Grade.CurrentIndex"), {100000});
+    fake->publishValues(QStringLiteral(".CdControl.Optimization.Controls"), {1e9});
+    fake->settle();
+    QTRY_COMPARE(type->currentIndex(), 7);
+    QTRY_COMPARE(mode->currentIndex(), 2);
+
+    struct Case {
+        const char* language;
+        const char* general;
+        const char* type;
+        const char* mode;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"de", "Allgemein", "Dicke Luftblaskasten", "dynamische CD-Regelung", "tarn-CD-Einstellung"},
+        {"fi", "General", "caliper air blow box", "dynamic CD control", "tarn-CD-tuning"},
+        {"en", "General", "caliper air blow box", "dynamic CD control", "tarn-CD-tuning"},
+    };
+    for (const Case& c : cases) {
+        gui->changeLanguage(QString::fromLatin1(c.language));
+        fake->settle();
+        QCOMPARE(pages->tabText(0), QString::fromUtf8(c.general));
+        QCOMPARE(type->currentIndex(), 7);
+        QCOMPARE(type->currentText(), QString::fromUtf8(c.type));
+        QCOMPARE(mode->currentIndex(), 2);
+        QCOMPARE(mode->currentText(), QString::fromUtf8(c.mode));
+        QCOMPARE(offsheet->currentIndex(), 4);
+        QCOMPARE(offsheet->count(), 5);
+        QVERIFY(w->windowTitle().startsWith(QString::fromUtf8(c.title) + " <"));
+        QCOMPARE(accel->text(), QStringLiteral("Actuator system acceleration mode"));
+        QCOMPARE(find(QStringLiteral("tarnLabelGeneralCustomerName"))->property("text").toString(),
+                 QStringLiteral("Tarnwerk paper machine installation"));
+    }
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+void TestCdTuningActions::closingUnloadsOnce()
+{
+    const int before = gui->unloadRequests().size();
+    QWidget* other = gui->openWindow(QStringLiteral("cdtuninggui"), QStringLiteral("closing"));
+    QVERIFY(other);
+    QPointer<QWidget> guard(other);
+    other->close();
+    QCOMPARE(gui->unloadRequests().size(), before + 1);
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(guard.isNull());
+    QCOMPARE(gui->unloadRequests().size(), before + 1);
+}
+
+QTEST_MAIN(TestCdTuningActions)
+#include "tst_cdtuningactions.moc"

@@ -1,0 +1,243 @@
+// The CD tuning window loaded under the instance name of the real CD control plug-in: every name
+// resolves and every widget receives its publication, and the operator's edits reach the CD
+// control and come back as the values it keeps.
+
+#include "forminspector.h"
+#include "guiharness.h"
+#include "publication.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+using tarl::TarnVArray;
+using tarl::test::BoundWidget;
+using tarl::test::GuiHarness;
+
+namespace {
+
+const QString kInstance = QStringLiteral("cdtunereal");
+constexpr int kGrades = 3;
+
+bool anyLineContains(const TarnVArray& lines, const QString& text)
+{
+    for (const QVariant& line : lines)
+        if (line.toString().contains(text))
+            return true;
+    return false;
+}
+
+QList<int> markedRows(QTableWidget* t)
+{
+    const QColor blue(192, 192, 255);
+    QList<int> rows;
+    for (int r = 0; r < t->rowCount(); ++r)
+        if (t->item(r, 0) && t->item(r, 0)->background().style() == Qt::SolidPattern &&
+            t->item(r, 0)->background().color() == blue)
+            rows << r;
+    return rows;
+}
+
+} // namespace
+
+class TestCdTuningCdControl : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyNameResolvesAndEveryWidgetIsValid();
+    void customerNameInEveryHeader();
+    void gradeCodeMovesTheCurrentGrade();
+    void refusedWebLengthShowsTheKeptValue();
+    void initializeSimulationLogsItsLine();
+    void calculateMappingRepublishesTheMapping();
+
+private:
+    void typeInto(QLineEdit* e, const QString& text);
+    tarl::Publication* publication(const QString& relative);
+    GuiHarness* gui = nullptr;
+    tarl::PluginInterface* cd = nullptr;
+    QWidget* w = nullptr;
+};
+
+void TestCdTuningCdControl::initTestCase()
+{
+    gui = new GuiHarness;
+    auto& p = gui->platform();
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("cdtunereal.db"));
+    // The grade table's size is read at start: a first run stores three entries, the second uses them.
+    tarl::PluginInterface* first =
+        p.loadPlugin(tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol")), kInstance, database);
+    QVERIFY(first);
+    QVERIFY(p.waitForPublication(kInstance + ".NbrGradeEntries"));
+    QVERIFY(p.requestUpdate(kInstance + ".NbrGradeEntries", TarnVArray{kGrades}, 0));
+    bool ok = false;
+    p.waitForValue(kInstance + ".NbrGradeEntries", [](const TarnVArray& v, int) { return v.value(0) == kGrades; },
+                   5000, &ok);
+    QVERIFY(ok);
+    p.unload(first->GetLocalPluginId());
+    cd = p.loadPlugin(tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol")), kInstance, database);
+    QVERIFY(cd);
+    QVERIFY(p.waitForPublication(kInstance + ".Alarms.History"));
+    QVERIFY(p.waitForPublication(kInstance + ".Actuator.SliceLip.Bending"));
+    p.waitForValue(kInstance + ".Grade.CodeTable", [](const TarnVArray& v, int) { return v.size() == kGrades; }, 5000,
+                   &ok);
+    QVERIFY2(ok, "the second start did not take three grade entries");
+    w = gui->openWindow(QStringLiteral("cdtuninggui"), kInstance);
+    QVERIFY(w);
+}
+
+void TestCdTuningCdControl::cleanupTestCase()
+{
+    if (w)
+        w->close();
+    delete gui;
+}
+
+void TestCdTuningCdControl::typeInto(QLineEdit* e, const QString& text)
+{
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    e->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 2000);
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+tarl::Publication* TestCdTuningCdControl::publication(const QString& relative)
+{
+    tarl::PLUGINID pid = -1;
+    tarl::TARNID eid = -1;
+    tarl::UserDataProperty property;
+    if (!cd->getPublicationInfo(kInstance + relative, pid, eid, property))
+        return nullptr;
+    return cd->getAndLockPublication(eid);
+}
+
+void TestCdTuningCdControl::everyNameResolvesAndEveryWidgetIsValid()
+{
+    const QStringList names = tarl::test::boundPublicationNames(w);
+    QVERIFY(names.size() > 100);
+    for (const QString& name : names) {
+        tarl::PLUGINID pid = -1;
+        tarl::TARNID eid = -1;
+        tarl::UserDataProperty property;
+        QVERIFY2(cd->getPublicationInfo(name, pid, eid, property), qPrintable(name));
+    }
+    for (const BoundWidget& b : tarl::test::inspectForm(w)) {
+        QTRY_VERIFY2_WITH_TIMEOUT(!b.widget->toolTip().startsWith(QLatin1String("***")),
+                                  qPrintable(b.objectName + ": " + b.widget->toolTip()), 5000);
+        QVERIFY2(b.widget->toolTip().contains(b.boundNames.value(0)), qPrintable(b.objectName));
+    }
+    auto* codes = w->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeCodeTable"));
+    QTRY_COMPARE(codes->rowCount(), kGrades);
+    QCOMPARE(codes->verticalHeaderItem(2)->text(), QStringLiteral("Grade #2"));
+}
+
+void TestCdTuningCdControl::customerNameInEveryHeader()
+{
+    const QList<QLabel*> labels = w->findChildren<QLabel*>(QRegularExpression("^tarnLabel.*CustomerName$"));
+    QCOMPARE(labels.size(), 10);
+    const QString name = labels.first()->text();
+    QVERIFY(!name.isEmpty());
+    QVERIFY(name != QLatin1String("Customer Name"));
+    for (QLabel* l : labels)
+        QTRY_COMPARE_WITH_TIMEOUT(l->text(), name, 3000);
+}
+
+void TestCdTuningCdControl::gradeCodeMovesTheCurrentGrade()
+{
+    QStringList grades;
+    for (const char* name : {"tarnTableGradeCodeTable", "tarnTableGradeGeneralTable", "tarnTableGradeResponseTable",
+                             "tarnTableGradeMappingTable"})
+        grades << QString::fromLatin1(name);
+    for (const QString& name : grades)
+        QTRY_COMPARE_WITH_TIMEOUT(markedRows(w->findChild<QTableWidget*>(name)), QList<int>{0}, 3000);
+    auto* code = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeCode"));
+    QTRY_COMPARE_WITH_TIMEOUT(code->text(), QStringLiteral("grade_#000"), 3000);
+    typeInto(code, QStringLiteral("grade_#002"));
+    bool ok = false;
+    gui->platform().waitForValue(kInstance + ".Grade.CurrentIndex",
+                                 [](const TarnVArray& v, int) { return v.value(0).toInt() == 2; }, 5000, &ok);
+    QVERIFY(ok);
+    for (const QString& name : grades)
+        QTRY_COMPARE_WITH_TIMEOUT(markedRows(w->findChild<QTableWidget*>(name)), QList<int>{2}, 3000);
+    QTRY_COMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeIndex_2"))->text(),
+                 QStringLiteral("2"));
+    QTRY_COMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeCode_2"))->text(),
+                 QStringLiteral("grade_#002"));
+}
+
+void TestCdTuningCdControl::refusedWebLengthShowsTheKeptValue()
+{
+    auto* length = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineWebLength"));
+    QTRY_VERIFY_WITH_TIMEOUT(length->text().toDouble() >= 10, 3000);
+    const QString kept = length->text();
+    typeInto(length, QStringLiteral("5"));
+    // The control refuses 5 (10 to 1000 taken) and publishes the value it keeps.
+    QTRY_COMPARE_WITH_TIMEOUT(length->text(), kept, 5000);
+    typeInto(length, QStringLiteral("250"));
+    bool ok = false;
+    gui->platform().waitForValue(kInstance + ".Machine.WebLength",
+                                 [](const TarnVArray& v, int) { return v.value(0).toDouble() == 250.0; }, 5000, &ok);
+    QVERIFY(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(length->text().toDouble(), 250.0, 3000);
+}
+
+void TestCdTuningCdControl::initializeSimulationLogsItsLine()
+{
+    tarl::Publication* init = publication(QStringLiteral(".Simulation.Initialize"));
+    QVERIFY(init);
+    QList<bool> requested;
+    QObject context;
+    auto note = [&](const TarnVArray& values, int, const QVariant&) { requested.append(values.value(0).toBool()); };
+    connect(init, &tarl::Publication::RequestedUpdateCompleted, &context, note);
+    connect(init, &tarl::Publication::RequestedUpdateRejected, &context, note);
+    init->unlock();
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("tarnPushButtonInitializeSimulation")),
+                      Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(requested, (QList<bool>{true, false}), 5000);
+    bool ok = false;
+    gui->platform().waitForValue(
+        kInstance + ".Alarms.History",
+        [](const TarnVArray& v, int) { return anyLineContains(v, QStringLiteral("initializing CD control simulation")); },
+        5000, &ok);
+    QVERIFY(ok);
+    // The simulation stays fast enough to be harmless, but stop it for the tests that follow.
+    QVERIFY(gui->platform().requestUpdate(kInstance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
+}
+
+void TestCdTuningCdControl::calculateMappingRepublishesTheMapping()
+{
+    auto& p = gui->platform();
+    auto* table = w->findChild<QTableWidget*>(QStringLiteral("tarnTableCenterDatabox"));
+    // Start from every zone on databox 5, so the calculated mapping shows.
+    TarnVArray flat;
+    for (int i = 0; i < table->rowCount(); ++i)
+        flat << 5.0;
+    QVERIFY(table->rowCount() > 2);
+    QVERIFY(p.requestUpdate(kInstance + ".CdControl.Mapping", flat, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(table->item(table->rowCount() - 1, 0)->text().toDouble(), 5.0, 3000);
+    tarl::Publication* mapping = publication(QStringLiteral(".CdControl.Mapping"));
+    QVERIFY(mapping);
+    int updates = 0;
+    QObject context;
+    connect(mapping, &tarl::Publication::NotifyUpdateSignal, &context, [&] { ++updates; });
+    mapping->unlock();
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("tarnPushButtonCdControlCalculateMapping")),
+                      Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(updates > 0, 5000);
+    // The calculated centres rise across the web.
+    QTRY_VERIFY_WITH_TIMEOUT(table->item(table->rowCount() - 1, 0)->text().toDouble() >
+                                 table->item(1, 0)->text().toDouble(),
+                             3000);
+}
+
+QTEST_MAIN(TestCdTuningCdControl)
+#include "tst_cdtuningcdcontrol.moc"
