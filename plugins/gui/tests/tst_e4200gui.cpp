@@ -451,6 +451,10 @@ void TestE4200Gui::tableSetup()
     QCOMPARE(headers(t, Qt::Horizontal), columnHeaders);
     QCOMPARE(t->property("swapRowsAndColumns").toBool(), swap);
     QCOMPARE(t->property("tableEditable").toBool(), editable);
+    // Rows of 20 pixels on the pages Info/Status and Addresses, 18 on the zone pages.
+    const bool infoOrAddresses = object.contains("Link") || object.contains("Info") ||
+                                 object.contains("Addresses") || object.contains("Phases");
+    QCOMPARE(t->verticalHeader()->defaultSectionSize(), infoOrAddresses ? 20 : 18);
     QCOMPARE(t->horizontalHeader()->isVisible() || !t->isVisible(), columnHeaderShown || !t->isVisible());
     QCOMPARE(t->horizontalHeader()->isHidden(), !columnHeaderShown);
     // Unbound, a table waits for its publisher.
