@@ -1,15 +1,18 @@
-// The DE window bound to the real DE link over TCP/IP: the link's stored settings reach their
-// widgets, and a setting written from the window reaches the link, which checks it at its next
-// poll and writes the corrected value back.
+// The DE window bound to the real DE link over TCP/IP, whose one line is a simulated line of
+// ten slice lip actuators on loopback: the link's stored settings reach their widgets, and so do
+// its zone tables once the actuators have answered; a setting written from the window is checked
+// by the link, and an operation started from the window clears itself.
 
 #include "forminspector.h"
+#include "delinesimulator.h"
 #include "guiharness.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QTableWidget>
-#include <QTcpServer>
+#include <QTabWidget>
 #include <QtTest>
 
 namespace {
@@ -35,6 +38,21 @@ const QStringList kSettings{".System.Type",
                             ".Actuator.Scaling.Slopes",
                             ".Actuator.Scaling.Offsets"};
 
+// The names the link creates from its actuators' answers in a slice lip system.
+const QStringList kFromAnswers{
+    ".Actuator.NbrZones",         ".Actuator.ZoneSelection",  ".Actuator.BankSelection",
+    ".Actuator.StartCalibration", ".Actuator.SetSlopeOffset", ".Actuator.SetManualADCOffset",
+    ".Actuator.Feedbacks",        ".Actuator.Setpoints",      ".Actuator.ServiceMode",
+    ".Actuator.ZoneStatus",       ".Actuator.Versions",       ".Actuator.Position.Slope",
+    ".Actuator.Position.Offset",  ".Actuator.ADCOffset"};
+
+const QString kInstance = QStringLiteral("tcp1.DE485");
+
+bool resolved(const tarl::test::BoundWidget& b)
+{
+    return !b.widget->toolTip().startsWith("*** ") && b.widget->toolTip().contains(b.boundNames.value(0));
+}
+
 } // namespace
 
 class TestDe485GuiLink : public QObject {
@@ -43,9 +61,12 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void storedSettingsResolve();
+    void zoneTablesResolveOnceTheActuatorsAnswer();
+    void operationStartedFromTheWindowClearsItself();
     void settingWrittenFromTheWindowIsChecked();
 
 private:
+    desim::DeLineSimulator line;
     tarl::test::GuiHarness* gui = nullptr;
     QWidget* window = nullptr;
 };
@@ -56,26 +77,30 @@ void TestDe485GuiLink::initTestCase()
     if (!QFile::exists(link))
         QSKIP("the DE TCP/IP link plug-in is not built in this tree");
     gui = new tarl::test::GuiHarness;
-    // A loopback port nobody serves, stored as the first line's address before the link's first
-    // connection attempt; loaded again, the link tries only that port and stays disconnected.
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost));
-    const QString line = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
-    probe.close();
+    // Ten slice lip actuators A01 to A10 on one simulated line.
+    QVERIFY(line.listen());
+    for (int k = 1; k <= 10; ++k)
+        line.addActuator(QStringLiteral("A%1").arg(k, 2, 10, QLatin1Char('0')));
+    // The line's address and a short poll cycle are stored before the link's first connection
+    // attempt; loaded again, the link polls that line.
     tarl::PluginInterface* first = gui->platform().loadPlugin(link, QStringLiteral("tcp1"));
     QVERIFY(first);
-    const QString settings = QStringLiteral("tcp1.DE485.Link.Settings");
-    QVERIFY(gui->platform().waitForPublication(settings));
-    QVERIFY(gui->platform().requestUpdate(settings, tarl::TarnVArray{line}, 0));
-    bool ok = false;
-    gui->platform().waitForValue(
-        settings, [&](const tarl::TarnVArray& v, int) { return v.value(0).toString() == line; }, 5000, &ok);
-    QVERIFY(ok);
+    const QVariant address = QStringLiteral("127.0.0.1:%1").arg(line.port());
+    const QList<QPair<QString, QVariant>> settings{{".Link.Settings", address}, {".System.PollCycle", 500}};
+    for (const auto& s : settings) {
+        const QString name = kInstance + s.first;
+        QVERIFY(gui->platform().waitForPublication(name));
+        QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{s.second}, 0));
+        bool ok = false;
+        gui->platform().waitForValue(
+            name, [&](const tarl::TarnVArray& v, int) { return v.value(0) == s.second; }, 5000, &ok);
+        QVERIFY2(ok, qPrintable(name));
+    }
     gui->platform().unload(first->GetLocalPluginId());
     QVERIFY(gui->platform().loadPlugin(link, QStringLiteral("tcp1")));
     // The link names its publications "<instance>.DE485.<name>": the window serves it under that
     // prefix as its own instance name.
-    window = gui->openWindow(QStringLiteral("de485gui"), QStringLiteral("tcp1.DE485"));
+    window = gui->openWindow(QStringLiteral("de485gui"), kInstance);
     QVERIFY(window);
 }
 
@@ -88,13 +113,11 @@ void TestDe485GuiLink::storedSettingsResolve()
 {
     QStringList seen;
     for (const tarl::test::BoundWidget& b : tarl::test::inspectForm(window)) {
-        const QString relative = b.boundNames.value(0).mid(QStringLiteral("tcp1.DE485").size());
+        const QString relative = b.boundNames.value(0).mid(kInstance.size());
         if (!kSettings.contains(relative))
             continue;
         seen << relative;
-        QTRY_VERIFY2_WITH_TIMEOUT(!b.widget->toolTip().startsWith("*** ") &&
-                                      b.widget->toolTip().contains(b.boundNames.value(0)),
-                                  qPrintable(b.objectName + ": " + b.widget->toolTip()), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(resolved(b), qPrintable(b.objectName + ": " + b.widget->toolTip()), 5000);
     }
     seen.removeDuplicates();
     QCOMPARE(seen.size(), kSettings.size());
@@ -108,15 +131,73 @@ void TestDe485GuiLink::storedSettingsResolve()
     QCOMPARE(mapping->item(0, 0)->text(), QStringLiteral("A01:1"));
     auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkStatus"));
     QTRY_COMPARE_WITH_TIMEOUT(status->rowCount(), 1, 5000);
-    QCOMPARE(status->item(0, 0)->text(), QStringLiteral("disconnected"));
     auto* lines = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkSettings"));
-    QVERIFY(lines->item(0, 0)->text().startsWith(QStringLiteral("127.0.0.1:")));
+    QCOMPARE(lines->item(0, 0)->text(), QStringLiteral("127.0.0.1:%1").arg(line.port()));
+    // The link connects its line after its first retry period.
+    QTRY_COMPARE_WITH_TIMEOUT(status->item(0, 0)->text(), QStringLiteral("connected"), 15000);
+}
+
+void TestDe485GuiLink::zoneTablesResolveOnceTheActuatorsAnswer()
+{
+    QStringList seen;
+    for (const tarl::test::BoundWidget& b : tarl::test::inspectForm(window)) {
+        const QString relative = b.boundNames.value(0).mid(kInstance.size());
+        if (!kFromAnswers.contains(relative))
+            continue;
+        seen << relative;
+        QTRY_VERIFY2_WITH_TIMEOUT(resolved(b), qPrintable(b.objectName + ": " + b.widget->toolTip()), 20000);
+    }
+    seen.removeDuplicates();
+    QCOMPARE(seen.size(), kFromAnswers.size());
+    for (const char* object :
+         {"tarnTableActuatorZoneStatus", "tarnTableActuatorZoneMode", "tarnTableActuatorFeedbackPositions",
+          "tarnTableActuatorFirmwareVersion", "tarnTableActuatorPositionSlopes"}) {
+        auto* t = window->findChild<QTableWidget*>(object);
+        QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 10, 5000);
+        QCOMPARE(t->columnCount(), 1);
+        QCOMPARE(t->verticalHeaderItem(9)->text(), QStringLiteral("zone #10"));
+        QCOMPARE(t->horizontalHeaderItem(0)->text(), QStringLiteral("bank #1"));
+    }
+    // A started link locks every zone out: the mode cells read DISABLED, so do the answering zones.
+    auto* mode = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneMode"));
+    auto* combo = qobject_cast<QComboBox*>(mode->cellWidget(0, 0));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("DISABLED"));
+    auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneStatus"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->item(0, 0)->text(), QStringLiteral("DISABLED"), 10000);
+}
+
+void TestDe485GuiLink::operationStartedFromTheWindowClearsItself()
+{
+    auto* zone = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSliceLipZoneSelection"));
+    auto* box = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxSetAutoZeroADCOffset"));
+    QVERIFY(!window->findChild<QWidget*>(QStringLiteral("tarnGroupBoxSliceLip"))->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!zone->toolTip().startsWith("*** "), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->toolTip().startsWith("*** "), 20000);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSliceLip")));
+    zone->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(zone->hasFocus(), 2000);
+    zone->selectAll();
+    QTest::keyClicks(zone, QStringLiteral("999"));
+    QTest::keyClick(zone, Qt::Key_Return);
+    box->click();
+    QVERIFY(box->isChecked());
+    // The link takes the operation up at its next status answer and clears the command and the
+    // selection.
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(zone->text(), QStringLiteral("0"), 15000);
+    // The automatic zeroing went to the actuators, every zone of the bank.
+    QTRY_VERIFY_WITH_TIMEOUT(line.requestTexts().filter(QStringLiteral(":SETADCOFS]")).size() >= 10, 5000);
+    tabs->setCurrentIndex(0);
 }
 
 void TestDe485GuiLink::settingWrittenFromTheWindowIsChecked()
 {
     auto* poll = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemPollCycle"));
-    QTRY_COMPARE_WITH_TIMEOUT(poll->text(), QStringLiteral("5000"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(poll->text(), QStringLiteral("500"), 5000);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     poll->setFocus(Qt::OtherFocusReason);
