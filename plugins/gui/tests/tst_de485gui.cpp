@@ -1,0 +1,767 @@
+// The DE actuator window against fake DE links (over TCP/IP and over a serial port): its form,
+// which widgets each link connects, the bank-zone and link tables, the groups that follow the
+// system's settings, what the operator's actions write, and that it writes nothing by itself.
+
+#include "fakepublisher.h"
+#include "forminspector.h"
+#include "guiharness.h"
+#include "showonly.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTranslator>
+#include <QtTest>
+
+using tarl::test::BoundWidget;
+using tarl::test::FakeEntry;
+using tarl::test::FakePublisher;
+using tarl::test::FakeRequest;
+using tarl::test::GuiHarness;
+
+namespace {
+
+QList<FakeEntry> table(const QString& file)
+{
+    QString error;
+    const auto t = FakePublisher::readTable(QStringLiteral(TARN_GUI_TEST_TABLES "/") + file, &error);
+    if (t.isEmpty())
+        qWarning() << file << error;
+    return t;
+}
+
+const QStringList kLanguages{"sv", "ru", "fi", "de", "en", "ms", "ko", "zh_CN", "zh_TW", "es_MX"};
+const QString kCustomerName = QStringLiteral("^.CustomerName");
+
+const QStringList kPages{"tabGeneralSettings", "tabAddressVersion", "tabActuatorScaling", "tabPositions",
+                         "tabZoneModeStatus",  "tabSliceLip",       "tabDilutionVoltage"};
+const QStringList kTitles{"General",     "Address/Version", "Scaling",         "Positions",
+                          "Mode/Status", "Slice Lip",       "Dilution/Voltage"};
+// Page header: object infix and title.
+const QList<QPair<QString, QString>> kHeaders{{"General", "Tarn DE Actuator - General"},
+                                              {"AddressVersion", "Tarn DE Actuator - Address/Version"},
+                                              {"Scaling", "Tarn DE Actuator - Scaling"},
+                                              {"Positions", "Tarn DE Actuator - Positions"},
+                                              {"ModeStatus", "Tarn DE Actuator - Mode/Status"},
+                                              {"SliceLip", "Tarn DE Actuator - Slice Lip"},
+                                              {"Dilution", "Tarn DE Actuator -Dilution"}};
+
+QStringList headers(QTableWidget* t, Qt::Orientation o)
+{
+    QStringList out;
+    const int n = o == Qt::Vertical ? t->rowCount() : t->columnCount();
+    for (int i = 0; i < n; ++i) {
+        QTableWidgetItem* h = o == Qt::Vertical ? t->verticalHeaderItem(i) : t->horizontalHeaderItem(i);
+        out << (h ? h->text() : QString());
+    }
+    return out;
+}
+
+QStringList numbered(const QString& text, int n)
+{
+    QStringList out;
+    for (int i = 1; i <= n; ++i)
+        out << text + QString::number(i);
+    return out;
+}
+
+bool connected(QWidget* w, const QString& full)
+{
+    return !w->toolTip().startsWith(QLatin1String("*** ")) && w->toolTip().contains(full);
+}
+
+// The bank-zone tables: object, publication, editable.
+struct BankZone {
+    const char* object;
+    const char* name;
+    bool editable;
+    const char* page;
+};
+const BankZone kBankZone[] = {
+    {"tarnTableActuatorAddressMapping", ".Actuator.Mapping", true, "tabAddressVersion"},
+    {"tarnTableActuatorFirmwareVersion", ".Actuator.Versions", false, "tabAddressVersion"},
+    {"tarnTableActuatorScalingSlopes", ".Actuator.Scaling.Slopes", true, "tabActuatorScaling"},
+    {"tarnTableActuatorScalingOffsets", ".Actuator.Scaling.Offsets", true, "tabActuatorScaling"},
+    {"tarnTableActuatorSetpointPositions", ".Actuator.Setpoints", true, "tabPositions"},
+    {"tarnTableActuatorFeedbackPositions", ".Actuator.Feedbacks", false, "tabPositions"},
+    {"tarnTableActuatorZoneMode", ".Actuator.ServiceMode", true, "tabZoneModeStatus"},
+    {"tarnTableActuatorZoneStatus", ".Actuator.ZoneStatus", false, "tabZoneModeStatus"},
+    {"tarnTableActuatorPositionSlopes", ".Actuator.Position.Slope", true, "tabSliceLip"},
+    {"tarnTableActuatorPositionOffsets", ".Actuator.Position.Offset", true, "tabSliceLip"},
+    {"tarnTableActuatorADCOffsets", ".Actuator.ADCOffset", true, "tabSliceLip"},
+    {"tarnTableDilutionActuatoLowerEdges", ".Actuator.LowerEdges", true, "tabDilutionVoltage"},
+    {"tarnTableDilutionActuatorUpperEdges", ".Actuator.UpperEdges", true, "tabDilutionVoltage"},
+    {"tarnTableDilutionActuatorADCVoltage", ".Actuator.ADCReading", false, "tabDilutionVoltage"},
+};
+
+} // namespace
+
+class TestDe485Gui : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void manifest_data();
+    void manifest();
+    void tabsAndHeaders();
+    void generalLabels_data();
+    void generalLabels();
+    void bankZoneSetup_data();
+    void bankZoneSetup();
+    void resources();
+    void connectedPerLink_data();
+    void connectedPerLink();
+    void bankZoneShape_data();
+    void bankZoneShape();
+    void linkTables();
+    void visibility_data();
+    void visibility();
+    void zoneStatusTexts_data();
+    void zoneStatusTexts();
+    void serviceModeCellsWrite_data();
+    void serviceModeCellsWrite();
+    void oneShotBoxesWriteTrue_data();
+    void oneShotBoxesWriteTrue();
+    void zoneFieldsTakeFourCharacters();
+    void languageChangeKeepsSelection();
+    void showsWithoutWriting();
+    void closingUnloadsOnce();
+
+private:
+    QWidget* openWith(const QString& instance, const QString& file, FakePublisher** fake);
+    GuiHarness* gui = nullptr;
+    QWidget* window = nullptr;
+    FakePublisher* fake = nullptr;
+};
+
+void TestDe485Gui::initTestCase()
+{
+    gui = new GuiHarness;
+    window = openWith(QStringLiteral("de1"), QStringLiteral("de485gui-tcpip.fake"), &fake);
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void TestDe485Gui::cleanupTestCase()
+{
+    delete gui;
+}
+
+QWidget* TestDe485Gui::openWith(const QString& instance, const QString& file, FakePublisher** publisher)
+{
+    const QList<FakeEntry> t = table(file);
+    if (t.isEmpty())
+        return nullptr;
+    *publisher = gui->startFakePublisher(instance, t);
+    QWidget* w = gui->openWindow(QStringLiteral("de485gui"), instance);
+    if (w)
+        (*publisher)->settle();
+    return w;
+}
+
+void TestDe485Gui::manifest_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("page");
+    const char* le = "TarnLineEditWidget";
+    const char* cb = "TarnCheckBoxWidget";
+    const char* tw = "TarnTableWidget";
+    const char* gb = "TarnGroupBoxWidget";
+    struct Row {
+        const char *object, *cls, *name, *page;
+    };
+    const Row rows[] = {
+        {"tarnComboBoxSystemType", "TarnComboBoxWidget", ".System.Type", "tabGeneralSettings"},
+        {"tarnLineEditNbrBanks", le, ".NbrBanks", "tabGeneralSettings"},
+        {"tarnLineEditNbrZones", le, ".NbrZones", "tabGeneralSettings"},
+        {"tarnLineEditActuatorNbrZones", le, ".Actuator.NbrZones", "tabGeneralSettings"},
+        {"tarnLineEditWidgetSystemNbrLinks", le, ".System.NbrLinks", "tabGeneralSettings"},
+        {"tarnTableActuatorLinkSettings", tw, ".Link.Settings", "tabGeneralSettings"},
+        {"tarnTableActuatorLinkStatus", tw, ".Link.Connected", "tabGeneralSettings"},
+        {"tarnLineEditLinkHeartBeat", le, ".Link.HeartBeat", "tabGeneralSettings"},
+        {"tarnLineEditSetpointDeltaMax", le, ".Setpoint.DeltaMax", "tabGeneralSettings"},
+        {"tarnLineEditSetpointDeadband", le, ".Setpoint.Deadband", "tabGeneralSettings"},
+        {"tarnLineEditSetpointRetriesMax", le, ".Setpoint.RetriesMax", "tabGeneralSettings"},
+        {"tarnLineEditWidgetStatusTimeoutsMax", le, ".Status.TimeoutsMax", "tabGeneralSettings"},
+        {"tarnLineEditSystemPollCycle", le, ".System.PollCycle", "tabGeneralSettings"},
+        {"tarnCheckBoxActuatorDisplayInVolts", cb, ".Actuator.DisplayInVolts", "tabGeneralSettings"},
+        {"tarnCheckBoxJoinBanksToOne", cb, ".JoinBanksToOne", "tabGeneralSettings"},
+        {"tarnCheckBoxMinimalProtocolOnly", cb, ".MinimalProtocolOnly", "tabGeneralSettings"},
+        {"tarnCheckBoxSimulationEnable", cb, ".Simulation.Enable", "tabGeneralSettings"},
+        {"tarnGroupBoxActuatorFirmwareVersionHeader", gb, ".MinimalProtocolOnly", "tabAddressVersion"},
+        {"tarnGroupBoxActuatorFirmwareVersion", gb, ".MinimalProtocolOnly", "tabAddressVersion"},
+        {"tarnGroupBoxSliceLip", gb, ".System.Type", "tabSliceLip"},
+        {"tarnLineEditSliceLipZoneSelection", le, ".Actuator.ZoneSelection", "tabSliceLip"},
+        {"tarnCheckBoxSetSlopeAndOffset", cb, ".Actuator.SetSlopeOffset", "tabSliceLip"},
+        {"tarnCheckBoxSetAutoZeroADCOffset", cb, ".Actuator.StartCalibration", "tabSliceLip"},
+        {"tarnCheckBoxManualZeroADCOffset", cb, ".Actuator.SetManualADCOffset", "tabSliceLip"},
+        {"tarnGroupBoxDilution", gb, ".System.Type", "tabDilutionVoltage"},
+        {"tarnLineEditDilutionZoneSelection", le, ".Actuator.ZoneSelection", "tabDilutionVoltage"},
+        {"tarnGroupBoxDilutionBankSelection", gb, ".NbrBanks", "tabDilutionVoltage"},
+        {"tarnLineEditDilutionBankSelection", le, ".Actuator.BankSelection", "tabDilutionVoltage"},
+        {"tarnCheckBoxStartAutomaticCalibration", cb, ".Actuator.StartCalibration", "tabDilutionVoltage"},
+        {"tarnGroupBoxDilutionActuatorEdges", gb, ".MinimalProtocolOnly", "tabDilutionVoltage"},
+    };
+    for (const Row& r : rows)
+        QTest::newRow(r.object) << r.object << r.cls << r.name << r.page;
+    for (const BankZone& b : kBankZone)
+        QTest::newRow(b.object) << b.object << tw << b.name << b.page;
+    for (const auto& h : kHeaders)
+        QTest::newRow(qPrintable(h.first)) << "tarnLabel" + h.first + "CustomerName"
+                                           << "TarnLabelWidget" << kCustomerName << QString();
+}
+
+void TestDe485Gui::manifest()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, className);
+    QFETCH(QString, name);
+    QFETCH(QString, page);
+    const QList<BoundWidget> widgets = tarl::test::inspectForm(window);
+    QCOMPARE(widgets.size(), 51);
+    const auto it = std::find_if(widgets.begin(), widgets.end(),
+                                 [&](const BoundWidget& b) { return b.objectName == object; });
+    QVERIFY(it != widgets.end());
+    QCOMPARE(it->className, className);
+    // Relative names get the instance name in front; the customer name stays as it is.
+    const QString full = name.startsWith('.') ? "de1" + name : name;
+    QCOMPARE(it->names, QStringList{full});
+    QCOMPARE(it->boundNames, QStringList{full});
+    QCOMPARE(it->index, 0);
+    if (!page.isEmpty()) {
+        QWidget* p = window->findChild<QWidget*>(page);
+        QVERIFY(p);
+        QVERIFY(p->isAncestorOf(it->widget));
+    }
+    if (className == "TarnGroupBoxWidget") {
+        const QMap<QString, QString> values{{"tarnGroupBoxSliceLip", "1"},
+                                            {"tarnGroupBoxDilution", "0"},
+                                            {"tarnGroupBoxDilutionBankSelection", "1"}};
+        QCOMPARE(it->widget->property("values").toString(), values.value(object, "0"));
+        QCOMPARE(it->widget->property("inverted").toBool(), object == "tarnGroupBoxDilutionBankSelection");
+        QVERIFY(qobject_cast<QGroupBox*>(it->widget)->isFlat());
+    }
+}
+
+void TestDe485Gui::tabsAndHeaders()
+{
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), kPages.size());
+    for (int i = 0; i < kPages.size(); ++i) {
+        QCOMPARE(tabs->widget(i)->objectName(), kPages.at(i));
+        QCOMPARE(tabs->tabText(i), kTitles.at(i));
+        // Every page header: the title left, the customer name right.
+        const auto& h = kHeaders.at(i);
+        auto* title =
+            tabs->widget(i)->findChild<QLabel*>(h.first == "Dilution" ? QStringLiteral("labelDilutionHeader")
+                                                                      : "label" + h.first + "HeaderTitle");
+        QVERIFY2(title, qPrintable(h.first));
+        QCOMPARE(title->text(), h.second);
+        QCOMPARE(title->font().pointSize(), 16);
+        QVERIFY(title->font().bold());
+        QCOMPARE(title->frameShape(), QFrame::Box);
+        QCOMPARE(title->frameShadow(), QFrame::Raised);
+        auto* customer = tabs->widget(i)->findChild<QLabel*>("tarnLabel" + h.first + "CustomerName");
+        QVERIFY(customer);
+        QCOMPARE(customer->text(), QStringLiteral("Customer Name"));
+        QCOMPARE(customer->frameShape(), QFrame::Box);
+        QVERIFY(customer->alignment() & Qt::AlignRight);
+        // No plug-in publishes the customer name.
+        QVERIFY(customer->toolTip().startsWith("*** "));
+    }
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(tabs->font().bold());
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
+    const QStringList items{"dilution actuator", "slice lip actuator", "coater actuator",
+                            "scanner interface"};
+    QCOMPARE(combo->count(), items.size());
+    for (int i = 0; i < items.size(); ++i)
+        QCOMPARE(combo->itemText(i), items.at(i));
+    QCOMPARE(combo->maxCount(), 4);
+    QCOMPARE(combo->insertPolicy(), QComboBox::NoInsert);
+    QCOMPARE(window->findChildren<QWidget*>(QStringLiteral("tarnAutoConnect")).size(), 1);
+    QCOMPARE(window->findChild<QWidget*>(QStringLiteral("tarnAutoConnect"))->property("prefix").toString(),
+             QStringLiteral("de1"));
+    QCOMPARE(window->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith("tarn-de485gui <de1> "), 5000);
+    QVERIFY(!window->windowIcon().availableSizes().isEmpty());
+    const QMap<QString, QString> checks{
+        {"tarnCheckBoxJoinBanksToOne", "&Join all banks into one"},
+        {"tarnCheckBoxMinimalProtocolOnly", "Minimal protocol only"},
+        {"tarnCheckBoxSimulationEnable", "Simulation mode enable"},
+        {"tarnCheckBoxSetSlopeAndOffset", "Set Slope+Offset"},
+        {"tarnCheckBoxSetAutoZeroADCOffset", "Auto Zero ADC Offset"},
+        {"tarnCheckBoxManualZeroADCOffset", "Set Manual ADC Offset"},
+        {"tarnCheckBoxStartAutomaticCalibration", "Start Automatic Calibration"},
+        {"tarnCheckBoxActuatorDisplayInVolts", ""}};
+    for (auto c = checks.begin(); c != checks.end(); ++c)
+        QCOMPARE(window->findChild<QCheckBox*>(c.key())->text(), c.value());
+    QVERIFY(window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkHeartBeat"))->isReadOnly());
+    QVERIFY(!window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditActuatorNbrZones"))->isReadOnly());
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("labelDilutionActuatoLowerEdgesTitle"))->text(),
+             QStringLiteral("Lower Edges"));
+}
+
+void TestDe485Gui::generalLabels_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("buddy");
+    QTest::newRow("type") << "labelDeSystemType"
+                          << "DE system t&ype:"
+                          << "tarnComboBoxSystemType";
+    QTest::newRow("banks") << "labelNbrBanks"
+                           << "Number of &banks:"
+                           << "tarnLineEditNbrBanks";
+    QTest::newRow("zones") << "labelNbrZones"
+                           << "&Number of zones per bank:"
+                           << "tarnLineEditNbrZones";
+    QTest::newRow("actual") << "labelActuatorNbrZones"
+                            << "Actual number of zones:"
+                            << "";
+    QTest::newRow("links") << "labelSystemNbrLinks"
+                           << "Number of system links:"
+                           << "";
+    QTest::newRow("settings") << "labelActuatorLinkSettings"
+                              << "Actuator link &settings:"
+                              << "tarnTableActuatorLinkSettings";
+    QTest::newRow("status") << "labelActuatorLinkStatus"
+                            << "Actuator link status:"
+                            << "";
+    QTest::newRow("heartbeat") << "labelLinkHeartBeat"
+                               << "Actuator link heartbeat:"
+                               << "";
+    QTest::newRow("delta") << "labelSetpointDeltaMax"
+                           << "Setpoint delta max.:"
+                           << "tarnLineEditSetpointDeltaMax";
+    QTest::newRow("deadband") << "labelSetpointDeadband"
+                              << "Setpoint deadband:"
+                              << "tarnLineEditSetpointDeadband";
+    QTest::newRow("retries") << "labelSetpointRetriesMax"
+                             << "Setpoint retries max.:"
+                             << "tarnLineEditSetpointRetriesMax";
+    QTest::newRow("timeouts") << "labelStatusTimeoutsMax"
+                              << "Status timeouts max.:"
+                              << "";
+    QTest::newRow("poll") << "labelActuatorPollCycle"
+                          << "System &poll cycle time [ms]:"
+                          << "tarnLineEditSystemPollCycle";
+    QTest::newRow("volts") << "labelActuatorDisplayInVolts"
+                           << "Actuator display in &volts:"
+                           << "tarnCheckBoxActuatorDisplayInVolts";
+}
+
+void TestDe485Gui::generalLabels()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, text);
+    QFETCH(QString, buddy);
+    auto* l = window->findChild<QLabel*>(object);
+    QVERIFY(l);
+    QCOMPARE(l->text(), text);
+    QVERIFY(!l->font().bold());
+    if (buddy.isEmpty())
+        QVERIFY(!l->buddy());
+    else
+        QCOMPARE(l->buddy(), window->findChild<QWidget*>(buddy));
+}
+
+void TestDe485Gui::bankZoneSetup_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<bool>("editable");
+    for (const BankZone& b : kBankZone)
+        QTest::newRow(b.object) << b.object << b.editable;
+}
+
+void TestDe485Gui::bankZoneSetup()
+{
+    QFETCH(QString, object);
+    QFETCH(bool, editable);
+    static QWidget* unbound = nullptr;
+    if (!unbound)
+        unbound = gui->openWindow(QStringLiteral("de485gui"), QStringLiteral("nolink"));
+    QVERIFY(unbound);
+    auto* t = unbound->findChild<QTableWidget*>(object);
+    QVERIFY(t);
+    QCOMPARE(headers(t, Qt::Vertical), QStringList{"zone #"});
+    QCOMPARE(headers(t, Qt::Horizontal), QStringList{"bank #"});
+    QVERIFY(t->property("swapRowsAndColumns").toBool());
+    QCOMPARE(t->property("tableEditable").toBool(), editable);
+    QVERIFY(t->horizontalHeader()->stretchLastSection());
+    QCOMPARE(t->verticalHeader()->defaultSectionSize(), 22);
+    // The ADC table scrolls by itself; the others grow and their page scrolls.
+    const bool adc = object == "tarnTableDilutionActuatorADCVoltage";
+    QCOMPARE(t->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff, !adc);
+    QCOMPARE(t->alternatingRowColors(), !adc);
+    QVERIFY(t->toolTip().startsWith("*** "));
+}
+
+void TestDe485Gui::resources()
+{
+    QFile help(QStringLiteral(":/de485gui/de485gui.html"));
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    QVERIFY(help.readAll().contains("configure and monitor a DE link plug-in"));
+    QVERIFY(!QImage(QStringLiteral(":/de485gui/de485gui.png")).isNull());
+    for (const QString& lang : kLanguages) {
+        QTranslator t;
+        QVERIFY2(t.load(QStringLiteral(":/translations/de485gui_") + lang + ".qm"), qPrintable(lang));
+        const QString lower = t.translate("GenericWidget", "Lower Edges");
+        // Only German carries translations.
+        QCOMPARE(lower.isEmpty(), lang != "de");
+        if (lang == "de") {
+            QCOMPARE(t.translate("GenericWidget", "Positions"), QStringLiteral("Positionen"));
+            QVERIFY(t.translate("GenericWidget", "zone #").endsWith('#'));
+            QVERIFY(t.translate("GenericWidget", "bank #").endsWith('#'));
+        }
+    }
+}
+
+void TestDe485Gui::connectedPerLink_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("waiting");
+    // Objects that stay unconnected; everything else connects.
+    QStringList headers;
+    for (const auto& h : kHeaders)
+        headers << "tarnLabel" + h.first + "CustomerName";
+    QTest::newRow("TCP/IP") << "de485gui-tcpip.fake" << headers;
+    QTest::newRow("serial") << "de485gui-serial.fake"
+                            << headers + QStringList{"tarnLineEditNbrBanks",
+                                                     "tarnLineEditNbrZones",
+                                                     "tarnLineEditActuatorNbrZones",
+                                                     "tarnLineEditWidgetSystemNbrLinks",
+                                                     "tarnTableActuatorLinkStatus",
+                                                     "tarnLineEditLinkHeartBeat",
+                                                     "tarnLineEditSetpointDeltaMax",
+                                                     "tarnLineEditSetpointDeadband",
+                                                     "tarnLineEditSetpointRetriesMax",
+                                                     "tarnLineEditWidgetStatusTimeoutsMax",
+                                                     "tarnLineEditSystemPollCycle",
+                                                     "tarnCheckBoxActuatorDisplayInVolts",
+                                                     "tarnCheckBoxJoinBanksToOne",
+                                                     "tarnCheckBoxMinimalProtocolOnly",
+                                                     "tarnCheckBoxSimulationEnable",
+                                                     "tarnGroupBoxActuatorFirmwareVersionHeader",
+                                                     "tarnGroupBoxActuatorFirmwareVersion",
+                                                     "tarnTableActuatorAddressMapping",
+                                                     "tarnTableActuatorScalingSlopes",
+                                                     "tarnTableActuatorScalingOffsets",
+                                                     "tarnTableActuatorZoneMode",
+                                                     "tarnTableActuatorZoneStatus",
+                                                     "tarnCheckBoxSetSlopeAndOffset",
+                                                     "tarnCheckBoxManualZeroADCOffset",
+                                                     "tarnTableActuatorPositionSlopes",
+                                                     "tarnTableActuatorPositionOffsets",
+                                                     "tarnTableActuatorADCOffsets",
+                                                     "tarnGroupBoxDilutionBankSelection",
+                                                     "tarnLineEditDilutionBankSelection",
+                                                     "tarnGroupBoxDilutionActuatorEdges",
+                                                     "tarnTableDilutionActuatorADCVoltage"};
+}
+
+void TestDe485Gui::connectedPerLink()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, waiting);
+    static int n = 0;
+    const QString instance = QStringLiteral("link%1").arg(++n);
+    FakePublisher* publisher = nullptr;
+    QWidget* w = openWith(instance, file, &publisher);
+    QVERIFY(w);
+    for (const BoundWidget& b : tarl::test::inspectForm(w)) {
+        if (waiting.contains(b.objectName))
+            QVERIFY2(b.widget->toolTip().startsWith("*** "), qPrintable(b.objectName));
+        else
+            QTRY_VERIFY2_WITH_TIMEOUT(connected(b.widget, b.boundNames.value(0)),
+                                      qPrintable(b.objectName + ": " + b.widget->toolTip()), 5000);
+    }
+    // Without the minimal-protocol setting (serial link) the groups keep their first state: shown.
+    QVERIFY(!w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilutionActuatorEdges"))->isHidden());
+    QVERIFY(!w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilutionBankSelection"))->isHidden());
+    QCOMPARE(publisher->requests().size(), 0);
+    w->close();
+}
+
+void TestDe485Gui::bankZoneShape_data()
+{
+    QTest::addColumn<QString>("object");
+    for (const BankZone& b : kBankZone)
+        QTest::newRow(b.object) << b.object;
+}
+
+void TestDe485Gui::bankZoneShape()
+{
+    QFETCH(QString, object);
+    auto* t = window->findChild<QTableWidget*>(object);
+    QVERIFY(t);
+    QTRY_COMPARE_WITH_TIMEOUT(headers(t, Qt::Vertical), numbered("zone #", 10), 5000);
+    QCOMPARE(headers(t, Qt::Horizontal), numbered("bank #", 2));
+}
+
+void TestDe485Gui::linkTables()
+{
+    auto* settings = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkSettings"));
+    auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkStatus"));
+    for (QTableWidget* t : {settings, status}) {
+        QTRY_COMPARE_WITH_TIMEOUT(headers(t, Qt::Vertical), numbered("link #", 3), 5000);
+        QCOMPARE(t->columnCount(), 1);
+        QVERIFY(t->horizontalHeader()->isHidden());
+        QCOMPARE(t->maximumHeight(), 42);
+        QVERIFY(t->property("swapRowsAndColumns").toBool());
+    }
+    QVERIFY(settings->property("tableEditable").toBool());
+    QVERIFY(!status->property("tableEditable").toBool());
+    QCOMPARE(settings->item(1, 0)->text(), QStringLiteral("127.0.0.1:4002"));
+    QCOMPARE(status->item(0, 0)->text(), QStringLiteral("disconnected"));
+    QCOMPARE(status->item(1, 0)->text(), QStringLiteral("connected"));
+    QCOMPARE(status->item(2, 0)->text(), QStringLiteral("connected"));
+}
+
+void TestDe485Gui::visibility_data()
+{
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("hidden");
+    const QString slice = QStringLiteral("tarnGroupBoxSliceLip");
+    const QString dilution = QStringLiteral("tarnGroupBoxDilution");
+    QTest::newRow("type 0: dilution")
+        << ".System.Type" << QVariant(0) << QStringList{dilution} << QStringList{slice};
+    QTest::newRow("type 1: slice lip")
+        << ".System.Type" << QVariant(1) << QStringList{slice} << QStringList{dilution};
+    QTest::newRow("type 2: coater") << ".System.Type" << QVariant(2) << QStringList{}
+                                    << QStringList{slice, dilution};
+    QTest::newRow("type 3: scanner interface")
+        << ".System.Type" << QVariant(3) << QStringList{} << QStringList{slice, dilution};
+    const QString bank = QStringLiteral("tarnGroupBoxDilutionBankSelection");
+    QTest::newRow("1 bank: no bank field")
+        << ".NbrBanks" << QVariant(1) << QStringList{} << QStringList{bank};
+    QTest::newRow("2 banks: bank field") << ".NbrBanks" << QVariant(2) << QStringList{bank} << QStringList{};
+    const QStringList versions{"tarnGroupBoxActuatorFirmwareVersionHeader",
+                               "tarnGroupBoxActuatorFirmwareVersion", "tarnGroupBoxDilutionActuatorEdges"};
+    QTest::newRow("full protocol: versions and edges")
+        << ".MinimalProtocolOnly" << QVariant(false) << versions << QStringList{};
+    QTest::newRow("minimal protocol: neither")
+        << ".MinimalProtocolOnly" << QVariant(true) << QStringList{} << versions;
+}
+
+void TestDe485Gui::visibility()
+{
+    QFETCH(QString, publication);
+    QFETCH(QVariant, value);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
+    fake->settle();
+    fake->clearRequests();
+    fake->publishValues(publication, {value});
+    fake->settle();
+    for (const QString& o : shown)
+        QTRY_VERIFY2_WITH_TIMEOUT(!window->findChild<QWidget*>(o)->isHidden(), qPrintable(o), 5000);
+    for (const QString& o : hidden)
+        QTRY_VERIFY2_WITH_TIMEOUT(window->findChild<QWidget*>(o)->isHidden(), qPrintable(o), 5000);
+    // The ADC table lies outside the dilution group.
+    QVERIFY(!window->findChild<QWidget*>(QStringLiteral("tarnTableDilutionActuatorADCVoltage"))->isHidden());
+    QCOMPARE(fake->requests().size(), 0);
+    // Back to the table's values: a slice lip system of two banks, full protocol.
+    fake->publishValues(QStringLiteral(".System.Type"), {1});
+    fake->publishValues(QStringLiteral(".NbrBanks"), {2});
+    fake->publishValues(QStringLiteral(".MinimalProtocolOnly"), {false});
+    fake->settle();
+}
+
+void TestDe485Gui::zoneStatusTexts_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << "OK";
+    QTest::newRow("1") << 1 << "DISABLED";
+    QTest::newRow("2") << 2 << "FAILED";
+    QTest::newRow("4") << 4 << "POSERROR";
+    QTest::newRow("6") << 6 << "FAILED & POSERROR";
+    QTest::newRow("3") << 3 << "DISABLED & FAILED";
+}
+
+void TestDe485Gui::zoneStatusTexts()
+{
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneStatus"));
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 10, 5000);
+    // Zone 4 of bank 2: element 13.
+    fake->publishValues(QStringLiteral(".Actuator.ZoneStatus"), {value}, 13);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(3, 1)->text(), text, 5000);
+    QVERIFY(!(t->item(3, 1)->flags() & Qt::ItemIsEditable));
+}
+
+void TestDe485Gui::serviceModeCellsWrite_data()
+{
+    QTest::addColumn<int>("element");
+    QTest::addColumn<int>("picked");
+    // The table's values: zones 1 to 5 of bank 1 DISABLED, the others ENABLED.
+    QTest::newRow("zone 2 of bank 1 ENABLED writes 0") << 1 << 0;
+    QTest::newRow("zone 7 of bank 2 DISABLED writes 1") << 16 << 1;
+}
+
+void TestDe485Gui::serviceModeCellsWrite()
+{
+    QFETCH(int, element);
+    QFETCH(int, picked);
+    auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneMode"));
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 10, 5000);
+    auto* combo = qobject_cast<QComboBox*>(t->cellWidget(element % 10, element / 10));
+    QVERIFY(combo);
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(0), QStringLiteral("ENABLED"));
+    QCOMPARE(combo->itemText(1), QStringLiteral("DISABLED"));
+    QCOMPARE(combo->currentIndex(), 1 - picked);
+    fake->settle();
+    fake->clearRequests();
+    combo->setCurrentIndex(picked);
+    fake->settle();
+    const QList<FakeRequest> r = fake->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).name, QStringLiteral("de1.Actuator.ServiceMode"));
+    QCOMPARE(r.at(0).index, element);
+    QCOMPARE(r.at(0).values.size(), 1);
+    QCOMPARE(r.at(0).values.at(0).toInt(), picked);
+    // The link's answer sets the cell without writing again.
+    fake->clearRequests();
+    fake->publishValues(QStringLiteral(".Actuator.ServiceMode"), {picked == 0 ? true : false}, element);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 1 - picked, 5000);
+    QCOMPARE(fake->requests().size(), 0);
+}
+
+void TestDe485Gui::oneShotBoxesWriteTrue_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("publication");
+    QTest::newRow("set slope and offset") << "tarnCheckBoxSetSlopeAndOffset"
+                                          << ".Actuator.SetSlopeOffset";
+    QTest::newRow("auto zero") << "tarnCheckBoxSetAutoZeroADCOffset"
+                               << ".Actuator.StartCalibration";
+    QTest::newRow("manual offset") << "tarnCheckBoxManualZeroADCOffset"
+                                   << ".Actuator.SetManualADCOffset";
+    QTest::newRow("calibration") << "tarnCheckBoxStartAutomaticCalibration"
+                                 << ".Actuator.StartCalibration";
+}
+
+void TestDe485Gui::oneShotBoxesWriteTrue()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, publication);
+    auto* box = window->findChild<QCheckBox*>(object);
+    QVERIFY(box);
+    QVERIFY(!box->isChecked());
+    fake->settle();
+    fake->clearRequests();
+    box->click();
+    fake->settle();
+    const QList<FakeRequest> r = fake->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).name, "de1" + publication);
+    QCOMPARE(r.at(0).values, QVariantList{true});
+    // The link clears the command when it takes it up: the box clears itself.
+    QTRY_VERIFY_WITH_TIMEOUT(box->isChecked(), 5000);
+    fake->publishValues(publication, {false});
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 5000);
+}
+
+void TestDe485Gui::zoneFieldsTakeFourCharacters()
+{
+    for (const char* o : {"tarnLineEditSliceLipZoneSelection", "tarnLineEditDilutionZoneSelection"}) {
+        auto* e = window->findChild<QLineEdit*>(o);
+        QCOMPARE(e->maxLength(), 4);
+        QCOMPARE(e->maximumWidth(), 50);
+    }
+    auto* bank = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditDilutionBankSelection"));
+    QCOMPARE(bank->maxLength(), 32767);
+    QCOMPARE(bank->maximumWidth(), 50);
+}
+
+void TestDe485Gui::languageChangeKeepsSelection()
+{
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkStatus"));
+    fake->publishValues(QStringLiteral(".System.Type"), {2});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 2, 5000);
+    fake->clearRequests();
+    gui->changeLanguage(QStringLiteral("de"));
+    fake->settle();
+    QCOMPARE(combo->count(), 4);
+    QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(tabs->tabText(3), QStringLiteral("Positionen"));
+    QCOMPARE(status->item(1, 0)->text(), QStringLiteral("verbunden"));
+    auto* zones = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointPositions"));
+    QCOMPARE(zones->verticalHeaderItem(9)->text(), QStringLiteral("Zone #10"));
+    // The customer name is no text of the form's translations.
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("tarnLabelGeneralCustomerName"))->text(),
+             QStringLiteral("Customer Name"));
+    gui->changeLanguage(QStringLiteral("en"));
+    fake->settle();
+    QCOMPARE(combo->count(), 4);
+    QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(combo->itemText(0), QStringLiteral("dilution actuator"));
+    QCOMPARE(combo->itemText(3), QStringLiteral("scanner interface"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("Positions"));
+    QCOMPARE(zones->verticalHeaderItem(9)->text(), QStringLiteral("zone #10"));
+    QCOMPARE(fake->requests().size(), 0);
+    fake->publishValues(QStringLiteral(".System.Type"), {1});
+    fake->settle();
+}
+
+void TestDe485Gui::showsWithoutWriting()
+{
+    const tarl::test::ShowOnlyResult r = tarl::test::checkShowsWithoutWriting(
+        *gui, QStringLiteral("de485gui"), QStringLiteral("inv"), table("de485gui.fake"));
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    // No plug-in publishes the customer name: its labels are the only ones left waiting.
+    QCOMPARE(r.unpublished, QStringList{kCustomerName});
+    QStringList headers;
+    for (const auto& h : kHeaders)
+        headers << "tarnLabel" + h.first + "CustomerName";
+    QStringList waiting = r.waiting;
+    waiting.sort();
+    headers.sort();
+    QCOMPARE(waiting, headers);
+    QVERIFY(r.rounds > 5);
+    for (const FakeRequest& q : r.requests)
+        qWarning() << "written:" << q.name << q.index << q.values << q.source;
+    QCOMPARE(r.requests.size(), 0);
+}
+
+void TestDe485Gui::closingUnloadsOnce()
+{
+    tarl::PluginInterface* plugin = gui->createWindowPlugin(QStringLiteral("de485gui"));
+    QVERIFY(plugin);
+    const tarl::PLUGINID id = gui->registerWindowPlugin(plugin, QStringLiteral("closing"));
+    QPointer<QWidget> w = gui->window(plugin);
+    QVERIFY(w);
+    QVERIFY(gui->waitBound(w));
+    const int before = gui->unloadRequests().size();
+    w->close();
+    QTRY_COMPARE_WITH_TIMEOUT(gui->unloadRequests().size(), before + 1, 5000);
+    QCOMPARE(gui->unloadRequests().last(), id);
+    GuiHarness::flushDeferredDeletes();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 5000);
+    QCOMPARE(gui->unloadRequests().size(), before + 1);
+}
+
+QTEST_MAIN(TestDe485Gui)
+#include "tst_de485gui.moc"

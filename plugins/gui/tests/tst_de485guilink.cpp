@@ -1,0 +1,214 @@
+// The DE window bound to the real DE link over TCP/IP, whose one line is a simulated line of
+// ten slice lip actuators on loopback: the link's stored settings reach their widgets, and so do
+// its zone tables once the actuators have answered; a setting written from the window is checked
+// by the link, and an operation started from the window clears itself.
+
+#include "forminspector.h"
+#include "delinesimulator.h"
+#include "guiharness.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+// The settings the link publishes from its database when it loads.
+const QStringList kSettings{".System.Type",
+                            ".NbrBanks",
+                            ".NbrZones",
+                            ".JoinBanksToOne",
+                            ".MinimalProtocolOnly",
+                            ".System.NbrLinks",
+                            ".Link.Settings",
+                            ".Link.Connected",
+                            ".Link.HeartBeat",
+                            ".Setpoint.DeltaMax",
+                            ".Setpoint.Deadband",
+                            ".Setpoint.RetriesMax",
+                            ".Status.TimeoutsMax",
+                            ".System.PollCycle",
+                            ".Actuator.DisplayInVolts",
+                            ".Simulation.Enable",
+                            ".Actuator.Mapping",
+                            ".Actuator.Scaling.Slopes",
+                            ".Actuator.Scaling.Offsets"};
+
+// The names the link creates from its actuators' answers in a slice lip system.
+const QStringList kFromAnswers{
+    ".Actuator.NbrZones",         ".Actuator.ZoneSelection",  ".Actuator.BankSelection",
+    ".Actuator.StartCalibration", ".Actuator.SetSlopeOffset", ".Actuator.SetManualADCOffset",
+    ".Actuator.Feedbacks",        ".Actuator.Setpoints",      ".Actuator.ServiceMode",
+    ".Actuator.ZoneStatus",       ".Actuator.Versions",       ".Actuator.Position.Slope",
+    ".Actuator.Position.Offset",  ".Actuator.ADCOffset"};
+
+const QString kInstance = QStringLiteral("tcp1.DE485");
+
+bool resolved(const tarl::test::BoundWidget& b)
+{
+    return !b.widget->toolTip().startsWith("*** ") && b.widget->toolTip().contains(b.boundNames.value(0));
+}
+
+} // namespace
+
+class TestDe485GuiLink : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void storedSettingsResolve();
+    void zoneTablesResolveOnceTheActuatorsAnswer();
+    void operationStartedFromTheWindowClearsItself();
+    void settingWrittenFromTheWindowIsChecked();
+
+private:
+    desim::DeLineSimulator line;
+    tarl::test::GuiHarness* gui = nullptr;
+    QWidget* window = nullptr;
+};
+
+void TestDe485GuiLink::initTestCase()
+{
+    const QString link = tarl::test::PlatformHarness::pluginFile(QStringLiteral("de485tcpip"));
+    if (!QFile::exists(link))
+        QSKIP("the DE TCP/IP link plug-in is not built in this tree");
+    gui = new tarl::test::GuiHarness;
+    // Ten slice lip actuators A01 to A10 on one simulated line.
+    QVERIFY(line.listen());
+    for (int k = 1; k <= 10; ++k)
+        line.addActuator(QStringLiteral("A%1").arg(k, 2, 10, QLatin1Char('0')));
+    // The line's address and a short poll cycle are stored before the link's first connection
+    // attempt; loaded again, the link polls that line.
+    tarl::PluginInterface* first = gui->platform().loadPlugin(link, QStringLiteral("tcp1"));
+    QVERIFY(first);
+    const QVariant address = QStringLiteral("127.0.0.1:%1").arg(line.port());
+    const QList<QPair<QString, QVariant>> settings{{".Link.Settings", address}, {".System.PollCycle", 500}};
+    for (const auto& s : settings) {
+        const QString name = kInstance + s.first;
+        QVERIFY(gui->platform().waitForPublication(name));
+        QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{s.second}, 0));
+        bool ok = false;
+        gui->platform().waitForValue(
+            name, [&](const tarl::TarnVArray& v, int) { return v.value(0) == s.second; }, 5000, &ok);
+        QVERIFY2(ok, qPrintable(name));
+    }
+    gui->platform().unload(first->GetLocalPluginId());
+    QVERIFY(gui->platform().loadPlugin(link, QStringLiteral("tcp1")));
+    // The link names its publications "<instance>.DE485.<name>": the window serves it under that
+    // prefix as its own instance name.
+    window = gui->openWindow(QStringLiteral("de485gui"), kInstance);
+    QVERIFY(window);
+}
+
+void TestDe485GuiLink::cleanupTestCase()
+{
+    delete gui;
+}
+
+void TestDe485GuiLink::storedSettingsResolve()
+{
+    QStringList seen;
+    for (const tarl::test::BoundWidget& b : tarl::test::inspectForm(window)) {
+        const QString relative = b.boundNames.value(0).mid(kInstance.size());
+        if (!kSettings.contains(relative))
+            continue;
+        seen << relative;
+        QTRY_VERIFY2_WITH_TIMEOUT(resolved(b), qPrintable(b.objectName + ": " + b.widget->toolTip()), 5000);
+    }
+    seen.removeDuplicates();
+    QCOMPARE(seen.size(), kSettings.size());
+    // The link's defaults: a slice lip system of one bank of 10 zones on one line.
+    QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"))->currentIndex(), 1);
+    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditNbrZones"))->text(),
+             QStringLiteral("10"));
+    auto* mapping = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorAddressMapping"));
+    QTRY_COMPARE_WITH_TIMEOUT(mapping->rowCount(), 10, 5000);
+    QCOMPARE(mapping->columnCount(), 1);
+    QCOMPARE(mapping->item(0, 0)->text(), QStringLiteral("A01:1"));
+    auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkStatus"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->rowCount(), 1, 5000);
+    auto* lines = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkSettings"));
+    QCOMPARE(lines->item(0, 0)->text(), QStringLiteral("127.0.0.1:%1").arg(line.port()));
+    // The link connects its line after its first retry period.
+    QTRY_COMPARE_WITH_TIMEOUT(status->item(0, 0)->text(), QStringLiteral("connected"), 15000);
+}
+
+void TestDe485GuiLink::zoneTablesResolveOnceTheActuatorsAnswer()
+{
+    QStringList seen;
+    for (const tarl::test::BoundWidget& b : tarl::test::inspectForm(window)) {
+        const QString relative = b.boundNames.value(0).mid(kInstance.size());
+        if (!kFromAnswers.contains(relative))
+            continue;
+        seen << relative;
+        QTRY_VERIFY2_WITH_TIMEOUT(resolved(b), qPrintable(b.objectName + ": " + b.widget->toolTip()), 20000);
+    }
+    seen.removeDuplicates();
+    QCOMPARE(seen.size(), kFromAnswers.size());
+    for (const char* object :
+         {"tarnTableActuatorZoneStatus", "tarnTableActuatorZoneMode", "tarnTableActuatorFeedbackPositions",
+          "tarnTableActuatorFirmwareVersion", "tarnTableActuatorPositionSlopes"}) {
+        auto* t = window->findChild<QTableWidget*>(object);
+        QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 10, 5000);
+        QCOMPARE(t->columnCount(), 1);
+        QCOMPARE(t->verticalHeaderItem(9)->text(), QStringLiteral("zone #10"));
+        QCOMPARE(t->horizontalHeaderItem(0)->text(), QStringLiteral("bank #1"));
+    }
+    // A started link locks every zone out: the mode cells read DISABLED, so do the answering zones.
+    auto* mode = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneMode"));
+    auto* combo = qobject_cast<QComboBox*>(mode->cellWidget(0, 0));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("DISABLED"));
+    auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneStatus"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->item(0, 0)->text(), QStringLiteral("DISABLED"), 10000);
+}
+
+void TestDe485GuiLink::operationStartedFromTheWindowClearsItself()
+{
+    auto* zone = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSliceLipZoneSelection"));
+    auto* box = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxSetAutoZeroADCOffset"));
+    QVERIFY(!window->findChild<QWidget*>(QStringLiteral("tarnGroupBoxSliceLip"))->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!zone->toolTip().startsWith("*** "), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->toolTip().startsWith("*** "), 20000);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSliceLip")));
+    zone->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(zone->hasFocus(), 2000);
+    zone->selectAll();
+    QTest::keyClicks(zone, QStringLiteral("999"));
+    QTest::keyClick(zone, Qt::Key_Return);
+    box->click();
+    QVERIFY(box->isChecked());
+    // The link takes the operation up at its next status answer and clears the command and the
+    // selection.
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(zone->text(), QStringLiteral("0"), 15000);
+    // The automatic zeroing went to the actuators, every zone of the bank.
+    QTRY_VERIFY_WITH_TIMEOUT(line.requestTexts().filter(QStringLiteral(":SETADCOFS]")).size() >= 10, 5000);
+    tabs->setCurrentIndex(0);
+}
+
+void TestDe485GuiLink::settingWrittenFromTheWindowIsChecked()
+{
+    auto* poll = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemPollCycle"));
+    QTRY_COMPARE_WITH_TIMEOUT(poll->text(), QStringLiteral("500"), 5000);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    poll->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(poll->hasFocus(), 2000);
+    poll->selectAll();
+    QTest::keyClicks(poll, QStringLiteral("100"));
+    QTest::keyClick(poll, Qt::Key_Return);
+    // Below the link's lower limit of 500 ms: the link clamps it at its next poll and writes it
+    // back, and the field follows.
+    QTRY_COMPARE_WITH_TIMEOUT(poll->text(), QStringLiteral("500"), 20000);
+}
+
+QTEST_MAIN(TestDe485GuiLink)
+#include "tst_de485guilink.moc"

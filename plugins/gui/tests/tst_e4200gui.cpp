@@ -1,0 +1,788 @@
+// The MOXA E4200 window against fake drivers: its form, which widgets each kind of driver
+// connects, the shapes its tables take, what the operator's actions write, and that it writes
+// nothing by itself.
+
+#include "fakepublisher.h"
+#include "forminspector.h"
+#include "guiharness.h"
+#include "showonly.h"
+#include "tarnhistogramwidget.h"
+
+#include <qwt_plot_canvas.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTranslator>
+#include <QtTest>
+
+using tarl::test::BoundWidget;
+using tarl::test::FakeEntry;
+using tarl::test::FakePublisher;
+using tarl::test::FakeRequest;
+using tarl::test::GuiHarness;
+
+namespace {
+
+QList<FakeEntry> table(const QString& file)
+{
+    QString error;
+    const auto t = FakePublisher::readTable(QStringLiteral(TARN_GUI_TEST_TABLES "/") + file, &error);
+    if (t.isEmpty())
+        qWarning() << file << error;
+    return t;
+}
+
+const QStringList kLanguages{"sv", "ru", "fi", "de", "en", "ms", "ko", "zh_CN", "zh_TW", "es_MX"};
+
+const QString kHelp = QStringLiteral("e4200gui/e4200gui.html#");
+
+QStringList headers(QTableWidget* t, Qt::Orientation o)
+{
+    QStringList out;
+    const int n = o == Qt::Vertical ? t->rowCount() : t->columnCount();
+    for (int i = 0; i < n; ++i) {
+        QTableWidgetItem* h = o == Qt::Vertical ? t->verticalHeaderItem(i) : t->horizontalHeaderItem(i);
+        out << (h ? h->text() : QString());
+    }
+    return out;
+}
+
+QStringList column(QTableWidget* t, int c)
+{
+    QStringList out;
+    for (int r = 0; r < t->rowCount(); ++r)
+        out << (t->item(r, c) ? t->item(r, c)->text() : QString());
+    return out;
+}
+
+double bar(TarnHistogramWidget* h, int i)
+{
+    const TarnHistogramWidget::Series& s = h->seriesValues(0);
+    return i < s.size() ? s[i] : -1.0;
+}
+
+// A bound widget's tool tip names its publication; one still waiting says so instead.
+bool connected(QWidget* w, const QString& full)
+{
+    return !w->toolTip().startsWith(QLatin1String("*** ")) && w->toolTip().contains(full);
+}
+
+// The operator's mouse on the chart's canvas, at plot coordinates.
+void mouse(TarnHistogramWidget* h, QEvent::Type type, double x, double y)
+{
+    QWidget* canvas = h->canvas();
+    const QPoint at(qRound(h->transform(QwtPlot::xBottom, x)), qRound(h->transform(QwtPlot::yLeft, y)));
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &e);
+}
+
+} // namespace
+
+class TestE4200Gui : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void manifest_data();
+    void manifest();
+    void tabsAndWindow();
+    void labels_data();
+    void labels();
+    void tableSetup_data();
+    void tableSetup();
+    void resources();
+    void connectedPerDriver_data();
+    void connectedPerDriver();
+    void tableShapes_data();
+    void tableShapes();
+    void setpointCellWritesItsZone();
+    void draggingBars_data();
+    void draggingBars();
+    void ipListItemWritesItsRack();
+    void choosingSteamBoxWrites3();
+    void statusCodesShowAsNumbers();
+    void languageChangeKeepsSelection();
+    void showsWithoutWriting();
+    void closingUnloadsOnce();
+
+private:
+    QWidget* openWith(const QString& instance, const QString& file, FakePublisher** fake);
+    GuiHarness* gui = nullptr;
+    QWidget* window = nullptr;
+    FakePublisher* fake = nullptr;
+};
+
+void TestE4200Gui::initTestCase()
+{
+    gui = new GuiHarness;
+    window = openWith(QStringLiteral("therm1"), QStringLiteral("e4200gui-therm.fake"), &fake);
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void TestE4200Gui::cleanupTestCase()
+{
+    delete gui;
+}
+
+QWidget* TestE4200Gui::openWith(const QString& instance, const QString& file, FakePublisher** publisher)
+{
+    const QList<FakeEntry> t = table(file);
+    if (t.isEmpty())
+        return nullptr;
+    *publisher = gui->startFakePublisher(instance, t);
+    QWidget* w = gui->openWindow(QStringLiteral("e4200gui"), instance);
+    if (w)
+        (*publisher)->settle();
+    return w;
+}
+
+void TestE4200Gui::manifest_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("anchor");
+    const char* tw = "TarnTableWidget";
+    const char* le = "TarnLineEditWidget";
+    const char* hi = "TarnHistogramWidget";
+    const char* li = "TarnListWidget";
+    struct Row {
+        const char *object, *cls, *name, *page, *anchor;
+    };
+    const Row rows[] = {
+        {"tarnComboBoxSystemType", "TarnComboBoxWidget", ".System.Type", "tabGeneralSettings",
+         "E4200GeneralSettings"},
+        {"tarnLineEditSystemNbrZones", le, ".System.NbrZones", "tabGeneralSettings", "E4200GeneralSettings"},
+        {"tarnLineEditSystemNbrPlanes", le, ".System.NbrPlanes", "tabGeneralSettings",
+         "E4200GeneralSettings"},
+        {"tarnLineEditSystemNbrRacks", le, ".System.NbrRacks", "tabGeneralSettings", "E4200GeneralSettings"},
+        {"tarnLineEditSystemPollCycleTime", le, ".System.PollCycleTime", "tabGeneralSettings",
+         "E4200GeneralSettings"},
+        {"tarnLineEditSystemSlowCycleOrBreakDelay", le, ".System.SlowCycleOrBreakDelay", "tabGeneralSettings",
+         "E4200GeneralSettings"},
+        {"tarnLineEditSystemLineFrequencyOrMakeDelay", le, ".System.LineFrequencyOrMakeDelay",
+         "tabGeneralSettings", "E4200GeneralSettings"},
+        {"tarnLineEditLinkTimeout", le, ".Link.Timeout", "tabGeneralSettings", "E4200GeneralSettings"},
+        {"tarnLineEditLinkTcpPort", le, ".Link.TcpPort", "tabGeneralSettings", "E4200GeneralSettings"},
+        {"tarnListLinkIpAddresses", li, ".Link.IpAddresses", "tabGeneralSettings", "E4200GeneralSettings"},
+        {"tarnTableLinkIpAddresses", tw, ".Link.IpAddresses", "tabInfoStatus", ""},
+        {"tarnTableLinkRackStatus", tw, ".Link.RackStatus", "tabInfoStatus", ""},
+        {"tarnTableInfoNbrSlots", tw, ".Info.NbrSlots", "tabInfoStatus", ""},
+        {"tarnListInfoSystem", li, ".Info.System", "tabInfoStatus", "E4200StatusInformation"},
+        {"tarnListInfoModules", li, ".Info.Modules", "tabInfoStatus", "E4200StatusInformation"},
+        {"tarnTableActuatorAddresses", tw, ".Actuator.Addresses", "tabAddresses", "E4200ActuatorAddresses"},
+        {"tarnTableActuatorPhases", tw, ".Actuator.Phases", "tabAddresses", ""},
+        {"tarnTableActuatorFeedbacksStatus", tw, ".Actuator.FeedbacksStatus", "tabStatusDisable",
+         "E4200ZoneStatusDisable"},
+        {"tarnTableActuatorSetpointsStatus", tw, ".Actuator.SetpointsStatus", "tabStatusDisable",
+         "E4200ZoneStatusDisable"},
+        {"tarnTableActuatorZoneDisable", tw, ".Actuator.ZoneDisable", "tabStatusDisable",
+         "E4200ZoneStatusDisable"},
+        {"tarnTableActuatorSetpoints", tw, ".Actuator.Setpoints", "tabSetpoints", "E4200ActuatorSetpoints"},
+        {"tarnHistogramActuatorSetpoints", hi, ".Actuator.Setpoints", "tabSetpoints",
+         "E4200ActuatorSetpoints"},
+        {"tarnTableActuatorFeedbacks", tw, ".Actuator.Feedbacks", "tabFeedbacks", "E4200ActuatorFeedbacks"},
+        {"tarnHistogramActuatorFeedbacks", hi, ".Actuator.Feedbacks", "tabFeedbacks",
+         "E4200ActuatorFeedbacks"},
+        {"tarnTableActuatorSetpointsRaw", tw, ".Actuator.SetpointsRaw", "tabActuatorSetpointsRaw",
+         "E4200ActuatorSetpoints"},
+        {"tarnHistogramActuatorSetpointsRaw", hi, ".Actuator.SetpointsRaw", "tabActuatorSetpointsRaw",
+         "E4200ActuatorSetpoints"},
+        {"tarnTableActuatorFeedbacksRaw", tw, ".Actuator.FeedbacksRaw", "tabActuatorFeedbacksRaw",
+         "E4200ActuatorFeedbacks"},
+        {"tarnHistogramActuatorFeedbacksRaw", hi, ".Actuator.FeedbacksRaw", "tabActuatorFeedbacksRaw",
+         "E4200ActuatorFeedbacks"},
+    };
+    for (const Row& r : rows)
+        QTest::newRow(r.object) << r.object << r.cls << r.name << r.page << r.anchor;
+}
+
+void TestE4200Gui::manifest()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, className);
+    QFETCH(QString, name);
+    QFETCH(QString, page);
+    QFETCH(QString, anchor);
+    const QList<BoundWidget> widgets = tarl::test::inspectForm(window);
+    QCOMPARE(widgets.size(), 28);
+    const auto it = std::find_if(widgets.begin(), widgets.end(),
+                                 [&](const BoundWidget& b) { return b.objectName == object; });
+    QVERIFY(it != widgets.end());
+    QCOMPARE(it->className, className);
+    QCOMPARE(it->names, QStringList{"therm1" + name});
+    QCOMPARE(it->boundNames, QStringList{"therm1" + name});
+    QCOMPARE(it->index, 0);
+    QWidget* p = window->findChild<QWidget*>(page);
+    QVERIFY(p);
+    QVERIFY(p->isAncestorOf(it->widget));
+    // The widget takes its help link from the form's What's This text.
+    const QString link = tarl::test::dataBound(it->widget)->hyperLink();
+    QCOMPARE(link, anchor.isEmpty() ? QString() : kHelp + anchor);
+}
+
+void TestE4200Gui::tabsAndWindow()
+{
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    QVERIFY(tabs);
+    const QStringList pages{"tabGeneralSettings",      "tabInfoStatus",          "tabAddresses",
+                            "tabStatusDisable",        "tabSetpoints",           "tabFeedbacks",
+                            "tabActuatorSetpointsRaw", "tabActuatorFeedbacksRaw"};
+    const QStringList titles{"General",   "Info/Status", "Addresses", "Status/Disable",
+                             "Setpoints", "Feedbacks",   "SP raw",    "FB raw"};
+    QCOMPARE(tabs->count(), pages.size());
+    for (int i = 0; i < pages.size(); ++i) {
+        QCOMPARE(tabs->widget(i)->objectName(), pages.at(i));
+        QCOMPARE(tabs->tabText(i), titles.at(i));
+    }
+    QCOMPARE(tabs->currentIndex(), 0);
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
+    const QStringList items{"slice lip actuator",      "waterspray actuator", "dilution actuator",
+                            "steam blow box actuator", "thermajet actuator",  "analog electric IR actuator",
+                            "generic MOXA E4200 I/O"};
+    QCOMPARE(combo->count(), items.size());
+    for (int i = 0; i < items.size(); ++i)
+        QCOMPARE(combo->itemText(i), items.at(i));
+    QCOMPARE(window->findChildren<QWidget*>(QStringLiteral("tarnAutoConnect")).size(), 1);
+    QWidget* autoConnect = window->findChild<QWidget*>(QStringLiteral("tarnAutoConnect"));
+    QCOMPARE(autoConnect->property("prefix").toString(), QStringLiteral("therm1"));
+    QCOMPARE(autoConnect->property("serviceport").toString(), QStringLiteral("4801"));
+    QCOMPARE(window->objectName(), QStringLiteral("GenericWidget"));
+    QCOMPARE(window->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith("Tarn MOXA E4200 Configuration -  <therm1> "),
+                             5000);
+    QVERIFY(!window->windowIcon().availableSizes().isEmpty());
+    auto* list = window->findChild<QListWidget*>(QStringLiteral("tarnListLinkIpAddresses"));
+    QVERIFY(!list->property("readOnly").toBool());
+    QVERIFY(
+        window->findChild<QListWidget*>(QStringLiteral("tarnListInfoSystem"))->property("readOnly").toBool());
+    QCOMPARE(window->findChild<QListWidget*>(QStringLiteral("tarnListInfoModules"))->font().pointSize(), 8);
+    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkTcpPort"))->font().pointSize(),
+             10);
+    auto* setpoints =
+        window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorSetpoints"));
+    QVERIFY(setpoints->pickerActive());
+    QCOMPARE(setpoints->color1(), QColor(0, 0, 192));
+    QVERIFY(!window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorSetpointsRaw"))
+                 ->pickerActive());
+    auto* feedbacks =
+        window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorFeedbacks"));
+    QVERIFY(!feedbacks->pickerActive());
+    QCOMPARE(feedbacks->color1(), QColor(192, 0, 0));
+    QCOMPARE(feedbacks->color2(), QColor(0, 0, 192));
+}
+
+void TestE4200Gui::labels_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("buddy");
+    QTest::addColumn<int>("row");
+    QTest::newRow("caption") << "labelGeneralSettings"
+                             << "General settings:"
+                             << "" << 0;
+    QTest::newRow("type") << "labelSystemType"
+                          << "Actuator system t&ype:"
+                          << "tarnComboBoxSystemType" << 1;
+    QTest::newRow("zones") << "labelSystemNbrZones"
+                           << "Number of actuator &zones:"
+                           << "tarnLineEditSystemNbrZones" << 2;
+    QTest::newRow("planes") << "labelSystemNbrPlanes"
+                            << "Number of actuator &planes:"
+                            << "tarnLineEditSystemNbrPlanes" << 3;
+    QTest::newRow("racks") << "labelSystemNbrRacks"
+                           << "Number of MOXA E4200 &racks:"
+                           << "tarnLineEditSystemNbrRacks" << 4;
+    QTest::newRow("poll") << "labelSystemPollCycleTime"
+                          << "System fast poll &cycle time [ms]"
+                          << "tarnLineEditSystemPollCycleTime" << 5;
+    QTest::newRow("slow") << "labelSystemSlowCycleOrBreakDelay"
+                          << "System slow cycle / break delay [ms]"
+                          << "" << 6;
+    QTest::newRow("line") << "labelSystemLineFrequencyOrMakeDelay"
+                          << "Line frequency [Hz] / make delay [ms]"
+                          << "" << 7;
+    QTest::newRow("timeout") << "labelActuatorTimeoutAcknowledge"
+                             << "TCP link socket &timeout [ms]"
+                             << "tarnLineEditLinkTimeout" << 8;
+    QTest::newRow("port") << "labelLinkTcpPort"
+                          << "TCP link &service port (ModBus)"
+                          << "tarnLineEditLinkTcpPort" << 9;
+    QTest::newRow("ip") << "labelLinkIpAddresses"
+                        << "TCP link &IP address(es) / host name(s):"
+                        << "tarnListLinkIpAddresses" << 10;
+    QTest::newRow("rack status") << "labelLinkRackStatus"
+                                 << "rack E4200 status  I/O  last error"
+                                 << "" << -1;
+    QTest::newRow("ip caption") << "labelLinkIpAddresses_2"
+                                << "IP-address(es)"
+                                << "" << -1;
+    QTest::newRow("slots") << "labelSystemNbrSlots"
+                           << "number of modules"
+                           << "" << -1;
+    QTest::newRow("info") << "labelInfoSystem"
+                          << "Information about actuator system and driver software"
+                          << "" << -1;
+    QTest::newRow("modules") << "labelInfoModules"
+                             << "Information about all modules of all racks in use for this actuator"
+                             << "" << -1;
+    QTest::newRow("addresses") << "labelActuatorAddresses"
+                               << "Actuator addresses (rack:slot:channel):"
+                               << "" << -1;
+    QTest::newRow("phases") << "labelActuatorPhases"
+                            << "Actuator phases (L1-L2-L3):"
+                            << "" << -1;
+    QTest::newRow("fb status") << "labelActuatorFeedbacksStatus"
+                               << "Feedbacks status:"
+                               << "" << -1;
+    QTest::newRow("sp status") << "labelActuatorSetpointsStatus"
+                               << "Setpoints status:"
+                               << "" << -1;
+    QTest::newRow("disable") << "labelActuatorZoneDisable"
+                             << "Zone disable:"
+                             << "" << -1;
+    QTest::newRow("sp") << "labelActuatorSetpoints"
+                        << "Actuator setpoints:"
+                        << "" << -1;
+    QTest::newRow("fb") << "labelActuatorFeedbacks"
+                        << "Actuator feedbacks:"
+                        << "" << -1;
+    QTest::newRow("sp raw") << "labelActuatorSetpointsRaw"
+                            << "Actuator setpoints raw:"
+                            << "" << -1;
+    QTest::newRow("fb raw") << "labelActuatorFeedbacksRaw"
+                            << "Actuator feedbacks raw:"
+                            << "" << -1;
+}
+
+void TestE4200Gui::labels()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, text);
+    QFETCH(QString, buddy);
+    QFETCH(int, row);
+    auto* l = window->findChild<QLabel*>(object);
+    QVERIFY(l);
+    QCOMPARE(l->text(), text);
+    if (buddy.isEmpty())
+        QVERIFY(!l->buddy());
+    else
+        QCOMPARE(l->buddy(), window->findChild<QWidget*>(buddy));
+    if (row < 0) {
+        // Page captions.
+        QVERIFY(l->font().bold());
+        QCOMPARE(l->font().pointSize(), 10);
+        return;
+    }
+    auto* grid =
+        qobject_cast<QGridLayout*>(window->findChild<QLayout*>(QStringLiteral("gridLayoutGeneralSettings")));
+    int r = -1, c = -1, rs = 0, cs = 0;
+    grid->getItemPosition(grid->indexOf(l), &r, &c, &rs, &cs);
+    QCOMPARE(QPoint(c, r), QPoint(0, row));
+    if (!buddy.isEmpty()) {
+        grid->getItemPosition(grid->indexOf(l->buddy()), &r, &c, &rs, &cs);
+        QCOMPARE(QPoint(c, r), QPoint(1, row));
+    }
+}
+
+void TestE4200Gui::tableSetup_data()
+{
+    // The form's header texts (read before binding, in a window without a driver), swap and edit.
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("rowHeader");
+    QTest::addColumn<QStringList>("columnHeaders");
+    QTest::addColumn<bool>("swap");
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<bool>("columnHeaderShown");
+    QTest::newRow("ip") << "tarnTableLinkIpAddresses"
+                        << "rack #" << QStringList{"IP addresses"} << true << true << false;
+    QTest::newRow("rack status") << "tarnTableLinkRackStatus"
+                                 << "rack #" << QStringList{"status", "I/O status", "last error"} << false
+                                 << false << false;
+    QTest::newRow("slots") << "tarnTableInfoNbrSlots"
+                           << "rack #" << QStringList{"number of modules"} << true << false << false;
+    QTest::newRow("addresses") << "tarnTableActuatorAddresses"
+                               << "zone #" << QStringList{"plane #"} << false << true << true;
+    QTest::newRow("phases") << "tarnTableActuatorPhases"
+                            << "zone #" << QStringList{"phase #"} << true << true << true;
+    QTest::newRow("fb status") << "tarnTableActuatorFeedbacksStatus"
+                               << "zone #" << QStringList{"plane #"} << true << false << true;
+    QTest::newRow("sp status") << "tarnTableActuatorSetpointsStatus"
+                               << "zone #" << QStringList{"status"} << true << false << true;
+    QTest::newRow("disable") << "tarnTableActuatorZoneDisable"
+                             << "zone #" << QStringList{"status"} << true << false << true;
+    QTest::newRow("setpoints") << "tarnTableActuatorSetpoints"
+                               << "zone #" << QStringList{"position [%]"} << true << true << true;
+    QTest::newRow("feedbacks") << "tarnTableActuatorFeedbacks"
+                               << "zone #" << QStringList{"position [%]"} << true << false << true;
+    QTest::newRow("sp raw") << "tarnTableActuatorSetpointsRaw"
+                            << "zone #" << QStringList{"position [%,EU]"} << true << true << true;
+    QTest::newRow("fb raw") << "tarnTableActuatorFeedbacksRaw"
+                            << "zone #" << QStringList{"position [%,EU]"} << true << false << true;
+}
+
+void TestE4200Gui::tableSetup()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, rowHeader);
+    QFETCH(QStringList, columnHeaders);
+    QFETCH(bool, swap);
+    QFETCH(bool, editable);
+    QFETCH(bool, columnHeaderShown);
+    static QWidget* unbound = nullptr;
+    if (!unbound)
+        unbound = gui->openWindow(QStringLiteral("e4200gui"), QStringLiteral("nodriver"));
+    QVERIFY(unbound);
+    auto* t = unbound->findChild<QTableWidget*>(object);
+    QVERIFY(t);
+    QCOMPARE(headers(t, Qt::Vertical), QStringList{rowHeader});
+    QCOMPARE(headers(t, Qt::Horizontal), columnHeaders);
+    QCOMPARE(t->property("swapRowsAndColumns").toBool(), swap);
+    QCOMPARE(t->property("tableEditable").toBool(), editable);
+    // Rows of 20 pixels on the pages Info/Status and Addresses, 18 on the zone pages.
+    const bool infoOrAddresses = object.contains("Link") || object.contains("Info") ||
+                                 object.contains("Addresses") || object.contains("Phases");
+    QCOMPARE(t->verticalHeader()->defaultSectionSize(), infoOrAddresses ? 20 : 18);
+    QCOMPARE(t->horizontalHeader()->isVisible() || !t->isVisible(), columnHeaderShown || !t->isVisible());
+    QCOMPARE(t->horizontalHeader()->isHidden(), !columnHeaderShown);
+    // Unbound, a table waits for its publisher.
+    QVERIFY(t->toolTip().startsWith("*** "));
+}
+
+void TestE4200Gui::resources()
+{
+    QFile help(QStringLiteral(":/e4200gui/e4200gui.html"));
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    const QByteArray page = help.readAll();
+    for (const char* anchor : {"E4200GeneralSettings", "E4200StatusInformation", "E4200ActuatorAddresses",
+                               "E4200ZoneStatusDisable", "E4200ActuatorSetpoints", "E4200ActuatorFeedbacks"})
+        QVERIFY2(page.contains(QByteArray("name=\"") + anchor + "\""), anchor);
+    QVERIFY(page.contains("<img src=\"e4200gui-rack.png\""));
+    QVERIFY(!QImage(QStringLiteral(":/e4200gui/e4200gui-rack.png")).isNull());
+    QVERIFY(!QImage(QStringLiteral(":/e4200gui/e4200gui.jpg")).isNull());
+    for (const QString& lang : kLanguages) {
+        QTranslator t;
+        QVERIFY2(t.load(QStringLiteral(":/translations/e4200gui_") + lang + ".qm"), qPrintable(lang));
+        QCOMPARE(t.translate("GenericWidget", "Actuator setpoints:"), QString());
+        QCOMPARE(t.translate("GenericWidget", "General"), QString());
+    }
+}
+
+void TestE4200Gui::connectedPerDriver_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("names");
+    QTest::newRow("water spray") << "e4200gui-aqua.fake" << 18;
+    QTest::newRow("thermal") << "e4200gui-therm.fake" << 23;
+    QTest::newRow("analog out/in") << "e4200gui-aoai.fake" << 20;
+    QTest::newRow("steam box") << "e4200gui-steam.fake" << 19;
+    QTest::newRow("generic I/O") << "e4200gui-generic.fake" << 10;
+}
+
+void TestE4200Gui::connectedPerDriver()
+{
+    QFETCH(QString, file);
+    QFETCH(int, names);
+    const QString instance = QStringLiteral("drv") + QString::number(QTest::currentDataTag()[0]);
+    FakePublisher* publisher = nullptr;
+    QWidget* w = openWith(instance, file, &publisher);
+    QVERIFY(w);
+    QStringList published;
+    for (const FakeEntry& e : publisher->table())
+        published << e.name;
+    QCOMPARE(published.size(), names);
+    const QList<BoundWidget> widgets = tarl::test::inspectForm(w);
+    QStringList bound;
+    for (const BoundWidget& b : widgets) {
+        const QString relative = b.boundNames.value(0).mid(instance.size());
+        bound << relative;
+        if (published.contains(relative))
+            QTRY_VERIFY2_WITH_TIMEOUT(connected(b.widget, b.boundNames.value(0)),
+                                      qPrintable(b.objectName + ": " + b.widget->toolTip()), 5000);
+        else
+            QVERIFY2(b.widget->toolTip().startsWith("*** "), qPrintable(b.objectName));
+    }
+    // The form binds all 23 names of the drivers' table, and every published name has a widget.
+    bound.removeDuplicates();
+    QCOMPARE(bound.size(), 23);
+    for (const QString& n : published)
+        QVERIFY2(bound.contains(n), qPrintable(n));
+    w->close();
+}
+
+void TestE4200Gui::tableShapes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("firstColumn");
+    const QStringList zones2{"zone #1", "zone #2"};
+    const QStringList racks3{"rack #1", "rack #2", "rack #3"};
+    QTest::newRow("water spray: 2 zones x 4 planes")
+        << "e4200gui-aqua.fake"
+        << "tarnTableActuatorAddresses" << zones2
+        << QStringList{"plane #1", "plane #2", "plane #3", "plane #4"} << QStringList{"1:1:0", "1:1:4"};
+    QTest::newRow("analog, 2 planes: three address columns")
+        << "e4200gui-aoai.fake"
+        << "tarnTableActuatorAddresses" << QStringList{"zone #1", "zone #2", "zone #3", "zone #4"}
+        << QStringList{"plane #1", "plane #2", "plane #3"} << QStringList{"1:1:0", "1:1:1", "1:1:2", "1:1:3"};
+    QTest::newRow("3 racks: IP addresses")
+        << "e4200gui-aoai.fake"
+        << "tarnTableLinkIpAddresses" << racks3 << QStringList{"IP addresses"}
+        << QStringList{"192.168.127.254", "192.168.127.253", "192.168.127.252"};
+    QTest::newRow("3 racks: modules") << "e4200gui-aoai.fake"
+                                      << "tarnTableInfoNbrSlots" << racks3 << QStringList{"number of modules"}
+                                      << QStringList{"3", "2", "2"};
+    QTest::newRow("3 racks: rack status, one row each")
+        << "e4200gui-aoai.fake"
+        << "tarnTableLinkRackStatus" << racks3 << QStringList{"status", "I/O status", "last error"}
+        << QStringList{"0", "2", "4"};
+    QTest::newRow("steam box: rack status across the first row")
+        << "e4200gui-steam.fake"
+        << "tarnTableLinkRackStatus" << QStringList{"rack #1"}
+        << QStringList{"status", "I/O status", "last error"} << QStringList{"0"};
+    QTest::newRow("analog: feedback status, one column per plane")
+        << "e4200gui-aoai.fake"
+        << "tarnTableActuatorFeedbacksStatus" << QStringList{"zone #1", "zone #2", "zone #3", "zone #4"}
+        << QStringList{"plane #1", "plane #2"} << QStringList{"0", "1", "0", "4"};
+    QTest::newRow("analog: feedbacks, first plane only")
+        << "e4200gui-aoai.fake"
+        << "tarnTableActuatorFeedbacks" << QStringList{"zone #1", "zone #2", "zone #3", "zone #4"}
+        << QStringList{"position [%]"} << QStringList{"11", "49", "74", "0"};
+    QTest::newRow("thermal: phases") << "e4200gui-therm.fake"
+                                     << "tarnTableActuatorPhases"
+                                     << QStringList{"zone #1", "zone #2", "zone #3", "zone #4",
+                                                    "zone #5", "zone #6", "zone #7", "zone #8"}
+                                     << QStringList{"phase #1"}
+                                     << QStringList{"0", "1", "2", "0", "1", "2", "0", "1"};
+}
+
+void TestE4200Gui::tableShapes()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, object);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, firstColumn);
+    static int n = 0;
+    const QString instance = QStringLiteral("shape%1").arg(++n);
+    FakePublisher* publisher = nullptr;
+    QWidget* w = openWith(instance, file, &publisher);
+    QVERIFY(w);
+    auto* t = w->findChild<QTableWidget*>(object);
+    QVERIFY(t);
+    QTRY_COMPARE_WITH_TIMEOUT(headers(t, Qt::Vertical), rows, 5000);
+    QCOMPARE(headers(t, Qt::Horizontal), columns);
+    QCOMPARE(column(t, 0), firstColumn);
+    if (object == "tarnTableLinkRackStatus" && rows.size() == 3) {
+        // Every rack's three values in its own row.
+        QCOMPARE(t->item(1, 0)->text(), QStringLiteral("2"));
+        QCOMPARE(t->item(1, 2)->text(), QStringLiteral("10060"));
+        QCOMPARE(t->item(2, 2)->text(), QStringLiteral("10061"));
+    }
+    if (file.contains("steam") && object == "tarnTableLinkRackStatus") {
+        QCOMPARE(t->item(0, 1)->text(), QStringLiteral("4"));
+        QCOMPARE(t->item(0, 2)->text(), QStringLiteral("2"));
+    }
+    QCOMPARE(publisher->requests().size(), 0);
+    w->close();
+}
+
+void TestE4200Gui::setpointCellWritesItsZone()
+{
+    fake->settle();
+    fake->clearRequests();
+    auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpoints"));
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 8, 5000);
+    QCOMPARE(t->verticalHeaderItem(2)->text(), QStringLiteral("zone #3"));
+    t->setCurrentCell(2, 0);
+    t->clearSelection();
+    t->item(2, 0)->setSelected(true);
+    t->item(2, 0)->setText(QStringLiteral("42.5"));
+    fake->settle();
+    const QList<FakeRequest> r = fake->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).name, QStringLiteral("therm1.Actuator.Setpoints"));
+    QCOMPARE(r.at(0).index, 2);
+    QCOMPARE(r.at(0).values, QVariantList{42.5});
+    // The bar of zone 3 follows the driver's update.
+    auto* bars = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorSetpoints"));
+    QTRY_COMPARE_WITH_TIMEOUT(bar(bars, 2), 42.5, 5000);
+    fake->publishValues(QStringLiteral(".Actuator.Setpoints"), {30.0}, 2);
+    fake->settle();
+}
+
+void TestE4200Gui::draggingBars_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("setpoints: the bar is written") << "tarnHistogramActuatorSetpoints"
+                                                   << ".Actuator.Setpoints" << true;
+    QTest::newRow("SP raw: the picker is off") << "tarnHistogramActuatorSetpointsRaw"
+                                               << ".Actuator.SetpointsRaw" << false;
+}
+
+void TestE4200Gui::draggingBars()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, publication);
+    QFETCH(bool, written);
+    // Zone 4 (element 3, the bar at x = 4) starts at the top of its bar.
+    fake->publishValues(publication, {40.0}, 3);
+    fake->settle();
+    fake->clearRequests();
+    auto* bars = window->findChild<TarnHistogramWidget*>(object);
+    QVERIFY(bars);
+    QTRY_COMPARE_WITH_TIMEOUT(bar(bars, 3), 40.0, 5000);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentWidget(bars->parentWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(bars->canvas()->isVisible() && bars->canvas()->height() > 50, 5000);
+    bars->setMinMaxY(0.0, 100.0);
+    bars->replot();
+    // Press below the top of bar 4, drag across its top up to 65, release there.
+    mouse(bars, QEvent::MouseButtonPress, 4.0, 30.0);
+    mouse(bars, QEvent::MouseMove, 4.0, 35.0);
+    mouse(bars, QEvent::MouseMove, 4.0, 45.0);
+    mouse(bars, QEvent::MouseMove, 4.0, 65.0);
+    mouse(bars, QEvent::MouseButtonRelease, 4.0, 65.0);
+    fake->settle();
+    tabs->setCurrentIndex(0);
+    const QList<FakeRequest> r = fake->requests();
+    if (!written) {
+        for (const FakeRequest& q : r)
+            qWarning() << "written:" << q.name << q.index << q.values << q.source;
+        QCOMPARE(r.size(), 0);
+        return;
+    }
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).name, "therm1" + publication);
+    QCOMPARE(r.at(0).index, 3);
+    QCOMPARE(r.at(0).values.size(), 1);
+    // Where the pointer ends is a matter of whole pixels.
+    QVERIFY2(qAbs(r.at(0).values.at(0).toDouble() - 65.0) <= 1.0,
+             qPrintable(r.at(0).values.at(0).toString()));
+}
+
+void TestE4200Gui::ipListItemWritesItsRack()
+{
+    FakePublisher* publisher = nullptr;
+    QWidget* w = openWith(QStringLiteral("racks3"), QStringLiteral("e4200gui-aoai.fake"), &publisher);
+    QVERIFY(w);
+    auto* list = w->findChild<QListWidget*>(QStringLiteral("tarnListLinkIpAddresses"));
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 3, 5000);
+    publisher->clearRequests();
+    list->setCurrentRow(1);
+    list->item(1)->setText(QStringLiteral("10.0.0.2"));
+    publisher->settle();
+    const QList<FakeRequest> r = publisher->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).name, QStringLiteral("racks3.Link.IpAddresses"));
+    QCOMPARE(r.at(0).index, 1);
+    QCOMPARE(r.at(0).values, QVariantList{QStringLiteral("10.0.0.2")});
+    // The driver's answer shows in row rack #2 of the Info/Status page.
+    auto* t = w->findChild<QTableWidget*>(QStringLiteral("tarnTableLinkIpAddresses"));
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(1, 0)->text(), QStringLiteral("10.0.0.2"), 5000);
+    QCOMPARE(t->verticalHeaderItem(1)->text(), QStringLiteral("rack #2"));
+    w->close();
+}
+
+void TestE4200Gui::choosingSteamBoxWrites3()
+{
+    fake->settle();
+    fake->clearRequests();
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    combo->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(combo->hasFocus(), 2000);
+    // From "thermajet actuator" (4) one up.
+    QCOMPARE(combo->currentIndex(), 4);
+    QTest::keyClick(combo, Qt::Key_Up);
+    fake->settle();
+    const QList<FakeRequest> r = fake->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).name, QStringLiteral("therm1.System.Type"));
+    QCOMPARE(r.at(0).index, 0);
+    QCOMPARE(r.at(0).values, QVariantList{3});
+    QCOMPARE(combo->currentText(), QStringLiteral("steam blow box actuator"));
+    fake->publishValues(QStringLiteral(".System.Type"), {4});
+    fake->settle();
+}
+
+void TestE4200Gui::statusCodesShowAsNumbers()
+{
+    fake->publishValues(QStringLiteral(".Actuator.SetpointsStatus"), {16, 4, 2, 1}, 0);
+    fake->settle();
+    auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointsStatus"));
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("16"), 5000);
+    QCOMPARE(t->item(1, 0)->text(), QStringLiteral("4"));
+    QCOMPARE(t->item(2, 0)->text(), QStringLiteral("2"));
+    QCOMPARE(t->item(3, 0)->text(), QStringLiteral("1"));
+    QVERIFY(!(t->item(0, 0)->flags() & Qt::ItemIsEditable));
+}
+
+void TestE4200Gui::languageChangeKeepsSelection()
+{
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
+    fake->publishValues(QStringLiteral(".System.Type"), {5});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 5, 5000);
+    fake->clearRequests();
+    for (const QString& lang : {QStringLiteral("de"), QStringLiteral("ko"), QStringLiteral("en")}) {
+        gui->changeLanguage(lang);
+        fake->settle();
+        QCOMPARE(combo->count(), 7);
+        QCOMPARE(combo->currentIndex(), 5);
+        QCOMPARE(combo->itemText(6), QStringLiteral("generic MOXA E4200 I/O"));
+        auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+        QCOMPARE(tabs->tabText(6), QStringLiteral("SP raw"));
+    }
+    QCOMPARE(fake->requests().size(), 0);
+}
+
+void TestE4200Gui::showsWithoutWriting()
+{
+    const tarl::test::ShowOnlyResult r = tarl::test::checkShowsWithoutWriting(
+        *gui, QStringLiteral("e4200gui"), QStringLiteral("inv"), table("e4200gui.fake"));
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(r.unpublished, QStringList());
+    QCOMPARE(r.waiting, QStringList());
+    QVERIFY(r.rounds > 5);
+    for (const FakeRequest& q : r.requests)
+        qWarning() << "written:" << q.name << q.index << q.values << q.source;
+    QCOMPARE(r.requests.size(), 0);
+}
+
+void TestE4200Gui::closingUnloadsOnce()
+{
+    tarl::PluginInterface* plugin = gui->createWindowPlugin(QStringLiteral("e4200gui"));
+    QVERIFY(plugin);
+    const tarl::PLUGINID id = gui->registerWindowPlugin(plugin, QStringLiteral("closing"));
+    QPointer<QWidget> w = gui->window(plugin);
+    QVERIFY(w);
+    QVERIFY(gui->waitBound(w));
+    const int before = gui->unloadRequests().size();
+    w->close();
+    QTRY_COMPARE_WITH_TIMEOUT(gui->unloadRequests().size(), before + 1, 5000);
+    QCOMPARE(gui->unloadRequests().last(), id);
+    GuiHarness::flushDeferredDeletes();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 5000);
+    QCOMPARE(gui->unloadRequests().size(), before + 1);
+}
+
+QTEST_MAIN(TestE4200Gui)
+#include "tst_e4200gui.moc"

@@ -1,0 +1,109 @@
+// The MOXA E4200 window bound to a real driver: the analog output/analog input driver on a
+// simulated rack. Every name the driver publishes reaches its widget, the names it lacks stay
+// waiting, and a setpoint edited in the window reaches the driver, which drives the output.
+
+#include "forminspector.h"
+#include "guiharness.h"
+
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The names of the window the analog driver does not publish.
+const QStringList kNotPublished{".System.SlowCycleOrBreakDelay", ".System.LineFrequencyOrMakeDelay",
+                                ".Actuator.Phases"};
+
+double cell(QTableWidget* t, int row)
+{
+    return t->item(row, 0) ? t->item(row, 0)->text().toDouble() : -1.0;
+}
+
+} // namespace
+
+class TestE4200GuiDriver : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyPublishedNameResolves();
+    void setpointEditReachesTheDriver();
+
+private:
+    QTemporaryDir dir;
+    tarl::test::GuiHarness* gui = nullptr;
+    QWidget* window = nullptr;
+};
+
+void TestE4200GuiDriver::initTestCase()
+{
+    const QString driver = tarl::test::PlatformHarness::pluginFile(QStringLiteral("e4200aoai"));
+    if (!QFile::exists(driver))
+        QSKIP("the analog E4200 driver is not built in this tree");
+    QVERIFY(dir.isValid());
+    // One rack at the drivers' default address with room for the 8 zones of 1 output and 2
+    // inputs each: two 4-channel analog output modules, two 8-channel analog input modules.
+    QFile ini(dir.filePath(QStringLiteral("racks.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[library]\nversion = 0x2500\n"
+              "[rack 1]\naddress = 192.168.127.254\nslots = 0x4402, 0x4402, 0x3802, 0x3802\n"
+              "online = true\nstatus1 = 0\n");
+    ini.close();
+    qputenv("TARN_MXIO_SIM", QFile::encodeName(ini.fileName()));
+    gui = new tarl::test::GuiHarness;
+    QVERIFY(gui->platform().loadPlugin(driver, QStringLiteral("aoai1")));
+    window = gui->openWindow(QStringLiteral("e4200gui"), QStringLiteral("aoai1"));
+    QVERIFY(window);
+}
+
+void TestE4200GuiDriver::cleanupTestCase()
+{
+    delete gui;
+}
+
+void TestE4200GuiDriver::everyPublishedNameResolves()
+{
+    const QList<tarl::test::BoundWidget> widgets = tarl::test::inspectForm(window);
+    QCOMPARE(widgets.size(), 28);
+    for (const tarl::test::BoundWidget& b : widgets) {
+        const QString full = b.boundNames.value(0);
+        const QString relative = full.mid(QStringLiteral("aoai1").size());
+        if (kNotPublished.contains(relative)) {
+            QVERIFY2(b.widget->toolTip().startsWith("*** "), qPrintable(b.objectName));
+            continue;
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(!b.widget->toolTip().startsWith("*** ") &&
+                                      b.widget->toolTip().contains(full),
+                                  qPrintable(b.objectName + ": " + b.widget->toolTip()), 5000);
+    }
+    // The driver's own shapes: 8 zones, addresses of 1 output and 2 inputs, one rack.
+    auto* addresses = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorAddresses"));
+    QTRY_COMPARE_WITH_TIMEOUT(addresses->rowCount(), 8, 5000);
+    QCOMPARE(addresses->columnCount(), 3);
+    QCOMPARE(addresses->item(0, 0)->text(), QStringLiteral("1:1:0"));
+    auto* racks = window->findChild<QTableWidget*>(QStringLiteral("tarnTableLinkRackStatus"));
+    QCOMPARE(racks->rowCount(), 1);
+    QCOMPARE(racks->columnCount(), 3);
+    QCOMPARE(racks->verticalHeaderItem(0)->text(), QStringLiteral("rack #1"));
+}
+
+void TestE4200GuiDriver::setpointEditReachesTheDriver()
+{
+    auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpoints"));
+    auto* raw = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointsRaw"));
+    QTRY_COMPARE_WITH_TIMEOUT(setpoints->rowCount(), 8, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(raw->rowCount(), 8, 5000);
+    setpoints->setCurrentCell(2, 0);
+    setpoints->clearSelection();
+    setpoints->item(2, 0)->setSelected(true);
+    setpoints->item(2, 0)->setText(QStringLiteral("42.5"));
+    // The driver keeps the setpoint and drives zone 3's output: 4 to 20 mA over 0 to 100 %. The
+    // raw value is published with the next poll, 5 s apart by the driver's default.
+    QTRY_COMPARE_WITH_TIMEOUT(cell(setpoints, 2), 42.5, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(cell(raw, 2) - (4.0 + 16.0 * 0.425)) < 1e-6, 20000);
+}
+
+QTEST_MAIN(TestE4200GuiDriver)
+#include "tst_e4200guidriver.moc"
