@@ -108,6 +108,14 @@ void PluginInterface::InterfaceUnloading(PLUGINID id)
     emit signal_InterfaceUnloading(id);
 }
 
+void PluginInterface::StopNotifying(PluginInterface* other)
+{
+    disconnect(this, &PluginInterface::NotifyValidityPluginsSignal, other,
+               &PluginInterface::NotifyValidityPluginsSlot);
+    disconnect(this, &PluginInterface::NotifyRemoteValidityPluginsSignal, other,
+               &PluginInterface::NotifyRemoteValidityPluginsSlot);
+}
+
 QString PluginInterface::RequestLocalPluginDesc()
 {
     return QStringLiteral("Unknown");

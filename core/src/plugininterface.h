@@ -61,6 +61,10 @@ public:
     virtual void InterfaceUnloading(PLUGINID pluginId);
     virtual QString RequestLocalPluginDesc();
     virtual void RemotePluginLoaded(PluginInterface* other);
+    // Undoes this plug-in's half of RemotePluginLoaded: its name-service signals no longer reach
+    // other, which is being unloaded (its thread may already be ending, and an event posted to
+    // a thread in the middle of ending can reach a dispatcher that is gone).
+    void StopNotifying(PluginInterface* other);
     virtual void RemotePublicationName(QString ip_port, QString name, UserDataProperty property, bool status);
     virtual bool Load() = 0;
     virtual bool Unload() = 0;

@@ -30,6 +30,12 @@ PluginInterface* takeAndEnd(PLUGINID id)
         for (PluginInterface* p : plugins)
             p->InterfaceUnloading(id);
         plugin = detail::pluginTable().take(id);
+        // What the others announce from now on is no longer for the plug-in that goes; its own
+        // announcements (its publications going invalid at the end) still reach them.
+        if (plugin) {
+            for (PluginInterface* p : detail::pluginTable())
+                p->StopNotifying(plugin);
+        }
     }
     if (plugin)
         plugin->End();

@@ -197,6 +197,36 @@ private slots:
         unloadAndDelete(b);
     }
 
+    // A plug-in that is unloaded hears no more of the others' publications (its thread may be
+    // ending), while the others still hear its own go invalid.
+    void unloadedPluginHearsNoMoreAnnouncements()
+    {
+        RecordingPlugin* a = newPlugin("/p/tarna.so");
+        RecordingPlugin* b = newPlugin("/p/tarnb.so");
+        RegisterPlugin(a, "a", "a.db");
+        RegisterPlugin(b, "b", "b.db");
+        QTRY_VERIFY(a->hasLoaded() && b->hasLoaded());
+        std::unique_ptr<Publication> gone;
+        runIn(a, [&] { gone.reset(new Publication(a, "a.Gone", UserDataProperty("gone", 1, 1, QVariant::Int))); });
+        QTRY_VERIFY(b->trace().contains("new a.Gone 1"));
+        UnLoadPlugin(a->GetLocalPluginId());
+        QTRY_VERIFY(b->trace().contains("new a.Gone 0"));
+        // Its thread runs again, so anything still posted to it would be delivered.
+        QVERIFY(a->wait(5000));
+        a->start();
+        std::unique_ptr<Publication> late;
+        runIn(b, [&] { late.reset(new Publication(b, "b.Late", UserDataProperty("late", 1, 1, QVariant::Int))); });
+        QTRY_VERIFY(b->trace().contains("new b.Late 1"));
+        QTest::qWait(200);
+        QVERIFY(!a->trace().join('\n').contains("b.Late"));
+        runIn(b, [&] { late.reset(); });
+        runIn(a, [&] { gone.reset(); });
+        a->quit();
+        QVERIFY(a->wait(5000));
+        delete a;
+        unloadAndDelete(b);
+    }
+
     void unloadWaitsTheFullPhaseWhenThePluginKeepsRunning()
     {
         RecordingPlugin* p = newPlugin("/p/tarnslow.so");

@@ -203,7 +203,9 @@ void TestFrontEnd::reportsCarryTheValues()
 {
     QSignalSpy spy(fe.plugin, NewPublicationSignal);
     FakeEntry empty{".Empty", QVariant::Int, 1, 1, {}};
-    fake->addEntry(FakeEntry{".Later", QVariant::Double, 1, 2, {4.5, 5.5}});
+    // Made while the frontend's thread waits: its announcement, queued there, is read after the
+    // first values are in (otherwise a busy machine may show the frontend the placeholder).
+    tarl::test::runIn(fe.plugin, [&] { fake->addEntry(FakeEntry{".Later", QVariant::Double, 1, 2, {4.5, 5.5}}); });
     QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 5000);
     const QList<QVariant> args = spy.takeFirst();
     QCOMPARE(args.at(0).toString(), QStringLiteral("fake.Later"));
@@ -451,10 +453,12 @@ void TestFrontEnd::valueTextFollowsThePublication()
     QVERIFY(fe.window->windowTitle().contains("<fake.Profile>  "));
     fake->addEntry(FakeEntry{".Profile", QVariant::Double, 1, 4, {4.0}});
     QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..3]"), 5000);
-    // The new entry is current and its properties shown, without a new subscription.
-    QCOMPARE(child<QListWidget>(fe.window, "listWidgetListOfPublications")->currentItem()->text(),
-             QStringLiteral("fake.Profile"));
-    QCOMPARE(child<QLineEdit>(fe.window, "lineEditColumns")->text(), QStringLiteral("4"));
+    // The new entry is current and its properties shown, without a new subscription (its report
+    // travels apart from the values, so it may come a little later).
+    QTRY_COMPARE_WITH_TIMEOUT(
+        child<QListWidget>(fe.window, "listWidgetListOfPublications")->currentItem()->text(),
+        QStringLiteral("fake.Profile"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(fe.window, "lineEditColumns")->text(), QStringLiteral("4"), 5000);
 
     // Cancelled: "gone...", and an update that still arrives is an unsubscribed one.
     QVERIFY(QMetaObject::invokeMethod(fe.window, "CancelSubscribeToIt"));
