@@ -363,6 +363,9 @@ void VoithLvmInstance::parsePresence(const QByteArray& x)
                 if (bit) {
                     ++presentConfiguredCount;
                     ++presentTotalCount;
+                } else {
+                    // A configured actuator missing from the ring is not shown as OK.
+                    MarkActuatorNoResponse(z);
                 }
             }
         } else {
