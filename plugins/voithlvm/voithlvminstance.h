@@ -89,6 +89,8 @@ public:
 
     // Sequencer state that the setting slots restart.
     int sequencerStep = 0;
+    // Steps the command sequencer has run since the start (traces, benchmarks).
+    qint64 sequencerCalls = 0;
     int zoneCursor = 0;
     int lastAddressedZone = 0;
     int infoCursor = 0;

@@ -106,6 +106,7 @@ void VoithLvmInstance::VoithLvmCommandSequencer()
             ++cursor;
         return cursor;
     };
+    ++sequencerCalls;
     if (sequencerStep > HighestStep)
         sequencerStep = 6;
 

@@ -21,6 +21,8 @@
 #include "ringframe.h"
 
 #include <QElapsedTimer>
+
+#include <atomic>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -90,7 +92,8 @@ public:
     QStringList replyLog;
     QByteArray bytesIn;
     int framesReceived = 0;
-    qint64 bytesExchanged = 0;
+    // Bytes that crossed the line either way (read from other threads by benchmarks).
+    std::atomic<qint64> bytesExchanged{0};
 
 signals:
     void frameReceived(const QString& line);
