@@ -149,6 +149,11 @@ void VoithLvmInstance::VoithLvmCommandSequencer()
         sequencerStep = 7;
         break;
     case 6:
+        // A firmware file named by the operator is downloaded between two polls.
+        if (firmwareRequested && firmwareStep != 0) {
+            sequencerStep = 4;
+            break;
+        }
         if (pollDue.Get()) {
             pollDue.Set(false);
             lvmTrace(method) << "sequence start has occurred...";

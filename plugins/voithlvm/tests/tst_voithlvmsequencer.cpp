@@ -9,6 +9,8 @@
 #include "lvmring.h"
 #include "serialserverpeer.h"
 
+#include <QFile>
+
 using namespace lvmtest;
 using lvmsim::LvmRing;
 using tarl::test::PlatformHarness;
@@ -60,6 +62,7 @@ private slots:
     void eStopAndModes();
     void recoversFromSilence();
     void simulationAgainstEcho();
+    void downloadsFirmware();
 
 private:
     TraceCapture* traces = nullptr;
@@ -202,6 +205,41 @@ void TestVoithLvmSequencer::simulationAgainstEcho()
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("70"), MoveMs);
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("2"), MoveMs);
     QTRY_VERIFY_WITH_TIMEOUT(valuesOf(plugin, ".Link.HeartBeat") != QStringLiteral("0"), MoveMs);
+}
+
+void TestVoithLvmSequencer::downloadsFirmware()
+{
+    LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    QByteArray image;
+    for (int i = 0; i < 0x40; ++i)
+        image += char(i * 7);
+    {
+        QFile f(h.tempPath() + QStringLiteral("/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(image);
+    }
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"),
+                                      {linkTo(ring.port())});
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    // No download at start: the file was not asked for in this load.
+    QVERIFY(!trimmed(ring.frameLog).contains(QStringLiteral("FF X PEPROM")));
+    const int before = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"), TarnVArray{QStringLiteral("fw.bin")}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF T ON")), MoveMs);
+    for (const lvmsim::SimActuator& a : ring.actuators())
+        QCOMPARE(a.firmware.toHex(), image.toHex());
+    QStringList kinds;
+    for (const QString& line : trimmed(ring.frameLog.mid(before)))
+        if (line.startsWith(QStringLiteral("FF ")) && !line.startsWith(QStringLiteral("FF #")) &&
+            !kinds.contains(line.left(8)))
+            kinds << line.left(8);
+    QCOMPARE(kinds, (QStringList{"FF X PEP", "FF T OFF", "FF L 800", "FF L 801", "FF L 802", "FF L 803", "FF X PRA",
+                                 "FF T ON"}));
+    QVERIFY(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("0A K L")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmSequencer)
