@@ -134,6 +134,8 @@ public:
     ZoneArray<bool> modeDisableApplied;
     ZoneArray<double> targetPosition;
     ZoneArray<double> lastTargetPosition;
+    // The operator's command of the zone that the command check of this poll sent (-1 none).
+    ZoneArray<int> commandTaken;
     // The setpoint was written by an operator or taken from the actuator in this load.
     ZoneArray<bool> setpointConfirmed;
     ZoneArray<double> setLaggingMax;

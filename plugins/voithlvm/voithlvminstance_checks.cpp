@@ -67,6 +67,7 @@ void VoithLvmInstance::CheckCommandExecution(int z, int* lastZone)
     }
     if (c != 0)
         ExecuteCommand(c, z);
+    commandTaken[i] = c;
     if (c == 25)
         lvmTrace(method) << QStringLiteral("execute relative positioning command requested for actuator #%1..").arg(z);
     else if (c != 0 && c != ReadActuatorPosition)
@@ -123,7 +124,10 @@ void VoithLvmInstance::CheckActuatorPositioning(int z)
                                 .arg(actRawPosition[i], 0, 'g');
         lastTargetPosition[i] = p;
     }
-    setCommand[i] = ReadActuatorPosition;
+    // A command that arrived after this poll's command check waits for the next one.
+    if (c == 1 || c == InitializeActuator || c == ReadActuatorPosition || commandTaken[i] == c)
+        setCommand[i] = ReadActuatorPosition;
+    commandTaken[i] = -1;
 }
 
 void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)

@@ -53,6 +53,7 @@ private slots:
     void alarmsDisableNeighbours_data();
     void alarmsDisableNeighbours();
     void infoOfAbsentZone();
+    void commandWaitsForItsCheck();
     void configurationSteps_data();
     void configurationSteps();
     void firmwareFiles_data();
@@ -237,6 +238,26 @@ void TestVoithLvmChecks::infoOfAbsentZone()
     QCOMPARE(present, 6);
     QCOMPARE(decodeFrames(frames),
              (QStringList{"04 J", "04 D ?", "04 G ?", "04 U ?", "04 Z ?", "04 J ?", "04 E ?"}));
+}
+
+void TestVoithLvmChecks::commandWaitsForItsCheck()
+{
+    QList<int> commands;
+    QList<QByteArray> frames;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm);
+        // The operator's reset arrives after the command check of this poll.
+        lvm->setCommand[0] = 27;
+        lvm->CheckActuatorPositioning(1);
+        commands << lvm->setCommand[0];
+        lvm->frameTap = &frames;
+        lvm->CheckCommandExecution(1, nullptr);
+        lvm->frameTap = nullptr;
+        lvm->CheckActuatorPositioning(1);
+        commands << lvm->setCommand[0];
+    });
+    QCOMPARE(commands, (QList<int>{27, 10}));
+    QCOMPARE(decodeFrames(frames), (QStringList{"01 S ?", "01 S R"}));
 }
 
 void TestVoithLvmChecks::configurationSteps_data()
