@@ -224,6 +224,12 @@ public:
     int DownLoadFirmwareToRAM(int step);
     void VoithLvmCommandSequencer();
     void SetWaitCondition(int timeout, char command, int actuator);
+    // Ball-valve calibration (system 5): not started by the command sequencer.
+    bool BallValveCalibrationSequencer(int modeCommand, int mode);
+    void ExecuteSetCommand(int command, int zone, int data, int mode);
+    void LoadPositionSetpoints();
+    int handOverCount = 0;
+    int retryCount = 0;
     static void FillBoolArray(ZoneArray<bool>& array, bool value);
     static void FillStringArray(ZoneArray<QString>& array, const QString& text);
 

@@ -54,6 +54,9 @@ private slots:
     void alarmsDisableNeighbours();
     void infoOfAbsentZone();
     void commandWaitsForItsCheck();
+    void setCommands_data();
+    void setCommands();
+    void ballValveHandsBack();
     void configurationSteps_data();
     void configurationSteps();
     void firmwareFiles_data();
@@ -258,6 +261,63 @@ void TestVoithLvmChecks::commandWaitsForItsCheck()
     });
     QCOMPARE(commands, (QList<int>{27, 10}));
     QCOMPARE(decodeFrames(frames), (QStringList{"01 S ?", "01 S R"}));
+}
+
+void TestVoithLvmChecks::setCommands_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("data");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("direction towards the set range") << 80 << 0 << 2 << false << QStringList{"01 X SPLUS"};
+    QTest::newRow("direction in mode 1") << 79 << 0 << 1 << false << QStringList{"01 X SMINUS"};
+    QTest::newRow("initialize with its direction") << 7 << 2 << 1 << true << QStringList{"01 I +"};
+    QTest::newRow("initialize without a pending direction") << 7 << 2 << 1 << false << QStringList();
+    QTest::newRow("status read as it is") << 26 << 0 << 0 << false << QStringList{"01 S ?"};
+    QTest::newRow("positioning without a mode") << 1 << 0 << 0 << false << QStringList();
+}
+
+void TestVoithLvmChecks::setCommands()
+{
+    QFETCH(int, command);
+    QFETCH(int, data);
+    QFETCH(int, mode);
+    QFETCH(bool, pending);
+    QFETCH(QStringList, sent);
+    QList<QByteArray> frames;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm, 5);
+        lvm->ballValveCalibrationValue = 80;
+        lvm->setRotationRange[0] = 2;
+        lvm->actRotationRange[0] = 0;
+        lvm->initPending[0] = pending;
+        lvm->frameTap = &frames;
+        lvm->ExecuteSetCommand(command, 1, data, mode);
+        lvm->frameTap = nullptr;
+        baseline(lvm);
+    });
+    QCOMPARE(decodeFrames(frames), sent);
+}
+
+void TestVoithLvmChecks::ballValveHandsBack()
+{
+    QList<bool> results;
+    QList<int> steps;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm, 5);
+        lvm->calibrationStep = 1;
+        lvm->handOverCount = 0;
+        for (int k = 0; k < 3; ++k) {
+            lvm->sequencerStep = 12;
+            results << lvm->BallValveCalibrationSequencer(80, 2);
+            steps << lvm->sequencerStep << lvm->calibrationStep;
+        }
+        baseline(lvm);
+    });
+    // Twice the positioning step takes over, then the calibration goes on: nobody initializes.
+    QCOMPARE(results, (QList<bool>{false, false, false}));
+    QCOMPARE(steps, (QList<int>{11, 1, 11, 1, 12, 2}));
 }
 
 void TestVoithLvmChecks::configurationSteps_data()
