@@ -15,10 +15,10 @@ template <typename Array> QString at(const Array& a, int i)
 }
 
 // A value of the instance by a short name ("raw:1" is the raw position of zone 1).
-QString field(VoithLvmInstance* lvm, const QString& spec)
+QString field(VoithLvmInstance* lvm, const QString& key)
 {
-    const QString name = spec.section(QLatin1Char(':'), 0, 0);
-    const int z = spec.section(QLatin1Char(':'), 1, 1).toInt();
+    const QString name = key.section(QLatin1Char(':'), 0, 0);
+    const int z = key.section(QLatin1Char(':'), 1, 1).toInt();
     const int i = z - 1;
     if (name == "raw") return at(lvm->actRawPosition, i);
     if (name == "status") return at(lvm->actStatus, i);
