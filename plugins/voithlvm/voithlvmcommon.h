@@ -143,13 +143,20 @@ public:
         return actuatorSystem == VAM_ThermActuators || actuatorSystem == VAM_IRActautors;
     }
     bool IsWylandSystem() const { return actuatorSystem == WylandSystem1 || actuatorSystem == WylandSystem2; }
+    // Address of every actuator on the ring, and the first rack broadcast address.
+    int AllActuatorsAddress() const { return IsRackSystem() ? 0xFFF : 0xFF; }
+    int RackBroadcastBase() const { return IsRackSystem() ? 0xF00 : 0xFF; }
+    bool IsBroadcastAddress(int address) const
+    {
+        return address >= RackBroadcastBase() && address <= AllActuatorsAddress();
+    }
 
-    // Command tables of the ring protocol (NbrCommands entries each); set by the ring protocol
-    // code, null until then.
-    const char* commandChars = nullptr;
-    const char* replyChars = nullptr;
-    const int* dataWidths = nullptr;
-    const int* trailerLengths = nullptr;
+    // Command tables of the ring protocol, NbrCommands entries each: the line character of a
+    // command, the character of its reply, its data width and its ETX bytes beyond two.
+    const char* const commandChars;
+    const char* const replyChars;
+    const int* const dataWidths;
+    const int* const trailerLengths;
     QStringList eventNames;
 
     int actuatorSystem = LVM47ModuleJet;

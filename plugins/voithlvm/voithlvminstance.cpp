@@ -333,9 +333,6 @@ bool VoithLvmInstance::WriteToSocket(const QByteArray& data)
     return socket->write(data) == data.size();
 }
 
-void VoithLvmInstance::ReceiveTimeoutTriggered() {}
-void VoithLvmInstance::ResponseWaitTriggered() {}
-void VoithLvmInstance::FastPollingTriggered() {}
 
 void VoithLvmInstance::LinkHeartBeatTriggered()
 {
@@ -407,6 +404,8 @@ void VoithLvmInstance::InitZoneArrays()
     FillZoneArray(modeDisableApplied, n, false);
     FillZoneArray(targetPosition, n, 0.0);
     FillZoneArray(lastTargetPosition, n, 0.0);
+    FillZoneArray(setpointConfirmed, n, false);
+    FillZoneArray(commandTaken, n, -1);
     FillZoneArray(setLaggingMax, n, 0.1);
     FillZoneArray(setUseEncoder, n, true);
     FillZoneArray(sentUseEncoder, n, true);
@@ -456,14 +455,6 @@ void VoithLvmInstance::InitZoneArrays()
     VoithLvmWyland::InitZoneArrays();
 }
 
-void VoithLvmInstance::ExecuteCommand(int command, int zone)
-{
-    lvmTrace("tarl::VoithLvmInstance::ExecuteCommand")
-        << QStringLiteral("command %1 for actuator #%2 not sent: the ring protocol is not built in")
-               .arg(command)
-               .arg(zone);
-}
-
 void VoithLvmInstance::WylandEventSequencer(int event)
 {
     if (!hooksNoted)
@@ -474,6 +465,5 @@ void VoithLvmInstance::WylandEventSequencer(int event)
 
 void VoithLvmInstance::CreateWylandPublications(int) {}
 
-void VoithLvmInstance::ByteReceivedFromDevice(char) {}
 
 } // namespace tarl

@@ -14,6 +14,7 @@
 
 #include "tarntypes.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -88,6 +89,8 @@ public:
 
     // Sequencer state that the setting slots restart.
     int sequencerStep = 0;
+    // Steps the command sequencer has run since the start (traces, benchmarks).
+    qint64 sequencerCalls = 0;
     int zoneCursor = 0;
     int lastAddressedZone = 0;
     int infoCursor = 0;
@@ -95,6 +98,22 @@ public:
     int calibrationStep = 1;
     int firmwareStep = 1;
     int configurationZone = 0;
+    int configurationCursor = 0;
+    int rackCursor = 0;
+    int countFrom = 0;
+    int countTo = 0;
+    int downloadAddress = 0x8000;
+    QByteArray firmwareData;
+    QElapsedTimer downloadPace;
+    // The firmware is downloaded only after the operator named a file in this load.
+    bool firmwareRequested = false;
+    int initDirection = 0;
+    int presentConfiguredCount = 0;
+    int presentTotalCount = 0;
+    bool invalidData = false;
+    LockedFlag frameOpen{false};
+    // When set, every command frame handed to the link is also appended here (tests, traces).
+    QList<QByteArray>* frameTap = nullptr;
     QList<int> infoCommands;
     QList<int> configCommands;
     int ballValveCalibrationValue = 0;
@@ -115,6 +134,10 @@ public:
     ZoneArray<bool> modeDisableApplied;
     ZoneArray<double> targetPosition;
     ZoneArray<double> lastTargetPosition;
+    // The operator's command of the zone that the command check of this poll sent (-1 none).
+    ZoneArray<int> commandTaken;
+    // The setpoint was written by an operator or taken from the actuator in this load.
+    ZoneArray<bool> setpointConfirmed;
     ZoneArray<double> setLaggingMax;
     ZoneArray<bool> setUseEncoder;
     ZoneArray<bool> sentUseEncoder;
@@ -168,6 +191,47 @@ public:
     QReadWriteLock setpointLock;
 
     void InitZoneArrays() override;
+
+    // Ring frames: the complete frame of a command (0 to 110) to a zone or an address; empty
+    // for any other command.
+    QByteArray BuildCommandFrame(int command, int index);
+    void SendCommandFrame(int command, int index);
+    // The gate every command passes: false when the frame was held back.
+    virtual bool ExecuteCommand(int command, int index);
+    unsigned char BlockCheckStep(unsigned char value) const;
+    // The block check of a run of bytes.
+    unsigned char BlockCheck(const QByteArray& bytes) const;
+    // Receives the bytes of the link one by one (ReadyReadSlot, tests and the fuzz target).
+    virtual void ByteReceivedFromDevice(char byte);
+    void BytesReceived(const QByteArray& bytes);
+    bool ParseResponse(const QString& frame);
+    bool CheckPollValidity(const char* data, int length, int expectedLength);
+    bool CheckDataValidity(int zone, const char* data, int length, int expectedLength);
+
+    // Command checks of one zone.
+    void CheckCommandExecution(int zone, int* lastZone);
+    void CheckActuatorPositioning(int zone);
+    void CheckSetupDataChanges(int zone, int* lastZone);
+    int ReadActuatorInfo(int zone);
+    int ReadActuatorConfiguration(int zone);
+    int CheckCommunicationChange(int zone);
+    int CheckActuatorAlarms(int zone);
+    void MarkActuatorNoResponse(int zone);
+    void DisableAllActuators();
+
+    // Sequencers: one step per call, the next step returned.
+    int ConfigurationSequencer(int step);
+    int DownLoadFirmwareToRAM(int step);
+    void VoithLvmCommandSequencer();
+    void SetWaitCondition(int timeout, char command, int actuator);
+    // Ball-valve calibration (system 5): not started by the command sequencer.
+    bool BallValveCalibrationSequencer(int modeCommand, int mode);
+    void ExecuteSetCommand(int command, int zone, int data, int mode);
+    void LoadPositionSetpoints();
+    int handOverCount = 0;
+    int retryCount = 0;
+    static void FillBoolArray(ZoneArray<bool>& array, bool value);
+    static void FillStringArray(ZoneArray<QString>& array, const QString& text);
 
 public slots:
     void ReconnectTimerTriggered();
@@ -228,12 +292,10 @@ public slots:
     void UpdateActStatus(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
 
 protected:
-    // Hooks into the ring protocol, the command sequencer and the Wyland protocol, which are
-    // not part of this link yet: they do nothing but say so at the first call.
-    virtual void ExecuteCommand(int command, int zone);
+    // Hooks into the Wyland protocol, which is not part of this link yet: they do nothing but
+    // say so at the first call.
     virtual void WylandEventSequencer(int event);
     virtual void CreateWylandPublications(int zones);
-    virtual void ByteReceivedFromDevice(char byte);
 
 private:
     using Slot = void (VoithLvmInstance::*)(TarnVArray, int, QVariant);
@@ -256,6 +318,27 @@ private:
     template <typename T> void publishArray(const QString& name, const ZoneArray<T>& array);
     void rebuildZoneOfAddress();
     bool commandAllowed(int command) const;
+    QByteArray dataField(int command, int index, bool simulation);
+    QByteArray positionField(int zone, double p) const;
+    bool zoneInRange(int z) const { return z >= 1 && z <= nbrZones; }
+    // The zone an address is assigned to, 0 when none.
+    int zoneOf(int address) const
+    {
+        return (address >= 1 && address <= nbrZones && address <= zoneOfAddress.size()) ? zoneOfAddress[address - 1]
+                                                                                           : 0;
+    }
+    void frameComplete();
+    void parsePresence(const QByteArray& x);
+    void parseMasterStatus(const QByteArray& x);
+    void parseRackMaster(int z, const QByteArray& x);
+    void parseTimeout(const QByteArray& x);
+    void parseLvdt(int z, const QByteArray& x);
+    void parseK(int z, const QByteArray& x);
+    void parsePosition(int z, const QByteArray& x);
+    void parseStatus(int z, const QByteArray& x);
+    void publishInitStatus();
+    int configurationStep7();
+    int firstPresentZone(int from) const;
 
     PluginInterface* plugin;
     QString prefix;

@@ -202,6 +202,7 @@ void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index,
     if (name != firmwareFileName) {
         firmwareFileName = name;
         firmwareStep = 1;
+        firmwareRequested = true;
     }
 }
 
@@ -309,8 +310,11 @@ void VoithLvmInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
         for (int k = from; k < to; ++k) {
             bool ok = false;
             const double v = values[k - index].toDouble(&ok);
-            if (ok)
+            if (ok) {
                 setPosition[k] = v;
+                if (k < setpointConfirmed.size())
+                    setpointConfirmed[k] = true;
+            }
         }
     }
     if (IsWylandSystem())

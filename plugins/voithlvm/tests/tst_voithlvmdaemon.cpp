@@ -4,8 +4,12 @@
 
 #include "voithlvmtestutil.h"
 
+#include "lvmring.h"
+
 #include <QProcess>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -46,6 +50,15 @@ public:
         output += process.readAll();
         return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
+    // The lines of the test subscribers and of plug-in loading, for failure messages.
+    QByteArray subscriberLines() const
+    {
+        QByteArray out;
+        for (const QByteArray& line : output.split('\n'))
+            if (line.contains("testsubscriber") || line.contains("load"))
+                out += line.right(300) + '\n';
+        return out.right(4000);
+    }
     QProcess process;
     QByteArray output;
 };
@@ -64,6 +77,7 @@ class TestVoithLvmDaemon : public QObject {
     Q_OBJECT
 private slots:
     void defaultsAndCorrections();
+    void drivesSimulatedRing();
 };
 
 void TestVoithLvmDaemon::defaultsAndCorrections()
@@ -114,6 +128,84 @@ void TestVoithLvmDaemon::defaultsAndCorrections()
     }
     StoredSettings s(database);
     QCOMPARE(lastOf(s, ".Setup.NbrZones"), QStringLiteral("10"));
+}
+
+// The daemon with its stored settings pointing at the simulated ring: it configures the ring,
+// publishes serial numbers, versions, status and positions (seen by test subscribers), and
+// moves a zone whose setpoint another plug-in (the telnet service) writes.
+void TestVoithLvmDaemon::drivesSimulatedRing()
+{
+    lvmsim::LvmRing ring(10);
+    QVERIFY(ring.start());
+    quint16 telnetPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::AnyIPv4, 0));
+        telnetPort = probe.serverPort();
+    }
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("r1.voithlvm.db"));
+    const QString plugins = qEnvironmentVariable("TARN_PLUGIN_DIR");
+    const QStringList watched{".Set.SerialNumber", ".Act.VersionROM", ".Act.Status", ".Act.Position"};
+    {
+        QSettings s(dir.filePath(QStringLiteral("PlugPath")), QSettings::IniFormat);
+        s.beginWriteArray(QStringLiteral("DaemonPlugins"));
+        s.setArrayIndex(0);
+        s.setValue(QStringLiteral("plugin"), plugins + QStringLiteral("/tarnvoithlvm.so<r1><") + database + '>');
+        s.setArrayIndex(1);
+        s.setValue(QStringLiteral("plugin"), plugins + QStringLiteral("/tarntelnetd.so<tn>"));
+        for (int i = 0; i < watched.size(); ++i) {
+            s.setArrayIndex(2 + i);
+            s.setValue(QStringLiteral("plugin"), plugins + QStringLiteral("/tarntestsubscriber.so<w%1>").arg(i));
+        }
+        s.endArray();
+        QSettings t(dir.filePath(QStringLiteral("TarnPlugins")), QSettings::IniFormat);
+        t.setValue(QStringLiteral("telnetd/port"), QString::number(telnetPort));
+        for (int i = 0; i < watched.size(); ++i)
+            t.setValue(QStringLiteral("testsubscriber/w%1/name").arg(i), QStringLiteral("r1.VoithLVM") + watched[i]);
+    }
+    {
+        Daemon daemon(dir.path());
+        QVERIFY2(daemon.waitFor("Voith LVM actuator: number of zones: 10", 20000), daemon.output.constData());
+        QVERIFY(daemon.stop());
+    }
+    {
+        StoredSettings s(database);
+        QVERIFY(s.store(QStringLiteral(".Link.Settings"), {QStringLiteral("127.0.0.1:%1").arg(ring.port())}));
+        QVERIFY(s.store(QStringLiteral(".Setup.SimulationMode"), {false}));
+        QVERIFY(s.store(QStringLiteral(".Link.PollCycle"), {500}));
+        QVERIFY(s.store(QStringLiteral(".Link.Timeout"), {3000}));
+    }
+    Daemon daemon(dir.path());
+    QVERIFY2(daemon.waitFor("received r1.VoithLVM.Set.SerialNumber index 0 status 0 values "
+                            "[4097,4098,4099,4100,4101,4102,4103,4104,4105,4106]",
+                            30000),
+             daemon.subscriberLines().constData());
+    QVERIFY(ring.frameLog.first().startsWith(QStringLiteral("FF T R")));
+    QVERIFY2(daemon.waitFor("received r1.VoithLVM.Act.Status index 0 status 1 values [2,2,2,2,2,2,2,2,2,2]", 20000),
+             daemon.subscriberLines().constData());
+    QVERIFY2(daemon.waitFor("received r1.VoithLVM.Act.Position index 0 status 0 values [50,50,50,50,50,50,50,50,50,50]",
+                            20000),
+             daemon.subscriberLines().constData());
+    QVERIFY2(daemon.waitFor("received r1.VoithLVM.Act.VersionROM index 0 status 0 values [1.23", 20000),
+             daemon.subscriberLines().constData());
+
+    QTcpSocket telnet;
+    telnet.connectToHost(QStringLiteral("127.0.0.1"), telnetPort);
+    QVERIFY(telnet.waitForConnected(5000));
+    telnet.write("sb r1.VoithLVM.Set.Position\r\n");
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            if (ring.actuators()[2].target == 8000)
+                return true;
+            telnet.write("wr r1.VoithLVM.Set.Position 2 60\r\n");
+            QTest::qWait(300);
+            return false;
+        },
+        20000));
+    QVERIFY2(daemon.waitFor("received r1.VoithLVM.Act.Position index 2 status 0 values [60]", 20000), daemon.subscriberLines().constData());
+    telnet.close();
+    QVERIFY(daemon.stop());
 }
 
 QTEST_MAIN(TestVoithLvmDaemon)

@@ -2,7 +2,7 @@
 // from the stored settings, reconnecting after the server restarts, writing, the heart beat,
 // the end-of-cycle setup check and the state left behind by Unload.
 
-#include "voithlvmtestutil.h"
+#include "ringtestutil.h"
 
 #include "serialserverpeer.h"
 
@@ -275,18 +275,21 @@ void TestVoithLvmLink::setupCheck()
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Mode.ActuatorDisable").section(',', 2, 2),
                               QStringLiteral("false"), 5000);
     tarl::test::runIn(plugin, [] {});
-    withInstance(plugin, [](VoithLvmInstance* lvm) {
+    QList<QByteArray> sent;
+    withInstance(plugin, [&sent](VoithLvmInstance* lvm) {
+        lvm->zonePresent[2] = true;
+        lvm->zoneResponding[2] = true;
+        lvm->frameTap = &sent;
         lvm->CheckUpdateSetupData();
         // Nothing changed since: no line, no command.
         lvm->CheckUpdateSetupData();
+        lvm->frameTap = nullptr;
     });
     QCOMPARE(tracesWith(QStringLiteral("CheckUpdateSetupData")),
              (QStringList{"received mode update for actuator #3: disable",
                           "received mode update for actuator #3: enable"}));
-    const QStringList commands = tracesWith(QStringLiteral("ExecuteCommand"));
-    QCOMPARE(commands.size(), 2);
-    QVERIFY(commands[0].startsWith(QStringLiteral("command 27 for actuator #3")));
-    QVERIFY(commands[1].startsWith(QStringLiteral("command 26 for actuator #3")));
+    // Reset, then read the status of zone 3 (simulation mode sends the reply forms).
+    QCOMPARE(decodeFrames(sent), (QStringList{"03 s R", "03 s 0000000C"}));
 
     // Commands the link executed (reset to 10) and zones it disabled itself become visible.
     withInstance(plugin, [](VoithLvmInstance* lvm) {

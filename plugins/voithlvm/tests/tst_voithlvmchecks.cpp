@@ -1,0 +1,402 @@
+// The per-zone command checks and the step sequence of the configuration and firmware
+// sequencers, called directly with the frames they hand to the link read back by the ring
+// simulator's codec.
+
+#include "ringtestutil.h"
+
+#include <QFile>
+
+using namespace lvmtest;
+using tarl::test::PlatformHarness;
+using tarl::VoithLvmInstance;
+
+namespace {
+
+void baseline(VoithLvmInstance* lvm, int system = 3)
+{
+    lvm->actuatorSystem = system;
+    lvm->zonesPerRack = (system >= 9 && system <= 11) ? 32 : 8;
+    lvm->simulationMode = false;
+    lvm->SetNbrZones(10);
+    lvm->nbrRacks = 2;
+    lvm->addressTable.resize(10);
+    lvm->zoneOfAddress.resize(10);
+    for (int k = 0; k < 10; ++k) {
+        lvm->addressTable[k] = lvm->zoneOfAddress[k] = k + 1;
+        lvm->zonePresent[k] = lvm->zoneResponding[k] = lvm->zoneRespondingPrev[k] = true;
+        lvm->actRawPosition[k] = 50.0;
+        lvm->setPosition[k] = 50.0;
+        lvm->lastTargetPosition[k] = 50.0;
+    }
+    lvm->configurationStep = 0;
+    lvm->firmwareStep = 0;
+    lvm->replyReceived = true;
+    lvm->actuatorAutoEnable = false;
+    lvm->distanceCheckActive = false;
+    lvm->timeConstant = 600;
+    lvm->pollCycle = 5000;
+}
+
+} // namespace
+
+class TestVoithLvmChecks : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void positioning_data();
+    void positioning();
+    void thermFilter_data();
+    void thermFilter();
+    void commandExecution_data();
+    void commandExecution();
+    void alarmsDisableNeighbours_data();
+    void alarmsDisableNeighbours();
+    void infoOfAbsentZone();
+    void commandWaitsForItsCheck();
+    void setCommands_data();
+    void setCommands();
+    void ballValveHandsBack();
+    void configurationSteps_data();
+    void configurationSteps();
+    void firmwareFiles_data();
+    void firmwareFiles();
+
+private:
+    PlatformHarness* harness = nullptr;
+    VoithLvm* plugin = nullptr;
+    TraceCapture* traces = nullptr;
+};
+
+void TestVoithLvmChecks::initTestCase()
+{
+    traces = new TraceCapture;
+    harness = new PlatformHarness;
+    plugin = loadWithStored(*harness, QStringLiteral("K"), harness->tempPath() + QStringLiteral("/k.voithlvm.db"),
+                            {QVariantMap{{QStringLiteral(".Link.Settings"), QString()}}});
+    QVERIFY(plugin);
+}
+
+void TestVoithLvmChecks::cleanupTestCase()
+{
+    delete harness;
+    delete traces;
+}
+
+void TestVoithLvmChecks::positioning_data()
+{
+    QTest::addColumn<double>("setpoint");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<int>("state");
+    QTest::newRow("within the dead band starts nothing") << 50.05 << 10 << false << QStringList() << 0;
+    QTest::newRow("a new setpoint") << 60.0 << 10 << false << QStringList{"01 H", "01 A 001F40"} << 1;
+    QTest::newRow("initialize even at the position") << 50.0 << 7 << false << QStringList{"01 H", "01 I -"} << 1;
+    QTest::newRow("disabled zone") << 60.0 << 10 << true << QStringList() << 0;
+    QTest::newRow("go to position within the dead band") << 50.05 << 1 << false << QStringList() << 0;
+}
+
+void TestVoithLvmChecks::positioning()
+{
+    QFETCH(double, setpoint);
+    QFETCH(int, command);
+    QFETCH(bool, disabled);
+    QFETCH(QStringList, sent);
+    QFETCH(int, state);
+    QList<QByteArray> frames;
+    int gotState = -1, gotCommand = -1;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm);
+        lvm->setPosition[0] = setpoint;
+        lvm->setCommand[0] = command;
+        lvm->modeActuatorDisable[0] = disabled;
+        lvm->frameTap = &frames;
+        lvm->CheckActuatorPositioning(1);
+        lvm->frameTap = nullptr;
+        gotState = lvm->positioningState[0];
+        gotCommand = lvm->setCommand[0];
+    });
+    QCOMPARE(decodeFrames(frames), sent);
+    QCOMPARE(gotState, state);
+    QCOMPARE(gotCommand, 10);
+}
+
+void TestVoithLvmChecks::thermFilter_data()
+{
+    QTest::addColumn<int>("timeConstant");
+    QTest::addColumn<double>("position");
+    QTest::newRow("59 s: no filter") << 59 << 50.0;
+    QTest::newRow("60 s at 5 s polls") << 60 << 50.8;
+}
+
+void TestVoithLvmChecks::thermFilter()
+{
+    QFETCH(int, timeConstant);
+    QFETCH(double, position);
+    double got = 0.0;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm, 10);
+        lvm->timeConstant = timeConstant;
+        lvm->actPosition[0] = 50.0;
+        lvm->actRawPosition[0] = 60.0;
+        lvm->CheckActuatorPositioning(1);
+        got = lvm->actPosition[0];
+        baseline(lvm);
+    });
+    QCOMPARE(got, position);
+}
+
+void TestVoithLvmChecks::commandExecution_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("replied");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("plain poll reads status and position") << 10 << 0 << true << QStringList{"01 S ?", "01 P ?"};
+    QTest::newRow("running zone reads its position") << 10 << 2 << true << QStringList{"01 S ?", "01 P ?", "01 P ?"};
+    QTest::newRow("operator reset") << 27 << 0 << true << QStringList{"01 S ?", "01 S R"};
+    QTest::newRow("relative positioning") << 25 << 0 << true << QStringList{"01 S ?", "01 R 001388"};
+    QTest::newRow("positioning is left to its own check") << 1 << 0 << true << QStringList{"01 S ?"};
+    QTest::newRow("nothing more before the first reply") << 27 << 0 << false << QStringList{"01 S ?"};
+}
+
+void TestVoithLvmChecks::commandExecution()
+{
+    QFETCH(int, command);
+    QFETCH(int, state);
+    QFETCH(bool, replied);
+    QFETCH(QStringList, sent);
+    QList<QByteArray> frames;
+    int last = 0;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm);
+        lvm->replyReceived = replied;
+        lvm->setCommand[0] = command;
+        lvm->positioningState[0] = state;
+        lvm->targetPosition[0] = 30.0;
+        lvm->frameTap = &frames;
+        lvm->CheckCommandExecution(1, &last);
+        lvm->frameTap = nullptr;
+    });
+    QCOMPARE(decodeFrames(frames), sent);
+    QCOMPARE(last, 1);
+}
+
+void TestVoithLvmChecks::alarmsDisableNeighbours_data()
+{
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<bool>("autoEnable");
+    QTest::addColumn<QString>("disabled");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("first zone") << 1 << false << "true,true,false,false,false,false,false,false,false,false"
+                                << QStringList();
+    QTest::newRow("last zone") << 10 << false << "false,false,false,false,false,false,false,false,true,true"
+                               << QStringList();
+    QTest::newRow("auto enable resets instead") << 5 << true
+                                                << "false,false,false,false,false,false,false,false,false,false"
+                                                << QStringList{"05 S R"};
+}
+
+void TestVoithLvmChecks::alarmsDisableNeighbours()
+{
+    QFETCH(int, zone);
+    QFETCH(bool, autoEnable);
+    QFETCH(QString, disabled);
+    QFETCH(QStringList, sent);
+    QList<QByteArray> frames;
+    QString got;
+    int state = -1;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm);
+        lvm->distanceCheckActive = true;
+        lvm->actuatorAutoEnable = autoEnable;
+        lvm->actStatus[zone - 1] = 3;
+        lvm->frameTap = &frames;
+        lvm->CheckActuatorAlarms(zone);
+        lvm->frameTap = nullptr;
+        got = renderArray(lvm->modeActuatorDisable);
+        state = lvm->positioningState[zone - 1];
+        lvm->actuatorAutoEnable = true;
+        lvm->distanceCheckActive = false;
+    });
+    QCOMPARE(got, disabled);
+    QCOMPARE(decodeFrames(frames), sent);
+    QCOMPARE(state, 4);
+}
+
+void TestVoithLvmChecks::infoOfAbsentZone()
+{
+    QList<QByteArray> frames;
+    int absent = 0, present = -1;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm);
+        lvm->zonePresent[2] = false;
+        lvm->frameTap = &frames;
+        absent = lvm->ReadActuatorInfo(3);
+        present = lvm->ReadActuatorInfo(4);
+        lvm->frameTap = nullptr;
+    });
+    QCOMPARE(absent, -1);
+    QCOMPARE(present, 6);
+    QCOMPARE(decodeFrames(frames),
+             (QStringList{"04 J", "04 D ?", "04 G ?", "04 U ?", "04 Z ?", "04 J ?", "04 E ?"}));
+}
+
+void TestVoithLvmChecks::commandWaitsForItsCheck()
+{
+    QList<int> commands;
+    QList<QByteArray> frames;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm);
+        // The operator's reset arrives after the command check of this poll.
+        lvm->setCommand[0] = 27;
+        lvm->CheckActuatorPositioning(1);
+        commands << lvm->setCommand[0];
+        lvm->frameTap = &frames;
+        lvm->CheckCommandExecution(1, nullptr);
+        lvm->frameTap = nullptr;
+        lvm->CheckActuatorPositioning(1);
+        commands << lvm->setCommand[0];
+    });
+    QCOMPARE(commands, (QList<int>{27, 10}));
+    QCOMPARE(decodeFrames(frames), (QStringList{"01 S ?", "01 S R"}));
+}
+
+void TestVoithLvmChecks::setCommands_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("data");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("direction towards the set range") << 80 << 0 << 2 << false << QStringList{"01 X SPLUS"};
+    QTest::newRow("direction in mode 1") << 79 << 0 << 1 << false << QStringList{"01 X SMINUS"};
+    QTest::newRow("initialize with its direction") << 7 << 2 << 1 << true << QStringList{"01 I +"};
+    QTest::newRow("initialize without a pending direction") << 7 << 2 << 1 << false << QStringList();
+    QTest::newRow("status read as it is") << 26 << 0 << 0 << false << QStringList{"01 S ?"};
+    QTest::newRow("positioning without a mode") << 1 << 0 << 0 << false << QStringList();
+}
+
+void TestVoithLvmChecks::setCommands()
+{
+    QFETCH(int, command);
+    QFETCH(int, data);
+    QFETCH(int, mode);
+    QFETCH(bool, pending);
+    QFETCH(QStringList, sent);
+    QList<QByteArray> frames;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm, 5);
+        lvm->ballValveCalibrationValue = 80;
+        lvm->setRotationRange[0] = 2;
+        lvm->actRotationRange[0] = 0;
+        lvm->initPending[0] = pending;
+        lvm->frameTap = &frames;
+        lvm->ExecuteSetCommand(command, 1, data, mode);
+        lvm->frameTap = nullptr;
+        baseline(lvm);
+    });
+    QCOMPARE(decodeFrames(frames), sent);
+}
+
+void TestVoithLvmChecks::ballValveHandsBack()
+{
+    QList<bool> results;
+    QList<int> steps;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm, 5);
+        lvm->calibrationStep = 1;
+        lvm->handOverCount = 0;
+        for (int k = 0; k < 3; ++k) {
+            lvm->sequencerStep = 12;
+            results << lvm->BallValveCalibrationSequencer(80, 2);
+            steps << lvm->sequencerStep << lvm->calibrationStep;
+        }
+        baseline(lvm);
+    });
+    // Twice the positioning step takes over, then the calibration goes on: nobody initializes.
+    QCOMPARE(results, (QList<bool>{false, false, false}));
+    QCOMPARE(steps, (QList<int>{11, 1, 11, 1, 12, 2}));
+}
+
+void TestVoithLvmChecks::configurationSteps_data()
+{
+    QTest::addColumn<int>("system");
+    QTest::addColumn<int>("present");
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("ten of ten") << 3 << 10 << "1,2,3,6,7,7,7,7,7,7,7,7,7,7,7,13,13,13,13,13,13,13,13,13,13,13";
+    QTest::newRow("rack ring adds rack steps") << 12 << 10
+                                               << "1,2,3,4,4,4,5,6,7,7,7,7,7,7,7,7,7,7,7,13,13,13,13,13,13,13,13,13,13,13";
+    QTest::newRow("eight of ten walks the addresses down")
+        << 3 << 8 << "1,2,3,6,7,8,10,11,8,10,11,8,10,11,8,10,11,8,10,11,8,10,11,8,10,11,8,10,11,8,9,13,13,13,13,13,13,13,13,13,13,13";
+    QTest::newRow("empty ring starts again") << 3 << 0 << "1,2,3,6,7,1";
+}
+
+void TestVoithLvmChecks::configurationSteps()
+{
+    QFETCH(int, system);
+    QFETCH(int, present);
+    QFETCH(QString, steps);
+    QStringList got;
+    bool firmwareNext = false;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm, system);
+        int step = 1;
+        for (int guard = 0; step != 0 && guard < 60; ++guard) {
+            got << QString::number(step);
+            if (step == 7)
+                lvm->presentTotalCount = present; // as the presence reply left it
+            step = lvm->ConfigurationSequencer(step);
+            if (step == 1 && got.size() > 1)
+                break;
+        }
+        if (step == 1)
+            got << QStringLiteral("1");
+        firmwareNext = lvm->firmwareStep == 1 && lvm->replyReceived;
+    });
+    QCOMPARE(got.join(QLatin1Char(',')), steps);
+    if (present > 0)
+        QVERIFY(firmwareNext);
+}
+
+void TestVoithLvmChecks::firmwareFiles_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("requested");
+    QTest::addColumn<int>("next");
+    QTest::newRow("largest image") << 0x7000 << true << 2;
+    QTest::newRow("one byte too many") << 0x7001 << true << 0;
+    QTest::newRow("not whole blocks") << 0x18 << true << 0;
+    QTest::newRow("smallest image") << 0x10 << true << 2;
+    QTest::newRow("not asked for in this load") << 0x100 << false << 0;
+}
+
+void TestVoithLvmChecks::firmwareFiles()
+{
+    QFETCH(int, size);
+    QFETCH(bool, requested);
+    QFETCH(int, next);
+    const QString name = QStringLiteral("fw%1.bin").arg(size);
+    {
+        // Relative names are found beside the plug-in's database.
+        QFile f(harness->tempPath() + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, '\x11'));
+    }
+    int got = -1;
+    bool initAll = false;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm);
+        lvm->firmwareFileName = name;
+        lvm->firmwareRequested = requested;
+        tarl::VoithLvmInstance::FillBoolArray(lvm->zoneInitRequired, false);
+        got = lvm->DownLoadFirmwareToRAM(1);
+        initAll = lvm->zoneInitRequired[0] && lvm->zoneInitRequired[9];
+    });
+    QCOMPARE(got, next);
+    QCOMPARE(initAll, next == 0);
+}
+
+QTEST_GUILESS_MAIN(TestVoithLvmChecks)
+#include "tst_voithlvmchecks.moc"

@@ -1,0 +1,326 @@
+// Replies of the LVM ring turned into per-zone data, one row per reply kind and edge case, and
+// the two validity checks of reply data.
+
+#include "ringtestutil.h"
+
+using namespace lvmtest;
+using tarl::test::PlatformHarness;
+using tarl::VoithLvmInstance;
+
+namespace {
+
+template <typename Array> QString at(const Array& a, int i)
+{
+    return (i >= 0 && i < a.size()) ? render(QVariant(a[i])) : QStringLiteral("-");
+}
+
+// A value of the instance by a short name ("raw:1" is the raw position of zone 1).
+QString field(VoithLvmInstance* lvm, const QString& key)
+{
+    const QString name = key.section(QLatin1Char(':'), 0, 0);
+    const int z = key.section(QLatin1Char(':'), 1, 1).toInt();
+    const int i = z - 1;
+    if (name == "raw") return at(lvm->actRawPosition, i);
+    if (name == "status") return at(lvm->actStatus, i);
+    if (name == "bits") return QString::number(uint(lvm->actStatusBits.value(i)), 16).toUpper();
+    if (name == "responding") return at(lvm->zoneResponding, i);
+    if (name == "present") return at(lvm->zonePresent, i);
+    if (name == "lagging") return at(lvm->actLaggingMax, i);
+    if (name == "encoder") return at(lvm->actEncoderUsed, i);
+    if (name == "speed") return at(lvm->actSpeed, i);
+    if (name == "current1") return at(lvm->actCurrentPhase1, i);
+    if (name == "current2") return at(lvm->actCurrentPhase2, i);
+    if (name == "voltage") return at(lvm->actVoltage, i);
+    if (name == "temperature") return at(lvm->actTemperature, i);
+    if (name == "rom") return at(lvm->actVersionROM, i);
+    if (name == "ram") return at(lvm->actVersionRAM, i);
+    if (name == "serial") return at(lvm->actSerialNumber, i);
+    if (name == "timecode") return at(lvm->actTimeCode, i);
+    if (name == "downloadok") return at(lvm->zoneDownloadOk, i);
+    if (name == "waveratio") return at(lvm->actWaveRatio, i);
+    if (name == "frequency") return at(lvm->actSupplyFrequency, i);
+    if (name == "posstate") return at(lvm->positioningState, i);
+    if (name == "setpos") return at(lvm->setPosition, i);
+    if (name == "masterstatus") return at(lvm->actMasterStatus, z);
+    if (name == "configstep") return QString::number(lvm->configurationStep);
+    if (name == "counts") return QStringLiteral("%1/%2").arg(lvm->presentConfiguredCount).arg(lvm->presentTotalCount);
+    if (name == "opmode") return QString::number(lvm->actOperationMode);
+    if (name == "retracted") return render(QVariant(lvm->actBeamRetracted));
+    return QStringLiteral("?") + name;
+}
+
+// Presets "name:zone=value" or "name=value", separated by ";".
+void preset(VoithLvmInstance* lvm, const QString& presets)
+{
+    for (const QString& item : presets.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString key = item.section(QLatin1Char('='), 0, 0);
+        const QString value = item.section(QLatin1Char('='), 1);
+        const QString name = key.section(QLatin1Char(':'), 0, 0);
+        const int i = key.section(QLatin1Char(':'), 1, 1).toInt() - 1;
+        if (name == "status") lvm->actStatus[i] = value.toInt();
+        else if (name == "bits") lvm->actStatusBits[i] = value.toInt(nullptr, 16);
+        else if (name == "responding") lvm->zoneResponding[i] = value == "true";
+        else if (name == "prev") lvm->zoneRespondingPrev[i] = value == "true";
+        else if (name == "temperature") lvm->actTemperature[i] = value.toDouble();
+        else if (name == "posstate") lvm->positioningState[i] = value.toInt();
+        else if (name == "confirmed") lvm->setpointConfirmed[i] = value == "true";
+        else if (name == "setpos") lvm->setPosition[i] = value.toDouble();
+        else if (name == "configstep") lvm->configurationStep = value.toInt();
+        else if (name == "operationMode") lvm->operationMode = value.toInt();
+        else if (name == "estopenable") lvm->eStopEnable = value == "true";
+        else QFAIL(qPrintable("unknown preset " + name));
+    }
+}
+
+void baseline(VoithLvmInstance* lvm, int system, int zones)
+{
+    lvm->actuatorSystem = system;
+    lvm->zonesPerRack = (system >= 9 && system <= 11) ? 32 : 8;
+    lvm->simulationMode = false;
+    lvm->SetNbrZones(zones);
+    lvm->nbrRacks = (zones + lvm->zonesPerRack - 1) / lvm->zonesPerRack;
+    lvm->InitZoneArrays();
+    lvm->addressTable.resize(zones);
+    lvm->zoneOfAddress.resize(zones);
+    for (int k = 0; k < zones; ++k) {
+        lvm->addressTable[k] = k + 1;
+        lvm->zoneOfAddress[k] = k + 1;
+        lvm->zonePresent[k] = true;
+        lvm->zoneResponding[k] = true;
+        lvm->zoneRespondingPrev[k] = true;
+    }
+    lvm->configurationStep = 0;
+    lvm->presentConfiguredCount = lvm->presentTotalCount = 0;
+    lvm->operationMode = 1;
+    lvm->actOperationMode = 0;
+    lvm->eStopEnable = false;
+}
+
+} // namespace
+
+class TestVoithLvmParser : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void replies_data();
+    void replies();
+    void dataValidity_data();
+    void dataValidity();
+    void pollValidity_data();
+    void pollValidity();
+
+private:
+    PlatformHarness* harness = nullptr;
+    VoithLvm* plugin = nullptr;
+    TraceCapture* traces = nullptr;
+};
+
+void TestVoithLvmParser::initTestCase()
+{
+    traces = new TraceCapture;
+    harness = new PlatformHarness;
+    plugin = loadWithStored(*harness, QStringLiteral("P"), harness->tempPath() + QStringLiteral("/p.voithlvm.db"),
+                            {QVariantMap{{QStringLiteral(".Link.Settings"), QString()}}});
+    QVERIFY(plugin);
+}
+
+void TestVoithLvmParser::cleanupTestCase()
+{
+    delete harness;
+    delete traces;
+}
+
+void TestVoithLvmParser::replies_data()
+{
+    QTest::addColumn<int>("system");
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<QString>("presets");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("character");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("fields"); // "name:zone=value"
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("line"); // a line the parser logs, or empty
+
+    const QStringList none;
+    auto row = [&](const char* name, int system, int zones, const QString& presets, int address, int c,
+                   const QByteArray& data, bool accepted, const QStringList& fields, const QStringList& sent = {},
+                   const QString& line = QString()) {
+        QTest::newRow(name) << system << zones << presets << address << c << data << accepted << fields << sent << line;
+    };
+    // Positions.
+    row("position 50 % and status back to OK", 3, 10, "status:1=9", 1, 'p', "001B58  ", true,
+        {"raw:1=50", "status:1=2"});
+    row("position of -1 step", 3, 10, "", 1, 'p', "FFFFFF  ", true, {"raw:1=-20.01"});
+    row("position with trailing garbage", 3, 10, "", 1, 'p', "001B58 X", false, {"raw:1=0", "status:1=10"});
+    row("position of the wrong width", 3, 10, "", 1, 'p', "001B58 ", false, {"raw:1=0", "status:1=2"});
+    row("position from an address beyond the zones", 3, 10, "", 11, 'p', "001B58  ", true, {"raw:1=0"});
+    // Status words.
+    row("status with encoder in use", 3, 10, "responding:1=false;prev:1=false", 1, 's', "0000000C", true,
+        {"bits:1=4", "status:1=2", "responding:1=true"}, none, "communication OK for actuator #1..");
+    row("status without encoder", 3, 10, "", 1, 's', "00000004", true, {"bits:1=C", "status:1=5"});
+    row("position error", 3, 10, "", 1, 's', "0000008C", true, {"status:1=3"});
+    row("manual", 3, 10, "", 1, 's', "0000020C", true, {"status:1=8"});
+    row("initializing", 3, 10, "", 1, 's', "0000002C", true, {"status:1=6"});
+    row("running starts the positioning state", 3, 10, "posstate:1=1", 1, 's', "0000001C", true,
+        {"status:1=1", "posstate:1=2"}, none, "*** positioning running for actuator #1..");
+    row("settled positioning stops", 3, 10, "posstate:1=2", 1, 's', "0000000C", true, {"posstate:1=0"}, none,
+        "*** positioning stopped for actuator #1..");
+    row("E-stop stays 23 without a reset", 3, 10, "", 1, 's', "0080000C", true, {"status:1=23"}, none);
+    row("E-stop with the enable set", 3, 10, "estopenable=true", 1, 's', "0080000C", true, {"status:1=23"}, none);
+    row("high temperature", 3, 10, "temperature:1=60", 1, 's', "0000000C", true, {"status:1=17"});
+    row("watchdog restarts the configuration and sets the actuator up", 3, 10, "setpos:1=42", 1, 's', "0000000E",
+        true, {"status:1=0", "configstep:0=1", "setpos:1=0"},
+        {"01 H", "01 E 1", "01 G 2", "01 D A", "01 Y FF", "01 S R"});
+    row("watchdog with a confirmed setpoint writes it back", 3, 10, "setpos:1=42;confirmed:1=true", 1, 's',
+        "0000000E", true, {"status:1=0", "setpos:1=42", "raw:1=42"},
+        {"01 H", "01 E 1", "01 G 2", "01 D A", "01 Y FF", "01 S R", "01 W 001838"});
+    row("status reset acknowledge is not a status", 3, 10, "", 1, 's', "R       ", true, {"bits:1=0"});
+    // Unanswered commands.
+    row("upper-case P marks the zone silent", 3, 10, "", 1, 'P', "?       ", true,
+        {"status:1=9", "responding:1=false"});
+    row("X coming back changes nothing", 3, 10, "", 1, 'X', "NULL    ", true, {"status:1=2", "responding:1=true"});
+    row("L coming back changes nothing", 3, 10, "", 1, 'L', "8000    ", true, {"status:1=2"});
+    // Presence.
+    row("presence of more actuators than zones", 3, 10, "", 0xFF, '#', "OOO" + QByteArray(60, '@'), true,
+        {"counts:0=10/12", "present:11=true", "configstep:0=0"});
+    row("presence with configured zones missing", 3, 10, "", 0xFF, '#', "ONO" + QByteArray(60, '@'), true,
+        {"counts:0=9/11", "present:5=false", "configstep:0=1"});
+    row("presence with a character out of range", 3, 10, "", 0xFF, '#', "OPO" + QByteArray(60, '@'), false,
+        {"counts:0=0/0", "present:1=true"});
+    row("rack presence, one bit for four zones", 9, 40, "", 0xFFF, '#', "A" + QByteArray(62, '@'), true,
+        {"counts:0=4/4", "present:4=true", "present:5=false"});
+    // Readings.
+    row("lagging", 3, 10, "", 1, 'd', "3E8     ", true, {"lagging:1=10"});
+    row("encoder mode", 3, 10, "", 1, 'e', "0       ", true, {"encoder:1=false"});
+    row("speed", 3, 10, "", 1, 'g', "2       ", true, {"speed:1=200"});
+    row("motor currents", 3, 10, "", 1, 'j', "134267  ", true, {"current1:1=1", "current2:1=2"});
+    row("motor currents not measured", 3, 10, "", 1, 'j', "FFFFFFFF", true, {"current1:1=0"});
+    row("serial number", 3, 10, "", 2, 'k', "R011234 ", true, {"serial:2=4660"});
+    row("download verified", 3, 10, "", 2, 'k', "L OK    ", true, {"downloadok:2=true"});
+    row("time code", 3, 10, "", 2, 'k', "T261212A", true, {"timecode:2=261212A"});
+    row("wave ratio", 3, 10, "", 1, 'o', "00_32   ", true, {"waveratio:1=50"});
+    row("voltage", 3, 10, "", 1, 'u', "2EC0000 ", true, {"voltage:1=24"});
+    row("versions", 3, 10, "", 1, 'v', "01230456", true, {"rom:1=1.23", "ram:1=4.56"});
+    row("temperature", 3, 10, "temperature:1=30", 1, 'z', "1E00000 ", true, {"temperature:1=40"});
+    row("temperature change below the threshold", 3, 10, "temperature:1=39.9", 1, 'z', "1E00000 ", true,
+        {"temperature:1=39.9"});
+    row("supply frequency to rack 1", 12, 20, "", 0xF01, 0xF6, "00320FA0", true,
+        {"frequency:8=0", "frequency:9=50", "frequency:16=50", "frequency:17=0"});
+    row("supply frequency to all", 12, 20, "", 0xFFF, 0xF6, "0032    ", true, {"frequency:1=50", "frequency:20=50"});
+    row("master status", 12, 20, "", 0xFFF, '%', "B@E" + QByteArray(60, '@'), true,
+        {"masterstatus:0=2", "masterstatus:1=0", "masterstatus:2=5", "retracted:0=true"});
+    row("count is only logged", 3, 10, "", 0xFF, 'C', "0A09    ", true, {}, none,
+        "total number of actuators: #10, actuators present: 9");
+    // Rack masters.
+    row("operation mode as set", 3, 10, "operationMode=1", 1, 'm', "N1      ", true, {"opmode:0=1"});
+    row("operation mode differing is written", 3, 10, "operationMode=1", 1, 'm', "N2      ", true, {"opmode:0=0"},
+        {"FF M N1"});
+    // Time-out reports.
+    row("time-out report disables all", 3, 10, "", 0xFF, 'T', "05      ", true,
+        {"bits:5=40000", "status:5=9", "status:1=9"}, {"FF T ??"}, "*** received timeout from actuator #5..");
+    row("question marks reset the time-out", 3, 10, "", 0xFF, 'T', "??      ", true, {"status:1=2"}, {"FF T R"});
+    row("acknowledge does nothing", 3, 10, "", 0xFF, 'T', "R       ", true, {"status:1=2"});
+}
+
+void TestVoithLvmParser::replies()
+{
+    QFETCH(int, system);
+    QFETCH(int, zones);
+    QFETCH(QString, presets);
+    QFETCH(int, address);
+    QFETCH(int, character);
+    QFETCH(QByteArray, data);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, line);
+    const bool rack = system >= 9 && system <= 13;
+    const QByteArray frame = ringReply(address, static_cast<unsigned char>(character), data, rack);
+    QList<QByteArray> frames;
+    bool result = !accepted;
+    QStringList got;
+    TraceCapture::clear();
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm, system, zones);
+        preset(lvm, presets);
+        lvm->invalidData = false;
+        lvm->frameTap = &frames;
+        result = lvm->ParseResponse(QString::fromLatin1(frame));
+        lvm->frameTap = nullptr;
+        for (const QString& f : fields)
+            got << f.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') + field(lvm, f.section(QLatin1Char('='), 0, 0));
+        baseline(lvm, 3, 10);
+    });
+    QCOMPARE(got, fields);
+    QCOMPARE(result, accepted);
+    QCOMPARE(decodeFrames(frames, rack), sent);
+    if (!line.isEmpty())
+        QVERIFY2(TraceCapture::with(QStringLiteral("VoithLvmInstance")).contains(line), qPrintable(line));
+}
+
+void TestVoithLvmParser::dataValidity_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("status");
+    QTest::newRow("blanks, digits with underscore, blanks") << QByteArray(" 1A_2B  ") << 8 << true << 2;
+    QTest::newRow("all blank") << QByteArray("        ") << 8 << true << 2;
+    QTest::newRow("digits then blank and X") << QByteArray("1A X    ") << 8 << false << 10;
+    QTest::newRow("wrong length leaves the status") << QByteArray("1A") << 8 << false << 2;
+    QTest::newRow("empty of width 0") << QByteArray() << 0 << true << 2;
+}
+
+void TestVoithLvmParser::dataValidity()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, expected);
+    QFETCH(bool, valid);
+    QFETCH(int, status);
+    bool got = !valid, flag = valid;
+    int gotStatus = -1;
+    TraceCapture::clear();
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm, 3, 10);
+        got = lvm->CheckDataValidity(4, data.constData(), data.size(), expected);
+        flag = lvm->invalidData;
+        gotStatus = lvm->actStatus[3];
+    });
+    QCOMPARE(got, valid);
+    QCOMPARE(flag, !valid);
+    QCOMPARE(gotStatus, status);
+    QCOMPARE(TraceCapture::with(QStringLiteral("CheckDataValidity")).size(), valid ? 0 : 1);
+}
+
+void TestVoithLvmParser::pollValidity_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("@ to O") << QByteArray("@ABCDEFGHIJKLMNO") << 16 << true;
+    QTest::newRow("a P") << QByteArray("@AP") << 3 << false;
+    QTest::newRow("a blank") << QByteArray("@A ") << 3 << false;
+    QTest::newRow("wrong length") << QByteArray("@@") << 3 << false;
+    QTest::newRow("nothing expected") << QByteArray() << 0 << true;
+}
+
+void TestVoithLvmParser::pollValidity()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, expected);
+    QFETCH(bool, valid);
+    bool got = !valid;
+    TraceCapture::clear();
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { got = lvm->CheckPollValidity(data.constData(), data.size(), expected); });
+    QCOMPARE(got, valid);
+    const QStringList lines = TraceCapture::with(QStringLiteral("CheckPollValidity"));
+    QCOMPARE(lines.size(), valid ? 0 : 1);
+    if (!valid)
+        QVERIFY(lines[0].startsWith(QStringLiteral("\"########## invalid polling data:\"")));
+}
+
+QTEST_GUILESS_MAIN(TestVoithLvmParser)
+#include "tst_voithlvmparser.moc"

@@ -1,0 +1,198 @@
+// The receive path of the LVM link: bytes in, frames assembled and checked, the wait condition
+// ended only by the reply it waits for, and the receive time-out after a frame cut off.
+
+#include "ringtestutil.h"
+
+#include <QTimer>
+
+using namespace lvmtest;
+using tarl::test::PlatformHarness;
+
+namespace {
+
+QByteArray good(int address = 1, const QByteArray& data = "001B58  ")
+{
+    return ringReply(address, 'p', data) + "\x03\x03";
+}
+
+QByteArray badCheck()
+{
+    lvmsim::RingFrameCodec codec(false, false);
+    return codec.build(1, 'p', "001B58  ", 2, true);
+}
+
+} // namespace
+
+class TestVoithLvmReceiver : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void receive_data();
+    void receive();
+    void waitCondition();
+    void frameCutOff();
+
+private:
+    PlatformHarness* harness = nullptr;
+    VoithLvm* plugin = nullptr;
+    TraceCapture* traces = nullptr;
+};
+
+void TestVoithLvmReceiver::initTestCase()
+{
+    traces = new TraceCapture;
+    harness = new PlatformHarness;
+    plugin = loadWithStored(*harness, QStringLiteral("R"), harness->tempPath() + QStringLiteral("/r.voithlvm.db"),
+                            {QVariantMap{{QStringLiteral(".Link.Settings"), QString()}}});
+    QVERIFY(plugin);
+}
+
+void TestVoithLvmReceiver::cleanupTestCase()
+{
+    delete harness;
+    delete traces;
+}
+
+void TestVoithLvmReceiver::receive_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines"); // beginnings of the receiver's lines
+    QTest::addColumn<QString>("raw");       // raw positions of zones 1 and 2
+    QTest::addColumn<QString>("status");    // status of zones 1 and 2
+
+    QTest::newRow("good frame") << good() << QStringList() << "50,0"
+                                << "2,9";
+    QTest::newRow("bad check changes nothing")
+        << badCheck() << QStringList{"########## invalid block check ("} << "0,0"
+        << "9,9";
+    QTest::newRow("check digits that are no number")
+        << QByteArray("\x02" "01p001B58  :ZZ") << QStringList{"########## invalid block check ("} << "0,0"
+        << "9,9";
+    QTest::newRow("short frame dropped silently") << QByteArray("\x02" "01p:00\x03\x03") << QStringList() << "0,0"
+                                                  << "9,9";
+    QTest::newRow("STX inside a frame is data")
+        << ringReply(1, 'p', "00\x02" "B58  ") << QStringList() << "0,0"
+        << "10,9";
+    QTest::newRow("bytes out of sequence")
+        << QByteArray("zz") << QStringList{"########## new byte received out of sequence: 'z'",
+                                           "########## new byte received out of sequence: 'z'"}
+        << "0,0"
+        << "9,9";
+    QTest::newRow("ETX after a frame is silent") << good() + QByteArray(12, '\x03') << QStringList() << "50,0"
+                                                 << "2,9";
+    QTest::newRow("junk before a good frame") << "q" + good() << QStringList{"########## new byte received out of sequence: 'q'"}
+                                              << "50,0"
+                                              << "2,9";
+    QTest::newRow("over-long frame dropped, the next one read")
+        << "\x02" + QByteArray(130, 'A') + good(2)
+        << QStringList{"########## frame longer than 128 bytes dropped from",
+                       "########## new byte received out of sequence: 'A'"}
+        << "0,50"
+        << "9,2";
+    QTest::newRow("two frames in one read") << good(1) + good(2, "001F40  ") << QStringList() << "50,60"
+                                            << "2,2";
+}
+
+void TestVoithLvmReceiver::receive()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, raw);
+    QFETCH(QString, status);
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        lvm->simulationMode = false;
+        lvm->actRawPosition[0] = lvm->actRawPosition[1] = 0.0;
+        lvm->actStatus[0] = lvm->actStatus[1] = 9;
+        lvm->frameOpen.Set(false);
+        lvm->receiveBuffer.clear();
+    });
+    TraceCapture::clear();
+    QString gotRaw, gotStatus;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        lvm->BytesReceived(bytes);
+        gotRaw = QStringLiteral("%1,%2").arg(lvm->actRawPosition[0]).arg(lvm->actRawPosition[1]);
+        gotStatus = QStringLiteral("%1,%2").arg(lvm->actStatus[0]).arg(lvm->actStatus[1]);
+    });
+    QStringList got = TraceCapture::with(QStringLiteral("ByteReceivedFromDevice"));
+    // Lines are compared by their beginning; repeated lines of one kind count once.
+    got.removeDuplicates();
+    QCOMPARE(got.size(), QSet<QString>(lines.begin(), lines.end()).size());
+    for (int i = 0; i < got.size(); ++i)
+        QVERIFY2(got[i].startsWith(lines[i]), qPrintable(got[i]));
+    QCOMPARE(gotRaw, raw);
+    QCOMPARE(gotStatus, status);
+}
+
+void TestVoithLvmReceiver::waitCondition()
+{
+    QStringList states;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        auto state = [&] {
+            states << QStringLiteral("%1 %2 %3")
+                          .arg(lvm->sequencerEnabled.Get())
+                          .arg(lvm->responsesPending.Get())
+                          .arg(lvm->responseWaitTimer->isActive());
+        };
+        lvm->SetWaitCondition(5000, 'p', 5);
+        state();
+        lvm->BytesReceived(good(3));
+        state(); // another zone does not end it
+        lvm->BytesReceived(ringReply(5, 's', "0000000C"));
+        state(); // another character does not end it
+        lvm->BytesReceived(good(5));
+        state();
+        lvm->SetWaitCondition(5000, 0, -1);
+        lvm->BytesReceived(ringReply(7, 's', "0000000C"));
+        state(); // any reply ends a wait for any character
+        lvm->SetWaitCondition(5000, 'p', -1);
+        lvm->SetWaitCondition(0, 'p', -1);
+        state(); // a wait without time-out does not suspend and stops the timer
+        lvm->SetWaitCondition(5000, 'p', 5);
+        lvm->BytesReceived(badCheck());
+        state();
+        lvm->ResponseWaitTriggered();
+        state();
+    });
+    QCOMPARE(states, (QStringList{"0 1 1", "0 1 1", "0 1 1", "1 1 0", "1 1 0", "1 1 0", "0 1 1", "1 0 1"}));
+}
+
+void TestVoithLvmReceiver::frameCutOff()
+{
+    TraceCapture::clear();
+    bool fast = false;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        // As if the link were up (for its lines), with the sequencer held.
+        lvm->sequencerEnabled.Set(false);
+        lvm->linkConnected = true;
+        lvm->sequencerStep = 14;
+        lvm->configurationStep = 0;
+        lvm->alarmData[0] = 0;
+        lvm->actStatus[0] = lvm->actStatus[1] = 2;
+        lvm->BytesReceived(good().left(7));
+        fast = lvm->receiveTimer->isActive() && lvm->receiveTimer->interval() == 500;
+    });
+    QVERIFY(fast);
+    // The 500 ms between bytes of one frame run out.
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".AlarmData").section(',', 0, 0), QStringLiteral("48"), 5000);
+    QString status;
+    int step = -1, configuration = -1, interval = 0;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        status = renderArray(lvm->actStatus);
+        step = lvm->sequencerStep;
+        configuration = lvm->configurationStep;
+        interval = lvm->receiveTimer->interval();
+        lvm->linkConnected = false;
+        lvm->sequencerEnabled.Set(true);
+    });
+    QCOMPARE(status, QStringLiteral("9,9,9,9,9,9,9,9,9,9"));
+    QCOMPARE(valuesOf(plugin, ".Act.Status"), QStringLiteral("9,9,9,9,9,9,9,9,9,9"));
+    QCOMPARE(step, 1);
+    QCOMPARE(configuration, 1);
+    QCOMPARE(interval, 10000);
+    QCOMPARE(TraceCapture::with(QStringLiteral("ReceiveTimeoutTriggered")),
+             QStringList{"*** receive timeout occurred ***"});
+}
+
+QTEST_GUILESS_MAIN(TestVoithLvmReceiver)
+#include "tst_voithlvmreceiver.moc"

@@ -1,0 +1,246 @@
+// The command sequencer against the simulated actuator ring on loopback: the quiet second,
+// the configuration of the ring (all present, and two missing with exchanged addresses),
+// polling, positioning to a setpoint written by another plug-in, an E-stop reset only by the
+// operator, disable and enable, recovery from ring silence, and the whole cycle in simulation
+// mode against an echo service.
+
+#include "ringtestutil.h"
+
+#include "lvmring.h"
+#include "serialserverpeer.h"
+
+#include <QFile>
+
+using namespace lvmtest;
+using lvmsim::LvmRing;
+using tarl::test::PlatformHarness;
+
+namespace {
+
+// Generous limits: the machine is shared and the configuration takes a few seconds.
+constexpr int ReadyMs = 30000;
+constexpr int MoveMs = 20000;
+
+QVariantMap linkTo(quint16 port, bool simulation = false)
+{
+    return QVariantMap{{QStringLiteral(".Link.Settings"), QStringLiteral("127.0.0.1:%1").arg(port)},
+                       {QStringLiteral(".Setup.SimulationMode"), simulation},
+                       {QStringLiteral(".Link.PollCycle"), 500},
+                       {QStringLiteral(".Link.Timeout"), 3000}};
+}
+
+bool ready(VoithLvm* plugin)
+{
+    bool r = false;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { r = lvm->actuatorsReady && lvm->sequencerStep >= 6; });
+    return r;
+}
+
+QStringList trimmed(const QStringList& lines)
+{
+    QStringList out;
+    for (const QString& l : lines)
+        out << l.trimmed();
+    return out;
+}
+
+QString zoneValue(VoithLvm* plugin, const QString& relative, int zone)
+{
+    return valuesOf(plugin, relative).section(QLatin1Char(','), zone - 1, zone - 1);
+}
+
+} // namespace
+
+class TestVoithLvmSequencer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { traces = new TraceCapture; }
+    void cleanupTestCase() { delete traces; }
+    void configuresAndPolls();
+    void readdressesExchangedActuators();
+    void positionsToSetpoint();
+    void eStopAndModes();
+    void recoversFromSilence();
+    void simulationAgainstEcho();
+    void downloadsFirmware();
+
+private:
+    TraceCapture* traces = nullptr;
+};
+
+void TestVoithLvmSequencer::configuresAndPolls()
+{
+    LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    TraceCapture::clear();
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"),
+                                      {linkTo(ring.port())});
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+
+    // The quiet second first, then the configuration frames.
+    const QStringList quiet = TraceCapture::with(QStringLiteral("VoithLvmCommandSequencer"));
+    QVERIFY(!quiet.isEmpty());
+    QCOMPARE(quiet.first(), QStringLiteral("waiting for all pending responses to be processed before starting..."));
+    QStringList expected{"FF T R", "FF X NULL", "FF C 000A", "FF # " + QString(63, '@')};
+    for (int z = 1; z <= 10; ++z)
+        expected << QStringLiteral("%1 K R01").arg(z, 2, 16, QLatin1Char('0')).toUpper();
+    for (int z = 1; z <= 10; ++z)
+        expected << QStringLiteral("%1 P ?").arg(z, 2, 16, QLatin1Char('0')).toUpper()
+                 << QStringLiteral("%1 S ?").arg(z, 2, 16, QLatin1Char('0')).toUpper();
+    expected << "FF # " + QString(63, '@') << "FF T R" << "FF # " + QString(63, '@');
+    QCOMPARE(trimmed(ring.frameLog.mid(0, expected.size())), expected);
+
+    QCOMPARE(valuesOf(plugin, ".Set.SerialNumber"),
+             QStringLiteral("4097,4098,4099,4100,4101,4102,4103,4104,4105,4106"));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Position"), QStringLiteral("50,50,50,50,50,50,50,50,50,50"),
+                              MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
+    // Information reads of one actuator per poll, versions among them.
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.VersionROM", 1), QStringLiteral("1.23"), MoveMs);
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(plugin, ".Link.HeartBeat") != QStringLiteral("0"), MoveMs);
+}
+
+void TestVoithLvmSequencer::readdressesExchangedActuators()
+{
+    LvmRing ring(10);
+    ring.actuators()[3].present = false;
+    ring.actuators()[6].present = false;
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    QVariantMap settings = linkTo(ring.port());
+    settings.insert(QStringLiteral(".Set.SerialNumber"),
+                    QVariantList{4097, 4098, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106});
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"), {settings});
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    QStringList addresses;
+    for (const lvmsim::SimActuator& a : ring.actuators())
+        addresses << (a.present ? QString::number(a.address) : QStringLiteral("-"));
+    QCOMPARE(addresses.join(QLatin1Char(',')), QStringLiteral("1,2,3,-,5,6,-,8,9,10"));
+    QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("08 X NULL")));
+    QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("FF C 090A")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,9,2,2,9,2,2,2"), MoveMs);
+}
+
+void TestVoithLvmSequencer::positionsToSetpoint()
+{
+    LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"),
+                                      {linkTo(ring.port())});
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Position"), TarnVArray{60.0}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(ring.actuators()[2].target, 8000, MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 3), QStringLiteral("60"), MoveMs);
+    QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("03 A 001F40")));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 3), QStringLiteral("2"), MoveMs);
+    QCOMPARE(zoneValue(plugin, ".Set.Command", 3), QStringLiteral("10"));
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("60"));
+}
+
+void TestVoithLvmSequencer::eStopAndModes()
+{
+    LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"),
+                                      {linkTo(ring.port())});
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    const int stopped = ring.frameLog.size();
+    ring.setEStop(4, true);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 4), QStringLiteral("23"), MoveMs);
+    // Several polls later it is still 23: nothing reset it.
+    const int polls = ring.frameLog.count(QStringLiteral("04 S ?       "));
+    QTRY_VERIFY_WITH_TIMEOUT(ring.frameLog.count(QStringLiteral("04 S ?       ")) >= polls + 3, MoveMs);
+    QCOMPARE(zoneValue(plugin, ".Act.Status", 4), QStringLiteral("23"));
+    QVERIFY(!trimmed(ring.frameLog.mid(stopped)).contains(QStringLiteral("04 S R")));
+    // The operator's reset.
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Command"), TarnVArray{27}, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(stopped)).contains(QStringLiteral("04 S R")), MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 4), QStringLiteral("2"), MoveMs);
+
+    // Disable, then enable: reset and status read of that zone.
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Mode.ActuatorDisable"), TarnVArray{true}, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("actuator #6: disable")).isEmpty(), MoveMs);
+    const int before = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Mode.ActuatorDisable"), TarnVArray{false}, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("06 S R")), MoveMs);
+    const QStringList after = trimmed(ring.frameLog.mid(before));
+    QCOMPARE(after.at(after.indexOf(QStringLiteral("06 S R")) + 1), QStringLiteral("06 S ?"));
+}
+
+void TestVoithLvmSequencer::recoversFromSilence()
+{
+    LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"),
+                                      {linkTo(ring.port())});
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    ring.silent = true;
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("9,9,9,9,9,9,9,9,9,9"), MoveMs);
+    QTRY_VERIFY_WITH_TIMEOUT((valuesOf(plugin, ".AlarmData").section(',', 0, 0).toInt() & 0x10) != 0, MoveMs);
+    const int before = ring.frameLog.size();
+    ring.silent = false;
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    const QStringList after = trimmed(ring.frameLog.mid(before));
+    // The ring is configured again.
+    QVERIFY(after.contains(QStringLiteral("FF X NULL")));
+    QVERIFY(after.contains(QStringLiteral("FF C 000A")));
+}
+
+void TestVoithLvmSequencer::simulationAgainstEcho()
+{
+    lvmsim::SerialServerPeer echo(lvmsim::SerialServerPeer::Echo);
+    QVERIFY(echo.start());
+    PlatformHarness h;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"),
+                                      {linkTo(echo.port(), true)});
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Position"), TarnVArray{70.0}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("70"), MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("2"), MoveMs);
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(plugin, ".Link.HeartBeat") != QStringLiteral("0"), MoveMs);
+}
+
+void TestVoithLvmSequencer::downloadsFirmware()
+{
+    LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    QByteArray image;
+    for (int i = 0; i < 0x40; ++i)
+        image += char(i * 7);
+    {
+        QFile f(h.tempPath() + QStringLiteral("/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(image);
+    }
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"),
+                                      {linkTo(ring.port())});
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    // No download at start: the file was not asked for in this load.
+    QVERIFY(!trimmed(ring.frameLog).contains(QStringLiteral("FF X PEPROM")));
+    const int before = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"), TarnVArray{QStringLiteral("fw.bin")}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF T ON")), MoveMs);
+    for (const lvmsim::SimActuator& a : ring.actuators())
+        QCOMPARE(a.firmware.toHex(), image.toHex());
+    QStringList kinds;
+    for (const QString& line : trimmed(ring.frameLog.mid(before)))
+        if (line.startsWith(QStringLiteral("FF ")) && !line.startsWith(QStringLiteral("FF #")) &&
+            !kinds.contains(line.left(8)))
+            kinds << line.left(8);
+    QCOMPARE(kinds, (QStringList{"FF X PEP", "FF T OFF", "FF L 800", "FF L 801", "FF L 802", "FF L 803", "FF X PRA",
+                                 "FF T ON"}));
+    QVERIFY(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("0A K L")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+}
+
+QTEST_GUILESS_MAIN(TestVoithLvmSequencer)
+#include "tst_voithlvmsequencer.moc"

@@ -1,0 +1,336 @@
+// The per-zone checks the command sequencer runs on every poll: status read and operator
+// command, positioning, setup rewrites, information reads and alarm handling. They only send
+// through ExecuteCommand; nothing here waits.
+
+#include "voithlvminstance.h"
+
+#include "voithlvmtrace_p.h"
+
+#include "algo/vmath.h"
+#include "bridge/bridgepublication.h"
+
+#include <cmath>
+
+namespace tarl {
+
+namespace {
+
+// Below this time constant (s) the Therm actuators are positioned without the filter.
+constexpr int FilterTimeConstantMin = 60;
+
+double R3(double v)
+{
+    return algo::vmath::Round(v, 3);
+}
+
+} // namespace
+
+void VoithLvmInstance::publishInitStatus()
+{
+    if (BridgePublication* p = publication(QStringLiteral(".Act.InitStatus")))
+        p->UpdateChanges(actInitStatus, 0, 0, QVariant(QString()), 2);
+}
+
+void VoithLvmInstance::CheckCommandExecution(int z, int* lastZone)
+{
+    if (!zoneInRange(z))
+        return;
+    const int i = z - 1;
+    const char* method = "tarl::VoithLvmInstance::CheckCommandExecution";
+    ExecuteCommand(ReadActuatorStatus, z);
+    if (IsThermIrSystem())
+        ExecuteCommand(101, z);
+    if (lastZone)
+        *lastZone = z;
+    if (!replyReceived || zoneInitRequired[i] || configurationStep != 0 || firmwareStep != 0)
+        return;
+    if (positioningState[i] == 2) {
+        ExecuteCommand(ReadActuatorPosition, z);
+        if (absoluteMeasurement)
+            ExecuteCommand(72, z);
+    }
+    const int c = setCommand[i];
+    if (c == 1 || c == InitializeActuator)
+        return;
+    if (c == 13 && !writePositionDone[i]) {
+        if (absoluteMeasurement) {
+            ExecuteCommand(47, z);
+            ExecuteCommand(78, z);
+            ExecuteCommand(46, z);
+            ExecuteCommand(75, z);
+        }
+        writePositionDone[i] = true;
+    } else if (c == ReadActuatorPosition) {
+        if (absoluteMeasurement)
+            ExecuteCommand(72, z);
+        writePositionDone[i] = false;
+    }
+    if (c != 0)
+        ExecuteCommand(c, z);
+    commandTaken[i] = c;
+    if (c == 25)
+        lvmTrace(method) << QStringLiteral("execute relative positioning command requested for actuator #%1..").arg(z);
+    else if (c != 0 && c != ReadActuatorPosition)
+        lvmTrace(method)
+            << QStringLiteral("execute other command #%1 requested for actuator #%2..").arg(c).arg(z);
+}
+
+void VoithLvmInstance::CheckActuatorPositioning(int z)
+{
+    if (!zoneInRange(z))
+        return;
+    const int i = z - 1;
+    const char* method = "tarl::VoithLvmInstance::CheckActuatorPositioning";
+    QWriteLocker locker(&setpointLock);
+    double p = setPosition[i];
+    if (actuatorSystem == VAM_ThermActuators && timeConstant >= FilterTimeConstantMin) {
+        double a = 1.0 - std::exp(-pollCycle / 1000.0 / timeConstant);
+        a = a > 1e-6 ? qMin(a, 1.0) : 1e-6;
+        auto limit = [&](double v) { return qBound(positionMinimum, v, qMax(positionMinimum, positionMaximum)); };
+        actPosition[i] = limit(R3(actPosition[i] + a * (actRawPosition[i] - actPosition[i])));
+        if (std::fabs(p - actPosition[i]) > positionDeadBand)
+            p = limit(R3(actPosition[i] + (p - actPosition[i]) / a));
+    }
+    const int c = setCommand[i];
+    bool start = false;
+    if (!modeActuatorDisable[i]) {
+        const bool moved = std::fabs(p - actRawPosition[i]) > positionDeadBand;
+        if (c == InitializeActuator)
+            start = true;
+        else if (c == 1)
+            start = moved;
+        else
+            start = moved && ((IsThermIrSystem() && !actBeamRetracted && !actBreakerTripped) ||
+                              std::fabs(p - lastTargetPosition[i]) > positionDeadBand);
+    }
+    if (start) {
+        if (positioningState[i] != 2)
+            positioningState[i] = 1;
+        targetPosition[i] = p;
+        ExecuteCommand(16, z);
+        if (c == InitializeActuator) {
+            ExecuteCommand(InitializeActuator, z);
+            lvmTrace(method) << QStringLiteral("execute inititalization command requested for actuator #%1..").arg(z);
+        } else if (!(actuatorSystem == VAM_ThermActuators && (actBreakerTripped || actBeamRetracted))) {
+            ExecuteCommand(1, z);
+            lvmTrace(method) << QStringLiteral("execute absolute positioning command requested for actuator #%1..")
+                                    .arg(z);
+        }
+        lvmTrace(method) << QStringLiteral("positioning requested (%1) for actuator #%2 -> %3, old %4, raw %5")
+                                .arg(c)
+                                .arg(z)
+                                .arg(setPosition[i], 0, 'g')
+                                .arg(lastTargetPosition[i], 0, 'g')
+                                .arg(actRawPosition[i], 0, 'g');
+        lastTargetPosition[i] = p;
+    }
+    // A command that arrived after this poll's command check waits for the next one.
+    if (c == 1 || c == InitializeActuator || c == ReadActuatorPosition || commandTaken[i] == c)
+        setCommand[i] = ReadActuatorPosition;
+    commandTaken[i] = -1;
+}
+
+void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
+{
+    if (IsRackSystem()) {
+        const int all = AllActuatorsAddress();
+        bool sent = false;
+        if (actHeatingUpTime != heatingUpTime)
+            sent |= ExecuteCommand(102, 0xFFF);
+        if (actCurrentSenseCycles != currentSenseCycles)
+            sent |= ExecuteCommand(94, all);
+        if (actOperationMode != operationMode)
+            sent |= ExecuteCommand(90, all);
+        bool frequency = false, speed = false;
+        for (int k = 0; k < nbrZones && k < actSupplyFrequency.size(); ++k)
+            frequency |= actSupplyFrequency[k] != supplyFrequency;
+        for (int k = 0; k < nbrZones && k < actSpeed.size(); ++k)
+            speed |= actSpeed[k] != setSpeed.value(0);
+        if (frequency)
+            sent |= ExecuteCommand(106, all);
+        if (speed)
+            sent |= ExecuteCommand(11, all);
+        if (sent && lastZone)
+            *lastZone = all;
+        return;
+    }
+    if (!zoneInRange(z))
+        return;
+    const int i = z - 1;
+    bool sent = false;
+    if (actStatus[i] == ActuatorStatusInit || setSpeed.value(i) != actSpeed[i]) {
+        ExecuteCommand(11, z);
+        sent = true;
+    }
+    if (actLaggingMax[i] != setLaggingMax[i]) {
+        ExecuteCommand(3, z);
+        sent = true;
+    }
+    if (setMotorCurrent[i] != sentMotorCurrent[i]) {
+        ExecuteCommand(32, z);
+        sentMotorCurrent[i] = setMotorCurrent[i];
+        sent = true;
+    }
+    if (setUseEncoder[i] != sentUseEncoder[i]) {
+        sentUseEncoder[i] = setUseEncoder[i];
+        lvmTrace("tarl::VoithLvmInstance::CheckSetupDataChanges")
+            << QStringLiteral("overwriting setpoint %1 with encoder position %2 for actuator #%3..")
+                   .arg(setPosition[i])
+                   .arg(actRawPosition[i])
+                   .arg(z);
+        {
+            QWriteLocker locker(&setpointLock);
+            setPosition[i] = targetPosition[i] = lastTargetPosition[i] = actRawPosition[i];
+            setpointConfirmed[i] = true;
+        }
+        for (int c : {16, 5, 13, 26, 10})
+            ExecuteCommand(c, z);
+        if (absoluteMeasurement)
+            for (int c : {74, 75, 72})
+                ExecuteCommand(c, z);
+        sent = true;
+    }
+    if (sent && lastZone)
+        *lastZone = z;
+}
+
+int VoithLvmInstance::ReadActuatorInfo(int z)
+{
+    if (!zoneInRange(z) || !zonePresent.value(z - 1))
+        return -1;
+    lvmTrace("tarl::VoithLvmInstance::ReadActuatorInfo")
+        << QStringLiteral("reading actual information from actuator #%1, step #13..").arg(z);
+    for (int c : infoCommands)
+        ExecuteCommand(c, z);
+    return infoCommands.size() - 1;
+}
+
+int VoithLvmInstance::ReadActuatorConfiguration(int z)
+{
+    if (!zoneInRange(z) || !zonePresent.value(z - 1))
+        return -1;
+    lvmTrace("tarl::VoithLvmInstance::ReadActuatorConfiguration")
+        << QStringLiteral("reading configuration information from actuator #%1..").arg(z);
+    for (int c : configCommands)
+        ExecuteCommand(c, z);
+    return configCommands.size() - 1;
+}
+
+int VoithLvmInstance::CheckCommunicationChange(int z)
+{
+    if (!zoneInRange(z))
+        return -1;
+    const int i = z - 1;
+    if (zoneResponding[i] == zoneRespondingPrev[i])
+        return -1;
+    zoneRespondingPrev[i] = zoneResponding[i];
+    return zoneResponding[i] ? ReadActuatorConfiguration(z) : -1;
+}
+
+int VoithLvmInstance::CheckActuatorAlarms(int z)
+{
+    if (!zoneInRange(z))
+        return 0;
+    const int i = z - 1;
+    const char* method = "tarl::VoithLvmInstance::CheckActuatorAlarms";
+    const bool lvdtDiff = absoluteMeasurement && setLvdtModeEnable[i] &&
+                          std::fabs(actRawPosition[i] - actLvdtPosition[i]) >= setDifferenceMax[i];
+    if (zoneInitRequired[i] || zoneRebooted[i] || setUseEncoder[i] != actEncoderUsed[i]) {
+        sentUseEncoder[i] = setUseEncoder[i];
+        lvmTrace(method) << QStringLiteral("checking alarms of actuator #%1, init required: %2, rebooted: %3")
+                                .arg(z)
+                                .arg(zoneInitRequired[i])
+                                .arg(zoneRebooted[i]);
+        actInitStatus[i] = InitStatusConfiguration;
+        publishInitStatus();
+        if (actuatorSystem != VAM_SprayActuators && !IsThermIrSystem()) {
+            for (int c : {16, 5, 11, 3, 32})
+                ExecuteCommand(c, z);
+            if (absoluteMeasurement)
+                for (int c : {73, 74, 75})
+                    ExecuteCommand(c, z);
+        }
+        bool confirmed = false;
+        {
+            QWriteLocker locker(&setpointLock);
+            if (!zoneRebooted[i]) {
+                lvmTrace(method) << QStringLiteral("overwriting setpoint %1 with encoder position %2 for actuator #%3..")
+                                        .arg(setPosition[i])
+                                        .arg(actRawPosition[i])
+                                        .arg(z);
+                setPosition[i] = actRawPosition[i];
+                setpointConfirmed[i] = true;
+            } else if (!setpointConfirmed.value(i)) {
+                // Nothing says what the setpoint was before the restart: keep the actuator
+                // where it is rather than driving it to a default.
+                lvmTrace(method) << QStringLiteral("no confirmed setpoint for rebooted actuator #%1, keeping "
+                                                   "its position %2")
+                                        .arg(z)
+                                        .arg(actRawPosition[i]);
+                setPosition[i] = actRawPosition[i];
+            } else {
+                confirmed = true;
+            }
+            lastTargetPosition[i] = targetPosition[i] = setPosition[i];
+        }
+        if (actStatus[i] != ActuatorStatusEStop)
+            ExecuteCommand(ResetActuatorStatus, z);
+        if (zoneRebooted[i] && confirmed && !disableWritePosition) {
+            lvmTrace(method) << QStringLiteral("writing position to actuator #%1: %2").arg(z).arg(setPosition[i]);
+            const double saved = setWritePosition[i];
+            setWritePosition[i] = setPosition[i];
+            ExecuteCommand(13, z);
+            setWritePosition[i] = saved;
+            actRawPosition[i] = setPosition[i];
+            SetWaitCondition(linkTimeout, replyChars[13], -1);
+        } else {
+            SetWaitCondition(linkTimeout, replyChars[ResetActuatorStatus], -1);
+        }
+        zoneRebooted[i] = false;
+        zoneInitRequired[i] = false;
+    } else if (actStatus[i] == ActuatorStatusError || actStatus[i] == ActuatorStatusEStop || lvdtDiff) {
+        if (positioningState[i] == 0 || positioningState[i] == 2) {
+            lvmTrace(method) << QStringLiteral("actuator positioning error at actuator #%1..").arg(z);
+            positioningState[i] = 4;
+        }
+        // An E-stop is reset only by the operator's own command.
+        const bool eStop = actStatus[i] == ActuatorStatusEStop;
+        if (!modeDisableApplied[i] && !actuatorAutoEnable)
+            modeActuatorDisable[i] = true;
+        else if (!eStop && (!modeActuatorDisable[i] || actuatorAutoEnable))
+            ExecuteCommand(ResetActuatorStatus, z);
+        if ((distanceCheckActive || bendingCheckActive) && !actuatorAutoEnable)
+            for (int n : {z - 1, z + 1})
+                if (zoneInRange(n) && !modeDisableApplied[n - 1])
+                    modeActuatorDisable[n - 1] = true;
+        if (actInitStatus[i] != InitStatusClear && configurationStep == 0) {
+            actInitStatus[i] = InitStatusClear;
+            publishInitStatus();
+        }
+    } else if (actInitStatus[i] != InitStatusClear && configurationStep == 0) {
+        actInitStatus[i] = InitStatusClear;
+        publishInitStatus();
+    }
+    if (!zonePresent[i])
+        actStatus[i] = ActuatorStatusNoResponse;
+    return 0;
+}
+
+void VoithLvmInstance::MarkActuatorNoResponse(int z)
+{
+    if (!zoneInRange(z))
+        return;
+    zoneResponding[z - 1] = false;
+    actStatus[z - 1] = ActuatorStatusNoResponse;
+}
+
+void VoithLvmInstance::DisableAllActuators()
+{
+    if (linkConnected)
+        lvmTrace("tarl::VoithLvmInstance::DisableAllActuators") << "*** communication failed, disabling all actuators ***";
+    infoCursor = 0;
+    for (int z = 1; z <= nbrZones; ++z)
+        MarkActuatorNoResponse(z);
+}
+
+} // namespace tarl

@@ -1,0 +1,385 @@
+// The configuration sequencer (reset, count and address the ring, read serial numbers,
+// re-address exchanged actuators) and the firmware download into the actuators' RAM. Each
+// call performs one step and returns the next; 0 means done.
+
+#include "voithlvminstance.h"
+
+#include "voithlvmtrace_p.h"
+
+#include "bridge/bridgepublication.h"
+#include "plugininterface.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tarl {
+
+namespace {
+
+// Firmware images: at least one block, at most the actuators' RAM window, whole blocks.
+constexpr int FirmwareBlock = 16;
+constexpr int FirmwareMinSize = 0x10;
+constexpr int FirmwareMaxSize = 0x7000;
+constexpr int DownloadBase = 0x8000;
+// The download pauses for the actuators at every 2 KB boundary.
+constexpr int DownloadPauseMask = 0x7F0;
+// Short waits of the sequencers (ms).
+constexpr int ShortWaitMs = 500;
+constexpr int LongWaitMs = 1000;
+// Ring line: 9600 baud, 11 bits a character (start, 8 data, parity, stop).
+constexpr double CharacterMs = 11.0 * 1000.0 / 9600.0;
+
+} // namespace
+
+int VoithLvmInstance::ConfigurationSequencer(int step)
+{
+    const char* method = "tarl::VoithLvmInstance::ConfigurationSequencer";
+    const int all = AllActuatorsAddress();
+    int& c = configurationCursor;
+    auto wait = [&](bool sent, int ms, int command, int zone) {
+        if (sent)
+            SetWaitCondition(ms, command < 0 ? char(0) : replyChars[command], zone);
+    };
+    auto setInit = [&](int index, int value) {
+        if (index >= 0 && index < actInitStatus.size() && index < nbrZones) {
+            actInitStatus[index] = value;
+            publishInitStatus();
+        }
+    };
+
+    switch (step) {
+    case 1:
+        lvmTrace(method) << QStringLiteral("resetting timeout on actuator token ring, step #%1..").arg(step);
+        zoneCursor = 1;
+        calibrationStep = 1;
+        c = 0;
+        firmwareStep = 0;
+        wait(ExecuteCommand(36, all), ShortWaitMs, 36, -1);
+        return 2;
+    case 2:
+        lvmTrace(method) << QStringLiteral("reset actuator ids to zero, step #%1..").arg(step);
+        for (int i = 0; i < nbrZones && i < actInitStatus.size(); ++i)
+            actInitStatus[i] = InitStatusClear;
+        publishInitStatus();
+        ExecuteCommand(43, all);
+        return 3;
+    case 3:
+        lvmTrace(method) << QStringLiteral("counting all actuator ids, step #%1..").arg(step);
+        countFrom = 0;
+        countTo = nbrZones;
+        rackCursor = 0;
+        wait(ExecuteCommand(18, all), linkTimeout, 18, -1);
+        return IsRackSystem() ? 4 : 6;
+    case 4:
+        if (rackCursor < nbrRacks) {
+            lvmTrace(method) << QStringLiteral("reset all slaves of rack #%1, step #%2..").arg(rackCursor + 1).arg(step);
+            wait(ExecuteCommand(95, RackBroadcastBase() + rackCursor), ShortWaitMs, 95, -1);
+            ++rackCursor;
+            return 4;
+        }
+        SetWaitCondition(LongWaitMs, 0, -1);
+        return 5;
+    case 5: {
+        lvmTrace(method) << QStringLiteral("initializing all racks via broadcast, step #%1..").arg(step);
+        bool sent = false;
+        for (int command : {102, 94, 90, 106, 11})
+            sent |= ExecuteCommand(command, all);
+        wait(sent, LongWaitMs, -1, -1);
+        return 6;
+    }
+    case 6:
+        lvmTrace(method) << QStringLiteral("query actuators present, step #%1..").arg(step);
+        c = 0;
+        wait(ExecuteCommand(24, all), ShortWaitMs, 24, -1);
+        return 7;
+    case 7:
+        return configurationStep7();
+    case 8:
+        lvmTrace(method) << QStringLiteral("init address actuator #%1, step #%2..").arg(c).arg(step);
+        if (c >= 1)
+            setInit(c, InitStatusSetAddress);
+        return c >= 1 ? 10 : 9;
+    case 9:
+        lvmTrace(method) << QStringLiteral("querying all actuator id's, step #%1..").arg(step);
+        wait(ExecuteCommand(24, all), linkTimeout, 24, -1);
+        c = 0;
+        return 13;
+    case 10: {
+        lvmTrace(method) << QStringLiteral("read actuator #%1 serial number, step #%2..").arg(c).arg(step);
+        const int z = zoneOf(c);
+        zoneCursor = z;
+        if (!zoneInRange(z)) {
+            --c;
+            return 8;
+        }
+        wait(ExecuteCommand(55, z), ShortWaitMs, 55, -1);
+        setInit(z - 1, InitStatusReadSerialNumber);
+        return 11;
+    }
+    case 11: {
+        const int z = zoneCursor;
+        const int s = zoneInRange(z) ? actSerialNumber[z - 1] : 0;
+        int owner = -1;
+        for (int i = 0; s != 0 && i < nbrZones && i < setSerialNumber.size(); ++i)
+            if (setSerialNumber[i] == s && addressTable.value(i) != z)
+                owner = i;
+        if (owner < 0) {
+            --c;
+            return 8;
+        }
+        lvmTrace(method) << QStringLiteral("reset actuator #%1 id to zero, step #%2..").arg(z).arg(step);
+        const bool sent = ExecuteCommand(43, z);
+        countFrom = addressTable[owner] - 1;
+        countTo = addressTable[owner];
+        wait(sent, ShortWaitMs, 43, -1);
+        return 12;
+    }
+    case 12:
+        lvmTrace(method) << QStringLiteral("counting actuator #%1, step #%2..").arg(zoneCursor).arg(step);
+        wait(ExecuteCommand(18, all), LongWaitMs, 18, -1);
+        --c;
+        return 8;
+    case 13:
+        ++c;
+        if (c <= nbrZones) {
+            lvmTrace(method) << QStringLiteral("reading actuator #%1 position and status, step #%2..").arg(c).arg(step);
+            bool sent = false;
+            if (zonePresent.value(c - 1)) {
+                ExecuteCommand(ReadActuatorPosition, c);
+                sent = ExecuteCommand(ReadActuatorStatus, c);
+            }
+            if (c == nbrZones)
+                wait(ExecuteCommand(24, all), linkTimeout, 24, -1);
+            else
+                wait(sent, ShortWaitMs, ReadActuatorStatus, -1);
+            return 13;
+        }
+        lvmTrace(method) << QStringLiteral("actuator configuration successful, step #%1..").arg(step);
+        c = 0;
+        zoneCursor = 1;
+        replyReceived = true;
+        firmwareStep = 1;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int VoithLvmInstance::configurationStep7()
+{
+    const char* method = "tarl::VoithLvmInstance::ConfigurationSequencer";
+    const int step = 7;
+    int& c = configurationCursor;
+    if (presentTotalCount >= nbrZones) {
+        if (c < nbrZones) {
+            const bool boundary = IsRackSystem() && zonesPerRack > 0 && c % zonesPerRack == 0;
+            if (boundary)
+                lvmTrace(method)
+                    << QStringLiteral("read master #%1 serial number, step #%2..").arg(c / zonesPerRack + 1).arg(step);
+            lvmTrace(method) << QStringLiteral("read actuator #%1 serial number, step #%2..").arg(c + 1).arg(step);
+            if (c < actInitStatus.size()) {
+                actInitStatus[c] = InitStatusReadSerialNumber;
+                publishInitStatus();
+            }
+            if (zonePresent.value(c)) {
+                if (IsRackSystem()) {
+                    if (boundary) {
+                        ExecuteCommand(36, AllActuatorsAddress());
+                        const int rack = RackBroadcastBase() + c / zonesPerRack;
+                        for (int command : {109, 110, 87})
+                            ExecuteCommand(command, rack);
+                    }
+                    ExecuteCommand(96, c + 1);
+                    if (ExecuteCommand(97, c + 1))
+                        SetWaitCondition(ShortWaitMs, replyChars[97], c + 1);
+                } else if (ExecuteCommand(55, c + 1)) {
+                    SetWaitCondition(ShortWaitMs, replyChars[55], -1);
+                }
+            }
+            ++c;
+            return 7;
+        }
+        lvmTrace(method) << QStringLiteral("all serial numbers have been read, step #%1..").arg(step);
+        for (int i = 0; i < nbrZones && i < setSerialNumber.size() && i < actSerialNumber.size(); ++i)
+            setSerialNumber[i] = actSerialNumber[i];
+        if (BridgePublication* p = publication(QStringLiteral(".Set.SerialNumber")))
+            p->UpdateChanges(setSerialNumber, 0, 0, QVariant(QString()), 2);
+        c = 0;
+        return 13;
+    }
+    lvmTrace(method) << QStringLiteral("reset actuator id's to zero, step #%1..").arg(step);
+    if (presentTotalCount == 0) {
+        lvmTrace(method) << QStringLiteral("no actuator present, step #%1..").arg(step);
+        return 1;
+    }
+    if (c == 0)
+        c = presentTotalCount;
+    return 8;
+}
+
+int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
+{
+    const char* method = "tarl::VoithLvmInstance::DownLoadFirmwareToRAM";
+    const int all = AllActuatorsAddress();
+    auto initAll = [&] {
+        for (int i = 0; i < nbrZones && i < zoneInitRequired.size(); ++i)
+            zoneInitRequired[i] = true;
+    };
+    auto wait = [&](bool sent, int ms, int command) {
+        if (sent)
+            SetWaitCondition(ms, command < 0 ? char(0) : replyChars[command], -1);
+    };
+
+    switch (step) {
+    case 1: {
+        lvmTrace(method) << QStringLiteral("trying to load firmware file \"%1\", step #%2..").arg(firmwareFileName).arg(step);
+        // The actuators are reprogrammed only when the operator asked for it in this load.
+        if (!firmwareRequested) {
+            initAll();
+            return 0;
+        }
+        firmwareRequested = false;
+        QString path = firmwareFileName;
+        if (!path.isEmpty() && QFileInfo(path).isRelative())
+            path = QFileInfo(plugin->GetPluginDatabaseName()).absoluteDir().filePath(path);
+        const QFileInfo info(path);
+        const qint64 size = info.exists() ? info.size() : -1;
+        if (path.isEmpty() || size < FirmwareMinSize || size > FirmwareMaxSize || size % FirmwareBlock != 0) {
+            lvmTrace(method) << QStringLiteral("firmware file \"%1\" refused: size %2").arg(path).arg(size);
+            initAll();
+            return 0;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            lvmTrace(method) << QStringLiteral("firmware file \"%1\" cannot be read").arg(path);
+            initAll();
+            return 0;
+        }
+        const QByteArray data = file.read(FirmwareMaxSize + 1);
+        if (data.size() != size) {
+            initAll();
+            return 0;
+        }
+        firmwareData = data;
+        lvmTrace(method) << QStringLiteral("firmware \"%1\", %2 bytes, SHA-256 %3")
+                                .arg(path)
+                                .arg(size)
+                                .arg(QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex()));
+        return 2;
+    }
+    case 2:
+        lvmTrace(method) << QStringLiteral("query actuators, step #%1..").arg(step);
+        wait(ExecuteCommand(24, all), linkTimeout, 24);
+        return 3;
+    case 3:
+        lvmTrace(method) << QStringLiteral("activating EPROM, step #%1..").arg(step);
+        wait(ExecuteCommand(44, all), ShortWaitMs, 44);
+        return 4;
+    case 4:
+        lvmTrace(method) << QStringLiteral("disabling timeout, step #%1..").arg(step);
+        zoneCursor = 1;
+        wait(ExecuteCommand(38, all), ShortWaitMs, 38);
+        return 5;
+    case 5:
+        lvmTrace(method) << QStringLiteral("setting base address, step #%1..").arg(step);
+        downloadAddress = DownloadBase;
+        if (zoneInRange(zoneCursor) && zonePresent.value(zoneCursor - 1)) {
+            ExecuteCommand(23, zoneCursor);
+            actInitStatus[zoneCursor - 1] = InitStatusDownLoad;
+        }
+        if (++zoneCursor > nbrZones) {
+            publishInitStatus();
+            zoneCursor = 1;
+            downloadPace.invalidate();
+            return 6;
+        }
+        return 5;
+    case 6: {
+        if (downloadAddress - DownloadBase < firmwareData.size()) {
+            if ((downloadAddress & DownloadPauseMask) == 0 && responsesPending.Get()) {
+                SetWaitCondition(LongWaitMs, replyChars[21], -1);
+                return 6;
+            }
+            // One frame per its wire time, so the serial-device server never queues a backlog.
+            const int frameBytes = (IsRackSystem() ? 9 : 8) + dataWidths[21] + trailerLengths[21];
+            const double frameMs = CharacterMs * frameBytes;
+            if (downloadPace.isValid() && downloadPace.elapsed() < qint64(frameMs))
+                return 6;
+            ExecuteCommand(21, all);
+            downloadPace.start();
+            downloadAddress += FirmwareBlock;
+            return 6;
+        }
+        if (responsesPending.Get()) {
+            SetWaitCondition(LongWaitMs, replyChars[21], -1);
+            return 6;
+        }
+        lvmTrace(method) << QStringLiteral("downloading completed, step #%1..").arg(step);
+        zoneCursor = firstPresentZone(1);
+        FillBoolArray(zoneDownloadOk, false);
+        return 7;
+    }
+    case 7:
+        lvmTrace(method) << QStringLiteral("verifying download for actuator #%1..").arg(zoneCursor);
+        if (zoneInRange(zoneCursor))
+            ExecuteCommand(53, zoneCursor);
+        zoneCursor = firstPresentZone(zoneCursor + 1);
+        return zoneCursor > nbrZones ? 8 : 7;
+    case 8: {
+        int verified = 0;
+        bool all_ok = true;
+        for (int z = 1; z <= nbrZones; ++z) {
+            if (!zonePresent.value(z - 1))
+                continue;
+            if (!zoneDownloadOk.value(z - 1)) {
+                all_ok = false;
+                break;
+            }
+            ++verified;
+        }
+        lvmTrace(method) << QStringLiteral("check if all downloads OK, so far %1 of %2, step #%3..")
+                                .arg(verified)
+                                .arg(nbrZones)
+                                .arg(step);
+        return all_ok ? 9 : 8;
+    }
+    case 9:
+        lvmTrace(method) << QStringLiteral("activating RAM, step #%1..").arg(step);
+        wait(ExecuteCommand(45, all), ShortWaitMs, 45);
+        return 10;
+    case 10:
+        lvmTrace(method) << QStringLiteral("enabling timeout, step #%1..").arg(step);
+        wait(ExecuteCommand(37, all), ShortWaitMs, 37);
+        zoneCursor = firstPresentZone(1);
+        return 11;
+    case 11:
+        if (zoneInRange(zoneCursor)) {
+            const int z = zoneCursor;
+            lvmTrace(method) << QStringLiteral("reset status zone #%1, step #%2..").arg(z).arg(step);
+            if (actStatus[z - 1] != ActuatorStatusEStop)
+                ExecuteCommand(ResetActuatorStatus, z);
+            ExecuteCommand(ReadActuatorStatus, z);
+            const double saved = setWritePosition[z - 1];
+            setWritePosition[z - 1] = actRawPosition[z - 1];
+            ExecuteCommand(13, z);
+            setWritePosition[z - 1] = saved;
+            zoneCursor = firstPresentZone(z + 1);
+            return 11;
+        }
+        if (responsesPending.Get()) {
+            SetWaitCondition(LongWaitMs, 0, -1);
+            return 11;
+        }
+        initAll();
+        zoneCursor = 1;
+        lvmTrace(method) << QStringLiteral("download completed, initializing actuators, step #%1..").arg(step);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+} // namespace tarl

@@ -1,0 +1,550 @@
+// The ring frame of the LVM link, both ways.
+//
+// Command frame: STX, address (2 hex digits, 3 on rack systems), command character, data
+// padded with blanks to the command's width, ':', two hex digits of the block check over
+// STX..':', then 2 + trailer ETX bytes. A reply has the same layout up to the check digits;
+// its ETX bytes are not part of the assembled frame. In simulation mode the link sends the
+// reply form of each command (reply character, simulated data), so an echo service answers.
+//
+// Nothing from the line is trusted: the receive buffer is capped, the check must match and
+// every field is checked again by the reply parser before use.
+
+#include "voithlvminstance.h"
+
+#include "voithlvmtrace_p.h"
+
+#include "algo/vmath.h"
+#include "bridge/bridgepublication.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace tarl {
+
+namespace {
+
+constexpr char STX = 0x02;
+constexpr char ETX = 0x03;
+// A reply shorter than this cannot hold address, character, ':' and check digits of a real
+// reply; such frames are dropped without a line.
+constexpr int MinReplyFrame = 15;
+// The longest reply is 71 characters (63 data on a rack system); anything past this is noise.
+constexpr int MaxReceiveBuffer = 128;
+// Time allowed between two bytes of one frame (ms).
+constexpr int InterByteTimeoutMs = 500;
+// A position goes out as a 24-bit two's-complement number of steps.
+constexpr qint64 PositionFieldMin = -0x800000;
+constexpr qint64 PositionFieldMax = 0x7FFFFF;
+
+// Rounds to the nearest integer and clamps to [low, high] before converting, so a value
+// outside the field (or not a number) never reaches an integer conversion unbounded.
+qint64 fieldInt(double v, qint64 low, qint64 high)
+{
+    if (std::isnan(v))
+        return 0;
+    const double r = std::floor(v + 0.5);
+    if (r <= double(low))
+        return low;
+    if (r >= double(high))
+        return high;
+    return qint64(r);
+}
+
+QByteArray hexField(qint64 v, int digits)
+{
+    return QByteArray::number(qulonglong(v), 16).toUpper().rightJustified(digits, '0');
+}
+
+QByteArray hexAny(qint64 v)
+{
+    return QByteArray::number(qulonglong(v), 16).toUpper();
+}
+
+// Commands that are sent to a zone even while it does not answer: the ones that bring an
+// actuator back (status, reset, address, serial numbers, download check).
+bool allowedWhileSilent(int command)
+{
+    switch (command) {
+    case 10: case 13: case 18: case 23: case 26: case 27: case 36: case 43: case 53: case 55:
+    case 73: case 74: case 75: case 96: case 97: case 109: case 110:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A standard normal number from the C library's generator.
+double normalRandom()
+{
+    const double u1 = std::rand() % 32768 / 32768.0;
+    const double u2 = std::rand() % 32768 / 32768.0;
+    return std::sqrt(-2.0 * std::log(1.0 - u1)) * std::sin(2.0 * M_PI * u2);
+}
+
+} // namespace
+
+unsigned char VoithLvmInstance::BlockCheckStep(unsigned char value) const
+{
+    if (lrcBlockCheck)
+        return value;
+    unsigned char x = value;
+    for (int i = 0; i < 8; ++i)
+        x = (x & 1) ? (x >> 1) ^ 0xE0 : x >> 1;
+    return x;
+}
+
+unsigned char VoithLvmInstance::BlockCheck(const QByteArray& bytes) const
+{
+    unsigned char v = 0;
+    for (char c : bytes)
+        v = BlockCheckStep(v ^ static_cast<unsigned char>(c));
+    return v;
+}
+
+QByteArray VoithLvmInstance::positionField(int zone, double p) const
+{
+    Q_UNUSED(zone)
+    double limited = p;
+    if (positionMinimum < positionMaximum)
+        limited = qBound(positionMinimum, p, positionMaximum);
+    const qint64 steps =
+        fieldInt((limited + positionOffset) * positionSlope, PositionFieldMin, PositionFieldMax);
+    return hexField(steps & 0xFFFFFF, 6);
+}
+
+QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
+{
+    const bool inRange = zoneInRange(index);
+    const int i = index - 1;
+    const bool broadcast = IsBroadcastAddress(index);
+    auto at = [](const auto& array, int k) { return (k >= 0 && k < array.size()) ? array[k] : array.value(0); };
+
+    switch (command) {
+    case 1:
+    case 25:
+        return inRange ? positionField(index, targetPosition[i]) : QByteArray();
+    case 3:
+        return inRange ? hexAny(fieldInt(std::fabs(positionSlope) * setLaggingMax[i], 0, 0x7FFFFFFF))
+                       : QByteArray();
+    case 4:
+        return sim ? dataField(3, index, false) : QByteArray("?");
+    case 5:
+        return inRange ? hexAny(setUseEncoder[i] ? 1 : 0) : QByteArray();
+    case 6:
+        return sim ? dataField(5, index, false) : QByteArray("?");
+    case 7: {
+        const QByteArray d = (actuatorSystem == LVM47Steambox || initDirection == 2) ? "+" : "-";
+        initDirection = 0;
+        if (inRange)
+            actStatus[i] = ActuatorStatusInit;
+        return d;
+    }
+    case 10:
+        return sim ? dataField(1, index, false) : QByteArray("?");
+    case 11: {
+        if (!inRange && !(IsRackSystem() && broadcast))
+            return QByteArray();
+        if (setSpeed.isEmpty())
+            return QByteArray();
+        if (IsThermIrSystem())
+            return hexField(fieldInt(setSpeed[0], 0, 0xFFF), 3);
+        if (IsRackSystem())
+            return hexField(fieldInt(at(setSpeed, inRange ? i : 0), 0, 0xFFFFFF), 6);
+        const int speed = actStatus[i] == ActuatorStatusInit ? at(setInitSpeed, i) : at(setSpeed, i);
+        return hexAny(fieldInt(0.01 * speed, 0, 0x7FFFFFFF));
+    }
+    case 12:
+        return sim ? dataField(11, index, false) : QByteArray("?");
+    case 13: {
+        if (!inRange)
+            return QByteArray();
+        double p = setWritePosition[i];
+        if (positionMinimum < positionMaximum)
+            p = qBound(positionMinimum, p, positionMaximum);
+        if (sim) {
+            QWriteLocker locker(&setpointLock);
+            setPosition[i] = p;
+            lastTargetPosition[i] = p;
+            targetPosition[i] = p;
+        }
+        return positionField(index, p);
+    }
+    case 18: {
+        const int mask = IsRackSystem() ? 0xFFF : 0xFF;
+        const int digits = IsRackSystem() ? 3 : 2;
+        int from = countFrom;
+        if (sim)
+            from = IsRackSystem() ? (nbrZones + zonesPerRack - 1) / zonesPerRack * zonesPerRack : nbrZones;
+        return hexField(from & mask, digits) + hexField(countTo & mask, digits);
+    }
+    case 21: {
+        QByteArray d = hexField(downloadAddress & 0xFFFF, 4);
+        const int base = downloadAddress - 0x8000;
+        for (int k = 0; k < 16; ++k) {
+            const int pos = base + k;
+            const unsigned char b =
+                (pos >= 0 && pos < firmwareData.size()) ? static_cast<unsigned char>(firmwareData[pos]) : 0;
+            d += hexField(b, 2);
+        }
+        return d;
+    }
+    case 23:
+        return hexField(downloadAddress & 0xFFFF, 4) + hexField(firmwareData.size() & 0xFFFF, 4);
+    case 26: {
+        if (!sim)
+            return QByteArray("?");
+        if (!inRange)
+            return QByteArray();
+        int word = 0;
+        if (IsThermIrSystem())
+            word = 0x20 | (operationMode == 2 ? 0x04 : 0) | (operationMode == 1 ? 0x08 : 0);
+        else
+            word = 0x04 | (setUseEncoder[i] ? 0x08 : 0);
+        return hexField(word, 8);
+    }
+    case 27:
+    case 36:
+    case 88:
+        return QByteArray("R");
+    case 28: {
+        if (!sim)
+            return QByteArray("?");
+        const double v = 24.0 + normalRandom();
+        if (IsRackSystem())
+            return hexField(fieldInt(v / 0.001, 0, 0xFFFFFF), 6);
+        return hexField(fieldInt(v / 0.0321, 0, 0xFFF), 3) + "0000";
+    }
+    case 29: {
+        if (!sim)
+            return QByteArray("?");
+        const double t = 40.0 + 4.0 * normalRandom();
+        if (IsRackSystem())
+            return hexField(fieldInt(10.0 * t, 0, 0xFFFFFF), 6);
+        return hexField(fieldInt(10.0 * t, 0, 0xFFF), 3) + "0000";
+    }
+    case 31:
+        if (!sim)
+            return QByteArray("?");
+        return hexField(fieldInt((0.01 * index + 1.0) / 0.00325, 0, 0xFFF), 3) +
+               hexField(fieldInt((0.01 * index + 2.0) / 0.00325, 0, 0xFFF), 3);
+    case 32:
+        return inRange ? hexAny(fieldInt(setMotorCurrent[i] * 2.55, 0, 0x7FFFFFFF)) : QByteArray();
+    case 33:
+        if (!sim)
+            return QByteArray("?");
+        return IsRackSystem() ? QByteArray("321") : QByteArray("01230456");
+    case 34:
+        return QByteArray("??");
+    case 37: return QByteArray("ON");
+    case 38: return QByteArray("OFF");
+    case 39: return QByteArray("M0");
+    case 40: return QByteArray("M1");
+    case 41: return QByteArray("B0");
+    case 42: return QByteArray("B1");
+    case 43: return QByteArray("NULL");
+    case 44: return QByteArray("PEPROM");
+    case 45: return QByteArray("PRAM");
+    case 46: return QByteArray("D");
+    case 47: return QByteArray("E");
+    case 53:
+        return (sim && inRange) ? QByteArray("L OK") : QByteArray("L");
+    case 55: case 56: case 57: case 58: case 59: case 60: case 61: case 62: {
+        QByteArray d = "R0" + QByteArray::number(command - 54);
+        if (sim && inRange) {
+            static const int add[] = {25600, 11200, 200, 0, 0, 0, 0, 13200};
+            int v = index + add[command - 55];
+            if (command == 58)
+                v = -index;
+            else if (command == 60)
+                v = 243;
+            d += hexField(v & 0xFFFF, 4);
+        }
+        return d;
+    }
+    case 63: {
+        if (!sim)
+            return QByteArray("T");
+        const QDateTime now = QDateTime::currentDateTime();
+        return "T" + now.toString(QStringLiteral("yyMMdd")).toLatin1() + char('A' + now.time().hour());
+    }
+    case 72:
+    case 82:
+        return QByteArray("?");
+    case 73: return QByteArray("R09");
+    case 74: return QByteArray("R0A");
+    case 75: return QByteArray("R0D");
+    case 78: {
+        if (!inRange || std::fabs(commonLvdtSlope) <= 1e-9)
+            return QByteArray();
+        const double p = targetPosition[i];
+        const double l = actLvdtPosition[i];
+        const double v = (p + positionOffset) * positionSlope / commonLvdtSlope -
+                         (l + positionOffset) * positionSlope / commonLvdtSlope + actLvdtSetup[i];
+        return "W0D" + hexField(fieldInt(v, -0x8000, 0xFFFF) & 0xFFFF, 4) + " ";
+    }
+    case 79: return QByteArray("SMINUS");
+    case 80: return QByteArray("SPLUS");
+    case 81: return QByteArray("SFREE");
+    case 83:
+        if (!sim)
+            return QByteArray("T?");
+        switch (actuatorSystem) {
+        case VAM_SprayActuators: return QByteArray("TP");
+        case VAM_ThermActuators: return QByteArray("TT");
+        case VAM_IRActautors: return QByteArray("TI");
+        case VAM_LCD1Actuators:
+        case VAM_LCD2Actuators: return QByteArray("TL");
+        default: return QByteArray("T?");
+        }
+    case 87:
+        return sim ? QByteArray("V432") : QByteArray("V?");
+    case 89:
+        return sim ? "N" + hexAny(operationMode & 0xF) : QByteArray("N?");
+    case 90:
+        return "N" + hexAny(operationMode & 0xF);
+    case 93:
+        return sim ? "Z" + hexField(currentSenseCycles & 0xFFFFFF, 6) : QByteArray("Z?");
+    case 94:
+        return "Z" + hexField(currentSenseCycles & 0xFFFFFF, 6);
+    case 95:
+        return QByteArray("CR");
+    case 96:
+    case 97: {
+        QByteArray d = command == 96 ? "R10" : "R11";
+        if (sim && inRange)
+            d += hexField(command == 96 ? ((index - 6680) & 0xFFFF) : ((index + 321000) >> 16), 4);
+        return d;
+    }
+    case 101: {
+        if (!sim)
+            return QByteArray("?");
+        if (!inRange)
+            return QByteArray();
+        const double v = double(actSpeed[i]) * actRawPosition[i] / 200.0;
+        return "00_" + hexField(fieldInt(std::trunc(v), 0, 0xFF), 2);
+    }
+    case 102:
+        if (inRange)
+            return hexField(heatingUpTime & 0xFFFFFF, 6);
+        return broadcast ? hexField(heatingUpTime & 0xFF, 2) : QByteArray();
+    case 103:
+        return sim ? dataField(102, index, false) : QByteArray("?");
+    case 104:
+        if (inRange)
+            return hexAny(at(setTriggerDelay, i) & 0xF);
+        return broadcast ? hexAny(setTriggerDelay.value(0) & 0xF) : QByteArray();
+    case 105:
+        return sim ? dataField(104, index, false) : QByteArray("?");
+    case 106:
+        return (inRange || broadcast) ? hexField(supplyFrequency & 0xFFFF, 4) : QByteArray();
+    case 107:
+        return sim ? dataField(106, index, false) : QByteArray("?");
+    case 109:
+    case 110: {
+        QByteArray d = command == 109 ? "R13" : "R14";
+        if (sim && index >= 0xF00 && index < 0xF00 + nbrRacks)
+            d += hexField(command == 109 ? ((index - 30591) & 0xFFFF) : ((index + 428161) >> 16), 4);
+        return d;
+    }
+    default:
+        return QByteArray();
+    }
+}
+
+QByteArray VoithLvmInstance::BuildCommandFrame(int command, int index)
+{
+    if (command < 0 || command >= NbrCommands) {
+        lvmTrace("tarl::VoithLvmInstance::BuildCommandFrame")
+            << QStringLiteral("command %1 refused: no such command").arg(command);
+        return QByteArray();
+    }
+    const bool sim = simulationMode;
+    const bool rack = IsRackSystem();
+    int address = index;
+    if (command == 86)
+        address = AllActuatorsAddress();
+    else if (zoneInRange(index) && index - 1 < addressTable.size())
+        address = addressTable[index - 1];
+
+    QByteArray frame;
+    frame.reserve(128);
+    frame += STX;
+    frame += hexField(address & (rack ? 0xFFF : 0xFF), rack ? 3 : 2);
+    const bool rackBroadcastWrite =
+        index >= 0xF00 && index <= 0xFFF && (command == 11 || command == 12 || (command >= 102 && command <= 107));
+    frame += (rackBroadcastWrite || !sim) ? commandChars[command] : replyChars[command];
+
+    const int width = dataWidths[command];
+    if (command == 19 || command == 22 || command == 24) {
+        QByteArray bits(width, '@');
+        presentConfiguredCount = 0;
+        presentTotalCount = 0;
+        if (sim) {
+            const bool fourPerBit = actuatorSystem >= VAM_SprayActuators && actuatorSystem <= VAM_IRActautors;
+            for (int a = 1; a <= nbrZones; ++a) {
+                const int z = zoneOf(a);
+                if (!zoneInRange(z))
+                    continue;
+                const int pos = fourPerBit ? (z - 1) / 4 : z - 1;
+                if (pos / 4 < width)
+                    bits[pos / 4] = char(bits[pos / 4] | (1 << (pos % 4)));
+            }
+        }
+        frame += bits;
+    } else if (command == 86) {
+        QByteArray bits(width, '@');
+        if (sim)
+            for (int r = 0; r < nbrRacks && r < width; ++r)
+                bits[r] = char(bits[r] | 0x0D);
+        frame += bits;
+    } else {
+        QByteArray data = dataField(command, index, sim);
+        if (data.size() < width)
+            data += QByteArray(width - data.size(), ' ');
+        frame += data;
+    }
+    frame += ':';
+    frame += hexField(BlockCheck(frame), 2);
+    frame += QByteArray(2 + trailerLengths[command], ETX);
+    return frame;
+}
+
+void VoithLvmInstance::SendCommandFrame(int command, int index)
+{
+    const QByteArray frame = BuildCommandFrame(command, index);
+    if (frame.isEmpty())
+        return;
+    if (frameTap)
+        frameTap->append(frame);
+    WriteToSocket(frame);
+}
+
+bool VoithLvmInstance::ExecuteCommand(int command, int index)
+{
+    QMutexLocker locker(&commandMutex);
+    if (zoneInRange(index)) {
+        const int i = index - 1;
+        const bool present = i < zonePresent.size() && zonePresent[i];
+        const bool responding = i < zoneResponding.size() && zoneResponding[i];
+        if (!present || (!responding && !allowedWhileSilent(command))) {
+            lvmTrace("tarl::VoithLvmInstance::ExecuteCommand")
+                << QStringLiteral("inserting additional query command to all actuators for command %1 to "
+                                  "actuator #%2")
+                       .arg(command)
+                       .arg(index);
+            SendCommandFrame(24, AllActuatorsAddress());
+            SetWaitCondition(linkTimeout, replyChars[24], -1);
+            return false;
+        }
+        if ((command == 30 || command == 31) && i < positioningState.size() && positioningState[i] != 0)
+            return false;
+    }
+    SendCommandFrame(command, index);
+    return command >= 0 && command < NbrCommands;
+}
+
+void VoithLvmInstance::BytesReceived(const QByteArray& bytes)
+{
+    for (char c : bytes)
+        ByteReceivedFromDevice(c);
+}
+
+void VoithLvmInstance::ByteReceivedFromDevice(char byte)
+{
+    if (IsWylandSystem())
+        return;
+    QString complete;
+    {
+        QWriteLocker locker(&linkLock);
+        if (!frameOpen.Get() && byte == STX) {
+            frameOpen.Set(true);
+            receiveBuffer.clear();
+        }
+        if (frameOpen.Get()) {
+            receiveBuffer += QChar::fromLatin1(byte);
+            const int n = receiveBuffer.size();
+            if (n >= 4 && receiveBuffer.at(n - 3) == QLatin1Char(':')) {
+                if (n >= MinReplyFrame)
+                    complete = receiveBuffer;
+                receiveBuffer.clear();
+                frameOpen.Set(false);
+            } else if (n > MaxReceiveBuffer) {
+                lvmTrace("tarl::VoithLvmInstance::ByteReceivedFromDevice")
+                    << QStringLiteral("########## frame longer than %1 bytes dropped from").arg(MaxReceiveBuffer)
+                    << linkSettings;
+                receiveBuffer.clear();
+                frameOpen.Set(false);
+            }
+        } else if (byte != ETX) {
+            lvmTrace("tarl::VoithLvmInstance::ByteReceivedFromDevice")
+                << "########## new byte received out of sequence:"
+                << QStringLiteral("'%1'").arg(QChar::fromLatin1(byte));
+        }
+    }
+    // The reply is handled outside the lock: it publishes, and nothing is emitted under a lock.
+    if (!complete.isEmpty()) {
+        const QByteArray bytes = complete.toLatin1();
+        const int n = bytes.size();
+        const unsigned char v = BlockCheck(bytes.left(n - 2));
+        bool ok = false;
+        const uint r = bytes.mid(n - 2).toUInt(&ok, 16);
+        if (!ok || v != (r & 0xFF)) {
+            lvmTrace("tarl::VoithLvmInstance::ByteReceivedFromDevice")
+                << QStringLiteral("########## invalid block check (%1/%2):")
+                       .arg(uint(v), 2, 16, QLatin1Char('0'))
+                       .arg(ok ? r & 0xFF : 0u, 2, 16, QLatin1Char('0'))
+                << complete;
+        } else if (ParseResponse(complete)) {
+            QWriteLocker locker(&linkLock);
+            if ((waitActuator == -1 || waitActuator == replyZone) && (waitCommand == 0 || waitCommand == replyChar)) {
+                if (responseWaitTimer)
+                    responseWaitTimer->stop();
+                responsesPending.Set(true);
+                sequencerEnabled.Set(true);
+                replyReceived = true;
+            }
+        }
+    }
+    if (receiveTimer)
+        receiveTimer->start(frameOpen.Get() && configurationStep != 6 ? InterByteTimeoutMs : linkTimeout);
+}
+
+void VoithLvmInstance::ReceiveTimeoutTriggered()
+{
+    {
+        QWriteLocker locker(&linkLock);
+        if (linkConnected)
+            lvmTrace("tarl::VoithLvmInstance::ReceiveTimeoutTriggered") << "*** receive timeout occurred ***";
+        if (!IsWylandSystem()) {
+            sequencerStep = 1;
+            configurationStep = 1;
+            calibrationStep = 1;
+            firmwareStep = 1;
+            zoneCursor = 1;
+            configurationCursor = 0;
+            DisableAllActuators();
+        }
+        replyReceived = false;
+        alarmData[0] |= 0x10;
+        waitActuator = -1;
+        waitCommand = 0;
+        frameOpen.Set(false);
+        if (!receiveBuffer.isEmpty()) {
+            receiveBuffer.clear();
+            alarmData[0] |= 0x20;
+        }
+    }
+    if (BridgePublication* p = publication(QStringLiteral(".AlarmData")))
+        p->UpdateChanges(alarmData, 0, 0, QVariant(QString()), 2);
+    if (BridgePublication* p = publication(QStringLiteral(".Act.Status")))
+        p->UpdateChanges(actStatus, 0, 0, QVariant(QString()), 2);
+    if (receiveTimer)
+        receiveTimer->start(linkTimeout);
+    if (IsWylandSystem())
+        WylandEventSequencer(5);
+}
+
+} // namespace tarl
