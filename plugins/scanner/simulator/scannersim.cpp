@@ -198,7 +198,7 @@ double ScannerSim::noise(double sigma)
 bool ScannerSim::Load()
 {
     QString instance = GetPluginInstanceName();
-    scannerTrace(lcScannerSim(), "tarl::ScannerSim::Load") << GetLocalPluginName() + bracketedName(instance);
+    scannerTrace(lcScannerSim(), "tarl::ScannerSim::Load").noquote() << GetLocalPluginName() + bracketedName(instance);
 
     const int suffixAt = instance.indexOf(QLatin1String(RealSuffix));
     real = suffixAt >= 0;
@@ -246,7 +246,7 @@ bool ScannerSim::Load()
 
 bool ScannerSim::Unload()
 {
-    scannerTrace(lcScannerSim(), "tarl::ScannerSim::Unload")
+    scannerTrace(lcScannerSim(), "tarl::ScannerSim::Unload").noquote()
         << GetLocalPluginName() + bracketedName(GetPluginInstanceName());
     deleteAll();
     // Nothing is left to run here: ending the thread now spares the unloader its wait.
