@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace tarl {
 
@@ -118,6 +119,16 @@ QVariant heldBy(StaticSubscription* s)
     if (!s || s->read(0, 1, values) < 1)
         return QVariant();
     return values.at(0);
+}
+
+// The turn-around position as the slider's range: a double outside int (or not a number) has no
+// int value, so it is held to the int range, and NaN reads 0.
+int asRange(const QVariant& v)
+{
+    const double d = v.toDouble();
+    if (std::isnan(d))
+        return 0;
+    return int(qBound(double(std::numeric_limits<int>::min()), d, double(std::numeric_limits<int>::max())));
 }
 
 bool windowsPossible()
@@ -225,7 +236,7 @@ bool ScannerSim::Load()
                 this, instance + QStringLiteral(".ScanController.DistantTurnAroundPosition"), 0, 1);
             turnAround->Subscribe(QStringLiteral("NULL"));
             connect(turnAround, &SubscriberAbstract::UserUpdateSignal, this, &ScannerSim::slotNewscanlimit);
-            emit SignalNewPositionRange(heldBy(turnAround).toInt());
+            emit SignalNewPositionRange(asRange(heldBy(turnAround)));
         }
     }
     else {
@@ -437,7 +448,7 @@ void ScannerSim::slot_timeout()
 
 void ScannerSim::slotNewscanlimit(TarnVArray, int, QVariant)
 {
-    emit SignalNewPositionRange(heldBy(turnAround).toInt());
+    emit SignalNewPositionRange(asRange(heldBy(turnAround)));
 }
 
 void ScannerSim::setHelpHyperLinkSlot(QString helpHyperLink)

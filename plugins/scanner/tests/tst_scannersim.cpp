@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using scannertest::array;
@@ -452,6 +453,11 @@ void TestScannerSim::realMode()
         // The turn-around position arrives after the subscription is made; a change re-ranges.
         send(turnAround, 3000.0);
         QTRY_VERIFY_WITH_TIMEOUT(!ranges.isEmpty() && ranges.last().at(0).toInt() == 3000, 3000);
+        // A value with no int form: NaN reads 0, a huge length the largest int.
+        send(turnAround, qQNaN());
+        QTRY_VERIFY_WITH_TIMEOUT(ranges.last().at(0).toInt() == 0, 3000);
+        send(turnAround, 1e12);
+        QTRY_VERIFY_WITH_TIMEOUT(ranges.last().at(0).toInt() == std::numeric_limits<int>::max(), 3000);
         QVERIFY(!hasPublication(sim, instance + QStringLiteral(".ScanController.TacCount")));
         QVERIFY(!hasPublication(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values")));
     }
