@@ -1,0 +1,141 @@
+#include "scannersimulatordlg.h"
+
+#include "scannersim.h"
+#include "tarnautoconnectwidget.h"
+#include "tarnwidgetsubscription.h"
+#include "tarnlineeditwidget.h"
+#include "tarnsliderwidget.h"
+#include "ui_scannersimwidget.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTimer>
+
+namespace tarl {
+
+namespace {
+// The title shows minutes at most, so a tick a second keeps it current.
+constexpr int TitleTickMs = 1000;
+
+QString toolkitDialog(QWidget* parent, ScannerSimulatorDlg::FileDialog kind, const QString& title,
+                      const QString& dir, const QString& filter)
+{
+    if (kind == ScannerSimulatorDlg::FileDialog::Save)
+        return QFileDialog::getSaveFileName(parent, title, dir, filter);
+    return QFileDialog::getOpenFileName(parent, title, dir, filter);
+}
+} // namespace
+
+ScannerSimulatorDlg::ScannerSimulatorDlg(ScannerSim* plugin, QWidget* parent)
+    : QWidget(parent), ui(new Ui::ScannerSimWidget), plugin(plugin), chooseFile(toolkitDialog)
+{
+    ui->setupUi(this);
+    titleTimer = new QTimer(this);
+    connect(titleTimer, &QTimer::timeout, this, &ScannerSimulatorDlg::windowTitleUpdateSlot);
+    titleTimer->start(TitleTickMs);
+}
+
+ScannerSimulatorDlg::~ScannerSimulatorDlg()
+{
+    delete ui;
+}
+
+TarnAutoConnectWidget* ScannerSimulatorDlg::autoConnectWidget() const
+{
+    return ui->tarnAutoConnect;
+}
+
+void ScannerSimulatorDlg::setFileChooser(FileChooser chooser)
+{
+    chooseFile = chooser ? std::move(chooser) : FileChooser(toolkitDialog);
+}
+
+void ScannerSimulatorDlg::releaseBindings()
+{
+    QCoreApplication::removePostedEvents(ui->tarnAutoConnect, QEvent::MetaCall);
+    ui->tarnAutoConnect->AutoDisconnect();
+}
+
+void ScannerSimulatorDlg::windowTitleUpdateSlot()
+{
+    const QString title =
+        titleTemplate + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    if (title == currentTitle)
+        return;
+    currentTitle = title;
+    setWindowTitle(title);
+}
+
+void ScannerSimulatorDlg::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        titleTemplate = windowTitle() + QStringLiteral("  ");
+        if (plugin)
+            titleTemplate += plugin->GetLocalPluginName() + QLatin1Char('<') + plugin->GetPluginInstanceName() +
+                             QLatin1Char('>');
+        titleTemplate += QStringLiteral("  ");
+        windowTitleUpdateSlot();
+    }
+    QWidget::changeEvent(event);
+}
+
+void ScannerSimulatorDlg::closeEvent(QCloseEvent* event)
+{
+    delete titleTimer;
+    titleTimer = nullptr;
+    // Every close asks again: where nobody answered the first request, the operator may retry.
+    if (plugin)
+        plugin->UnloadThisPlugin();
+    QWidget::closeEvent(event);
+}
+
+void ScannerSimulatorDlg::on_pushButtonLoadGradeTemplate_clicked()
+{
+    const QString start = QFileInfo(ui->tarnLineEditGdrTemplate->text()).absoluteFilePath();
+    const QString name = chooseFile(this, FileDialog::Open, tr("Open Template File"), start,
+                                    tr("GdrTemplate (*.templ *.tmpl *.txt)"));
+    if (name.isEmpty())
+        return;
+    ui->tarnLineEditGdrTemplate->setText(name);
+    ui->tarnLineEditGdrTemplate->UpdateTarn();
+}
+
+void ScannerSimulatorDlg::on_pushButtonLoadGrade_clicked()
+{
+    const QString start = QFileInfo(ui->tarnLineEditLoadGrade->text()).absoluteFilePath();
+    const QString name =
+        chooseFile(this, FileDialog::Open, tr("Open Grade File"), start, tr("Gdr  (*.gdr *.grade )"));
+    if (name.isEmpty())
+        return;
+    ui->tarnLineEditLoadGrade->setText(name);
+    ui->tarnLineEditLoadGrade->UpdateTarn();
+}
+
+void ScannerSimulatorDlg::on_pushButtonSaveAsGrade_clicked()
+{
+    // The save dialog starts at the grade that was loaded.
+    const QString start = QFileInfo(ui->tarnLineEditLoadGrade->text()).absoluteFilePath();
+    const QString name =
+        chooseFile(this, FileDialog::Save, tr("SaveAs Grade File"), start, tr("Gdr  (*.gdr *.grade )"));
+    if (name.isEmpty())
+        return;
+    ui->tarnLineEditSaveGrade->setText(name);
+    ui->tarnLineEditSaveGrade->UpdateTarn();
+}
+
+void ScannerSimulatorDlg::SlotNewPositionTag(QString name)
+{
+    ui->tarnSliderScannerPosition->setName(name, 0);
+}
+
+void ScannerSimulatorDlg::SlotNewPositionRange(int Range)
+{
+    ui->tarnSliderScannerPosition->setRange(0, Range);
+}
+
+} // namespace tarl

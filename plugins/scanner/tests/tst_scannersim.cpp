@@ -1,0 +1,475 @@
+// The scanner simulator stepped by hand (its 2 ms timer stopped), with the controller's settings
+// and state published by the harness's probe under the same prefix: start values, switch
+// positions, the speed rule, a full traverse with the encoder wrap, voltages from a scripted
+// random source, power off, the air scan, and real mode.
+
+#include "publication.h"
+#include "scannersim.h"
+#include "scannertestutil.h"
+#include "testsupport.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using scannertest::array;
+using scannertest::hasPublication;
+using scannertest::valueOf;
+using scannertest::valuesOf;
+using tarl::Publication;
+using tarl::ScannerSim;
+using tarl::TarnVArray;
+using tarl::UserDataProperty;
+using tarl::test::PlatformHarness;
+using tarl::test::runIn;
+
+namespace {
+
+// Numbers of the random source that give a known noise: u1 = 0.5, u2 = 0.25, so the sample is
+// sqrt(2 ln 2) sigma.
+constexpr int HalfR1 = 16384;
+constexpr int QuarterR2 = 8192;
+const double UnitNoise = std::sqrt(2.0 * std::log(2.0));
+
+} // namespace
+
+class TestScannerSim : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void startValues();
+    void fullTraverse();
+    void presetSwitch_data();
+    void presetSwitch();
+    void speedRule_data();
+    void speedRule();
+    void voltages_data();
+    void voltages();
+    void powerOff();
+    void vaneStopsBeforeCrash();
+    void shutterFollowsCommand();
+    void noiseIsBoxMuller();
+    void realMode_data();
+    void realMode();
+
+private:
+    void load(const QString& name);
+    void step(int n = 1)
+    {
+        runIn(sim, [&] {
+            for (int i = 0; i < n; ++i)
+                sim->slot_timeout();
+        });
+    }
+    void send(Publication* p, const QVariant& value)
+    {
+        runIn(harness->probe(), [&] {
+            TarnVArray values = array({value});
+            p->Update(values, 0, QVariant(QStringLiteral("publisher")));
+        });
+        if (sim)
+            runIn(sim, [] {});
+    }
+    void request(const char* relative, const QVariant& value)
+    {
+        QVERIFY(harness->requestUpdate(instance + QLatin1String(relative), array({value}), 0));
+        runIn(sim, [] {});
+        QTRY_COMPARE_WITH_TIMEOUT(valueOf(sim, instance + QLatin1String(relative)), value, 3000);
+    }
+    QVariant value(const char* relative, int index = 0)
+    {
+        return valueOf(sim, instance + QLatin1String(relative), index);
+    }
+    int position()
+    {
+        int p = 0;
+        runIn(sim, [&] { p = sim->headPosition(); });
+        return p;
+    }
+    // Steps until the head stands at the target or stops moving; returns the steps taken.
+    int runTo(int target, int limit = 20000)
+    {
+        int steps = 0;
+        while (position() != target && steps < limit) {
+            step();
+            ++steps;
+        }
+        return steps;
+    }
+
+    std::unique_ptr<PlatformHarness> harness;
+    ScannerSim* sim = nullptr;
+    tarl::PLUGINID simId = -1;
+    Publication* directionA = nullptr;
+    Publication* airScan = nullptr;
+    Publication* majorState = nullptr;
+    Publication* turnAround = nullptr;
+    QString instance;
+    int loads = 0;
+};
+
+void TestScannerSim::initTestCase()
+{
+    harness = std::make_unique<PlatformHarness>();
+}
+
+void TestScannerSim::cleanupTestCase()
+{
+    harness.reset();
+}
+
+void TestScannerSim::init()
+{
+    instance = QStringLiteral("sim%1").arg(++loads);
+    runIn(harness->probe(), [this] {
+        tarl::PluginInterface* probe = harness->probe();
+        auto make = [&](const char* name, QVariant::Type type) {
+            return new Publication(probe, instance + QLatin1String(name),
+                                   UserDataProperty(QString::fromLatin1(name), 1, 1, type, true));
+        };
+        directionA = make(".ScanController.DirectionA", QVariant::Bool);
+        airScan = make(".ScanController.AirScanCalibration", QVariant::Bool);
+        majorState = make(".ScanController.MajorState", QVariant::Int);
+        turnAround = make(".ScanController.DistantTurnAroundPosition", QVariant::Double);
+    });
+    sim = nullptr;
+}
+
+void TestScannerSim::load(const QString& name)
+{
+    sim = new ScannerSim;
+    sim->SetLocalPluginFileName(PlatformHarness::pluginFile(QStringLiteral("scannersim")));
+    simId = harness->registerPlugin(sim, name);
+    runIn(sim, [this] {
+        if (QTimer* t = sim->stepTimer())
+            t->stop();
+    });
+}
+
+void TestScannerSim::cleanup()
+{
+    if (sim)
+        harness->unload(simId);
+    runIn(harness->probe(), [this] {
+        delete directionA;
+        delete airScan;
+        delete majorState;
+        delete turnAround;
+    });
+    sim = nullptr;
+}
+
+void TestScannerSim::startValues()
+{
+    load(instance);
+    QCOMPARE(sim->RequestLocalPluginDesc(), QStringLiteral("General ScannerSim"));
+    QVERIFY(QFile::exists(QStringLiteral(":/scannersim/scannersim.html")));
+    QCOMPARE(value(".ScanController.TacCount").toLongLong(), 0LL);
+    QCOMPARE(value(".ScanController.RawTacCount").toInt(), -6167);
+    QCOMPARE(value(".ScanController.CorrectedTacCount").toLongLong(), 59369LL);
+    QCOMPARE(value(".ScanController.MainPowerBtn").toBool(), true);
+    QCOMPARE(value(".ScanController.DriveSpeed").toDouble(), 5.1);
+    QCOMPARE(value(".ScanController.DrivePower").toInt(), 0);
+    QVERIFY(!hasPublication(sim, instance + QStringLiteral(".ScanController.SheetDetector")));
+    const UserDataProperty values =
+        scannertest::propertyOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values"));
+    QCOMPARE(values.description, QStringLiteral("ScannerController  4 ADC Readings, TAC,TAC,BWSHUTTER"));
+    QCOMPARE(values.columns, 7);
+    QCOMPARE(scannertest::propertyOf(sim, instance + QStringLiteral(".ScanController.PresetSw")).description,
+             QStringLiteral("ScannerController  Preset Switch"));
+
+    step();
+    QCOMPARE(position(), 1330);
+    QCOMPARE(value(".ScanController.DriveEndVaneSw").toBool(), true);
+    QCOMPARE(value(".ScanController.DistantEndVaneSw").toBool(), false);
+    const TarnVArray array = valuesOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values"));
+    QCOMPARE(array.size(), 7);
+    QCOMPARE(array.at(4).toInt(), -6167);
+    QCOMPARE(array.at(5).toULongLong(), 59369ULL);
+    QCOMPARE(array.at(6).toBool(), false);
+    // Drive power is off: the head stays.
+    step(50);
+    QCOMPARE(position(), 1330);
+}
+
+void TestScannerSim::fullTraverse()
+{
+    load(instance);
+    request(".ScanController.DriveSpeed", 10.0);
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.DrivePower", 1);
+
+    int moves = 0;
+    bool wrapped = false;
+    quint16 last = 0;
+    runIn(sim, [&] {
+        last = sim->encoderWord();
+        for (int i = 0; i < 5000 && sim->headPosition() != 11970; ++i) {
+            const int before = sim->headPosition();
+            sim->slot_timeout();
+            if (sim->headPosition() != before)
+                ++moves;
+            if (last == 65534 && sim->encoderWord() == 3)
+                wrapped = true;
+            last = sim->encoderWord();
+        }
+    });
+    QCOMPARE(position(), 11970);
+    QCOMPARE(moves, 2128);
+    QVERIFY(wrapped);
+    step(3);
+    QCOMPARE(position(), 11970);
+    QCOMPARE(value(".ScanController.DistantEndVaneSw").toBool(), true);
+    QCOMPARE(value(".ScanController.CorrectedTacCount").toLongLong(), 70009LL);
+    QCOMPARE(value(".ScanController.TacCount").toLongLong(), 10640LL);
+    QCOMPARE(value(".ScanController.RawTacCount").toInt(), 70009 - 65536);
+
+    request(".ScanController.CurrentDirection", 0);
+    QVERIFY(runTo(1330) < 5000);
+    step(3);
+    QCOMPARE(position(), 1330);
+    QCOMPARE(value(".ScanController.TacCount").toLongLong(), 0LL);
+    QCOMPARE(value(".ScanController.CorrectedTacCount").toLongLong(), 59369LL);
+}
+
+void TestScannerSim::presetSwitch_data()
+{
+    QTest::addColumn<bool>("directionA");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<bool>("preset");
+    // Going towards the distant end (direction on).
+    QTest::newRow("same direction, 1330") << true << 1330 << true;
+    QTest::newRow("same direction, 1360") << true << 1360 << true;
+    QTest::newRow("same direction, 1365") << true << 1365 << false;
+    QTest::newRow("other direction, 1330") << false << 1330 << true;
+    QTest::newRow("other direction, 1335") << false << 1335 << false;
+}
+
+void TestScannerSim::presetSwitch()
+{
+    QFETCH(bool, directionA);
+    QFETCH(int, at);
+    QFETCH(bool, preset);
+    send(this->directionA, directionA);
+    load(instance);
+    request(".ScanController.DriveSpeed", 10.0);
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.DrivePower", 1);
+    runTo(at);
+    request(".ScanController.DrivePower", 0);
+    step();
+    QCOMPARE(position(), at);
+    QCOMPARE(value(".ScanController.PresetSw").toBool(), preset);
+}
+
+void TestScannerSim::speedRule_data()
+{
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<int>("stepsPerMove");
+    QTest::newRow("10.4 reads 10") << 10.4 << 1;
+    QTest::newRow("5.1 reads 5") << 5.1 << 6;
+    QTest::newRow("1") << 1.0 << 10;
+    QTest::newRow("-3") << -3.0 << 14;
+}
+
+void TestScannerSim::speedRule()
+{
+    QFETCH(double, speed);
+    QFETCH(int, stepsPerMove);
+    load(instance);
+    request(".ScanController.DriveSpeed", speed);
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.DrivePower", 1);
+    // The first move may come early (the counter ran while the settings came in); then it is regular.
+    runTo(1335);
+    QCOMPARE(runTo(1340), stepsPerMove);
+    QCOMPARE(runTo(1345), stepsPerMove);
+}
+
+void TestScannerSim::voltages_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("air");
+    QTest::addColumn<QList<double>>("means");
+    QTest::addColumn<QList<double>>("sigmas");
+    const QList<double> off = {7.5, 7.0, 7.5};
+    const QList<double> offSigma = {0.02, 0.02, 0.02};
+    const QList<double> on = {7.0, 6.85, 5.5};
+    const QList<double> onSigma = {0.02, 0.05, 0.05};
+    QTest::newRow("no state") << -1 << false << off << offSigma;
+    QTest::newRow("scanning") << 7 << false << on << onSigma;
+    QTest::newRow("standardizing") << 8 << false << off << offSigma;
+    QTest::newRow("single point") << 9 << false << on << onSigma;
+    QTest::newRow("sample") << 10 << false << on << onSigma;
+    QTest::newRow("air scan while scanning") << 7 << true << QList<double>{7.5, 7.5, 7.5, 7.5}
+                                             << QList<double>{0.02, 0.02, 0.02, 0.02};
+}
+
+void TestScannerSim::voltages()
+{
+    QFETCH(int, state);
+    QFETCH(bool, air);
+    QFETCH(QList<double>, means);
+    QFETCH(QList<double>, sigmas);
+    if (state >= 0)
+        send(majorState, state);
+    send(airScan, air);
+    load(instance);
+    // Pairs of (u1 = 0.5, u2 = 0.25), then 0xFF and 0x0A for the fourth sensor: 10 + 10/100, held at 10.
+    QList<int> script;
+    for (int i = 0; i < 4; ++i)
+        script << HalfR1 << QuarterR2;
+    if (!air) {
+        script[6] = 0xFF;
+        script[7] = 0x0A;
+    }
+    runIn(sim, [&] {
+        sim->setRandomSource([script, at = 0]() mutable { return script.at(at++ % script.size()); });
+    });
+    step();
+    const TarnVArray v = valuesOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values"));
+    QCOMPARE(v.size(), 7);
+    for (int i = 0; i < means.size(); ++i)
+        QVERIFY2(qAbs(v.at(i).toDouble() - (means.at(i) + UnitNoise * sigmas.at(i))) < 1e-9,
+                 qPrintable(QStringLiteral("sensor %1: %2").arg(i + 1).arg(v.at(i).toDouble())));
+    if (!air)
+        QCOMPARE(v.at(3).toDouble(), 10.0);
+
+    // Bits 1 and 3 of each number: 8 + 2/100.
+    runIn(sim, [&] {
+        QList<int> s = {0, 0, 0, 0, 0, 0, 0x0C, 0x03};
+        sim->setRandomSource([s, at = 0]() mutable { return s.at(at++ % s.size()); });
+    });
+    step();
+    if (!air)
+        QCOMPARE(valueOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values"), 3).toDouble(), 8.02);
+}
+
+void TestScannerSim::powerOff()
+{
+    load(instance);
+    request(".ScanController.DriveSpeed", 10.0);
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.BWT.ShutterOut", true);
+    step();
+    QCOMPARE(value(".ScanController.BWT.ShutterIn").toBool(), true);
+    request(".ScanController.DrivePower", 1);
+    runTo(1400);
+    request(".ScanController.MainPowerBtn", false);
+    step(20);
+    QCOMPARE(position(), 1400);
+    QCOMPARE(value(".ScanController.BWT.ShutterOut").toBool(), false);
+    QCOMPARE(value(".ScanController.BWT.ShutterIn").toBool(), false);
+    const TarnVArray v = valuesOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values"));
+    QCOMPARE(v.size(), 7);
+    QVERIFY(v.at(0).toDouble() > 7.0);
+    QVERIFY(!v.at(4).isValid() || v.at(4).isNull());
+    QVERIFY(!v.at(5).isValid() || v.at(5).isNull());
+    QVERIFY(!v.at(6).isValid() || v.at(6).isNull());
+}
+
+void TestScannerSim::vaneStopsBeforeCrash()
+{
+    // Going towards the drive end, the head stops on the drive-end vane and never reaches the crash
+    // switch, so the power stays on.
+    load(instance);
+    request(".ScanController.DriveSpeed", 10.0);
+    request(".ScanController.CurrentDirection", 0);
+    request(".ScanController.DrivePower", 1);
+    step(100);
+    QCOMPARE(position(), 1330);
+    QCOMPARE(value(".ScanController.DriveEndCrashSw").toBool(), false);
+    QCOMPARE(value(".ScanController.MainPowerBtn").toBool(), true);
+}
+
+void TestScannerSim::shutterFollowsCommand()
+{
+    load(instance);
+    request(".ScanController.BWT.ShutterOut", true);
+    step();
+    QCOMPARE(value(".ScanController.BWT.ShutterIn").toBool(), true);
+    QCOMPARE(valueOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values"), 6).toBool(), true);
+    request(".ScanController.BWT.ShutterOut", false);
+    step();
+    QCOMPARE(value(".ScanController.BWT.ShutterIn").toBool(), false);
+}
+
+void TestScannerSim::noiseIsBoxMuller()
+{
+    ScannerSim local;
+    // r1 = 0 gives u1 = 1 and no noise whatever r2 is; the largest r1 gives the widest sample.
+    QList<int> script = {0, 12345, 32767, QuarterR2, HalfR1, 3 * QuarterR2};
+    local.setRandomSource([script, at = 0]() mutable { return script.at(at++); });
+    QCOMPARE(local.noise(1.0), 0.0);
+    const double widest = local.noise(1.0);
+    QVERIFY(qAbs(widest - std::sqrt(-2.0 * std::log(1.0 / 32768.0))) < 1e-9);
+    QVERIFY(widest < 4.57);
+    QVERIFY(qAbs(local.noise(2.0) + 2.0 * UnitNoise) < 1e-9);
+    // The default source gives 15 bits, so u1 stays above 0 and the logarithm finite.
+    ScannerSim plain;
+    for (int i = 0; i < 1000; ++i)
+        QVERIFY(std::isfinite(plain.noise(0.05)));
+}
+
+void TestScannerSim::realMode_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("real");
+    QTest::newRow(":real") << QStringLiteral(":real") << true;
+    QTest::newRow(":Real") << QStringLiteral(":Real") << false;
+}
+
+void TestScannerSim::realMode()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, real);
+    send(turnAround, 2500.0);
+    sim = new ScannerSim;
+    sim->SetLocalPluginFileName(PlatformHarness::pluginFile(QStringLiteral("scannersim")));
+    QSignalSpy names(sim, &ScannerSim::SignalNewPositionName);
+    QSignalSpy ranges(sim, &ScannerSim::SignalNewPositionRange);
+    QSignalSpy joins(sim, &ScannerSim::autoConnect);
+    const QString database = harness->tempPath() + QStringLiteral("/") + instance + suffix + QStringLiteral(".db");
+    simId = harness->registerPlugin(sim, instance + suffix, database);
+    QTRY_COMPARE_WITH_TIMEOUT(joins.size(), 1, 3000);
+    QCOMPARE(sim->realMode(), real);
+    if (real) {
+        QCOMPARE(sim->GetPluginInstanceName(), instance);
+        QCOMPARE(sim->GetPluginDatabaseName(), harness->tempPath() + QStringLiteral("/") + instance +
+                                                   QStringLiteral(".db"));
+        QCOMPARE(joins.at(0).at(1).toString(), instance);
+        QVERIFY(sim->stepTimer() == nullptr);
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(names.at(0).at(0).toString(), QStringLiteral(".ScanController.Position"));
+        QCOMPARE(ranges.size(), 1);
+        // The turn-around position arrives after the subscription is made; a change re-ranges.
+        send(turnAround, 3000.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!ranges.isEmpty() && ranges.last().at(0).toInt() == 3000, 3000);
+        // A value with no int form: NaN reads 0, a huge length the largest int.
+        send(turnAround, qQNaN());
+        QTRY_VERIFY_WITH_TIMEOUT(ranges.last().at(0).toInt() == 0, 3000);
+        send(turnAround, 1e12);
+        QTRY_VERIFY_WITH_TIMEOUT(ranges.last().at(0).toInt() == std::numeric_limits<int>::max(), 3000);
+        QVERIFY(!hasPublication(sim, instance + QStringLiteral(".ScanController.TacCount")));
+        QVERIFY(!hasPublication(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values")));
+    }
+    else {
+        QCOMPARE(sim->GetPluginInstanceName(), instance + suffix);
+        QCOMPARE(joins.at(0).at(1).toString(), instance + suffix);
+        QVERIFY(sim->stepTimer() != nullptr);
+        QCOMPARE(names.size(), 0);
+        QCOMPARE(ranges.size(), 0);
+        QVERIFY(harness->waitForPublication(instance + suffix + QStringLiteral(".ScanController.TacCount")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestScannerSim)
+#include "tst_scannersim.moc"

@@ -1,0 +1,311 @@
+// The scanner without hardware in the real daemon: the simulator, the scanner controller and the
+// sensor plug-in under one prefix. One on-sheet press through the telnet service leads to
+// calibration, standardization and scanning, and whole basis-weight and moisture profiles are
+// published. A second simulator in real mode beside it publishes no I/O.
+
+#include "basisweighttable.h"
+#include "moistureconstants.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+QString program()
+{
+    return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
+}
+
+QString plugin(const char* name)
+{
+    return qEnvironmentVariable("TARN_PLUGIN_DIR") + QStringLiteral("/tarn") + QLatin1String(name) +
+           QStringLiteral(".so");
+}
+
+const QList<QPair<QString, QString>> watched = {
+    {"wMajor", "scan.ScanController.MajorState"},
+    {"wBWProfile", "scan.ScannerController.BW.NowProfile"},
+    {"wMOIProfile", "scan.ScannerController.MOI.NowProfile"},
+    {"wTac", "scan.ScanController.TacCount"},
+    {"wRaw", "scan.ScanController.RawTacCount"},
+    {"wCorrected", "scan.ScanController.CorrectedTacCount"},
+    {"wPower", "scan.ScanController.MainPowerBtn"},
+    {"wRealIo", "sc2.ScannerController.Beckhoff.values"},
+    {"wRealTac", "sc2.ScanController.TacCount"},
+};
+
+class Daemon {
+public:
+    explicit Daemon(const QString& dir)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tarn.core*.debug=false"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&process, &QProcess::readyRead, [this] { out += process.readAll(); });
+        process.start(program(), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
+    }
+    ~Daemon()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+    bool started() { return process.waitForStarted(5000); }
+    int waitFor(const QRegularExpression& re, int from = 0, int timeoutMs = 10000)
+    {
+        int end = -1;
+        const bool done = QTest::qWaitFor(
+            [&] {
+                const auto m = re.match(QString::fromUtf8(out), from);
+                if (m.hasMatch())
+                    end = m.capturedEnd();
+                return end >= 0 || process.state() == QProcess::NotRunning;
+            },
+            timeoutMs);
+        return done ? end : -1;
+    }
+    int size() const { return QString::fromUtf8(out).size(); }
+    bool stop()
+    {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        const bool done = process.waitForFinished(10000);
+        out += process.readAll();
+        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    QString output() const { return QString::fromUtf8(out); }
+
+private:
+    QProcess process;
+    QByteArray out;
+};
+
+QRegularExpression received(const QString& instance, const QString& values)
+{
+    return QRegularExpression(
+        QStringLiteral("testsubscriber \"?%1\"? received \\S+ index 0 status \\d values \\[%2\\]")
+            .arg(instance, values));
+}
+
+// The major states the controller went through, for failure messages.
+QString majorStates(const QString& output)
+{
+    QStringList states;
+    auto it = received(QStringLiteral("wMajor"), QStringLiteral("([^\\]]*)")).globalMatch(output);
+    while (it.hasNext())
+        states << it.next().captured(1);
+    return QStringLiteral("major states: ") + states.join(QLatin1Char(' '));
+}
+
+void store(const QString& database, const QString& table, const char* type, const QVariant& value)
+{
+    {
+        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prep"));
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        // The table name is one of the controller's setting names, never outside input.
+        q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(table));
+        q.addBindValue(QTime::currentTime().toString());
+        q.addBindValue(QString::fromLatin1(type));
+        q.addBindValue(value);
+        QVERIFY2(q.exec(), qPrintable(table));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prep"));
+}
+
+} // namespace
+
+class TestScannerSimDaemon : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scansWithoutHardware();
+};
+
+void TestScannerSimDaemon::scansWithoutHardware()
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const QString controllerDb = d + QStringLiteral("/scan.scannercontroller.db");
+    quint16 telnetPort = 0;
+    {
+        QSettings s(d + QStringLiteral("/PlugPath"), QSettings::IniFormat);
+        s.beginWriteArray(QStringLiteral("DaemonPlugins"));
+        int i = 0;
+        auto add = [&](const char* file, const QString& instance) {
+            s.setArrayIndex(i++);
+            s.setValue(QStringLiteral("plugin"), plugin(file) + QLatin1Char('<') + instance +
+                                                     QStringLiteral("><") + d + QLatin1Char('/') + instance +
+                                                     QLatin1Char('.') + QLatin1String(file) +
+                                                     QStringLiteral(".db>"));
+        };
+        add("scannersim", QStringLiteral("scan"));
+        add("scannercontroller", QStringLiteral("scan"));
+        add("sensormain", QStringLiteral("scan"));
+        add("scannersim", QStringLiteral("sc2:real"));
+        add("telnetd", QStringLiteral("tel"));
+        for (const auto& w : watched)
+            add("testsubscriber", w.first);
+        s.endArray();
+    }
+    {
+        QSettings s(d + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
+        for (const auto& w : watched)
+            s.setValue(QStringLiteral("testsubscriber/%1/name").arg(w.first), w.second);
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        telnetPort = probe.serverPort();
+        s.setValue(QStringLiteral("telnetd/port"), QString::number(telnetPort));
+    }
+
+    // First start: the databases are made with their defaults, and the simulator's start values
+    // are published.
+    {
+        Daemon daemon(d);
+        QVERIFY(daemon.started());
+        QVERIFY2(daemon.waitFor(received(QStringLiteral("wCorrected"), QStringLiteral("59369"))) >= 0,
+                 qPrintable(daemon.output().right(3000)));
+        QVERIFY(daemon.waitFor(received(QStringLiteral("wTac"), QStringLiteral("0"))) >= 0);
+        QVERIFY(daemon.waitFor(received(QStringLiteral("wRaw"), QStringLiteral("-6167"))) >= 0);
+        QVERIFY(daemon.waitFor(received(QStringLiteral("wPower"), QStringLiteral("true"))) >= 0);
+        QVERIFY(daemon.stop());
+    }
+    // The drive speed started at 5.1 before the controller commanded it: its first stored value.
+    {
+        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(d + QStringLiteral("/scan.scannersim.db"));
+        QVERIFY(db.open());
+        QSqlQuery q(QStringLiteral("SELECT I0 FROM _ScanController_DriveSpeed ORDER BY rowid LIMIT 1"), db);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toDouble(), 5.1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    // A standardization of one second and the fastest speeds, stored as an operator would have.
+    store(controllerDb, QStringLiteral("_ScanController_StandardizationTimeSeconds"), "int", 1);
+    store(controllerDb, QStringLiteral("_ScanController_DriveSpeedScanning"), "double", 10.0);
+    store(controllerDb, QStringLiteral("_ScanController_DriveSpeedHigh"), "double", 10.0);
+    store(controllerDb, QStringLiteral("_ScanController_DriveSpeedCrawl"), "double", 5.0);
+    // The databoxes lie inside the turn-arounds (250 and 2500 mm), so every pass covers all of them.
+    store(controllerDb, QStringLiteral("_ScanController_DistanceA"), "int", 300);
+    store(controllerDb, QStringLiteral("_ScanController_DistanceB"), "int", 2400);
+
+    Daemon daemon(d);
+    QVERIFY(daemon.started());
+    // The real-mode instance loads under its short name and joins nothing to simulate.
+    QVERIFY2(daemon.waitFor(QRegularExpression(QStringLiteral("tarl::ScannerSim::Load scannersim<sc2:real>"))) >= 0,
+             qPrintable(daemon.output().right(3000)));
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wCorrected"), QStringLiteral("59369"))) >= 0);
+
+    QTcpSocket telnet;
+    telnet.connectToHost(QHostAddress::LocalHost, telnetPort);
+    QVERIFY(telnet.waitForConnected(5000));
+    auto type = [&](const QString& line) {
+        telnet.write(line.toUtf8() + '\n');
+        QVERIFY(telnet.waitForBytesWritten(5000));
+    };
+    const int at = daemon.size();
+    type(QStringLiteral("wr scan.ScanController.OnSheetBtn 0 true"));
+    QTest::qWait(200);
+    type(QStringLiteral("wr scan.ScanController.OnSheetBtn 0 false"));
+
+    // SMART (2; the head starts on the preset switch, so the calibration may come before the press),
+    // then STDZ (8) and SCANNING (7), within 30 s.
+    const int smart = daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("2")), 0, 30000);
+    QVERIFY2(smart >= 0, qPrintable(majorStates(daemon.output())));
+    const int stdz =
+        daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("8")), qMax(at, smart), 30000);
+    QVERIFY2(stdz >= 0, qPrintable(majorStates(daemon.output())));
+    const int scanning = daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("7")), stdz, 30000);
+    QVERIFY2(scanning >= 0, qPrintable(majorStates(daemon.output())));
+
+    // Whole profiles with every databox filled. The controller keeps databox k at element k, so
+    // element 0 stays empty and the last databox has no element.
+    constexpr int FirstFilled = 1;
+    // Whole profiles with every databox filled. The simulated voltages give a sample ratio of about
+    // 7.0 / 7.5 and a moisture ratio of (7.0 / 7.5) / (6.85 / 5.5).
+    auto wholeProfile = [&](const char* watcher, double low, double high) {
+        const QRegularExpression re(
+            QStringLiteral("testsubscriber \"?%1\"? received \\S+ index 0 status \\d values \\[([^\\]]*)\\]")
+                .arg(QLatin1String(watcher)));
+        QStringList cells;
+        QStringList last;
+        const bool found = QTest::qWaitFor(
+            [&] {
+                auto it = re.globalMatch(daemon.output(), scanning);
+                while (it.hasNext()) {
+                    const QStringList c = it.next().captured(1).split(QLatin1Char(','));
+                    last = c;
+                    bool full = c.size() == 512;
+                    for (int i = FirstFilled; full && i < c.size(); ++i)
+                        full = c.at(i).toDouble() != 0.0;
+                    if (full) {
+                        cells = c;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            30000);
+        if (!found) {
+            QStringList zeros;
+            for (int i = 0; i < last.size(); ++i)
+                if (last.at(i).toDouble() == 0.0)
+                    zeros << QString::number(i);
+            return QStringLiteral("no whole profile of %1; the last has %2 values, zero at %3")
+                .arg(QLatin1String(watcher))
+                .arg(last.size())
+                .arg(zeros.join(QLatin1Char(' ')));
+        }
+        for (int i = FirstFilled; i < cells.size(); ++i) {
+            if (cells.at(i).toDouble() < low || cells.at(i).toDouble() > high)
+                return QStringLiteral("%1 holds %2").arg(QLatin1String(watcher), cells.at(i));
+        }
+        return QString();
+    };
+    // Noise stays within 4.56 sigma; the standardization averages it out.
+    const double rLow = (7.0 - 4.6 * 0.02) / 7.5, rHigh = (7.0 + 4.6 * 0.02) / 7.5;
+    const double dry = 7.0 / 7.5;
+    const double cLow = dry / ((6.85 + 4.6 * 0.05) / (5.5 - 4.6 * 0.05));
+    const double cHigh = dry / ((6.85 - 4.6 * 0.05) / (5.5 + 4.6 * 0.05));
+    tarl::BasisWeightTable table;
+    const QVector<QVariant> defaults = tarl::BasisWeightTable::defaultValues();
+    table.load(tarl::BasisWeightTable::rowsFrom(defaults.constData(), defaults.size()));
+    tarl::MoistureConstants constants;
+    constants.compute(0.998, 1.8, 0.92);
+    double bwBounds[2] = {};
+    QVERIFY(table.weight(rLow, &bwBounds[0]) && table.weight(rHigh, &bwBounds[1]));
+    double moiBounds[4] = {};
+    QVERIFY(constants.moisture(bwBounds[0], cLow, &moiBounds[0]) && constants.moisture(bwBounds[0], cHigh, &moiBounds[1]) &&
+            constants.moisture(bwBounds[1], cLow, &moiBounds[2]) && constants.moisture(bwBounds[1], cHigh, &moiBounds[3]));
+    const double bwMin = qMin(bwBounds[0], bwBounds[1]), bwMax = qMax(bwBounds[0], bwBounds[1]);
+    const double moiMin = *std::min_element(moiBounds, moiBounds + 4), moiMax = *std::max_element(moiBounds, moiBounds + 4);
+    QVERIFY(bwMin > 0.0 && moiMin > 0.0);
+    const QString bw = wholeProfile("wBWProfile", bwMin, bwMax);
+    QVERIFY2(bw.isEmpty(), qPrintable(bw + QStringLiteral(" expected %1 to %2").arg(bwMin).arg(bwMax)));
+    const QString moi = wholeProfile("wMOIProfile", moiMin, moiMax);
+    QVERIFY2(moi.isEmpty(), qPrintable(moi + QStringLiteral(" expected %1 to %2").arg(moiMin).arg(moiMax)));
+
+    // The real-mode instance published no I/O.
+    QVERIFY(!daemon.output().contains(QRegularExpression(QStringLiteral("\"?wRealIo\"? received"))));
+    QVERIFY(!daemon.output().contains(QRegularExpression(QStringLiteral("\"?wRealTac\"? received"))));
+
+    QVERIFY(daemon.stop());
+    QVERIFY(!daemon.output().contains(QStringLiteral("Destroyed while thread is still running")));
+}
+
+QTEST_GUILESS_MAIN(TestScannerSimDaemon)
+#include "tst_scannersimdaemon.moc"
