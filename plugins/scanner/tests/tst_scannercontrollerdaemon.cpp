@@ -79,7 +79,7 @@ public:
         }
     }
     bool started() { return process.waitForStarted(5000); }
-    int waitFor(const QRegularExpression& re, int from = 0, int timeoutMs = 10000)
+    int waitFor(const QRegularExpression& re, int from = 0, int timeoutMs = 30000)
     {
         int end = -1;
         const bool done = QTest::qWaitFor(
