@@ -1,10 +1,15 @@
 // tarnlib's Modbus code against Debian's libmodbus, both ways: tarnlib's
 // slave side answering libmodbus's client, and tarnlib's master asking
-// libmodbus's server, each request kind in turn over TCP on loopback.
+// libmodbus's server, each request kind in turn over TCP on loopback (by
+// address, and by node and service) and over RTU on a socat serial line.
 
 #include "libmodbuspeer.h"
 #include "modbus/tarnmodbus.h"
+#include "stderrcapture.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -42,10 +47,7 @@ public:
 
 class OurClient : public Client {
 public:
-    explicit OurClient(int port) : m_ctx(modbus_new_tcp("127.0.0.1", port))
-    {
-        modbus_set_response_timeout(m_ctx, 2, 0);
-    }
+    explicit OurClient(modbus_t* ctx) : m_ctx(ctx) { modbus_set_response_timeout(m_ctx, 2, 0); }
     ~OurClient() override
     {
         modbus_close(m_ctx);
@@ -79,7 +81,7 @@ private:
 
 class PeerClient : public Client {
 public:
-    explicit PeerClient(int port) : m_ctx(libmodbuspeer::newTcp("127.0.0.1", port)) {}
+    explicit PeerClient(libmodbuspeer::Context ctx) : m_ctx(ctx) {}
     ~PeerClient() override { libmodbuspeer::closeAndFree(m_ctx); }
     bool connect() { return libmodbuspeer::connect(m_ctx) == 0; }
     int readBits(int a, int n, uint8_t* d) override { return libmodbuspeer::readBits(m_ctx, a, n, d); }
@@ -118,19 +120,22 @@ private:
 class OurServer {
 public:
     ~OurServer() { stop(); }
-    bool start()
+    bool startRtu(const QByteArray& device, int slave)
     {
-        m_ctx = modbus_new_tcp("127.0.0.1", 0);
-        m_map = modbus_mapping_new(peermap::kSize, peermap::kSize, peermap::kSize, peermap::kSize);
-        if (!m_ctx || !m_map)
+        m_ctx = modbus_new_rtu(device.constData(), 38400, 'N', 8, 1);
+        if (!m_ctx || !fillMap() || modbus_set_slave(m_ctx, slave) != 0 || modbus_connect(m_ctx) != 0)
             return false;
-        for (int i = 0; i < peermap::kSize; ++i) {
-            m_map->tab_bits[i] = peermap::coil(i);
-            m_map->tab_input_bits[i] = peermap::input(i);
-            m_map->tab_registers[i] = peermap::holding(i);
-            m_map->tab_input_registers[i] = peermap::inputRegister(i);
-        }
-        m_listen = modbus_tcp_listen(m_ctx, 1);
+        modbus_set_indication_timeout(m_ctx, 5, 0);
+        m_thread = std::thread([this] { serve(); });
+        return true;
+    }
+    // TCP on 127.0.0.1, by address or by node and service, with an ephemeral port.
+    bool startTcp(bool byNodeAndService)
+    {
+        m_ctx = byNodeAndService ? modbus_new_tcp_pi("127.0.0.1", "0") : modbus_new_tcp("127.0.0.1", 0);
+        if (!m_ctx || !fillMap())
+            return false;
+        m_listen = byNodeAndService ? modbus_tcp_pi_listen(m_ctx, 1) : modbus_tcp_listen(m_ctx, 1);
         if (m_listen < 0)
             return false;
         struct sockaddr_in addr;
@@ -139,19 +144,36 @@ public:
             return false;
         m_port = ntohs(addr.sin_port);
         modbus_set_indication_timeout(m_ctx, 5, 0);
-        m_thread = std::thread([this] {
-            if (modbus_tcp_accept(m_ctx, &m_listen) < 0)
-                return;
-            uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
-            for (;;) {
-                const int rc = modbus_receive(m_ctx, query);
-                if (rc > 0)
-                    modbus_reply(m_ctx, query, rc, m_map);
-                else if (rc == -1)
-                    break;
-            }
+        m_thread = std::thread([this, byNodeAndService] {
+            if ((byNodeAndService ? modbus_tcp_pi_accept(m_ctx, &m_listen) : modbus_tcp_accept(m_ctx, &m_listen)) >= 0)
+                serve();
         });
         return true;
+    }
+    bool fillMap()
+    {
+        m_map = modbus_mapping_new(peermap::kSize, peermap::kSize, peermap::kSize, peermap::kSize);
+        if (!m_map)
+            return false;
+        for (int i = 0; i < peermap::kSize; ++i) {
+            m_map->tab_bits[i] = peermap::coil(i);
+            m_map->tab_input_bits[i] = peermap::input(i);
+            m_map->tab_registers[i] = peermap::holding(i);
+            m_map->tab_input_registers[i] = peermap::inputRegister(i);
+        }
+        return true;
+    }
+    // Until the client goes away (or the line does).
+    void serve()
+    {
+        uint8_t query[MODBUS_MAX_ADU_LENGTH];
+        for (;;) {
+            const int rc = modbus_receive(m_ctx, query);
+            if (rc > 0)
+                modbus_reply(m_ctx, query, rc, m_map);
+            else if (rc == -1)
+                break;
+        }
     }
     void stop()
     {
@@ -181,26 +203,76 @@ private:
 };
 
 enum Direction { OurSlaveTheirMaster, OurMasterTheirSlave };
+enum Transport { Tcp, TcpByNodeAndService, Rtu };
+
+constexpr int kRtuSlave = 17;
+
+// socat joining two pseudo-terminals into one serial line.
+struct SerialLine {
+    QProcess socat;
+    QByteArray a;
+    QByteArray b;
+
+    bool start(const QString& program)
+    {
+        socat.setProgram(program);
+        socat.setArguments({"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
+        socat.setProcessChannelMode(QProcess::SeparateChannels);
+        socat.start();
+        if (!socat.waitForStarted(5000))
+            return false;
+        QByteArray err;
+        QElapsedTimer t;
+        t.start();
+        const QRegularExpression rx("PTY is (\\S+)[\\s\\S]*PTY is (\\S+)[\\s\\S]*starting data transfer");
+        while (t.elapsed() < 5000) {
+            socat.waitForReadyRead(100);
+            err += socat.readAllStandardError();
+            const QRegularExpressionMatch m = rx.match(QString::fromLocal8Bit(err));
+            if (m.hasMatch()) {
+                a = m.captured(1).toLocal8Bit();
+                b = m.captured(2).toLocal8Bit();
+                return true;
+            }
+        }
+        return false;
+    }
+    // Ends the line: a server still reading from it sees an error and stops.
+    void stop()
+    {
+        if (socat.state() != QProcess::NotRunning) {
+            socat.terminate();
+            if (!socat.waitForFinished(3000)) {
+                socat.kill();
+                socat.waitForFinished(3000);
+            }
+        }
+    }
+    ~SerialLine() { stop(); }
+};
 
 } // namespace
 
 Q_DECLARE_METATYPE(Direction)
+Q_DECLARE_METATYPE(Transport)
 
 class TestModbusPeers : public QObject {
     Q_OBJECT
 private slots:
     void requests_data();
     void requests();
+    void nodeAndServiceRefused();
     void floats_data();
     void floats();
     void bytesFromBits();
 
 private:
-    void run(Client& client, const QString& request);
+    void run(Client& client, const QString& request, int slave);
 };
 
 void TestModbusPeers::requests_data()
 {
+    QTest::addColumn<Transport>("transport");
     QTest::addColumn<Direction>("direction");
     QTest::addColumn<QString>("request");
     const QStringList requests = {
@@ -209,41 +281,105 @@ void TestModbusPeers::requests_data()
         "mask write register",  "write and read",       "report slave id",        "illegal data address",
         "illegal data value",   "illegal function",     "raw read",
     };
-    for (const QString& r : requests) {
-        QTest::addRow("our slave, libmodbus master: %s", qPrintable(r)) << OurSlaveTheirMaster << r;
-        QTest::addRow("our master, libmodbus slave: %s", qPrintable(r)) << OurMasterTheirSlave << r;
+    const struct {
+        Transport transport;
+        const char* name;
+    } transports[] = {{Tcp, "tcp"}, {TcpByNodeAndService, "tcp by node and service"}, {Rtu, "rtu"}};
+    for (const auto& t : transports) {
+        for (const QString& r : requests) {
+            QTest::addRow("%s, our slave, libmodbus master: %s", t.name, qPrintable(r))
+                << t.transport << OurSlaveTheirMaster << r;
+            QTest::addRow("%s, our master, libmodbus slave: %s", t.name, qPrintable(r))
+                << t.transport << OurMasterTheirSlave << r;
+        }
     }
 }
 
 void TestModbusPeers::requests()
 {
+    QFETCH(Transport, transport);
     QFETCH(Direction, direction);
     QFETCH(QString, request);
+
+    SerialLine line;
+    if (transport == Rtu) {
+        const QString socat = QStandardPaths::findExecutable("socat");
+        if (socat.isEmpty())
+            QSKIP("socat is needed for a serial line");
+        QVERIFY(line.start(socat));
+    }
+    const int slave = transport == Rtu ? kRtuSlave : MODBUS_TCP_SLAVE;
+
     if (direction == OurSlaveTheirMaster) {
         OurServer server;
-        QVERIFY(server.start());
+        QVERIFY(transport == Rtu ? server.startRtu(line.a, kRtuSlave)
+                                 : server.startTcp(transport == TcpByNodeAndService));
         {
-            PeerClient client(server.port());
+            libmodbuspeer::Context ctx = transport == Rtu ? libmodbuspeer::newRtu(line.b.constData(), 38400)
+                                                          : libmodbuspeer::newTcp("127.0.0.1", server.port());
+            QVERIFY(ctx);
+            PeerClient client(ctx);
+            if (transport == Rtu)
+                QCOMPARE(libmodbuspeer::setSlave(ctx, kRtuSlave), 0);
             QVERIFY(client.connect());
-            run(client, request);
+            run(client, request, slave);
         }
+        line.stop();
         server.stop();
     }
     else {
         libmodbuspeer::Server server;
-        QVERIFY(server.startTcp());
+        QVERIFY(transport == Rtu ? server.startRtu(line.a.toStdString(), kRtuSlave) : server.startTcp());
         {
-            OurClient client(server.port());
+            const QByteArray port = QByteArray::number(server.port());
+            modbus_t* ctx = transport == Rtu ? modbus_new_rtu(line.b.constData(), 38400, 'N', 8, 1)
+                            : transport == Tcp ? modbus_new_tcp("127.0.0.1", server.port())
+                                               : modbus_new_tcp_pi("localhost", port.constData());
+            QVERIFY(ctx);
+            OurClient client(ctx);
+            if (transport == Rtu)
+                QCOMPARE(modbus_set_slave(ctx, kRtuSlave), 0);
             QVERIFY(client.connect());
-            run(client, request);
+            run(client, request, slave);
         }
+        line.stop();
         server.stop();
     }
 }
 
-void TestModbusPeers::run(Client& client, const QString& request)
+void TestModbusPeers::nodeAndServiceRefused()
+{
+    {
+        StderrCapture capture;
+        errno = 0;
+        QVERIFY(!modbus_new_tcp_pi("", "502"));
+        QCOMPARE(errno, EINVAL);
+        QVERIFY(!modbus_new_tcp_pi("localhost", ""));
+        QVERIFY(!modbus_new_tcp_pi("localhost", "0123456789012345678901234567890123"));
+        QCOMPARE(capture.finish(), QByteArray("The node string is empty\n"
+                                              "The service string is empty\n"
+                                              "The service string has been truncated\n"));
+    }
+    modbus_t* ctx = modbus_new_tcp_pi("no-such-host.invalid", "502");
+    QVERIFY(ctx);
+    QCOMPARE(modbus_get_slave(ctx), MODBUS_TCP_SLAVE);
+    QCOMPARE(modbus_get_header_length(ctx), 7);
+    QCOMPARE(modbus_connect(ctx), -1);
+    QCOMPARE(modbus_tcp_pi_listen(ctx, 1), -1);
+    // The calls of one kind of context refuse the other.
+    QCOMPARE(modbus_tcp_listen(ctx, 1), -1);
+    QCOMPARE(errno, EINVAL);
+    QCOMPARE(modbus_rtu_set_rts(ctx, MODBUS_RTU_RTS_UP), -1);
+    QCOMPARE(errno, EINVAL);
+    modbus_free(ctx);
+}
+
+void TestModbusPeers::run(Client& client, const QString& request, int slave)
 {
     using namespace peermap;
+    // Lengths on the wire: the header in front, and the CRC behind on a serial line.
+    const int h = client.headerLength();
+    const int crc = slave == MODBUS_TCP_SLAVE ? 0 : 2;
     if (request == "read coils" || request == "read discrete inputs") {
         const bool coils = request == "read coils";
         uint8_t bits[20] = {};
@@ -330,31 +466,31 @@ void TestModbusPeers::run(Client& client, const QString& request)
     }
     else if (request == "illegal data value") {
         // A coil is written with 0xFF00 or 0 only; read coils asks for 2000 at most.
-        const uint8_t badCoil[] = {0xFF, 0x05, 0x00, 0x01, 0x12, 0x34};
-        const uint8_t tooMany[] = {0xFF, 0x01, 0x00, 0x00, 0x07, 0xD1};
+        const uint8_t badCoil[] = {uint8_t(slave), 0x05, 0x00, 0x01, 0x12, 0x34};
+        const uint8_t tooMany[] = {uint8_t(slave), 0x01, 0x00, 0x00, 0x07, 0xD1};
         for (const auto& raw : {std::vector<uint8_t>(badCoil, badCoil + 6),
                                 std::vector<uint8_t>(tooMany, tooMany + 6)}) {
-            QCOMPARE(client.sendRawRequest(raw.data(), int(raw.size())), client.headerLength() + 5);
+            QCOMPARE(client.sendRawRequest(raw.data(), int(raw.size())), h + 5 + crc);
             uint8_t rsp[MODBUS_MAX_ADU_LENGTH];
-            QCOMPARE(client.receiveConfirmation(rsp), client.headerLength() + 2);
-            QCOMPARE(int(rsp[client.headerLength()]), raw[1] + 0x80);
-            QCOMPARE(int(rsp[client.headerLength() + 1]), MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+            QCOMPARE(client.receiveConfirmation(rsp), h + 2 + crc);
+            QCOMPARE(int(rsp[h]), raw[1] + 0x80);
+            QCOMPARE(int(rsp[h + 1]), MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
         }
     }
     else if (request == "illegal function") {
-        const uint8_t raw[] = {0xFF, 0x41, 0x00, 0x00};
-        QCOMPARE(client.sendRawRequest(raw, 4), client.headerLength() + 3);
+        // No data: on a serial line only the function code tells a request's length.
+        const uint8_t raw[] = {uint8_t(slave), 0x41};
+        QCOMPARE(client.sendRawRequest(raw, 2), h + 1 + crc);
         uint8_t rsp[MODBUS_MAX_ADU_LENGTH];
-        QCOMPARE(client.receiveConfirmation(rsp), client.headerLength() + 2);
-        QCOMPARE(int(rsp[client.headerLength()]), 0xC1);
-        QCOMPARE(int(rsp[client.headerLength() + 1]), MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
+        QCOMPARE(client.receiveConfirmation(rsp), h + 2 + crc);
+        QCOMPARE(int(rsp[h]), 0xC1);
+        QCOMPARE(int(rsp[h + 1]), MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
     }
     else if (request == "raw read") {
-        const uint8_t raw[] = {0xFF, 0x04, 0x00, 0x02, 0x00, 0x02};
-        QCOMPARE(client.sendRawRequest(raw, 6), client.headerLength() + 5);
+        const uint8_t raw[] = {uint8_t(slave), 0x04, 0x00, 0x02, 0x00, 0x02};
+        QCOMPARE(client.sendRawRequest(raw, 6), h + 5 + crc);
         uint8_t rsp[MODBUS_MAX_ADU_LENGTH];
-        const int h = client.headerLength();
-        QCOMPARE(client.receiveConfirmation(rsp), h + 6);
+        QCOMPARE(client.receiveConfirmation(rsp), h + 6 + crc);
         QCOMPARE(int(rsp[h]), 0x04);
         QCOMPARE(int(rsp[h + 1]), 4);
         QCOMPARE((rsp[h + 2] << 8) | rsp[h + 3], int(inputRegister(2)));
