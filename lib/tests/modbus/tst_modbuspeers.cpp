@@ -133,6 +133,16 @@ public:
     bool startTcp(bool byNodeAndService)
     {
         m_ctx = byNodeAndService ? modbus_new_tcp_pi("127.0.0.1", "0") : modbus_new_tcp("127.0.0.1", 0);
+        return listen(byNodeAndService);
+    }
+    // RTU frames over TCP as the given slave, on 127.0.0.1 with an ephemeral port.
+    bool startRtuOverTcp(int slave)
+    {
+        m_ctx = modbus_new_rtu_tcp("127.0.0.1", 0);
+        return m_ctx && modbus_set_slave(m_ctx, slave) == 0 && listen(false);
+    }
+    bool listen(bool byNodeAndService)
+    {
         if (!m_ctx || !fillMap())
             return false;
         m_listen = byNodeAndService ? modbus_tcp_pi_listen(m_ctx, 1) : modbus_tcp_listen(m_ctx, 1);
@@ -203,7 +213,7 @@ private:
 };
 
 enum Direction { OurSlaveTheirMaster, OurMasterTheirSlave };
-enum Transport { Tcp, TcpByNodeAndService, Rtu };
+enum Transport { Tcp, TcpByNodeAndService, Rtu, RtuOverTcp };
 
 constexpr int kRtuSlave = 17;
 
@@ -213,10 +223,12 @@ struct SerialLine {
     QByteArray a;
     QByteArray b;
 
-    bool start(const QString& program)
+    // Two pseudo-terminals, or one bridged to a TCP address (a serial-device server).
+    bool start(const QString& program, const QString& other = QStringLiteral("pty,raw,echo=0"))
     {
+        const bool twoPtys = other.startsWith(QLatin1String("pty"));
         socat.setProgram(program);
-        socat.setArguments({"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
+        socat.setArguments({"-d", "-d", "pty,raw,echo=0", other});
         socat.setProcessChannelMode(QProcess::SeparateChannels);
         socat.start();
         if (!socat.waitForStarted(5000))
@@ -224,7 +236,8 @@ struct SerialLine {
         QByteArray err;
         QElapsedTimer t;
         t.start();
-        const QRegularExpression rx("PTY is (\\S+)[\\s\\S]*PTY is (\\S+)[\\s\\S]*starting data transfer");
+        const QRegularExpression rx(twoPtys ? "PTY is (\\S+)[\\s\\S]*PTY is (\\S+)[\\s\\S]*starting data transfer"
+                                            : "PTY is (\\S+)()[\\s\\S]*starting data transfer");
         while (t.elapsed() < 5000) {
             socat.waitForReadyRead(100);
             err += socat.readAllStandardError();
@@ -284,13 +297,16 @@ void TestModbusPeers::requests_data()
     const struct {
         Transport transport;
         const char* name;
-    } transports[] = {{Tcp, "tcp"}, {TcpByNodeAndService, "tcp by node and service"}, {Rtu, "rtu"}};
+    } transports[] = {{Tcp, "tcp"}, {TcpByNodeAndService, "tcp by node and service"}, {Rtu, "rtu"},
+                      {RtuOverTcp, "rtu over tcp"}};
     for (const auto& t : transports) {
         for (const QString& r : requests) {
             QTest::addRow("%s, our slave, libmodbus master: %s", t.name, qPrintable(r))
                 << t.transport << OurSlaveTheirMaster << r;
-            QTest::addRow("%s, our master, libmodbus slave: %s", t.name, qPrintable(r))
-                << t.transport << OurMasterTheirSlave << r;
+            // Our master over RTU over TCP meets libmodbus in tst_modbusslave.
+            if (t.transport != RtuOverTcp)
+                QTest::addRow("%s, our master, libmodbus slave: %s", t.name, qPrintable(r))
+                    << t.transport << OurMasterTheirSlave << r;
         }
     }
 }
@@ -302,24 +318,33 @@ void TestModbusPeers::requests()
     QFETCH(QString, request);
 
     SerialLine line;
-    if (transport == Rtu) {
-        const QString socat = QStandardPaths::findExecutable("socat");
-        if (socat.isEmpty())
-            QSKIP("socat is needed for a serial line");
+    const bool serial = transport == Rtu || transport == RtuOverTcp;
+    const QString socat = QStandardPaths::findExecutable("socat");
+    if (serial && socat.isEmpty())
+        QSKIP("socat is needed for a serial line");
+    if (transport == Rtu)
         QVERIFY(line.start(socat));
-    }
-    const int slave = transport == Rtu ? kRtuSlave : MODBUS_TCP_SLAVE;
+    const int slave = serial ? kRtuSlave : MODBUS_TCP_SLAVE;
 
     if (direction == OurSlaveTheirMaster) {
         OurServer server;
-        QVERIFY(transport == Rtu ? server.startRtu(line.a, kRtuSlave)
-                                 : server.startTcp(transport == TcpByNodeAndService));
+        if (transport == RtuOverTcp) {
+            // libmodbus's RTU master on a pseudo-terminal that socat carries to our slave's port.
+            QVERIFY(server.startRtuOverTcp(kRtuSlave));
+            QVERIFY(line.start(socat, QStringLiteral("tcp:127.0.0.1:%1").arg(server.port())));
+        }
+        else {
+            QVERIFY(transport == Rtu ? server.startRtu(line.a, kRtuSlave)
+                                     : server.startTcp(transport == TcpByNodeAndService));
+        }
         {
-            libmodbuspeer::Context ctx = transport == Rtu ? libmodbuspeer::newRtu(line.b.constData(), 38400)
-                                                          : libmodbuspeer::newTcp("127.0.0.1", server.port());
+            libmodbuspeer::Context ctx =
+                transport == Rtu        ? libmodbuspeer::newRtu(line.b.constData(), 38400)
+                : transport == RtuOverTcp ? libmodbuspeer::newRtu(line.a.constData(), 38400)
+                                          : libmodbuspeer::newTcp("127.0.0.1", server.port());
             QVERIFY(ctx);
             PeerClient client(ctx);
-            if (transport == Rtu)
+            if (serial)
                 QCOMPARE(libmodbuspeer::setSlave(ctx, kRtuSlave), 0);
             QVERIFY(client.connect());
             run(client, request, slave);
