@@ -1,6 +1,7 @@
 // The slave side of the serial back ends (RTU and ASCII) on a
 // pseudo-terminal: the test plays the other stations of a shared line with
-// frames worked out by hand and reads back what the slave answers.
+// frames worked out by hand and reads back what the slave answers. Also the
+// RTU line's driver switching.
 
 #include "modbus/tarnmodbus.h"
 #include "stderrcapture.h"
@@ -109,6 +110,8 @@ private slots:
     void receiveAndReply();
     void exceptionReply_data();
     void exceptionReply();
+    void rtsAroundEachFrame_data();
+    void rtsAroundEachFrame();
 };
 
 void TestModbusSerialSlave::receiveAndReply_data()
@@ -211,6 +214,51 @@ void TestModbusSerialSlave::exceptionReply()
     QCOMPARE(modbus_reply_exception(ctx, req, MODBUS_EXCEPTION_SLAVE_OR_SERVER_BUSY),
              requestLength(ascii, QByteArray::fromHex("018306")));
     QCOMPARE(pty.received(), frame(ascii, QByteArray::fromHex("018306")));
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+namespace {
+QList<int> rtsLog;
+void logRts(modbus_t*, int on)
+{
+    rtsLog << on;
+}
+} // namespace
+
+void TestModbusSerialSlave::rtsAroundEachFrame_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("switches"); // at set_rts, then before and after the frame
+    QTest::newRow("none") << MODBUS_RTU_RTS_NONE << QList<int>{};
+    QTest::newRow("up") << MODBUS_RTU_RTS_UP << QList<int>{0, 1, 0};
+    QTest::newRow("down") << MODBUS_RTU_RTS_DOWN << QList<int>{1, 0, 1};
+}
+
+// A half-duplex driver is switched to send for each frame and back after it.
+void TestModbusSerialSlave::rtsAroundEachFrame()
+{
+    QFETCH(int, mode);
+    QFETCH(QList<int>, switches);
+    Pty pty;
+    modbus_t* ctx = modbus_new_rtu(pty.name.constData(), 38400, 'N', 8, 1);
+    QVERIFY(ctx);
+    QCOMPARE(modbus_rtu_get_rts(ctx), MODBUS_RTU_RTS_NONE);
+    QCOMPARE(modbus_rtu_get_serial_mode(ctx), MODBUS_RTU_RS232);
+    QCOMPARE(modbus_rtu_get_rts_delay(ctx), 1000000 * 10 / 38400); // one character
+    QCOMPARE(modbus_rtu_set_rts_delay(ctx, 0), 0);
+    QCOMPARE(modbus_rtu_set_rts_delay(ctx, -1), -1);
+    QCOMPARE(modbus_rtu_set_rts(ctx, 3), -1);
+    QCOMPARE(modbus_rtu_set_custom_rts(ctx, logRts), 0);
+    modbus_set_slave(ctx, kSlave);
+    QCOMPARE(modbus_connect(ctx), 0);
+    rtsLog.clear();
+    QCOMPARE(modbus_rtu_set_rts(ctx, mode), 0);
+    QCOMPARE(modbus_rtu_get_rts(ctx), mode);
+    const uint8_t raw[] = {kSlave, 0x03, 0x00, 0x10, 0x00, 0x02};
+    QCOMPARE(modbus_send_raw_request(ctx, raw, 6), 8);
+    QCOMPARE(pty.received(), rtuFrame(QByteArray::fromHex("010300100002")));
+    QCOMPARE(rtsLog, switches);
     modbus_close(ctx);
     modbus_free(ctx);
 }
