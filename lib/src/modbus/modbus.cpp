@@ -32,6 +32,9 @@ void initCommon(modbus_t* ctx)
     ctx->response_timeout.tv_usec = 500000;
     ctx->byte_timeout.tv_sec = 0;
     ctx->byte_timeout.tv_usec = 500000;
+    ctx->indication_timeout.tv_sec = 0;
+    ctx->indication_timeout.tv_usec = 0;
+    ctx->confirmation_to_ignore = false;
 }
 
 bool copyIp(modbus_tcp_t* tcp, const char* ip)
@@ -85,40 +88,79 @@ bool timeoutSet(const struct timeval& tv)
 }
 
 // Bytes that follow the function code before the length of the data is known.
-int metaLengthAfterFunction(int function)
+int metaLengthAfterFunction(int function, modbus_msg_type type)
 {
-    if (function <= 0x04)
+    if (type == MSG_INDICATION) {
+        if (function <= MODBUS_FC_WRITE_SINGLE_REGISTER)
+            return 4; // address and quantity or value
+        if (function == MODBUS_FC_WRITE_MULTIPLE_COILS || function == MODBUS_FC_WRITE_MULTIPLE_REGISTERS)
+            return 5; // address, quantity, byte count
+        if (function == MODBUS_FC_MASK_WRITE_REGISTER)
+            return 6; // address, and mask, or mask
+        if (function == MODBUS_FC_WRITE_AND_READ_REGISTERS)
+            return 9; // read address and quantity, write address and quantity, byte count
+        return 0;     // report slave id and functions without data
+    }
+    if (function <= MODBUS_FC_READ_INPUT_REGISTERS)
         return 1; // byte count of a read
-    if (function == 0x05 || function == 0x06 || function == 0x0F || function == 0x10)
+    if (function == MODBUS_FC_WRITE_SINGLE_COIL || function == MODBUS_FC_WRITE_SINGLE_REGISTER ||
+        function == MODBUS_FC_WRITE_MULTIPLE_COILS || function == MODBUS_FC_WRITE_MULTIPLE_REGISTERS)
         return 4; // echoed address and value or quantity
-    if (function == 0x16)
+    if (function == MODBUS_FC_MASK_WRITE_REGISTER)
         return 6; // echoed mask write
     return 1;     // exception code, or the byte count of the other reads
 }
 
-int dataLengthAfterMeta(const modbus_t* ctx, const uint8_t* msg)
+int dataLengthAfterMeta(const modbus_t* ctx, const uint8_t* msg, modbus_msg_type type)
 {
     const int offset = ctx->backend->header_length;
     const int function = msg[offset];
     int length = 0;
-    if (function <= 0x04 || function == 0x11 || function == 0x17)
+    if (type == MSG_INDICATION) {
+        if (function == MODBUS_FC_WRITE_MULTIPLE_COILS || function == MODBUS_FC_WRITE_MULTIPLE_REGISTERS)
+            length = msg[offset + 5];
+        else if (function == MODBUS_FC_WRITE_AND_READ_REGISTERS)
+            length = msg[offset + 9];
+    }
+    else if (function <= MODBUS_FC_READ_INPUT_REGISTERS || function == MODBUS_FC_REPORT_SLAVE_ID ||
+             function == MODBUS_FC_WRITE_AND_READ_REGISTERS) {
         length = msg[offset + 1];
+    }
     return length + ctx->backend->checksum_length;
 }
 
+// Length of the reply a request asks for, or -1 where only the reply's own
+// byte count tells (report slave id).
 int responseLengthFromRequest(const modbus_t* ctx, const uint8_t* req)
 {
     const int offset = ctx->backend->header_length;
+    const int nb = (req[offset + 3] << 8) | req[offset + 4];
     int length;
     switch (req[offset]) {
+    case MODBUS_FC_READ_COILS:
+    case MODBUS_FC_READ_DISCRETE_INPUTS:
+        length = 2 + nb / 8 + ((nb % 8) ? 1 : 0);
+        break;
     case MODBUS_FC_READ_HOLDING_REGISTERS:
-        length = 2 + 2 * ((req[offset + 3] << 8) | req[offset + 4]);
+    case MODBUS_FC_READ_INPUT_REGISTERS:
+    case MODBUS_FC_WRITE_AND_READ_REGISTERS:
+        length = 2 + 2 * nb;
+        break;
+    case MODBUS_FC_REPORT_SLAVE_ID:
+        return -1;
+    case MODBUS_FC_MASK_WRITE_REGISTER:
+        length = 7;
         break;
     default:
-        length = 5; // function, address, quantity
+        length = 5; // function, address, quantity or value
     }
     return offset + length + ctx->backend->checksum_length;
 }
+
+} // namespace
+
+namespace tarl {
+namespace modbusdetail {
 
 int sendMsg(modbus_t* ctx, uint8_t* msg, int msg_length)
 {
@@ -157,21 +199,23 @@ int sendMsg(modbus_t* ctx, uint8_t* msg, int msg_length)
     return int(rc);
 }
 
-// Reads one confirmation: the header and function code first, then what the
+// Reads one message: the header and function code first, then what the
 // function code says follows, then the data and the checksum. Returns what
 // the back end's integrity check makes of it.
-int receiveConfirmation(modbus_t* ctx, uint8_t* msg)
+int receiveMsg(modbus_t* ctx, uint8_t* msg, modbus_msg_type type)
 {
     if (ctx->debug)
-        debugPrint("Waiting for a confirmation...\n");
+        debugPrint(type == MSG_INDICATION ? "Waiting for an indication...\n" : "Waiting for a confirmation...\n");
 
     const modbus_backend_t* be = ctx->backend;
     Step step = StepFunction;
     int length_to_read = be->header_length + 1;
     int msg_length = 0;
 
-    // Without a byte time-out the whole reply must come within the response
-    // time-out.
+    // A request may be awaited without limit (or the indication time-out);
+    // once it has begun, and for a reply from the start, the whole message
+    // must come within the response time-out unless a byte time-out is set.
+    bool waitingForRequest = type == MSG_INDICATION;
     struct timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
     const long long responseUs = ctx->response_timeout.tv_sec * 1000000LL + ctx->response_timeout.tv_usec;
@@ -179,7 +223,13 @@ int receiveConfirmation(modbus_t* ctx, uint8_t* msg)
 
     while (length_to_read != 0) {
         struct timeval tv;
-        if (useByteTimeout) {
+        const struct timeval* tvp = &tv;
+        if (waitingForRequest) {
+            tv = ctx->indication_timeout;
+            if (!timeoutSet(tv))
+                tvp = nullptr;
+        }
+        else if (useByteTimeout) {
             tv = ctx->byte_timeout;
         }
         else {
@@ -192,7 +242,7 @@ int receiveConfirmation(modbus_t* ctx, uint8_t* msg)
             tv.tv_sec = left / 1000000;
             tv.tv_usec = left % 1000000;
         }
-        int rc = be->select(ctx, &tv, length_to_read);
+        int rc = be->select(ctx, tvp, length_to_read);
         if (rc == -1) {
             errorPrint(ctx, "select");
             if (ctx->error_recovery & MODBUS_ERROR_RECOVERY_LINK) {
@@ -230,6 +280,10 @@ int receiveConfirmation(modbus_t* ctx, uint8_t* msg)
             }
             return -1;
         }
+        if (waitingForRequest) {
+            waitingForRequest = false;
+            clock_gettime(CLOCK_MONOTONIC, &start);
+        }
 
         if (ctx->debug) {
             for (long i = 0; i < n; ++i)
@@ -241,14 +295,14 @@ int receiveConfirmation(modbus_t* ctx, uint8_t* msg)
         if (length_to_read == 0) {
             switch (step) {
             case StepFunction:
-                length_to_read = metaLengthAfterFunction(msg[be->header_length]);
+                length_to_read = metaLengthAfterFunction(msg[be->header_length], type);
                 if (length_to_read != 0) {
                     step = StepMeta;
                     break;
                 }
                 [[fallthrough]];
             case StepMeta:
-                length_to_read = dataLengthAfterMeta(ctx, msg);
+                length_to_read = dataLengthAfterMeta(ctx, msg, type);
                 if (msg_length + length_to_read > be->max_adu_length) {
                     errno = EMBBADDATA;
                     errorPrint(ctx, "too many data");
@@ -277,8 +331,8 @@ void protocolRecovery(modbus_t* ctx)
     }
 }
 
-// Checks a confirmation against its request; the number of registers read
-// or written, or -1 with errno set.
+// Checks a confirmation against its request; the quantity it confirms (bytes
+// of bits read, registers, or 1 for a single write), or -1 with errno set.
 int checkConfirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp, int rsp_length)
 {
     const modbus_backend_t* be = ctx->backend;
@@ -303,7 +357,7 @@ int checkConfirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp, int
         return -1;
     }
 
-    if (rsp_length != expected) {
+    if (expected != -1 && rsp_length != expected) {
         if (ctx->debug)
             debugPrint("Message length not corresponding to the computed length (%d != %d)\n", rsp_length,
                        expected);
@@ -320,15 +374,36 @@ int checkConfirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp, int
         return -1;
     }
 
+    const int req_quantity = (req[offset + 3] << 8) + req[offset + 4];
     int req_nb;
     int rsp_nb;
-    if (function == MODBUS_FC_READ_HOLDING_REGISTERS) {
-        req_nb = (req[offset + 3] << 8) + req[offset + 4];
+    switch (function) {
+    case MODBUS_FC_READ_COILS:
+    case MODBUS_FC_READ_DISCRETE_INPUTS:
+        req_nb = req_quantity / 8 + ((req_quantity % 8) ? 1 : 0);
+        rsp_nb = rsp[offset + 1];
+        break;
+    case MODBUS_FC_READ_HOLDING_REGISTERS:
+    case MODBUS_FC_READ_INPUT_REGISTERS:
+    case MODBUS_FC_WRITE_AND_READ_REGISTERS:
+        req_nb = req_quantity;
         rsp_nb = rsp[offset + 1] / 2;
-    }
-    else {
-        req_nb = (req[offset + 3] << 8) + req[offset + 4];
+        break;
+    case MODBUS_FC_WRITE_MULTIPLE_COILS:
+    case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
+        req_nb = req_quantity;
         rsp_nb = (rsp[offset + 3] << 8) | rsp[offset + 4];
+        break;
+    case MODBUS_FC_REPORT_SLAVE_ID:
+        // The byte count must fit in what was received.
+        req_nb = rsp_nb = rsp[offset + 1];
+        if (offset + 2 + rsp_nb + be->checksum_length != rsp_length) {
+            errno = EMBBADDATA;
+            return -1;
+        }
+        break;
+    default:
+        req_nb = rsp_nb = 1;
     }
     if (req_nb != rsp_nb) {
         if (ctx->debug)
@@ -339,6 +414,11 @@ int checkConfirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp, int
     }
     return rsp_nb;
 }
+
+} // namespace modbusdetail
+} // namespace tarl
+
+namespace {
 
 bool validTimeout(uint32_t to_usec)
 {
@@ -405,6 +485,49 @@ int modbus_set_error_recovery(modbus_t* ctx, int error_recovery)
         return -1;
     }
     ctx->error_recovery = error_recovery & (MODBUS_ERROR_RECOVERY_LINK | MODBUS_ERROR_RECOVERY_PROTOCOL);
+    return 0;
+}
+
+int modbus_set_socket(modbus_t* ctx, int s)
+{
+    if (!ctx) {
+        errno = EINVAL;
+        return -1;
+    }
+    ctx->s = s;
+    return 0;
+}
+
+int modbus_get_header_length(modbus_t* ctx)
+{
+    if (!ctx) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ctx->backend->header_length;
+}
+
+int modbus_get_indication_timeout(modbus_t* ctx, uint32_t* to_sec, uint32_t* to_usec)
+{
+    if (!ctx) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (to_sec)
+        *to_sec = uint32_t(ctx->indication_timeout.tv_sec);
+    if (to_usec)
+        *to_usec = uint32_t(ctx->indication_timeout.tv_usec);
+    return 0;
+}
+
+int modbus_set_indication_timeout(modbus_t* ctx, uint32_t to_sec, uint32_t to_usec)
+{
+    if (!ctx || !validTimeout(to_usec)) {
+        errno = EINVAL;
+        return -1;
+    }
+    ctx->indication_timeout.tv_sec = to_sec;
+    ctx->indication_timeout.tv_usec = to_usec;
     return 0;
 }
 
@@ -513,78 +636,4 @@ const char* modbus_strerror(int errnum)
     default:
         return strerror(errnum);
     }
-}
-
-int modbus_read_registers(modbus_t* ctx, int addr, int nb, uint16_t* dest)
-{
-    if (!ctx) {
-        errno = EINVAL;
-        return -1;
-    }
-    if (nb > MODBUS_MAX_READ_REGISTERS) {
-        if (ctx->debug)
-            debugPrint("ERROR Too many registers requested (%d > %d)\n", nb, MODBUS_MAX_READ_REGISTERS);
-        errno = EMBMDATA;
-        return -1;
-    }
-    // A quantity below 1 or an address outside 16 bits cannot be put into
-    // a request; it would go out wrapped and address other registers.
-    if (nb < 1 || !dest || addr < 0 || addr > 0xFFFF) {
-        errno = EINVAL;
-        return -1;
-    }
-
-    uint8_t req[MODBUS_MAX_MESSAGE_LENGTH];
-    uint8_t rsp[MODBUS_MAX_MESSAGE_LENGTH];
-    const int req_length =
-        ctx->backend->build_request_basis(ctx, MODBUS_FC_READ_HOLDING_REGISTERS, addr, nb, req);
-    int rc = sendMsg(ctx, req, req_length);
-    if (rc <= 0)
-        return -1;
-    rc = receiveConfirmation(ctx, rsp);
-    if (rc == -1)
-        return -1;
-    rc = checkConfirmation(ctx, req, rsp, rc);
-    if (rc == -1)
-        return -1;
-    const int offset = ctx->backend->header_length;
-    for (int i = 0; i < rc; ++i)
-        dest[i] = uint16_t((rsp[offset + 2 + 2 * i] << 8) | rsp[offset + 3 + 2 * i]);
-    return rc;
-}
-
-int modbus_write_registers(modbus_t* ctx, int addr, int nb, const uint16_t* data)
-{
-    if (!ctx) {
-        errno = EINVAL;
-        return -1;
-    }
-    if (nb > MODBUS_MAX_WRITE_REGISTERS) {
-        if (ctx->debug)
-            debugPrint("ERROR Trying to write to too many registers (%d > %d)\n", nb,
-                       MODBUS_MAX_WRITE_REGISTERS);
-        errno = EMBMDATA;
-        return -1;
-    }
-    if (nb < 1 || !data || addr < 0 || addr > 0xFFFF) {
-        errno = EINVAL;
-        return -1;
-    }
-
-    uint8_t req[MODBUS_MAX_MESSAGE_LENGTH];
-    uint8_t rsp[MODBUS_MAX_MESSAGE_LENGTH];
-    int req_length =
-        ctx->backend->build_request_basis(ctx, MODBUS_FC_WRITE_MULTIPLE_REGISTERS, addr, nb, req);
-    req[req_length++] = uint8_t(nb * 2);
-    for (int i = 0; i < nb; ++i) {
-        req[req_length++] = uint8_t(data[i] >> 8);
-        req[req_length++] = uint8_t(data[i] & 0xFF);
-    }
-    int rc = sendMsg(ctx, req, req_length);
-    if (rc <= 0)
-        return -1;
-    rc = receiveConfirmation(ctx, rsp);
-    if (rc == -1)
-        return -1;
-    return checkConfirmation(ctx, req, rsp, rc);
 }

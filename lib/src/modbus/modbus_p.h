@@ -15,8 +15,29 @@ enum modbus_backend_type {
     MODBUS_BACKEND_ASCII = 3
 };
 
-// Function codes the master sends.
-enum { MODBUS_FC_READ_HOLDING_REGISTERS = 0x03, MODBUS_FC_WRITE_MULTIPLE_REGISTERS = 0x10 };
+enum {
+    MODBUS_FC_READ_COILS = 0x01,
+    MODBUS_FC_READ_DISCRETE_INPUTS = 0x02,
+    MODBUS_FC_READ_HOLDING_REGISTERS = 0x03,
+    MODBUS_FC_READ_INPUT_REGISTERS = 0x04,
+    MODBUS_FC_WRITE_SINGLE_COIL = 0x05,
+    MODBUS_FC_WRITE_SINGLE_REGISTER = 0x06,
+    MODBUS_FC_WRITE_MULTIPLE_COILS = 0x0F,
+    MODBUS_FC_WRITE_MULTIPLE_REGISTERS = 0x10,
+    MODBUS_FC_REPORT_SLAVE_ID = 0x11,
+    MODBUS_FC_MASK_WRITE_REGISTER = 0x16,
+    MODBUS_FC_WRITE_AND_READ_REGISTERS = 0x17
+};
+
+// A request (indication, slave side) or a reply (confirmation, master side).
+enum modbus_msg_type { MSG_INDICATION, MSG_CONFIRMATION };
+
+// What a reply repeats of its request.
+struct modbus_sft_t {
+    int slave;
+    int function;
+    int t_id;
+};
 
 // Largest message any back end handles, in its binary form: the TCP header
 // (7) and the largest PDU (253).
@@ -29,8 +50,12 @@ struct modbus_backend_t {
     int max_adu_length;
     int (*set_slave)(modbus_t* ctx, int slave);
     int (*build_request_basis)(modbus_t* ctx, int function, int addr, int nb, uint8_t* req);
+    int (*build_response_basis)(const modbus_sft_t* sft, uint8_t* rsp);
+    // Cuts the checksum off a received request and returns its transaction id.
+    int (*prepare_response_tid)(const uint8_t* req, int* req_length);
     int (*send_msg_pre)(uint8_t* req, int req_length);
     long (*send)(modbus_t* ctx, const uint8_t* req, int req_length);
+    int (*receive)(modbus_t* ctx, uint8_t* req); // one request, slave side
     long (*recv)(modbus_t* ctx, uint8_t* rsp, int rsp_length);
     int (*check_integrity)(modbus_t* ctx, uint8_t* msg, int msg_length);
     int (*pre_check_confirmation)(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp, int rsp_length);
@@ -48,8 +73,12 @@ struct _modbus {
     int s; // socket or port descriptor, -1 while closed
     int debug;
     int error_recovery;
+    // The slave ignored a request to another slave on a shared line; that
+    // slave's reply comes next and is not a request.
+    bool confirmation_to_ignore;
     struct timeval response_timeout;
     struct timeval byte_timeout;
+    struct timeval indication_timeout;
     const modbus_backend_t* backend;
     void* backend_data;
 };
@@ -60,6 +89,18 @@ struct modbus_tcp_t {
     char ip[16];
 };
 
+// TCP by node and service: names resolved at connect, IPv4 or IPv6. Its
+// transaction id leads the record as in the TCP record, so the framing
+// code serves both.
+constexpr int kTcpPiNodeLength = 1025;   // NI_MAXHOST
+constexpr int kTcpPiServiceLength = 32;  // a port number or a service name
+
+struct modbus_tcp_pi_t {
+    uint16_t t_id;
+    char node[kTcpPiNodeLength];
+    char service[kTcpPiServiceLength];
+};
+
 struct modbus_serial_t {
     char* device;
     int baud;
@@ -67,6 +108,10 @@ struct modbus_serial_t {
     uint8_t stop_bit;
     char parity;
     struct termios old_tios;
+    int serial_mode;
+    int rts;
+    int rts_delay;
+    void (*set_rts)(modbus_t* ctx, int on);
 };
 
 namespace tarl {
@@ -88,12 +133,25 @@ int rtuBuildRequestBasis(modbus_t* ctx, int function, int addr, int nb, uint8_t*
 int rtuSendMsgPre(uint8_t* req, int req_length);
 int rtuCheckIntegrity(modbus_t* ctx, uint8_t* msg, int msg_length);
 int rtuPreCheckConfirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp, int rsp_length);
+int rtuBuildResponseBasis(const modbus_sft_t* sft, uint8_t* rsp);
+int rtuPrepareResponseTid(const uint8_t* req, int* req_length);
+// Slave-side receive of the serial back ends: drops the reply that follows
+// an ignored request.
+int serialReceive(modbus_t* ctx, uint8_t* req);
 int serialConnect(modbus_t* ctx, modbus_serial_t* serial);
 void serialClose(modbus_t* ctx, modbus_serial_t* serial);
 void serialFree(modbus_t* ctx);
 int selectFd(modbus_t* ctx, const struct timeval* tv);
 
+// One whole message read and checked by the back end: its length, 0 when
+// the back end ignored it, or -1 with errno set.
+int receiveMsg(modbus_t* ctx, uint8_t* msg, modbus_msg_type type);
+// Adds the checksum and sends; the length sent, or -1 with errno set.
+int sendMsg(modbus_t* ctx, uint8_t* msg, int msg_length);
+int checkConfirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp, int rsp_length);
+
 // TCP operations, shared with RTU over TCP.
+int tcpReceive(modbus_t* ctx, uint8_t* req);
 long tcpSend(modbus_t* ctx, const uint8_t* req, int req_length);
 long tcpRecv(modbus_t* ctx, uint8_t* rsp, int rsp_length);
 int tcpConnect(modbus_t* ctx);
@@ -101,6 +159,11 @@ void tcpClose(modbus_t* ctx);
 int tcpFlush(modbus_t* ctx);
 int tcpSelect(modbus_t* ctx, const struct timeval* tv, int length_to_read);
 void tcpFree(modbus_t* ctx);
+// Accepts a connection on the listening socket *s and makes it the context's socket.
+int acceptOn(modbus_t* ctx, int* s);
+int tcpPiConnect(modbus_t* ctx);
+modbus_t* newTcpPiContext(const char* node, const char* service, const modbus_backend_t* backend);
+bool isTcpPi(const modbus_t* ctx);
 // A context on a TCP link with the given back end (plain TCP or RTU frames over TCP).
 modbus_t* newTcpContext(const char* ip, int port, const modbus_backend_t* backend);
 

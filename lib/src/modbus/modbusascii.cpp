@@ -95,6 +95,20 @@ int asciiBuildRequestBasis(modbus_t* ctx, int function, int addr, int nb, uint8_
     return 7;
 }
 
+int asciiBuildResponseBasis(const modbus_sft_t* sft, uint8_t* rsp)
+{
+    rsp[0] = ':';
+    rsp[1] = uint8_t(sft->slave);
+    rsp[2] = uint8_t(sft->function);
+    return 3;
+}
+
+int asciiPrepareResponseTid(const uint8_t*, int* req_length)
+{
+    *req_length -= 3; // LRC, CR, LF
+    return 0;
+}
+
 uint8_t lrc8(const uint8_t* buffer, int length)
 {
     uint8_t sum = 0;
@@ -238,8 +252,11 @@ const modbus_backend_t asciiBackend = {
     kAsciiMaxMessage,
     asciiSetSlave,
     asciiBuildRequestBasis,
+    asciiBuildResponseBasis,
+    asciiPrepareResponseTid,
     asciiSendMsgPre,
     asciiSend,
+    serialReceive,
     asciiRecv,
     asciiCheckIntegrity,
     asciiPreCheckConfirmation,

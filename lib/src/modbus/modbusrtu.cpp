@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -45,6 +48,19 @@ int rtuBuildRequestBasis(modbus_t* ctx, int function, int addr, int nb, uint8_t*
     req[4] = uint8_t(nb >> 8);
     req[5] = uint8_t(nb & 0xFF);
     return 6;
+}
+
+int rtuBuildResponseBasis(const modbus_sft_t* sft, uint8_t* rsp)
+{
+    rsp[0] = uint8_t(sft->slave);
+    rsp[1] = uint8_t(sft->function);
+    return 2;
+}
+
+int rtuPrepareResponseTid(const uint8_t*, int* req_length)
+{
+    *req_length -= 2; // the CRC
+    return 0;
 }
 
 int rtuSendMsgPre(uint8_t* req, int req_length)
@@ -175,14 +191,46 @@ int responseTimeoutMs(const modbus_t* ctx)
     return int(ctx->response_timeout.tv_sec * 1000 + (ctx->response_timeout.tv_usec + 999) / 1000);
 }
 
+void sleepUs(int us)
+{
+    struct timespec request = {us / 1000000, (us % 1000000) * 1000L};
+    struct timespec remaining;
+    while (nanosleep(&request, &remaining) == -1 && errno == EINTR)
+        request = remaining;
+}
+
+void ioctlRts(modbus_t* ctx, int on)
+{
+    int flags = 0;
+    if (ioctl(ctx->s, TIOCMGET, &flags) != 0)
+        return;
+    if (on)
+        flags |= TIOCM_RTS;
+    else
+        flags &= ~TIOCM_RTS;
+    ioctl(ctx->s, TIOCMSET, &flags);
+}
+
 long rtuSend(modbus_t* ctx, const uint8_t* req, int req_length)
 {
     if (ctx->s < 0) {
         errno = EBADF;
         return -1;
     }
-    return tarl::serialline::writeAll(ctx->s, reinterpret_cast<const char*>(req), req_length,
-                                      responseTimeoutMs(ctx));
+    auto* serial = static_cast<modbus_serial_t*>(ctx->backend_data);
+    if (serial->rts == MODBUS_RTU_RTS_NONE)
+        return tarl::serialline::writeAll(ctx->s, reinterpret_cast<const char*>(req), req_length,
+                                          responseTimeoutMs(ctx));
+    // A half-duplex driver is switched to send around the frame, and back
+    // once the last character has left the line.
+    serial->set_rts(ctx, serial->rts == MODBUS_RTU_RTS_UP);
+    sleepUs(serial->rts_delay);
+    const long rc = tarl::serialline::writeAll(ctx->s, reinterpret_cast<const char*>(req), req_length,
+                                               responseTimeoutMs(ctx));
+    tcdrain(ctx->s);
+    sleepUs(serial->rts_delay);
+    serial->set_rts(ctx, serial->rts != MODBUS_RTU_RTS_UP);
+    return rc;
 }
 
 long rtuRecv(modbus_t* ctx, uint8_t* rsp, int rsp_length)
@@ -226,8 +274,11 @@ const modbus_backend_t rtuBackend = {
     256,
     rtuSetSlave,
     rtuBuildRequestBasis,
+    rtuBuildResponseBasis,
+    rtuPrepareResponseTid,
     rtuSendMsgPre,
     rtuSend,
+    serialReceive,
     rtuRecv,
     rtuCheckIntegrity,
     rtuPreCheckConfirmation,
@@ -274,5 +325,101 @@ modbus_t* modbus_new_rtu(const char* device, int baud, char parity, int data_bit
     serial->parity = parity;
     serial->data_bit = uint8_t(data_bit);
     serial->stop_bit = uint8_t(stop_bit);
+    serial->serial_mode = MODBUS_RTU_RS232;
+    serial->rts = MODBUS_RTU_RTS_NONE;
+    serial->set_rts = ioctlRts;
+    // The driver switches after one character time (start, data, parity, stop bits).
+    const int bits = 1 + data_bit + (parity == 'N' ? 0 : 1) + stop_bit;
+    serial->rts_delay = baud > 0 ? int(1000000LL * bits / baud) : 0;
     return ctx;
+}
+
+namespace {
+
+modbus_serial_t* rtuRecord(modbus_t* ctx)
+{
+    if (!ctx || ctx->backend->backend_type != MODBUS_BACKEND_RTU) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return static_cast<modbus_serial_t*>(ctx->backend_data);
+}
+
+} // namespace
+
+int modbus_rtu_set_serial_mode(modbus_t* ctx, int mode)
+{
+    modbus_serial_t* serial = rtuRecord(ctx);
+    if (!serial)
+        return -1;
+    if (mode != MODBUS_RTU_RS232 && mode != MODBUS_RTU_RS485) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (mode == serial->serial_mode)
+        return 0;
+    // The line driver's mode is a setting of the port itself.
+    struct serial_rs485 rs485;
+    memset(&rs485, 0, sizeof rs485);
+    if (mode == MODBUS_RTU_RS485)
+        rs485.flags = SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
+    if (ioctl(ctx->s, TIOCSRS485, &rs485) < 0)
+        return -1;
+    serial->serial_mode = mode;
+    return 0;
+}
+
+int modbus_rtu_get_serial_mode(modbus_t* ctx)
+{
+    modbus_serial_t* serial = rtuRecord(ctx);
+    return serial ? serial->serial_mode : -1;
+}
+
+int modbus_rtu_set_rts(modbus_t* ctx, int mode)
+{
+    modbus_serial_t* serial = rtuRecord(ctx);
+    if (!serial)
+        return -1;
+    if (mode != MODBUS_RTU_RTS_NONE && mode != MODBUS_RTU_RTS_UP && mode != MODBUS_RTU_RTS_DOWN) {
+        errno = EINVAL;
+        return -1;
+    }
+    serial->rts = mode;
+    if (mode != MODBUS_RTU_RTS_NONE && ctx->s != -1)
+        serial->set_rts(ctx, mode != MODBUS_RTU_RTS_UP); // receiving until a frame goes out
+    return 0;
+}
+
+int modbus_rtu_get_rts(modbus_t* ctx)
+{
+    modbus_serial_t* serial = rtuRecord(ctx);
+    return serial ? serial->rts : -1;
+}
+
+int modbus_rtu_set_custom_rts(modbus_t* ctx, void (*set_rts)(modbus_t* ctx, int on))
+{
+    modbus_serial_t* serial = rtuRecord(ctx);
+    if (!serial)
+        return -1;
+    serial->set_rts = set_rts ? set_rts : ioctlRts;
+    return 0;
+}
+
+int modbus_rtu_set_rts_delay(modbus_t* ctx, int us)
+{
+    modbus_serial_t* serial = rtuRecord(ctx);
+    if (!serial)
+        return -1;
+    if (us < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    serial->rts_delay = us;
+    return 0;
+}
+
+int modbus_rtu_get_rts_delay(modbus_t* ctx)
+{
+    modbus_serial_t* serial = rtuRecord(ctx);
+    return serial ? serial->rts_delay : -1;
 }

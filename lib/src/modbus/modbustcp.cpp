@@ -221,10 +221,11 @@ int tcpSetSlave(modbus_t* ctx, int slave)
 // sending), unit id.
 int tcpBuildRequestBasis(modbus_t* ctx, int function, int addr, int nb, uint8_t* req)
 {
-    auto* tcp = static_cast<modbus_tcp_t*>(ctx->backend_data);
-    tcp->t_id = uint16_t(tcp->t_id + 1);
-    req[0] = uint8_t(tcp->t_id >> 8);
-    req[1] = uint8_t(tcp->t_id & 0xFF);
+    // Both TCP records lead with the transaction id.
+    uint16_t& t_id = *static_cast<uint16_t*>(ctx->backend_data);
+    t_id = uint16_t(t_id + 1);
+    req[0] = uint8_t(t_id >> 8);
+    req[1] = uint8_t(t_id & 0xFF);
     req[2] = 0;
     req[3] = 0;
     req[4] = 0;
@@ -236,6 +237,24 @@ int tcpBuildRequestBasis(modbus_t* ctx, int function, int addr, int nb, uint8_t*
     req[10] = uint8_t(nb >> 8);
     req[11] = uint8_t(nb & 0xFF);
     return 12;
+}
+
+int tcpBuildResponseBasis(const modbus_sft_t* sft, uint8_t* rsp)
+{
+    rsp[0] = uint8_t(sft->t_id >> 8);
+    rsp[1] = uint8_t(sft->t_id & 0xFF);
+    rsp[2] = 0;
+    rsp[3] = 0;
+    rsp[4] = 0; // length, filled in before sending
+    rsp[5] = 0;
+    rsp[6] = uint8_t(sft->slave);
+    rsp[7] = uint8_t(sft->function);
+    return 8;
+}
+
+int tcpPrepareResponseTid(const uint8_t* req, int*)
+{
+    return (req[0] << 8) + req[1];
 }
 
 int tcpSendMsgPre(uint8_t* req, int req_length)
@@ -276,8 +295,11 @@ const modbus_backend_t tcpBackend = {
     260,
     tcpSetSlave,
     tcpBuildRequestBasis,
+    tcpBuildResponseBasis,
+    tcpPrepareResponseTid,
     tcpSendMsgPre,
     tcpSend,
+    tcpReceive,
     tcpRecv,
     tcpCheckIntegrity,
     tcpPreCheckConfirmation,
@@ -288,9 +310,138 @@ const modbus_backend_t tcpBackend = {
     tcpFree,
 };
 
+const modbus_backend_t tcpPiBackend = {
+    MODBUS_BACKEND_TCP,
+    7,
+    0,
+    260,
+    tcpSetSlave,
+    tcpBuildRequestBasis,
+    tcpBuildResponseBasis,
+    tcpPrepareResponseTid,
+    tcpSendMsgPre,
+    tcpSend,
+    tcpReceive,
+    tcpRecv,
+    tcpCheckIntegrity,
+    tcpPreCheckConfirmation,
+    tcpPiConnect,
+    tcpClose,
+    tcpFlush,
+    tcpSelect,
+    tcpFree,
+};
+
 } // namespace
+
+namespace tarl {
+namespace modbusdetail {
+
+bool isTcpPi(const modbus_t* ctx)
+{
+    return ctx && ctx->backend == &tcpPiBackend;
+}
+
+} // namespace modbusdetail
+} // namespace tarl
 
 modbus_t* modbus_new_tcp(const char* ip, int port)
 {
     return newTcpContext(ip, port, &tcpBackend);
+}
+
+modbus_t* modbus_new_tcp_pi(const char* node, const char* service)
+{
+    return newTcpPiContext(node, service, &tcpPiBackend);
+}
+
+namespace {
+
+bool tcpBackend_(const modbus_t* ctx)
+{
+    return ctx && ctx->backend->backend_type != MODBUS_BACKEND_RTU &&
+           ctx->backend->backend_type != MODBUS_BACKEND_ASCII;
+}
+
+} // namespace
+
+namespace tarl {
+namespace modbusdetail {
+
+int acceptOn(modbus_t* ctx, int* s)
+{
+    if (!ctx || !s) {
+        errno = EINVAL;
+        return -1;
+    }
+    struct sockaddr_storage addr;
+    socklen_t length = sizeof addr;
+    int fd;
+    do {
+        fd = ::accept4(*s, reinterpret_cast<struct sockaddr*>(&addr), &length, SOCK_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    if (ctx->s != -1)
+        ::close(ctx->s);
+    ctx->s = fd;
+    if (ctx->debug) {
+        char host[64] = "?";
+        if (addr.ss_family == AF_INET)
+            inet_ntop(AF_INET, &reinterpret_cast<struct sockaddr_in*>(&addr)->sin_addr, host, sizeof host);
+        else if (addr.ss_family == AF_INET6)
+            inet_ntop(AF_INET6, &reinterpret_cast<struct sockaddr_in6*>(&addr)->sin6_addr, host, sizeof host);
+        debugPrint("The client connection from %s is accepted\n", host);
+    }
+    return fd;
+}
+
+} // namespace modbusdetail
+} // namespace tarl
+
+// Listens on the context's address ("0" for every address) and port; the
+// listening socket is the caller's to close.
+int modbus_tcp_listen(modbus_t* ctx, int nb_connection)
+{
+    if (!tcpBackend_(ctx) || isTcpPi(ctx)) {
+        errno = EINVAL;
+        return -1;
+    }
+    auto* tcp = static_cast<modbus_tcp_t*>(ctx->backend_data);
+    struct sockaddr_in addr;
+    memset(&addr, 0, sizeof addr);
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(uint16_t(tcp->port));
+    if (tcp->port < 0 || tcp->port > 0xFFFF) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (strcmp(tcp->ip, "0") == 0 || tcp->ip[0] == '\0') {
+        addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    }
+    else if (inet_aton(tcp->ip, &addr.sin_addr) == 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return -1;
+    const int one = 1;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(s, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, nb_connection) != 0) {
+        const int saved = errno;
+        ::close(s);
+        errno = saved;
+        return -1;
+    }
+    return s;
+}
+
+int modbus_tcp_accept(modbus_t* ctx, int* s)
+{
+    if (!tcpBackend_(ctx)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return acceptOn(ctx, s);
 }
