@@ -71,10 +71,16 @@ void TarnSliderWidget::UserUpdate(const QString&, TarnVArray& array, int index, 
         if (n != lastValue) {
             lastValue = n;
             showingReceived = true;
-            if (n < minimum())
-                setMinimum(n);
-            if (n > maximum())
-                setMaximum(n);
+            // Widen the range to the value; the far end follows where the span would grow
+            // beyond what Qt's slider arithmetic can draw.
+            if (n < minimum()) {
+                const int top = qint64(maximum()) - n > MaxSpan ? int(qint64(n) + MaxSpan) : maximum();
+                setRange(n, top);
+            }
+            if (n > maximum()) {
+                const int bottom = qint64(n) - minimum() > MaxSpan ? int(qint64(n) - MaxSpan) : minimum();
+                setRange(bottom, n);
+            }
             setValue(n);
             showingReceived = false;
         }

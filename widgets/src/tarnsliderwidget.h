@@ -15,6 +15,9 @@ class TARNSBI_EXPORT TarnSliderWidget : public QSlider, public TarnWidgetBase {
     Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
     Q_PROPERTY(bool autoRange READ isAutoRange WRITE setAutoRange)
 public:
+    // The widest range the slider takes on: Qt's slider arithmetic overflows at a span of 2^31.
+    static constexpr qint64 MaxSpan = 2147483647;
+
     explicit TarnSliderWidget(QWidget* parent = nullptr);
     ~TarnSliderWidget() override;
 

@@ -5,6 +5,8 @@
 #include "tarnlineeditwidget.h"
 #include "tarnnumericwidget.h"
 #include "tarnsliderwidget.h"
+
+#include <limits>
 #include "widgetfixture.h"
 
 #include <QApplication>
@@ -26,6 +28,7 @@ private slots:
 
     void sliderReadOnlyUndoes();
     void sliderWidensRange();
+    void sliderRangeStaysPaintable();
     void sliderOperatorWrites();
 
     void comboIndexBeforeItems();
@@ -162,6 +165,24 @@ void TestEntryWidgets::sliderWidensRange()
     QCOMPARE(slider.minimum(), -5);
     QCOMPARE(slider.maximum(), 150);
     QCOMPARE(slider.value(), -5);
+    QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+// Values at the ends of int widen the range only as far as the slider can still be drawn: a
+// span of 2^31 or more overflows Qt's slider arithmetic (a division by zero while painting).
+void TestEntryWidgets::sliderRangeStaysPaintable()
+{
+    TarnSliderWidget slider;
+    slider.setRange(0, 0);
+    slider.resize(200, 30);
+    const QString name = freshPublication(QVariant::Int, {0});
+    fixture->bind(&slider, &slider, name);
+    for (int v : {std::numeric_limits<int>::min(), 0, std::numeric_limits<int>::max(), 0}) {
+        fixture->update(name, {v});
+        QCOMPARE(slider.value(), v);
+        QVERIFY(qint64(slider.maximum()) - slider.minimum() <= TarnSliderWidget::MaxSpan);
+        QVERIFY(!slider.grab().isNull());
+    }
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
