@@ -2,6 +2,7 @@
 
 #include "de485tcpipinstance.h"
 #include "de485trace_p.h"
+#include "linkaddress_p.h"
 #include "scannerframe.h"
 
 #include <QTimer>
@@ -27,18 +28,7 @@ ScannerInterface::ScannerInterface(const QVariant& linkSettings, int linkID, int
     connect(this, &QTcpSocket::disconnected, this, &ScannerInterface::SlotDisconnected);
     connect(this, &QTcpSocket::readyRead, this, &ScannerInterface::SlotBytesReady);
 
-    const QString text = linkSettings.toString();
-    const int colon = text.indexOf(QLatin1Char(':'));
-    if (colon < 0) {
-        host = text;
-    }
-    else {
-        host = text.left(colon);
-        bool ok = false;
-        const int parsed = text.mid(colon + 1).toInt(&ok, 10);
-        if (ok)
-            port = parsed;
-    }
+    SplitLinkAddress(linkSettings.toString(), &host, &port);
     reconnectTimer->setInterval(reconnectPeriod);
     connect(reconnectTimer, &QTimer::timeout, this, &ScannerInterface::SlotReconnectTimeout);
     reconnectTimer->start();
