@@ -4,6 +4,7 @@
 // unit's output log shows what the drive was told. A crafted air-profile file with a huge count is
 // in place from the second start on.
 
+#include "scannerdaemon_p.h"
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -18,10 +19,9 @@
 
 namespace {
 
-QString program()
-{
-    return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
-}
+using scannertest::Daemon;
+using scannertest::program;
+using scannertest::received;
 
 QString plugin(const char* name)
 {
@@ -58,61 +58,6 @@ constexpr int MainPower = 1 << 0;
 constexpr int PresetSw = 1 << 5;
 constexpr int OnSheet = 1 << 6;
 constexpr int ShutterIn = 1 << 10;
-
-class Daemon {
-public:
-    Daemon(const QString& dir, const QString& simFile)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TARN_TCATIO_SIM"), simFile);
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tarn.core*.debug=false"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&process, &QProcess::readyRead, [this] { out += process.readAll(); });
-        process.start(program(), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
-    }
-    ~Daemon()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-    bool started() { return process.waitForStarted(5000); }
-    int waitFor(const QRegularExpression& re, int from = 0, int timeoutMs = 30000)
-    {
-        int end = -1;
-        const bool done = QTest::qWaitFor(
-            [&] {
-                const auto m = re.match(QString::fromUtf8(out), from);
-                if (m.hasMatch())
-                    end = m.capturedEnd();
-                return end >= 0 || process.state() == QProcess::NotRunning;
-            },
-            timeoutMs);
-        return done ? end : -1;
-    }
-    int size() const { return QString::fromUtf8(out).size(); }
-    bool stop()
-    {
-        ::kill(pid_t(process.processId()), SIGTERM);
-        const bool done = process.waitForFinished(10000);
-        out += process.readAll();
-        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-    QString output() const { return QString::fromUtf8(out); }
-
-private:
-    QProcess process;
-    QByteArray out;
-};
-
-QRegularExpression received(const QString& instance, const QString& values)
-{
-    return QRegularExpression(
-        QStringLiteral("testsubscriber \"?%1\"? received \\S+ index 0 status \\d values \\[%2\\]")
-            .arg(instance, values));
-}
 
 } // namespace
 

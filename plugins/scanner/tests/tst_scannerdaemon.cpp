@@ -5,6 +5,7 @@
 // through standardising (8) and scanning (7). The grade change plug-in reads its template and
 // grade at start: the grade requests speed, power and shutter and saves a snapshot.
 
+#include "scannerdaemon_p.h"
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -18,10 +19,9 @@
 
 namespace {
 
-QString program()
-{
-    return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
-}
+using scannertest::Daemon;
+using scannertest::program;
+using scannertest::received;
 
 QString plugin(const char* name)
 {
@@ -57,62 +57,6 @@ QByteArray image(int adc1, int adc2, int adc3, int adc4, int contacts, int encod
 constexpr int MainPower = 1 << 0;
 constexpr int ShutterIn = 1 << 10;
 constexpr int SheetDetector = 1 << 11;
-
-class Daemon {
-public:
-    Daemon(const QString& dir, const QString& simFile)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TARN_TCATIO_SIM"), simFile);
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tarn.core*.debug=false"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&process, &QProcess::readyRead, [this] { out += process.readAll(); });
-        process.start(program(), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
-    }
-    ~Daemon()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-    bool started() { return process.waitForStarted(5000); }
-    // Waits until the output from the given position on matches; returns the match's end or -1.
-    int waitFor(const QRegularExpression& re, int from = 0, int timeoutMs = 10000)
-    {
-        int end = -1;
-        const bool ended = QTest::qWaitFor(
-            [&] {
-                const auto m = re.match(QString::fromUtf8(out), from);
-                if (m.hasMatch())
-                    end = m.capturedEnd();
-                return end >= 0 || process.state() == QProcess::NotRunning;
-            },
-            timeoutMs);
-        return ended ? end : -1;
-    }
-    int size() const { return QString::fromUtf8(out).size(); }
-    bool stop()
-    {
-        ::kill(pid_t(process.processId()), SIGTERM);
-        const bool done = process.waitForFinished(10000);
-        out += process.readAll();
-        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-    QString output() const { return QString::fromUtf8(out); }
-
-private:
-    QProcess process;
-    QByteArray out;
-};
-
-QRegularExpression received(const QString& instance, const QString& values)
-{
-    return QRegularExpression(
-        QStringLiteral("testsubscriber %1 received \\S+ index 0 status \\d values \\[%2\\]")
-            .arg(instance, values));
-}
 
 // The last value a test subscriber logged as a number.
 double lastLogged(const QString& output, const QString& instance)

@@ -3,6 +3,7 @@
 // calibration, standardization and scanning, and whole basis-weight and moisture profiles are
 // published. A second simulator in real mode beside it publishes no I/O.
 
+#include "scannerdaemon_p.h"
 #include "basisweighttable.h"
 #include "moistureconstants.h"
 
@@ -21,10 +22,9 @@
 
 namespace {
 
-QString program()
-{
-    return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
-}
+using scannertest::Daemon;
+using scannertest::program;
+using scannertest::received;
 
 QString plugin(const char* name)
 {
@@ -43,60 +43,6 @@ const QList<QPair<QString, QString>> watched = {
     {"wRealIo", "sc2.ScannerController.Beckhoff.values"},
     {"wRealTac", "sc2.ScanController.TacCount"},
 };
-
-class Daemon {
-public:
-    explicit Daemon(const QString& dir)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tarn.core*.debug=false"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&process, &QProcess::readyRead, [this] { out += process.readAll(); });
-        process.start(program(), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
-    }
-    ~Daemon()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-    bool started() { return process.waitForStarted(5000); }
-    int waitFor(const QRegularExpression& re, int from = 0, int timeoutMs = 10000)
-    {
-        int end = -1;
-        const bool done = QTest::qWaitFor(
-            [&] {
-                const auto m = re.match(QString::fromUtf8(out), from);
-                if (m.hasMatch())
-                    end = m.capturedEnd();
-                return end >= 0 || process.state() == QProcess::NotRunning;
-            },
-            timeoutMs);
-        return done ? end : -1;
-    }
-    int size() const { return QString::fromUtf8(out).size(); }
-    bool stop()
-    {
-        ::kill(pid_t(process.processId()), SIGTERM);
-        const bool done = process.waitForFinished(10000);
-        out += process.readAll();
-        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-    QString output() const { return QString::fromUtf8(out); }
-
-private:
-    QProcess process;
-    QByteArray out;
-};
-
-QRegularExpression received(const QString& instance, const QString& values)
-{
-    return QRegularExpression(
-        QStringLiteral("testsubscriber \"?%1\"? received \\S+ index 0 status \\d values \\[%2\\]")
-            .arg(instance, values));
-}
 
 // The major states the controller went through, for failure messages.
 QString majorStates(const QString& output)

@@ -1,0 +1,78 @@
+#pragma once
+
+// The real "tarn -d" for the scanner's system tests: started on a settings folder, its log
+// read as it comes, ended with SIGTERM.
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <csignal>
+
+namespace scannertest {
+
+inline QString program()
+{
+    return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
+}
+
+class Daemon {
+public:
+    // simFile: the Beckhoff unit's settings file, when the list holds the Beckhoff plug-in.
+    explicit Daemon(const QString& dir, const QString& simFile = QString())
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!simFile.isEmpty())
+            env.insert(QStringLiteral("TARN_TCATIO_SIM"), simFile);
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tarn.core*.debug=false"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&process, &QProcess::readyRead, [this] { out += process.readAll(); });
+        process.start(program(), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
+    }
+    ~Daemon()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+    bool started() { return process.waitForStarted(5000); }
+    // Waits until the output from the given position on matches; returns the match's end or -1.
+    int waitFor(const QRegularExpression& re, int from = 0, int timeoutMs = 30000)
+    {
+        int end = -1;
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                const auto m = re.match(QString::fromUtf8(out), from);
+                if (m.hasMatch())
+                    end = m.capturedEnd();
+                return end >= 0 || process.state() == QProcess::NotRunning;
+            },
+            timeoutMs);
+        return ended ? end : -1;
+    }
+    int size() const { return QString::fromUtf8(out).size(); }
+    bool stop()
+    {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        const bool done = process.waitForFinished(10000);
+        out += process.readAll();
+        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    QString output() const { return QString::fromUtf8(out); }
+
+private:
+    QProcess process;
+    QByteArray out;
+};
+
+// A test subscriber's log line of an update of its publication with these values.
+inline QRegularExpression received(const QString& instance, const QString& values)
+{
+    return QRegularExpression(
+        QStringLiteral("testsubscriber \"?%1\"? received \\S+ index 0 status \\d values \\[%2\\]")
+            .arg(instance, values));
+}
+
+} // namespace scannertest
