@@ -224,13 +224,22 @@ private slots:
         PlatformHarness h;
         auto* client = new OpcDAClient;
         h.registerPlugin(client, "opc1");
-        QVERIFY(h.waitForPublication("opc1.Server1.OpcServerSelected"));
-        QVERIFY(h.waitForPublication("opc1.Server1.OpcGroupName"));
-        // Without a group the server gives no item handles: the start-up refresh cannot run.
-        runIn(client, [&] { QVERIFY(!client->connections().value(1)->isConnected()); });
+        // The refused group gives its items no handles: they are published with the property
+        // shape, values come from the refresh timer, and every read fails.
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            QVERIFY(c->isConnected());
+            QVERIFY(c->opcGroup()->usesRefreshTimer());
+            QCOMPARE(c->opcGroup()->refreshRate(), 1000u);
+            auto* p = c->itemMaps()->selected().value("Random.Int4");
+            QVERIFY(p);
+            QVERIFY(!p->item()->hasServerHandle());
+            QCOMPARE(p->lastQuality(), quint16(0));
+        });
     }
 
-    void noAsyncFallsBackToTheRefreshTimer()
+    void noAsyncIO2FailsTheAsynchronousStart()
     {
         opcda::SimFaults f;
         f.noAsyncIO2 = true;
@@ -238,14 +247,23 @@ private slots:
         PlatformHarness h;
         auto* client = new OpcDAClient;
         h.registerPlugin(client, "opc1");
-        QVERIFY(h.waitForPublication("opc1.Server1.OpcItemsSelected"));
-        // Items are refused without item management, so they are published with bad quality.
-        QVERIFY(h.waitForPublication("Random.Int4"));
-        runIn(client, [&] {
-            TOpcConnection* c = client->connections().value(1);
-            QVERIFY(c->isConnected());
-            QVERIFY(c->opcGroup()->usesRefreshTimer());
-        });
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcEnableConnection"));
+        runIn(client, [&] { QVERIFY(!client->connections().value(1)->isConnected()); });
+        QVERIFY(!h.waitForPublication("Random.Int4", 300));
+    }
+
+    void grantedRateIsWrittenBack()
+    {
+        opcda::SimFaults f;
+        f.grantedRate = 500;
+        opcda::SimRegistry::instance().setFaults(Sim, f);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        bool ok = false;
+        h.waitForValue("opc1.Server1.OpcRefreshRate", [](const TarnVArray& v, int) { return v.value(0).toUInt() == 500; },
+                       5000, &ok);
+        QVERIFY(ok);
     }
 };
 
