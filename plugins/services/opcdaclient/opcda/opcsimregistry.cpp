@@ -213,12 +213,15 @@ void SimRegistry::tick()
         QList<SimValue> changed;
         for (auto it = g.items.cbegin(); it != g.items.cend(); ++it) {
             const auto found = s->items.constFind(it.value().first);
-            if (found != s->items.cend() && found->changing)
+            if (found != s->items.cend() && (found->changing || found->written))
                 changed << valueOf(*s, *found, it.value().second);
         }
         if (!changed.isEmpty())
             post(g, [changed](SimSink* sink) { sink->simDataChange(0, changed); });
     }
+    for (Server& s : servers)
+        for (SimItem& item : s.items)
+            item.written = false;
 }
 
 void SimRegistry::tickIfDue()
@@ -427,17 +430,8 @@ HRESULT SimRegistry::write(quint32 group, quint32 serverHandle, const TarnVArray
             return OPC_E_BADRIGHTS;
         ++found->writes;
         found->values = values;
-        // The server reports its new value like any other change.
-        const SimValue changed = valueOf(s, *found, g->items.value(serverHandle).second);
-        for (Group& other : groups) {
-            for (auto it = other.items.cbegin(); it != other.items.cend(); ++it) {
-                if (other.progId == s.progId && it.value().first == found->id) {
-                    SimValue v = changed;
-                    v.clientHandle = it.value().second;
-                    post(other, [v](SimSink* sink) { sink->simDataChange(0, {v}); });
-                }
-            }
-        }
+        // Reported with the next data change, as a server does at its update rate.
+        found->written = true;
         return S_OK;
     }
     return E_FAIL;

@@ -65,6 +65,7 @@ struct SimItem {
     QList<SimProperty> extraProperties;
     QString description;
     int writes = 0;            // writes the server has taken (sync and async)
+    bool written = false;      // reported with the next tick
 };
 
 struct SimStatus {

@@ -265,6 +265,33 @@ private slots:
                        5000, &ok);
         QVERIFY(ok);
     }
+
+    void quickWritesAreCoalesced()
+    {
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int1"));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {QStringLiteral("Bucket Brigade.Int4")}, 0));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {false}, 0));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0));
+        QVERIFY(h.waitForPublication("Bucket Brigade.Int4"));
+        runIn(client, [&] {
+            auto* p = client->connections().value(1)->itemMaps()->selected().value("Bucket Brigade.Int4");
+            QVERIFY(p);
+            for (int v : {1, 2, 3}) {
+                TarnVArray values{v};
+                QVERIFY(!p->UserRequestAutoUpdate(values, 0, QVariant("test")));
+            }
+        });
+        // One write at once, one more of the latest value when the first completes.
+        QTRY_COMPARE_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2, 5000);
+        opcda::SimItem item;
+        QVERIFY(opcda::SimRegistry::instance().item(Sim, "Bucket Brigade.Int4", item));
+        QCOMPARE(item.values.value(0).toInt(), 3);
+        QTest::qWait(300);
+        QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2);
+    }
 };
 
 QTEST_MAIN(TestOpcDaClient)
