@@ -292,6 +292,37 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2);
     }
+
+    void withoutAsynchronousOperationTheRefreshTimerReads()
+    {
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcEnableAsynch"));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableAsynch", {false}, 0));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {false}, 0));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                bool timer = false;
+                runIn(client, [&] {
+                    TOpcConnection* c = client->connections().value(1);
+                    timer = c->isConnected() && c->opcGroup()->usesRefreshTimer();
+                });
+                return timer;
+            }(),
+            5000);
+        QVariant first;
+        bool ok = false;
+        h.waitForValue("Random.Int4", [&](const TarnVArray& v, int) {
+            if (!first.isValid()) {
+                first = v.value(0);
+                return false;
+            }
+            return v.value(0) != first;
+        }, 5000, &ok);
+        QVERIFY(ok);
+    }
 };
 
 QTEST_MAIN(TestOpcDaClient)
