@@ -97,7 +97,9 @@ OpcWorker::OpcWorker()
 OpcWorker::~OpcWorker()
 {
     trace("tarl::OpcWorker::~OpcWorker", QStringLiteral("destructing plugin.."));
-    clearWorkerInstance();
+    QMutexLocker lock(&WorkerLock());
+    if (workerInstance == this)
+        workerInstance = nullptr;
 }
 
 QString OpcWorker::RequestLocalPluginDesc()

@@ -61,12 +61,28 @@ FILETIME SimRegistry::fileTimeOf(qint64 ms)
     return tarl::Conversions::QDateTime2FileTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
 }
 
+SimRegistry::~SimRegistry()
+{
+    dropQueue();
+}
+
+void SimRegistry::dropQueue()
+{
+    QList<Message> dropped;
+    {
+        QMutexLocker lock(&mutex);
+        dropped.swap(queue);
+    }
+    for (const Message& m : dropped)
+        m.sink->simRelease();
+}
+
 void SimRegistry::reset()
 {
+    dropQueue();
     QMutexLocker lock(&mutex);
     servers.clear();
     groups.clear();
-    queue.clear();
     tickCount = 0;
     autoTick = true;
     lastTickMs = -1;

@@ -153,6 +153,9 @@ public:
 
 private:
     SimRegistry();
+    ~SimRegistry();
+    // Drops the queued messages, releasing the sinks they hold.
+    void dropQueue();
     struct Server {
         QString progId;
         QString classId;
