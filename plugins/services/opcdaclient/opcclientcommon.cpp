@@ -1,0 +1,56 @@
+#include "opcclientcommon.h"
+
+#include "tarntrace.h"
+
+Q_LOGGING_CATEGORY(lcOpcDaClient, "tarn.opcdaclient")
+
+namespace tarl {
+
+QMutex& OpcDataLock()
+{
+    static QMutex lock(QMutex::Recursive);
+    return lock;
+}
+
+QString opcDescription(const QString& text)
+{
+    return QStringLiteral("Tarn OPC client plugin: ") + text;
+}
+
+BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& name, const TarnVArray& defaults,
+                                      const QString& text, const QString& prefix, bool track,
+                                      int propertyAction, int valueAction, bool global)
+{
+    TarnVArray values = defaults;
+    const QVariant::Type type = defaults.isEmpty() ? QVariant::String : QVariant::Type(defaults[0].userType());
+    UserDataProperty property(opcDescription(text), defaults.size(), 1, type, global);
+    return new BridgePublication(plugin, nullptr, name, property, values, true, track, prefix,
+                                 TarnQSqlDatabase::PropertyAction(propertyAction),
+                                 TarnQSqlDatabase::ValueAction(valueAction));
+}
+
+int clampSetting(BridgePublication* publication, int low, int high)
+{
+    QVariant value;
+    publication->RequestData(value, 0);
+    const int v = value.toInt();
+    const int clamped = qBound(low, v, high);
+    if (clamped != v)
+        publication->Update(QVariant(clamped), 0, QVariant(QStringLiteral("publisher")));
+    return clamped;
+}
+
+TarnVArray filledArray(int n, const QVariant& value)
+{
+    TarnVArray values;
+    for (int i = 0; i < n; ++i)
+        values.append(value);
+    return values;
+}
+
+void opcTrace(const char* method, const QString& text)
+{
+    qCInfo(lcOpcDaClient).noquote() << TraceHead(method) << text;
+}
+
+} // namespace tarl

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the classes of the OPC DA client share: its trace category, its data lock and the way it
+// makes its bridge publications and keeps settings in range.
+
+#include "bridge/bridgepublication.h"
+
+#include <QLoggingCategory>
+#include <QMutex>
+
+Q_DECLARE_LOGGING_CATEGORY(lcOpcDaClient)
+
+namespace tarl {
+
+// Held by everything that reads or changes the item maps or the item publications, and by the
+// data-change call-back; recursive because a publication update made under it may come back.
+QMutex& OpcDataLock();
+
+// The words every description of this plug-in begins with.
+QString opcDescription(const QString& text);
+
+// A one-row bridge publication of the defaults' element type and size.
+BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& name, const TarnVArray& defaults,
+                                      const QString& text, const QString& prefix, bool track,
+                                      int propertyAction, int valueAction, bool global = true);
+
+// Keeps element 0 within [low, high]: an outside value becomes the nearest limit and is written
+// back with "publisher". Answers the value in force.
+int clampSetting(BridgePublication* publication, int low, int high);
+
+// n copies of one value.
+TarnVArray filledArray(int n, const QVariant& value);
+
+void opcTrace(const char* method, const QString& text);
+
+} // namespace tarl

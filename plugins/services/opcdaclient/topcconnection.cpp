@@ -1,0 +1,167 @@
+#include "topcconnection.h"
+
+#include "opcclientcommon.h"
+#include "topcgroup.h"
+#include "topcitemmaps.h"
+#include "topcpublishitems.h"
+#include "topcserver.h"
+
+#include <QTimer>
+
+namespace tarl {
+
+namespace {
+
+constexpr int FirstTickMs = 1000;
+
+} // namespace
+
+TOpcConnection::TOpcConnection(PluginInterface* owner, const QString& connectionName, QObject* parent)
+    : QObject(parent), TOpcStrings(connectionName), plugin(owner)
+{
+    opcTrace("tarl::TOpcConnection::TOpcConnection", logPrefix + QStringLiteral("constructing.."));
+    reconnectDelayPub = makeOpcPublication(plugin, QStringLiteral(".OpcReconnectDelay"), {30000},
+                                           QStringLiteral("OPC reconnect delay [ms]"), name, true, 1, 1);
+    hostName = makeOpcPublication(plugin, QStringLiteral(".OpcHostName"), {QStringLiteral("localhost")},
+                                  QStringLiteral("host name of the location of the OPC server"), name, true, 1, 1);
+    serverPattern = makeOpcPublication(plugin, QStringLiteral(".OpcServerPattern"),
+                                       {QStringLiteral("Matrikon.OPC.Sim*")},
+                                       QStringLiteral("OPC server name pattern"), name, true, 1, 1);
+    itemPatternCountPub = makeOpcPublication(plugin, QStringLiteral(".OpcNbrItemPatterns"), {1},
+                                             QStringLiteral("number of item patterns"), name, true, 1, 1);
+    nbrItemPatterns = clampSetting(itemPatternCountPub, 1, MaxItemPatterns);
+    patternMatchingPub = makeOpcPublication(plugin, QStringLiteral(".OpcPatternMatching"), {true},
+                                            QStringLiteral("pattern matching enabled"), name, true, 1, 1);
+    QVariant v;
+    patternMatchingPub->RequestData(v, 0);
+    patternMatching = v.toBool();
+    TarnVArray patterns = filledArray(nbrItemPatterns, QString());
+    patterns[0] = QStringLiteral("Random*");
+    itemPatterns = makeOpcPublication(plugin, QStringLiteral(".OpcItemPatterns"), patterns,
+                                      QStringLiteral("list of OPC item patterns"), name, true, 2, 1);
+    enableConnection = makeOpcPublication(plugin, QStringLiteral(".OpcEnableConnection"), {true},
+                                          QStringLiteral("enable OPC connection"), name, true, 1, 1);
+    if (enableConnection) {
+        opcTrace("tarl::TOpcConnection::TOpcConnection",
+                 logPrefix + QStringLiteral("setting update callback for: ") + enableConnection->getName());
+        connect(enableConnection, &Publication::RequestedUpdateCompleted, this,
+                [this](const TarnVArray& values, int index, const QVariant& source) {
+                    UpdateEnableConnection(values, index, source);
+                });
+        TarnVArray current;
+        enableConnection->RequestData(current, 0, enableConnection->getCount());
+        UpdateEnableConnection(current, 0, QString());
+    }
+    reconnectTimer = new QTimer(this);
+    connect(reconnectTimer, &QTimer::timeout, this, &TOpcConnection::ReconnectTimerTriggered);
+    reconnectTimer->setSingleShot(true);
+    reconnectTimer->start(FirstTickMs);
+    reconnectDelayMs = 0;
+}
+
+TOpcConnection::~TOpcConnection()
+{
+    delete reconnectTimer;
+    reconnectTimer = nullptr;
+    Disconnect();
+    delete enableConnection;
+    delete itemPatterns;
+    delete patternMatchingPub;
+    delete itemPatternCountPub;
+    delete serverPattern;
+    delete hostName;
+    delete reconnectDelayPub;
+}
+
+int TOpcConnection::reconnectPeriod() const
+{
+    return qMax(reconnectDelayMs, MinReconnectPeriodMs);
+}
+
+void TOpcConnection::UpdateEnableConnection(TarnVArray values, int index, QVariant)
+{
+    if (index >= 0)
+        opcTrace("tarl::TOpcConnection::UpdateEnableConnection",
+                 logPrefix + QStringLiteral("update triggered, index=%1, size=%2, array[0]=%3")
+                                 .arg(index)
+                                 .arg(values.size())
+                                 .arg(values.value(0).toString()));
+    if (index != 0 || values.size() != 1)
+        return;
+    enabled = values[0].toBool();
+    if (!server && enabled)
+        Connect();
+    else if (server && !enabled)
+        Disconnect();
+}
+
+void TOpcConnection::ReconnectTimerTriggered()
+{
+    if (server) {
+        if (!enabled) {
+            Disconnect();
+        } else if (reconnectDelayMs > 0) {
+            if (server->ReadServerStatus(false) == 1) {
+                const QDateTime now = server->currentServerTime();
+                if (now == lastServerTime) {
+                    opcTrace("tarl::TOpcConnection::ReconnectTimerTriggered",
+                             logPrefix + QStringLiteral("server time stands still, disconnecting"));
+                    Disconnect();
+                } else {
+                    lastServerTime = now;
+                }
+            } else {
+                opcTrace("tarl::TOpcConnection::ReconnectTimerTriggered",
+                         logPrefix + QStringLiteral("server not running, disconnecting"));
+                Disconnect();
+            }
+        }
+    } else if (enabled) {
+        Connect();
+    }
+    reconnectDelayMs = clampSetting(reconnectDelayPub, 0, MaxReconnectDelayMs);
+    if (reconnectTimer)
+        reconnectTimer->start(reconnectPeriod());
+}
+
+bool TOpcConnection::Connect()
+{
+    lastServerTime = QDateTime();
+    server = new TOpcServer(plugin, database, QString(name), hostName, serverPattern, this);
+    if (server->server()) {
+        ++groupCounter;
+        group = new TOpcGroup(plugin, database, server, groupCounter, this);
+        if (group->group()) {
+            maps = new TOpcItemMaps(plugin, database, server, nbrItemPatterns, patternMatching, itemPatterns);
+            if (!maps->selected().isEmpty()) {
+                items = new TOpcPublishItems(plugin, database, server, group, maps);
+                if (group->StartReading(items)) {
+                    opcTrace("tarl::TOpcConnection::Connect", logPrefix + QStringLiteral("connected"));
+                    return true;
+                }
+            }
+        }
+    }
+    opcTrace("tarl::TOpcConnection::Connect", logPrefix + QStringLiteral("connect failed"));
+    Disconnect();
+    return false;
+}
+
+void TOpcConnection::Disconnect()
+{
+    if (!server)
+        return;
+    if (group)
+        group->StopReading();
+    delete items;
+    items = nullptr;
+    delete maps;
+    maps = nullptr;
+    delete group;
+    group = nullptr;
+    delete server;
+    server = nullptr;
+    opcTrace("tarl::TOpcConnection::Disconnect", logPrefix + QStringLiteral("disconnected"));
+}
+
+} // namespace tarl

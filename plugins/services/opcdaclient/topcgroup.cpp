@@ -1,0 +1,113 @@
+#include "topcgroup.h"
+
+#include "opcclientcommon.h"
+#include "topcpublication.h"
+#include "topcpublishitems.h"
+#include "topcserver.h"
+
+#include "conversions/conversions.h"
+
+#include <QTimer>
+
+namespace tarl {
+
+TOpcGroup::TOpcGroup(PluginInterface* plugin, TarnDBThread*, TOpcServer* opcServer, int number, QObject* parent)
+    : QObject(parent), server(opcServer)
+{
+    const QString prefix = server->getObjectName();
+    groupName = makeOpcPublication(plugin, QStringLiteral(".OpcGroupName"), {QStringLiteral("TarnGroup_") + prefix},
+                                   QStringLiteral("group name of the client's group"), prefix, true, 1, 1);
+    refreshRatePub = makeOpcPublication(plugin, QStringLiteral(".OpcRefreshRate"), {QVariant(1000u)},
+                                        QStringLiteral("group refresh rate, default 1000 ms"), prefix, true, 1, 1);
+    QVariant nameValue;
+    QVariant rateValue;
+    groupName->RequestData(nameValue, 0);
+    refreshRatePub->RequestData(rateValue, 0);
+    if (server->server()) {
+        const QString fullName = nameValue.toString() + QLatin1Char('_') + QString::number(number);
+        quint32 granted = rate;
+        opcGroup = server->server()->CreateGroup(Conversions::QString2CString(fullName), true, rateValue.toUInt(),
+                                                 granted, 0.0f);
+        rate = granted;
+    }
+    if (rate != rateValue.toUInt())
+        refreshRatePub->Update(QVariant(rate), 0, QVariant(QStringLiteral("publisher")));
+    enableAsynch = makeOpcPublication(plugin, QStringLiteral(".OpcEnableAsynch"), {true},
+                                      QStringLiteral("enable asynchronous operation"), prefix, true, 1, 1);
+    ignoreRefreshPub = makeOpcPublication(plugin, QStringLiteral(".OpcIgnoreRefresh"), {false},
+                                          QStringLiteral("ignore read refresh after write"), prefix, true, 1, 1);
+    QVariant v;
+    enableAsynch->RequestData(v, 0);
+    asynch = v.toBool();
+    ignoreRefreshPub->RequestData(v, 0);
+    ignoreAfterWrite = v.toBool();
+}
+
+TOpcGroup::~TOpcGroup()
+{
+    delete refreshTransaction;
+    delete ignoreRefreshPub;
+    delete enableAsynch;
+    delete refreshRatePub;
+    delete groupName;
+    delete opcGroup;
+}
+
+bool TOpcGroup::StartReading(TOpcPublishItems* items)
+{
+    if (asynch && opcGroup) {
+        if (opcGroup->EnableCallbacks(this)) {
+            delete refreshTransaction;
+            refreshTransaction = opcGroup->RefreshAsync(opcda::OPC_DS_DEVICE, &refreshCompletion);
+            return refreshTransaction != nullptr;
+        }
+        asynch = false;
+    }
+    asynch = false;
+    if (!items)
+        return true;
+    publishItems = items;
+    refreshTimer = new QTimer(this);
+    connect(refreshTimer, &QTimer::timeout, this, &TOpcGroup::OpcRefreshTriggered);
+    refreshTimer->start(int(rate));
+    return true;
+}
+
+bool TOpcGroup::StopReading()
+{
+    if (!asynch) {
+        delete refreshTimer;
+        refreshTimer = nullptr;
+        publishItems = nullptr;
+        return true;
+    }
+    bool ok = true;
+    if (refreshTransaction) {
+        ok = opcGroup->CancelTransaction(refreshTransaction);
+        delete refreshTransaction;
+        refreshTransaction = nullptr;
+    }
+    if (!opcGroup || !opcGroup->DisableCallbacks())
+        ok = false;
+    return ok;
+}
+
+void TOpcGroup::OpcRefreshTriggered()
+{
+    if (publishItems)
+        publishItems->ReadAllItems();
+}
+
+void TOpcGroup::DataChanged(opcda::COPCGroup&, QHash<opcda::COPCItem*, opcda::OPCItemData*>& values)
+{
+    QMutexLocker lock(&OpcDataLock());
+    const QString source = server->progId();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (!it.key() || !it.value() || !it.key()->publication)
+            continue;
+        auto* publication = static_cast<TOpcPublication*>(it.key()->publication);
+        publication->UpdateFromServer(&it.value()->vDataValue, source, it.value()->wQuality, it.key()->column);
+    }
+}
+
+} // namespace tarl

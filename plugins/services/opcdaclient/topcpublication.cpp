@@ -1,0 +1,141 @@
+#include "topcpublication.h"
+
+#include "opcclientcommon.h"
+
+#include "conversions/conversions.h"
+
+namespace tarl {
+
+TOpcPublication::TOpcPublication(PluginInterface* plugin, const QString& name, const UserDataProperty& property,
+                                 TarnVArray values, opcda::COPCItem* item, bool asynchronous, bool ignoreRefresh,
+                                 int itemCount)
+    : BridgePublication(plugin, nullptr, name, property, values, true, false, QString(),
+                        TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueDrop),
+      opcItem(item), asynch(asynchronous), ignoreAfterWrite(ignoreRefresh), itemCountLimit(itemCount)
+{
+}
+
+TOpcPublication::~TOpcPublication()
+{
+    delete writeTransaction;
+}
+
+int TOpcPublication::UpdateFromServer(VARIANT* value, QVariant source, quint16 q, int offset)
+{
+    QMutexLocker lock(&OpcDataLock());
+    quality = q;
+    if (updatesToSkip > 0) {
+        updatesToSkip = 0;
+        return 0;
+    }
+    if (quality < opcda::OpcQualityGood)
+        return 0;
+    TarnVArray values;
+    int lower = 0;
+    const int n = Conversions::Variant2TarnVArray(value, values, lower);
+    if (n == 0)
+        return 0;
+    lower += offset;
+    int total = n + lower;
+    if (itemCountLimit > 0)
+        total = qMin(total, itemCountLimit);
+    if (total > MaxElements || lower < 0) {
+        qCWarning(lcOpcDaClient).noquote() << getName() << "array of" << total << "values dropped";
+        return 0;
+    }
+    UserDataProperty property = getDataProperty();
+    if (total > property.columns * property.rows) {
+        values.resize(qMax(0, total - lower));
+        property.columns = total;
+        property.rows = 1;
+        setDataProperty(property);
+        Update(values, lower, source);
+        Rename(getName());
+        return total;
+    }
+    values.resize(qMin(int(values.size()), property.columns * property.rows - lower));
+    return PublishChanges(values, lower, 0, source);
+}
+
+int TOpcPublication::PublishChanges(const TarnVArray& values, int index, int count, QVariant source)
+{
+    if (count <= 0 || count > values.size())
+        count = values.size();
+    if (count == 0 || index < 0)
+        return 0;
+    if (source.isNull())
+        source = pluginInterface->GetLocalPluginName();
+    TarnVArray stored;
+    const int got = RequestData(stored, index, count);
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < count; ++i) {
+        if (i >= got || stored[i] != values[i]) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return 0;
+    TarnVArray span;
+    for (int i = first; i <= last; ++i)
+        span.append(values[i]);
+    Update(span, index + first, source);
+    return span.size();
+}
+
+bool TOpcPublication::startWrite(bool asynchronousWrite)
+{
+    TarnVArray all;
+    RequestData(all, 0, getCount());
+    VARIANT value;
+    VariantInit(&value);
+    const VARTYPE vt = VARTYPE(opcItem->dataType() & ~VT_ARRAY);
+    if (Conversions::TarnVArray2Variant(all, &value, vt) == 0)
+        return false;
+    if (asynchronousWrite) {
+        if (ignoreAfterWrite)
+            ++updatesToSkip;
+        delete writeTransaction;
+        writeTransaction = nullptr;
+        writeTransaction = opcItem->WriteItemAsync(value, this);
+    } else {
+        opcItem->WriteItem(value);
+    }
+    VariantClear(&value);
+    return true;
+}
+
+bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData)
+{
+    QMutexLocker lock(&OpcDataLock());
+    if (!opcItem || quality < opcda::OpcQualityGood)
+        return false;
+    if (PublishChanges(values, index, 0, userData) == 0)
+        return false;
+    if (asynch && writeTransaction) {
+        if (!writeTransaction->isCompleted()) {
+            ++pendingWrites;
+            return false;
+        }
+        delete writeTransaction;
+        writeTransaction = nullptr;
+    }
+    startWrite(asynch);
+    // The publication has updated itself; the core reports the request as not taken.
+    return false;
+}
+
+void TOpcPublication::TransactionCompleted(opcda::COPCTransaction& transaction)
+{
+    QMutexLocker lock(&OpcDataLock());
+    if (pendingWrites <= 0 || !opcItem || &transaction != writeTransaction)
+        return;
+    pendingWrites = 0;
+    // The layer does not touch a transaction after its completion call, so the finished one
+    // can go as soon as the next write replaces it.
+    startWrite(true);
+}
+
+} // namespace tarl

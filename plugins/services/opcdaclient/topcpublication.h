@@ -1,0 +1,47 @@
+#pragma once
+
+// One OPC item as a publication: values from the server come in through UpdateFromServer (only of
+// good quality; the publication grows to the server's array size), and changes other plug-ins ask
+// for are published at once and written back to the item, asynchronously at most one write at a
+// time, with the changes made meanwhile sent as one write of the latest values.
+// Lives in the plug-in thread; every member runs under OpcDataLock.
+
+#include "bridge/bridgepublication.h"
+#include "opcdalayer.h"
+
+namespace tarl {
+
+class TOpcPublication : public BridgePublication, public opcda::ITransactionComplete {
+    Q_OBJECT
+public:
+    // The most elements an item publication grows to; a larger array from a server is dropped.
+    static constexpr int MaxElements = 65536;
+
+    TOpcPublication(PluginInterface* plugin, const QString& name, const UserDataProperty& property,
+                    TarnVArray values, opcda::COPCItem* item, bool asynchronous, bool ignoreRefresh,
+                    int itemCount);
+    ~TOpcPublication() override;
+
+    int UpdateFromServer(VARIANT* value, QVariant source, quint16 quality, int offset = 0);
+    int PublishChanges(const TarnVArray& values, int index, int count, QVariant source);
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override;
+    void TransactionCompleted(opcda::COPCTransaction& transaction) override;
+
+    opcda::COPCItem* item() const { return opcItem; }
+    void clearItem() { opcItem = nullptr; }
+    quint16 lastQuality() const { return quality; }
+
+private:
+    bool startWrite(bool asynchronousWrite);
+
+    opcda::COPCItem* opcItem;
+    bool asynch;
+    bool ignoreAfterWrite;
+    quint16 quality = 0;
+    opcda::COPCTransaction* writeTransaction = nullptr;
+    int pendingWrites = 0;
+    int updatesToSkip = 0;
+    int itemCountLimit;
+};
+
+} // namespace tarl

@@ -1,0 +1,349 @@
+#include "opcworker.h"
+
+#include "conversions/conversions.h"
+#include "embedding/embeddingentry.h"
+#include "embedding/tarninterface.h"
+#include "sqlpublication.h"
+#include "subscription.h"
+#include "tarnplugin.h"
+#include "tarntrace.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcOpcWorker, "tarn.opcworker")
+
+namespace tarl {
+
+namespace {
+
+OpcWorker* workerInstance = nullptr;
+
+void trace(const char* method, const QString& text)
+{
+    qCInfo(lcOpcWorker).noquote() << TraceHead(method) << text;
+}
+
+void setWorkerInstance(OpcWorker* worker)
+{
+    QMutexLocker lock(&WorkerLock());
+    workerInstance = worker;
+}
+
+void clearWorkerInstance()
+{
+    QMutexLocker lock(&WorkerLock());
+    workerInstance = nullptr;
+}
+
+QString nameOf(LPCWSTR name)
+{
+    return name ? QString::fromUtf16(name) : QString();
+}
+
+void subscribeCallback(LPCWSTR name, int index, int count, VARTYPE dataType)
+{
+    QMutexLocker lock(&WorkerLock());
+    if (workerInstance)
+        emit workerInstance->SubscribeToSignal(nameOf(name), index, count, int(dataType));
+}
+
+void unsubscribeCallback(LPCWSTR name)
+{
+    QMutexLocker lock(&WorkerLock());
+    if (workerInstance)
+        workerInstance->UnSubscribe(nameOf(name));
+}
+
+void requestUpdateCallback(LPCWSTR name, VARIANT* value)
+{
+    QMutexLocker lock(&WorkerLock());
+    if (workerInstance)
+        workerInstance->RequestUpdate(nameOf(name), value);
+}
+
+void shutdownCallback()
+{
+    QMutexLocker lock(&WorkerLock());
+    if (workerInstance)
+        workerInstance->OpcShutdown();
+}
+
+bool supportedElement(VARTYPE vt)
+{
+    switch (vt) {
+    case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_DATE: case VT_BSTR: case VT_BOOL:
+    case VT_I1: case VT_UI1: case VT_UI2: case VT_UI4: case VT_I8: case VT_UI8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QMutex& WorkerLock()
+{
+    static QMutex lock(QMutex::Recursive);
+    return lock;
+}
+
+OpcWorker::OpcWorker()
+{
+    trace("tarl::OpcWorker::OpcWorker", QStringLiteral("constructing plugin.."));
+    setWorkerInstance(this);
+}
+
+OpcWorker::~OpcWorker()
+{
+    trace("tarl::OpcWorker::~OpcWorker", QStringLiteral("destructing plugin.."));
+    QMutexLocker lock(&WorkerLock());
+    if (workerInstance == this)
+        workerInstance = nullptr;
+}
+
+QString OpcWorker::RequestLocalPluginDesc()
+{
+    return tr("Tarn OPC-DA Server Worker");
+}
+
+bool OpcWorker::Load()
+{
+    trace("tarl::OpcWorker::Load", QStringLiteral("%1 <%2>").arg(GetLocalPluginName(), GetPluginInstanceName()));
+    QMutexLocker lock(&WorkerLock());
+    TarnInterface* host = RequestTarnWorker();
+    if (!host) {
+        qCWarning(lcOpcWorker) << "no OPC server has registered its worker interface";
+        return false;
+    }
+    host->RegisterFunctions(subscribeCallback, unsubscribeCallback, requestUpdateCallback, shutdownCallback);
+    connect(this, &OpcWorker::SubscribeToSignal, this, &OpcWorker::SubscribeToSlot);
+    publicationTimer = new QTimer(this);
+    connect(publicationTimer, &QTimer::timeout, this, &OpcWorker::NewPublicationTimeout);
+    publicationTimer->setSingleShot(true);
+    CreateDatabaseFile(GetPluginDatabaseName());
+    TarnVArray number{2};
+    publicationNumberPub = new SQLPublication(
+        this, QStringLiteral(".System.PublicationNumber"),
+        UserDataProperty(QStringLiteral("Number of all publication"), 1, 1, QVariant::Int, true), number, true, true,
+        GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+    expectedPublications = number.value(0).toInt();
+    trace("tarl::OpcWorker::Load", QStringLiteral("Publication number: %1").arg(expectedPublications));
+    TarnVArray timeout{10000};
+    publicationTimeoutPub = new SQLPublication(
+        this, QStringLiteral(".System.PublicationTimeout"),
+        UserDataProperty(QStringLiteral("Timeout for new publications"), 1, 1, QVariant::Int, true), timeout, true,
+        true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+    publicationTimeout = timeout.value(0).toInt();
+    trace("tarl::OpcWorker::Load", QStringLiteral("Publication timeout: %1").arg(publicationTimeout));
+    return true;
+}
+
+bool OpcWorker::Unload()
+{
+    trace("tarl::OpcWorker::Unload", QStringLiteral("%1 <%2>").arg(GetLocalPluginName(), GetPluginInstanceName()));
+    QMutexLocker lock(&WorkerLock());
+    clearWorkerInstance();
+    if (TarnInterface* host = RequestTarnWorker())
+        host->UnRegisterFunctions();
+    for (WorkerSubscriptionEntry& entry : subscriptions)
+        delete entry.subscription;
+    subscriptions.clear();
+    delete publicationTimer;
+    publicationTimer = nullptr;
+    delete publicationNumberPub;
+    publicationNumberPub = nullptr;
+    delete publicationTimeoutPub;
+    publicationTimeoutPub = nullptr;
+    return true;
+}
+
+int OpcWorker::timerInterval() const
+{
+    return publicationTimer && publicationTimer->isActive() ? publicationTimer->interval() : 0;
+}
+
+bool OpcWorker::isSubscribed(const QString& name) const
+{
+    QMutexLocker lock(&WorkerLock());
+    return subscriptions.value(name).subscription != nullptr;
+}
+
+void OpcWorker::UserNewPublication(QString name, PLUGINID, TARNID, UserDataProperty property, bool status)
+{
+    trace("tarl::OpcWorker::UserNewPublication",
+          QStringLiteral("new local publication: %1 status: %2").arg(name).arg(status));
+    PublishToServer(name, property, status);
+}
+
+void OpcWorker::UserRemotePublication(QString, QString name, UserDataProperty property, bool status)
+{
+    trace("tarl::OpcWorker::UserRemotePublication",
+          QStringLiteral("new remote publication: %1 status: %2").arg(name).arg(status));
+    PublishToServer(name, property, status);
+}
+
+void OpcWorker::PublishToServer(const QString& name, const UserDataProperty& property, bool status)
+{
+    QMutexLocker lock(&WorkerLock());
+    const int elements = qMax(0, property.columns) * qMax(0, property.rows);
+    if (elements > MaxWriteElements)
+        return;
+    TarnVArray values;
+    for (int i = 0; i < elements; ++i)
+        values.append(QVariant(property.type));
+    const VARTYPE vt = Conversions::QVariantType2VarType(property.type);
+    TarnInterface* host = RequestTarnWorker();
+    VARIANT value;
+    VariantInit(&value);
+    if (!host || Conversions::TarnVArray2Variant(values, &value, vt) == 0)
+        return;
+    const QString description = property.description;
+    if (host->TarnNewPublication(reinterpret_cast<LPCWSTR>(name.utf16()), status, vt, &value, property.columns,
+                                 property.rows, reinterpret_cast<LPCWSTR>(description.utf16()),
+                                 QVariant::typeToName(int(property.type)))) {
+        if (status) {
+            ++publicationsAnnounced;
+            const bool last = publicationsAnnounced == expectedPublications || publicationsAnnounced < 2;
+            if (publicationTimer)
+                publicationTimer->start(last ? ShortQuietMs : publicationTimeout);
+        } else {
+            UnSubscribe(name);
+        }
+    }
+    VariantClear(&value);
+}
+
+void OpcWorker::NewPublicationTimeout()
+{
+    trace("tarl::OpcWorker::NewPublicationTimeout", QStringLiteral("new publication timeout.."));
+    if (publicationNumberPub)
+        publicationNumberPub->Update(QVariant(publicationsAnnounced), 0, QVariant(QStringLiteral("publisher")));
+    TarnStarted();
+}
+
+void OpcWorker::SubscribeToSlot(QString name, int index, int count, int)
+{
+    QMutexLocker lock(&WorkerLock());
+    trace("tarl::OpcWorker::SubscribeToSlot", QStringLiteral("subscribing to: %1").arg(name));
+    auto it = subscriptions.find(name);
+    if (it != subscriptions.end() && it->subscription)
+        return;
+    auto* subscription = new Subscription(this, name, index, count);
+    connect(subscription, &SubscriberAbstract::UserUpdateWithNameSignal, this, &OpcWorker::UserUpdateWithNameSlot);
+    if (it == subscriptions.end())
+        it = subscriptions.insert(name, WorkerSubscriptionEntry());
+    it->subscription = subscription;
+    subscription->Subscribe(QVariant(QStringLiteral("opcworker")));
+}
+
+void OpcWorker::UnSubscribe(const QString& name)
+{
+    QMutexLocker lock(&WorkerLock());
+    trace("tarl::OpcWorker::UnSubscribe", QStringLiteral("unsubscribing from: %1").arg(name));
+    auto it = subscriptions.find(name);
+    if (it == subscriptions.end())
+        return;
+    if (Subscription* subscription = it->subscription) {
+        disconnect(subscription, &SubscriberAbstract::UserUpdateWithNameSignal, this,
+                   &OpcWorker::UserUpdateWithNameSlot);
+        // Deleted in the plug-in thread, never while it may be delivering there.
+        subscription->deleteLater();
+    }
+    subscriptions.erase(it);
+}
+
+bool OpcWorker::acceptableVariant(const VARIANT* value, int* lowerBound, int* count)
+{
+    if (!value)
+        return false;
+    const VARTYPE element = VARTYPE(value->vt & VT_TYPEMASK);
+    if ((value->vt & ~(VT_TYPEMASK | VT_ARRAY)) != 0 || !supportedElement(element))
+        return false;
+    if (!(value->vt & VT_ARRAY)) {
+        *lowerBound = 0;
+        *count = 1;
+        return true;
+    }
+    const SAFEARRAY* a = value->parray;
+    if (!a || a->cDims != 1 || a->vt != element || !a->pvData)
+        return false;
+    const qint64 n = a->rgsabound[0].cElements;
+    const qint64 lower = a->rgsabound[0].lLbound;
+    if (n < 1 || n > MaxWriteElements || lower < 0 || lower + n > MaxWriteElements)
+        return false;
+    *lowerBound = int(lower);
+    *count = int(n);
+    return true;
+}
+
+void OpcWorker::RequestUpdate(const QString& name, VARIANT* value)
+{
+    QMutexLocker lock(&WorkerLock());
+    trace("tarl::OpcWorker::RequestUpdate", QStringLiteral("requesting update for: %1").arg(name));
+    auto it = subscriptions.find(name);
+    if (it == subscriptions.end() || !it->subscription) {
+        emit SubscribeToSignal(name, 0, 0, 0);
+        it = subscriptions.find(name);
+        if (it == subscriptions.end() || !it->subscription)
+            return;
+    }
+    int lower = 0;
+    int count = 0;
+    if (!acceptableVariant(value, &lower, &count)) {
+        qCWarning(lcOpcWorker).noquote() << "write to" << name << "dropped: value of no acceptable shape";
+        return;
+    }
+    const int size = it->values.size();
+    if (size > 0 && lower + count > size) {
+        qCWarning(lcOpcWorker).noquote() << "write to" << name << "dropped:" << count << "values at" << lower
+                                         << "do not fit" << size;
+        return;
+    }
+    TarnVArray values;
+    int bound = 0;
+    if (Conversions::Variant2TarnVArray(value, values, bound) == 0 || values.isEmpty())
+        return;
+    it->subscription->RequestUpdate(values, bound);
+}
+
+void OpcWorker::OpcShutdown()
+{
+    trace("tarl::OpcWorker::OpcShutdown", QStringLiteral("received shutdown signal from OPC server.."));
+}
+
+void OpcWorker::UserUpdateWithNameSlot(QString name, TarnVArray values, int index, int publisherStatus,
+                                       QVariant updateSource)
+{
+    if (publisherStatus == -1)
+        return;
+    QMutexLocker lock(&WorkerLock());
+    trace("tarl::OpcWorker::UserUpdateWithNameSlot",
+          QStringLiteral("publisher update: %1 %2").arg(name).arg(publisherStatus));
+    auto it = subscriptions.find(name);
+    TarnInterface* host = RequestTarnWorker();
+    if (!host || it == subscriptions.end() || index < 0 || index + values.size() > MaxWriteElements)
+        return;
+    TarnVArray& kept = it->values;
+    if (kept.size() < index + values.size())
+        kept.resize(index + values.size());
+    for (int i = 0; i < values.size(); ++i)
+        kept[index + i] = values[i];
+    if (kept.isEmpty())
+        return;
+    VARIANT value;
+    VariantInit(&value);
+    const VARTYPE vt = Conversions::QVariantType2VarType(QVariant::Type(kept[0].userType()));
+    if (Conversions::TarnVArray2Variant(kept, &value, vt) > 0) {
+        trace("tarl::OpcWorker::UserUpdateWithNameSlot", QStringLiteral("update started for: %1").arg(name));
+        const QString source = updateSource.toString();
+        host->UserUpdateWithName(reinterpret_cast<LPCWSTR>(name.utf16()), &value,
+                                 reinterpret_cast<LPCWSTR>(source.utf16()));
+        trace("tarl::OpcWorker::UserUpdateWithNameSlot", QStringLiteral("update finished for: %1").arg(name));
+    }
+    VariantClear(&value);
+}
+
+} // namespace tarl
+
+TARN_PLUGIN_FACTORY(tarl::OpcWorker)

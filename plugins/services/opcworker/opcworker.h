@@ -1,0 +1,89 @@
+#pragma once
+
+// The OPC server worker: runs inside an outside OPC server process that started the platform
+// through the embedding entry. It hands the server's plug-in library four call-backs, announces
+// every publication of the platform to it, subscribes to the publications OPC clients ask for and
+// forwards their updates, passes values written by OPC clients on as requested updates, and
+// reports the platform started once the announcing has come to rest.
+//
+// Threads: Load, Unload, the slots and the core's notifications run in the plug-in thread; the
+// four call-backs come in threads of the OPC server process. WorkerLock (recursive, process-wide)
+// serialises the worker instance pointer, the subscription map and every call into or out of the
+// server's library. Subscriptions are made, and deleted, only in the plug-in thread.
+
+#include "plugininterface.h"
+
+#include "conversions/automationtypes.h"
+
+#include <QMap>
+#include <QMutex>
+
+class QTimer;
+
+namespace tarl {
+
+class SQLPublication;
+class Subscription;
+
+QMutex& WorkerLock();
+
+struct WorkerSubscriptionEntry {
+    Subscription* subscription = nullptr;
+    TarnVArray values;
+};
+
+class OpcWorker : public PluginInterface {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "TarnPlugin.PluginInterface/1.0")
+    Q_INTERFACES(tarl::PluginInterface)
+public:
+    // The most values a write from an OPC client may carry.
+    static constexpr int MaxWriteElements = 65536;
+    // Quiet time after an announcement once the expected number is reached (or below two).
+    static constexpr int ShortQuietMs = 1000;
+
+    OpcWorker();
+    ~OpcWorker() override;
+
+    QString RequestLocalPluginDesc() override;
+    bool Load() override;
+    bool Unload() override;
+    void UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId, UserDataProperty property,
+                            bool status) override;
+    void UserRemotePublication(QString ip_port, QString name, UserDataProperty property, bool status) override;
+
+    // Called by the call-backs under WorkerLock, in the OPC server's thread.
+    void UnSubscribe(const QString& name);
+    void RequestUpdate(const QString& name, VARIANT* value);
+    void OpcShutdown();
+
+    // Checks a VARIANT from the server: a supported type, one dimension, bounds and count in range.
+    static bool acceptableVariant(const VARIANT* value, int* lowerBound, int* count);
+
+    int announced() const { return publicationsAnnounced; }
+    int expected() const { return expectedPublications; }
+    int timerInterval() const;
+    bool isSubscribed(const QString& name) const;
+
+signals:
+    void SubscribeToSignal(QString name, int index, int count, int dataType);
+
+public slots:
+    void SubscribeToSlot(QString name, int index, int count, int dataType);
+    void NewPublicationTimeout();
+    void UserUpdateWithNameSlot(QString name, TarnVArray values, int index, int publisherStatus,
+                                QVariant updateSource);
+
+private:
+    void PublishToServer(const QString& name, const UserDataProperty& property, bool status);
+
+    QMap<QString, WorkerSubscriptionEntry> subscriptions;
+    SQLPublication* publicationTimeoutPub = nullptr;
+    SQLPublication* publicationNumberPub = nullptr;
+    QTimer* publicationTimer = nullptr;
+    int publicationTimeout = 10000;
+    int expectedPublications = 2;
+    int publicationsAnnounced = 0;
+};
+
+} // namespace tarl

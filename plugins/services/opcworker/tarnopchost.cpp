@@ -1,0 +1,173 @@
+// A stand-in for the OPC server process: runs the platform inside itself with the settings
+// folder's "SpecialPlugins", registers a worker interface that prints one line per call, and
+// passes commands read on standard input through the registered call-backs, from a thread of
+// its own as an OPC server's client threads would.
+//
+//   tarnopchost <settings folder>
+//
+// Output: "registered", "new <name> <1|0> <columns> <rows> <type>", "started <true|false>",
+// "update <name> <values> <source>", "unregistered". Commands: "subscribe <name>",
+// "unsubscribe <name>", "write <name> <value>[,<value>...]", "quit".
+
+#include "conversions/conversions.h"
+#include "embedding/embeddingentry.h"
+#include "embedding/tarninterface.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+namespace {
+
+std::mutex outputLock;
+
+void report(const QString& line)
+{
+    std::lock_guard<std::mutex> lock(outputLock);
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QString text(LPCWSTR wide)
+{
+    return wide ? QString::fromUtf16(wide) : QStringLiteral("(null)");
+}
+
+QString valuesText(VARIANT* value)
+{
+    tarl::TarnVArray values;
+    int lower = 0;
+    if (!value || tarl::Conversions::Variant2TarnVArray(value, values, lower) == 0)
+        return QStringLiteral("-");
+    QStringList parts;
+    for (const QVariant& v : values)
+        parts << v.toString();
+    return parts.join(QLatin1Char(','));
+}
+
+class RecordingHost : public TarnInterface {
+public:
+    void RegisterFunctions(SubscribeFunction s, UnsubscribeFunction u, RequestUpdateFunction r,
+                           ShutdownFunction d) override
+    {
+        subscribe = s;
+        unsubscribe = u;
+        requestUpdate = r;
+        shutdown = d;
+        report(QStringLiteral("registered"));
+    }
+    void UnRegisterFunctions() override
+    {
+        subscribe = nullptr;
+        unsubscribe = nullptr;
+        requestUpdate = nullptr;
+        shutdown = nullptr;
+        report(QStringLiteral("unregistered"));
+    }
+    bool TarnNewPublication(LPCWSTR name, bool status, VARTYPE, VARIANT*, int columns, int rows, LPCWSTR,
+                            const char* typeName) override
+    {
+        report(QStringLiteral("new %1 %2 %3 %4 %5")
+                   .arg(text(name))
+                   .arg(status ? 1 : 0)
+                   .arg(columns)
+                   .arg(rows)
+                   .arg(QString::fromLatin1(typeName ? typeName : "-")));
+        return true;
+    }
+    void UserUpdateWithName(LPCWSTR name, VARIANT* value, LPCWSTR source) override
+    {
+        report(QStringLiteral("update %1 %2 %3").arg(text(name), valuesText(value), text(source)));
+    }
+
+    std::atomic<SubscribeFunction> subscribe{nullptr};
+    std::atomic<UnsubscribeFunction> unsubscribe{nullptr};
+    std::atomic<RequestUpdateFunction> requestUpdate{nullptr};
+    std::atomic<ShutdownFunction> shutdown{nullptr};
+};
+
+// Outlives main: the platform, stopped at exit, still calls it while it unloads.
+RecordingHost host;
+
+// Integers when every part is one, else reals, else texts.
+void writeValue(const QString& name, const QString& valueText)
+{
+    const QStringList parts = valueText.split(QLatin1Char(','));
+    tarl::TarnVArray values;
+    bool allInts = true;
+    bool allReals = true;
+    for (const QString& p : parts) {
+        bool ok = false;
+        p.toInt(&ok);
+        allInts = allInts && ok;
+        p.toDouble(&ok);
+        allReals = allReals && ok;
+    }
+    for (const QString& p : parts) {
+        if (allInts)
+            values.append(p.toInt());
+        else if (allReals)
+            values.append(p.toDouble());
+        else
+            values.append(p);
+    }
+    VARIANT value;
+    VariantInit(&value);
+    const VARTYPE vt = allInts ? VT_I4 : allReals ? VT_R8 : VT_BSTR;
+    tarl::Conversions::TarnVArray2Variant(values, &value, vt);
+    if (TarnInterface::RequestUpdateFunction f = host.requestUpdate.load())
+        f(reinterpret_cast<LPCWSTR>(name.utf16()), &value);
+    VariantClear(&value);
+}
+
+unsigned long commandThread(void*)
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QString command = QString::fromStdString(line).trimmed();
+        const QString verb = command.section(QLatin1Char(' '), 0, 0);
+        QString rest = command.section(QLatin1Char(' '), 1);
+        if (verb == QLatin1String("quit"))
+            break;
+        if (verb == QLatin1String("subscribe")) {
+            if (TarnInterface::SubscribeFunction f = host.subscribe.load())
+                f(reinterpret_cast<LPCWSTR>(rest.utf16()), 0, 0, VT_EMPTY);
+        } else if (verb == QLatin1String("unsubscribe")) {
+            if (TarnInterface::UnsubscribeFunction f = host.unsubscribe.load())
+                f(reinterpret_cast<LPCWSTR>(rest.utf16()));
+        } else if (verb == QLatin1String("write")) {
+            const int blank = rest.lastIndexOf(QLatin1Char(' '));
+            if (blank > 0)
+                writeValue(rest.left(blank), rest.mid(blank + 1));
+        } else if (verb == QLatin1String("shutdown")) {
+            if (TarnInterface::ShutdownFunction f = host.shutdown.load())
+                f();
+        }
+        report(QStringLiteral("done %1").arg(verb));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <settings folder>\n", argv[0]);
+        return 2;
+    }
+    RegisterTarnWorker(&host);
+    const bool started = StartTarnThread(argv[1]);
+    report(QStringLiteral("started %1").arg(started ? QStringLiteral("true") : QStringLiteral("false")));
+    TarnThreadHandle commands = newThread(commandThread, nullptr, 0, nullptr);
+    if (commands)
+        pthread_join(commands, nullptr);
+    report(QStringLiteral("leaving"));
+    return 0;
+}

@@ -1,0 +1,178 @@
+// The OPC server worker inside the stand-in OPC server process, with the test publisher beside
+// it: announcements and the start report, subscriptions and writes from the server's threads,
+// and the checks on values the server hands in.
+
+#include "opcworker.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString HostProgram = QStringLiteral(TARN_OPC_HOST);
+constexpr int WaitMs = 30000;
+
+void writeSpecialPlugins(const QString& dir, const QStringList& entries)
+{
+    QSettings settings(dir + QStringLiteral("/PlugPath"), QSettings::IniFormat);
+    settings.beginWriteArray(QStringLiteral("SpecialPlugins"));
+    for (int i = 0; i < entries.size(); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(QStringLiteral("plugin"), entries.at(i));
+    }
+    settings.endArray();
+    settings.sync();
+}
+
+// The host program run interactively: lines read as they come.
+class Host {
+public:
+    explicit Host(const QString& dir)
+    {
+        process.setWorkingDirectory(dir);
+        process.start(HostProgram, QStringList{dir});
+    }
+    ~Host()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            send("quit");
+            if (!process.waitForFinished(10000)) {
+                process.kill();
+                process.waitForFinished(5000);
+            }
+        }
+    }
+    void send(const QByteArray& command)
+    {
+        process.write(command + '\n');
+        process.waitForBytesWritten(1000);
+    }
+    // Waits for a line that starts with prefix; its index, or -1.
+    int waitFor(const QString& prefix, int from = 0, int timeoutMs = WaitMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            read();
+            for (int i = from; i < lines.size(); ++i)
+                if (lines[i].startsWith(prefix))
+                    return i;
+            if (timer.elapsed() > timeoutMs || process.state() == QProcess::NotRunning)
+                return -1;
+            process.waitForReadyRead(200);
+        }
+    }
+    void read()
+    {
+        buffer += process.readAllStandardOutput();
+        int nl;
+        while ((nl = buffer.indexOf('\n')) >= 0) {
+            lines << QString::fromUtf8(buffer.left(nl));
+            buffer.remove(0, nl + 1);
+        }
+    }
+    QProcess process;
+    QStringList lines;
+    QByteArray buffer;
+};
+
+VARIANT vector(VARTYPE vt, int lower, int count)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VARTYPE(vt | VT_ARRAY);
+    v.parray = SafeArrayCreateVector(vt, lower, std::uint32_t(count));
+    return v;
+}
+
+} // namespace
+
+class TestOpcWorker : public QObject {
+    Q_OBJECT
+private slots:
+    void variantChecks_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("scalar int") << 0 << true;
+        QTest::newRow("vector of reals") << 1 << true;
+        QTest::newRow("empty") << 2 << false;
+        QTest::newRow("dispatch") << 3 << false;
+        QTest::newRow("null array") << 4 << false;
+        QTest::newRow("negative bound") << 5 << false;
+        QTest::newRow("too many") << 6 << false;
+        QTest::newRow("element type differs") << 7 << false;
+    }
+    void variantChecks()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, accepted);
+        VARIANT v;
+        VariantInit(&v);
+        switch (kind) {
+        case 0: v.vt = VT_I4; v.lVal = 5; break;
+        case 1: v = vector(VT_R8, 2, 3); break;
+        case 2: break;
+        case 3: v.vt = VT_DISPATCH; break;
+        case 4: v.vt = VT_ARRAY | VT_I4; v.parray = nullptr; break;
+        case 5: v = vector(VT_I4, -1, 3); break;
+        case 6: v = vector(VT_I2, 0, tarl::OpcWorker::MaxWriteElements + 1); break;
+        case 7: v = vector(VT_I4, 0, 2); v.vt = VT_ARRAY | VT_R8; break;
+        }
+        int lower = -7;
+        int count = -7;
+        QCOMPARE(tarl::OpcWorker::acceptableVariant(kind == 2 ? nullptr : &v, &lower, &count), accepted);
+        if (kind == 7)
+            v.vt = VT_ARRAY | VT_I4;
+        if (kind != 4)
+            VariantClear(&v);
+    }
+
+    void hostRun()
+    {
+        QTemporaryDir dir;
+        QStringList entries;
+        for (const QString name : {"testpublisher", "opcworker"})
+            entries << QStringLiteral(TARN_PLUGIN_DIR "/tarn%1.so<%1><%2/%1.db>").arg(name, dir.path());
+        writeSpecialPlugins(dir.path(), entries);
+        {
+            Host host(dir.path());
+            QVERIFY(host.waitFor("registered") >= 0);
+            const int started = host.waitFor("started");
+            QVERIFY2(started >= 0, qPrintable(host.lines.join('\n')));
+            QCOMPARE(host.lines[started], QStringLiteral("started true"));
+            QVERIFY(host.lines.contains("new testpublisher.Counter 1 1 1 int"));
+            // A write before any subscription is dropped; it starts the subscription.
+            host.send("write testpublisher.Counter 5000");
+            QVERIFY(host.waitFor("done write") >= 0);
+            int from = host.lines.size();
+            host.send("subscribe testpublisher.Counter");
+            const int update = host.waitFor("update testpublisher.Counter", from, 10000);
+            QVERIFY2(update >= 0, qPrintable(host.lines.join('\n')));
+            from = host.lines.size();
+            host.send("write testpublisher.Counter 100000");
+            const int written = host.waitFor("update testpublisher.Counter 1000", from, 10000);
+            QVERIFY2(written >= 0, qPrintable(host.lines.join('\n')));
+            // Unsubscribed: no more updates reach the host.
+            host.send("unsubscribe testpublisher.Counter");
+            QVERIFY(host.waitFor("done unsubscribe", from) >= 0);
+            QTest::qWait(600);
+            host.read();
+            from = host.lines.size();
+            QVERIFY(host.waitFor("update testpublisher.Counter", from, 2500) < 0);
+        }
+        {
+            // The next start knows the total and reports the platform up soon after the last one.
+            Host host(dir.path());
+            QElapsedTimer timer;
+            timer.start();
+            QVERIFY(host.waitFor("started true") >= 0);
+            QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOpcWorker)
+#include "tst_opcworker.moc"

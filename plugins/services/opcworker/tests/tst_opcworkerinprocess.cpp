@@ -1,0 +1,114 @@
+// The OPC server worker in a platform started by the test, with a recording worker interface
+// registered in the process: Load without a host, and a publication that vanishes while an OPC
+// client is subscribed to it.
+
+#include "opcworker.h"
+
+#include "embedding/embeddingentry.h"
+#include "embedding/tarninterface.h"
+#include "publication.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+using namespace tarl;
+using namespace tarl::test;
+
+namespace {
+
+class RecordingHost : public TarnInterface {
+public:
+    void RegisterFunctions(SubscribeFunction s, UnsubscribeFunction u, RequestUpdateFunction r,
+                           ShutdownFunction) override
+    {
+        subscribe = s;
+        unsubscribe = u;
+        requestUpdate = r;
+    }
+    void UnRegisterFunctions() override
+    {
+        subscribe = nullptr;
+        unsubscribe = nullptr;
+        requestUpdate = nullptr;
+    }
+    bool TarnNewPublication(LPCWSTR name, bool status, VARTYPE, VARIANT*, int, int, LPCWSTR, const char*) override
+    {
+        QMutexLocker lock(&mutex);
+        lines << QStringLiteral("%1 %2").arg(status ? "new" : "gone", QString::fromUtf16(name));
+        return true;
+    }
+    void UserUpdateWithName(LPCWSTR name, VARIANT*, LPCWSTR) override
+    {
+        QMutexLocker lock(&mutex);
+        lines << QStringLiteral("update %1").arg(QString::fromUtf16(name));
+    }
+    QStringList recorded()
+    {
+        QMutexLocker lock(&mutex);
+        return lines;
+    }
+    std::atomic<SubscribeFunction> subscribe{nullptr};
+    std::atomic<UnsubscribeFunction> unsubscribe{nullptr};
+    std::atomic<RequestUpdateFunction> requestUpdate{nullptr};
+
+private:
+    QMutex mutex;
+    QStringList lines;
+};
+
+// Runs f in a thread of its own, as the OPC server's threads call.
+template <typename F> void fromForeignThread(F f)
+{
+    std::thread t(f);
+    t.join();
+}
+
+} // namespace
+
+class TestOpcWorkerInProcess : public QObject {
+    Q_OBJECT
+private slots:
+    void loadFailsWithoutHost()
+    {
+        UnRegisterTarnWorker();
+        PlatformHarness h;
+        h.registerPlugin(new OpcWorker, "worker");
+        QVERIFY(!h.waitForPublication("worker.System.PublicationNumber", 500));
+    }
+
+    void vanishingPublicationIsAnnouncedGoneAndUnsubscribed()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            QVERIFY(host.subscribe.load());
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Int));
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            const PLUGINID id = h.registerPlugin(publisher, "pub");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 5000);
+            const QString name = QStringLiteral("pub.Value");
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(name), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("update pub.Value"), 5000);
+            h.unload(id);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("gone pub.Value"), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!worker->isSubscribed(name), 5000);
+        }
+        UnRegisterTarnWorker();
+    }
+};
+
+QTEST_MAIN(TestOpcWorkerInProcess)
+#include "tst_opcworkerinprocess.moc"
