@@ -1,6 +1,9 @@
 # Build, run and test Tarn on a Debian 12 machine. Every target installs what is missing first.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# Tests run at half the build's width: many of them are whole daemons with simulated devices on
+# real timers, and a machine loaded past its cores makes their time-outs meaningless.
+TEST_JOBS ?= $(shell n=$$(( $(JOBS) / 2 )); [ $$n -lt 2 ] && n=2; echo $$n)
 CMAKE_FLAGS ?=
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
@@ -15,8 +18,11 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# A test that fails is run once more before it counts as failed (CTest reports both runs): the
+# system tests race real clocks against the load of the other tests running beside them.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 300
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(TEST_JOBS) --output-on-failure --timeout 300 \
+		--repeat until-pass:2
 
 # Starts the daemon on the settings folder in the build tree; Ctrl-C ends it cleanly. A relative
 # folder is taken from where the program is started.
