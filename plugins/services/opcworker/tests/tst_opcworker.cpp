@@ -130,6 +130,65 @@ private slots:
             VariantClear(&v);
     }
 
+    // The announcing counts as finished 1 s after the expected number is reached (or while fewer
+    // than two came), otherwise after the configured quiet time.
+    void quietInterval_data()
+    {
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("announced");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("defaults, first") << 2 << 1 << 1000;
+        QTest::newRow("defaults, second") << 2 << 2 << 1000;
+        QTest::newRow("defaults, third") << 2 << 3 << 10000;
+        QTest::newRow("defaults, many") << 2 << 40 << 10000;
+        QTest::newRow("stored total, before") << 7 << 6 << 10000;
+        QTest::newRow("stored total, reached") << 7 << 7 << 1000;
+        QTest::newRow("stored total, passed") << 7 << 8 << 10000;
+        QTest::newRow("stored zero, first") << 0 << 1 << 1000;
+        QTest::newRow("stored zero, second") << 0 << 2 << 10000;
+    }
+    void quietInterval()
+    {
+        QFETCH(int, expected);
+        QFETCH(int, announced);
+        QFETCH(int, interval);
+        QCOMPARE(tarl::OpcWorker::quietInterval(announced, expected, 10000), interval);
+    }
+
+    // A write of count values at lower against the values known of the publication.
+    void writeFitsPublication_data()
+    {
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<int>("lower");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("nothing known yet") << 0 << 5 << 3 << true;
+        QTest::newRow("whole") << 4 << 0 << 4 << true;
+        QTest::newRow("tail") << 4 << 2 << 2 << true;
+        QTest::newRow("one too many") << 4 << 2 << 3 << false;
+        QTest::newRow("beyond") << 4 << 4 << 1 << false;
+    }
+    void writeFitsPublication()
+    {
+        QFETCH(int, kept);
+        QFETCH(int, lower);
+        QFETCH(int, count);
+        QFETCH(bool, accepted);
+        VARIANT v = vector(VT_I4, lower, count);
+        for (int i = 0; i < count; ++i)
+            static_cast<std::int32_t*>(v.parray->pvData)[i] = 10 + i;
+        tarl::TarnVArray values;
+        int bound = -1;
+        QCOMPARE(tarl::OpcWorker::valuesToWrite(&v, kept, values, bound), accepted);
+        if (accepted) {
+            QCOMPARE(bound, lower);
+            QCOMPARE(int(values.size()), count);
+            QCOMPARE(values.first().toInt(), 10);
+            QCOMPARE(values.last().toInt(), 10 + count - 1);
+        }
+        VariantClear(&v);
+    }
+
     void hostRun()
     {
         QTemporaryDir dir;
