@@ -449,6 +449,88 @@ private slots:
         }
     }
 
+    // Two item patterns, pattern matching and the name prefix: which items are selected, whether the
+    // server is browsed, and the publications made of them ("name columns").
+    void itemSelection_data()
+    {
+        QTest::addColumn<bool>("matching");
+        QTest::addColumn<QStringList>("patterns");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("browsed");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QStringList>("publications");
+        QTest::newRow("browse") << true << QStringList{"Random.Int*", "Random.Real4"} << "" << true
+                                << QStringList{"Random.Int1", "Random.Int2", "Random.Int4", "Random.Real4"}
+                                << QStringList{"Random.Int1 1", "Random.Int4 1", "Random.Real4 1"};
+        QTest::newRow("only what the browse lists")
+            << true << QStringList{"Random.Int?", "Random.Missing"} << "" << true
+            << QStringList{"Random.Int1", "Random.Int2", "Random.Int4"} << QStringList{"Random.Int2 1"};
+        QTest::newRow("no wildcards, no browse")
+            << true << QStringList{"Random.Int4", "Random.Missing"} << "" << false
+            << QStringList{"Random.Int4", "Random.Missing"} << QStringList{"Random.Int4 1", "Random.Missing 1"};
+        QTest::newRow("matching off, first three")
+            << false << QStringList{"Random.Int*:3", ""} << "" << false << QStringList{"Random.Int*:3"}
+            << QStringList{"Random.Int 3"};
+        QTest::newRow("matching off, all matches")
+            << false << QStringList{"Random.Real*", ""} << "" << false << QStringList{"Random.Real*"}
+            << QStringList{"Random.Real 2"};
+        QTest::newRow("prefix") << true << QStringList{"Random.Int4", ""} << "plant" << false
+                                << QStringList{"Random.Int4"} << QStringList{"plant.Random.Int4 1"};
+        QTest::newRow("prefix with its point") << true << QStringList{"Random.Int4", ""} << "plant." << false
+                                               << QStringList{"Random.Int4"} << QStringList{"plant.Random.Int4 1"};
+    }
+    void itemSelection()
+    {
+        QFETCH(bool, matching);
+        QFETCH(QStringList, patterns);
+        QFETCH(QString, prefix);
+        QFETCH(bool, browsed);
+        QFETCH(QStringList, selected);
+        QFETCH(QStringList, publications);
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        {
+            // The number of patterns and the matching switch are read when the connection is made.
+            const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
+            QVERIFY(h.waitForPublication("opc1.Server1.OpcItemNamePrefix"));
+            QVERIFY(h.requestUpdate("opc1.Server1.OpcNbrItemPatterns", {2}, 0));
+            QVERIFY(waitForSetting(h, "opc1.Server1.OpcNbrItemPatterns", 2));
+            QVERIFY(h.requestUpdate("opc1.Server1.OpcPatternMatching", {matching}, 0));
+            QVERIFY(waitForSetting(h, "opc1.Server1.OpcPatternMatching", matching));
+            QVERIFY(h.requestUpdate("opc1.Server1.OpcItemNamePrefix", {prefix}, 0));
+            QVERIFY(waitForSetting(h, "opc1.Server1.OpcItemNamePrefix", prefix));
+            h.unload(first);
+        }
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcItemPatterns"));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {patterns[0], patterns[1]}, 0));
+        bool ok = false;
+        h.waitForValue("opc1.Server1.OpcItemPatterns",
+                       [&](const TarnVArray& v, int) { return v.size() == 2 && v[1] == patterns[1]; }, 10000, &ok);
+        QVERIFY(ok);
+        QVERIFY(reconnectWith(h, {}));
+        for (const QString& p : publications) {
+            const QString name = p.section(' ', 0, 0);
+            QVERIFY2(h.waitForPublication(name), qPrintable(name));
+            runIn(client, [&] {
+                TOpcConnection* c = client->connections().value(1);
+                QVERIFY(c->isConnected());
+                for (TOpcPublication* pub : c->itemMaps()->selected())
+                    if (pub && pub->getName() == name)
+                        QCOMPARE(pub->getDataProperty().columns, p.section(' ', 1).toInt());
+            });
+        }
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            QVERIFY(c->isConnected());
+            QCOMPARE(c->itemPatternCount(), 2);
+            QCOMPARE(c->itemMaps()->selected().keys(), selected);
+        });
+        QCOMPARE(h.waitForPublication("opc1.Server1.OpcItemsBrowsed", browsed ? 5000 : 0), browsed);
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcItemsSelected"));
+    }
+
     // With ignore refresh after write on, the first server update after a write is dropped, and
     // the one after it is taken; with it off both are taken.
     void ignoreRefreshAfterWrite_data()
