@@ -31,6 +31,7 @@ class Host {
 public:
     explicit Host(const QString& dir)
     {
+        clock.start();
         process.setWorkingDirectory(dir);
         process.start(HostProgram, QStringList{dir});
     }
@@ -70,12 +71,15 @@ public:
         int nl;
         while ((nl = buffer.indexOf('\n')) >= 0) {
             lines << QString::fromUtf8(buffer.left(nl));
+            readAtMs << clock.elapsed();
             buffer.remove(0, nl + 1);
         }
     }
     QProcess process;
     QStringList lines;
+    QList<qint64> readAtMs; // when each line was read, from the start
     QByteArray buffer;
+    QElapsedTimer clock;
 };
 
 VARIANT vector(VARTYPE vt, int lower, int count)
@@ -196,6 +200,7 @@ private slots:
         for (const QString name : {"testpublisher", "opcworker"})
             entries << QStringLiteral(TARN_PLUGIN_DIR "/tarn%1.so<%1><%2/%1.db>").arg(name, dir.path());
         writeSpecialPlugins(dir.path(), entries);
+        int announced = 0;
         {
             Host host(dir.path());
             QVERIFY(host.waitFor("registered") >= 0);
@@ -203,6 +208,17 @@ private slots:
             QVERIFY2(started >= 0, qPrintable(host.lines.join('\n')));
             QCOMPARE(host.lines[started], QStringLiteral("started true"));
             QVERIFY(host.lines.contains("new testpublisher.Counter 1 1 1 int"));
+            // First start: more than the expected two came, so the start is reported 10 s after
+            // the last announcement.
+            int lastNew = -1;
+            for (int i = 0; i < started; ++i)
+                if (host.lines[i].startsWith("new ") && host.lines[i].section(' ', 2, 2) == "1") {
+                    ++announced;
+                    lastNew = i;
+                }
+            QVERIFY(announced > 2);
+            QVERIFY2(host.readAtMs[started] - host.readAtMs[lastNew] >= 9000,
+                     qPrintable(QString::number(host.readAtMs[started] - host.readAtMs[lastNew])));
             // A write before any subscription is dropped; it starts the subscription.
             host.send("write testpublisher.Counter 5000");
             QVERIFY(host.waitFor("done write") >= 0);
@@ -210,6 +226,7 @@ private slots:
             host.send("subscribe testpublisher.Counter");
             const int update = host.waitFor("update testpublisher.Counter", from, 10000);
             QVERIFY2(update >= 0, qPrintable(host.lines.join('\n')));
+            QVERIFY(host.waitFor("update testpublisher.Counter 5000 ", 0, 0) < 0);
             from = host.lines.size();
             host.send("write testpublisher.Counter 100000");
             const int written = host.waitFor("update testpublisher.Counter 1000", from, 10000);
@@ -229,6 +246,11 @@ private slots:
             timer.start();
             QVERIFY(host.waitFor("started true") >= 0);
             QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+            // The number announced at the first start was stored.
+            host.send("subscribe opcworker.System.PublicationNumber");
+            const int number = host.waitFor("update opcworker.System.PublicationNumber", 0, 10000);
+            QVERIFY2(number >= 0, qPrintable(host.lines.join('\n')));
+            QCOMPARE(host.lines[number].section(' ', 2, 2).toInt(), announced);
         }
     }
 };
