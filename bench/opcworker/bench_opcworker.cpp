@@ -78,7 +78,8 @@ int main(int argc, char** argv)
         auto* subscriber = new RecordingPlugin;
         subscriber->onLoad = [&](RecordingPlugin* self) {
             subscription = new Subscription(self, QStringLiteral("pub.Value"), 0, 0);
-            QObject::connect(subscription, &SubscriberAbstract::UserUpdateSignal, self, [] { localArrival.arrived(); });
+            QObject::connect(subscription, &SubscriberAbstract::UserUpdateSignal, self,
+                             [] { localArrival.arrived(); });
             subscription->Subscribe(QVariant(QStringLiteral("bench")));
         };
         subscriber->onUnload = [&](RecordingPlugin*) { delete subscription; };
@@ -87,8 +88,8 @@ int main(int argc, char** argv)
         std::thread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); }).join();
         QElapsedTimer wait;
         wait.start();
-        while ((!worker->isSubscribed(name) || hostArrival.count == 0 || localArrival.count == 0)
-               && wait.elapsed() < 5000)
+        while ((!worker->isSubscribed(name) || hostArrival.count == 0 || localArrival.count == 0) &&
+               wait.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
         for (int round = 0; round < Rounds; ++round) {
@@ -110,10 +111,11 @@ int main(int argc, char** argv)
             auto rate = [](qint64 ns) { return ns > 0 ? Updates * 1e9 / double(ns) : 0.0; };
             const double hostRate = rate(hostArrival.lastNs);
             const double localRate = rate(localArrival.lastNs);
-            std::printf("round %d: host %.0f updates/s (%.1f ms), local %.0f updates/s (%.1f ms), host/local %.2f;"
-                        " publisher issued the burst in %.1f ms\n",
-                        round + 1, hostRate, hostArrival.lastNs / 1e6, localRate, localArrival.lastNs / 1e6,
-                        localRate > 0 ? hostRate / localRate : 0.0, issuedNs / 1e6);
+            std::printf(
+                "round %d: host %.0f updates/s (%.1f ms), local %.0f updates/s (%.1f ms), host/local %.2f;"
+                " publisher issued the burst in %.1f ms\n",
+                round + 1, hostRate, hostArrival.lastNs / 1e6, localRate, localArrival.lastNs / 1e6,
+                localRate > 0 ? hostRate / localRate : 0.0, issuedNs / 1e6);
         }
     }
     UnRegisterTarnWorker();

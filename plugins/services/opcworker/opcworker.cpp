@@ -205,7 +205,8 @@ void OpcWorker::PublishToServer(const QString& name, const UserDataProperty& pro
         if (status) {
             ++publicationsAnnounced;
             if (publicationTimer)
-                publicationTimer->start(quietInterval(publicationsAnnounced, expectedPublications, publicationTimeout));
+                publicationTimer->start(
+                    quietInterval(publicationsAnnounced, expectedPublications, publicationTimeout));
         } else {
             UnSubscribe(name);
         }
@@ -290,7 +291,8 @@ void OpcWorker::RequestUpdate(const QString& name, VARIANT* value)
     TarnVArray values;
     int bound = 0;
     if (!valuesToWrite(value, it->values.size(), values, bound)) {
-        qCWarning(lcOpcWorker).noquote() << "write to" << name << "dropped: no values that fit the publication";
+        qCWarning(lcOpcWorker).noquote()
+            << "write to" << name << "dropped: no values that fit the publication";
         return;
     }
     it->subscription->RequestUpdate(values, bound);
