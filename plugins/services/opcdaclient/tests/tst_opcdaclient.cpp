@@ -672,6 +672,76 @@ private slots:
         });
     }
 
+    // Only one value at index 0 switches the connection.
+    void enableSwitch_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("one value at 0") << 0 << 1 << false;
+        QTest::newRow("one value at 1") << 1 << 1 << true;
+        QTest::newRow("two values at 0") << 0 << 2 << true;
+        QTest::newRow("none") << 0 << 0 << true;
+    }
+    void enableSwitch()
+    {
+        QFETCH(int, index);
+        QFETCH(int, count);
+        QFETCH(bool, connected);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            QVERIFY(c->isConnected());
+            c->UpdateEnableConnection(filledArray(count, false), index, QVariant());
+            QCOMPARE(c->isConnected(), connected);
+            // Back on at once, without waiting for the reconnect timer.
+            c->UpdateEnableConnection(filledArray(1, true), 0, QVariant());
+            QVERIFY(c->isConnected());
+        });
+    }
+
+    // The heart beat moves only while the server's clock does; the state is read every second.
+    void heartBeatFollowsTheServerClock()
+    {
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcServerHeartBeat"));
+        opcda::SimRegistry::instance().setAutoTick(false);
+        int beats = -1;
+        auto trigger = [&] {
+            runIn(client, [&] {
+                TOpcServer* server = client->connections().value(1)->opcServer();
+                QVERIFY(server);
+                server->ServerStateTriggered();
+                beats = server->heartBeat();
+            });
+            return beats;
+        };
+        const int before = trigger();
+        opcda::SimRegistry::instance().tick();
+        QCOMPARE(trigger(), before + 1);
+        QCOMPARE(trigger(), before + 1); // no tick: same server time
+        opcda::SimFaults f;
+        f.clockStopped = true;
+        opcda::SimRegistry::instance().setFaults(Sim, f);
+        opcda::SimRegistry::instance().tick();
+        QCOMPARE(trigger(), before + 1);
+        // The state is still rewritten: its current time text stays, the state reads running.
+        bool ok = false;
+        const TarnVArray state = h.waitForValue("opc1.Server1.OpcServerState",
+                                                [](const TarnVArray& v, int) { return v.size() == 10; }, 5000, &ok);
+        QVERIFY(ok);
+        QCOMPARE(state.value(3).toString(), QStringLiteral("1"));
+        QCOMPARE(state.value(5).toString(), QStringLiteral("4294967295"));
+        opcda::SimRegistry::instance().setFaults(Sim, opcda::SimFaults());
+        opcda::SimRegistry::instance().tick();
+        QCOMPARE(trigger(), before + 2);
+    }
+
     void withoutAsynchronousOperationTheRefreshTimerReads()
     {
         PlatformHarness h;
