@@ -394,6 +394,35 @@ private slots:
             QCOMPARE(opcda::SimRegistry::instance().groupCount(id), id == groupOn ? 1 : 0);
     }
 
+    // The host-name setting: the loopback names give the local host, anything else (the loopback
+    // name in other capitals too) a remote host, whose server list holds the same servers.
+    void hostName_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("remote");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("loopback address") << "127.0.0.1" << false;
+        QTest::newRow("other capitals") << "LOCALHOST" << true;
+        QTest::newRow("plant host") << "plant-opc" << true;
+    }
+    void hostName()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, remote);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcHostName"));
+        QVERIFY(reconnectWith(h, {{"opc1.Server1.OpcHostName", host}}));
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            QVERIFY(c->isConnected());
+            QCOMPARE(c->opcServer()->host()->isRemote(), remote);
+            QCOMPARE(c->opcServer()->progId(), Sim);
+        });
+        QVERIFY(h.waitForPublication("Random.Int4"));
+    }
+
     // Settings read once at start-up, stored out of range: the nearest limit is taken and written
     // back into the publication (and so into the database).
     void storedSettingsAreLimited_data()
