@@ -1,5 +1,6 @@
 #include "opcclientcommon.h"
 
+#include "conversions/conversions.h"
 #include "tarntrace.h"
 
 Q_LOGGING_CATEGORY(lcOpcDaClient, "tarn.opcdaclient")
@@ -38,6 +39,20 @@ int clampSetting(BridgePublication* publication, int low, int high)
     if (clamped != v)
         publication->Update(QVariant(clamped), 0, QVariant(QStringLiteral("publisher")));
     return clamped;
+}
+
+int readVariantValues(VARIANT* value, TarnVArray& values, int& lowerBound)
+{
+    if (!value || !(value->vt & VT_ARRAY) || !value->parray || value->parray->cDims != 1)
+        return Conversions::Variant2TarnVArray(value, values, lowerBound);
+    // A view of the same elements that starts at 0.
+    SAFEARRAY fromZero = *value->parray;
+    fromZero.rgsabound[0].lLbound = 0;
+    VARIANT view = *value;
+    view.parray = &fromZero;
+    const int n = Conversions::Variant2TarnVArray(&view, values, lowerBound);
+    lowerBound = value->parray->rgsabound[0].lLbound;
+    return n;
 }
 
 TarnVArray filledArray(int n, const QVariant& value)

@@ -4,6 +4,7 @@
 // makes its bridge publications and keeps settings in range.
 
 #include "bridge/bridgepublication.h"
+#include "conversions/automationtypes.h"
 
 #include <QLoggingCategory>
 #include <QMutex>
@@ -27,6 +28,10 @@ BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& na
 // Keeps element 0 within [low, high]: an outside value becomes the nearest limit and is written
 // back with "publisher". Answers the value in force.
 int clampSetting(BridgePublication* publication, int low, int high);
+
+// The values of a scalar or a vector and the vector's lower bound. The shared conversion reads a
+// vector at the indices 0 to n - 1 whatever its bounds; this reads its own n elements.
+int readVariantValues(VARIANT* value, TarnVArray& values, int& lowerBound);
 
 // n copies of one value.
 TarnVArray filledArray(int n, const QVariant& value);

@@ -32,7 +32,7 @@ int TOpcPublication::UpdateFromServer(VARIANT* value, QVariant source, quint16 q
         return 0;
     TarnVArray values;
     int lower = 0;
-    const int n = Conversions::Variant2TarnVArray(value, values, lower);
+    const int n = readVariantValues(value, values, lower);
     if (n == 0)
         return 0;
     lower += offset;
@@ -43,6 +43,9 @@ int TOpcPublication::UpdateFromServer(VARIANT* value, QVariant source, quint16 q
         qCWarning(lcOpcDaClient).noquote() << getName() << "array of" << total << "values dropped";
         return 0;
     }
+    // Values that start at or beyond the item count have no place in the publication.
+    if (lower >= total)
+        return 0;
     UserDataProperty property = getDataProperty();
     if (total > property.columns * property.rows) {
         values.resize(qMax(0, total - lower));

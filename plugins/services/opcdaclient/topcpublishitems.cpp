@@ -164,7 +164,7 @@ void TOpcPublishItems::publishItem(PluginInterface* plugin, const QString& key)
     if (good) {
         TarnVArray got;
         int lower = 0;
-        if (Conversions::Variant2TarnVArray(&data.vDataValue, got, lower) > 0) {
+        if (readVariantValues(&data.vDataValue, got, lower) > 0) {
             for (int i = 0; i < got.size() && lower + i < initial.size(); ++i)
                 if (lower + i >= 0)
                     initial[lower + i] = got[i];

@@ -204,9 +204,9 @@ void OpcWorker::PublishToServer(const QString& name, const UserDataProperty& pro
                                  QVariant::typeToName(int(property.type)))) {
         if (status) {
             ++publicationsAnnounced;
-            const bool last = publicationsAnnounced == expectedPublications || publicationsAnnounced < 2;
             if (publicationTimer)
-                publicationTimer->start(last ? ShortQuietMs : publicationTimeout);
+                publicationTimer->start(
+                    quietInterval(publicationsAnnounced, expectedPublications, publicationTimeout));
         } else {
             UnSubscribe(name);
         }
@@ -288,23 +288,44 @@ void OpcWorker::RequestUpdate(const QString& name, VARIANT* value)
         if (it == subscriptions.end() || !it->subscription)
             return;
     }
-    int lower = 0;
-    int count = 0;
-    if (!acceptableVariant(value, &lower, &count)) {
-        qCWarning(lcOpcWorker).noquote() << "write to" << name << "dropped: value of no acceptable shape";
-        return;
-    }
-    const int size = it->values.size();
-    if (size > 0 && lower + count > size) {
-        qCWarning(lcOpcWorker).noquote() << "write to" << name << "dropped:" << count << "values at" << lower
-                                         << "do not fit" << size;
-        return;
-    }
     TarnVArray values;
     int bound = 0;
-    if (Conversions::Variant2TarnVArray(value, values, bound) == 0 || values.isEmpty())
+    if (!valuesToWrite(value, it->values.size(), values, bound)) {
+        qCWarning(lcOpcWorker).noquote()
+            << "write to" << name << "dropped: no values that fit the publication";
         return;
+    }
     it->subscription->RequestUpdate(values, bound);
+}
+
+bool OpcWorker::valuesToWrite(VARIANT* value, int keptSize, TarnVArray& values, int& lowerBound)
+{
+    int lower = 0;
+    int count = 0;
+    if (!acceptableVariant(value, &lower, &count))
+        return false;
+    if (keptSize > 0 && lower + count > keptSize)
+        return false;
+    // The shared conversion reads a vector at the indices 0 to n - 1 whatever its bounds: it is
+    // handed a view of the same elements that starts at 0, so each value keeps its place.
+    VARIANT view = *value;
+    SAFEARRAY fromZero;
+    if (value->vt & VT_ARRAY) {
+        fromZero = *value->parray;
+        fromZero.rgsabound[0].lLbound = 0;
+        view.parray = &fromZero;
+    }
+    values.clear();
+    int bound = 0;
+    if (Conversions::Variant2TarnVArray(&view, values, bound) == 0 || values.isEmpty())
+        return false;
+    lowerBound = lower;
+    return true;
+}
+
+int OpcWorker::quietInterval(int announced, int expected, int timeoutMs)
+{
+    return announced == expected || announced < 2 ? ShortQuietMs : timeoutMs;
 }
 
 void OpcWorker::OpcShutdown()

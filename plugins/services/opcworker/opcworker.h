@@ -59,6 +59,12 @@ public:
 
     // Checks a VARIANT from the server: a supported type, one dimension, bounds and count in range.
     static bool acceptableVariant(const VARIANT* value, int* lowerBound, int* count);
+    // The values a write from an OPC client carries, and their first index, once the VARIANT has
+    // passed the checks and fits the keptSize values known of the publication (0: none known yet).
+    static bool valuesToWrite(VARIANT* value, int keptSize, TarnVArray& values, int& lowerBound);
+    // The quiet time after the announced-th announcement: short once the expected number is reached
+    // or while fewer than two came, else the configured timeout.
+    static int quietInterval(int announced, int expected, int timeoutMs);
 
     int announced() const { return publicationsAnnounced; }
     int expected() const { return expectedPublications; }

@@ -2,6 +2,7 @@
 // item selection, item publications with live values, writes back, the settings limits and the
 // reconnect rules.
 
+#include "opcclientcommon.h"
 #include "opcdaclient.h"
 #include "opcsimregistry.h"
 #include "testsupport.h"
@@ -20,6 +21,51 @@ using namespace tarl::test;
 namespace {
 
 const QString Sim = QStringLiteral("Matrikon.OPC.Simulation.1");
+
+QString classIdOf(int n)
+{
+    return QStringLiteral("{0000000%1-0000-0000-0000-000000000000}").arg(n);
+}
+
+// A server of the simulated registry with one readable item, so that a connection to it succeeds.
+void addServer(const QString& progId, int n)
+{
+    opcda::SimRegistry::instance().addServer(progId, classIdOf(n));
+    opcda::SimItem item;
+    item.id = QStringLiteral("Random.Int4");
+    item.values = TarnVArray{n};
+    opcda::SimRegistry::instance().addItem(progId, item);
+}
+
+// The server hands out new values of an item with its next tick.
+void serverSets(const QString& id, const TarnVArray& values, VARTYPE vt, bool array)
+{
+    opcda::SimItem item;
+    QVERIFY(opcda::SimRegistry::instance().item(Sim, id, item));
+    item.values = values;
+    item.vt = vt;
+    item.array = array;
+    item.written = true;
+    opcda::SimRegistry::instance().addItem(Sim, item);
+}
+
+bool waitForSetting(PlatformHarness& h, const QString& name, const QVariant& value)
+{
+    bool ok = false;
+    h.waitForValue(name, [&](const TarnVArray& v, int) { return v.value(0) == value; }, 10000, &ok);
+    return ok;
+}
+
+// Changes settings of connection opc1.Server1 and connects it again, so that they take effect.
+bool reconnectWith(PlatformHarness& h, const QList<QPair<QString, QVariant>>& settings)
+{
+    const QString enable = QStringLiteral("opc1.Server1.OpcEnableConnection");
+    for (const auto& s : settings)
+        if (!h.requestUpdate(s.first, {s.second}, 0) || !waitForSetting(h, s.first, s.second))
+            return false;
+    return h.requestUpdate(enable, {false}, 0) && waitForSetting(h, enable, false)
+        && h.requestUpdate(enable, {true}, 0) && waitForSetting(h, enable, true);
+}
 
 } // namespace
 
@@ -291,6 +337,438 @@ private slots:
         QCOMPARE(item.values.value(0).toInt(), 3);
         QTest::qWait(300);
         QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2);
+    }
+
+    // The first ProgID in list order that the pattern matches is chosen; a class identifier after
+    // the pattern replaces the one the host lists for it.
+    void serverChoice_data()
+    {
+        QTest::addColumn<QStringList>("servers");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("selected");  // empty: no connection
+        QTest::addColumn<QString>("groupOn");
+        const QStringList simAndOther{Sim, "Other.OPC.1"};
+        const QString other = classIdOf(2);
+        QTest::newRow("first match") << simAndOther << "Matrikon.OPC.Sim*" << Sim << Sim;
+        QTest::newRow("other pattern") << simAndOther << "Other*" << "Other.OPC.1" << "Other.OPC.1";
+        QTest::newRow("list order, not text order")
+            << QStringList{"Matrikon.OPC.SimulationB", "Matrikon.OPC.SimulationA"} << "Matrikon.OPC.Sim*"
+            << "Matrikon.OPC.SimulationB" << "Matrikon.OPC.SimulationB";
+        QTest::newRow("class identifier") << simAndOther << Sim + " " + other << Sim << "Other.OPC.1";
+        QTest::newRow("class identifier, blanks") << simAndOther << "  Matrikon.OPC.Sim*   " + other + " " << Sim
+                                                  << "Other.OPC.1";
+        QTest::newRow("unknown class identifier")
+            << simAndOther << Sim + " {99999999-0000-0000-0000-000000000000}" << "" << "";
+        QTest::newRow("no match") << simAndOther << "Siemens.*" << "" << "";
+        QTest::newRow("case matters") << simAndOther << "matrikon.*" << "" << "";
+        QTest::newRow("empty pattern") << simAndOther << "" << "" << "";
+    }
+    void serverChoice()
+    {
+        QFETCH(QStringList, servers);
+        QFETCH(QString, pattern);
+        QFETCH(QString, selected);
+        QFETCH(QString, groupOn);
+        for (int i = 0; i < servers.size(); ++i)
+            if (servers[i] != Sim)
+                addServer(servers[i], i + 1);
+        if (!servers.contains(Sim))
+            opcda::SimRegistry::instance().removeServer(Sim);
+        if (servers.contains(Sim))
+            addServer(QStringLiteral("Matrikon.OPC.Simulation.2"), 9); // listed after all others
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcServerPattern"));
+        QVERIFY(reconnectWith(h, {{"opc1.Server1.OpcServerPattern", pattern}}));
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            QCOMPARE(c->isConnected(), !selected.isEmpty());
+            if (c->isConnected())
+                QCOMPARE(c->opcServer()->progId(), selected);
+        });
+        QStringList progIds;
+        QStringList classIds;
+        opcda::SimRegistry::instance().listServers(progIds, classIds);
+        for (const QString& id : progIds)
+            QCOMPARE(opcda::SimRegistry::instance().groupCount(id), id == groupOn ? 1 : 0);
+    }
+
+    // The host-name setting: the loopback names give the local host, anything else (the loopback
+    // name in other capitals too) a remote host, whose server list holds the same servers.
+    void hostName_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("remote");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("loopback address") << "127.0.0.1" << false;
+        QTest::newRow("other capitals") << "LOCALHOST" << true;
+        QTest::newRow("plant host") << "plant-opc" << true;
+    }
+    void hostName()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, remote);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcHostName"));
+        QVERIFY(reconnectWith(h, {{"opc1.Server1.OpcHostName", host}}));
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            QVERIFY(c->isConnected());
+            QCOMPARE(c->opcServer()->host()->isRemote(), remote);
+            QCOMPARE(c->opcServer()->progId(), Sim);
+        });
+        QVERIFY(h.waitForPublication("Random.Int4"));
+    }
+
+    // Settings read once at start-up, stored out of range: the nearest limit is taken and written
+    // back into the publication (and so into the database).
+    void storedSettingsAreLimited_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("inForce");
+        QTest::newRow("no connections") << ".System.OpcNbrConnections" << 0 << 1;
+        QTest::newRow("twelve connections") << ".System.OpcNbrConnections" << 12 << 9;
+        QTest::newRow("three connections") << ".System.OpcNbrConnections" << 3 << 3;
+        QTest::newRow("loop too fast") << ".System.MessageLoopCycle" << 5 << 10;
+        QTest::newRow("loop too slow") << ".System.MessageLoopCycle" << 20000 << 10000;
+        QTest::newRow("loop in range") << ".System.MessageLoopCycle" << 250 << 250;
+        QTest::newRow("no item patterns") << ".Server1.OpcNbrItemPatterns" << 0 << 1;
+        QTest::newRow("too many item patterns") << ".Server1.OpcNbrItemPatterns" << 5000 << 1000;
+        QTest::newRow("three item patterns") << ".Server1.OpcNbrItemPatterns" << 3 << 3;
+    }
+    void storedSettingsAreLimited()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, stored);
+        QFETCH(int, inForce);
+        const QString name = QStringLiteral("opc1") + setting;
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        {
+            const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
+            QVERIFY(h.waitForPublication(name));
+            QVERIFY(h.requestUpdate(name, {stored}, 0));
+            QVERIFY(waitForSetting(h, name, stored));
+            h.unload(first);
+        }
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(waitForSetting(h, name, inForce));
+        runIn(client, [&] {
+            if (setting == QLatin1String(".System.OpcNbrConnections")) {
+                QCOMPARE(client->connections().size(), inForce);
+                QCOMPARE(client->connections().lastKey(), inForce);
+            } else if (setting == QLatin1String(".System.MessageLoopCycle")) {
+                QCOMPARE(client->messageLoopCycle(), inForce);
+            } else {
+                QCOMPARE(client->connections().value(1)->itemPatternCount(), inForce);
+            }
+        });
+        if (setting == QLatin1String(".Server1.OpcNbrItemPatterns")) {
+            bool ok = false;
+            const TarnVArray patterns = h.waitForValue("opc1.Server1.OpcItemPatterns",
+                                                       [](const TarnVArray&, int) { return true; }, 5000, &ok);
+            QVERIFY(ok);
+            QCOMPARE(int(patterns.size()), inForce);
+            QCOMPARE(patterns.value(0).toString(), QStringLiteral("Random*"));
+        }
+    }
+
+    // Two item patterns, pattern matching and the name prefix: which items are selected, whether the
+    // server is browsed, and the publications made of them ("name columns").
+    void itemSelection_data()
+    {
+        QTest::addColumn<bool>("matching");
+        QTest::addColumn<QStringList>("patterns");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("browsed");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QStringList>("publications");
+        QTest::newRow("browse") << true << QStringList{"Random.Int*", "Random.Real4"} << "" << true
+                                << QStringList{"Random.Int1", "Random.Int2", "Random.Int4", "Random.Real4"}
+                                << QStringList{"Random.Int1 1", "Random.Int4 1", "Random.Real4 1"};
+        QTest::newRow("only what the browse lists")
+            << true << QStringList{"Random.Int?", "Random.Missing"} << "" << true
+            << QStringList{"Random.Int1", "Random.Int2", "Random.Int4"} << QStringList{"Random.Int2 1"};
+        QTest::newRow("no wildcards, no browse")
+            << true << QStringList{"Random.Int4", "Random.Missing"} << "" << false
+            << QStringList{"Random.Int4", "Random.Missing"} << QStringList{"Random.Int4 1", "Random.Missing 1"};
+        QTest::newRow("matching off, first three")
+            << false << QStringList{"Random.Int*:3", ""} << "" << false << QStringList{"Random.Int*:3"}
+            << QStringList{"Random.Int 3"};
+        QTest::newRow("matching off, all matches")
+            << false << QStringList{"Random.Real*", ""} << "" << false << QStringList{"Random.Real*"}
+            << QStringList{"Random.Real 2"};
+        QTest::newRow("prefix") << true << QStringList{"Random.Int4", ""} << "plant" << false
+                                << QStringList{"Random.Int4"} << QStringList{"plant.Random.Int4 1"};
+        QTest::newRow("prefix with its point") << true << QStringList{"Random.Int4", ""} << "plant." << false
+                                               << QStringList{"Random.Int4"} << QStringList{"plant.Random.Int4 1"};
+    }
+    void itemSelection()
+    {
+        QFETCH(bool, matching);
+        QFETCH(QStringList, patterns);
+        QFETCH(QString, prefix);
+        QFETCH(bool, browsed);
+        QFETCH(QStringList, selected);
+        QFETCH(QStringList, publications);
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        {
+            // The number of patterns and the matching switch are read when the connection is made.
+            const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
+            QVERIFY(h.waitForPublication("opc1.Server1.OpcItemNamePrefix"));
+            QVERIFY(h.requestUpdate("opc1.Server1.OpcNbrItemPatterns", {2}, 0));
+            QVERIFY(waitForSetting(h, "opc1.Server1.OpcNbrItemPatterns", 2));
+            QVERIFY(h.requestUpdate("opc1.Server1.OpcPatternMatching", {matching}, 0));
+            QVERIFY(waitForSetting(h, "opc1.Server1.OpcPatternMatching", matching));
+            QVERIFY(h.requestUpdate("opc1.Server1.OpcItemNamePrefix", {prefix}, 0));
+            QVERIFY(waitForSetting(h, "opc1.Server1.OpcItemNamePrefix", prefix));
+            h.unload(first);
+        }
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcItemPatterns"));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {patterns[0], patterns[1]}, 0));
+        bool ok = false;
+        h.waitForValue("opc1.Server1.OpcItemPatterns",
+                       [&](const TarnVArray& v, int) { return v.size() == 2 && v[1] == patterns[1]; }, 10000, &ok);
+        QVERIFY(ok);
+        QVERIFY(reconnectWith(h, {}));
+        for (const QString& p : publications) {
+            const QString name = p.section(' ', 0, 0);
+            QVERIFY2(h.waitForPublication(name), qPrintable(name));
+            runIn(client, [&] {
+                TOpcConnection* c = client->connections().value(1);
+                QVERIFY(c->isConnected());
+                for (TOpcPublication* pub : c->itemMaps()->selected())
+                    if (pub && pub->getName() == name)
+                        QCOMPARE(pub->getDataProperty().columns, p.section(' ', 1).toInt());
+            });
+        }
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            QVERIFY(c->isConnected());
+            QCOMPARE(c->itemPatternCount(), 2);
+            QCOMPARE(c->itemMaps()->selected().keys(), selected);
+        });
+        QCOMPARE(h.waitForPublication("opc1.Server1.OpcItemsBrowsed", browsed ? 5000 : 0), browsed);
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcItemsSelected"));
+    }
+
+    // With ignore refresh after write on, the first server update after a write is dropped, and
+    // the one after it is taken; with it off both are taken.
+    void ignoreRefreshAfterWrite_data()
+    {
+        QTest::addColumn<bool>("ignore");
+        QTest::addColumn<int>("afterFirstUpdate");
+        QTest::newRow("ignore") << true << 42;
+        QTest::newRow("take") << false << 7;
+    }
+    void ignoreRefreshAfterWrite()
+    {
+        QFETCH(bool, ignore);
+        QFETCH(int, afterFirstUpdate);
+        const QString id = QStringLiteral("Bucket Brigade.Int4");
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcIgnoreRefresh"));
+        QVERIFY(reconnectWith(h, {{"opc1.Server1.OpcItemPatterns", id}, {"opc1.Server1.OpcIgnoreRefresh", ignore}}));
+        QVERIFY(h.waitForPublication(id));
+        opcda::SimRegistry::instance().setAutoTick(false);
+        TOpcPublication* p = nullptr;
+        auto valueAfterPump = [&] {
+            QVariant v;
+            runIn(client, [&] {
+                opcda::pumpComMessages();
+                p->RequestData(v, 0);
+            });
+            return v.toInt();
+        };
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            QVERIFY(c->isConnected());
+            QCOMPARE(c->opcGroup()->ignoreRefresh(), ignore);
+            p = c->itemMaps()->selected().value(id);
+            QVERIFY(p);
+            opcda::pumpComMessages(); // the refresh made at connect
+            QCOMPARE(p->lastQuality(), quint16(192));
+            TarnVArray values{42};
+            QVERIFY(!p->UserRequestAutoUpdate(values, 0, QVariant("test")));
+        });
+        QVERIFY(p);
+        QCOMPARE(valueAfterPump(), 42); // the write completes
+        QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, id), 1);
+        serverSets(id, {7}, VT_I4, false);
+        opcda::SimRegistry::instance().tick();
+        QCOMPARE(valueAfterPump(), afterFirstUpdate);
+        serverSets(id, {8}, VT_I4, false);
+        opcda::SimRegistry::instance().tick();
+        QCOMPARE(valueAfterPump(), 8);
+    }
+
+    // A value from the server placed at its lower bound (plus the column of a wildcard member):
+    // the publication grows to one row of as many values, within the item count, up to 65 536.
+    void updateFromServerShape_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("itemCount");
+        QTest::addColumn<int>("lower");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<int>("columnsAfter");
+        QTest::newRow("scalar grows to 12") << 1 << 0 << 0 << 12 << 12 << 12;
+        QTest::newRow("fits") << 4 << 0 << 0 << 3 << 3 << 4;
+        QTest::newRow("at its bound") << 4 << 0 << 2 << 2 << 2 << 4;
+        QTest::newRow("cut to the shape") << 4 << 4 << 2 << 5 << 2 << 4;
+        QTest::newRow("grows from its bound") << 1 << 0 << 3 << 2 << 5 << 5;
+        QTest::newRow("item count caps growth") << 1 << 3 << 0 << 12 << 3 << 3;
+        QTest::newRow("beyond the item count") << 3 << 3 << 5 << 2 << 0 << 3;
+        QTest::newRow("at the item count") << 3 << 3 << 3 << 1 << 0 << 3;
+        QTest::newRow("largest") << 1 << 0 << 0 << 65536 << 65536 << 65536;
+        QTest::newRow("too large") << 1 << 0 << 0 << 65537 << 0 << 1;
+        QTest::newRow("too large by its bound") << 1 << 0 << 2 << 65535 << 0 << 1;
+    }
+    void updateFromServerShape()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, itemCount);
+        QFETCH(int, lower);
+        QFETCH(int, count);
+        QFETCH(int, taken);
+        QFETCH(int, columnsAfter);
+        PlatformHarness h;
+        auto* plugin = new RecordingPlugin;
+        plugin->onLoad = [](RecordingPlugin* self) { self->CreateDatabaseFile(self->GetPluginDatabaseName()); };
+        h.registerPlugin(plugin, "t");
+        runIn(plugin, [&] {
+            TOpcPublication p(plugin, "t.Item", UserDataProperty("item", columns, 1, QVariant::Double, false),
+                              filledArray(columns, QVariant(0.0)), nullptr, true, false, itemCount);
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = VT_ARRAY | VT_R8;
+            v.parray = SafeArrayCreateVector(VT_R8, lower, std::uint32_t(count));
+            for (int i = 0; i < count; ++i)
+                static_cast<double*>(v.parray->pvData)[i] = i + 1;
+            QCOMPARE(p.UpdateFromServer(&v, QVariant("sim"), 192), taken);
+            VariantClear(&v);
+            QCOMPARE(p.getDataProperty().columns, columnsAfter);
+            QCOMPARE(p.getDataProperty().rows, 1);
+            TarnVArray stored;
+            p.RequestData(stored, 0, p.getCount());
+            QCOMPARE(int(stored.size()), columnsAfter);
+            if (taken > 0)
+                QCOMPARE(stored.value(lower).toDouble(), 1.0);
+        });
+    }
+
+    // A scalar item whose server hands out an array of 12 values once connected: the publication
+    // becomes one row of 12 columns and its subscribers get the values.
+    void scalarItemGrowsToTheServersArray()
+    {
+        opcda::SimItem item;
+        item.id = QStringLiteral("Random.Growing");
+        item.vt = VT_R8;
+        item.values = TarnVArray{0.5};
+        opcda::SimRegistry::instance().addItem(Sim, item);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication(item.id));
+        runIn(client, [&] {
+            auto* p = client->connections().value(1)->itemMaps()->selected().value(item.id);
+            QVERIFY(p);
+            QCOMPARE(p->getDataProperty().columns, 1);
+        });
+        TarnVArray twelve;
+        for (int i = 0; i < 12; ++i)
+            twelve.append(double(i));
+        serverSets(item.id, twelve, VT_R8, true);
+        bool ok = false;
+        const TarnVArray got = h.waitForValue(item.id, [](const TarnVArray& v, int) { return v.size() == 12; },
+                                              10000, &ok);
+        QVERIFY(ok);
+        QCOMPARE(got.value(11).toDouble(), 11.0);
+        runIn(client, [&] {
+            auto* p = client->connections().value(1)->itemMaps()->selected().value(item.id);
+            QCOMPARE(p->getDataProperty().columns, 12);
+            QCOMPARE(p->getDataProperty().rows, 1);
+        });
+    }
+
+    // Only one value at index 0 switches the connection.
+    void enableSwitch_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("one value at 0") << 0 << 1 << false;
+        QTest::newRow("one value at 1") << 1 << 1 << true;
+        QTest::newRow("two values at 0") << 0 << 2 << true;
+        QTest::newRow("none") << 0 << 0 << true;
+    }
+    void enableSwitch()
+    {
+        QFETCH(int, index);
+        QFETCH(int, count);
+        QFETCH(bool, connected);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            QVERIFY(c->isConnected());
+            c->UpdateEnableConnection(filledArray(count, false), index, QVariant());
+            QCOMPARE(c->isConnected(), connected);
+            // Back on at once, without waiting for the reconnect timer.
+            c->UpdateEnableConnection(filledArray(1, true), 0, QVariant());
+            QVERIFY(c->isConnected());
+        });
+    }
+
+    // The heart beat moves only while the server's clock does; the state is read every second.
+    void heartBeatFollowsTheServerClock()
+    {
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcServerHeartBeat"));
+        opcda::SimRegistry::instance().setAutoTick(false);
+        int beats = -1;
+        auto trigger = [&] {
+            runIn(client, [&] {
+                TOpcServer* server = client->connections().value(1)->opcServer();
+                QVERIFY(server);
+                server->ServerStateTriggered();
+                beats = server->heartBeat();
+            });
+            return beats;
+        };
+        const int before = trigger();
+        opcda::SimRegistry::instance().tick();
+        QCOMPARE(trigger(), before + 1);
+        QCOMPARE(trigger(), before + 1); // no tick: same server time
+        opcda::SimFaults f;
+        f.clockStopped = true;
+        opcda::SimRegistry::instance().setFaults(Sim, f);
+        opcda::SimRegistry::instance().tick();
+        QCOMPARE(trigger(), before + 1);
+        // The state is still rewritten: its current time text stays, the state reads running.
+        bool ok = false;
+        const TarnVArray state = h.waitForValue("opc1.Server1.OpcServerState",
+                                                [](const TarnVArray& v, int) { return v.size() == 10; }, 5000, &ok);
+        QVERIFY(ok);
+        QCOMPARE(state.value(3).toString(), QStringLiteral("1"));
+        QCOMPARE(state.value(5).toString(), QStringLiteral("4294967295"));
+        opcda::SimRegistry::instance().setFaults(Sim, opcda::SimFaults());
+        opcda::SimRegistry::instance().tick();
+        QCOMPARE(trigger(), before + 2);
     }
 
     void withoutAsynchronousOperationTheRefreshTimerReads()

@@ -31,6 +31,7 @@ class Host {
 public:
     explicit Host(const QString& dir)
     {
+        clock.start();
         process.setWorkingDirectory(dir);
         process.start(HostProgram, QStringList{dir});
     }
@@ -70,12 +71,15 @@ public:
         int nl;
         while ((nl = buffer.indexOf('\n')) >= 0) {
             lines << QString::fromUtf8(buffer.left(nl));
+            readAtMs << clock.elapsed();
             buffer.remove(0, nl + 1);
         }
     }
     QProcess process;
     QStringList lines;
+    QList<qint64> readAtMs; // when each line was read, from the start
     QByteArray buffer;
+    QElapsedTimer clock;
 };
 
 VARIANT vector(VARTYPE vt, int lower, int count)
@@ -130,6 +134,65 @@ private slots:
             VariantClear(&v);
     }
 
+    // The announcing counts as finished 1 s after the expected number is reached (or while fewer
+    // than two came), otherwise after the configured quiet time.
+    void quietInterval_data()
+    {
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("announced");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("defaults, first") << 2 << 1 << 1000;
+        QTest::newRow("defaults, second") << 2 << 2 << 1000;
+        QTest::newRow("defaults, third") << 2 << 3 << 10000;
+        QTest::newRow("defaults, many") << 2 << 40 << 10000;
+        QTest::newRow("stored total, before") << 7 << 6 << 10000;
+        QTest::newRow("stored total, reached") << 7 << 7 << 1000;
+        QTest::newRow("stored total, passed") << 7 << 8 << 10000;
+        QTest::newRow("stored zero, first") << 0 << 1 << 1000;
+        QTest::newRow("stored zero, second") << 0 << 2 << 10000;
+    }
+    void quietInterval()
+    {
+        QFETCH(int, expected);
+        QFETCH(int, announced);
+        QFETCH(int, interval);
+        QCOMPARE(tarl::OpcWorker::quietInterval(announced, expected, 10000), interval);
+    }
+
+    // A write of count values at lower against the values known of the publication.
+    void writeFitsPublication_data()
+    {
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<int>("lower");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("nothing known yet") << 0 << 5 << 3 << true;
+        QTest::newRow("whole") << 4 << 0 << 4 << true;
+        QTest::newRow("tail") << 4 << 2 << 2 << true;
+        QTest::newRow("one too many") << 4 << 2 << 3 << false;
+        QTest::newRow("beyond") << 4 << 4 << 1 << false;
+    }
+    void writeFitsPublication()
+    {
+        QFETCH(int, kept);
+        QFETCH(int, lower);
+        QFETCH(int, count);
+        QFETCH(bool, accepted);
+        VARIANT v = vector(VT_I4, lower, count);
+        for (int i = 0; i < count; ++i)
+            static_cast<std::int32_t*>(v.parray->pvData)[i] = 10 + i;
+        tarl::TarnVArray values;
+        int bound = -1;
+        QCOMPARE(tarl::OpcWorker::valuesToWrite(&v, kept, values, bound), accepted);
+        if (accepted) {
+            QCOMPARE(bound, lower);
+            QCOMPARE(int(values.size()), count);
+            QCOMPARE(values.first().toInt(), 10);
+            QCOMPARE(values.last().toInt(), 10 + count - 1);
+        }
+        VariantClear(&v);
+    }
+
     void hostRun()
     {
         QTemporaryDir dir;
@@ -137,6 +200,7 @@ private slots:
         for (const QString name : {"testpublisher", "opcworker"})
             entries << QStringLiteral(TARN_PLUGIN_DIR "/tarn%1.so<%1><%2/%1.db>").arg(name, dir.path());
         writeSpecialPlugins(dir.path(), entries);
+        int announced = 0;
         {
             Host host(dir.path());
             QVERIFY(host.waitFor("registered") >= 0);
@@ -144,6 +208,17 @@ private slots:
             QVERIFY2(started >= 0, qPrintable(host.lines.join('\n')));
             QCOMPARE(host.lines[started], QStringLiteral("started true"));
             QVERIFY(host.lines.contains("new testpublisher.Counter 1 1 1 int"));
+            // First start: more than the expected two came, so the start is reported 10 s after
+            // the last announcement.
+            int lastNew = -1;
+            for (int i = 0; i < started; ++i)
+                if (host.lines[i].startsWith("new ") && host.lines[i].section(' ', 2, 2) == "1") {
+                    ++announced;
+                    lastNew = i;
+                }
+            QVERIFY(announced > 2);
+            QVERIFY2(host.readAtMs[started] - host.readAtMs[lastNew] >= 9000,
+                     qPrintable(QString::number(host.readAtMs[started] - host.readAtMs[lastNew])));
             // A write before any subscription is dropped; it starts the subscription.
             host.send("write testpublisher.Counter 5000");
             QVERIFY(host.waitFor("done write") >= 0);
@@ -151,6 +226,7 @@ private slots:
             host.send("subscribe testpublisher.Counter");
             const int update = host.waitFor("update testpublisher.Counter", from, 10000);
             QVERIFY2(update >= 0, qPrintable(host.lines.join('\n')));
+            QVERIFY(host.waitFor("update testpublisher.Counter 5000 ", 0, 0) < 0);
             from = host.lines.size();
             host.send("write testpublisher.Counter 100000");
             const int written = host.waitFor("update testpublisher.Counter 1000", from, 10000);
@@ -170,6 +246,11 @@ private slots:
             timer.start();
             QVERIFY(host.waitFor("started true") >= 0);
             QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+            // The number announced at the first start was stored.
+            host.send("subscribe opcworker.System.PublicationNumber");
+            const int number = host.waitFor("update opcworker.System.PublicationNumber", 0, 10000);
+            QVERIFY2(number >= 0, qPrintable(host.lines.join('\n')));
+            QCOMPARE(host.lines[number].section(' ', 2, 2).toInt(), announced);
         }
     }
 };
