@@ -18,6 +18,7 @@ namespace test {
 class MessageCapture {
 public:
     MessageCapture();
+    // A null category records every message (passed on only with echo).
     explicit MessageCapture(const char* category, bool echo = false);
     ~MessageCapture();
     MessageCapture(const MessageCapture&) = delete;
