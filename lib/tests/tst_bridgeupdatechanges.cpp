@@ -43,6 +43,12 @@ QString render(const TarnVArray& values)
     return parts.join(QLatin1Char(','));
 }
 
+// A rule stricter than the variants' own: a held text "5" is no int 5.
+bool sameTypeAndValue(const QVariant& held, const QVariant& value)
+{
+    return held.type() == value.type() && held == value;
+}
+
 TarnVArray ints(const QList<int>& list)
 {
     TarnVArray v;
@@ -64,6 +70,9 @@ private slots:
     void singleValues();
     void typedArrays();
     void otherUpdatesAreSeen();
+    void equalityRules_data();
+    void equalityRules();
+    void equalityRuleOnArrays();
 
 private:
     // A fresh bridge ".P<n>" in the plug-in's thread, holding start, with the value action.
@@ -305,6 +314,74 @@ void TestBridgeUpdateChanges::otherUpdatesAreSeen()
         delete p;
         delete t;
     });
+}
+
+void TestBridgeUpdateChanges::equalityRules_data()
+{
+    QTest::addColumn<QVariant>("held");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("ownRule");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("text, same") << QVariant("a") << QVariant("a") << false << QStringList{};
+    QTest::newRow("text, different") << QVariant("a") << QVariant("b") << false
+                                     << QStringList{"0:b:linktest"};
+    QTest::newRow("int over held text, variant rule")
+        << QVariant("5") << QVariant(5) << false << QStringList{};
+    QTest::newRow("int over held text, own rule")
+        << QVariant("5") << QVariant(5) << true << QStringList{"0:5:linktest"};
+    QTest::newRow("bool over held int, variant rule")
+        << QVariant(1) << QVariant(true) << false << QStringList{};
+    QTest::newRow("bool over held int, own rule")
+        << QVariant(1) << QVariant(true) << true << QStringList{"0:true:linktest"};
+    QTest::newRow("int, same, own rule") << QVariant(5) << QVariant(5) << true << QStringList{};
+}
+
+void TestBridgeUpdateChanges::equalityRules()
+{
+    QFETCH(QVariant, held);
+    QFETCH(QVariant, value);
+    QFETCH(bool, ownRule);
+    QFETCH(QStringList, expected);
+
+    BridgePublication* p = make(TarnVArray{held}, TarnQSqlDatabase::ValueDrop);
+    const ValueEqual rule = ownRule ? &sameTypeAndValue : nullptr;
+    int result = -1;
+    const QStringList lines = published(
+        p,
+        [&] {
+            switch (int(value.type())) {
+            case QMetaType::Int:
+                return p->UpdateChanges(value.toInt(), QVariant(), rule);
+            case QMetaType::Bool:
+                return p->UpdateChanges(value.toBool(), QVariant(), rule);
+            default:
+                return p->UpdateChanges(value.toString(), QVariant(), rule);
+            }
+        },
+        &result);
+    QCOMPARE(lines, expected);
+    QCOMPARE(result, int(expected.size()));
+    runIn(plugin, [p] { delete p; });
+}
+
+void TestBridgeUpdateChanges::equalityRuleOnArrays()
+{
+    // Held as texts: the variants' rule sees only the second element change, a stricter rule
+    // both; once published, a repeated call publishes nothing under either.
+    for (const bool ownRule : {false, true}) {
+        BridgePublication* p =
+            make(TarnVArray{QStringLiteral("1"), QStringLiteral("2")}, TarnQSqlDatabase::ValueDrop);
+        const ValueEqual rule = ownRule ? &sameTypeAndValue : nullptr;
+        QVarLengthArray<int, 256> typed;
+        typed << 1 << 3;
+        int result = -1;
+        auto call = [&] { return p->UpdateChanges(typed, 0, 0, QStringLiteral("x"), 2, rule); };
+        QCOMPARE(published(p, call, &result), ownRule ? QStringList{"0:1,3:x"} : QStringList{"1:3:x"});
+        QCOMPARE(published(p, call, &result), QStringList());
+        QCOMPARE(result, 0);
+        runIn(plugin, [p] { delete p; });
+    }
 }
 
 QTEST_MAIN(TestBridgeUpdateChanges)

@@ -1,11 +1,10 @@
 #include "serial/qextserialport.h"
 #include "serial/serialline_p.h"
+#include "ptypair.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <pty.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -18,32 +17,7 @@ PortSettings settings(BaudRateType baud = BAUD9600, DataBitsType data = DATA_8, 
     return PortSettings{baud, data, parity, stop, flow, timeout};
 }
 
-// One pseudo-terminal pair: the port under test opens the slave side by its
-// name, the test plays the device on the master side.
-struct Pty {
-    int master = -1;
-    int slave = -1; // held open so the line does not hang up between opens
-    QString name;
-
-    Pty()
-    {
-        char buf[128];
-        if (openpty(&master, &slave, buf, nullptr, nullptr) == 0) {
-            name = QString::fromLocal8Bit(buf);
-            // No termios calls on the master: on Linux they act on the slave,
-            // whose configuration is what the port under test sets.
-            fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        }
-    }
-    ~Pty()
-    {
-        if (master >= 0)
-            ::close(master);
-        if (slave >= 0)
-            ::close(slave);
-    }
-    bool ok() const { return master >= 0; }
-
+struct Pty : tarl::test::PtyPair {
     void send(const QByteArray& bytes) const
     {
         QCOMPARE(::write(master, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));

@@ -605,48 +605,16 @@ void TModBusInstance::publishScalar(Pub id, const QVariant& value)
         p->Update(value, 0, QString::fromLatin1(Publisher));
 }
 
-int TModBusInstance::updateChanges(Pub id, const QVariant& value)
+template <typename T> int TModBusInstance::updateChanges(Pub id, const T& value)
 {
-    Publication* p = pubs[id];
-    if (!p)
-        return 0;
-    QVariant stored;
-    p->RequestData(stored, 0);
-    if (sameValue(stored, value))
-        return 0;
-    mbTrace("tarl::BridgePublication::UpdateChanges") << QStringLiteral("updating '%1'").arg(p->getName());
-    return p->Update(value, 0, plugin->GetLocalPluginName());
+    BridgePublication* p = pubs[id];
+    return p ? p->UpdateChanges(value, plugin->GetLocalPluginName(), &sameValue) : 0;
 }
 
 template <typename T> int TModBusInstance::updateChanges(Pub id, const QVarLengthArray<T, 256>& table)
 {
-    Publication* p = pubs[id];
-    if (!p)
-        return 0;
-    TarnVArray stored;
-    p->RequestData(stored, 0, 0);
-    int first = -1;
-    int last = -1;
-    for (int k = 0; k < table.size(); ++k) {
-        const QVariant value(table[k]);
-        if (k < stored.size() && sameValue(stored.at(k), value))
-            continue;
-        if (first < 0)
-            first = k;
-        last = k;
-    }
-    if (first < 0)
-        return 0;
-    TarnVArray run;
-    run.reserve(last - first + 1);
-    for (int k = first; k <= last; ++k)
-        run.append(QVariant(table[k]));
-    mbTrace("tarl::BridgePublication::UpdateChanges")
-        << QStringLiteral("updating '%1' from index %2 for size %3")
-               .arg(p->getName())
-               .arg(first)
-               .arg(run.size());
-    return p->Update(run, first, plugin->GetLocalPluginName());
+    BridgePublication* p = pubs[id];
+    return p ? p->UpdateChanges(table, 0, 0, plugin->GetLocalPluginName(), 2, &sameValue) : 0;
 }
 
 void TModBusInstance::publishCycleResults()

@@ -318,7 +318,9 @@ private:
 
     // Publishing.
     void publishScalar(Pub id, const QVariant& value);
-    int updateChanges(Pub id, const QVariant& value);
+    // Change-only publishing through the bridge (the plug-in's name as source, numbers equal by
+    // value); nothing while the publication does not exist.
+    template <typename T> int updateChanges(Pub id, const T& value);
     template <typename T> int updateChanges(Pub id, const QVarLengthArray<T, 256>& table);
     void publishCycleResults();
 

@@ -13,6 +13,16 @@ QRecursiveMutex installLock;
 
 MessageCapture::MessageCapture()
 {
+    install();
+}
+
+MessageCapture::MessageCapture(const char* category, bool echo) : category(category), echo(echo)
+{
+    install();
+}
+
+void MessageCapture::install()
+{
     QMutexLocker locker(&installLock);
     if (!active.testAndSetOrdered(nullptr, this))
         qFatal("MessageCapture: only one at a time");
@@ -32,11 +42,13 @@ void MessageCapture::handler(QtMsgType type, const QMessageLogContext& context, 
     MessageCapture* self = active.loadAcquire();
     if (!self)
         return;
-    {
+    const bool mine =
+        self->category.isEmpty() || (context.category && self->category == QByteArray(context.category));
+    if (mine) {
         QMutexLocker lines(&self->mutex);
         self->recorded.append(text);
     }
-    if (self->previous)
+    if ((!mine || self->echo) && self->previous)
         self->previous(type, context, text);
 }
 
@@ -49,6 +61,11 @@ QStringList MessageCapture::lines() const
 QStringList MessageCapture::matching(const QRegularExpression& pattern) const
 {
     return lines().filter(pattern);
+}
+
+QStringList MessageCapture::containing(const QString& text) const
+{
+    return lines().filter(text);
 }
 
 void MessageCapture::clear()

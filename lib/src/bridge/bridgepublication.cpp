@@ -27,14 +27,14 @@ void BridgePublication::Clear()
     SQLPublication::Clear();
 }
 
-int BridgePublication::updateSingle(const QVariant& value, QVariant userData)
+int BridgePublication::updateSingle(const QVariant& value, QVariant userData, ValueEqual equal)
 {
     if (userData.isNull())
         userData = pluginInterface->GetLocalPluginName();
     QVariant current;
     if (RequestData(current, 0) < 1)
         return 0;
-    if (value == current)
+    if (equal ? equal(current, value) : value == current)
         return 0;
     qCDebug(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::UpdateChanges")
                                     << QStringLiteral("updating '%1'").arg(getName());

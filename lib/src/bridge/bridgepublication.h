@@ -27,6 +27,11 @@ namespace tarl {
 class Subscription;
 class TarnDBThread;
 
+// How change-only publishing tells a held element from a new value (held first). A link whose
+// publications may hold values of another type than it writes (text restored from a database,
+// a number written by a peer) names its own rule; null compares the variants as QVariant does.
+using ValueEqual = bool (*)(const QVariant& held, const QVariant& value);
+
 class TARNLIB_EXPORT BridgePublication : public SQLPublication, public UpdateCtor {
     Q_OBJECT
 public:
@@ -43,13 +48,23 @@ public:
     // elements on its own; any other mode one update from the first to the last change. A
     // count below 1 takes the whole array; a null user data becomes the plug-in's short name.
     // Only a publication without a value table (ValueDrop) may grow by it. Returns the number
-    // of values stored.
+    // of values stored. equal decides what counts as unchanged (see ValueEqual).
     template <typename Array> int UpdateChanges(const Array& values, int index, int count, QVariant userData,
-                                                int mode);
+                                                int mode, ValueEqual equal = nullptr);
     // Single-value form: publishes value at index 0 when it differs from what is held there;
     // nothing when the publication holds no value.
-    int UpdateChanges(int value, QVariant userData) { return updateSingle(QVariant(value), userData); }
-    int UpdateChanges(bool value, QVariant userData) { return updateSingle(QVariant(value), userData); }
+    int UpdateChanges(int value, QVariant userData, ValueEqual equal = nullptr)
+    {
+        return updateSingle(QVariant(value), userData, equal);
+    }
+    int UpdateChanges(bool value, QVariant userData, ValueEqual equal = nullptr)
+    {
+        return updateSingle(QVariant(value), userData, equal);
+    }
+    int UpdateChanges(const QString& value, QVariant userData, ValueEqual equal = nullptr)
+    {
+        return updateSingle(QVariant(value), userData, equal);
+    }
 
     // The subscription to the source; null while the bridge is not linked.
     const Subscription* getSubscription() const { return subscription; }
@@ -83,14 +98,15 @@ private:
     ChangeCache changeCache;
     bool ownChangeUpdate = false;
 
-    int updateSingle(const QVariant& value, QVariant userData);
+    int updateSingle(const QVariant& value, QVariant userData, ValueEqual equal);
     int publishRun(TarnVArray& pending, int first, const QVariant& userData);
     // The linked window: source index and size (a size of 0 or less follows the bridge's own size).
     void window(int& start, int& size);
 };
 
 template <typename Array>
-int BridgePublication::UpdateChanges(const Array& values, int index, int count, QVariant userData, int mode)
+int BridgePublication::UpdateChanges(const Array& values, int index, int count, QVariant userData, int mode,
+                                     ValueEqual equal)
 {
     if (userData.isNull())
         userData = pluginInterface->GetLocalPluginName();
@@ -106,6 +122,8 @@ int BridgePublication::UpdateChanges(const Array& values, int index, int count, 
     if (count < 1)
         return 0;
     using T = std::decay_t<decltype(values[0])>;
+    // The publication still holds what the last call left, compared by the same rule: any rule
+    // that takes a value as equal to itself answers as it did then.
     if (unchangedSinceLastCall<T>(values.constData(), index, count))
         return 0;
 
@@ -119,7 +137,7 @@ int BridgePublication::UpdateChanges(const Array& values, int index, int count, 
     for (int i = index; i < end; ++i) {
         const int j = i - index;
         const QVariant value(values[j]);
-        const bool changed = j >= got || value != current[j];
+        const bool changed = j >= got || !(equal ? equal(current[j], value) : value == current[j]);
         if (changed) {
             first = qMin(first, i);
             if (mode == 3)

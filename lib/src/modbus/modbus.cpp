@@ -425,6 +425,32 @@ bool validTimeout(uint32_t to_usec)
     return to_usec <= 999999;
 }
 
+// The three time-outs of a context (response, byte, indication) are read and set alike.
+int getTimeout(modbus_t* ctx, struct timeval modbus_t::*field, uint32_t* to_sec, uint32_t* to_usec)
+{
+    if (!ctx) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (to_sec)
+        *to_sec = uint32_t((ctx->*field).tv_sec);
+    if (to_usec)
+        *to_usec = uint32_t((ctx->*field).tv_usec);
+    return 0;
+}
+
+int setTimeout(modbus_t* ctx, struct timeval modbus_t::*field, uint32_t to_sec, uint32_t to_usec,
+               bool zeroAllowed)
+{
+    if (!ctx || (!zeroAllowed && to_sec == 0 && to_usec == 0) || !validTimeout(to_usec)) {
+        errno = EINVAL;
+        return -1;
+    }
+    (ctx->*field).tv_sec = to_sec;
+    (ctx->*field).tv_usec = to_usec;
+    return 0;
+}
+
 } // namespace
 
 int modbus_connect(modbus_t* ctx)
@@ -509,26 +535,12 @@ int modbus_get_header_length(modbus_t* ctx)
 
 int modbus_get_indication_timeout(modbus_t* ctx, uint32_t* to_sec, uint32_t* to_usec)
 {
-    if (!ctx) {
-        errno = EINVAL;
-        return -1;
-    }
-    if (to_sec)
-        *to_sec = uint32_t(ctx->indication_timeout.tv_sec);
-    if (to_usec)
-        *to_usec = uint32_t(ctx->indication_timeout.tv_usec);
-    return 0;
+    return getTimeout(ctx, &modbus_t::indication_timeout, to_sec, to_usec);
 }
 
 int modbus_set_indication_timeout(modbus_t* ctx, uint32_t to_sec, uint32_t to_usec)
 {
-    if (!ctx || !validTimeout(to_usec)) {
-        errno = EINVAL;
-        return -1;
-    }
-    ctx->indication_timeout.tv_sec = to_sec;
-    ctx->indication_timeout.tv_usec = to_usec;
-    return 0;
+    return setTimeout(ctx, &modbus_t::indication_timeout, to_sec, to_usec, true);
 }
 
 int modbus_get_socket(modbus_t* ctx)
@@ -542,52 +554,24 @@ int modbus_get_socket(modbus_t* ctx)
 
 int modbus_get_response_timeout(modbus_t* ctx, uint32_t* to_sec, uint32_t* to_usec)
 {
-    if (!ctx) {
-        errno = EINVAL;
-        return -1;
-    }
-    if (to_sec)
-        *to_sec = uint32_t(ctx->response_timeout.tv_sec);
-    if (to_usec)
-        *to_usec = uint32_t(ctx->response_timeout.tv_usec);
-    return 0;
+    return getTimeout(ctx, &modbus_t::response_timeout, to_sec, to_usec);
 }
 
 int modbus_set_response_timeout(modbus_t* ctx, uint32_t to_sec, uint32_t to_usec)
 {
-    if (!ctx || (to_sec == 0 && to_usec == 0) || !validTimeout(to_usec)) {
-        errno = EINVAL;
-        return -1;
-    }
-    ctx->response_timeout.tv_sec = to_sec;
-    ctx->response_timeout.tv_usec = to_usec;
-    return 0;
+    return setTimeout(ctx, &modbus_t::response_timeout, to_sec, to_usec, false);
 }
 
 int modbus_get_byte_timeout(modbus_t* ctx, uint32_t* to_sec, uint32_t* to_usec)
 {
-    if (!ctx) {
-        errno = EINVAL;
-        return -1;
-    }
-    if (to_sec)
-        *to_sec = uint32_t(ctx->byte_timeout.tv_sec);
-    if (to_usec)
-        *to_usec = uint32_t(ctx->byte_timeout.tv_usec);
-    return 0;
+    return getTimeout(ctx, &modbus_t::byte_timeout, to_sec, to_usec);
 }
 
 // 0 s 0 µs turns the byte time-out off: the whole reply must then come within
 // the response time-out.
 int modbus_set_byte_timeout(modbus_t* ctx, uint32_t to_sec, uint32_t to_usec)
 {
-    if (!ctx || !validTimeout(to_usec)) {
-        errno = EINVAL;
-        return -1;
-    }
-    ctx->byte_timeout.tv_sec = to_sec;
-    ctx->byte_timeout.tv_usec = to_usec;
-    return 0;
+    return setTimeout(ctx, &modbus_t::byte_timeout, to_sec, to_usec, true);
 }
 
 int modbus_set_debug(modbus_t* ctx, int flag)

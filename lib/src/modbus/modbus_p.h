@@ -5,6 +5,8 @@
 
 #include "modbus/tarnmodbus.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <sys/time.h>
 #include <termios.h>
 
@@ -121,6 +123,25 @@ namespace modbusdetail {
 void debugPrint(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 void initCommon(modbus_t* ctx);
+
+// A new context of the back end with its zeroed record, data; null (errno ENOMEM) when either
+// cannot be had. The record is freed with the context by the back end's free.
+template <typename Record> modbus_t* newContext(const modbus_backend_t* backend, Record*& data)
+{
+    auto* ctx = static_cast<modbus_t*>(calloc(1, sizeof(modbus_t)));
+    data = static_cast<Record*>(calloc(1, sizeof(Record)));
+    if (!ctx || !data) {
+        free(ctx);
+        free(data);
+        data = nullptr;
+        errno = ENOMEM;
+        return nullptr;
+    }
+    initCommon(ctx);
+    ctx->backend = backend;
+    ctx->backend_data = data;
+    return ctx;
+}
 // Copies an address text into the 16-byte field of a TCP record. Returns
 // false (and writes the reason) when it is empty or does not fit.
 bool copyIp(modbus_tcp_t* tcp, const char* ip);

@@ -283,19 +283,14 @@ modbus_t* modbus_new_ascii(const char* device, int baud, char parity, int data_b
         errno = EINVAL;
         return nullptr;
     }
-    auto* ctx = static_cast<modbus_t*>(calloc(1, sizeof(modbus_t)));
-    auto* a = static_cast<modbus_ascii_t*>(calloc(1, sizeof(modbus_ascii_t)));
     char* copy = strdup(device);
-    if (!ctx || !a || !copy) {
-        free(ctx);
-        free(a);
+    modbus_ascii_t* a = nullptr;
+    modbus_t* ctx = copy ? newContext(&asciiBackend, a) : nullptr;
+    if (!ctx) {
         free(copy);
         errno = ENOMEM;
         return nullptr;
     }
-    initCommon(ctx);
-    ctx->backend = &asciiBackend;
-    ctx->backend_data = a;
     a->serial.device = copy;
     a->serial.baud = baud;
     a->serial.parity = char(p);

@@ -307,19 +307,14 @@ modbus_t* modbus_new_rtu(const char* device, int baud, char parity, int data_bit
         errno = EINVAL;
         return nullptr;
     }
-    auto* ctx = static_cast<modbus_t*>(calloc(1, sizeof(modbus_t)));
-    auto* serial = static_cast<modbus_serial_t*>(calloc(1, sizeof(modbus_serial_t)));
     char* copy = strdup(device);
-    if (!ctx || !serial || !copy) {
-        free(ctx);
-        free(serial);
+    modbus_serial_t* serial = nullptr;
+    modbus_t* ctx = copy ? newContext(&rtuBackend, serial) : nullptr;
+    if (!ctx) {
         free(copy);
         errno = ENOMEM;
         return nullptr;
     }
-    initCommon(ctx);
-    ctx->backend = &rtuBackend;
-    ctx->backend_data = serial;
     serial->device = copy;
     serial->baud = baud;
     serial->parity = parity;

@@ -172,18 +172,11 @@ void tcpFree(modbus_t* ctx)
 
 modbus_t* newTcpContext(const char* ip, int port, const modbus_backend_t* backend)
 {
-    auto* ctx = static_cast<modbus_t*>(calloc(1, sizeof(modbus_t)));
-    auto* tcp = static_cast<modbus_tcp_t*>(calloc(1, sizeof(modbus_tcp_t)));
-    if (!ctx || !tcp) {
-        free(ctx);
-        free(tcp);
-        errno = ENOMEM;
+    modbus_tcp_t* tcp = nullptr;
+    modbus_t* ctx = newContext(backend, tcp);
+    if (!ctx)
         return nullptr;
-    }
-    initCommon(ctx);
     ctx->slave = MODBUS_TCP_SLAVE;
-    ctx->backend = backend;
-    ctx->backend_data = tcp;
     if (ip) {
         if (!copyIp(tcp, ip)) {
             free(tcp);

@@ -80,18 +80,11 @@ namespace modbusdetail {
 
 modbus_t* newTcpPiContext(const char* node, const char* service, const modbus_backend_t* backend)
 {
-    auto* ctx = static_cast<modbus_t*>(calloc(1, sizeof(modbus_t)));
-    auto* pi = static_cast<modbus_tcp_pi_t*>(calloc(1, sizeof(modbus_tcp_pi_t)));
-    if (!ctx || !pi) {
-        free(ctx);
-        free(pi);
-        errno = ENOMEM;
+    modbus_tcp_pi_t* pi = nullptr;
+    modbus_t* ctx = newContext(backend, pi);
+    if (!ctx)
         return nullptr;
-    }
-    initCommon(ctx);
     ctx->slave = MODBUS_TCP_SLAVE;
-    ctx->backend = backend;
-    ctx->backend_data = pi;
     // A null node listens on every address; a null service is the Modbus port.
     const bool ok = (node ? copyName(pi->node, sizeof pi->node, node, "node")
                           : copyName(pi->node, sizeof pi->node, "::", "node")) &&

@@ -4,39 +4,20 @@
 // RTU line's driver switching.
 
 #include "modbus/tarnmodbus.h"
+#include "ptypair.h"
 #include "stderrcapture.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <pty.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kSlave = 1;
 
-struct Pty {
-    int master = -1;
-    int slave = -1;
-    QByteArray name;
-
-    Pty()
-    {
-        char buf[128];
-        if (openpty(&master, &slave, buf, nullptr, nullptr) == 0) {
-            name = buf;
-            fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        }
-    }
-    ~Pty()
-    {
-        ::close(master);
-        ::close(slave);
-    }
-
+struct Pty : tarl::test::PtyPair {
     bool send(const QByteArray& bytes) const
     {
         return ::write(master, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());

@@ -4,14 +4,13 @@
 // generic publisher shows the rack's inputs and takes an output request to the rack, and stopping
 // the daemon leaves every thermal output off and every valve closed.
 
+#include "e4200daemon_p.h"
+
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
 
 namespace {
 
@@ -24,76 +23,9 @@ inline void setBit(quint32& word, int bit, bool on)
         word &= ~(1u << bit);
 }
 
-QString program()
-{
-    return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
-}
-
-QString plugin(const char* name)
-{
-    return qEnvironmentVariable("TARN_PLUGIN_DIR") + QStringLiteral("/tarn") + QLatin1String(name) +
-           QStringLiteral(".so");
-}
-
-// Waits are generous: the machine is shared, and the drivers poll every 200 ms here.
-constexpr int WaitMs = 15000;
-
-class Daemon {
-public:
-    explicit Daemon(const QString& dir) : dir(dir) {}
-    ~Daemon()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-
-    bool start(const QString& simulatorFile)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TARN_MXIO_SIM"), simulatorFile);
-        env.insert(QStringLiteral("QT_LOGGING_RULES"),
-                   QStringLiteral("tarn.moxa.debug=false\ntarn.core.debug=false"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program(), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
-        return process.waitForStarted(5000);
-    }
-
-    // Waits until the output from `from` on holds the text; returns its position after the text.
-    int waitFor(const QString& text, int from = 0, int timeoutMs = WaitMs)
-    {
-        const QByteArray wanted = text.toUtf8();
-        QElapsedTimer t;
-        t.start();
-        for (;;) {
-            const int at = out.indexOf(wanted, from);
-            if (at >= 0)
-                return at + wanted.size();
-            if (t.elapsed() > timeoutMs || process.state() != QProcess::Running)
-                return -1;
-            process.waitForReadyRead(100);
-            out += process.readAll();
-        }
-    }
-
-    int size() const { return out.size(); }
-    QByteArray output() const { return out; }
-
-    bool stop()
-    {
-        ::kill(pid_t(process.processId()), SIGTERM);
-        const bool done = process.waitForFinished(10000);
-        out += process.readAll();
-        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-
-private:
-    QString dir;
-    QProcess process;
-    QByteArray out;
-};
+using e4200test::Daemon;
+using e4200test::plugin;
+using e4200test::WaitMs;
 
 // The final state of every DO module from a write log: "address slot" -> word.
 QMap<QString, quint32> finalWords(const QByteArray& log)

@@ -1,17 +1,16 @@
 // The frontend without a GUI: in a process without a widget application and in the real
 // daemon it loads, logs and unloads without a window, and drops the reports it gets.
 
+#include "daemonprocess.h"
 #include "messagecapture.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-
+using tarl::test::DaemonProcess;
 using tarl::test::MessageCapture;
 using tarl::test::PlatformHarness;
 
@@ -48,7 +47,7 @@ void TestFrontEndDaemon::loadsWithoutWindowInProcess()
 void TestFrontEndDaemon::realDaemonRunsTheFrontEnd()
 {
     QTemporaryDir dir;
-    const QString file = qEnvironmentVariable("TARN_PLUGIN_DIR") + "/tarnfrontend.so";
+    const QString file = PlatformHarness::pluginFile(QStringLiteral("frontend"));
     {
         QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
         s.beginWriteArray("DaemonPlugins");
@@ -56,23 +55,12 @@ void TestFrontEndDaemon::realDaemonRunsTheFrontEnd()
         s.setValue("plugin", file + "<fe1><" + dir.filePath("fe1.frontend.db") + ">");
         s.endArray();
     }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn", {"-d", "-c", dir.path()});
-    QVERIFY(p.waitForStarted(5000));
-    QByteArray out;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            out += p.readAll();
-            return out.contains("tarl::FrontEnd::Load frontend<fe1>");
-        },
-        10000));
-    QVERIFY(out.contains("tarl::FrontEnd::FrontEnd no window outside the GUI mode"));
-    ::kill(pid_t(p.processId()), SIGTERM);
-    QVERIFY(p.waitForFinished(10000));
-    out += p.readAll();
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p.exitCode(), 0);
+    DaemonProcess daemon(dir.path());
+    QVERIFY(daemon.start());
+    QVERIFY(daemon.waitFor(QStringLiteral("tarl::FrontEnd::Load frontend<fe1>"), 0, 10000) >= 0);
+    QVERIFY(daemon.output().contains("tarl::FrontEnd::FrontEnd no window outside the GUI mode"));
+    QVERIFY(daemon.stop());
+    const QByteArray out = daemon.output();
     QVERIFY(!out.contains("FrontEndWidget"));
     QVERIFY(!out.contains("Destroyed while thread is still running"));
 }

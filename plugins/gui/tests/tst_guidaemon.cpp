@@ -1,17 +1,16 @@
 // A window plug-in without a GUI: in a process without a widget application, and in the real
 // daemon, it loads, writes its trace lines and unloads without making a window.
 
+#include "daemonprocess.h"
 #include "messagecapture.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-
+using tarl::test::DaemonProcess;
 using tarl::test::MessageCapture;
 using tarl::test::PlatformHarness;
 
@@ -55,7 +54,7 @@ void TestGuiDaemon::loadsWithoutWindowInProcess()
 void TestGuiDaemon::realDaemonRunsTheDemonstrationPlugin()
 {
     QTemporaryDir dir;
-    const QString file = qEnvironmentVariable("TARN_PLUGIN_DIR") + "/tarngenericgui.so";
+    const QString file = PlatformHarness::pluginFile(QStringLiteral("genericgui"));
     {
         QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
         s.beginWriteArray("DaemonPlugins");
@@ -63,23 +62,12 @@ void TestGuiDaemon::realDaemonRunsTheDemonstrationPlugin()
         s.setValue("plugin", file + "<demo1><" + dir.filePath("demo1.genericgui.db") + ">");
         s.endArray();
     }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn", {"-d", "-c", dir.path()});
-    QVERIFY(p.waitForStarted(5000));
-    QByteArray out;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            out += p.readAll();
-            return out.contains("tarl::GenericGui::Load genericgui<demo1>");
-        },
-        10000));
-    QVERIFY(out.contains("tarl::GenericGui::GenericGui no window outside the GUI mode"));
-    ::kill(pid_t(p.processId()), SIGTERM);
-    QVERIFY(p.waitForFinished(10000));
-    out += p.readAll();
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p.exitCode(), 0);
+    DaemonProcess daemon(dir.path());
+    QVERIFY(daemon.start());
+    QVERIFY(daemon.waitFor(QStringLiteral("tarl::GenericGui::Load genericgui<demo1>"), 0, 10000) >= 0);
+    QVERIFY(daemon.output().contains("tarl::GenericGui::GenericGui no window outside the GUI mode"));
+    QVERIFY(daemon.stop());
+    const QByteArray out = daemon.output();
     QVERIFY2(out.contains("tarl::GenericGui::Unload genericgui<demo1>"), out.constData());
     QVERIFY(!out.contains("GenericWidget"));
     QVERIFY(!out.contains("Destroyed while thread is still running"));

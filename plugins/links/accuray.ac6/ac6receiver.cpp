@@ -33,7 +33,7 @@ AC6Receiver::~AC6Receiver()
     delete timer;
 }
 
-int AC6Receiver::setting(Publication* p, int fallback) const
+int ac6Setting(Publication* p, int fallback)
 {
     if (!p)
         return fallback;
@@ -88,7 +88,7 @@ void AC6Receiver::receiveByte(char b)
         buffer.append(b);
         if (b == STX) {
             inMsg = true;
-            timer->start(qMax(0, setting(timeoutSetting, DefaultTimeoutMs)));
+            timer->start(qMax(0, ac6Setting(timeoutSetting, DefaultTimeoutMs)));
         }
     }
     else if (escape) {
@@ -100,7 +100,7 @@ void AC6Receiver::receiveByte(char b)
         const QByteArray message = buffer;
         buffer.clear();
         inMsg = false;
-        const int ack = setting(ackMsgEtx, 0);
+        const int ack = ac6Setting(ackMsgEtx, 0);
         if (passesCheck(message)) {
             emit signal_message_ready(message.mid(message.indexOf(STX) + 1));
         }

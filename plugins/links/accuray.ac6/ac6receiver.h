@@ -23,6 +23,9 @@ namespace tarl {
 
 class Publication;
 
+// The whole number a setting holds, or fallback when there is none or it is no number.
+int ac6Setting(Publication* p, int fallback);
+
 class AC6Receiver : public QObject {
     Q_OBJECT
 public:
@@ -52,7 +55,6 @@ public slots:
 
 private:
     void receiveByte(char b);
-    int setting(Publication* p, int fallback) const;
 
     QTimer* timer;
     QByteArray buffer;

@@ -72,18 +72,6 @@ SQLPublication* AccurayAc6::makeSetting(const QString& suffix, const QVariant& v
     return p;
 }
 
-int AccurayAc6::setting(SQLPublication* p, int fallback) const
-{
-    if (!p)
-        return fallback;
-    QVariant v;
-    if (p->RequestData(v, 0) <= 0)
-        return fallback;
-    bool ok = false;
-    const int n = v.toInt(&ok);
-    return ok ? n : fallback;
-}
-
 bool AccurayAc6::Load()
 {
     const QString instance = GetPluginInstanceName();
@@ -210,7 +198,7 @@ void AccurayAc6::slot_disconnected()
 void AccurayAc6::slot_message_received(QByteArray ac6message)
 {
     int at = 2;
-    if (setting(lengthField, 1) != 1) {
+    if (ac6Setting(lengthField, 1) != 1) {
         // The two-byte length field comes the other way round.
         if (ac6message.size() > 2) {
             const char high = ac6message.at(1);
@@ -228,14 +216,14 @@ void AccurayAc6::slot_message_received(QByteArray ac6message)
     const int code = profile >> 4;
     bool known = false;
     for (SQLPublication* p : {caliperCode, weightCode, moisture1Code, moisture2Code})
-        known = known || setting(p, -1) == code;
+        known = known || ac6Setting(p, -1) == code;
     if (!known) {
         if (due(lastUnknown))
             ac6Trace("tarl::AccurayAc6::slot_message_received")
                 << QStringLiteral("AC6 Unknown Access Code or Control Group %1").arg(code);
         return;
     }
-    if ((profile & 0x0F) == 1 && type == TypeProfileAck && setting(ackMsgEtx, 0) == 0 && ac6)
+    if ((profile & 0x0F) == 1 && type == TypeProfileAck && ac6Setting(ackMsgEtx, 0) == 0 && ac6)
         ac6->sendByte(AC6Receiver::ACK);
 }
 

@@ -51,7 +51,6 @@ public slots:
 
 private:
     SQLPublication* makeSetting(const QString& suffix, const QVariant& value, const QString& description);
-    int setting(SQLPublication* p, int fallback) const;
 
     QString address;
     QTimer* timer = nullptr;

@@ -1,20 +1,24 @@
 #pragma once
 
 // Publishing only what changed: the link writes back the values it took over from its
-// settings and mirrors its status, and an unchanged value must not be published again.
-// The support library's bridge publication has no such call yet, so the link keeps its own.
+// settings and mirrors its status, and an unchanged value must not be published again. The
+// bridge publication's change-only update does the work; the link adds its rule for "unchanged".
 
-#include "publication.h"
-#include "tarntypes.h"
+#include "bridge/bridgepublication.h"
 
 namespace tarl {
 
-// Compares values from index on with the publication's elements (an element beyond its
-// size counts as changed; the count is cut to the publication's size). Mode 3 publishes
-// every run of changed elements as an update of its own; any other mode publishes one
-// update from the first to the last changed element. A null source becomes the owner's
-// short name. Answers the number of values published.
-int S7UpdateChanges(Publication* publication, const TarnVArray& values, int index, QVariant source, int mode);
-int S7UpdateChanges(Publication* publication, const QVariant& value, QVariant source = QVariant());
+// A stored value may come back as another type of the same value (text from the database, a
+// number from the code): of one type the values compare as they are, of two types as text. So
+// a setting written as " 502" is written back as the 502 the link took over.
+bool S7SameValue(const QVariant& held, const QVariant& value);
+
+// Publishes value at index 0 of the publication when it differs by that rule; a null source
+// becomes the owner's short name. Answers the number of values published.
+template <typename T>
+int S7UpdateChanges(BridgePublication* publication, const T& value, QVariant source = QVariant())
+{
+    return publication ? publication->UpdateChanges(value, source, &S7SameValue) : 0;
+}
 
 } // namespace tarl

@@ -4,34 +4,25 @@
 
 #include "tmodbusfixture.h"
 
+#include "messagecapture.h"
 #include "steamboxsim.h"
 #include "subscription.h"
 
-#include <QMutex>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 using namespace tmodbustest;
 
 namespace {
 
-// Every message of the process, kept instead of printed.
-QMutex logMutex;
-QStringList logLines;
-
-void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    QMutexLocker lock(&logMutex);
-    logLines.append(text);
-}
+// Every message of the process, kept instead of printed, from initTestCase on.
+std::unique_ptr<tarl::test::MessageCapture> messages;
 
 int countLines(const QString& part)
 {
-    QMutexLocker lock(&logMutex);
-    int n = 0;
-    for (const QString& l : qAsConst(logLines))
-        n += l.contains(part) ? 1 : 0;
-    return n;
+    return messages->containing(part).size();
 }
 
 qint64 fakeNow = 0;
@@ -72,6 +63,7 @@ class TestTModBusCycle : public QObject, public Fixture {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void firstCycleOnlyReads();
@@ -94,7 +86,12 @@ private:
 
 void TestTModBusCycle::initTestCase()
 {
-    qInstallMessageHandler(keepMessage);
+    messages = std::make_unique<tarl::test::MessageCapture>(nullptr, false);
+}
+
+void TestTModBusCycle::cleanupTestCase()
+{
+    messages.reset();
 }
 
 void TestTModBusCycle::init()
@@ -102,8 +99,7 @@ void TestTModBusCycle::init()
     harness.reset(new PlatformHarness);
     database.clear();
     sim = new SteamBoxSim;
-    QMutexLocker lock(&logMutex);
-    logLines.clear();
+    messages->clear();
 }
 
 void TestTModBusCycle::cleanup()
@@ -128,10 +124,7 @@ void TestTModBusCycle::start(int zones, int group, const QMap<QString, QVariant>
     for (auto it = extra.begin(); it != extra.end(); ++it)
         settings.insert(it.key(), it.value());
     store(settings);
-    {
-        QMutexLocker lock(&logMutex);
-        logLines.clear();
-    }
+    messages->clear();
     load();
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
     QVERIFY(sim->waitForLine(QStringLiteral("CONNECTED")));

@@ -1,81 +1,24 @@
 // The real daemon runs the steam-box link with a stored link text that names the simulator, and
 // test subscribers in the same daemon receive the positions, the temperatures and the link status.
 
+#include "daemonprocess.h"
 #include "steamboxsim.h"
+#include "storedsetting.h"
+#include "testsupport.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTime>
 #include <QtTest>
-
-#include <csignal>
 
 namespace {
 
-QString program()
-{
-    return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
-}
+using tarl::test::runDaemon;
+using tarl::test::storeSetting;
 
 QString plugin(const QString& name)
 {
-    return qEnvironmentVariable("TARN_PLUGIN_DIR") + QStringLiteral("/tarn") + name + QStringLiteral(".so");
-}
-
-// Writes the newest value of a stored setting of the instance, as the daemon left its database.
-bool storeSetting(const QString& file, const QString& relative, const QVariant& value, const QString& type)
-{
-    const QString connection = QStringLiteral("tmodbusendtoend");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            // Keys are the relative names with their points as underscores; these need no quoting.
-            const QString key = QString(relative).replace(QLatin1Char('.'), QLatin1Char('_'));
-            q.prepare(QStringLiteral("INSERT INTO ") + key + QStringLiteral(" VALUES (?, ?, ?)"));
-            q.addBindValue(QTime::currentTime().toString());
-            q.addBindValue(type);
-            q.addBindValue(value);
-            ok = q.exec();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return ok;
-}
-
-// Runs the daemon until until() is satisfied by its output (or the time is up), then ends it
-// with SIGTERM; true when both happened and it exited cleanly.
-bool runDaemon(const QString& dir, const std::function<bool(const QByteArray&)>& until, QByteArray& out,
-               int timeoutMs = 20000)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program(), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
-    if (!p.waitForStarted(5000))
-        return false;
-    const bool seen = QTest::qWaitFor(
-        [&] {
-            p.waitForReadyRead(50);
-            out += p.readAll();
-            return until(out) || p.state() != QProcess::Running;
-        },
-        timeoutMs);
-    ::kill(pid_t(p.processId()), SIGTERM);
-    const bool stopped = p.waitForFinished(10000);
-    out += p.readAll();
-    if (!stopped) {
-        p.kill();
-        p.waitForFinished(3000);
-        return false;
-    }
-    return seen && until(out) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return tarl::test::PlatformHarness::pluginFile(name);
 }
 
 } // namespace
@@ -119,9 +62,9 @@ void TestTModBusEndToEnd::daemonDrivesTheSimulator()
     QVERIFY2(runDaemon(
                  dir.path(), [](const QByteArray& o) { return o.contains("number of slaves"); }, first),
              first.right(3000).constData());
-    QVERIFY(
-        storeSetting(database, QStringLiteral(".Link.Settings"), sim.linkText(), QStringLiteral("QString")));
-    QVERIFY(storeSetting(database, QStringLiteral(".Link.PollCycle"), 1000, QStringLiteral("int")));
+    QVERIFY(storeSetting(database, QStringLiteral(".Link.Settings"), {sim.linkText()},
+                         QStringLiteral("QString")));
+    QVERIFY(storeSetting(database, QStringLiteral(".Link.PollCycle"), {1000}, QStringLiteral("int")));
 
     // Second start: the link to the simulator, one cycle to take the positions over, one to write.
     QByteArray second;

@@ -4,36 +4,30 @@
 
 #include "ac6converter.h"
 #include "accurayac6.h"
+#include "messagecapture.h"
 
 #include "publication.h"
 #include "testsupport.h"
 
-#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <memory>
+
 using namespace tarl;
+using tarl::test::MessageCapture;
 using tarl::test::PlatformHarness;
 using tarl::test::runIn;
 
 namespace {
 
-QMutex logMutex;
-QStringList logLines;
-
-void captureLog(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (context.category && QByteArray(context.category) == "tarn.accuray.ac6") {
-        QMutexLocker lock(&logMutex);
-        logLines << text;
-    }
-}
+// The link's trace lines, from initTestCase on.
+std::unique_ptr<MessageCapture> traces;
 
 QStringList loggedWith(const QString& part)
 {
-    QMutexLocker lock(&logMutex);
-    return logLines.filter(part);
+    return traces->containing(part);
 }
 
 using C = Ac6Converter;
@@ -43,7 +37,8 @@ using C = Ac6Converter;
 class TestAccurayAc6 : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { qInstallMessageHandler(captureLog); }
+    void initTestCase() { traces = std::make_unique<MessageCapture>("tarn.accuray.ac6"); }
+    void cleanupTestCase() { traces.reset(); }
     void init();
     void cleanup();
     void addresses_data();
@@ -71,10 +66,7 @@ private:
 
 void TestAccurayAc6::init()
 {
-    {
-        QMutexLocker lock(&logMutex);
-        logLines.clear();
-    }
+    traces->clear();
     harness.reset(new PlatformHarness);
     converter.reset(new Ac6Converter);
     QVERIFY(converter->listen());

@@ -4,39 +4,31 @@
 
 #include "leicadisto.h"
 #include "distosimulator.h"
+#include "messagecapture.h"
 #include "transceiver.h"
 
 #include "publication.h"
 #include "testsupport.h"
 
-#include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace tarl;
+using tarl::test::MessageCapture;
 using tarl::test::PlatformHarness;
 using tarl::test::runIn;
 
 namespace {
 
-QMutex logMutex;
-QStringList logLines;
-
-void captureLog(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (context.category && QByteArray(context.category) == "tarn.leicadisto") {
-        QMutexLocker lock(&logMutex);
-        if (qEnvironmentVariableIsSet("DISTO_TEST_LOG"))
-            fprintf(stderr, "%s\n", qPrintable(text));
-        logLines << text;
-    }
-}
+// The link's trace lines, from initTestCase on.
+std::unique_ptr<MessageCapture> traces;
 
 int logged(const QString& part)
 {
-    QMutexLocker lock(&logMutex);
-    return logLines.filter(part).size();
+    return traces->containing(part).size();
 }
 
 } // namespace
@@ -45,6 +37,7 @@ class TestLeicaDisto : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void publicationsAtLoad();
@@ -84,15 +77,17 @@ private:
 
 void TestLeicaDisto::initTestCase()
 {
-    qInstallMessageHandler(captureLog);
+    traces = std::make_unique<MessageCapture>("tarn.leicadisto", qEnvironmentVariableIsSet("DISTO_TEST_LOG"));
+}
+
+void TestLeicaDisto::cleanupTestCase()
+{
+    traces.reset();
 }
 
 void TestLeicaDisto::init()
 {
-    {
-        QMutexLocker lock(&logMutex);
-        logLines.clear();
-    }
+    traces->clear();
     harness.reset(new PlatformHarness);
     sim.reset(new DistoSimulator);
 }

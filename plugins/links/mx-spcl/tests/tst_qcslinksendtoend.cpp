@@ -4,26 +4,20 @@
 // profile message is acknowledged.
 
 #include "ac6converter.h"
+#include "daemonprocess.h"
 #include "measurexhost.h"
 #include "stecrouter.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <functional>
-
 namespace {
 
-QString program()
-{
-    return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
-}
+using tarl::test::runDaemon;
 
 // A copy of the plug-in file in the test's folder, so its alias database is made there too.
 QString pluginCopy(const QString& dir, const QString& name)
@@ -108,10 +102,6 @@ void TestQcsLinksEndToEnd::daemonRunsThreeLinks()
         t.setValue(QStringLiteral("testsubscriber/bw/name"), QStringLiteral("PM1.BW"));
     }
 
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program(), {QStringLiteral("-d"), QStringLiteral("-c"), dir.path()});
-    QVERIFY(p.waitForStarted(5000));
     QByteArray out;
     bool mxSent = false;
     bool ac6Sent = false;
@@ -119,10 +109,9 @@ void TestQcsLinksEndToEnd::daemonRunsThreeLinks()
         return hasLine(out, "testsubscriber setpoints received MX1.ActuatorSetpointArray index 0", "values [300,1.5]");
     };
     auto bw = [&out] { return hasLine(out, "testsubscriber bw received PM1.BW index 0", "values [80.5,81.25]"); };
-    const bool seen = QTest::qWaitFor(
-        [&] {
-            p.waitForReadyRead(50);
-            out += p.readAll();
+    const bool clean = runDaemon(
+        dir.path(),
+        [&](const QByteArray&) {
             if (host.hasLink() && !mxSent && out.contains("received MX1.ActuatorSetpointArray")) {
                 // Two setpoints for destination 2: 300.00 and 1.50.
                 host.sendFrame(MeasurexHost::request(2, 1, 3, 1, 1, 2, "75300096"));
@@ -132,24 +121,14 @@ void TestQcsLinksEndToEnd::daemonRunsThreeLinks()
                 converter.send(Ac6Converter::message(Ac6Converter::profile(0x1A, 0x21)));
                 ac6Sent = true;
             }
-            return (setpoints() && bw() && converter.log.contains(QStringLiteral("ACK")) &&
-                    host.log.contains(QStringLiteral("ACK"))) ||
-                   p.state() != QProcess::Running;
+            return setpoints() && bw() && converter.log.contains(QStringLiteral("ACK")) &&
+                   host.log.contains(QStringLiteral("ACK"));
         },
-        30000);
-    ::kill(pid_t(p.processId()), SIGTERM);
-    const bool stopped = p.waitForFinished(10000);
-    out += p.readAll();
-    if (!stopped) {
-        p.kill();
-        p.waitForFinished(3000);
-    }
-    QVERIFY2(seen && setpoints() && bw(), out.right(4000).constData());
+        out, 30000);
+    QVERIFY2(setpoints() && bw(), out.right(4000).constData());
     QCOMPARE(converter.log, QStringList{QStringLiteral("ACK")});
     QCOMPARE(router.log.filter(QStringLiteral("C ")), QStringList{QStringLiteral("C 100 /pm1/bw 0 0")});
-    QVERIFY(stopped);
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(clean, out.right(4000).constData());
 }
 
 QTEST_MAIN(TestQcsLinksEndToEnd)

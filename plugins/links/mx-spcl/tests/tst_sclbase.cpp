@@ -3,26 +3,21 @@
 // unit ring's arithmetic.
 
 #include "sclbase.h"
+#include "messagecapture.h"
 #include "spcl.h"
 #include "spclink.h"
 
-#include <QMutex>
 #include <QtTest>
 
+#include <memory>
+
 using namespace tarl;
+using tarl::test::MessageCapture;
 
 namespace {
 
-QMutex logMutex;
-QStringList logLines;
-
-void captureLog(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (context.category && QByteArray(context.category) == "tarn.mx-spcl") {
-        QMutexLocker lock(&logMutex);
-        logLines << text;
-    }
-}
+// The link's trace lines, from initTestCase on.
+std::unique_ptr<MessageCapture> traces;
 
 QByteArray framed(const QByteArray& text, int check = -1)
 {
@@ -91,12 +86,9 @@ const QStringList NewStyle{QStringLiteral("STYLE=NEW")};
 class TestSclBase : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { qInstallMessageHandler(captureLog); }
-    void init()
-    {
-        QMutexLocker lock(&logMutex);
-        logLines.clear();
-    }
+    void initTestCase() { traces = std::make_unique<MessageCapture>("tarn.mx-spcl"); }
+    void cleanupTestCase() { traces.reset(); }
+    void init() { traces->clear(); }
     void frameCheck_data();
     void frameCheck();
     void checksumErrorLine();
@@ -163,11 +155,9 @@ void TestSclBase::checksumErrorLine()
 {
     RecordingLink link;
     link.receiveBytes(framed("00000000", 0x04));
-    QMutexLocker lock(&logMutex);
-    QCOMPARE(logLines.filter(QStringLiteral("incoming Measurex standard link message checksum error 04/03, "
-                                            "replying <NAK>"))
-                 .size(),
-             1);
+    const QString line =
+        QStringLiteral("incoming Measurex standard link message checksum error 04/03, replying <NAK>");
+    QCOMPARE(traces->containing(line).size(), 1);
 }
 
 void TestSclBase::backToBack()

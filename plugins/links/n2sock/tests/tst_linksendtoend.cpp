@@ -3,79 +3,24 @@
 // values, the meter's identity and temperature, and a change one of them requests of the Net2
 // publication arrives at the Net2 server as a data write.
 
+#include "daemonprocess.h"
 #include "distosimulator.h"
 #include "net2simulator.h"
+#include "storedsetting.h"
+#include "testsupport.h"
 
-#include <QProcess>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTime>
 #include <QtTest>
-
-#include <csignal>
-#include <functional>
 
 namespace {
 
-QString program()
-{
-    return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
-}
+using tarl::test::runDaemon;
+using tarl::test::storeSetting;
 
 QString plugin(const QString& name)
 {
-    return qEnvironmentVariable("TARN_PLUGIN_DIR") + QStringLiteral("/tarn") + name + QStringLiteral(".so");
-}
-
-// Appends a newer value row to a stored setting of an instance's database.
-bool storeSetting(const QString& file, const QString& relative, const QVariant& value, const QString& type)
-{
-    const QString connection = QStringLiteral("linksendtoend");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            const QString key = QString(relative).replace(QLatin1Char('.'), QLatin1Char('_'));
-            q.prepare(QStringLiteral("INSERT INTO ") + key + QStringLiteral(" VALUES (?, ?, ?)"));
-            q.addBindValue(QTime::currentTime().toString());
-            q.addBindValue(type);
-            q.addBindValue(value);
-            ok = q.exec();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return ok;
-}
-
-bool runDaemon(const QString& dir, const std::function<bool(const QByteArray&)>& until, QByteArray& out,
-               int timeoutMs)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program(), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
-    if (!p.waitForStarted(5000))
-        return false;
-    const bool seen = QTest::qWaitFor(
-        [&] {
-            p.waitForReadyRead(50);
-            out += p.readAll();
-            return until(out) || p.state() != QProcess::Running;
-        },
-        timeoutMs);
-    ::kill(pid_t(p.processId()), SIGTERM);
-    const bool stopped = p.waitForFinished(10000);
-    out += p.readAll();
-    if (!stopped) {
-        p.kill();
-        p.waitForFinished(3000);
-        return false;
-    }
-    return seen && until(out) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return tarl::test::PlatformHarness::pluginFile(name);
 }
 
 QByteArray received(const QByteArray& out)
@@ -139,11 +84,11 @@ void TestLinksEndToEnd::daemonRunsBothLinks()
                  },
                  first, 20000),
              first.right(3000).constData());
-    QVERIFY(storeSetting(n2db, QStringLiteral(".N2Sock.HostServicePort"), int(net2.port()),
+    QVERIFY(storeSetting(n2db, QStringLiteral(".N2Sock.HostServicePort"), {int(net2.port())},
                          QStringLiteral("int")));
-    QVERIFY(storeSetting(n2db, QStringLiteral(".N2Sock.PollTime"), 1, QStringLiteral("int")));
-    QVERIFY(
-        storeSetting(distodb, QStringLiteral(".Link.Device"), meter.devicePath(), QStringLiteral("QString")));
+    QVERIFY(storeSetting(n2db, QStringLiteral(".N2Sock.PollTime"), {1}, QStringLiteral("int")));
+    QVERIFY(storeSetting(distodb, QStringLiteral(".Link.Device"), {meter.devicePath()},
+                         QStringLiteral("QString")));
 
     // Second start: the Net2 items arrive at once; the meter is first asked at the temperature
     // poll, 10 s after loading, which opens the port and reads its identity.

@@ -3,40 +3,34 @@
 // broken connection, the TCP user time-out, a port change and faults on the server side.
 
 #include "n2socket.h"
+#include "messagecapture.h"
 #include "net2simulator.h"
 
 #include "publication.h"
 #include "testsupport.h"
 
-#include <QMutex>
 #include <QTcpSocket>
 #include <QtTest>
+
+#include <memory>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
 using namespace tarl;
+using tarl::test::MessageCapture;
 using tarl::test::PlatformHarness;
 using tarl::test::runIn;
 
 namespace {
 
-QMutex logMutex;
-QStringList logLines;
-
-void captureLog(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (context.category && QByteArray(context.category) == "tarn.n2sock") {
-        QMutexLocker lock(&logMutex);
-        logLines << text;
-    }
-}
+// The link's trace lines, from initTestCase on.
+std::unique_ptr<MessageCapture> traces;
 
 QStringList loggedWith(const QString& part)
 {
-    QMutexLocker lock(&logMutex);
-    return logLines.filter(part);
+    return traces->containing(part);
 }
 
 QVector<QVariant> ramp(int n, int start = 1)
@@ -63,6 +57,7 @@ class TestN2Socket : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void defaultsAndNames();
@@ -90,15 +85,17 @@ private:
 
 void TestN2Socket::initTestCase()
 {
-    qInstallMessageHandler(captureLog);
+    traces = std::make_unique<MessageCapture>("tarn.n2sock");
+}
+
+void TestN2Socket::cleanupTestCase()
+{
+    traces.reset();
 }
 
 void TestN2Socket::init()
 {
-    {
-        QMutexLocker lock(&logMutex);
-        logLines.clear();
-    }
+    traces->clear();
     harness.reset(new PlatformHarness);
     sim.reset(new Net2Simulator);
     QVERIFY(sim->listen());

@@ -5,45 +5,16 @@
 
 #include "s7tcp.h"
 #include "s7tcplink.h"
+#include "storedsetting.h"
 #include "testsupport.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 
 namespace s7test {
 
 using tarl::TarnVArray;
 
-// Appends a row of values to a setting's value table (the last row is the value in force).
-inline bool storeSetting(const QString& file, const QString& relative, const QVariantList& values,
-                         const QString& typeName)
-{
-    const QString name = QStringLiteral("s7test%1").arg(quintptr(&file));
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.open();
-        QString marks = QStringLiteral("?,?");
-        for (int i = 0; i < values.size(); ++i)
-            marks += QStringLiteral(",?");
-        QSqlQuery q(db);
-        const QString table = QString(relative).replace(QLatin1Char('.'), QLatin1Char('_'));
-        q.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(table, marks));
-        q.addBindValue(QStringLiteral("00:00:00"));
-        q.addBindValue(typeName);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        ok = q.exec();
-        if (!ok)
-            qWarning() << "store" << relative << q.lastError().text();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
+using tarl::test::storeSetting;
 
 inline tarl::S7Tcp* startS7(tarl::test::PlatformHarness& harness, const QString& instance,
                             const QString& database, tarl::PLUGINID* id = nullptr)

@@ -3,6 +3,7 @@
 // connect that hangs, a changed partner, an item deleted while its FETCH waits, and the
 // socket options.
 
+#include "messagecapture.h"
 #include "s7plcsimulator.h"
 #include "s7tcpfetch.h"
 #include "s7tcpitem.h"
@@ -13,6 +14,7 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -20,6 +22,7 @@
 
 using s7sim::S7PlcSimulator;
 using tarl::TarnVArray;
+using tarl::test::MessageCapture;
 
 namespace {
 
@@ -309,21 +312,6 @@ void TestS7TcpConnection::socketOptions()
     QCOMPARE(userTimeout, 2500u);
 }
 
-namespace {
-
-QStringList traced;
-QtMessageHandler previousHandler = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (context.category && QLatin1String(context.category) == QLatin1String("tarn.s7tcp"))
-        traced << text;
-    else if (previousHandler)
-        previousHandler(type, context, text);
-}
-
-} // namespace
-
 // A partner that refuses is tried again and again, but the same failure line is written
 // once, not at every attempt; the partner that comes up is found.
 void TestS7TcpConnection::repeatedFailureLinesThrottled()
@@ -334,12 +322,12 @@ void TestS7TcpConnection::repeatedFailureLinesThrottled()
         QVERIFY(probe.listen(QHostAddress::AnyIPv4));
         port = probe.serverPort();
     }
-    traced.clear();
-    previousHandler = qInstallMessageHandler(collect);
+    auto capture = std::make_unique<MessageCapture>("tarn.s7tcp");
     S7TcpWrite write(LinkTimeoutMs);
     write.SetPeer(QStringLiteral("127.0.0.1"), port);
     QTest::qWait(3 * LinkTimeoutMs + 500);
-    qInstallMessageHandler(previousHandler);
+    const QStringList traced = capture->lines();
+    capture.reset();
     QCOMPARE(traced.filter(QStringLiteral("trying to connect to:")).size(), 1);
     QCOMPARE(traced.filter(QStringLiteral("connection state: 2")).size(), 1);
     QCOMPARE(traced.filter(QStringLiteral("connection state: 0")).size(), 1);

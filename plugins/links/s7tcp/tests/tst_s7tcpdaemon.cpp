@@ -1,56 +1,16 @@
 // The real daemon runs tarns7tcp with stored ports that name the PLC simulator and a stored
 // items table; the simulator sees the exact telegrams of the items' cycles.
 
+#include "daemonprocess.h"
 #include "s7plcsimulator.h"
 #include "s7testutil.h"
 
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <csignal>
-
 using namespace s7test;
 using s7sim::S7PlcSimulator;
-
-namespace {
-
-class Daemon {
-public:
-    explicit Daemon(const QString& dir)
-    {
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn"),
-                      {QStringLiteral("-d"), QStringLiteral("-c"), dir});
-    }
-    ~Daemon()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-    bool waitFor(const QByteArray& text, int ms)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                output += process.readAll();
-                return output.contains(text);
-            },
-            ms);
-    }
-    bool stop()
-    {
-        ::kill(pid_t(process.processId()), SIGTERM);
-        const bool done = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);
-        output += process.readAll();
-        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-    QProcess process;
-    QByteArray output;
-};
-
-} // namespace
+using tarl::test::DaemonProcess;
 
 class TestS7TcpDaemon : public QObject {
     Q_OBJECT
@@ -66,8 +26,9 @@ void TestS7TcpDaemon::itemsReachTheSimulator()
         QSettings s(dir.filePath(QStringLiteral("PlugPath")), QSettings::IniFormat);
         s.beginWriteArray(QStringLiteral("DaemonPlugins"));
         s.setArrayIndex(0);
-        s.setValue(QStringLiteral("plugin"), qEnvironmentVariable("TARN_PLUGIN_DIR") +
-                                                 QStringLiteral("/tarns7tcp.so<s7><") + database + ">");
+        s.setValue(QStringLiteral("plugin"),
+                   tarl::test::PlatformHarness::pluginFile(QStringLiteral("s7tcp")) +
+                       QStringLiteral("<s7><") + database + ">");
         s.endArray();
     }
     S7PlcSimulator plc;
@@ -75,8 +36,9 @@ void TestS7TcpDaemon::itemsReachTheSimulator()
 
     {
         // A fresh installation makes the tables; then the simulator's ports and the items.
-        Daemon daemon(dir.path());
-        QVERIFY(daemon.waitFor("common: S7TCP number of connections: 1", 20000));
+        DaemonProcess daemon(dir.path());
+        QVERIFY(daemon.start());
+        QVERIFY(daemon.waitFor(QStringLiteral("common: S7TCP number of connections: 1"), 0, 20000) >= 0);
         QVERIFY(daemon.stop());
     }
     QVERIFY(storeSetting(database, QStringLiteral(".S7TCP.Link1.Write.Peer.Port"), {plc.writePort()},
@@ -88,14 +50,15 @@ void TestS7TcpDaemon::itemsReachTheSimulator()
     QVERIFY(storeSetting(database, QStringLiteral(".S7TCP.Link1.Link.ItemsTable"), table,
                          QStringLiteral("QString")));
 
-    Daemon daemon(dir.path());
+    DaemonProcess daemon(dir.path());
+    QVERIFY(daemon.start());
     const QString write = QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 00 00 00 00");
     const QString fetch = QStringLiteral("F 53 35 10 01 03 05 03 08 01 0B 00 0A 00 01 FF 02");
     const bool seen =
         QTest::qWaitFor([&] { return plc.log().contains(write) && plc.log().contains(fetch); }, 20000);
     if (!seen) {
         daemon.stop();
-        qWarning().noquote() << plc.log().join(QLatin1Char('\n')) << daemon.output.right(6000);
+        qWarning().noquote() << plc.log().join(QLatin1Char('\n')) << daemon.output().right(6000);
     }
     QVERIFY(seen);
     QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);

@@ -1,0 +1,52 @@
+#pragma once
+
+// The real "tarn -d" program for system tests: started on a settings folder ("-c"), its merged
+// output collected as it comes, ended with SIGTERM as the service manager ends it. Every wait
+// is bounded; a daemon still running when its object goes is killed.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <functional>
+
+namespace tarl {
+namespace test {
+
+// The program as the build made it (plug-in files: PlatformHarness::pluginFile).
+QString tarnProgram();
+
+class DaemonProcess {
+public:
+    // Generous: the machine is shared, and the daemon's plug-ins poll their devices meanwhile.
+    static constexpr int DefaultWaitMs = 15000;
+
+    explicit DaemonProcess(const QString& dir);
+    ~DaemonProcess();
+    DaemonProcess(const DaemonProcess&) = delete;
+    DaemonProcess& operator=(const DaemonProcess&) = delete;
+
+    // Starts it with these variables added to the test's own environment; true once it runs.
+    bool start(const QProcessEnvironment& extra = QProcessEnvironment());
+    // Waits until the output from `from` on holds the text; the position after the text, or -1
+    // when the time is up or the daemon ended before.
+    int waitFor(const QString& text, int from = 0, int timeoutMs = DefaultWaitMs);
+    int size() const { return out.size(); }
+    QByteArray output() const { return out; }
+    // Ends it with SIGTERM; true when it ended in time, normally and with exit code 0.
+    bool stop();
+
+private:
+    QString dir;
+    QProcess process;
+    QByteArray out;
+};
+
+// Runs the daemon on dir until `until` holds for its output (or the time is up), then ends it
+// with SIGTERM; true when both happened and it exited cleanly. out collects the output.
+bool runDaemon(const QString& dir, const std::function<bool(const QByteArray&)>& until, QByteArray& out,
+               int timeoutMs = 20000);
+
+} // namespace test
+} // namespace tarl

@@ -1,0 +1,19 @@
+#pragma once
+
+// Stored settings written into a plug-in's database while no program holds it: the next load
+// takes the newest row of a setting's value table as the value in force.
+
+#include <QString>
+#include <QVariantList>
+
+namespace tarl {
+namespace test {
+
+// Appends a row of values, typed by the type name the store records ("int", "QString", ...), to
+// the value table of the publication with this relative name. False (with a warning) when the
+// row could not be written.
+bool storeSetting(const QString& file, const QString& relative, const QVariantList& values,
+                  const QString& typeName);
+
+} // namespace test
+} // namespace tarl
