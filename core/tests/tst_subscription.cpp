@@ -412,7 +412,8 @@ private slots:
             const QString name = QString("pub.ask%1.%2").arg(publicationFirst).arg(round);
             Publication* p = nullptr;
             auto publish = [&] {
-                runIn(pub, [&] { p = new Publication(pub, name, UserDataProperty("ask", 1, 1, QVariant::Int)); });
+                runIn(pub,
+                      [&] { p = new Publication(pub, name, UserDataProperty("ask", 1, 1, QVariant::Int)); });
             };
             if (publicationFirst)
                 publish();

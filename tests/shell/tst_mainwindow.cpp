@@ -806,8 +806,9 @@ private slots:
     void programRunsTheWindowAndStopsCleanly()
     {
         QFETCH(QStringList, options);
-        store("StandardPlugins", {pluginFile("testpublisher") + "<pub>", pluginFile("testsubscriber") + "<sub>",
-                                  pluginFile("genericgui") + "<win>"});
+        store("StandardPlugins",
+              {pluginFile("testpublisher") + "<pub>", pluginFile("testsubscriber") + "<sub>",
+               pluginFile("genericgui") + "<win>"});
         {
             QSettings t(dir->filePath("TarnPlugins"), QSettings::IniFormat);
             t.setValue("testpublisher/pub/interval", 50);

@@ -132,8 +132,8 @@ void TestDe485Routing::eachLineCarriesItsZones()
     const int beat = heartbeatOf(*harness);
     const int polled = line1->requests().size();
     // Two more polls: line 1 has its three each, line 2 its three time-outs each.
-    QTRY_VERIFY_WITH_TIMEOUT(line1->requests().size() >= polled + 6 && line2->requests().size() >= before + 10,
-                             15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        line1->requests().size() >= polled + 6 && line2->requests().size() >= before + 10, 15000);
     QCOMPARE(heartbeatOf(*harness), beat);
     // Line 2 answers again, and so the heart beat goes on.
     for (const QString& zone : line2Zones)

@@ -308,9 +308,11 @@ void TestDe485Sequencer::sequencer()
         // frame time-out, the polls half a cycle apart: about 6 s on an idle machine, so a
         // single step's wait would end just as the status comes.
         const int chainAndPolls = 3 + 3;
-        const int failWaitMs = chainAndPolls * (de485::FrameSendTimeoutMs + de485::MinPollCycleMs) + StepWaitMs;
-        QVERIFY(waitFor(QStringLiteral(".Actuator.ZoneStatus"), [](const TarnVArray& v) { return v.value(3).toInt() == 2; },
-                        failWaitMs));
+        const int failWaitMs =
+            chainAndPolls * (de485::FrameSendTimeoutMs + de485::MinPollCycleMs) + StepWaitMs;
+        QVERIFY(waitFor(
+            QStringLiteral(".Actuator.ZoneStatus"),
+            [](const TarnVArray& v) { return v.value(3).toInt() == 2; }, failWaitMs));
         TarnVArray status = now(QStringLiteral(".Actuator.ZoneStatus"));
         QCOMPARE(status.value(2).toInt(), 1);
         QCOMPARE(status.value(4).toInt(), 1);
