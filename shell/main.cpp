@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "daemonloader.h"
+#include "deferreddeletes.h"
 #include "pluginentry.h"
 #include "pluginregistry.h"
 #include "signalquitter.h"
@@ -70,6 +71,7 @@ int runDaemon(int& argc, char** argv, const StartOptions& options)
     QDir::setCurrent(previous);
     trace("restoring current path:", previous);
     delete loader;
+    RunDeferredDeletes();
     return result;
 }
 
@@ -80,7 +82,6 @@ int runGui(int& argc, char** argv, const StartOptions& options)
     trace("tarn gui application dir path:", QCoreApplication::applicationDirPath());
     const QDir appDir(QCoreApplication::applicationDirPath());
     const QString previous = enterApplicationFolder(appDir);
-    // Never deleted: the window ends with the process.
     auto* window = new tarl::TarnMainWindow(appDir, options.initialSetup);
     if (options.startHidden)
         window->hide();
@@ -92,6 +93,10 @@ int runGui(int& argc, char** argv, const StartOptions& options)
     if (!window->hasShutDown())
         window->close();
     stopPlatform();
+    // The plug-ins' windows, given up with deleteLater as they were unloaded, and this window go
+    // before the application object.
+    window->deleteLater();
+    RunDeferredDeletes();
     QDir::setCurrent(previous);
     trace("restoring current path:", previous);
     return result;

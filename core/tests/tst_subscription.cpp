@@ -20,6 +20,9 @@ TarnVArray ints(std::initializer_list<int> list)
     return v;
 }
 
+// What a subscriber asks for at the far end of a publication.
+constexpr int kAsked = 4242;
+
 QString text(const TarnVArray& v)
 {
     QStringList parts;
@@ -62,6 +65,20 @@ public:
     }
     QThread* decidedIn = nullptr;
     QVariant source;
+};
+
+// Asks for kAsked at the far end of its publication as soon as it learns it has joined.
+class AskingSubscription : public StaticSubscription {
+public:
+    static constexpr int kAt = 65535;
+    using StaticSubscription::StaticSubscription;
+    void UserInitialUpdate(PLUGINID p, TARNID e, UserDataProperty d) override
+    {
+        StaticSubscription::UserInitialUpdate(p, e, d);
+        TarnVArray v;
+        v.append(kAsked);
+        RequestUpdate(v, kAt);
+    }
 };
 
 class InitialRecorder : public Subscription {
@@ -373,6 +390,53 @@ private slots:
         QVERIFY(!kept.at(0).isValid());
         QCOMPARE(kept.at(4).toInt(), 4);
         runIn(pub, [&] { delete p; });
+    }
+
+    // A subscription joined in its plug-in's thread asks for a change at once; the publication
+    // decides in its own thread and the update comes back. Joined either way: by subscribing to
+    // a publication that exists, or by the publication appearing (joined in the publisher's
+    // thread; the subscriber asks once it was told). Many rounds, since a lost connection or
+    // update would show only now and then; every round must arrive.
+    void requestRightAfterJoiningArrives_data()
+    {
+        QTest::addColumn<bool>("publicationFirst");
+        QTest::newRow("subscribing to an existing publication") << true;
+        QTest::newRow("publication appearing") << false;
+    }
+    void requestRightAfterJoiningArrives()
+    {
+        QFETCH(bool, publicationFirst);
+        constexpr int rounds = 200;
+        constexpr int last = AskingSubscription::kAt;
+        for (int round = 0; round < rounds; ++round) {
+            const QString name = QString("pub.ask%1.%2").arg(publicationFirst).arg(round);
+            Publication* p = nullptr;
+            auto publish = [&] {
+                runIn(pub,
+                      [&] { p = new Publication(pub, name, UserDataProperty("ask", 1, 1, QVariant::Int)); });
+            };
+            if (publicationFirst)
+                publish();
+            AskingSubscription* s = nullptr;
+            runIn(sub, [&] {
+                s = new AskingSubscription(sub, name, 0, 0);
+                s->Subscribe("asker");
+            });
+            if (!publicationFirst)
+                publish();
+            QElapsedTimer clock;
+            clock.start();
+            auto arrived = [&] {
+                TarnVArray v;
+                runIn(sub, [&] { s->read(last, 1, v); });
+                return v.value(0).toInt() == kAsked;
+            };
+            while (!arrived() && clock.elapsed() < 10000)
+                QTest::qWait(5);
+            QVERIFY2(arrived(), qPrintable(QString("round %1 never saw its update").arg(round)));
+            runIn(sub, [&] { delete s; });
+            runIn(pub, [&] { delete p; });
+        }
     }
 
     void newSubscriptionNamesReachListeners()

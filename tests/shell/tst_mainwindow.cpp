@@ -794,7 +794,8 @@ private slots:
         window->close();
     }
 
-    // The real program: its window loads the standard list and a signal closes it cleanly.
+    // The real program: its window loads the standard list and a signal closes it cleanly; a
+    // window plug-in's window, given up as it is unloaded after the event loop, is destroyed.
     void programRunsTheWindowAndStopsCleanly_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -806,7 +807,8 @@ private slots:
     {
         QFETCH(QStringList, options);
         store("StandardPlugins",
-              {pluginFile("testpublisher") + "<pub>", pluginFile("testsubscriber") + "<sub>"});
+              {pluginFile("testpublisher") + "<pub>", pluginFile("testsubscriber") + "<sub>",
+               pluginFile("genericgui") + "<win>"});
         {
             QSettings t(dir->filePath("TarnPlugins"), QSettings::IniFormat);
             t.setValue("testpublisher/pub/interval", 50);
@@ -833,7 +835,8 @@ private slots:
         QVERIFY2(out.contains("Publication Down"), out.constData());
         QVERIFY2(out.contains("tarn gui application dir path:"), out.constData());
         QVERIFY2(out.contains("restoring current path:"), out.constData());
-        QCOMPARE(storedArray(plugPath(), "StandardPlugins").size(), 2);
+        QVERIFY2(out.contains("tarl::GenericWidget::~GenericWidget"), out.constData());
+        QCOMPARE(storedArray(plugPath(), "StandardPlugins").size(), 3);
     }
 
     void programWithInitialSetupClearsTheLists()

@@ -11,7 +11,6 @@
 #include <atomic>
 
 using namespace de485test;
-using desim::Action;
 using desim::DeLineSimulator;
 using tarl::test::PlatformHarness;
 
@@ -122,20 +121,23 @@ void TestDe485Routing::eachLineCarriesItsZones()
     for (int i = 0; i < 9; ++i)
         QCOMPARE(texts.at(i), bank.at(i % 3));
 
-    // Every request of line 2 times out: the lists complete, the heart beat stands still. The
-    // polls in which all of line 2's requests time out lie between its 3rd and 9th silent one.
-    QList<Action> silence;
-    for (int i = 0; i < 9; ++i)
-        silence << Action{Action::Silent, 0, {}};
+    // Every request of line 2 times out: the lists complete, the heart beat stands still. Line 2
+    // stays silent until that has been seen, whichever request of a poll the silence began at:
+    // from its 4th silent request on, any poll that still had an answer from it has ended.
+    const QStringList line2Zones{"A01", "A02", "A03"};
     const int before = line2->requests().size();
-    line2->script(silence);
-    QTRY_VERIFY_WITH_TIMEOUT(line2->requests().size() >= before + 3, 5000);
+    for (const QString& zone : line2Zones)
+        line2->actuator(zone)->silent = true;
+    QTRY_VERIFY_WITH_TIMEOUT(line2->requests().size() >= before + 4, 8000);
     const int beat = heartbeatOf(*harness);
     const int polled = line1->requests().size();
-    QTRY_VERIFY_WITH_TIMEOUT(line2->requests().size() >= before + 9, 15000);
+    // Two more polls: line 1 has its three each, line 2 its three time-outs each.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        line1->requests().size() >= polled + 6 && line2->requests().size() >= before + 10, 15000);
     QCOMPARE(heartbeatOf(*harness), beat);
-    QVERIFY(line1->requests().size() >= polled + 6);
     // Line 2 answers again, and so the heart beat goes on.
+    for (const QString& zone : line2Zones)
+        line2->actuator(zone)->silent = false;
     QTRY_VERIFY_WITH_TIMEOUT(heartbeatOf(*harness) >= beat + 1, 8000);
     QVERIFY(line1->bytesIn() == qint64(line1->requestTexts().join(QString()).size()));
 }
@@ -164,8 +166,20 @@ void TestDe485Routing::lineDownStopsAllPolling()
     line2->setRefusing(true);
     QTRY_COMPARE_WITH_TIMEOUT(toList(valuesOf(*harness, QStringLiteral("de1.DE485.Link.Connected"))),
                               (QVariantList{true, false}), 3000);
-    QTest::qWait(300); // a list already on line 1 may finish
-    const int sent = line1->requests().size();
+    // A list already under way on line 1 may finish: once line 1 has been quiet for longer than
+    // a poll cycle, nothing more may come while line 2 is down.
+    int sent = line1->requests().size();
+    QElapsedTimer quiet;
+    quiet.start();
+    QElapsedTimer bound;
+    bound.start();
+    while (quiet.elapsed() < 700 && bound.elapsed() < 10000) {
+        QTest::qWait(20);
+        if (line1->requests().size() != sent) {
+            sent = line1->requests().size();
+            quiet.restart();
+        }
+    }
     QTest::qWait(2000);
     QCOMPARE(line1->requests().size(), sent);
     line2->setRefusing(false);

@@ -304,15 +304,24 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(waitFor(QStringLiteral(".Actuator.NbrZones"), [](const TarnVArray& v) { return v.value(0).toInt() == 5; }));
         QVERIFY(waitForSent(QStringLiteral(":VERSION\\]"), n));
         // Two polls with the old feedback and status 0, then FAILED with the neighbours disabled.
-        QVERIFY(waitFor(QStringLiteral(".Actuator.ZoneStatus"), [](const TarnVArray& v) { return v.value(3).toInt() == 2; }));
+        // The chain's three frames still to come and those polls each wait out the silent zone's
+        // frame time-out, the polls half a cycle apart: about 6 s on an idle machine, so a
+        // single step's wait would end just as the status comes.
+        const int chainAndPolls = 3 + 3;
+        const int failWaitMs =
+            chainAndPolls * (de485::FrameSendTimeoutMs + de485::MinPollCycleMs) + StepWaitMs;
+        QVERIFY(waitFor(
+            QStringLiteral(".Actuator.ZoneStatus"),
+            [](const TarnVArray& v) { return v.value(3).toInt() == 2; }, failWaitMs));
         TarnVArray status = now(QStringLiteral(".Actuator.ZoneStatus"));
         QCOMPARE(status.value(2).toInt(), 1);
         QCOMPARE(status.value(4).toInt(), 1);
         QCOMPARE(status.value(0).toInt(), 0);
         QVERIFY(!now(QStringLiteral(".Actuator.Feedbacks")).value(3).isValid());
-        // Fewer answers than zones: no ADC readings.
+        // Fewer answers than zones: no ADC readings. Two polls, each waiting out the silent zone.
         line->clearLog();
-        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 2 * n));
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 2 * n,
+                            2 * (de485::FrameSendTimeoutMs + de485::MinPollCycleMs) + StepWaitMs));
         QVERIFY(sent(QStringLiteral(":ADC\\]")).isEmpty());
         line->actuator(id(type, 4))->silent = false;
         QVERIFY(waitFor(QStringLiteral(".Actuator.NbrZones"), [](const TarnVArray& v) { return v.value(0).toInt() == 6; }));

@@ -107,17 +107,22 @@ void TestDe485SettingChanges::requestedChanges()
     TarnVArray request;
     for (const QVariant& v : values)
         request.append(v);
-    // Watch the publication first, so that the update the request makes is seen for sure.
+    // Watch the publication first, so that the update the request makes is seen for sure. Only
+    // that update counts: the link's own first value and its own writes may still arrive after
+    // the watch has joined.
     tarl::Subscription watch(harness.probe(), name, 0, 0);
-    int updates = 0;
+    bool requested = false;
     connect(&watch, &tarl::SubscriberAbstract::UserAllUpdatesSignal, this,
-            [&](const QString&, const TarnVArray&, int, const QVariant&) { ++updates; });
+            [&](const QString&, const TarnVArray&, int, const QVariant& source) {
+                if (source == QVariant(QStringLiteral("operator")))
+                    requested = true;
+            });
     watch.Subscribe(QStringLiteral("watch"));
-    QTRY_VERIFY_WITH_TIMEOUT(updates >= 1, 3000);
     // The probe plug-in of the harness asks, as any other plug-in or window would.
     QVERIFY(harness.requestUpdate(name, request, index, QStringLiteral("operator")));
-    QTRY_VERIFY_WITH_TIMEOUT(updates >= 2, 3000);
-    QCOMPARE(render(valuesOf(harness, name)), publication);
+    QTRY_VERIFY_WITH_TIMEOUT(requested, 10000);
+    // What the link writes back in answer follows the request's update in its thread.
+    QTRY_COMPARE_WITH_TIMEOUT(render(valuesOf(harness, name)), publication, 10000);
 
     QString actual;
     withInstance(plugin, [&](de485::DE485TcpIpInstance* inst) {

@@ -4,7 +4,9 @@
 // TCatIoInputUpdate delivers, what TCatIoOutputUpdate sent, and which calls fail.
 //
 // The settings file (TARN_TCATIO_SIM, section [tcatio]) and this interface act on the same unit:
-// whichever sets the field input last wins; failures of either make a call fail.
+// whichever sets the field input last wins; failures of either make a call fail. The file is read
+// as it stands whenever it changed, so a program that changes it while the unit runs replaces it
+// whole (writes it aside and renames it): a file rewritten in place can be caught empty.
 // Every function is safe from any thread.
 
 #include "tcatiodrv.h"

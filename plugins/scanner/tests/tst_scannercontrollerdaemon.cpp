@@ -7,6 +7,7 @@
 #include "scannerdaemon_p.h"
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -78,9 +79,12 @@ private:
 
 void TestScannerControllerDaemon::writeSim(const QString& input)
 {
-    QFile f(simFile);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+    // Replaced whole (written aside, then renamed): the unit polls the file while the daemon runs,
+    // and a file rewritten in place can be read truncated, as an image of zeros - main power off.
+    QSaveFile f(simFile);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
     f.write(QStringLiteral("[tcatio]\ninput = %1\noutputlog = %2\n").arg(input, outputLog).toUtf8());
+    QVERIFY(f.commit());
 }
 
 bool TestScannerControllerDaemon::waitForOutput(const char* commandHex, qint64 from, qint64* end)

@@ -8,6 +8,7 @@
 #include "scannerdaemon_p.h"
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -87,9 +88,12 @@ private:
 
 void TestScannerDaemon::writeSim(const QString& input, const QString& extra)
 {
-    QFile f(simFile);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+    // Replaced whole (written aside, then renamed): the unit polls the file while the daemon runs,
+    // and a file rewritten in place can be read truncated, as an image of zeros.
+    QSaveFile f(simFile);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
     f.write(QStringLiteral("[tcatio]\ninput = %1\noutputlog = %2\n%3").arg(input, outputLog, extra).toUtf8());
+    QVERIFY(f.commit());
 }
 
 void TestScannerDaemon::scannerInTheDaemon()

@@ -90,15 +90,23 @@ public:
         send(request);
         return next();
     }
-    QByteArray askUntil(const QByteArray& request, const QByteArray& expected)
+    // Asks again until the reply satisfies done or the time is up; returns the last reply. A
+    // value travels through two plug-in threads before a poll can show it, so the bound is
+    // time, never a count of polls (a hundred polls take a few milliseconds on loopback).
+    template <typename Done> QByteArray askUntil(const QByteArray& request, Done done, int timeoutMs = 10000)
     {
-        QByteArray r;
-        for (int i = 0; i < 100 && r != expected; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QByteArray r = ask(request);
+        while (!done(r) && t.elapsed() < timeoutMs) {
+            QTest::qWait(20);
             r = ask(request);
-            if (r != expected)
-                QTest::qWait(20);
         }
         return r;
+    }
+    QByteArray askUntil(const QByteArray& request, const QByteArray& expected)
+    {
+        return askUntil(request, [&](const QByteArray& r) { return r == expected; });
     }
     QTcpSocket socket;
     QByteArray buffer;
@@ -263,18 +271,12 @@ private slots:
         c.askUntil(poll(name), reply(0, {"Name present only, for values please subscribe"}));
         c.send(doc("<ruiupdate><subscription>" + name + "</subscription><index>" + index +
                    "</index><data>1</data></ruiupdate>"));
-        const QByteArray write = doc("<ruiupdate><subscription>" + name +
-                                     "</subscription><index>65535</index><data>5</data></ruiupdate>");
-        c.send(write);
-        // The accepted write lands at 65535, nothing beyond it. (On a loaded machine a request
-        // made right after the cached subscription joined is now and then not delivered; it is
-        // sent again after a while, so this test is about the range rule only.)
-        QByteArray r;
-        for (int i = 0; i < 100 && (!r.contains("<index>5,</index>") || r.count("<index>") != 2 + 65536); ++i) {
-            if (i % 10 == 9)
-                c.send(write);
-            r = c.ask(poll(name));
-        }
+        c.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>65535</index><data>5</data></ruiupdate>"));
+        // The accepted write lands at 65535, nothing beyond it.
+        const QByteArray r = c.askUntil(poll(name), [](const QByteArray& got) {
+            return got.contains("<index>5,</index>") && got.count("<index>") == 2 + 65536;
+        });
         QCOMPARE(r.count("<index>"), 2 + 65536);
         QVERIFY(r.contains("<index>5,</index>\n            </data>"));
     }
