@@ -116,10 +116,25 @@ public:
 
     void writeValues(const TarnVArray& values)
     {
-        reserve(4 + values.size() * kTypicalValueBytes);
         putInt(qint32(values.size()));
-        for (const QVariant& v : values)
-            putVariant(v);
+        const QVariant* v = values.constData();
+        const QVariant* const last = v + values.size();
+        while (v != last) {
+            // Room for every value left as if it were a double, the longest plain value: a run of plain
+            // values is written without a check of the room per value.
+            reserve(int(last - v) * kTypicalValueBytes);
+            char* p = base + used;
+            for (; v != last; ++v) {
+                const QVariant::Private& d = v->data_ptr();
+                const int size = d.is_shared ? 0 : plainValueBytes(d.type);
+                if (size == 0)
+                    break;
+                p = writePlain(p, d, size);
+            }
+            used = int(p - base);
+            if (v != last)
+                out() << *v++;
+        }
     }
 
     QByteArray finish()
@@ -166,7 +181,13 @@ private:
         const int size = d.is_shared ? 0 : plainValueBytes(d.type);
         if (size == 0)
             return false;
-        char* p = grow(kVariantHeadBytes + size);
+        writePlain(grow(kVariantHeadBytes + size), d, size);
+        return true;
+    }
+
+    // Writes a plain value of size bytes at p, which has room for it; returns the end of what it wrote.
+    static char* writePlain(char* p, const QVariant::Private& d, int size)
+    {
         qToLittleEndian(quint32(d.type), p);
         p[4] = d.is_null ? 1 : 0;
         p += kVariantHeadBytes;
@@ -189,7 +210,7 @@ private:
             qToLittleEndian(d.data.ull, p);
             break;
         }
-        return true;
+        return p + size;
     }
 
     QByteArray bytes;
@@ -354,6 +375,13 @@ public:
             return false;
         values.resize(count);
         for (QVariant& v : values) {
+            // Most values are doubles: those take the shortest way.
+            if (end - at >= kTypicalValueBytes && data[at + 4] == 0 &&
+                qFromLittleEndian<quint32>(data + at) == QMetaType::Double && holdsNothing(v)) {
+                setDouble(v, data + at + kVariantHeadBytes);
+                at += kTypicalValueBytes;
+                continue;
+            }
             if (!readVariant(v))
                 return false;
         }
@@ -374,13 +402,9 @@ private:
         if (size == 0 || end - at - kVariantHeadBytes < size)
             return false;
         const char* p = data + at + kVariantHeadBytes;
-        // What QVariant's constructor for the type would set, in a variant that holds nothing.
-        if (value.data_ptr().is_shared || value.data_ptr().type > QMetaType::QChar)
+        if (!holdsNothing(value))
             value = QVariant();
-        QVariant::Private& d = value.data_ptr();
-        d.type = type;
-        d.is_shared = false;
-        d.is_null = false;
+        QVariant::Private& d = setType(value, type);
         switch (type) {
         case QMetaType::Bool:
             d.data.b = *p != 0;
@@ -389,17 +413,37 @@ private:
         case QMetaType::UInt:
             d.data.u = qFromLittleEndian<quint32>(p);
             break;
-        case QMetaType::Double: {
-            const quint64 word = qFromLittleEndian<quint64>(p);
-            std::memcpy(&d.data.d, &word, sizeof word);
+        case QMetaType::Double:
+            setDouble(value, p);
             break;
-        }
         default:
             d.data.ull = qFromLittleEndian<quint64>(p);
             break;
         }
         at += kVariantHeadBytes + size;
         return true;
+    }
+
+    // A variant whose type keeps its value in place has nothing to release when it is overwritten.
+    static bool holdsNothing(const QVariant& value)
+    {
+        return !value.data_ptr().is_shared && value.data_ptr().type <= QMetaType::QChar;
+    }
+
+    // What QVariant's constructor for a plain type sets, in a variant that holds nothing.
+    static QVariant::Private& setType(QVariant& value, quint32 type)
+    {
+        QVariant::Private& d = value.data_ptr();
+        d.type = type;
+        d.is_shared = false;
+        d.is_null = false;
+        return d;
+    }
+
+    static void setDouble(QVariant& value, const char* p)
+    {
+        const quint64 word = qFromLittleEndian<quint64>(p);
+        std::memcpy(&setType(value, QMetaType::Double).data.d, &word, sizeof word);
     }
 
     template <typename Read> bool viaStream(Read read)
