@@ -64,6 +64,15 @@ constexpr int kVariantHeadBytes = 5;
 // A double variant, the commonest value: room reserved per value before a value array is written.
 constexpr int kTypicalValueBytes = kVariantHeadBytes + 8;
 
+// Values written after one check of the room: the room for them stays far below 2 GiB.
+constexpr qint64 kValuesPerRun = 1 << 20;
+
+// Room reserved up front for a value array: its count and values as doubles, as far as one run goes.
+int valuesRoom(const TarnVArray& values)
+{
+    return 4 + int(qMin<qint64>(values.size(), kValuesPerRun)) * kTypicalValueBytes;
+}
+
 // ---------------------------------------------------------------- writing
 
 class MessageWriter {
@@ -120,11 +129,12 @@ public:
         const QVariant* v = values.constData();
         const QVariant* const last = v + values.size();
         while (v != last) {
-            // Room for every value left as if it were a double, the longest plain value: a run of plain
-            // values is written without a check of the room per value.
-            reserve(int(last - v) * kTypicalValueBytes);
+            // Room for the values of a run as if each were a double, the longest plain value: the run
+            // is written without a check of the room per value.
+            const QVariant* const runEnd = v + qMin<qint64>(last - v, kValuesPerRun);
+            reserve(int(runEnd - v) * kTypicalValueBytes);
             char* p = base + used;
-            for (; v != last; ++v) {
+            for (; v != runEnd; ++v) {
                 const QVariant::Private& d = v->data_ptr();
                 const int size = d.is_shared ? 0 : plainValueBytes(d.type);
                 if (size == 0)
@@ -132,7 +142,7 @@ public:
                 p = writePlain(p, d, size);
             }
             used = int(p - base);
-            if (v != last)
+            if (v != runEnd)
                 out() << *v++;
         }
     }
@@ -617,7 +627,7 @@ QByteArray MessageCodex::ConstructNewName(const QString& name, int handle, UserD
 QByteArray MessageCodex::ConstructPublishMessage(const QString& name, int handle, UserDataProperty property,
                                                  const TarnVArray& values)
 {
-    MessageWriter w(PeerPublish);
+    MessageWriter w(PeerPublish, valuesRoom(values));
     w.putInt(handle);
     w.out() << name;
     w.writeProperty(property);
@@ -635,7 +645,9 @@ QByteArray MessageCodex::ConstructProceedureError(const QVariant& error)
 QByteArray MessageCodex::ConstructUpdate(int handle, int index, const TarnVArray& values,
                                          const QVariant& updater, int code)
 {
-    MessageWriter w(code, 8 + kTypicalValueBytes);
+    // Handle, index, an updater as long as a double and the values as doubles: one allocation for the
+    // usual message.
+    MessageWriter w(code, 8 + kTypicalValueBytes + valuesRoom(values));
     w.putInt(handle);
     w.putInt(index);
     w.putVariant(updater);

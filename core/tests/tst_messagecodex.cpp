@@ -391,6 +391,17 @@ void TestMessageCodex::largestValueArrayRoundTrip()
 
     const QByteArray update = MessageCodex::ConstructUpdate(2, 0, sent, QVariant(4), PeerUpdateForward);
     QVERIFY(update == streamedUpdate(2, 0, sent, QVariant(4), PeerUpdateForward));
+
+    // Longer still, with a text right after the first million values.
+    sent.append(QStringLiteral("after"));
+    sent.append(-0.0);
+    const QByteArray longer = MessageCodex::ConstructUpdate(2, 0, sent, QVariant(4), PeerUpdateForward);
+    QVERIFY(longer == streamedUpdate(2, 0, sent, QVariant(4), PeerUpdateForward));
+    const UpdateEvent back = MessageCodex::DecodeUpdate(receivedForm(longer), &ok);
+    QVERIFY(ok);
+    QCOMPARE(back.values.size(), sent.size());
+    QCOMPARE(back.values.at(SafeStorage::MaxElements), QVariant(QStringLiteral("after")));
+    QVERIFY(sameBits(back.values.last(), QVariant(-0.0)));
 }
 
 void TestMessageCodex::plainValueBytesReadAsQDataStreamReadsThem()
