@@ -1,10 +1,14 @@
 #include "messagecodex.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QDateTime>
 #include <QIODevice>
 #include <QStringList>
 #include <QtEndian>
+
+#include <cstring>
+#include <optional>
 
 namespace tarl {
 
@@ -33,51 +37,212 @@ void prepare(QDataStream& stream)
     stream.setByteOrder(QDataStream::LittleEndian);
 }
 
+// Plain values, the bulk of every update, are written and read here directly: a type id, the null
+// flag and the value in little-endian order, exactly the bytes QDataStream gives them at Qt_4_6.
+// Every other type goes through QDataStream. The ids are below the Qt 4 renumbering, and QVariant
+// keeps these values in place, in the fields its own constructors set (read through data_ptr, as
+// the inline parts of QVariant do: per value, a call into Qt costs more than the value).
+int plainValueBytes(uint type)
+{
+    switch (type) {
+    case QMetaType::Bool:
+        return 1;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        return 4;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+// Type id and null flag.
+constexpr int kVariantHeadBytes = 5;
+// A double variant, the commonest value: room reserved per value before a value array is written.
+constexpr int kTypicalValueBytes = kVariantHeadBytes + 8;
+
+// Values written after one check of the room: the room for them stays far below 2 GiB.
+constexpr qint64 kValuesPerRun = 1 << 20;
+
+// Room reserved up front for a value array: its count and values as doubles, as far as one run goes.
+int valuesRoom(const TarnVArray& values)
+{
+    return 4 + int(qMin<qint64>(values.size(), kValuesPerRun)) * kTypicalValueBytes;
+}
+
 // ---------------------------------------------------------------- writing
 
 class MessageWriter {
 public:
-    explicit MessageWriter(qint32 code) : stream(&bytes, QIODevice::ReadWrite)
+    // room: the bytes the caller expects to follow the code, reserved at once.
+    explicit MessageWriter(qint32 code, int room = 0)
     {
-        prepare(stream);
-        stream << qint32(0) << code;
+        bytes.resize(8 + room);
+        base = bytes.data();
+        putInt(0);
+        putInt(code);
     }
 
-    QDataStream& out() { return stream; }
+    MessageWriter(const MessageWriter&) = delete;
+    MessageWriter& operator=(const MessageWriter&) = delete;
+
+    void putInt(qint32 value) { qToLittleEndian(value, grow(4)); }
+
+    // The stream, positioned at the end of what is written so far. Whatever it writes is taken up
+    // by the next direct write or by finish.
+    QDataStream& out()
+    {
+        settle();
+        bytes.resize(used);
+        if (!stream) {
+            buffer.emplace(&bytes);
+            buffer->open(QIODevice::WriteOnly);
+            stream.emplace(&*buffer);
+            prepare(*stream);
+        }
+        buffer->seek(used);
+        streamed = true;
+        return *stream;
+    }
+
+    void putVariant(const QVariant& v)
+    {
+        if (!putPlain(v))
+            out() << v;
+    }
 
     void writeProperty(const UserDataProperty& p)
     {
-        stream << QVariant(qint32(p.columns)) << QVariant(qint32(p.rows)) << QVariant(p.type)
-               << QVariant(p.description) << QVariant(p.global);
+        putVariant(QVariant(qint32(p.columns)));
+        putVariant(QVariant(qint32(p.rows)));
+        putVariant(QVariant(p.type));
+        putVariant(QVariant(p.description));
+        putVariant(QVariant(p.global));
     }
 
     void writeValues(const TarnVArray& values)
     {
-        stream << qint32(values.size());
-        for (const QVariant& v : values)
-            stream << v;
+        putInt(qint32(values.size()));
+        const QVariant* v = values.constData();
+        const QVariant* const last = v + values.size();
+        while (v != last) {
+            // Room for the values of a run as if each were a double, the longest plain value: the run
+            // is written without a check of the room per value.
+            const QVariant* const runEnd = v + qMin<qint64>(last - v, kValuesPerRun);
+            reserve(int(runEnd - v) * kTypicalValueBytes);
+            char* p = base + used;
+            for (; v != runEnd; ++v) {
+                const QVariant::Private& d = v->data_ptr();
+                const int size = d.is_shared ? 0 : plainValueBytes(d.type);
+                if (size == 0)
+                    break;
+                p = writePlain(p, d, size);
+            }
+            used = int(p - base);
+            if (v != runEnd)
+                out() << *v++;
+        }
     }
 
     QByteArray finish()
     {
-        stream.device()->seek(0);
-        stream << qint32(bytes.size() - 4);
-        stream.setDevice(nullptr);
+        settle();
+        stream.reset();
+        buffer.reset();
+        bytes.resize(used);
+        qToLittleEndian(qint32(used - 4), bytes.data());
         return bytes;
     }
 
 private:
+    // Takes up what the stream wrote.
+    void settle()
+    {
+        if (!streamed)
+            return;
+        streamed = false;
+        used = bytes.size();
+        base = bytes.data();
+    }
+
+    void reserve(int n)
+    {
+        settle();
+        if (used + n > bytes.size()) {
+            bytes.resize(qMax(used + n, 2 * bytes.size()));
+            base = bytes.data();
+        }
+    }
+
+    char* grow(int n)
+    {
+        reserve(n);
+        char* p = base + used;
+        used += n;
+        return p;
+    }
+
+    bool putPlain(const QVariant& v)
+    {
+        const QVariant::Private& d = v.data_ptr();
+        const int size = d.is_shared ? 0 : plainValueBytes(d.type);
+        if (size == 0)
+            return false;
+        writePlain(grow(kVariantHeadBytes + size), d, size);
+        return true;
+    }
+
+    // Writes a plain value of size bytes at p, which has room for it; returns the end of what it wrote.
+    static char* writePlain(char* p, const QVariant::Private& d, int size)
+    {
+        qToLittleEndian(quint32(d.type), p);
+        p[4] = d.is_null ? 1 : 0;
+        p += kVariantHeadBytes;
+        switch (d.type) {
+        case QMetaType::Bool:
+            *p = d.data.b ? 1 : 0;
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+            qToLittleEndian(d.data.u, p);
+            break;
+        case QMetaType::Double: {
+            // The bit pattern as it is, so NaN payloads and the sign of zero travel unchanged.
+            quint64 word;
+            std::memcpy(&word, &d.data.d, sizeof word);
+            qToLittleEndian(word, p);
+            break;
+        }
+        default:
+            qToLittleEndian(d.data.ull, p);
+            break;
+        }
+        return p + size;
+    }
+
     QByteArray bytes;
-    QDataStream stream;
+    // Start of bytes' data and the bytes written; bytes is kept longer while direct writes go on.
+    char* base = nullptr;
+    int used = 0;
+    bool streamed = false;
+    // Made only for values that are not plain; the stream is declared after its buffer and goes first.
+    std::optional<QBuffer> buffer;
+    std::optional<QDataStream> stream;
 };
 
 // ---------------------------------------------------------------- reading
 
-class MessageReader {
+// Reads with QDataStream: everything but the plain values and the message's own integers.
+class StreamReader {
 public:
-    explicit MessageReader(const QByteArray& received) : stream(received) { prepare(stream); }
+    explicit StreamReader(const QByteArray& received) : stream(received) { prepare(stream); }
 
     bool ok() const { return stream.status() == QDataStream::Ok; }
+    qint64 pos() const { return stream.device()->pos(); }
+    void seek(qint64 at) { stream.device()->seek(at); }
 
     bool readInt(qint32& value)
     {
@@ -85,8 +250,6 @@ public:
         return ok();
     }
 
-    // A count of elements that each take at least minBytes: never negative and never more than the
-    // bytes left could hold, so that nothing is allocated for elements that are not there.
     bool readCount(qint32& count, qint64 minBytes)
     {
         return readInt(count) && count >= 0 && count <= bytesLeft() / minBytes;
@@ -101,37 +264,6 @@ public:
     }
 
     bool readVariant(QVariant& value, int depth = 0);
-
-    bool readProperty(UserDataProperty& p)
-    {
-        QVariant fields[5];
-        for (QVariant& f : fields) {
-            if (!readVariant(f))
-                return false;
-        }
-        p.columns = fields[0].toInt();
-        p.rows = fields[1].toInt();
-        // Only the type travels in the third field; its value is whatever the sender's null variant held.
-        p.type = static_cast<QVariant::Type>(fields[2].userType());
-        p.description = fields[3].toString();
-        p.global = fields[4].toInt() != 0;
-        return true;
-    }
-
-    bool readValues(TarnVArray& values, int* countOut = nullptr)
-    {
-        qint32 count = 0;
-        if (!readCount(count, kMinVariantBytes))
-            return false;
-        values.resize(count);
-        for (QVariant& v : values) {
-            if (!readVariant(v))
-                return false;
-        }
-        if (countOut)
-            *countOut = count;
-        return true;
-    }
 
 private:
     qint64 bytesLeft() const { return stream.device()->bytesAvailable(); }
@@ -192,7 +324,159 @@ private:
     QDataStream stream;
 };
 
-bool MessageReader::readVariant(QVariant& value, int depth)
+// Reads the message's integers and plain values straight from the bytes and hands everything else
+// to a StreamReader placed where it left off.
+class MessageReader {
+public:
+    explicit MessageReader(const QByteArray& received)
+        : bytes(received), data(received.constData()), end(received.size())
+    {
+    }
+
+    MessageReader(const MessageReader&) = delete;
+    MessageReader& operator=(const MessageReader&) = delete;
+
+    bool readInt(qint32& value)
+    {
+        if (!good || end - at < 4)
+            return good = false;
+        value = qFromLittleEndian<qint32>(data + at);
+        at += 4;
+        return true;
+    }
+
+    // A count of elements that each take at least minBytes: never negative and never more than the
+    // bytes left could hold, so that nothing is allocated for elements that are not there.
+    bool readCount(qint32& count, qint64 minBytes)
+    {
+        return readInt(count) && count >= 0 && count <= (end - at) / minBytes;
+    }
+
+    bool readString(QString& value)
+    {
+        return viaStream([&](StreamReader& s) { return s.readString(value); });
+    }
+
+    bool readVariant(QVariant& value)
+    {
+        return readPlain(value) || viaStream([&](StreamReader& s) { return s.readVariant(value); });
+    }
+
+    bool readProperty(UserDataProperty& p)
+    {
+        QVariant fields[5];
+        for (QVariant& f : fields) {
+            if (!readVariant(f))
+                return false;
+        }
+        p.columns = fields[0].toInt();
+        p.rows = fields[1].toInt();
+        // Only the type travels in the third field; its value is whatever the sender's null variant held.
+        p.type = static_cast<QVariant::Type>(fields[2].userType());
+        p.description = fields[3].toString();
+        p.global = fields[4].toInt() != 0;
+        return true;
+    }
+
+    bool readValues(TarnVArray& values, int* countOut = nullptr)
+    {
+        qint32 count = 0;
+        if (!readCount(count, kMinVariantBytes))
+            return false;
+        values.resize(count);
+        for (QVariant& v : values) {
+            // Most values are doubles: those take the shortest way.
+            if (end - at >= kTypicalValueBytes && data[at + 4] == 0 &&
+                qFromLittleEndian<quint32>(data + at) == QMetaType::Double && holdsNothing(v)) {
+                setDouble(v, data + at + kVariantHeadBytes);
+                at += kTypicalValueBytes;
+                continue;
+            }
+            if (!readVariant(v))
+                return false;
+        }
+        if (countOut)
+            *countOut = count;
+        return true;
+    }
+
+private:
+    // A non-null plain value whose bytes are all there; anything else (null values included, whose
+    // form only QVariant's own reader gives back) is left to the stream.
+    bool readPlain(QVariant& value)
+    {
+        if (!good || end - at < kVariantHeadBytes || data[at + 4] != 0)
+            return false;
+        const quint32 type = qFromLittleEndian<quint32>(data + at);
+        const int size = plainValueBytes(type);
+        if (size == 0 || end - at - kVariantHeadBytes < size)
+            return false;
+        const char* p = data + at + kVariantHeadBytes;
+        if (!holdsNothing(value))
+            value = QVariant();
+        QVariant::Private& d = setType(value, type);
+        switch (type) {
+        case QMetaType::Bool:
+            d.data.b = *p != 0;
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+            d.data.u = qFromLittleEndian<quint32>(p);
+            break;
+        case QMetaType::Double:
+            setDouble(value, p);
+            break;
+        default:
+            d.data.ull = qFromLittleEndian<quint64>(p);
+            break;
+        }
+        at += kVariantHeadBytes + size;
+        return true;
+    }
+
+    // A variant whose type keeps its value in place has nothing to release when it is overwritten.
+    static bool holdsNothing(const QVariant& value)
+    {
+        return !value.data_ptr().is_shared && value.data_ptr().type <= QMetaType::QChar;
+    }
+
+    // What QVariant's constructor for a plain type sets, in a variant that holds nothing.
+    static QVariant::Private& setType(QVariant& value, quint32 type)
+    {
+        QVariant::Private& d = value.data_ptr();
+        d.type = type;
+        d.is_shared = false;
+        d.is_null = false;
+        return d;
+    }
+
+    static void setDouble(QVariant& value, const char* p)
+    {
+        const quint64 word = qFromLittleEndian<quint64>(p);
+        std::memcpy(&setType(value, QMetaType::Double).data.d, &word, sizeof word);
+    }
+
+    template <typename Read> bool viaStream(Read read)
+    {
+        if (!good)
+            return false;
+        if (!stream)
+            stream.emplace(bytes);
+        stream->seek(at);
+        good = read(*stream) && stream->ok();
+        at = stream->pos();
+        return good;
+    }
+
+    const QByteArray& bytes;
+    const char* data;
+    qint64 end;
+    qint64 at = 0;
+    bool good = true;
+    std::optional<StreamReader> stream;
+};
+
+bool StreamReader::readVariant(QVariant& value, int depth)
 {
     if (depth > kMaxVariantNesting)
         return false;
@@ -319,22 +603,23 @@ template <typename Record> void finish(Record& record, bool good, bool* ok)
 
 QByteArray MessageCodex::ConstructAttachToGlobalPub(int handle)
 {
-    MessageWriter w(PeerAttachToGlobalPub);
-    w.out() << qint32(handle);
+    MessageWriter w(PeerAttachToGlobalPub, 4);
+    w.putInt(handle);
     return w.finish();
 }
 
 QByteArray MessageCodex::ConstructPublisherDown(int handle)
 {
-    MessageWriter w(PeerPublisherDown);
-    w.out() << qint32(handle);
+    MessageWriter w(PeerPublisherDown, 4);
+    w.putInt(handle);
     return w.finish();
 }
 
 QByteArray MessageCodex::ConstructNewName(const QString& name, int handle, UserDataProperty property)
 {
     MessageWriter w(PeerNewName);
-    w.out() << name << qint32(handle);
+    w.out() << name;
+    w.putInt(handle);
     w.writeProperty(property);
     return w.finish();
 }
@@ -342,8 +627,9 @@ QByteArray MessageCodex::ConstructNewName(const QString& name, int handle, UserD
 QByteArray MessageCodex::ConstructPublishMessage(const QString& name, int handle, UserDataProperty property,
                                                  const TarnVArray& values)
 {
-    MessageWriter w(PeerPublish);
-    w.out() << qint32(handle) << name;
+    MessageWriter w(PeerPublish, valuesRoom(values));
+    w.putInt(handle);
+    w.out() << name;
     w.writeProperty(property);
     w.writeValues(values);
     return w.finish();
@@ -352,15 +638,19 @@ QByteArray MessageCodex::ConstructPublishMessage(const QString& name, int handle
 QByteArray MessageCodex::ConstructProceedureError(const QVariant& error)
 {
     MessageWriter w(PeerProceedureError);
-    w.out() << error;
+    w.putVariant(error);
     return w.finish();
 }
 
 QByteArray MessageCodex::ConstructUpdate(int handle, int index, const TarnVArray& values,
                                          const QVariant& updater, int code)
 {
-    MessageWriter w(code);
-    w.out() << qint32(handle) << qint32(index) << updater;
+    // Handle, index, an updater as long as a double and the values as doubles: one allocation for the
+    // usual message.
+    MessageWriter w(code, 8 + kTypicalValueBytes + valuesRoom(values));
+    w.putInt(handle);
+    w.putInt(index);
+    w.putVariant(updater);
     w.writeValues(values);
     return w.finish();
 }

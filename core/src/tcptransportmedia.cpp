@@ -2,7 +2,6 @@
 #include "tcptransportmedia_p.h"
 
 #include <QBuffer>
-#include <QDataStream>
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QtEndian>
@@ -137,10 +136,11 @@ void TcpTransportMedia::slot_Send(const QByteArray& txStream)
                                << peerPort();
         return;
     }
-    QDataStream out(this);
-    out.setVersion(QDataStream::Qt_4_6);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out << txStream;
+    // The frame is the message as QDataStream writes a byte array: its length, then the bytes.
+    char length[4];
+    qToLittleEndian(quint32(txStream.size()), length);
+    write(length, sizeof length);
+    write(txStream);
 }
 
 void TcpTransportMedia::slot_readyRead()

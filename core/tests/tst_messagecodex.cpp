@@ -1,10 +1,14 @@
 #include "messagecodex.h"
+#include "safestorage.h"
 
 #include <QDataStream>
 #include <QDateTime>
+#include <QtEndian>
 #include <QtTest>
 
+#include <cstring>
 #include <functional>
+#include <limits>
 
 using namespace tarl;
 
@@ -48,6 +52,41 @@ bool sameValues(const TarnVArray& a, const TarnVArray& b)
             return false;
     }
     return true;
+}
+
+// The update message as QDataStream writes it, the form peers of every release send.
+QByteArray streamedUpdate(int handle, int index, const TarnVArray& values, const QVariant& updater, int code)
+{
+    const QByteArray body = received([&](QDataStream& out) {
+        out << qint32(code) << qint32(handle) << qint32(index) << updater << qint32(values.size());
+        for (const QVariant& v : values)
+            out << v;
+    });
+    char count[4];
+    qToLittleEndian(qint32(body.size()), count);
+    return QByteArray(count, 4) + body;
+}
+
+// Same type, same null flag and, for numbers, the same bits: NaN payloads and the sign of zero count.
+bool sameBits(const QVariant& a, const QVariant& b)
+{
+    if (a.userType() != b.userType() || a.data_ptr().is_null != b.data_ptr().is_null)
+        return false;
+    switch (a.userType()) {
+    case QMetaType::Double:
+        return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
+    case QMetaType::Float:
+        return std::memcmp(a.constData(), b.constData(), sizeof(float)) == 0;
+    default:
+        return a == b;
+    }
+}
+
+double fromBits(quint64 bits)
+{
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
 }
 
 UserDataProperty sampleProperty()
@@ -101,6 +140,10 @@ private slots:
     void updateRoundTrip_data();
     void updateRoundTrip();
     void proceedureErrorRoundTrip();
+    void valuesAsQDataStreamWritesThem_data();
+    void valuesAsQDataStreamWritesThem();
+    void largestValueArrayRoundTrip();
+    void plainValueBytesReadAsQDataStreamReadsThem();
     void propertyTakesTypeNotValue();
     void globalFlagIsNonZero_data();
     void globalFlagIsNonZero();
@@ -281,6 +324,120 @@ void TestMessageCodex::proceedureErrorRoundTrip()
     QVERIFY(ok);
     QCOMPARE(e.code, -1);
     QCOMPARE(e.error, QVariant(QStringLiteral("no such handle")));
+}
+
+void TestMessageCodex::valuesAsQDataStreamWritesThem_data()
+{
+    QTest::addColumn<QVariant>("updater");
+    QTest::addColumn<QVariantList>("list");
+
+    using L = std::numeric_limits<qint64>;
+    QTest::newRow("empty") << QVariant(4) << QVariantList{};
+    QTest::newRow("doubles, byte order")
+        << QVariant(4)
+        << QVariantList{1.0, -2.5, 1e300, std::numeric_limits<double>::denorm_min(),
+                        std::numeric_limits<double>::max(), fromBits(0x0102030405060708ull)};
+    QTest::newRow("NaN, infinities, signed zero")
+        << QVariant(4)
+        << QVariantList{qQNaN(), -qQNaN(), fromBits(0x7FF8000000000123ull), qInf(), -qInf(), -0.0, 0.0};
+    QTest::newRow("integers at their limits")
+        << QVariant(true)
+        << QVariantList{std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                        std::numeric_limits<uint>::max(), L::min(), L::max(),
+                        std::numeric_limits<quint64>::max(), true, false};
+    QTest::newRow("null plain values")
+        << QVariant(QVariant::Int)
+        << QVariantList{QVariant(QVariant::Double), QVariant(QVariant::Int), QVariant(QVariant::Bool),
+                        QVariant(QVariant::LongLong)};
+    QTest::newRow("plain among others")
+        << QVariant(QStringLiteral("peer:2"))
+        << QVariantList{1.5, QStringLiteral("x"), 2, QVariantList{3.5, 4}, QVariant(), 4.5f, QString(),
+                        QDateTime(QDate(2024, 3, 1), QTime(1, 2, 3), Qt::UTC), qint64(7), 8.5};
+}
+
+void TestMessageCodex::valuesAsQDataStreamWritesThem()
+{
+    QFETCH(QVariant, updater);
+    QFETCH(QVariantList, list);
+    TarnVArray sent;
+    for (const QVariant& v : list)
+        sent.append(v);
+
+    const QByteArray bytes = MessageCodex::ConstructUpdate(11, 3, sent, updater, PeerUpdateForward);
+    QCOMPARE(bytes.toHex(' '), streamedUpdate(11, 3, sent, updater, PeerUpdateForward).toHex(' '));
+
+    bool ok = false;
+    const UpdateEvent m = MessageCodex::DecodeUpdate(receivedForm(bytes), &ok);
+    QVERIFY(ok);
+    QCOMPARE(m.count, sent.size());
+    QVERIFY(sameBits(m.updater, updater));
+    for (int i = 0; i < sent.size(); ++i)
+        QVERIFY2(sameBits(m.values.at(i), sent.at(i)), qPrintable(QString::number(i)));
+}
+
+void TestMessageCodex::largestValueArrayRoundTrip()
+{
+    // As many values as a store may hold, well past the array's inline room.
+    TarnVArray sent;
+    sent.resize(SafeStorage::MaxElements);
+    for (int i = 0; i < sent.size(); ++i)
+        sent[i] = i * 0.5 - 1e6;
+    const QByteArray bytes = MessageCodex::ConstructPublishMessage(QStringLiteral("p"), 2, sampleProperty(), sent);
+    QCOMPARE(bytes.size(), 70 + 13 * SafeStorage::MaxElements);
+    bool ok = false;
+    const PublishThis m = MessageCodex::DecodePublishMessage(receivedForm(bytes), &ok);
+    QVERIFY(ok);
+    QVERIFY(sameValues(m.values, sent));
+
+    const QByteArray update = MessageCodex::ConstructUpdate(2, 0, sent, QVariant(4), PeerUpdateForward);
+    QVERIFY(update == streamedUpdate(2, 0, sent, QVariant(4), PeerUpdateForward));
+
+    // Longer still, with a text right after the first million values.
+    sent.append(QStringLiteral("after"));
+    sent.append(-0.0);
+    const QByteArray longer = MessageCodex::ConstructUpdate(2, 0, sent, QVariant(4), PeerUpdateForward);
+    QVERIFY(longer == streamedUpdate(2, 0, sent, QVariant(4), PeerUpdateForward));
+    const UpdateEvent back = MessageCodex::DecodeUpdate(receivedForm(longer), &ok);
+    QVERIFY(ok);
+    QCOMPARE(back.values.size(), sent.size());
+    QCOMPARE(back.values.at(SafeStorage::MaxElements), QVariant(QStringLiteral("after")));
+    QVERIFY(sameBits(back.values.last(), QVariant(-0.0)));
+}
+
+void TestMessageCodex::plainValueBytesReadAsQDataStreamReadsThem()
+{
+    // A bool byte other than 0 or 1, a null flag other than 1, a null double that carries a value:
+    // what a QDataStream reader makes of them.
+    QByteArray rx = received([](QDataStream& o) {
+        o << qint32(4) << qint32(1) << qint32(0) << QVariant(4) << qint32(4);
+        o << quint32(QMetaType::Bool) << qint8(0) << qint8(2);
+        o << quint32(QMetaType::Double) << qint8(2) << 2.5;
+        o << quint32(QMetaType::Double) << qint8(1) << 3.5;
+        o << quint32(QMetaType::Int) << qint8(0) << qint32(-9);
+    });
+    TarnVArray expected;
+    {
+        QDataStream in(rx);
+        in.setVersion(QDataStream::Qt_4_6);
+        in.setByteOrder(QDataStream::LittleEndian);
+        qint32 skip;
+        QVariant updater;
+        in >> skip >> skip >> skip >> updater >> skip;
+        for (int i = 0; i < 4; ++i) {
+            QVariant v;
+            in >> v;
+            expected.append(v);
+        }
+        QCOMPARE(in.status(), QDataStream::Ok);
+    }
+    bool ok = false;
+    const UpdateEvent m = MessageCodex::DecodeUpdate(rx, &ok);
+    QVERIFY(ok);
+    QCOMPARE(m.values.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(sameBits(m.values.at(i), expected.at(i)), qPrintable(QString::number(i)));
+    QCOMPARE(m.values.at(0), QVariant(true));
+    QCOMPARE(m.values.at(2).toDouble(), 3.5);
 }
 
 void TestMessageCodex::propertyTakesTypeNotValue()

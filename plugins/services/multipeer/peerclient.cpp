@@ -16,10 +16,6 @@ namespace {
 constexpr qint64 kFlushBytes = 64 * 1024;
 // One "Invader Alert" line a second and connection at most.
 constexpr qint64 kAlertIntervalMs = 1000;
-// An update may always reach this far into a publication, whatever it holds now: enough for any
-// profile or table the platform publishes, small enough that no message from the wire can make an
-// offered publication or a shadow grow without bound.
-constexpr qint64 kMinUpdateReach = 65536;
 } // namespace
 
 PeerClient::PeerClient(MultiPeer* o, int socketDescriptor, QObject* parent)
@@ -120,11 +116,11 @@ void PeerClient::slot_ReceiveStream(QByteArray rcv)
     }
 }
 
-bool PeerClient::updateFits(int index, int count, int storeSize, const UserDataProperty& description,
-                            const char* what) const
+bool PeerClient::updateFitsShape(int index, int count, int storeSize, const UserDataProperty& description,
+                                 const char* what) const
 {
     const qint64 shape = qint64(qMax(0, description.columns)) * qint64(qMax(0, description.rows));
-    const qint64 reach = qMax(qMax(qint64(storeSize), shape), kMinUpdateReach);
+    const qint64 reach = qMax(qMax(qint64(storeSize), shape), MinUpdateReach);
     if (index >= 0 && qint64(index) + count <= reach)
         return true;
     peerDebug() << "peer: refusing" << what << "at index" << index << "with" << count << "values from"

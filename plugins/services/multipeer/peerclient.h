@@ -42,10 +42,21 @@ public:
     int socketDescriptorAtStart() const { return descriptor; }
     TcpTransportMedia& transportMedia() { return transport; }
 
+    // An update may always reach this far into a publication, whatever it holds now: enough for any
+    // profile or table the platform publishes, small enough that no message from the wire can make an
+    // offered publication or a shadow grow without bound.
+    static constexpr qint64 MinUpdateReach = 65536;
+
     // Whether an update of count values at index stays within what a publication of that store size
-    // and description may hold; logs the refusal with the connection's name.
-    bool updateFits(int index, int count, int storeSize, const UserDataProperty& description,
-                    const char* what) const;
+    // and description may hold; logs the refusal with the connection's name. describe() gives the
+    // description and is called only when the store size does not decide: it takes a lock.
+    template <typename Describe>
+    bool updateFits(int index, int count, int storeSize, Describe describe, const char* what) const
+    {
+        if (index >= 0 && qint64(index) + count <= qMax(qint64(storeSize), MinUpdateReach))
+            return true;
+        return updateFitsShape(index, count, storeSize, describe(), what);
+    }
 
 signals:
     void signal_DeadConnection(int socket);
@@ -65,6 +76,8 @@ protected:
     QString peerText() const;
 
 private:
+    bool updateFitsShape(int index, int count, int storeSize, const UserDataProperty& description,
+                         const char* what) const;
     void formName();
     void adopt(int socketDescriptor);
 

@@ -40,8 +40,8 @@ void PeerDaemon::ProcessMessage(const QByteArray& message)
         remotePublisher* offered = owner->FindOfferedPublication(update.handle);
         if (!offered)
             return;
-        if (!updateFits(update.index, update.values.size(), offered->size(), offered->Property(),
-                        "update request"))
+        if (!updateFits(update.index, update.values.size(), offered->size(),
+                        [offered] { return offered->Property(); }, "update request"))
             return;
         offered->ForwardRequest(update.values, update.index, ConnectionName());
         return;

@@ -117,7 +117,8 @@ void PeerRemote::onForward(const QByteArray& message)
     Publication* target = shadowsByHandle.value(m.handle, nullptr);
     if (!target)
         return;
-    if (!updateFits(m.index, m.values.size(), target->getCount(), target->getDataProperty(), "update"))
+    if (!updateFits(m.index, m.values.size(), target->getCount(), [target] { return target->getDataProperty(); },
+                    "update"))
         return;
     target->Update(m.values, m.index, m.updater);
 }

@@ -7,7 +7,7 @@ namespace tarl {
 
 remotePublisher::remotePublisher(int h, PluginInterface* owner, const QString& name, int index, int count,
                                  QObject* parent)
-    : Subscription(owner, name, index, count, parent), handleLock(QReadWriteLock::Recursive), handle(h)
+    : Subscription(owner, name, index, count, parent), handle(h)
 {
 }
 
@@ -60,12 +60,6 @@ void remotePublisher::Detach(PeerClient* connection)
 void remotePublisher::ForwardRequest(TarnVArray values, int index, QVariant userData)
 {
     emit NotifyRequestUpdatePluginsSignal(values, index, userData);
-}
-
-int remotePublisher::Handle() const
-{
-    QReadLocker locker(&handleLock);
-    return handle;
 }
 
 UserDataProperty remotePublisher::Property() const

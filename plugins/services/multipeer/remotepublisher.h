@@ -5,9 +5,9 @@
 // it. Every update is forwarded to the attached connections except the one that asked for it.
 //
 // Threads and locks: created, notified and deleted in the peer plug-in's thread. The attached list is
-// guarded by a mutex, the handle and the description by reader/writer locks of their own, the values
-// by the store's lock; they are taken one at a time, except in Attach, which holds the mutex while it
-// takes the store's, the description's and the handle's lock one after the other.
+// guarded by a mutex, the description by a reader/writer lock of its own, the values by the store's
+// lock; they are taken one at a time, except in Attach, which holds the mutex while it takes the
+// store's and the description's lock one after the other. The handle never changes and needs none.
 
 #include "safestorage.h"
 #include "subscription.h"
@@ -34,7 +34,7 @@ public:
     void Attach(PeerClient* connection);
     void Detach(PeerClient* connection);
     void ForwardRequest(TarnVArray values, int index, QVariant userData);
-    int Handle() const;
+    int Handle() const { return handle; }
     UserDataProperty Property() const;
     int attachedCount() const;
 
@@ -43,8 +43,7 @@ private:
     QList<PeerClient*> attached;
     mutable QReadWriteLock propertyLock;
     UserDataProperty property;
-    mutable QReadWriteLock handleLock;
-    int handle;
+    const int handle;
 };
 
 } // namespace tarl
