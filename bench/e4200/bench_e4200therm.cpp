@@ -2,7 +2,9 @@
 // simulated DO8, for at least 20 cycles, while one busy process per core runs beside it. From the
 // simulator's write log (stamped by the real clock): the 95th percentile of the deviation of the
 // cycle starts from a grid of 1000 ms and of the pulse lengths from setpoint x cycle, and the mean
-// duty error per zone. The ideal is the baseline; the figures are the deviations from it.
+// duty error per zone. The ideal is the baseline; the figures are the deviations from it. Pulses
+// that the daemon's stop cut short (its last write switches every output off) are not pulses of
+// the timing and are left out.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -130,6 +132,8 @@ int main(int argc, char** argv)
     }
     QVector<QVector<double>> on(kZones), off(kZones);
     quint32 word = 0;
+    // The time of the last write: the stop's.
+    double stop = 0;
     const QByteArray all = f.readAll();
     if (qEnvironmentVariableIsSet("BENCH_SHOW_LOG"))
         std::printf("%s\n", all.constData());
@@ -138,6 +142,7 @@ int main(int argc, char** argv)
         if (x.size() < 7 || x[3] != "DO")
             continue;
         const double time = x[0].toDouble();
+        stop = time;
         const int first = x[4].toInt();
         const int count = x[5].toInt();
         const quint32 bits = x[6].toUInt();
@@ -176,6 +181,7 @@ int main(int argc, char** argv)
     QVector<double> pulseDeviation;
     std::printf("zone  setpoint  pulses  mean duty  duty error [pp]\n");
     double worstDuty = 0;
+    int cut = 0;
     for (int z = 0; z < kZones; ++z) {
         const double ideal = kSetpoints[z] * kCycleMs / 100.0;
         double sum = 0;
@@ -185,6 +191,10 @@ int main(int argc, char** argv)
             const auto it = std::upper_bound(off[z].begin(), off[z].end(), on[z][i]);
             if (it == off[z].end())
                 break;
+            if (*it >= stop) {
+                ++cut;
+                break;
+            }
             const double length = *it - on[z][i];
             pulseDeviation << std::fabs(length - ideal);
             sum += length;
@@ -194,7 +204,8 @@ int main(int argc, char** argv)
         worstDuty = std::max(worstDuty, std::fabs(duty - kSetpoints[z]));
         std::printf("%4d  %8.1f  %6d  %9.2f  %+15.2f\n", z + 1, kSetpoints[z], n, duty, duty - kSetpoints[z]);
     }
-    std::printf("cores busy: %ld, cycles measured: %d\n", cores, int(starts.size()));
+    std::printf("cores busy: %ld, cycles measured: %d, pulses cut by the stop (left out): %d\n", cores,
+                int(starts.size()), cut);
     std::printf("cycle start deviation from the 1000 ms grid: p95 %.1f ms (goal 10)\n",
                 percentile95(startDeviation));
     std::printf("pulse length deviation from setpoint x cycle: p95 %.1f ms (goal 10)\n",
