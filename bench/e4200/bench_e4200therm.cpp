@@ -2,7 +2,10 @@
 // simulated DO8, for at least 20 cycles, while one busy process per core runs beside it. From the
 // simulator's write log (stamped by the real clock): the 95th percentile of the deviation of the
 // cycle starts from a grid of 1000 ms and of the pulse lengths from setpoint x cycle, and the mean
-// duty error per zone. The ideal is the baseline; the figures are the deviations from it.
+// duty error per zone. The ideal is the baseline; the figures are the deviations from it. Pulses
+// that the daemon's stop cut short (its last write switches every output off) are not pulses of
+// the timing and are left out. Beside them, the lateness of a bare thread woken every half period
+// during the same time shows what the machine itself allows.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,9 +16,12 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +44,31 @@ double percentile95(QVector<double> v)
         return -1;
     std::sort(v.begin(), v.end());
     return v[std::min(int(v.size()) - 1, int(std::ceil(0.95 * v.size())) - 1)];
+}
+
+// Wakes every half period of 60 Hz at absolute times and records how late each wake-up came (ms).
+QVector<double> wakeLateness(const std::atomic<bool>& stop)
+{
+    constexpr long kHalfPeriodNs = 1000000000L / 120;
+    QVector<double> late;
+    timespec due;
+    clock_gettime(CLOCK_MONOTONIC, &due);
+    while (!stop.load()) {
+        due.tv_nsec += kHalfPeriodNs;
+        if (due.tv_nsec >= 1000000000L) {
+            due.tv_nsec -= 1000000000L;
+            ++due.tv_sec;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const double ms = (now.tv_sec - due.tv_sec) * 1e3 + (now.tv_nsec - due.tv_nsec) / 1e6;
+        late << ms;
+        // A wake-up later than a period starts the grid again from now.
+        if (ms > 1000.0 / 120)
+            due = now;
+    }
+    return late;
 }
 
 } // namespace
@@ -107,6 +138,9 @@ int main(int argc, char** argv)
         f.close();
         QFile::rename(f.fileName(), requests);
     }
+    std::atomic<bool> stopProbe{false};
+    QVector<double> baseline;
+    std::thread probe([&] { baseline = wakeLateness(stopProbe); });
     t.restart();
     while (t.elapsed() < kMeasureMs) {
         daemon.waitForReadyRead(100);
@@ -114,6 +148,8 @@ int main(int argc, char** argv)
         if (out.size() > (1 << 20))
             out = out.right(1 << 16);
     }
+    stopProbe = true;
+    probe.join();
     ::kill(pid_t(daemon.processId()), SIGTERM);
     daemon.waitForFinished(10000);
     for (QProcess* p : busy) {
@@ -130,6 +166,8 @@ int main(int argc, char** argv)
     }
     QVector<QVector<double>> on(kZones), off(kZones);
     quint32 word = 0;
+    // The time of the last write: the stop's.
+    double stop = 0;
     const QByteArray all = f.readAll();
     if (qEnvironmentVariableIsSet("BENCH_SHOW_LOG"))
         std::printf("%s\n", all.constData());
@@ -138,6 +176,7 @@ int main(int argc, char** argv)
         if (x.size() < 7 || x[3] != "DO")
             continue;
         const double time = x[0].toDouble();
+        stop = time;
         const int first = x[4].toInt();
         const int count = x[5].toInt();
         const quint32 bits = x[6].toUInt();
@@ -176,6 +215,7 @@ int main(int argc, char** argv)
     QVector<double> pulseDeviation;
     std::printf("zone  setpoint  pulses  mean duty  duty error [pp]\n");
     double worstDuty = 0;
+    int cut = 0;
     for (int z = 0; z < kZones; ++z) {
         const double ideal = kSetpoints[z] * kCycleMs / 100.0;
         double sum = 0;
@@ -185,6 +225,10 @@ int main(int argc, char** argv)
             const auto it = std::upper_bound(off[z].begin(), off[z].end(), on[z][i]);
             if (it == off[z].end())
                 break;
+            if (*it >= stop) {
+                ++cut;
+                break;
+            }
             const double length = *it - on[z][i];
             pulseDeviation << std::fabs(length - ideal);
             sum += length;
@@ -194,11 +238,19 @@ int main(int argc, char** argv)
         worstDuty = std::max(worstDuty, std::fabs(duty - kSetpoints[z]));
         std::printf("%4d  %8.1f  %6d  %9.2f  %+15.2f\n", z + 1, kSetpoints[z], n, duty, duty - kSetpoints[z]);
     }
-    std::printf("cores busy: %ld, cycles measured: %d\n", cores, int(starts.size()));
+    std::printf("cores busy: %ld, cycles measured: %d, pulses cut by the stop (left out): %d\n", cores,
+                int(starts.size()), cut);
     std::printf("cycle start deviation from the 1000 ms grid: p95 %.1f ms (goal 10)\n",
                 percentile95(startDeviation));
     std::printf("pulse length deviation from setpoint x cycle: p95 %.1f ms (goal 10)\n",
                 percentile95(pulseDeviation));
     std::printf("largest mean duty error: %.2f pp (goal 1)\n", worstDuty);
+    std::sort(baseline.begin(), baseline.end());
+    if (!baseline.isEmpty())
+        std::printf("baseline: a bare thread's wake-up every half period came late by p50 %.2f, p95 %.1f, "
+                    "p99 %.1f, max %.1f ms\n",
+                    baseline[baseline.size() / 2], percentile95(baseline),
+                    baseline[std::min(int(baseline.size()) - 1, int(std::ceil(0.99 * baseline.size())) - 1)],
+                    baseline.last());
     return 0;
 }

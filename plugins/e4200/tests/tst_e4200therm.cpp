@@ -300,6 +300,50 @@ private slots:
         QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
     }
 
+    // A tick held up in the middle of a pulse stretches that pulse; the feedback reports it, and
+    // the pulses after it keep their length (the correction does not swing after a hold-up).
+    void heldUpTick_data()
+    {
+        QTest::addColumn<int>("frequency");
+        QTest::addColumn<int>("holdUp");
+        QTest::newRow("60 Hz, no hold-up") << 60 << 0;
+        QTest::newRow("60 Hz, held up 150 ms") << 60 << 150;
+        QTest::newRow("50 Hz, held up 80 ms") << 50 << 80;
+    }
+    void heldUpTick()
+    {
+        QFETCH(int, frequency);
+        QFETCH(int, holdUp);
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        E4200Therm* d = start(name, settings(1, {50.0}, {1}, 1000, frequency));
+        QCOMPARE(d->zone(0)->longestTickInterval(), 500 / frequency + 1);
+        runFor(d, 3480); // near the end of the third cycle's pulse
+        step(d, holdUp);
+        runFor(d, 25000);
+        QVERIFY(cycleStarts.size() >= 27);
+        QList<double> on;
+        QList<double> lengths;
+        for (const Edge& x : edges(Simulator::writeLog(), 1)) {
+            if (x.on)
+                on << x.time;
+            else if (!on.isEmpty())
+                lengths << x.time - on.last();
+        }
+        QVERIFY(lengths.size() >= 25);
+        int stretched = 0;
+        for (int i = 0; i < lengths.size(); ++i) {
+            if (holdUp > 0 && lengths[i] >= 500 + holdUp / 2) {
+                ++stretched;
+                continue;
+            }
+            QVERIFY2(qAbs(lengths[i] - 500) <= 10,
+                     qPrintable(QStringLiteral("pulse %1 of %2 ms").arg(i).arg(lengths[i])));
+        }
+        QCOMPARE(stretched, holdUp > 0 ? 1 : 0);
+        QVERIFY(qAbs(d->zone(0)->carriedError()) <= 6);
+        Fixture::park(d);
+    }
+
     void noOutputBeforeASetpoint()
     {
         const QString name = fixture.nextInstance(QStringLiteral("therm"));

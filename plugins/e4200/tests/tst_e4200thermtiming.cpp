@@ -208,6 +208,50 @@ private slots:
         QCOMPARE(zone.pulseTime(), 446);
     }
 
+    // A pulse that ran past its pulse time (496 ms at 50 %, k = 1): the feedbacks report it as it
+    // was; the carried error counts it in full without a longest tick, else only up to the
+    // longest tick past the pulse time (a longer run is a hold-up of the thread, not switching).
+    void heldUpPulse_data()
+    {
+        QTest::addColumn<int>("longestTick");
+        QTest::addColumn<int>("onTime");
+        QTest::addColumn<double>("error");
+        QTest::newRow("no longest tick: counted in full") << 0 << 646 << -50.0;
+        QTest::newRow("one tick late: counted in full") << 9 << 505 << -2.5;
+        QTest::newRow("held up 150 ms: counted up to 505") << 9 << 646 << -2.5;
+        QTest::newRow("held up, longest tick 10 ms") << 10 << 600 << -3.0;
+        QTest::newRow("shorter than asked: counted in full") << 9 << 480 << 10.0;
+    }
+    void heldUpPulse()
+    {
+        QFETCH(int, longestTick);
+        QFETCH(int, onTime);
+        QFETCH(double, error);
+        E4200ThermZone zone(0, 1, Out, Out, nullptr, 1000, 1.0);
+        zone.setLongestTick(longestTick);
+        zone.setSetpoint(50.0);
+        QVariant sp, raw, fb;
+        zone.restartCycle(1000, &sp, &raw, &fb);
+        QCOMPARE(zone.pulseTime(), 496);
+        zone.setState(true, 0);
+        zone.setState(false, onTime);
+        zone.restartCycle(1000, &sp, &raw, &fb);
+        QCOMPARE(raw.toDouble(), onTime / 10.0);
+        QCOMPARE(fb.toDouble(), onTime / 10.0);
+        QCOMPARE(zone.carriedError(), error);
+        QCOMPARE(zone.pulseTime(), int(std::floor(error + 0.5)) + 496);
+    }
+
+    void phaseHandsLongestTickToZones()
+    {
+        E4200ThermPhase phase(nullptr, 1000, 0.1);
+        phase.addZone(0, 1, Out, Out);
+        phase.setLongestTick(9);
+        phase.addZone(3, 1, Out, Out);
+        QCOMPARE(phase.zone(0)->longestTickInterval(), 9);
+        QCOMPARE(phase.zone(3)->longestTickInterval(), 9);
+    }
+
     void startTimeBounds_data()
     {
         QTest::addColumn<int>("time");

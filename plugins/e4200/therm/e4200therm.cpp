@@ -247,8 +247,11 @@ QString E4200Therm::validAddressTrace(int row, int, const QString& address) cons
 void E4200Therm::startupOutputs()
 {
     const double factor = filterFactor();
-    for (auto& p : phases)
+    for (auto& p : phases) {
         p = std::make_unique<E4200ThermPhase>(racks.get(), pollCycle, factor, clock);
+        // The line lock lengthens an interval by at most 1 ms.
+        p->setLongestTick(HalfPeriodsPerSecondTimesMs / frequency + 1);
+    }
     const int columns = addressColumns();
     for (int z = 0; z < nbrZones; ++z) {
         if (!phaseValid(z)) {

@@ -17,8 +17,16 @@ void E4200ThermPhase::addZone(int number, int phase, const moxa::MoxaAddress& ou
                               const moxa::MoxaAddress& input)
 {
     delete zones.value(number, nullptr);
-    zones.insert(number,
-                 new E4200ThermZone(number, phase, output, input, racks, cycleTime, filterFactor, clock));
+    auto* zone = new E4200ThermZone(number, phase, output, input, racks, cycleTime, filterFactor, clock);
+    zone->setLongestTick(longestTick);
+    zones.insert(number, zone);
+}
+
+void E4200ThermPhase::setLongestTick(int ms)
+{
+    longestTick = ms;
+    for (E4200ThermZone* z : qAsConst(zones))
+        z->setLongestTick(ms);
 }
 
 void E4200ThermPhase::distributeStartTimes()

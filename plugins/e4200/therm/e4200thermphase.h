@@ -20,6 +20,8 @@ public:
     E4200ThermPhase& operator=(const E4200ThermPhase&) = delete;
 
     void addZone(int zone, int phase, const moxa::MoxaAddress& output, const moxa::MoxaAddress& input);
+    // Hands the longest regular tick interval to every zone, present and added later.
+    void setLongestTick(int ms);
     void distributeStartTimes();
     void restartCycle(int cycleLength, TarnVArray& rawSetpoints, TarnVArray& rawFeedbacks,
                       TarnVArray& feedbacks);
@@ -35,6 +37,7 @@ private:
     const int cycleTime;
     const double filterFactor;
     const MonotonicClock* const clock;
+    int longestTick = 0;
     QMap<int, E4200ThermZone*> zones;
 };
 

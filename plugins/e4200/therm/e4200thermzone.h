@@ -28,6 +28,13 @@ public:
     E4200ThermZone(const E4200ThermZone&) = delete;
     E4200ThermZone& operator=(const E4200ThermZone&) = delete;
 
+    // The longest regular interval between two ticks in ms (0: none given). A pulse runs past its
+    // pulse time by up to this much because it ends at a tick; when it runs longer, the thread was
+    // held up, and the carried error counts it only up to this much: it corrects the switching, and
+    // correcting a hold-up afterwards would only throw the next pulses off.
+    void setLongestTick(int ms) { longestTick = ms > 0 ? ms : 0; }
+    int longestTickInterval() const { return longestTick; }
+
     bool setSetpoint(double percent);
     // Returns the nominal pulse of the current setpoint.
     int setStartTime(int ms);
@@ -42,6 +49,9 @@ public:
     double roundedSetpoint() const { return rounded; }
     double measuredDuty() const { return measured; }
     double feedback() const { return filtered; }
+    // The filtered duty the carried error follows: the feedback, with held-up pulses counted only
+    // up to the longest tick past their pulse time.
+    double correctedFeedback() const { return corrected; }
     bool outputOn() const { return state; }
     int nominalPulse() const { return nominal; }
     int pulseTime() const { return pulse; }
@@ -79,6 +89,9 @@ private:
     int nominal = 0;
     int pulse = 0;
     int onMs = 0;
+    int countedMs = 0;
+    int longestTick = 0;
+    double corrected = 0.0;
     int start = 0;
     int effectiveStart = 0;
     double error = 0.0;
