@@ -6,8 +6,9 @@
 // its ETX bytes are not part of the assembled frame. In simulation mode the link sends the
 // reply form of each command (reply character, simulated data), so an echo service answers.
 //
-// Nothing from the line is trusted: the receive buffer is capped, the check must match and
-// every field is checked again by the reply parser before use.
+// Nothing from the line is trusted: the receive buffer is capped, an STX always starts a frame
+// afresh (so the receiver finds the next reply after noise), the check must match and every
+// field is checked again by the reply parser before use.
 
 #include "voithlvminstance.h"
 
@@ -461,7 +462,12 @@ void VoithLvmInstance::ByteReceivedFromDevice(char byte)
     QString complete;
     {
         QWriteLocker locker(&linkLock);
-        if (!frameOpen.Get() && byte == STX) {
+        if (byte == STX) {
+            // No reply carries STX but at its start, so an STX inside an open frame means the
+            // frame was cut off (noise, a lost byte): the new one is taken, the old dropped.
+            if (frameOpen.Get() && !receiveBuffer.isEmpty())
+                lvmTrace("tarl::VoithLvmInstance::ByteReceivedFromDevice")
+                    << "########## frame cut off by a new start dropped:" << receiveBuffer << "from" << linkSettings;
             frameOpen.Set(true);
             receiveBuffer.clear();
         }

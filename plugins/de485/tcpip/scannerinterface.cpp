@@ -104,35 +104,33 @@ void ScannerInterface::SlotDisconnected()
 void ScannerInterface::SlotReceiveTimeout()
 {
     // A frame that did not complete in time is dropped; the next one starts afresh.
-    frameBuffer.clear();
+    assembler.clear();
 }
 
 void ScannerInterface::SlotBytesReady()
 {
-    while (bytesAvailable() > 0) {
-        frameBuffer += read(ScannerReadChunk);
-        for (;;) {
-            if (frameBuffer.size() < 2)
-                break;
-            if (!ScannerFrame::startsFrame(frameBuffer)) {
-                frameBuffer.clear();
-                receiveTimer->stop();
-                break;
-            }
-            if (!receiveTimer->isActive())
-                receiveTimer->start(ScannerFrameTimeoutMs);
-            if (frameBuffer.size() < ScannerFrameSize)
-                break;
-            takeFrame();
-        }
+    while (bytesAvailable() > 0)
+        BytesReceived(read(ScannerReadChunk));
+}
+
+void ScannerInterface::BytesReceived(const QByteArray& bytes)
+{
+    for (int pos = 0; pos < bytes.size(); pos += ScannerReadChunk) {
+        const QList<QByteArray> frames = assembler.feed(bytes.mid(pos, ScannerReadChunk));
+        // A complete frame ends its time; bytes held after it (the next frame's start, or a
+        // stray byte) get a time of their own.
+        if (!frames.isEmpty() || assembler.pendingBytes() == 0)
+            receiveTimer->stop();
+        if (assembler.pendingBytes() > 0 && !receiveTimer->isActive())
+            receiveTimer->start(ScannerFrameTimeoutMs);
+        for (const QByteArray& f : frames)
+            takeFrame(f);
     }
 }
 
-void ScannerInterface::takeFrame()
+void ScannerInterface::takeFrame(const QByteArray& bytes)
 {
-    receiveTimer->stop();
-    const ScannerFrame frame = ScannerFrame::decode(frameBuffer.left(ScannerFrameSize));
-    frameBuffer.remove(0, ScannerFrameSize);
+    const ScannerFrame frame = ScannerFrame::decode(bytes);
     const int level = verboseLevel();
     if (level >= 2) {
         deTrace(logHeader()) << QStringLiteral("successfully received complete scanner data on scanner link: %1")

@@ -5,13 +5,16 @@
 // profileSize values and signals it. Connection handling is that of the actuator lines: a
 // retry at a fixed period, socket time-outs when the link comes up.
 //
-// A frame must be complete within 3 s of its start or it is dropped; bytes that do not start
-// with 0xEF 0xBE are dropped with everything buffered. Bytes after a complete frame start the
-// next one, so frames written back to back are all taken.
+// Frames are assembled by ScannerFrameAssembler. A frame must be complete within 3 s of its
+// first byte or it is dropped; bytes that do not start with 0xEF 0xBE are dropped with
+// everything buffered. Bytes after a complete frame start the next one, so frames written back
+// to back are all taken. A single stray byte held runs out the same way, so it cannot spoil the
+// board's next frame.
 //
 // Threads: created by the instance in the plug-in's thread; its timers, socket, slots and
 // signals all run there. No locks.
 
+#include "scannerframeassembler.h"
 #include "tarntypes.h"
 
 #include <QByteArray>
@@ -26,8 +29,6 @@ class DE485TcpIpInstance;
 
 // Time one frame may take to arrive.
 constexpr int ScannerFrameTimeoutMs = 3000;
-// Bytes taken from the socket at a time: a frame and one read bound the buffer.
-constexpr int ScannerReadChunk = 512;
 
 class ScannerInterface : public QTcpSocket {
     Q_OBJECT
@@ -39,6 +40,12 @@ public:
     bool isLinkConnected() const { return connectedUp; }
     QString linkHost() const { return host; }
     int linkPort() const { return port; }
+    // Bytes of the frame being assembled.
+    int pendingBytes() const { return assembler.pendingBytes(); }
+
+    // The receive path from the bytes on: what the socket delivers goes here, and tests feed
+    // it directly.
+    void BytesReceived(const QByteArray& bytes);
 
 signals:
     void SignalLinkConnected(int linkID, bool connected);
@@ -52,7 +59,7 @@ private slots:
     void SlotDisconnected();
 
 private:
-    void takeFrame();
+    void takeFrame(const QByteArray& bytes);
     void setSocketOptions();
     int verboseLevel() const;
     QByteArray logHeader() const;
@@ -66,7 +73,7 @@ private:
     int port = 4001;
     QString host;
     bool connectedUp = false;
-    QByteArray frameBuffer;
+    ScannerFrameAssembler assembler;
 };
 
 } // namespace de485

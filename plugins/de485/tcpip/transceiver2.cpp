@@ -60,6 +60,13 @@ bool TransCeiver2::SendFrames(int key, int base, int sendTimeout, const TarnVArr
 {
     if (!linkUp || !isIdle())
         return false;
+    // No frame was awaiting an answer: bytes held without "]" are the rest of noise or of a
+    // stray, and would spoil the answer to the first frame of this list.
+    const QByteArray stale = framer.takeAll();
+    if (!stale.isEmpty() && verboseLevel() >= 3)
+        deTrace(logHeader()) << QStringLiteral("flushing input before the next list: %1> %2")
+                                    .arg(linkID + 1)
+                                    .arg(QString::fromLatin1(stale));
     frames = list;
     userKey = key;
     completionBase = base;
@@ -93,8 +100,7 @@ void TransCeiver2::SlotReconnectTimeout()
 
 void TransCeiver2::SlotConnected()
 {
-    const QByteArray stale = pending + readAll();
-    pending.clear();
+    const QByteArray stale = framer.takeAll() + readAll();
     if (verboseLevel() >= 1)
         deTrace(logHeader()) << QStringLiteral("socket connected, flushing input: %1> %2")
                                     .arg(linkID + 1)
@@ -132,7 +138,7 @@ void TransCeiver2::SlotDisconnected()
         deTrace(logHeader()) << QStringLiteral("socket disconnected: %1>").arg(linkID + 1);
     frameIndex = 0;
     frames.clear();
-    pending.clear();
+    framer.clear();
     // The list is gone with the line; a time-out still running would report a frame that was
     // never going to be answered.
     sendTimer->stop();
@@ -151,23 +157,24 @@ void TransCeiver2::SlotBytesReady()
                                         .arg(QString::fromLatin1(stale));
         return;
     }
-    pending += readAll();
-    int end;
-    while ((end = pending.indexOf(']')) >= 0) {
-        const QByteArray piece = pending.left(end + 1);
-        pending.remove(0, end + 1);
+    BytesReceived(readAll());
+}
+
+void TransCeiver2::BytesReceived(const QByteArray& bytes)
+{
+    const int dropped = framer.append(bytes);
+    if (dropped > 0 && verboseLevel() >= 1)
+        deTrace(logHeader()) << QStringLiteral("dropping %1 bytes without end of answer: %2> from %3:%4")
+                                    .arg(dropped)
+                                    .arg(linkID + 1)
+                                    .arg(peerAddress().toString())
+                                    .arg(peerPort());
+    QByteArray piece;
+    while (framer.takeAnswer(&piece)) {
         takeAnswer(piece);
+        // A report may have taken the line down, and the rest with it.
         if (!linkUp)
             return;
-    }
-    if (pending.size() > MaxPendingAnswerBytes) {
-        if (verboseLevel() >= 1)
-            deTrace(logHeader()) << QStringLiteral("dropping %1 bytes without end of answer: %2> from %3:%4")
-                                        .arg(pending.size())
-                                        .arg(linkID + 1)
-                                        .arg(peerAddress().toString())
-                                        .arg(peerPort());
-        pending.clear();
     }
 }
 
@@ -202,8 +209,7 @@ void TransCeiver2::takeAnswer(const QByteArray& piece)
 
 void TransCeiver2::SlotSendTimeout()
 {
-    const QByteArray stale = pending + readAll();
-    pending.clear();
+    const QByteArray stale = framer.takeAll() + readAll();
     if (verboseLevel() >= 3)
         deTrace(logHeader()) << QStringLiteral("socket send timeout, flushing input: %1> %2")
                                     .arg(linkID + 1)

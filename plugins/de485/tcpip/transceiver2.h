@@ -8,6 +8,7 @@
 // Threads: created by the instance in the plug-in's thread; its timers, socket, slots and
 // signals all run there and reach the instance by direct calls. No locks.
 
+#include "answerframer.h"
 #include "tarntypes.h"
 
 #include <QByteArray>
@@ -24,9 +25,6 @@ using tarl::TarnVArray;
 
 // Default TCP port of the first port of a serial-device server.
 constexpr int DefaultLinePort = 4001;
-// Bytes kept while no "]" has come: a DE answer is a few dozen characters, so anything longer
-// is noise that would otherwise grow without bound.
-constexpr int MaxPendingAnswerBytes = 1024;
 
 class TransCeiver2 : public QTcpSocket {
     Q_OBJECT
@@ -46,7 +44,11 @@ public:
     int linkPort() const { return port; }
     int linkNumber() const { return linkID; }
     // Bytes received and not yet part of an answer.
-    int pendingBytes() const { return pending.size(); }
+    int pendingBytes() const { return framer.pendingBytes(); }
+
+    // The receive path from the bytes on: what the socket delivers once the line is up goes
+    // here, and tests feed it directly.
+    void BytesReceived(const QByteArray& bytes);
 
 signals:
     void SignalLinkConnected(int linkID, bool connected);
@@ -82,7 +84,7 @@ private:
     int userKey = -1;
     int completionBase = -1;
     TarnVArray frames;
-    QByteArray pending;
+    AnswerFramer framer;
 };
 
 } // namespace de485

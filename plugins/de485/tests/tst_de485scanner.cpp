@@ -5,6 +5,9 @@
 #include "de485testutil.h"
 #include "scannerboardsimulator.h"
 #include "scannerframe.h"
+#include "scannerinterface.h"
+
+#include <QRandomGenerator>
 
 using namespace de485test;
 using de485::ScannerFrame;
@@ -38,6 +41,7 @@ private slots:
     void unfittablePoints();
     void framesFromBoard();
     void calibrationRequests();
+    void noiseThenFrame();
 
 private:
     de485::DE485TcpIp* start(PlatformHarness& harness, quint16 boardPort, int databoxCount);
@@ -256,6 +260,43 @@ void TestDe485Scanner::calibrationRequests()
                               p0 == 116.0),
                              3000);
     QCOMPARE(p1, 138.0);
+}
+
+// 100 KB of random bytes in random reads, then a stray byte, then a good frame: at most one
+// frame is ever held, what is held runs out with the frame's time (a lone byte too), and the
+// good frame is placed as it should be.
+void TestDe485Scanner::noiseThenFrame()
+{
+    de485::ScannerInterface link(QStringLiteral("127.0.0.1:1"), 0, 600000, 200, nullptr);
+    QList<TarnVArray> profiles;
+    connect(&link, &de485::ScannerInterface::SignalScannerProfile, this,
+            [&](int, const TarnVArray& profile) { profiles << profile; });
+    QRandomGenerator random(33);
+    QByteArray noise(100 * 1024, '\0');
+    for (char& c : noise)
+        c = char(random.bounded(256));
+    int largest = 0;
+    for (int pos = 0; pos < noise.size();) {
+        const int piece = qMin(int(random.bounded(1, 700)), noise.size() - pos);
+        link.BytesReceived(noise.mid(pos, piece));
+        largest = qMax(largest, link.pendingBytes());
+        pos += piece;
+    }
+    QVERIFY2(largest < de485::ScannerFrameSize, qPrintable(QString::number(largest)));
+    QTRY_COMPARE_WITH_TIMEOUT(link.pendingBytes(), 0, de485::ScannerFrameTimeoutMs + 3000);
+
+    link.BytesReceived(QByteArray(1, '\x13'));
+    QCOMPARE(link.pendingBytes(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(link.pendingBytes(), 0, de485::ScannerFrameTimeoutMs + 3000);
+
+    const int before = profiles.size();
+    link.BytesReceived(ScannerBoardSimulator::frame(100, 1, 45, databoxes(100, 10)));
+    QCOMPARE(profiles.size(), before + 1);
+    QCOMPARE(link.pendingBytes(), 0);
+    const TarnVArray& profile = profiles.last();
+    QCOMPARE(profile.size(), 200);
+    for (int i = 0; i < 200; ++i)
+        QCOMPARE(profile.at(i).toInt(), i >= 55 && i < 145 ? 1000 + (i - 55) : 0);
 }
 
 QTEST_MAIN(TestDe485Scanner)

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QRandomGenerator>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -105,6 +106,7 @@ private slots:
     void listRules();
     void answerWhileIdleIsReported();
     void socketOptionsFollowTheRetryPeriod();
+    void noiseThenAnswer();
 };
 
 namespace {
@@ -339,6 +341,42 @@ void TestTransCeiver2::socketOptionsFollowTheRetryPeriod()
     socklen_t size = sizeof userTimeout;
     QCOMPARE(::getsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, &size), 0);
     QCOMPARE(userTimeout, 1500u);
+}
+
+// 100 KB of random bytes in random reads while a list runs, then the next list: the bytes held
+// never pass the limit, and the answer to the next list's frame is taken whole although the
+// noise ended inside an unfinished answer.
+void TestTransCeiver2::noiseThenAnswer()
+{
+    DeLineSimulator sim;
+    sim.addActuators({"D01", "D02"});
+    QVERIFY(sim.listen());
+    TransCeiver2 line(settingsOf(sim), 0, TestReconnectMs, nullptr);
+    Recorder rec(&line);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    sim.script(parseScript({"silent", "silent"}));
+    QVERIFY(line.SendFrames(1, 0, 1000, framesOf({"[D01:STATUS]", "[D02:STATUS]"})));
+
+    QRandomGenerator random(33);
+    QByteArray noise(100 * 1024, '\0');
+    for (char& c : noise)
+        c = char(random.bounded(256));
+    int largest = 0;
+    for (int pos = 0; pos < noise.size();) {
+        const int piece = qMin(int(random.bounded(1, 700)), noise.size() - pos);
+        line.BytesReceived(noise.mid(pos, piece));
+        largest = qMax(largest, line.pendingBytes());
+        pos += piece;
+    }
+    QVERIFY2(largest <= de485::MaxPendingAnswerBytes, qPrintable(QString::number(largest)));
+    QTRY_VERIFY_WITH_TIMEOUT(line.isIdle(), 5000);
+    QVERIFY(line.pendingBytes() > 0);
+
+    const int before = rec.reports.size();
+    QVERIFY(line.SendFrames(1, 0, 1000, framesOf({"[D01:STATUS]"})));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), before + 1, 5000);
+    QCOMPARE(rec.reports.last(), QStringLiteral("1:[D01:POSITION:100:98]"));
+    QCOMPARE(line.pendingBytes(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTransCeiver2)

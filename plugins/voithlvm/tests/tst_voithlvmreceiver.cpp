@@ -3,6 +3,7 @@
 
 #include "ringtestutil.h"
 
+#include <QRandomGenerator>
 #include <QTimer>
 
 using namespace lvmtest;
@@ -32,6 +33,7 @@ private slots:
     void receive();
     void waitCondition();
     void frameCutOff();
+    void noiseThenGoodFrame();
 
 private:
     PlatformHarness* harness = nullptr;
@@ -71,9 +73,14 @@ void TestVoithLvmReceiver::receive_data()
         << "9,9";
     QTest::newRow("short frame dropped silently") << QByteArray("\x02" "01p:00\x03\x03") << QStringList() << "0,0"
                                                   << "9,9";
-    QTest::newRow("STX inside a frame is data")
-        << ringReply(1, 'p', "00\x02" "B58  ") << QStringList() << "0,0"
-        << "10,9";
+    QTest::newRow("STX inside a frame starts it afresh")
+        << ringReply(1, 'p', "00\x02" "B58  ") << QStringList{"########## frame cut off by a new start dropped:"}
+        << "0,0"
+        << "9,9";
+    QTest::newRow("frame cut off by a good one: the good one is read")
+        << QByteArray("\x02" "01p00") + good() << QStringList{"########## frame cut off by a new start dropped:"}
+        << "50,0"
+        << "2,9";
     QTest::newRow("bytes out of sequence")
         << QByteArray("zz") << QStringList{"########## new byte received out of sequence: 'z'",
                                            "########## new byte received out of sequence: 'z'"}
@@ -192,6 +199,51 @@ void TestVoithLvmReceiver::frameCutOff()
     QCOMPARE(interval, 10000);
     QCOMPARE(TraceCapture::with(QStringLiteral("ReceiveTimeoutTriggered")),
              QStringList{"*** receive timeout occurred ***"});
+}
+
+// 100 KB of random bytes in random pieces, then a good reply: the buffer never outgrows the
+// longest reply the ring sends (with room to spare), and the reply after the noise is read even
+// when the noise left a frame open.
+void TestVoithLvmReceiver::noiseThenGoodFrame()
+{
+    constexpr int ReceiveLimit = 128;
+    constexpr int NoiseBytes = 100 * 1024;
+    QRandomGenerator random(33);
+    QByteArray noise(NoiseBytes, '\0');
+    for (char& c : noise)
+        c = char(random.bounded(256));
+    int largest = 0;
+    bool accepted = false, closed = false;
+    QString raw, status;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        lvm->simulationMode = false;
+        lvm->frameOpen.Set(false);
+        lvm->receiveBuffer.clear();
+        for (int pos = 0; pos < noise.size();) {
+            const int piece = qMin(int(random.bounded(1, 600)), noise.size() - pos);
+            lvm->BytesReceived(noise.mid(pos, piece));
+            largest = qMax(largest, int(lvm->receiveBuffer.size()));
+            pos += piece;
+        }
+        // However the noise ended, it now ends inside a frame it began.
+        lvm->BytesReceived(QByteArray("\x02" "01"));
+        lvm->actRawPosition[0] = 0.0;
+        lvm->actStatus[0] = 9;
+        lvm->replyReceived = false;
+        lvm->SetWaitCondition(5000, 'p', 1);
+        lvm->BytesReceived(good());
+        raw = QString::number(lvm->actRawPosition[0]);
+        status = QString::number(lvm->actStatus[0]);
+        accepted = lvm->replyReceived;
+        closed = lvm->receiveBuffer.isEmpty() && !lvm->frameOpen.Get();
+        lvm->SetWaitCondition(0, 0, -1);
+    });
+    TraceCapture::clear();
+    QVERIFY2(largest <= ReceiveLimit, qPrintable(QString::number(largest)));
+    QVERIFY(accepted);
+    QVERIFY(closed);
+    QCOMPARE(raw, QStringLiteral("50"));
+    QCOMPARE(status, QStringLiteral("2"));
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmReceiver)
