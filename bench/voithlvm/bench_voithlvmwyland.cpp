@@ -65,7 +65,8 @@ void handler(QtMsgType, const QMessageLogContext&, const QString& text)
         phase = RunStopped;
         return;
     }
-    if ((phase == Info || phase == RunStopped) && text.contains(QLatin1String("reply received: Checksumme Ist :"))) {
+    if ((phase == Info || phase == RunStopped) &&
+        text.contains(QLatin1String("reply received: Checksumme Ist :"))) {
         current.endNs = elapsed.nsecsElapsed();
         current.endBytes = master->bytesExchanged.load();
         current.endMotorUs = master->motorMicros.load();
@@ -112,12 +113,13 @@ int main(int argc, char** argv)
     if (!paced.start())
         return 1;
     PlatformHarness h;
-    const QVariantMap settings{{QStringLiteral(".Setup.ActuatorSystem"), 14},
-                               {QStringLiteral(".Setup.NbrZones"), kZones},
-                               {QStringLiteral(".Link.Settings"), QStringLiteral("127.0.0.1:%1").arg(paced.port())},
-                               {QStringLiteral(".Setup.SimulationMode"), false},
-                               {QStringLiteral(".Link.PollCycle"), 500},
-                               {QStringLiteral(".Link.Timeout"), 20000}};
+    const QVariantMap settings{
+        {QStringLiteral(".Setup.ActuatorSystem"), 14},
+        {QStringLiteral(".Setup.NbrZones"), kZones},
+        {QStringLiteral(".Link.Settings"), QStringLiteral("127.0.0.1:%1").arg(paced.port())},
+        {QStringLiteral(".Setup.SimulationMode"), false},
+        {QStringLiteral(".Link.PollCycle"), 500},
+        {QStringLiteral(".Link.Timeout"), 20000}};
     master = &paced;
     QtMessageHandler previous = qInstallMessageHandler(handler);
     loadWithStored(h, QStringLiteral("B"), h.tempPath() + QStringLiteral("/b.voithlvm.db"), {settings});
@@ -154,8 +156,8 @@ int main(int argc, char** argv)
         const double minimum = wire + motor;
         const double ratio = ms / minimum;
         worst = qMax(worst, ratio);
-        std::printf("%-5s  %5d  %8.1f  %5lld  %7.1f  %8.1f  %10.1f  %5.3f\n", s.run ? "run" : "info", round, ms, bytes,
-                    wire, motor, minimum, ratio);
+        std::printf("%-5s  %5d  %8.1f  %5lld  %7.1f  %8.1f  %10.1f  %5.3f\n", s.run ? "run" : "info", round,
+                    ms, bytes, wire, motor, minimum, ratio);
     }
     std::printf("worst ratio %.3f (limit %.2f)\n", worst, kLimit);
     return worst <= kLimit ? 0 : 2;

@@ -134,7 +134,8 @@ void VoithLvmWyland::WylandSetWaitCondition(int timeout, int first, int second)
         sequencerEnabled.Set(false);
         if (responseWaitTimer)
             responseWaitTimer->start(timeout);
-    } else {
+    }
+    else {
         sequencerEnabled.Set(true);
         if (responseWaitTimer)
             responseWaitTimer->stop();
@@ -211,15 +212,19 @@ bool VoithLvmWyland::WylandDumpMemory(const WylandDumpRequest& request)
         QString value;
         if (start == QLatin1String("FF02")) {
             value = hex2(slaveCount);
-        } else if (start == QLatin1String("C0F1")) {
+        }
+        else if (start == QLatin1String("C0F1")) {
             value = hex2(60 + std::rand() % 20);
-        } else if (start == QLatin1String("C080")) {
+        }
+        else if (start == QLatin1String("C080")) {
             for (int s = 0; s < slaveCount; ++s)
                 value += hex2(std::rand() % 100) + QLatin1Char(' ');
-        } else if (start == QLatin1String("F000")) {
+        }
+        else if (start == QLatin1String("F000")) {
             if (request.address == slaveChars.at(0)) {
                 value = hex2(256 - slaveCount);
-            } else {
+            }
+            else {
                 const int k = slaveChars.indexOf(request.address.toUpper()) - 1;
                 int first = 15;
                 if (k == slaveCount - 1 && nbrZones % ZonesPerSlave != 0)
@@ -242,7 +247,8 @@ QList<int> VoithLvmWyland::SplitDumpBytes(const QString& line)
     for (int i = 0; i < 32; ++i)
         bytes << 0;
     auto hexDigit = [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ||
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+               (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ||
                (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
     };
     int pos = 7;
@@ -270,7 +276,8 @@ void VoithLvmWyland::ByteReceivedFromDevice(char byte)
     if (byte != '\n') {
         receiveBuffer += QChar::fromLatin1(byte);
         if (receiveBuffer.size() > MaxLineLength) {
-            lvmTrace(method) << QStringLiteral("########## line longer than %1 bytes without line feed dropped")
+            lvmTrace(method) << QStringLiteral(
+                                    "########## line longer than %1 bytes without line feed dropped")
                                     .arg(MaxLineLength);
             receiveBuffer.clear();
             skipToLineFeed = true;

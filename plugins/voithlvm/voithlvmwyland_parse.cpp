@@ -201,7 +201,8 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
                 if (!zoneOk(z))
                     continue;
                 const int st = actStatus[z];
-                if (st != ActuatorStatusConsistency && st != ActuatorStatusInit && st != ActuatorStatusBlockCheck) {
+                if (st != ActuatorStatusConsistency && st != ActuatorStatusInit &&
+                    st != ActuatorStatusBlockCheck) {
                     actStatus[z] = ActuatorStatusError;
                     disableWhenAutomatic(z);
                 }
@@ -318,8 +319,8 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
             feedbackChecksum = 0;
         int index = 0;
         int sep = line.indexOf(QLatin1Char(':'));
-        while (sep >= 0 && sep < line.size() && line.at(sep) != QLatin1Char('\r') && sep + 1 < line.size() - 4 &&
-               index < MaxListValues) {
+        while (sep >= 0 && sep < line.size() && line.at(sep) != QLatin1Char('\r') &&
+               sep + 1 < line.size() - 4 && index < MaxListValues) {
             bool ok = false;
             const uint v = line.mid(sep + 1, 4).toUInt(&ok, 16);
             const int raw = ok ? int(v) : 0;
@@ -335,7 +336,8 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
             sep += 5;
         }
         if (actual && simulationMode) {
-            const QString echo = QStringLiteral("Checksumme Ist :%1\r\n").arg(hex8(feedbackChecksum).toUpper());
+            const QString echo =
+                QStringLiteral("Checksumme Ist :%1\r\n").arg(hex8(feedbackChecksum).toUpper());
             if (!WylandWriteToDevice(echo))
                 lvmTrace(method) << "feedback checksum failed..";
         }
@@ -367,10 +369,11 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
                                     .arg(actMasterSwitches, 8, 2, QLatin1Char('0'));
             if (pubMasterSwitches)
                 pubMasterSwitches->UpdateChanges(actMasterSwitches, QVariant());
-        } else if (hexDigitValue(c) >= 0) {
+        }
+        else if (hexDigitValue(c) >= 0) {
             const int s = hexDigitValue(c);
-            for (int z = s * ZonesPerSlave; z < (s + 1) * ZonesPerSlave && z < zones && z < actSlaveSwitches.size();
-                 ++z)
+            for (int z = s * ZonesPerSlave;
+                 z < (s + 1) * ZonesPerSlave && z < zones && z < actSlaveSwitches.size(); ++z)
                 actSlaveSwitches[z] = ~b[0] & 0xFF;
             lvmTrace(method) << QStringLiteral("DIP switches on slave #%1: %2")
                                     .arg(s)
@@ -394,7 +397,8 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
         if (pubBusTimeouts)
             pubBusTimeouts->UpdateChanges(actBusTimeouts, 0, 0, QVariant(QString()), 2);
         for (int i = 0; i < slaveCount; ++i)
-            lvmTrace(method) << QStringLiteral("bus timeouts on slave #%1 : %2").arg(i).arg(actBusTimeouts.value(8 * i));
+            lvmTrace(method)
+                << QStringLiteral("bus timeouts on slave #%1 : %2").arg(i).arg(actBusTimeouts.value(8 * i));
         break;
     }
     case ReplyTemperature: {
@@ -414,7 +418,8 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
             const double m = sum / n;
             t = algo::vmath::Round(75.65 - (0.003254769921436588 * m * m + 0.16464646 * m), 1);
         }
-        for (int z = s * ZonesPerSlave; z < (s + 1) * ZonesPerSlave && z < zones && z < actTemperature.size(); ++z)
+        for (int z = s * ZonesPerSlave; z < (s + 1) * ZonesPerSlave && z < zones && z < actTemperature.size();
+             ++z)
             actTemperature[z] = t;
         publishChanges(QStringLiteral(".Act.Temperature"));
         lvmTrace(method) << QStringLiteral("temperature on slave #%1 : %2").arg(s).arg(t);

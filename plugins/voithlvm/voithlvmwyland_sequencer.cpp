@@ -60,7 +60,7 @@ const char* const StateNames[] = {"WylandStateWaitForEvent",
 QString VoithLvmWyland::StateName(int s)
 {
     return (s >= 0 && s <= WylandStateCalibrationFeedbacks) ? QString::fromLatin1(StateNames[s])
-                                                             : QStringLiteral("unknown state %1").arg(s);
+                                                            : QStringLiteral("unknown state %1").arg(s);
 }
 
 void VoithLvmWyland::CreateWylandPublications(int zones)
@@ -73,8 +73,9 @@ void VoithLvmWyland::CreateWylandPublications(int zones)
         return a;
     };
     const int n = qMax(1, zones);
-    pubNbrSlaves = owner->createActual(QStringLiteral(".Act.NbrSlaves"), filled(1, actNbrSlaves),
-                                       act + QStringLiteral("number of slaves of the Wyland actuator system"));
+    pubNbrSlaves =
+        owner->createActual(QStringLiteral(".Act.NbrSlaves"), filled(1, actNbrSlaves),
+                            act + QStringLiteral("number of slaves of the Wyland actuator system"));
     pubMasterSwitches =
         owner->createActual(QStringLiteral(".Act.MasterSwitches"), filled(1, actMasterSwitches),
                             act + QStringLiteral("DIP switches of the Wyland actuator system's master"));
@@ -143,15 +144,18 @@ void VoithLvmWyland::WylandSequencerStep(int event)
             if ((pendingEvents & (1 << 7)) && !(served & (1 << 7))) {
                 served |= 1 << 7;
                 state = WylandCommandCheck(0);
-            } else if ((pendingEvents & (1 << 8)) && !(served & (1 << 8))) {
+            }
+            else if ((pendingEvents & (1 << 8)) && !(served & (1 << 8))) {
                 served |= 1 << 8;
                 pendingEvents &= ~(1 << 8);
                 state = WylandStateWriteSetpoints;
-            } else if ((pendingEvents & (1 << 3)) && !(served & (1 << 3))) {
+            }
+            else if ((pendingEvents & (1 << 3)) && !(served & (1 << 3))) {
                 served |= 1 << 3;
                 if (--infoCountdown > 0) {
                     state = WylandStateReadFeedbacks;
-                } else {
+                }
+                else {
                     infoCountdown = InfoReadEvery;
                     state = WylandStateReadNbrSlaves;
                 }
@@ -184,7 +188,8 @@ void VoithLvmWyland::WylandStateMachine()
         if (WylandClearAll()) {
             WylandSetWaitCondition(ClearWaitMs, ReplyOk, ReplyUnknown);
             state = WylandStateWaitForReply;
-        } else {
+        }
+        else {
             state = WylandStateWaitForEvent;
         }
         break;
@@ -193,7 +198,8 @@ void VoithLvmWyland::WylandStateMachine()
             WylandSetWaitCondition(DumpWaitMs, ReplyNbrSlaves, ReplyUnknown);
             state = WylandStateReadDipSwitches;
             slaveIndex = 0;
-        } else {
+        }
+        else {
             state = WylandStateWaitForEvent;
         }
         break;
@@ -203,7 +209,8 @@ void VoithLvmWyland::WylandStateMachine()
             WylandSetWaitCondition(DumpWaitMs, ReplyDipSwitches, ReplyUnknown);
             if (++slaveIndex > slaveCount)
                 state = WylandStateReadBusTimeouts;
-        } else {
+        }
+        else {
             state = WylandStateWaitForEvent;
         }
         break;
@@ -213,7 +220,8 @@ void VoithLvmWyland::WylandStateMachine()
             WylandSetWaitCondition(DumpWaitMs, ReplyBusTimeouts, ReplyUnknown);
             state = WylandStateReadTemperature;
             slaveIndex = 1;
-        } else {
+        }
+        else {
             state = WylandStateWaitForEvent;
         }
         break;
@@ -223,7 +231,8 @@ void VoithLvmWyland::WylandStateMachine()
             WylandSetWaitCondition(DumpWaitMs, ReplyTemperature, ReplyUnknown);
             if (++slaveIndex > slaveCount)
                 state = WylandStateReadFeedbacks;
-        } else {
+        }
+        else {
             state = WylandStateWaitForEvent;
         }
         break;
@@ -231,7 +240,8 @@ void VoithLvmWyland::WylandStateMachine()
         if (WylandReadFeedbacks()) {
             WylandSetWaitCondition(FeedbackWaitMs, ReplyActChecksum, ReplyUnknown);
             state = WylandStateWriteSetpoints;
-        } else {
+        }
+        else {
             state = WylandStateWaitForEvent;
         }
         break;
@@ -239,7 +249,8 @@ void VoithLvmWyland::WylandStateMachine()
         if (WylandPresetFeedbacks(13)) {
             WylandSetWaitCondition(WriteWaitMs, ReplyActChecksum, ReplyUnknown);
             state = WylandStateWaitForReply;
-        } else {
+        }
+        else {
             state = WylandStateWaitForEvent;
         }
         break;
@@ -248,7 +259,8 @@ void VoithLvmWyland::WylandStateMachine()
         if (WylandWriteSetpoints()) {
             WylandSetWaitCondition(WriteWaitMs, ReplySetChecksum, ReplyUnknown);
             state = WylandStateStartPositioning;
-        } else {
+        }
+        else {
             state = WylandStateWaitForEvent;
         }
         break;
@@ -256,15 +268,18 @@ void VoithLvmWyland::WylandStateMachine()
     case WylandStateCalibrationRunStart:
         if (WylandStartPositioning()) {
             WylandSetWaitCondition(StartWaitMs, ReplyMotOn, ReplyUnknown);
-            state = state == WylandStateStartPositioning ? WylandStateMotorsStarted : WylandStateCalibrationRunStarted;
-        } else {
+            state = state == WylandStateStartPositioning ? WylandStateMotorsStarted
+                                                         : WylandStateCalibrationRunStarted;
+        }
+        else {
             state = WylandStateWaitForEvent;
         }
         break;
     case WylandStateMotorsStarted:
     case WylandStateCalibrationRunStarted:
         WylandSetWaitCondition(MotorWaitMs, ReplyMotOff, ReplyF01);
-        state = state == WylandStateMotorsStarted ? WylandStateMotorsStopped : WylandStateCalibrationRunStopped;
+        state =
+            state == WylandStateMotorsStarted ? WylandStateMotorsStopped : WylandStateCalibrationRunStopped;
         break;
     case WylandStateMotorsStopped: {
         const int limit = positionNbrRetries > 0 ? positionNbrRetries : DefaultStartLimit;
@@ -273,10 +288,12 @@ void VoithLvmWyland::WylandStateMachine()
             if (WylandStartPositioning()) {
                 WylandSetWaitCondition(StartWaitMs, ReplyMotOn, ReplyUnknown);
                 state = WylandStateMotorsStarted;
-            } else {
+            }
+            else {
                 state = WylandStateWaitForEvent;
             }
-        } else {
+        }
+        else {
             if (WylandReadFeedbacks())
                 WylandSetWaitCondition(FeedbackWaitMs, ReplyActChecksum, ReplyUnknown);
             state = WylandStateWaitForEvent;
@@ -287,7 +304,8 @@ void VoithLvmWyland::WylandStateMachine()
         if (WylandStopPositioning()) {
             WylandSetWaitCondition(StopWaitMs, ReplyHalt, ReplyUnknown);
             state = WylandStateWaitForReply;
-        } else {
+        }
+        else {
             state = WylandStateWaitForEvent;
         }
         break;
@@ -298,30 +316,37 @@ void VoithLvmWyland::WylandStateMachine()
                 WylandSetWaitCondition(ClearWaitMs, ReplyOk, ReplyUnknown);
             else
                 state = WylandStateWaitForEvent;
-        } else if (r == WylandStateWriteSetpoints) {
+        }
+        else if (r == WylandStateWriteSetpoints) {
             if (WylandWriteSetpoints()) {
                 WylandSetWaitCondition(WriteWaitMs, ReplySetChecksum, ReplyUnknown);
                 state = WylandStateCalibrationRunStart;
-            } else {
+            }
+            else {
                 state = WylandStateWaitForEvent;
             }
-        } else if (r == WylandStateCalibrationClearAll) {
+        }
+        else if (r == WylandStateCalibrationClearAll) {
             if (WylandClearAll()) {
                 WylandSetWaitCondition(ClearWaitMs, ReplyOk, ReplyUnknown);
                 state = WylandStateCalibrationPresetWait;
-            } else {
+            }
+            else {
                 state = WylandStateWaitForEvent;
             }
             clearActive();
-        } else if (r == WylandStateCalibrationPresetAtOpen) {
+        }
+        else if (r == WylandStateCalibrationPresetAtOpen) {
             if (WylandPresetFeedbacks(InitializeActuator)) {
                 WylandSetWaitCondition(WriteWaitMs, ReplyActChecksum, ReplyUnknown);
                 state = WylandStateCalibrationPresetWait;
-            } else {
+            }
+            else {
                 state = WylandStateWaitForEvent;
             }
             clearActive();
-        } else {
+        }
+        else {
             slaveIndex = 0;
             state = WylandStateWaitForEvent;
         }
@@ -332,7 +357,8 @@ void VoithLvmWyland::WylandStateMachine()
         if (WylandReadFeedbacks()) {
             WylandSetWaitCondition(FeedbackWaitMs, ReplyActChecksum, ReplyUnknown);
             state = WylandStateCalibrationRunCheck;
-        } else {
+        }
+        else {
             state = WylandStateWaitForEvent;
         }
         break;
@@ -438,7 +464,9 @@ int VoithLvmWyland::WylandCalibrationCheck()
             ++calibrated;
     }
     lvmTrace("tarl::VoithLvmWyland::WylandCalibrationCheck")
-        << QStringLiteral("checking calibration, positioning:%1, calibrated:%2").arg(positioning).arg(calibrated);
+        << QStringLiteral("checking calibration, positioning:%1, calibrated:%2")
+               .arg(positioning)
+               .arg(calibrated);
     publishChanges(QStringLiteral(".Act.Status"));
     publishChanges(QStringLiteral(".Act.NbrRetries"));
     if (calibrated > 0)

@@ -65,7 +65,8 @@ bool VoithLvmWyland::WylandWriteSetpoints()
                     actStatus[z] = ActuatorStatusPositionDifference;
                     if (z + 1 < alarmData.size())
                         alarmData[z + 1] |= 0x10;
-                } else {
+                }
+                else {
                     actStatus[z] = ActuatorStatusOK;
                     if (z + 1 < alarmData.size())
                         alarmData[z + 1] &= ~(0x10 | 0x2);
@@ -87,7 +88,9 @@ bool VoithLvmWyland::WylandWriteSetpoints()
         return false;
     }
     const QString command = QLatin1Char('P') + entries.join(QLatin1Char(':')) + QLatin1Char('\r');
-    if (!sendOrEcho(command, QStringLiteral("Checksumme Soll:") + checksumText(setpointChecksum) + QStringLiteral("\r\n"),
+    if (!sendOrEcho(command,
+                    QStringLiteral("Checksumme Soll:") + checksumText(setpointChecksum) +
+                        QStringLiteral("\r\n"),
                     method)) {
         lvmTrace(method) << "writing setpoints failed..";
         return false;
@@ -107,8 +110,9 @@ bool VoithLvmWyland::WylandPresetFeedbacks(int command)
         for (int z = 0; z < zones && z < setPosition.size() && z < actPosition.size(); ++z) {
             if (modeActuatorDisable.value(z))
                 continue;
-            const bool selected = command == 13 ? activeCommand.value(z) == 13
-                                                : (command == InitializeActuator && actStatus[z] == ActuatorStatusNotUsed);
+            const bool selected =
+                command == 13 ? activeCommand.value(z) == 13
+                              : (command == InitializeActuator && actStatus[z] == ActuatorStatusNotUsed);
             if (!selected)
                 continue;
             actStatus[z] = ActuatorStatusOK;
@@ -129,7 +133,9 @@ bool VoithLvmWyland::WylandPresetFeedbacks(int command)
         return false;
     }
     const QString line = QLatin1Char('I') + entries.join(QLatin1Char(':')) + QLatin1Char('\r');
-    if (!sendOrEcho(line, QStringLiteral("Checksumme Ist :") + checksumText(feedbackChecksum) + QStringLiteral("\r\n"),
+    if (!sendOrEcho(line,
+                    QStringLiteral("Checksumme Ist :") + checksumText(feedbackChecksum) +
+                        QStringLiteral("\r\n"),
                     method)) {
         lvmTrace(method) << "preset feedbacks failed..";
         return false;
@@ -160,13 +166,15 @@ void VoithLvmWyland::WylandSimulateFeedbacks()
                 a = t;
                 arrived = true;
             }
-        } else if (a >= t + d) {
+        }
+        else if (a >= t + d) {
             a -= step;
             if (t >= a) {
                 a = t;
                 arrived = true;
             }
-        } else {
+        }
+        else {
             arrived = true;
         }
         actPosition[z] = a;
@@ -178,7 +186,8 @@ void VoithLvmWyland::WylandSimulateFeedbacks()
                 actPosition[z] = t + (r - 30) * d / 10.0;
             }
         }
-        if (actStatus[z] == ActuatorStatusInit && z < simCalibrationEnd.size() && simCalibrationEnd[z] <= actPosition[z]) {
+        if (actStatus[z] == ActuatorStatusInit && z < simCalibrationEnd.size() &&
+            simCalibrationEnd[z] <= actPosition[z]) {
             faults += QStringLiteral("*%1%2").arg(z / ZonesPerSlave, 1, 16).arg(z % ZonesPerSlave).toUpper();
             if (!arrived)
                 ++stopped;

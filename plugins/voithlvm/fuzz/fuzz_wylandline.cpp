@@ -45,7 +45,8 @@ VoithLvm* link()
     auto* harness = new test::PlatformHarness;
     plugin = new VoithLvm;
     plugin->SetLocalPluginFileName(QStringLiteral("tarnvoithlvm.so"));
-    harness->registerPlugin(plugin, QStringLiteral("Y"), harness->tempPath() + QStringLiteral("/y.voithlvm.db"));
+    harness->registerPlugin(plugin, QStringLiteral("Y"),
+                            harness->tempPath() + QStringLiteral("/y.voithlvm.db"));
     return plugin;
 }
 
@@ -85,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         lvm->simulationMode = false;
         lvm->BytesReceived("\nIstpos :8000:8FA0\r\nChecksumme Ist :00010FA0\r\n");
         require(lvm->replyChar == VoithLvmWyland::ReplyActChecksum);
-        require(lvm->actRawPosition.size() < 2 || (lvm->actRawPosition[0] == 0 && lvm->actRawPosition[1] == 4000));
+        require(lvm->actRawPosition.size() < 2 ||
+                (lvm->actRawPosition[0] == 0 && lvm->actRawPosition[1] == 4000));
         lvm->lineTap = nullptr;
         for (int i = 0; i < lvm->actStatus.size(); ++i)
             require(lvm->actStatus[i] >= 0 && lvm->actStatus[i] <= 23);

@@ -65,8 +65,9 @@ void reset(VoithLvmInstance* lvm)
             p->RequestData(v, 0, 0);
             for (QVariant& x : v)
                 x = x.userType() == QMetaType::Bool ? QVariant(false)
-                    : x.userType() == QMetaType::Double ? QVariant(0.0)
-                                                        : QVariant(x.userType() == QMetaType::QString ? x : QVariant(0));
+                    : x.userType() == QMetaType::Double
+                        ? QVariant(0.0)
+                        : QVariant(x.userType() == QMetaType::QString ? x : QVariant(0));
             p->Update(v, 0, QStringLiteral("test"));
         }
     }
@@ -93,7 +94,8 @@ void prepare(VoithLvmInstance* lvm, const QString& item)
     const QString key = item.section(QLatin1Char('='), 0, 0);
     const QString value = item.section(QLatin1Char('='), 1);
     const QString name = key.section(QLatin1Char('['), 0, 0);
-    const int zone = key.contains(QLatin1Char('[')) ? key.section(QLatin1Char('['), 1).chopped(1).toInt() : -1;
+    const int zone =
+        key.contains(QLatin1Char('[')) ? key.section(QLatin1Char('['), 1).chopped(1).toInt() : -1;
     if (name == QLatin1String("status"))
         lvm->actStatus[zone] = value.toInt();
     else if (name == QLatin1String("disabled"))
@@ -134,7 +136,8 @@ void prepare(VoithLvmInstance* lvm, const QString& item)
 QString probe(VoithLvmInstance* lvm, const QString& key, const QStringList& sent, bool result)
 {
     const QString name = key.section(QLatin1Char('['), 0, 0);
-    const QString arg = key.contains(QLatin1Char('[')) ? key.section(QLatin1Char('['), 1).chopped(1) : QString();
+    const QString arg =
+        key.contains(QLatin1Char('[')) ? key.section(QLatin1Char('['), 1).chopped(1) : QString();
     const int from = arg.section(QLatin1Char('-'), 0, 0).toInt();
     const int to = arg.contains(QLatin1Char('-')) ? arg.section(QLatin1Char('-'), 1).toInt() : from;
     if (name == QLatin1String("status"))
@@ -222,8 +225,8 @@ void TestVoithLvmWyland::initTestCase()
 {
     traces = new TraceCapture;
     harness = new PlatformHarness;
-    plugin = loadWithStored(*harness, QStringLiteral("W"), harness->tempPath() + QStringLiteral("/w.voithlvm.db"),
-                            {wylandSettings(32)});
+    plugin = loadWithStored(*harness, QStringLiteral("W"),
+                            harness->tempPath() + QStringLiteral("/w.voithlvm.db"), {wylandSettings(32)});
     QString shape;
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
         shape = QStringLiteral("%1 zones, %2 slaves, Wyland %3, slave publication %4")
@@ -294,10 +297,11 @@ void TestVoithLvmWyland::lineAssembly_data()
     QTest::addColumn<QStringList>("received");
     QTest::addColumn<QStringList>("checks");
     // The received lines as the link logs them (trimmed); unknown lines show their bytes.
-    QTest::newRow("pieces make one line") << QStringList{"O.", "K", ".\\r", "\\n"} << QStringList{"O.K."}
-                                          << QStringList{"id=16"};
+    QTest::newRow("pieces make one line")
+        << QStringList{"O.", "K", ".\\r", "\\n"} << QStringList{"O.K."} << QStringList{"id=16"};
     QTest::newRow("carriage return is part of the line")
-        << QStringList{"abc\\r\\n"} << QStringList{"abc"} << QStringList{"id=21", "log[hex: 61,62,63,0D,]=yes"};
+        << QStringList{"abc\\r\\n"} << QStringList{"abc"}
+        << QStringList{"id=21", "log[hex: 61,62,63,0D,]=yes"};
     QTest::newRow("bare CR LF does not prefix the next line")
         << QStringList{"\\r\\n", "Halt\\r\\n"} << QStringList{"Halt"} << QStringList{"id=11", "alarm[0]=0"};
     QTest::newRow("short fragment before LF is dropped")
@@ -335,26 +339,24 @@ void TestVoithLvmWyland::handlers_data()
 
     // Reply lines.
     QTest::newRow("position list, then its check sum publishes it")
-        << QStringList{}
-        << QStringList{"Istpos :8000:8FA0\\r\\n"}
-        << QStringList{"raw[0-1]=0,4000", "pos[0-1]=-20,20", "fbsum=10fa0", "pub[.Act.Position@0-1]=0,0", "id=12"};
+        << QStringList{} << QStringList{"Istpos :8000:8FA0\\r\\n"}
+        << QStringList{"raw[0-1]=0,4000", "pos[0-1]=-20,20", "fbsum=10fa0", "pub[.Act.Position@0-1]=0,0",
+                       "id=12"};
     QTest::newRow("matching check sum publishes and initialises setpoints once")
-        << QStringList{}
-        << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA0\\r\\n"}
+        << QStringList{} << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA0\\r\\n"}
         << QStringList{"pub[.Act.Position@0-1]=-20,20", "pub[.Act.RawPosition@0-1]=0,4000", "set[0-1]=-20,20",
-                       "pub[.Set.Position@0-1]=-20,20", "log[initializing setpoints with first feedbacks..]=yes"};
+                       "pub[.Set.Position@0-1]=-20,20",
+                       "log[initializing setpoints with first feedbacks..]=yes"};
     QTest::newRow("later check sums leave setpoints alone")
         << QStringList{"first=0", "set[0]=7"}
         << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA0\\r\\n"}
         << QStringList{"pub[.Act.Position@0-1]=-20,20", "set[0]=7"};
     QTest::newRow("check sum mismatch keeps positions unpublished")
-        << QStringList{}
-        << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA1\\r\\n"}
+        << QStringList{} << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA1\\r\\n"}
         << QStringList{"pub[.Act.Position@0-1]=0,0", "pos[0-1]=-20,20",
                        "log[checksum failure, feedbacks:00010fa0, received:00010fa1]=yes"};
     QTest::newRow("status line disables slave 2 when not automatic")
-        << QStringList{"auto=0", "status[3]=1"}
-        << QStringList{"Stat. :..E.\\r\\n"}
+        << QStringList{"auto=0", "status[3]=1"} << QStringList{"Stat. :..E.\\r\\n"}
         << QStringList{"disabled=16,17,18,19,20,21,22,23", "status[3]=2", "pub[.Act.Status@3-3]=2",
                        "pub[.Mode.ActuatorDisable@16-17]=false,false"};
     QTest::newRow("status line with auto enable disables nothing")
@@ -367,8 +369,14 @@ void TestVoithLvmWyland::handlers_data()
         << QStringList{"status[10]=3", "alarm[11]=2", "disabled=10", "pub[.Act.Status@10-10]=3"};
     QTest::newRow("F04 reads the slaves followed by two characters")
         << QStringList{"auto=0"} << QStringList{"? F04: Slave defekt*1*2*3\\r\\n"}
-        << QStringList{"log[slave #2 defect..]=yes", "log[slave #3 defect..]=yes", "log[slave #4 defect..]=no",
-                       "alarm[502]=2", "alarm[503]=2", "alarm[504]=0", "status[7-8]=2,0", "status[23-24]=0,2",
+        << QStringList{"log[slave #2 defect..]=yes",
+                       "log[slave #3 defect..]=yes",
+                       "log[slave #4 defect..]=no",
+                       "alarm[502]=2",
+                       "alarm[503]=2",
+                       "alarm[504]=0",
+                       "status[7-8]=2,0",
+                       "status[23-24]=0,2",
                        "disabled=8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23"};
     QTest::newRow("F03 is a negative acknowledge")
         << QStringList{"status[1]=1", "status[2]=4"} << QStringList{"? F03:\\r\\n"}
@@ -379,12 +387,14 @@ void TestVoithLvmWyland::handlers_data()
     QTest::newRow("F02 positions lost")
         << QStringList{"auto=0"} << QStringList{"? F02: Speicherverlust - Istpositionen\\r\\n"}
         << QStringList{"status[0-1]=4,4", "alarm[0]=2000", "pub[.Mode.ActuatorDisable@31-31]=true"};
-    QTest::newRow("W01 battery low")
-        << QStringList{"disabled[1]=1"} << QStringList{"? W01: Vorsicht, Batterie geht zur Neige\\r\\n"}
-        << QStringList{"status[0-2]=4,2,4", "alarm[0]=400", "log[low battery warning]=yes"};
+    QTest::newRow("W01 battery low") << QStringList{"disabled[1]=1"}
+                                     << QStringList{"? W01: Vorsicht, Batterie geht zur Neige\\r\\n"}
+                                     << QStringList{"status[0-2]=4,2,4", "alarm[0]=400",
+                                                    "log[low battery warning]=yes"};
     QTest::newRow("unknown line raises the alarm and is dumped")
         << QStringList{} << QStringList{"Hallo\\r\\n"}
-        << QStringList{"id=21", "alarm[0]=8000", "log[hex: 48,61,6C,6C,6F,0D,]=yes", "log[###   size: 6]=yes"};
+        << QStringList{"id=21", "alarm[0]=8000", "log[hex: 48,61,6C,6C,6F,0D,]=yes",
+                       "log[###   size: 6]=yes"};
     QTest::newRow("F98 counts as unknown")
         << QStringList{} << QStringList{"F98 x\\r\\n"} << QStringList{"id=14", "alarm[0]=8000"};
     QTest::newRow("known line clears the unknown-line alarm")
@@ -397,20 +407,24 @@ void TestVoithLvmWyland::handlers_data()
         << QStringList{"status[0-1]=2,2"};
     QTest::newRow("O.K. re-enables only what the link disabled")
         << QStringList{"disabled[1]=1", "disabled[2]=1", "linkdisabled[2]=1", "status[3]=3"}
-        << QStringList{"O.K.\\r\\n"} << QStringList{"disabled=1", "status[3]=2", "pub[.Mode.ActuatorDisable@1-2]=true,false"};
+        << QStringList{"O.K.\\r\\n"}
+        << QStringList{"disabled=1", "status[3]=2", "pub[.Mode.ActuatorDisable@1-2]=true,false"};
     QTest::newRow("O.K. in simulation mode opens every zone")
-        << QStringList{"sim=1"} << QStringList{"O.K.\\r\\n"} << QStringList{"pos[0-1]=102,102", "pub[.Act.Position@0-0]=102"};
+        << QStringList{"sim=1"} << QStringList{"O.K.\\r\\n"}
+        << QStringList{"pos[0-1]=102,102", "pub[.Act.Position@0-0]=102"};
     QTest::newRow("temperature of slave 0")
         << QStringList{} << QStringList{"C0F1 0 3C\\r\\n"}
-        << QStringList{"temp[0-8]=54.1,54.1,54.1,54.1,54.1,54.1,54.1,54.1,0", "pub[.Act.Temperature@7-8]=54.1,0"};
+        << QStringList{"temp[0-8]=54.1,54.1,54.1,54.1,54.1,54.1,54.1,54.1,0",
+                       "pub[.Act.Temperature@7-8]=54.1,0"};
     QTest::newRow("temperature averages the samples above 0")
         << QStringList{} << QStringList{"C0F1 1 3C\\r\\n", "C0F1 1 00\\r\\n", "C0F1 1 3C\\r\\n"}
         << QStringList{"temp[8]=54.1"};
     QTest::newRow("DIP switches of the master")
         << QStringList{} << QStringList{"F000 M FD\\r\\n"}
-        << QStringList{"master=2", "log[DIP switches on master: 00000010]=yes", "pub[.Act.MasterSwitches@0-0]=2"};
-    QTest::newRow("DIP switches of slave 2")
-        << QStringList{} << QStringList{"F000 2 BD\\r\\n"} << QStringList{"switches[15-24]=0,66,66,66,66,66,66,66,66,0"};
+        << QStringList{"master=2", "log[DIP switches on master: 00000010]=yes",
+                       "pub[.Act.MasterSwitches@0-0]=2"};
+    QTest::newRow("DIP switches of slave 2") << QStringList{} << QStringList{"F000 2 BD\\r\\n"}
+                                             << QStringList{"switches[15-24]=0,66,66,66,66,66,66,66,66,0"};
     QTest::newRow("number of slaves") << QStringList{} << QStringList{"FF02 M 03\\r\\n"}
                                       << QStringList{"slaves=3", "pub[.Act.NbrSlaves@0-0]=3"};
     QTest::newRow("bus time-outs per slave")
@@ -432,7 +446,8 @@ void TestVoithLvmWyland::handlers_data()
         << QStringList{"sent=P119388\\r", "set[9]=30", "retries[9]=1", "pub[.Set.Position@9-9]=30"};
     QTest::newRow("small remaining difference gives the zone up")
         << QStringList{"pos[4]=30", "set[4]=30.2", "retries[4]=4"} << QStringList{"!write"}
-        << QStringList{"status[4]=22", "alarm[5]=10", "sent=", "result=0", "log[no setpoints to be written..]=yes"};
+        << QStringList{"status[4]=22", "alarm[5]=10", "sent=", "result=0",
+                       "log[no setpoints to be written..]=yes"};
     QTest::newRow("no retry limit, no giving up")
         << QStringList{"nbrretries=0", "pos[4]=30", "set[4]=30.2", "retries[4]=40"} << QStringList{"!write"}
         << QStringList{"status[4]=2", "retries[4]=41", "sent=P04939C\\r"};
@@ -445,7 +460,8 @@ void TestVoithLvmWyland::handlers_data()
         << QStringList{"write[0]=40"} << QStringList{"!preset 13"}
         << QStringList{"sent=", "result=0", "log[preset feedbacks completed..]=yes"};
     QTest::newRow("preset 13 of the selected zones")
-        << QStringList{"active[1]=13", "write[1]=40", "active[2]=13", "disabled[2]=1"} << QStringList{"!preset 13"}
+        << QStringList{"active[1]=13", "write[1]=40", "active[2]=13", "disabled[2]=1"}
+        << QStringList{"!preset 13"}
         << QStringList{"sent=I019770\\r", "pos[1]=40", "set[1]=40", "raw[1]=6000", "fbsum=9770", "result=1"};
     QTest::newRow("preset at the open position")
         << QStringList{"slope=-40", "offset=-100", "status[3]=7"} << QStringList{"!preset 7"}

@@ -104,22 +104,26 @@ void TestVoithLvmWylandDaemon::drivesSimulatedMaster()
         QSettings s(dir.filePath(QStringLiteral("PlugPath")), QSettings::IniFormat);
         s.beginWriteArray(QStringLiteral("DaemonPlugins"));
         s.setArrayIndex(0);
-        s.setValue(QStringLiteral("plugin"), plugins + QStringLiteral("/tarnvoithlvm.so<w1><") + database + '>');
+        s.setValue(QStringLiteral("plugin"),
+                   plugins + QStringLiteral("/tarnvoithlvm.so<w1><") + database + '>');
         s.setArrayIndex(1);
         s.setValue(QStringLiteral("plugin"), plugins + QStringLiteral("/tarntelnetd.so<tn>"));
         for (int i = 0; i < watched.size(); ++i) {
             s.setArrayIndex(2 + i);
-            s.setValue(QStringLiteral("plugin"), plugins + QStringLiteral("/tarntestsubscriber.so<w%1>").arg(i));
+            s.setValue(QStringLiteral("plugin"),
+                       plugins + QStringLiteral("/tarntestsubscriber.so<w%1>").arg(i));
         }
         s.endArray();
         QSettings t(dir.filePath(QStringLiteral("TarnPlugins")), QSettings::IniFormat);
         t.setValue(QStringLiteral("telnetd/port"), QString::number(telnetPort));
         for (int i = 0; i < watched.size(); ++i)
-            t.setValue(QStringLiteral("testsubscriber/w%1/name").arg(i), QStringLiteral("w1.VoithLVM") + watched[i]);
+            t.setValue(QStringLiteral("testsubscriber/w%1/name").arg(i),
+                       QStringLiteral("w1.VoithLVM") + watched[i]);
     }
     {
         Daemon daemon(dir.path());
-        QVERIFY2(daemon.waitForLine({"Voith LVM actuator: number of zones: 10"}, 20000), daemon.output.constData());
+        QVERIFY2(daemon.waitForLine({"Voith LVM actuator: number of zones: 10"}, 20000),
+                 daemon.output.constData());
         QVERIFY(daemon.stop());
     }
     {
@@ -139,7 +143,8 @@ void TestVoithLvmWylandDaemon::drivesSimulatedMaster()
     QVERIFY2(daemon.waitForLine({"received w1.VoithLVM.Act.NbrSlaves", "values [3]"}, 30000),
              daemon.subscriberLines().constData());
     // Each slave's switches arrive as the change they make: slave 2 holds zones 16 to 19.
-    QVERIFY2(daemon.waitForLine({"received w1.VoithLVM.Act.SlaveSwitches index 16", "values [66,66,66,66]"}, 20000),
+    QVERIFY2(daemon.waitForLine({"received w1.VoithLVM.Act.SlaveSwitches index 16", "values [66,66,66,66]"},
+                                20000),
              daemon.subscriberLines().constData());
     QVERIFY2(daemon.waitForLine({"received w1.VoithLVM.Set.Position", repeatedValues(20, "50")}, 20000),
              daemon.subscriberLines().constData());

@@ -93,8 +93,8 @@ void TestVoithLvmWylandSequencer::readsInformationOf20Zones()
     master.temperatures = {60, 60, 0x50};
     QVERIFY(master.start());
     PlatformHarness h;
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {wylandTo(master.port())});
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
+                                      {wylandTo(master.port())});
     QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() >= 10, ReadyMs);
     QCOMPARE(master.commandLog.mid(0, 10),
              (QStringList{"MDM FF02 FF02", "MDM F000 F000", "MD0 F000 F000", "MD1 F000 F000", "MD2 F000 F000",
@@ -103,7 +103,8 @@ void TestVoithLvmWylandSequencer::readsInformationOf20Zones()
     QCOMPARE(valuesOf(plugin, ".Act.Position"), repeated(20, "50").join(','));
     QCOMPARE(valuesOf(plugin, ".Act.NbrSlaves"), QStringLiteral("3"));
     QCOMPARE(valuesOf(plugin, ".Act.MasterSwitches"), QStringLiteral("2"));
-    QCOMPARE(valuesOf(plugin, ".Act.SlaveSwitches"), QStringLiteral("0,0,0,0,0,0,0,0,1,1,1,1,1,1,1,1,66,66,66,66"));
+    QCOMPARE(valuesOf(plugin, ".Act.SlaveSwitches"),
+             QStringLiteral("0,0,0,0,0,0,0,0,1,1,1,1,1,1,1,1,66,66,66,66"));
     QCOMPARE(valuesOf(plugin, ".Act.BusTimeouts"), QStringLiteral("3,3,3,3,3,3,3,3,0,0,0,0,0,0,0,0,7,7,7,7"));
     QCOMPARE(zoneValue(plugin, ".Act.Temperature", 19), QStringLiteral("41.6"));
     QCOMPARE(zoneValue(plugin, ".Act.Temperature", 0), QStringLiteral("54.1"));
@@ -125,7 +126,8 @@ void TestVoithLvmWylandSequencer::restartsAfterMotorMonitoring()
     QVariantMap settings = wylandTo(master.port());
     settings.insert(QStringLiteral(".Setup.PositionNbrRetries"), 0);
     settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("100"), ReadyMs);
     const int before = master.commandLog.size();
     // 105 % is raw -200, beyond the end stop at raw -80.
@@ -151,7 +153,8 @@ void TestVoithLvmWylandSequencer::stopsWhileWaiting()
     PlatformHarness h;
     QVariantMap settings = wylandTo(master.port());
     settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
     QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 1));
     QTRY_VERIFY_WITH_TIMEOUT(master.running(), ReadyMs);
@@ -171,8 +174,8 @@ void TestVoithLvmWylandSequencer::calibration_data()
     QTest::addColumn<QString>("position");
     // Zone 0 starts at 100 %: one run of -1023 steps reaches the end stop, motor monitoring
     // marks it calibrated and its position is preset to the open position 102 %.
-    QTest::newRow("system 14 calibrates") << 14 << QStringList{"P007C01", "S", "I", "I007FB0", "I"}
-                                          << QStringLiteral("102");
+    QTest::newRow("system 14 calibrates")
+        << 14 << QStringList{"P007C01", "S", "I", "I007FB0", "I"} << QStringLiteral("102");
     QTest::newRow("system 15 clears") << 15 << QStringList{"CLEAR"} << QStringLiteral("100");
 }
 
@@ -188,7 +191,8 @@ void TestVoithLvmWylandSequencer::calibration()
     PlatformHarness h;
     QVariantMap settings = wylandTo(master.port(), system);
     settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("100"), ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
     const int before = master.commandLog.size();
@@ -210,7 +214,8 @@ void TestVoithLvmWylandSequencer::missingReplyResets()
     PlatformHarness h;
     QVariantMap settings = wylandTo(master.port());
     settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
     withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->waitTimeoutCap = 2000; });
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("50"), ReadyMs);
     TraceCapture::clear();
@@ -220,7 +225,8 @@ void TestVoithLvmWylandSequencer::missingReplyResets()
     // While the machine waits for the lost reply, an operator asks for a position read.
     QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{10}, 5));
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Command", 5), QStringLiteral("10"), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("response wait timeout triggered")).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("response wait timeout triggered")).isEmpty(),
+                             10000);
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Command", 5), QStringLiteral("0"), 5000);
     const int after = master.commandLog.size();
     QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("I"), after) >= 0, ReadyMs);
@@ -236,7 +242,8 @@ void TestVoithLvmWylandSequencer::simulationAgainstEcho()
     PlatformHarness h;
     QVariantMap settings = wylandTo(echo.port(), 14, true);
     settings.insert(QStringLiteral(".Setup.PositionDeltaMax"), 100.0);
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
     // The poll runs every 500 ms; the simulation takes it for the 5 s of a real link.
     withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->simulationPollCycle = 5000; });
     QTRY_VERIFY_WITH_TIMEOUT(echo.received().contains("Istpos :"), ReadyMs);

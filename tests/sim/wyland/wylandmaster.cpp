@@ -217,7 +217,8 @@ void WylandMaster::finishRun()
         runTimer->deleteLater();
         runTimer = nullptr;
     }
-    const QString line = runFaults.isEmpty() ? QStringLiteral("Mot-AUS") : QStringLiteral("? F01: Motorueberw.") + runFaults;
+    const QString line =
+        runFaults.isEmpty() ? QStringLiteral("Mot-AUS") : QStringLiteral("? F01: Motorueberw.") + runFaults;
     send({line}, WylandFault());
 }
 
@@ -258,20 +259,25 @@ QStringList WylandMaster::dump(const QString& line)
     QStringList bytes;
     if (c == QLatin1Char('M') && start == QLatin1String("FF02")) {
         bytes << hex2(slaveCount());
-    } else if (start == QLatin1String("F000")) {
+    }
+    else if (start == QLatin1String("F000")) {
         if (c == QLatin1Char('M'))
             bytes << hex2(~masterSwitches);
         else if (slave >= 0 && slave < slaveCount())
             bytes << hex2(~slaveSwitches[slave]);
         else
             return {};
-    } else if (c == QLatin1Char('M') && start == QLatin1String("C080") && end.startsWith(QLatin1String("C08"))) {
+    }
+    else if (c == QLatin1Char('M') && start == QLatin1String("C080") &&
+             end.startsWith(QLatin1String("C08"))) {
         const int last = hexDigit(end.at(3));
         for (int k = 0; k <= last && k < slaveCount(); ++k)
             bytes << hex2(busTimeouts[k]);
-    } else if (start == QLatin1String("C0F1") && slave >= 0 && slave < slaveCount()) {
+    }
+    else if (start == QLatin1String("C0F1") && slave >= 0 && slave < slaveCount()) {
         bytes << hex2(temperatures[slave]);
-    } else {
+    }
+    else {
         return {};
     }
     return {QStringLiteral("%1 %2 %3").arg(start).arg(c).arg(bytes.join(QLatin1Char(' ')))};
@@ -291,12 +297,15 @@ void WylandMaster::handle(const QString& line)
         out << QStringLiteral("Mot-EIN");
         if (!replaced)
             startMotors(fault.kind == WylandFault::F01 ? fault.text : QString());
-    } else if (line == QLatin1String("H")) {
+    }
+    else if (line == QLatin1String("H")) {
         freezePositions();
         out << QStringLiteral("Halt");
-    } else if (line == QLatin1String("CLEAR")) {
+    }
+    else if (line == QLatin1String("CLEAR")) {
         out << QStringLiteral("O.K.");
-    } else if (line == QLatin1String("I")) {
+    }
+    else if (line == QLatin1String("I")) {
         QStringList values;
         quint32 sum = 0;
         for (int z = 0; z < raw.size(); ++z) {
@@ -306,7 +315,8 @@ void WylandMaster::handle(const QString& line)
         }
         out << QStringLiteral("Istpos :") + values.join(QLatin1Char(':'))
             << QStringLiteral("Checksumme Ist :") + hex8(sum + skew);
-    } else if (line.startsWith(QLatin1Char('I')) || line.startsWith(QLatin1Char('P'))) {
+    }
+    else if (line.startsWith(QLatin1Char('I')) || line.startsWith(QLatin1Char('P'))) {
         quint32 sum = 0;
         if (!replaced && !applyEntries(line.mid(1), line.startsWith(QLatin1Char('I')), sum))
             out << QStringLiteral("? F03:");
@@ -314,11 +324,13 @@ void WylandMaster::handle(const QString& line)
             out << (line.startsWith(QLatin1Char('I')) ? QStringLiteral("Checksumme Ist :")
                                                       : QStringLiteral("Checksumme Soll:")) +
                        hex8(sum + skew);
-    } else if (line.startsWith(QLatin1String("MD"))) {
+    }
+    else if (line.startsWith(QLatin1String("MD"))) {
         out = dump(line);
         if (out.isEmpty())
             out << QStringLiteral("? F03:");
-    } else {
+    }
+    else {
         out << QStringLiteral("? F03:");
     }
     send(out, fault);
