@@ -37,7 +37,7 @@ const char* const DefaultPrefixWord = "VoithLVM";
 } // namespace
 
 VoithLvmInstance::VoithLvmInstance(PluginInterface* owner, const QString& instanceName)
-    : QObject(nullptr), plugin(owner), prefix(instanceName)
+    : QObject(nullptr), VoithLvmWyland(this), plugin(owner), prefix(instanceName)
 {
     lvmTrace("tarl::VoithLvmInstance::VoithLvmInstance")
         << plugin->GetLocalPluginName() << QLatin1Char('<') + instanceName + QLatin1Char('>');
@@ -160,6 +160,9 @@ void VoithLvmInstance::createLinkPublications()
         const int zones = now.toInt(&ok);
         const int max = IsRackSystem() ? MaxRackZones : MaxZones;
         nbrZones = (ok && zones >= 1 && zones <= max) ? zones : 10;
+        // A Wyland master has 16 slaves of 8 zones; a larger count is cut to what it can serve.
+        if (IsWylandSystem() && ok && zones > MaxWylandZones)
+            nbrZones = MaxWylandZones;
         p->UpdateChanges(nbrZones, QVariant());
     }
     lvmTrace("tarl::VoithLvmInstance::VoithLvmInstance")
@@ -364,6 +367,8 @@ void VoithLvmInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVarian
         if (BridgePublication* p = publication(QStringLiteral(".Link.PollCycle")))
             p->Update(QVariant(pollCycle), 0, QStringLiteral("publisher"));
     }
+    if (IsWylandSystem())
+        simulationPollCycle = pollCycle;
     if (pollTimer)
         pollTimer->setInterval(pollCycle);
     lvmTrace("tarl::VoithLvmInstance::UpdateLinkPollCycle")
@@ -455,15 +460,7 @@ void VoithLvmInstance::InitZoneArrays()
     VoithLvmWyland::InitZoneArrays();
 }
 
-void VoithLvmInstance::WylandEventSequencer(int event)
-{
-    if (!hooksNoted)
-        lvmTrace("tarl::VoithLvmInstance::WylandEventSequencer")
-            << "event" << eventNames.value(event) << "not handled: the Wyland protocol is not built in";
-    hooksNoted = true;
-}
 
-void VoithLvmInstance::CreateWylandPublications(int) {}
 
 
 } // namespace tarl

@@ -291,13 +291,10 @@ public slots:
 
     void UpdateActStatus(tarl::TarnVArray values, int index = 0, QVariant userData = QString());
 
-protected:
-    // Hooks into the Wyland protocol, which is not part of this link yet: they do nothing but
-    // say so at the first call.
-    virtual void WylandEventSequencer(int event);
-    virtual void CreateWylandPublications(int zones);
-
 private:
+    // The Wyland side reaches the link, the publications and the setpoint lock directly.
+    friend class VoithLvmWyland;
+
     using Slot = void (VoithLvmInstance::*)(TarnVArray, int, QVariant);
 
     // Creates a stored publication (one row, columns columns of the default) and remembers it.
@@ -350,7 +347,6 @@ private:
     QTimer* heartBeatTimer = nullptr;
     QList<BridgePublication*> publications;
     QHash<QString, BridgePublication*> byName;
-    bool hooksNoted = false;
 };
 
 } // namespace tarl

@@ -455,8 +455,10 @@ void VoithLvmInstance::BytesReceived(const QByteArray& bytes)
 
 void VoithLvmInstance::ByteReceivedFromDevice(char byte)
 {
-    if (IsWylandSystem())
+    if (IsWylandSystem()) {
+        VoithLvmWyland::ByteReceivedFromDevice(byte);
         return;
+    }
     QString complete;
     {
         QWriteLocker locker(&linkLock);
@@ -538,6 +540,7 @@ void VoithLvmInstance::ReceiveTimeoutTriggered()
         waitActuator = -1;
         waitCommand = 0;
         frameOpen.Set(false);
+        skipToLineFeed = false;
         if (!receiveBuffer.isEmpty()) {
             receiveBuffer.clear();
             alarmData[0] |= 0x20;

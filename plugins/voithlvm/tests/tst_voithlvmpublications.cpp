@@ -154,7 +154,7 @@ void TestVoithLvmPublications::systems_data()
                   ".Setup.PositionOffset .Setup.PositionDeadBand .Setup.PositionDeltaMax "
                   ".Setup.PositionNbrRetries "
                   ".Mode.ActuatorDisable .Set.Position .Set.WritePosition .Set.Command",
-                  Status, ActFirst})
+                  Status, ActFirst, ".Act.NbrSlaves .Act.MasterSwitches .Act.SlaveSwitches .Act.BusTimeouts"})
         << QStringList{".Setup.PositionSlope=-40", ".Setup.PositionOffset=-100",
                        ".Set.Command=0,0,0,0,0,0,0,0,0,0"};
 }
@@ -208,6 +208,8 @@ void TestVoithLvmPublications::systems()
                 columns = items.size();
             else if (name == ".AlarmData")
                 columns = tarl::VoithLvmCommon::AlarmDataSize;
+            else if (name == ".Act.NbrSlaves" || name == ".Act.MasterSwitches")
+                columns = 1;
             else if (name.startsWith(".Act.Master"))
                 columns = lvm->nbrRacks;
             else if (name.startsWith(".Act.") || name.startsWith(".Set.") || name.startsWith(".Mode.") ||

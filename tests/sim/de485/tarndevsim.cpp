@@ -7,20 +7,26 @@
 //   tarndevsim de-serial [--zones N] [--baud N] [--two-fields] [--silent-every N] [--noise TEXT]
 //                        [--pieces] [--junk-every N]
 //   tarndevsim scanner-board [--port N] [--databoxes N] [--interval MS] [--reverse]
+//   tarndevsim wyland [--port N] [--zones N] [--baud 9600] [--rate STEPS] [--script LIST]
 //
 // de-line is a DE actuator line behind one port of a serial-device server: it answers the
 // requests of the actuators named with --ids and prints every request it receives with the
 // time since start. echo is the echo service that the DE link's simulation mode talks to.
 // de-serial is a line of DE dilution actuators (zones 1 to N) on a pseudo-terminal: it prints
 // the slave's path, which goes into the serial link's ".Link.Device". scanner-board is a DE
-// scanner interface board that sends one frame every interval to whoever connects.
+// scanner interface board that sends one frame every interval to whoever connects. wyland is a
+// Wyland actuator master with N zones (slaves of 8) whose motors move STEPS raw steps a second;
+// LIST is its fault script, one entry per command received, comma separated: none, F01:*12*13,
+// F02, F03, F04:*1*2*3, W01, badsum, unknown, crlf, nolf, noreply.
 
 #include "delinesimulator.h"
 #include "deserialsimulator.h"
 #include "scannerboardsimulator.h"
+#include "wylandmaster.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextStream>
 #include <QTimer>
 
@@ -33,7 +39,7 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral("Device simulators for the Tarn links"));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("device"),
-                                 QStringLiteral("de-line, de-serial, scanner-board or echo"));
+                                 QStringLiteral("de-line, de-serial, scanner-board, wyland or echo"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port (0: any free)"),
                                         QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption idsOption(QStringLiteral("ids"), QStringLiteral("actuator IDs, comma separated"),
@@ -63,7 +69,7 @@ int main(int argc, char** argv)
     const QCommandLineOption refuseOption(QStringLiteral("refuse-for"),
                                           QStringLiteral("refuse connections for the first S seconds"),
                                           QStringLiteral("s"), QStringLiteral("0"));
-    const QCommandLineOption zonesOption(QStringLiteral("zones"), QStringLiteral("de-serial: zones 1 to N"),
+    const QCommandLineOption zonesOption(QStringLiteral("zones"), QStringLiteral("de-serial: zones 1 to N; wyland: number of zones"),
                                          QStringLiteral("n"), QStringLiteral("12"));
     const QCommandLineOption twoFieldsOption(QStringLiteral("two-fields"),
                                              QStringLiteral("de-serial: STATUS answers carry the target too"));
@@ -75,6 +81,12 @@ int main(int argc, char** argv)
                                             QStringLiteral("ms"), QStringLiteral("10000"));
     const QCommandLineOption reverseOption(QStringLiteral("reverse"),
                                            QStringLiteral("scanner-board: frames in the reverse direction"));
+    const QCommandLineOption rateOption(QStringLiteral("rate"),
+                                        QStringLiteral("wyland: motor speed in raw steps a second"),
+                                        QStringLiteral("steps"), QStringLiteral("400"));
+    const QCommandLineOption scriptOption(QStringLiteral("script"), QStringLiteral("wyland: fault script"),
+                                          QStringLiteral("list"));
+    parser.addOptions({rateOption, scriptOption});
     parser.addOptions({portOption, idsOption, greetingOption, closeOption, silentOption, noiseOption,
                        piecesOption, otherOption, junkOption, baudOption, refuseOption, zonesOption,
                        twoFieldsOption, databoxesOption, intervalOption, reverseOption});
@@ -151,6 +163,26 @@ int main(int argc, char** argv)
         });
         timer.start(qMax(100, parser.value(intervalOption).toInt()));
         out << "scanner board on port " << board.port() << " with " << n << " databoxes" << Qt::endl;
+        return app.exec();
+    }
+    if (device == QLatin1String("wyland")) {
+        wylandsim::WylandMaster master(parser.value(zonesOption).toInt());
+        master.setPaced(parser.value(baudOption).toInt() > 0);
+        master.setRate(qMax(1.0, parser.value(rateOption).toDouble()));
+        if (!wylandsim::WylandMaster::parseScript(parser.value(scriptOption), master.script)) {
+            std::fprintf(stderr, "tarndevsim: bad fault script\n");
+            return 2;
+        }
+        if (!master.start(port)) {
+            std::fprintf(stderr, "tarndevsim: cannot listen on port %u\n", unsigned(port));
+            return 1;
+        }
+        QElapsedTimer since;
+        since.start();
+        QObject::connect(&master, &wylandsim::WylandMaster::commandReceived, &master, [&](const QString& line) {
+            out << QString::number(since.elapsed()).rightJustified(8) << " ms  " << line << Qt::endl;
+        });
+        out << "Wyland master on port " << master.port() << " with " << master.zoneCount() << " zones" << Qt::endl;
         return app.exec();
     }
     if (device != QLatin1String("de-line")) {

@@ -1,0 +1,177 @@
+// The real daemon with the Voith LVM link as a Wyland system: its stored settings point it at
+// the simulated Wyland master on loopback; it reads the configuration, takes the first confirmed
+// positions as its setpoints, and sends a setpoint that another plug-in (the telnet service)
+// writes as the exact "P" line, then starts the motors and reads the positions.
+
+#include "voithlvmtestutil.h"
+
+#include "wylandmaster.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+using namespace lvmtest;
+
+namespace {
+
+class Daemon {
+public:
+    explicit Daemon(const QString& dir)
+    {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn"),
+                      {QStringLiteral("-d"), QStringLiteral("-c"), dir});
+    }
+    ~Daemon()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+    // Waits for a line that holds every one of the parts.
+    bool waitForLine(const QList<QByteArray>& parts, int ms)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                output += process.readAll();
+                for (const QByteArray& line : output.split('\n')) {
+                    bool all = true;
+                    for (const QByteArray& p : parts)
+                        all = all && line.contains(p);
+                    if (all)
+                        return true;
+                }
+                return false;
+            },
+            ms);
+    }
+    bool stop()
+    {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        const bool done = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);
+        output += process.readAll();
+        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    QByteArray subscriberLines() const
+    {
+        QByteArray out;
+        for (const QByteArray& line : output.split('\n'))
+            if (line.contains("testsubscriber") || line.contains("load"))
+                out += line.right(300) + '\n';
+        return out.right(4000);
+    }
+    QProcess process;
+    QByteArray output;
+};
+
+QByteArray repeatedValues(int n, const char* v)
+{
+    QList<QByteArray> parts;
+    for (int i = 0; i < n; ++i)
+        parts << v;
+    return "values [" + parts.join(',') + ']';
+}
+
+} // namespace
+
+class TestVoithLvmWylandDaemon : public QObject {
+    Q_OBJECT
+private slots:
+    void drivesSimulatedMaster();
+};
+
+void TestVoithLvmWylandDaemon::drivesSimulatedMaster()
+{
+    wylandsim::WylandMaster master(20);
+    QVERIFY(master.start());
+    quint16 telnetPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::AnyIPv4, 0));
+        telnetPort = probe.serverPort();
+    }
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("w1.voithlvm.db"));
+    const QString plugins = qEnvironmentVariable("TARN_PLUGIN_DIR");
+    const QStringList watched{".Set.Position", ".Act.NbrSlaves", ".Act.SlaveSwitches"};
+    {
+        QSettings s(dir.filePath(QStringLiteral("PlugPath")), QSettings::IniFormat);
+        s.beginWriteArray(QStringLiteral("DaemonPlugins"));
+        s.setArrayIndex(0);
+        s.setValue(QStringLiteral("plugin"),
+                   plugins + QStringLiteral("/tarnvoithlvm.so<w1><") + database + '>');
+        s.setArrayIndex(1);
+        s.setValue(QStringLiteral("plugin"), plugins + QStringLiteral("/tarntelnetd.so<tn>"));
+        for (int i = 0; i < watched.size(); ++i) {
+            s.setArrayIndex(2 + i);
+            s.setValue(QStringLiteral("plugin"),
+                       plugins + QStringLiteral("/tarntestsubscriber.so<w%1>").arg(i));
+        }
+        s.endArray();
+        QSettings t(dir.filePath(QStringLiteral("TarnPlugins")), QSettings::IniFormat);
+        t.setValue(QStringLiteral("telnetd/port"), QString::number(telnetPort));
+        for (int i = 0; i < watched.size(); ++i)
+            t.setValue(QStringLiteral("testsubscriber/w%1/name").arg(i),
+                       QStringLiteral("w1.VoithLVM") + watched[i]);
+    }
+    {
+        Daemon daemon(dir.path());
+        QVERIFY2(daemon.waitForLine({"Voith LVM actuator: number of zones: 10"}, 20000),
+                 daemon.output.constData());
+        QVERIFY(daemon.stop());
+    }
+    {
+        // The settings of the Wyland system; everything else takes the system's defaults.
+        const QVariantMap settings{{".Setup.ActuatorSystem", 14},
+                                   {".Setup.NbrZones", 20},
+                                   {".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(master.port())},
+                                   {".Setup.SimulationMode", false},
+                                   {".Link.PollCycle", 500},
+                                   {".Link.Timeout", 10000}};
+        StoredSettings s(database);
+        s.keepOnly(settings.keys());
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            QVERIFY(s.store(it.key(), {it.value()}));
+    }
+    Daemon daemon(dir.path());
+    QVERIFY2(daemon.waitForLine({"received w1.VoithLVM.Act.NbrSlaves", "values [3]"}, 30000),
+             daemon.subscriberLines().constData());
+    // Each slave's switches arrive as the change they make: slave 2 holds zones 16 to 19.
+    QVERIFY2(daemon.waitForLine({"received w1.VoithLVM.Act.SlaveSwitches index 16", "values [66,66,66,66]"},
+                                20000),
+             daemon.subscriberLines().constData());
+    QVERIFY2(daemon.waitForLine({"received w1.VoithLVM.Set.Position", repeatedValues(20, "50")}, 20000),
+             daemon.subscriberLines().constData());
+    QCOMPARE(master.commandLog.mid(0, 10),
+             (QStringList{"MDM FF02 FF02", "MDM F000 F000", "MD0 F000 F000", "MD1 F000 F000", "MD2 F000 F000",
+                          "MDM C080 C082", "MD0 C0F1 C0F1", "MD1 C0F1 C0F1", "MD2 C0F1 C0F1", "I"}));
+
+    // 60 % is raw (60 - 100) * -40 = 1600, on the line 1600 + 32768 = 0x8640 for zone 2.
+    QTcpSocket telnet;
+    telnet.connectToHost(QStringLiteral("127.0.0.1"), telnetPort);
+    QVERIFY(telnet.waitForConnected(5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            if (master.commandLog.contains(QStringLiteral("P028640")))
+                return true;
+            telnet.write("wr w1.VoithLVM.Set.Position 2 60\r\n");
+            QTest::qWait(500);
+            return false;
+        },
+        20000));
+    const int p = master.commandLog.indexOf(QStringLiteral("P028640"));
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() >= p + 3, 20000);
+    QCOMPARE(master.commandLog.mid(p, 3), (QStringList{"P028640", "S", "I"}));
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 1600, 10000);
+    telnet.close();
+    QVERIFY(daemon.stop());
+}
+
+QTEST_MAIN(TestVoithLvmWylandDaemon)
+#include "tst_voithlvmwylanddaemon.moc"

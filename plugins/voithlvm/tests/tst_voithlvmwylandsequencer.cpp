@@ -1,0 +1,266 @@
+// The Wyland event sequencer and state machine against the simulated Wyland master on
+// loopback: the information read of 20 zones, a positioning run restarted after motor
+// monitoring up to its limit, a stop command while a wait runs, calibration on system 14
+// against CLEAR on system 15, a missing reply resetting the sequencer, and the whole link in
+// simulation mode against an echo service.
+
+#include "ringtestutil.h"
+
+#include "serialserverpeer.h"
+#include "wylandmaster.h"
+
+using namespace lvmtest;
+using tarl::test::PlatformHarness;
+using wylandsim::WylandMaster;
+
+namespace {
+
+// Generous limits: the machine is shared.
+constexpr int ReadyMs = 30000;
+
+QVariantMap wylandTo(quint16 port, int system = 14, bool simulation = false)
+{
+    return QVariantMap{{QStringLiteral(".Setup.ActuatorSystem"), system},
+                       {QStringLiteral(".Setup.NbrZones"), 20},
+                       {QStringLiteral(".Link.Settings"), QStringLiteral("127.0.0.1:%1").arg(port)},
+                       {QStringLiteral(".Setup.SimulationMode"), simulation},
+                       {QStringLiteral(".Link.PollCycle"), 500},
+                       {QStringLiteral(".Link.Timeout"), 10000}};
+}
+
+// n copies of a text.
+QStringList repeated(int n, const QString& text)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << text;
+    return out;
+}
+
+QString zoneValue(VoithLvm* plugin, const QString& relative, int zone)
+{
+    return valuesOf(plugin, relative).section(QLatin1Char(','), zone, zone);
+}
+
+int stateOf(VoithLvm* plugin)
+{
+    int s = -1;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { s = lvm->state; });
+    return s;
+}
+
+// The commands the master received from index from on.
+QStringList commandsFrom(const WylandMaster& m, int from)
+{
+    return m.commandLog.mid(from);
+}
+
+// The index of the first command at or after from that starts with text, -1 when none.
+int findCommand(const WylandMaster& m, const QString& text, int from = 0)
+{
+    for (int i = from; i < m.commandLog.size(); ++i)
+        if (m.commandLog[i].startsWith(text))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestVoithLvmWylandSequencer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { traces = new TraceCapture; }
+    void cleanupTestCase() { delete traces; }
+    void readsInformationOf20Zones();
+    void restartsAfterMotorMonitoring();
+    void stopsWhileWaiting();
+    void calibration_data();
+    void calibration();
+    void missingReplyResets();
+    void simulationAgainstEcho();
+
+private:
+    TraceCapture* traces = nullptr;
+};
+
+// After the first poll: the master, slaves 0 to 2 for the switches, one bus time-out dump up to
+// C082, the temperatures of slaves 0 to 2, then the positions; the first confirmed positions
+// become the setpoints.
+void TestVoithLvmWylandSequencer::readsInformationOf20Zones()
+{
+    WylandMaster master(20);
+    master.busTimeouts = {3, 0, 7};
+    master.temperatures = {60, 60, 0x50};
+    QVERIFY(master.start());
+    PlatformHarness h;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
+                                      {wylandTo(master.port())});
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() >= 10, ReadyMs);
+    QCOMPARE(master.commandLog.mid(0, 10),
+             (QStringList{"MDM FF02 FF02", "MDM F000 F000", "MD0 F000 F000", "MD1 F000 F000", "MD2 F000 F000",
+                          "MDM C080 C082", "MD0 C0F1 C0F1", "MD1 C0F1 C0F1", "MD2 C0F1 C0F1", "I"}));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Position"), repeated(20, "50").join(','), ReadyMs);
+    QCOMPARE(valuesOf(plugin, ".Act.Position"), repeated(20, "50").join(','));
+    QCOMPARE(valuesOf(plugin, ".Act.NbrSlaves"), QStringLiteral("3"));
+    QCOMPARE(valuesOf(plugin, ".Act.MasterSwitches"), QStringLiteral("2"));
+    QCOMPARE(valuesOf(plugin, ".Act.SlaveSwitches"),
+             QStringLiteral("0,0,0,0,0,0,0,0,1,1,1,1,1,1,1,1,66,66,66,66"));
+    QCOMPARE(valuesOf(plugin, ".Act.BusTimeouts"), QStringLiteral("3,3,3,3,3,3,3,3,0,0,0,0,0,0,0,0,7,7,7,7"));
+    QCOMPARE(zoneValue(plugin, ".Act.Temperature", 19), QStringLiteral("41.6"));
+    QCOMPARE(zoneValue(plugin, ".Act.Temperature", 0), QStringLiteral("54.1"));
+    // Nothing to move: no setpoint line follows the positions.
+    QVERIFY(!TraceCapture::with(QStringLiteral("no setpoints to be written..")).isEmpty());
+    QCOMPARE(findCommand(master, QStringLiteral("P")), -1);
+    QVERIFY(valuesOf(plugin, ".Link.HeartBeat") != QStringLiteral("0"));
+}
+
+// A zone driven into its end stop is reported by motor monitoring at every run; with no
+// repeat limit set the run is started four more times, then the positions are read.
+void TestVoithLvmWylandSequencer::restartsAfterMotorMonitoring()
+{
+    WylandMaster master(20);
+    master.setRate(20000);
+    master.raw[3] = master.target[3] = 0; // zone 3 at 100 %
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Setup.PositionNbrRetries"), 0);
+    settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("100"), ReadyMs);
+    const int before = master.commandLog.size();
+    // 105 % is raw -200, beyond the end stop at raw -80.
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{105.0}, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("P"), before) >= 0, ReadyMs);
+    const int p = findCommand(master, QStringLiteral("P"), before);
+    QCOMPARE(master.commandLog[p], QStringLiteral("P037F38"));
+    QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("I"), p) >= 0, ReadyMs);
+    const int i = findCommand(master, QStringLiteral("I"), p);
+    QCOMPARE(master.commandLog.mid(p + 1, i - p - 1), repeated(5, QStringLiteral("S")));
+    QCOMPARE(master.replyLog.count(QStringLiteral("? F01: Motorueberw.*03")), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".AlarmData", 4), QStringLiteral("2"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Act.Position", 3), QStringLiteral("102"));
+}
+
+// Command 16 while the machine waits for the motors: "H" goes out at once and the stop
+// commands are cleared.
+void TestVoithLvmWylandSequencer::stopsWhileWaiting()
+{
+    WylandMaster master(20);
+    master.setRate(60); // the 400 raw steps of 10 % take almost 7 s
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(master.running(), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), int(tarl::WylandStateMotorsStopped), ReadyMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{16, 16}, 4));
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.contains(QStringLiteral("H")), 5000);
+    QVERIFY(!master.running());
+    QCOMPARE(master.replyLog.count(QStringLiteral("Mot-AUS")), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Command"), repeated(20, "0").join(','), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, 5000);
+}
+
+void TestVoithLvmWylandSequencer::calibration_data()
+{
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("position");
+    // Zone 0 starts at 100 %: one run of -1023 steps reaches the end stop, motor monitoring
+    // marks it calibrated and its position is preset to the open position 102 %.
+    QTest::newRow("system 14 calibrates")
+        << 14 << QStringList{"P007C01", "S", "I", "I007FB0", "I"} << QStringLiteral("102");
+    QTest::newRow("system 15 clears") << 15 << QStringList{"CLEAR"} << QStringLiteral("100");
+}
+
+void TestVoithLvmWylandSequencer::calibration()
+{
+    QFETCH(int, system);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, position);
+    WylandMaster master(20);
+    master.setRate(20000);
+    master.raw[0] = master.target[0] = 0;
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port(), system);
+    settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("100"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    const int before = master.commandLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{7}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() >= before + expected.size(), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    QCOMPARE(commandsFrom(master, before).mid(0, expected.size()), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 0), position, ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Act.Status", 0), QStringLiteral("2"));
+    QCOMPARE(zoneValue(plugin, ".Set.Command", 0), QStringLiteral("0"));
+}
+
+// An unanswered command ends in the response time-out, which drops the pending requests and
+// the operator's commands; the next poll goes on.
+void TestVoithLvmWylandSequencer::missingReplyResets()
+{
+    WylandMaster master(20);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->waitTimeoutCap = 2000; });
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("50"), ReadyMs);
+    TraceCapture::clear();
+    master.script << wylandsim::WylandFault{wylandsim::WylandFault::NoReply, QString()};
+    const int before = master.commandLog.size();
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() > before, ReadyMs);
+    // While the machine waits for the lost reply, an operator asks for a position read.
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{10}, 5));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Command", 5), QStringLiteral("10"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("response wait timeout triggered")).isEmpty(),
+                             10000);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Command", 5), QStringLiteral("0"), 5000);
+    const int after = master.commandLog.size();
+    QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("I"), after) >= 0, ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(master.replyLog.last().startsWith(QStringLiteral("Checksumme Ist :")), ReadyMs);
+}
+
+// Simulation mode against an echo service: every command comes back as the reply the master
+// would give, and the simulated motors move 10 units per poll of a 5 s cycle.
+void TestVoithLvmWylandSequencer::simulationAgainstEcho()
+{
+    lvmsim::SerialServerPeer echo(lvmsim::SerialServerPeer::Echo);
+    QVERIFY(echo.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(echo.port(), 14, true);
+    settings.insert(QStringLiteral(".Setup.PositionDeltaMax"), 100.0);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    // The poll runs every 500 ms; the simulation takes it for the 5 s of a real link.
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->simulationPollCycle = 5000; });
+    QTRY_VERIFY_WITH_TIMEOUT(echo.received().contains("Istpos :"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.NbrSlaves"), QStringLiteral("3"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.MasterSwitches"), QStringLiteral("2"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.SlaveSwitches"),
+                              QStringLiteral("0,0,0,0,0,0,0,0,1,1,1,1,1,1,1,1,66,66,66,66"), ReadyMs);
+    TraceCapture::clear();
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{25.0}, 2));
+    // One run of 25 units at 10 per poll: the zone still runs after the first poll.
+    auto position = [&] { return zoneValue(plugin, ".Act.Position", 2).toDouble(); };
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(position() - 25.0) <= 0.35, ReadyMs);
+    const QStringList moves = TraceCapture::with(QStringLiteral("number of actuators running: 1"));
+    QVERIFY2(!moves.isEmpty(), qPrintable(moves.join(QLatin1Char('\n'))));
+    QVERIFY(echo.received().contains("Mot-AUS\r\n"));
+    QVERIFY(echo.received().contains("Checksumme Soll:"));
+}
+
+QTEST_MAIN(TestVoithLvmWylandSequencer)
+#include "tst_voithlvmwylandsequencer.moc"

@@ -1,0 +1,203 @@
+// Writing setpoints ("P"), presetting positions ("I" with zone entries) and, in simulation
+// mode, moving the simulated actuators between polls.
+
+#include "voithlvmwyland.h"
+
+#include "voithlvminstance.h"
+#include "voithlvmtrace_p.h"
+
+#include "algo/vmath.h"
+
+#include <QReadLocker>
+#include <QWriteLocker>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace tarl {
+
+namespace {
+
+// The actuators take at most this many raw steps in one move.
+constexpr double MaxRawStep = 1023.0;
+// Simulated speed in position units per second.
+constexpr double SimulatedSpeed = 2.0;
+
+QString checksumText(quint32 v)
+{
+    return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+bool VoithLvmWyland::WylandWriteSetpoints()
+{
+    const char* method = "tarl::VoithLvmWyland::WylandWriteSetpoints";
+    lvmTrace(method) << "writing setpoints started..";
+    setpointChecksum = 0;
+    const double slope = positionSlope;
+    const double limit = qMin(MaxRawStep / qAbs(slope), positionDeltaMax);
+    const int zones = qMin(nbrZones, actStatus.size());
+    QStringList entries;
+    {
+        QWriteLocker locker(&owner->setpointLock);
+        for (int z = 0; z < zones && z < setPosition.size() && z < actPosition.size(); ++z) {
+            double move = qBound(-limit, setPosition[z] - actPosition[z], limit);
+            const bool calibrating = actStatus[z] == ActuatorStatusInit;
+            if (calibrating)
+                move = -MaxRawStep / slope;
+            double effective = move;
+            const bool disabled = modeActuatorDisable.value(z);
+            if (disabled || actStatus[z] == ActuatorStatusError)
+                effective = 0.0;
+            if (disabled)
+                setPosition[z] = actPosition[z];
+            if (z < moveTarget.size())
+                moveTarget[z] = actPosition[z] + effective;
+            if (!calibrating) {
+                if (qAbs(move) <= positionDeadBand)
+                    continue;
+                if (qAbs(effective) > 3.0 * positionDeadBand)
+                    actNbrRetries[z] = 0;
+                else if (positionNbrRetries <= 0 || actNbrRetries[z] < positionNbrRetries)
+                    actNbrRetries[z] += 1;
+                if (positionNbrRetries > 0 && actNbrRetries[z] >= positionNbrRetries) {
+                    actStatus[z] = ActuatorStatusPositionDifference;
+                    if (z + 1 < alarmData.size())
+                        alarmData[z + 1] |= 0x10;
+                }
+                else {
+                    actStatus[z] = ActuatorStatusOK;
+                    if (z + 1 < alarmData.size())
+                        alarmData[z + 1] &= ~(0x10 | 0x2);
+                }
+            }
+            if (actStatus[z] == ActuatorStatusOK || actStatus[z] == ActuatorStatusInit) {
+                const quint32 raw = WireRaw(actPosition[z] + effective);
+                setpointChecksum += raw;
+                entries << ZoneEntry(z, raw);
+            }
+        }
+    }
+    publishChanges(QStringLiteral(".Act.Status"));
+    publishChanges(QStringLiteral(".Act.NbrRetries"));
+    publishChanges(QStringLiteral(".Set.Position"));
+    publishChanges(QStringLiteral(".AlarmData"));
+    if (entries.isEmpty()) {
+        lvmTrace(method) << "no setpoints to be written..";
+        return false;
+    }
+    const QString command = QLatin1Char('P') + entries.join(QLatin1Char(':')) + QLatin1Char('\r');
+    if (!sendOrEcho(command,
+                    QStringLiteral("Checksumme Soll:") + checksumText(setpointChecksum) +
+                        QStringLiteral("\r\n"),
+                    method)) {
+        lvmTrace(method) << "writing setpoints failed..";
+        return false;
+    }
+    return true;
+}
+
+bool VoithLvmWyland::WylandPresetFeedbacks(int command)
+{
+    const char* method = "tarl::VoithLvmWyland::WylandPresetFeedbacks";
+    lvmTrace(method) << "preset feedbacks started..";
+    feedbackChecksum = 0;
+    const int zones = qMin(nbrZones, actStatus.size());
+    QStringList entries;
+    {
+        QWriteLocker locker(&owner->setpointLock);
+        for (int z = 0; z < zones && z < setPosition.size() && z < actPosition.size(); ++z) {
+            if (modeActuatorDisable.value(z))
+                continue;
+            const bool selected =
+                command == 13 ? activeCommand.value(z) == 13
+                              : (command == InitializeActuator && actStatus[z] == ActuatorStatusNotUsed);
+            if (!selected)
+                continue;
+            actStatus[z] = ActuatorStatusOK;
+            const double p = command == InitializeActuator ? 102.0 : setWritePosition.value(z);
+            const quint32 raw = WireRaw(p);
+            feedbackChecksum += raw;
+            actRawPosition[z] = double(int(raw) - 32768);
+            if (command == 13)
+                setPosition[z] = setWritePosition.value(z);
+            actPosition[z] = p;
+            entries << ZoneEntry(z, raw);
+        }
+    }
+    publishChanges(QStringLiteral(".Act.Status"));
+    publishChanges(QStringLiteral(".Set.Position"));
+    if (entries.isEmpty()) {
+        lvmTrace(method) << "preset feedbacks completed..";
+        return false;
+    }
+    const QString line = QLatin1Char('I') + entries.join(QLatin1Char(':')) + QLatin1Char('\r');
+    if (!sendOrEcho(line,
+                    QStringLiteral("Checksumme Ist :") + checksumText(feedbackChecksum) +
+                        QStringLiteral("\r\n"),
+                    method)) {
+        lvmTrace(method) << "preset feedbacks failed..";
+        return false;
+    }
+    return true;
+}
+
+void VoithLvmWyland::WylandSimulateFeedbacks()
+{
+    const char* method = "tarl::VoithLvmWyland::WylandSimulateFeedbacks";
+    const double step = SimulatedSpeed * simulationPollCycle / 1000.0;
+    const int zones = qMin(nbrZones, actStatus.size());
+    int stopped = 0;
+    QString faults;
+    for (int z = 0; z < zones && z < actPosition.size() && z < moveTarget.size(); ++z) {
+        const int st = actStatus[z];
+        if (modeActuatorDisable.value(z) || (st != ActuatorStatusRunning && st != ActuatorStatusInit)) {
+            ++stopped;
+            continue;
+        }
+        const double t = moveTarget[z];
+        const double d = positionDeadBand;
+        double a = actPosition[z];
+        bool arrived = false;
+        if (t - d >= a) {
+            a += step;
+            if (t <= a) {
+                a = t;
+                arrived = true;
+            }
+        }
+        else if (a >= t + d) {
+            a -= step;
+            if (t >= a) {
+                a = t;
+                arrived = true;
+            }
+        }
+        else {
+            arrived = true;
+        }
+        actPosition[z] = a;
+        if (arrived) {
+            ++stopped;
+            if (actStatus[z] == ActuatorStatusRunning) {
+                actStatus[z] = ActuatorStatusOK;
+                const int r = std::rand() % 61;
+                actPosition[z] = t + (r - 30) * d / 10.0;
+            }
+        }
+        if (actStatus[z] == ActuatorStatusInit && z < simCalibrationEnd.size() &&
+            simCalibrationEnd[z] <= actPosition[z]) {
+            faults += QStringLiteral("*%1%2").arg(z / ZonesPerSlave, 1, 16).arg(z % ZonesPerSlave).toUpper();
+            if (!arrived)
+                ++stopped;
+        }
+    }
+    lvmTrace(method) << "calculated simulation feedbacks, number of actuators running:" << nbrZones - stopped;
+    if (!faults.isEmpty())
+        WylandWriteToDevice(QStringLiteral("? F01: Motorueberw.") + faults + QStringLiteral("\r\n"));
+    else if (stopped >= nbrZones)
+        WylandWriteToDevice(QStringLiteral("Mot-AUS\r\n"));
+}
+
+} // namespace tarl
