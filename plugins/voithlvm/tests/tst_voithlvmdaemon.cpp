@@ -2,66 +2,19 @@
 // default, a stored zone count that the system cannot have comes back as 10 and is stored so,
 // and the prefix word comes from the settings "TarnPlugins".
 
+#include "daemontestutil.h"
 #include "voithlvmtestutil.h"
 
 #include "lvmring.h"
 
-#include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
-#include <csignal>
-
 using namespace lvmtest;
 
 namespace {
-
-// The daemon, started with -d -c dir; its output is collected while the test waits.
-class Daemon {
-public:
-    explicit Daemon(const QString& dir)
-    {
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn"),
-                      {QStringLiteral("-d"), QStringLiteral("-c"), dir});
-    }
-    ~Daemon()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-    bool waitFor(const QByteArray& text, int ms)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                output += process.readAll();
-                return output.contains(text);
-            },
-            ms);
-    }
-    bool stop()
-    {
-        ::kill(pid_t(process.processId()), SIGTERM);
-        const bool done = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);
-        output += process.readAll();
-        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-    // The lines of the test subscribers and of plug-in loading, for failure messages.
-    QByteArray subscriberLines() const
-    {
-        QByteArray out;
-        for (const QByteArray& line : output.split('\n'))
-            if (line.contains("testsubscriber") || line.contains("load"))
-                out += line.right(300) + '\n';
-        return out.right(4000);
-    }
-    QProcess process;
-    QByteArray output;
-};
 
 QString lastOf(StoredSettings& s, const QString& relative)
 {

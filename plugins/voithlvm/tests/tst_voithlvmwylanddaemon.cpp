@@ -3,72 +3,19 @@
 // positions as its setpoints, and sends a setpoint that another plug-in (the telnet service)
 // writes as the exact "P" line, then starts the motors and reads the positions.
 
+#include "daemontestutil.h"
 #include "voithlvmtestutil.h"
 
 #include "wylandmaster.h"
 
-#include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
-#include <csignal>
-
 using namespace lvmtest;
 
 namespace {
-
-class Daemon {
-public:
-    explicit Daemon(const QString& dir)
-    {
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn"),
-                      {QStringLiteral("-d"), QStringLiteral("-c"), dir});
-    }
-    ~Daemon()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-    // Waits for a line that holds every one of the parts.
-    bool waitForLine(const QList<QByteArray>& parts, int ms)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                output += process.readAll();
-                for (const QByteArray& line : output.split('\n')) {
-                    bool all = true;
-                    for (const QByteArray& p : parts)
-                        all = all && line.contains(p);
-                    if (all)
-                        return true;
-                }
-                return false;
-            },
-            ms);
-    }
-    bool stop()
-    {
-        ::kill(pid_t(process.processId()), SIGTERM);
-        const bool done = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);
-        output += process.readAll();
-        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-    QByteArray subscriberLines() const
-    {
-        QByteArray out;
-        for (const QByteArray& line : output.split('\n'))
-            if (line.contains("testsubscriber") || line.contains("load"))
-                out += line.right(300) + '\n';
-        return out.right(4000);
-    }
-    QProcess process;
-    QByteArray output;
-};
 
 QByteArray repeatedValues(int n, const char* v)
 {
