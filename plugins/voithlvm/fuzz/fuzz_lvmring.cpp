@@ -7,56 +7,27 @@
 // could build itself, and a good reply sent after the stream is read: the receiver always
 // finds its way back to the frames of the ring.
 
-#include "voithlvm.h"
-#include "voithlvminstance.h"
+#include "fuzzlink.h"
 
-#include "testsupport.h"
-
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 using namespace tarl;
+using namespace lvmfuzz;
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 // The link's cap on one reply being assembled.
 constexpr int kReceiveLimit = 128;
-
-// The link lives for the whole run; it is set up at the first input.
-VoithLvm* link()
-{
-    static VoithLvm* plugin = nullptr;
-    if (plugin)
-        return plugin;
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "fuzz_lvmring";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
-    auto* harness = new test::PlatformHarness;
-    plugin = new VoithLvm;
-    plugin->SetLocalPluginFileName(QStringLiteral("tarnvoithlvm.so"));
-    harness->registerPlugin(plugin, QStringLiteral("Z"), harness->tempPath() + QStringLiteral("/z.voithlvm.db"));
-    return plugin;
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray stream(reinterpret_cast<const char*>(data), int(size));
-    VoithLvm* plugin = link();
+    VoithLvm* plugin = lvmLink("fuzz_lvmring", QStringLiteral("Z"));
     test::runIn(plugin, [&] {
         VoithLvmInstance* lvm = plugin->instance();
         // The first byte picks the ring: two- or three-digit addresses, CRC or LRC.
@@ -70,14 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         lvm->simulationMode = true;
         const QByteArray good = lvm->BuildCommandFrame(10, 1);
         lvm->simulationMode = false;
-        quint32 seed = size ? data[size - 1] : 0;
-        for (int pos = 0; pos < stream.size();) {
-            seed = seed * 1103515245u + 12345u;
-            const int piece = qMin(int(1 + (seed >> 16) % 97), stream.size() - pos);
-            lvm->BytesReceived(stream.mid(pos, piece));
-            require(lvm->receiveBuffer.size() <= kReceiveLimit);
-            pos += piece;
-        }
+        feedInPieces(lvm, stream, size ? data[size - 1] : 0, kReceiveLimit);
         lvm->replyChar = 0;
         lvm->BytesReceived(good);
         require(lvm->replyChar == 'p');

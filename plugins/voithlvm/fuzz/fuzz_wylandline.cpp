@@ -8,54 +8,20 @@
 // known code, the positions stay numbers, every line the link sends ends in a carriage return,
 // and a valid position list with its check sum sent after the stream is read and confirmed.
 
-#include "voithlvm.h"
-#include "voithlvminstance.h"
+#include "fuzzlink.h"
 
-#include "testsupport.h"
-
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 using namespace tarl;
-
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
-// The link lives for the whole run; it is set up at the first input.
-VoithLvm* link()
-{
-    static VoithLvm* plugin = nullptr;
-    if (plugin)
-        return plugin;
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "fuzz_wylandline";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
-    auto* harness = new test::PlatformHarness;
-    plugin = new VoithLvm;
-    plugin->SetLocalPluginFileName(QStringLiteral("tarnvoithlvm.so"));
-    harness->registerPlugin(plugin, QStringLiteral("Y"),
-                            harness->tempPath() + QStringLiteral("/y.voithlvm.db"));
-    return plugin;
-}
-
-} // namespace
+using namespace lvmfuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray stream(reinterpret_cast<const char*>(data), int(size));
-    VoithLvm* plugin = link();
+    VoithLvm* plugin = lvmLink("fuzz_wylandline", QStringLiteral("Y"));
     test::runIn(plugin, [&] {
         VoithLvmInstance* lvm = plugin->instance();
         // The first byte picks the system, the auto enable and simulation mode, and whether the
@@ -69,14 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         lvm->positionOffset = -100.0;
         QList<QByteArray> sent;
         lvm->lineTap = &sent;
-        quint32 seed = size ? data[size - 1] : 0;
-        for (int pos = 0; pos < stream.size();) {
-            seed = seed * 1103515245u + 12345u;
-            const int piece = qMin(int(1 + (seed >> 16) % 97), stream.size() - pos);
-            lvm->BytesReceived(stream.mid(pos, piece));
-            require(lvm->receiveBuffer.size() <= VoithLvmWyland::MaxLineLength);
-            pos += piece;
-        }
+        feedInPieces(lvm, stream, size ? data[size - 1] : 0, VoithLvmWyland::MaxLineLength);
         lvm->WylandParseResponse(QString::fromLatin1(stream));
         const QList<int> bytes = VoithLvmWyland::SplitDumpBytes(QString::fromLatin1(stream));
         require(bytes.size() == 32);
