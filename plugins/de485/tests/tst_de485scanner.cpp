@@ -3,11 +3,10 @@
 // simulated board arriving whole, in pieces, too slowly, back to back or after junk.
 
 #include "de485testutil.h"
+#include "noisefeed.h"
 #include "scannerboardsimulator.h"
 #include "scannerframe.h"
 #include "scannerinterface.h"
-
-#include <QRandomGenerator>
 
 using namespace de485test;
 using de485::ScannerFrame;
@@ -271,17 +270,7 @@ void TestDe485Scanner::noiseThenFrame()
     QList<TarnVArray> profiles;
     connect(&link, &de485::ScannerInterface::SignalScannerProfile, this,
             [&](int, const TarnVArray& profile) { profiles << profile; });
-    QRandomGenerator random(33);
-    QByteArray noise(100 * 1024, '\0');
-    for (char& c : noise)
-        c = char(random.bounded(256));
-    int largest = 0;
-    for (int pos = 0; pos < noise.size();) {
-        const int piece = qMin(int(random.bounded(1, 700)), noise.size() - pos);
-        link.BytesReceived(noise.mid(pos, piece));
-        largest = qMax(largest, link.pendingBytes());
-        pos += piece;
-    }
+    const int largest = feedNoise(link);
     QVERIFY2(largest < de485::ScannerFrameSize, qPrintable(QString::number(largest)));
     QTRY_COMPARE_WITH_TIMEOUT(link.pendingBytes(), 0, de485::ScannerFrameTimeoutMs + 3000);
 

@@ -2,11 +2,11 @@
 // faults and what the transceiver reports for them, then its connection and list rules.
 
 #include "delinesimulator.h"
+#include "noisefeed.h"
 #include "transceiver2.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
-#include <QRandomGenerator>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -18,6 +18,7 @@
 using de485::TransCeiver2;
 using desim::Action;
 using desim::DeLineSimulator;
+using de485test::feedNoise;
 using tarl::TarnVArray;
 
 namespace {
@@ -357,17 +358,7 @@ void TestTransCeiver2::noiseThenAnswer()
     sim.script(parseScript({"silent", "silent"}));
     QVERIFY(line.SendFrames(1, 0, 1000, framesOf({"[D01:STATUS]", "[D02:STATUS]"})));
 
-    QRandomGenerator random(33);
-    QByteArray noise(100 * 1024, '\0');
-    for (char& c : noise)
-        c = char(random.bounded(256));
-    int largest = 0;
-    for (int pos = 0; pos < noise.size();) {
-        const int piece = qMin(int(random.bounded(1, 700)), noise.size() - pos);
-        line.BytesReceived(noise.mid(pos, piece));
-        largest = qMax(largest, line.pendingBytes());
-        pos += piece;
-    }
+    const int largest = feedNoise(line);
     QVERIFY2(largest <= de485::MaxPendingAnswerBytes, qPrintable(QString::number(largest)));
     QTRY_VERIFY_WITH_TIMEOUT(line.isIdle(), 5000);
     QVERIFY(line.pendingBytes() > 0);
