@@ -49,6 +49,19 @@ int DaemonProcess::waitFor(const QString& text, int from, int timeoutMs)
     }
 }
 
+bool DaemonProcess::runFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        process.waitForReadyRead(100);
+        out += process.readAll();
+        if (process.state() != QProcess::Running)
+            return false;
+    }
+    return true;
+}
+
 bool DaemonProcess::stop()
 {
     ::kill(pid_t(process.processId()), SIGTERM);

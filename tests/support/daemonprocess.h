@@ -32,6 +32,8 @@ public:
     // Waits until the output from `from` on holds the text; the position after the text, or -1
     // when the time is up or the daemon ended before.
     int waitFor(const QString& text, int from = 0, int timeoutMs = DefaultWaitMs);
+    // Collects the output for the time given; false when the daemon ended meanwhile.
+    bool runFor(int ms);
     int size() const { return out.size(); }
     QByteArray output() const { return out; }
     // Ends it with SIGTERM; true when it ended in time, normally and with exit code 0.

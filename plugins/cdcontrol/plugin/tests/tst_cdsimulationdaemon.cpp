@@ -4,7 +4,8 @@
 // SIGTERM at once, every scan went through the chain, nothing stored is NaN and the
 // alarm history holds a few lines, not a flood.
 
-#include <QProcess>
+#include "daemonprocess.h"
+
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -14,14 +15,8 @@
 #include <QtTest>
 
 #include <cmath>
-#include <csignal>
 
 namespace {
-
-QString program()
-{
-    return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
-}
 
 QString pluginFile()
 {
@@ -114,39 +109,13 @@ private:
 
 bool TestCdSimulationDaemon::runDaemon(const QString& dir, int milliseconds, QByteArray& out)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program(), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
-    if (!p.waitForStarted(5000))
-        return false;
-    // Up once the instance has made its actual data.
-    const bool up = QTest::qWaitFor(
-        [&] {
-            out += p.readAll();
-            return out.contains("loading actual data..");
-        },
-        20000);
-    if (!up)
-        return false;
-    QElapsedTimer running;
-    running.start();
-    while (running.elapsed() < milliseconds) {
-        p.waitForReadyRead(100);
-        out += p.readAll();
-        if (p.state() != QProcess::Running)
-            return false;
-    }
-    QElapsedTimer stopping;
-    stopping.start();
-    ::kill(pid_t(p.processId()), SIGTERM);
-    const bool stopped = p.waitForFinished(10000);
-    out += p.readAll();
-    if (!stopped) {
-        p.kill();
-        p.waitForFinished(3000);
-        return false;
-    }
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && stopping.elapsed() < 10000;
+    tarl::test::DaemonProcess daemon(dir);
+    // Up once the instance has made its actual data; then it runs for the time given and ends
+    // at once on SIGTERM.
+    const bool ran = daemon.start() && daemon.waitFor(QStringLiteral("loading actual data.."), 0, 20000) >= 0 &&
+                     daemon.runFor(milliseconds) && daemon.stop();
+    out += daemon.output();
+    return ran;
 }
 
 void TestCdSimulationDaemon::simulatedMinutesStayClean()
