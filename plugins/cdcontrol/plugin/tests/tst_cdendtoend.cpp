@@ -188,8 +188,8 @@ void TestCdEndToEnd::scannerTimeoutRaisesSheetBreak()
             .endsWith(QStringLiteral("  LOG     *** scanner profile timeout --> sheet break ***")),
         2000);
     QCOMPARE(breakLines(), linesBefore + 1);
-    // In auto mode the counter goes back to the minimum filter depth.
-    QCOMPARE(value(QStringLiteral(".CdControl.Counter")).toInt(), 4);
+    // In auto mode the counter goes back to the minimum filter depth (published after the line).
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".CdControl.Counter")).toInt(), 4, 2000);
 
     // The time-out timer stopped: a longer silence adds no second line.
     QTest::qWait(3500);
