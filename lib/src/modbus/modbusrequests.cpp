@@ -22,11 +22,23 @@ int transact(modbus_t* ctx, uint8_t* req, int req_length, uint8_t* rsp)
     return checkConfirmation(ctx, req, rsp, rc);
 }
 
-// A quantity below 1 or above the limit, or an address outside 16 bits,
+// Builds a request of the basis alone (function, address, quantity or value) and transacts it.
+int transactBasis(modbus_t* ctx, int function, int addr, int nb, uint8_t* rsp)
+{
+    uint8_t req[MODBUS_MAX_ADU_LENGTH];
+    const int req_length = ctx->backend->build_request_basis(ctx, function, addr, nb, req);
+    return transact(ctx, req, req_length, rsp);
+}
+
+// No context, a quantity below 1 or above the limit, or an address outside 16 bits,
 // cannot be put into a request; it would go out wrapped and address other
 // data.
 bool checkRange(modbus_t* ctx, int addr, int nb, int max, const void* buffer, const char* what, bool write = false)
 {
+    if (!ctx) {
+        errno = EINVAL;
+        return false;
+    }
     if (nb > max) {
         if (ctx->debug && write)
             debugPrint("ERROR Trying to write to too many %s (%d > %d)\n", what, nb, max);
@@ -44,16 +56,10 @@ bool checkRange(modbus_t* ctx, int addr, int nb, int max, const void* buffer, co
 
 int readBits(modbus_t* ctx, int function, int addr, int nb, uint8_t* dest)
 {
-    if (!ctx) {
-        errno = EINVAL;
-        return -1;
-    }
     if (!checkRange(ctx, addr, nb, MODBUS_MAX_READ_BITS, dest, "bits"))
         return -1;
-    uint8_t req[MODBUS_MAX_ADU_LENGTH];
     uint8_t rsp[MODBUS_MAX_ADU_LENGTH];
-    const int req_length = ctx->backend->build_request_basis(ctx, function, addr, nb, req);
-    if (transact(ctx, req, req_length, rsp) == -1)
+    if (transactBasis(ctx, function, addr, nb, rsp) == -1)
         return -1;
     const int offset = ctx->backend->header_length + 2;
     for (int i = 0; i < nb; ++i)
@@ -63,16 +69,10 @@ int readBits(modbus_t* ctx, int function, int addr, int nb, uint8_t* dest)
 
 int readRegisters(modbus_t* ctx, int function, int addr, int nb, uint16_t* dest)
 {
-    if (!ctx) {
-        errno = EINVAL;
-        return -1;
-    }
     if (!checkRange(ctx, addr, nb, MODBUS_MAX_READ_REGISTERS, dest, "registers"))
         return -1;
-    uint8_t req[MODBUS_MAX_ADU_LENGTH];
     uint8_t rsp[MODBUS_MAX_ADU_LENGTH];
-    const int req_length = ctx->backend->build_request_basis(ctx, function, addr, nb, req);
-    const int rc = transact(ctx, req, req_length, rsp);
+    const int rc = transactBasis(ctx, function, addr, nb, rsp);
     if (rc == -1)
         return -1;
     const int offset = ctx->backend->header_length;
@@ -83,18 +83,12 @@ int readRegisters(modbus_t* ctx, int function, int addr, int nb, uint16_t* dest)
 
 int writeSingle(modbus_t* ctx, int function, int addr, int value)
 {
-    if (!ctx) {
+    if (!ctx || addr < 0 || addr > 0xFFFF) {
         errno = EINVAL;
         return -1;
     }
-    if (addr < 0 || addr > 0xFFFF) {
-        errno = EINVAL;
-        return -1;
-    }
-    uint8_t req[MODBUS_MAX_ADU_LENGTH];
     uint8_t rsp[MODBUS_MAX_ADU_LENGTH];
-    const int req_length = ctx->backend->build_request_basis(ctx, function, addr, value, req);
-    return transact(ctx, req, req_length, rsp);
+    return transactBasis(ctx, function, addr, value, rsp);
 }
 
 } // namespace
@@ -131,10 +125,6 @@ int modbus_write_register(modbus_t* ctx, int reg_addr, const uint16_t value)
 
 int modbus_write_bits(modbus_t* ctx, int addr, int nb, const uint8_t* data)
 {
-    if (!ctx) {
-        errno = EINVAL;
-        return -1;
-    }
     if (!checkRange(ctx, addr, nb, MODBUS_MAX_WRITE_BITS, data, "bits", true))
         return -1;
     uint8_t req[MODBUS_MAX_ADU_LENGTH];
@@ -154,10 +144,6 @@ int modbus_write_bits(modbus_t* ctx, int addr, int nb, const uint8_t* data)
 
 int modbus_write_registers(modbus_t* ctx, int addr, int nb, const uint16_t* data)
 {
-    if (!ctx) {
-        errno = EINVAL;
-        return -1;
-    }
     if (!checkRange(ctx, addr, nb, MODBUS_MAX_WRITE_REGISTERS, data, "registers", true))
         return -1;
     uint8_t req[MODBUS_MAX_ADU_LENGTH];
@@ -190,10 +176,6 @@ int modbus_mask_write_register(modbus_t* ctx, int addr, uint16_t and_mask, uint1
 int modbus_write_and_read_registers(modbus_t* ctx, int write_addr, int write_nb, const uint16_t* src,
                                     int read_addr, int read_nb, uint16_t* dest)
 {
-    if (!ctx) {
-        errno = EINVAL;
-        return -1;
-    }
     if (!checkRange(ctx, write_addr, write_nb, MODBUS_MAX_WR_WRITE_REGISTERS, src, "registers", true) ||
         !checkRange(ctx, read_addr, read_nb, MODBUS_MAX_WR_READ_REGISTERS, dest, "registers"))
         return -1;

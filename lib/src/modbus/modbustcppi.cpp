@@ -73,6 +73,27 @@ int connectOne(modbus_t* ctx, const struct addrinfo* ai)
     return s;
 }
 
+// Looks the context's node and service up with the given flags; -1 with errno
+// ECONNREFUSED when that fails.
+int resolve(modbus_t* ctx, int flags, struct addrinfo** list)
+{
+    auto* pi = static_cast<modbus_tcp_pi_t*>(ctx->backend_data);
+    struct addrinfo hints;
+    memset(&hints, 0, sizeof hints);
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = flags;
+    *list = nullptr;
+    const int rc = getaddrinfo(pi->node, pi->service, &hints, list);
+    if (rc != 0) {
+        if (ctx->debug)
+            debugPrint("Error returned by getaddrinfo: %s\n", gai_strerror(rc));
+        errno = ECONNREFUSED;
+        return -1;
+    }
+    return 0;
+}
+
 } // namespace
 
 namespace tarl {
@@ -106,19 +127,9 @@ int tcpPiConnect(modbus_t* ctx)
         debugPrint("Connecting to [%s]:%s\n", pi->node, pi->service);
     if (ctx->s != -1)
         tcpClose(ctx);
-    struct addrinfo hints;
-    memset(&hints, 0, sizeof hints);
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_ADDRCONFIG;
     struct addrinfo* list = nullptr;
-    const int rc = getaddrinfo(pi->node, pi->service, &hints, &list);
-    if (rc != 0) {
-        if (ctx->debug)
-            debugPrint("Error returned by getaddrinfo: %s\n", gai_strerror(rc));
-        errno = ECONNREFUSED;
+    if (resolve(ctx, AI_ADDRCONFIG, &list) != 0)
         return -1;
-    }
     int s = -1;
     for (const struct addrinfo* ai = list; ai && s < 0; ai = ai->ai_next)
         s = connectOne(ctx, ai);
@@ -141,20 +152,9 @@ int modbus_tcp_pi_listen(modbus_t* ctx, int nb_connection)
         errno = EINVAL;
         return -1;
     }
-    auto* pi = static_cast<modbus_tcp_pi_t*>(ctx->backend_data);
-    struct addrinfo hints;
-    memset(&hints, 0, sizeof hints);
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_ADDRCONFIG;
     struct addrinfo* list = nullptr;
-    const int rc = getaddrinfo(pi->node, pi->service, &hints, &list);
-    if (rc != 0) {
-        if (ctx->debug)
-            debugPrint("Error returned by getaddrinfo: %s\n", gai_strerror(rc));
-        errno = ECONNREFUSED;
+    if (resolve(ctx, AI_PASSIVE | AI_ADDRCONFIG, &list) != 0)
         return -1;
-    }
     int s = -1;
     int saved = ECONNREFUSED;
     for (const struct addrinfo* ai = list; ai && s < 0; ai = ai->ai_next) {
