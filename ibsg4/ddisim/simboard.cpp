@@ -325,6 +325,9 @@ IBDDISIM_EXPORT uint32_t DDI_DevCloseNode(int nodeHandle)
     if ((nodeHandle != MailboxNode && nodeHandle != DataNode) || !open)
         return ERR_INVLD_NODE_HD;
     open = false;
+    // Answers not fetched go with the mailbox node.
+    if (nodeHandle == MailboxNode)
+        board.answers.clear();
     return ERR_OK;
 }
 
