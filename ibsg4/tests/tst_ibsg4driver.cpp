@@ -24,6 +24,7 @@ private slots:
     void outputPacking();
     void outputsOnlyWhileRunning();
     void refusedWrite();
+    void repeatedFailureLogsOnChange();
     void inputsNotifiedOnlyOnChange();
     void diagnosticWords_data();
     void diagnosticWords();
@@ -132,7 +133,8 @@ void TestIbsG4Driver::outputsOnlyWhileRunning()
     driver->updateIbsDigitalOutputs(array({0x0001, 0x0100}));
     driver->updateIbsAnalogOutputs(array({10, 20, 30, 40}));
     QCOMPARE(board->writes(), 0);
-    QCOMPARE(capture.containing(QStringLiteral("bus isn't running or command in progress..")).size(), 2);
+    // The second refusal repeats the first: one line.
+    QCOMPARE(capture.containing(QStringLiteral("bus isn't running or command in progress..")).size(), 1);
 
     // The cycle that ends start bus finds the bus running and writes the kept words.
     QVERIFY(driver->run(IbsG4Driver::IbsCmdStartBus));
@@ -154,6 +156,29 @@ void TestIbsG4Driver::refusedWrite()
     QVERIFY((*board)("refuse-writes off"));
     driver->updateIbsAnalogOutputs(array({1, 2, 3, 5}));
     QCOMPARE(board->outputs(6), (Words{0, 0, 1, 2, 3, 5}));
+}
+
+// A read the board refuses every cycle is written once, and again when it comes back after a
+// successful read; the input tables stay as they were meanwhile.
+void TestIbsG4Driver::repeatedFailureLogsOnChange()
+{
+    startBus("0103 0101 047d");
+    QVERIFY((*board)("input 0 0042"));
+    driver->pump();
+    QVERIFY((*board)("refuse-reads on"));
+    QVERIFY((*board)("input 0 0043"));
+    MessageCapture capture("tarn.ibsg4");
+    driver->log.clear();
+    driver->pump(50);
+    const QString line = QStringLiteral("error reading input data, result: 0xe0070006");
+    QCOMPARE(capture.containing(line).size(), 1);
+    QCOMPARE(driver->log, QStringList());
+    QVERIFY((*board)("refuse-reads off"));
+    driver->pump();
+    QCOMPARE(driver->log, QStringList{"digital 0x0043"});
+    QVERIFY((*board)("refuse-reads on"));
+    driver->pump(5);
+    QCOMPARE(capture.containing(line).size(), 2);
 }
 
 void TestIbsG4Driver::inputsNotifiedOnlyOnChange()
