@@ -43,6 +43,7 @@ struct Board {
     int readyCountdown = 0;
     bool neverReady = false;
     bool refuseWrites = false;
+    bool refuseReads = false;
     Words modules = DefaultModules;
     std::set<uint16_t> withheld;
     bool withholdAll = false;
@@ -213,8 +214,12 @@ bool applyLine(const std::string& raw)
         board.running = false;
         return true;
     }
-    if ((verb == "never-ready" || verb == "refuse-writes") && args == 1)
-        return parseSwitch(words[1], verb == "never-ready" ? board.neverReady : board.refuseWrites);
+    if (verb == "never-ready" && args == 1)
+        return parseSwitch(words[1], board.neverReady);
+    if (verb == "refuse-writes" && args == 1)
+        return parseSwitch(words[1], board.refuseWrites);
+    if (verb == "refuse-reads" && args == 1)
+        return parseSwitch(words[1], board.refuseReads);
     if (verb == "input" && args == 2) {
         uint16_t index, value;
         if (!parseWord(words[1], index) || index >= ImageWords || !parseWord(words[2], value))
@@ -325,6 +330,9 @@ IBDDISIM_EXPORT uint32_t DDI_DevCloseNode(int nodeHandle)
     if ((nodeHandle != MailboxNode && nodeHandle != DataNode) || !open)
         return ERR_INVLD_NODE_HD;
     open = false;
+    // Answers not fetched go with the mailbox node.
+    if (nodeHandle == MailboxNode)
+        board.answers.clear();
     return ERR_OK;
 }
 
@@ -423,6 +431,8 @@ IBDDISIM_EXPORT uint32_t DDI_DTI_ReadData(int nodeHandle, T_DDI_DTI_ACCESS* acce
         return ERR_INVLD_NODE_HD;
     if (!access || !access->data || access->length != IBS_PROCESS_IMAGE_BYTES)
         return ERR_INVLD_PARAM;
+    if (board.refuseReads)
+        return ERR_READ_REFUSED;
     for (int i = 0; i < ImageWords; ++i) {
         access->data[2 * i] = uint8_t(board.inputs[i] >> 8);
         access->data[2 * i + 1] = uint8_t(board.inputs[i] & 0xFF);

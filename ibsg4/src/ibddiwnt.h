@@ -67,6 +67,7 @@ typedef struct T_IBS_DIAG {
 #define ERR_INVLD_PARAM 0xE0070003u       // null record or buffer, wrong length
 #define ERR_WRITE_REFUSED 0xE0070004u     // the board refused a process data write
 #define ERR_MSG_TOO_LONG 0xE0070005u      // message does not fit the receive buffer
+#define ERR_READ_REFUSED 0xE0070006u      // the board refused a process data read
 #define ERR_IBS_NOT_SEND 0xE007008Cu      // driver: send impossible (entry point or node missing)
 #define ERR_NO_MESSAGE 0xE007009Bu        // no message waiting in the mailbox
 #define ERR_IBS_NO_DATA_NODE 0xE00700E8u  // driver: transfer impossible (entry point or node missing)

@@ -3,6 +3,7 @@
 #include "ibsg4mailbox.h"
 #include "ibsg4trace_p.h"
 
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <cstring>
@@ -13,6 +14,8 @@ namespace {
 
 // The first start-bus attempt comes this long after the start, whatever the reconnect time.
 constexpr int FirstReconnectMs = 2000;
+// A failure line that repeats unchanged is written again after this long.
+constexpr qint64 RepeatLineMs = 60000;
 // Words per line of the output dump and of the parameter lines of a received message.
 constexpr int DumpWordsPerLine = 10;
 constexpr int CheckWordsPerLine = 8;
@@ -39,6 +42,16 @@ QStringList wordLines(const QVector<quint16>& words, int perLine, const QString&
 }
 
 } // namespace
+
+bool IbsG4Driver::RepeatGate::pass(const QString& state)
+{
+    const qint64 now = QDeadlineTimer::current().deadline();
+    if (state == last && now - lastAt < RepeatLineMs)
+        return false;
+    last = state;
+    lastAt = now;
+    return true;
+}
 
 // Rows beyond a table's length count as all 0.
 int IbsG4Driver::tableValue(const QVarLengthArray<int, 256>& table, int index)
@@ -322,12 +335,17 @@ ulong IbsG4Driver::getMessage(T_DDI_MXI_ACCESS& access, uchar* buffer, uint size
     std::memset(buffer, 0, size);
     access = T_DDI_MXI_ACCESS{0, quint16(std::min<uint>(size, 0xFFFF)), 0, buffer};
     result = (DDI_MXI_RcvMessage && mailboxNode != 0) ? DDI_MXI_RcvMessage(mailboxNode, &access) : ERR_NO_MESSAGE;
-    if (result == ERR_NO_MESSAGE)
-        return 0;
-    if (result != ERR_OK) {
-        IBS_TRACE(method, QStringLiteral("error receiving message, result: %1").arg(hexWord(quint32(result))));
+    if (result == ERR_NO_MESSAGE) {
+        receiveGate.clear();
         return 0;
     }
+    if (result != ERR_OK) {
+        const QString text = QStringLiteral("error receiving message, result: %1").arg(hexWord(quint32(result)));
+        if (receiveGate.pass(text))
+            IBS_TRACE(method, text);
+        return 0;
+    }
+    receiveGate.clear();
     // The board's length is outside input: never beyond the buffer it was given.
     const ulong length = std::min<ulong>(access.msgLength, size);
     code = mailbox::word(buffer, length, 0);
@@ -350,7 +368,9 @@ ulong IbsG4Driver::readInputData()
 {
     static const char method[] = "ibsg4::IbsG4Driver::readInputData";
     if (!DDI_DTI_ReadData || dataNode == 0) {
-        IBS_TRACE(method, QStringLiteral("invalid read data function or invalid data interface handle.."));
+        const QString text = QStringLiteral("invalid read data function or invalid data interface handle..");
+        if (readGate.pass(text))
+            IBS_TRACE(method, text);
         return ERR_IBS_NO_DATA_NODE;
     }
     uchar buffer[IBS_PROCESS_IMAGE_BYTES];
@@ -358,9 +378,12 @@ ulong IbsG4Driver::readInputData()
     T_DDI_DTI_ACCESS access{IBS_PROCESS_IMAGE_BYTES, 0, 0, buffer};
     const uint32_t result = DDI_DTI_ReadData(dataNode, &access);
     if (result != ERR_OK) {
-        IBS_TRACE(method, QStringLiteral("error reading input data, result: %1").arg(hexWord(result)));
+        const QString text = QStringLiteral("error reading input data, result: %1").arg(hexWord(result));
+        if (readGate.pass(text))
+            IBS_TRACE(method, text);
         return result;
     }
+    readGate.clear();
     const int words = std::min(inputWords, int(ImageWords));
     auto image = [&](int i) { return quint16((buffer[2 * i] << 8) | buffer[2 * i + 1]); };
 
@@ -398,8 +421,9 @@ ulong IbsG4Driver::writeOutputData(const QVarLengthArray<quint16, 256>& digital,
 {
     static const char method[] = "ibsg4::IbsG4Driver::writeOutputData";
     if (busStatus != IbsBusRunning || busCommand != IbsCmdNone) {
-        if (DDI_DTI_WriteData && dataNode != 0)
-            IBS_TRACE(method, QStringLiteral("bus isn't running or command in progress.."));
+        const QString text = QStringLiteral("bus isn't running or command in progress..");
+        if (DDI_DTI_WriteData && dataNode != 0 && writeGate.pass(text))
+            IBS_TRACE(method, text);
         return ERR_IBS_NOT_RUNNING;
     }
     const int words = std::min(outputWords, int(ImageWords));
@@ -447,13 +471,20 @@ ulong IbsG4Driver::writeOutputData(const QVarLengthArray<quint16, 256>& digital,
     }
 
     if (!DDI_DTI_WriteData || dataNode == 0) {
-        IBS_TRACE(method, QStringLiteral("invalid write data function or invalid data interface handle.."));
+        const QString text = QStringLiteral("invalid write data function or invalid data interface handle..");
+        if (writeGate.pass(text))
+            IBS_TRACE(method, text);
         return ERR_IBS_NO_DATA_NODE;
     }
     T_DDI_DTI_ACCESS access{IBS_PROCESS_IMAGE_BYTES, 0, 0, buffer};
     const uint32_t result = DDI_DTI_WriteData(dataNode, &access);
-    if (result != ERR_OK)
-        IBS_TRACE(method, QStringLiteral("error writing output data, result: %1").arg(hexWord(result)));
+    if (result != ERR_OK) {
+        const QString text = QStringLiteral("error writing output data, result: %1").arg(hexWord(result));
+        if (writeGate.pass(text))
+            IBS_TRACE(method, text);
+    } else {
+        writeGate.clear();
+    }
     return result;
 }
 

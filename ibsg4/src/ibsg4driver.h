@@ -169,6 +169,21 @@ private:
     int findModule(quint16 device) const;
     static int tableValue(const QVarLengthArray<int, 256>& table, int index);
 
+    // Failure lines of the poll path (mailbox receive, input read, output write) are written when
+    // the failure first appears or changes, and then at most once a minute while it lasts.
+    class RepeatGate {
+    public:
+        bool pass(const QString& state);
+        void clear() { last.clear(); }
+
+    private:
+        QString last;
+        qint64 lastAt = 0;
+    };
+    RepeatGate receiveGate;
+    RepeatGate readGate;
+    RepeatGate writeGate;
+
     // Set when start bus succeeds: the output image is written on the first poll cycle that finds
     // the bus running, so the outputs do not wait for the owner's next change.
     bool outputsPending = false;
