@@ -55,6 +55,9 @@ private slots:
     void busCommandWhileRunning();
     void beamRetracted_data();
     void beamRetracted();
+    void busStatus_data();
+    void busStatus();
+    void busTables();
 };
 
 void TestVoithSbxSlots::initTestCase()
@@ -243,6 +246,72 @@ void TestVoithSbxSlots::beamRetracted()
     QVariant got;
     inPlugin([&](VoithSbxInstance* i) { got = int(i->ioDigitalInputs.value(0)); });
     QCOMPARE(got.toInt(), word0);
+}
+
+void TestVoithSbxSlots::busStatus_data()
+{
+    QTest::addColumn<bool>("simulation");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("bus running: connected") << false << 1 << true;
+    QTest::newRow("bus stopped: not connected") << false << 0 << false;
+    QTest::newRow("simulation: stays connected") << true << 0 << true;
+}
+
+void TestVoithSbxSlots::busStatus()
+{
+    QFETCH(bool, simulation);
+    QFETCH(int, status);
+    QFETCH(bool, connected);
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), simulation);
+    store(settings);
+    load();
+    // The bus runs first, then takes the state of the row.
+    for (int s : {1, status}) {
+        inPlugin([&](VoithSbxInstance* i) {
+            auto typed = VoithSbxInstance::IbsBusStatusTyp(s);
+            i->updateChangesIbsBusStatus(typed);
+        });
+    }
+    QCOMPARE(value(QStringLiteral(".Ibs.BusStatus")).toInt(), status);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), connected);
+    bool taken = false;
+    inPlugin([&](VoithSbxInstance* i) { taken = i->connected; });
+    QCOMPARE(taken, connected);
+}
+
+void TestVoithSbxSlots::busTables()
+{
+    store(noBoard);
+    load();
+    inPlugin([](VoithSbxInstance* i) {
+        auto command = VoithSbxInstance::IbsCmdReadPhysConfig;
+        i->updateChangesIbsBusCommand(command);
+        QVarLengthArray<quint16, 256> diagnostics{0x00E0, 0x0000, 0x0000, 0x0012};
+        i->updateChangesIbsBusDiagnostics(diagnostics);
+        // The bus as found becomes the reference: rows 0, 3, 5 and 4 of the module list, enabled.
+        QVarLengthArray<int, 256> reference{0, 1, 3, 1, 5, 1, 4, 1};
+        reference.resize(40);
+        for (int k = 8; k < 40; ++k)
+            reference[k] = 0;
+        i->updateChangesIbsBusConfigRef(reference);
+        QVarLengthArray<int, 256> actual{4, 2, -1, 0, 2, 4};
+        i->updateChangesIbsBusConfigAct(actual);
+    });
+    QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 4);
+    QCOMPARE(vlist(values(QStringLiteral(".Ibs.BusDiagnostics"))),
+             (QVariantList{0x00E0, 0x0000, 0x0000, 0x0012}));
+    const QVariantList reference = vlist(values(QStringLiteral(".Ibs.BusConfig.Ref")));
+    QCOMPARE(reference.mid(0, 8), (QVariantList{0, 1, 3, 1, 5, 1, 4, 1}));
+    QVariant kept;
+    inPlugin([&](VoithSbxInstance* i) { kept = i->ioBusConfigRef[4]; });
+    QCOMPARE(kept.toInt(), 5);
+    QCOMPARE(vlist(values(QStringLiteral(".Ibs.BusConfig.Act"))).mid(0, 6), (QVariantList{4, 2, -1, 0, 2, 4}));
+    // The reference is a stored setting: the next load starts from it.
+    unload();
+    load();
+    QCOMPARE(vlist(values(QStringLiteral(".Ibs.BusConfig.Ref"))).mid(0, 8), (QVariantList{0, 1, 3, 1, 5, 1, 4, 1}));
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxSlots)
