@@ -265,8 +265,12 @@ void VoithSbxInstance::UpdateIbsBusCommand(TarnVArray values, int index, QVarian
     const int command = values.at(0).toInt(&ok);
     if (!ok || command < 0 || command > BusCommandMax)
         return;
-    if (!runIbsBusCommand(IbsBusCommandTyp(command)))
+    if (!runIbsBusCommand(IbsBusCommandTyp(command))) {
         sbxTrace("tarl::VoithSbxInstance::UpdateIbsBusCommand") << "failed to run Interbus-S command:" << command;
+        // The request left the refused number in the publication; it shows the command that
+        // really runs again, so nobody waits for a command that never started.
+        updateIfChanged(IbsBusCommand, int(busCommand));
+    }
 }
 
 void VoithSbxInstance::UpdateIbsDigitalOutputs(TarnVArray values, int index, QVariant)

@@ -215,6 +215,9 @@ void TestVoithSbxSlots::busCommandWhileRunning()
     load();
     request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{2});
     QCOMPARE(log.containing(QStringLiteral("failed to run Interbus-S command: 2")).size(), 1);
+    // The publication shows again that no command runs.
+    QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0);
+    QCOMPARE(observe(QStringLiteral(".Ibs.BusCommand")).lastUpdater.toString(), QStringLiteral("voithsbx"));
     // A number outside 0 to 5 is not passed on at all.
     request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{6});
     QCOMPARE(log.containing(QStringLiteral("failed to run Interbus-S command:")).size(), 1);
