@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 
 namespace tarl {
 
@@ -24,9 +25,15 @@ constexpr int BitNoValue = 0x40000;
 constexpr int WordBits = 16;
 constexpr int ChannelModulo = 32;
 
+// Whole numbers beyond this have no low 16 bits worth the name (and no 64-bit integer holds them).
+constexpr double WordSourceLimit = 9.0e15;
+
 quint16 toWord(double value)
 {
-    // Taken as a 16-bit word: the low 16 bits of the whole number.
+    // Taken as a 16-bit word: the low 16 bits of the whole number. A value that is no number or
+    // lies beyond any integer (a setpoint of 1e300, a slope of NaN) gives no value at all.
+    if (!std::isfinite(value) || std::fabs(value) > WordSourceLimit)
+        return VoithSbxSequencer::NoValue;
     return quint16(qint64(value) & 0xFFFF);
 }
 
@@ -186,12 +193,14 @@ void VoithSbxSequencer::SequencerTimerTriggered()
         stepState = 3;
         break;
     case 3: {
-        int extra = 0;
+        double extra = 0.0;
         if (z >= 0 && z < instance->actPosition.size())
-            extra = int(algo::vmath::Round(std::fabs(positionOf(analog) - instance->actPosition[z]) *
-                                               instance->positionDeltaGain,
-                                           0));
-        startTimer(instance->steamValveSettleDelay + extra);
+            extra = algo::vmath::Round(std::fabs(positionOf(analog) - instance->actPosition[z]) *
+                                           instance->positionDeltaGain,
+                                       0);
+        // A tiny slope makes positions (and so the extra time) huge: the sum is kept inside an int.
+        const double settle = instance->steamValveSettleDelay + (std::isfinite(extra) ? extra : 0.0);
+        startTimer(int(qMin(settle, double(std::numeric_limits<int>::max()))));
         stepState = 4;
         break;
     }

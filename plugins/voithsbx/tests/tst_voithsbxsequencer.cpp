@@ -39,6 +39,8 @@ private slots:
     void steamSettleTime();
     void clearMask_data();
     void clearMask();
+    void valuesBeyondTheWord_data();
+    void valuesBeyondTheWord();
     void runsOnItsTimers_data();
     void runsOnItsTimers();
     void watchdog();
@@ -209,6 +211,39 @@ void TestVoithSbxSequencer::clearMask()
     });
     takeOver();
     QCOMPARE(step(0, 0).analog, analog);
+}
+
+void TestVoithSbxSequencer::valuesBeyondTheWord_data()
+{
+    QTest::addColumn<double>("setpoint");
+    QTest::addColumn<int>("analog"); // -1: nothing written
+    QTest::addColumn<int>("status");
+    QTest::newRow("150 %") << 150.0 << 49151 << 1;
+    // 65534 is the marker of a zone not served yet, and is taken as one.
+    QTest::newRow("200 %: 65534 read as the marker") << 200.0 << 65534 << 0;
+    QTest::newRow("250 %: the low 16 bits") << 250.0 << 81918 - 65536 << 1;
+    QTest::newRow("1e300: no value") << 1e300 << -1 << 9;
+    QTest::newRow("not a number: no value") << qQNaN() << -1 << 9;
+    QTest::newRow("-1e300: no value") << -1e300 << -1 << 9;
+}
+
+void TestVoithSbxSequencer::valuesBeyondTheWord()
+{
+    QFETCH(double, setpoint);
+    QFETCH(int, analog);
+    QFETCH(int, status);
+    store(noBoard);
+    load();
+    set(QStringLiteral(".Set.Position"), setpoint, 0);
+    set(QStringLiteral(".Setup.PositionDeltaGain"), 100.0);
+    set(QStringLiteral(".Setup.SteamValveSettleDelay"), 2000000000);
+    takeOver();
+    const StepRecord set = step(0, 0);
+    QCOMPARE(set.analog, analog < 0 ? 0 : analog); // the park value of the first step stays
+    QCOMPARE(set.status, status);
+    step(0, 0);
+    // The steam settle time stays a valid delay, however far the value is from the feedback.
+    QVERIFY(step(0, 0).delay >= 0);
 }
 
 void TestVoithSbxSequencer::runsOnItsTimers_data()
