@@ -84,6 +84,7 @@ void TestIbsG4Commands::mailboxWords()
 // The notifications of a start bus, cycle by cycle as the owner sees them.
 void TestIbsG4Commands::notificationsOfStartBus()
 {
+    MessageCapture capture("tarn.ibsg4");
     QVERIFY(driver->runIbsBusCommand(IbsG4Driver::IbsCmdStartBus));
     QVERIFY(driver->pumpUntilIdle() > 0);
     driver->pump();
@@ -93,6 +94,10 @@ void TestIbsG4Commands::notificationsOfStartBus()
     QCOMPARE(driver->log, (QStringList{"command 2", "diag 0x0080 0x0000 0x0000 0x0000", "act", "status 1",
                                        "diag 0x00a0 0x0000 0x0000 0x0000", "command 0", "digital 0x0000"}));
     QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    // Every confirmation is logged but the set value one.
+    QCOMPARE(capture.containing(QStringLiteral("message code: 0x9303")).size(), 1);
+    QCOMPARE(capture.containing(QStringLiteral("message code: 0x8701")).size(), 1);
+    QCOMPARE(capture.containing(QStringLiteral("message code: 0x8750")), QStringList());
 }
 
 void TestIbsG4Commands::actualConfiguration_data()
