@@ -7,6 +7,7 @@
 // cycle's share of the default 20 ms poll cycle.
 
 #include "ibsg4driver.h"
+#include "sbxmoduletypes.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -42,14 +43,7 @@ class BenchDriver : public ibsg4::IbsG4Driver {
 public:
     bool bringUp()
     {
-        const int rows[][4] = {{0x0008, 0, 0, 0}, {0x01BF, 5, 1, 1}, {0x02BD, 4, 0, 2}, {0x0103, 5, 1, 1},
-                               {0x047D, 2, 0, 4}, {0x0101, 4, 0, 1}, {0x0301, 4, 0, 3}};
-        QVarLengthArray<int, 256> list(ModuleRows * ModuleColumns);
-        std::fill(list.begin(), list.end(), 0);
-        for (int r = 0; r < 7; ++r)
-            for (int c = 0; c < ModuleColumns; ++c)
-                list[r * ModuleColumns + c] = rows[r][c];
-        updateIbsModuleList(list);
+        updateIbsModuleList(ibddisim::sbxModuleTypes());
         startIbsG4Driver(20, 10000, QStringLiteral("IBB1N1"));
         setPollCycleTimer(0);
         setReconnectTimer(0);

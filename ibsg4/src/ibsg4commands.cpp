@@ -105,11 +105,32 @@ int IbsG4Driver::findModule(quint16 device) const
 {
     const int ident = device & 0x0FFF;
     for (int row = 0; row < ModuleRows; ++row) {
+        // A row cut short by the owner's table counts as absent.
         const int at = row * ModuleColumns;
-        if (at < moduleList.size() && moduleList[at] == ident)
+        if (at + ModuleColumns <= moduleList.size() && moduleList[at] == ident)
             return row;
     }
     return -1;
+}
+
+IbsG4Driver::WaitResult IbsG4Driver::confirmStep(const char* method, quint16 expected, const char* confirmed,
+                                                 const IbsMailboxMessage* request, IbsCommandStateTyp next,
+                                                 const char* timeout)
+{
+    const WaitResult result = awaitConfirmation(expected);
+    if (result == Confirmed) {
+        IBS_TRACE(method, QLatin1String(confirmed));
+        if (request)
+            send(*request);
+        if (next == IbsStateIdle)
+            endCommand();
+        else
+            enterState(next);
+    } else if (result == TimedOut) {
+        IBS_TRACE(method, QLatin1String(timeout));
+        endCommand();
+    }
+    return result;
 }
 
 bool IbsG4Driver::stopBusCommand(IbsCommandStateTyp state)
@@ -122,18 +143,9 @@ bool IbsG4Driver::stopBusCommand(IbsCommandStateTyp state)
         enterState(IbsStateWaitAlarmStop);
         return true;
     case IbsStateWaitAlarmStop:
-        switch (awaitConfirmation(mailbox::AlarmStopConfirmation)) {
-        case Confirmed:
-            IBS_TRACE(method, QStringLiteral("reply alarm stop bus command.."));
-            enterState(IbsStateSettleAlarmStop);
-            return true;
-        case TimedOut:
-            IBS_TRACE(method, QStringLiteral("timeout alarm stop bus command.."));
-            return endCommand();
-        case Waiting:
-            return true;
-        }
-        break;
+        confirmStep(method, mailbox::AlarmStopConfirmation, "reply alarm stop bus command..", nullptr,
+                    IbsStateSettleAlarmStop, "timeout alarm stop bus command..");
+        return busCommand != IbsCmdNone;
     case IbsStateSettleAlarmStop:
         if (!settle(AlarmStopSettleMs))
             return true;
@@ -149,25 +161,6 @@ bool IbsG4Driver::stopBusCommand(IbsCommandStateTyp state)
 bool IbsG4Driver::startBusCommand(IbsCommandStateTyp state)
 {
     static const char method[] = "ibsg4::IbsG4Driver::startBusCommand";
-    // One waiting step: on the positive confirmation log `next` and send `request`, on time-out
-    // log `timeout` and end.
-    auto step = [&](quint16 expected, const char* timeout, const char* next, const IbsMailboxMessage& request,
-                    IbsCommandStateTyp nextState) {
-        switch (awaitConfirmation(expected)) {
-        case Confirmed:
-            IBS_TRACE(method, QLatin1String(next));
-            send(request);
-            enterState(nextState);
-            return true;
-        case TimedOut:
-            IBS_TRACE(method, QLatin1String(timeout));
-            return endCommand();
-        case Waiting:
-            break;
-        }
-        return true;
-    };
-
     switch (state) {
     case IbsStateSendSetValue:
         IBS_TRACE(method, QStringLiteral("send set value request command.."));
@@ -175,23 +168,28 @@ bool IbsG4Driver::startBusCommand(IbsCommandStateTyp state)
         enterState(IbsStateWaitSetValue);
         return true;
     case IbsStateWaitSetValue:
-        return step(mailbox::SetValueConfirmation, "timeout set value request command..",
-                    "send alarm stop bus command..", mailbox::alarmStopBus(), IbsStateWaitAlarmStop);
+        confirmStep(method, mailbox::SetValueConfirmation, "send alarm stop bus command..", &mailbox::alarmStopBus(),
+                    IbsStateWaitAlarmStop, "timeout set value request command..");
+        break;
     case IbsStateWaitAlarmStop:
-        return step(mailbox::AlarmStopConfirmation, "timeout alarm stop bus command..",
-                    "send create configuration command..", mailbox::createConfiguration(), IbsStateWaitCreateConfig);
+        confirmStep(method, mailbox::AlarmStopConfirmation, "send create configuration command..",
+                    &mailbox::createConfiguration(), IbsStateWaitCreateConfig, "timeout alarm stop bus command..");
+        break;
     case IbsStateWaitCreateConfig:
-        return step(mailbox::CreateConfigurationConfirmation, "timeout create configuration command..",
-                    "send reset module error all command..", mailbox::resetModuleErrorAll(),
-                    IbsStateWaitResetModuleError);
+        confirmStep(method, mailbox::CreateConfigurationConfirmation, "send reset module error all command..",
+                    &mailbox::resetModuleErrorAll(), IbsStateWaitResetModuleError,
+                    "timeout create configuration command..");
+        break;
     case IbsStateWaitResetModuleError:
-        return step(mailbox::ResetModuleErrorConfirmation, "timeout reset module error all command..",
-                    "send confirm diagnostics command..", mailbox::confirmDiagnostics(),
-                    IbsStateWaitConfirmDiagnostics);
+        confirmStep(method, mailbox::ResetModuleErrorConfirmation, "send confirm diagnostics command..",
+                    &mailbox::confirmDiagnostics(), IbsStateWaitConfirmDiagnostics,
+                    "timeout reset module error all command..");
+        break;
     case IbsStateWaitConfirmDiagnostics:
-        return step(mailbox::ConfirmDiagnosticsConfirmation, "timeout confirm diagnostics command..",
-                    "send read physical configuration command..", mailbox::readPhysicalConfiguration(),
-                    IbsStateWaitPhysConfig);
+        confirmStep(method, mailbox::ConfirmDiagnosticsConfirmation, "send read physical configuration command..",
+                    &mailbox::readPhysicalConfiguration(), IbsStateWaitPhysConfig,
+                    "timeout confirm diagnostics command..");
+        break;
     case IbsStateWaitPhysConfig: {
         QVector<quint16> devices;
         switch (awaitConfirmation(mailbox::PhysicalConfigurationConfirmation, &devices)) {
@@ -213,22 +211,14 @@ bool IbsG4Driver::startBusCommand(IbsCommandStateTyp state)
         break;
     }
     case IbsStateWaitStartData:
-        switch (awaitConfirmation(mailbox::StartDataTransferConfirmation)) {
-        case Confirmed:
-            IBS_TRACE(method, QStringLiteral("success start bus command.."));
+        if (confirmStep(method, mailbox::StartDataTransferConfirmation, "success start bus command..", nullptr,
+                        IbsStateIdle, "timeout start data transfer command..") == Confirmed)
             outputsPending = true;
-            return endCommand();
-        case TimedOut:
-            IBS_TRACE(method, QStringLiteral("timeout start data transfer command.."));
-            return endCommand();
-        case Waiting:
-            return true;
-        }
         break;
     default:
-        break;
+        return endCommand();
     }
-    return endCommand();
+    return busCommand != IbsCmdNone;
 }
 
 bool IbsG4Driver::buildActualConfiguration(const QVector<quint16>& devices)
@@ -267,11 +257,11 @@ bool IbsG4Driver::buildActualConfiguration(const QVector<quint16>& devices)
         }
         if (tableValue(busConfigRef, next * RefColumns) != module)
             IBS_TRACE(method, QStringLiteral("different IBS module types between reference and actual.."));
-        const int in = moduleList[module * ModuleColumns + 2];
-        const int out = moduleList[module * ModuleColumns + 3];
+        const int in = tableValue(moduleList, module * ModuleColumns + 2);
+        const int out = tableValue(moduleList, module * ModuleColumns + 3);
         int* r = busConfigAct.data() + next * ActColumns;
         r[0] = module;
-        r[1] = moduleList[module * ModuleColumns + 1];
+        r[1] = tableValue(moduleList, module * ModuleColumns + 1);
         r[2] = in > 0 ? inputWords : -1;
         r[3] = in;
         r[4] = out > 0 ? outputWords : -1;
@@ -381,35 +371,18 @@ bool IbsG4Driver::resetModuleError(IbsCommandStateTyp state)
         enterState(IbsStateWaitResetModuleError);
         return true;
     case IbsStateWaitResetModuleError:
-        switch (awaitConfirmation(mailbox::ResetModuleErrorConfirmation)) {
-        case Confirmed:
-            IBS_TRACE(method, QStringLiteral("send confirm diagnostics command.."));
-            send(mailbox::confirmDiagnostics());
-            enterState(IbsStateWaitConfirmDiagnostics);
-            return true;
-        case TimedOut:
-            IBS_TRACE(method, QStringLiteral("timeout reset module error all command.."));
-            return endCommand();
-        case Waiting:
-            return true;
-        }
+        confirmStep(method, mailbox::ResetModuleErrorConfirmation, "send confirm diagnostics command..",
+                    &mailbox::confirmDiagnostics(), IbsStateWaitConfirmDiagnostics,
+                    "timeout reset module error all command..");
         break;
     case IbsStateWaitConfirmDiagnostics:
-        switch (awaitConfirmation(mailbox::ConfirmDiagnosticsConfirmation)) {
-        case Confirmed:
-            IBS_TRACE(method, QStringLiteral("success reset module error all command.."));
-            return endCommand();
-        case TimedOut:
-            IBS_TRACE(method, QStringLiteral("timeout confirm diagnostics command.."));
-            return endCommand();
-        case Waiting:
-            return true;
-        }
+        confirmStep(method, mailbox::ConfirmDiagnosticsConfirmation, "success reset module error all command..",
+                    nullptr, IbsStateIdle, "timeout confirm diagnostics command..");
         break;
     default:
-        break;
+        return endCommand();
     }
-    return endCommand();
+    return busCommand != IbsCmdNone;
 }
 
 } // namespace ibsg4

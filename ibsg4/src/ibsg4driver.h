@@ -164,6 +164,10 @@ private:
     int cyclesFor(int ms) const;
     enum WaitResult { Waiting, Confirmed, TimedOut };
     WaitResult awaitConfirmation(quint16 expected, QVector<quint16>* devices = nullptr);
+    // One waiting step: on the positive confirmation log `confirmed`, send `request` (if any) and
+    // go to `next` (ending the command at IbsStateIdle); on time-out log `timeout` and end.
+    WaitResult confirmStep(const char* method, quint16 expected, const char* confirmed,
+                           const IbsMailboxMessage* request, IbsCommandStateTyp next, const char* timeout);
     bool settle(int ms);
     bool buildActualConfiguration(const QVector<quint16>& devices);
     int findModule(quint16 device) const;

@@ -5,6 +5,7 @@
 // stopped after the start, so every poll cycle is one call of pump().
 
 #include "ibsg4driver.h"
+#include "sbxmoduletypes.h"
 
 #include <QStringList>
 
@@ -23,18 +24,7 @@ public:
     using IbsG4Driver::DDI_DevOpenNode;
     using IbsG4Driver::DDI_DTI_WriteData;
 
-    // The module types of the Voith SBX default table: ident, class, input words, output words.
-    static QVarLengthArray<int, 256> sbxModuleList()
-    {
-        const int rows[][4] = {{0x0008, 0, 0, 0}, {0x01BF, 5, 1, 1}, {0x02BD, 4, 0, 2}, {0x0103, 5, 1, 1},
-                               {0x047D, 2, 0, 4}, {0x0101, 4, 0, 1}, {0x0301, 4, 0, 3}};
-        QVarLengthArray<int, 256> list(ModuleRows * ModuleColumns);
-        std::fill(list.begin(), list.end(), 0);
-        for (size_t r = 0; r < sizeof rows / sizeof rows[0]; ++r)
-            for (int c = 0; c < ModuleColumns; ++c)
-                list[int(r) * ModuleColumns + c] = rows[r][c];
-        return list;
-    }
+    static QVarLengthArray<int, 256> sbxModuleList() { return ibddisim::sbxModuleTypes(); }
     // A reference that expects the given module rows in bus order.
     static QVarLengthArray<int, 256> reference(const QList<int>& rows)
     {

@@ -22,6 +22,7 @@ private slots:
     void actualConfiguration_data();
     void actualConfiguration();
     void readConfigurationBecomesReference();
+    void shortModuleList();
     void timeouts_data();
     void timeouts();
     void resetControllerClearsActualConfiguration();
@@ -83,6 +84,7 @@ void TestIbsG4Commands::mailboxWords()
 // The notifications of a start bus, cycle by cycle as the owner sees them.
 void TestIbsG4Commands::notificationsOfStartBus()
 {
+    MessageCapture capture("tarn.ibsg4");
     QVERIFY(driver->runIbsBusCommand(IbsG4Driver::IbsCmdStartBus));
     QVERIFY(driver->pumpUntilIdle() > 0);
     driver->pump();
@@ -92,6 +94,10 @@ void TestIbsG4Commands::notificationsOfStartBus()
     QCOMPARE(driver->log, (QStringList{"command 2", "diag 0x0080 0x0000 0x0000 0x0000", "act", "status 1",
                                        "diag 0x00a0 0x0000 0x0000 0x0000", "command 0", "digital 0x0000"}));
     QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    // Every confirmation is logged but the set value one.
+    QCOMPARE(capture.containing(QStringLiteral("message code: 0x9303")).size(), 1);
+    QCOMPARE(capture.containing(QStringLiteral("message code: 0x8701")).size(), 1);
+    QCOMPARE(capture.containing(QStringLiteral("message code: 0x8750")), QStringList());
 }
 
 void TestIbsG4Commands::actualConfiguration_data()
@@ -176,6 +182,21 @@ void TestIbsG4Commands::readConfigurationBecomesReference()
     QVERIFY(driver->run(IbsG4Driver::IbsCmdStartBus));
     QCOMPARE(capture.containing(QStringLiteral("different IBS module types")), QStringList());
     QCOMPARE(driver->actRows(), QStringLiteral("0,0,-1,0,-1,0 | 3,5,0,1,0,1 | 5,4,-1,0,1,1 | 4,2,-1,0,2,4"));
+}
+
+// An owner's module list that ends inside a row: that row counts as absent.
+void TestIbsG4Commands::shortModuleList()
+{
+    QVarLengthArray<int, 256> list;
+    for (int v : {0x0008, 0, 0, 0, 0x0103, 5})
+        list.append(v);
+    driver->updateIbsModuleList(list);
+    driver->updateIbsBusConfigRef(TestDriver::reference({0}));
+    QVERIFY((*board)("modules 0008 0103"));
+    MessageCapture capture("tarn.ibsg4");
+    QVERIFY(driver->run(IbsG4Driver::IbsCmdStartBus));
+    QCOMPARE(capture.containing(QStringLiteral("unknown IBS module type 0x0103")).size(), 1);
+    QCOMPARE(driver->actRows(), QStringLiteral("0,0,-1,0,-1,0"));
 }
 
 void TestIbsG4Commands::timeouts_data()

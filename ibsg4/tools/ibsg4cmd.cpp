@@ -6,6 +6,7 @@
 // has the time it needs between the steps.
 
 #include "ibsg4driver.h"
+#include "sbxmoduletypes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -65,18 +66,6 @@ public:
     QString libraryFile() const { return libraryFileName(); }
     bool nodesOpen() const { return mailboxNode != 0 && dataNode != 0; }
 
-    // The module types of the Voith SBX default table: ident, class, input words, output words.
-    void useSbxModuleTypes()
-    {
-        const int rows[][4] = {{0x0008, 0, 0, 0}, {0x01BF, 5, 1, 1}, {0x02BD, 4, 0, 2}, {0x0103, 5, 1, 1},
-                               {0x047D, 2, 0, 4}, {0x0101, 4, 0, 1}, {0x0301, 4, 0, 3}};
-        QVarLengthArray<int, 256> list(ModuleRows * ModuleColumns);
-        std::fill(list.begin(), list.end(), 0);
-        for (size_t r = 0; r < sizeof rows / sizeof rows[0]; ++r)
-            for (int c = 0; c < ModuleColumns; ++c)
-                list[int(r) * ModuleColumns + c] = rows[r][c];
-        updateIbsModuleList(list);
-    }
     bool runNext()
     {
         if (queue.isEmpty()) {
@@ -164,7 +153,7 @@ int main(int argc, char** argv)
 
     qInstallMessageHandler(printTrace);
     CommandDriver driver;
-    driver.useSbxModuleTypes();
+    driver.updateIbsModuleList(ibddisim::sbxModuleTypes());
     // Start bus checks the bus against a reference: the bus as found, read just before.
     if (chosen->command == ibsg4::IbsG4Driver::IbsCmdStartBus)
         driver.queue << ibsg4::IbsG4Driver::IbsCmdReadPhysConfig;
