@@ -181,6 +181,9 @@ private:
                               QVariant::Type type, const char* description);
     void connectSlot(Pub id, SettingSlot slot, bool callNow);
     int settleRange(Pub id, int value, int low, int high, int fallback);
+    // A link timing from a slot's values: one whole number at index 0, replaced by fallback and
+    // written back with "publisher" when it is none or outside 0 to maximum. False: not for us.
+    bool takeLinkTiming(const TarnVArray& values, int index, Pub id, int maximum, int fallback, int& field);
     void createSetupPublications();
     void createActualPublications();
     double simulatedSetpoint() const;

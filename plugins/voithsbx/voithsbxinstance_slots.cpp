@@ -90,16 +90,24 @@ bool scalarArgument(const TarnVArray& values, int index)
 
 } // namespace
 
-void VoithSbxInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVariant)
+bool VoithSbxInstance::takeLinkTiming(const TarnVArray& values, int index, Pub id, int maximum, int fallback,
+                                      int& field)
 {
     if (index != 0 || values.size() != 1)
-        return;
+        return false;
     bool ok = false;
-    pollCycle = values.at(0).toInt(&ok);
-    if (!ok || pollCycle < 0 || pollCycle > PollCycleMax) {
-        pollCycle = PollCycleFallback;
-        publishScalar(LinkPollCycle, pollCycle);
+    field = values.at(0).toInt(&ok);
+    if (!ok || field < 0 || field > maximum) {
+        field = fallback;
+        publishScalar(id, field);
     }
+    return true;
+}
+
+void VoithSbxInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVariant)
+{
+    if (!takeLinkTiming(values, index, LinkPollCycle, PollCycleMax, PollCycleFallback, pollCycle))
+        return;
     if (driverStarted)
         setPollCycleTimer(pollCycle);
     sbxTrace("tarl::VoithSbxInstance::UpdateLinkPollCycle") << "poll cycle:" << pollCycle;
@@ -107,14 +115,8 @@ void VoithSbxInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVarian
 
 void VoithSbxInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
 {
-    if (index != 0 || values.size() != 1)
+    if (!takeLinkTiming(values, index, LinkTimeout, LinkTimeoutMax, LinkTimeoutFallback, linkTimeout))
         return;
-    bool ok = false;
-    linkTimeout = values.at(0).toInt(&ok);
-    if (!ok || linkTimeout < 0 || linkTimeout > LinkTimeoutMax) {
-        linkTimeout = LinkTimeoutFallback;
-        publishScalar(LinkTimeout, linkTimeout);
-    }
     if (driverStarted)
         setReconnectTimer(linkTimeout);
     sbxTrace("tarl::VoithSbxInstance::UpdateLinkTimeout") << "link timeout:" << linkTimeout;
