@@ -43,6 +43,8 @@ private slots:
     void valuesBeyondTheWord();
     void runsOnItsTimers_data();
     void runsOnItsTimers();
+    void turns_data();
+    void turns();
     void watchdog();
     void restartsAfterLinkDown();
 
@@ -301,6 +303,38 @@ void TestVoithSbxSequencer::runsOnItsTimers()
     const auto marked = std::find_if(bitValues.begin(), bitValues.end(), [](const QVariant& v) { return v.toInt() & 0x10; });
     QVERIFY(marked != bitValues.end());
     QVERIFY(std::find(marked, bitValues.end(), QVariant(0)) != bitValues.end());
+}
+
+void TestVoithSbxSequencer::turns_data()
+{
+    QTest::addColumn<QList<int>>("calls");     // converter of each output call
+    QTest::addColumn<QList<bool>>("published"); // whether the call completed a turn
+    QTest::newRow("each converter once") << QList<int>{0, 1, 1, 0} << QList<bool>{false, true, false, true};
+    QTest::newRow("one converter ahead") << QList<int>{0, 0, 1, 1, 0}
+                                         << QList<bool>{false, false, true, true, false};
+}
+
+void TestVoithSbxSequencer::turns()
+{
+    QFETCH(QList<int>, calls);
+    QFETCH(QList<bool>, published);
+    // Two converters: an analog output is written to the driver at every call, and published once
+    // both converters have contributed.
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.NbrZones"), 32);
+    store(settings);
+    load();
+    takeOver();
+    UpdateLog log;
+    record(VoithSbxInstance::IbsAnalogOutputs, log);
+    for (int k = 0; k < calls.size(); ++k) {
+        const int before = log.taken().size();
+        inPlugin([&](VoithSbxInstance* i) {
+            i->ioAnalogOutputs[calls.at(k)] = quint16(100 + k);
+            i->WriteAnalogOutputs(calls.at(k));
+        });
+        QCOMPARE(log.taken().size() > before, published.at(k));
+    }
 }
 
 void TestVoithSbxSequencer::watchdog()
