@@ -127,10 +127,12 @@ int main(int argc, char** argv)
         writeDriver.push_back(driver.driverWrites(kCycles));
         writeRaw.push_back(driver.rawWrites(kCycles));
     }
-    const double pd = median(pollDriver), pr = median(pollRaw), wd = median(writeDriver), wr = median(writeRaw);
-    std::printf("poll cycle (bus running, no command), %d cycles x %d rounds, median CPU time:\n", kCycles, kRounds);
-    std::printf("  driver %.3f us   bare DDI calls %.3f us   ratio %.2f   share of 20 ms %.4f %%\n", pd, pr, pd / pr,
-                100.0 * pd / kPollCycleUs);
+    const double pd = median(pollDriver), pr = median(pollRaw), wd = median(writeDriver),
+                 wr = median(writeRaw);
+    std::printf("poll cycle (bus running, no command), %d cycles x %d rounds, median CPU time:\n", kCycles,
+                kRounds);
+    std::printf("  driver %.3f us   bare DDI calls %.3f us   ratio %.2f   share of 20 ms %.4f %%\n", pd, pr,
+                pd / pr, 100.0 * pd / kPollCycleUs);
     std::printf("output write (two digital words into the image):\n");
     std::printf("  driver %.3f us   bare DDI write %.3f us   ratio %.2f\n", wd, wr, wd / wr);
     std::printf("(sink %u)\n", sink);

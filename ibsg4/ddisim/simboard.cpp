@@ -124,44 +124,44 @@ void serve(const Words& request)
 {
     const uint16_t code = request.empty() ? 0 : request[0];
     switch (code) {
-    case 0x1303:  // alarm stop
+    case 0x1303: // alarm stop
         board.running = false;
         answer(0x9303, {});
         break;
-    case 0x0750:  // set value
+    case 0x0750: // set value
         answer(0x8750, {result(0x8750)});
         break;
-    case 0x0710:  // create configuration
+    case 0x0710: // create configuration
         answer(0x8710, {result(0x8710)});
         break;
-    case 0x0714:  // reset module error
+    case 0x0714: // reset module error
         answer(0x8714, {result(0x8714)});
         break;
-    case 0x0760:  // confirm diagnostics
+    case 0x0760: // confirm diagnostics
         board.faultBits = 0;
         board.faultParam = 0;
         answer(0x8760, {});
         break;
-    case 0x030B: {  // read physical configuration: six words of frame data, then the devices
+    case 0x030B: { // read physical configuration: six words of frame data, then the devices
         Words params{0x0001, uint16_t(board.modules.size()), 0x0000, 0x0000, 0x0000, 0x0000};
         const size_t n = std::min(board.modules.size(), MaxDevices);
         params.insert(params.end(), board.modules.begin(), board.modules.begin() + long(n));
         answer(0x830B, params);
         break;
     }
-    case 0x0701:  // start data transfer
+    case 0x0701: // start data transfer
         if (result(0x8701) == 0)
             board.running = true;
         answer(0x8701, {result(0x8701)});
         break;
-    case 0x0956:  // reset controller: no confirmation, not ready for a while
+    case 0x0956: // reset controller: no confirmation, not ready for a while
         board.running = false;
         board.ready = false;
         board.readyCountdown = ReadyAfterReads;
         board.answers.clear();
         std::fill(std::begin(board.outputs), std::end(board.outputs), uint16_t(0));
         break;
-    default:  // an unknown service: the negative confirmation of its code
+    default: // an unknown service: the negative confirmation of its code
         answer(uint16_t(code | 0x8000), {0x0001});
         break;
     }
@@ -268,14 +268,17 @@ bool report(const std::string& what, std::string& text)
             out << '\n';
         }
         board.sent.clear();
-    } else if (what == "outputs") {
+    }
+    else if (what == "outputs") {
         out << "writes=" << board.writes;
         for (uint16_t w : board.outputs)
             out << ' ' << hex(w);
-    } else if (what == "status") {
+    }
+    else if (what == "status") {
         out << "running=" << board.running << " ready=" << board.ready << " reads=" << board.reads
             << " writes=" << board.writes << " opened=" << board.opened;
-    } else {
+    }
+    else {
         return false;
     }
     text = out.str();
@@ -298,7 +301,8 @@ void applyEnvironmentFile()
     for (std::string line; std::getline(file, line);) {
         ++number;
         if (!applyLine(line))
-            std::fprintf(stderr, "ibddiwnt simulator: %s:%d: not understood: %s\n", path, number, line.c_str());
+            std::fprintf(stderr, "ibddiwnt simulator: %s:%d: not understood: %s\n", path, number,
+                         line.c_str());
     }
 }
 

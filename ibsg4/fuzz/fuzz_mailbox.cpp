@@ -22,10 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t n = size - 2 < sizeof buffer ? size - 2 : sizeof buffer;
     std::memcpy(buffer, data + 2, n);
 
-    const quint16 codes[] = {mailbox::AlarmStopConfirmation,         mailbox::SetValueConfirmation,
-                             mailbox::CreateConfigurationConfirmation, mailbox::ResetModuleErrorConfirmation,
-                             mailbox::ConfirmDiagnosticsConfirmation,  mailbox::PhysicalConfigurationConfirmation,
-                             mailbox::StartDataTransferConfirmation};
+    const quint16 codes[] = {
+        mailbox::AlarmStopConfirmation,           mailbox::SetValueConfirmation,
+        mailbox::CreateConfigurationConfirmation, mailbox::ResetModuleErrorConfirmation,
+        mailbox::ConfirmDiagnosticsConfirmation,  mailbox::PhysicalConfigurationConfirmation,
+        mailbox::StartDataTransferConfirmation};
     for (quint16 code : codes) {
         const bool positive = mailbox::isPositiveConfirmation(buffer, claimed, code);
         if (positive && mailbox::word(buffer, claimed, 0) != code)

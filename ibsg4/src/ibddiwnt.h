@@ -62,16 +62,16 @@ typedef struct T_IBS_DIAG {
 
 // Results: 0 is success everywhere.
 #define ERR_OK 0x00000000u
-#define ERR_NODE_NOT_PRESENT 0xE0070001u  // no such node name
-#define ERR_INVLD_NODE_HD 0xE0070002u     // handle not open
-#define ERR_INVLD_PARAM 0xE0070003u       // null record or buffer, wrong length
-#define ERR_WRITE_REFUSED 0xE0070004u     // the board refused a process data write
-#define ERR_MSG_TOO_LONG 0xE0070005u      // message does not fit the receive buffer
-#define ERR_READ_REFUSED 0xE0070006u      // the board refused a process data read
-#define ERR_IBS_NOT_SEND 0xE007008Cu      // driver: send impossible (entry point or node missing)
-#define ERR_NO_MESSAGE 0xE007009Bu        // no message waiting in the mailbox
-#define ERR_IBS_NO_DATA_NODE 0xE00700E8u  // driver: transfer impossible (entry point or node missing)
-#define ERR_IBS_NOT_RUNNING 0xE00700EDu   // driver: output write refused, bus stopped or command running
+#define ERR_NODE_NOT_PRESENT 0xE0070001u // no such node name
+#define ERR_INVLD_NODE_HD 0xE0070002u    // handle not open
+#define ERR_INVLD_PARAM 0xE0070003u      // null record or buffer, wrong length
+#define ERR_WRITE_REFUSED 0xE0070004u    // the board refused a process data write
+#define ERR_MSG_TOO_LONG 0xE0070005u     // message does not fit the receive buffer
+#define ERR_READ_REFUSED 0xE0070006u     // the board refused a process data read
+#define ERR_IBS_NOT_SEND 0xE007008Cu     // driver: send impossible (entry point or node missing)
+#define ERR_NO_MESSAGE 0xE007009Bu       // no message waiting in the mailbox
+#define ERR_IBS_NO_DATA_NODE 0xE00700E8u // driver: transfer impossible (entry point or node missing)
+#define ERR_IBS_NOT_RUNNING 0xE00700EDu  // driver: output write refused, bus stopped or command running
 
 // Diagnostic status bits the driver reads.
 #define IBS_DIAG_USER_FAULT 0x0001u

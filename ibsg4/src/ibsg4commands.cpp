@@ -101,6 +101,29 @@ bool IbsG4Driver::settle(int ms)
     return cycleCount > cyclesFor(ms);
 }
 
+bool IbsG4Driver::requestStep(const char* method, const char* text, const IbsMailboxMessage& request,
+                              IbsCommandStateTyp next)
+{
+    IBS_TRACE(method, QLatin1String(text));
+    send(request);
+    enterState(next);
+    return true;
+}
+
+bool IbsG4Driver::settleStep(const char* method, int ms, const char* success)
+{
+    if (!settle(ms))
+        return true;
+    IBS_TRACE(method, QLatin1String(success));
+    return endCommand();
+}
+
+bool IbsG4Driver::unknownState(const char* method, IbsCommandStateTyp state)
+{
+    IBS_TRACE(method, QStringLiteral("invalid or unknown command state: %1").arg(int(state)));
+    return endCommand();
+}
+
 int IbsG4Driver::findModule(quint16 device) const
 {
     const int ident = device & 0x0FFF;
@@ -126,7 +149,8 @@ IbsG4Driver::WaitResult IbsG4Driver::confirmStep(const char* method, quint16 exp
             endCommand();
         else
             enterState(next);
-    } else if (result == TimedOut) {
+    }
+    else if (result == TimedOut) {
         IBS_TRACE(method, QLatin1String(timeout));
         endCommand();
     }
@@ -138,24 +162,18 @@ bool IbsG4Driver::stopBusCommand(IbsCommandStateTyp state)
     static const char method[] = "ibsg4::IbsG4Driver::stopBusCommand";
     switch (state) {
     case IbsStateSendAlarmStop:
-        IBS_TRACE(method, QStringLiteral("send alarm stop bus command.."));
-        send(mailbox::alarmStopBus());
-        enterState(IbsStateWaitAlarmStop);
-        return true;
+        return requestStep(method, "send alarm stop bus command..", mailbox::alarmStopBus(),
+                           IbsStateWaitAlarmStop);
     case IbsStateWaitAlarmStop:
         confirmStep(method, mailbox::AlarmStopConfirmation, "reply alarm stop bus command..", nullptr,
                     IbsStateSettleAlarmStop, "timeout alarm stop bus command..");
         return busCommand != IbsCmdNone;
     case IbsStateSettleAlarmStop:
-        if (!settle(AlarmStopSettleMs))
-            return true;
-        IBS_TRACE(method, QStringLiteral("success alarm stop bus command.."));
-        return endCommand();
+        return settleStep(method, AlarmStopSettleMs, "success alarm stop bus command..");
     default:
         break;
     }
-    IBS_TRACE(method, QStringLiteral("invalid or unknown command state: %1").arg(int(state)));
-    return endCommand();
+    return unknownState(method, state);
 }
 
 bool IbsG4Driver::startBusCommand(IbsCommandStateTyp state)
@@ -163,17 +181,16 @@ bool IbsG4Driver::startBusCommand(IbsCommandStateTyp state)
     static const char method[] = "ibsg4::IbsG4Driver::startBusCommand";
     switch (state) {
     case IbsStateSendSetValue:
-        IBS_TRACE(method, QStringLiteral("send set value request command.."));
-        send(mailbox::setValueRequest());
-        enterState(IbsStateWaitSetValue);
-        return true;
+        return requestStep(method, "send set value request command..", mailbox::setValueRequest(),
+                           IbsStateWaitSetValue);
     case IbsStateWaitSetValue:
-        confirmStep(method, mailbox::SetValueConfirmation, "send alarm stop bus command..", &mailbox::alarmStopBus(),
-                    IbsStateWaitAlarmStop, "timeout set value request command..");
+        confirmStep(method, mailbox::SetValueConfirmation, "send alarm stop bus command..",
+                    &mailbox::alarmStopBus(), IbsStateWaitAlarmStop, "timeout set value request command..");
         break;
     case IbsStateWaitAlarmStop:
         confirmStep(method, mailbox::AlarmStopConfirmation, "send create configuration command..",
-                    &mailbox::createConfiguration(), IbsStateWaitCreateConfig, "timeout alarm stop bus command..");
+                    &mailbox::createConfiguration(), IbsStateWaitCreateConfig,
+                    "timeout alarm stop bus command..");
         break;
     case IbsStateWaitCreateConfig:
         confirmStep(method, mailbox::CreateConfigurationConfirmation, "send reset module error all command..",
@@ -186,9 +203,9 @@ bool IbsG4Driver::startBusCommand(IbsCommandStateTyp state)
                     "timeout reset module error all command..");
         break;
     case IbsStateWaitConfirmDiagnostics:
-        confirmStep(method, mailbox::ConfirmDiagnosticsConfirmation, "send read physical configuration command..",
-                    &mailbox::readPhysicalConfiguration(), IbsStateWaitPhysConfig,
-                    "timeout confirm diagnostics command..");
+        confirmStep(method, mailbox::ConfirmDiagnosticsConfirmation,
+                    "send read physical configuration command..", &mailbox::readPhysicalConfiguration(),
+                    IbsStateWaitPhysConfig, "timeout confirm diagnostics command..");
         break;
     case IbsStateWaitPhysConfig: {
         QVector<quint16> devices;
@@ -211,8 +228,8 @@ bool IbsG4Driver::startBusCommand(IbsCommandStateTyp state)
         break;
     }
     case IbsStateWaitStartData:
-        if (confirmStep(method, mailbox::StartDataTransferConfirmation, "success start bus command..", nullptr,
-                        IbsStateIdle, "timeout start data transfer command..") == Confirmed)
+        if (confirmStep(method, mailbox::StartDataTransferConfirmation, "success start bus command..",
+                        nullptr, IbsStateIdle, "timeout start data transfer command..") == Confirmed)
             outputsPending = true;
         break;
     default:
@@ -246,7 +263,8 @@ bool IbsG4Driver::buildActualConfiguration(const QVector<quint16>& devices)
     for (quint16 device : devices) {
         const int module = findModule(device);
         if (module < 0) {
-            IBS_TRACE(method, QStringLiteral("unknown IBS module type %1 in physical configuration..").arg(hexWord(device)));
+            IBS_TRACE(method, QStringLiteral("unknown IBS module type %1 in physical configuration..")
+                                  .arg(hexWord(device)));
             continue;
         }
         while (next < BusRows && tableValue(busConfigRef, next * RefColumns + 1) == 0)
@@ -284,10 +302,8 @@ bool IbsG4Driver::resetControllerCommand(IbsCommandStateTyp state)
     static const char method[] = "ibsg4::IbsG4Driver::resetControllerCommand";
     switch (state) {
     case IbsStateSendResetController:
-        IBS_TRACE(method, QStringLiteral("send reset controller (cold start) command.."));
-        send(mailbox::resetControllerColdStart());
-        enterState(IbsStateWaitControllerReady);
-        return true;
+        return requestStep(method, "send reset controller (cold start) command..",
+                           mailbox::resetControllerColdStart(), IbsStateWaitControllerReady);
     case IbsStateWaitControllerReady: {
         if (!GetIBSDiagnostic)
             return true;
@@ -298,21 +314,15 @@ bool IbsG4Driver::resetControllerCommand(IbsCommandStateTyp state)
             enterState(IbsStateSettleReset);
             return true;
         }
-        if (!settle(ControllerReadyTimeoutMs))
-            return true;
-        IBS_TRACE(method, QStringLiteral("timeout reset controller (cold start) command.."));
-        return endCommand();
+        return settleStep(method, ControllerReadyTimeoutMs,
+                          "timeout reset controller (cold start) command..");
     }
     case IbsStateSettleReset:
-        if (!settle(ResetSettleMs))
-            return true;
-        IBS_TRACE(method, QStringLiteral("success reset controller (cold start) command.."));
-        return endCommand();
+        return settleStep(method, ResetSettleMs, "success reset controller (cold start) command..");
     default:
         break;
     }
-    IBS_TRACE(method, QStringLiteral("invalid or unknown command state: %1").arg(int(state)));
-    return endCommand();
+    return unknownState(method, state);
 }
 
 bool IbsG4Driver::readPhysConfigCommand(IbsCommandStateTyp state)
@@ -320,10 +330,8 @@ bool IbsG4Driver::readPhysConfigCommand(IbsCommandStateTyp state)
     static const char method[] = "ibsg4::IbsG4Driver::readPhysConfigCommand";
     switch (state) {
     case IbsStateSendReadPhysConfig:
-        IBS_TRACE(method, QStringLiteral("send read physical configuration command.."));
-        send(mailbox::readPhysicalConfiguration());
-        enterState(IbsStateWaitPhysConfig);
-        return true;
+        return requestStep(method, "send read physical configuration command..",
+                           mailbox::readPhysicalConfiguration(), IbsStateWaitPhysConfig);
     case IbsStateWaitPhysConfig: {
         QVector<quint16> devices;
         switch (awaitConfirmation(mailbox::PhysicalConfigurationConfirmation, &devices)) {
@@ -357,8 +365,7 @@ bool IbsG4Driver::readPhysConfigCommand(IbsCommandStateTyp state)
     default:
         break;
     }
-    IBS_TRACE(method, QStringLiteral("invalid or unknown command state: %1").arg(int(state)));
-    return endCommand();
+    return unknownState(method, state);
 }
 
 bool IbsG4Driver::resetModuleError(IbsCommandStateTyp state)
@@ -366,18 +373,17 @@ bool IbsG4Driver::resetModuleError(IbsCommandStateTyp state)
     static const char method[] = "ibsg4::IbsG4Driver::resetModuleError";
     switch (state) {
     case IbsStateSendResetModuleError:
-        IBS_TRACE(method, QStringLiteral("send reset module error all command.."));
-        send(mailbox::resetModuleErrorAll());
-        enterState(IbsStateWaitResetModuleError);
-        return true;
+        return requestStep(method, "send reset module error all command..", mailbox::resetModuleErrorAll(),
+                           IbsStateWaitResetModuleError);
     case IbsStateWaitResetModuleError:
         confirmStep(method, mailbox::ResetModuleErrorConfirmation, "send confirm diagnostics command..",
                     &mailbox::confirmDiagnostics(), IbsStateWaitConfirmDiagnostics,
                     "timeout reset module error all command..");
         break;
     case IbsStateWaitConfirmDiagnostics:
-        confirmStep(method, mailbox::ConfirmDiagnosticsConfirmation, "success reset module error all command..",
-                    nullptr, IbsStateIdle, "timeout confirm diagnostics command..");
+        confirmStep(method, mailbox::ConfirmDiagnosticsConfirmation,
+                    "success reset module error all command..", nullptr, IbsStateIdle,
+                    "timeout confirm diagnostics command..");
         break;
     default:
         return endCommand();

@@ -22,7 +22,9 @@ constexpr int CheckWordsPerLine = 8;
 
 QString versionText(const char* head, const T_DDI_VERSION_INFO& info)
 {
-    auto text = [](const char* field, int size) { return QString::fromLatin1(field, int(qstrnlen(field, uint(size)))); };
+    auto text = [](const char* field, int size) {
+        return QString::fromLatin1(field, int(qstrnlen(field, uint(size))));
+    };
     return QStringLiteral("%1: %2, %3, %4, %5, %6")
         .arg(QLatin1String(head), text(info.vendor, sizeof info.vendor), text(info.name, sizeof info.name),
              text(info.revision, sizeof info.revision), text(info.dateTime, sizeof info.dateTime))
@@ -59,8 +61,7 @@ int IbsG4Driver::tableValue(const QVarLengthArray<int, 256>& table, int index)
     return index >= 0 && index < table.size() ? table[index] : 0;
 }
 
-IbsG4Driver::IbsG4Driver(QObject* parent)
-    : QObject(parent)
+IbsG4Driver::IbsG4Driver(QObject* parent) : QObject(parent)
 {
     std::memset(&ddiInfo, 0, sizeof ddiInfo);
     std::memset(&drvInfo, 0, sizeof drvInfo);
@@ -84,10 +85,11 @@ IbsG4Driver::~IbsG4Driver()
 void IbsG4Driver::startIbsG4Driver(int pollCycle_, int reconnectTime_, QString deviceName_)
 {
     static const char method[] = "ibsg4::IbsG4Driver::startIbsG4Driver";
-    IBS_TRACE(method, QStringLiteral("loading IBS G4 driver, poll cycle time: %1 reconnect time: %2 device name: %3")
-                          .arg(pollCycle_)
-                          .arg(reconnectTime_)
-                          .arg(deviceName_));
+    IBS_TRACE(method,
+              QStringLiteral("loading IBS G4 driver, poll cycle time: %1 reconnect time: %2 device name: %3")
+                  .arg(pollCycle_)
+                  .arg(reconnectTime_)
+                  .arg(deviceName_));
     pollCycle = pollCycle_;
     reconnectTime = reconnectTime_;
     deviceName = deviceName_;
@@ -260,16 +262,18 @@ void IbsG4Driver::checkIbsBusCommands()
             uchar buffer[IBS_MAILBOX_BYTES];
             std::memset(buffer, 0, sizeof buffer);
             T_DDI_MXI_ACCESS access{0, quint16(sizeof buffer), 0, buffer};
-            const uint32_t result = mailboxNode != 0 ? DDI_MXI_RcvMessage(mailboxNode, &access) : ERR_NO_MESSAGE;
+            const uint32_t result =
+                mailboxNode != 0 ? DDI_MXI_RcvMessage(mailboxNode, &access) : ERR_NO_MESSAGE;
             if (result == ERR_OK) {
                 const ulong length = std::min<ulong>(access.msgLength, sizeof buffer);
                 IBS_TRACE(method, QStringLiteral("receive message OK, message code: %1, message length: %2")
                                       .arg(hexWord(mailbox::word(buffer, length, 0)))
                                       .arg(access.msgLength));
                 if (length > 2) {
-                    IBS_TRACE(method, QStringLiteral("parameter count: %1").arg(mailbox::word(buffer, length, 1)));
-                    const QStringList lines = wordLines(mailbox::parameters(buffer, length), CheckWordsPerLine,
-                                                        QStringLiteral(","));
+                    IBS_TRACE(method,
+                              QStringLiteral("parameter count: %1").arg(mailbox::word(buffer, length, 1)));
+                    const QStringList lines = wordLines(mailbox::parameters(buffer, length),
+                                                        CheckWordsPerLine, QStringLiteral(","));
                     for (const QString& line : lines)
                         IBS_TRACE(method, QStringLiteral("parameter: ") + line + QLatin1Char(','));
                 }
@@ -294,7 +298,8 @@ void IbsG4Driver::checkIbsBusCommands()
     if (diag.state_reg & (IBS_DIAG_PERIPHERAL_FAULT | IBS_DIAG_BUS_FAULT)) {
         words[1] = diag.diag_para_reg >> 8;
         words[2] = diag.diag_para_reg & 0xFF;
-    } else if (diag.state_reg & (IBS_DIAG_USER_FAULT | IBS_DIAG_CONTROLLER_FAULT)) {
+    }
+    else if (diag.state_reg & (IBS_DIAG_USER_FAULT | IBS_DIAG_CONTROLLER_FAULT)) {
         words[3] = diag.diag_para_reg;
     }
     const IbsBusStatusTyp status = (diag.state_reg & IBS_DIAG_RUNNING) ? IbsBusRunning : IbsBusStopped;
@@ -334,13 +339,15 @@ ulong IbsG4Driver::getMessage(T_DDI_MXI_ACCESS& access, uchar* buffer, uint size
     static const char method[] = "ibsg4::IbsG4Driver::getMessage";
     std::memset(buffer, 0, size);
     access = T_DDI_MXI_ACCESS{0, quint16(std::min<uint>(size, 0xFFFF)), 0, buffer};
-    result = (DDI_MXI_RcvMessage && mailboxNode != 0) ? DDI_MXI_RcvMessage(mailboxNode, &access) : ERR_NO_MESSAGE;
+    result =
+        (DDI_MXI_RcvMessage && mailboxNode != 0) ? DDI_MXI_RcvMessage(mailboxNode, &access) : ERR_NO_MESSAGE;
     if (result == ERR_NO_MESSAGE) {
         receiveGate.clear();
         return 0;
     }
     if (result != ERR_OK) {
-        const QString text = QStringLiteral("error receiving message, result: %1").arg(hexWord(quint32(result)));
+        const QString text =
+            QStringLiteral("error receiving message, result: %1").arg(hexWord(quint32(result)));
         if (receiveGate.pass(text))
             IBS_TRACE(method, text);
         return 0;
@@ -439,15 +446,17 @@ ulong IbsG4Driver::writeOutputData(const QVarLengthArray<quint16, 256>& digital,
         if (cls == IbsClassAnalogOutput) {
             for (int i = 0; i < count; ++i)
                 image[address + i] = nextAnalog < analog.size() ? analog[nextAnalog++] : 0;
-        } else if (cls == IbsClassDigitalOutput || cls == IbsClassDigitalInOut) {
+        }
+        else if (cls == IbsClassDigitalOutput || cls == IbsClassDigitalInOut) {
             if (count == 1) {
                 if (nextDigital < digital.size())
                     image[address] = digital[nextDigital++];
-            } else if (nextDigital + 1 < digital.size()) {
+            }
+            else if (nextDigital + 1 < digital.size()) {
                 // Two digital words make one 32-bit value (the second word the high half), shifted
                 // left by two bits; the module's last word takes its lowest 16 bits.
-                const quint64 v = quint64(quint32(digital[nextDigital]) | (quint32(digital[nextDigital + 1]) << 16))
-                                  << 2;
+                const quint64 v =
+                    quint64(quint32(digital[nextDigital]) | (quint32(digital[nextDigital + 1]) << 16)) << 2;
                 nextDigital += 2;
                 for (int k = 0; k < count; ++k)
                     image[address + count - 1 - k] = k < 4 ? quint16(v >> (16 * k)) : 0;
@@ -482,7 +491,8 @@ ulong IbsG4Driver::writeOutputData(const QVarLengthArray<quint16, 256>& digital,
         const QString text = QStringLiteral("error writing output data, result: %1").arg(hexWord(result));
         if (writeGate.pass(text))
             IBS_TRACE(method, text);
-    } else {
+    }
+    else {
         writeGate.clear();
     }
     return result;

@@ -43,22 +43,22 @@ public:
     Q_ENUM(IbsBusStatusTyp)
 
     enum IbsCommandStateTyp {
-        IbsStateIdle = 0,                 // no step pending: the command has ended
-        IbsStateSendAlarmStop = 1,        // stop bus
-        IbsStateWaitAlarmStop = 2,        // stop bus, start bus
-        IbsStateSettleAlarmStop = 3,      // stop bus
-        IbsStateSendSetValue = 4,         // start bus
-        IbsStateWaitSetValue = 5,         // start bus
-        IbsStateWaitCreateConfig = 6,     // start bus
-        IbsStateWaitStartData = 7,        // start bus
-        IbsStateSendResetController = 8,  // reset controller
-        IbsStateWaitControllerReady = 9,  // reset controller
-        IbsStateSettleReset = 10,         // reset controller
-        IbsStateSendReadPhysConfig = 11,  // read physical configuration
-        IbsStateWaitPhysConfig = 12,      // start bus, read physical configuration
-        IbsStateSendResetModuleError = 13,    // reset module error
-        IbsStateWaitResetModuleError = 14,    // start bus, reset module error
-        IbsStateWaitConfirmDiagnostics = 15,  // start bus, reset module error
+        IbsStateIdle = 0,                    // no step pending: the command has ended
+        IbsStateSendAlarmStop = 1,           // stop bus
+        IbsStateWaitAlarmStop = 2,           // stop bus, start bus
+        IbsStateSettleAlarmStop = 3,         // stop bus
+        IbsStateSendSetValue = 4,            // start bus
+        IbsStateWaitSetValue = 5,            // start bus
+        IbsStateWaitCreateConfig = 6,        // start bus
+        IbsStateWaitStartData = 7,           // start bus
+        IbsStateSendResetController = 8,     // reset controller
+        IbsStateWaitControllerReady = 9,     // reset controller
+        IbsStateSettleReset = 10,            // reset controller
+        IbsStateSendReadPhysConfig = 11,     // read physical configuration
+        IbsStateWaitPhysConfig = 12,         // start bus, read physical configuration
+        IbsStateSendResetModuleError = 13,   // reset module error
+        IbsStateWaitResetModuleError = 14,   // start bus, reset module error
+        IbsStateWaitConfirmDiagnostics = 15, // start bus, reset module error
     };
     Q_ENUM(IbsCommandStateTyp)
 
@@ -147,7 +147,8 @@ private:
     ulong sendCommand(uchar* message, ushort words, const char* name);
     ulong getMessage(T_DDI_MXI_ACCESS& access, uchar* buffer, uint size, ulong& result, ushort& code);
     ulong readInputData();
-    ulong writeOutputData(const QVarLengthArray<quint16, 256>& digital, const QVarLengthArray<quint16, 256>& analog);
+    ulong writeOutputData(const QVarLengthArray<quint16, 256>& digital,
+                          const QVarLengthArray<quint16, 256>& analog);
     void checkIbsBusCommands();
 
     bool stopBusCommand(IbsCommandStateTyp state);
@@ -169,6 +170,12 @@ private:
     WaitResult confirmStep(const char* method, quint16 expected, const char* confirmed,
                            const IbsMailboxMessage* request, IbsCommandStateTyp next, const char* timeout);
     bool settle(int ms);
+    // The plain steps: log and send a request and wait in `next`; count the settle time and end
+    // with `success`; end a command found in a state it does not have.
+    bool requestStep(const char* method, const char* text, const IbsMailboxMessage& request,
+                     IbsCommandStateTyp next);
+    bool settleStep(const char* method, int ms, const char* success);
+    bool unknownState(const char* method, IbsCommandStateTyp state);
     bool buildActualConfiguration(const QVector<quint16>& devices);
     int findModule(quint16 device) const;
     static int tableValue(const QVarLengthArray<int, 256>& table, int index);

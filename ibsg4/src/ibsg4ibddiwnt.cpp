@@ -17,10 +17,11 @@ constexpr char LibraryName[] = "ibddiwnt";
 std::shared_ptr<QLibrary> loadLibrary()
 {
     if (QCoreApplication::instance()) {
-        const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(LibraryName));
+        const QString beside =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(LibraryName));
         auto lib = std::make_shared<QLibrary>(beside);
-        if (QFileInfo::exists(QStringLiteral("%1/lib%2.so").arg(QCoreApplication::applicationDirPath(),
-                                                               QLatin1String(LibraryName))) &&
+        if (QFileInfo::exists(QStringLiteral("%1/lib%2.so")
+                                  .arg(QCoreApplication::applicationDirPath(), QLatin1String(LibraryName))) &&
             lib->load())
             return lib;
     }
@@ -52,7 +53,8 @@ IbsG4IbDdiWnt::IbsG4IbDdiWnt()
     auto writeData = reinterpret_cast<DDI_DTI_WriteData_t>(lib->resolve("DDI_DTI_WriteData"));
     auto readData = reinterpret_cast<DDI_DTI_ReadData_t>(lib->resolve("DDI_DTI_ReadData"));
 
-    if (!openNode || !closeNode || !getInfo || !diagnostic || !sndMessage || !rcvMessage || !writeData || !readData) {
+    if (!openNode || !closeNode || !getInfo || !diagnostic || !sndMessage || !rcvMessage || !writeData ||
+        !readData) {
         // Nothing found in a library that is released may be called: all eight stay absent.
         IBS_TRACE(method, QStringLiteral("failed to get all proc addresses from dll.."));
         if (lib->unload())

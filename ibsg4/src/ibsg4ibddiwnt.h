@@ -29,7 +29,7 @@ public:
     QString libraryFileName() const;
 
 protected:
-    std::shared_ptr<QLibrary> dllHandle;  // empty when loading failed
+    std::shared_ptr<QLibrary> dllHandle; // empty when loading failed
     DDI_DevOpenNode_t DDI_DevOpenNode = nullptr;
     DDI_DevCloseNode_t DDI_DevCloseNode = nullptr;
     DDI_GetInfo_t DDI_GetInfo = nullptr;

@@ -22,15 +22,15 @@ const IbsMailboxMessage& setValueRequest()
 
 const IbsMailboxMessage& createConfiguration()
 {
-    static const IbsMailboxMessage m{"create configuration", {0x0710, 0x0001, 0x0001},
-                                     CreateConfigurationConfirmation};
+    static const IbsMailboxMessage m{
+        "create configuration", {0x0710, 0x0001, 0x0001}, CreateConfigurationConfirmation};
     return m;
 }
 
 const IbsMailboxMessage& resetModuleErrorAll()
 {
-    static const IbsMailboxMessage m{"reset module error all", {0x0714, 0x0002, 0x0004, 0x0000},
-                                     ResetModuleErrorConfirmation};
+    static const IbsMailboxMessage m{
+        "reset module error all", {0x0714, 0x0002, 0x0004, 0x0000}, ResetModuleErrorConfirmation};
     return m;
 }
 
@@ -42,8 +42,8 @@ const IbsMailboxMessage& confirmDiagnostics()
 
 const IbsMailboxMessage& readPhysicalConfiguration()
 {
-    static const IbsMailboxMessage m{"read physical configuration", {0x030B, 0x0001, 0x0002},
-                                     PhysicalConfigurationConfirmation};
+    static const IbsMailboxMessage m{
+        "read physical configuration", {0x030B, 0x0001, 0x0002}, PhysicalConfigurationConfirmation};
     return m;
 }
 
@@ -102,7 +102,9 @@ QVector<quint16> physicalConfigurationDevices(const uchar* buffer, ulong length)
         return devices;
     const int count = int(word(buffer, length, 1)) - (PhysicalConfigurationHeaderWords - 2);
     const ulong bytes = std::min<ulong>(length, IBS_MAILBOX_BYTES);
-    const int held = bytes / 2 > ulong(PhysicalConfigurationHeaderWords) ? int(bytes / 2) - PhysicalConfigurationHeaderWords : 0;
+    const int held = bytes / 2 > ulong(PhysicalConfigurationHeaderWords)
+                         ? int(bytes / 2) - PhysicalConfigurationHeaderWords
+                         : 0;
     const int n = std::max(0, std::min(count, held));
     devices.reserve(n);
     for (int i = 0; i < n; ++i)

@@ -16,9 +16,9 @@
 namespace ibsg4 {
 
 struct TARNIBSG4_EXPORT IbsMailboxMessage {
-    const char* name;           // the name the send log line shows
-    QVector<quint16> words;     // code, parameter count, parameters
-    quint16 confirmation;       // expected answer code, 0 when none is awaited
+    const char* name;       // the name the send log line shows
+    QVector<quint16> words; // code, parameter count, parameters
+    quint16 confirmation;   // expected answer code, 0 when none is awaited
 };
 
 namespace mailbox {

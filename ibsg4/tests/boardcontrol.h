@@ -11,8 +11,7 @@
 
 class BoardControl {
 public:
-    explicit BoardControl(const QString& libraryFile)
-        : lib(libraryFile)
+    explicit BoardControl(const QString& libraryFile) : lib(libraryFile)
     {
         control = reinterpret_cast<IbDdiSim_Control_t>(lib.resolve("IbDdiSim_Control"));
         reportEntry = reinterpret_cast<IbDdiSim_Report_t>(lib.resolve("IbDdiSim_Report"));
@@ -42,7 +41,10 @@ public:
             words.append(quint16(fields[i].toUShort(nullptr, 16)));
         return words;
     }
-    int writes() const { return report("outputs").section(QLatin1Char(' '), 0, 0).section(QLatin1Char('='), 1).toInt(); }
+    int writes() const
+    {
+        return report("outputs").section(QLatin1Char(' '), 0, 0).section(QLatin1Char('='), 1).toInt();
+    }
 
 private:
     QLibrary lib;

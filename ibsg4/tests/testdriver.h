@@ -16,13 +16,13 @@ public:
     using IbsG4Driver::busConfigRef;
     using IbsG4Driver::busStatus;
     using IbsG4Driver::dataNode;
+    using IbsG4Driver::DDI_DevOpenNode;
+    using IbsG4Driver::DDI_DTI_WriteData;
     using IbsG4Driver::inputWords;
     using IbsG4Driver::mailboxNode;
     using IbsG4Driver::outputWords;
     using IbsG4Driver::pollTimer;
     using IbsG4Driver::reconnectTimer;
-    using IbsG4Driver::DDI_DevOpenNode;
-    using IbsG4Driver::DDI_DTI_WriteData;
 
     static QVarLengthArray<int, 256> sbxModuleList() { return ibddisim::sbxModuleTypes(); }
     // A reference that expects the given module rows in bus order.
@@ -92,11 +92,26 @@ protected:
             t << QStringLiteral("0x%1").arg(x, 4, 16, QLatin1Char('0'));
         return t.join(QLatin1Char(' '));
     }
-    void updateChangesIbsBusStatus(IbsBusStatusTyp& s) override { log << QStringLiteral("status %1").arg(int(s)); }
-    void updateChangesIbsBusCommand(IbsBusCommandTyp& c) override { log << QStringLiteral("command %1").arg(int(c)); }
-    void updateChangesIbsBusDiagnostics(QVarLengthArray<quint16, 256>& d) override { log << QStringLiteral("diag ") + words(d); }
+    void updateChangesIbsBusStatus(IbsBusStatusTyp& s) override
+    {
+        log << QStringLiteral("status %1").arg(int(s));
+    }
+    void updateChangesIbsBusCommand(IbsBusCommandTyp& c) override
+    {
+        log << QStringLiteral("command %1").arg(int(c));
+    }
+    void updateChangesIbsBusDiagnostics(QVarLengthArray<quint16, 256>& d) override
+    {
+        log << QStringLiteral("diag ") + words(d);
+    }
     void updateChangesIbsBusConfigRef(QVarLengthArray<int, 256>&) override { log << QStringLiteral("ref"); }
     void updateChangesIbsBusConfigAct(QVarLengthArray<int, 256>&) override { log << QStringLiteral("act"); }
-    void updateChangesIbsDigitalInputs(QVarLengthArray<quint16, 256>& w) override { log << QStringLiteral("digital ") + words(w); }
-    void updateChangesIbsAnalogInputs(QVarLengthArray<quint16, 256>& w) override { log << QStringLiteral("analog ") + words(w); }
+    void updateChangesIbsDigitalInputs(QVarLengthArray<quint16, 256>& w) override
+    {
+        log << QStringLiteral("digital ") + words(w);
+    }
+    void updateChangesIbsAnalogInputs(QVarLengthArray<quint16, 256>& w) override
+    {
+        log << QStringLiteral("analog ") + words(w);
+    }
 };

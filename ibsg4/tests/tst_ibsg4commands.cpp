@@ -59,9 +59,13 @@ void TestIbsG4Commands::mailboxWords_data()
     QTest::addColumn<QStringList>("words");
     QTest::newRow("stop bus") << 1 << QStringList{"0x1303 0x0000"};
     QTest::newRow("start bus") << 2
-                               << QStringList{"0x0750 0x0004 0x0001 0x2200 0x0600 0x0000", "0x1303 0x0000",
-                                              "0x0710 0x0001 0x0001", "0x0714 0x0002 0x0004 0x0000",
-                                              "0x0760 0x0000", "0x030b 0x0001 0x0002", "0x0701 0x0000"};
+                               << QStringList{"0x0750 0x0004 0x0001 0x2200 0x0600 0x0000",
+                                              "0x1303 0x0000",
+                                              "0x0710 0x0001 0x0001",
+                                              "0x0714 0x0002 0x0004 0x0000",
+                                              "0x0760 0x0000",
+                                              "0x030b 0x0001 0x0002",
+                                              "0x0701 0x0000"};
     QTest::newRow("reset controller") << 3 << QStringList{"0x0956 0x0001 0x0000"};
     QTest::newRow("read physical configuration") << 4 << QStringList{"0x030b 0x0001 0x0002"};
     QTest::newRow("reset module error") << 5 << QStringList{"0x0714 0x0002 0x0004 0x0000", "0x0760 0x0000"};
@@ -110,19 +114,23 @@ void TestIbsG4Commands::actualConfiguration_data()
     QTest::addColumn<bool>("running");
 
     const QString sbxRows = "0,0,-1,0,-1,0 | 3,5,0,1,0,1 | 5,4,-1,0,1,1 | 4,2,-1,0,2,4";
-    QTest::newRow("as referenced") << QList<int>{0, 3, 5, 4} << "0008 0103 0101 047d" << sbxRows << QString() << 0 << true;
-    QTest::newRow("length code ignored") << QList<int>{0, 3, 5, 4} << "0008 4103 1101 c47d" << sbxRows << QString()
-                                         << 0 << true;
+    QTest::newRow("as referenced") << QList<int>{0, 3, 5, 4} << "0008 0103 0101 047d" << sbxRows << QString()
+                                   << 0 << true;
+    QTest::newRow("length code ignored")
+        << QList<int>{0, 3, 5, 4} << "0008 4103 1101 c47d" << sbxRows << QString() << 0 << true;
     QTest::newRow("more found than referenced")
-        << QList<int>{0, 3, 5} << "0008 0103 0101 047d" << "0,0,-1,0,-1,0 | 3,5,0,1,0,1 | 5,4,-1,0,1,1"
+        << QList<int>{0, 3, 5} << "0008 0103 0101 047d"
+        << "0,0,-1,0,-1,0 | 3,5,0,1,0,1 | 5,4,-1,0,1,1"
         << "too many Interbus-S modules available on bus.." << 1 << true;
     QTest::newRow("fewer found than referenced")
         << QList<int>{0, 3, 5, 4, 2} << "0008 0103 0101 047d" << sbxRows
         << "not enough Interbus-S modules available on bus.." << 1 << false;
-    QTest::newRow("unknown ident skipped") << QList<int>{0, 3, 5, 4} << "0008 0abc 0103 0101 047d" << sbxRows
-                                           << "unknown IBS module type 0x0abc in physical configuration.." << 1 << true;
-    QTest::newRow("ident only in row 10") << QList<int>{0, 3, 5, 4} << "0008 0777 0103 0101 047d" << sbxRows
-                                          << "unknown IBS module type 0x0777 in physical configuration.." << 1 << true;
+    QTest::newRow("unknown ident skipped")
+        << QList<int>{0, 3, 5, 4} << "0008 0abc 0103 0101 047d" << sbxRows
+        << "unknown IBS module type 0x0abc in physical configuration.." << 1 << true;
+    QTest::newRow("ident only in row 10")
+        << QList<int>{0, 3, 5, 4} << "0008 0777 0103 0101 047d" << sbxRows
+        << "unknown IBS module type 0x0777 in physical configuration.." << 1 << true;
     // Rows 1 and 2 are swapped in the reference: two differences, both modules taken.
     QTest::newRow("another type than referenced")
         << QList<int>{0, 5, 3, 4} << "0008 0103 0101 047d" << sbxRows
@@ -173,7 +181,7 @@ void TestIbsG4Commands::readConfigurationBecomesReference()
     QVERIFY(driver->log.contains(QStringLiteral("ref")));
     const QVarLengthArray<int, 256> expected = [] {
         QVarLengthArray<int, 256> r = TestDriver::reference({0, 3, 0, 5, 4});
-        r[2 * 2 + 1] = 0;  // the unknown device's place stays {0, 0}
+        r[2 * 2 + 1] = 0; // the unknown device's place stays {0, 0}
         return r;
     }();
     QCOMPARE(driver->busConfigRef, expected);
@@ -208,20 +216,22 @@ void TestIbsG4Commands::timeouts_data()
     QTest::addColumn<QString>("line");
 
     // A confirmation is awaited for 3000 / pollCycle cycles; the cycle after that ends the command.
-    QTest::newRow("alarm stop, 20 ms") << 20 << 1 << "withhold 9303" << 151 << "timeout alarm stop bus command..";
-    QTest::newRow("set value, 7 ms") << 7 << 2 << "withhold 8750" << 429 << "timeout set value request command..";
+    QTest::newRow("alarm stop, 20 ms")
+        << 20 << 1 << "withhold 9303" << 151 << "timeout alarm stop bus command..";
+    QTest::newRow("set value, 7 ms") << 7 << 2 << "withhold 8750" << 429
+                                     << "timeout set value request command..";
     QTest::newRow("physical configuration, 20 ms")
         << 20 << 4 << "withhold 830b" << 151 << "timeout read physical configuration command..";
     QTest::newRow("refused reset module error")
         << 20 << 5 << "negative 8714" << 151 << "timeout reset module error all command..";
     // Start bus reaches the start data transfer after six confirmed steps.
-    QTest::newRow("start data transfer") << 20 << 2 << "withhold 8701" << 6 + 151
-                                         << "timeout start data transfer command..";
+    QTest::newRow("start data transfer")
+        << 20 << 2 << "withhold 8701" << 6 + 151 << "timeout start data transfer command..";
     QTest::newRow("refused create configuration")
         << 20 << 2 << "negative 8710" << 2 + 151 << "timeout create configuration command..";
     // A controller that never gets ready is waited for 10000 / pollCycle cycles.
-    QTest::newRow("reset never ready") << 20 << 3 << "never-ready on" << 501
-                                       << "timeout reset controller (cold start) command..";
+    QTest::newRow("reset never ready")
+        << 20 << 3 << "never-ready on" << 501 << "timeout reset controller (cold start) command..";
     // Stop bus settles for 2000 / pollCycle cycles after its confirmation.
     QTest::newRow("stop bus settles") << 20 << 1 << "" << 1 + 101 << "success alarm stop bus command..";
 }
@@ -255,7 +265,8 @@ void TestIbsG4Commands::resetControllerClearsActualConfiguration()
     MessageCapture capture("tarn.ibsg4");
     QVERIFY(driver->run(IbsG4Driver::IbsCmdResetController));
     QCOMPARE(capture.containing(QStringLiteral("success reset controller (cold start) command..")).size(), 1);
-    QVERIFY(std::all_of(driver->busConfigAct.begin(), driver->busConfigAct.end(), [](int v) { return v == 0; }));
+    QVERIFY(
+        std::all_of(driver->busConfigAct.begin(), driver->busConfigAct.end(), [](int v) { return v == 0; }));
     driver->pump();
     QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusStopped);
 }

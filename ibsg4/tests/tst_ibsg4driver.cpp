@@ -78,10 +78,16 @@ void TestIbsG4Driver::startOpensNodesAndReadsVersions()
     QVERIFY(other.mailboxNode != 0);
     QVERIFY(other.dataNode != 0);
     QVERIFY(other.pollTimer && !other.pollTimer->isActive());
-    QCOMPARE(other.ddiVersionInfo(), QStringLiteral("DDI: Tarn, simulated Device Driver Interface, 1.00, 2026-12-13, 1.00"));
-    QCOMPARE(other.drvVersionInfo(), QStringLiteral("DRV: Tarn, simulated InterBus G4 board, 2.10, 2026-12-13, 2.10"));
+    QCOMPARE(other.ddiVersionInfo(),
+             QStringLiteral("DDI: Tarn, simulated Device Driver Interface, 1.00, 2026-12-13, 1.00"));
+    QCOMPARE(other.drvVersionInfo(),
+             QStringLiteral("DRV: Tarn, simulated InterBus G4 board, 2.10, 2026-12-13, 2.10"));
     QCOMPARE(capture.containing(QStringLiteral("got IBS DDI version info: DDI: Tarn")).size(), 1);
-    QCOMPARE(capture.containing(QStringLiteral("loading IBS G4 driver, poll cycle time: 20 reconnect time: 10000 device name: IBB1N1")).size(), 1);
+    QCOMPARE(capture
+                 .containing(QStringLiteral(
+                     "loading IBS G4 driver, poll cycle time: 20 reconnect time: 10000 device name: IBB1N1"))
+                 .size(),
+             1);
     other.stopIbsG4Driver();
 }
 
@@ -95,15 +101,16 @@ void TestIbsG4Driver::outputPacking_data()
     QTest::newRow("one word each") << "0103 0101 047d" << Words{0x1234, 0x8001} << Words{1, 2, 3, 4}
                                    << Words{0x1234, 0x8001, 1, 2, 3, 4};
     // Two digital words make a 32-bit value shifted left by two; the last module word is lowest.
-    QTest::newRow("three words") << "0301" << Words{0x0001, 0x8000} << Words{} << Words{0x0002, 0x0000, 0x0004};
+    QTest::newRow("three words") << "0301" << Words{0x0001, 0x8000} << Words{}
+                                 << Words{0x0002, 0x0000, 0x0004};
     QTest::newRow("two words") << "02bd" << Words{0x0001, 0x8000} << Words{} << Words{0x0000, 0x0004};
-    QTest::newRow("two words, one digital word left") << "0103 02bd" << Words{0x00ff} << Words{}
-                                                      << Words{0x00ff, 0x0000, 0x0000};
+    QTest::newRow("two words, one digital word left")
+        << "0103 02bd" << Words{0x00ff} << Words{} << Words{0x00ff, 0x0000, 0x0000};
     QTest::newRow("fewer analog words than channels") << "047d" << Words{} << Words{7} << Words{7, 0, 0, 0};
     QTest::newRow("mixed") << "0008 0103 0301 047d" << Words{0xaaaa, 0x0001, 0x8000} << Words{5, 6}
                            << Words{0xaaaa, 0x0002, 0x0000, 0x0004, 5, 6, 0, 0};
-    QTest::newRow("bits shifted out of 32") << "0301" << Words{0xffff, 0xffff} << Words{}
-                                            << Words{0x0003, 0xffff, 0xfffc};
+    QTest::newRow("bits shifted out of 32")
+        << "0301" << Words{0xffff, 0xffff} << Words{} << Words{0x0003, 0xffff, 0xfffc};
 }
 
 void TestIbsG4Driver::outputPacking()
@@ -140,7 +147,9 @@ void TestIbsG4Driver::outputsOnlyWhileRunning()
     QVERIFY(driver->run(IbsG4Driver::IbsCmdStartBus));
     QCOMPARE(board->writes(), 1);
     QCOMPARE(board->outputs(6), (Words{0x0001, 0x0100, 10, 20, 30, 40}));
-    QCOMPARE(capture.containing(QStringLiteral("output dump: 0x0001, 0x0100, 0x000a, 0x0014, 0x001e, 0x0028")).size(), 1);
+    QCOMPARE(capture.containing(QStringLiteral("output dump: 0x0001, 0x0100, 0x000a, 0x0014, 0x001e, 0x0028"))
+                 .size(),
+             1);
     driver->pump(3);
     QCOMPARE(board->writes(), 1);
 }
@@ -194,7 +203,7 @@ void TestIbsG4Driver::inputsNotifiedOnlyOnChange()
     QVERIFY((*board)("input 0 8001"));
     QVERIFY((*board)("input 1 0100"));
     QVERIFY((*board)("input 2 0200"));
-    QVERIFY((*board)("input 3 ffff"));  // past the words in use
+    QVERIFY((*board)("input 3 ffff")); // past the words in use
     driver->log.clear();
     driver->pump();
     QCOMPARE(driver->log, (QStringList{"analog 0x0100 0x0200", "digital 0x8001"}));
@@ -214,12 +223,18 @@ void TestIbsG4Driver::diagnosticWords_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("line");
     // Status bits 0x0002 / 0x0004 split the parameter into its two bytes; 0x0001 / 0x0008 keep it whole.
-    QTest::newRow("peripheral fault") << "fault 0002 1234" << "diag 0x0082 0x0012 0x0034 0x0000";
-    QTest::newRow("bus fault") << "fault 0004 abcd" << "diag 0x0084 0x00ab 0x00cd 0x0000";
-    QTest::newRow("user fault") << "fault 0001 1234" << "diag 0x0081 0x0000 0x0000 0x1234";
-    QTest::newRow("controller fault") << "fault 0008 0042" << "diag 0x0088 0x0000 0x0000 0x0042";
-    QTest::newRow("both kinds") << "fault 0006 0102" << "diag 0x0086 0x0001 0x0002 0x0000";
-    QTest::newRow("no fault bit") << "fault 0100 5555" << "diag 0x0180 0x0000 0x0000 0x0000";
+    QTest::newRow("peripheral fault") << "fault 0002 1234"
+                                      << "diag 0x0082 0x0012 0x0034 0x0000";
+    QTest::newRow("bus fault") << "fault 0004 abcd"
+                               << "diag 0x0084 0x00ab 0x00cd 0x0000";
+    QTest::newRow("user fault") << "fault 0001 1234"
+                                << "diag 0x0081 0x0000 0x0000 0x1234";
+    QTest::newRow("controller fault") << "fault 0008 0042"
+                                      << "diag 0x0088 0x0000 0x0000 0x0042";
+    QTest::newRow("both kinds") << "fault 0006 0102"
+                                << "diag 0x0086 0x0001 0x0002 0x0000";
+    QTest::newRow("no fault bit") << "fault 0100 5555"
+                                  << "diag 0x0180 0x0000 0x0000 0x0000";
 }
 
 void TestIbsG4Driver::diagnosticWords()

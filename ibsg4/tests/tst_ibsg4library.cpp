@@ -67,15 +67,16 @@ int TestIbsG4Library::runTool(const QString& dir, const QStringList& args, QStri
 
 void TestIbsG4Library::programFolder_data()
 {
-    QTest::addColumn<QString>("library");  // copied beside the program, empty for none
+    QTest::addColumn<QString>("library"); // copied beside the program, empty for none
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("absent");
 
-    QTest::newRow("missing library") << QString() << 1
-                                     << QStringList{"ibsg4::IbsG4IbDdiWnt::IbsG4IbDdiWnt unable to load dll..",
-                                                    "the board's nodes did not open"}
-                                     << QStringList{"successfully loaded dll..", "sending command"};
+    QTest::newRow("missing library")
+        << QString() << 1
+        << QStringList{"ibsg4::IbsG4IbDdiWnt::IbsG4IbDdiWnt unable to load dll..",
+                       "the board's nodes did not open"}
+        << QStringList{"successfully loaded dll..", "sending command"};
     QTest::newRow("missing entry point")
         << "ibsg4/partial/libibddiwnt.so" << 1
         << QStringList{"ibsg4::IbsG4IbDdiWnt::IbsG4IbDdiWnt successfully loaded dll..",
@@ -101,7 +102,8 @@ void TestIbsG4Library::programFolder()
     QVERIFY(dir.isValid());
     QVERIFY(QFile::copy(buildDir() + QLatin1String("/ibsg4cmd"), dir.filePath(QStringLiteral("ibsg4cmd"))));
     if (!library.isEmpty())
-        QVERIFY(QFile::copy(buildDir() + QLatin1Char('/') + library, dir.filePath(QStringLiteral("libibddiwnt.so"))));
+        QVERIFY(QFile::copy(buildDir() + QLatin1Char('/') + library,
+                            dir.filePath(QStringLiteral("libibddiwnt.so"))));
     // Only the program folder may offer the library.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("LD_LIBRARY_PATH"));
@@ -128,13 +130,15 @@ void TestIbsG4Library::faultFile()
 
     QString out;
     QCOMPARE(runTool(buildDir(), {QStringLiteral("readconfig")}, out, env), 0);
-    QVERIFY2(out.contains(QLatin1String("parameter: 0x0001, 0x0002, 0x0000, 0x0000, 0x0000, 0x0000, 0x0008, 0x0301")),
+    QVERIFY2(out.contains(
+                 QLatin1String("parameter: 0x0001, 0x0002, 0x0000, 0x0000, 0x0000, 0x0000, 0x0008, 0x0301")),
              qPrintable(out));
     QVERIFY2(out.contains(QLatin1String("board.txt:4: not understood: nonsense here")), qPrintable(out));
 
     // The withheld set value confirmation ends start bus after 3000 / 100 cycles of 100 ms.
-    QCOMPARE(runTool(buildDir(), {QStringLiteral("--poll-cycle"), QStringLiteral("100"), QStringLiteral("start")},
-                     out, env),
+    QCOMPARE(runTool(buildDir(),
+                     {QStringLiteral("--poll-cycle"), QStringLiteral("100"), QStringLiteral("start")}, out,
+                     env),
              1);
     QVERIFY2(out.contains(QLatin1String("timeout set value request command..")), qPrintable(out));
     QVERIFY2(out.contains(QLatin1String("start failed")), qPrintable(out));

@@ -71,12 +71,14 @@ void TestIbsG4Mailbox::devices_data()
     };
     QTest::newRow("four devices") << with(10, {0x0008, 0x0103, 0x0101, 0x047d}) << 24
                                   << Words{0x0008, 0x0103, 0x0101, 0x047d};
-    QTest::newRow("count past the length") << with(10, {0x0008, 0x0103, 0x0101, 0x047d}) << 20
-                                           << Words{0x0008, 0x0103};
+    QTest::newRow("count past the length")
+        << with(10, {0x0008, 0x0103, 0x0101, 0x047d}) << 20 << Words{0x0008, 0x0103};
     QTest::newRow("count below six") << with(3, {0x0008}) << 18 << Words{};
-    QTest::newRow("length past the buffer") << with(0xffff, Words(248, 0x0101)) << 0xffff << Words(248, 0x0101);
+    QTest::newRow("length past the buffer")
+        << with(0xffff, Words(248, 0x0101)) << 0xffff << Words(248, 0x0101);
     QTest::newRow("no devices") << with(6, {}) << 16 << Words{};
-    QTest::newRow("not a physical configuration") << Words{0x8701, 7, 0, 0, 0, 0, 0, 0, 0x0101} << 18 << Words{};
+    QTest::newRow("not a physical configuration")
+        << Words{0x8701, 7, 0, 0, 0, 0, 0, 0, 0x0101} << 18 << Words{};
 }
 
 void TestIbsG4Mailbox::devices()

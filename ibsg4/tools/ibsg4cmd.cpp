@@ -52,7 +52,8 @@ void printTrace(QtMsgType, const QMessageLogContext& context, const QString& tex
 bool lastStepSucceeded()
 {
     for (int i = traceLines.size() - 1; i >= 0; --i)
-        if (traceLines[i].endsWith(QLatin1String(" command..")) && !traceLines[i].contains(QLatin1String(" send ")))
+        if (traceLines[i].endsWith(QLatin1String(" command..")) &&
+            !traceLines[i].contains(QLatin1String(" send ")))
             return traceLines[i].contains(QLatin1String(" success "));
     return false;
 }
@@ -88,8 +89,12 @@ protected:
             if (running)
                 QTimer::singleShot(0, this, [this] { runNext(); });
             else
-                QTimer::singleShot(0, this, [this] { queue.clear(); runNext(); });
-        } else if (command != IbsCmdNone) {
+                QTimer::singleShot(0, this, [this] {
+                    queue.clear();
+                    runNext();
+                });
+        }
+        else if (command != IbsCmdNone) {
             running = true;
         }
     }
@@ -124,7 +129,8 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral(
         "Runs one InterBus G4 bus command through the board library \"ibddiwnt\" and prints the mailbox "
         "requests and confirmations.\n\nCommands: stop (alarm stop), start (read the physical configuration, "
-        "then start the bus against it), reset (controller cold start), readconfig (read physical configuration), reseterror "
+        "then start the bus against it), reset (controller cold start), readconfig (read physical "
+        "configuration), reseterror "
         "(reset module errors).\nModule types known: those of the Voith SBX default module table.\n"
         "Exit status 0 when the command succeeded."));
     parser.addHelpOption();
@@ -132,7 +138,8 @@ int main(int argc, char** argv)
                       QStringLiteral("name"), QStringLiteral("IBB1N1")});
     parser.addOption({QStringLiteral("poll-cycle"), QStringLiteral("Poll cycle in ms (default 20)."),
                       QStringLiteral("ms"), QStringLiteral("20")});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("stop, start, reset, readconfig or reseterror"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("stop, start, reset, readconfig or reseterror"));
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -159,10 +166,11 @@ int main(int argc, char** argv)
         driver.queue << ibsg4::IbsG4Driver::IbsCmdReadPhysConfig;
     driver.queue << chosen->command;
     if (!driver.libraryFile().isEmpty())
-        boardReport = reinterpret_cast<IbDdiSim_Report_t>(QLibrary(driver.libraryFile()).resolve("IbDdiSim_Report"));
+        boardReport =
+            reinterpret_cast<IbDdiSim_Report_t>(QLibrary(driver.libraryFile()).resolve("IbDdiSim_Report"));
 
     driver.startIbsG4Driver(cycle, 0, parser.value(QStringLiteral("device")));
-    driver.setReconnectTimer(0);  // no start bus of the driver's own beside the command asked for
+    driver.setReconnectTimer(0); // no start bus of the driver's own beside the command asked for
     if (!driver.nodesOpen()) {
         std::fprintf(stderr, "ibsg4cmd: the board's nodes did not open (see the lines above)\n");
         driver.stopIbsG4Driver();
