@@ -133,16 +133,22 @@ void VoithLvmInstance::createLinkPublications()
     case VAM_ThermActuators:
     case VAM_IRActautors:
         infoCommands = {ReadMasterStatus, ReadActuatorVoltage, ReadActuatorTemperature};
-        configCommands = {ReadMasterStatus, ReadMasterConfig, ReadVersionInfo, ReadActuatorSpeed, ReadOperationMode, ReadTriggerDelay, ReadCycleValue, ReadHeatingTime, ReadSupplyFrequenz, ReadActuatorVoltage, ReadActuatorTemperature, ReadWaveRatio};
+        configCommands = {ReadMasterStatus,   ReadMasterConfig,    ReadVersionInfo,         ReadActuatorSpeed,
+                          ReadOperationMode,  ReadTriggerDelay,    ReadCycleValue,          ReadHeatingTime,
+                          ReadSupplyFrequenz, ReadActuatorVoltage, ReadActuatorTemperature, ReadWaveRatio};
         break;
     case VAM_LCD1Actuators:
     case VAM_LCD2Actuators:
-        infoCommands = {ReadActuatorSpeed, ReadActuatorVoltage, ReadActuatorTemperature, MeasureMotorCurrents, ReadMotorCurrents, ReadMasterConfig};
+        infoCommands = {ReadActuatorSpeed,    ReadActuatorVoltage, ReadActuatorTemperature,
+                        MeasureMotorCurrents, ReadMotorCurrents,   ReadMasterConfig};
         configCommands = {ReadActuatorSpeed, ReadEncoderMode, ReadMaxPosition, ReadVersionInfo};
         break;
     default:
-        infoCommands = {MeasureMotorCurrents, ReadLaggingMax, ReadActuatorSpeed, ReadActuatorVoltage, ReadActuatorTemperature, ReadMotorCurrents, ReadEncoderMode};
-        configCommands = {ReadPositionOffsPlus, ReadPositionOffsMinus, ReadPositionOffsBlock, ReadAdConverterOffset, ReadAdConverterSlope, ReadTemperatureMax, ReadActuatorNumber, ReadTimeCode, ReadVersionInfo};
+        infoCommands = {MeasureMotorCurrents,    ReadLaggingMax,    ReadActuatorSpeed, ReadActuatorVoltage,
+                        ReadActuatorTemperature, ReadMotorCurrents, ReadEncoderMode};
+        configCommands = {ReadPositionOffsPlus,  ReadPositionOffsMinus, ReadPositionOffsBlock,
+                          ReadAdConverterOffset, ReadAdConverterSlope,  ReadTemperatureMax,
+                          ReadActuatorNumber,    ReadTimeCode,          ReadVersionInfo};
         break;
     }
     if (actuatorSystem == SA20Actuators)

@@ -33,22 +33,27 @@ void VoithLvmInstance::ExecuteSetCommand(int command, int z, int data, int mode)
             ExecuteCommand(StopPositioning, z);
         ExecuteCommand(GoToPosition, z);
         positioningState[i] = 1;
-    } else if (command == InitializeActuator && mode == 1 && initPending[i]) {
+    }
+    else if (command == InitializeActuator && mode == 1 && initPending[i]) {
         initDirection = data;
         if (positioningState[i] != 0)
             ExecuteCommand(StopPositioning, z);
         ExecuteCommand(InitializeActuator, z);
         positioningState[i] = 1;
         initPending[i] = false;
-    } else if (command == SetBallValveModeMinus || command == SetBallValveModePlus) {
+    }
+    else if (command == SetBallValveModeMinus || command == SetBallValveModePlus) {
         if (mode == 1 && actRotationRange[i] != ballValveCalibrationValue - 78) {
             ExecuteCommand(command, z);
             initPending[i] = true;
         } else if (mode == 2 && actRotationRange[i] != setRotationRange[i]) {
-            ExecuteCommand(WriteLvdtSetup + setRotationRange[i], z);
+            // Range 1 asks for SetBallValveModeMinus, 2 for SetBallValveModePlus.
+            ExecuteCommand(SetBallValveModeMinus - 1 + setRotationRange[i], z);
             initPending[i] = true;
         }
-    } else if (command == ReadActuatorStatus || command == SetBallValveFree || command == BallValveRequestInfo) {
+    }
+    else if (command == ReadActuatorStatus || command == SetBallValveFree ||
+             command == BallValveRequestInfo) {
         ExecuteCommand(command, z);
     }
 }
@@ -66,7 +71,8 @@ void VoithLvmInstance::LoadPositionSetpoints()
         if (absoluteMeasurement && setLvdtModeEnable.value(i) && setCommand[i] == GoToPosition) {
             const double limit = 1.5 * setDifferenceMax.value(i);
             setPosition[i] = v + qBound(-limit, actRawPosition[i] - actLvdtPosition.value(i), limit);
-        } else {
+        }
+        else {
             setPosition[i] = v;
         }
     }

@@ -60,7 +60,8 @@ void VoithLvmInstance::CheckCommandExecution(int z, int* lastZone)
             ExecuteCommand(ReadLvdtSetup, z);
         }
         writePositionDone[i] = true;
-    } else if (c == ReadActuatorPosition) {
+    }
+    else if (c == ReadActuatorPosition) {
         if (absoluteMeasurement)
             ExecuteCommand(ReadLvdtPosition, z);
         writePositionDone[i] = false;
@@ -184,7 +185,8 @@ void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
             setPosition[i] = targetPosition[i] = lastTargetPosition[i] = actRawPosition[i];
             setpointConfirmed[i] = true;
         }
-        for (int c : {StopPositioning, SetEncoderMode, WriteActuatorPosition, ReadActuatorStatus, ReadActuatorPosition})
+        for (int c : {StopPositioning, SetEncoderMode, WriteActuatorPosition, ReadActuatorStatus,
+                      ReadActuatorPosition})
             ExecuteCommand(c, z);
         if (absoluteMeasurement)
             for (int c : {ReadLvdtSlope, ReadLvdtSetup, ReadLvdtPosition})
@@ -286,7 +288,8 @@ int VoithLvmInstance::CheckActuatorAlarms(int z)
             actRawPosition[i] = setPosition[i];
             if (written)
                 SetWaitCondition(linkTimeout, replyChars[WriteActuatorPosition], -1);
-        } else if (reset) {
+        }
+        else if (reset) {
             SetWaitCondition(linkTimeout, replyChars[ResetActuatorStatus], -1);
         }
         zoneRebooted[i] = false;

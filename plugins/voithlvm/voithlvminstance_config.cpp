@@ -78,7 +78,8 @@ int VoithLvmInstance::ConfigurationSequencer(int step)
     case 4:
         if (rackCursor < nbrRacks) {
             lvmTrace(method) << QStringLiteral("reset all slaves of rack #%1, step #%2..").arg(rackCursor + 1).arg(step);
-            wait(ExecuteCommand(ResetRackSlaves, RackBroadcastBase() + rackCursor), ShortWaitMs, ResetRackSlaves, -1);
+            wait(ExecuteCommand(ResetRackSlaves, RackBroadcastBase() + rackCursor), ShortWaitMs,
+                 ResetRackSlaves, -1);
             ++rackCursor;
             return 4;
         }
@@ -197,7 +198,8 @@ int VoithLvmInstance::configurationStep7()
                     ExecuteCommand(ReadSerialNoLoWord, c + 1);
                     if (ExecuteCommand(ReadSerialNoHighWord, c + 1))
                         SetWaitCondition(ShortWaitMs, replyChars[ReadSerialNoHighWord], c + 1);
-                } else if (ExecuteCommand(ReadSerialNumber, c + 1)) {
+                }
+                else if (ExecuteCommand(ReadSerialNumber, c + 1)) {
                     SetWaitCondition(ShortWaitMs, replyChars[ReadSerialNumber], -1);
                 }
             }

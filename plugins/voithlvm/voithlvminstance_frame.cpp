@@ -69,8 +69,23 @@ QByteArray hexAny(qint64 v)
 bool allowedWhileSilent(int command)
 {
     switch (command) {
-    case ReadActuatorPosition: case WriteActuatorPosition: case CountAllActuators: case SetNumberOfBytes: case ReadActuatorStatus: case ResetActuatorStatus: case ResetActuatorTimeout: case ResetActuatorIdToZero: case VerifyDownLoad: case ReadSerialNumber:
-    case ReadLvdtOffset: case ReadLvdtSlope: case ReadLvdtSetup: case ReadSerialNoLoWord: case ReadSerialNoHighWord: case ReadMasterSerialNoLoWord: case ReadMasterSerialNoHighWord:
+    case ReadActuatorPosition:
+    case WriteActuatorPosition:
+    case CountAllActuators:
+    case SetNumberOfBytes:
+    case ReadActuatorStatus:
+    case ResetActuatorStatus:
+    case ResetActuatorTimeout:
+    case ResetActuatorIdToZero:
+    case VerifyDownLoad:
+    case ReadSerialNumber:
+    case ReadLvdtOffset:
+    case ReadLvdtSlope:
+    case ReadLvdtSetup:
+    case ReadSerialNoLoWord:
+    case ReadSerialNoHighWord:
+    case ReadMasterSerialNoLoWord:
+    case ReadMasterSerialNoHighWord:
         return true;
     default:
         return false;
@@ -243,20 +258,38 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
         return IsRackSystem() ? QByteArray("321") : QByteArray("01230456");
     case SetActuatorTimeout:
         return QByteArray("??");
-    case EnableActuatorTimeout: return QByteArray("ON");
-    case DisableActuatorTimeout: return QByteArray("OFF");
-    case DeactivateManualMode: return QByteArray("M0");
-    case ActivateManualMode: return QByteArray("M1");
-    case DeactivateBlockMode: return QByteArray("B0");
-    case ActivateBlockMode: return QByteArray("B1");
-    case ResetActuatorIdToZero: return QByteArray("NULL");
-    case ActivateEPROMProgram: return QByteArray("PEPROM");
-    case ActivateRAMProgram: return QByteArray("PRAM");
-    case DisableWritingEEPROM: return QByteArray("D");
-    case EnableWritingEEPROM: return QByteArray("E");
+    case EnableActuatorTimeout:
+        return QByteArray("ON");
+    case DisableActuatorTimeout:
+        return QByteArray("OFF");
+    case DeactivateManualMode:
+        return QByteArray("M0");
+    case ActivateManualMode:
+        return QByteArray("M1");
+    case DeactivateBlockMode:
+        return QByteArray("B0");
+    case ActivateBlockMode:
+        return QByteArray("B1");
+    case ResetActuatorIdToZero:
+        return QByteArray("NULL");
+    case ActivateEPROMProgram:
+        return QByteArray("PEPROM");
+    case ActivateRAMProgram:
+        return QByteArray("PRAM");
+    case DisableWritingEEPROM:
+        return QByteArray("D");
+    case EnableWritingEEPROM:
+        return QByteArray("E");
     case VerifyDownLoad:
         return (sim && inRange) ? QByteArray("L OK") : QByteArray("L");
-    case ReadSerialNumber: case ReadPositionOffsPlus: case ReadPositionOffsMinus: case ReadAdConverterOffset: case ReadAdConverterSlope: case ReadTemperatureMax: case ReadActuatorNumber: case ReadPositionOffsBlock: {
+    case ReadSerialNumber:
+    case ReadPositionOffsPlus:
+    case ReadPositionOffsMinus:
+    case ReadAdConverterOffset:
+    case ReadAdConverterSlope:
+    case ReadTemperatureMax:
+    case ReadActuatorNumber:
+    case ReadPositionOffsBlock: {
         QByteArray d = "R0" + QByteArray::number(command - ReadSerialNumber + 1);
         if (sim && inRange) {
             static const int add[] = {25600, 11200, 200, 0, 0, 0, 0, 13200};
@@ -278,9 +311,12 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
     case ReadLvdtPosition:
     case BallValveRequestInfo:
         return QByteArray("?");
-    case ReadLvdtOffset: return QByteArray("R09");
-    case ReadLvdtSlope: return QByteArray("R0A");
-    case ReadLvdtSetup: return QByteArray("R0D");
+    case ReadLvdtOffset:
+        return QByteArray("R09");
+    case ReadLvdtSlope:
+        return QByteArray("R0A");
+    case ReadLvdtSetup:
+        return QByteArray("R0D");
     case WriteLvdtSetup: {
         if (!inRange || std::fabs(commonLvdtSlope) <= 1e-9)
             return QByteArray();
@@ -290,9 +326,12 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
                          (l + positionOffset) * positionSlope / commonLvdtSlope + actLvdtSetup[i];
         return "W0D" + hexField(fieldInt(v, -0x8000, 0xFFFF) & 0xFFFF, 4) + " ";
     }
-    case SetBallValveModeMinus: return QByteArray("SMINUS");
-    case SetBallValveModePlus: return QByteArray("SPLUS");
-    case SetBallValveFree: return QByteArray("SFREE");
+    case SetBallValveModeMinus:
+        return QByteArray("SMINUS");
+    case SetBallValveModePlus:
+        return QByteArray("SPLUS");
+    case SetBallValveFree:
+        return QByteArray("SFREE");
     case ReadMasterConfig:
         if (!sim)
             return QByteArray("T?");
@@ -320,7 +359,8 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
     case ReadSerialNoHighWord: {
         QByteArray d = command == ReadSerialNoLoWord ? "R10" : "R11";
         if (sim && inRange)
-            d += hexField(command == ReadSerialNoLoWord ? ((index - 6680) & 0xFFFF) : ((index + 321000) >> 16), 4);
+            d += hexField(
+                command == ReadSerialNoLoWord ? ((index - 6680) & 0xFFFF) : ((index + 321000) >> 16), 4);
         return d;
     }
     case ReadWaveRatio: {
@@ -351,7 +391,9 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
     case ReadMasterSerialNoHighWord: {
         QByteArray d = command == ReadMasterSerialNoLoWord ? "R13" : "R14";
         if (sim && index >= 0xF00 && index < 0xF00 + nbrRacks)
-            d += hexField(command == ReadMasterSerialNoLoWord ? ((index - 30591) & 0xFFFF) : ((index + 428161) >> 16), 4);
+            d += hexField(command == ReadMasterSerialNoLoWord ? ((index - 30591) & 0xFFFF)
+                                                              : ((index + 428161) >> 16),
+                          4);
         return d;
     }
     default:
@@ -378,13 +420,14 @@ QByteArray VoithLvmInstance::BuildCommandFrame(int command, int index)
     frame.reserve(128);
     frame += STX;
     frame += hexField(address & (rack ? 0xFFF : 0xFF), rack ? 3 : 2);
-    const bool rackBroadcastWrite =
-        index >= 0xF00 && index <= 0xFFF && (command == SetActuatorSpeed || command == ReadActuatorSpeed ||
-                                               (command >= WriteHeatingTime && command <= ReadSupplyFrequenz));
+    const bool rackBroadcastWrite = index >= 0xF00 && index <= 0xFFF &&
+                                    (command == SetActuatorSpeed || command == ReadActuatorSpeed ||
+                                     (command >= WriteHeatingTime && command <= ReadSupplyFrequenz));
     frame += (rackBroadcastWrite || !sim) ? commandChars[command] : replyChars[command];
 
     const int width = dataWidths[command];
-    if (command == RequestActuatorErrors || command == RequestMotorsRunning || command == QueryActuatorsPresent) {
+    if (command == RequestActuatorErrors || command == RequestMotorsRunning ||
+        command == QueryActuatorsPresent) {
         QByteArray bits(width, '@');
         presentConfiguredCount = 0;
         presentTotalCount = 0;
@@ -400,13 +443,15 @@ QByteArray VoithLvmInstance::BuildCommandFrame(int command, int index)
             }
         }
         frame += bits;
-    } else if (command == ReadMasterStatus) {
+    }
+    else if (command == ReadMasterStatus) {
         QByteArray bits(width, '@');
         if (sim)
             for (int r = 0; r < nbrRacks && r < width; ++r)
                 bits[r] = char(bits[r] | 0x0D);
         frame += bits;
-    } else {
+    }
+    else {
         QByteArray data = dataField(command, index, sim);
         if (data.size() < width)
             data += QByteArray(width - data.size(), ' ');
@@ -446,7 +491,8 @@ bool VoithLvmInstance::ExecuteCommand(int command, int index)
             SetWaitCondition(linkTimeout, replyChars[QueryActuatorsPresent], -1);
             return false;
         }
-        if ((command == MeasureMotorCurrents || command == ReadMotorCurrents) && i < positioningState.size() && positioningState[i] != 0)
+        if ((command == MeasureMotorCurrents || command == ReadMotorCurrents) &&
+            i < positioningState.size() && positioningState[i] != 0)
             return false;
     }
     SendCommandFrame(command, index);

@@ -31,7 +31,10 @@ constexpr double MotorCurrentMin = 10.0;
 constexpr double MotorCurrentMax = 100.0;
 
 // Commands an operator may ask for, per protocol; the rest belong to the link's own sequencers.
-const QList<int> LvmOperatorCommands{InvalidCommand, GoToPosition, InitializeActuator, ReadActuatorPosition, WriteActuatorPosition, StopPositioning, GoRelative, ReadActuatorStatus, ResetActuatorStatus, MeasureMotorCurrents, ReadMotorCurrents, ReadVersionInfo, ReadLvdtPosition};
+const QList<int> LvmOperatorCommands{
+    InvalidCommand,    GoToPosition,    InitializeActuator, ReadActuatorPosition, WriteActuatorPosition,
+    StopPositioning,   GoRelative,      ReadActuatorStatus, ResetActuatorStatus,  MeasureMotorCurrents,
+    ReadMotorCurrents, ReadVersionInfo, ReadLvdtPosition};
 const QList<int> WylandOperatorCommands{0, 1, 2, 7, 9, 10, 13, 16, 48, 49};
 
 int roundToHundred(double v)
@@ -87,7 +90,8 @@ void VoithLvmInstance::takeStoredAddressTable(const TarnVArray& values)
         bool ok = false;
         int a = values.value(k).toInt(&ok);
         if (!ok || a < 1 || a > n || used[a]) {
-            lvmTrace(method) << QStringLiteral("stored address %1 of actuator #%2 refused, default address %3 used")
+            lvmTrace(method) << QStringLiteral(
+                                    "stored address %1 of actuator #%2 refused, default address %3 used")
                                     .arg(values.value(k).toString())
                                     .arg(k + 1)
                                     .arg(k + 1);

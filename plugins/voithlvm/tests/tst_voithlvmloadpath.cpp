@@ -10,6 +10,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -160,6 +162,7 @@ private slots:
     void storedAddressTable();
     void laggingMaxWrittenOnce();
     void lowestTimeoutConfiguresRing();
+    void simulatorFaultSwitches();
 };
 
 // A setpoint stored by an earlier run is no setpoint of this actuator: when it reports its
@@ -403,6 +406,41 @@ void TestVoithLvmLoadPath::lowestTimeoutConfiguresRing()
     QVERIFY(waitFrame(ring, 0, QStringLiteral("FF C"), StartMs));
     QVERIFY2(waitAfter(daemon, 0, Configured, StartMs), daemon.output.right(3000).constData());
     QVERIFY(waitAfter(daemon, 0, PollStart, StartMs));
+    QVERIFY(daemon.stop());
+}
+
+// The ring simulator program as run by hand, with its fault switches: an actuator that reports
+// its watchdog bit again every few seconds has the ring configured again each time.
+void TestVoithLvmLoadPath::simulatorFaultSwitches()
+{
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::MergedChannels);
+    sim.start(qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarnlvmsim"),
+              {"--port", "0", "--ring", "10", "--watchdog", "3", "--fault-every", "4"});
+    QByteArray simOutput;
+    const QRegularExpression listening(QStringLiteral("listening on port (\\d+)"));
+    QRegularExpressionMatch m;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            simOutput += sim.readAll();
+            m = listening.match(QString::fromLatin1(simOutput));
+            return m.hasMatch();
+        },
+        10000));
+    Site site;
+    QVERIFY(site.prepare(quint16(m.captured(1).toUInt())));
+
+    Daemon daemon(site.dir.path());
+    const bool again = QTest::qWaitFor(
+        [&] {
+            simOutput += sim.readAll();
+            daemon.output += daemon.process.readAll();
+            return simOutput.count("frame FF X NULL") >= 3;
+        },
+        60000);
+    sim.kill();
+    sim.waitForFinished(5000);
+    QVERIFY2(again, daemon.output.right(3000).constData());
     QVERIFY(daemon.stop());
 }
 

@@ -275,10 +275,12 @@ void TestVoithLvmSequencer::timeoutReport()
     const int before = ring.frameLog.size();
     ring.sendTimeoutReport(4);
     QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF T ??")), MoveMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("*** received timeout from actuator #4..")).isEmpty(),
-                             MoveMs);
     QTRY_VERIFY_WITH_TIMEOUT(
-        !TraceCapture::with(QStringLiteral("*** communication failed, disabling all actuators ***")).isEmpty(), MoveMs);
+        !TraceCapture::with(QStringLiteral("*** received timeout from actuator #4..")).isEmpty(), MoveMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !TraceCapture::with(QStringLiteral("*** communication failed, disabling all actuators ***"))
+             .isEmpty(),
+        MoveMs);
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
     QVERIFY(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("04 S ?")));
 }
@@ -290,8 +292,10 @@ void TestVoithLvmSequencer::positionError_data()
     QTest::addColumn<bool>("autoEnable");
     QTest::addColumn<QString>("disabled");
     QTest::addColumn<QString>("status");
-    QTest::newRow("disabled") << false << "false,false,false,false,false,true,false,false,false,false" << "3";
-    QTest::newRow("auto enable") << true << "false,false,false,false,false,false,false,false,false,false" << "2";
+    QTest::newRow("disabled") << false << "false,false,false,false,false,true,false,false,false,false"
+                              << "3";
+    QTest::newRow("auto enable") << true << "false,false,false,false,false,false,false,false,false,false"
+                                 << "2";
 }
 
 void TestVoithLvmSequencer::positionError()
@@ -311,10 +315,11 @@ void TestVoithLvmSequencer::positionError()
     const int before = ring.frameLog.size();
     TraceCapture::clear();
     ring.setPositionError(6, true);
-    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("actuator positioning error at actuator #6..")).isEmpty(),
-                             MoveMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !TraceCapture::with(QStringLiteral("actuator positioning error at actuator #6..")).isEmpty(), MoveMs);
     if (autoEnable)
-        QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("06 S R")), MoveMs);
+        QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("06 S R")),
+                                 MoveMs);
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 6), status, MoveMs);
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Mode.ActuatorDisable"), disabled, MoveMs);
     QCOMPARE(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("06 S R")), autoEnable);
@@ -333,54 +338,45 @@ void TestVoithLvmSequencer::setupDataChanges_data()
     QTest::newRow("nothing differs") << false << State([](tarl::VoithLvmInstance*) {}) << QStringList();
     QTest::newRow("speed") << false << State([](tarl::VoithLvmInstance* l) { l->setSpeed[1] = 300; })
                            << QStringList{"02 G 3"};
-    QTest::newRow("initialising: init speed") << false
-                                              << State([](tarl::VoithLvmInstance* l) {
-                                                     l->actStatus[1] = tarl::ActuatorStatusInit;
-                                                 })
-                                              << QStringList{"02 G 2"};
-    QTest::newRow("lagging limit") << false << State([](tarl::VoithLvmInstance* l) { l->setLaggingMax[1] = 0.2; })
+    QTest::newRow("initialising: init speed")
+        << false << State([](tarl::VoithLvmInstance* l) { l->actStatus[1] = tarl::ActuatorStatusInit; })
+        << QStringList{"02 G 2"};
+    QTest::newRow("lagging limit") << false
+                                   << State([](tarl::VoithLvmInstance* l) { l->setLaggingMax[1] = 0.2; })
                                    << QStringList{"02 D 14"};
-    QTest::newRow("lagging limit equal in steps") << false
-                                                  << State([](tarl::VoithLvmInstance* l) {
-                                                         l->setLaggingMax[1] = 0.104;
-                                                     })
-                                                  << QStringList();
+    QTest::newRow("lagging limit equal in steps")
+        << false << State([](tarl::VoithLvmInstance* l) { l->setLaggingMax[1] = 0.104; }) << QStringList();
     QTest::newRow("motor current") << false
                                    << State([](tarl::VoithLvmInstance* l) { l->setMotorCurrent[1] = 40.0; })
                                    << QStringList{"02 Y 66"};
-    QTest::newRow("encoder change") << false
-                                    << State([](tarl::VoithLvmInstance* l) {
-                                           l->setUseEncoder[1] = false;
-                                           l->sentUseEncoder[1] = true;
-                                       })
-                                    << QStringList{"02 H", "02 E 0", "02 W 001B58", "02 S ?", "02 P ?"};
+    QTest::newRow("encoder change") << false << State([](tarl::VoithLvmInstance* l) {
+        l->setUseEncoder[1] = false;
+        l->sentUseEncoder[1] = true;
+    }) << QStringList{"02 H", "02 E 0", "02 W 001B58", "02 S ?", "02 P ?"};
     const QString heating = QStringLiteral("FFF ") + QChar(0xDC) + QStringLiteral(" 0A");
     const QString frequency = QStringLiteral("FFF ") + QChar(0xD6) + QStringLiteral(" 0032");
     QTest::newRow("rack: nothing differs") << true << State([](tarl::VoithLvmInstance*) {}) << QStringList();
-    QTest::newRow("rack: heating time") << true << State([](tarl::VoithLvmInstance* l) { l->actHeatingUpTime = 0; })
-                                        << QStringList{heating};
-    QTest::newRow("rack: current sense cycles") << true
-                                                << State([](tarl::VoithLvmInstance* l) {
-                                                       l->actCurrentSenseCycles = 0;
-                                                   })
-                                                << QStringList{"FFF M Z00000A"};
-    QTest::newRow("rack: operation mode") << true
-                                          << State([](tarl::VoithLvmInstance* l) { l->actOperationMode = 2; })
-                                          << QStringList{"FFF M N1"};
+    QTest::newRow("rack: heating time")
+        << true << State([](tarl::VoithLvmInstance* l) { l->actHeatingUpTime = 0; }) << QStringList{heating};
+    QTest::newRow("rack: current sense cycles")
+        << true << State([](tarl::VoithLvmInstance* l) { l->actCurrentSenseCycles = 0; })
+        << QStringList{"FFF M Z00000A"};
+    QTest::newRow("rack: operation mode")
+        << true << State([](tarl::VoithLvmInstance* l) { l->actOperationMode = 2; })
+        << QStringList{"FFF M N1"};
     QTest::newRow("rack: supply frequency of one zone")
-        << true << State([](tarl::VoithLvmInstance* l) { l->actSupplyFrequency[7] = 60; }) << QStringList{frequency};
-    QTest::newRow("rack: speed of one zone") << true
-                                             << State([](tarl::VoithLvmInstance* l) { l->actSpeed[9] = 100; })
-                                             << QStringList{"FFF G 0000C8"};
-    QTest::newRow("rack: all at once") << true
-                                       << State([](tarl::VoithLvmInstance* l) {
-                                              l->actHeatingUpTime = 0;
-                                              l->actCurrentSenseCycles = 0;
-                                              l->actOperationMode = 2;
-                                              l->actSupplyFrequency[0] = 60;
-                                              l->actSpeed[0] = 100;
-                                          })
-                                       << QStringList{heating, "FFF M Z00000A", "FFF M N1", frequency, "FFF G 0000C8"};
+        << true << State([](tarl::VoithLvmInstance* l) { l->actSupplyFrequency[7] = 60; })
+        << QStringList{frequency};
+    QTest::newRow("rack: speed of one zone")
+        << true << State([](tarl::VoithLvmInstance* l) { l->actSpeed[9] = 100; })
+        << QStringList{"FFF G 0000C8"};
+    QTest::newRow("rack: all at once") << true << State([](tarl::VoithLvmInstance* l) {
+        l->actHeatingUpTime = 0;
+        l->actCurrentSenseCycles = 0;
+        l->actOperationMode = 2;
+        l->actSupplyFrequency[0] = 60;
+        l->actSpeed[0] = 100;
+    }) << QStringList{heating, "FFF M Z00000A", "FFF M N1", frequency, "FFF G 0000C8"};
 }
 
 void TestVoithLvmSequencer::setupDataChanges()
