@@ -35,7 +35,7 @@ const QList<int> LvmOperatorCommands{
     InvalidCommand,    GoToPosition,    InitializeActuator, ReadActuatorPosition, WriteActuatorPosition,
     StopPositioning,   GoRelative,      ReadActuatorStatus, ResetActuatorStatus,  MeasureMotorCurrents,
     ReadMotorCurrents, ReadVersionInfo, ReadLvdtPosition};
-const QList<int> WylandOperatorCommands{0, 1, 2, 7, 9, 10, 13, 16, 48, 49};
+const QList<int> WylandOperatorCommands{InvalidCommand, GoToPosition, CardStatus, InitializeActuator, ResetConsistency, ReadActuatorPosition, WriteActuatorPosition, StopPositioning, BlockCalibrationPlus, BlockCalibrationMinus};
 
 int roundToHundred(double v)
 {
