@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QtEndian>
 
+#include <cstring>
 #include <utility>
 
 namespace tarl {
@@ -232,11 +233,12 @@ void TcpTransportMedia::slot_Send(const QByteArray& txStream)
                                << peerPort();
         return;
     }
-    // The frame is the message as QDataStream writes a byte array: its length, then the bytes.
-    char length[4];
-    qToLittleEndian(quint32(txStream.size()), length);
-    write(length, sizeof length);
-    write(txStream);
+    // The frame is the message as QDataStream writes a byte array: its length, then the bytes. One
+    // write per frame: each write into the socket's buffer has a cost of its own.
+    QByteArray frame(int(sizeof(quint32)) + txStream.size(), Qt::Uninitialized);
+    qToLittleEndian(quint32(txStream.size()), frame.data());
+    memcpy(frame.data() + sizeof(quint32), txStream.constData(), size_t(txStream.size()));
+    write(frame);
 }
 
 void TcpTransportMedia::slot_readyRead()

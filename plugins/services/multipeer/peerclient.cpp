@@ -117,10 +117,12 @@ void PeerClient::SendMessage(const QByteArray& message, const PeerOutbox::Key& k
         if (transport.bytesToWrite() >= kFlushBytes)
             transport.flush();
     } else {
-        outbox.push(wire, key);
+        // A reader that keeps up with a burst gets every update; one that falls behind by half the
+        // bound gets the latest values instead.
+        outbox.push(wire, key, unsentBytes() > outputBound() / 2);
     }
     const qint64 unsent = unsentBytes();
-    const qint64 bound = qMax(kOutputBoundFloor, kOutputBoundFactor * largestMessage);
+    const qint64 bound = outputBound();
     if (unsent > bound) {
         peerDebug() << "peer: closing" << peerText() << "whose unsent output of" << unsent << "bytes passes"
                     << bound;
@@ -129,6 +131,11 @@ void PeerClient::SendMessage(const QByteArray& message, const PeerOutbox::Key& k
         transport.abort();
     }
     --sending;
+}
+
+qint64 PeerClient::outputBound() const
+{
+    return qMax(kOutputBoundFloor, kOutputBoundFactor * largestMessage);
 }
 
 qint64 PeerClient::unsentBytes() const

@@ -8,9 +8,9 @@
 // nothing here is shared with another thread except through the plug-in's own locks.
 //
 // Output: what the peer has not read yet waits in the connection's outbox once the socket holds a
-// little; there a newer value of a publication replaces an older unsent one (PeerOutbox), and a
-// connection whose unsent bytes still pass a bound of several times its largest message is closed and
-// logged. Everything it held is given back when the connection ends.
+// little. Once the peer is behind by half the output bound (four times the largest message, at least
+// 1 MiB), a newer value of a publication replaces the older unsent ones it makes useless (PeerOutbox);
+// a connection whose unsent bytes still pass the bound is closed and logged. Everything it held is given back when the connection ends.
 //
 // ProcessMessage takes a message in received form (code and payload) straight from bytes, so tests,
 // benchmarks and fuzzers drive the dispatch without a socket. It trusts nothing: a message that
@@ -48,6 +48,8 @@ public:
     void SendMessage(const QByteArray& message, const PeerOutbox::Key& key = PeerOutbox::Key());
     // Bytes handed to this connection that the system has not taken yet.
     qint64 unsentBytes() const;
+    // What unsent bytes may reach before the connection is closed.
+    qint64 outputBound() const;
     QVariant ConnectionName() const { return name; }
     int socketDescriptorAtStart() const { return descriptor; }
     TcpTransportMedia& transportMedia() { return transport; }

@@ -15,9 +15,9 @@ bool PeerOutbox::supersedes(const Key& newer, const Key& older)
     return newer.index <= older.index && qint64(older.index) + older.count <= qint64(newer.index) + newer.count;
 }
 
-void PeerOutbox::push(const QByteArray& bytes, const Key& key)
+void PeerOutbox::push(const QByteArray& bytes, const Key& key, bool replace)
 {
-    if (key.kind != Kind::Other) {
+    if (replace && key.kind != Kind::Other) {
         auto found = byHandle.find(key.handle);
         if (found != byHandle.end()) {
             std::vector<Iterator>& older = found.value();

@@ -37,8 +37,8 @@ public:
     // Whether the newer message makes the older one useless.
     static bool supersedes(const Key& newer, const Key& older);
 
-    // Appends the bytes and drops the queued messages they supersede.
-    void push(const QByteArray& bytes, const Key& key);
+    // Appends the bytes; with replace, drops the queued messages they supersede first.
+    void push(const QByteArray& bytes, const Key& key, bool replace = true);
     QByteArray takeFirst();
     bool isEmpty() const { return queue.empty(); }
     int size() const { return int(queue.size()); }
