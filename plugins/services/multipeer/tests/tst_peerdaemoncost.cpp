@@ -7,13 +7,12 @@
 #include "daemonprocess.h"
 #include "messagecodex.h"
 #include "mutesocket.h"
+#include "programrun.h"
 #include "peersimclient.h"
 #include "peersimwire.h"
 
 #include <QFile>
 #include <QNetworkInterface>
-#include <QSettings>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -24,6 +23,8 @@
 
 using namespace tarl;
 using peertest::MuteSocket;
+using peertest::freePort;
+using peertest::plugin;
 using tarl::test::DaemonProcess;
 
 namespace {
@@ -31,18 +32,6 @@ namespace {
 constexpr qint64 MiB = 1024 * 1024;
 // One value of the large publication travels as a double variant of 13 bytes: 2.6 MB a message.
 constexpr int kLargeValues = 200000;
-
-QString plugin(const QString& name)
-{
-    return qEnvironmentVariable("TARN_PLUGIN_DIR") + "/tarn" + name + ".so";
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::AnyIPv4, 0);
-    return probe.serverPort();
-}
 
 // Resident memory of a process, in bytes; -1 when it cannot be read.
 qint64 residentBytes(qint64 pid)
@@ -69,18 +58,9 @@ public:
     CostFixture()
     {
         port = freePort();
-        QSettings list(dir.path() + "/PlugPath", QSettings::IniFormat);
-        list.beginWriteArray("DaemonPlugins");
-        const QStringList entries{plugin("multipeer") + QStringLiteral("<NULL:%1>").arg(port),
-                                  plugin("peerprobe") + "<big>"};
-        for (int i = 0; i < entries.size(); ++i) {
-            list.setArrayIndex(i);
-            list.setValue("plugin", entries[i]);
-        }
-        list.endArray();
-        QSettings settings(dir.path() + "/TarnPlugins", QSettings::IniFormat);
-        settings.setValue("peerprobe/big/publish", "probe");
-        settings.setValue("peerprobe/big/size", kLargeValues);
+        peertest::writeList(dir.path(),
+                            {plugin("multipeer") + QStringLiteral("<NULL:%1>").arg(port), plugin("peerprobe") + "<big>"},
+                            {{"peerprobe/big/publish", "probe"}, {"peerprobe/big/size", kLargeValues}});
     }
 
     bool start()
