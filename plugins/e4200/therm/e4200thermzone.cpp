@@ -90,7 +90,6 @@ bool E4200ThermZone::setState(bool on, int onTimeMs)
     }
     else {
         onMs = onTimeMs;
-        countedMs = longestTick > 0 ? std::min(onTimeMs, std::max(pulse, 0) + longestTick) : onTimeMs;
     }
     THERM_TRACE("tarl::E4200ThermZone::setState",
                 QStringLiteral("zone #%1 @phase #%2, state %3, duty cycle %4 [ms], pulse time %5 [ms], start "
@@ -117,7 +116,7 @@ void E4200ThermZone::cacheOutput(bool on)
 bool E4200ThermZone::restartCycle(int cycleLength, QVariant* rawSetpoint, QVariant* rawFeedback,
                                   QVariant* feedbackElement)
 {
-    if (effectiveStart != start - SwitchingLead)
+    if (effectiveStart != start - lead)
         THERM_TRACE("tarl::E4200ThermZone::restartCycle",
                     QStringLiteral("zone #%1 @phase #%2, start time set %3 [ms]")
                         .arg(zone + 1)
@@ -127,23 +126,21 @@ bool E4200ThermZone::restartCycle(int cycleLength, QVariant* rawSetpoint, QVaria
 
     // A cycle of no length measures no duty (it cannot be divided by).
     const double share = cycleLength > 0 ? double(onMs) / cycleLength : 0.0;
-    const double countedShare = cycleLength > 0 ? double(countedMs) / cycleLength : 0.0;
     measured = std::floor(share * 1000.0 + 0.5) / 10.0;
     if (rawFeedback)
         *rawFeedback = measured;
     filtered = filterFactor * (share * 100.0) + (1.0 - filterFactor) * filtered;
-    corrected = filterFactor * (countedShare * 100.0) + (1.0 - filterFactor) * corrected;
     if (feedbackElement)
         *feedbackElement = std::floor(filtered * 10.0 + 0.5) / 10.0;
-    effectiveStart = start - SwitchingLead;
+    effectiveStart = start - lead;
 
     const bool took = changed;
     if (changed) {
-        filtered = corrected = value;
+        filtered = value;
         rounded = std::floor(value * 10.0 + 0.5) / 10.0;
         if (rawSetpoint)
             *rawSetpoint = rounded;
-        nominal = onMs = countedMs = int(std::floor(cycleTime * value / 100.0 + 0.5));
+        nominal = onMs = int(std::floor(cycleTime * value / 100.0 + 0.5));
     }
     THERM_TRACE(
         "tarl::E4200ThermZone::restartCycle",
@@ -153,12 +150,14 @@ bool E4200ThermZone::restartCycle(int cycleLength, QVariant* rawSetpoint, QVaria
             .arg(state ? 1 : 0)
             .arg(g(value), g(filtered), g(round2(error))));
 
-    error += cycleTime * (value - corrected) / 200.0;
+    // The whole measured duty counts, a pulse stretched by a held-up thread too: the heat it gave
+    // is paid back over the next cycles, so the zone's mean duty stays at its setpoint.
+    error += cycleTime * (value - filtered) / 200.0;
     const double limit = cycleTime * ErrorLimit / 100.0;
     const double lower = std::max(-double(nominal), -limit);
     const double upper = std::min(double(cycleTime - nominal), limit);
     error = std::max(lower, std::min(error, upper));
-    pulse = int(std::floor(error + 0.5) + nominal - SwitchingLead);
+    pulse = int(std::floor(error + 0.5) + nominal - lead);
 
     changed = false;
     return took;
@@ -174,6 +173,15 @@ void E4200ThermZone::tick(int msIntoCycle)
     else if (!switchedOn && msIntoCycle >= effectiveStart && nominal > 0) {
         setState(true, 0);
     }
+}
+
+int E4200ThermZone::msUntilSwitching(int msIntoCycle) const
+{
+    if (state)
+        return int(std::max<qint64>(0, pulse - watch.elapsed()));
+    if (!switchedOn && nominal > 0)
+        return std::max(0, effectiveStart - msIntoCycle);
+    return -1;
 }
 
 } // namespace tarl
