@@ -1,11 +1,16 @@
-// The thermal driver in the real daemon (tarn -d) at 60 Hz with a 1000 ms cycle, 8 zones on one
-// simulated DO8, for at least 20 cycles, while one busy process per core runs beside it. From the
-// simulator's write log (stamped by the real clock): the 95th percentile of the deviation of the
+// The thermal driver in the real daemon (tarn -d) at 60 Hz with a 1000 ms cycle, twice in the same
+// daemon at the same time: one instance with real-time scheduling (SCHED_FIFO where granted), one
+// with it turned off (".System.RealTime" 0), each with 8 zones on a simulated DO8 of its own rack,
+// for at least 20 cycles, while one busy process per core runs beside them. From the simulator's
+// write log (stamped by the real clock), per instance: the 95th percentile of the deviation of the
 // cycle starts from a grid of 1000 ms and of the pulse lengths from setpoint x cycle, and the mean
 // duty error per zone. The ideal is the baseline; the figures are the deviations from it. Pulses
 // that the daemon's stop cut short (its last write switches every output off) are not pulses of
-// the timing and are left out. Beside them, the lateness of a bare thread woken every half period
-// during the same time shows what the machine itself allows.
+// the timing and are left out. Beside them, the lateness of a bare thread (normal policy) woken
+// every half period during the same time shows what the machine itself allows.
+//
+// A first, short start of the daemon stores the second instance's rack address and its setting;
+// the measured start reads them at Load.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,6 +37,17 @@ constexpr int kMeasureMs = 44000;
 // Cycles after the setpoints were written that are left out while the carried error settles.
 constexpr int kSettleCycles = 15;
 const double kSetpoints[kZones] = {10, 25, 40, 50, 60, 75, 90, 33};
+// Goals: ms for the two 95th percentiles, percentage points for the mean duty.
+constexpr double kStartGoalMs = 2.0;
+constexpr double kPulseGoalMs = 2.0;
+constexpr double kDutyGoalPp = 0.3;
+
+struct Instance {
+    const char* name;
+    const char* address;
+    bool realTime;
+};
+const Instance kInstances[] = {{"therm1", "192.168.127.254", true}, {"therm2", "192.168.127.253", false}};
 
 QString plugin(const char* name)
 {
@@ -71,109 +87,70 @@ QVector<double> wakeLateness(const std::atomic<bool>& stop)
     return late;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+QString loadAverage()
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString sim = dir.filePath(QStringLiteral("racks.ini"));
-    const QString log = dir.filePath(QStringLiteral("writes.log"));
-    const QString requests = dir.filePath(QStringLiteral("requests.txt"));
-    {
-        QFile f(sim);
-        if (!f.open(QIODevice::WriteOnly))
-            return 1;
-        f.write("[library]\nwritelog = " + log.toUtf8() +
-                "\n[therm]\naddress = 192.168.127.254\nslots = 0x2800\n");
-    }
-    {
-        QSettings s(dir.filePath(QStringLiteral("PlugPath")), QSettings::IniFormat);
-        s.beginWriteArray(QStringLiteral("DaemonPlugins"));
-        s.setArrayIndex(0);
-        s.setValue(QStringLiteral("plugin"), plugin("e4200requester") + QStringLiteral("<req>"));
-        s.setArrayIndex(1);
-        s.setValue(QStringLiteral("plugin"), plugin("e4200therm") + QStringLiteral("<therm1><") +
-                                                 dir.filePath(QStringLiteral("therm1.db")) +
-                                                 QLatin1Char('>'));
-        s.endArray();
-        QSettings t(dir.filePath(QStringLiteral("TarnPlugins")), QSettings::IniFormat);
-        t.setValue(QStringLiteral("e4200requester/req/file"), requests);
-    }
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QStringLiteral("?");
+}
 
-    // One busy process per core.
-    const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-    QList<QProcess*> busy;
-    for (long i = 0; i < cores; ++i) {
-        auto* p = new QProcess;
-        p->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
-        p->waitForStarted(3000);
-        busy << p;
-    }
-
-    QProcess daemon;
+// Starts the daemon on the folder and waits until both drivers are ready; returns what it wrote.
+QByteArray startDaemon(QProcess& daemon, const QString& dir, const QString& sim)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TARN_MXIO_SIM"), sim);
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tarn.*.debug=false"));
     daemon.setProcessEnvironment(env);
     daemon.setProcessChannelMode(QProcess::MergedChannels);
-    daemon.start(QStringLiteral(TARN_BUILD_DIR "/tarn"),
-                 {QStringLiteral("-d"), QStringLiteral("-c"), dir.path()});
+    daemon.start(QStringLiteral(TARN_BUILD_DIR "/tarn"), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
     daemon.waitForStarted(5000);
     QByteArray out;
     QElapsedTimer t;
     t.start();
-    while (!out.contains("Ready to run now") && t.elapsed() < 30000 && daemon.state() == QProcess::Running) {
+    while (out.count("Ready to run now") < 2 && t.elapsed() < 30000 && daemon.state() == QProcess::Running) {
         daemon.waitForReadyRead(100);
         out += daemon.readAll();
     }
-    {
-        QStringList values;
-        for (double v : kSetpoints)
-            values << QStringLiteral("d:%1").arg(v);
-        // Written aside and renamed, so the requester never reads half a file.
-        QFile f(requests + QStringLiteral(".new"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write("set therm1.Actuator.Setpoints 0 " + values.join(QLatin1Char(',')).toUtf8() + "\n");
-        f.close();
-        QFile::rename(f.fileName(), requests);
-    }
-    std::atomic<bool> stopProbe{false};
-    QVector<double> baseline;
-    std::thread probe([&] { baseline = wakeLateness(stopProbe); });
-    t.restart();
-    while (t.elapsed() < kMeasureMs) {
-        daemon.waitForReadyRead(100);
-        out += daemon.readAll();
-        if (out.size() > (1 << 20))
-            out = out.right(1 << 16);
-    }
-    stopProbe = true;
-    probe.join();
+    return out;
+}
+
+void stopDaemon(QProcess& daemon)
+{
     ::kill(pid_t(daemon.processId()), SIGTERM);
     daemon.waitForFinished(10000);
-    for (QProcess* p : busy) {
-        p->kill();
-        p->waitForFinished(3000);
-        delete p;
-    }
+}
 
-    // Edges per channel from the write log.
-    QFile f(log);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::printf("no write log\n");
-        return 1;
-    }
+// Written aside and renamed, so the requester never reads half a file.
+void request(const QString& requests, const QByteArray& lines)
+{
+    QFile f(requests + QStringLiteral(".new"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(lines);
+    f.close();
+    QFile::rename(f.fileName(), requests);
+}
+
+struct Figures {
+    bool ok = false;
+    int cycles = 0;
+    int cut = 0;
+    double startP95 = 0;
+    double pulseP95 = 0;
+    double worstDuty = 0;
+    double duty[kZones] = {};
+    int pulses[kZones] = {};
+};
+
+// The figures of one instance from the write log lines of its rack.
+Figures analyse(const QList<QByteArray>& lines, const QByteArray& address)
+{
+    Figures fig;
     QVector<QVector<double>> on(kZones), off(kZones);
     quint32 word = 0;
     // The time of the last write: the stop's.
     double stop = 0;
-    const QByteArray all = f.readAll();
-    if (qEnvironmentVariableIsSet("BENCH_SHOW_LOG"))
-        std::printf("%s\n", all.constData());
-    for (const QByteArray& line : all.split('\n')) {
+    for (const QByteArray& line : lines) {
         const QList<QByteArray> x = line.split(' ');
-        if (x.size() < 7 || x[3] != "DO")
+        if (x.size() < 7 || x[1] != address || x[3] != "DO")
             continue;
         const double time = x[0].toDouble();
         stop = time;
@@ -193,17 +170,11 @@ int main(int argc, char** argv)
                 word &= ~(1u << c);
         }
     }
-    if (!out.contains("Ready to run now"))
-        std::printf("the driver did not start:\n%s\n", out.right(3000).constData());
     // Zone 1 starts at 0 of its phase: its switch-ons are the cycle starts.
     QVector<double> starts = on[0].mid(kSettleCycles);
-    if (starts.size() < 20) {
-        std::printf("only %d cycles measured (switch-ons per zone:", int(starts.size()));
-        for (int z = 0; z < kZones; ++z)
-            std::printf(" %d", int(on[z].size()));
-        std::printf(")\n%s\n", out.right(2000).constData());
-        return 1;
-    }
+    fig.cycles = int(starts.size());
+    if (starts.size() < 20)
+        return fig;
     double offset = 0;
     for (int k = 0; k < starts.size(); ++k)
         offset += starts[k] - k * kCycleMs;
@@ -213,9 +184,6 @@ int main(int argc, char** argv)
         startDeviation << std::fabs(starts[k] - (offset + k * kCycleMs));
 
     QVector<double> pulseDeviation;
-    std::printf("zone  setpoint  pulses  mean duty  duty error [pp]\n");
-    double worstDuty = 0;
-    int cut = 0;
     for (int z = 0; z < kZones; ++z) {
         const double ideal = kSetpoints[z] * kCycleMs / 100.0;
         double sum = 0;
@@ -226,7 +194,7 @@ int main(int argc, char** argv)
             if (it == off[z].end())
                 break;
             if (*it >= stop) {
-                ++cut;
+                ++fig.cut;
                 break;
             }
             const double length = *it - on[z][i];
@@ -234,21 +202,171 @@ int main(int argc, char** argv)
             sum += length;
             ++n;
         }
-        const double duty = n ? sum / n / kCycleMs * 100.0 : 0;
-        worstDuty = std::max(worstDuty, std::fabs(duty - kSetpoints[z]));
-        std::printf("%4d  %8.1f  %6d  %9.2f  %+15.2f\n", z + 1, kSetpoints[z], n, duty, duty - kSetpoints[z]);
+        fig.pulses[z] = n;
+        fig.duty[z] = n ? sum / n / kCycleMs * 100.0 : 0;
+        fig.worstDuty = std::max(fig.worstDuty, std::fabs(fig.duty[z] - kSetpoints[z]));
     }
-    std::printf("cores busy: %ld, cycles measured: %d, pulses cut by the stop (left out): %d\n", cores,
-                int(starts.size()), cut);
-    std::printf("cycle start deviation from the 1000 ms grid: p95 %.1f ms (goal 10)\n",
-                percentile95(startDeviation));
-    std::printf("pulse length deviation from setpoint x cycle: p95 %.1f ms (goal 10)\n",
-                percentile95(pulseDeviation));
-    std::printf("largest mean duty error: %.2f pp (goal 1)\n", worstDuty);
+    fig.startP95 = percentile95(startDeviation);
+    fig.pulseP95 = percentile95(pulseDeviation);
+    fig.ok = true;
+    return fig;
+}
+
+const char* verdict(double value, double goal)
+{
+    return value <= goal ? "met" : "MISSED";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString sim = dir.filePath(QStringLiteral("racks.ini"));
+    const QString log = dir.filePath(QStringLiteral("writes.log"));
+    const QString requests = dir.filePath(QStringLiteral("requests.txt"));
+    {
+        QFile f(sim);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        QByteArray ini = "[library]\nwritelog = " + log.toUtf8() + "\n";
+        for (const Instance& i : kInstances)
+            ini += QByteArray("[") + i.name + "]\naddress = " + i.address + "\nslots = 0x2800\n";
+        f.write(ini);
+    }
+    {
+        QSettings s(dir.filePath(QStringLiteral("PlugPath")), QSettings::IniFormat);
+        s.beginWriteArray(QStringLiteral("DaemonPlugins"));
+        s.setArrayIndex(0);
+        s.setValue(QStringLiteral("plugin"), plugin("e4200requester") + QStringLiteral("<req>"));
+        int k = 1;
+        for (const Instance& i : kInstances) {
+            s.setArrayIndex(k++);
+            s.setValue(QStringLiteral("plugin"), plugin("e4200therm") + QStringLiteral("<%1><").arg(i.name) +
+                                                     dir.filePath(QStringLiteral("%1.db").arg(i.name)) +
+                                                     QLatin1Char('>'));
+        }
+        s.endArray();
+        QSettings t(dir.filePath(QStringLiteral("TarnPlugins")), QSettings::IniFormat);
+        t.setValue(QStringLiteral("e4200requester/req/file"), requests);
+    }
+
+    // The set-up start: the instance without real-time gets its own rack and its setting.
+    {
+        QProcess daemon;
+        QByteArray out = startDaemon(daemon, dir.path(), sim);
+        QByteArray lines;
+        for (const Instance& i : kInstances) {
+            if (i.realTime)
+                continue;
+            lines += QByteArray("watch ") + i.name + ".System.RealTime\n";
+            lines += QByteArray("set ") + i.name + ".Link.IpAddresses 0 s:" + i.address + "\n";
+            lines += QByteArray("set ") + i.name + ".System.RealTime 0 i:0\n";
+        }
+        request(requests, lines);
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains(".System.RealTime [0]") && t.elapsed() < 20000 &&
+               daemon.state() == QProcess::Running) {
+            daemon.waitForReadyRead(100);
+            out += daemon.readAll();
+        }
+        stopDaemon(daemon);
+        if (!out.contains(".System.RealTime [0]")) {
+            std::printf("the set-up start did not store the setting:\n%s\n", out.right(3000).constData());
+            return 1;
+        }
+        QFile::remove(log);
+    }
+
+    // One busy process per core.
+    const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+    QList<QProcess*> busy;
+    for (long i = 0; i < cores; ++i) {
+        auto* p = new QProcess;
+        p->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        p->waitForStarted(3000);
+        busy << p;
+    }
+    const QString loadBefore = loadAverage();
+
+    QProcess daemon;
+    QByteArray out = startDaemon(daemon, dir.path(), sim);
+    {
+        QStringList values;
+        for (double v : kSetpoints)
+            values << QStringLiteral("d:%1").arg(v);
+        QByteArray lines;
+        for (const Instance& i : kInstances)
+            lines += QByteArray("set ") + i.name + ".Actuator.Setpoints 0 " +
+                     values.join(QLatin1Char(',')).toUtf8() + "\n";
+        request(requests, lines);
+    }
+    std::atomic<bool> stopProbe{false};
+    QVector<double> baseline;
+    std::thread probe([&] { baseline = wakeLateness(stopProbe); });
+    QElapsedTimer t;
+    t.restart();
+    while (t.elapsed() < kMeasureMs) {
+        daemon.waitForReadyRead(100);
+        out += daemon.readAll();
+        if (out.size() > (1 << 20))
+            out = out.right(1 << 16);
+    }
+    stopProbe = true;
+    probe.join();
+    const QString loadAfter = loadAverage();
+    stopDaemon(daemon);
+    out += daemon.readAll();
+    for (QProcess* p : busy) {
+        p->kill();
+        p->waitForFinished(3000);
+        delete p;
+    }
+
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::printf("no write log\n");
+        return 1;
+    }
+    const QByteArray all = f.readAll();
+    if (qEnvironmentVariableIsSet("BENCH_SHOW_LOG"))
+        std::printf("%s\n", all.constData());
+    const QList<QByteArray> lines = all.split('\n');
+    for (const QByteArray& l : out.split('\n'))
+        if (l.contains("Ready to run now") || l.contains("real-time scheduling"))
+            std::printf("%s\n", l.constData());
+
+    Figures fig[2];
+    for (int i = 0; i < 2; ++i) {
+        fig[i] = analyse(lines, kInstances[i].address);
+        if (!fig[i].ok) {
+            std::printf("%s: only %d cycles measured\n%s\n", kInstances[i].name, fig[i].cycles,
+                        out.right(2000).constData());
+            return 1;
+        }
+    }
+    std::printf("\ncores busy: %ld; /proc/loadavg before: %s; after: %s\n", cores, qPrintable(loadBefore),
+                qPrintable(loadAfter));
+    std::printf("zone  setpoint   mean duty, real-time / normal   duty error [pp], real-time / normal\n");
+    for (int z = 0; z < kZones; ++z)
+        std::printf("%4d  %8.1f   %9.2f / %-9.2f            %+6.2f / %+6.2f   (%d / %d pulses)\n", z + 1,
+                    kSetpoints[z], fig[0].duty[z], fig[1].duty[z], fig[0].duty[z] - kSetpoints[z],
+                    fig[1].duty[z] - kSetpoints[z], fig[0].pulses[z], fig[1].pulses[z]);
+    std::printf("cycles measured: %d / %d; pulses cut by the stop (left out): %d / %d\n", fig[0].cycles,
+                fig[1].cycles, fig[0].cut, fig[1].cut);
+    std::printf("                                             real-time (goal)          normal policy\n");
+    std::printf("cycle start deviation from the 1000 ms grid, p95: %6.2f ms (%.0f, %s)   %6.2f ms\n",
+                fig[0].startP95, kStartGoalMs, verdict(fig[0].startP95, kStartGoalMs), fig[1].startP95);
+    std::printf("pulse length deviation from setpoint x cycle, p95: %6.2f ms (%.0f, %s)   %6.2f ms\n",
+                fig[0].pulseP95, kPulseGoalMs, verdict(fig[0].pulseP95, kPulseGoalMs), fig[1].pulseP95);
+    std::printf("largest mean duty error:                           %6.2f pp (%.1f, %s) %6.2f pp\n",
+                fig[0].worstDuty, kDutyGoalPp, verdict(fig[0].worstDuty, kDutyGoalPp), fig[1].worstDuty);
     std::sort(baseline.begin(), baseline.end());
     if (!baseline.isEmpty())
-        std::printf("baseline: a bare thread's wake-up every half period came late by p50 %.2f, p95 %.1f, "
-                    "p99 %.1f, max %.1f ms\n",
+        std::printf("baseline: a bare thread's wake-up every half period (normal policy) came late by p50 %.2f, "
+                    "p95 %.1f, p99 %.1f, max %.1f ms\n",
                     baseline[baseline.size() / 2], percentile95(baseline),
                     baseline[std::min(int(baseline.size()) - 1, int(std::ceil(0.99 * baseline.size())) - 1)],
                     baseline.last());

@@ -192,6 +192,17 @@ private slots:
         Fixture::park(d);
     }
 
+    // The help page is in the plug-in's resources and describes the timing it gives.
+    void helpPage()
+    {
+        QFile help(QStringLiteral(":/e4200therm/e4200therm.html"));
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        const QByteArray page = help.readAll();
+        for (const char* text : {"clock_nanosleep", "SCHED_FIFO", ".System.RealTime", "paid back",
+                                 "rack array invalid", "cannot switch any output off"})
+            QVERIFY2(page.contains(text), text);
+    }
+
     void settingChecks_data()
     {
         QTest::addColumn<QString>("setting");
