@@ -1,7 +1,6 @@
-// The thermal driver in the real daemon (tarn -d) at 60 Hz with a 1000 ms cycle, twice in the same
-// daemon at the same time: one instance with real-time scheduling (SCHED_FIFO where granted), one
-// with it turned off (".System.RealTime" 0), each with 8 zones on a simulated DO8 of its own rack,
-// for at least 20 cycles, while one busy process per core runs beside them. From the simulator's
+// The thermal driver in the real daemon (tarn -d) at 60 Hz with a 1000 ms cycle, in two daemons at
+// the same time: one with real-time scheduling (SCHED_FIFO where granted), one with it turned off
+// (".System.RealTime" 0), each with 8 zones on a simulated DO8, for at least 20 cycles, while one busy process per core runs beside them. From the simulator's
 // write log (stamped by the real clock), per instance: the 95th percentile of the deviation of the
 // cycle starts from a grid of 1000 ms and of the pulse lengths from setpoint x cycle, and the mean
 // duty error per zone. The ideal is the baseline; the figures are the deviations from it. Pulses
@@ -9,10 +8,12 @@
 // the timing and are left out. Beside them, the lateness of a bare thread (normal policy) woken
 // every half period during the same time shows what the machine itself allows.
 //
-// A first, short start of the daemon stores the second instance's rack address and its setting;
-// the measured start reads them at Load.
+// The daemons share nothing: each has its own folder and its own simulated rack, so neither waits
+// for a lock the other holds. A first, short start of the second daemon stores its setting; the
+// measured start reads it at Load.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -42,16 +43,49 @@ constexpr double kStartGoalMs = 2.0;
 constexpr double kPulseGoalMs = 2.0;
 constexpr double kDutyGoalPp = 0.3;
 
-struct Instance {
-    const char* name;
-    const char* address;
-    bool realTime;
-};
-const Instance kInstances[] = {{"therm1", "192.168.127.254", true}, {"therm2", "192.168.127.253", false}};
-
 QString plugin(const char* name)
 {
     return QStringLiteral(TARN_PLUGIN_DIR "/tarn") + QLatin1String(name) + QStringLiteral(".so");
+}
+
+const char* const kRack = "192.168.127.254";
+
+struct Instance {
+    const char* name;
+    bool realTime;
+};
+const Instance kInstances[] = {{"therm1", true}, {"therm2", false}};
+
+// One daemon's folder: settings, simulator, write log and request file.
+struct Folder {
+    QString dir;
+    QString sim;
+    QString log;
+    QString requests;
+};
+
+bool prepare(const QString& path, const Instance& instance, Folder& folder)
+{
+    QDir().mkpath(path);
+    folder = {path, path + QStringLiteral("/racks.ini"), path + QStringLiteral("/writes.log"),
+              path + QStringLiteral("/requests.txt")};
+    QFile f(folder.sim);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write("[library]\nwritelog = " + folder.log.toUtf8() + "\n[therm]\naddress = " + kRack +
+            "\nslots = 0x2800\n");
+    f.close();
+    QSettings s(path + QStringLiteral("/PlugPath"), QSettings::IniFormat);
+    s.beginWriteArray(QStringLiteral("DaemonPlugins"));
+    s.setArrayIndex(0);
+    s.setValue(QStringLiteral("plugin"), plugin("e4200requester") + QStringLiteral("<req>"));
+    s.setArrayIndex(1);
+    s.setValue(QStringLiteral("plugin"), plugin("e4200therm") + QStringLiteral("<%1><").arg(instance.name) + path +
+                                             QStringLiteral("/%1.db>").arg(instance.name));
+    s.endArray();
+    QSettings t(path + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
+    t.setValue(QStringLiteral("e4200requester/req/file"), folder.requests);
+    return true;
 }
 
 double percentile95(QVector<double> v)
@@ -93,8 +127,8 @@ QString loadAverage()
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QStringLiteral("?");
 }
 
-// Starts the daemon on the folder and waits until both drivers are ready; returns what it wrote.
-QByteArray startDaemon(QProcess& daemon, const QString& dir, const QString& sim)
+// Starts the daemon on the folder; waitForReady waits until its driver is ready.
+void startDaemon(QProcess& daemon, const QString& dir, const QString& sim)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TARN_MXIO_SIM"), sim);
@@ -103,14 +137,17 @@ QByteArray startDaemon(QProcess& daemon, const QString& dir, const QString& sim)
     daemon.setProcessChannelMode(QProcess::MergedChannels);
     daemon.start(QStringLiteral(TARN_BUILD_DIR "/tarn"), {QStringLiteral("-d"), QStringLiteral("-c"), dir});
     daemon.waitForStarted(5000);
-    QByteArray out;
+}
+
+// Reads what the daemon writes until it contains the text (or 30 s have passed).
+void readUntil(QProcess& daemon, QByteArray& out, const char* text)
+{
     QElapsedTimer t;
     t.start();
-    while (out.count("Ready to run now") < 2 && t.elapsed() < 30000 && daemon.state() == QProcess::Running) {
+    while (!out.contains(text) && t.elapsed() < 30000 && daemon.state() == QProcess::Running) {
         daemon.waitForReadyRead(100);
         out += daemon.readAll();
     }
-    return out;
 }
 
 void stopDaemon(QProcess& daemon)
@@ -141,8 +178,9 @@ struct Figures {
 };
 
 // The figures of one instance from the write log lines of its rack.
-Figures analyse(const QList<QByteArray>& lines, const QByteArray& address)
+Figures analyse(const QList<QByteArray>& lines)
 {
+    const QByteArray address = kRack;
     Figures fig;
     QVector<QVector<double>> on(kZones), off(kZones);
     quint32 word = 0;
@@ -223,61 +261,29 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString sim = dir.filePath(QStringLiteral("racks.ini"));
-    const QString log = dir.filePath(QStringLiteral("writes.log"));
-    const QString requests = dir.filePath(QStringLiteral("requests.txt"));
-    {
-        QFile f(sim);
-        if (!f.open(QIODevice::WriteOnly))
+    Folder folders[2];
+    for (int i = 0; i < 2; ++i)
+        if (!prepare(dir.filePath(QLatin1String(kInstances[i].name)), kInstances[i], folders[i]))
             return 1;
-        QByteArray ini = "[library]\nwritelog = " + log.toUtf8() + "\n";
-        for (const Instance& i : kInstances)
-            ini += QByteArray("[") + i.name + "]\naddress = " + i.address + "\nslots = 0x2800\n";
-        f.write(ini);
-    }
-    {
-        QSettings s(dir.filePath(QStringLiteral("PlugPath")), QSettings::IniFormat);
-        s.beginWriteArray(QStringLiteral("DaemonPlugins"));
-        s.setArrayIndex(0);
-        s.setValue(QStringLiteral("plugin"), plugin("e4200requester") + QStringLiteral("<req>"));
-        int k = 1;
-        for (const Instance& i : kInstances) {
-            s.setArrayIndex(k++);
-            s.setValue(QStringLiteral("plugin"), plugin("e4200therm") + QStringLiteral("<%1><").arg(i.name) +
-                                                     dir.filePath(QStringLiteral("%1.db").arg(i.name)) +
-                                                     QLatin1Char('>'));
-        }
-        s.endArray();
-        QSettings t(dir.filePath(QStringLiteral("TarnPlugins")), QSettings::IniFormat);
-        t.setValue(QStringLiteral("e4200requester/req/file"), requests);
-    }
 
-    // The set-up start: the instance without real-time gets its own rack and its setting.
-    {
+    // The set-up start: the instance without real-time stores its setting.
+    for (int i = 0; i < 2; ++i) {
+        if (kInstances[i].realTime)
+            continue;
         QProcess daemon;
-        QByteArray out = startDaemon(daemon, dir.path(), sim);
-        QByteArray lines;
-        for (const Instance& i : kInstances) {
-            if (i.realTime)
-                continue;
-            lines += QByteArray("watch ") + i.name + ".System.RealTime\n";
-            lines += QByteArray("set ") + i.name + ".Link.IpAddresses 0 s:" + i.address + "\n";
-            lines += QByteArray("set ") + i.name + ".System.RealTime 0 i:0\n";
-        }
-        request(requests, lines);
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains(".System.RealTime [0]") && t.elapsed() < 20000 &&
-               daemon.state() == QProcess::Running) {
-            daemon.waitForReadyRead(100);
-            out += daemon.readAll();
-        }
+        startDaemon(daemon, folders[i].dir, folders[i].sim);
+        QByteArray out;
+        readUntil(daemon, out, "Ready to run now");
+        const QByteArray name = kInstances[i].name;
+        request(folders[i].requests,
+                "watch " + name + ".System.RealTime\nset " + name + ".System.RealTime 0 i:0\n");
+        readUntil(daemon, out, ".System.RealTime [0]");
         stopDaemon(daemon);
         if (!out.contains(".System.RealTime [0]")) {
             std::printf("the set-up start did not store the setting:\n%s\n", out.right(3000).constData());
             return 1;
         }
-        QFile::remove(log);
+        QFile::remove(folders[i].log);
     }
 
     // One busy process per core.
@@ -291,17 +297,17 @@ int main(int argc, char** argv)
     }
     const QString loadBefore = loadAverage();
 
-    QProcess daemon;
-    QByteArray out = startDaemon(daemon, dir.path(), sim);
-    {
-        QStringList values;
-        for (double v : kSetpoints)
-            values << QStringLiteral("d:%1").arg(v);
-        QByteArray lines;
-        for (const Instance& i : kInstances)
-            lines += QByteArray("set ") + i.name + ".Actuator.Setpoints 0 " +
-                     values.join(QLatin1Char(',')).toUtf8() + "\n";
-        request(requests, lines);
+    QProcess daemons[2];
+    QByteArray out[2];
+    for (int i = 0; i < 2; ++i)
+        startDaemon(daemons[i], folders[i].dir, folders[i].sim);
+    QStringList values;
+    for (double v : kSetpoints)
+        values << QStringLiteral("d:%1").arg(v);
+    for (int i = 0; i < 2; ++i) {
+        readUntil(daemons[i], out[i], "Ready to run now");
+        request(folders[i].requests, QByteArray("set ") + kInstances[i].name + ".Actuator.Setpoints 0 " +
+                                         values.join(QLatin1Char(',')).toUtf8() + "\n");
     }
     std::atomic<bool> stopProbe{false};
     QVector<double> baseline;
@@ -309,41 +315,43 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.restart();
     while (t.elapsed() < kMeasureMs) {
-        daemon.waitForReadyRead(100);
-        out += daemon.readAll();
-        if (out.size() > (1 << 20))
-            out = out.right(1 << 16);
+        for (int i = 0; i < 2; ++i) {
+            daemons[i].waitForReadyRead(50);
+            out[i] += daemons[i].readAll();
+            if (out[i].size() > (1 << 20))
+                out[i] = out[i].right(1 << 16);
+        }
     }
     stopProbe = true;
     probe.join();
     const QString loadAfter = loadAverage();
-    stopDaemon(daemon);
-    out += daemon.readAll();
+    for (int i = 0; i < 2; ++i) {
+        stopDaemon(daemons[i]);
+        out[i] += daemons[i].readAll();
+    }
     for (QProcess* p : busy) {
         p->kill();
         p->waitForFinished(3000);
         delete p;
     }
 
-    QFile f(log);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::printf("no write log\n");
-        return 1;
-    }
-    const QByteArray all = f.readAll();
-    if (qEnvironmentVariableIsSet("BENCH_SHOW_LOG"))
-        std::printf("%s\n", all.constData());
-    const QList<QByteArray> lines = all.split('\n');
-    for (const QByteArray& l : out.split('\n'))
-        if (l.contains("Ready to run now") || l.contains("real-time scheduling"))
-            std::printf("%s\n", l.constData());
-
     Figures fig[2];
     for (int i = 0; i < 2; ++i) {
-        fig[i] = analyse(lines, kInstances[i].address);
+        for (const QByteArray& l : out[i].split('\n'))
+            if (l.contains("Ready to run now") || l.contains("real-time scheduling"))
+                std::printf("%s\n", l.constData());
+        QFile f(folders[i].log);
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::printf("no write log\n");
+            return 1;
+        }
+        const QByteArray all = f.readAll();
+        if (qEnvironmentVariableIsSet("BENCH_SHOW_LOG"))
+            std::printf("%s\n", all.constData());
+        fig[i] = analyse(all.split('\n'));
         if (!fig[i].ok) {
             std::printf("%s: only %d cycles measured\n%s\n", kInstances[i].name, fig[i].cycles,
-                        out.right(2000).constData());
+                        out[i].right(2000).constData());
             return 1;
         }
     }

@@ -339,6 +339,7 @@ void E4200Therm::timeoutLineFrequencyTimer()
 
 void E4200Therm::runDue(qint64 now)
 {
+    bool cycleStarted = false;
     const qint64 halfPeriods = 2 * frequency;
     if (now >= nextTick) {
         // A held-up wake-up skips the ticks it missed: they would only switch what this one does.
@@ -354,7 +355,10 @@ void E4200Therm::runDue(qint64 now)
         const qint64 nowMs = now / E4200ThermTime::NsPerMs;
         const int length = int(nowMs - lastCycleStartMs);
         lastCycleStartMs = nowMs;
-        startCycle(length);
+        ++cycles;
+        for (auto& p : phases)
+            p->restartCycle(length, setpointsRaw, feedbacksRaw, feedbacks);
+        cycleStarted = true;
     }
     const int t = int((now - cycleStart) / E4200ThermTime::NsPerMs);
     for (auto& p : phases)
@@ -366,6 +370,9 @@ void E4200Therm::runDue(qint64 now)
             p->tick(t);
     }
     racks->flush();
+    // The edges of the cycle start are out first; its reports and the rack supervision follow.
+    if (cycleStarted)
+        reportCycle();
 }
 
 qint64 E4200Therm::earliestDue(qint64 now) const
@@ -389,11 +396,8 @@ void E4200Therm::armLineTimer(qint64 now)
     lineTimer->start(int(std::max<qint64>(0, aheadMs)));
 }
 
-void E4200Therm::startCycle(int elapsed)
+void E4200Therm::reportCycle()
 {
-    ++cycles;
-    for (auto& p : phases)
-        p->restartCycle(elapsed, setpointsRaw, feedbacksRaw, feedbacks);
     publishWhole(setpointsRawPub, setpointsRaw);
     publishWhole(feedbacksRawPub, feedbacksRaw);
     publishWhole(feedbacksPub, feedbacks);

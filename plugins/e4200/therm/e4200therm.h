@@ -97,7 +97,7 @@ private:
     void runDue(qint64 nowNs);
     qint64 earliestDue(qint64 nowNs) const;
     void armLineTimer(qint64 nowNs);
-    void startCycle(int elapsed);
+    void reportCycle();
     void superviseCycle();
     bool phaseValid(int zone) const;
 
