@@ -1,12 +1,14 @@
 // The thermal driver in the real daemon (tarn -d) at 60 Hz with a 1000 ms cycle, in two daemons at
 // the same time: one with real-time scheduling (SCHED_FIFO where granted), one with it turned off
-// (".System.RealTime" 0), each with 8 zones on a simulated DO8, for at least 20 cycles, while one busy process per core runs beside them. From the simulator's
-// write log (stamped by the real clock), per instance: the 95th percentile of the deviation of the
-// cycle starts from a grid of 1000 ms and of the pulse lengths from setpoint x cycle, and the mean
-// duty error per zone. The ideal is the baseline; the figures are the deviations from it. Pulses
-// that the daemon's stop cut short (its last write switches every output off) are not pulses of
-// the timing and are left out. Beside them, the lateness of a bare thread (normal policy) woken
-// every half period during the same time shows what the machine itself allows.
+// (".System.RealTime" 0), each with 8 zones on a simulated DO8, for about 90 measured cycles (so
+// that a 95th percentile is more than the second-worst value), while one busy process per core
+// runs beside them. From the simulator's write log (stamped by the real clock), per daemon: the
+// 95th percentile of the deviation of the cycle starts from a grid of 1000 ms and of the pulse
+// lengths from setpoint x cycle, and the mean duty error per zone. The ideal is the baseline; the
+// figures are the deviations from it. Pulses that the daemon's stop cut short (its last write
+// switches every output off) are not pulses of the timing and are left out. Beside them, the
+// lateness of two bare threads woken every half period during the same time, one under each
+// policy, shows what the machine itself allows.
 //
 // The daemons share nothing: each has its own folder and its own simulated rack, so neither waits
 // for a lock the other holds. A first, short start of the second daemon stores its setting; the
@@ -27,6 +29,8 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
 
@@ -34,7 +38,7 @@ namespace {
 
 constexpr int kCycleMs = 1000;
 constexpr int kZones = 8;
-constexpr int kMeasureMs = 44000;
+constexpr int kMeasureMs = 105000;
 // Cycles after the setpoints were written that are left out while the carried error settles.
 constexpr int kSettleCycles = 15;
 const double kSetpoints[kZones] = {10, 25, 40, 50, 60, 75, 90, 33};
@@ -96,9 +100,16 @@ double percentile95(QVector<double> v)
     return v[std::min(int(v.size()) - 1, int(std::ceil(0.95 * v.size())) - 1)];
 }
 
-// Wakes every half period of 60 Hz at absolute times and records how late each wake-up came (ms).
-QVector<double> wakeLateness(const std::atomic<bool>& stop)
+// Wakes every half period of 60 Hz at absolute times and records how late each wake-up came (ms);
+// with realTime under SCHED_FIFO at the driver's priority (when granted).
+QVector<double> wakeLateness(const std::atomic<bool>& stop, bool realTime)
 {
+    if (realTime) {
+        sched_param param{};
+        param.sched_priority = 10;
+        if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) != 0)
+            return {};
+    }
     constexpr long kHalfPeriodNs = 1000000000L / 120;
     QVector<double> late;
     timespec due;
@@ -175,6 +186,8 @@ struct Figures {
     double worstDuty = 0;
     double duty[kZones] = {};
     int pulses[kZones] = {};
+    double zonePulseP95[kZones] = {};
+    double zonePulseMax[kZones] = {};
 };
 
 // The figures of one instance from the write log lines of its rack.
@@ -224,6 +237,7 @@ Figures analyse(const QList<QByteArray>& lines)
     QVector<double> pulseDeviation;
     for (int z = 0; z < kZones; ++z) {
         const double ideal = kSetpoints[z] * kCycleMs / 100.0;
+        QVector<double> zoneDeviation;
         double sum = 0;
         int n = 0;
         for (int i = kSettleCycles; i < on[z].size(); ++i) {
@@ -237,10 +251,13 @@ Figures analyse(const QList<QByteArray>& lines)
             }
             const double length = *it - on[z][i];
             pulseDeviation << std::fabs(length - ideal);
+            zoneDeviation << std::fabs(length - ideal);
             sum += length;
             ++n;
         }
         fig.pulses[z] = n;
+        fig.zonePulseP95[z] = percentile95(zoneDeviation);
+        fig.zonePulseMax[z] = zoneDeviation.isEmpty() ? 0 : *std::max_element(zoneDeviation.begin(), zoneDeviation.end());
         fig.duty[z] = n ? sum / n / kCycleMs * 100.0 : 0;
         fig.worstDuty = std::max(fig.worstDuty, std::fabs(fig.duty[z] - kSetpoints[z]));
     }
@@ -260,7 +277,12 @@ const char* verdict(double value, double goal)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
+    // In memory where there is a tmpfs: the write log is the measuring instrument, and a write
+    // of it held up by the page cache's throttling under other processes' disk load would show as
+    // lateness of the driver.
+    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/bench_e4200therm-XXXXXX")
+                                                                  : QString();
+    QTemporaryDir dir = base.isEmpty() ? QTemporaryDir() : QTemporaryDir(base);
     Folder folders[2];
     for (int i = 0; i < 2; ++i)
         if (!prepare(dir.filePath(QLatin1String(kInstances[i].name)), kInstances[i], folders[i]))
@@ -311,7 +333,9 @@ int main(int argc, char** argv)
     }
     std::atomic<bool> stopProbe{false};
     QVector<double> baseline;
-    std::thread probe([&] { baseline = wakeLateness(stopProbe); });
+    QVector<double> realTimeBaseline;
+    std::thread probe([&] { baseline = wakeLateness(stopProbe, false); });
+    std::thread realTimeProbe([&] { realTimeBaseline = wakeLateness(stopProbe, true); });
     QElapsedTimer t;
     t.restart();
     while (t.elapsed() < kMeasureMs) {
@@ -324,6 +348,7 @@ int main(int argc, char** argv)
     }
     stopProbe = true;
     probe.join();
+    realTimeProbe.join();
     const QString loadAfter = loadAverage();
     for (int i = 0; i < 2; ++i) {
         stopDaemon(daemons[i]);
@@ -357,11 +382,13 @@ int main(int argc, char** argv)
     }
     std::printf("\ncores busy: %ld; /proc/loadavg before: %s; after: %s\n", cores, qPrintable(loadBefore),
                 qPrintable(loadAfter));
-    std::printf("zone  setpoint   mean duty, real-time / normal   duty error [pp], real-time / normal\n");
+    std::printf("zone  setpoint  mean duty [%%]     duty error [pp]   pulse deviation p95 / max [ms]   pulses\n");
+    std::printf("                real-time / normal  real-time / normal  real-time      / normal\n");
     for (int z = 0; z < kZones; ++z)
-        std::printf("%4d  %8.1f   %9.2f / %-9.2f            %+6.2f / %+6.2f   (%d / %d pulses)\n", z + 1,
+        std::printf("%4d  %8.1f  %6.2f / %-6.2f    %+6.2f / %+6.2f     %5.2f / %-6.2f  / %5.2f / %-6.2f  %d / %d\n", z + 1,
                     kSetpoints[z], fig[0].duty[z], fig[1].duty[z], fig[0].duty[z] - kSetpoints[z],
-                    fig[1].duty[z] - kSetpoints[z], fig[0].pulses[z], fig[1].pulses[z]);
+                    fig[1].duty[z] - kSetpoints[z], fig[0].zonePulseP95[z], fig[0].zonePulseMax[z],
+                    fig[1].zonePulseP95[z], fig[1].zonePulseMax[z], fig[0].pulses[z], fig[1].pulses[z]);
     std::printf("cycles measured: %d / %d; pulses cut by the stop (left out): %d / %d\n", fig[0].cycles,
                 fig[1].cycles, fig[0].cut, fig[1].cut);
     std::printf("                                             real-time (goal)          normal policy\n");
@@ -371,12 +398,14 @@ int main(int argc, char** argv)
                 fig[0].pulseP95, kPulseGoalMs, verdict(fig[0].pulseP95, kPulseGoalMs), fig[1].pulseP95);
     std::printf("largest mean duty error:                           %6.2f pp (%.1f, %s) %6.2f pp\n",
                 fig[0].worstDuty, kDutyGoalPp, verdict(fig[0].worstDuty, kDutyGoalPp), fig[1].worstDuty);
-    std::sort(baseline.begin(), baseline.end());
-    if (!baseline.isEmpty())
-        std::printf("baseline: a bare thread's wake-up every half period (normal policy) came late by p50 %.2f, "
-                    "p95 %.1f, p99 %.1f, max %.1f ms\n",
-                    baseline[baseline.size() / 2], percentile95(baseline),
-                    baseline[std::min(int(baseline.size()) - 1, int(std::ceil(0.99 * baseline.size())) - 1)],
-                    baseline.last());
+    for (QVector<double>* v : {&realTimeBaseline, &baseline}) {
+        std::sort(v->begin(), v->end());
+        if (v->isEmpty())
+            continue;
+        std::printf("baseline: a bare thread (%s) woken every half period came late by p50 %.2f, p95 %.2f, "
+                    "p99 %.1f, max %.1f ms\n",
+                    v == &baseline ? "normal policy" : "SCHED_FIFO 10", (*v)[v->size() / 2], percentile95(*v),
+                    (*v)[std::min(int(v->size()) - 1, int(std::ceil(0.99 * v->size())) - 1)], v->last());
+    }
     return 0;
 }

@@ -364,6 +364,29 @@ private slots:
         QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
     }
 
+    // A setpoint change in the middle of a pulse: the pulses of this cycle keep their length and
+    // place (the second zone of the phase too, although its start time is laid out anew at once);
+    // from the next cycle start both follow the new setpoint.
+    void setpointChangeMidCycle()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        E4200Therm* d = start(name, settings(2, {50.0, 20.0}, {1, 1}));
+        runFor(d, 3250); // 250 ms into the third cycle, in the first zone's pulse
+        Fixture::inThread(
+            d, [d] { d->ActuatorSetpointsUpdated(0, 0, TarnVArray{30.0}, 0, 1, QStringLiteral("test")); });
+        QCOMPARE(d->zone(1)->startTime(), 300);
+        runFor(d, 2500);
+        QCOMPARE(pulseLengths(0), (QList<double>{500, 500, 500, 300, 300}));
+        QCOMPARE(pulseLengths(1), (QList<double>{200, 200, 200, 200, 200}));
+        QList<double> secondOn;
+        for (const Edge& x : edges(Simulator::writeLog(), 1))
+            if (x.channel == 1 && x.on)
+                secondOn << x.time - cycleStarts.value(int(secondOn.size()));
+        QCOMPARE(secondOn, (QList<double>{500, 500, 500, 300, 300}));
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.SetpointsRaw")), (QVariantList{30.0, 20.0}));
+        Fixture::park(d);
+    }
+
     // A wake-up held up in the middle of a pulse stretches that pulse, and the feedback reports
     // it. The carried error counts it in full: the next pulses are shorter until the heat is paid
     // back, no pulse strays from its nominal length by more than the error's bound (5 % of the
