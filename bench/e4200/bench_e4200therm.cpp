@@ -1,6 +1,8 @@
-// The thermal driver in the real daemon (tarn -d) at 60 Hz with a 1000 ms cycle, in two daemons at
-// the same time: one with real-time scheduling (SCHED_FIFO where granted), one with it turned off
-// (".System.RealTime" 0), each with 8 zones on a simulated DO8, for about 90 measured cycles (so
+// The thermal driver in the real daemon (tarn -d) at 60 Hz with a 1000 ms cycle, in three daemons
+// at the same time: the driver as shipped with real-time scheduling (SCHED_FIFO where granted), the
+// same with the other correction loop (the carried error following the whole measured duty, built
+// for the benchmark only), and the driver as shipped with real-time turned off (".System.RealTime"
+// 0); each with 8 zones on a simulated DO8, for about 90 measured cycles (so
 // that a 95th percentile is more than the second-worst value), while one busy process per core
 // runs beside them. From the simulator's write log (stamped by the real clock), per daemon: the
 // 95th percentile of the deviation of the cycle starts from a grid of 1000 ms and of the pulse
@@ -11,8 +13,8 @@
 // policy, shows what the machine itself allows.
 //
 // The daemons share nothing: each has its own folder and its own simulated rack, so neither waits
-// for a lock the other holds. A first, short start of the second daemon stores its setting; the
-// measured start reads it at Load.
+// for a lock another holds. A first, short start of the normal-policy daemon stores its setting;
+// the measured start reads it at Load.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,16 +51,30 @@ constexpr double kDutyGoalPp = 0.3;
 
 QString plugin(const char* name)
 {
-    return QStringLiteral(TARN_PLUGIN_DIR "/tarn") + QLatin1String(name) + QStringLiteral(".so");
+    // The plug-in built for the benchmark only lies beside it.
+    const QString dir = QFile::exists(QStringLiteral(TARN_BENCH_PLUGIN_DIR "/tarn") + QLatin1String(name) +
+                                      QStringLiteral(".so"))
+                            ? QStringLiteral(TARN_BENCH_PLUGIN_DIR)
+                            : QStringLiteral(TARN_PLUGIN_DIR);
+    return dir + QStringLiteral("/tarn") + QLatin1String(name) + QStringLiteral(".so");
 }
 
 const char* const kRack = "192.168.127.254";
 
 struct Instance {
     const char* name;
+    // The plug-in's file: the driver as shipped, or built with the carried error following the
+    // whole measured duty.
+    const char* plugin;
     bool realTime;
+    const char* title;
 };
-const Instance kInstances[] = {{"therm1", true}, {"therm2", false}};
+const Instance kInstances[] = {
+    {"therm1", "e4200therm", true, "real-time (goal)"},
+    {"therm2", "e4200thermwholeduty", true, "real-time, whole-duty loop"},
+    {"therm3", "e4200therm", false, "normal policy"},
+};
+constexpr int kCount = int(sizeof(kInstances) / sizeof(kInstances[0]));
 
 // One daemon's folder: settings, simulator, write log and request file.
 struct Folder {
@@ -84,7 +100,7 @@ bool prepare(const QString& path, const Instance& instance, Folder& folder)
     s.setArrayIndex(0);
     s.setValue(QStringLiteral("plugin"), plugin("e4200requester") + QStringLiteral("<req>"));
     s.setArrayIndex(1);
-    s.setValue(QStringLiteral("plugin"), plugin("e4200therm") + QStringLiteral("<%1><").arg(instance.name) + path +
+    s.setValue(QStringLiteral("plugin"), plugin(instance.plugin) + QStringLiteral("<%1><").arg(instance.name) + path +
                                              QStringLiteral("/%1.db>").arg(instance.name));
     s.endArray();
     QSettings t(path + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
@@ -269,7 +285,7 @@ Figures analyse(const QList<QByteArray>& lines)
 
 const char* verdict(double value, double goal)
 {
-    return value <= goal ? "met" : "MISSED";
+    return value <= goal ? "(met)" : "(MISSED)";
 }
 
 } // namespace
@@ -283,13 +299,13 @@ int main(int argc, char** argv)
     const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/bench_e4200therm-XXXXXX")
                                                                   : QString();
     QTemporaryDir dir = base.isEmpty() ? QTemporaryDir() : QTemporaryDir(base);
-    Folder folders[2];
-    for (int i = 0; i < 2; ++i)
+    Folder folders[kCount];
+    for (int i = 0; i < kCount; ++i)
         if (!prepare(dir.filePath(QLatin1String(kInstances[i].name)), kInstances[i], folders[i]))
             return 1;
 
     // The set-up start: the instance without real-time stores its setting.
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kCount; ++i) {
         if (kInstances[i].realTime)
             continue;
         QProcess daemon;
@@ -319,14 +335,14 @@ int main(int argc, char** argv)
     }
     const QString loadBefore = loadAverage();
 
-    QProcess daemons[2];
-    QByteArray out[2];
-    for (int i = 0; i < 2; ++i)
+    QProcess daemons[kCount];
+    QByteArray out[kCount];
+    for (int i = 0; i < kCount; ++i)
         startDaemon(daemons[i], folders[i].dir, folders[i].sim);
     QStringList values;
     for (double v : kSetpoints)
         values << QStringLiteral("d:%1").arg(v);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kCount; ++i) {
         readUntil(daemons[i], out[i], "Ready to run now");
         request(folders[i].requests, QByteArray("set ") + kInstances[i].name + ".Actuator.Setpoints 0 " +
                                          values.join(QLatin1Char(',')).toUtf8() + "\n");
@@ -339,7 +355,7 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.restart();
     while (t.elapsed() < kMeasureMs) {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < kCount; ++i) {
             daemons[i].waitForReadyRead(50);
             out[i] += daemons[i].readAll();
             if (out[i].size() > (1 << 20))
@@ -350,7 +366,7 @@ int main(int argc, char** argv)
     probe.join();
     realTimeProbe.join();
     const QString loadAfter = loadAverage();
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kCount; ++i) {
         stopDaemon(daemons[i]);
         out[i] += daemons[i].readAll();
     }
@@ -360,8 +376,8 @@ int main(int argc, char** argv)
         delete p;
     }
 
-    Figures fig[2];
-    for (int i = 0; i < 2; ++i) {
+    Figures fig[kCount];
+    for (int i = 0; i < kCount; ++i) {
         for (const QByteArray& l : out[i].split('\n'))
             if (l.contains("Ready to run now") || l.contains("real-time scheduling"))
                 std::printf("%s\n", l.constData());
@@ -382,22 +398,38 @@ int main(int argc, char** argv)
     }
     std::printf("\ncores busy: %ld; /proc/loadavg before: %s; after: %s\n", cores, qPrintable(loadBefore),
                 qPrintable(loadAfter));
-    std::printf("zone  setpoint  mean duty [%%]     duty error [pp]   pulse deviation p95 / max [ms]   pulses\n");
-    std::printf("                real-time / normal  real-time / normal  real-time      / normal\n");
-    for (int z = 0; z < kZones; ++z)
-        std::printf("%4d  %8.1f  %6.2f / %-6.2f    %+6.2f / %+6.2f     %5.2f / %-6.2f  / %5.2f / %-6.2f  %d / %d\n", z + 1,
-                    kSetpoints[z], fig[0].duty[z], fig[1].duty[z], fig[0].duty[z] - kSetpoints[z],
-                    fig[1].duty[z] - kSetpoints[z], fig[0].zonePulseP95[z], fig[0].zonePulseMax[z],
-                    fig[1].zonePulseP95[z], fig[1].zonePulseMax[z], fig[0].pulses[z], fig[1].pulses[z]);
-    std::printf("cycles measured: %d / %d; pulses cut by the stop (left out): %d / %d\n", fig[0].cycles,
-                fig[1].cycles, fig[0].cut, fig[1].cut);
-    std::printf("                                             real-time (goal)          normal policy\n");
-    std::printf("cycle start deviation from the 1000 ms grid, p95: %6.2f ms (%.0f, %s)   %6.2f ms\n",
-                fig[0].startP95, kStartGoalMs, verdict(fig[0].startP95, kStartGoalMs), fig[1].startP95);
-    std::printf("pulse length deviation from setpoint x cycle, p95: %6.2f ms (%.0f, %s)   %6.2f ms\n",
-                fig[0].pulseP95, kPulseGoalMs, verdict(fig[0].pulseP95, kPulseGoalMs), fig[1].pulseP95);
-    std::printf("largest mean duty error:                           %6.2f pp (%.1f, %s) %6.2f pp\n",
-                fig[0].worstDuty, kDutyGoalPp, verdict(fig[0].worstDuty, kDutyGoalPp), fig[1].worstDuty);
+    std::printf("\n%-28s", "");
+    for (const Instance& i : kInstances)
+        std::printf(" | %-28s", i.title);
+    std::printf("\nzone  setpoint                ");
+    for (int i = 0; i < kCount; ++i)
+        std::printf(" | duty error  p95 / max pulse ");
+    std::printf("\n");
+    for (int z = 0; z < kZones; ++z) {
+        std::printf("%4d  %8.1f                ", z + 1, kSetpoints[z]);
+        for (const Figures& f : fig)
+            std::printf(" | %+6.2f pp  %5.2f / %6.2f ms", f.duty[z] - kSetpoints[z], f.zonePulseP95[z],
+                        f.zonePulseMax[z]);
+        std::printf("\n");
+    }
+    std::printf("%-28s", "cycles / pulses measured");
+    for (const Figures& f : fig) {
+        int n = 0;
+        for (int p : f.pulses)
+            n += p;
+        std::printf(" | %3d / %-4d (cut by stop: %d)", f.cycles, n, f.cut);
+    }
+    std::printf("\n%-28s", "cycle start p95 [ms]");
+    for (int i = 0; i < kCount; ++i)
+        std::printf(" | %6.2f %-21s", fig[i].startP95, i == 0 ? verdict(fig[i].startP95, kStartGoalMs) : "");
+    std::printf("\n%-28s", "pulse length p95 [ms]");
+    for (int i = 0; i < kCount; ++i)
+        std::printf(" | %6.2f %-21s", fig[i].pulseP95, i == 0 ? verdict(fig[i].pulseP95, kPulseGoalMs) : "");
+    std::printf("\n%-28s", "largest mean duty error [pp]");
+    for (int i = 0; i < kCount; ++i)
+        std::printf(" | %6.2f %-21s", fig[i].worstDuty, i == 0 ? verdict(fig[i].worstDuty, kDutyGoalPp) : "");
+    std::printf("\ngoals: cycle start p95 <= %.0f ms, pulse length p95 <= %.0f ms, duty error <= %.1f pp\n",
+                kStartGoalMs, kPulseGoalMs, kDutyGoalPp);
     for (QVector<double>* v : {&realTimeBaseline, &baseline}) {
         std::sort(v->begin(), v->end());
         if (v->isEmpty())

@@ -198,7 +198,7 @@ private slots:
         QFile help(QStringLiteral(":/e4200therm/e4200therm.html"));
         QVERIFY(help.open(QIODevice::ReadOnly));
         const QByteArray page = help.readAll();
-        for (const char* text : {"clock_nanosleep", "SCHED_FIFO", ".System.RealTime", "paid back",
+        for (const char* text : {"clock_nanosleep", "SCHED_FIFO", ".System.RealTime", "only up to 1 ms past",
                                  "rack array invalid", "cannot switch any output off"})
             QVERIFY2(page.contains(text), text);
     }
@@ -387,10 +387,9 @@ private slots:
         Fixture::park(d);
     }
 
-    // A wake-up held up in the middle of a pulse stretches that pulse, and the feedback reports
-    // it. The carried error counts it in full: the next pulses are shorter until the heat is paid
-    // back, no pulse strays from its nominal length by more than the error's bound (5 % of the
-    // cycle), and over the cycles after it the zone's mean duty returns to its setpoint.
+    // A wake-up held up in the middle of a pulse stretches that pulse, and the measured duty
+    // reports it; the carried error counts the pulse only up to 1 ms past its pulse time, so every
+    // pulse after it keeps its length to the ms (the correction does not swing after a hold-up).
     void heldUpTick_data()
     {
         QTest::addColumn<int>("frequency");
@@ -405,32 +404,28 @@ private slots:
         QFETCH(int, holdUp);
         const QString name = fixture.nextInstance(QStringLiteral("therm"));
         E4200Therm* d = start(name, settings(1, {50.0}, {1}, 1000, frequency));
+        QCOMPARE(d->zone(0)->overrunBoundMs(), 1);
         runFor(d, 3480); // near the end of the third cycle's pulse
         step(d, holdUp);
-        runFor(d, 45000);
-        QVERIFY(cycleStarts.size() >= 47);
+        const qint64 heldAt = clock->nowMs();
+        runFor(d, 25000);
+        QVERIFY(cycleStarts.size() >= 27);
         const QList<double> lengths = pulseLengths(0);
-        QVERIFY(lengths.size() >= 45);
-        int stretched = -1;
+        QVERIFY(lengths.size() >= 25);
+        int stretched = 0;
         for (int i = 0; i < lengths.size(); ++i) {
-            if (holdUp > 0 && lengths[i] >= 500 + holdUp / 2) {
-                QCOMPARE(stretched, -1);
-                stretched = i;
+            if (holdUp > 0 && i == 2) {
+                // Held at its deadline plus the hold-up: it ended at the late wake-up.
+                QCOMPARE(lengths[i], double(heldAt - cycleStarts[2]));
+                QVERIFY(lengths[i] > 500);
+                ++stretched;
                 continue;
             }
-            QVERIFY2(holdUp > 0 ? qAbs(lengths[i] - 500) <= 50 : lengths[i] == 500,
-                     qPrintable(QStringLiteral("pulse %1 of %2 ms").arg(i).arg(lengths[i])));
+            QVERIFY2(lengths[i] == 500, qPrintable(QStringLiteral("pulse %1 of %2 ms").arg(i).arg(lengths[i])));
         }
-        if (holdUp == 0)
-            return Fixture::park(d);
-        QVERIFY(stretched >= 0);
-        QVERIFY(lengths[stretched] <= 500 + holdUp);
-        QVERIFY(lengths[stretched + 1] < 500);
-        // The heat of the stretched pulse and the 40 after it: within a few ms of 41 nominal pulses.
-        double sum = 0;
-        for (int i = stretched; i <= stretched + 40 && i < lengths.size(); ++i)
-            sum += lengths[i];
-        QVERIFY2(qAbs(sum - 41 * 500) <= 15, qPrintable(QStringLiteral("%1 ms off").arg(sum - 41 * 500)));
+        QCOMPARE(stretched, holdUp > 0 ? 1 : 0);
+        // The 1 ms the stretched pulse counted for is within the rounding of the pulse time.
+        QVERIFY(qAbs(d->zone(0)->carriedError()) < 0.5);
         Fixture::park(d);
     }
 

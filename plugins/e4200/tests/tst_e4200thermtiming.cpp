@@ -209,20 +209,26 @@ private slots:
     }
 
     // A pulse that ran past or fell short of its pulse time (496 ms at 50 %, k = 1): the feedbacks
-    // report it as it was, and the carried error counts it in full.
+    // report it as it was; the carried error counts it in full without an overrun bound, else only
+    // up to the bound past the pulse time (a longer run is a hold-up of the thread).
     void heldUpPulse_data()
     {
+        QTest::addColumn<int>("bound");
         QTest::addColumn<int>("onTime");
         QTest::addColumn<double>("error");
-        QTest::newRow("held up 150 ms: clamped to -5 % of the cycle") << 646 << -50.0;
-        QTest::newRow("one tick late") << 505 << -2.5;
-        QTest::newRow("shorter than asked") << 480 << 10.0;
+        QTest::newRow("no bound, held up 150 ms: clamped to -5 % of the cycle") << -1 << 646 << -50.0;
+        QTest::newRow("bound 2, 2 ms over: counted in full") << 2 << 498 << 1.0;
+        QTest::newRow("bound 2, held up 150 ms: counted up to 498") << 2 << 646 << 1.0;
+        QTest::newRow("bound 9, held up 150 ms: counted up to 505") << 9 << 646 << -2.5;
+        QTest::newRow("bound 1, shorter than asked: counted in full") << 1 << 480 << 10.0;
     }
     void heldUpPulse()
     {
+        QFETCH(int, bound);
         QFETCH(int, onTime);
         QFETCH(double, error);
         E4200ThermZone zone(0, 1, Out, Out, nullptr, 1000, 1.0);
+        zone.setOverrunBound(bound);
         zone.setSetpoint(50.0);
         QVariant sp, raw, fb;
         zone.restartCycle(1000, &sp, &raw, &fb);
@@ -237,15 +243,19 @@ private slots:
     }
 
     // Without a lead (edges switched at their own deadlines) the pulse is the nominal pulse and
-    // starts at the start time; the phase hands the lead to zones present and added later.
+    // starts at the start time; the phase hands the lead and the overrun bound to zones present
+    // and added later.
     void phaseHandsSwitchingLeadToZones()
     {
         E4200ThermPhase phase(nullptr, 1000, 0.1);
         phase.addZone(0, 1, Out, Out);
         phase.setSwitchingLead(0);
+        phase.setOverrunBound(1);
         phase.addZone(3, 1, Out, Out);
         QCOMPARE(phase.zone(0)->switchingLead(), 0);
         QCOMPARE(phase.zone(3)->switchingLead(), 0);
+        QCOMPARE(phase.zone(0)->overrunBoundMs(), 1);
+        QCOMPARE(phase.zone(3)->overrunBoundMs(), 1);
         phase.setSetpoints(TarnVArray{50.0, 0.0, 0.0, 30.0});
         TarnVArray sp(4), raw(4), fb(4);
         phase.restartCycle(1000, sp, raw, fb);

@@ -23,6 +23,9 @@ constexpr int BusErrorWord = 3;
 // The coarse timer brings the thread back this much before its deadline; the rest is slept
 // exactly. It covers the timer's ms rounding and a wake-up a little late.
 constexpr int WakeMarginMs = 1;
+// How far past its pulse time a pulse counts in the carried error: the zones' stopwatch reads
+// whole ms, so an edge on time is measured up to 1 ms long.
+constexpr int OverrunBoundMs = 1;
 
 E4200DriverTraits thermTraits()
 {
@@ -268,6 +271,11 @@ void E4200Therm::startupOutputs()
         p = std::make_unique<E4200ThermPhase>(racks.get(), pollCycle, factor, &time);
         // Every edge has a deadline of its own: there is no tick lag to lead.
         p->setSwitchingLead(0);
+#ifndef TARN_E4200THERM_WHOLE_DUTY_LOOP
+        // An edge switched at its deadline is measured within the clock's ms; a pulse that ran
+        // longer was held up by the machine.
+        p->setOverrunBound(OverrunBoundMs);
+#endif
     }
     const int columns = addressColumns();
     for (int z = 0; z < nbrZones; ++z) {

@@ -19,6 +19,7 @@ void E4200ThermPhase::addZone(int number, int phase, const moxa::MoxaAddress& ou
     delete zones.value(number, nullptr);
     auto* zone = new E4200ThermZone(number, phase, output, input, racks, cycleTime, filterFactor, clock);
     zone->setSwitchingLead(lead);
+    zone->setOverrunBound(overrunBound);
     zones.insert(number, zone);
 }
 
@@ -27,6 +28,13 @@ void E4200ThermPhase::setSwitchingLead(int ms)
     lead = ms;
     for (E4200ThermZone* z : qAsConst(zones))
         z->setSwitchingLead(ms);
+}
+
+void E4200ThermPhase::setOverrunBound(int ms)
+{
+    overrunBound = ms;
+    for (E4200ThermZone* z : qAsConst(zones))
+        z->setOverrunBound(ms);
 }
 
 void E4200ThermPhase::distributeStartTimes()

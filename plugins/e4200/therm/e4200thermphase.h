@@ -20,8 +20,9 @@ public:
     E4200ThermPhase& operator=(const E4200ThermPhase&) = delete;
 
     void addZone(int zone, int phase, const moxa::MoxaAddress& output, const moxa::MoxaAddress& input);
-    // Hands the switching lead to every zone, present and added later.
+    // Hands the switching lead and the overrun bound to every zone, present and added later.
     void setSwitchingLead(int ms);
+    void setOverrunBound(int ms);
     void distributeStartTimes();
     void restartCycle(int cycleLength, TarnVArray& rawSetpoints, TarnVArray& rawFeedbacks,
                       TarnVArray& feedbacks);
@@ -40,6 +41,7 @@ private:
     const double filterFactor;
     const MonotonicClock* const clock;
     int lead = E4200ThermZone::SwitchingLead;
+    int overrunBound = -1;
     QMap<int, E4200ThermZone*> zones;
 };
 

@@ -90,6 +90,7 @@ bool E4200ThermZone::setState(bool on, int onTimeMs)
     }
     else {
         onMs = onTimeMs;
+        countedMs = overrunBound >= 0 ? std::min(onTimeMs, std::max(pulse, 0) + overrunBound) : onTimeMs;
     }
     THERM_TRACE("tarl::E4200ThermZone::setState",
                 QStringLiteral("zone #%1 @phase #%2, state %3, duty cycle %4 [ms], pulse time %5 [ms], start "
@@ -126,21 +127,23 @@ bool E4200ThermZone::restartCycle(int cycleLength, QVariant* rawSetpoint, QVaria
 
     // A cycle of no length measures no duty (it cannot be divided by).
     const double share = cycleLength > 0 ? double(onMs) / cycleLength : 0.0;
+    const double countedShare = cycleLength > 0 ? double(countedMs) / cycleLength : 0.0;
     measured = std::floor(share * 1000.0 + 0.5) / 10.0;
     if (rawFeedback)
         *rawFeedback = measured;
     filtered = filterFactor * (share * 100.0) + (1.0 - filterFactor) * filtered;
+    corrected = filterFactor * (countedShare * 100.0) + (1.0 - filterFactor) * corrected;
     if (feedbackElement)
         *feedbackElement = std::floor(filtered * 10.0 + 0.5) / 10.0;
     effectiveStart = start - lead;
 
     const bool took = changed;
     if (changed) {
-        filtered = value;
+        filtered = corrected = value;
         rounded = std::floor(value * 10.0 + 0.5) / 10.0;
         if (rawSetpoint)
             *rawSetpoint = rounded;
-        nominal = onMs = int(std::floor(cycleTime * value / 100.0 + 0.5));
+        nominal = onMs = countedMs = int(std::floor(cycleTime * value / 100.0 + 0.5));
     }
     THERM_TRACE(
         "tarl::E4200ThermZone::restartCycle",
@@ -150,9 +153,7 @@ bool E4200ThermZone::restartCycle(int cycleLength, QVariant* rawSetpoint, QVaria
             .arg(state ? 1 : 0)
             .arg(g(value), g(filtered), g(round2(error))));
 
-    // The whole measured duty counts, a pulse stretched by a held-up thread too: the heat it gave
-    // is paid back over the next cycles, so the zone's mean duty stays at its setpoint.
-    error += cycleTime * (value - filtered) / 200.0;
+    error += cycleTime * (value - corrected) / 200.0;
     const double limit = cycleTime * ErrorLimit / 100.0;
     const double lower = std::max(-double(nominal), -limit);
     const double upper = std::min(double(cycleTime - nominal), limit);

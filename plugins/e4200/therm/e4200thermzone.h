@@ -28,6 +28,13 @@ public:
     E4200ThermZone(const E4200ThermZone&) = delete;
     E4200ThermZone& operator=(const E4200ThermZone&) = delete;
 
+    // How far past its pulse time a pulse counts in the carried error, in ms (-1: without bound,
+    // the whole on-time counts). A pulse that ran longer was held up by the machine, not by the
+    // switching, and correcting that afterwards would only throw the next pulses off. The measured
+    // duty and the feedback still report the whole on-time.
+    void setOverrunBound(int ms) { overrunBound = ms; }
+    int overrunBoundMs() const { return overrunBound; }
+
     // How much earlier than asked a pulse starts and ends (ms). Switched at half-period ticks a
     // pulse ends at the first tick at or after its pulse time, so it lags by half a tick on
     // average: the default lead makes up for that. A driver that switches each edge at its own
@@ -52,6 +59,9 @@ public:
     double roundedSetpoint() const { return rounded; }
     double measuredDuty() const { return measured; }
     double feedback() const { return filtered; }
+    // The filtered duty the carried error follows: the feedback, with each pulse counted only up
+    // to the overrun bound past its pulse time.
+    double correctedFeedback() const { return corrected; }
     bool outputOn() const { return state; }
     int nominalPulse() const { return nominal; }
     int pulseTime() const { return pulse; }
@@ -90,6 +100,9 @@ private:
     int pulse = 0;
     int onMs = 0;
     int lead = SwitchingLead;
+    int overrunBound = -1;
+    int countedMs = 0;
+    double corrected = 0.0;
     int start = 0;
     int effectiveStart = 0;
     double error = 0.0;
