@@ -11,7 +11,8 @@
 // so a late wake-up shifts none of the deadlines after it); a coarse single-shot timer brings the
 // thread back from its event loop shortly before that, so setpoint changes and Unload are still
 // served in between. Edges switched at their own deadlines have no tick lag, so the zones get no
-// switching lead.
+// switching lead, and a pulse that ran more than 1 ms past its pulse time was held up by the
+// machine: the carried error counts it only up to that (the feedbacks report it whole).
 //
 // Threads: as the frame; the timer slot, the phases and their zones run only in the plug-in's
 // thread. Load asks for SCHED_FIFO at a modest priority for that thread (unless the setting
@@ -59,7 +60,7 @@ public:
     void restartTiming();
     // The deadline the next call of the timer slot sleeps to, in ms of the driver's clock.
     qint64 nextWakeMs() const { return nextWake / E4200ThermTime::NsPerMs; }
-    // The current tick's index on the half-period grid.
+    // The index of the next tick on the half-period grid (counted from the end of Load).
     qint64 tickIndex() const { return tickCount; }
     // Cycle starts since Load.
     int cycleCount() const { return cycles; }
