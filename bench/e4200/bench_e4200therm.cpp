@@ -100,7 +100,8 @@ bool prepare(const QString& path, const Instance& instance, Folder& folder)
     s.setArrayIndex(0);
     s.setValue(QStringLiteral("plugin"), plugin("e4200requester") + QStringLiteral("<req>"));
     s.setArrayIndex(1);
-    s.setValue(QStringLiteral("plugin"), plugin(instance.plugin) + QStringLiteral("<%1><").arg(instance.name) + path +
+    s.setValue(QStringLiteral("plugin"), plugin(instance.plugin) +
+                                             QStringLiteral("<%1><").arg(instance.name) + path +
                                              QStringLiteral("/%1.db>").arg(instance.name));
     s.endArray();
     QSettings t(path + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
@@ -273,7 +274,8 @@ Figures analyse(const QList<QByteArray>& lines)
         }
         fig.pulses[z] = n;
         fig.zonePulseP95[z] = percentile95(zoneDeviation);
-        fig.zonePulseMax[z] = zoneDeviation.isEmpty() ? 0 : *std::max_element(zoneDeviation.begin(), zoneDeviation.end());
+        fig.zonePulseMax[z] =
+            zoneDeviation.isEmpty() ? 0 : *std::max_element(zoneDeviation.begin(), zoneDeviation.end());
         fig.duty[z] = n ? sum / n / kCycleMs * 100.0 : 0;
         fig.worstDuty = std::max(fig.worstDuty, std::fabs(fig.duty[z] - kSetpoints[z]));
     }
@@ -296,8 +298,9 @@ int main(int argc, char** argv)
     // In memory where there is a tmpfs: the write log is the measuring instrument, and a write
     // of it held up by the page cache's throttling under other processes' disk load would show as
     // lateness of the driver.
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/bench_e4200therm-XXXXXX")
-                                                                  : QString();
+    const QString base = QDir(QStringLiteral("/dev/shm")).exists()
+                             ? QStringLiteral("/dev/shm/bench_e4200therm-XXXXXX")
+                             : QString();
     QTemporaryDir dir = base.isEmpty() ? QTemporaryDir() : QTemporaryDir(base);
     Folder folders[kCount];
     for (int i = 0; i < kCount; ++i)

@@ -272,6 +272,25 @@ private slots:
         Fixture::park(d);
     }
 
+    // Years after Load the ticks still keep to their grid (the grid's arithmetic does not overflow).
+    void ticksKeepToTheGridAfterYears()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        E4200Therm* d = start(name, settings(1, {0.0}, {1}, 10000, 60));
+        const qint64 threeYears = 3LL * 365 * 24 * 3600 * 1000;
+        step(d, int(threeYears % 1000) + 1); // held up past a first deadline ...
+        clock->advance(threeYears - threeYears % 1000);   // ... and then by three years
+        step(d);
+        step(d);
+        const qint64 from = clock->nowMs();
+        const qint64 first = d->tickIndex() - 1;
+        for (int k = 0; k < 120; ++k)
+            step(d);
+        QCOMPARE(d->tickIndex() - 1, first + 120);
+        QVERIFY(qAbs(clock->nowMs() - from - 1000) <= 1);
+        Fixture::park(d);
+    }
+
     // Cycle starts keep to multiples of C from the end of Load, whatever the hold-ups: each start
     // is late by at most the hold-up of its own wake-up.
     void cycleStartsEveryCycleTime_data()
@@ -280,7 +299,8 @@ private slots:
         QTest::addColumn<QList<int>>("holdUps");
         QTest::newRow("50 Hz, steady") << 50 << QList<int>{0};
         QTest::newRow("60 Hz, late wake-ups") << 60 << QList<int>{0, 3, 1, 0, 5, 2};
-        QTest::newRow("50 Hz, now and then very late") << 50 << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40};
+        QTest::newRow("50 Hz, now and then very late")
+            << 50 << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40};
     }
     void cycleStartsEveryCycleTime()
     {
@@ -421,7 +441,8 @@ private slots:
                 ++stretched;
                 continue;
             }
-            QVERIFY2(lengths[i] == 500, qPrintable(QStringLiteral("pulse %1 of %2 ms").arg(i).arg(lengths[i])));
+            QVERIFY2(lengths[i] == 500,
+                     qPrintable(QStringLiteral("pulse %1 of %2 ms").arg(i).arg(lengths[i])));
         }
         QCOMPARE(stretched, holdUp > 0 ? 1 : 0);
         // The 1 ms the stretched pulse counted for is within the rounding of the pulse time.
@@ -438,10 +459,10 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("policy");
         QTest::newRow("granted") << 1 << 0 << QString() << "(policy SCHED_FIFO, priority 10)";
-        QTest::newRow("refused")
-            << 1 << EPERM
-            << "*** real-time scheduling refused (Operation not permitted), running with normal scheduling ***"
-            << "(policy SCHED_OTHER)";
+        QTest::newRow("refused") << 1 << EPERM
+                                 << "*** real-time scheduling refused (Operation not permitted), running "
+                                    "with normal scheduling ***"
+                                 << "(policy SCHED_OTHER)";
         QTest::newRow("turned off")
             << 0 << EPERM
             << "real-time scheduling turned off by .System.RealTime, running with normal scheduling"
@@ -465,8 +486,9 @@ private slots:
         if (!line.isEmpty()) {
             QCOMPARE(log.matching(line).size(), 1);
         }
-        QCOMPARE(log.matching(QStringLiteral("Ready to run now, setting thread priority to 5.. ") + policy).size(),
-                 1);
+        QCOMPARE(
+            log.matching(QStringLiteral("Ready to run now, setting thread priority to 5.. ") + policy).size(),
+            1);
         QCOMPARE(Fixture::values(d, name + ".System.RealTime").value(0).toInt(), setting);
         // The driver runs either way.
         runFor(d, 3500);
@@ -548,8 +570,9 @@ private slots:
         QCOMPARE(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")), filled(8, 16));
         Fixture::park(d);
         // No rack can be reached through the array, and the log says so.
-        QVERIFY(log.contains(QStringLiteral("*** rack array invalid (empty IP address entry): no output can be "
-                                            "switched off, every rack keeps the outputs it holds ***")));
+        QVERIFY(
+            log.contains(QStringLiteral("*** rack array invalid (empty IP address entry): no output can be "
+                                        "switched off, every rack keeps the outputs it holds ***")));
     }
 };
 

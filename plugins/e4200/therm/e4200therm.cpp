@@ -318,8 +318,9 @@ void E4200Therm::started()
         trace("Load", QStringLiteral("real-time scheduling turned off by .System.RealTime, running with "
                                      "normal scheduling"));
     else if (!scheduling.requestRealTime())
-        trace("Load", QStringLiteral("*** real-time scheduling refused (%1), running with normal scheduling ***")
-                          .arg(scheduling.why()));
+        trace("Load",
+              QStringLiteral("*** real-time scheduling refused (%1), running with normal scheduling ***")
+                  .arg(scheduling.why()));
     restartTiming();
     trace("Load", QStringLiteral("Ready to run now, setting thread priority to %1.. (policy %2)")
                       .arg(int(QThread::currentThread()->priority()))
@@ -351,8 +352,14 @@ void E4200Therm::runDue(qint64 now)
     const qint64 halfPeriods = 2 * frequency;
     if (now >= nextTick) {
         // A held-up wake-up skips the ticks it missed: they would only switch what this one does.
-        tickCount = (now - origin) * halfPeriods / E4200ThermTime::NsPerSecond + 1;
-        nextTick = origin + tickCount * E4200ThermTime::NsPerSecond / halfPeriods;
+        // Whole seconds apart, so that the products stay far from overflowing in a long run.
+        const qint64 since = now - origin;
+        const qint64 seconds = since / E4200ThermTime::NsPerSecond;
+        const qint64 inSecond =
+            since % E4200ThermTime::NsPerSecond * halfPeriods / E4200ThermTime::NsPerSecond + 1;
+        tickCount = seconds * halfPeriods + inSecond;
+        nextTick = origin + seconds * E4200ThermTime::NsPerSecond +
+                   inSecond * E4200ThermTime::NsPerSecond / halfPeriods;
     }
     if (now >= nextCycle) {
         // The cycles keep to their grid: a late start shortens the cycle after it.
