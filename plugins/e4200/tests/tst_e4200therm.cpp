@@ -278,8 +278,8 @@ private slots:
         const QString name = fixture.nextInstance(QStringLiteral("therm"));
         E4200Therm* d = start(name, settings(1, {0.0}, {1}, 10000, 60));
         const qint64 threeYears = 3LL * 365 * 24 * 3600 * 1000;
-        step(d, int(threeYears % 1000) + 1); // held up past a first deadline ...
-        clock->advance(threeYears - threeYears % 1000);   // ... and then by three years
+        step(d, int(threeYears % 1000) + 1);            // held up past a first deadline ...
+        clock->advance(threeYears - threeYears % 1000); // ... and then by three years
         step(d);
         step(d);
         const qint64 from = clock->nowMs();
