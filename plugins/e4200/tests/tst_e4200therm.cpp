@@ -321,6 +321,23 @@ private slots:
         Fixture::park(d);
     }
 
+    // A cycle start woken 40 ms late measures the pulse of the cycle that ended against the cycle
+    // time, not against the late wake-up: a pulse of the right length reports its setpoint.
+    void lateCycleStartMeasuresTheWholeCycle()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        E4200Therm* d = start(name, settings(1, {30.0}, {1}, 1000, 50));
+        const qint64 begin = clock->nowMs();
+        runFor(d, 1990);
+        QCOMPARE(d->nextWakeMs(), begin + 2000);
+        step(d, 40);
+        QCOMPARE(cycleStarts.size(), 2);
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.FeedbacksRaw")), (QVariantList{30.0}));
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")), (QVariantList{30.0}));
+        QCOMPARE(d->zone(0)->carriedError(), 0.0);
+        Fixture::park(d);
+    }
+
     // Three zones of one phase at 50, 30 and 40 %: end to end in the cycle, the third running past
     // its end; every edge at its own deadline, to the ms; the feedbacks follow the measured duties.
     void zonesOfOnePhaseEndToEnd()

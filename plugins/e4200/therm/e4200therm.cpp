@@ -304,7 +304,6 @@ void E4200Therm::restartTiming()
     cycleIndex = 0;
     cycleStart = origin;
     nextCycle = origin + qint64(pollCycle) * E4200ThermTime::NsPerMs;
-    lastCycleStartMs = origin / E4200ThermTime::NsPerMs;
     nextWake = std::min(nextTick, nextCycle);
     armLineTimer(now);
 }
@@ -367,12 +366,12 @@ void E4200Therm::runDue(qint64 now)
         cycleIndex = (now - origin) / cycleNs;
         cycleStart = origin + cycleIndex * cycleNs;
         nextCycle = cycleStart + cycleNs;
-        const qint64 nowMs = now / E4200ThermTime::NsPerMs;
-        const int length = int(nowMs - lastCycleStartMs);
-        lastCycleStartMs = nowMs;
         ++cycles;
+        // Every cycle of the grid is the cycle time long. How late its start was woken is the
+        // machine's: measured against that, a pulse of the right length would look short or long
+        // and the carried error would follow it.
         for (auto& p : phases)
-            p->restartCycle(length, setpointsRaw, feedbacksRaw, feedbacks);
+            p->restartCycle(pollCycle, setpointsRaw, feedbacksRaw, feedbacks);
         cycleStarted = true;
     }
     const int t = int((now - cycleStart) / E4200ThermTime::NsPerMs);

@@ -117,8 +117,6 @@ private:
     qint64 nextWake = 0;
     qint64 tickCount = 0;
     qint64 cycleIndex = 0;
-    // The clock in ms at the last cycle start, for the length of the cycle that ends.
-    qint64 lastCycleStartMs = 0;
     int cycles = 0;
 
     TarnVArray setpointsRaw;
