@@ -67,6 +67,8 @@ void Publication::initStore()
 
 Publication::~Publication()
 {
+    if (emissionAlive)
+        *emissionAlive = false;
     if (armed.get()) {
         emit NotifyUpdatePluginsSignal(pluginId, entryId, TarnVArray(), -1, 0, kPublicationDown);
         // RemoveEntry takes the entry out of the directory, then waits out readers that hold
@@ -129,9 +131,32 @@ int Publication::Update(TarnVArray& values, int index, QVariant userData)
     lastUpdater.set(userData);
     valueStore.store(index, values);
     const int n = values.size();
-    emit NotifyUpdatePluginsSignal(pluginId, entryId, values, index, n, userData);
-    emit NotifyUpdateSignal(pluginId, entryId, values, index, n, userData);
+    if (emissionAlive)
+        held.append(HeldUpdate{values, index, userData});
+    else
+        deliver(values, index, userData);
     return n;
+}
+
+void Publication::deliver(const TarnVArray& values, int index, const QVariant& userData)
+{
+    bool alive = true;
+    emissionAlive = &alive;
+    emit NotifyUpdatePluginsSignal(pluginId, entryId, values, index, values.size(), userData);
+    if (alive)
+        emit NotifyUpdateSignal(pluginId, entryId, values, index, values.size(), userData);
+    // Updates held during the emission go out in the order they were made; one made while a
+    // held one is emitted joins the end of the queue.
+    while (alive && !held.isEmpty()) {
+        const HeldUpdate next = held.takeFirst();
+        emit NotifyUpdatePluginsSignal(pluginId, entryId, next.values, next.index, next.values.size(),
+                                       next.userData);
+        if (alive)
+            emit NotifyUpdateSignal(pluginId, entryId, next.values, next.index, next.values.size(),
+                                    next.userData);
+    }
+    if (alive)
+        emissionAlive = nullptr;
 }
 
 int Publication::Update(QVariant value, int index, QVariant userData)

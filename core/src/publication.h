@@ -7,6 +7,7 @@
 #include "psabstract.h"
 #include "safestorage.h"
 
+#include <QList>
 #include <QObject>
 
 namespace tarl {
@@ -62,6 +63,19 @@ public slots:
 
 private:
     void initStore();
+    // Emits one update to every receiver, then the updates made while it was being emitted.
+    void deliver(const TarnVArray& values, int index, const QVariant& userData);
+
+    // An update made by a receiver of this publication's own emission (a driver writing the
+    // value in force back from the slot of a request). It is stored at once but emitted only
+    // after the emission in progress has reached every receiver: otherwise receivers
+    // connected after that driver, and the database tracking, would see the write-back first
+    // and the refused value last.
+    struct HeldUpdate {
+        TarnVArray values;
+        int index;
+        QVariant userData;
+    };
 
     DRWLock<QVariant> lastUpdater;
     DRWLock<bool> autoUpdate;
@@ -70,6 +84,10 @@ private:
     PLUGINID pluginId;
     TARNID entryId;
     SafeStorage valueStore;
+    // Owner thread only. Non-null while an emission runs; the destructor clears the flag it
+    // points to, so an emission whose receiver deleted the publication stops there.
+    bool* emissionAlive = nullptr;
+    QList<HeldUpdate> held;
 };
 
 } // namespace tarl

@@ -215,6 +215,87 @@ private slots:
         delete p;
     }
 
+    // Receivers of a publication's emission that update it again (a driver writing the value in
+    // force back). Every receiver, whether connected before or after the writer, sees the
+    // emitted update first and the updates made during it afterwards, in the order made.
+    void updatesMadeDuringEmissionFollowIt_data()
+    {
+        QTest::addColumn<QStringList>("writes"); // what the writer does on seeing "req"
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("inForce");
+        QTest::newRow("write-back") << QStringList{"0,100"}
+                                    << QStringList{"-10,120 req", "0,100 drv", "completed"} << "0,100";
+        QTest::newRow("two write-backs, in order")
+            << QStringList{"1,1", "2,2"} << QStringList{"-10,120 req", "1,1 drv", "2,2 drv", "completed"}
+            << "2,2";
+        QTest::newRow("a write-back answered by another")
+            << QStringList{"5,5", "chain"} << QStringList{"-10,120 req", "5,5 drv", "6,6 chain", "completed"}
+            << "6,6";
+    }
+    void updatesMadeDuringEmissionFollowIt()
+    {
+        QFETCH(QStringList, writes);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, inForce);
+        auto pair = [](const QString& text) {
+            return values({text.section(',', 0, 0).toInt(), text.section(',', 1).toInt()});
+        };
+        Publication p(owner, "owner.writeBack", UserDataProperty("w", 2, 1, QVariant::Double));
+        auto valueLog = [&p](QStringList& lines) {
+            connect(&p, &Publication::NotifyUpdateSignal, &p,
+                    [&lines](PLUGINID, TARNID, const TarnVArray& v, int, int, const QVariant& u) {
+                        lines << QString("%1,%2 %3").arg(v.value(0).toInt()).arg(v.value(1).toInt()).arg(u.toString());
+                    });
+            connect(&p, &Publication::RequestedUpdateCompleted, &p,
+                    [&lines](const TarnVArray&, int, const QVariant&) { lines << "completed"; });
+        };
+        QStringList before, after;
+        valueLog(before);
+        const bool chain = writes.removeAll("chain") > 0;
+        connect(&p, &Publication::NotifyUpdatePluginsSignal, &p,
+                [&](PLUGINID, TARNID, const TarnVArray& v, int, int, const QVariant& u) {
+                    if (u == "req") {
+                        for (const QString& w : writes) {
+                            TarnVArray back = pair(w);
+                            p.Update(back, 0, "drv");
+                        }
+                    } else if (u == "drv" && chain) {
+                        TarnVArray next = values({v.at(0).toInt() + 1, v.at(1).toInt() + 1});
+                        p.Update(next, 0, "chain");
+                    }
+                });
+        valueLog(after);
+        TarnVArray request = values({-10, 120});
+        QCOMPARE(p.RequestUpdate(request, 0, "req"), 2);
+        QCOMPARE(before, expected);
+        QCOMPARE(after, expected);
+        TarnVArray held;
+        p.RequestData(held, 0, 2);
+        QCOMPARE(held, pair(inForce));
+    }
+
+    // A receiver that deletes the publication ends the emission there: nothing held is sent
+    // from a publication that is gone.
+    void publicationDeletedDuringItsEmission()
+    {
+        auto* p = new Publication(owner, "owner.deleted", UserDataProperty("d", 1, 1));
+        QPointer<Publication> guard(p);
+        QStringList lines;
+        connect(p, &Publication::NotifyUpdatePluginsSignal, this,
+                [&](PLUGINID, TARNID, const TarnVArray& v, int, int, const QVariant& u) {
+                    lines << u.toString();
+                    if (u == "first" && v.size() == 1) {
+                        TarnVArray second = values({2});
+                        p->Update(second, 0, "held");
+                        delete p;
+                    }
+                });
+        TarnVArray first = values({1});
+        p->Update(first, 0, "first");
+        QVERIFY(guard.isNull());
+        QCOMPARE(lines, QStringList({"first", "Publication Down"}));
+    }
+
     void emptyUpdateStillSetsLastUpdater()
     {
         Publication p(owner, "owner.empty", UserDataProperty());

@@ -1,6 +1,7 @@
 #include "aliasdatabase.h"
 #include "pluginregistry.h"
 #include "sqlpublication.h"
+#include "subscription.h"
 #include "tarndbthread.h"
 #include "testsupport.h"
 
@@ -103,6 +104,91 @@ private slots:
         QCOMPARE(stored, expected);
         QCOMPARE(sql(path, "select count(*) from _Track").value(0).toInt(), 1);
         runIn(p, [&] { delete pub; });
+    }
+
+    // A driver that clamps requests to 0..100 writes the value in force back from the slot of
+    // the request's own emission. Subscribers in another thread joined before and after the
+    // driver, and the stored row, must all end with the clamped values.
+    void writeBackDuringEmissionEndsEverywhere()
+    {
+        PlatformHarness h;
+        auto* drv = new RecordingPlugin;
+        auto* early = new RecordingPlugin;
+        auto* late = new RecordingPlugin;
+        h.registerPlugin(drv, "drv");
+        h.registerPlugin(early, "early");
+        h.registerPlugin(late, "late");
+        const QString path = drv->GetPluginDatabaseName();
+
+        QMutex mutex;
+        QMap<QString, QList<TarnVArray>> seen;
+        QList<QPair<RecordingPlugin*, Subscription*>> subscriptions;
+        auto subscribe = [&](RecordingPlugin* p, const QString& who) {
+            runIn(p, [&, p, who] {
+                auto* s = new Subscription(p, "drv.Setpoint");
+                subscriptions.append({p, s});
+                connect(s, &SubscriberAbstract::UserUpdateSignal, s,
+                        [&, who](const TarnVArray& v, int index, const QVariant&) {
+                            if (index != 0 || v.size() != 2)
+                                return;
+                            QMutexLocker locker(&mutex);
+                            seen[who] << v;
+                        });
+                s->Subscribe("test");
+            });
+        };
+
+        SQLPublication* pub = nullptr;
+        bool created = false;
+        runIn(drv, [&] {
+            created = drv->CreateDatabaseFile(path);
+            TarnVArray values = range(50, 2);
+            pub = new SQLPublication(drv, ".Setpoint", UserDataProperty("s", 2, 1, QVariant::Double), values, true,
+                                     true, "drv", TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueWrite);
+        });
+        QVERIFY(created);
+        QVERIFY(h.waitForPublication("drv.Setpoint"));
+        subscribe(early, "early");
+        runIn(drv, [&] {
+            connect(pub, &Publication::NotifyUpdatePluginsSignal, pub,
+                    [pub](PLUGINID, TARNID, const TarnVArray& v, int index, int, const QVariant& source) {
+                        if (source.toString() == "publisher")
+                            return;
+                        TarnVArray inForce = v;
+                        bool changed = false;
+                        for (QVariant& x : inForce) {
+                            const double clamped = qBound(0.0, x.toDouble(), 100.0);
+                            changed = changed || clamped != x.toDouble();
+                            x = clamped;
+                        }
+                        if (changed)
+                            pub->Update(inForce, index, QStringLiteral("publisher"));
+                    });
+        });
+        subscribe(late, "late");
+
+        const TarnVArray requested{-10.0, 120.0};
+        const TarnVArray inForce{0.0, 100.0};
+        QVERIFY(h.requestUpdate("drv.Setpoint", requested, 0));
+        for (const QString who : {"early", "late"}) {
+            // Both updates have arrived once both are seen; the last one is where it ends.
+            QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                         QMutexLocker locker(&mutex);
+                                         return seen[who].contains(requested) && seen[who].contains(inForce);
+                                     }()),
+                                     5000);
+            QMutexLocker locker(&mutex);
+            QCOMPARE(seen[who].last(), inForce);
+        }
+        TarnVArray held;
+        runIn(drv, [&] { pub->RequestData(held, 0, 2); }); // also waits out the request's slot
+        QCOMPARE(held, inForce);
+        const QSqlRecord row = sql(path, "select * from _Setpoint");
+        QCOMPARE(row.value(2).toDouble(), 0.0);
+        QCOMPARE(row.value(3).toDouble(), 100.0);
+        for (const auto& [p, s] : subscriptions)
+            runIn(p, [s = s] { delete s; });
+        runIn(drv, [&] { delete pub; });
     }
 
     void untrackableWithoutValueTable_data()

@@ -1,6 +1,7 @@
 #include "transceiver.h"
 
 #include "de485serialtrace_p.h"
+#include "time/monotonicclock.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -70,18 +71,19 @@ bool TransCeiver::pause(int ms)
     return !isInterruptionRequested();
 }
 
-bool TransCeiver::awaitBytes(int ms)
+bool TransCeiver::awaitBytes(qint64 deadlineMs)
 {
-    // One ask's pause, cut short as soon as a byte is there: the answer is taken within a
-    // millisecond of its arrival instead of at the end of the pause.
-    for (int waited = 0; waited < ms; ++waited) {
+    // Looks every millisecond, so an answer is taken within one of its arrival.
+    const tarl::MonotonicClock* clock = tarl::MonotonicClock::system();
+    for (;;) {
         if (isInterruptionRequested())
             return false;
         if (port->bytesAvailable() > 0)
             return true;
+        if (clock->nowMs() >= deadlineMs)
+            return false;
         QThread::msleep(1);
     }
-    return !isInterruptionRequested();
 }
 
 void TransCeiver::SlotSendOutputs(int userKey, int, TarnVArray outStrings)
@@ -114,16 +116,16 @@ QVariant TransCeiver::readAnswer()
 {
     QVariant answer;
     QByteArray text;
-    int budget = AnswerWaitAsks;
+    const tarl::MonotonicClock* clock = tarl::MonotonicClock::system();
+    qint64 deadline = clock->nowMs() + AnswerWaitMs;
     for (;;) {
-        --budget;
         const qint64 available = port->bytesAvailable();
         if (available <= 0) {
-            if (budget < 0 || !awaitBytes(AnswerAskPauseMs))
+            if (!awaitBytes(deadline))
                 break;
             continue;
         }
-        budget = AnswerTrailAsks;
+        deadline = clock->nowMs() + AnswerTrailMs;
         for (qint64 k = 0; k < available; ++k) {
             char c = 0;
             if (port->read(&c, 1) != 1)
@@ -135,7 +137,8 @@ QVariant TransCeiver::readAnswer()
                 answer = QString::fromLatin1(text);
                 serialTrace("tarl::TransCeiver::SlotSendOutputs")
                     << "<----" << text.constData() << text.size() << timeOfDay();
-                budget = 0;
+                // Complete: only bytes already there are read on.
+                deadline = clock->nowMs();
                 text.clear();
             }
             else if (text.size() > MaxAnswerBytes) {

@@ -6,7 +6,7 @@
 // (it is moved into itself), so the port is created, used and closed there only, and
 // SlotSendOutputs, reached by a queued connection, runs there too: the plug-in's thread never
 // waits for the line. The exchange of one list (one frame at a time, 100 ms before each write,
-// up to about 500 ms for its answer) watches for an interruption request between reads, so
+// up to 500 ms for its answer) watches for an interruption request between reads, so
 // asking the thread to stop ends even a long list within a few milliseconds. portOpen is the
 // one value read from outside; it is guarded by portOpenLock.
 
@@ -23,12 +23,12 @@ using tarl::TarnVArray;
 
 // Pause before each frame is written: the actuators need the line quiet that long.
 constexpr int FramePauseMs = 100;
-// Asks for bytes without any arriving before a frame is given up, and the pause between them
-// (together the 500 ms an actuator has to start its answer).
-constexpr int AnswerWaitAsks = 50;
-constexpr int AnswerAskPauseMs = 10;
-// Asks without a further byte once an answer has begun.
-constexpr int AnswerTrailAsks = 5;
+// The time an actuator has to start its answer, from the end of the write; after it the frame
+// is given up. Measured against the monotonic clock, not summed from sleeps, which each
+// overrun: discovery waits this for nearly every one of its 99 frames.
+constexpr int AnswerWaitMs = 500;
+// How long an answer that has begun may pause between bytes.
+constexpr int AnswerTrailMs = 50;
 // An answer never needs more; a line that sends more without "]" is noise.
 constexpr int MaxAnswerBytes = 1024;
 
@@ -55,8 +55,9 @@ protected:
 private:
     // Waits; false once the thread is asked to stop.
     bool pause(int ms);
-    // Waits up to ms for a byte to arrive; false once the thread is asked to stop.
-    bool awaitBytes(int ms);
+    // Waits until a byte has arrived (true), the monotonic clock reaches deadlineMs or the
+    // thread is asked to stop (false).
+    bool awaitBytes(qint64 deadlineMs);
     QVariant readAnswer();
 
     QextSerialPort* port = nullptr;

@@ -14,7 +14,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
+#include <limits>
 
 using namespace de485test;
 using de485::DESerialCodex;
@@ -46,6 +48,7 @@ private slots:
     void answers_data();
     void answers();
     void exchangeSkipsEmptyElements();
+    void silentFramesAreSpacedByPauseAndWait();
     void drivesActuatorsOnPseudoTerminal();
     void daemonStopsDuringDiscovery();
 };
@@ -208,6 +211,43 @@ void TestDe485Serial::exchangeSkipsEmptyElements()
     QVERIFY(!answers.at(1).isValid());
     QCOMPARE(answers.at(2).toString(), QStringLiteral("[D03:POSITION:120]"));
     QCOMPARE(sim.requestTexts(), (QStringList{"[D01:STATUS]", "[D03:STATUS]"}));
+    transceiver.requestInterruption();
+    transceiver.quit();
+    QVERIFY(transceiver.wait(3000));
+}
+
+// Frames nobody answers follow each other after the answer wait and the pause before a write:
+// 0.6 s, which discovery spends on nearly every one of its 99 addresses.
+void TestDe485Serial::silentFramesAreSpacedByPauseAndWait()
+{
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    TransCeiver transceiver(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1")));
+    transceiver.start();
+    QTRY_VERIFY_WITH_TIMEOUT(transceiver.isPortOpen(), 3000);
+    QSignalSpy spy(&transceiver, &TransCeiver::SignalSendInputs);
+    const TarnVArray frames{"[D10:STATUS]", "[D11:STATUS]", "[D12:STATUS]", "[D13:STATUS]", "[D14:STATUS]"};
+    const qint64 frameMs = de485::FramePauseMs + de485::AnswerWaitMs;
+    QElapsedTimer clock;
+    clock.start();
+    QMetaObject::invokeMethod(&transceiver, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, 1), Q_ARG(int, 0),
+                              Q_ARG(tarl::TarnVArray, frames));
+    QVERIFY(spy.wait(10000));
+    // Never shorter: the whole exchange lies within what the test measured.
+    const qint64 total = clock.elapsed();
+    QVERIFY2(total >= frames.size() * frameMs, qPrintable(QString::number(total)));
+    const QList<desim::LoggedRequest> requests = sim.requests();
+    QCOMPARE(requests.size(), frames.size());
+    QStringList shown;
+    qint64 smallest = std::numeric_limits<qint64>::max();
+    for (int i = 1; i < requests.size(); ++i) {
+        const qint64 gap = requests.at(i).atMs - requests.at(i - 1).atMs;
+        smallest = std::min(smallest, gap);
+        shown << QString::number(gap);
+    }
+    // Not much longer either: a late wake-up of either side stretches or shrinks one gap, the
+    // smallest shows what the wait itself takes.
+    QVERIFY2(smallest < frameMs + 30, qPrintable(shown.join(' ')));
     transceiver.requestInterruption();
     transceiver.quit();
     QVERIFY(transceiver.wait(3000));

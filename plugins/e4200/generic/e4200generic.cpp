@@ -140,11 +140,18 @@ bool E4200Generic::Load()
         ips << (r < v.size() ? v[r].toString() : QString());
         trace("Load", QStringLiteral("Rack #%1: IP address: %2").arg(r + 1).arg(ips.last()));
     }
+    // The port is one 16-bit number: anything else is taken to the nearer end and written back.
     v.clear();
     v << port;
-    publish(QStringLiteral(".Link.TcpPort"), QStringLiteral("TCP port"), 1, 1, v, true,
-            TarnQSqlDatabase::PropertyRead);
-    port = v.isEmpty() ? port : v[0].toUInt();
+    p = publish(QStringLiteral(".Link.TcpPort"), QStringLiteral("TCP port"), 1, 1, v, true,
+                TarnQSqlDatabase::PropertyRead);
+    const qlonglong readPort = v.isEmpty() ? 0 : v[0].toLongLong();
+    port = uint(std::clamp<qlonglong>(readPort, 1, 65535));
+    if (v.isEmpty() || qlonglong(port) != readPort) {
+        v.resize(1);
+        v[0] = port;
+        p->Update(v, 0, Publisher);
+    }
     trace("Load", QStringLiteral("TCP port: %1").arg(port));
     v.clear();
     v << timeoutMs;
@@ -159,7 +166,6 @@ bool E4200Generic::Load()
     rackStatusPub = publish(QStringLiteral(".Link.RackStatus"), QStringLiteral("rack link status"), nbrRacks,
                             StatusColumns, rackStatus, false, TarnQSqlDatabase::PropertyReadKeepSize);
 
-    // A port outside 16 bits is taken as it wraps: the array takes what the connection can carry.
     racks = std::make_unique<moxa::MoxaE4200Array>(ips, timeoutMs, quint16(port), false);
 
     const bool valid = racks->isValid();
@@ -287,8 +293,12 @@ void E4200Generic::PollCycleTimerTriggered()
 void E4200Generic::CheckLinkRackStatus()
 {
     for (int r = 0; r < nbrRacks; ++r) {
-        const int s = int(racks->status(r));
+        int s = int(racks->status(r));
         rackStatus[3 * r] = s;
+        // A rack whose connect failed with a code that leaves its status OK has no link all the
+        // same: it is connected again like a disconnected one.
+        if (s == moxa::MoxaStatus::StatusOK && !racks->linkOK(r))
+            s = moxa::MoxaStatus::StatusDisconnect;
         if (s == moxa::MoxaStatus::StatusTimeOut) {
             racks->disconnect(r);
         }

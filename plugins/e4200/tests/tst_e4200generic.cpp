@@ -180,6 +180,52 @@ private slots:
         park(d);
     }
 
+    // A connect that fails with a code naming neither a time-out nor a lost socket leaves the
+    // rack's status OK without a link: the next cycle connects it again.
+    void statusOkWithoutLinkConnectsAgain()
+    {
+        TraceLog log;
+        Simulator::failNext(rackOne(), QStringLiteral("MXEIO_Connect"), 2003, 1);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        QVERIFY(log.contains(
+            QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
+        QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXEIO_Connect")), quint64(1));
+        QCOMPARE(Simulator::openHandles(), 0);
+        cycle(d);
+        // The status read in that cycle was OK: only the missing link tells.
+        QCOMPARE(Fixture::values(d, name + ".Link.RackStatus").value(0).toInt(), 0);
+        QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXEIO_Connect")), quint64(2));
+        QCOMPARE(Simulator::openHandles(), 1);
+        QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("E42_ReadStatus")), quint64(0));
+        cycle(d); // linked now: the status words are read
+        QVERIFY(Simulator::calls(rackOne(), QStringLiteral("E42_ReadStatus")) > 0);
+        park(d);
+    }
+
+    // The port is one 16-bit number: a stored value outside 1-65535 is taken to the nearer end
+    // and written back.
+    void tcpPortClamped_data()
+    {
+        QTest::addColumn<qlonglong>("stored");
+        QTest::addColumn<uint>("expected");
+        QTest::newRow("0") << 0LL << 1u;
+        QTest::newRow("70000") << 70000LL << 65535u;
+        QTest::newRow("65536, not wrapped to 0") << 65536LL << 65535u;
+        QTest::newRow("65535 kept") << 65535LL << 65535u;
+    }
+    void tcpPortClamped()
+    {
+        QFETCH(qlonglong, stored);
+        QFETCH(uint, expected);
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name, {{".Link.TcpPort", 1, 1, {stored}}});
+        QCOMPARE(Fixture::values(d, name + ".Link.TcpPort").value(0).toLongLong(), qlonglong(expected));
+        QVERIFY2(log.contains(QStringLiteral("TCP port: %1").arg(expected)), qPrintable(log.lines().join('\n')));
+        park(d);
+    }
+
     void pollCycleClamped()
     {
         const QString name = fixture.nextInstance(QStringLiteral("gen"));

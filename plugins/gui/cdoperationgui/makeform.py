@@ -311,8 +311,10 @@ def actuator_profile_tabs(name, suffix, current, props=None):
 
 
 def mode_combo(name):
+    # No item is current until the mode arrives: an operator never reads a mode that is unknown.
     return widget("TarnComboBoxWidget", name, [
         ("palette", white_button_palette()),
+        ("currentIndex", n(-1)),
     ] + bound(".Actuator.GlobalMode"), extra=lambda ind: "\n".join(
         "%s<item><property name=\"text\">%s</property></item>" % (" " * ind, s(t)) for t in MODE_ITEMS))
 
@@ -341,6 +343,7 @@ def editable_combo(name, pub, initial=None):
     return widget("TarnComboBoxWidget", name, [
         ("editable", b(True)), ("maxVisibleItems", n(20)), ("maxCount", n(20)),
         ("insertPolicy", enum("QComboBox::NoInsert")),
+        ("currentIndex", n(-1)),
     ] + bound(pub), extra=items)
 
 

@@ -20,15 +20,23 @@ DataPlot::DataPlot(PluginInterface* plugin, QString name, int index, int count, 
 
 DataPlot::~DataPlot()
 {
-    if (own) {
-        setTarnSubscription(nullptr, 0);
-        delete own;
-    }
+    releaseSubscription();
+}
+
+void DataPlot::releaseSubscription()
+{
+    if (!own)
+        return;
+    setTarnSubscription(nullptr, 0);
+    delete own;
+    own = nullptr;
 }
 
 void DataPlot::closeEvent(QCloseEvent* event)
 {
-    setTarnSubscription(nullptr, 0);
+    // The subscription belongs to the frontend plug-in, which may be gone before this
+    // window's deferred deletion runs (the shell unloads first): it goes with the close.
+    releaseSubscription();
     emit DataPlotClosingSignal(this);
     TarnAnalogPlotWidget::closeEvent(event);
     event->accept();

@@ -2,7 +2,7 @@
 
 // A top-level plot of one publication, opened from the frontend. It owns its subscription,
 // so it follows its publication whatever the frontend window shows; the subscription goes
-// with the window. Closing hides it and tells the frontend, which forgets and deletes it.
+// when the window closes. Closing hides it and tells the frontend, which forgets and deletes it.
 
 #include "tarnanalogplotwidget.h"
 
@@ -25,6 +25,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void releaseSubscription();
     TarnWidgetSubscription* own = nullptr;
 };
 

@@ -40,15 +40,23 @@ DataTable::DataTable(PluginInterface* plugin, QString name, int index, int count
 
 DataTable::~DataTable()
 {
-    if (own) {
-        setTarnSubscription(nullptr, 0);
-        delete own;
-    }
+    releaseSubscription();
+}
+
+void DataTable::releaseSubscription()
+{
+    if (!own)
+        return;
+    setTarnSubscription(nullptr, 0);
+    delete own;
+    own = nullptr;
 }
 
 void DataTable::closeEvent(QCloseEvent* event)
 {
-    setTarnSubscription(nullptr, 0);
+    // The subscription belongs to the frontend plug-in, which may be gone before this
+    // window's deferred deletion runs (the shell unloads first): it goes with the close.
+    releaseSubscription();
     emit DataTableClosingSignal(this);
     TarnTableWidget::closeEvent(event);
     event->accept();

@@ -1,7 +1,7 @@
 #pragma once
 
 // A top-level table of one publication, opened from the frontend; it only shows values. It
-// owns its subscription, which goes with the window. Closing hides it and tells the
+// owns its subscription, which goes when the window closes. Closing hides it and tells the
 // frontend, which forgets and deletes it.
 
 #include "tarntablewidget.h"
@@ -25,6 +25,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void releaseSubscription();
     TarnWidgetSubscription* own = nullptr;
 };
 

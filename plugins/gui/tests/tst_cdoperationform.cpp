@@ -488,6 +488,9 @@ void TestCdOperationForm::comboItems()
         shown << c->itemText(i);
     QCOMPARE(shown, items);
     QCOMPARE(c->isEditable(), editable);
+    // No publisher for this window: nothing is selected, so no mode or set is read that is unknown.
+    QCOMPARE(c->currentIndex(), -1);
+    QCOMPARE(c->currentText(), QString());
     if (editable) {
         QCOMPARE(c->maxCount(), 20);
         QCOMPARE(c->maxVisibleItems(), 20);

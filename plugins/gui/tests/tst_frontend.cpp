@@ -164,6 +164,7 @@ private slots:
     void plotAndTableWindowsAndTheirTitles();
     void openingAndClosingLeavesNothingAlive();
     void unloadingLeavesNoSubscription();
+    void windowClosedJustBeforeTheUnload();
     void germanSwitchesTextsAndKeepsTheCount();
     void titleNamesTheInstance();
     void closingGivesOneUnload();
@@ -603,8 +604,9 @@ void TestFrontEnd::plotAndTableWindowsAndTheirTitles()
     QVERIFY(fe.window->windowTitle().endsWith(german));
     QCOMPARE(plot->windowTitle(), QStringLiteral("tarn-frontend<fe1>  <fake.Profile>  ") + german);
     QCOMPARE(table->windowTitle(), plot->windowTitle());
+    QVERIFY(closed);
+    QCOMPARE(closed->windowTitle(), closedTitle);
     GuiHarness::flushDeferredDeletes();
-    QVERIFY(closed.isNull() || closed->windowTitle() == closedTitle);
     QVERIFY(closed.isNull());
 }
 
@@ -672,6 +674,39 @@ void TestFrontEnd::unloadingLeavesNoSubscription()
     QVERIFY(gui->unloadRequests().isEmpty());
 }
 
+// A plot or table closed just before the program ends: the shell unloads the frontend before
+// the window's deferred deletion runs, so the subscription must not wait for that deletion.
+void TestFrontEnd::windowClosedJustBeforeTheUnload()
+{
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QList<QPointer<QObject>> subscriptions;
+    QList<QPointer<QWidget>> windows;
+    for (const char* slot : {"CreateDataPlot", "CreateDataTable"}) {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        QVERIFY(QMetaObject::invokeMethod(fe.window, slot));
+        QWidget* w = newTopLevel(before, "QWidget");
+        QVERIFY(w);
+        auto* base = qobject_cast<TarnAnalogPlotWidget*>(w)
+                         ? static_cast<TarnWidgetBase*>(qobject_cast<TarnAnalogPlotWidget*>(w))
+                         : static_cast<TarnWidgetBase*>(qobject_cast<TarnTableWidget*>(w));
+        QVERIFY(base && base->getTarnSubscription(0));
+        subscriptions << base->getTarnSubscription(0);
+        windows << w;
+    }
+    for (QWidget* w : windows)
+        QVERIFY(w->close());
+    // Released with the close, while the windows still wait for their deletion.
+    for (int i = 0; i < windows.size(); ++i) {
+        QVERIFY(!windows.at(i).isNull());
+        QVERIFY(subscriptions.at(i).isNull());
+    }
+    gui->unloadFromManager(fe.plugin);
+    QVERIFY(!gui->isLoaded(fe.plugin));
+    GuiHarness::flushDeferredDeletes();
+    for (const QPointer<QWidget>& w : windows)
+        QVERIFY(w.isNull());
+}
+
 void TestFrontEnd::germanSwitchesTextsAndKeepsTheCount()
 {
     setPattern(fe.window, "*P*");
@@ -694,10 +729,16 @@ void TestFrontEnd::titleNamesTheInstance()
 {
     // A frontend loaded after start-up names itself at the first title tick.
     QTRY_VERIFY_WITH_TIMEOUT(fe.window->windowTitle().startsWith("tarn-frontend<fe1>  "), 5000);
-    const QString t =
-        QLocale().toString(QDateTime::currentDateTime(), QLocale().dateTimeFormat(QLocale::ShortFormat));
-    QVERIFY(fe.window->windowTitle() == "tarn-frontend<fe1>  " + t ||
-            fe.window->windowTitle().startsWith("tarn-frontend<fe1>  "));
+    // The time follows the instance: taken around a tick, it is the one before or after.
+    const auto now = [] {
+        return QLocale().toString(QDateTime::currentDateTime(), QLocale().dateTimeFormat(QLocale::ShortFormat));
+    };
+    const QString before = now();
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "windowTitleUpdateSlot"));
+    const QString title = fe.window->windowTitle();
+    const QString after = now();
+    QVERIFY2(title == "tarn-frontend<fe1>  " + before || title == "tarn-frontend<fe1>  " + after,
+             qPrintable(title));
     QCOMPARE(fe.window->windowIcon().isNull(), false);
 }
 
@@ -705,9 +746,11 @@ void TestFrontEnd::closingGivesOneUnload()
 {
     tarl::test::MessageCapture log;
     QPointer<QWidget> window = fe.window;
+    const tarl::PLUGINID id = fe.plugin->GetLocalPluginId();
+    QVERIFY(id >= 0);
     QVERIFY(window->close());
     QCOMPARE(gui->unloadRequests().size(), 1);
-    QCOMPARE(gui->unloadRequests().first(), fe.plugin ? gui->unloadRequests().first() : -1);
+    QCOMPARE(gui->unloadRequests().first(), id);
     QVERIFY(!gui->isLoaded(fe.plugin));
     GuiHarness::flushDeferredDeletes();
     QVERIFY(window.isNull());

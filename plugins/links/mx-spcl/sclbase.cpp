@@ -67,6 +67,23 @@ QByteArray frame(const QByteArray& text)
 
 namespace {
 
+// Letters a-z become A-Z in the first n bytes; every other byte stays.
+void upperCaseText(QByteArray& bytes, int n)
+{
+    for (int i = 0; i < n && i < bytes.size(); ++i) {
+        if (bytes.at(i) >= 'a' && bytes.at(i) <= 'z')
+            bytes[i] = char(bytes.at(i) - 'a' + 'A');
+    }
+}
+
+// The check of a whole frame (STX ... ETX check) over its text read upper-case.
+char upperCaseCheck(const QByteArray& frame)
+{
+    QByteArray upper = frame;
+    upperCaseText(upper, upper.size() - 1);
+    return mx::checkByte(upper, 1, upper.size() - 2);
+}
+
 QString hexText(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.toHex(' '));
@@ -252,9 +269,12 @@ void SCLBASE::host_receive(const QByteArray& bytes)
     // The receive machine only hands over STX ... ETX check; anything shorter is not a frame.
     if (n < 3)
         return;
+    // The text is read upper-case, so some hosts check its upper-case form and others the bytes
+    // they sent; either check is taken. The check byte itself is never upper-cased: a correct
+    // check that happens to be a letter p-z would otherwise never match.
     const char computed = mx::checkByte(bytes, 1, n - 2);
     const char received = bytes.at(n - 1);
-    if (computed != received) {
+    if (computed != received && upperCaseCheck(bytes) != received) {
         if (warningDue(lastChecksumWarning))
             mxTrace("tarl::SCLBASE::host_receive")
                 << QStringLiteral("incoming Measurex standard link message checksum error %1/%2, replying <NAK>")
@@ -265,13 +285,8 @@ void SCLBASE::host_receive(const QByteArray& bytes)
     }
     mxTrace("tarl::SCLBASE::host_receive") << "incoming Measurex standard link message OK, replying <ACK>";
     put_char(mx::ACK);
-    // Letters are read upper-case; the check above ran over the bytes as the host sent them,
-    // so a check byte that happens to be a letter is not spoiled.
     QByteArray message = bytes.mid(1);
-    for (int i = 0; i + 1 < message.size(); ++i) {
-        if (message.at(i) >= 'a' && message.at(i) <= 'z')
-            message[i] = char(message.at(i) - 'a' + 'A');
-    }
+    upperCaseText(message, message.size() - 1);
     InComingSCLMessage(message);
     ++count;
     MessageCounted(count);

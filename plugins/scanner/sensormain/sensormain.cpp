@@ -15,12 +15,6 @@ Q_LOGGING_CATEGORY(lcSensorMain, "tarn.scanner.sensormain")
 
 namespace {
 
-double roundDecimals(double x, int n)
-{
-    const double scale = std::pow(10.0, n);
-    return std::floor(x * scale + 0.5) / scale;
-}
-
 // The value a subscription holds at an index (invalid when none), read under its store's lock.
 QVariant heldValue(StaticSubscription* s, int index)
 {
@@ -215,7 +209,7 @@ void SensorMain::computeBasisWeight()
     const double ratio = held(adc, 0) / stdzValue;
     double weight = 0.0;
     if (bwTable.weight(ratio, &weight))
-        publishIfChanged(bwNow, roundDecimals(weight, PublishDecimals));
+        publishIfChanged(bwNow, weight);
 }
 
 void SensorMain::computeMoisture()
@@ -232,7 +226,7 @@ void SensorMain::computeMoisture()
         return;
     double percent = 0.0;
     if (moisture.moisture(weight, stdzDryRatio / q, &percent))
-        publishIfChanged(moiNow, roundDecimals(percent, PublishDecimals));
+        publishIfChanged(moiNow, percent);
 }
 
 void SensorMain::publishIfChanged(SQLPublication* publication, double value)

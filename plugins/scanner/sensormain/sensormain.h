@@ -26,8 +26,6 @@ class SensorMain : public PluginInterface {
 public:
     // Major states of the scanner controller that this plug-in acts on.
     enum MajorState { Scanning = 7, Standardize = 8, SinglePoint = 9, Sample = 10 };
-    // Published values are rounded to this many decimals first.
-    static constexpr int PublishDecimals = 6;
 
     SensorMain();
     ~SensorMain() override;

@@ -23,15 +23,6 @@ using tarl::UserDataProperty;
 using tarl::test::PlatformHarness;
 using tarl::test::runIn;
 
-namespace {
-
-double round6(double x)
-{
-    return std::floor(x * 1e6 + 0.5) / 1e6;
-}
-
-} // namespace
-
 class TestSensorMain : public QObject {
     Q_OBJECT
 
@@ -48,6 +39,7 @@ private slots:
     void basisWeight_data();
     void basisWeight();
     void moisture();
+    void publishedAsComputed();
     void noMoistureWithoutDryRatio();
     void tableUpdates_data();
     void tableUpdates();
@@ -233,9 +225,9 @@ void TestSensorMain::basisWeight_data()
     QTest::addColumn<double>("reading");
     QTest::addColumn<double>("weight");
     // Standardised at 4.0: the reading over 4.0 is the ratio.
-    QTest::newRow("r 0.5 scanning") << 7 << 2.0 << round6(std::log(0.5) * -956.8386);
-    QTest::newRow("r 0.5 single point") << 9 << 2.0 << round6(std::log(0.5) * -956.8386);
-    QTest::newRow("r 0.5 sample") << 10 << 2.0 << round6(std::log(0.5) * -956.8386);
+    QTest::newRow("r 0.5 scanning") << 7 << 2.0 << std::log(0.5) * -956.8386;
+    QTest::newRow("r 0.5 single point") << 9 << 2.0 << std::log(0.5) * -956.8386;
+    QTest::newRow("r 0.5 sample") << 10 << 2.0 << std::log(0.5) * -956.8386;
     QTest::newRow("r 1.0: weight 0") << 7 << 4.0 << 0.0;
     QTest::newRow("r 0 publishes nothing") << 7 << 0.0 << 0.0;
     QTest::newRow("r below 0 publishes nothing") << 7 << -1.0 << 0.0;
@@ -265,12 +257,37 @@ void TestSensorMain::moisture()
     sendAdc(2.0, 1.0, 0.92);
     const double weight = now(".ScannerController.BW.NowValue");
     QVERIFY(weight > 600.0);
-    QVERIFY2(qAbs(now(".ScannerController.MOI.NowValue") - round6(1.8 / weight * 100.0)) < 1e-6,
+    QVERIFY2(qAbs(now(".ScannerController.MOI.NowValue") - 1.8 / weight * 100.0) < 1e-6,
              qPrintable(QString::number(now(".ScannerController.MOI.NowValue"), 'g', 12)));
     // ADC 3 at 0 gives no ratio: the last moisture stays.
     const double before = now(".ScannerController.MOI.NowValue");
     sendAdc(2.1, 1.0, 0.0);
     QCOMPARE(now(".ScannerController.MOI.NowValue"), before);
+}
+
+// Both now values are published exactly as computed, and moisture divides by the exact basis
+// weight held. Two table rows leave one segment, whatever the search does.
+void TestSensorMain::publishedAsComputed()
+{
+    request(QStringLiteral(".ScannerController.BW.Coeff"), array({-1.0}), 8);
+    QTRY_COMPARE_WITH_TIMEOUT(inSensor([this] { return sensor->basisWeightTable().rows().size(); }), 2, 5000);
+    const auto rows = inSensor([this] { return sensor->basisWeightTable().rows(); });
+    const tarl::BasisWeightRow lo = rows.at(0), hi = rows.at(1);
+    standardise(4.0, 1.0, 1.0);
+    sendState(SensorMain::Scanning);
+    sendAdc(2.0, 1.0, 0.92);
+
+    const double r = 2.0 / 4.0;
+    const double slope = (lo.y - hi.y) / (lo.x - hi.x);
+    const double weight = lo.a * std::log(r) * -std::fabs((r - hi.x) * slope + hi.y) + lo.b;
+    const double k0 = std::log(0.998);
+    const double k1 = 1.8 / (std::log(0.92) - k0);
+    const double c = 1.0 / (1.0 / 0.92);
+    const double percent = (std::log(c) - k0) * k1 / weight * 100.0;
+    const double bw = now(".ScannerController.BW.NowValue");
+    const double moi = now(".ScannerController.MOI.NowValue");
+    QVERIFY2(bw == weight, qPrintable(QString::number(bw, 'g', 17) + " != " + QString::number(weight, 'g', 17)));
+    QVERIFY2(moi == percent, qPrintable(QString::number(moi, 'g', 17) + " != " + QString::number(percent, 'g', 17)));
 }
 
 void TestSensorMain::noMoistureWithoutDryRatio()

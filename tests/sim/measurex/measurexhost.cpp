@@ -81,6 +81,14 @@ void MeasurexHost::sendWrongCheck(const QByteArray& text)
     sendRaw(frame(text, true));
 }
 
+void MeasurexHost::sendCheckedUpperCase(const QByteArray& text)
+{
+    // The text as given, the check byte of its upper-case form.
+    QByteArray f = frame(text);
+    f[f.size() - 1] = frame(text.toUpper()).back();
+    sendRaw(f);
+}
+
 void MeasurexHost::sendRaw(const QByteArray& bytes)
 {
     if (link)

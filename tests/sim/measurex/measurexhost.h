@@ -43,6 +43,8 @@ public:
 
     void sendFrame(const QByteArray& text);
     void sendWrongCheck(const QByteArray& text);
+    // Hosts that send lower-case text may check its upper-case form instead of the bytes sent.
+    void sendCheckedUpperCase(const QByteArray& text);
     void sendRaw(const QByteArray& bytes);
     void sendEnq();
     // Drops the link as a restarting serial-device server would.

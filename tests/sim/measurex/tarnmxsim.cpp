@@ -9,8 +9,9 @@
 //   0001020000000          supervisory write of 0000
 //   0001030400102064001F4  engineering units of zones 1 and 2 (16.00, 5.00)
 //   0001060100001          setpoint read of zones 0 and 1
-// and the lines "ENQ", "BAD <text>" (wrong check byte), "RAW <hex bytes>" and "DROP" send an
-// enquiry, a frame with a wrong check byte, raw bytes or drop the link. Every answer is printed.
+// and the lines "ENQ", "BAD <text>" (wrong check byte), "UPPER <text>" (the check byte of the
+// text's upper-case form), "RAW <hex bytes>" and "DROP" send an enquiry, a frame with a wrong
+// or an upper-case check byte, raw bytes or drop the link. Every answer is printed.
 
 #include "measurexhost.h"
 
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
                 host.dropLink();
             else if (line.startsWith("BAD "))
                 host.sendWrongCheck(line.mid(4));
+            else if (line.startsWith("UPPER "))
+                host.sendCheckedUpperCase(line.mid(6));
             else if (line.startsWith("RAW "))
                 host.sendRaw(QByteArray::fromHex(line.mid(4)));
             else

@@ -43,6 +43,8 @@ private slots:
     void engineeringRing();
     void heartBeatAndEnq();
     void lowerCase();
+    void lowerCaseWriteLands_data();
+    void lowerCaseWriteLands();
     void ignoredWrites_data();
     void ignoredWrites();
     void hostFaults();
@@ -262,6 +264,31 @@ void TestMxSpcl::lowerCase()
     store(&SPCLink::zoneAutoManual, TarnVArray{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xAB, 0xCD});
     exchange(QByteArray("0c0a060000a0b"), true);
     QCOMPARE(host->frames().last(), QStringLiteral("FRAME 0A0C0600C00AB00CD"));
+}
+
+// A setpoint write in lower case, checked by the host over the bytes it sent or over their
+// upper-case form (one letter: the two check bytes differ).
+void TestMxSpcl::lowerCaseWriteLands_data()
+{
+    QTest::addColumn<bool>("checkedUpperCase");
+    QTest::newRow("checked as sent") << false;
+    QTest::newRow("checked over the upper-case form") << true;
+}
+
+void TestMxSpcl::lowerCaseWriteLands()
+{
+    QFETCH(bool, checkedUpperCase);
+    load(QStringLiteral("STYLE=NEW"));
+    const QByteArray text = R::request(2, 1, 3, 1, 1, 1, "0a28");
+    QVERIFY(R::frame(text).back() != R::frame(text.toUpper()).back());
+    if (checkedUpperCase)
+        host->sendCheckedUpperCase(text);
+    else
+        host->sendFrame(text);
+    QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), 1, 5000);
+    QVERIFY(!host->log.contains(QStringLiteral("NAK")));
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), 1, 5000);
+    QCOMPARE(values(&SPCLink::setpoints).at(0).toDouble(), 26.0);
 }
 
 void TestMxSpcl::ignoredWrites_data()

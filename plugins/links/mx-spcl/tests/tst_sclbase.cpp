@@ -91,6 +91,8 @@ private slots:
     void init() { traces->clear(); }
     void frameCheck_data();
     void frameCheck();
+    void checkOverEitherForm_data();
+    void checkOverEitherForm();
     void checksumErrorLine();
     void backToBack();
     void oldStyleAddresses();
@@ -149,6 +151,36 @@ void TestSclBase::frameCheck()
     QCOMPARE(link.wire.toHex(), answer.toHex());
     QCOMPARE(link.messages.size(), messages);
     QCOMPARE(link.messageCount(), messages);
+}
+
+// Hosts check the text as sent or its upper-case form; both are read upper-case. One
+// lower-case letter makes the two checks differ (by 0x20).
+void TestSclBase::checkOverEitherForm_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QStringList>("calls");
+    const QByteArray lower("0205030400101000a");
+    const QStringList write{QStringLiteral("write 4 2 5 000A 1 1")};
+    QTest::newRow("lower case, checked over its upper-case form")
+        << QByteArray(1, mx::STX) + lower + mx::ETX + framed(lower.toUpper()).right(1) << QByteArray(1, mx::ACK)
+        << write;
+    QTest::newRow("lower case, checked over the bytes sent") << framed(lower) << QByteArray(1, mx::ACK) << write;
+    QTest::newRow("check byte 0x73 (s)") << framed("0A010000", 0x73) << QByteArray(1, mx::ACK)
+                                         << QStringList{QStringLiteral("status 0 10 1")};
+    QTest::newRow("bad check") << framed(lower, framed(lower).back() ^ 0x01) << QByteArray(1, mx::NAK)
+                               << QStringList{};
+}
+
+void TestSclBase::checkOverEitherForm()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, answer);
+    QFETCH(QStringList, calls);
+    RecordingLink link(NewStyle);
+    link.receiveBytes(input);
+    QCOMPARE(link.wire.toHex(), answer.toHex());
+    QCOMPARE(link.calls, calls);
 }
 
 void TestSclBase::checksumErrorLine()
