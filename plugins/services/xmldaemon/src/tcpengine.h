@@ -26,7 +26,7 @@ public slots:
 private:
     XMLDaemon* daemon;
     XtarnFramer framer;
-    bool iclFullLogged = false;
+    bool longNameLogged = false;
 };
 
 } // namespace tarl
