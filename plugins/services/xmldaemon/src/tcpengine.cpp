@@ -33,9 +33,16 @@ void TCPEngine::requestValues(QString name, int index, TarnVArray values)
 
 void TCPEngine::addIclName(QString name)
 {
-    if (daemon->IclAdd(name) || longNameLogged)
+    int dropped = 0;
+    const bool added = daemon->IclAdd(name, &dropped);
+    if (dropped > 0 && !dropLogged) {
+        // Once for each connection: a flood must not flood the log.
+        dropLogged = true;
+        qCInfo(lcXmlDaemon) << "ICL cache full: names from" << peerAddress().toString()
+                            << "take the places of the names no client has asked for longest";
+    }
+    if (added || longNameLogged)
         return;
-    // Once for each connection: a flood of such names must not flood the log.
     longNameLogged = true;
     qCWarning(lcXmlDaemon) << "ICL name of" << name.size() << "characters from" << peerAddress().toString()
                            << "refused: names are at most" << XMLDaemon::MaxIclNameLength

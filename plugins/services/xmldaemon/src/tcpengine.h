@@ -27,6 +27,7 @@ private:
     XMLDaemon* daemon;
     XtarnFramer framer;
     bool longNameLogged = false;
+    bool dropLogged = false;
 };
 
 } // namespace tarl

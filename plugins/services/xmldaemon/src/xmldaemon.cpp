@@ -89,7 +89,7 @@ qint64 XMLDaemon::unsentBytes() const
     return n;
 }
 
-bool XMLDaemon::IclAdd(QString name)
+bool XMLDaemon::IclAdd(QString name, int* dropped)
 {
     if (name.size() > MaxIclNameLength)
         return false;
@@ -101,7 +101,8 @@ bool XMLDaemon::IclAdd(QString name)
         iclOrder.pop_back();
         delete iclCache.take(oldest).subscription;
         iclNameBytes -= nameBytes(oldest);
-        qCDebug(lcXmlDaemon) << "ICL name" << oldest << "dropped for" << name;
+        if (dropped)
+            ++*dropped;
     }
     auto* sub = new StaticSubscription(this, name, 0, 0);
     iclOrder.push_front(name);

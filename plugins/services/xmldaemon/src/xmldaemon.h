@@ -47,8 +47,9 @@ public:
     // The port of an instance name: the name as a base-10 number, else DefaultPort.
     static quint16 PortOf(const QString& instanceName);
 
-    // False when the name is refused (longer than MaxIclNameLength).
-    bool IclAdd(QString name);
+    // False when the name is refused (longer than MaxIclNameLength). *dropped counts the names
+    // dropped to make room for it.
+    bool IclAdd(QString name, int* dropped = nullptr);
     TarnVArray IclPoll(QString name, int index);
     // Converts the values to the type of the publication; false (nothing requested) when one
     // does not convert or the name is not in the cache.
