@@ -235,13 +235,14 @@ int methodIndex(const QMetaObject& meta, const char* name)
 const Link* links()
 {
     static const Link all[] = {
-        {&Publication::staticMetaObject, methodIndex(Publication::staticMetaObject, "NotifyUpdatePluginsSignal"),
+        {&Publication::staticMetaObject,
+         methodIndex(Publication::staticMetaObject, "NotifyUpdatePluginsSignal"),
          &SubscriberAbstract::staticMetaObject,
          methodIndex(SubscriberAbstract::staticMetaObject, "NotifyUpdatePluginsSlot"), true},
         {&SubscriberAbstract::staticMetaObject,
          methodIndex(SubscriberAbstract::staticMetaObject, "NotifyRequestUpdatePluginsSignal"),
-         &Publication::staticMetaObject, methodIndex(Publication::staticMetaObject, "NotifyRequestUpdatePluginsSlot"),
-         false},
+         &Publication::staticMetaObject,
+         methodIndex(Publication::staticMetaObject, "NotifyRequestUpdatePluginsSlot"), false},
         {&Publication::staticMetaObject,
          methodIndex(Publication::staticMetaObject, "SignalPublisherConnectsInitialUpdate"),
          &SubscriberAbstract::staticMetaObject,
@@ -363,6 +364,17 @@ void PluginInterface::getAllPublicationNameInfo(QList<Sper>& list)
         p->getPublicationNameInfo(list);
 }
 
+bool PluginInterface::isPublishedAnywhere(const QString& name)
+{
+    QWriteLocker locker(&detail::pluginTableLock());
+    for (PluginInterface* p : qAsConst(detail::pluginTable())) {
+        QReadLocker names(&p->mapClassLock);
+        if (p->publicationsByName.contains(name))
+            return true;
+    }
+    return false;
+}
+
 Publication* PluginInterface::getAndLockPublication(TARNID entryId)
 {
     QReadLocker locker(&mapClassLock);
@@ -410,7 +422,8 @@ bool PluginInterface::ConnectSubscriber(Subscription* subscription)
     // Made idempotent by parting first, so that Qt refuses a connection only for a real fault.
     partSubscription(p, subscription);
     if (!linkSubscription(p, subscription))
-        qCDebug(lcTarnCore) << "Could not Connect Publication to Subscriber " << __LINE__ << "src\\plugininterface";
+        qCDebug(lcTarnCore) << "Could not Connect Publication to Subscriber " << __LINE__
+                            << "src\\plugininterface";
     const UserDataProperty property = p->getDataProperty();
     const TARNID entryId = p->getTARNID();
     const PLUGINID myId = GetLocalPluginId();

@@ -102,6 +102,8 @@ public:
                             UserDataProperty& property);
     void getPublicationNameInfo(QList<Sper>& list);
     void getAllPublicationNameInfo(QList<Sper>& list);
+    // Whether any registered plug-in publishes the name: one lookup per plug-in, no scan.
+    bool isPublishedAnywhere(const QString& name);
     Publication* getAndLockPublication(TARNID entryId);
     bool RequestData(TarnVArray& values, PLUGINID pluginId, TARNID entryId, int index, int count);
     int NbrPublications();

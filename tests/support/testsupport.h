@@ -32,6 +32,10 @@ template <typename F> void runIn(QObject* ctx, F&& f)
         QMetaObject::invokeMethod(ctx, std::forward<F>(f), Qt::BlockingQueuedConnection);
 }
 
+// The resident memory of a process in KiB (VmRSS of /proc/<pid>/status), -1 when unknown.
+// Without a pid: this test process, which holds the in-process plug-ins.
+qint64 residentKiB(qint64 pid = 0);
+
 struct PublicationEvent {
     QString name;
     PLUGINID pluginId = -1;

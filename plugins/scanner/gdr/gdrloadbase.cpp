@@ -145,10 +145,22 @@ void GdrLoadBase::SlotSaveGradeIOFile(QString fileName)
     for (const QString& name : qAsConst(order)) {
         TarnVArray values;
         UserGetValues(name, values);
-        out << name;
-        for (const QVariant& v : values)
-            out << ';' << WireText(v);
-        out << '\n';
+        QString line = name;
+        bool whole = true;
+        for (const QVariant& v : values) {
+            const QString text = WireText(v);
+            whole = whole && !GradeFileLines::breaksLine(text);
+            line += QLatin1Char(';') + text;
+        }
+        // Such a value would be read back as other fields, or as a line of another entry.
+        if (!whole) {
+            const QString text = QStringLiteral("Not saved: ") + name;
+            gdrTrace("tarl::GdrLoadBase") << text << "- a value of it holds a line break, ';' or '#'";
+            UserError(text);
+            emit SignalError(text);
+            continue;
+        }
+        out << line << '\n';
     }
     out.flush();
     // The old grade stays whole when the new one cannot be written completely.

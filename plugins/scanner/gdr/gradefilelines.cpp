@@ -49,4 +49,14 @@ QStringList GradeFileLines::gradeFields(const QString& line)
     return withoutBlanks(uncommented(line)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
+bool GradeFileLines::breaksLine(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(';') ||
+            c == QLatin1Char('#') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return true;
+    }
+    return false;
+}
+
 } // namespace tarl

@@ -28,6 +28,9 @@ public:
     static bool templateEntry(const QString& line, QString* name, TemplateEntry* entry);
     // One grade line: the entry name followed by its values; empty for a line without fields.
     static QStringList gradeFields(const QString& line);
+    // Whether a value's text would not come back as one field of its line: it holds a line end,
+    // the field separator or the comment mark.
+    static bool breaksLine(const QString& text);
 };
 
 } // namespace tarl

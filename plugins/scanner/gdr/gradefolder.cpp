@@ -44,6 +44,10 @@ QString GradeFolder::resolve(const QString& name, Kind kind, Access access, QStr
     };
     if (name.isEmpty())
         return refuse(QStringLiteral("no file name"));
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return refuse(QStringLiteral("the name holds a control character"));
+    }
     const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
     if (parts.contains(QStringLiteral("..")))
         return refuse(QStringLiteral("names with \"..\" are not taken"));

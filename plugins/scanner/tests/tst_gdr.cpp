@@ -38,6 +38,8 @@ private slots:
     void loadGrade();
     void saveGrade();
     void saveOverTemplateIgnored();
+    void savedValuesStayInTheirLine_data();
+    void savedValuesStayInTheirLine();
     void startAgainWhereItWas();
     void namesOutsideRefused_data();
     void namesOutsideRefused();
@@ -267,6 +269,40 @@ void TestGdr::saveOverTemplateIgnored()
     QVERIFY(errors().isEmpty());
 }
 
+void TestGdr::savedValuesStayInTheirLine_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("line break") << "5\nline.speed;1";
+    QTest::newRow("carriage return") << "5\rline.speed;1";
+    QTest::newRow("separator") << "5;6";
+    QTest::newRow("comment mark") << "5#6";
+}
+
+// A value that would read back as other fields or another entry's line is not written; the
+// other entries are.
+void TestGdr::savedValuesStayInTheirLine()
+{
+    QFETCH(QString, value);
+    writeFile(QStringLiteral("lines.templ"), "line.speed\nline.limits;pub;2\n");
+    load(QStringLiteral("g8"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("lines.templ"));
+    QVERIFY(harness->requestUpdate(QStringLiteral("line.limits"), array({value, 7}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(inGdr([&] {
+                                 TarnVArray v;
+                                 gdr->gradeChange()->UserGetValues(QStringLiteral("line.limits"), v);
+                                 return v.value(0).toString() == value;
+                             }),
+                             5000);
+    init();
+    command(".GradeChange.SaveAsFile", QStringLiteral("lines.gdr"));
+    const QList<QByteArray> lines = readFile(QStringLiteral("lines.gdr")).split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).startsWith("line.speed;"), lines.at(0).constData());
+    QCOMPARE(lines.at(0).count(';'), 1);
+    QCOMPARE(lines.at(1), QByteArray());
+    QCOMPARE(errors(), QStringList{QStringLiteral("Not saved: line.limits")});
+}
+
 void TestGdr::startAgainWhereItWas()
 {
     writeFile(QStringLiteral("restart.templ"), "line.limits;pub;2\n");
@@ -306,6 +342,10 @@ void TestGdr::namesOutsideRefused_data()
                                               << "written.db";
     QTest::newRow("template missing") << ".GradeChange.MasterTemplateFile"
                                       << "missing.templ";
+    QTest::newRow("save with a control byte") << ".GradeChange.SaveAsFile"
+                                              << "written\x01.gdr";
+    QTest::newRow("save with a line break") << ".GradeChange.SaveAsFile"
+                                            << "written\n.gdr";
 }
 
 void TestGdr::namesOutsideRefused()
@@ -326,6 +366,7 @@ void TestGdr::namesOutsideRefused()
     QCOMPARE(errors(), QStringList{QStringLiteral("Could not open ") + name});
     QVERIFY(!QFile::exists(harness->tempPath() + QStringLiteral("/written.gdr")));
     QVERIFY(!QFile::exists(grades() + QStringLiteral("written.db")));
+    QCOMPARE(QDir(grades()).entryList({QStringLiteral("written*")}, QDir::Files), QStringList());
     // The template read before stays in force.
     QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }), QStringList{"line.speed"});
 }

@@ -6,6 +6,7 @@
 
 #include "wiretext.h"
 
+#include <QString>
 #include <QVariant>
 
 namespace tarl {
@@ -22,6 +23,20 @@ inline QVariant Converted(const QVariant& value, QVariant::Type type)
     QVariant v = value;
     v.convert(int(type));
     return v;
+}
+
+// The insert of one row of a value table, its columns named: a table kept from before may hold
+// columns beyond the publication's.
+inline QString ValueRowInsert(const QString& table, int cols, bool replace)
+{
+    QString columns = QStringLiteral("row");
+    QString marks = QStringLiteral("?");
+    for (int c = 1; c <= cols; ++c) {
+        columns += QStringLiteral(",c%1").arg(c);
+        marks += QLatin1String(",?");
+    }
+    return QStringLiteral("INSERT %1INTO \"%2\" ( %3 ) VALUES ( %4 )")
+        .arg(replace ? QStringLiteral("OR REPLACE ") : QString(), table, columns, marks);
 }
 
 } // namespace tarl

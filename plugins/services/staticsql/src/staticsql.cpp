@@ -200,10 +200,7 @@ void StaticSql::ConfigNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const Ta
     for (int i = 0; i < n && i < data.size() && offset + i < bufferSize; ++i)
         buffer[offset + i] = Converted(data.at(i), p.type);
 
-    QString statement = QStringLiteral("INSERT OR REPLACE INTO \"%1\" VALUES ( ?").arg(table);
-    for (int c = 0; c < cols; ++c)
-        statement += QLatin1String(",?");
-    statement += QLatin1String(" )");
+    const QString statement = ValueRowInsert(table, cols, true);
     for (int r = r0; r <= r1; ++r) {
         QSqlQuery insert(database);
         insert.prepare(statement);

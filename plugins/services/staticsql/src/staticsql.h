@@ -31,6 +31,10 @@ public:
     // One publication of more elements is no row of a kept table of values but a mistake;
     // such a row is skipped.
     static constexpr qint64 MaxElements = 1000000;
+    // A mount publishes no more rows than this, and its publications hold no more elements
+    // together: a file of a million rows must not take the daemon's memory.
+    static constexpr int MaxRows = 10000;
+    static constexpr qint64 MaxMountElements = 4000000;
     static constexpr const char* AliasTag = "staticsql-internal-alias";
 
     StaticSql();
@@ -60,7 +64,14 @@ public slots:
 
 private:
     struct Row;
-    void publishRow(const Row& row, const QString& sourceTag);
+    // What the file's publication table is: Current and Older are mounted, Missing (a file
+    // without any table) gets the table, Refused leaves the file untouched.
+    enum Layout { Current, Older, Missing, Refused };
+    Layout tableLayout(const QString& dbName);
+    void createTable(const QString& dbName);
+    void convertOlderTable(const QString& dbName, const QList<Row>& rows);
+    // False when the row is skipped.
+    bool publishRow(const Row& row, const QString& sourceTag);
     bool checkValueTable(const QString& table, int cols, int rows, int config, const QVariant& fill);
     void readValueTable(const QString& table, int cols, int rows, const QVariant& fill, QVariant::Type type,
                         TarnVArray& values);

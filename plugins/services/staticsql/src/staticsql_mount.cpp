@@ -18,6 +18,7 @@ namespace tarl {
 
 namespace {
 
+const char TableName[] = "TarnPublications";
 const char CreateStatement[] = "CREATE TABLE %1 ( name TEXT, alias TEXT, desc TEXT, type TEXT, data TEXT, "
                                "datetime TEXT, cols TEXT, rows TEXT, global INTEGER, config INTEGER )";
 
@@ -77,15 +78,32 @@ void StaticSql::NewDatabase(QString dbName)
         return;
     }
 
+    // What the file holds decides what the mount may write: a file of another application, or a
+    // table of another layout, is left exactly as it is.
+    const Layout layout = tableLayout(dbName);
+    if (layout == Refused)
+        return;
+
     // The rows are read whole before any of them is published: publishing rebuilds value
     // tables, which SQLite refuses while a read of the same file is open.
     QList<Row> rows;
-    bool converting = false;
     {
         QSqlQuery select(database);
-        if (select.exec(QStringLiteral("SELECT name, alias, desc, type, data, cols, rows, global, config, "
-                                       "datetime FROM TarnPublications"))) {
+        select.setForwardOnly(true);
+        const bool older = layout == Older;
+        if (layout != Missing &&
+            select.exec(older
+                            ? QStringLiteral("SELECT name, '', desc, type, data, cols, rows, global, config, "
+                                             "datetime FROM TarnPublications")
+                            : QStringLiteral("SELECT name, alias, desc, type, data, cols, rows, global, "
+                                             "config, datetime FROM TarnPublications"))) {
             while (select.next()) {
+                if (rows.size() >= MaxRows) {
+                    staticSqlWarning("tarl::StaticSql::NewDatabase")
+                        << dbName << "holds more than" << MaxRows
+                        << "rows; the rows after them are not published";
+                    break;
+                }
                 Row r;
                 r.name = select.value(0).toString();
                 r.alias = select.value(1).toString();
@@ -100,64 +118,119 @@ void StaticSql::NewDatabase(QString dbName)
                 rows.append(r);
             }
         }
-        else {
-            converting = true;
-            QSqlQuery q(database);
-            q.exec(QStringLiteral("DROP TABLE IF EXISTS TarnPublicationsNew"));
-            q.exec(QString::fromLatin1(CreateStatement).arg(QStringLiteral("TarnPublicationsNew")));
-            if (select.exec(QStringLiteral("SELECT name, desc, type, data, cols, rows, global, config, "
-                                           "datetime FROM TarnPublications"))) {
-                while (select.next()) {
-                    Row r;
-                    r.name = select.value(0).toString();
-                    r.desc = select.value(1).toString();
-                    r.typeText = select.value(2).toString();
-                    r.data = select.value(3);
-                    r.colsText = select.value(4);
-                    r.rowsText = select.value(5);
-                    r.global = wholeOrZero(select.value(6));
-                    r.config = wholeOrZero(select.value(7));
-                    r.datetime = select.value(8).toString();
-                    rows.append(r);
-                }
-            }
-        }
     }
 
     for (Row& r : rows) {
         if (r.datetime.isEmpty())
             r.datetime = QDateTime::currentDateTime().toString(Qt::ISODate);
-        if (converting) {
-            const QVariant::Type type = QVariant::nameToType(r.typeText.toLatin1().constData());
-            QSqlQuery insert(database);
-            insert.prepare(
-                QStringLiteral("INSERT INTO TarnPublicationsNew VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ? )"));
-            insert.addBindValue(r.name);
-            insert.addBindValue(QString(QLatin1String("")));
-            insert.addBindValue(r.desc);
-            insert.addBindValue(type == QVariant::Invalid
-                                    ? QString(QLatin1String(""))
-                                    : QString::fromLatin1(QVariant::typeToName(int(type))));
-            insert.addBindValue(SqlText(Converted(r.data, type)));
-            insert.addBindValue(r.datetime);
-            insert.addBindValue(r.colsText.toString());
-            insert.addBindValue(r.rowsText.toString());
-            insert.addBindValue(r.global);
-            insert.addBindValue(r.config);
-            if (!insert.exec())
-                staticSqlWarning("tarl::StaticSql::NewDatabase")
-                    << "cannot convert row" << r.name << ":" << insert.lastError().text();
-        }
-        publishRow(r, sourceTag);
     }
+    if (layout == Older)
+        convertOlderTable(dbName, rows);
+    else if (layout == Missing)
+        createTable(dbName);
 
-    if (converting) {
-        QSqlQuery q(database);
-        q.exec(QStringLiteral("DROP TABLE TarnPublications"));
-        if (!q.exec(QStringLiteral("ALTER TABLE TarnPublicationsNew RENAME TO TarnPublications")))
+    qint64 elements = 0;
+    for (const Row& r : qAsConst(rows)) {
+        const qint64 size = qint64(EvaluateDimension(r.colsText)) * qMax(1, r.rowsText.toString().toInt());
+        if (elements + size > MaxMountElements) {
             staticSqlWarning("tarl::StaticSql::NewDatabase")
-                << "cannot convert" << dbName << ":" << q.lastError().text();
+                << "row" << r.name << "skipped: the rows of" << dbName << "would hold more than"
+                << MaxMountElements << "elements";
+            continue;
+        }
+        if (publishRow(r, sourceTag))
+            elements += size;
     }
+}
+
+StaticSql::Layout StaticSql::tableLayout(const QString& dbName)
+{
+    static const QStringList expected = {
+        QStringLiteral("name"),   QStringLiteral("alias"),    QStringLiteral("desc"), QStringLiteral("type"),
+        QStringLiteral("data"),   QStringLiteral("datetime"), QStringLiteral("cols"), QStringLiteral("rows"),
+        QStringLiteral("global"), QStringLiteral("config")};
+    QStringList tables;
+    {
+        QSqlQuery q(database);
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+            staticSqlWarning("tarl::StaticSql::NewDatabase")
+                << "cannot mount" << dbName << ":" << q.lastError().text() << "; the file is left as it is";
+            return Refused;
+        }
+        while (q.next())
+            tables << q.value(0).toString();
+    }
+    const bool present = tables.contains(QLatin1String(TableName), Qt::CaseInsensitive);
+    if (!present) {
+        tables.removeAll(QStringLiteral("sqlite_sequence"));
+        if (tables.isEmpty())
+            return Missing; // a new, empty file: the operator chose to start one
+        staticSqlWarning("tarl::StaticSql::NewDatabase")
+            << "cannot mount" << dbName << ": it holds other tables but no" << TableName
+            << "table; the file is left as it is";
+        return Refused;
+    }
+    const QSqlRecord record = database.record(QLatin1String(TableName));
+    QStringList missing;
+    for (const QString& column : expected) {
+        if (record.indexOf(column) < 0)
+            missing << column;
+    }
+    if (missing.isEmpty())
+        return Current;
+    if (missing == QStringList{QStringLiteral("alias")})
+        return Older;
+    staticSqlWarning("tarl::StaticSql::NewDatabase")
+        << "cannot mount" << dbName << ": its" << TableName << "table lacks the columns"
+        << missing.join(QStringLiteral(", ")) << "; the file is left as it is";
+    return Refused;
+}
+
+void StaticSql::createTable(const QString& dbName)
+{
+    QSqlQuery q(database);
+    if (!q.exec(QString::fromLatin1(CreateStatement).arg(QLatin1String(TableName))))
+        staticSqlWarning("tarl::StaticSql::NewDatabase")
+            << "cannot make the table" << TableName << "in" << dbName << ":" << q.lastError().text();
+}
+
+void StaticSql::convertOlderTable(const QString& dbName, const QList<Row>& rows)
+{
+    // All or nothing: the older table goes only once every row stands in the new one.
+    database.transaction();
+    QSqlQuery q(database);
+    bool ok = q.exec(QStringLiteral("DROP TABLE IF EXISTS TarnPublicationsNew")) &&
+              q.exec(QString::fromLatin1(CreateStatement).arg(QStringLiteral("TarnPublicationsNew")));
+    for (const Row& r : rows) {
+        if (!ok)
+            break;
+        const QVariant::Type type = QVariant::nameToType(r.typeText.toLatin1().constData());
+        QSqlQuery insert(database);
+        insert.prepare(
+            QStringLiteral("INSERT INTO TarnPublicationsNew VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ? )"));
+        insert.addBindValue(r.name);
+        insert.addBindValue(QString(QLatin1String("")));
+        insert.addBindValue(r.desc);
+        insert.addBindValue(type == QVariant::Invalid ? QString(QLatin1String(""))
+                                                      : QString::fromLatin1(QVariant::typeToName(int(type))));
+        insert.addBindValue(SqlText(Converted(r.data, type)));
+        insert.addBindValue(r.datetime);
+        insert.addBindValue(r.colsText.toString());
+        insert.addBindValue(r.rowsText.toString());
+        insert.addBindValue(r.global);
+        insert.addBindValue(r.config);
+        ok = insert.exec();
+        if (!ok)
+            q = insert;
+    }
+    ok = ok && q.exec(QStringLiteral("DROP TABLE TarnPublications")) &&
+         q.exec(QStringLiteral("ALTER TABLE TarnPublicationsNew RENAME TO TarnPublications"));
+    if (ok && database.commit())
+        return;
+    staticSqlWarning("tarl::StaticSql::NewDatabase")
+        << "cannot convert" << dbName << "to the current layout:" << q.lastError().text()
+        << "; its table is left as it was";
+    database.rollback();
 }
 
 void StaticSql::withdraw(const QString& rowName)
@@ -178,7 +251,7 @@ void StaticSql::withdraw(const QString& rowName)
     delete old.publication;
 }
 
-void StaticSql::publishRow(const Row& r, const QString& sourceTag)
+bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
 {
     const QVariant::Type type = QVariant::nameToType(r.typeText.toLatin1().constData());
     const int cols = EvaluateDimension(r.colsText);
@@ -187,13 +260,13 @@ void StaticSql::publishRow(const Row& r, const QString& sourceTag)
     if (size > MaxElements) {
         staticSqlWarning("tarl::StaticSql::NewDatabase")
             << "row" << r.name << "skipped:" << cols << "x" << rows << "elements are too many";
-        return;
+        return false;
     }
     const QString table = ValueTableName(r.name);
     if (size > 1 && r.config > 0 && table.isEmpty()) {
         staticSqlWarning("tarl::StaticSql::NewDatabase")
             << "row" << r.name << "skipped: its name gives no table name of letters, digits and underscores";
-        return;
+        return false;
     }
     const bool global = r.global >= 0 && ((r.global > 0 && globalMode >= 1) || globalMode >= 2);
     const QString publicationName = r.name.startsWith(QLatin1Char('.')) ? prefix + r.name : r.name;
@@ -245,21 +318,41 @@ void StaticSql::publishRow(const Row& r, const QString& sourceTag)
         // Joining hands the alias publication's values over at once, through the entry.
         entry.alias->Subscribe(QVariant(QLatin1String(AliasTag)));
     }
+    return true;
 }
 
 bool StaticSql::checkValueTable(const QString& table, int cols, int rows, int config, const QVariant& fill)
 {
-    QString columns = QStringLiteral("row");
-    for (int c = 1; c <= cols; ++c)
-        columns += QStringLiteral(",c%1").arg(c);
-    QSqlQuery q(database);
-    bool rebuild = !q.exec(QStringLiteral("SELECT %1 FROM \"%2\"").arg(columns, table));
-    if (!rebuild)
-        rebuild = q.exec(QStringLiteral("SELECT c%1 FROM \"%2\"").arg(cols + 1).arg(table));
-    q.finish();
-    if (!rebuild)
-        return false;
+    const QSqlRecord record = database.record(table);
+    if (!record.isEmpty()) {
+        QSqlQuery q(database);
+        const bool holdsRows = q.exec(QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(table)) && q.next();
+        q.finish();
+        QStringList missing;
+        if (record.indexOf(QStringLiteral("row")) < 0)
+            missing << QStringLiteral("row");
+        for (int c = 1; c <= cols; ++c) {
+            if (record.indexOf(QStringLiteral("c%1").arg(c)) < 0)
+                missing << QStringLiteral("c%1").arg(c);
+        }
+        const bool extra = record.indexOf(QStringLiteral("c%1").arg(cols + 1)) >= 0;
+        if (missing.isEmpty() && !extra)
+            return false;
+        if (holdsRows) {
+            // Stored values are never dropped: missing columns are added, extra ones kept.
+            for (const QString& column : qAsConst(missing)) {
+                if (!q.exec(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2 %3")
+                                .arg(table, column,
+                                     column == QLatin1String("row") ? QStringLiteral("INTEGER")
+                                                                    : QStringLiteral("TEXT"))))
+                    staticSqlWarning("tarl::StaticSql::NewDatabase")
+                        << "cannot add the column" << column << "to" << table << ":" << q.lastError().text();
+            }
+            return false;
+        }
+    }
 
+    QSqlQuery q(database);
     q.exec(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(table));
     QString create = QStringLiteral("CREATE TABLE \"%1\" ( row INTEGER PRIMARY KEY").arg(table);
     for (int c = 1; c <= cols; ++c)
@@ -273,8 +366,7 @@ bool StaticSql::checkValueTable(const QString& table, int cols, int rows, int co
         database.transaction();
         for (int r = 1; r <= rows; ++r) {
             QSqlQuery insert(database);
-            insert.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES ( ?%2 )")
-                               .arg(table, QStringLiteral(",?").repeated(cols)));
+            insert.prepare(ValueRowInsert(table, cols, false));
             insert.addBindValue(r);
             for (int c = 0; c < cols; ++c)
                 insert.addBindValue(SqlText(fill));
@@ -306,8 +398,7 @@ void StaticSql::readValueTable(const QString& table, int cols, int rows, const Q
     database.transaction();
     for (; i < rows; ++i) {
         QSqlQuery insert(database);
-        insert.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES ( ?%2 )")
-                           .arg(table, QStringLiteral(",?").repeated(cols)));
+        insert.prepare(ValueRowInsert(table, cols, false));
         insert.addBindValue(i + 1);
         for (int c = 0; c < cols; ++c) {
             insert.addBindValue(SqlText(fill));

@@ -142,13 +142,17 @@ private slots:
             << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"
             << QStringList{"INSERT INTO ArrA VALUES (1,'1','2')"} << QStringList{"1", "2", "7", "7", "7", "7"}
             << QStringList{"1|1|2", "2|7|7", "3|7|7"};
-        QTest::newRow("missing column rebuilt")
+        // A table that holds values keeps them whatever its layout.
+        QTest::newRow("missing column added")
             << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT )"
-            << QStringList{"INSERT INTO ArrA VALUES (1,'1')"} << QStringList{"7", "7", "7", "7", "7", "7"}
-            << QStringList{"1|7|7", "2|7|7", "3|7|7"};
-        QTest::newRow("extra column rebuilt")
+            << QStringList{"INSERT INTO ArrA VALUES (1,'1')"} << QStringList{"1", "7", "7", "7", "7", "7"}
+            << QStringList{"1|1|", "2|7|7", "3|7|7"};
+        QTest::newRow("extra column kept")
             << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT,c3 TEXT )"
             << QStringList{"INSERT INTO ArrA VALUES (1,'1','2','3')"}
+            << QStringList{"1", "2", "7", "7", "7", "7"} << QStringList{"1|1|2|3", "2|7|7|", "3|7|7|"};
+        QTest::newRow("empty table of another layout rebuilt")
+            << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT,c3 TEXT )" << QStringList{}
             << QStringList{"7", "7", "7", "7", "7", "7"} << QStringList{"1|7|7", "2|7|7", "3|7|7"};
     }
     void keptArrays()
@@ -255,6 +259,116 @@ private slots:
                          ".Odd||odd|||2|1|0|0"}));
         QCOMPARE(fixture::select(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'TarnPublicationsNew'"),
                  QStringList{"0"});
+    }
+
+    // A file whose table is not ours, or that has no table but other ones, is left exactly as it
+    // is; only a file without any table gets one.
+    void foreignFilesAreLeftAlone_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("missing column")
+            << QStringList{"CREATE TABLE TarnPublications ( name TEXT, alias TEXT, desc TEXT, type TEXT, "
+                           "data TEXT, "
+                           "datetime TEXT, cols TEXT, rows TEXT, global INTEGER )",
+                           "INSERT INTO TarnPublications VALUES ('.A','','a','int','1','','1','1',0)",
+                           "INSERT INTO TarnPublications VALUES ('.B','','b','int','2','','1','1',0)"}
+            << "lacks the columns config";
+        QTest::newRow("older layout without data")
+            << QStringList{"CREATE TABLE TarnPublications ( name TEXT, desc TEXT, type TEXT, cols TEXT, rows "
+                           "TEXT, "
+                           "global INTEGER, config INTEGER, datetime TEXT )",
+                           "INSERT INTO TarnPublications VALUES ('.A','a','int','1','1',0,1,'')"}
+            << "lacks the columns alias, data";
+        QTest::newRow("another application")
+            << QStringList{"CREATE TABLE Orders ( id INTEGER PRIMARY KEY, item TEXT )",
+                           "INSERT INTO Orders VALUES (1, 'felt')"}
+            << "holds other tables but no TarnPublications table";
+    }
+    void foreignFilesAreLeftAlone()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, warning);
+        fixture::withDb(db, [&](QSqlDatabase& d) {
+            for (const QString& statement : setup)
+                fixture::exec(d, statement);
+        });
+        const QString everything = "SELECT type, name, sql FROM sqlite_master ORDER BY name";
+        const QStringList schema = fixture::select(db, everything);
+        const QStringList rows = fixture::select(
+            db, setup.first().contains("Orders") ? "SELECT * FROM Orders" : "SELECT * FROM TarnPublications");
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("cannot mount .*" + QRegularExpression::escape(warning) +
+                                                ".*the file is left as it is"));
+        StaticSql* s = mount();
+        // The mount has ended once the plug-in's thread answers.
+        runIn(s, [] {});
+        QCOMPARE(fixture::select(db, everything), schema);
+        QCOMPARE(fixture::select(db, setup.first().contains("Orders") ? "SELECT * FROM Orders"
+                                                                      : "SELECT * FROM TarnPublications"),
+                 rows);
+        QVERIFY(!published("mill.A"));
+    }
+
+    void newFileGetsTheTable()
+    {
+        // The file the operator named, new and empty.
+        QFile file(db);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        mount();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT name FROM sqlite_master WHERE type = 'table'"),
+                                  QStringList{"TarnPublications"}, 5000);
+    }
+
+    // A file of many rows: the mount stops at its bound, so what it takes stays bounded (each
+    // publication costs the core some kilobytes whatever its values).
+    void manyRowsAreBounded()
+    {
+        const int total = StaticSql::MaxRows + 15000;
+        fixture::makeDb(db, {});
+        fixture::withDb(db, [&](QSqlDatabase& d) {
+            d.transaction();
+            QSqlQuery q(d);
+            q.prepare("INSERT INTO TarnPublications VALUES (?,'','','double','1.5','','1','1',0,0)");
+            for (int i = 0; i < total; ++i) {
+                q.addBindValue(QStringLiteral(".R%1").arg(i));
+                q.exec();
+            }
+            d.commit();
+        });
+        const qint64 before = residentKiB();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("holds more than 10000 rows; the rows after them are not published"));
+        StaticSql* s = mount();
+        runIn(s, [] {});
+        const qint64 ms = timer.elapsed();
+        const qint64 grown = residentKiB() - before;
+        int count = 0;
+        runIn(s, [&] { count = s->NbrPublications(); });
+        qInfo() << "mounting" << total << "rows took" << ms << "ms and" << grown << "KiB," << count
+                << "published";
+        QCOMPARE(count, StaticSql::MaxRows);
+        QVERIFY2(grown < 112 * 1024, QByteArray::number(grown).constData());
+    }
+
+    void elementsOfAMountAreBounded()
+    {
+        // Four rows of a million elements each: the fifth million would pass the bound.
+        QList<DbRow> rows;
+        for (int i = 0; i < 5; ++i)
+            rows << DbRow{QStringLiteral(".M%1").arg(i), "", "", "double", "1", "1000", "1000", 0, 0};
+        fixture::makeDb(db, rows);
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("row .M4 skipped: the rows of .* would hold more than 4000000 elements"));
+        StaticSql* s = mount();
+        runIn(s, [] {});
+        QVERIFY(published("mill.M3"));
+        QVERIFY(!published("mill.M4"));
     }
 
     void badRowsAreSkipped()

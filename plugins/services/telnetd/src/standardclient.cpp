@@ -176,16 +176,20 @@ void StandardClient::publish(const QStringList& args)
         resolveTagName(p.tag);
         if (p.tag.isEmpty() || publications.contains(p.tag))
             continue;
-        bool taken = false;
-        QList<Sper> all;
-        daemon->getAllPublicationNameInfo(all);
-        for (const Sper& s : qAsConst(all))
-            taken = taken || s.name == p.tag;
-        if (taken) {
-            // A second publication of the name would take the first one's subscribers.
+        if (p.refusal.isEmpty() && publications.size() >= MaxClientPublications)
+            p.refusal =
+                QStringLiteral("this client holds %1 publications already").arg(MaxClientPublications);
+        // A second publication of the name would take the first one's subscribers.
+        if (p.refusal.isEmpty() && daemon->isPublishedAnywhere(p.tag))
+            p.refusal = QStringLiteral("the name is published already");
+        if (!p.refusal.isEmpty()) {
             telnetWarning("tarl::StandardClient::publish")
-                << "pb of" << p.tag << "from" << peerAddress().toString()
-                << "refused: the name is published already";
+                << "pb of" << p.tag << "from" << peerAddress().toString() << "refused:" << p.refusal;
+            QString shown = p.tag;
+            for (QChar& c : shown)
+                if (c.category() == QChar::Other_Control)
+                    c = QLatin1Char('?');
+            send(QStringLiteral("pb %1 refused: %2\r\n").arg(shown, p.refusal).toUtf8());
             continue;
         }
         publications.insert(p.tag, new Publication(daemon, p.tag, p.property, this));

@@ -24,7 +24,9 @@ public:
     // rather than letting its unsent output grow without end.
     static constexpr qint64 MaxPendingOutput = 1 << 20;
     // Requested updates may reach this far beyond what a publication holds or describes.
-    static constexpr int MinWritableElements = 65536;
+    static constexpr int MinWritableElements = TelnetCommandReader::MaxPublishedElements;
+    // Publications one client may hold at a time (each up to MaxPublishedElements elements).
+    static constexpr int MaxClientPublications = 64;
 
     explicit StandardClient(TelnetD* daemon);
     ~StandardClient() override;

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace tarl {
 
 QList<QByteArray> TelnetLineAssembler::feed(const QByteArray& bytes)
@@ -119,6 +121,13 @@ TelnetPublishArgs TelnetCommandReader::publishArgs(const QString& arg)
     }
     if (parts.size() > 3)
         p.property.rows = parts.at(3).toInt();
+    const auto isControl = [](QChar c) { return c.category() == QChar::Other_Control; };
+    if (std::any_of(p.tag.cbegin(), p.tag.cend(), isControl))
+        p.refusal = QStringLiteral("the name holds a control character");
+    else if (p.property.columns < 0 || p.property.rows < 0)
+        p.refusal = QStringLiteral("a negative shape");
+    else if (qint64(p.property.columns) * p.property.rows > MaxPublishedElements)
+        p.refusal = QStringLiteral("more than %1 elements").arg(MaxPublishedElements);
     return p;
 }
 

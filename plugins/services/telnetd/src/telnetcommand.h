@@ -72,6 +72,8 @@ struct TelnetReadArgs {
 struct TelnetPublishArgs {
     QString tag;
     UserDataProperty property;
+    // Why the argument makes no publication; empty when it may.
+    QString refusal;
 };
 
 class TelnetCommandReader {
@@ -79,6 +81,9 @@ public:
     // A pattern longer than this matches nothing: names are far shorter, and the matcher's
     // work grows with the pattern.
     static constexpr int MaxPatternLength = 256;
+    // A publication made by pb holds no more elements than this: a few short lines must not
+    // be able to make the daemon hold megabytes each.
+    static constexpr int MaxPublishedElements = 65536;
 
     static const QList<TelnetCommandEntry>& table();
     static TelnetCommand parse(const QString& line);

@@ -233,7 +233,9 @@ private slots:
             }
         }
         // A second pb of the same name does nothing; a name another plug-in publishes is refused.
-        QCOMPARE(t.command("pb x fix.Four"), Prompt);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("pb of fix.Four from .* refused"));
+        QCOMPARE(t.command("pb x fix.Four"),
+                 QByteArray("pb fix.Four refused: the name is published already\r\n") + Prompt);
         int fours = 0;
         all.clear();
         h->probe()->getAllPublicationNameInfo(all);
@@ -324,6 +326,107 @@ private slots:
         QCOMPARE(reply.count(','), 65535);
     }
 
+    void publishRefused_data()
+    {
+        QTest::addColumn<QByteArray>("argument");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("negative columns")
+            << QByteArray("neg,double,-1") << QByteArray("neg refused: a negative shape");
+        QTest::newRow("negative rows")
+            << QByteArray("negr,double,2,-3") << QByteArray("negr refused: a negative shape");
+        QTest::newRow("both negative")
+            << QByteArray("negb,double,-2,-3") << QByteArray("negb refused: a negative shape");
+        QTest::newRow("control byte") << QByteArray("ctl\x01x,double,2")
+                                      << QByteArray("ctl?x refused: the name holds a control character");
+        QTest::newRow("escape byte") << QByteArray("\x1b[2Jx")
+                                     << QByteArray("?[2Jx refused: the name holds a control character");
+        QTest::newRow("too many elements")
+            << QByteArray("huge,double,1048576") << QByteArray("huge refused: more than 65536 elements");
+        QTest::newRow("too many rows")
+            << QByteArray("tall,double,2,40000") << QByteArray("tall refused: more than 65536 elements");
+    }
+    void publishRefused()
+    {
+        QFETCH(QByteArray, argument);
+        QFETCH(QByteArray, reply);
+        const QByteArray tag = QByteArray(QTest::currentDataTag()).replace(' ', '_');
+        Terminal t(port);
+        t.untilPrompt();
+        // A refused argument does not stop the others of the line.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("pb of .* from .* refused: "));
+        QCOMPARE(t.command("pb " + argument + " ok_" + tag), "pb " + reply + "\r\n" + Prompt);
+        QTRY_VERIFY_WITH_TIMEOUT(published(QString::fromUtf8("ok_" + tag)), 5000);
+        QVERIFY(!published(QString::fromUtf8(argument.left(argument.indexOf(',')))));
+        // The largest shape allowed is taken.
+        QCOMPARE(t.command("pb edge_" + tag + ",double,256,256"), Prompt);
+        QTRY_VERIFY_WITH_TIMEOUT(published(QString::fromUtf8("edge_" + tag)), 5000);
+    }
+
+    // However many pb and up a client sends, it holds a bounded number of publications of a
+    // bounded size each.
+    void clientPublicationsAreBounded()
+    {
+        Terminal t(port);
+        t.untilPrompt();
+        const qint64 before = residentKiB();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("pb of .* refused: more than 65536 elements"));
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray name = "m6_" + QByteArray::number(i);
+            t.command("pb " + name + ",double,1048576");
+            t.command("up " + name + " 1048575 1");
+        }
+        int refused = 0;
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray name = "s6_" + QByteArray::number(i);
+            if (i >= StandardClient::MaxClientPublications)
+                QTest::ignoreMessage(QtWarningMsg,
+                                     QRegularExpression("refused: this client holds 64 publications"));
+            refused += t.command("pb " + name).contains("refused: this client holds 64 publications already");
+            t.command("up " + name + " 65535 1");
+        }
+        const qint64 grown = residentKiB() - before;
+        qInfo() << "resident memory grew by" << grown << "KiB for 140 pb and up pairs";
+        QCOMPARE(refused, 100 - StandardClient::MaxClientPublications);
+        QVERIFY2(grown < 160 * 1024, QByteArray::number(grown).constData());
+        QVERIFY(!published("m6_0"));
+        QVERIFY(published("s6_63"));
+        QVERIFY(!published("s6_64"));
+    }
+
+    // pb looks the name up rather than scanning every publication: many clients creating
+    // names among many publications do not stall the daemon.
+    void publishAmongManyIsQuick()
+    {
+        QList<Publication*> many;
+        runIn(fixture, [&] {
+            for (int i = 0; i < 20000; ++i)
+                many << new Publication(fixture, QStringLiteral("many.%1").arg(i),
+                                        UserDataProperty("many", 1, 1, QVariant::Double));
+        });
+        QList<Terminal*> terminals;
+        for (int c = 0; c < 8; ++c) {
+            terminals << new Terminal(port);
+            terminals.last()->untilPrompt();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        for (int c = 0; c < terminals.size(); ++c) {
+            QByteArray lines;
+            for (int i = 0; i < StandardClient::MaxClientPublications; ++i)
+                lines += "pb q5_" + QByteArray::number(c) + "_" + QByteArray::number(i) + "\r\n";
+            terminals[c]->socket.write(lines);
+            terminals[c]->socket.flush();
+        }
+        for (Terminal* t : terminals)
+            QVERIFY(t->waitFor(Prompt, 120000));
+        const qint64 ms = timer.elapsed();
+        qInfo() << "512 pb among 20000 publications took" << ms << "ms";
+        QVERIFY(published("q5_7_63"));
+        qDeleteAll(terminals);
+        runIn(fixture, [&] { qDeleteAll(many); });
+        QVERIFY2(ms < 5000, QByteArray::number(ms).constData());
+    }
+
     void exitAndDisconnectEndEverything_data()
     {
         QTest::addColumn<bool>("viaExit");
@@ -337,7 +440,9 @@ private slots:
         {
             Terminal t(port);
             t.untilPrompt();
-            QCOMPARE(t.command("pb " + name.toUtf8() + " sb fix.Four"), Prompt);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("pb of fix.Four from .* refused"));
+            QCOMPARE(t.command("pb " + name.toUtf8() + " sb fix.Four"),
+                     "pb fix.Four refused: the name is published already\r\n" + Prompt);
             QTRY_VERIFY_WITH_TIMEOUT(published(name), 5000);
             if (viaExit) {
                 t.socket.write("exit\nls\n");

@@ -1,7 +1,6 @@
 #include "connectioninstance.h"
 
 #include "xmldaemontrace_p.h"
-#include "xtarnreader.h"
 
 #include <QHostAddress>
 #include <QXmlStreamReader>
@@ -29,7 +28,10 @@ private:
 
 } // namespace
 
-ConnectionInstance::ConnectionInstance(QObject* parent) : QTcpSocket(parent) {}
+ConnectionInstance::ConnectionInstance(QObject* parent) : QTcpSocket(parent)
+{
+    connect(this, &QIODevice::bytesWritten, this, &ConnectionInstance::serve);
+}
 
 ConnectionInstance::~ConnectionInstance() = default;
 
@@ -42,16 +44,52 @@ void ConnectionInstance::requestValues(QString, int, TarnVArray) {}
 
 void ConnectionInstance::addIclName(QString) {}
 
-void ConnectionInstance::parseXtarnDocument(QXmlStreamReader& reader, QIODevice* device)
+void ConnectionInstance::queueDocuments(const QList<QByteArray>& more)
 {
+    for (const QByteArray& d : more) {
+        documents.append(d);
+        waitingBytes += d.size();
+    }
+    serve();
+    // Only what still waits after serving counts: requests that need no reply never wait.
+    if (waitingBytes > MaxWaitingBytes) {
+        qCWarning(lcXmlDaemon) << "client" << peerAddress().toString()
+                               << "does not read its replies:" << bytesToWrite() << "bytes unsent and"
+                               << waitingBytes << "bytes of requests waiting; connection closed";
+        documents.clear();
+        requests.clear();
+        waitingBytes = 0;
+        abort();
+    }
+}
+
+void ConnectionInstance::serve()
+{
+    // A reply written below may let the socket report bytes written before it returns.
+    if (serving)
+        return;
+    serving = true;
     ConnectionSink sink(this);
-    XtarnReader xtarn(&sink);
-    const QByteArray reply = xtarn.read(reader, firstRequest);
-    firstRequest = false;
-    if (!xtarn.errorString().isEmpty())
-        qCDebug(lcXmlDaemon) << "request from" << peerAddress().toString() << ":" << xtarn.errorString();
-    if (!reply.isEmpty() && device)
-        device->write(reply);
+    while (state() == QAbstractSocket::ConnectedState && bytesToWrite() < MaxUnsentBytes) {
+        if (requests.isEmpty()) {
+            if (documents.isEmpty())
+                break;
+            const QByteArray document = documents.takeFirst();
+            waitingBytes -= document.size();
+            QXmlStreamReader reader(document);
+            XtarnReader xtarn;
+            requests = xtarn.parse(reader, firstRequest);
+            firstRequest = false;
+            if (!xtarn.errorString().isEmpty())
+                qCDebug(lcXmlDaemon) << "request from" << peerAddress().toString() << ":"
+                                     << xtarn.errorString();
+            continue;
+        }
+        const QByteArray reply = XtarnReader::perform(&sink, requests.takeFirst());
+        if (!reply.isEmpty())
+            write(reply);
+    }
+    serving = false;
 }
 
 } // namespace tarl

@@ -2,31 +2,53 @@
 
 // One XML client connection: reads request documents (see xtarnreader.h) and writes the
 // replies back on itself. The cache operations do nothing here; TCPEngine serves them.
+//
+// The requests of a document are answered one at a time, each only while the client's unsent
+// output is below MaxUnsentBytes; the rest wait until the client has read (bytesWritten), so a
+// document of many polls costs at most about one reply more than that bound, however large.
+// Documents that arrive meanwhile wait whole; a client that sends more than MaxWaitingBytes
+// of them without reading its replies is closed and logged.
 
 #include "tarntypes.h"
+#include "xtarnreader.h"
 
+#include <QList>
 #include <QTcpSocket>
-
-class QXmlStreamReader;
 
 namespace tarl {
 
 class ConnectionInstance : public QTcpSocket {
     Q_OBJECT
 public:
+    // Replies are held back while this much is still unsent: a few replies of a large
+    // publication, never a document's worth of them.
+    static constexpr qint64 MaxUnsentBytes = 4 << 20;
+    // Requests a non-reading client may have waiting: a whole document of the largest size.
+    static constexpr qint64 MaxWaitingBytes = 1 << 20;
+
     explicit ConnectionInstance(QObject* parent = nullptr);
     ~ConnectionInstance() override;
 
     virtual TarnVArray pollValues(QString name, int index);
     virtual void requestValues(QString name, int index, TarnVArray values);
     virtual void addIclName(QString name);
-    // Reads one request document from reader and writes the replies to device.
-    virtual void parseXtarnDocument(QXmlStreamReader& reader, QIODevice* device);
 
     bool isFirstRequest() const { return firstRequest; }
+    // Takes complete request documents: they are answered in order as the client reads.
+    void queueDocuments(const QList<QByteArray>& documents);
+    // Bytes of documents not yet read and of requests not yet answered.
+    qint64 waiting() const { return waitingBytes; }
+
+private slots:
+    // Answers what waits, as far as the unsent output allows.
+    void serve();
 
 private:
     bool firstRequest = true;
+    QList<QByteArray> documents;
+    QList<XtarnRequest> requests;
+    qint64 waitingBytes = 0;
+    bool serving = false;
 };
 
 } // namespace tarl

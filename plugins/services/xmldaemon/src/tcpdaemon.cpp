@@ -20,6 +20,14 @@ TCPDaemon::~TCPDaemon()
     qDeleteAll(open);
 }
 
+qint64 TCPDaemon::unsentBytes() const
+{
+    qint64 n = 0;
+    for (const TCPEngine* c : connections)
+        n += c->bytesToWrite();
+    return n;
+}
+
 void TCPDaemon::incomingConnection(qintptr socketDescriptor)
 {
     qCInfo(lcXmlDaemon).noquote() << "New Connection " << socketDescriptor;

@@ -16,6 +16,8 @@ public:
     TCPDaemon(XMLDaemon* daemon, quint16 port, QObject* parent = nullptr);
     ~TCPDaemon() override;
 
+    qint64 unsentBytes() const;
+
 public slots:
     void discardClient();
 

@@ -4,7 +4,6 @@
 #include "xmldaemontrace_p.h"
 
 #include <QHostAddress>
-#include <QXmlStreamReader>
 
 namespace tarl {
 
@@ -27,29 +26,36 @@ void TCPEngine::requestValues(QString name, int index, TarnVArray values)
                                << "values from" << peerAddress().toString() << "refused: out of range";
         return;
     }
-    daemon->IclRequest(name, index, values);
+    if (daemon->IclContains(name) && !daemon->IclRequest(name, index, values))
+        qCWarning(lcXmlDaemon) << "ruiupdate of" << name << "from" << peerAddress().toString()
+                               << "refused: a value does not convert to the type of the publication";
 }
 
 void TCPEngine::addIclName(QString name)
 {
-    if (daemon->IclAdd(name) || iclFullLogged)
+    int dropped = 0;
+    const bool added = daemon->IclAdd(name, &dropped);
+    if (dropped > 0 && !dropLogged) {
+        // Once for each connection: a flood must not flood the log.
+        dropLogged = true;
+        qCInfo(lcXmlDaemon) << "ICL cache full: names from" << peerAddress().toString()
+                            << "take the places of the names no client has asked for longest";
+    }
+    if (added || longNameLogged)
         return;
-    iclFullLogged = true;
-    qCWarning(lcXmlDaemon) << "ICL cache full (" << XMLDaemon::MaxIclNames << "names): names from"
-                           << peerAddress().toString() << "ignored";
+    longNameLogged = true;
+    qCWarning(lcXmlDaemon) << "ICL name of" << name.size() << "characters from" << peerAddress().toString()
+                           << "refused: names are at most" << XMLDaemon::MaxIclNameLength
+                           << "characters (further refusals on this connection are not logged)";
 }
 
 void TCPEngine::readClient()
 {
     if (framer.overflowed())
         return;
-    const QList<QByteArray> documents = framer.feed(readAll());
-    for (const QByteArray& document : documents) {
-        QXmlStreamReader reader(document);
-        parseXtarnDocument(reader, this);
-        if (state() != QAbstractSocket::ConnectedState)
-            return;
-    }
+    queueDocuments(framer.feed(readAll()));
+    if (state() != QAbstractSocket::ConnectedState)
+        return;
     if (framer.overflowed()) {
         qCWarning(lcXmlDaemon) << "request from" << peerAddress().toString() << "exceeds"
                                << XtarnFramer::MaxRequestBytes << "bytes without its end; connection closed";

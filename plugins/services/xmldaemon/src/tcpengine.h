@@ -26,7 +26,8 @@ public slots:
 private:
     XMLDaemon* daemon;
     XtarnFramer framer;
-    bool iclFullLogged = false;
+    bool longNameLogged = false;
+    bool dropLogged = false;
 };
 
 } // namespace tarl

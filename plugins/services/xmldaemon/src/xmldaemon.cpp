@@ -14,7 +14,16 @@ XMLDaemon::XMLDaemon() = default;
 XMLDaemon::~XMLDaemon()
 {
     qDeleteAll(servers);
-    qDeleteAll(iclCache);
+    iclClear();
+}
+
+void XMLDaemon::iclClear()
+{
+    for (const IclEntry& e : qAsConst(iclCache))
+        delete e.subscription;
+    iclCache.clear();
+    iclOrder.clear();
+    iclNameBytes = 0;
 }
 
 QString XMLDaemon::RequestLocalPluginDesc()
@@ -45,8 +54,7 @@ bool XMLDaemon::Unload()
                         << "<" + GetPluginInstanceName() + ">";
     qDeleteAll(servers);
     servers.clear();
-    qDeleteAll(iclCache);
-    iclCache.clear();
+    iclClear();
     return true;
 }
 
@@ -55,14 +63,51 @@ quint16 XMLDaemon::listeningPort() const
     return !servers.isEmpty() && servers.first()->isListening() ? servers.first()->serverPort() : 0;
 }
 
-bool XMLDaemon::IclAdd(QString name)
+StaticSubscription* XMLDaemon::iclUse(const QString& name)
 {
-    if (iclCache.contains(name))
-        return true;
-    if (iclCache.size() >= MaxIclNames)
+    const auto it = iclCache.constFind(name);
+    if (it == iclCache.constEnd())
+        return nullptr;
+    iclOrder.splice(iclOrder.begin(), iclOrder, it->use);
+    return it->subscription;
+}
+
+namespace {
+
+qint64 nameBytes(const QString& name)
+{
+    return qint64(name.size()) * qint64(sizeof(QChar));
+}
+
+} // namespace
+
+qint64 XMLDaemon::unsentBytes() const
+{
+    qint64 n = 0;
+    for (const TCPDaemon* s : servers)
+        n += s->unsentBytes();
+    return n;
+}
+
+bool XMLDaemon::IclAdd(QString name, int* dropped)
+{
+    if (name.size() > MaxIclNameLength)
         return false;
+    if (iclUse(name))
+        return true;
+    while (!iclOrder.empty() &&
+           (iclCache.size() >= MaxIclNames || iclNameBytes + nameBytes(name) > MaxIclNameBytes)) {
+        const QString oldest = iclOrder.back();
+        iclOrder.pop_back();
+        delete iclCache.take(oldest).subscription;
+        iclNameBytes -= nameBytes(oldest);
+        if (dropped)
+            ++*dropped;
+    }
     auto* sub = new StaticSubscription(this, name, 0, 0);
-    iclCache.insert(name, sub);
+    iclOrder.push_front(name);
+    iclCache.insert(name, IclEntry{sub, iclOrder.begin()});
+    iclNameBytes += nameBytes(name);
     sub->Subscribe(QVariant(QStringLiteral("xmldaemon")));
     return true;
 }
@@ -70,7 +115,7 @@ bool XMLDaemon::IclAdd(QString name)
 TarnVArray XMLDaemon::IclPoll(QString name, int index)
 {
     TarnVArray values;
-    StaticSubscription* sub = iclCache.value(name);
+    StaticSubscription* sub = iclUse(name);
     if (!sub) {
         values.append(QVariant(QStringLiteral("Not Setup in ICL")));
         return values;
@@ -81,19 +126,30 @@ TarnVArray XMLDaemon::IclPoll(QString name, int index)
 
 bool XMLDaemon::IclRangeAllowed(const QString& name, int index, int count)
 {
-    StaticSubscription* sub = iclCache.value(name);
-    if (!sub)
+    const auto it = iclCache.constFind(name);
+    if (it == iclCache.constEnd())
         return true; // dropped by IclRequest anyway
-    const UserDataProperty p = sub->getDataProperty();
+    const UserDataProperty p = it->subscription->getDataProperty();
     const qint64 described = qint64(qMax(0, p.columns)) * qMax(0, p.rows);
-    const qint64 limit = qMax<qint64>(qMax<qint64>(sub->size(), described), MinWritableElements);
+    const qint64 limit = qMax<qint64>(qMax<qint64>(it->subscription->size(), described), MinWritableElements);
     return index >= 0 && qint64(index) + count <= limit;
 }
 
-void XMLDaemon::IclRequest(QString name, int index, TarnVArray values)
+bool XMLDaemon::IclRequest(QString name, int index, TarnVArray values)
 {
-    if (StaticSubscription* sub = iclCache.value(name))
-        sub->RequestUpdate(values, index);
+    StaticSubscription* sub = iclUse(name);
+    if (!sub)
+        return false;
+    // A publication that names no type takes the values as they come, as its other writers do.
+    const QVariant::Type type = sub->getInitialType();
+    if (type != QVariant::Invalid) {
+        for (QVariant& v : values) {
+            if (!v.convert(int(type)))
+                return false;
+        }
+    }
+    sub->RequestUpdate(values, index);
+    return true;
 }
 
 } // namespace tarl

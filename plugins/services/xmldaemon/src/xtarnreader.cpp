@@ -16,16 +16,50 @@ QByteArray XtarnReader::read(const QByteArray& document, bool checkRoot)
 
 QByteArray XtarnReader::read(QXmlStreamReader& reader, bool checkRoot)
 {
-    reply.clear();
+    QByteArray reply;
+    const QList<XtarnRequest> parsed = parse(reader, checkRoot);
+    for (const XtarnRequest& r : parsed)
+        reply += perform(sink, r);
+    return reply;
+}
+
+QByteArray XtarnReader::perform(XtarnSink* sink, const XtarnRequest& request)
+{
+    switch (request.kind) {
+    case XtarnRequest::Icl:
+        sink->addIclName(request.name);
+        break;
+    case XtarnRequest::Update:
+        sink->requestValues(request.name, request.index, request.values);
+        break;
+    case XtarnRequest::Poll: {
+        XtarnWriter w;
+        if (request.named)
+            w.writeSubscription(request.index, sink->pollValues(request.name, request.index));
+        return w.finish();
+    }
+    }
+    return QByteArray();
+}
+
+QList<XtarnRequest> XtarnReader::parse(const QByteArray& document, bool checkRoot)
+{
+    QXmlStreamReader reader(document);
+    return parse(reader, checkRoot);
+}
+
+QList<XtarnRequest> XtarnReader::parse(QXmlStreamReader& reader, bool checkRoot)
+{
+    requests.clear();
     error.clear();
     if (!reader.readNextStartElement()) {
         error = reader.errorString();
-        return reply;
+        return requests;
     }
     if (checkRoot && (reader.name() != QLatin1String("xtarn") ||
                       reader.attributes().value(QLatin1String("version")) != QLatin1String("1.0"))) {
         error = QCoreApplication::translate("XMLDaemon", "The file is not an XTARN version 1.0 file.");
-        return reply;
+        return requests;
     }
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("folder"))
@@ -35,7 +69,7 @@ QByteArray XtarnReader::read(QXmlStreamReader& reader, bool checkRoot)
     }
     if (reader.hasError())
         error = reader.errorString();
-    return reply;
+    return std::move(requests);
 }
 
 void XtarnReader::readFolder(QXmlStreamReader& reader)
@@ -73,7 +107,9 @@ void XtarnReader::readIcl(QXmlStreamReader& reader)
             const QString text = reader.readElementText();
             if (reader.hasError())
                 return;
-            sink->addIclName(prefix + text);
+            XtarnRequest r;
+            r.name = prefix + text;
+            requests.append(r);
         }
         else {
             reader.skipCurrentElement();
@@ -83,7 +119,9 @@ void XtarnReader::readIcl(QXmlStreamReader& reader)
 
 void XtarnReader::readPoll(QXmlStreamReader& reader)
 {
-    XtarnWriter w;
+    XtarnRequest poll;
+    poll.kind = XtarnRequest::Poll;
+    poll.named = false;
     QString prefix;
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("prefix")) {
@@ -103,14 +141,16 @@ void XtarnReader::readPoll(QXmlStreamReader& reader)
             }
             if (reader.hasError())
                 index = 0;
-            w.writeSubscription(index, sink->pollValues(name, index));
+            poll.name = name;
+            poll.index = index;
+            poll.named = true;
             break;
         }
         else {
             reader.skipCurrentElement();
         }
     }
-    reply += w.finish();
+    requests.append(poll);
 }
 
 void XtarnReader::readUpdate(QXmlStreamReader& reader)
@@ -138,8 +178,14 @@ void XtarnReader::readUpdate(QXmlStreamReader& reader)
                     reader.skipCurrentElement();
             }
             // Values cut short by an error in the document are not sent.
-            if (!values.isEmpty() && !reader.hasError())
-                sink->requestValues(name, index, values);
+            if (!values.isEmpty() && !reader.hasError()) {
+                XtarnRequest r;
+                r.kind = XtarnRequest::Update;
+                r.name = name;
+                r.index = index;
+                r.values = values;
+                requests.append(r);
+            }
             return;
         }
         else {

@@ -11,17 +11,33 @@
 // request element is read in place, so a document may hold any number of them.
 //
 // A "ruipoll" is answered by one complete document (xtarnwriter.h); "icl" and "ruiupdate"
-// are not answered. Malformed XML stops the reading; what
-// was read before has been acted on and a reply already begun is closed.
+// are not answered. Malformed XML stops the reading; what was read before is acted on and a
+// poll already begun is answered.
+//
+// parse() turns a document into its requests without acting on them, so that a connection can
+// answer them one at a time as its client reads; read() parses and acts at once.
 
 #include "tarntypes.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class QXmlStreamReader;
 
 namespace tarl {
+
+// One request element of a document.
+struct XtarnRequest {
+    enum Kind { Icl, Poll, Update };
+    Kind kind = Icl;
+    QString name;
+    int index = 0;
+    // A poll without a subscription is answered by a document without one.
+    bool named = true;
+    // Update: the values of "data", read by "format".
+    TarnVArray values;
+};
 
 // What the reader acts on.
 class XtarnSink {
@@ -34,10 +50,17 @@ public:
 
 class XtarnReader {
 public:
-    explicit XtarnReader(XtarnSink* sink) : sink(sink) {}
+    explicit XtarnReader(XtarnSink* sink = nullptr) : sink(sink) {}
 
-    // Reads one request document; answers the reply bytes (empty when there is none).
-    // With checkRoot, a root other than "xtarn" version "1.0" is refused whole.
+    // The requests of one document, in document order. With checkRoot, a root other than
+    // "xtarn" version "1.0" is refused whole (no requests, errorString() says why).
+    QList<XtarnRequest> parse(QXmlStreamReader& reader, bool checkRoot);
+    QList<XtarnRequest> parse(const QByteArray& document, bool checkRoot);
+    // Acts on one request; answers its reply (a poll's document, empty for the others).
+    static QByteArray perform(XtarnSink* sink, const XtarnRequest& request);
+
+    // Parses one request document and acts on its requests in order; answers the reply
+    // bytes (empty when there is none).
     QByteArray read(QXmlStreamReader& reader, bool checkRoot);
     QByteArray read(const QByteArray& document, bool checkRoot);
     QString errorString() const { return error; }
@@ -53,7 +76,7 @@ private:
     void readUpdate(QXmlStreamReader& reader);
 
     XtarnSink* sink;
-    QByteArray reply;
+    QList<XtarnRequest> requests;
     QString error;
 };
 

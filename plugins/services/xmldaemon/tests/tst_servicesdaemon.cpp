@@ -219,7 +219,11 @@ private slots:
                     endless.socket.state() == QAbstractSocket::UnconnectedState);
         }
         QCOMPARE(telnet.ask("rd mill.Note\r\n", "\r\n$ ").right(4), QByteArray("\r\n$ "));
-        QCOMPARE(client.ask(pollSetting, "</folder>\n"), rtp("2.25"));
+        // The flood took the places of the names asked for least recently: the client is told
+        // so, lists its name again and is served.
+        QVERIFY(client.ask(pollSetting, "</folder>\n").contains("Not Setup in ICL"));
+        client.socket.write(xml("<icl><subscription>pub.Setting</subscription></icl>"));
+        QCOMPARE(client.askUntil(pollSetting, "</folder>\n", rtp("2.25")), rtp("2.25"));
         QFile status(QStringLiteral("/proc/%1/status").arg(p.processId()));
         QVERIFY(status.open(QIODevice::ReadOnly));
         const QByteArray text = status.readAll();

@@ -1,5 +1,6 @@
 // XML clients over loopback sockets against an in-process daemon and a fixture plug-in.
 
+#include "connectioninstance.h"
 #include "publication.h"
 #include "testsupport.h"
 #include "xmldaemon.h"
@@ -70,19 +71,24 @@ public:
     // The next reply document, empty when none arrives in time.
     QByteArray next(int timeoutMs = 5000)
     {
+        static const QByteArray end("</folder>\n");
         QElapsedTimer t;
         t.start();
-        while (!buffer.contains("</folder>\n") && t.elapsed() < timeoutMs) {
+        // Only the bytes that came since the last look are searched: replies may be megabytes.
+        int from = 0;
+        int at = buffer.indexOf(end);
+        while (at < 0 && t.elapsed() < timeoutMs) {
+            from = qMax(0, buffer.size() - end.size());
             if (socket.waitForReadyRead(50))
                 buffer += socket.readAll();
-            if (socket.state() != QAbstractSocket::ConnectedState)
+            at = buffer.indexOf(end, from);
+            if (at < 0 && socket.state() != QAbstractSocket::ConnectedState)
                 break;
         }
-        const int end = buffer.indexOf("</folder>\n");
-        if (end < 0)
+        if (at < 0)
             return QByteArray();
-        const QByteArray r = buffer.left(end + 10);
-        buffer.remove(0, end + 10);
+        const QByteArray r = buffer.left(at + end.size());
+        buffer.remove(0, at + end.size());
         return r;
     }
     QByteArray ask(const QByteArray& request)
@@ -115,6 +121,8 @@ public:
 
 } // namespace
 
+constexpr int BigElements = 65536;
+
 class TestXmlDaemon : public QObject {
     Q_OBJECT
 private:
@@ -123,6 +131,9 @@ private:
     RecordingPlugin* fixture = nullptr;
     Publication* speed = nullptr;
     Publication* text = nullptr;
+    Publication* big = nullptr;
+    Publication* real = nullptr;
+    Publication* whole = nullptr;
     QStringList requestSources;
     QList<Publication*> extra;
     quint16 port = 0;
@@ -132,6 +143,12 @@ private:
         TarnVArray v;
         runIn(fixture, [&] { p->RequestData(v, 0, 0); });
         return v;
+    }
+    qint64 unsent()
+    {
+        qint64 n = 0;
+        runIn(daemon, [&] { n = daemon->unsentBytes(); });
+        return n;
     }
     int cacheSize()
     {
@@ -158,10 +175,23 @@ private slots:
                     });
             text = new Publication(p, "fix.Text", UserDataProperty("text", 1, 1, QVariant::String));
             text->Update(QVariant(QString("start")), 0, QVariant("publisher"));
+            // One poll of it answers about 2.4 MB.
+            big = new Publication(p, "fix.Big", UserDataProperty("big", BigElements, 1, QVariant::Double));
+            TarnVArray many;
+            for (int i = 0; i < BigElements; ++i)
+                many.append(1.0 / 3 + i);
+            big->Update(many, 0, QVariant("publisher"));
+            real = new Publication(p, "fix.Real", UserDataProperty("real", 1, 1, QVariant::Double));
+            real->Update(QVariant(1.5), 0, QVariant("publisher"));
+            whole = new Publication(p, "fix.Whole", UserDataProperty("whole", 1, 1, QVariant::Int));
+            whole->Update(QVariant(7), 0, QVariant("publisher"));
         };
         fixture->onUnload = [this](RecordingPlugin*) {
             delete speed;
             delete text;
+            delete big;
+            delete real;
+            delete whole;
             qDeleteAll(extra);
         };
         h->registerPlugin(fixture, "fix");
@@ -309,19 +339,170 @@ private slots:
                                          (c.socket.waitForDisconnected(50), false),
                                      10000);
         }
-        {
-            // A flood of ICL names: the cache stops at its limit.
-            Client c(port);
-            QByteArray names;
-            for (int i = 0; i < 20000; ++i)
-                names += "<subscription>flood." + QByteArray::number(i) + "</subscription>";
-            c.send(doc("<icl>" + names + "</icl>"));
-            QTRY_COMPARE_WITH_TIMEOUT(cacheSize(), XMLDaemon::MaxIclNames, 10000);
-            QCOMPARE(c.ask(poll("flood.19999")), reply(0, {"Not Setup in ICL"}));
-        }
         Client c(port);
         c.send(icl("scanner1.MachineSpeed"));
         QCOMPARE(c.ask(poll("scanner1.MachineSpeed")), reply(0, {"33.5", "23.5"}));
+    }
+
+    // A document of many polls of a large publication that the client does not read costs the
+    // daemon a few replies, not all of them; once the client reads it gets every reply.
+    void unreadRepliesAreBounded()
+    {
+        Client c(port);
+        // The client takes no more than this from its socket until it starts reading below.
+        c.socket.setReadBufferSize(64 * 1024);
+        c.send(icl("fix.Big"));
+        const QByteArray one = c.askUntil(
+            poll("fix.Big"), [](const QByteArray& r) { return r.count("<index>") == 2 + BigElements; });
+        QCOMPARE(one.count("<index>"), 2 + BigElements);
+
+        const int polls = 100;
+        QByteArray body;
+        for (int i = 0; i < polls; ++i)
+            body += "<ruipoll><subscription>fix.Big</subscription><index>0</index></ruipoll>";
+        const qint64 before = residentKiB();
+        c.send(doc(body));
+        // The daemon has answered as far as it will while nobody reads.
+        QTRY_VERIFY_WITH_TIMEOUT(unsent() >= ConnectionInstance::MaxUnsentBytes, 20000);
+        const qint64 grown = residentKiB() - before;
+        qInfo() << "resident memory grew by" << grown << "KiB for" << polls << "unread replies of"
+                << one.size() << "bytes";
+        QVERIFY2(grown < 48 * 1024, QByteArray::number(grown).constData());
+
+        c.socket.setReadBufferSize(0);
+        int got = 0;
+        while (got < polls) {
+            const QByteArray r = c.next(20000);
+            if (r.isEmpty())
+                break;
+            QCOMPARE(r.size(), one.size());
+            ++got;
+        }
+        QCOMPARE(got, polls);
+    }
+
+    // A client that keeps sending requests but never reads its replies is closed and logged.
+    void clientThatStopsReadingIsClosed()
+    {
+        Client c(port);
+        c.socket.setReadBufferSize(64 * 1024);
+        c.send(icl("fix.Big"));
+        c.askUntil(poll("fix.Big"),
+                   [](const QByteArray& r) { return r.count("<index>") == 2 + BigElements; });
+        QByteArray body;
+        for (int i = 0; i < 20; ++i)
+            body += "<ruipoll><subscription>fix.Big</subscription><index>0</index></ruipoll>";
+        const QByteArray document = doc(body);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("does not read its replies: .*connection closed"));
+        QElapsedTimer t;
+        t.start();
+        while (c.socket.state() == QAbstractSocket::ConnectedState && t.elapsed() < 30000) {
+            c.socket.write(document);
+            c.socket.waitForBytesWritten(100);
+        }
+        QCOMPARE(c.socket.state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE_WITH_TIMEOUT(unsent(), qint64(0), 10000);
+    }
+
+    // The cache keeps serving new names after a flood: the names asked for least recently go.
+    void iclFloodDropsTheOldest()
+    {
+        Client c(port);
+        c.send(icl("fix.Real"));
+        QByteArray names;
+        for (int i = 0; i < XMLDaemon::MaxIclNames + 500; ++i)
+            names += "<subscription>flood." + QByteArray::number(i) + "</subscription>";
+        c.send(doc("<icl>" + names + "</icl>"));
+        // Names nobody publishes answer no values, names out of the cache "Not Setup in ICL".
+        QTRY_COMPARE_WITH_TIMEOUT(c.ask(poll("flood." + QByteArray::number(XMLDaemon::MaxIclNames + 499))),
+                                  reply(0, {}), 10000);
+        QCOMPARE(cacheSize(), XMLDaemon::MaxIclNames);
+        QCOMPARE(c.ask(poll("flood.0")), reply(0, {"Not Setup in ICL"}));
+        QCOMPARE(c.ask(poll("fix.Real")), reply(0, {"Not Setup in ICL"}));
+        // Another client's new name is served at once.
+        Client other(port);
+        other.send(icl("scanner1.MachineSpeed"));
+        QCOMPARE(other.askUntil(poll("scanner1.MachineSpeed"), reply(0, {"33.5", "23.5"})),
+                 reply(0, {"33.5", "23.5"}));
+    }
+
+    // Long names are refused and logged, and do not make the daemon hold them.
+    void longIclNamesAreRefused()
+    {
+        Client c(port);
+        const int sizeBefore = cacheSize();
+        const qint64 before = residentKiB();
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("ICL name of 1000\\d\\d characters from .* refused"));
+        for (int d = 0; d < 100; ++d) {
+            QByteArray names;
+            for (int i = 0; i < 10; ++i)
+                names += "<subscription>" + QByteArray::number(d * 10 + i) + QByteArray(100000, 'n') +
+                         "</subscription>";
+            c.send(doc("<icl>" + names + "</icl>"));
+        }
+        // A marker after them: once it is cached, every long name has been handled.
+        c.send(icl("fix.Whole"));
+        QTRY_VERIFY_WITH_TIMEOUT(c.ask(poll("fix.Whole")) != reply(0, {"Not Setup in ICL"}), 20000);
+        const qint64 grown = residentKiB() - before;
+        qInfo() << "resident memory grew by" << grown << "KiB for 1000 ICL names of 100 KB";
+        QVERIFY2(grown < 32 * 1024, QByteArray::number(grown).constData());
+        QVERIFY(cacheSize() <= sizeBefore + 1);
+        const QByteArray edge = QByteArray(XMLDaemon::MaxIclNameLength, 'e');
+        c.send(icl(edge));
+        QCOMPARE(c.askUntil(poll(edge), [](const QByteArray& r) { return !r.contains("Not Setup"); }),
+                 reply(0, {}));
+    }
+
+    // An update is converted to the publication's own type, or refused whole and logged.
+    void updateIsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("text to double")
+            << QByteArray("fix.Real") << QByteArray("string") << QByteArray("abc") << QVariant();
+        QTest::newRow("line break to double") << QByteArray("fix.Real") << QByteArray("string")
+                                              << QByteArray("2.5\nfix.Whole;99") << QVariant();
+        QTest::newRow("texts one bad")
+            << QByteArray("fix.Real") << QByteArray("strings") << QByteArray("2 x") << QVariant();
+        QTest::newRow("number text to double")
+            << QByteArray("fix.Real") << QByteArray("string") << QByteArray("2.25") << QVariant(2.25);
+        QTest::newRow("real to int") << QByteArray("fix.Whole") << QByteArray("real") << QByteArray("42")
+                                     << QVariant(42);
+        QTest::newRow("fraction text to int")
+            << QByteArray("fix.Whole") << QByteArray("string") << QByteArray("4.5") << QVariant();
+    }
+    void updateIsTyped()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, data);
+        QFETCH(QVariant, stored);
+        Publication* target = name == "fix.Real" ? real : whole;
+        const QVariant original = valuesOf(target).value(0);
+        Client c(port);
+        c.send(icl(name));
+        c.askUntil(poll(name), [](const QByteArray& r) { return !r.contains("Name present only"); });
+        if (!stored.isValid())
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("ruiupdate of \"" + QString(name) +
+                                                    "\" from .* refused: a value "
+                                                    "does not convert to the type of the publication"));
+        c.send(doc("<ruiupdate><subscription>" + name + "</subscription><format>" + format +
+                   "</format><data>" + data + "</data></ruiupdate>"));
+        if (stored.isValid()) {
+            QTRY_COMPARE_WITH_TIMEOUT(valuesOf(target).value(0), stored, 5000);
+            QCOMPARE(valuesOf(target).value(0).userType(), original.userType());
+            runIn(fixture, [&] { target->Update(original, 0, QVariant("publisher")); });
+        }
+        else {
+            // The refusal is logged when the update is handled; a poll after it is answered later.
+            c.ask(poll(name));
+            QCOMPARE(valuesOf(target).value(0), original);
+        }
     }
 };
 
