@@ -6,9 +6,10 @@
 #
 # The fuzz build is configured as the README shows (clang, -DTARN_BUILD_FUZZ=ON). New inputs go
 # to <build-fuzz>/fuzz-runs/<entry>/new, the kept corpus is only read; with MERGE=1 the inputs
-# that add coverage are then merged into the kept corpus (libFuzzer's -merge=1), so look at what
-# that adds before committing it. A crash, leak or time-out leaves its input in
-# <build-fuzz>/fuzz-runs/<entry>/ and makes the script end with exit code 1.
+# that reach new edges are then merged into the kept corpus (libFuzzer's -merge=1 without hit
+# counts, which keeps the additions few), so look at what that adds before committing it. A
+# crash, leak or time-out leaves its input in <build-fuzz>/fuzz-runs/<entry>/ and makes the
+# script end with exit code 1.
 set -euo pipefail
 build=${1:?usage: $0 <build-fuzz> [seconds] [parallel] [target ...]}
 seconds=${2:-300}
@@ -46,7 +47,7 @@ run_one() {
     new=$(find "$out/new" -type f | wc -l)
     found=$(find "$out" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
     if [ "${MERGE:-0}" = 1 ] && [ "$rc" -eq 0 ] && [ "$new" -gt 0 ]; then
-        (cd "$out" && "$exe" -merge=1 "$corpus" "$out/new" > "$out/merge.log" 2>&1) || true
+        (cd "$out" && "$exe" -merge=1 -use_counters=0 "$corpus" "$out/new" > "$out/merge.log" 2>&1) || true
     fi
     printf '%-22s %5s min  %10s runs  %-10s  %4s new inputs  %s\n' "$name" "$minutes" "${runs:-?}" \
         "${cov:-cov: ?}" "$new" "$([ "$rc" -eq 0 ] && [ "$found" -eq 0 ] && echo ok || echo "FOUND ($out)")"
