@@ -5,6 +5,10 @@
 // subscriptions over one connection: the time until all are attached and the time until one update
 // of each has arrived.
 //
+// Beside them, the floor that the socket sets: plain messages of the size of an update over a loopback
+// TCP connection between two threads of this process (blocking sockets, TCP_NODELAY, one send per
+// message), paced and burst alike.
+//
 // Latency is one-way: every update carries the steady clock of its sending (the same clock in both
 // processes) in its first value, and updates are paced at 1 ms. Throughput is a burst sent as fast as
 // the publisher can, timed until the last update arrives.
@@ -25,10 +29,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -97,11 +107,14 @@ public:
         return true;
     }
 
-    void send(int n)
+    // The second value numbers the updates of a burst (the paced ones carry -1), so that the subscriber
+    // knows the last one even when a lagging link delivered only the latest values of the burst.
+    void send(int n, int sequence = -1)
     {
         TarnVArray v(n);
         v[0] = now();
-        for (int i = 1; i < n; ++i)
+        v[1] = sequence;
+        for (int i = 2; i < n; ++i)
             v[i] = i * 0.5;
         sized.value(n)->Update(v, 0, QStringLiteral("bench"));
     }
@@ -109,7 +122,7 @@ public:
     void burst(int n, int count)
     {
         for (int i = 0; i < count; ++i)
-            send(n);
+            send(n, i);
     }
     void paced(int n, int count)
     {
@@ -138,6 +151,7 @@ private:
 
 struct Probe {
     std::atomic<int> received{0};
+    std::atomic<int> lastSequence{-1};
     std::atomic<bool> record{false};
     std::vector<qint64> samples;
     int values = 0;
@@ -153,6 +167,7 @@ public:
             return;
         if (probe->record.load())
             probe->samples.push_back(now() - values.at(0).toLongLong());
+        probe->lastSequence.store(values.at(1).toInt());
         probe->received.fetch_add(1);
     }
     Probe* probe;
@@ -173,10 +188,101 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
 
 struct Result {
     double perSecond = 0;
+    // Share of a burst's updates that reached the subscriber.
+    double delivered = 1;
     double medianUs = 0;
     double p99Us = 0;
     bool ok = true;
 };
+
+// ---------------------------------------------------------------- the raw socket
+
+// A message of the raw measurement: its stamp (0 ends the reader), whether it is a latency sample,
+// then filler up to the size of an update of that many doubles (13 bytes a value, 25 of header).
+struct RawLink {
+    int sender = -1;
+    int receiver = -1;
+    bool open()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener, 1) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return false;
+        sender = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(sender, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            return false;
+        receiver = ::accept(listener, nullptr, nullptr);
+        ::close(listener);
+        const int on = 1;
+        ::setsockopt(sender, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        ::setsockopt(receiver, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        return receiver >= 0;
+    }
+    ~RawLink()
+    {
+        ::close(sender);
+        ::close(receiver);
+    }
+};
+
+Result rawSocket(int values)
+{
+    Result r;
+    RawLink link;
+    if (!link.open()) {
+        r.ok = false;
+        return r;
+    }
+    const size_t size = size_t(25 + 13 * values);
+    Probe probe;
+    std::thread reader([&] {
+        std::vector<char> m(size);
+        for (;;) {
+            if (::recv(link.receiver, m.data(), size, MSG_WAITALL) != ssize_t(size))
+                return;
+            qint64 stamp;
+            memcpy(&stamp, m.data(), sizeof stamp);
+            if (stamp == 0)
+                return;
+            if (m[sizeof stamp])
+                probe.samples.push_back(now() - stamp);
+            probe.received.fetch_add(1);
+        }
+    });
+    std::vector<char> m(size, 'x');
+    auto send = [&](qint64 stamp, bool sample) {
+        memcpy(m.data(), &stamp, sizeof stamp);
+        m[sizeof stamp] = sample ? 1 : 0;
+        return ::send(link.sender, m.data(), size, 0) == ssize_t(size);
+    };
+    const int count = burstSize(values);
+    const qint64 start = now();
+    for (int i = 0; i < count; ++i)
+        r.ok = send(now(), false) && r.ok;
+    while (probe.received.load() < count)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    r.perSecond = count / ((now() - start) / 1e9);
+
+    probe.samples.reserve(kLatencySamples);
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < kLatencySamples; ++i) {
+        next += std::chrono::milliseconds(kPaceMs);
+        std::this_thread::sleep_until(next);
+        r.ok = send(now(), true) && r.ok;
+    }
+    send(0, false);
+    reader.join();
+    std::sort(probe.samples.begin(), probe.samples.end());
+    if (!probe.samples.empty()) {
+        r.medianUs = probe.samples[probe.samples.size() / 2] / 1000.0;
+        r.p99Us = probe.samples[std::min(probe.samples.size() - 1, probe.samples.size() * 99 / 100)] / 1000.0;
+    }
+    return r;
+}
 
 // ---------------------------------------------------------------- the daemon process
 
@@ -240,11 +346,14 @@ Result measure(Host* host, const Side& side, int values)
     waitFor([] { return false; }, 50);
 
     probe.received = 0;
+    probe.lastSequence = -1;
     const int count = burstSize(values);
     const qint64 start = now();
     side.burst(values, count);
-    r.ok = r.ok && waitFor([&] { return probe.received.load() >= count; }, kWaitMs);
-    r.perSecond = count / ((now() - start) / 1e9);
+    r.ok = r.ok && waitFor([&] { return probe.lastSequence.load() == count - 1; }, kWaitMs);
+    // Updates received per second until the last one of the burst arrived.
+    r.perSecond = probe.received.load() / ((now() - start) / 1e9);
+    r.delivered = double(probe.received.load()) / count;
 
     probe.received = 0;
     probe.samples.clear();
@@ -264,8 +373,8 @@ Result measure(Host* host, const Side& side, int values)
 
 Result best(const Result& a, const Result& b)
 {
-    return Result{std::max(a.perSecond, b.perSecond), std::min(a.medianUs, b.medianUs), std::min(a.p99Us, b.p99Us),
-                  a.ok && b.ok};
+    return Result{std::max(a.perSecond, b.perSecond), std::min(a.delivered, b.delivered), std::min(a.medianUs, b.medianUs),
+                  std::min(a.p99Us, b.p99Us), a.ok && b.ok};
 }
 
 int runMeasurement(const QString& self)
@@ -318,11 +427,26 @@ int runMeasurement(const QString& self)
             l = round ? best(l, measure(host, localSide, values)) : measure(host, localSide, values);
             r = round ? best(r, measure(host, remoteSide, values)) : measure(host, remoteSide, values);
         }
-        std::printf("%-7d %12.0f %12.0f %7.2f %11.1f/%-8.1f %11.1f/%-8.1f %7.2f%s\n", values, l.perSecond,
+        std::printf("%-7d %12.0f %12.0f %7.2f %11.1f/%-8.1f %11.1f/%-8.1f %7.2f%s", values, l.perSecond,
                     r.perSecond, r.perSecond / l.perSecond, l.medianUs, l.p99Us, r.medianUs, r.p99Us,
                     r.medianUs / l.medianUs, (l.ok && r.ok) ? "" : "  (timed out)");
+        if (r.delivered < 1)
+            std::printf("  (remote: %.0f%% of a burst delivered, the rest replaced by later values)",
+                        100 * r.delivered);
+        std::printf("\n");
         std::fflush(stdout);
     }
+
+    std::printf("%-7s %12s %20s   (raw loopback socket between two threads)\n", "values", "socket msg/s",
+                "socket med/p99 us");
+    for (int values : {16, 256}) {
+        Result raw = rawSocket(values);
+        for (int round = 1; round < kRounds; ++round)
+            raw = best(raw, rawSocket(values));
+        std::printf("%-7d %12.0f %11.1f/%-8.1f%s\n", values, raw.perSecond, raw.medianUs, raw.p99Us,
+                    raw.ok ? "" : "  (failed)");
+    }
+    std::fflush(stdout);
 
     // 1 000 remote names over the one connection.
     std::vector<Probe*> probes;

@@ -33,6 +33,12 @@ public:
         if (index < 0 || index >= MaxElements)
             return before;
         const qint64 wanted = qint64(index) + in.size();
+        // An update of the whole array (the common case) shares the caller's values instead of
+        // copying them one by one.
+        if (index == 0 && in.size() >= values.size() && wanted <= MaxElements) {
+            values = in;
+            return before;
+        }
         const int end = int(qMin<qint64>(wanted, MaxElements));
         if (values.size() < end)
             values.resize(end);

@@ -6,26 +6,90 @@
 #include <QLoggingCategory>
 #include <QtEndian>
 
+#include <cstring>
 #include <utility>
 
 namespace tarl {
 
 namespace {
 Q_LOGGING_CATEGORY(lcTransport, "tarn.core.transport")
+
+// What the socket itself may hold of the received bytes: enough for a burst of updates per wake-up.
+constexpr qint64 kSocketReadBufferBytes = 256 * 1024;
 } // namespace
 
 // ---------------------------------------------------------------- frame reader
 
-FrameReader::Step FrameReader::next(QIODevice& in, int& blockSize, QByteArray* message, QString* error,
-                                    qint32 maxFrameLength)
+bool FrameBudget::charge(qint64 bytes)
 {
-    auto malformed = [error](const QString& why) {
+    qint64 now = inUse.load();
+    do {
+        if (now + bytes > bound)
+            return false;
+    } while (!inUse.compare_exchange_weak(now, now + bytes));
+    return true;
+}
+
+void FrameBudget::release(qint64 bytes)
+{
+    inUse.fetch_sub(bytes);
+}
+
+FrameBudget& FrameBudget::process()
+{
+    static FrameBudget budget(kPartialFramesBudget);
+    return budget;
+}
+
+void FrameReader::reset()
+{
+    awaited = 0;
+    QByteArray().swap(partial);
+    if (budget && charged)
+        budget->release(charged);
+    charged = 0;
+}
+
+bool FrameReader::grow(int needed)
+{
+    if (partial.capacity() >= needed)
+        return true;
+    // Doubling, but never past the frame: the capacity is what the budget is charged with.
+    const int capacity = int(qMin(qint64(awaited), qMax(qint64(needed), 2 * qint64(partial.capacity()))));
+    if (budget && awaited > kUnchargedFrameLength) {
+        if (!budget->charge(capacity - charged))
+            return false;
+        charged = capacity;
+    }
+    partial.reserve(capacity);
+    return true;
+}
+
+FrameReader::Step FrameReader::takeBody(QByteArray* message, QString* error)
+{
+    const qint32 count = qFromLittleEndian<qint32>(partial.constData());
+    if (count != awaited - kFrameInnerCountBytes) {
+        if (error)
+            *error = QStringLiteral("message count %1 in a frame of %2 bytes").arg(count).arg(awaited);
+        reset();
+        return Step::Malformed;
+    }
+    if (message)
+        *message = partial.mid(kFrameInnerCountBytes);
+    reset();
+    return Step::Frame;
+}
+
+FrameReader::Step FrameReader::next(QIODevice& in, QByteArray* message, QString* error)
+{
+    auto malformed = [this, error](const QString& why) {
         if (error)
             *error = why;
+        reset();
         return Step::Malformed;
     };
 
-    if (blockSize == 0) {
+    if (awaited == 0) {
         if (in.bytesAvailable() < 4)
             return Step::NeedMore;
         char head[4];
@@ -37,24 +101,44 @@ FrameReader::Step FrameReader::next(QIODevice& in, int& blockSize, QByteArray* m
                                  .arg(length)
                                  .arg(kFrameInnerCountBytes)
                                  .arg(maxFrameLength));
-        blockSize = length;
+        awaited = length;
     }
-    if (in.bytesAvailable() < blockSize)
-        return Step::NeedMore;
 
-    char inner[4];
-    if (in.read(inner, 4) != 4)
-        return malformed(QStringLiteral("message count unreadable"));
-    const qint32 count = qFromLittleEndian<qint32>(inner);
-    if (count != blockSize - kFrameInnerCountBytes)
-        return malformed(QStringLiteral("message count %1 in a frame of %2 bytes").arg(count).arg(blockSize));
-    QByteArray body = in.read(count);
-    if (body.size() != count)
+    // The whole frame is there and nothing of it was taken yet: read it in one piece.
+    if (partial.isEmpty() && in.bytesAvailable() >= awaited) {
+        char inner[4];
+        if (in.read(inner, 4) != 4)
+            return malformed(QStringLiteral("message count unreadable"));
+        const qint32 count = qFromLittleEndian<qint32>(inner);
+        if (count != awaited - kFrameInnerCountBytes)
+            return malformed(QStringLiteral("message count %1 in a frame of %2 bytes").arg(count).arg(awaited));
+        QByteArray body = in.read(count);
+        if (body.size() != count)
+            return malformed(QStringLiteral("frame body unreadable"));
+        if (message)
+            *message = std::move(body);
+        awaited = 0;
+        return Step::Frame;
+    }
+
+    const qint64 available = in.bytesAvailable();
+    if (available <= 0)
+        return Step::NeedMore;
+    const int take = int(qMin(available, qint64(awaited - partial.size())));
+    if (!grow(partial.size() + take)) {
+        if (error)
+            *error = QStringLiteral("frames not yet complete would hold more than %1 bytes across connections")
+                         .arg(budget->limit());
+        reset();
+        return Step::OverBudget;
+    }
+    const int before = partial.size();
+    partial.resize(before + take);
+    if (in.read(partial.data() + before, take) != take)
         return malformed(QStringLiteral("frame body unreadable"));
-    if (message)
-        *message = std::move(body);
-    blockSize = 0;
-    return Step::Frame;
+    if (partial.size() < awaited)
+        return Step::NeedMore;
+    return takeBody(message, error);
 }
 
 QList<QByteArray> FrameAssembler::feed(const QByteArray& bytes)
@@ -69,8 +153,7 @@ QList<QByteArray> FrameAssembler::feed(const QByteArray& bytes)
         buffer.open(QIODevice::ReadOnly);
         for (;;) {
             QByteArray message;
-            const FrameReader::Step step =
-                FrameReader::next(buffer, awaited, &message, &error, maxFrameLength);
+            const FrameReader::Step step = reader.next(buffer, &message, &error);
             if (step != FrameReader::Step::Frame)
                 break;
             messages.append(message);
@@ -86,15 +169,18 @@ QList<QByteArray> FrameAssembler::feed(const QByteArray& bytes)
 
 void FrameAssembler::reset()
 {
-    awaited = 0;
+    reader.reset();
     pending.clear();
     error.clear();
 }
 
 // ---------------------------------------------------------------- transport
 
-TcpTransportMedia::TcpTransportMedia(QObject* parent) : QTcpSocket(parent), blockSize(0)
+TcpTransportMedia::TcpTransportMedia(QObject* parent)
+    : QTcpSocket(parent), blockSize(0), reader(new FrameReader(kMaxFrameLength, &FrameBudget::process()))
 {
+    // Frames are assembled by the reader; the socket keeps no more than this of what came in.
+    setReadBufferSize(kSocketReadBufferBytes);
     connect(this, &QTcpSocket::connected, this, &TcpTransportMedia::slot_connected);
     connect(this, &QTcpSocket::disconnected, this, &TcpTransportMedia::slot_disconnected);
     connect(this, &QIODevice::readyRead, this, &TcpTransportMedia::slot_readyRead);
@@ -107,6 +193,17 @@ TcpTransportMedia::~TcpTransportMedia()
     disconnect(this, nullptr, this, nullptr);
 }
 
+int TcpTransportMedia::partialFrameBytes() const
+{
+    return reader->partialBytes();
+}
+
+void TcpTransportMedia::resetReceive()
+{
+    reader->reset();
+    blockSize = 0;
+}
+
 bool TcpTransportMedia::canProcessOutStream()
 {
     return isOpen();
@@ -114,12 +211,12 @@ bool TcpTransportMedia::canProcessOutStream()
 
 void TcpTransportMedia::slot_connected()
 {
-    blockSize = 0;
+    resetReceive();
 }
 
 void TcpTransportMedia::slot_disconnected()
 {
-    blockSize = 0;
+    resetReceive();
 }
 
 void TcpTransportMedia::slot_Send(const QByteArray& txStream)
@@ -136,29 +233,35 @@ void TcpTransportMedia::slot_Send(const QByteArray& txStream)
                                << peerPort();
         return;
     }
-    // The frame is the message as QDataStream writes a byte array: its length, then the bytes.
-    char length[4];
-    qToLittleEndian(quint32(txStream.size()), length);
-    write(length, sizeof length);
-    write(txStream);
+    // The frame is the message as QDataStream writes a byte array: its length, then the bytes. One
+    // write per frame: each write into the socket's buffer has a cost of its own.
+    QByteArray frame(int(sizeof(quint32)) + txStream.size(), Qt::Uninitialized);
+    qToLittleEndian(quint32(txStream.size()), frame.data());
+    memcpy(frame.data() + sizeof(quint32), txStream.constData(), size_t(txStream.size()));
+    write(frame);
 }
 
 void TcpTransportMedia::slot_readyRead()
 {
     if (!canProcessOutStream()) {
-        blockSize = 0;
+        resetReceive();
         return;
     }
     for (;;) {
         QByteArray message;
         QString error;
-        switch (FrameReader::next(*this, blockSize, &message, &error)) {
+        const FrameReader::Step step = reader->next(*this, &message, &error);
+        blockSize = reader->blockSize();
+        switch (step) {
         case FrameReader::Step::NeedMore:
             return;
         case FrameReader::Step::Malformed:
-            qCWarning(lcTransport).noquote() << "closing the connection to" << peerAddress().toString()
-                                             << "port" << peerPort() << "after a malformed frame:" << error;
-            blockSize = 0;
+        case FrameReader::Step::OverBudget:
+            qCWarning(lcTransport).noquote()
+                << "closing the connection to" << peerAddress().toString() << "port" << peerPort()
+                << (step == FrameReader::Step::Malformed ? "after a malformed frame:" : "refusing its frame:")
+                << error;
+            resetReceive();
             abort();
             return;
         case FrameReader::Step::Frame:

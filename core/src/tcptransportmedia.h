@@ -7,13 +7,23 @@
 // peer message does; signal_ReceiveStream delivers a message without that count. A frame that is longer
 // than the transport accepts or whose inner count does not match its length ends the connection: the
 // stream cannot be resynchronised after it.
+//
+// What a connection costs is bounded on the way in: the socket's own read buffer is small, a frame
+// whose body has not all arrived is kept by the reader as its bytes come, and the bytes of unfinished
+// large frames of all connections of the process together are bounded (a connection that would pass
+// that bound is closed and logged). Its memory is given back as soon as the frame is complete or the
+// connection ends.
 
 #include "tarncore_global.h"
 
 #include <QByteArray>
 #include <QTcpSocket>
 
+#include <memory>
+
 namespace tarl {
+
+class FrameReader;
 
 class TARNCORE_EXPORT TcpTransportMedia : public QTcpSocket {
     Q_OBJECT
@@ -22,6 +32,8 @@ public:
     ~TcpTransportMedia() override;
 
     virtual bool canProcessOutStream();
+    // Bytes of the frame whose body is awaited that were taken off the socket so far.
+    int partialFrameBytes() const;
 
 signals:
     void signal_ReceiveStream(QByteArray rcv);
@@ -35,6 +47,11 @@ public slots:
 protected:
     // Length of the frame whose body is awaited; 0 between frames.
     int blockSize;
+
+private:
+    void resetReceive();
+
+    std::unique_ptr<FrameReader> reader;
 };
 
 } // namespace tarl

@@ -74,6 +74,8 @@ private slots:
         QTest::newRow("negative index ignored") << "0 1" << -1 << 3 << 2 << "0 1";
         QTest::newRow("huge index ignored") << "0" << 2000000000 << 1 << 1 << "0";
         QTest::newRow("index + count overflowing int") << "0" << 0x7fffffff << 5 << 1 << "0";
+        QTest::newRow("whole array over a shorter one") << "0 1" << 0 << 4 << 2 << "0 1 2 3";
+        QTest::newRow("at 0, shorter than the store, keeps the rest") << "0 1 2 3" << 0 << 2 << 4 << "0 1 2 3";
     }
     void store()
     {
@@ -89,6 +91,21 @@ private slots:
         TarnVArray all;
         s.readAll(all);
         QCOMPARE(text(all), after);
+    }
+
+    // A whole array is taken over without copying each value; what the caller does with its array
+    // afterwards does not reach the store.
+    void storedWholeArrayIsTheStoresOwn()
+    {
+        SafeStorage s;
+        s.store(0, range(0, 2));
+        TarnVArray in = range(10, 3);
+        s.store(0, in);
+        in[0] = 99;
+        in.append(100);
+        TarnVArray all;
+        s.readAll(all);
+        QCOMPARE(text(all), QStringLiteral("10 11 12"));
     }
 
     void storeCapsGrowth()

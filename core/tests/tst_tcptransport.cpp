@@ -212,7 +212,9 @@ void TestTcpTransport::oneFrameFromManyPieces()
         const int piece = qMin(5, bytes.size() - 1 - sent);
         link.send(bytes.mid(sent, piece));
         sent += piece;
-        QTRY_COMPARE_WITH_TIMEOUT(link.transport->bytesAvailable(), qint64(sent - 4), 5000);
+        // The body's bytes so far are held by the transport, in the socket or taken into the frame.
+        QTRY_COMPARE_WITH_TIMEOUT(link.transport->bytesAvailable() + link.transport->partialFrameBytes(),
+                                  qint64(sent - 4), 5000);
         QCOMPARE(spy.count(), 0);
     }
     link.send(bytes.right(1));
@@ -335,9 +337,11 @@ void TestTcpTransport::reconnectForgetsHalfFrame()
     const QByteArray old = frame(QByteArray::fromHex("04000000 01000000 02000000"));
     first->write(old.left(9));
     first->flush();
-    QTRY_COMPARE_WITH_TIMEOUT(transport.bytesAvailable(), qint64(5), 5000); // length taken, body awaited
+    // length taken, body awaited
+    QTRY_COMPARE_WITH_TIMEOUT(transport.bytesAvailable() + transport.partialFrameBytes(), qint64(5), 5000);
     first->disconnectFromHost();
     QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 5000);
+    QCOMPARE(transport.partialFrameBytes(), 0);
     delete first;
 
     transport.connectToHost(QHostAddress::LocalHost, server.serverPort());

@@ -127,22 +127,28 @@ void VoithLvmInstance::createLinkPublications()
 
     switch (actuatorSystem) {
     case VAM_SprayActuators:
-        infoCommands = {12, 28, 29, 83};
-        configCommands = {12, 89, 33};
+        infoCommands = {ReadActuatorSpeed, ReadActuatorVoltage, ReadActuatorTemperature, ReadMasterConfig};
+        configCommands = {ReadActuatorSpeed, ReadOperationMode, ReadVersionInfo};
         break;
     case VAM_ThermActuators:
     case VAM_IRActautors:
-        infoCommands = {86, 28, 29};
-        configCommands = {86, 83, 33, 12, 89, 105, 93, 103, 107, 28, 29, 101};
+        infoCommands = {ReadMasterStatus, ReadActuatorVoltage, ReadActuatorTemperature};
+        configCommands = {ReadMasterStatus,   ReadMasterConfig,    ReadVersionInfo,         ReadActuatorSpeed,
+                          ReadOperationMode,  ReadTriggerDelay,    ReadCycleValue,          ReadHeatingTime,
+                          ReadSupplyFrequenz, ReadActuatorVoltage, ReadActuatorTemperature, ReadWaveRatio};
         break;
     case VAM_LCD1Actuators:
     case VAM_LCD2Actuators:
-        infoCommands = {12, 28, 29, 30, 31, 83};
-        configCommands = {12, 6, 100, 33};
+        infoCommands = {ReadActuatorSpeed,    ReadActuatorVoltage, ReadActuatorTemperature,
+                        MeasureMotorCurrents, ReadMotorCurrents,   ReadMasterConfig};
+        configCommands = {ReadActuatorSpeed, ReadEncoderMode, ReadMaxPosition, ReadVersionInfo};
         break;
     default:
-        infoCommands = {30, 4, 12, 28, 29, 31, 6};
-        configCommands = {56, 57, 62, 58, 59, 60, 61, 63, 33};
+        infoCommands = {MeasureMotorCurrents,    ReadLaggingMax,    ReadActuatorSpeed, ReadActuatorVoltage,
+                        ReadActuatorTemperature, ReadMotorCurrents, ReadEncoderMode};
+        configCommands = {ReadPositionOffsPlus,  ReadPositionOffsMinus, ReadPositionOffsBlock,
+                          ReadAdConverterOffset, ReadAdConverterSlope,  ReadTemperatureMax,
+                          ReadActuatorNumber,    ReadTimeCode,          ReadVersionInfo};
         break;
     }
     if (actuatorSystem == SA20Actuators)

@@ -105,8 +105,14 @@ public:
     int downloadAddress = 0x8000;
     QByteArray firmwareData;
     QElapsedTimer downloadPace;
+    // Line time (ms) of the download frame last sent, and the bytes of the last frame sent.
+    qint64 downloadFrameMs = 0;
+    int lastFrameBytes = 0;
     // The firmware is downloaded only after the operator named a file in this load.
     bool firmwareRequested = false;
+    // Set while a setting's slot takes the stored value at the setting's creation: that value
+    // is no request of this load (it confirms no setpoint and arms no download).
+    bool creatingSetting = false;
     int initDirection = 0;
     int presentConfiguredCount = 0;
     int presentTotalCount = 0;
@@ -314,6 +320,10 @@ private:
     template <typename T> void writeBack(const QString& name, const ZoneArray<T>& array);
     template <typename T> void publishArray(const QString& name, const ZoneArray<T>& array);
     void rebuildZoneOfAddress();
+    void takeStoredAddressTable(const TarnVArray& values);
+    void checkStoredPositionRange(double minimumDefault, double maximumDefault);
+    // A lagging limit [%] as the whole steps SetLaggingMax carries.
+    qint64 LaggingSteps(double limit) const;
     bool commandAllowed(int command) const;
     QByteArray dataField(int command, int index, bool simulation);
     QByteArray positionField(int zone, double p) const;

@@ -28,27 +28,32 @@ void VoithLvmInstance::ExecuteSetCommand(int command, int z, int data, int mode)
     if (!zoneInRange(z))
         return;
     const int i = z - 1;
-    if (command == 1 && (mode == 1 || mode == 2)) {
+    if (command == GoToPosition && (mode == 1 || mode == 2)) {
         if (positioningState[i] != 0)
-            ExecuteCommand(16, z);
-        ExecuteCommand(1, z);
+            ExecuteCommand(StopPositioning, z);
+        ExecuteCommand(GoToPosition, z);
         positioningState[i] = 1;
-    } else if (command == InitializeActuator && mode == 1 && initPending[i]) {
+    }
+    else if (command == InitializeActuator && mode == 1 && initPending[i]) {
         initDirection = data;
         if (positioningState[i] != 0)
-            ExecuteCommand(16, z);
+            ExecuteCommand(StopPositioning, z);
         ExecuteCommand(InitializeActuator, z);
         positioningState[i] = 1;
         initPending[i] = false;
-    } else if (command == 79 || command == 80) {
+    }
+    else if (command == SetBallValveModeMinus || command == SetBallValveModePlus) {
         if (mode == 1 && actRotationRange[i] != ballValveCalibrationValue - 78) {
             ExecuteCommand(command, z);
             initPending[i] = true;
         } else if (mode == 2 && actRotationRange[i] != setRotationRange[i]) {
-            ExecuteCommand(78 + setRotationRange[i], z);
+            // Range 1 asks for SetBallValveModeMinus, 2 for SetBallValveModePlus.
+            ExecuteCommand(SetBallValveModeMinus - 1 + setRotationRange[i], z);
             initPending[i] = true;
         }
-    } else if (command == ReadActuatorStatus || command == 81 || command == 82) {
+    }
+    else if (command == ReadActuatorStatus || command == SetBallValveFree ||
+             command == BallValveRequestInfo) {
         ExecuteCommand(command, z);
     }
 }
@@ -63,10 +68,11 @@ void VoithLvmInstance::LoadPositionSetpoints()
     QWriteLocker locker(&setpointLock);
     for (int i = 0; i < nbrZones && i < values.size() && i < setPosition.size(); ++i) {
         const double v = values[i].toDouble();
-        if (absoluteMeasurement && setLvdtModeEnable.value(i) && setCommand[i] == 1) {
+        if (absoluteMeasurement && setLvdtModeEnable.value(i) && setCommand[i] == GoToPosition) {
             const double limit = 1.5 * setDifferenceMax.value(i);
             setPosition[i] = v + qBound(-limit, actRawPosition[i] - actLvdtPosition.value(i), limit);
-        } else {
+        }
+        else {
             setPosition[i] = v;
         }
     }
@@ -124,15 +130,15 @@ bool VoithLvmInstance::BallValveCalibrationSequencer(int modeCommand, int mode)
                                        : QStringLiteral("checking actuator rotation direction, step #%1..").arg(step));
         if (zoneInRange(cursor)) {
             if (present(cursor))
-                ExecuteCommand(82, cursor);
+                ExecuteCommand(BallValveRequestInfo, cursor);
             ExecuteCommand(ReadActuatorStatus, cursor);
         }
         ++cursor;
-        if (step == 5 && ExecuteCommand(24, AllActuatorsAddress()))
-            SetWaitCondition(linkTimeout, replyChars[24], -1);
+        if (step == 5 && ExecuteCommand(QueryActuatorsPresent, AllActuatorsAddress()))
+            SetWaitCondition(linkTimeout, replyChars[QueryActuatorsPresent], -1);
         if (cursor > nbrZones) {
-            if (step == 3 && ExecuteCommand(24, AllActuatorsAddress()))
-                SetWaitCondition(linkTimeout, replyChars[24], -1);
+            if (step == 3 && ExecuteCommand(QueryActuatorsPresent, AllActuatorsAddress()))
+                SetWaitCondition(linkTimeout, replyChars[QueryActuatorsPresent], -1);
             cursor = 1;
             if (step == 3) {
                 step = 4;

@@ -39,7 +39,7 @@ void VoithLvmInstance::CheckCommandExecution(int z, int* lastZone)
     const char* method = "tarl::VoithLvmInstance::CheckCommandExecution";
     ExecuteCommand(ReadActuatorStatus, z);
     if (IsThermIrSystem())
-        ExecuteCommand(101, z);
+        ExecuteCommand(ReadWaveRatio, z);
     if (lastZone)
         *lastZone = z;
     if (!replyReceived || zoneInitRequired[i] || configurationStep != 0 || firmwareStep != 0)
@@ -47,30 +47,31 @@ void VoithLvmInstance::CheckCommandExecution(int z, int* lastZone)
     if (positioningState[i] == 2) {
         ExecuteCommand(ReadActuatorPosition, z);
         if (absoluteMeasurement)
-            ExecuteCommand(72, z);
+            ExecuteCommand(ReadLvdtPosition, z);
     }
     const int c = setCommand[i];
-    if (c == 1 || c == InitializeActuator)
+    if (c == GoToPosition || c == InitializeActuator)
         return;
-    if (c == 13 && !writePositionDone[i]) {
+    if (c == WriteActuatorPosition && !writePositionDone[i]) {
         if (absoluteMeasurement) {
-            ExecuteCommand(47, z);
-            ExecuteCommand(78, z);
-            ExecuteCommand(46, z);
-            ExecuteCommand(75, z);
+            ExecuteCommand(EnableWritingEEPROM, z);
+            ExecuteCommand(WriteLvdtSetup, z);
+            ExecuteCommand(DisableWritingEEPROM, z);
+            ExecuteCommand(ReadLvdtSetup, z);
         }
         writePositionDone[i] = true;
-    } else if (c == ReadActuatorPosition) {
+    }
+    else if (c == ReadActuatorPosition) {
         if (absoluteMeasurement)
-            ExecuteCommand(72, z);
+            ExecuteCommand(ReadLvdtPosition, z);
         writePositionDone[i] = false;
     }
-    if (c != 0)
+    if (c != InvalidCommand)
         ExecuteCommand(c, z);
     commandTaken[i] = c;
-    if (c == 25)
+    if (c == GoRelative)
         lvmTrace(method) << QStringLiteral("execute relative positioning command requested for actuator #%1..").arg(z);
-    else if (c != 0 && c != ReadActuatorPosition)
+    else if (c != InvalidCommand && c != ReadActuatorPosition)
         lvmTrace(method)
             << QStringLiteral("execute other command #%1 requested for actuator #%2..").arg(c).arg(z);
 }
@@ -97,7 +98,7 @@ void VoithLvmInstance::CheckActuatorPositioning(int z)
         const bool moved = std::fabs(p - actRawPosition[i]) > positionDeadBand;
         if (c == InitializeActuator)
             start = true;
-        else if (c == 1)
+        else if (c == GoToPosition)
             start = moved;
         else
             start = moved && ((IsThermIrSystem() && !actBeamRetracted && !actBreakerTripped) ||
@@ -107,12 +108,12 @@ void VoithLvmInstance::CheckActuatorPositioning(int z)
         if (positioningState[i] != 2)
             positioningState[i] = 1;
         targetPosition[i] = p;
-        ExecuteCommand(16, z);
+        ExecuteCommand(StopPositioning, z);
         if (c == InitializeActuator) {
             ExecuteCommand(InitializeActuator, z);
             lvmTrace(method) << QStringLiteral("execute inititalization command requested for actuator #%1..").arg(z);
         } else if (!(actuatorSystem == VAM_ThermActuators && (actBreakerTripped || actBeamRetracted))) {
-            ExecuteCommand(1, z);
+            ExecuteCommand(GoToPosition, z);
             lvmTrace(method) << QStringLiteral("execute absolute positioning command requested for actuator #%1..")
                                     .arg(z);
         }
@@ -125,7 +126,7 @@ void VoithLvmInstance::CheckActuatorPositioning(int z)
         lastTargetPosition[i] = p;
     }
     // A command that arrived after this poll's command check waits for the next one.
-    if (c == 1 || c == InitializeActuator || c == ReadActuatorPosition || commandTaken[i] == c)
+    if (c == GoToPosition || c == InitializeActuator || c == ReadActuatorPosition || commandTaken[i] == c)
         setCommand[i] = ReadActuatorPosition;
     commandTaken[i] = -1;
 }
@@ -136,20 +137,20 @@ void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
         const int all = AllActuatorsAddress();
         bool sent = false;
         if (actHeatingUpTime != heatingUpTime)
-            sent |= ExecuteCommand(102, 0xFFF);
+            sent |= ExecuteCommand(WriteHeatingTime, 0xFFF);
         if (actCurrentSenseCycles != currentSenseCycles)
-            sent |= ExecuteCommand(94, all);
+            sent |= ExecuteCommand(PollingCycleValue, all);
         if (actOperationMode != operationMode)
-            sent |= ExecuteCommand(90, all);
+            sent |= ExecuteCommand(WriteOperationMode, all);
         bool frequency = false, speed = false;
         for (int k = 0; k < nbrZones && k < actSupplyFrequency.size(); ++k)
             frequency |= actSupplyFrequency[k] != supplyFrequency;
         for (int k = 0; k < nbrZones && k < actSpeed.size(); ++k)
             speed |= actSpeed[k] != setSpeed.value(0);
         if (frequency)
-            sent |= ExecuteCommand(106, all);
+            sent |= ExecuteCommand(WriteSupplyFrequenz, all);
         if (speed)
-            sent |= ExecuteCommand(11, all);
+            sent |= ExecuteCommand(SetActuatorSpeed, all);
         if (sent && lastZone)
             *lastZone = all;
         return;
@@ -159,15 +160,16 @@ void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
     const int i = z - 1;
     bool sent = false;
     if (actStatus[i] == ActuatorStatusInit || setSpeed.value(i) != actSpeed[i]) {
-        ExecuteCommand(11, z);
+        ExecuteCommand(SetActuatorSpeed, z);
         sent = true;
     }
-    if (actLaggingMax[i] != setLaggingMax[i]) {
-        ExecuteCommand(3, z);
+    // The ring holds the limit in whole steps: compare what the frame would carry.
+    if (LaggingSteps(actLaggingMax[i]) != LaggingSteps(setLaggingMax[i])) {
+        ExecuteCommand(SetLaggingMax, z);
         sent = true;
     }
     if (setMotorCurrent[i] != sentMotorCurrent[i]) {
-        ExecuteCommand(32, z);
+        ExecuteCommand(SetMotorCurrent, z);
         sentMotorCurrent[i] = setMotorCurrent[i];
         sent = true;
     }
@@ -183,10 +185,11 @@ void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
             setPosition[i] = targetPosition[i] = lastTargetPosition[i] = actRawPosition[i];
             setpointConfirmed[i] = true;
         }
-        for (int c : {16, 5, 13, 26, 10})
+        for (int c : {StopPositioning, SetEncoderMode, WriteActuatorPosition, ReadActuatorStatus,
+                      ReadActuatorPosition})
             ExecuteCommand(c, z);
         if (absoluteMeasurement)
-            for (int c : {74, 75, 72})
+            for (int c : {ReadLvdtSlope, ReadLvdtSetup, ReadLvdtPosition})
                 ExecuteCommand(c, z);
         sent = true;
     }
@@ -244,10 +247,10 @@ int VoithLvmInstance::CheckActuatorAlarms(int z)
         actInitStatus[i] = InitStatusConfiguration;
         publishInitStatus();
         if (actuatorSystem != VAM_SprayActuators && !IsThermIrSystem()) {
-            for (int c : {16, 5, 11, 3, 32})
+            for (int c : {StopPositioning, SetEncoderMode, SetActuatorSpeed, SetLaggingMax, SetMotorCurrent})
                 ExecuteCommand(c, z);
             if (absoluteMeasurement)
-                for (int c : {73, 74, 75})
+                for (int c : {ReadLvdtOffset, ReadLvdtSlope, ReadLvdtSetup})
                     ExecuteCommand(c, z);
         }
         bool confirmed = false;
@@ -273,17 +276,20 @@ int VoithLvmInstance::CheckActuatorAlarms(int z)
             }
             lastTargetPosition[i] = targetPosition[i] = setPosition[i];
         }
-        if (actStatus[i] != ActuatorStatusEStop)
-            ExecuteCommand(ResetActuatorStatus, z);
+        // Only a frame that went out has a reply to wait for: a zone in E-stop gets no reset
+        // from here, and waiting for one would end in the receive time-out.
+        const bool reset = actStatus[i] != ActuatorStatusEStop && ExecuteCommand(ResetActuatorStatus, z);
         if (zoneRebooted[i] && confirmed && !disableWritePosition) {
             lvmTrace(method) << QStringLiteral("writing position to actuator #%1: %2").arg(z).arg(setPosition[i]);
             const double saved = setWritePosition[i];
             setWritePosition[i] = setPosition[i];
-            ExecuteCommand(13, z);
+            const bool written = ExecuteCommand(WriteActuatorPosition, z);
             setWritePosition[i] = saved;
             actRawPosition[i] = setPosition[i];
-            SetWaitCondition(linkTimeout, replyChars[13], -1);
-        } else {
+            if (written)
+                SetWaitCondition(linkTimeout, replyChars[WriteActuatorPosition], -1);
+        }
+        else if (reset) {
             SetWaitCondition(linkTimeout, replyChars[ResetActuatorStatus], -1);
         }
         zoneRebooted[i] = false;

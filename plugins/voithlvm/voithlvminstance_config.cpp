@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace tarl {
 
 namespace {
@@ -57,26 +59,27 @@ int VoithLvmInstance::ConfigurationSequencer(int step)
         calibrationStep = 1;
         c = 0;
         firmwareStep = 0;
-        wait(ExecuteCommand(36, all), ShortWaitMs, 36, -1);
+        wait(ExecuteCommand(ResetActuatorTimeout, all), ShortWaitMs, ResetActuatorTimeout, -1);
         return 2;
     case 2:
         lvmTrace(method) << QStringLiteral("reset actuator ids to zero, step #%1..").arg(step);
         for (int i = 0; i < nbrZones && i < actInitStatus.size(); ++i)
             actInitStatus[i] = InitStatusClear;
         publishInitStatus();
-        ExecuteCommand(43, all);
+        ExecuteCommand(ResetActuatorIdToZero, all);
         return 3;
     case 3:
         lvmTrace(method) << QStringLiteral("counting all actuator ids, step #%1..").arg(step);
         countFrom = 0;
         countTo = nbrZones;
         rackCursor = 0;
-        wait(ExecuteCommand(18, all), linkTimeout, 18, -1);
+        wait(ExecuteCommand(CountAllActuators, all), linkTimeout, CountAllActuators, -1);
         return IsRackSystem() ? 4 : 6;
     case 4:
         if (rackCursor < nbrRacks) {
             lvmTrace(method) << QStringLiteral("reset all slaves of rack #%1, step #%2..").arg(rackCursor + 1).arg(step);
-            wait(ExecuteCommand(95, RackBroadcastBase() + rackCursor), ShortWaitMs, 95, -1);
+            wait(ExecuteCommand(ResetRackSlaves, RackBroadcastBase() + rackCursor), ShortWaitMs,
+                 ResetRackSlaves, -1);
             ++rackCursor;
             return 4;
         }
@@ -93,7 +96,7 @@ int VoithLvmInstance::ConfigurationSequencer(int step)
     case 6:
         lvmTrace(method) << QStringLiteral("query actuators present, step #%1..").arg(step);
         c = 0;
-        wait(ExecuteCommand(24, all), ShortWaitMs, 24, -1);
+        wait(ExecuteCommand(QueryActuatorsPresent, all), ShortWaitMs, QueryActuatorsPresent, -1);
         return 7;
     case 7:
         return configurationStep7();
@@ -104,7 +107,7 @@ int VoithLvmInstance::ConfigurationSequencer(int step)
         return c >= 1 ? 10 : 9;
     case 9:
         lvmTrace(method) << QStringLiteral("querying all actuator id's, step #%1..").arg(step);
-        wait(ExecuteCommand(24, all), linkTimeout, 24, -1);
+        wait(ExecuteCommand(QueryActuatorsPresent, all), linkTimeout, QueryActuatorsPresent, -1);
         c = 0;
         return 13;
     case 10: {
@@ -115,7 +118,7 @@ int VoithLvmInstance::ConfigurationSequencer(int step)
             --c;
             return 8;
         }
-        wait(ExecuteCommand(55, z), ShortWaitMs, 55, -1);
+        wait(ExecuteCommand(ReadSerialNumber, z), ShortWaitMs, ReadSerialNumber, -1);
         setInit(z - 1, InitStatusReadSerialNumber);
         return 11;
     }
@@ -131,15 +134,15 @@ int VoithLvmInstance::ConfigurationSequencer(int step)
             return 8;
         }
         lvmTrace(method) << QStringLiteral("reset actuator #%1 id to zero, step #%2..").arg(z).arg(step);
-        const bool sent = ExecuteCommand(43, z);
+        const bool sent = ExecuteCommand(ResetActuatorIdToZero, z);
         countFrom = addressTable[owner] - 1;
         countTo = addressTable[owner];
-        wait(sent, ShortWaitMs, 43, -1);
+        wait(sent, ShortWaitMs, ResetActuatorIdToZero, -1);
         return 12;
     }
     case 12:
         lvmTrace(method) << QStringLiteral("counting actuator #%1, step #%2..").arg(zoneCursor).arg(step);
-        wait(ExecuteCommand(18, all), LongWaitMs, 18, -1);
+        wait(ExecuteCommand(CountAllActuators, all), LongWaitMs, CountAllActuators, -1);
         --c;
         return 8;
     case 13:
@@ -152,7 +155,7 @@ int VoithLvmInstance::ConfigurationSequencer(int step)
                 sent = ExecuteCommand(ReadActuatorStatus, c);
             }
             if (c == nbrZones)
-                wait(ExecuteCommand(24, all), linkTimeout, 24, -1);
+                wait(ExecuteCommand(QueryActuatorsPresent, all), linkTimeout, QueryActuatorsPresent, -1);
             else
                 wait(sent, ShortWaitMs, ReadActuatorStatus, -1);
             return 13;
@@ -187,16 +190,17 @@ int VoithLvmInstance::configurationStep7()
             if (zonePresent.value(c)) {
                 if (IsRackSystem()) {
                     if (boundary) {
-                        ExecuteCommand(36, AllActuatorsAddress());
+                        ExecuteCommand(ResetActuatorTimeout, AllActuatorsAddress());
                         const int rack = RackBroadcastBase() + c / zonesPerRack;
                         for (int command : {109, 110, 87})
                             ExecuteCommand(command, rack);
                     }
-                    ExecuteCommand(96, c + 1);
-                    if (ExecuteCommand(97, c + 1))
-                        SetWaitCondition(ShortWaitMs, replyChars[97], c + 1);
-                } else if (ExecuteCommand(55, c + 1)) {
-                    SetWaitCondition(ShortWaitMs, replyChars[55], -1);
+                    ExecuteCommand(ReadSerialNoLoWord, c + 1);
+                    if (ExecuteCommand(ReadSerialNoHighWord, c + 1))
+                        SetWaitCondition(ShortWaitMs, replyChars[ReadSerialNoHighWord], c + 1);
+                }
+                else if (ExecuteCommand(ReadSerialNumber, c + 1)) {
+                    SetWaitCondition(ShortWaitMs, replyChars[ReadSerialNumber], -1);
                 }
             }
             ++c;
@@ -272,22 +276,22 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
     }
     case 2:
         lvmTrace(method) << QStringLiteral("query actuators, step #%1..").arg(step);
-        wait(ExecuteCommand(24, all), linkTimeout, 24);
+        wait(ExecuteCommand(QueryActuatorsPresent, all), linkTimeout, QueryActuatorsPresent);
         return 3;
     case 3:
         lvmTrace(method) << QStringLiteral("activating EPROM, step #%1..").arg(step);
-        wait(ExecuteCommand(44, all), ShortWaitMs, 44);
+        wait(ExecuteCommand(ActivateEPROMProgram, all), ShortWaitMs, ActivateEPROMProgram);
         return 4;
     case 4:
         lvmTrace(method) << QStringLiteral("disabling timeout, step #%1..").arg(step);
         zoneCursor = 1;
-        wait(ExecuteCommand(38, all), ShortWaitMs, 38);
+        wait(ExecuteCommand(DisableActuatorTimeout, all), ShortWaitMs, DisableActuatorTimeout);
         return 5;
     case 5:
         lvmTrace(method) << QStringLiteral("setting base address, step #%1..").arg(step);
         downloadAddress = DownloadBase;
         if (zoneInRange(zoneCursor) && zonePresent.value(zoneCursor - 1)) {
-            ExecuteCommand(23, zoneCursor);
+            ExecuteCommand(SetNumberOfBytes, zoneCursor);
             actInitStatus[zoneCursor - 1] = InitStatusDownLoad;
         }
         if (++zoneCursor > nbrZones) {
@@ -300,21 +304,21 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
     case 6: {
         if (downloadAddress - DownloadBase < firmwareData.size()) {
             if ((downloadAddress & DownloadPauseMask) == 0 && responsesPending.Get()) {
-                SetWaitCondition(LongWaitMs, replyChars[21], -1);
+                SetWaitCondition(LongWaitMs, replyChars[DownLoadFirmware], -1);
                 return 6;
             }
-            // One frame per its wire time, so the serial-device server never queues a backlog.
-            const int frameBytes = (IsRackSystem() ? 9 : 8) + dataWidths[21] + trailerLengths[21];
-            const double frameMs = CharacterMs * frameBytes;
-            if (downloadPace.isValid() && downloadPace.elapsed() < qint64(frameMs))
+            // One frame per its wire time (the whole frame as sent, ETX bytes included), so the
+            // serial-device server never queues a backlog.
+            if (downloadPace.isValid() && downloadPace.elapsed() < downloadFrameMs)
                 return 6;
-            ExecuteCommand(21, all);
+            ExecuteCommand(DownLoadFirmware, all);
+            downloadFrameMs = qint64(std::ceil(CharacterMs * lastFrameBytes));
             downloadPace.start();
             downloadAddress += FirmwareBlock;
             return 6;
         }
         if (responsesPending.Get()) {
-            SetWaitCondition(LongWaitMs, replyChars[21], -1);
+            SetWaitCondition(LongWaitMs, replyChars[DownLoadFirmware], -1);
             return 6;
         }
         lvmTrace(method) << QStringLiteral("downloading completed, step #%1..").arg(step);
@@ -325,7 +329,7 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
     case 7:
         lvmTrace(method) << QStringLiteral("verifying download for actuator #%1..").arg(zoneCursor);
         if (zoneInRange(zoneCursor))
-            ExecuteCommand(53, zoneCursor);
+            ExecuteCommand(VerifyDownLoad, zoneCursor);
         zoneCursor = firstPresentZone(zoneCursor + 1);
         return zoneCursor > nbrZones ? 8 : 7;
     case 8: {
@@ -348,11 +352,11 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
     }
     case 9:
         lvmTrace(method) << QStringLiteral("activating RAM, step #%1..").arg(step);
-        wait(ExecuteCommand(45, all), ShortWaitMs, 45);
+        wait(ExecuteCommand(ActivateRAMProgram, all), ShortWaitMs, ActivateRAMProgram);
         return 10;
     case 10:
         lvmTrace(method) << QStringLiteral("enabling timeout, step #%1..").arg(step);
-        wait(ExecuteCommand(37, all), ShortWaitMs, 37);
+        wait(ExecuteCommand(EnableActuatorTimeout, all), ShortWaitMs, EnableActuatorTimeout);
         zoneCursor = firstPresentZone(1);
         return 11;
     case 11:
@@ -364,7 +368,7 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
             ExecuteCommand(ReadActuatorStatus, z);
             const double saved = setWritePosition[z - 1];
             setWritePosition[z - 1] = actRawPosition[z - 1];
-            ExecuteCommand(13, z);
+            ExecuteCommand(WriteActuatorPosition, z);
             setWritePosition[z - 1] = saved;
             zoneCursor = firstPresentZone(z + 1);
             return 11;

@@ -69,8 +69,23 @@ QByteArray hexAny(qint64 v)
 bool allowedWhileSilent(int command)
 {
     switch (command) {
-    case 10: case 13: case 18: case 23: case 26: case 27: case 36: case 43: case 53: case 55:
-    case 73: case 74: case 75: case 96: case 97: case 109: case 110:
+    case ReadActuatorPosition:
+    case WriteActuatorPosition:
+    case CountAllActuators:
+    case SetNumberOfBytes:
+    case ReadActuatorStatus:
+    case ResetActuatorStatus:
+    case ResetActuatorTimeout:
+    case ResetActuatorIdToZero:
+    case VerifyDownLoad:
+    case ReadSerialNumber:
+    case ReadLvdtOffset:
+    case ReadLvdtSlope:
+    case ReadLvdtSetup:
+    case ReadSerialNoLoWord:
+    case ReadSerialNoHighWord:
+    case ReadMasterSerialNoLoWord:
+    case ReadMasterSerialNoHighWord:
         return true;
     default:
         return false;
@@ -105,6 +120,11 @@ unsigned char VoithLvmInstance::BlockCheck(const QByteArray& bytes) const
     return v;
 }
 
+qint64 VoithLvmInstance::LaggingSteps(double limit) const
+{
+    return fieldInt(std::fabs(positionSlope) * limit, 0, 0x7FFFFFFF);
+}
+
 QByteArray VoithLvmInstance::positionField(int zone, double p) const
 {
     Q_UNUSED(zone)
@@ -124,28 +144,27 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
     auto at = [](const auto& array, int k) { return (k >= 0 && k < array.size()) ? array[k] : array.value(0); };
 
     switch (command) {
-    case 1:
-    case 25:
+    case GoToPosition:
+    case GoRelative:
         return inRange ? positionField(index, targetPosition[i]) : QByteArray();
-    case 3:
-        return inRange ? hexAny(fieldInt(std::fabs(positionSlope) * setLaggingMax[i], 0, 0x7FFFFFFF))
-                       : QByteArray();
-    case 4:
-        return sim ? dataField(3, index, false) : QByteArray("?");
-    case 5:
+    case SetLaggingMax:
+        return inRange ? hexAny(LaggingSteps(setLaggingMax[i])) : QByteArray();
+    case ReadLaggingMax:
+        return sim ? dataField(SetLaggingMax, index, false) : QByteArray("?");
+    case SetEncoderMode:
         return inRange ? hexAny(setUseEncoder[i] ? 1 : 0) : QByteArray();
-    case 6:
-        return sim ? dataField(5, index, false) : QByteArray("?");
-    case 7: {
+    case ReadEncoderMode:
+        return sim ? dataField(SetEncoderMode, index, false) : QByteArray("?");
+    case InitializeActuator: {
         const QByteArray d = (actuatorSystem == LVM47Steambox || initDirection == 2) ? "+" : "-";
         initDirection = 0;
         if (inRange)
             actStatus[i] = ActuatorStatusInit;
         return d;
     }
-    case 10:
-        return sim ? dataField(1, index, false) : QByteArray("?");
-    case 11: {
+    case ReadActuatorPosition:
+        return sim ? dataField(GoToPosition, index, false) : QByteArray("?");
+    case SetActuatorSpeed: {
         if (!inRange && !(IsRackSystem() && broadcast))
             return QByteArray();
         if (setSpeed.isEmpty())
@@ -157,9 +176,9 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
         const int speed = actStatus[i] == ActuatorStatusInit ? at(setInitSpeed, i) : at(setSpeed, i);
         return hexAny(fieldInt(0.01 * speed, 0, 0x7FFFFFFF));
     }
-    case 12:
-        return sim ? dataField(11, index, false) : QByteArray("?");
-    case 13: {
+    case ReadActuatorSpeed:
+        return sim ? dataField(SetActuatorSpeed, index, false) : QByteArray("?");
+    case WriteActuatorPosition: {
         if (!inRange)
             return QByteArray();
         double p = setWritePosition[i];
@@ -173,7 +192,7 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
         }
         return positionField(index, p);
     }
-    case 18: {
+    case CountAllActuators: {
         const int mask = IsRackSystem() ? 0xFFF : 0xFF;
         const int digits = IsRackSystem() ? 3 : 2;
         int from = countFrom;
@@ -181,7 +200,7 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
             from = IsRackSystem() ? (nbrZones + zonesPerRack - 1) / zonesPerRack * zonesPerRack : nbrZones;
         return hexField(from & mask, digits) + hexField(countTo & mask, digits);
     }
-    case 21: {
+    case DownLoadFirmware: {
         QByteArray d = hexField(downloadAddress & 0xFFFF, 4);
         const int base = downloadAddress - 0x8000;
         for (int k = 0; k < 16; ++k) {
@@ -192,9 +211,9 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
         }
         return d;
     }
-    case 23:
+    case SetNumberOfBytes:
         return hexField(downloadAddress & 0xFFFF, 4) + hexField(firmwareData.size() & 0xFFFF, 4);
-    case 26: {
+    case ReadActuatorStatus: {
         if (!sim)
             return QByteArray("?");
         if (!inRange)
@@ -206,11 +225,11 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
             word = 0x04 | (setUseEncoder[i] ? 0x08 : 0);
         return hexField(word, 8);
     }
-    case 27:
-    case 36:
-    case 88:
+    case ResetActuatorStatus:
+    case ResetActuatorTimeout:
+    case ResetMasterError:
         return QByteArray("R");
-    case 28: {
+    case ReadActuatorVoltage: {
         if (!sim)
             return QByteArray("?");
         const double v = 24.0 + normalRandom();
@@ -218,7 +237,7 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
             return hexField(fieldInt(v / 0.001, 0, 0xFFFFFF), 6);
         return hexField(fieldInt(v / 0.0321, 0, 0xFFF), 3) + "0000";
     }
-    case 29: {
+    case ReadActuatorTemperature: {
         if (!sim)
             return QByteArray("?");
         const double t = 40.0 + 4.0 * normalRandom();
@@ -226,58 +245,79 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
             return hexField(fieldInt(10.0 * t, 0, 0xFFFFFF), 6);
         return hexField(fieldInt(10.0 * t, 0, 0xFFF), 3) + "0000";
     }
-    case 31:
+    case ReadMotorCurrents:
         if (!sim)
             return QByteArray("?");
         return hexField(fieldInt((0.01 * index + 1.0) / 0.00325, 0, 0xFFF), 3) +
                hexField(fieldInt((0.01 * index + 2.0) / 0.00325, 0, 0xFFF), 3);
-    case 32:
+    case SetMotorCurrent:
         return inRange ? hexAny(fieldInt(setMotorCurrent[i] * 2.55, 0, 0x7FFFFFFF)) : QByteArray();
-    case 33:
+    case ReadVersionInfo:
         if (!sim)
             return QByteArray("?");
         return IsRackSystem() ? QByteArray("321") : QByteArray("01230456");
-    case 34:
+    case SetActuatorTimeout:
         return QByteArray("??");
-    case 37: return QByteArray("ON");
-    case 38: return QByteArray("OFF");
-    case 39: return QByteArray("M0");
-    case 40: return QByteArray("M1");
-    case 41: return QByteArray("B0");
-    case 42: return QByteArray("B1");
-    case 43: return QByteArray("NULL");
-    case 44: return QByteArray("PEPROM");
-    case 45: return QByteArray("PRAM");
-    case 46: return QByteArray("D");
-    case 47: return QByteArray("E");
-    case 53:
+    case EnableActuatorTimeout:
+        return QByteArray("ON");
+    case DisableActuatorTimeout:
+        return QByteArray("OFF");
+    case DeactivateManualMode:
+        return QByteArray("M0");
+    case ActivateManualMode:
+        return QByteArray("M1");
+    case DeactivateBlockMode:
+        return QByteArray("B0");
+    case ActivateBlockMode:
+        return QByteArray("B1");
+    case ResetActuatorIdToZero:
+        return QByteArray("NULL");
+    case ActivateEPROMProgram:
+        return QByteArray("PEPROM");
+    case ActivateRAMProgram:
+        return QByteArray("PRAM");
+    case DisableWritingEEPROM:
+        return QByteArray("D");
+    case EnableWritingEEPROM:
+        return QByteArray("E");
+    case VerifyDownLoad:
         return (sim && inRange) ? QByteArray("L OK") : QByteArray("L");
-    case 55: case 56: case 57: case 58: case 59: case 60: case 61: case 62: {
-        QByteArray d = "R0" + QByteArray::number(command - 54);
+    case ReadSerialNumber:
+    case ReadPositionOffsPlus:
+    case ReadPositionOffsMinus:
+    case ReadAdConverterOffset:
+    case ReadAdConverterSlope:
+    case ReadTemperatureMax:
+    case ReadActuatorNumber:
+    case ReadPositionOffsBlock: {
+        QByteArray d = "R0" + QByteArray::number(command - ReadSerialNumber + 1);
         if (sim && inRange) {
             static const int add[] = {25600, 11200, 200, 0, 0, 0, 0, 13200};
-            int v = index + add[command - 55];
-            if (command == 58)
+            int v = index + add[command - ReadSerialNumber];
+            if (command == ReadAdConverterOffset)
                 v = -index;
-            else if (command == 60)
+            else if (command == ReadTemperatureMax)
                 v = 243;
             d += hexField(v & 0xFFFF, 4);
         }
         return d;
     }
-    case 63: {
+    case ReadTimeCode: {
         if (!sim)
             return QByteArray("T");
         const QDateTime now = QDateTime::currentDateTime();
         return "T" + now.toString(QStringLiteral("yyMMdd")).toLatin1() + char('A' + now.time().hour());
     }
-    case 72:
-    case 82:
+    case ReadLvdtPosition:
+    case BallValveRequestInfo:
         return QByteArray("?");
-    case 73: return QByteArray("R09");
-    case 74: return QByteArray("R0A");
-    case 75: return QByteArray("R0D");
-    case 78: {
+    case ReadLvdtOffset:
+        return QByteArray("R09");
+    case ReadLvdtSlope:
+        return QByteArray("R0A");
+    case ReadLvdtSetup:
+        return QByteArray("R0D");
+    case WriteLvdtSetup: {
         if (!inRange || std::fabs(commonLvdtSlope) <= 1e-9)
             return QByteArray();
         const double p = targetPosition[i];
@@ -286,10 +326,13 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
                          (l + positionOffset) * positionSlope / commonLvdtSlope + actLvdtSetup[i];
         return "W0D" + hexField(fieldInt(v, -0x8000, 0xFFFF) & 0xFFFF, 4) + " ";
     }
-    case 79: return QByteArray("SMINUS");
-    case 80: return QByteArray("SPLUS");
-    case 81: return QByteArray("SFREE");
-    case 83:
+    case SetBallValveModeMinus:
+        return QByteArray("SMINUS");
+    case SetBallValveModePlus:
+        return QByteArray("SPLUS");
+    case SetBallValveFree:
+        return QByteArray("SFREE");
+    case ReadMasterConfig:
         if (!sim)
             return QByteArray("T?");
         switch (actuatorSystem) {
@@ -300,26 +343,27 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
         case VAM_LCD2Actuators: return QByteArray("TL");
         default: return QByteArray("T?");
         }
-    case 87:
+    case ReadMasterVersion:
         return sim ? QByteArray("V432") : QByteArray("V?");
-    case 89:
+    case ReadOperationMode:
         return sim ? "N" + hexAny(operationMode & 0xF) : QByteArray("N?");
-    case 90:
+    case WriteOperationMode:
         return "N" + hexAny(operationMode & 0xF);
-    case 93:
+    case ReadCycleValue:
         return sim ? "Z" + hexField(currentSenseCycles & 0xFFFFFF, 6) : QByteArray("Z?");
-    case 94:
+    case PollingCycleValue:
         return "Z" + hexField(currentSenseCycles & 0xFFFFFF, 6);
-    case 95:
+    case ResetRackSlaves:
         return QByteArray("CR");
-    case 96:
-    case 97: {
-        QByteArray d = command == 96 ? "R10" : "R11";
+    case ReadSerialNoLoWord:
+    case ReadSerialNoHighWord: {
+        QByteArray d = command == ReadSerialNoLoWord ? "R10" : "R11";
         if (sim && inRange)
-            d += hexField(command == 96 ? ((index - 6680) & 0xFFFF) : ((index + 321000) >> 16), 4);
+            d += hexField(
+                command == ReadSerialNoLoWord ? ((index - 6680) & 0xFFFF) : ((index + 321000) >> 16), 4);
         return d;
     }
-    case 101: {
+    case ReadWaveRatio: {
         if (!sim)
             return QByteArray("?");
         if (!inRange)
@@ -327,27 +371,29 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
         const double v = double(actSpeed[i]) * actRawPosition[i] / 200.0;
         return "00_" + hexField(fieldInt(std::trunc(v), 0, 0xFF), 2);
     }
-    case 102:
+    case WriteHeatingTime:
         if (inRange)
             return hexField(heatingUpTime & 0xFFFFFF, 6);
         return broadcast ? hexField(heatingUpTime & 0xFF, 2) : QByteArray();
-    case 103:
-        return sim ? dataField(102, index, false) : QByteArray("?");
-    case 104:
+    case ReadHeatingTime:
+        return sim ? dataField(WriteHeatingTime, index, false) : QByteArray("?");
+    case WriteTriggerDelay:
         if (inRange)
             return hexAny(at(setTriggerDelay, i) & 0xF);
         return broadcast ? hexAny(setTriggerDelay.value(0) & 0xF) : QByteArray();
-    case 105:
-        return sim ? dataField(104, index, false) : QByteArray("?");
-    case 106:
+    case ReadTriggerDelay:
+        return sim ? dataField(WriteTriggerDelay, index, false) : QByteArray("?");
+    case WriteSupplyFrequenz:
         return (inRange || broadcast) ? hexField(supplyFrequency & 0xFFFF, 4) : QByteArray();
-    case 107:
-        return sim ? dataField(106, index, false) : QByteArray("?");
-    case 109:
-    case 110: {
-        QByteArray d = command == 109 ? "R13" : "R14";
+    case ReadSupplyFrequenz:
+        return sim ? dataField(WriteSupplyFrequenz, index, false) : QByteArray("?");
+    case ReadMasterSerialNoLoWord:
+    case ReadMasterSerialNoHighWord: {
+        QByteArray d = command == ReadMasterSerialNoLoWord ? "R13" : "R14";
         if (sim && index >= 0xF00 && index < 0xF00 + nbrRacks)
-            d += hexField(command == 109 ? ((index - 30591) & 0xFFFF) : ((index + 428161) >> 16), 4);
+            d += hexField(command == ReadMasterSerialNoLoWord ? ((index - 30591) & 0xFFFF)
+                                                              : ((index + 428161) >> 16),
+                          4);
         return d;
     }
     default:
@@ -365,7 +411,7 @@ QByteArray VoithLvmInstance::BuildCommandFrame(int command, int index)
     const bool sim = simulationMode;
     const bool rack = IsRackSystem();
     int address = index;
-    if (command == 86)
+    if (command == ReadMasterStatus)
         address = AllActuatorsAddress();
     else if (zoneInRange(index) && index - 1 < addressTable.size())
         address = addressTable[index - 1];
@@ -374,12 +420,14 @@ QByteArray VoithLvmInstance::BuildCommandFrame(int command, int index)
     frame.reserve(128);
     frame += STX;
     frame += hexField(address & (rack ? 0xFFF : 0xFF), rack ? 3 : 2);
-    const bool rackBroadcastWrite =
-        index >= 0xF00 && index <= 0xFFF && (command == 11 || command == 12 || (command >= 102 && command <= 107));
+    const bool rackBroadcastWrite = index >= 0xF00 && index <= 0xFFF &&
+                                    (command == SetActuatorSpeed || command == ReadActuatorSpeed ||
+                                     (command >= WriteHeatingTime && command <= ReadSupplyFrequenz));
     frame += (rackBroadcastWrite || !sim) ? commandChars[command] : replyChars[command];
 
     const int width = dataWidths[command];
-    if (command == 19 || command == 22 || command == 24) {
+    if (command == RequestActuatorErrors || command == RequestMotorsRunning ||
+        command == QueryActuatorsPresent) {
         QByteArray bits(width, '@');
         presentConfiguredCount = 0;
         presentTotalCount = 0;
@@ -395,13 +443,15 @@ QByteArray VoithLvmInstance::BuildCommandFrame(int command, int index)
             }
         }
         frame += bits;
-    } else if (command == 86) {
+    }
+    else if (command == ReadMasterStatus) {
         QByteArray bits(width, '@');
         if (sim)
             for (int r = 0; r < nbrRacks && r < width; ++r)
                 bits[r] = char(bits[r] | 0x0D);
         frame += bits;
-    } else {
+    }
+    else {
         QByteArray data = dataField(command, index, sim);
         if (data.size() < width)
             data += QByteArray(width - data.size(), ' ');
@@ -418,6 +468,7 @@ void VoithLvmInstance::SendCommandFrame(int command, int index)
     const QByteArray frame = BuildCommandFrame(command, index);
     if (frame.isEmpty())
         return;
+    lastFrameBytes = frame.size();
     if (frameTap)
         frameTap->append(frame);
     WriteToSocket(frame);
@@ -436,11 +487,12 @@ bool VoithLvmInstance::ExecuteCommand(int command, int index)
                                   "actuator #%2")
                        .arg(command)
                        .arg(index);
-            SendCommandFrame(24, AllActuatorsAddress());
-            SetWaitCondition(linkTimeout, replyChars[24], -1);
+            SendCommandFrame(QueryActuatorsPresent, AllActuatorsAddress());
+            SetWaitCondition(linkTimeout, replyChars[QueryActuatorsPresent], -1);
             return false;
         }
-        if ((command == 30 || command == 31) && i < positioningState.size() && positioningState[i] != 0)
+        if ((command == MeasureMotorCurrents || command == ReadMotorCurrents) &&
+            i < positioningState.size() && positioningState[i] != 0)
             return false;
     }
     SendCommandFrame(command, index);
@@ -527,7 +579,11 @@ void VoithLvmInstance::ReceiveTimeoutTriggered()
         if (linkConnected)
             lvmTrace("tarl::VoithLvmInstance::ReceiveTimeoutTriggered") << "*** receive timeout occurred ***";
         if (!IsWylandSystem()) {
-            sequencerStep = 1;
+            // While step 0 waits for a quiet ring, the silence reported here is what it waits
+            // for: with a time-out as short as the quiet wait the recovery would otherwise
+            // restart that wait for ever.
+            if (sequencerStep != 0)
+                sequencerStep = 1;
             configurationStep = 1;
             calibrationStep = 1;
             firmwareStep = 1;

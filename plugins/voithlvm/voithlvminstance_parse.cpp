@@ -162,11 +162,11 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
 
     switch (static_cast<unsigned char>(c)) {
     case '#':
-        if (CheckPollValidity(x.constData(), x.size(), dataWidths[24]))
+        if (CheckPollValidity(x.constData(), x.size(), dataWidths[QueryActuatorsPresent]))
             parsePresence(x);
         break;
     case '%':
-        if (IsBroadcastAddress(z) && CheckPollValidity(x.constData(), x.size(), dataWidths[86]))
+        if (IsBroadcastAddress(z) && CheckPollValidity(x.constData(), x.size(), dataWidths[ReadMasterStatus]))
             parseMasterStatus(x);
         break;
     case 'C':
@@ -188,7 +188,7 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
     case 'M':
     case 'm':
         if ((in || IsBroadcastAddress(z)) && x.size() >= 2 &&
-            CheckDataValidity(z, x.constData() + 2, x.size() - 2, dataWidths[83] - 2))
+            CheckDataValidity(z, x.constData() + 2, x.size() - 2, dataWidths[ReadMasterConfig] - 2))
             parseRackMaster(z, x);
         break;
     case 'T':
@@ -402,7 +402,7 @@ void VoithLvmInstance::parseRackMaster(int z, const QByteArray& x)
             if (v == operationMode)
                 actOperationMode = int(v);
             else
-                ExecuteCommand(90, AllActuatorsAddress());
+                ExecuteCommand(WriteOperationMode, AllActuatorsAddress());
         }
         return;
     }
@@ -411,7 +411,7 @@ void VoithLvmInstance::parseRackMaster(int z, const QByteArray& x)
             if (v == currentSenseCycles)
                 actCurrentSenseCycles = int(v);
             else
-                ExecuteCommand(94, AllActuatorsAddress());
+                ExecuteCommand(PollingCycleValue, AllActuatorsAddress());
         }
         return;
     }
@@ -444,7 +444,7 @@ void VoithLvmInstance::parseTimeout(const QByteArray& x)
     bool report = x.size() >= digits;
     for (int k = 0; report && k < digits; ++k)
         report = hexDigit(x[k]) >= 0;
-    if (report && CheckDataValidity(replyZone, x.constData(), x.size(), dataWidths[35])) {
+    if (report && CheckDataValidity(replyZone, x.constData(), x.size(), dataWidths[ReadActuatorTimeout])) {
         long a = 0;
         scanHex(x, 0, digits, a);
         int z = int(a);
@@ -462,11 +462,11 @@ void VoithLvmInstance::parseTimeout(const QByteArray& x)
             << QStringLiteral("*** received timeout from actuator #%1..").arg(a);
         DisableAllActuators();
         replyReceived = false;
-        ExecuteCommand(34, AllActuatorsAddress());
+        ExecuteCommand(SetActuatorTimeout, AllActuatorsAddress());
         return;
     }
     if (x.startsWith("??      "))
-        ExecuteCommand(36, AllActuatorsAddress());
+        ExecuteCommand(ResetActuatorTimeout, AllActuatorsAddress());
 }
 
 void VoithLvmInstance::parseLvdt(int z, const QByteArray& x)
@@ -502,7 +502,7 @@ void VoithLvmInstance::parseK(int z, const QByteArray& x)
             setAt(actTimeCode, i, QString::fromLatin1(x.mid(1, 7)));
         return;
     }
-    if (!CheckDataValidity(z, x.constData() + 1, x.size() - 1, dataWidths[55] - 1))
+    if (!CheckDataValidity(z, x.constData() + 1, x.size() - 1, dataWidths[ReadSerialNumber] - 1))
         return;
     long code = 0, raw = 0;
     if (!scanHex(x, 1, 2, code) || !scanHex(x, 3, 4, raw))

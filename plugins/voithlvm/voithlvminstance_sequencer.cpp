@@ -121,9 +121,9 @@ void VoithLvmInstance::VoithLvmCommandSequencer()
         break;
     case 1:
         lvmTrace(method) << "receive timeout occurred, sending timeout display '8' to all actuators...";
-        ExecuteCommand(34, all);
-        if (ExecuteCommand(24, all))
-            waitFor(replyChars[24], -1);
+        ExecuteCommand(SetActuatorTimeout, all);
+        if (ExecuteCommand(QueryActuatorsPresent, all))
+            waitFor(replyChars[QueryActuatorsPresent], -1);
         sequencerStep = 0;
         break;
     case 2:
@@ -144,11 +144,17 @@ void VoithLvmInstance::VoithLvmCommandSequencer()
         break;
     case 5:
         lvmTrace(method) << QStringLiteral("resetting actuator timeout, step #%1..").arg(sequencerStep);
-        if (ExecuteCommand(36, all))
-            waitFor(replyChars[36], -1);
+        if (ExecuteCommand(ResetActuatorTimeout, all))
+            waitFor(replyChars[ResetActuatorTimeout], -1);
         sequencerStep = 7;
         break;
     case 6:
+        // A ring that reported a reboot or misses configured actuators is configured again
+        // between two polls; the firmware check follows as after every configuration.
+        if (configurationStep != 0) {
+            sequencerStep = 2;
+            break;
+        }
         // A firmware file named by the operator is downloaded between two polls.
         if (firmwareRequested && firmwareStep != 0) {
             sequencerStep = 4;
@@ -162,8 +168,8 @@ void VoithLvmInstance::VoithLvmCommandSequencer()
         break;
     case 7:
         lvmTrace(method) << QStringLiteral("querying actuators present, step #%1..").arg(sequencerStep);
-        if (ExecuteCommand(24, all))
-            waitFor(replyChars[24], -1);
+        if (ExecuteCommand(QueryActuatorsPresent, all))
+            waitFor(replyChars[QueryActuatorsPresent], -1);
         lastAddressedZone = 0;
         zoneCursor = 0;
         sequencerStep = 8;

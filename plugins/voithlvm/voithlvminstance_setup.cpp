@@ -37,7 +37,9 @@ BridgePublication* VoithLvmInstance::createSetting(const QString& name, TarnVArr
         connect(p, &Publication::RequestedUpdateCompleted, this, slot);
         TarnVArray now;
         p->RequestData(now, 0, 0);
+        creatingSetting = true;
         (this->*slot)(now, 0, QString());
+        creatingSetting = false;
     }
     return p;
 }
@@ -127,12 +129,15 @@ bool VoithLvmInstance::CreateSetupPublications(int zones)
                       setup + QStringLiteral("actuator position number of retries (default 5)"), false,
                       &VoithLvmInstance::UpdateSetupPositionNbrRetries);
     if (!wyland) {
+        const double minimumDefault = positionMinimum;
+        const double maximumDefault = positionMaximum;
         createSetting(QStringLiteral(".Setup.PositionMinimum"), single(positionMinimum),
                       setup + QStringLiteral("minimum actuator position"), false,
                       &VoithLvmInstance::UpdateSetupPositionMinimum);
         createSetting(QStringLiteral(".Setup.PositionMaximum"), single(positionMaximum),
                       setup + QStringLiteral("maximum actuator position"), false,
                       &VoithLvmInstance::UpdateSetupPositionMaximum);
+        checkStoredPositionRange(minimumDefault, maximumDefault);
     }
     if (lvm) {
         createSetting(QStringLiteral(".Setup.FirmwareFileName"), single(firmwareFileName),
@@ -193,7 +198,7 @@ bool VoithLvmInstance::CreateSetupPublications(int zones)
                       setup + QStringLiteral("write position for calibration [%]"), true,
                       &VoithLvmInstance::UpdateSetWritePosition);
     createSetting(QStringLiteral(".Set.Command"),
-                  perZone(wyland ? int(CommandNone) : int(ReadActuatorPosition)),
+                  perZone(wyland ? int(InvalidCommand) : int(ReadActuatorPosition)),
                   setup + QStringLiteral("command"), true, &VoithLvmInstance::UpdateSetCommand);
     if (wyland)
         return true;

@@ -31,8 +31,11 @@ constexpr double MotorCurrentMin = 10.0;
 constexpr double MotorCurrentMax = 100.0;
 
 // Commands an operator may ask for, per protocol; the rest belong to the link's own sequencers.
-const QList<int> LvmOperatorCommands{0, 1, 7, 10, 13, 16, 25, 26, 27, 30, 31, 33, 72};
-const QList<int> WylandOperatorCommands{0, 1, 2, 7, 9, 10, 13, 16, 48, 49};
+const QList<int> LvmOperatorCommands{
+    InvalidCommand,    GoToPosition,    InitializeActuator, ReadActuatorPosition, WriteActuatorPosition,
+    StopPositioning,   GoRelative,      ReadActuatorStatus, ResetActuatorStatus,  MeasureMotorCurrents,
+    ReadMotorCurrents, ReadVersionInfo, ReadLvdtPosition};
+const QList<int> WylandOperatorCommands{InvalidCommand, GoToPosition, CardStatus, InitializeActuator, ResetConsistency, ReadActuatorPosition, WriteActuatorPosition, StopPositioning, BlockCalibrationPlus, BlockCalibrationMinus};
 
 int roundToHundred(double v)
 {
@@ -73,8 +76,46 @@ void VoithLvmInstance::rebuildZoneOfAddress()
     }
 }
 
+// A stored table gives every zone an address of its own: a zone keeps its stored address
+// unless that lies outside the zones or an earlier zone holds it; such a zone gets its default
+// address. Address 0 is never given: re-addressing gives it to exchanged actuators. When a
+// default is taken as well, the table is refused and every zone gets its default.
+void VoithLvmInstance::takeStoredAddressTable(const TarnVArray& values)
+{
+    const char* method = "tarl::VoithLvmInstance::takeStoredAddressTable";
+    const int n = qMin(nbrZones, addressTable.size());
+    QVector<bool> used(n + 1, false);
+    bool refused = false;
+    for (int k = 0; k < n && !refused; ++k) {
+        bool ok = false;
+        int a = values.value(k).toInt(&ok);
+        if (!ok || a < 1 || a > n || used[a]) {
+            lvmTrace(method) << QStringLiteral(
+                                    "stored address %1 of actuator #%2 refused, default address %3 used")
+                                    .arg(values.value(k).toString())
+                                    .arg(k + 1)
+                                    .arg(k + 1);
+            a = k + 1;
+            refused = used[a];
+        }
+        used[a] = true;
+        addressTable[k] = a;
+    }
+    if (refused) {
+        lvmTrace(method) << "stored address table refused, default addresses used";
+        for (int k = 0; k < n; ++k)
+            addressTable[k] = k + 1;
+    }
+    rebuildZoneOfAddress();
+    writeBack(QStringLiteral(".Setup.AddressTable"), addressTable);
+}
+
 void VoithLvmInstance::UpdateSetupAddressTable(TarnVArray values, int index, QVariant)
 {
+    if (creatingSetting) {
+        takeStoredAddressTable(values);
+        return;
+    }
     int from = 0, to = 0;
     if (!zoneRange(values, index, qMin(nbrZones, addressTable.size()), from, to))
         return;
@@ -164,8 +205,27 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
     }
 
 LVM_DOUBLE_SETTING(UpdateSetupPositionOffset, ".Setup.PositionOffset", positionOffset, true)
-LVM_DOUBLE_SETTING(UpdateSetupPositionMinimum, ".Setup.PositionMinimum", positionMinimum, v < positionMaximum)
-LVM_DOUBLE_SETTING(UpdateSetupPositionMaximum, ".Setup.PositionMaximum", positionMaximum, v > positionMinimum)
+// The stored limits are taken as they are and checked as a pair once both exist.
+LVM_DOUBLE_SETTING(UpdateSetupPositionMinimum, ".Setup.PositionMinimum", positionMinimum,
+                   creatingSetting || v < positionMaximum)
+LVM_DOUBLE_SETTING(UpdateSetupPositionMaximum, ".Setup.PositionMaximum", positionMaximum,
+                   creatingSetting || v > positionMinimum)
+
+void VoithLvmInstance::checkStoredPositionRange(double minimumDefault, double maximumDefault)
+{
+    if (positionMinimum < positionMaximum)
+        return;
+    lvmTrace("tarl::VoithLvmInstance::checkStoredPositionRange")
+        << QStringLiteral("stored position range %1 to %2 refused, using %3 to %4")
+               .arg(positionMinimum)
+               .arg(positionMaximum)
+               .arg(minimumDefault)
+               .arg(maximumDefault);
+    positionMinimum = minimumDefault;
+    positionMaximum = maximumDefault;
+    writeBackSingle(QStringLiteral(".Setup.PositionMinimum"), positionMinimum);
+    writeBackSingle(QStringLiteral(".Setup.PositionMaximum"), positionMaximum);
+}
 LVM_DOUBLE_SETTING(UpdateSetupPositionDeadBand, ".Setup.PositionDeadBand", positionDeadBand, v > 0.0)
 LVM_DOUBLE_SETTING(UpdateSetupPositionDeltaMax, ".Setup.PositionDeltaMax", positionDeltaMax, v > 0.0)
 LVM_DOUBLE_SETTING(UpdateSetupCommonLvdtSlope, ".Setup.CommonLvdtSlope", commonLvdtSlope, v != 0.0)
@@ -199,11 +259,14 @@ void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index,
         return;
     LVM_TRIGGERED("UpdateSetupFirmwareFileName");
     const QString name = values[0].toString();
-    if (name != firmwareFileName) {
-        firmwareFileName = name;
-        firmwareStep = 1;
-        firmwareRequested = true;
-    }
+    if (name == firmwareFileName)
+        return;
+    firmwareFileName = name;
+    // A stored name (an earlier deliberate download) is only remembered.
+    if (creatingSetting)
+        return;
+    firmwareStep = 1;
+    firmwareRequested = true;
 }
 
 // An int setting in [low, high]; a refused value keeps the value in use, or the default when
@@ -312,7 +375,7 @@ void VoithLvmInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
             const double v = values[k - index].toDouble(&ok);
             if (ok) {
                 setPosition[k] = v;
-                if (k < setpointConfirmed.size())
+                if (!creatingSetting && k < setpointConfirmed.size())
                     setpointConfirmed[k] = true;
             }
         }
@@ -327,7 +390,7 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
     if (!zoneRange(values, index, qMin(nbrZones, setCommand.size()), from, to))
         return;
     LVM_TRIGGERED("UpdateSetCommand");
-    const int replacement = IsWylandSystem() ? int(CommandNone) : int(ReadActuatorPosition);
+    const int replacement = IsWylandSystem() ? int(InvalidCommand) : int(ReadActuatorPosition);
     bool refused = false;
     for (int k = from; k < to; ++k) {
         bool ok = false;

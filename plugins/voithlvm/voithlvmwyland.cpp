@@ -67,7 +67,7 @@ void VoithLvmWyland::InitZoneArrays()
     FillZoneArray(setPosition, z, 0.0);
     FillZoneArray(setWritePosition, z, 0.0);
     FillZoneArray(moveTarget, z, 0.0);
-    FillZoneArray(setCommand, z, int(CommandNone));
+    FillZoneArray(setCommand, z, int(InvalidCommand));
     FillZoneArray(actSlaveSwitches, z, 0);
     FillZoneArray(actBusTimeouts, z, 0);
     FillZoneArray(activeCommand, z, 0);

@@ -133,7 +133,7 @@ void VoithLvmWyland::WylandSequencerStep(int event)
         }
     }
     if (!simulated && event == 7) {
-        if (WylandCommandCheck(16) == WylandStateStopPositioning)
+        if (WylandCommandCheck(StopPositioning) == WylandStateStopPositioning)
             state = WylandStateStopPositioning;
     }
     // Each pending request is taken up at most once per event: a command that cannot be
@@ -392,27 +392,27 @@ int VoithLvmWyland::WylandCommandCheck(int filter)
         if (filter != 0 ? c != filter : c == 0)
             continue;
         switch (c) {
-        case 1:
+        case GoToPosition:
             next = WylandStateWriteSetpoints;
             break;
-        case 2:
+        case CardStatus:
             next = WylandStateReadNbrSlaves;
             break;
-        case 7:
-        case 48:
-        case 49:
+        case InitializeActuator:
+        case BlockCalibrationPlus:
+        case BlockCalibrationMinus:
             next = actuatorSystem == WylandSystem1 ? WylandStateCalibrationRunCheck : WylandStateClearAll;
             break;
-        case 9:
+        case ResetConsistency:
             next = WylandStateClearAll;
             break;
-        case 10:
+        case ReadActuatorPosition:
             next = WylandStateReadFeedbacks;
             break;
-        case 13:
+        case WriteActuatorPosition:
             next = WylandStatePresetFeedbacks;
             break;
-        case 16:
+        case StopPositioning:
             next = WylandStateStopPositioning;
             break;
         default:

@@ -36,6 +36,8 @@ public:
     bool runFor(int ms);
     int size() const { return out.size(); }
     QByteArray output() const { return out; }
+    // The running program's process id, 0 when it does not run.
+    qint64 processId() const { return process.processId(); }
     // Ends it with SIGTERM; true when it ended in time, normally and with exit code 0.
     bool stop();
 

@@ -1,13 +1,17 @@
-// The thermal driver in-process on a fake clock: per step the clock advances by the line timer's
-// current interval (plus scripted jitter) and the timer slot runs in the plug-in's thread; the
-// simulator's write log, stamped with the same clock, gives every switching.
+// The thermal driver in-process on a fake clock: the driver's sleeps move the clock to their
+// deadlines, a step runs the timer slot once in the plug-in's thread (a held-up step first moves
+// the clock past the deadline), and the simulator's write log, stamped with the same clock, gives
+// every switching. The real-time request goes through a stand-in, never to the system.
 
 #include "e4200fixture.h"
 #include "e4200therm.h"
 
 #include <QMap>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <sched.h>
 
 using namespace e4200test;
 using tarl::E4200Therm;
@@ -61,13 +65,25 @@ class TestE4200Therm : public QObject {
     Fixture fixture;
     FakeClock* clock = nullptr;
     QList<qint64> cycleStarts;
+    // What the driver asked of the scheduler: (policy, priority).
+    QList<QPair<int, int>> schedulingCalls;
 
-    E4200Therm* start(const QString& instance, const QList<Stored>& stored = {})
+    E4200Therm* start(const QString& instance, const QList<Stored>& stored = {}, int schedulingAnswer = 0)
     {
         if (!stored.isEmpty())
             fixture.store(instance, stored);
         auto* driver = new E4200Therm;
         driver->setClock(clock);
+        FakeClock* c = clock;
+        driver->setSleeper([c](qint64 deadlineNs) {
+            const qint64 ms = (deadlineNs + 999999) / 1000000;
+            c->advance(ms - c->nowMs());
+        });
+        schedulingCalls.clear();
+        driver->setSchedulingCall([this, schedulingAnswer](int policy, int priority) {
+            schedulingCalls.append({policy, priority});
+            return schedulingAnswer;
+        });
         driver->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
         fixture.platform().registerPlugin(driver, instance, fixture.databaseOf(instance));
         Fixture::inThread(driver, [driver] {
@@ -79,16 +95,17 @@ class TestE4200Therm : public QObject {
         return driver;
     }
 
-    // One line timer tick after the clock moved by the timer's interval plus the jitter.
-    void step(E4200Therm* driver, int jitter = 0)
+    // One wake-up of the driver, held up by the given ms past its deadline.
+    void step(E4200Therm* driver, int holdUp = 0)
     {
-        int interval = 0;
+        qint64 due = 0;
         int before = 0;
         Fixture::inThread(driver, [&] {
-            interval = driver->lineTimerInterval();
+            due = driver->nextWakeMs();
             before = driver->cycleCount();
         });
-        clock->advance(interval + jitter);
+        if (holdUp > 0)
+            clock->advance(due + holdUp - clock->nowMs());
         int after = 0;
         Fixture::inThread(driver, [&] {
             driver->timeoutLineFrequencyTimer();
@@ -98,12 +115,28 @@ class TestE4200Therm : public QObject {
             cycleStarts << clock->nowMs();
     }
 
-    void runFor(E4200Therm* driver, qint64 ms, const QList<int>& jitter = {0})
+    void runFor(E4200Therm* driver, qint64 ms, const QList<int>& holdUps = {0})
     {
         const qint64 end = clock->nowMs() + ms;
         int k = 0;
         while (clock->nowMs() < end)
-            step(driver, jitter[k++ % jitter.size()]);
+            step(driver, holdUps[k++ % holdUps.size()]);
+    }
+
+    // Pulse lengths of one channel from the write log.
+    static QList<double> pulseLengths(int channel)
+    {
+        QList<double> lengths;
+        double on = -1;
+        for (const Edge& x : edges(Simulator::writeLog(), 1)) {
+            if (x.channel != channel)
+                continue;
+            if (x.on)
+                on = x.time;
+            else if (on >= 0)
+                lengths << x.time - on;
+        }
+        return lengths;
     }
 
     static QList<Stored> settings(int zones, const QVariantList& setpoints, const QVariantList& phases,
@@ -159,6 +192,17 @@ private slots:
         Fixture::park(d);
     }
 
+    // The help page is in the plug-in's resources and describes the timing it gives.
+    void helpPage()
+    {
+        QFile help(QStringLiteral(":/e4200therm/e4200therm.html"));
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        const QByteArray page = help.readAll();
+        for (const char* text : {"clock_nanosleep", "SCHED_FIFO", ".System.RealTime", "only up to 1 ms past",
+                                 "rack array invalid", "cannot switch any output off"})
+            QVERIFY2(page.contains(text), text);
+    }
+
     void settingChecks_data()
     {
         QTest::addColumn<QString>("setting");
@@ -188,70 +232,114 @@ private slots:
         Fixture::park(d);
     }
 
-    // The line timer's interval at 50 and 60 Hz, with ticks on the grid, late and early. The
-    // cycle is long so that no cycle start resets the count.
-    void lineTimerInterval_data()
+    // The ticks lie on the absolute grid of half periods from the end of Load: a second of them
+    // takes a second, and a wake-up held up by the machine shifts none of the ticks after it (the
+    // ticks it missed are skipped, not caught up). The cycle is long and the zone off, so the
+    // ticks are the only wake-ups.
+    void ticksKeepToTheHalfPeriodGrid_data()
     {
         QTest::addColumn<int>("frequency");
-        QTest::addColumn<int>("jitter");
-        QTest::addColumn<QList<int>>("intervals");
-        QTest::newRow("50 Hz on the grid") << 50 << 0 << QList<int>{10};
-        QTest::newRow("50 Hz behind") << 50 << 2 << QList<int>{9};
-        QTest::newRow("50 Hz ahead") << 50 << -2 << QList<int>{11};
-        QTest::newRow("60 Hz on the grid") << 60 << 0 << QList<int>{8, 9};
-        QTest::newRow("60 Hz behind") << 60 << 2 << QList<int>{7};
-        QTest::newRow("60 Hz ahead") << 60 << -2 << QList<int>{9};
+        QTest::addColumn<int>("holdUp");
+        QTest::addColumn<int>("missed");
+        QTest::newRow("50 Hz") << 50 << 0 << 0;
+        QTest::newRow("60 Hz") << 60 << 0 << 0;
+        QTest::newRow("60 Hz, one wake-up 3 ms late") << 60 << 3 << 0;
+        QTest::newRow("50 Hz, one wake-up 35 ms late") << 50 << 35 << 3;
+        QTest::newRow("60 Hz, one wake-up 101 ms late") << 60 << 101 << 12;
     }
-    void lineTimerInterval()
+    void ticksKeepToTheHalfPeriodGrid()
     {
         QFETCH(int, frequency);
-        QFETCH(int, jitter);
-        QFETCH(QList<int>, intervals);
+        QFETCH(int, holdUp);
+        QFETCH(int, missed);
         const QString name = fixture.nextInstance(QStringLiteral("therm"));
         E4200Therm* d = start(name, settings(1, {0.0}, {1}, 10000, frequency));
-        QCOMPARE(d->lineTimerInterval(), 500 / frequency);
-        QSet<int> seen;
         const qint64 begin = clock->nowMs();
+        int wakeUps = 0;
         for (int k = 0; k < 2 * frequency; ++k) {
-            step(d, k == 0 ? 0 : jitter);
-            if (k >= 2)
-                seen.insert(d->lineTimerInterval());
+            step(d, k == frequency / 2 ? holdUp : 0);
+            ++wakeUps;
+            if (clock->nowMs() >= begin + 1000)
+                break;
+            if (k == frequency / 2)
+                continue;
+            // On the grid: the deadline of tick n, rounded up to the fake clock's whole ms.
+            const qint64 n = d->tickIndex() - 1;
+            QCOMPARE(clock->nowMs(), begin + (n * 1000 + 2 * frequency - 1) / (2 * frequency));
         }
-        QCOMPARE(seen, QSet<int>(intervals.begin(), intervals.end()));
-        if (jitter == 0) // a second of half periods takes a second
-            QVERIFY(qAbs(clock->nowMs() - begin - 1000) <= 1);
+        QCOMPARE(clock->nowMs(), begin + 1000);
+        QCOMPARE(wakeUps, 2 * frequency - missed);
         Fixture::park(d);
     }
 
-    // Cycle starts keep to multiples of C on average whatever the jitter of the ticks.
+    // Years after Load the ticks still keep to their grid (the grid's arithmetic does not overflow).
+    void ticksKeepToTheGridAfterYears()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        E4200Therm* d = start(name, settings(1, {0.0}, {1}, 10000, 60));
+        const qint64 threeYears = 3LL * 365 * 24 * 3600 * 1000;
+        step(d, int(threeYears % 1000) + 1);            // held up past a first deadline ...
+        clock->advance(threeYears - threeYears % 1000); // ... and then by three years
+        step(d);
+        step(d);
+        const qint64 from = clock->nowMs();
+        const qint64 first = d->tickIndex() - 1;
+        for (int k = 0; k < 120; ++k)
+            step(d);
+        QCOMPARE(d->tickIndex() - 1, first + 120);
+        QVERIFY(qAbs(clock->nowMs() - from - 1000) <= 1);
+        Fixture::park(d);
+    }
+
+    // Cycle starts keep to multiples of C from the end of Load, whatever the hold-ups: each start
+    // is late by at most the hold-up of its own wake-up.
     void cycleStartsEveryCycleTime_data()
     {
         QTest::addColumn<int>("frequency");
-        QTest::addColumn<QList<int>>("jitter");
+        QTest::addColumn<QList<int>>("holdUps");
         QTest::newRow("50 Hz, steady") << 50 << QList<int>{0};
-        QTest::newRow("60 Hz, late ticks") << 60 << QList<int>{0, 3, 1, 0, 5, 2};
-        QTest::newRow("50 Hz, late and early") << 50 << QList<int>{2, -2, 4, -1, 0, 3, -3};
+        QTest::newRow("60 Hz, late wake-ups") << 60 << QList<int>{0, 3, 1, 0, 5, 2};
+        QTest::newRow("50 Hz, now and then very late")
+            << 50 << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40};
     }
     void cycleStartsEveryCycleTime()
     {
         QFETCH(int, frequency);
-        QFETCH(QList<int>, jitter);
+        QFETCH(QList<int>, holdUps);
         const QString name = fixture.nextInstance(QStringLiteral("therm"));
-        E4200Therm* d = start(name, settings(1, {0.0}, {1}, 1000, frequency));
+        E4200Therm* d = start(name, settings(1, {30.0}, {1}, 1000, frequency));
         const qint64 begin = clock->nowMs();
-        runFor(d, 20500, jitter);
+        runFor(d, 20500, holdUps);
         QCOMPARE(cycleStarts.size(), 20);
+        const int worst = *std::max_element(holdUps.begin(), holdUps.end());
         for (int k = 0; k < cycleStarts.size(); ++k) {
             const qint64 ideal = begin + 1000 * (k + 1);
             QVERIFY2(
-                qAbs(cycleStarts[k] - ideal) <= 15,
+                cycleStarts[k] >= ideal && cycleStarts[k] <= ideal + worst,
                 qPrintable(QStringLiteral("cycle %1 at %2, ideal %3").arg(k).arg(cycleStarts[k]).arg(ideal)));
         }
         Fixture::park(d);
     }
 
+    // A cycle start woken 40 ms late measures the pulse of the cycle that ended against the cycle
+    // time, not against the late wake-up: a pulse of the right length reports its setpoint.
+    void lateCycleStartMeasuresTheWholeCycle()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        E4200Therm* d = start(name, settings(1, {30.0}, {1}, 1000, 50));
+        const qint64 begin = clock->nowMs();
+        runFor(d, 1990);
+        QCOMPARE(d->nextWakeMs(), begin + 2000);
+        step(d, 40);
+        QCOMPARE(cycleStarts.size(), 2);
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.FeedbacksRaw")), (QVariantList{30.0}));
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")), (QVariantList{30.0}));
+        QCOMPARE(d->zone(0)->carriedError(), 0.0);
+        Fixture::park(d);
+    }
+
     // Three zones of one phase at 50, 30 and 40 %: end to end in the cycle, the third running past
-    // its end; the feedbacks follow the measured duties.
+    // its end; every edge at its own deadline, to the ms; the feedbacks follow the measured duties.
     void zonesOfOnePhaseEndToEnd()
     {
         const QString name = fixture.nextInstance(QStringLiteral("therm"));
@@ -265,34 +353,28 @@ private slots:
         // Before the first cycle start nothing switches.
         QVERIFY(!e.isEmpty());
         QVERIFY(e.first().time >= cycleStarts[0]);
-        // In the third cycle: ideal switchings relative to its start (pulse = nominal - 4 first
-        // ended at the first tick at or after it).
+        // The switchings of the third cycle, relative to its start.
         const double t0 = cycleStarts[2];
         struct Ideal {
             int channel;
             bool on;
             double at;
         };
-        const QList<Ideal> ideal{{0, true, 0},    {0, false, 496}, {1, true, 496},
-                                 {1, false, 792}, {2, true, 796},  {2, false, 1192}};
+        const QList<Ideal> ideal{{0, true, 0},    {0, false, 500}, {1, true, 500},
+                                 {1, false, 800}, {2, true, 800},  {2, false, 1200}};
         for (const Ideal& i : ideal) {
             bool found = false;
             for (const Edge& x : e) {
-                if (x.channel == i.channel && x.on == i.on && x.time >= t0 + i.at - 15 &&
-                    x.time <= t0 + i.at + 15)
+                if (x.channel == i.channel && x.on == i.on && x.time == t0 + i.at)
                     found = true;
             }
             QVERIFY2(found,
-                     qPrintable(QStringLiteral("channel %1 %2 near %3").arg(i.channel).arg(i.on).arg(i.at)));
+                     qPrintable(QStringLiteral("channel %1 %2 at %3").arg(i.channel).arg(i.on).arg(i.at)));
         }
         const QVariantList raw = doubles(Fixture::values(d, name + ".Actuator.SetpointsRaw"));
         QCOMPARE(raw, (QVariantList{50.0, 30.0, 40.0}));
-        const QVariantList fb = doubles(Fixture::values(d, name + ".Actuator.Feedbacks"));
-        const QVariantList measured = doubles(Fixture::values(d, name + ".Actuator.FeedbacksRaw"));
-        for (int z = 0; z < 3; ++z) {
-            QVERIFY(qAbs(fb[z].toDouble() - raw[z].toDouble()) <= 1.5);
-            QVERIFY(qAbs(measured[z].toDouble() - raw[z].toDouble()) <= 1.5);
-        }
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")), raw);
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.FeedbacksRaw")), raw);
         QCOMPARE(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")), (QVariantList{0, 0, 0}));
         QCOMPARE(ints(Fixture::values(d, name + ".Link.RackStatus")), (QVariantList{0, 1, 0}));
         // Unload leaves every output off.
@@ -300,8 +382,51 @@ private slots:
         QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
     }
 
-    // A tick held up in the middle of a pulse stretches that pulse; the feedback reports it, and
-    // the pulses after it keep their length (the correction does not swing after a hold-up).
+    // 0 % never switches and reports 0; 100 % stays on from one cycle into the next without a
+    // gap (the end of one pulse and the start of the next go into one flush) and reports 100.
+    void noneAndWholeCycle()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        E4200Therm* d = start(name, settings(2, {0.0, 100.0}, {1, 2}));
+        runFor(d, 5500);
+        QCOMPARE(cycleStarts.size(), 5);
+        const QList<Edge> e = edges(Simulator::writeLog(), 1);
+        QCOMPARE(e.size(), 1);
+        QCOMPARE(e.first().channel, 1);
+        QVERIFY(e.first().on);
+        QCOMPARE(e.first().time, double(cycleStarts[0]));
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.FeedbacksRaw")), (QVariantList{0.0, 100.0}));
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")), (QVariantList{0.0, 100.0}));
+        Fixture::park(d);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+    }
+
+    // A setpoint change in the middle of a pulse: the pulses of this cycle keep their length and
+    // place (the second zone of the phase too, although its start time is laid out anew at once);
+    // from the next cycle start both follow the new setpoint.
+    void setpointChangeMidCycle()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        E4200Therm* d = start(name, settings(2, {50.0, 20.0}, {1, 1}));
+        runFor(d, 3250); // 250 ms into the third cycle, in the first zone's pulse
+        Fixture::inThread(
+            d, [d] { d->ActuatorSetpointsUpdated(0, 0, TarnVArray{30.0}, 0, 1, QStringLiteral("test")); });
+        QCOMPARE(d->zone(1)->startTime(), 300);
+        runFor(d, 2500);
+        QCOMPARE(pulseLengths(0), (QList<double>{500, 500, 500, 300, 300}));
+        QCOMPARE(pulseLengths(1), (QList<double>{200, 200, 200, 200, 200}));
+        QList<double> secondOn;
+        for (const Edge& x : edges(Simulator::writeLog(), 1))
+            if (x.channel == 1 && x.on)
+                secondOn << x.time - cycleStarts.value(int(secondOn.size()));
+        QCOMPARE(secondOn, (QList<double>{500, 500, 500, 300, 300}));
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.SetpointsRaw")), (QVariantList{30.0, 20.0}));
+        Fixture::park(d);
+    }
+
+    // A wake-up held up in the middle of a pulse stretches that pulse, and the measured duty
+    // reports it; the carried error counts the pulse only up to 1 ms past its pulse time, so every
+    // pulse after it keeps its length to the ms (the correction does not swing after a hold-up).
     void heldUpTick_data()
     {
         QTest::addColumn<int>("frequency");
@@ -316,32 +441,80 @@ private slots:
         QFETCH(int, holdUp);
         const QString name = fixture.nextInstance(QStringLiteral("therm"));
         E4200Therm* d = start(name, settings(1, {50.0}, {1}, 1000, frequency));
-        QCOMPARE(d->zone(0)->longestTickInterval(), 500 / frequency + 1);
+        QCOMPARE(d->zone(0)->overrunBoundMs(), 1);
         runFor(d, 3480); // near the end of the third cycle's pulse
         step(d, holdUp);
+        const qint64 heldAt = clock->nowMs();
         runFor(d, 25000);
         QVERIFY(cycleStarts.size() >= 27);
-        QList<double> on;
-        QList<double> lengths;
-        for (const Edge& x : edges(Simulator::writeLog(), 1)) {
-            if (x.on)
-                on << x.time;
-            else if (!on.isEmpty())
-                lengths << x.time - on.last();
-        }
+        const QList<double> lengths = pulseLengths(0);
         QVERIFY(lengths.size() >= 25);
         int stretched = 0;
         for (int i = 0; i < lengths.size(); ++i) {
-            if (holdUp > 0 && lengths[i] >= 500 + holdUp / 2) {
+            if (holdUp > 0 && i == 2) {
+                // Held at its deadline plus the hold-up: it ended at the late wake-up.
+                QCOMPARE(lengths[i], double(heldAt - cycleStarts[2]));
+                QVERIFY(lengths[i] > 500);
                 ++stretched;
                 continue;
             }
-            QVERIFY2(qAbs(lengths[i] - 500) <= 10,
+            QVERIFY2(lengths[i] == 500,
                      qPrintable(QStringLiteral("pulse %1 of %2 ms").arg(i).arg(lengths[i])));
         }
         QCOMPARE(stretched, holdUp > 0 ? 1 : 0);
-        QVERIFY(qAbs(d->zone(0)->carriedError()) <= 6);
+        // The 1 ms the stretched pulse counted for is within the rounding of the pulse time.
+        QVERIFY(qAbs(d->zone(0)->carriedError()) < 0.5);
         Fixture::park(d);
+    }
+
+    // The real-time request: granted, refused (logged with the reason, the driver runs all the
+    // same) or turned off by the setting (never asked).
+    void realTimeRequest_data()
+    {
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("policy");
+        QTest::newRow("granted") << 1 << 0 << QString() << "(policy SCHED_FIFO, priority 10)";
+        QTest::newRow("refused") << 1 << EPERM
+                                 << "*** real-time scheduling refused (Operation not permitted), running "
+                                    "with normal scheduling ***"
+                                 << "(policy SCHED_OTHER)";
+        QTest::newRow("turned off")
+            << 0 << EPERM
+            << "real-time scheduling turned off by .System.RealTime, running with normal scheduling"
+            << "(policy SCHED_OTHER)";
+    }
+    void realTimeRequest()
+    {
+        QFETCH(int, setting);
+        QFETCH(int, answer);
+        QFETCH(QString, line);
+        QFETCH(QString, policy);
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        QList<Stored> stored = settings(1, {40.0}, {1});
+        stored << Stored{".System.RealTime", 1, 1, {setting}};
+        E4200Therm* d = start(name, stored, answer);
+        QCOMPARE(schedulingCalls.size(), setting);
+        if (setting)
+            QCOMPARE(schedulingCalls.first(), qMakePair(int(SCHED_FIFO), 10));
+        QCOMPARE(d->realTime(), setting == 1 && answer == 0);
+        if (!line.isEmpty()) {
+            QCOMPARE(log.matching(line).size(), 1);
+        }
+        QCOMPARE(
+            log.matching(QStringLiteral("Ready to run now, setting thread priority to 5.. ") + policy).size(),
+            1);
+        QCOMPARE(Fixture::values(d, name + ".System.RealTime").value(0).toInt(), setting);
+        // The driver runs either way.
+        runFor(d, 3500);
+        QCOMPARE(pulseLengths(0), (QList<double>{400.0, 400.0, 400.0}));
+        Fixture::park(d);
+        // Unload hands a granted policy back.
+        QCOMPARE(schedulingCalls.size(), setting == 1 && answer == 0 ? 2 : setting);
+        if (setting == 1 && answer == 0)
+            QCOMPARE(schedulingCalls.last(), qMakePair(int(SCHED_OTHER), 0));
     }
 
     void noOutputBeforeASetpoint()
@@ -413,6 +586,10 @@ private slots:
         runFor(d, 1500);
         QCOMPARE(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")), filled(8, 16));
         Fixture::park(d);
+        // No rack can be reached through the array, and the log says so.
+        QVERIFY(
+            log.contains(QStringLiteral("*** rack array invalid (empty IP address entry): no output can be "
+                                        "switched off, every rack keeps the outputs it holds ***")));
     }
 };
 

@@ -208,27 +208,27 @@ private slots:
         QCOMPARE(zone.pulseTime(), 446);
     }
 
-    // A pulse that ran past its pulse time (496 ms at 50 %, k = 1): the feedbacks report it as it
-    // was; the carried error counts it in full without a longest tick, else only up to the
-    // longest tick past the pulse time (a longer run is a hold-up of the thread, not switching).
+    // A pulse that ran past or fell short of its pulse time (496 ms at 50 %, k = 1): the feedbacks
+    // report it as it was; the carried error counts it in full without an overrun bound, else only
+    // up to the bound past the pulse time (a longer run is a hold-up of the thread).
     void heldUpPulse_data()
     {
-        QTest::addColumn<int>("longestTick");
+        QTest::addColumn<int>("bound");
         QTest::addColumn<int>("onTime");
         QTest::addColumn<double>("error");
-        QTest::newRow("no longest tick: counted in full") << 0 << 646 << -50.0;
-        QTest::newRow("one tick late: counted in full") << 9 << 505 << -2.5;
-        QTest::newRow("held up 150 ms: counted up to 505") << 9 << 646 << -2.5;
-        QTest::newRow("held up, longest tick 10 ms") << 10 << 600 << -3.0;
-        QTest::newRow("shorter than asked: counted in full") << 9 << 480 << 10.0;
+        QTest::newRow("no bound, held up 150 ms: clamped to -5 % of the cycle") << -1 << 646 << -50.0;
+        QTest::newRow("bound 2, 2 ms over: counted in full") << 2 << 498 << 1.0;
+        QTest::newRow("bound 2, held up 150 ms: counted up to 498") << 2 << 646 << 1.0;
+        QTest::newRow("bound 9, held up 150 ms: counted up to 505") << 9 << 646 << -2.5;
+        QTest::newRow("bound 1, shorter than asked: counted in full") << 1 << 480 << 10.0;
     }
     void heldUpPulse()
     {
-        QFETCH(int, longestTick);
+        QFETCH(int, bound);
         QFETCH(int, onTime);
         QFETCH(double, error);
         E4200ThermZone zone(0, 1, Out, Out, nullptr, 1000, 1.0);
-        zone.setLongestTick(longestTick);
+        zone.setOverrunBound(bound);
         zone.setSetpoint(50.0);
         QVariant sp, raw, fb;
         zone.restartCycle(1000, &sp, &raw, &fb);
@@ -242,14 +242,59 @@ private slots:
         QCOMPARE(zone.pulseTime(), int(std::floor(error + 0.5)) + 496);
     }
 
-    void phaseHandsLongestTickToZones()
+    // Without a lead (edges switched at their own deadlines) the pulse is the nominal pulse and
+    // starts at the start time; the phase hands the lead and the overrun bound to zones present
+    // and added later.
+    void phaseHandsSwitchingLeadToZones()
     {
         E4200ThermPhase phase(nullptr, 1000, 0.1);
         phase.addZone(0, 1, Out, Out);
-        phase.setLongestTick(9);
+        phase.setSwitchingLead(0);
+        phase.setOverrunBound(1);
         phase.addZone(3, 1, Out, Out);
-        QCOMPARE(phase.zone(0)->longestTickInterval(), 9);
-        QCOMPARE(phase.zone(3)->longestTickInterval(), 9);
+        QCOMPARE(phase.zone(0)->switchingLead(), 0);
+        QCOMPARE(phase.zone(3)->switchingLead(), 0);
+        QCOMPARE(phase.zone(0)->overrunBoundMs(), 1);
+        QCOMPARE(phase.zone(3)->overrunBoundMs(), 1);
+        phase.setSetpoints(TarnVArray{50.0, 0.0, 0.0, 30.0});
+        TarnVArray sp(4), raw(4), fb(4);
+        phase.restartCycle(1000, sp, raw, fb);
+        QCOMPARE(phase.zone(0)->pulseTime(), 500);
+        QCOMPARE(phase.zone(3)->effectiveStartTime(), 500);
+        QCOMPARE(phase.zone(3)->pulseTime(), 300);
+    }
+
+    // The time to the next switching the driver sleeps to: the start time while a zone waits for
+    // it, the rest of the pulse while it is on, none after its pulse or without one.
+    void msUntilSwitching()
+    {
+        FakeClock clock;
+        E4200ThermPhase phase(nullptr, 1000, 0.1, &clock);
+        phase.setSwitchingLead(0);
+        phase.addZone(0, 1, Out, Out);
+        phase.addZone(1, 1, Out, Out);
+        phase.addZone(2, 1, Out, Out);
+        phase.setSetpoints(TarnVArray{20.0, 30.0, 0.0});
+        TarnVArray sp(3), raw(3), fb(3);
+        phase.restartCycle(1000, sp, raw, fb);
+        E4200ThermZone* first = phase.zone(0);
+        E4200ThermZone* second = phase.zone(1);
+        QCOMPARE(first->msUntilSwitching(0), 0);
+        QCOMPARE(second->msUntilSwitching(0), 200);
+        QCOMPARE(phase.zone(2)->msUntilSwitching(0), -1);
+        phase.tick(0);
+        QVERIFY(first->outputOn());
+        QCOMPARE(first->msUntilSwitching(0), 200);
+        clock.advance(150);
+        QCOMPARE(phase.msUntilSwitching(150), 50);
+        clock.advance(50);
+        phase.tick(200);
+        QVERIFY(!first->outputOn());
+        QCOMPARE(first->onTime(), 200);
+        QVERIFY(second->outputOn());
+        QCOMPARE(first->msUntilSwitching(200), -1);
+        clock.advance(310); // held up past the second pulse's end: overdue, not negative
+        QCOMPARE(phase.msUntilSwitching(510), 0);
     }
 
     void startTimeBounds_data()

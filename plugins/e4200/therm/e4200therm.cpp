@@ -15,13 +15,17 @@ namespace tarl {
 namespace {
 
 const QString Publisher = QStringLiteral("publisher");
-// The timer fires every half period of the mains: 500 / f ms.
-constexpr int HalfPeriodsPerSecondTimesMs = 500;
 // The two mains frequencies; anything else is taken to the nearer one.
 constexpr int Frequency50 = 50;
 constexpr int Frequency60 = 60;
 constexpr int FrequencySplit = 55;
 constexpr int BusErrorWord = 3;
+// The coarse timer brings the thread back this much before its deadline; the rest is slept
+// exactly. It covers the timer's ms rounding and a wake-up a little late.
+constexpr int WakeMarginMs = 1;
+// How far past its pulse time a pulse counts in the carried error: the zones' stopwatch reads
+// whole ms, so an edge on time is measured up to 1 ms long.
+constexpr int OverrunBoundMs = 1;
 
 E4200DriverTraits thermTraits()
 {
@@ -72,18 +76,22 @@ QString E4200Therm::RequestLocalPluginDesc()
 
 void E4200Therm::setClock(const MonotonicClock* source)
 {
-    clock = source ? source : MonotonicClock::system();
-    timeBase.setClock(clock);
+    time.setClock(source == MonotonicClock::system() ? nullptr : source);
+}
+
+void E4200Therm::setSleeper(std::function<void(qint64)> sleeper)
+{
+    time.setSleeper(std::move(sleeper));
+}
+
+void E4200Therm::setSchedulingCall(E4200ThermScheduling::Call call)
+{
+    scheduling.setCall(std::move(call));
 }
 
 double E4200Therm::filterFactor() const
 {
     return slowCycle > 0 ? double(pollCycle) / slowCycle : 1.0;
-}
-
-int E4200Therm::lineTimerInterval() const
-{
-    return lineTimer ? lineTimer->interval() : -1;
 }
 
 bool E4200Therm::lineTimerActive() const
@@ -93,6 +101,7 @@ bool E4200Therm::lineTimerActive() const
 
 void E4200Therm::stopLineTimer()
 {
+    lineTimerStopped = true;
     if (lineTimer)
         lineTimer->stop();
 }
@@ -146,8 +155,19 @@ void E4200Therm::loadExtraSettings()
     }
     trace("Load", QStringLiteral("System: line frequency: %1 [Hz]").arg(frequency));
 
+    v.clear();
+    v << realTimeSetting;
+    p = publish(QStringLiteral(".System.RealTime"),
+                QStringLiteral("real-time scheduling of the driver thread, 1 = SCHED_FIFO where the system "
+                               "grants it, 0 = off"),
+                1, 1, v, true, TarnQSqlDatabase::PropertyRead);
+    realTimeSetting = checkSetting(p, v, 0, 1);
+    trace("Load", QStringLiteral("System: real-time scheduling: %1").arg(realTimeSetting));
+
     lineTimer = new QTimer(this);
     lineTimer->setTimerType(Qt::PreciseTimer);
+    lineTimer->setSingleShot(true);
+    lineTimerStopped = false;
     connect(lineTimer, &QTimer::timeout, this, &E4200Therm::timeoutLineFrequencyTimer);
 }
 
@@ -248,9 +268,14 @@ void E4200Therm::startupOutputs()
 {
     const double factor = filterFactor();
     for (auto& p : phases) {
-        p = std::make_unique<E4200ThermPhase>(racks.get(), pollCycle, factor, clock);
-        // The line lock lengthens an interval by at most 1 ms.
-        p->setLongestTick(HalfPeriodsPerSecondTimesMs / frequency + 1);
+        p = std::make_unique<E4200ThermPhase>(racks.get(), pollCycle, factor, &time);
+        // Every edge has a deadline of its own: there is no tick lag to lead.
+        p->setSwitchingLead(0);
+#ifndef TARN_E4200THERM_WHOLE_DUTY_LOOP
+        // An edge switched at its deadline is measured within the clock's ms; a pulse that ran
+        // longer was held up by the machine.
+        p->setOverrunBound(OverrunBoundMs);
+#endif
     }
     const int columns = addressColumns();
     for (int z = 0; z < nbrZones; ++z) {
@@ -270,18 +295,35 @@ void E4200Therm::startupOutputs()
 
 void E4200Therm::restartTiming()
 {
-    tickCount = 0;
-    carried = 0;
-    timeBase.start();
+    // The grids start on a whole ms, so cycle starts and pulse edges (whole ms from them) are
+    // whole ms of the clock the zones measure with.
+    const qint64 now = time.nowNs();
+    origin = (now + E4200ThermTime::NsPerMs - 1) / E4200ThermTime::NsPerMs * E4200ThermTime::NsPerMs;
+    tickCount = 1;
+    nextTick = origin + E4200ThermTime::NsPerSecond / (2 * frequency);
+    cycleIndex = 0;
+    cycleStart = origin;
+    nextCycle = origin + qint64(pollCycle) * E4200ThermTime::NsPerMs;
+    nextWake = std::min(nextTick, nextCycle);
+    armLineTimer(now);
 }
 
 void E4200Therm::started()
 {
+    // First, as this is the call that sets Qt's own priority value (under the normal policy it
+    // changes nothing); the real-time request after it sets the policy in force.
     QThread::currentThread()->setPriority(QThread::HighestPriority);
-    lineTimer->start(HalfPeriodsPerSecondTimesMs / frequency);
+    if (!realTimeWanted())
+        trace("Load", QStringLiteral("real-time scheduling turned off by .System.RealTime, running with "
+                                     "normal scheduling"));
+    else if (!scheduling.requestRealTime())
+        trace("Load",
+              QStringLiteral("*** real-time scheduling refused (%1), running with normal scheduling ***")
+                  .arg(scheduling.why()));
     restartTiming();
-    trace("Load", QStringLiteral("Ready to run now, setting thread priority to %1..")
-                      .arg(int(QThread::currentThread()->priority())));
+    trace("Load", QStringLiteral("Ready to run now, setting thread priority to %1.. (policy %2)")
+                      .arg(int(QThread::currentThread()->priority()))
+                      .arg(scheduling.policyText()));
 }
 
 void E4200Therm::writeZone(int z, bool rewrite)
@@ -296,39 +338,83 @@ void E4200Therm::timeoutLineFrequencyTimer()
 {
     if (!racks || !lineTimer)
         return;
-    const int nominal = HalfPeriodsPerSecondTimesMs / frequency;
-    ++tickCount;
-    const qint64 expected = (qint64(tickCount) * HalfPeriodsPerSecondTimesMs + frequency / 2) / frequency;
-    const qint64 e = timeBase.elapsed();
-    int interval = nominal;
-    if (expected > e + carried)
-        interval = nominal + 1;
-    else if (expected < e + carried)
-        interval = nominal - 1;
-    if (interval != lineTimer->interval())
-        lineTimer->setInterval(interval);
-
-    int t = int(e);
-    if (e + carried >= pollCycle - 1) {
-        startCycle(int(e));
-        t = 0;
-    }
-    for (auto& p : phases)
-        p->tick(t);
-    racks->flush();
+    time.sleepUntil(nextWake);
+    const qint64 now = time.nowNs();
+    runDue(now);
+    nextWake = earliestDue(now);
+    armLineTimer(now);
 }
 
-void E4200Therm::startCycle(int elapsed)
+void E4200Therm::runDue(qint64 now)
 {
-    ++cycles;
-    const qint64 d = timeBase.restart();
-    carried += int(d) - pollCycle;
+    bool cycleStarted = false;
+    const qint64 halfPeriods = 2 * frequency;
+    if (now >= nextTick) {
+        // A held-up wake-up skips the ticks it missed: they would only switch what this one does.
+        // Whole seconds apart, so that the products stay far from overflowing in a long run.
+        const qint64 since = now - origin;
+        const qint64 seconds = since / E4200ThermTime::NsPerSecond;
+        const qint64 inSecond =
+            since % E4200ThermTime::NsPerSecond * halfPeriods / E4200ThermTime::NsPerSecond + 1;
+        tickCount = seconds * halfPeriods + inSecond;
+        nextTick = origin + seconds * E4200ThermTime::NsPerSecond +
+                   inSecond * E4200ThermTime::NsPerSecond / halfPeriods;
+    }
+    if (now >= nextCycle) {
+        // The cycles keep to their grid: a late start shortens the cycle after it.
+        const qint64 cycleNs = qint64(pollCycle) * E4200ThermTime::NsPerMs;
+        cycleIndex = (now - origin) / cycleNs;
+        cycleStart = origin + cycleIndex * cycleNs;
+        nextCycle = cycleStart + cycleNs;
+        ++cycles;
+        // Every cycle of the grid is the cycle time long. How late its start was woken is the
+        // machine's: measured against that, a pulse of the right length would look short or long
+        // and the carried error would follow it.
+        for (auto& p : phases)
+            p->restartCycle(pollCycle, setpointsRaw, feedbacksRaw, feedbacks);
+        cycleStarted = true;
+    }
+    const int t = int((now - cycleStart) / E4200ThermTime::NsPerMs);
     for (auto& p : phases)
-        p->restartCycle(elapsed, setpointsRaw, feedbacksRaw, feedbacks);
+        p->tick(t);
+    // An edge due at this same instant (a pulse of the whole cycle ends where the next one begins)
+    // goes into the same flush, so the output does not blink.
+    for (int round = 0; round < PhaseCount && earliestDue(now) <= now; ++round) {
+        for (auto& p : phases)
+            p->tick(t);
+    }
+    racks->flush();
+    // The edges of the cycle start are out first; its reports and the rack supervision follow.
+    if (cycleStarted)
+        reportCycle();
+}
+
+qint64 E4200Therm::earliestDue(qint64 now) const
+{
+    qint64 due = std::min(nextTick, nextCycle);
+    const int t = int((now - cycleStart) / E4200ThermTime::NsPerMs);
+    const qint64 nowMs = now / E4200ThermTime::NsPerMs;
+    for (const auto& p : phases) {
+        const int ms = p ? p->msUntilSwitching(t) : -1;
+        if (ms >= 0)
+            due = std::min(due, (nowMs + ms) * E4200ThermTime::NsPerMs);
+    }
+    return due;
+}
+
+void E4200Therm::armLineTimer(qint64 now)
+{
+    if (!lineTimer || lineTimerStopped)
+        return;
+    const qint64 aheadMs = (nextWake - now) / E4200ThermTime::NsPerMs - WakeMarginMs;
+    lineTimer->start(int(std::max<qint64>(0, aheadMs)));
+}
+
+void E4200Therm::reportCycle()
+{
     publishWhole(setpointsRawPub, setpointsRaw);
     publishWhole(feedbacksRawPub, feedbacksRaw);
     publishWhole(feedbacksPub, feedbacks);
-    tickCount = 0;
 
     racks->poll();
     const int columns = addressColumns();
@@ -382,11 +468,17 @@ void E4200Therm::unloadExtras()
         delete lineTimer;
         lineTimer = nullptr;
     }
+    scheduling.release();
     // Every zone caches its output off as it goes; the flush writes them all.
     for (auto& p : phases)
         p.reset();
-    if (racks)
+    if (racks && racks->isValid())
         racks->flush();
+    else if (racks)
+        // The array refuses every call when one address entry is empty, so no rack can be reached
+        // through it. It never wrote an output either: the outputs are as they were before Load.
+        trace("Unload", QStringLiteral("*** rack array invalid (empty IP address entry): no output can be "
+                                       "switched off, every rack keeps the outputs it holds ***"));
     deletePublication(pollCyclePub);
     deletePublication(setpointsRawPub);
     deletePublication(feedbacksRawPub);

@@ -18,15 +18,23 @@ void E4200ThermPhase::addZone(int number, int phase, const moxa::MoxaAddress& ou
 {
     delete zones.value(number, nullptr);
     auto* zone = new E4200ThermZone(number, phase, output, input, racks, cycleTime, filterFactor, clock);
-    zone->setLongestTick(longestTick);
+    zone->setSwitchingLead(lead);
+    zone->setOverrunBound(overrunBound);
     zones.insert(number, zone);
 }
 
-void E4200ThermPhase::setLongestTick(int ms)
+void E4200ThermPhase::setSwitchingLead(int ms)
 {
-    longestTick = ms;
+    lead = ms;
     for (E4200ThermZone* z : qAsConst(zones))
-        z->setLongestTick(ms);
+        z->setSwitchingLead(ms);
+}
+
+void E4200ThermPhase::setOverrunBound(int ms)
+{
+    overrunBound = ms;
+    for (E4200ThermZone* z : qAsConst(zones))
+        z->setOverrunBound(ms);
 }
 
 void E4200ThermPhase::distributeStartTimes()
@@ -53,6 +61,17 @@ void E4200ThermPhase::tick(int msIntoCycle)
 {
     for (E4200ThermZone* z : qAsConst(zones))
         z->tick(msIntoCycle);
+}
+
+int E4200ThermPhase::msUntilSwitching(int msIntoCycle) const
+{
+    int soonest = -1;
+    for (const E4200ThermZone* z : qAsConst(zones)) {
+        const int due = z->msUntilSwitching(msIntoCycle);
+        if (due >= 0 && (soonest < 0 || due < soonest))
+            soonest = due;
+    }
+    return soonest;
 }
 
 bool E4200ThermPhase::setSetpoint(int number, const QVariant& value)

@@ -20,12 +20,15 @@ public:
     E4200ThermPhase& operator=(const E4200ThermPhase&) = delete;
 
     void addZone(int zone, int phase, const moxa::MoxaAddress& output, const moxa::MoxaAddress& input);
-    // Hands the longest regular tick interval to every zone, present and added later.
-    void setLongestTick(int ms);
+    // Hands the switching lead and the overrun bound to every zone, present and added later.
+    void setSwitchingLead(int ms);
+    void setOverrunBound(int ms);
     void distributeStartTimes();
     void restartCycle(int cycleLength, TarnVArray& rawSetpoints, TarnVArray& rawFeedbacks,
                       TarnVArray& feedbacks);
     void tick(int msIntoCycle);
+    // The earliest switching due among the zones, in ms from now, or -1 when none is.
+    int msUntilSwitching(int msIntoCycle) const;
     bool setSetpoint(int zone, const QVariant& value);
     bool setSetpoints(const TarnVArray& values);
 
@@ -37,7 +40,8 @@ private:
     const int cycleTime;
     const double filterFactor;
     const MonotonicClock* const clock;
-    int longestTick = 0;
+    int lead = E4200ThermZone::SwitchingLead;
+    int overrunBound = -1;
     QMap<int, E4200ThermZone*> zones;
 };
 

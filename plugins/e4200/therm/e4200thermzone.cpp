@@ -90,7 +90,7 @@ bool E4200ThermZone::setState(bool on, int onTimeMs)
     }
     else {
         onMs = onTimeMs;
-        countedMs = longestTick > 0 ? std::min(onTimeMs, std::max(pulse, 0) + longestTick) : onTimeMs;
+        countedMs = overrunBound >= 0 ? std::min(onTimeMs, std::max(pulse, 0) + overrunBound) : onTimeMs;
     }
     THERM_TRACE("tarl::E4200ThermZone::setState",
                 QStringLiteral("zone #%1 @phase #%2, state %3, duty cycle %4 [ms], pulse time %5 [ms], start "
@@ -117,7 +117,7 @@ void E4200ThermZone::cacheOutput(bool on)
 bool E4200ThermZone::restartCycle(int cycleLength, QVariant* rawSetpoint, QVariant* rawFeedback,
                                   QVariant* feedbackElement)
 {
-    if (effectiveStart != start - SwitchingLead)
+    if (effectiveStart != start - lead)
         THERM_TRACE("tarl::E4200ThermZone::restartCycle",
                     QStringLiteral("zone #%1 @phase #%2, start time set %3 [ms]")
                         .arg(zone + 1)
@@ -135,7 +135,7 @@ bool E4200ThermZone::restartCycle(int cycleLength, QVariant* rawSetpoint, QVaria
     corrected = filterFactor * (countedShare * 100.0) + (1.0 - filterFactor) * corrected;
     if (feedbackElement)
         *feedbackElement = std::floor(filtered * 10.0 + 0.5) / 10.0;
-    effectiveStart = start - SwitchingLead;
+    effectiveStart = start - lead;
 
     const bool took = changed;
     if (changed) {
@@ -158,7 +158,7 @@ bool E4200ThermZone::restartCycle(int cycleLength, QVariant* rawSetpoint, QVaria
     const double lower = std::max(-double(nominal), -limit);
     const double upper = std::min(double(cycleTime - nominal), limit);
     error = std::max(lower, std::min(error, upper));
-    pulse = int(std::floor(error + 0.5) + nominal - SwitchingLead);
+    pulse = int(std::floor(error + 0.5) + nominal - lead);
 
     changed = false;
     return took;
@@ -174,6 +174,15 @@ void E4200ThermZone::tick(int msIntoCycle)
     else if (!switchedOn && msIntoCycle >= effectiveStart && nominal > 0) {
         setState(true, 0);
     }
+}
+
+int E4200ThermZone::msUntilSwitching(int msIntoCycle) const
+{
+    if (state)
+        return int(std::max<qint64>(0, pulse - watch.elapsed()));
+    if (!switchedOn && nominal > 0)
+        return std::max(0, effectiveStart - msIntoCycle);
+    return -1;
 }
 
 } // namespace tarl

@@ -28,12 +28,19 @@ public:
     E4200ThermZone(const E4200ThermZone&) = delete;
     E4200ThermZone& operator=(const E4200ThermZone&) = delete;
 
-    // The longest regular interval between two ticks in ms (0: none given). A pulse runs past its
-    // pulse time by up to this much because it ends at a tick; when it runs longer, the thread was
-    // held up, and the carried error counts it only up to this much: it corrects the switching, and
-    // correcting a hold-up afterwards would only throw the next pulses off.
-    void setLongestTick(int ms) { longestTick = ms > 0 ? ms : 0; }
-    int longestTickInterval() const { return longestTick; }
+    // How far past its pulse time a pulse counts in the carried error, in ms (-1: without bound,
+    // the whole on-time counts). A pulse that ran longer was held up by the machine, not by the
+    // switching, and correcting that afterwards would only throw the next pulses off. The measured
+    // duty and the feedback still report the whole on-time.
+    void setOverrunBound(int ms) { overrunBound = ms; }
+    int overrunBoundMs() const { return overrunBound; }
+
+    // How much earlier than asked a pulse starts and ends (ms). Switched at half-period ticks a
+    // pulse ends at the first tick at or after its pulse time, so it lags by half a tick on
+    // average: the default lead makes up for that. A driver that switches each edge at its own
+    // deadline has no such lag and sets 0. Taken over at the next cycle start.
+    void setSwitchingLead(int ms) { lead = ms; }
+    int switchingLead() const { return lead; }
 
     bool setSetpoint(double percent);
     // Returns the nominal pulse of the current setpoint.
@@ -42,6 +49,9 @@ public:
     // At a cycle start: measures the cycle just ended and takes over a changed setpoint.
     bool restartCycle(int cycleLength, QVariant* rawSetpoint, QVariant* rawFeedback, QVariant* feedback);
     void tick(int msIntoCycle);
+    // The ms from now until this zone's next switching is due (0 when overdue), or -1 when none
+    // is due in this cycle: the driver sleeps to that deadline instead of waiting for a tick.
+    int msUntilSwitching(int msIntoCycle) const;
 
     int zoneNumber() const { return zone; }
     int phaseNumber() const { return phase; }
@@ -49,8 +59,8 @@ public:
     double roundedSetpoint() const { return rounded; }
     double measuredDuty() const { return measured; }
     double feedback() const { return filtered; }
-    // The filtered duty the carried error follows: the feedback, with held-up pulses counted only
-    // up to the longest tick past their pulse time.
+    // The filtered duty the carried error follows: the feedback, with each pulse counted only up
+    // to the overrun bound past its pulse time.
     double correctedFeedback() const { return corrected; }
     bool outputOn() const { return state; }
     int nominalPulse() const { return nominal; }
@@ -89,8 +99,9 @@ private:
     int nominal = 0;
     int pulse = 0;
     int onMs = 0;
+    int lead = SwitchingLead;
+    int overrunBound = -1;
     int countedMs = 0;
-    int longestTick = 0;
     double corrected = 0.0;
     int start = 0;
     int effectiveStart = 0;

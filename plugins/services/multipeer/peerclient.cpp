@@ -7,6 +7,10 @@
 
 #include <QHostAddress>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tarl {
 
 namespace {
@@ -14,8 +18,24 @@ namespace {
 // updates then streams to the peer while later ones are still being encoded, instead of leaving in
 // one lump when the event loop comes round; small messages still go out together.
 constexpr qint64 kFlushBytes = 64 * 1024;
+// Bytes the socket may hold before further messages wait in the outbox, where a newer value of a
+// publication can still replace an older one.
+constexpr qint64 kSocketHighWater = 256 * 1024;
+// Unsent output a connection may have: this many times its largest message, and never less than the
+// floor, which is what the telnet service allows a client.
+constexpr qint64 kOutputBoundFactor = 4;
+constexpr qint64 kOutputBoundFloor = 1024 * 1024;
 // One "Invader Alert" line a second and connection at most.
 constexpr qint64 kAlertIntervalMs = 1000;
+
+// A connection may have held megabytes in many pieces (unsent output, unfinished frames): hand the
+// free memory back to the system when it ends, not when some later allocation happens to need it.
+void giveMemoryBack()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 } // namespace
 
 PeerClient::PeerClient(MultiPeer* o, int socketDescriptor, QObject* parent)
@@ -29,6 +49,7 @@ PeerClient::PeerClient(MultiPeer* o, int socketDescriptor, QObject* parent)
         peerDebug() << "peer could not disconnect slot";
     if (!owner || !connect(this, &PeerClient::signal_DeadConnection, owner, &MultiPeer::slot_DeadConnection))
         peerDebug() << "peer could not connect signal_DeadConnection(int)";
+    connect(&transport, &QIODevice::bytesWritten, this, &PeerClient::pump);
     if (descriptor != -1)
         adopt(descriptor);
     formName();
@@ -39,6 +60,8 @@ PeerClient::~PeerClient()
     // Leaving quietly: the owner is told of losses only while the connection object lives.
     disconnect(&transport, nullptr, this, nullptr);
     transport.close();
+    releaseOutput();
+    giveMemoryBack();
 }
 
 void PeerClient::formName()
@@ -81,16 +104,54 @@ void PeerClient::SendRemoteRequest(int, TarnVArray, int, QVariant) {}
 void PeerClient::NameAdded(QString) {}
 void PeerClient::ConnectionLost() {}
 
-void PeerClient::SendMessage(const QByteArray& message)
+void PeerClient::SendMessage(const QByteArray& message, const PeerOutbox::Key& key)
 {
+    // Dropped, as the transport drops it: nothing waits for a connection that is not open.
+    if (!transport.canProcessOutStream())
+        return;
     ++sending;
-    if (owner && owner->KeyUse())
-        transport.slot_Send(PeerKeyWrap::wrap(message, owner->PeerKey()));
-    else
-        transport.slot_Send(message);
-    if (transport.bytesToWrite() >= kFlushBytes)
-        transport.flush();
+    const QByteArray wire = owner && owner->KeyUse() ? PeerKeyWrap::wrap(message, owner->PeerKey()) : message;
+    largestMessage = qMax(largestMessage, qint64(wire.size()) + 4);
+    if (outbox.isEmpty() && transport.bytesToWrite() < kSocketHighWater) {
+        transport.slot_Send(wire);
+        if (transport.bytesToWrite() >= kFlushBytes)
+            transport.flush();
+    } else {
+        // A reader that keeps up with a burst gets every update; one that falls behind by half the
+        // bound gets the latest values instead.
+        outbox.push(wire, key, unsentBytes() > outputBound() / 2);
+    }
+    const qint64 unsent = unsentBytes();
+    const qint64 bound = outputBound();
+    if (unsent > bound) {
+        peerDebug() << "peer: closing" << peerText() << "whose unsent output of" << unsent << "bytes passes"
+                    << bound;
+        releaseOutput();
+        // The loss is handled as any other (disconnected), once this send is done.
+        transport.abort();
+    }
     --sending;
+}
+
+qint64 PeerClient::outputBound() const
+{
+    return qMax(kOutputBoundFloor, kOutputBoundFactor * largestMessage);
+}
+
+qint64 PeerClient::unsentBytes() const
+{
+    return transport.bytesToWrite() + outbox.bytes();
+}
+
+void PeerClient::pump()
+{
+    while (!outbox.isEmpty() && transport.canProcessOutStream() && transport.bytesToWrite() < kSocketHighWater)
+        transport.slot_Send(outbox.takeFirst());
+}
+
+void PeerClient::releaseOutput()
+{
+    outbox.clear();
 }
 
 void PeerClient::slot_ReceiveStream(QByteArray rcv)
@@ -165,6 +226,7 @@ void PeerClient::disconnected()
         return;
     }
     const int socket = descriptor;
+    releaseOutput();
     owner->StopReconnectTimer();
     owner->DetachConnection(this);
     transport.disconnectFromHost();

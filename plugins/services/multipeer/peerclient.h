@@ -7,11 +7,17 @@
 // Threads: every connection is created in, lives in and is called from the peer plug-in's thread;
 // nothing here is shared with another thread except through the plug-in's own locks.
 //
+// Output: what the peer has not read yet waits in the connection's outbox once the socket holds a
+// little. Once the peer is behind by half the output bound (four times the largest message, at least
+// 1 MiB), a newer value of a publication replaces the older unsent ones it makes useless (PeerOutbox);
+// a connection whose unsent bytes still pass the bound is closed and logged. Everything it held is given back when the connection ends.
+//
 // ProcessMessage takes a message in received form (code and payload) straight from bytes, so tests,
 // benchmarks and fuzzers drive the dispatch without a socket. It trusts nothing: a message that
 // does not decode, names a handle the side does not hold or reaches outside the values a
 // publication may hold is dropped with a line that names the connection.
 
+#include "peeroutbox.h"
 #include "tarntypes.h"
 #include "tcptransportmedia.h"
 
@@ -37,7 +43,13 @@ public:
     virtual void NameAdded(QString name);
     virtual void ConnectionLost();
 
-    void SendMessage(const QByteArray& message);
+    // key says which publication's values the message carries, so that a newer one may replace it
+    // while both wait for the peer.
+    void SendMessage(const QByteArray& message, const PeerOutbox::Key& key = PeerOutbox::Key());
+    // Bytes handed to this connection that the system has not taken yet.
+    qint64 unsentBytes() const;
+    // What unsent bytes may reach before the connection is closed.
+    qint64 outputBound() const;
     QVariant ConnectionName() const { return name; }
     int socketDescriptorAtStart() const { return descriptor; }
     TcpTransportMedia& transportMedia() { return transport; }
@@ -80,6 +92,9 @@ private:
                          const char* what) const;
     void formName();
     void adopt(int socketDescriptor);
+    // Moves waiting messages to the socket while it holds little.
+    void pump();
+    void releaseOutput();
 
     QVariant name;
     int descriptor;
@@ -89,6 +104,9 @@ private:
     QElapsedTimer lastAlert;
     // Depth of SendMessage calls in progress on this connection.
     int sending = 0;
+    PeerOutbox outbox;
+    // The largest message handed to this connection, framed: the output bound follows it.
+    qint64 largestMessage = 0;
 };
 
 } // namespace tarl

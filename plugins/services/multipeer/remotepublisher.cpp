@@ -37,7 +37,7 @@ void remotePublisher::UserNotification(PLUGINID, TARNID, const TarnVArray& value
     QMutexLocker locker(&attachedLock);
     for (PeerClient* c : qAsConst(attached)) {
         if (c->ConnectionName().toString() != requester)
-            c->SendMessage(forward);
+            c->SendMessage(forward, PeerOutbox::update(Handle(), index, values.size()));
     }
 }
 
@@ -48,7 +48,8 @@ void remotePublisher::Attach(PeerClient* connection)
     attached.append(connection);
     TarnVArray values;
     readAll(values);
-    connection->SendMessage(MessageCodex::ConstructPublishMessage(getName(), Handle(), Property(), values));
+    connection->SendMessage(MessageCodex::ConstructPublishMessage(getName(), Handle(), Property(), values),
+                            PeerOutbox::publish(Handle()));
 }
 
 void remotePublisher::Detach(PeerClient* connection)

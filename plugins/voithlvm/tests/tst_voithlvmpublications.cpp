@@ -279,11 +279,11 @@ void TestVoithLvmPublications::storedSettings_data()
         << QList<QVariantMap>{{{".Setup.ActuatorSystem", 9}}, {{".Setup.OperationMode", 3}}}
         << ".Setup.OperationMode"
         << "1";
-    // The zone that asks for an address held by another is refused; then the address is free.
-    QTest::newRow("duplicate stored address is refused once")
+    // The first zone keeps a duplicate address; the later one gets its default, never 0.
+    QTest::newRow("duplicate stored address: the later zone gets its default")
         << QList<QVariantMap>{{{".Setup.AddressTable", QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 9}}}}
         << ".Setup.AddressTable"
-        << "1,2,3,4,5,6,7,8,0,9";
+        << "1,2,3,4,5,6,7,8,9,10";
 }
 
 void TestVoithLvmPublications::storedSettings()

@@ -11,9 +11,14 @@
 
 #include <QFile>
 
+#include <cmath>
+#include <functional>
+
 using namespace lvmtest;
 using lvmsim::LvmRing;
 using tarl::test::PlatformHarness;
+
+Q_DECLARE_METATYPE(std::function<void(tarl::VoithLvmInstance*)>)
 
 namespace {
 
@@ -63,6 +68,11 @@ private slots:
     void recoversFromSilence();
     void simulationAgainstEcho();
     void downloadsFirmware();
+    void timeoutReport();
+    void positionError_data();
+    void positionError();
+    void setupDataChanges_data();
+    void setupDataChanges();
 
 private:
     TraceCapture* traces = nullptr;
@@ -238,8 +248,193 @@ void TestVoithLvmSequencer::downloadsFirmware()
     QCOMPARE(kinds, (QStringList{"FF X PEP", "FF T OFF", "FF L 800", "FF L 801", "FF L 802", "FF L 803", "FF X PRA",
                                  "FF T ON"}));
     QVERIFY(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("0A K L")));
+    // The download is paced by a frame's whole line time: a block frame as it arrived, from its
+    // STX to the next one (ETX bytes included), at 9600 baud and 11 bits a character.
+    const int block = ring.bytesIn.indexOf(QByteArray(1, '\x02') + "FFL8000");
+    QVERIFY(block >= 0);
+    const int frameBytes = ring.bytesIn.indexOf('\x02', block + 1) - block;
+    QCOMPARE(frameBytes, 45);
+    qint64 pace = 0;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { pace = lvm->downloadFrameMs; });
+    QCOMPARE(pace, qint64(std::ceil(frameBytes * 11 * 1000.0 / 9600.0)));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+}
+
+// An actuator's time-out report: the link takes every actuator for silent, sends the time-out
+// display to all, and the poll brings every zone back.
+void TestVoithLvmSequencer::timeoutReport()
+{
+    LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"),
+                                      {linkTo(ring.port())});
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    const int before = ring.frameLog.size();
+    ring.sendTimeoutReport(4);
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF T ??")), MoveMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !TraceCapture::with(QStringLiteral("*** received timeout from actuator #4..")).isEmpty(), MoveMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !TraceCapture::with(QStringLiteral("*** communication failed, disabling all actuators ***"))
+             .isEmpty(),
+        MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    QVERIFY(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("04 S ?")));
+}
+
+// A position error disables the zone; with automatic enable the link resets the actuator
+// instead and the zone works on.
+void TestVoithLvmSequencer::positionError_data()
+{
+    QTest::addColumn<bool>("autoEnable");
+    QTest::addColumn<QString>("disabled");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("disabled") << false << "false,false,false,false,false,true,false,false,false,false"
+                              << "3";
+    QTest::newRow("auto enable") << true << "false,false,false,false,false,false,false,false,false,false"
+                                 << "2";
+}
+
+void TestVoithLvmSequencer::positionError()
+{
+    QFETCH(bool, autoEnable);
+    QFETCH(QString, disabled);
+    QFETCH(QString, status);
+    LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    QVariantMap settings = linkTo(ring.port());
+    settings.insert(QStringLiteral(".Setup.ActuatorAutoEnable"), autoEnable);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"), {settings});
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    const int before = ring.frameLog.size();
+    TraceCapture::clear();
+    ring.setPositionError(6, true);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !TraceCapture::with(QStringLiteral("actuator positioning error at actuator #6..")).isEmpty(), MoveMs);
+    if (autoEnable)
+        QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("06 S R")),
+                                 MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 6), status, MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Mode.ActuatorDisable"), disabled, MoveMs);
+    QCOMPARE(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("06 S R")), autoEnable);
+    QCOMPARE(bool(ring.actuators()[5].status & 0x80), !autoEnable);
+}
+
+// What CheckSetupDataChanges sends for a difference between setting and actuator, read from
+// the ring's frame log between two marker frames sent in the same turn of the link's thread.
+void TestVoithLvmSequencer::setupDataChanges_data()
+{
+    using State = std::function<void(tarl::VoithLvmInstance*)>;
+    QTest::addColumn<bool>("rack");
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("nothing differs") << false << State([](tarl::VoithLvmInstance*) {}) << QStringList();
+    QTest::newRow("speed") << false << State([](tarl::VoithLvmInstance* l) { l->setSpeed[1] = 300; })
+                           << QStringList{"02 G 3"};
+    QTest::newRow("initialising: init speed")
+        << false << State([](tarl::VoithLvmInstance* l) { l->actStatus[1] = tarl::ActuatorStatusInit; })
+        << QStringList{"02 G 2"};
+    QTest::newRow("lagging limit") << false
+                                   << State([](tarl::VoithLvmInstance* l) { l->setLaggingMax[1] = 0.2; })
+                                   << QStringList{"02 D 14"};
+    QTest::newRow("lagging limit equal in steps")
+        << false << State([](tarl::VoithLvmInstance* l) { l->setLaggingMax[1] = 0.104; }) << QStringList();
+    QTest::newRow("motor current") << false
+                                   << State([](tarl::VoithLvmInstance* l) { l->setMotorCurrent[1] = 40.0; })
+                                   << QStringList{"02 Y 66"};
+    QTest::newRow("encoder change") << false << State([](tarl::VoithLvmInstance* l) {
+        l->setUseEncoder[1] = false;
+        l->sentUseEncoder[1] = true;
+    }) << QStringList{"02 H", "02 E 0", "02 W 001B58", "02 S ?", "02 P ?"};
+    const QString heating = QStringLiteral("FFF ") + QChar(0xDC) + QStringLiteral(" 0A");
+    const QString frequency = QStringLiteral("FFF ") + QChar(0xD6) + QStringLiteral(" 0032");
+    QTest::newRow("rack: nothing differs") << true << State([](tarl::VoithLvmInstance*) {}) << QStringList();
+    QTest::newRow("rack: heating time")
+        << true << State([](tarl::VoithLvmInstance* l) { l->actHeatingUpTime = 0; }) << QStringList{heating};
+    QTest::newRow("rack: current sense cycles")
+        << true << State([](tarl::VoithLvmInstance* l) { l->actCurrentSenseCycles = 0; })
+        << QStringList{"FFF M Z00000A"};
+    QTest::newRow("rack: operation mode")
+        << true << State([](tarl::VoithLvmInstance* l) { l->actOperationMode = 2; })
+        << QStringList{"FFF M N1"};
+    QTest::newRow("rack: supply frequency of one zone")
+        << true << State([](tarl::VoithLvmInstance* l) { l->actSupplyFrequency[7] = 60; })
+        << QStringList{frequency};
+    QTest::newRow("rack: speed of one zone")
+        << true << State([](tarl::VoithLvmInstance* l) { l->actSpeed[9] = 100; })
+        << QStringList{"FFF G 0000C8"};
+    QTest::newRow("rack: all at once") << true << State([](tarl::VoithLvmInstance* l) {
+        l->actHeatingUpTime = 0;
+        l->actCurrentSenseCycles = 0;
+        l->actOperationMode = 2;
+        l->actSupplyFrequency[0] = 60;
+        l->actSpeed[0] = 100;
+    }) << QStringList{heating, "FFF M Z00000A", "FFF M N1", frequency, "FFF G 0000C8"};
+}
+
+void TestVoithLvmSequencer::setupDataChanges()
+{
+    using State = std::function<void(tarl::VoithLvmInstance*)>;
+    QFETCH(bool, rack);
+    QFETCH(State, state);
+    QFETCH(QStringList, expected);
+    LvmRing ring(10, rack);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    QVariantMap settings = linkTo(ring.port());
+    if (rack)
+        settings.insert(QStringLiteral(".Setup.ActuatorSystem"), int(tarl::VAM_LCD1Actuators));
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"), {settings});
+    QTRY_VERIFY_WITH_TIMEOUT(rack ? ring.connectionCount() > 0 : ready(plugin), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool connected = false;
+            withInstance(plugin, [&](VoithLvmInstance* lvm) { connected = lvm->linkConnected; });
+            return connected;
+        }(),
+        ReadyMs);
+
+    const QString marker = rack ? QStringLiteral("FFF V ?") : QStringLiteral("FF V ?");
+    int last = 0;
+    int all = 0;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        all = lvm->AllActuatorsAddress();
+        // Everything in agreement with the settings, then the row's difference.
+        for (int i = 0; i < lvm->nbrZones; ++i) {
+            lvm->zonePresent[i] = lvm->zoneResponding[i] = true;
+            lvm->actStatus[i] = tarl::ActuatorStatusOK;
+            lvm->actSpeed[i] = lvm->setSpeed.value(rack ? 0 : i);
+            lvm->actLaggingMax[i] = 0.1;
+            lvm->setLaggingMax[i] = 0.1;
+            lvm->sentMotorCurrent[i] = lvm->setMotorCurrent[i];
+            lvm->sentUseEncoder[i] = lvm->setUseEncoder[i];
+            lvm->setWritePosition[i] = 50.0;
+            lvm->actSupplyFrequency[i] = lvm->supplyFrequency;
+        }
+        lvm->actHeatingUpTime = lvm->heatingUpTime;
+        lvm->actCurrentSenseCycles = lvm->currentSenseCycles;
+        lvm->actOperationMode = lvm->operationMode;
+        state(lvm);
+        lvm->ExecuteCommand(tarl::ReadVersionInfo, all);
+        if (rack)
+            lvm->CheckSetupDataChanges(all, &last);
+        else
+            lvm->CheckSetupDataChanges(2, &last);
+        lvm->ExecuteCommand(tarl::ReadVersionInfo, all);
+    });
+    QCOMPARE(last, expected.isEmpty() ? 0 : (rack ? all : 2));
+    QTRY_COMPARE_WITH_TIMEOUT(trimmed(ring.frameLog).count(marker), 2, MoveMs);
+    const QStringList log = trimmed(ring.frameLog);
+    const int from = log.indexOf(marker);
+    QCOMPARE(log.mid(from + 1, log.indexOf(marker, from + 1) - from - 1), expected);
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmSequencer)

@@ -4,6 +4,7 @@
 
 #include "daemonfixture.h"
 #include "messagecodex.h"
+#include "mutesocket.h"
 #include "peertestlog.h"
 #include "remotepublisher.h"
 
@@ -219,6 +220,44 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.peer->connectionsPublication()->getCount(), 1, 5000);
         f.update("pub.A", array({1.0}));
         QVERIFY(servesAFreshClient(f));
+    }
+
+    // Updates that no later one replaces (each starts one place further on) pile up for
+    // a peer that never reads, until its connection passes its bound and is closed; a peer that reads
+    // gets every one of them.
+    void aReaderThatFallsTooFarBehindIsClosedAndLogged()
+    {
+        LogCapture::clear();
+        DaemonFixture f;
+        auto reader = f.connect();
+        QVERIFY(reader && reader->waitForLine("NewName pub.B "));
+        const int handle = reader->handleOf("pub.A");
+        reader->attach(handle);
+        QVERIFY(reader->waitForLine(QStringLiteral("Publish %1 pub.A").arg(handle)));
+        peertest::MuteSocket mute(f.port);
+        QVERIFY(mute.connected);
+        QVERIFY(mute.write(peersim::frame(MessageCodex::ConstructAttachToGlobalPub(handle))));
+        QTRY_COMPARE_WITH_TIMEOUT(f.peer->connectionsPublication()->getCount(), 2, 5000);
+        remotePublisher* offered = nullptr;
+        runIn(f.peer, [&] { offered = f.peer->FindOfferedPublication(handle); });
+        QTRY_COMPARE_WITH_TIMEOUT(offered->attachedCount(), 2, 5000);
+
+        // 200 updates of about 260 KB each: 52 MB, far past what the kernel and the bound hold.
+        TarnVArray values(20000);
+        for (int i = 0; i < values.size(); ++i)
+            values[i] = double(i);
+        for (int i = 0; i < 200 && LogCapture::count("whose unsent output") == 0; ++i) {
+            values[0] = double(i);
+            f.update("pub.A", values, i);
+            QVERIFY(reader->waitForLine(QStringLiteral("Update4 %1 %2 4 [%2,1,2,").arg(handle).arg(i), 15000));
+        }
+        QVERIFY(LogCapture::waitFor("whose unsent output", 15000));
+        QTRY_COMPARE_WITH_TIMEOUT(f.peer->connectionsPublication()->getCount(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(offered->attachedCount(), 1, 5000);
+        // The reader is served to the end.
+        f.update("pub.A", array({-1.0}), 7);
+        QVERIFY(reader->waitForLine(QStringLiteral("Update4 %1 7 4 [-1]").arg(handle), 15000));
+        QVERIFY(reader->isConnected());
     }
 
     void aBusyPortIsLoggedAndThePlugInStays()

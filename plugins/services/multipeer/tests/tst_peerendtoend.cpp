@@ -2,10 +2,10 @@
 // a second runs the peer client with a subscriber and a plug-in that asks for one change. Values flow
 // from daemon to client, the change flows back, the daemon restarts and the client is served again.
 
+#include "programrun.h"
+
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,35 +14,13 @@
 
 namespace {
 
+using peertest::freePort;
+using peertest::plugin;
+using peertest::writeList;
+
 QString program()
 {
     return qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn";
-}
-
-QString plugin(const QString& name)
-{
-    return qEnvironmentVariable("TARN_PLUGIN_DIR") + "/tarn" + name + ".so";
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::AnyIPv4, 0);
-    return probe.serverPort();
-}
-
-void writeList(const QString& dir, const QStringList& entries, const QMap<QString, QVariant>& settings)
-{
-    QSettings s(dir + "/PlugPath", QSettings::IniFormat);
-    s.beginWriteArray("DaemonPlugins");
-    for (int i = 0; i < entries.size(); ++i) {
-        s.setArrayIndex(i);
-        s.setValue("plugin", entries[i]);
-    }
-    s.endArray();
-    QSettings t(dir + "/TarnPlugins", QSettings::IniFormat);
-    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
-        t.setValue(it.key(), it.value());
 }
 
 // A running "tarn -d" whose output is kept.

@@ -1,5 +1,6 @@
 #include "peerprobe.h"
 
+#include "publication.h"
 #include "subscription.h"
 #include "tarnplugin.h"
 #include "tarnsettings.h"
@@ -15,9 +16,32 @@ bool PeerProbe::Load()
     tarl::TarnSettings settings(QStringLiteral("TarnPlugins"));
     const QString name = settings.scfg()->value(QStringLiteral("peerprobe/%1/name").arg(instance)).toString();
     value = settings.scfg()->value(QStringLiteral("peerprobe/%1/value").arg(instance));
+    const QString prefix = settings.scfg()->value(QStringLiteral("peerprobe/%1/publish").arg(instance)).toString();
+    if (!prefix.isEmpty())
+        return publish(prefix, settings.scfg()->value(QStringLiteral("peerprobe/%1/size").arg(instance)).toInt());
     subscription = new tarl::Subscription(this, name, 0, 0);
     connect(subscription, &tarl::SubscriberAbstract::UserUpdateWithNameSignal, this, &PeerProbe::update);
     subscription->Subscribe(QVariant(instance));
+    return true;
+}
+
+bool PeerProbe::publish(const QString& prefix, int size)
+{
+    values = new tarl::Publication(
+        this, prefix + QStringLiteral(".values"),
+        tarl::UserDataProperty(QStringLiteral("probe values"), qMax(1, size), 1, QVariant::Double, true));
+    tarl::TarnVArray v(qMax(1, size));
+    for (int i = 0; i < v.size(); ++i)
+        v[i] = i + 0.5;
+    values->Update(v, 0, QVariant(GetPluginInstanceName()));
+    marker = new tarl::Publication(this, prefix + QStringLiteral(".marker"),
+                                   tarl::UserDataProperty(QStringLiteral("probe marker"), 1, 1, QVariant::Double, true));
+    marker->Update(QVariant(0.0), 0, QVariant(GetPluginInstanceName()));
+    connect(marker, &tarl::Publication::RequestedUpdateCompleted, this,
+            [](const tarl::TarnVArray& changed, int, const QVariant&) {
+                qCInfo(lcPeerProbe).noquote() << "peerprobe marker =" << changed.value(0).toString();
+            });
+    qCInfo(lcPeerProbe).noquote() << "peerprobe published" << values->getName() << "of" << v.size() << "values";
     return true;
 }
 
@@ -25,6 +49,10 @@ bool PeerProbe::Unload()
 {
     delete subscription;
     subscription = nullptr;
+    delete marker;
+    marker = nullptr;
+    delete values;
+    values = nullptr;
     quit();
     return true;
 }

@@ -1,0 +1,281 @@
+// The driver's poll cycle against the simulated board: the output image it packs, the input
+// notifications, the diagnostic words, the bus status and what it does when the board refuses.
+
+#include "boardcontrol.h"
+#include "messagecapture.h"
+#include "testdriver.h"
+
+#include <QtTest>
+
+using ibsg4::IbsG4Driver;
+using tarl::test::MessageCapture;
+
+using Words = QVector<quint16>;
+Q_DECLARE_METATYPE(Words)
+
+class TestIbsG4Driver : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startOpensNodesAndReadsVersions();
+    void outputPacking_data();
+    void outputPacking();
+    void outputsOnlyWhileRunning();
+    void refusedWrite();
+    void repeatedFailureLogsOnChange();
+    void inputsNotifiedOnlyOnChange();
+    void diagnosticWords_data();
+    void diagnosticWords();
+    void busStopIsNotified();
+    void stopSendsAlarmStopAndCloses();
+
+private:
+    // Starts the bus on the board's module list, with the reference read from the bus.
+    void startBus(const char* modules);
+    std::unique_ptr<TestDriver> driver;
+    std::unique_ptr<BoardControl> board;
+};
+
+static QVarLengthArray<quint16, 256> array(const Words& w)
+{
+    QVarLengthArray<quint16, 256> a;
+    for (quint16 x : w)
+        a.append(x);
+    return a;
+}
+
+void TestIbsG4Driver::init()
+{
+    driver = std::make_unique<TestDriver>();
+    QVERIFY2(!driver->libraryFileName().isEmpty(), "the simulated board library was not found");
+    board = std::make_unique<BoardControl>(driver->libraryFileName());
+    QVERIFY((*board)("reset"));
+    driver->updateIbsModuleList(TestDriver::sbxModuleList());
+    driver->startPumped();
+}
+
+void TestIbsG4Driver::cleanup()
+{
+    if (driver)
+        driver->stopIbsG4Driver();
+    driver.reset();
+}
+
+void TestIbsG4Driver::startBus(const char* modules)
+{
+    QVERIFY((*board)(QByteArray("modules ") + modules));
+    QVERIFY(driver->run(IbsG4Driver::IbsCmdReadPhysConfig));
+    QVERIFY(driver->run(IbsG4Driver::IbsCmdStartBus));
+}
+
+void TestIbsG4Driver::startOpensNodesAndReadsVersions()
+{
+    MessageCapture capture("tarn.ibsg4");
+    TestDriver other;
+    other.startPumped();
+    QVERIFY(other.mailboxNode != 0);
+    QVERIFY(other.dataNode != 0);
+    QVERIFY(other.pollTimer && !other.pollTimer->isActive());
+    QCOMPARE(other.ddiVersionInfo(),
+             QStringLiteral("DDI: Tarn, simulated Device Driver Interface, 1.00, 2026-12-13, 1.00"));
+    QCOMPARE(other.drvVersionInfo(),
+             QStringLiteral("DRV: Tarn, simulated InterBus G4 board, 2.10, 2026-12-13, 2.10"));
+    QCOMPARE(capture.containing(QStringLiteral("got IBS DDI version info: DDI: Tarn")).size(), 1);
+    QCOMPARE(capture
+                 .containing(QStringLiteral(
+                     "loading IBS G4 driver, poll cycle time: 20 reconnect time: 10000 device name: IBB1N1"))
+                 .size(),
+             1);
+    other.stopIbsG4Driver();
+}
+
+void TestIbsG4Driver::outputPacking_data()
+{
+    QTest::addColumn<QString>("modules");
+    QTest::addColumn<Words>("digital");
+    QTest::addColumn<Words>("analog");
+    QTest::addColumn<Words>("image");
+
+    QTest::newRow("one word each") << "0103 0101 047d" << Words{0x1234, 0x8001} << Words{1, 2, 3, 4}
+                                   << Words{0x1234, 0x8001, 1, 2, 3, 4};
+    // Two digital words make a 32-bit value shifted left by two; the last module word is lowest.
+    QTest::newRow("three words") << "0301" << Words{0x0001, 0x8000} << Words{}
+                                 << Words{0x0002, 0x0000, 0x0004};
+    QTest::newRow("two words") << "02bd" << Words{0x0001, 0x8000} << Words{} << Words{0x0000, 0x0004};
+    QTest::newRow("two words, one digital word left")
+        << "0103 02bd" << Words{0x00ff} << Words{} << Words{0x00ff, 0x0000, 0x0000};
+    QTest::newRow("fewer analog words than channels") << "047d" << Words{} << Words{7} << Words{7, 0, 0, 0};
+    QTest::newRow("mixed") << "0008 0103 0301 047d" << Words{0xaaaa, 0x0001, 0x8000} << Words{5, 6}
+                           << Words{0xaaaa, 0x0002, 0x0000, 0x0004, 5, 6, 0, 0};
+    QTest::newRow("bits shifted out of 32")
+        << "0301" << Words{0xffff, 0xffff} << Words{} << Words{0x0003, 0xffff, 0xfffc};
+}
+
+void TestIbsG4Driver::outputPacking()
+{
+    QFETCH(QString, modules);
+    QFETCH(Words, digital);
+    QFETCH(Words, analog);
+    QFETCH(Words, image);
+
+    startBus(modules.toLatin1().constData());
+    driver->pump();
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    const int before = board->writes();
+    driver->updateIbsDigitalOutputs(array(digital));
+    driver->updateIbsAnalogOutputs(array(analog));
+    QCOMPARE(board->writes(), before + 2);
+    QCOMPARE(board->outputs(image.size() + 1), Words(image) << 0);
+}
+
+// Outputs given while the bus is stopped are kept and written on the first cycle that finds the
+// bus running after start bus, not only at the owner's next change.
+void TestIbsG4Driver::outputsOnlyWhileRunning()
+{
+    QVERIFY((*board)("modules 0103 0101 047d"));
+    QVERIFY(driver->run(IbsG4Driver::IbsCmdReadPhysConfig));
+    MessageCapture capture("tarn.ibsg4");
+    driver->updateIbsDigitalOutputs(array({0x0001, 0x0100}));
+    driver->updateIbsAnalogOutputs(array({10, 20, 30, 40}));
+    QCOMPARE(board->writes(), 0);
+    // The second refusal repeats the first: one line.
+    QCOMPARE(capture.containing(QStringLiteral("bus isn't running or command in progress..")).size(), 1);
+
+    // The cycle that ends start bus finds the bus running and writes the kept words.
+    QVERIFY(driver->run(IbsG4Driver::IbsCmdStartBus));
+    QCOMPARE(board->writes(), 1);
+    QCOMPARE(board->outputs(6), (Words{0x0001, 0x0100, 10, 20, 30, 40}));
+    QCOMPARE(capture.containing(QStringLiteral("output dump: 0x0001, 0x0100, 0x000a, 0x0014, 0x001e, 0x0028"))
+                 .size(),
+             1);
+    driver->pump(3);
+    QCOMPARE(board->writes(), 1);
+}
+
+void TestIbsG4Driver::refusedWrite()
+{
+    startBus("0103 0101 047d");
+    driver->pump();
+    QVERIFY((*board)("refuse-writes on"));
+    MessageCapture capture("tarn.ibsg4");
+    driver->updateIbsAnalogOutputs(array({1, 2, 3, 4}));
+    QCOMPARE(capture.containing(QStringLiteral("error writing output data, result: 0xe0070004")).size(), 1);
+    QVERIFY((*board)("refuse-writes off"));
+    driver->updateIbsAnalogOutputs(array({1, 2, 3, 5}));
+    QCOMPARE(board->outputs(6), (Words{0, 0, 1, 2, 3, 5}));
+}
+
+// A read the board refuses every cycle is written once, and again when it comes back after a
+// successful read; the input tables stay as they were meanwhile.
+void TestIbsG4Driver::repeatedFailureLogsOnChange()
+{
+    startBus("0103 0101 047d");
+    QVERIFY((*board)("input 0 0042"));
+    driver->pump();
+    QVERIFY((*board)("refuse-reads on"));
+    QVERIFY((*board)("input 0 0043"));
+    MessageCapture capture("tarn.ibsg4");
+    driver->log.clear();
+    driver->pump(50);
+    const QString line = QStringLiteral("error reading input data, result: 0xe0070006");
+    QCOMPARE(capture.containing(line).size(), 1);
+    QCOMPARE(driver->log, QStringList());
+    QVERIFY((*board)("refuse-reads off"));
+    driver->pump();
+    QCOMPARE(driver->log, QStringList{"digital 0x0043"});
+    QVERIFY((*board)("refuse-reads on"));
+    driver->pump(5);
+    QCOMPARE(capture.containing(line).size(), 2);
+}
+
+void TestIbsG4Driver::inputsNotifiedOnlyOnChange()
+{
+    // An analog input module (class 1, two words) beside the digital one of the default table.
+    QVarLengthArray<int, 256> list = TestDriver::sbxModuleList();
+    list[7 * 4] = 0x0135;
+    list[7 * 4 + 1] = 1;
+    list[7 * 4 + 2] = 2;
+    driver->updateIbsModuleList(list);
+    startBus("0008 0103 0135 047d");
+    QCOMPARE(driver->inputWords, 3);
+    QVERIFY((*board)("input 0 8001"));
+    QVERIFY((*board)("input 1 0100"));
+    QVERIFY((*board)("input 2 0200"));
+    QVERIFY((*board)("input 3 ffff")); // past the words in use
+    driver->log.clear();
+    driver->pump();
+    QCOMPARE(driver->log, (QStringList{"analog 0x0100 0x0200", "digital 0x8001"}));
+    driver->log.clear();
+    driver->pump(3);
+    QCOMPARE(driver->log, QStringList());
+    QVERIFY((*board)("input 3 1234"));
+    driver->pump();
+    QCOMPARE(driver->log, QStringList());
+    QVERIFY((*board)("input 0 8000"));
+    driver->pump();
+    QCOMPARE(driver->log, QStringList{"digital 0x8000"});
+}
+
+void TestIbsG4Driver::diagnosticWords_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("line");
+    // Status bits 0x0002 / 0x0004 split the parameter into its two bytes; 0x0001 / 0x0008 keep it whole.
+    QTest::newRow("peripheral fault") << "fault 0002 1234"
+                                      << "diag 0x0082 0x0012 0x0034 0x0000";
+    QTest::newRow("bus fault") << "fault 0004 abcd"
+                               << "diag 0x0084 0x00ab 0x00cd 0x0000";
+    QTest::newRow("user fault") << "fault 0001 1234"
+                                << "diag 0x0081 0x0000 0x0000 0x1234";
+    QTest::newRow("controller fault") << "fault 0008 0042"
+                                      << "diag 0x0088 0x0000 0x0000 0x0042";
+    QTest::newRow("both kinds") << "fault 0006 0102"
+                                << "diag 0x0086 0x0001 0x0002 0x0000";
+    QTest::newRow("no fault bit") << "fault 0100 5555"
+                                  << "diag 0x0180 0x0000 0x0000 0x0000";
+}
+
+void TestIbsG4Driver::diagnosticWords()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, line);
+    driver->pump();
+    driver->log.clear();
+    QVERIFY((*board)(fault.toLatin1().constData()));
+    driver->pump();
+    QCOMPARE(driver->log, QStringList{line});
+    driver->pump();
+    QCOMPARE(driver->log, QStringList{line});
+}
+
+void TestIbsG4Driver::busStopIsNotified()
+{
+    startBus("0103 0101 047d");
+    driver->pump();
+    QVERIFY((*board)("stop"));
+    driver->log.clear();
+    driver->pump();
+    QCOMPARE(driver->log, (QStringList{"status 0", "diag 0x0080 0x0000 0x0000 0x0000"}));
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusStopped);
+}
+
+void TestIbsG4Driver::stopSendsAlarmStopAndCloses()
+{
+    board->sent();
+    driver->stopIbsG4Driver();
+    QCOMPARE(board->sent(), QStringList{"0x1303 0x0000"});
+    QCOMPARE(driver->mailboxNode, 0);
+    QCOMPARE(driver->dataNode, 0);
+    QVERIFY(!driver->pollTimer && !driver->reconnectTimer);
+    // Nothing reaches the board once the nodes are closed.
+    MessageCapture capture("tarn.ibsg4");
+    QVERIFY(!driver->runIbsBusCommand(IbsG4Driver::IbsCmdStartBus));
+    driver->pump();
+    QCOMPARE(board->sent(), QStringList());
+    driver.reset();
+}
+
+QTEST_GUILESS_MAIN(TestIbsG4Driver)
+#include "tst_ibsg4driver.moc"

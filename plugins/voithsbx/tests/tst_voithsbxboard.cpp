@@ -1,0 +1,140 @@
+// The Voith SBX link in-process on our simulated InterBus board (found by name through the run
+// path): commissioning (the bus as found becomes the reference, the bus starts against it), the
+// setpoint and the watchdog in the board's output image, the beam input, and the bus started
+// again after it stopped.
+
+#include "voithsbxfixture.h"
+
+#include "boardcontrol.h"
+
+#include <QtTest>
+
+using namespace voithsbxtest;
+
+namespace {
+
+const int WaitMs = 20000;
+
+QVariantList firstOf(const TarnVArray& values, int n)
+{
+    return vlist(values).mid(0, n);
+}
+
+} // namespace
+
+class TestVoithSbxBoard : public QObject, public Fixture {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void commissioning();
+    void beamInput();
+    void busStartedAgain();
+
+private:
+    std::unique_ptr<BoardControl> board;
+    // Loads with short sequence delays and zone 0 at 50 %; returns once the bus runs.
+    void loadRunning(const QMap<QString, QVariant>& extra = {});
+};
+
+void TestVoithSbxBoard::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+    board.reset(new BoardControl(QStringLiteral("ibddiwnt")));
+    QVERIFY(board->isValid());
+}
+
+void TestVoithSbxBoard::init()
+{
+    QVERIFY((*board)("reset"));
+    harness.reset(new PlatformHarness);
+    database.clear();
+}
+
+void TestVoithSbxBoard::cleanup()
+{
+    unload();
+    harness.reset();
+}
+
+void TestVoithSbxBoard::loadRunning(const QMap<QString, QVariant>& extra)
+{
+    QMap<QString, QVariant> settings = extra;
+    for (const char* delay : {".Setup.SolenoidValveOpenDelay", ".Setup.SolenoidValveCloseDelay",
+                              ".Setup.IPConverterSettleDelay", ".Setup.SteamValveSettleDelay"})
+        settings.insert(QString::fromLatin1(delay), 5);
+    settings.insert(QStringLiteral(".Set.Position"), 50.0);
+    store(settings);
+    load();
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+    // The bus runs before the start-bus command has taken its last confirmation.
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+}
+
+void TestVoithSbxBoard::commissioning()
+{
+    loadRunning();
+    // As delivered the reference holds no module: the bus runs, but nothing is mapped.
+    QCOMPARE(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 6), (QVariantList{-1, 0, -1, 0, -1, 0}));
+
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{4});
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Ref")), 8),
+                              (QVariantList{0, 1, 3, 1, 5, 1, 4, 1}), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{2});
+    // Coupler; digital in/out at input and output word 0; digital out at output word 1; analog
+    // out at output words 2 to 5.
+    const QVariantList actual{0, 0, -1, 0, -1, 0, 3, 5, 0, 1, 0, 1, 5, 4, -1, 0, 1, 1, 4, 2, -1, 0, 2, 4};
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24), actual, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+
+    // Zone 0 at 50 %: 16384 on the converter's analog output, word 2 of the image; its valve is
+    // bit 0 of the digital output module's word (image word 1).
+    QTRY_COMPARE_WITH_TIMEOUT(board->outputs(3).value(2), quint16(16384), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(board->outputs(2).value(1) & 1, 1, WaitMs);
+    // The watchdog, digital output word 0 bit 0, toggles in the image of the digital in/out module.
+    QTRY_COMPARE_WITH_TIMEOUT(board->outputs(1).value(0) & 1, 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(board->outputs(1).value(0) & 1, 0, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.Position")).toDouble(), 50.0, WaitMs);
+
+    // The reference is kept: the next load starts the bus against it at once.
+    unload();
+    QVERIFY((*board)("reset"));
+    load();
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24), actual, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(board->outputs(3).value(2), quint16(16384), WaitMs);
+}
+
+void TestVoithSbxBoard::beamInput()
+{
+    // A reference that maps the board's digital in/out module.
+    loadRunning({{QStringLiteral(".Ibs.BusConfig.Ref"), 0}});
+    request(QStringLiteral(".Ibs.BusConfig.Ref"), TarnVArray{0, 1, 3, 1, 5, 1, 4, 1});
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{2});
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 12).value(7).toInt(), 5,
+                              WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+    QVERIFY((*board)("input 0 8000"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.DigitalInputs")).toInt(), 0x8000, WaitMs);
+    QCOMPARE(value(QStringLiteral(".Act.BeamRetracted")).toBool(), false);
+    QVERIFY((*board)("input 0 0001"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.BeamRetracted")).toBool(), true, WaitMs);
+}
+
+void TestVoithSbxBoard::busStartedAgain()
+{
+    loadRunning({{QStringLiteral(".Link.Timeout"), 500}});
+    UpdateLog link;
+    record(VoithSbxInstance::LinkConnected, link);
+    QVERIFY((*board)("stop"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 0, WaitMs);
+    // The reconnect timer starts the bus again.
+    QTRY_COMPARE_WITH_TIMEOUT(link.element(0), (QVariantList{false, true}), WaitMs);
+    QCOMPARE(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestVoithSbxBoard)
+#include "tst_voithsbxboard.moc"

@@ -1,0 +1,419 @@
+// The publications of the Voith SBX link: names, shapes, element types, defaults and
+// descriptions as documented, .Setup.Items, the range settings checked at load, the number of
+// converters and the default address table, simulation mode at load and unload, the plug-in's
+// description, help page and picture.
+
+#include "voithsbxfixture.h"
+
+#include "voithsbxsequencer.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace voithsbxtest;
+
+namespace {
+
+constexpr int Word = QMetaType::UShort;
+
+struct PubRow {
+    const char* suffix;
+    int type;
+    const char* columns; // "N" zones, "D" digital inputs, "O" digital outputs, "A" analog words, or a number
+    const char* rows;
+    QVariant def; // every element; invalid where the default is checked apart
+    const char* description;
+};
+
+const PubRow pubRows[] = {
+    {".Link.Settings", QMetaType::QString, "1", "1", QStringLiteral("IBB1N1"),
+     "Voith SBX actuator: link settings of Interbus-S controller [IBB1N1]"},
+    {".Link.PollCycle", QMetaType::Int, "1", "1", 20,
+     "Voith SBX actuator: polling cycle time [10ms], determines the global actuator polling"},
+    {".Link.Timeout", QMetaType::Int, "1", "1", 10000,
+     "Voith SBX actuator: link timeout [10000ms], determines receive timeout checking when waiting for a reply "
+     "from the actuators"},
+    {".Setup.ActuatorSystem", QMetaType::Int, "1", "1", 16,
+     "Voith SBX actuator setup data: actuator system type [16=MultiplexedSteambox]"},
+    {".Setup.NbrZones", QMetaType::Int, "1", "1", 10, "Voith SBX actuator setup data: link's number of zones [10]"},
+    {".Setup.NbrDIModules", QMetaType::Int, "1", "1", 1,
+     "Voith SBX actuator setup data: actuator's number of digital input modules [1]"},
+    {".Setup.NbrDOModules", QMetaType::Int, "1", "1", 2,
+     "Voith SBX actuator setup data: actuator's number of digital output modules [2]"},
+    {".Setup.NbrDOChannels", QMetaType::Int, "1", "1", 16,
+     "Voith SBX actuator setup data: actuator's number of digital output channels per module [16]"},
+    {".Setup.NbrAOModules", QMetaType::Int, "1", "1", 1,
+     "Voith SBX actuator setup data: actuator's number of analog output modules [1]"},
+    {".Setup.NbrAOChannels", QMetaType::Int, "1", "1", 4,
+     "Voith SBX actuator setup data: actuator's number of analog output channels [4]"},
+    {".Setup.ZoneGroupSize", QMetaType::Int, "1", "1", 16,
+     "Voith SBX actuator setup data: zone group size per IP converter [16]"},
+    {".Setup.AddressTable", QMetaType::Int, "3", "N", QVariant(),
+     "Voith SBX actuator setup data: address assignment table, column 0=IP-Converter, 1=Module, 2=Channel"},
+    {".Setup.SimulationMode", QMetaType::Bool, "1", "1", false,
+     "Voith SBX actuator setup data: simulation mode for actuator communication [false]"},
+    {".Setup.PositionSlope", QMetaType::Double, "1", "1", 327.67,
+     "Voith SBX actuator setup data: slope for position scaling [327.67]"},
+    {".Setup.PositionOffset", QMetaType::Double, "1", "1", 0.0,
+     "Voith SBX actuator setup data: offset for position scaling [0.0]"},
+    {".Setup.PositionMinimum", QMetaType::Double, "1", "1", 0.0,
+     "Voith SBX actuator setup data: minimum actuator position [0.0]"},
+    {".Setup.PositionMaximum", QMetaType::Double, "1", "1", 100.0,
+     "Voith SBX actuator setup data: maximum actuator position [100.0]"},
+    {".Setup.PositionDeadBand", QMetaType::Double, "1", "1", 0.1,
+     "Voith SBX actuator setup data: actuator position deadband [0.1]"},
+    {".Setup.PositionDeltaGain", QMetaType::Double, "1", "1", 0.0,
+     "Voith SBX actuator setup data: additional steam valve settling time calculated by this gain * abs ( position "
+     "change ) [0ms]"},
+    {".Setup.PositionClearMask", Word, "1", "1", 0,
+     "Voith SBX actuator setup data: bit mask to enable / disable clearing all outputs on approriate hardware "
+     "interlocking inputs [0]"},
+    {".Setup.SolenoidValveOpenDelay", QMetaType::Int, "1", "1", 100,
+     "Voith SBX actuator setup data: solenoid valve open delay [100ms]"},
+    {".Setup.SolenoidValveCloseDelay", QMetaType::Int, "1", "1", 100,
+     "Voith SBX actuator setup data: solenoid valve close delay [1000ms]"},
+    {".Setup.IPConverterSettleDelay", QMetaType::Int, "1", "1", 300,
+     "Voith SBX actuator setup data: I/P converter settle delay [300ms]"},
+    {".Setup.SteamValveSettleDelay", QMetaType::Int, "1", "1", 1000,
+     "Voith SBX actuator setup data: steam valve settle delay [1000ms]"},
+    {".Mode.ActuatorDisable", QMetaType::Bool, "N", "1", false, "Voith SBX actuator mode data: actuator disable mode"},
+    {".Set.Position", QMetaType::Double, "N", "1", 0.0, "Voith SBX actuator setup data: position setpoint [%]"},
+    {".Set.Command", QMetaType::Int, "N", "1", 10, "Voith SBX actuator setup data: command"},
+    // Its idents are hexadecimal text, and a stored table takes the type of its first element.
+    {".Ibs.ModuleList", QMetaType::QString, "4", "20", QVariant(),
+     "Voith SBX actuator setup data: Interbus-S bus module list, column 0=Id, 1=Class, 2=InWords, 3=OutWords"},
+    {".Ibs.ModuleNames", QMetaType::QString, "20", "1", QVariant(),
+     "Voith SBX actuator setup data: Interbus-S bus module names"},
+    {".Ibs.BusConfig.Ref", QMetaType::Int, "2", "20", 0,
+     "Voith SBX actuator setup data: Interbus-S bus configuration reference, column 0=Type, 1=Enable"},
+    {".Setup.Items", QMetaType::QString, "30", "1", QVariant(), "Voith SBX actuator: setup items required for this plugin"},
+    {".Link.Connected", QMetaType::Bool, "1", "1", false, "Voith SBX actuator: link status of Interbus-S controller"},
+    {".Link.HeartBeat", QMetaType::Int, "1", "1", 0,
+     "Voith SBX actuator: link heart beat, increments every second and wraps around at 100"},
+    {".AlarmData", QMetaType::Int, "600", "1", 0,
+     "Voith SBX actual data: alarm data with fixed assignments for all actuator alarms, 0 = general alarms, 1-500 "
+     "= zone alarms, 501-564 = controller alarms, 565-599 = spare alarms"},
+    {".Act.Position", QMetaType::Double, "N", "1", 0.0, "Voith SBX actuator actual data: position feedback [%]"},
+    {".Act.Status", QMetaType::Int, "N", "1", QVariant(), "Voith SBX actuator actual data: actuator status"},
+    {".Act.StatusBits", QMetaType::Int, "N", "1", QVariant(),
+     "Voith SBX actuator actual data: status bits. Please see the appropriate documentation"},
+    {".Act.BeamRetracted", QMetaType::Bool, "1", "1", true, "Voith SBX actuator actual data: beam retracted"},
+    {".Ibs.BusCommand", QMetaType::Int, "1", "1", 0,
+     "Voith SBX actuator actual data: Interbus-S bus command, 0:no command, 1:stop bus, 2:start bus, 3:reset "
+     "controller, 4:read physical config, 5:reset module error"},
+    {".Ibs.BusStatus", QMetaType::Int, "1", "1", 0,
+     "Voith SBX actuator actual data: Interbus-S bus status, 0:stopped, 1:running, 2:error (N/A)"},
+    {".Ibs.BusDiagnostics", Word, "4", "1", 0, "Voith SBX actuator actual data: Interbus-S bus diagnostics"},
+    {".Ibs.BusConfig.Act", QMetaType::Int, "6", "20", 0,
+     "Voith SBX actuator actual data: Interbus-S bus configuration actual, column 0=Type, 1=Class, 2=InAddr, "
+     "3=InWords, 4=OutAddr, 5=OutWords"},
+    {".Ibs.DigitalInputs", Word, "D", "1", 0, "Voith SBX actuator actual data: Interbus-S digital inputs"},
+    {".Ibs.DigitalOutputs", Word, "O", "1", QVariant(), "Voith SBX actuator actual data: Interbus-S digital outputs"},
+    {".Ibs.AnalogOutputs", Word, "A", "1", QVariant(), "Voith SBX actuator actual data: Interbus-S analog outputs"},
+};
+
+struct Shape {
+    int zones = 10, di = 1, dout = 2, analog = 4;
+};
+
+int shape(const char* text, const Shape& s)
+{
+    const QByteArray t(text);
+    if (t == "N")
+        return s.zones;
+    if (t == "D")
+        return s.di;
+    if (t == "O")
+        return s.dout;
+    if (t == "A")
+        return s.analog;
+    return t.toInt();
+}
+
+} // namespace
+
+class TestVoithSbxPublications : public QObject, public Fixture {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void publications();
+    void defaultsAtFirstLoad();
+    void creationOrderAndItems();
+    void moduleTable();
+    void keptOverRestart_data();
+    void keptOverRestart();
+    void rangeSettings_data();
+    void rangeSettings();
+    void converters_data();
+    void converters();
+    void simulationMode();
+    void pluginObject();
+};
+
+void TestVoithSbxPublications::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+}
+
+void TestVoithSbxPublications::init()
+{
+    harness.reset(new PlatformHarness);
+    database.clear();
+}
+
+void TestVoithSbxPublications::cleanup()
+{
+    unload();
+    harness.reset();
+}
+
+void TestVoithSbxPublications::publications()
+{
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.NbrZones"), 20);
+    settings.insert(QStringLiteral(".Setup.NbrDOModules"), 3);
+    settings.insert(QStringLiteral(".Setup.NbrAOChannels"), 2);
+    settings.insert(QStringLiteral(".Setup.NbrAOModules"), 3);
+    store(settings);
+    load();
+    Shape s;
+    s.zones = 20;
+    s.dout = 3;
+    s.analog = 6;
+    for (const PubRow& r : pubRows) {
+        const QByteArray suffix(r.suffix);
+        const Observed o = observe(QString::fromLatin1(r.suffix));
+        QVERIFY2(o.found, r.suffix);
+        QVERIFY2(o.property.description == QString::fromUtf8(r.description), r.suffix);
+        QVERIFY2(o.property.columns == shape(r.columns, s), r.suffix);
+        QVERIFY2(o.property.rows == shape(r.rows, s), r.suffix);
+        QVERIFY2(int(o.property.type) == r.type, r.suffix);
+        QVERIFY2(o.property.global, r.suffix);
+        if (!r.def.isValid() || suffix.startsWith(".Link.") || suffix.startsWith(".Setup.Nbr"))
+            continue;
+        QVERIFY2(o.values.size() == o.property.columns * o.property.rows, r.suffix);
+        for (const QVariant& v : o.values) {
+            if (r.type == QMetaType::Double)
+                QVERIFY2(v.toDouble() == r.def.toDouble(), r.suffix);
+            else
+                QVERIFY2(v.toString() == r.def.toString(), r.suffix);
+        }
+    }
+}
+
+void TestVoithSbxPublications::defaultsAtFirstLoad()
+{
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Settings")).toString(), QStringLiteral("IBB1N1"));
+    QCOMPARE(value(QStringLiteral(".Link.PollCycle")).toInt(), 20);
+    QCOMPARE(value(QStringLiteral(".Link.Timeout")).toInt(), 10000);
+    QCOMPARE(values(QStringLiteral(".Set.Position")).size(), 10);
+    QCOMPARE(in()->nbrConverters, 1);
+    QCOMPARE(in()->pollCycle, 20);
+    QCOMPARE(in()->linkTimeout, 10000);
+    QCOMPARE(in()->solenoidValveOpenDelay, 100);
+    QCOMPARE(in()->solenoidValveCloseDelay, 100);
+    QCOMPARE(in()->ipConverterSettleDelay, 300);
+    QCOMPARE(in()->steamValveSettleDelay, 1000);
+    QCOMPARE(in()->ioAnalogOutputs.size(), 4);
+    QCOMPARE(in()->ioDigitalOutputs.size(), 2);
+    QCOMPARE(in()->ioModuleList.size(), 80);
+    QCOMPARE(in()->ioBusConfigRef.size(), 40);
+}
+
+void TestVoithSbxPublications::creationOrderAndItems()
+{
+    store(noBoard);
+    load();
+    const TarnVArray items = values(QStringLiteral(".Setup.Items"));
+    QCOMPARE(items.size(), 30);
+    for (int i = 0; i < 30; ++i)
+        QCOMPARE(items.at(i).toString(), full(QString::fromLatin1(pubRows[i].suffix)));
+    QCOMPARE(observe(QStringLiteral(".Setup.Items")).lastUpdater.toString(), QStringLiteral("publisher"));
+    // The list is the plug-in's own: a request from outside is refused.
+    request(QStringLiteral(".Setup.Items"), TarnVArray{QStringLiteral("changed")});
+    QCOMPARE(values(QStringLiteral(".Setup.Items")).value(0), items.value(0));
+    for (int id = 0; id < VoithSbxInstance::PubCount; ++id)
+        QCOMPARE(QString::fromLatin1(VoithSbxInstance::suffix(VoithSbxInstance::Pub(id))),
+                 QString::fromLatin1(pubRows[id].suffix));
+}
+
+void TestVoithSbxPublications::moduleTable()
+{
+    store(noBoard);
+    load();
+    const QVariantList list = vlist(values(QStringLiteral(".Ibs.ModuleList")));
+    QCOMPARE(list.size(), 80);
+    const QStringList expected = {"0008", "0", "0", "0", "01BF", "5", "1", "1", "02BD", "4", "0", "2",
+                                  "0103", "5", "1", "1", "047D", "2", "0", "4", "0101", "4", "0", "1",
+                                  "0301", "4", "0", "3"};
+    for (int k = 0; k < expected.size(); ++k)
+        QCOMPARE(list.at(k).toString(), expected.at(k));
+    for (int k = expected.size(); k < list.size(); ++k)
+        QCOMPARE(list.at(k).toInt(), 0);
+    const QStringList names = {"IB ST 24 BK-T", "IB ST 24 DIO 8/8R/3", "IB ST 24 DO 32/2", "IB ST 24 DIO 16",
+                               "IB ST 24 AO 4/SF4", "VE2IBFNA64640-16", "VE2IBFNA64640-48"};
+    const QVariantList stored = vlist(values(QStringLiteral(".Ibs.ModuleNames")));
+    QCOMPARE(stored.size(), 20);
+    for (int k = 0; k < stored.size(); ++k)
+        QCOMPARE(stored.at(k).toString(), k < names.size() ? names.at(k) : QString());
+    // The hexadecimal texts reach the instance's table as numbers.
+    const int idents[] = {0x0008, 0x01BF, 0x02BD, 0x0103, 0x047D, 0x0101, 0x0301};
+    for (int r = 0; r < 7; ++r)
+        QCOMPARE(in()->ioModuleList[r * 4], idents[r]);
+    QCOMPARE(in()->ioModuleList[4 * 4 + 3], 4);
+}
+
+void TestVoithSbxPublications::keptOverRestart_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("afterRestart");
+    QTest::newRow("setpoint kept") << ".Set.Position" << QVariant(42.5) << QVariant(42.5);
+    QTest::newRow("setting kept") << ".Setup.PositionOffset" << QVariant(2.0) << QVariant(2.0);
+    QTest::newRow("command not carried over") << ".Set.Command" << QVariant(3) << QVariant(10);
+    QTest::newRow("actual data not carried over") << ".Act.Position" << QVariant(80.0) << QVariant(0.0);
+}
+
+void TestVoithSbxPublications::keptOverRestart()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, afterRestart);
+    store(noBoard);
+    load();
+    request(suffix, TarnVArray{written});
+    QCOMPARE(value(suffix).toString(), written.toString());
+    unload();
+    load();
+    QCOMPARE(value(suffix).toString(), afterRestart.toString());
+}
+
+void TestVoithSbxPublications::rangeSettings_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("settled");
+    QTest::newRow("zones 0 -> 10") << ".Setup.NbrZones" << QVariant(0) << 10;
+    QTest::newRow("zones 501 -> 10") << ".Setup.NbrZones" << QVariant(501) << 10;
+    QTest::newRow("zones 500 kept") << ".Setup.NbrZones" << QVariant(500) << 500;
+    QTest::newRow("system 21 -> 16") << ".Setup.ActuatorSystem" << QVariant(21) << 16;
+    QTest::newRow("system 1 kept") << ".Setup.ActuatorSystem" << QVariant(1) << 1;
+    QTest::newRow("digital inputs 17 -> 1") << ".Setup.NbrDIModules" << QVariant(17) << 1;
+    QTest::newRow("digital outputs 1 -> 2") << ".Setup.NbrDOModules" << QVariant(1) << 2;
+    QTest::newRow("digital outputs 16 kept") << ".Setup.NbrDOModules" << QVariant(16) << 16;
+    QTest::newRow("channels 7 -> 16") << ".Setup.NbrDOChannels" << QVariant(7) << 16;
+    QTest::newRow("channels 32 kept") << ".Setup.NbrDOChannels" << QVariant(32) << 32;
+    QTest::newRow("analog modules 0 -> 1") << ".Setup.NbrAOModules" << QVariant(0) << 1;
+    QTest::newRow("analog channels 17 -> 4") << ".Setup.NbrAOChannels" << QVariant(17) << 4;
+    QTest::newRow("group 33 -> 16") << ".Setup.ZoneGroupSize" << QVariant(33) << 16;
+    QTest::newRow("group 1 kept") << ".Setup.ZoneGroupSize" << QVariant(1) << 1;
+}
+
+void TestVoithSbxPublications::rangeSettings()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, stored);
+    QFETCH(int, settled);
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(setting, stored);
+    store(settings);
+    load();
+    const Observed o = observe(setting);
+    QCOMPARE(o.values.value(0).toInt(), settled);
+    // Written back with the plug-in's name when it was replaced.
+    if (stored.toString() != QString::number(settled))
+        QCOMPARE(o.lastUpdater.toString(), QStringLiteral("voithsbx"));
+}
+
+void TestVoithSbxPublications::converters_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("converters");
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<QVariantList>("address");
+    QTest::newRow("10 zones, group 16") << 10 << 16 << 1 << 9 << QVariantList{0, 1, 9};
+    QTest::newRow("33 zones, group 16") << 33 << 16 << 3 << 32 << QVariantList{2, 3, 0};
+    QTest::newRow("32 zones, zone 17") << 32 << 16 << 2 << 17 << QVariantList{1, 2, 1};
+    QTest::newRow("5 zones, group 1") << 5 << 1 << 5 << 4 << QVariantList{4, 5, 0};
+}
+
+void TestVoithSbxPublications::converters()
+{
+    QFETCH(int, zones);
+    QFETCH(int, group);
+    QFETCH(int, converters);
+    QFETCH(int, zone);
+    QFETCH(QVariantList, address);
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.NbrZones"), zones);
+    settings.insert(QStringLiteral(".Setup.ZoneGroupSize"), group);
+    store(settings);
+    load();
+    QCOMPARE(in()->nbrConverters, converters);
+    QCOMPARE(in()->sequencers().size(), converters);
+    const TarnVArray table = values(QStringLiteral(".Setup.AddressTable"));
+    QCOMPARE(table.size(), zones * 3);
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(table.at(zone * 3 + c).toInt(), address.at(c).toInt());
+    // Each sequencer serves the zones of its converter, in zone order.
+    int served = 0;
+    for (tarl::VoithSbxSequencer* s : in()->sequencers()) {
+        for (int z : s->zones())
+            QCOMPARE(z / group, s->converter());
+        served += s->zones().size();
+    }
+    QCOMPARE(served, zones);
+}
+
+void TestVoithSbxPublications::simulationMode()
+{
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), true);
+    // Another zone count, so no stored setpoints replace the simulated ones.
+    settings.insert(QStringLiteral(".Setup.NbrZones"), 12);
+    store(settings);
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(value(QStringLiteral(".Act.BeamRetracted")).toBool(), false);
+    // The initial setpoints are drawn around the middle of the range, on the output's steps.
+    const TarnVArray set = values(QStringLiteral(".Set.Position"));
+    QCOMPARE(set.size(), 12);
+    for (const QVariant& v : set) {
+        QVERIFY2(v.toDouble() > 0.0 && v.toDouble() < 100.0, qPrintable(v.toString()));
+        const double steps = v.toDouble() * 327.67;
+        QVERIFY(std::fabs(steps - std::round(steps)) < 1e-6);
+    }
+    UpdateLog connectedLog;
+    record(VoithSbxInstance::LinkConnected, connectedLog);
+    UpdateLog beamLog;
+    record(VoithSbxInstance::ActBeamRetracted, beamLog);
+    unload();
+    QCOMPARE(connectedLog.element(0).value(0).toBool(), false);
+    QCOMPARE(beamLog.element(0).value(0).toBool(), true);
+}
+
+void TestVoithSbxPublications::pluginObject()
+{
+    VoithSbx plugin;
+    QCOMPARE(plugin.RequestLocalPluginDesc(), QStringLiteral("Voith SBX / Actuator Communication"));
+    // Unload without a preceding Load does nothing.
+    QVERIFY(plugin.Unload());
+    QVERIFY(!plugin.instance());
+    QFile page(QStringLiteral(":/voithsbx/voithsbx.html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    QVERIFY(html.contains("voithsbx.png"));
+    QVERIFY(html.contains("moves the steam box"));
+    QVERIFY(QFile::exists(QStringLiteral(":/voithsbx/voithsbx.png")));
+    // The platform's help page links it.
+    QFile shellPage(qEnvironmentVariable("TARN_SOURCE_DIR") + QStringLiteral("/shell/help/tarn.html"));
+    QVERIFY(shellPage.open(QIODevice::ReadOnly));
+    QVERIFY(shellPage.readAll().contains("href=\"../voithsbx/voithsbx.html\""));
+}
+
+QTEST_GUILESS_MAIN(TestVoithSbxPublications)
+#include "tst_voithsbxpublications.moc"

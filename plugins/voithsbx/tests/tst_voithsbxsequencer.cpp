@@ -1,0 +1,411 @@
+// The zone sequencer of the Voith SBX link and the heart beat: the sequence stepped by hand and
+// compared step by step with the expected outputs, delays and zone status; the delta-gain time;
+// the interlock mask; the sequence run on its own timers with shortened delays as it reaches the
+// publications; the watchdog bit; the restart after the link comes back.
+
+#include "voithsbxfixture.h"
+
+#include "voithsbxsequencer.h"
+
+#include <QTimer>
+#include <QtTest>
+
+using namespace voithsbxtest;
+using tarl::VoithSbxSequencer;
+
+namespace {
+
+struct StepRecord {
+    int state;
+    int position;
+    int delay;
+    int analog;
+    int digital;
+    int status;
+    int bits;
+    double feedback;
+};
+
+} // namespace
+
+class TestVoithSbxSequencer : public QObject, public Fixture {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void steps();
+    void steamSettleTime_data();
+    void steamSettleTime();
+    void clearMask_data();
+    void clearMask();
+    void valuesBeyondTheWord_data();
+    void valuesBeyondTheWord();
+    void runsOnItsTimers_data();
+    void runsOnItsTimers();
+    void turns_data();
+    void turns();
+    void watchdog();
+    void restartsAfterLinkDown();
+
+private:
+    // Stops the sequencers' timers and takes them to state 1 at their first zone, as the first
+    // step after loading does; the link then counts as connected. Steps are made by hand.
+    void takeOver();
+    StepRecord step(int converter, int zone);
+    void set(const QString& suffix, const QVariant& v, int index = 0) { request(suffix, TarnVArray{v}, index); }
+};
+
+void TestVoithSbxSequencer::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+}
+
+void TestVoithSbxSequencer::init()
+{
+    harness.reset(new PlatformHarness);
+    database.clear();
+}
+
+void TestVoithSbxSequencer::cleanup()
+{
+    unload();
+    harness.reset();
+}
+
+void TestVoithSbxSequencer::takeOver()
+{
+    inPlugin([](VoithSbxInstance* i) {
+        i->connected = false;
+        for (VoithSbxSequencer* s : i->sequencers()) {
+            s->SequencerTimerTriggered();
+            s->findChild<QTimer*>()->stop();
+        }
+        i->connected = true;
+    });
+}
+
+StepRecord TestVoithSbxSequencer::step(int converter, int zone)
+{
+    StepRecord r{};
+    inPlugin([&](VoithSbxInstance* i) {
+        VoithSbxSequencer* s = i->sequencers().at(converter);
+        s->SequencerTimerTriggered();
+        QTimer* t = s->findChild<QTimer*>();
+        r.delay = t->isActive() ? t->interval() : -1;
+        t->stop();
+        const int word = i->addressTable[zone * 3 + 1];
+        r.state = s->state();
+        r.position = s->position();
+        r.analog = i->ioAnalogOutputs[converter];
+        r.digital = i->ioDigitalOutputs[word];
+        r.status = i->actStatus[zone];
+        r.bits = i->actStatusBits[zone];
+        r.feedback = i->actPosition[zone];
+    });
+    return r;
+}
+
+void TestVoithSbxSequencer::steps()
+{
+    store(noBoard);
+    load();
+    set(QStringLiteral(".Setup.IPConverterSettleDelay"), 13);
+    set(QStringLiteral(".Setup.SolenoidValveOpenDelay"), 11);
+    set(QStringLiteral(".Setup.SteamValveSettleDelay"), 14);
+    set(QStringLiteral(".Setup.SolenoidValveCloseDelay"), 12);
+    set(QStringLiteral(".Set.Position"), 50.0, 0);
+    set(QStringLiteral(".Set.Position"), 0.0, 1);
+    takeOver();
+
+    // Zone 0 moves from 0 % to 50 % (16383.5 rounds to 16384): status 1 with bit 0x10 when the
+    // value is set, its valve (word 1, bit 0) open over the steam settle time, status 2 once the
+    // valve has closed. Zone 1 already stands at its setpoint: status 2 at once.
+    struct Expected {
+        int zone;
+        StepRecord r;
+    };
+    const Expected expected[] = {
+        {0, {2, 0, 13, 16384, 0x0000, 1, 0x40010, 0.0}},
+        {0, {3, 0, 11, 16384, 0x0001, 1, 0x40010, 0.0}},
+        {0, {4, 0, 14, 16384, 0x0001, 1, 0x40010, 0.0}},
+        {0, {1, 1, 12, 16384, 0x0000, 2, 0x00000, 50.0}},
+        {1, {2, 1, 13, 0, 0x0000, 2, 0x00000, 0.0}},
+        {1, {3, 1, 11, 0, 0x0002, 2, 0x00000, 0.0}},
+        {1, {4, 1, 14, 0, 0x0002, 2, 0x00000, 0.0}},
+        {1, {1, 2, 12, 0, 0x0000, 2, 0x00000, 0.0}},
+    };
+    int n = 0;
+    for (const Expected& e : expected) {
+        const StepRecord got = step(0, e.zone);
+        const QString line = QStringLiteral("state %1 position %2 delay %3 analog %4 digital 0x%5 status %6 bits 0x%7 "
+                                            "feedback %8");
+        QCOMPARE(line.arg(got.state).arg(got.position).arg(got.delay).arg(got.analog).arg(got.digital, 4, 16, QLatin1Char('0'))
+                     .arg(got.status).arg(got.bits, 5, 16, QLatin1Char('0')).arg(got.feedback),
+                 line.arg(e.r.state).arg(e.r.position).arg(e.r.delay).arg(e.r.analog).arg(e.r.digital, 4, 16, QLatin1Char('0'))
+                     .arg(e.r.status).arg(e.r.bits, 5, 16, QLatin1Char('0')).arg(e.r.feedback));
+        ++n;
+    }
+    QCOMPARE(n, 8);
+    QCOMPARE(value(QStringLiteral(".Act.Position")).toDouble(), 50.0);
+    QCOMPARE(values(QStringLiteral(".Ibs.DigitalOutputs")).value(1).toInt(), 0);
+}
+
+void TestVoithSbxSequencer::steamSettleTime_data()
+{
+    QTest::addColumn<int>("steamDelay");
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<int>("settle");
+    QTest::newRow("gain 10, 60 % to 40 %") << 1000 << 10.0 << 60.0 << 40.0 << 1200;
+    QTest::newRow("gain 10, 40 % to 60 %") << 1000 << 10.0 << 40.0 << 60.0 << 1200;
+    QTest::newRow("no gain") << 1000 << 0.0 << 40.0 << 60.0 << 1000;
+    QTest::newRow("negative delay taken as 0") << -300 << 0.0 << 40.0 << 60.0 << 0;
+    QTest::newRow("negative delay, gain 1") << -300 << 1.0 << 40.0 << 60.0 << 20;
+}
+
+void TestVoithSbxSequencer::steamSettleTime()
+{
+    QFETCH(int, steamDelay);
+    QFETCH(double, gain);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(int, settle);
+    store(noBoard);
+    load();
+    set(QStringLiteral(".Setup.SteamValveSettleDelay"), steamDelay);
+    set(QStringLiteral(".Setup.PositionDeltaGain"), gain);
+    set(QStringLiteral(".Set.Position"), from, 0);
+    inPlugin([&](VoithSbxInstance* i) { i->actPosition[0] = from; });
+    takeOver();
+    set(QStringLiteral(".Set.Position"), to, 0);
+    step(0, 0); // value set
+    step(0, 0); // valve open
+    QCOMPARE(step(0, 0).delay, settle);
+}
+
+void TestVoithSbxSequencer::clearMask_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("inputWord0");
+    QTest::addColumn<int>("analog");
+    QTest::newRow("mask 0: always the zone value") << 0 << 0x0000 << 16384;
+    QTest::newRow("mask bit clear: park value") << 0x0001 << 0x0000 << 3277;
+    QTest::newRow("mask bits all set: zone value") << 0x0003 << 0x8003 << 16384;
+    QTest::newRow("one of two bits: park value") << 0x0003 << 0x0002 << 3277;
+}
+
+void TestVoithSbxSequencer::clearMask()
+{
+    QFETCH(int, mask);
+    QFETCH(int, inputWord0);
+    QFETCH(int, analog);
+    store(noBoard);
+    load();
+    set(QStringLiteral(".Setup.PositionClearMask"), mask);
+    set(QStringLiteral(".Setup.PositionMinimum"), 10.0); // park: 3276.7 rounds to 3277
+    set(QStringLiteral(".Set.Position"), 50.0, 0);
+    inPlugin([&](VoithSbxInstance* i) {
+        QVarLengthArray<quint16, 256> inputs;
+        inputs.append(quint16(inputWord0));
+        i->updateChangesIbsDigitalInputs(inputs);
+    });
+    takeOver();
+    QCOMPARE(step(0, 0).analog, analog);
+}
+
+void TestVoithSbxSequencer::valuesBeyondTheWord_data()
+{
+    QTest::addColumn<double>("setpoint");
+    QTest::addColumn<int>("analog"); // -1: nothing written
+    QTest::addColumn<int>("status");
+    QTest::newRow("150 %") << 150.0 << 49151 << 1;
+    // 65534 is the marker of a zone not served yet, and is taken as one.
+    QTest::newRow("200 %: 65534 read as the marker") << 200.0 << 65534 << 0;
+    QTest::newRow("250 %: the low 16 bits") << 250.0 << 81918 - 65536 << 1;
+    QTest::newRow("1e300: no value") << 1e300 << -1 << 9;
+    QTest::newRow("not a number: no value") << qQNaN() << -1 << 9;
+    QTest::newRow("-1e300: no value") << -1e300 << -1 << 9;
+}
+
+void TestVoithSbxSequencer::valuesBeyondTheWord()
+{
+    QFETCH(double, setpoint);
+    QFETCH(int, analog);
+    QFETCH(int, status);
+    store(noBoard);
+    load();
+    set(QStringLiteral(".Set.Position"), setpoint, 0);
+    set(QStringLiteral(".Setup.PositionDeltaGain"), 100.0);
+    set(QStringLiteral(".Setup.SteamValveSettleDelay"), 2000000000);
+    takeOver();
+    const StepRecord set = step(0, 0);
+    QCOMPARE(set.analog, analog < 0 ? 0 : analog); // the park value of the first step stays
+    QCOMPARE(set.status, status);
+    step(0, 0);
+    // The steam settle time stays a valid delay, however far the value is from the feedback.
+    QVERIFY(step(0, 0).delay >= 0);
+}
+
+void TestVoithSbxSequencer::runsOnItsTimers_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<int>("analogIndex");
+    QTest::addColumn<int>("word");
+    QTest::addColumn<int>("bit");
+    QTest::newRow("10 zones, zone 3") << 10 << 3 << 0 << 1 << 3;
+    QTest::newRow("32 zones, zone 17") << 32 << 17 << 1 << 2 << 1;
+}
+
+void TestVoithSbxSequencer::runsOnItsTimers()
+{
+    QFETCH(int, zones);
+    QFETCH(int, zone);
+    QFETCH(int, analogIndex);
+    QFETCH(int, word);
+    QFETCH(int, bit);
+    // Simulation mode: the link counts as connected without a board. The delays are shortened so
+    // a zone is served in a few milliseconds.
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), true);
+    settings.insert(QStringLiteral(".Setup.NbrZones"), zones);
+    settings.insert(QStringLiteral(".Setup.NbrDOModules"), 3);
+    for (const char* delay : {".Setup.SolenoidValveOpenDelay", ".Setup.SolenoidValveCloseDelay",
+                              ".Setup.IPConverterSettleDelay", ".Setup.SteamValveSettleDelay"})
+        settings.insert(QString::fromLatin1(delay), 2);
+    store(settings);
+    load();
+    UpdateLog analog, digital, status, bits, position;
+    record(VoithSbxInstance::IbsAnalogOutputs, analog);
+    record(VoithSbxInstance::IbsDigitalOutputs, digital);
+    record(VoithSbxInstance::ActStatus, status);
+    record(VoithSbxInstance::ActStatusBits, bits);
+    record(VoithSbxInstance::ActPosition, position);
+    set(QStringLiteral(".Set.Position"), 50.0, zone);
+    QTRY_VERIFY_WITH_TIMEOUT(position.element(zone).contains(QVariant(50.0)), 20000);
+
+    QVERIFY(analog.element(analogIndex).contains(QVariant::fromValue(quint16(16384))) ||
+            analog.element(analogIndex).contains(QVariant(16384)));
+    // The zone's valve was opened and closed again.
+    const QVariantList words = digital.element(word);
+    const auto opened = std::find_if(words.begin(), words.end(), [&](const QVariant& v) { return v.toInt() & (1 << bit); });
+    QVERIFY(opened != words.end());
+    QVERIFY(std::find_if(opened, words.end(), [&](const QVariant& v) { return !(v.toInt() & (1 << bit)); }) !=
+            words.end());
+    // Status 1 (moving, bit 0x10) when its value was set, then 2 (in position, bits cleared).
+    const QVariantList codes = status.element(zone);
+    const int moving = codes.indexOf(QVariant(1));
+    QVERIFY2(moving >= 0, qPrintable(QString::number(codes.size())));
+    QVERIFY(codes.indexOf(QVariant(2), moving) > moving);
+    const QVariantList bitValues = bits.element(zone);
+    const auto marked = std::find_if(bitValues.begin(), bitValues.end(), [](const QVariant& v) { return v.toInt() & 0x10; });
+    QVERIFY(marked != bitValues.end());
+    QVERIFY(std::find(marked, bitValues.end(), QVariant(0)) != bitValues.end());
+}
+
+void TestVoithSbxSequencer::turns_data()
+{
+    QTest::addColumn<QList<int>>("calls");     // converter of each output call
+    QTest::addColumn<QList<bool>>("published"); // whether the call completed a turn
+    QTest::newRow("each converter once") << QList<int>{0, 1, 1, 0} << QList<bool>{false, true, false, true};
+    QTest::newRow("one converter ahead") << QList<int>{0, 0, 1, 1, 0}
+                                         << QList<bool>{false, false, true, true, false};
+}
+
+void TestVoithSbxSequencer::turns()
+{
+    QFETCH(QList<int>, calls);
+    QFETCH(QList<bool>, published);
+    // Two converters: an analog output is written to the driver at every call, and published once
+    // both converters have contributed.
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.NbrZones"), 32);
+    store(settings);
+    load();
+    takeOver();
+    UpdateLog log;
+    record(VoithSbxInstance::IbsAnalogOutputs, log);
+    for (int k = 0; k < calls.size(); ++k) {
+        const int before = log.taken().size();
+        inPlugin([&](VoithSbxInstance* i) {
+            i->ioAnalogOutputs[calls.at(k)] = quint16(100 + k);
+            i->WriteAnalogOutputs(calls.at(k));
+        });
+        QCOMPARE(log.taken().size() > before, published.at(k));
+    }
+}
+
+void TestVoithSbxSequencer::watchdog()
+{
+    store(noBoard);
+    load();
+    UpdateLog beats, words;
+    record(VoithSbxInstance::LinkHeartBeat, beats);
+    record(VoithSbxInstance::IbsDigitalOutputs, words);
+    // Not connected: the heart beat stands still.
+    inPlugin([](VoithSbxInstance* i) { i->LinkHeartBeatTriggered(); });
+    QVERIFY(beats.taken().isEmpty());
+    // Its timer fires every second.
+    int interval = 0;
+    inPlugin([&](VoithSbxInstance* i) {
+        const QList<QTimer*> timers = i->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QTimer* t : timers)
+            if (t->isActive() && t->interval() == 1000 && !t->isSingleShot()) {
+                interval = t->interval();
+                // From here on the beats are made by hand.
+                t->stop();
+            }
+        i->connected = true;
+    });
+    QCOMPARE(interval, 1000);
+    QList<int> bit0;
+    for (int k = 0; k < 101; ++k) {
+        inPlugin([&](VoithSbxInstance* i) {
+            i->LinkHeartBeatTriggered();
+            bit0.append(i->ioDigitalOutputs[0] & 1);
+        });
+    }
+    // Odd beats set word 0, bit 0, even beats clear it; the count wraps from 99 to 0.
+    const QVariantList counts = beats.element(0);
+    QCOMPARE(counts.size(), 101);
+    QCOMPARE(counts.at(0).toInt(), 1);
+    QCOMPARE(counts.at(98).toInt(), 99);
+    QCOMPARE(counts.at(99).toInt(), 0);
+    QCOMPARE(counts.at(100).toInt(), 1);
+    for (int k = 0; k < bit0.size(); ++k)
+        QCOMPARE(bit0.at(k), counts.at(k).toInt() % 2);
+    QCOMPARE(beats.taken().first().source.toString(), QStringLiteral("publisher"));
+    // Every toggle reaches .Ibs.DigitalOutputs.
+    const QVariantList published = words.element(0);
+    QVERIFY(published.size() >= 101);
+    QCOMPARE(published.last().toInt() & 1, 1);
+}
+
+void TestVoithSbxSequencer::restartsAfterLinkDown()
+{
+    store(noBoard);
+    load();
+    takeOver();
+    step(0, 0);
+    step(0, 0);
+    step(0, 0);
+    step(0, 0);
+    QCOMPARE(step(0, 1).position, 1);
+    // The link goes down: the next step parks the converter, closes its valves and marks every
+    // zone with 9 and bit 0x40000; once it is back the first zone comes first again.
+    inPlugin([](VoithSbxInstance* i) { i->connected = false; });
+    const StepRecord down = step(0, 1);
+    QCOMPARE(down.delay, VoithSbxSequencer::IdleMs);
+    QCOMPARE(down.status, 9);
+    QVERIFY(down.bits & 0x40000);
+    QCOMPARE(down.digital, 0);
+    inPlugin([](VoithSbxInstance* i) { i->connected = true; });
+    const StepRecord back = step(0, 0);
+    QCOMPARE(back.position, 0);
+    QCOMPARE(back.state, 2);
+}
+
+QTEST_GUILESS_MAIN(TestVoithSbxSequencer)
+#include "tst_voithsbxsequencer.moc"

@@ -1,0 +1,321 @@
+// The setting slots of the Voith SBX link: what each takes from a request, what it checks and
+// writes back (and with which source), and the bus command refused while another one runs.
+
+#include "voithsbxfixture.h"
+
+#include "messagecapture.h"
+
+#include <QtTest>
+
+#include <functional>
+
+using namespace voithsbxtest;
+
+namespace {
+
+using Field = std::function<QVariant(const VoithSbxInstance*)>;
+
+const QMap<QString, Field> fields{
+    {"pollCycle", [](const VoithSbxInstance* i) { return QVariant(i->pollCycle); }},
+    {"linkTimeout", [](const VoithSbxInstance* i) { return QVariant(i->linkTimeout); }},
+    {"positionSlope", [](const VoithSbxInstance* i) { return QVariant(i->positionSlope); }},
+    {"positionOffset", [](const VoithSbxInstance* i) { return QVariant(i->positionOffset); }},
+    {"positionDeadBand", [](const VoithSbxInstance* i) { return QVariant(i->positionDeadBand); }},
+    {"positionDeltaGain", [](const VoithSbxInstance* i) { return QVariant(i->positionDeltaGain); }},
+    {"positionClearMask", [](const VoithSbxInstance* i) { return QVariant(int(i->positionClearMask)); }},
+    {"solenoidValveOpenDelay", [](const VoithSbxInstance* i) { return QVariant(i->solenoidValveOpenDelay); }},
+    {"solenoidValveCloseDelay", [](const VoithSbxInstance* i) { return QVariant(i->solenoidValveCloseDelay); }},
+    {"ipConverterSettleDelay", [](const VoithSbxInstance* i) { return QVariant(i->ipConverterSettleDelay); }},
+    {"steamValveSettleDelay", [](const VoithSbxInstance* i) { return QVariant(i->steamValveSettleDelay); }},
+    {"setPosition[3]", [](const VoithSbxInstance* i) { return QVariant(i->setPosition[3]); }},
+    {"actuatorDisable[2]", [](const VoithSbxInstance* i) { return QVariant(i->actuatorDisable[2]); }},
+    {"setCommand[1]", [](const VoithSbxInstance* i) { return QVariant(i->setCommand[1]); }},
+    {"actStatus[4]", [](const VoithSbxInstance* i) { return QVariant(i->actStatus[4]); }},
+    {"ioModuleList[30]", [](const VoithSbxInstance* i) { return QVariant(i->ioModuleList[30]); }},
+    {"ioModuleList[28]", [](const VoithSbxInstance* i) { return QVariant(i->ioModuleList[28]); }},
+    {"ioModuleNames[8]", [](const VoithSbxInstance* i) { return QVariant(i->ioModuleNames[8]); }},
+    {"ioBusConfigRef[1]", [](const VoithSbxInstance* i) { return QVariant(i->ioBusConfigRef[1]); }},
+    {"ioDigitalOutputs[1]", [](const VoithSbxInstance* i) { return QVariant(int(i->ioDigitalOutputs[1])); }},
+    {"addressTable[4]", [](const VoithSbxInstance* i) { return QVariant(i->addressTable[4]); }},
+    {"simulationMode", [](const VoithSbxInstance* i) { return QVariant(i->simulationMode); }},
+};
+
+} // namespace
+
+class TestVoithSbxSlots : public QObject, public Fixture {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void settingSlots_data();
+    void settingSlots();
+    void negativeDelays_data();
+    void negativeDelays();
+    void busCommandWhileRunning();
+    void beamRetracted_data();
+    void beamRetracted();
+    void busStatus_data();
+    void busStatus();
+    void busTables();
+};
+
+void TestVoithSbxSlots::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+}
+
+void TestVoithSbxSlots::init()
+{
+    harness.reset(new PlatformHarness);
+    database.clear();
+}
+
+void TestVoithSbxSlots::cleanup()
+{
+    unload();
+    harness.reset();
+}
+
+void TestVoithSbxSlots::settingSlots_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariantList>("before"); // requested first (empty: nothing)
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("shown");   // the publication's element afterwards
+    QTest::addColumn<QString>("updater");  // its last updater (empty: the requester's)
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("taken");
+
+    const QVariantList none;
+    QTest::newRow("poll cycle 1001 -> 20") << ".Link.PollCycle" << none << 0 << QVariant(1001) << QVariant(20)
+                                           << "publisher" << "pollCycle" << QVariant(20);
+    QTest::newRow("poll cycle 50 kept") << ".Link.PollCycle" << none << 0 << QVariant(50) << QVariant(50) << ""
+                                        << "pollCycle" << QVariant(50);
+    QTest::newRow("poll cycle -1 -> 20") << ".Link.PollCycle" << none << 0 << QVariant(-1) << QVariant(20)
+                                         << "publisher" << "pollCycle" << QVariant(20);
+    QTest::newRow("timeout 60001 -> 10000") << ".Link.Timeout" << none << 0 << QVariant(60001) << QVariant(10000)
+                                            << "publisher" << "linkTimeout" << QVariant(10000);
+    QTest::newRow("timeout 0 kept") << ".Link.Timeout" << none << 0 << QVariant(0) << QVariant(0) << ""
+                                    << "linkTimeout" << QVariant(0);
+    QTest::newRow("slope 0.0005 -> 327.67") << ".Setup.PositionSlope" << none << 0 << QVariant(0.0005)
+                                            << QVariant(327.67) << "publisher" << "positionSlope" << QVariant(327.67);
+    QTest::newRow("slope -0.0005 -> 327.67") << ".Setup.PositionSlope" << none << 0 << QVariant(-0.0005)
+                                             << QVariant(327.67) << "publisher" << "positionSlope"
+                                             << QVariant(327.67);
+    QTest::newRow("slope 200 kept") << ".Setup.PositionSlope" << none << 0 << QVariant(200.0) << QVariant(200.0)
+                                    << "" << "positionSlope" << QVariant(200.0);
+    QTest::newRow("offset") << ".Setup.PositionOffset" << none << 0 << QVariant(-12.5) << QVariant(-12.5) << ""
+                            << "positionOffset" << QVariant(-12.5);
+    QTest::newRow("dead band 0.25") << ".Setup.PositionDeadBand" << none << 0 << QVariant(0.25) << QVariant(0.25)
+                                    << "" << "positionDeadBand" << QVariant(0.25);
+    QTest::newRow("delta gain 10") << ".Setup.PositionDeltaGain" << none << 0 << QVariant(10.0) << QVariant(10.0)
+                                   << "" << "positionDeltaGain" << QVariant(10.0);
+    QTest::newRow("delta gain 150 keeps 10") << ".Setup.PositionDeltaGain" << QVariantList{10.0} << 0
+                                             << QVariant(150.0) << QVariant(10.0) << "voithsbx"
+                                             << "positionDeltaGain" << QVariant(10.0);
+    QTest::newRow("delta gain text keeps 10") << ".Setup.PositionDeltaGain" << QVariantList{10.0} << 0
+                                              << QVariant("fast") << QVariant(10.0) << "voithsbx"
+                                              << "positionDeltaGain" << QVariant(10.0);
+    QTest::newRow("clear mask abc -> 0") << ".Setup.PositionClearMask" << QVariantList{5} << 0 << QVariant("abc")
+                                         << QVariant(0) << "voithsbx" << "positionClearMask" << QVariant(0);
+    QTest::newRow("clear mask low 16 bits") << ".Setup.PositionClearMask" << none << 0 << QVariant(0x18001)
+                                            << QVariant(0x8001) << "voithsbx" << "positionClearMask"
+                                            << QVariant(0x8001);
+    QTest::newRow("open delay") << ".Setup.SolenoidValveOpenDelay" << none << 0 << QVariant(40) << QVariant(40)
+                                << "" << "solenoidValveOpenDelay" << QVariant(40);
+    QTest::newRow("close delay") << ".Setup.SolenoidValveCloseDelay" << none << 0 << QVariant(50) << QVariant(50)
+                                 << "" << "solenoidValveCloseDelay" << QVariant(50);
+    QTest::newRow("settle delay") << ".Setup.IPConverterSettleDelay" << none << 0 << QVariant(60) << QVariant(60)
+                                  << "" << "ipConverterSettleDelay" << QVariant(60);
+    QTest::newRow("steam delay cut to ms") << ".Setup.SteamValveSettleDelay" << none << 0 << QVariant(250.7)
+                                           << QVariant(250.7) << "" << "steamValveSettleDelay" << QVariant(250);
+    QTest::newRow("setpoint at its index") << ".Set.Position" << none << 3 << QVariant(250.0) << QVariant(250.0)
+                                           << "" << "setPosition[3]" << QVariant(250.0);
+    QTest::newRow("disable flag") << ".Mode.ActuatorDisable" << none << 2 << QVariant(true) << QVariant(true) << ""
+                                  << "actuatorDisable[2]" << QVariant(true);
+    QTest::newRow("command") << ".Set.Command" << none << 1 << QVariant(7) << QVariant(7) << "" << "setCommand[1]"
+                             << QVariant(7);
+    QTest::newRow("status not a number -> 0") << ".Act.Status" << QVariantList{} << 4 << QVariant("x")
+                                              << QVariant("x") << "" << "actStatus[4]" << QVariant(0);
+    QTest::newRow("module list 10 means 16 words") << ".Ibs.ModuleList" << none << 30 << QVariant("10")
+                                                   << QVariant("10") << "" << "ioModuleList[30]" << QVariant(16);
+    QTest::newRow("module list ident hex") << ".Ibs.ModuleList" << none << 28 << QVariant("0A1F")
+                                           << QVariant("0A1F") << "" << "ioModuleList[28]" << QVariant(0x0A1F);
+    QTest::newRow("module name") << ".Ibs.ModuleNames" << none << 8 << QVariant("IB ST 24 AI 4")
+                                 << QVariant("IB ST 24 AI 4") << "" << "ioModuleNames[8]" << QVariant("IB ST 24 AI 4");
+    QTest::newRow("reference enable") << ".Ibs.BusConfig.Ref" << none << 1 << QVariant(1) << QVariant(1) << ""
+                                      << "ioBusConfigRef[1]" << QVariant(1);
+    QTest::newRow("digital outputs") << ".Ibs.DigitalOutputs" << none << 1 << QVariant(0x10404) << QVariant(0x10404)
+                                     << "" << "ioDigitalOutputs[1]" << QVariant(0x0404);
+    QTest::newRow("address table") << ".Setup.AddressTable" << none << 4 << QVariant(2) << QVariant(2) << ""
+                                   << "addressTable[4]" << QVariant(2);
+    QTest::newRow("simulation mode") << ".Setup.SimulationMode" << none << 0 << QVariant(true) << QVariant(true)
+                                     << "" << "simulationMode" << QVariant(true);
+}
+
+void TestVoithSbxSlots::settingSlots()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QVariantList, before);
+    QFETCH(int, index);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, shown);
+    QFETCH(QString, updater);
+    QFETCH(QString, field);
+    QFETCH(QVariant, taken);
+    store(noBoard);
+    load();
+    for (const QVariant& v : before)
+        request(suffix, TarnVArray{v}, index);
+    request(suffix, TarnVArray{written}, index);
+    const Observed o = observe(suffix);
+    QCOMPARE(o.values.value(index).toString(), shown.toString());
+    if (!updater.isEmpty())
+        QCOMPARE(o.lastUpdater.toString(), updater);
+    QVariant got;
+    inPlugin([&](VoithSbxInstance* i) { got = fields.value(field)(i); });
+    QCOMPARE(got.toString(), taken.toString());
+}
+
+void TestVoithSbxSlots::negativeDelays_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("open") << ".Setup.SolenoidValveOpenDelay" << "solenoidValveOpenDelay";
+    QTest::newRow("close") << ".Setup.SolenoidValveCloseDelay" << "solenoidValveCloseDelay";
+    QTest::newRow("converter") << ".Setup.IPConverterSettleDelay" << "ipConverterSettleDelay";
+    QTest::newRow("steam") << ".Setup.SteamValveSettleDelay" << "steamValveSettleDelay";
+}
+
+void TestVoithSbxSlots::negativeDelays()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, field);
+    tarl::test::MessageCapture log("tarn.voithsbx");
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.debug=false"));
+    store(noBoard);
+    load();
+    request(suffix, TarnVArray{-250});
+    QVariant got;
+    inPlugin([&](VoithSbxInstance* i) { got = fields.value(field)(i); });
+    QCOMPARE(got.toInt(), 0);
+    QCOMPARE(log.containing(QStringLiteral("negative delay -250 ms taken as 0 ms")).size(), 1);
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+}
+
+void TestVoithSbxSlots::busCommandWhileRunning()
+{
+    // Nothing runs without the board's nodes: the driver refuses every command, and the
+    // refusal is logged with the number asked for.
+    tarl::test::MessageCapture log("tarn.voithsbx");
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.debug=false"));
+    store(noBoard);
+    load();
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{2});
+    QCOMPARE(log.containing(QStringLiteral("failed to run Interbus-S command: 2")).size(), 1);
+    // The publication shows again that no command runs.
+    QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0);
+    QCOMPARE(observe(QStringLiteral(".Ibs.BusCommand")).lastUpdater.toString(), QStringLiteral("voithsbx"));
+    // A number outside 0 to 5 is not passed on at all.
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{6});
+    QCOMPARE(log.containing(QStringLiteral("failed to run Interbus-S command:")).size(), 1);
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+}
+
+void TestVoithSbxSlots::beamRetracted_data()
+{
+    QTest::addColumn<int>("word0");
+    QTest::addColumn<bool>("retracted");
+    QTest::newRow("bit 15 set: in") << 0x8001 << false;
+    QTest::newRow("bit 15 clear: retracted") << 0x7FFF << true;
+}
+
+void TestVoithSbxSlots::beamRetracted()
+{
+    QFETCH(int, word0);
+    QFETCH(bool, retracted);
+    store(noBoard);
+    load();
+    // The driver's notification of changed digital inputs, as its poll cycle makes it.
+    inPlugin([&](VoithSbxInstance* i) {
+        QVarLengthArray<quint16, 256> inputs;
+        inputs.append(quint16(word0));
+        i->updateChangesIbsDigitalInputs(inputs);
+    });
+    QCOMPARE(value(QStringLiteral(".Ibs.DigitalInputs")).toInt(), word0);
+    QCOMPARE(value(QStringLiteral(".Act.BeamRetracted")).toBool(), retracted);
+    QVariant got;
+    inPlugin([&](VoithSbxInstance* i) { got = int(i->ioDigitalInputs.value(0)); });
+    QCOMPARE(got.toInt(), word0);
+}
+
+void TestVoithSbxSlots::busStatus_data()
+{
+    QTest::addColumn<bool>("simulation");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("bus running: connected") << false << 1 << true;
+    QTest::newRow("bus stopped: not connected") << false << 0 << false;
+    QTest::newRow("simulation: stays connected") << true << 0 << true;
+}
+
+void TestVoithSbxSlots::busStatus()
+{
+    QFETCH(bool, simulation);
+    QFETCH(int, status);
+    QFETCH(bool, connected);
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), simulation);
+    store(settings);
+    load();
+    // The bus runs first, then takes the state of the row.
+    for (int s : {1, status}) {
+        inPlugin([&](VoithSbxInstance* i) {
+            auto typed = VoithSbxInstance::IbsBusStatusTyp(s);
+            i->updateChangesIbsBusStatus(typed);
+        });
+    }
+    QCOMPARE(value(QStringLiteral(".Ibs.BusStatus")).toInt(), status);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), connected);
+    bool taken = false;
+    inPlugin([&](VoithSbxInstance* i) { taken = i->connected; });
+    QCOMPARE(taken, connected);
+}
+
+void TestVoithSbxSlots::busTables()
+{
+    store(noBoard);
+    load();
+    inPlugin([](VoithSbxInstance* i) {
+        auto command = VoithSbxInstance::IbsCmdReadPhysConfig;
+        i->updateChangesIbsBusCommand(command);
+        QVarLengthArray<quint16, 256> diagnostics{0x00E0, 0x0000, 0x0000, 0x0012};
+        i->updateChangesIbsBusDiagnostics(diagnostics);
+        // The bus as found becomes the reference: rows 0, 3, 5 and 4 of the module list, enabled.
+        QVarLengthArray<int, 256> reference{0, 1, 3, 1, 5, 1, 4, 1};
+        reference.resize(40);
+        for (int k = 8; k < 40; ++k)
+            reference[k] = 0;
+        i->updateChangesIbsBusConfigRef(reference);
+        QVarLengthArray<int, 256> actual{4, 2, -1, 0, 2, 4};
+        i->updateChangesIbsBusConfigAct(actual);
+    });
+    QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 4);
+    QCOMPARE(vlist(values(QStringLiteral(".Ibs.BusDiagnostics"))),
+             (QVariantList{0x00E0, 0x0000, 0x0000, 0x0012}));
+    const QVariantList reference = vlist(values(QStringLiteral(".Ibs.BusConfig.Ref")));
+    QCOMPARE(reference.mid(0, 8), (QVariantList{0, 1, 3, 1, 5, 1, 4, 1}));
+    QVariant kept;
+    inPlugin([&](VoithSbxInstance* i) { kept = i->ioBusConfigRef[4]; });
+    QCOMPARE(kept.toInt(), 5);
+    QCOMPARE(vlist(values(QStringLiteral(".Ibs.BusConfig.Act"))).mid(0, 6), (QVariantList{4, 2, -1, 0, 2, 4}));
+    // The reference is a stored setting: the next load starts from it.
+    unload();
+    load();
+    QCOMPARE(vlist(values(QStringLiteral(".Ibs.BusConfig.Ref"))).mid(0, 8), (QVariantList{0, 1, 3, 1, 5, 1, 4, 1}));
+}
+
+QTEST_GUILESS_MAIN(TestVoithSbxSlots)
+#include "tst_voithsbxslots.moc"

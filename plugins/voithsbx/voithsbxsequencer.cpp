@@ -1,0 +1,237 @@
+#include "voithsbxsequencer.h"
+
+#include "voithsbxinstance.h"
+
+#include "algo/vmath.h"
+
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+namespace tarl {
+
+namespace {
+
+// Status codes and bits of a zone, as the zone check sets them.
+constexpr int StatusNotServed = 0;
+constexpr int StatusMoving = 1;
+constexpr int StatusInPosition = 2;
+constexpr int StatusNoValue = 9;
+constexpr int BitNotServed = 0x2;
+constexpr int BitMoving = 0x10;
+constexpr int BitNoValue = 0x40000;
+// Bits of a digital output word.
+constexpr int WordBits = 16;
+constexpr int ChannelModulo = 32;
+
+// Whole numbers beyond this have no low 16 bits worth the name (and no 64-bit integer holds them).
+constexpr double WordSourceLimit = 9.0e15;
+
+quint16 toWord(double value)
+{
+    // Taken as a 16-bit word: the low 16 bits of the whole number. A value that is no number or
+    // lies beyond any integer (a setpoint of 1e300, a slope of NaN) gives no value at all.
+    if (!std::isfinite(value) || std::fabs(value) > WordSourceLimit)
+        return VoithSbxSequencer::NoValue;
+    return quint16(qint64(value) & 0xFFFF);
+}
+
+} // namespace
+
+VoithSbxSequencer::VoithSbxSequencer(VoithSbxInstance* owner, int converter)
+    : QObject(nullptr), instance(owner), converterNumber(converter)
+{
+    const auto& table = instance->addressTable;
+    const int columns = VoithSbxCommon::AddressColumns;
+    for (int z = 0; z < instance->nbrZones && (z + 1) * columns <= table.size(); ++z)
+        if (table[z * columns] == converter)
+            zoneList.append(z);
+    timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, &VoithSbxSequencer::SequencerTimerTriggered);
+    timer->start(IdleMs);
+}
+
+VoithSbxSequencer::~VoithSbxSequencer()
+{
+    timer->stop();
+    timer->disconnect(this);
+    delete timer;
+}
+
+int VoithSbxSequencer::lastDelay() const
+{
+    return timer->interval();
+}
+
+void VoithSbxSequencer::startTimer(int ms)
+{
+    // The delays are taken as 0 when negative already; the sum with the delta-gain time is checked
+    // here as well, so the sequence always goes on.
+    timer->start(ms < 0 ? 0 : ms);
+}
+
+int VoithSbxSequencer::servedZone() const
+{
+    return servedPosition >= 0 && servedPosition < zoneList.size() ? zoneList[servedPosition] : -1;
+}
+
+quint16 VoithSbxSequencer::zoneValue(int p) const
+{
+    if (p < 0 || p >= zoneList.size())
+        return NoValue;
+    const int z = zoneList[p];
+    if (z >= instance->setPosition.size())
+        return NoValue;
+    QReadLocker lock(&instance->setpointLock);
+    return toWord(algo::vmath::Round(instance->positionSlope * instance->setPosition[z] + instance->positionOffset, 0));
+}
+
+quint16 VoithSbxSequencer::parkValue() const
+{
+    return toWord(algo::vmath::Round(instance->positionMinimum * instance->positionSlope + instance->positionOffset, 0));
+}
+
+double VoithSbxSequencer::positionOf(quint16 value) const
+{
+    return algo::vmath::Round((value - instance->positionOffset) / instance->positionSlope, 2);
+}
+
+void VoithSbxSequencer::setAnalog(quint16 value)
+{
+    analog = value;
+    if (converterNumber >= 0 && converterNumber < instance->ioAnalogOutputs.size())
+        instance->ioAnalogOutputs[converterNumber] = value;
+}
+
+void VoithSbxSequencer::setValve(int zone, bool open)
+{
+    const auto& table = instance->addressTable;
+    const int columns = VoithSbxCommon::AddressColumns;
+    if (zone < 0 || (zone + 1) * columns > table.size())
+        return;
+    const int word = table[zone * columns + 1];
+    const int bit = table[zone * columns + 2] % ChannelModulo;
+    if (word < 0 || word >= instance->ioDigitalOutputs.size() || bit < 0 || bit >= WordBits)
+        return;
+    const quint16 mask = quint16(1u << bit);
+    if (open)
+        instance->ioDigitalOutputs[word] |= mask;
+    else
+        instance->ioDigitalOutputs[word] &= quint16(~mask);
+}
+
+bool VoithSbxSequencer::zoneCheck(quint16 value)
+{
+    auto& status = instance->actStatus;
+    auto& bits = instance->actStatusBits;
+    const int z = servedZone();
+    if (z < 0 || z >= status.size() || z >= bits.size()) {
+        for (int other : qAsConst(zoneList)) {
+            if (other < status.size() && other < bits.size()) {
+                status[other] = StatusNoValue;
+                bits[other] |= BitNoValue;
+            }
+        }
+        return false;
+    }
+    if (value == NoValue) {
+        status[z] = StatusNoValue;
+        bits[z] |= BitNoValue;
+    }
+    else if (value == NotServed) {
+        status[z] = StatusNotServed;
+        bits[z] |= BitNotServed;
+    }
+    else if (z < instance->actPosition.size() &&
+             std::fabs(positionOf(value) - instance->actPosition[z]) > instance->positionDeadBand) {
+        status[z] = StatusMoving;
+        bits[z] |= BitMoving;
+    }
+    else {
+        status[z] = StatusInPosition;
+        bits[z] = 0;
+    }
+    return true;
+}
+
+void VoithSbxSequencer::SyncSequencer()
+{
+    if (stepState == 2)
+        startTimer(instance->ipConverterSettleDelay);
+}
+
+void VoithSbxSequencer::SequencerTimerTriggered()
+{
+    if (!instance->connected) {
+        stepState = 0;
+        servedPosition = -1;
+    }
+    const int z = servedZone();
+    switch (stepState) {
+    case 1: {
+        startTimer(instance->ipConverterSettleDelay);
+        const quint16 inputs = instance->ioDigitalInputs.isEmpty() ? 0 : instance->ioDigitalInputs[0];
+        const quint16 mask = instance->positionClearMask;
+        const quint16 value = (inputs & mask) == mask ? zoneValue(servedPosition) : parkValue();
+        analog = value;
+        if (value != NoValue) {
+            setAnalog(value);
+            instance->WriteAnalogOutputs(converterNumber);
+        }
+        if (zoneCheck(value))
+            instance->PublishZoneStatus(converterNumber);
+        stepState = 2;
+        break;
+    }
+    case 2:
+        startTimer(instance->solenoidValveOpenDelay);
+        setValve(z, true);
+        if (z >= 0)
+            instance->WriteDigitalOutputs(converterNumber);
+        stepState = 3;
+        break;
+    case 3: {
+        double extra = 0.0;
+        if (z >= 0 && z < instance->actPosition.size())
+            extra = algo::vmath::Round(std::fabs(positionOf(analog) - instance->actPosition[z]) *
+                                           instance->positionDeltaGain,
+                                       0);
+        // A tiny slope makes positions (and so the extra time) huge: the sum is kept inside an int.
+        const double settle = instance->steamValveSettleDelay + (std::isfinite(extra) ? extra : 0.0);
+        startTimer(int(qMin(settle, double(std::numeric_limits<int>::max()))));
+        stepState = 4;
+        break;
+    }
+    case 4:
+        startTimer(instance->solenoidValveCloseDelay);
+        finish(true);
+        break;
+    default:
+        startTimer(IdleMs);
+        setAnalog(parkValue());
+        instance->WriteAnalogOutputs(converterNumber);
+        finish(false);
+        break;
+    }
+}
+
+void VoithSbxSequencer::finish(bool served)
+{
+    for (int zone : qAsConst(zoneList))
+        setValve(zone, false);
+    if (!zoneList.isEmpty())
+        instance->WriteDigitalOutputs(converterNumber);
+    const int z = servedZone();
+    if (z >= 0 && z < instance->actPosition.size()) {
+        instance->actPosition[z] = positionOf(analog);
+        instance->PublishPositions(converterNumber);
+    }
+    if (zoneCheck(served ? analog : NotServed))
+        instance->PublishZoneStatus(converterNumber);
+    servedPosition = servedPosition + 1 >= zoneList.size() ? 0 : servedPosition + 1;
+    stepState = 1;
+}
+
+} // namespace tarl
