@@ -18,11 +18,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# A test that fails is run once more before it counts as failed (CTest reports both runs): the
-# system tests race real clocks against the load of the other tests running beside them.
+# Every test runs once and nothing is retried: a test that fails on its first run has failed.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(TEST_JOBS) --output-on-failure --timeout 300 \
-		--repeat until-pass:2
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(TEST_JOBS) --output-on-failure --timeout 300
 
 # Starts the daemon on the settings folder in the build tree; Ctrl-C ends it cleanly. A relative
 # folder is taken from where the program is started.

@@ -74,8 +74,7 @@ private:
 void TestDe485GuiLink::initTestCase()
 {
     const QString link = tarl::test::PlatformHarness::pluginFile(QStringLiteral("de485tcpip"));
-    if (!QFile::exists(link))
-        QSKIP("the DE TCP/IP link plug-in is not built in this tree");
+    QVERIFY2(QFile::exists(link), qPrintable(link));
     gui = new tarl::test::GuiHarness;
     // Ten slice lip actuators A01 to A10 on one simulated line.
     QVERIFY(line.listen());

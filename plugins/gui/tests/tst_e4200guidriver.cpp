@@ -40,8 +40,7 @@ private:
 void TestE4200GuiDriver::initTestCase()
 {
     const QString driver = tarl::test::PlatformHarness::pluginFile(QStringLiteral("e4200aoai"));
-    if (!QFile::exists(driver))
-        QSKIP("the analog E4200 driver is not built in this tree");
+    QVERIFY2(QFile::exists(driver), qPrintable(driver));
     QVERIFY(dir.isValid());
     // One rack at the drivers' default address with room for the 8 zones of 1 output and 2
     // inputs each: two 4-channel analog output modules, two 8-channel analog input modules.

@@ -44,8 +44,7 @@ void TestFrontEndPeer::remotePublicationsOfARealPeer()
 {
     qRegisterMetaType<QListWidgetItem*>();
     for (const char* name : {"global", "multipeer"})
-        if (!QFile::exists(PlatformHarness::pluginFile(name)))
-            QSKIP("the peer link or the global test publisher is not built");
+        QVERIFY2(QFile::exists(PlatformHarness::pluginFile(name)), qPrintable(PlatformHarness::pluginFile(name)));
 
     QTemporaryDir dir;
     const quint16 port = freePort();

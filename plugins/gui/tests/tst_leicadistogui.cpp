@@ -315,8 +315,7 @@ void TestLeicaDistoGui::showsWithoutWriting()
 void TestLeicaDistoGui::realLinkTakesCommand()
 {
     const QString link = tarl::test::PlatformHarness::pluginFile(QStringLiteral("leicadisto"));
-    if (!QFile::exists(link))
-        QSKIP("the Leica Disto link plug-in is not built in this tree");
+    QVERIFY2(QFile::exists(link), qPrintable(link));
     tarl::test::MessageCapture log;
     QVERIFY(gui->platform().loadPlugin(link, QStringLiteral("real1")));
     QWidget* w = gui->openWindow(QStringLiteral("leicadistogui"), QStringLiteral("real1"));

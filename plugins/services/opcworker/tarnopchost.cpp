@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -158,8 +159,15 @@ unsigned long commandThread(void*)
 
 int main(int argc, char** argv)
 {
+    const char* const usage = "usage: %s <settings folder>\n"
+                              "Loads the folder's \"SpecialPlugins\" list and reads commands from its input:\n"
+                              "  subscribe <name>, unsubscribe <name>, write <name> <value>[,<value>...], quit\n";
+    if (argc >= 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+        std::printf(usage, argv[0]);
+        return 0;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <settings folder>\n", argv[0]);
+        std::fprintf(stderr, usage, argv[0]);
         return 2;
     }
     RegisterTarnWorker(&host);

@@ -251,9 +251,10 @@ int runDemo()
     return 0;
 }
 
-void usage()
+// Asked for (--help): on standard output; after a wrong call on standard error.
+void usage(FILE* to = stderr)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: e4200sim example\n"
                  "       e4200sim set FILE SECTION KEY VALUE\n"
                  "       e4200sim show [-c cycles] [-i ms] [-t timeout-ms] [-p port] [-v] ADDRESS...\n"
@@ -269,7 +270,11 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     const QString command = args.value(0);
     int rc = 2;
-    if (command == QLatin1String("example") && args.size() == 1) {
+    if ((command == QLatin1String("--help") || command == QLatin1String("-h")) && args.size() == 1) {
+        usage(stdout);
+        rc = 0;
+    }
+    else if (command == QLatin1String("example") && args.size() == 1) {
         out() << kExample;
         rc = 0;
     }

@@ -432,15 +432,17 @@ int openDevice(const char* path)
     return fd;
 }
 
-int usage(const char* argv0)
+// Asked for (--help): the usage on standard output and exit code 0; after a wrong call on
+// standard error and exit code 2.
+int usage(const char* argv0, bool asked = false)
 {
     fprintf(
-        stderr,
+        asked ? stdout : stderr,
         "usage: %s --tcp <port> | --pty | --device <path>  [--slaves N] [--group G] [--zones Z] [--quiet]\n"
         "  N slave boards (ids 1 … N, default 1) of G zones each (default 8), Z zones in all\n"
         "  (default N·G). Commands on standard input: fault, disconnect, clear, follow, set, get, quit.\n",
         argv0);
-    return 2;
+    return asked ? 0 : 2;
 }
 
 } // namespace
@@ -472,6 +474,8 @@ int main(int argc, char** argv)
             sim.logRequests = false;
         else if (a == "--zones" && hasValue)
             zones = atoi(argv[++i]);
+        else if (a == "--help" || a == "-h")
+            return usage(argv[0], true);
         else
             return usage(argv[0]);
     }
