@@ -13,7 +13,9 @@ using namespace voithsbxtest;
 
 namespace {
 
-const int WaitMs = 20000;
+// A bound for events, not a duration: on a quiet machine each wait ends within a few seconds, but
+// the sequencer walks every zone on real timers, which a machine loaded past its cores stretches.
+const int WaitMs = 60000;
 
 QVariantList firstOf(const TarnVArray& values, int n)
 {

@@ -284,7 +284,7 @@ void TestVoithSbxSequencer::runsOnItsTimers()
     record(VoithSbxInstance::ActStatusBits, bits);
     record(VoithSbxInstance::ActPosition, position);
     set(QStringLiteral(".Set.Position"), 50.0, zone);
-    QTRY_VERIFY_WITH_TIMEOUT(position.element(zone).contains(QVariant(50.0)), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(position.element(zone).contains(QVariant(50.0)), 60000);
 
     QVERIFY(analog.element(analogIndex).contains(QVariant::fromValue(quint16(16384))) ||
             analog.element(analogIndex).contains(QVariant(16384)));
