@@ -68,6 +68,16 @@ public:
         socket.write(bytes);
         socket.flush();
     }
+    // Sends and waits until the bytes have left this process, so that a test of the daemon's
+    // memory does not count what the client itself still holds for a slow reader.
+    void sendWhole(const QByteArray& bytes)
+    {
+        socket.write(bytes);
+        QElapsedTimer t;
+        t.start();
+        while (socket.bytesToWrite() > 0 && t.elapsed() < 20000)
+            socket.waitForBytesWritten(1000);
+    }
     // The next reply document, empty when none arrives in time.
     QByteArray next(int timeoutMs = 5000)
     {
@@ -440,7 +450,7 @@ private slots:
             for (int i = 0; i < 10; ++i)
                 names += "<subscription>" + QByteArray::number(d * 10 + i) + QByteArray(100000, 'n') +
                          "</subscription>";
-            c.send(doc("<icl>" + names + "</icl>"));
+            c.sendWhole(doc("<icl>" + names + "</icl>"));
         }
         // A marker after them: once it is cached, every long name has been handled.
         c.send(icl("fix.Whole"));
