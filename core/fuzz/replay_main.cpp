@@ -7,6 +7,7 @@
 #include <QTextStream>
 
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -35,5 +36,9 @@ int main(int argc, char** argv)
         }
     }
     out << "replayed " << replayed << " inputs from " << folders.join(QLatin1String(", ")) << '\n';
-    return replayed > 0 ? 0 : 1;
+    out.flush();
+    // Entries that start the platform keep it, with its plug-in threads, for the life of the
+    // process, as under libFuzzer. Running static destructors under those threads is not what a
+    // replay tests, so the process ends without them.
+    std::_Exit(replayed > 0 ? 0 : 1);
 }
