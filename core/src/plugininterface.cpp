@@ -454,9 +454,21 @@ bool PluginInterface::DisConnectSubscriber(Subscription* subscription)
 
 bool PluginInterface::addSubscriptionConnection(Subscription* subscription)
 {
+    const QString name = subscription->getName();
+    QString previous;
+    bool registeredBefore = false;
     {
         QWriteLocker locker(&mapClassLock);
         subscriptions.append(subscription);
+        const auto it = registeredNames.find(subscription);
+        registeredBefore = it != registeredNames.end();
+        if (registeredBefore) {
+            previous = it.value();
+            it.value() = name;
+        }
+        else {
+            registeredNames.insert(subscription, name);
+        }
     }
     bool found = false;
     {
@@ -465,14 +477,30 @@ bool PluginInterface::addSubscriptionConnection(Subscription* subscription)
         for (PluginInterface* p : plugins)
             found = p->ConnectSubscriber(subscription) || found;
     }
-    RegisterSubscription(subscription->getName());
+    // A subscription holds one registration of the name it subscribed last: subscribing again
+    // announces the name again and hands the earlier registration back.
+    RegisterSubscription(name);
+    if (registeredBefore)
+        UnregisterSubscription(previous);
     return found;
 }
 
 bool PluginInterface::removeSubscriptionConnection(Subscription* subscription)
 {
-    QWriteLocker locker(&mapClassLock);
-    subscriptions.removeAll(subscription);
+    QString name;
+    bool registered = false;
+    {
+        QWriteLocker locker(&mapClassLock);
+        subscriptions.removeAll(subscription);
+        const auto it = registeredNames.find(subscription);
+        registered = it != registeredNames.end();
+        if (registered) {
+            name = it.value();
+            registeredNames.erase(it);
+        }
+    }
+    if (registered)
+        UnregisterSubscription(name);
     return true;
 }
 

@@ -31,6 +31,7 @@
 #include "drwlock.h"
 #include "tarntypes.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -167,6 +168,8 @@ private:
     // Entry identifier to the key of the entry in publicationsByName.
     QMap<TARNID, QString> publicationsById;
     QList<Subscription*> subscriptions;
+    // The name each subscription of this plug-in holds registered, withdrawn when it ends.
+    QHash<Subscription*, QString> registeredNames;
     QReadWriteLock mapClassLock;
     QReadWriteLock idLock;
     PLUGINID pluginId;

@@ -32,9 +32,19 @@ void SubscriberRegistryClass::addSubscription(const QString& name)
 {
     {
         QWriteLocker locker(&namesLock);
-        names.insert(name, 1);
+        ++names[name];
     }
     emit Signal_NameAdded(name);
+}
+
+void SubscriberRegistryClass::removeSubscription(const QString& name)
+{
+    QWriteLocker locker(&namesLock);
+    const auto it = names.find(name);
+    if (it == names.end())
+        return;
+    if (--it.value() <= 0)
+        names.erase(it);
 }
 
 bool SubscriberRegistryClass::contains(const QString& name)
@@ -80,6 +90,13 @@ void RegisterSubscription(const QString& name)
     RegistryUse use;
     if (use.registry())
         use.registry()->addSubscription(name);
+}
+
+void UnregisterSubscription(const QString& name)
+{
+    RegistryUse use;
+    if (use.registry())
+        use.registry()->removeSubscription(name);
 }
 
 bool IsSubscriptionRegistered(const QString& name)

@@ -1,7 +1,9 @@
 #pragma once
 
-// The process-wide registry of every subscription name that asked to be connected, from
-// StartUp to ShutDown.
+// The process-wide registry of the names of the subscriptions that asked to be connected,
+// from StartUp to ShutDown. A name is held as long as anything registered it: every
+// registration counts once, and the name goes when its last registration is withdrawn (its
+// last subscription ended), so clients that come and go with new names do not grow it.
 
 #include "tarncore_global.h"
 
@@ -21,6 +23,9 @@ public:
     ~SubscriberRegistryClass() override;
 
     void addSubscription(const QString& name);
+    // Withdraws one registration of the name; the name goes with its last one. A name that
+    // is not registered is left alone.
+    void removeSubscription(const QString& name);
     bool contains(const QString& name);
     QList<QString> getNames();
 
@@ -29,6 +34,7 @@ signals:
 
 private:
     QReadWriteLock namesLock;
+    // Each name with the number of its registrations not withdrawn yet (at least 1).
     QMap<QString, int> names;
 };
 
@@ -52,6 +58,7 @@ private:
 TARNCORE_EXPORT void StartUp(QObject* parent);
 TARNCORE_EXPORT void ShutDown();
 TARNCORE_EXPORT void RegisterSubscription(const QString& name);
+TARNCORE_EXPORT void UnregisterSubscription(const QString& name);
 TARNCORE_EXPORT bool IsSubscriptionRegistered(const QString& name);
 TARNCORE_EXPORT QList<QString> GetLocalTarnSubscriptionNames();
 

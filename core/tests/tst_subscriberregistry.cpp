@@ -36,6 +36,26 @@ private slots:
         QVERIFY(GetLocalTarnSubscriptionNames().isEmpty());
     }
 
+    void aNameGoesWithItsLastRegistration()
+    {
+        QObject parent;
+        StartUp(&parent);
+        RegisterSubscription("x.a");
+        RegisterSubscription("x.a");
+        RegisterSubscription("x.b");
+        UnregisterSubscription("x.a");
+        QCOMPARE(GetLocalTarnSubscriptionNames(), QList<QString>({"x.a", "x.b"}));
+        UnregisterSubscription("x.a");
+        QCOMPARE(GetLocalTarnSubscriptionNames(), QList<QString>({"x.b"}));
+        // Withdrawing a name that is not registered changes nothing, also later.
+        UnregisterSubscription("x.a");
+        UnregisterSubscription("x.c");
+        RegisterSubscription("x.a");
+        QCOMPARE(GetLocalTarnSubscriptionNames(), QList<QString>({"x.a", "x.b"}));
+        ShutDown();
+        UnregisterSubscription("x.b"); // harmless without a registry
+    }
+
     void registryDestroyedByItsParentIsNotDestroyedAgain()
     {
         {

@@ -439,6 +439,31 @@ private slots:
         }
     }
 
+    // A name stays registered while any subscription holds it, and goes with the last one.
+    void aNameIsRegisteredWhileSubscribed()
+    {
+        const int before = GetLocalTarnSubscriptionNames().size();
+        auto* first = new Subscription(sub, "held.name");
+        auto* second = new Subscription(sub, "held.name");
+        first->Subscribe("a");
+        second->Subscribe("b");
+        first->Subscribe("a"); // subscribing again holds no second registration
+        QCOMPARE(GetLocalTarnSubscriptionNames().size(), before + 1);
+        delete second;
+        QVERIFY(IsSubscriptionRegistered("held.name"));
+        // Renamed and subscribed again, it hands its former name back.
+        first->Rename("held.other");
+        first->Subscribe("a");
+        QVERIFY(!IsSubscriptionRegistered("held.name"));
+        QVERIFY(IsSubscriptionRegistered("held.other"));
+        delete first;
+        QVERIFY(!IsSubscriptionRegistered("held.other"));
+        QCOMPARE(GetLocalTarnSubscriptionNames().size(), before);
+        // Never subscribed: nothing to hand back.
+        delete new Subscription(sub, "held.never");
+        QCOMPARE(GetLocalTarnSubscriptionNames().size(), before);
+    }
+
     void newSubscriptionNamesReachListeners()
     {
         Subscription before(sub, "names.before");

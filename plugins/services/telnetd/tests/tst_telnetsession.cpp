@@ -3,6 +3,7 @@
 
 #include "publication.h"
 #include "standardclient.h"
+#include "subscriberregistry.h"
 #include "telnetd.h"
 #include "testsupport.h"
 
@@ -360,6 +361,46 @@ private slots:
         // The largest shape allowed is taken.
         QCOMPARE(t.command("pb edge_" + tag + ",double,256,256"), Prompt);
         QTRY_VERIFY_WITH_TIMEOUT(published(QString::fromUtf8("edge_" + tag)), 5000);
+    }
+
+    // The names a client subscribes to leave the core's registry of subscription names when
+    // the client cancels them or goes, so clients that come and go with new names do not
+    // grow the daemon.
+    void subscriptionNamesAreForgotten()
+    {
+        const int before = GetLocalTarnSubscriptionNames().size();
+        const int lines = 20;
+        const int perLine = 100;
+        auto names = [&](int line) {
+            QByteArray out;
+            for (int i = 0; i < perLine; ++i)
+                out += " forget_" + QByteArray::number(line * perLine + i);
+            return out;
+        };
+        {
+            Terminal t(port);
+            t.untilPrompt();
+            for (int line = 0; line < lines; ++line)
+                QCOMPARE(t.command("sb" + names(line)), Prompt);
+            // A name another client subscribes to as well stays when this client cancels it.
+            Terminal other(port);
+            other.untilPrompt();
+            QCOMPARE(other.command("sb forget_shared"), Prompt);
+            QCOMPARE(t.command("sb forget_shared"), Prompt);
+            QCOMPARE(GetLocalTarnSubscriptionNames().size(), before + lines * perLine + 1);
+            for (int line = 0; line < lines / 2; ++line)
+                QCOMPARE(t.command("cs" + names(line)), Prompt);
+            QCOMPARE(GetLocalTarnSubscriptionNames().size(), before + lines * perLine / 2 + 1);
+            QVERIFY(!IsSubscriptionRegistered("forget_0"));
+            QVERIFY(IsSubscriptionRegistered(QString("forget_%1").arg(lines * perLine - 1)));
+            QCOMPARE(t.command("cs forget_shared"), Prompt);
+            QVERIFY(IsSubscriptionRegistered("forget_shared"));
+            QCOMPARE(other.command("cs forget_shared"), Prompt);
+            QVERIFY(!IsSubscriptionRegistered("forget_shared"));
+        }
+        // The client has gone: the subscriptions it left open end with it.
+        QTRY_COMPARE_WITH_TIMEOUT(GetLocalTarnSubscriptionNames().size(), before, 10000);
+        QVERIFY(!IsSubscriptionRegistered(QString("forget_%1").arg(lines * perLine - 1)));
     }
 
     // However many pb and up a client sends, it holds a bounded number of publications of a
