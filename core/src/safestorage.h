@@ -3,10 +3,15 @@
 // The locked value store of publications and static subscriptions: the position of a value
 // in the array is its index in the publication, so storing at index 10 into an empty store
 // leaves elements 0..9 invalid.
+//
+// Values come in and go out as TarnVArray, but are kept in a vector sized to what is
+// stored: a TarnVArray holds 256 values inline (4 KiB) however few it holds, and a mounted
+// table of single values keeps one store per row.
 
 #include "tarntypes.h"
 
 #include <QReadWriteLock>
+#include <QVector>
 
 namespace tarl {
 
@@ -32,19 +37,12 @@ public:
         const int before = values.size();
         if (index < 0 || index >= MaxElements)
             return before;
-        const qint64 wanted = qint64(index) + in.size();
-        // An update of the whole array (the common case) shares the caller's values instead of
-        // copying them one by one.
-        if (index == 0 && in.size() >= values.size() && wanted <= MaxElements) {
-            values = in;
-            return before;
-        }
-        const int end = int(qMin<qint64>(wanted, MaxElements));
-        if (values.size() < end)
-            values.resize(end);
+        const int end = int(qMin<qint64>(qint64(index) + in.size(), MaxElements));
+        growTo(end);
         const int n = qMax(0, end - index);
+        QVariant* out = values.data() + index;
         for (int i = 0; i < n; ++i)
-            values[index + i] = in.at(i);
+            out[i] = in.at(i);
         return before;
     }
 
@@ -54,8 +52,7 @@ public:
         const int before = values.size();
         if (index < 0 || index >= MaxElements)
             return before;
-        if (values.size() <= index)
-            values.resize(index + 1);
+        growTo(index + 1);
         values[index] = value;
         return before;
     }
@@ -65,10 +62,8 @@ public:
     int read(int index, int count, TarnVArray& out)
     {
         QReadLocker locker(&storeLock);
-        if (index == 0 && count == 0) {
-            out = values;
-            return out.size();
-        }
+        if (index == 0 && count == 0)
+            return copyOut(0, values.size(), out);
         if (index < 0) {
             out.clear();
             return 0;
@@ -79,17 +74,13 @@ public:
             out.clear();
             return 0;
         }
-        out.resize(int(n));
-        for (int i = 0; i < n; ++i)
-            out[i] = values.at(index + i);
-        return int(n);
+        return copyOut(index, int(n), out);
     }
 
     int readAll(TarnVArray& out)
     {
         QReadLocker locker(&storeLock);
-        out = values;
-        return out.size();
+        return copyOut(0, values.size(), out);
     }
 
     int size()
@@ -101,13 +92,36 @@ public:
     void clear()
     {
         QWriteLocker locker(&storeLock);
-        values.clear();
+        // Gives the memory back (QVector::clear keeps its capacity).
+        values = QVector<QVariant>();
     }
 
 private:
     Q_DISABLE_COPY(SafeStorage)
+
+    // Under the write lock. Grows to exactly size elements (new ones invalid): a store is
+    // mostly written whole at one size, so room for growth would only be kept unused.
+    void growTo(int size)
+    {
+        if (values.size() >= size)
+            return;
+        if (values.capacity() < size)
+            values.reserve(size);
+        values.resize(size);
+    }
+
+    // Under the read lock.
+    int copyOut(int index, int n, TarnVArray& out) const
+    {
+        out.resize(n);
+        const QVariant* in = values.constData() + index;
+        for (int i = 0; i < n; ++i)
+            out[i] = in[i];
+        return n;
+    }
+
     QReadWriteLock storeLock;
-    TarnVArray values;
+    QVector<QVariant> values;
 };
 
 } // namespace tarl

@@ -7,6 +7,11 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <malloc.h>
+
+#include <memory>
+#include <vector>
+
 using namespace tarl;
 using tarl::test::RecordingPlugin;
 
@@ -374,6 +379,28 @@ private slots:
         QCOMPARE(locked, &b);
         locked->unlock();
         QVERIFY(owner->getAndLockPublication(c.getTARNID()) == nullptr);
+    }
+
+    // A publication of one value costs a few hundred bytes beside its value, whatever a
+    // value array may hold inline: a mounted table keeps one publication per row.
+    void aPublicationOfOneValueIsSmall()
+    {
+        constexpr int count = 10000;
+        std::vector<std::unique_ptr<Publication>> many;
+        many.reserve(count);
+        const QVariant source("publisher");
+        const size_t before = mallinfo2().uordblks;
+        for (int i = 0; i < count; ++i) {
+            many.emplace_back(new Publication(nullptr, QStringLiteral("small.%1").arg(i),
+                                              UserDataProperty("", 1, 1, QVariant::Double)));
+            many.back()->Update(QVariant(i + 0.5), 0, source);
+        }
+        const qint64 perPublication = qint64(mallinfo2().uordblks - before) / count;
+        qInfo() << "one publication of one value takes" << perPublication << "bytes";
+        QVERIFY2(perPublication < 1024, QByteArray::number(perPublication).constData());
+        QVariant last;
+        QCOMPARE(many.back()->RequestData(last, 0), 1);
+        QCOMPARE(last.toDouble(), count - 0.5);
     }
 
     void lockedPublicationOutlivesItsDestructor()

@@ -321,8 +321,8 @@ private slots:
                                   QStringList{"TarnPublications"}, 5000);
     }
 
-    // A file of many rows: the mount stops at its bound, so what it takes stays bounded (each
-    // publication costs the core some kilobytes whatever its values).
+    // A file of many rows: the mount stops at its bound, so what it takes stays bounded, and
+    // a row of one value costs little more than its publication (about 1.5 KB each here).
     void manyRowsAreBounded()
     {
         const int total = StaticSql::MaxRows + 15000;
@@ -350,9 +350,10 @@ private slots:
         int count = 0;
         runIn(s, [&] { count = s->NbrPublications(); });
         qInfo() << "mounting" << total << "rows took" << ms << "ms and" << grown << "KiB," << count
-                << "published";
+                << "published," << grown * 1024 / qMax(1, count) << "bytes per row";
         QCOMPARE(count, StaticSql::MaxRows);
-        QVERIFY2(grown < 112 * 1024, QByteArray::number(grown).constData());
+        const qint64 perRow = grown * 1024 / count;
+        QVERIFY2(perRow < 2900, QByteArray::number(perRow).constData());
     }
 
     void elementsOfAMountAreBounded()
