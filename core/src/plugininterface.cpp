@@ -2,6 +2,7 @@
 
 #include "pluginregistry_p.h"
 #include "publication.h"
+#include "publishingthreaddelivery.h"
 #include "subscriberregistry.h"
 #include "subscription.h"
 #include "tarnplugin.h"
@@ -256,11 +257,17 @@ constexpr int kLinkCount = 3;
 bool linkSubscription(Publication* publication, Subscription* subscription)
 {
     const int unique = Qt::AutoConnection | Qt::UniqueConnection;
+    const bool direct = PublishingThreadDelivery::IsEnabled(subscription);
     bool ok = true;
     for (int i = 0; i < kLinkCount; ++i) {
         const Link& l = links()[i];
         QObject* sender = l.fromPublication ? static_cast<QObject*>(publication) : subscription;
         QObject* receiver = l.fromPublication ? static_cast<QObject*>(subscription) : publication;
+        if (i == 0 && direct) {
+            if (!PublishingThreadDelivery::Link(publication, subscription))
+                ok = false;
+            continue;
+        }
         if (!QMetaObject::connect(sender, l.signal, receiver, l.method, unique))
             ok = false;
     }
@@ -269,10 +276,15 @@ bool linkSubscription(Publication* publication, Subscription* subscription)
 
 void unlinkSubscription(Publication* publication, Subscription* subscription)
 {
+    const bool direct = PublishingThreadDelivery::IsEnabled(subscription);
     for (int i = 0; i < kLinkCount; ++i) {
         const Link& l = links()[i];
         QObject* sender = l.fromPublication ? static_cast<QObject*>(publication) : subscription;
         QObject* receiver = l.fromPublication ? static_cast<QObject*>(subscription) : publication;
+        if (i == 0 && direct) {
+            PublishingThreadDelivery::Unlink(publication, subscription);
+            continue;
+        }
         QMetaObject::disconnect(sender, l.signal, receiver, l.method);
     }
 }

@@ -1,5 +1,7 @@
 #include "subscriberabstract.h"
 
+#include "publishingthreaddelivery.h"
+
 namespace tarl {
 
 SubscriberAbstract::SubscriberAbstract(PluginInterface* owner, const QString& name, int subIndex,
@@ -9,7 +11,11 @@ SubscriberAbstract::SubscriberAbstract(PluginInterface* owner, const QString& na
 {
 }
 
-SubscriberAbstract::~SubscriberAbstract() = default;
+SubscriberAbstract::~SubscriberAbstract()
+{
+    // Normally done already by the most derived destructor; here nothing is left pointing at this.
+    PublishingThreadDelivery::Disable(this);
+}
 
 void SubscriberAbstract::Subscribe(QVariant source)
 {

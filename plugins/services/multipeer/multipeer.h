@@ -6,7 +6,8 @@
 // the plug-ins of this process.
 //
 // Threads and locks: Load, Unload, the slots and every connection and offered publication run in the
-// plug-in's thread. getRemotePublicationNameInfo is called from other plug-ins' threads: it reads the
+// plug-in's thread, except that an offered publication forwards each update from the thread that
+// makes it, straight to its connections' senders (PeerSender). getRemotePublicationNameInfo is called from other plug-ins' threads: it reads the
 // client connection under clientLock (taken for writing only where the client connection is made or
 // deleted) and that connection's name table under the table's own lock, in this order. The timer lock
 // guards only the reconnect timer pointer. All three are leaves below the core's locks.

@@ -6,6 +6,8 @@
 #include "peertrace_p.h"
 
 #include <QHostAddress>
+#include <QSocketNotifier>
+#include <QThread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -14,17 +16,6 @@
 namespace tarl {
 
 namespace {
-// Bytes a connection lets pile up in its write buffer before it hands them to the system: a burst of
-// updates then streams to the peer while later ones are still being encoded, instead of leaving in
-// one lump when the event loop comes round; small messages still go out together.
-constexpr qint64 kFlushBytes = 64 * 1024;
-// Bytes the socket may hold before further messages wait in the outbox, where a newer value of a
-// publication can still replace an older one.
-constexpr qint64 kSocketHighWater = 256 * 1024;
-// Unsent output a connection may have: this many times its largest message, and never less than the
-// floor, which is what the telnet service allows a client.
-constexpr qint64 kOutputBoundFactor = 4;
-constexpr qint64 kOutputBoundFloor = 1024 * 1024;
 // One "Invader Alert" line a second and connection at most.
 constexpr qint64 kAlertIntervalMs = 1000;
 
@@ -49,28 +40,33 @@ PeerClient::PeerClient(MultiPeer* o, int socketDescriptor, QObject* parent)
         peerDebug() << "peer could not disconnect slot";
     if (!owner || !connect(this, &PeerClient::signal_DeadConnection, owner, &MultiPeer::slot_DeadConnection))
         peerDebug() << "peer could not connect signal_DeadConnection(int)";
-    connect(&transport, &QIODevice::bytesWritten, this, &PeerClient::pump);
+    connect(&transport, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        // Nothing is written once the socket leaves the connected state: the socket closes its
+        // descriptor, and the sender's duplicate must not keep the connection open.
+        if (state != QAbstractSocket::ConnectedState)
+            releaseOutput();
+    });
     if (descriptor != -1)
         adopt(descriptor);
     formName();
+    if (descriptor != -1)
+        openSender();
 }
 
 PeerClient::~PeerClient()
 {
     // Leaving quietly: the owner is told of losses only while the connection object lives.
     disconnect(&transport, nullptr, this, nullptr);
-    transport.close();
     releaseOutput();
+    transport.close();
     giveMemoryBack();
 }
 
 void PeerClient::formName()
 {
     const int number = owner ? owner->NextConnectionNumber() : 0;
-    name = QVariant(QStringLiteral("%1:%2:%3")
-                        .arg(transport.peerAddress().toString())
-                        .arg(transport.peerPort())
-                        .arg(number));
+    nameText = QStringLiteral("%1:%2:%3").arg(transport.peerAddress().toString()).arg(transport.peerPort()).arg(number);
+    name = QVariant(nameText);
 }
 
 QString PeerClient::peerText() const
@@ -106,52 +102,55 @@ void PeerClient::ConnectionLost() {}
 
 void PeerClient::SendMessage(const QByteArray& message, const PeerOutbox::Key& key)
 {
-    // Dropped, as the transport drops it: nothing waits for a connection that is not open.
-    if (!transport.canProcessOutStream())
-        return;
-    ++sending;
     const QByteArray wire = owner && owner->KeyUse() ? PeerKeyWrap::wrap(message, owner->PeerKey()) : message;
-    largestMessage = qMax(largestMessage, qint64(wire.size()) + 4);
-    if (outbox.isEmpty() && transport.bytesToWrite() < kSocketHighWater) {
-        transport.slot_Send(wire);
-        if (transport.bytesToWrite() >= kFlushBytes)
-            transport.flush();
-    } else {
-        // A reader that keeps up with a burst gets every update; one that falls behind by half the
-        // bound gets the latest values instead.
-        outbox.push(wire, key, unsentBytes() > outputBound() / 2);
-    }
-    const qint64 unsent = unsentBytes();
-    const qint64 bound = outputBound();
-    if (unsent > bound) {
-        peerDebug() << "peer: closing" << peerText() << "whose unsent output of" << unsent << "bytes passes"
-                    << bound;
-        releaseOutput();
-        // The loss is handled as any other (disconnected), once this send is done.
-        transport.abort();
-    }
-    --sending;
+    // Past the bound the sender has logged, dropped the output and ended the connection; the loss is
+    // handled as any other (disconnected).
+    if (sender.Send(wire, key) == PeerSender::Outcome::Waiting)
+        armDrain();
 }
 
 qint64 PeerClient::outputBound() const
 {
-    return qMax(kOutputBoundFloor, kOutputBoundFactor * largestMessage);
+    return sender.outputBound();
 }
 
 qint64 PeerClient::unsentBytes() const
 {
-    return transport.bytesToWrite() + outbox.bytes();
+    return sender.unsentBytes();
 }
 
-void PeerClient::pump()
+void PeerClient::openSender()
 {
-    while (!outbox.isEmpty() && transport.canProcessOutStream() && transport.bytesToWrite() < kSocketHighWater)
-        transport.slot_Send(outbox.takeFirst());
+    releaseOutput();
+    if (!sender.Open(int(transport.socketDescriptor()), peerText()))
+        return;
+    drainNotifier = new QSocketNotifier(sender.Descriptor(), QSocketNotifier::Write, this);
+    drainNotifier->setEnabled(false);
+    connect(drainNotifier, &QSocketNotifier::activated, this, &PeerClient::drainReady);
 }
 
 void PeerClient::releaseOutput()
 {
-    outbox.clear();
+    delete drainNotifier;
+    drainNotifier = nullptr;
+    sender.Close();
+}
+
+void PeerClient::armDrain()
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, &PeerClient::armDrain, Qt::QueuedConnection);
+        return;
+    }
+    if (drainNotifier)
+        drainNotifier->setEnabled(true);
+    // A drain that finds everything written already leaves the notifier off again.
+}
+
+void PeerClient::drainReady()
+{
+    if (sender.Drain() && drainNotifier)
+        drainNotifier->setEnabled(false);
 }
 
 void PeerClient::slot_ReceiveStream(QByteArray rcv)
@@ -199,6 +198,7 @@ void PeerClient::adopt(int socketDescriptor)
 void PeerClient::slot_SetSocketDescriptor(int socketDescriptor)
 {
     adopt(socketDescriptor);
+    openSender();
 }
 
 void PeerClient::SlotUserRequestAutoUpdate(int HND, TarnVArray i1, int index, QVariant UserData)
@@ -214,17 +214,12 @@ void PeerClient::Slot_NameAdded(QString n)
 void PeerClient::connected()
 {
     transport.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    openSender();
     owner->StopReconnectTimer();
 }
 
 void PeerClient::disconnected()
 {
-    // A flush may find the peer gone while a sender holds its locks (an offered publication sends
-    // under its mutex): the loss is handled once the sender is done.
-    if (sending > 0) {
-        QMetaObject::invokeMethod(this, &PeerClient::disconnected, Qt::QueuedConnection);
-        return;
-    }
     const int socket = descriptor;
     releaseOutput();
     owner->StopReconnectTimer();

@@ -4,13 +4,15 @@
 // the dispatch of received messages. PeerDaemon is a connection a daemon accepted, PeerRemote a
 // client's connection to its daemon.
 //
-// Threads: every connection is created in, lives in and is called from the peer plug-in's thread;
-// nothing here is shared with another thread except through the plug-in's own locks.
+// Threads: every connection is created in, lives in and is called from the peer plug-in's thread,
+// except SendMessage, which offered publications call from the thread that updates their publication;
+// it goes through the connection's PeerSender, whose mutex is a leaf.
 //
-// Output: what the peer has not read yet waits in the connection's outbox once the socket holds a
-// little. Once the peer is behind by half the output bound (four times the largest message, at least
-// 1 MiB), a newer value of a publication replaces the older unsent ones it makes useless (PeerOutbox);
-// a connection whose unsent bytes still pass the bound is closed and logged. Everything it held is given back when the connection ends.
+// Output: a message goes straight onto the wire when nothing waits before it; what the peer has not
+// read yet waits in the sender's outbox. Once the peer is behind by half the output bound (four times
+// the largest message, at least 1 MiB), a newer value of a publication replaces the older unsent ones
+// it makes useless (PeerOutbox); a connection whose unsent bytes still pass the bound is closed and
+// logged. Everything it held is given back when the connection ends.
 //
 // ProcessMessage takes a message in received form (code and payload) straight from bytes, so tests,
 // benchmarks and fuzzers drive the dispatch without a socket. It trusts nothing: a message that
@@ -18,12 +20,15 @@
 // publication may hold is dropped with a line that names the connection.
 
 #include "peeroutbox.h"
+#include "peersender.h"
 #include "tarntypes.h"
 #include "tcptransportmedia.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QVariant>
+
+class QSocketNotifier;
 
 namespace tarl {
 
@@ -44,13 +49,15 @@ public:
     virtual void ConnectionLost();
 
     // key says which publication's values the message carries, so that a newer one may replace it
-    // while both wait for the peer.
+    // while both wait for the peer. Callable from any thread.
     void SendMessage(const QByteArray& message, const PeerOutbox::Key& key = PeerOutbox::Key());
     // Bytes handed to this connection that the system has not taken yet.
     qint64 unsentBytes() const;
     // What unsent bytes may reach before the connection is closed.
     qint64 outputBound() const;
     QVariant ConnectionName() const { return name; }
+    // The name as text, fixed at construction: compared with the requester of every update.
+    const QString& ConnectionText() const { return nameText; }
     int socketDescriptorAtStart() const { return descriptor; }
     TcpTransportMedia& transportMedia() { return transport; }
 
@@ -92,21 +99,22 @@ private:
                          const char* what) const;
     void formName();
     void adopt(int socketDescriptor);
-    // Moves waiting messages to the socket while it holds little.
-    void pump();
+    // Starts and stops the sender with the socket's connected state.
+    void openSender();
     void releaseOutput();
+    // In this connection's thread: writes what waits whenever the socket can take more.
+    void armDrain();
+    void drainReady();
 
     QVariant name;
+    QString nameText;
     int descriptor;
     TcpTransportMedia transport;
     // At most one "Invader Alert" a second per connection: a flood of foreign messages must not flood
     // the log as well.
     QElapsedTimer lastAlert;
-    // Depth of SendMessage calls in progress on this connection.
-    int sending = 0;
-    PeerOutbox outbox;
-    // The largest message handed to this connection, framed: the output bound follows it.
-    qint64 largestMessage = 0;
+    PeerSender sender;
+    QSocketNotifier* drainNotifier = nullptr;
 };
 
 } // namespace tarl

@@ -11,7 +11,7 @@
 // is the same as if every message had gone out; the order of the messages of one handle is kept.
 // Other messages (names, attaches, requests, publisher down) are never replaced.
 //
-// Threads: owned and used by one connection in the peer plug-in's thread only.
+// Threads: owned by one connection's PeerSender and used only under its mutex.
 
 #include <QByteArray>
 #include <QHash>

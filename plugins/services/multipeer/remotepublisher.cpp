@@ -2,6 +2,7 @@
 
 #include "messagecodex.h"
 #include "peerclient.h"
+#include "publishingthreaddelivery.h"
 
 namespace tarl {
 
@@ -9,10 +10,14 @@ remotePublisher::remotePublisher(int h, PluginInterface* owner, const QString& n
                                  QObject* parent)
     : Subscription(owner, name, index, count, parent), handle(h)
 {
+    // Forwarding is encoding and a write: cheaper than a hop into the peer plug-in's thread, which
+    // would be one more thread to wake for every update on its way to the peer.
+    PublishingThreadDelivery::Enable(this);
 }
 
 remotePublisher::~remotePublisher()
 {
+    PublishingThreadDelivery::Disable(this);
     const QByteArray down = MessageCodex::ConstructPublisherDown(Handle());
     QMutexLocker locker(&attachedLock);
     for (PeerClient* c : qAsConst(attached))
@@ -36,7 +41,7 @@ void remotePublisher::UserNotification(PLUGINID, TARNID, const TarnVArray& value
     const QString requester = userData.toString();
     QMutexLocker locker(&attachedLock);
     for (PeerClient* c : qAsConst(attached)) {
-        if (c->ConnectionName().toString() != requester)
+        if (c->ConnectionText() != requester)
             c->SendMessage(forward, PeerOutbox::update(Handle(), index, values.size()));
     }
 }
