@@ -50,14 +50,12 @@ void TestVoithSbxBoard::initTestCase()
 void TestVoithSbxBoard::init()
 {
     QVERIFY((*board)("reset"));
-    harness.reset(new PlatformHarness);
-    database.clear();
+    freshHarness();
 }
 
 void TestVoithSbxBoard::cleanup()
 {
-    unload();
-    harness.reset();
+    dropHarness();
 }
 
 void TestVoithSbxBoard::loadRunning(const QMap<QString, QVariant>& extra)
