@@ -1,5 +1,7 @@
 #include "tarnqsqldatabase.h"
 
+#include "pluginfixture.h"
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -53,22 +55,6 @@ QSqlRecord sql(const QString& path, const QString& statement, const QVariantList
     return result;
 }
 
-QVariantList toList(const TarnVArray& values)
-{
-    QVariantList list;
-    for (const QVariant& v : values)
-        list << v;
-    return list;
-}
-
-TarnVArray toArray(const QVariantList& list)
-{
-    TarnVArray values;
-    for (const QVariant& v : list)
-        values.append(v);
-    return values;
-}
-
 struct Call {
     QString alias;
     int track = 0;
@@ -85,7 +71,7 @@ Call record(TarnQSqlDatabase& db, const QString& name, const UserDataProperty& p
     Call c;
     c.track = track;
     c.property = property;
-    c.values = toArray(values);
+    c.values = tarl::test::varray(values);
     c.alias = db.DefaultDatabaseRecord(name, c.track, c.property, c.values, c.link, c.subIndex, c.subCount,
                                        PA(propertyAction), VA(valueAction));
     return c;
@@ -104,7 +90,7 @@ private slots:
             const Call c = record(d.db, ".Gain", UserDataProperty("gain of loop", 1, 1), {2.5}, 0,
                                   TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
             QCOMPARE(c.alias, QString(".Gain"));
-            QCOMPARE(toList(c.values), QVariantList{2.5});
+            QCOMPARE(tarl::test::vlist(c.values), QVariantList{2.5});
             QCOMPARE(c.property.type, QVariant::Double);
         }
         QCOMPARE(sql(path, "select sql from sqlite_master where name = 'TarnPublications'").value(0).toString(),
@@ -221,7 +207,7 @@ private slots:
         QTEST(c.property.columns * c.property.rows, "columns");
         QTEST(c.track, "track");
         QTEST(c.property.global, "global");
-        QTEST(toList(c.values), "values");
+        QTEST(tarl::test::vlist(c.values), "values");
         // Dropping leaves the caller's description as it came.
         QCOMPARE(c.property.type, valueAction == TarnQSqlDatabase::ValueDrop ? QVariant::Invalid : QVariant::Double);
         // The link comes from the row whatever the actions.
@@ -250,7 +236,7 @@ private slots:
         const Call c = record(d.db, ".A", UserDataProperty("two", 1, 1), {2}, 0, TarnQSqlDatabase::PropertyRead,
                               TarnQSqlDatabase::ValueRead);
         QCOMPARE(c.property.description, QString("two"));
-        QCOMPARE(toList(c.values), QVariantList{1}); // the value table of the first call is read
+        QCOMPARE(tarl::test::vlist(c.values), QVariantList{1}); // the value table of the first call is read
         QCOMPARE(sql(path, "select desc from TarnPublications").value(0).toString(), QString("two"));
     }
 
@@ -283,7 +269,7 @@ private slots:
                               TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
         QCOMPARE(c.alias, name);
         QCOMPARE(c.property.description, desc);
-        QCOMPARE(toList(c.values), QVariantList{text});
+        QCOMPARE(tarl::test::vlist(c.values), QVariantList{text});
         QCOMPARE(c.property.type, QVariant::String);
         QCOMPARE(sql(path, "select count(*) from TarnPublications").value(0).toInt(), 1);
     }
@@ -311,7 +297,7 @@ private slots:
         Db d(path);
         const Call c = record(d.db, ".V", UserDataProperty("v", size, 1, QVariant::Double), given, 0,
                               TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueRead);
-        QCOMPARE(toList(c.values), expected);
+        QCOMPARE(tarl::test::vlist(c.values), expected);
         for (const QVariant& v : c.values)
             QCOMPARE(v.typeName(), expected.first().typeName());
         QCOMPARE(sql(path, "select datatype from _V").value(0).toString(), datatype);
@@ -342,13 +328,13 @@ private slots:
     {
         TarnQSqlDatabase db; // no connection at all
         Call c;
-        c.values = toArray({1.0, 2.0});
+        c.values = tarl::test::varray({1.0, 2.0});
         c.property = UserDataProperty("d", 2, 1);
         const QString alias = db.DefaultDatabaseRecord(".X", c.track, c.property, c.values, c.link, c.subIndex,
                                                        c.subCount, TarnQSqlDatabase::PropertyRead,
                                                        TarnQSqlDatabase::ValueRead);
         QCOMPARE(alias, QString(".X"));
-        QCOMPARE(toList(c.values), (QVariantList{1.0, 2.0}));
+        QCOMPARE(tarl::test::vlist(c.values), (QVariantList{1.0, 2.0}));
         QCOMPARE(c.link, QString("null"));
     }
 };

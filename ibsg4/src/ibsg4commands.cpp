@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace ibsg4 {
 
@@ -124,7 +125,7 @@ bool IbsG4Driver::unknownState(const char* method, IbsCommandStateTyp state)
     return endCommand();
 }
 
-int IbsG4Driver::findModule(quint16 device) const
+int IbsG4Driver::findModule(const char* method, quint16 device) const
 {
     const int ident = device & 0x0FFF;
     for (int row = 0; row < ModuleRows; ++row) {
@@ -133,7 +134,25 @@ int IbsG4Driver::findModule(quint16 device) const
         if (at + ModuleColumns <= moduleList.size() && moduleList[at] == ident)
             return row;
     }
+    IBS_TRACE(method, QStringLiteral("unknown IBS module type %1 in physical configuration..").arg(hexWord(device)));
     return -1;
+}
+
+bool IbsG4Driver::physConfigStep(const char* method,
+                                 const std::function<bool(const QVector<quint16>&)>& confirmed)
+{
+    QVector<quint16> devices;
+    switch (awaitConfirmation(mailbox::PhysicalConfigurationConfirmation, &devices)) {
+    case Confirmed:
+        IBS_TRACE(method, QStringLiteral("success read physical configuration command.."));
+        return confirmed(devices);
+    case TimedOut:
+        IBS_TRACE(method, QStringLiteral("timeout read physical configuration command.."));
+        return endCommand();
+    case Waiting:
+        break;
+    }
+    return true;
 }
 
 IbsG4Driver::WaitResult IbsG4Driver::confirmStep(const char* method, quint16 expected, const char* confirmed,
@@ -207,26 +226,14 @@ bool IbsG4Driver::startBusCommand(IbsCommandStateTyp state)
                     "send read physical configuration command..", &mailbox::readPhysicalConfiguration(),
                     IbsStateWaitPhysConfig, "timeout confirm diagnostics command..");
         break;
-    case IbsStateWaitPhysConfig: {
-        QVector<quint16> devices;
-        switch (awaitConfirmation(mailbox::PhysicalConfigurationConfirmation, &devices)) {
-        case Confirmed:
-            IBS_TRACE(method, QStringLiteral("success read physical configuration command.."));
+    case IbsStateWaitPhysConfig:
+        return physConfigStep(method, [this](const QVector<quint16>& devices) {
             if (!buildActualConfiguration(devices))
                 return endCommand();
             updateChangesIbsBusConfigAct(busConfigAct);
-            IBS_TRACE(method, QStringLiteral("send start data transfer command.."));
-            send(mailbox::startDataTransfer());
-            enterState(IbsStateWaitStartData);
-            return true;
-        case TimedOut:
-            IBS_TRACE(method, QStringLiteral("timeout read physical configuration command.."));
-            return endCommand();
-        case Waiting:
-            return true;
-        }
-        break;
-    }
+            return requestStep(method, "send start data transfer command..",
+                               mailbox::startDataTransfer(), IbsStateWaitStartData);
+        });
     case IbsStateWaitStartData:
         if (confirmStep(method, mailbox::StartDataTransferConfirmation, "success start bus command..",
                         nullptr, IbsStateIdle, "timeout start data transfer command..") == Confirmed)
@@ -261,12 +268,9 @@ bool IbsG4Driver::buildActualConfiguration(const QVector<quint16>& devices)
 
     int next = 0;
     for (quint16 device : devices) {
-        const int module = findModule(device);
-        if (module < 0) {
-            IBS_TRACE(method, QStringLiteral("unknown IBS module type %1 in physical configuration..")
-                                  .arg(hexWord(device)));
+        const int module = findModule(method, device);
+        if (module < 0)
             continue;
-        }
         while (next < BusRows && tableValue(busConfigRef, next * RefColumns + 1) == 0)
             ++next;
         if (next >= BusRows) {
@@ -332,36 +336,22 @@ bool IbsG4Driver::readPhysConfigCommand(IbsCommandStateTyp state)
     case IbsStateSendReadPhysConfig:
         return requestStep(method, "send read physical configuration command..",
                            mailbox::readPhysicalConfiguration(), IbsStateWaitPhysConfig);
-    case IbsStateWaitPhysConfig: {
-        QVector<quint16> devices;
-        switch (awaitConfirmation(mailbox::PhysicalConfigurationConfirmation, &devices)) {
-        case Confirmed: {
-            IBS_TRACE(method, QStringLiteral("success read physical configuration command.."));
+    case IbsStateWaitPhysConfig:
+        return physConfigStep(method, [this](const QVector<quint16>& devices) {
             if (busConfigRef.size() < BusRows * RefColumns)
                 busConfigRef.resize(BusRows * RefColumns);
             std::fill(busConfigRef.begin(), busConfigRef.end(), 0);
             const int n = std::min(int(devices.size()), int(BusRows));
             for (int i = 0; i < n; ++i) {
-                const int module = findModule(devices[i]);
-                if (module < 0) {
-                    IBS_TRACE(method, QStringLiteral("unknown IBS module type %1 in physical configuration..")
-                                          .arg(hexWord(devices[i])));
+                const int module = findModule(method, devices[i]);
+                if (module < 0)
                     continue;
-                }
                 busConfigRef[i * RefColumns] = module;
                 busConfigRef[i * RefColumns + 1] = 1;
             }
             updateChangesIbsBusConfigRef(busConfigRef);
             return endCommand();
-        }
-        case TimedOut:
-            IBS_TRACE(method, QStringLiteral("timeout read physical configuration command.."));
-            return endCommand();
-        case Waiting:
-            return true;
-        }
-        break;
-    }
+        });
     default:
         break;
     }

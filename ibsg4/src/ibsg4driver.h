@@ -15,6 +15,9 @@
 #include <QObject>
 #include <QString>
 #include <QVarLengthArray>
+#include <QVector>
+
+#include <functional>
 
 class QTimer;
 
@@ -176,8 +179,12 @@ private:
                      IbsCommandStateTyp next);
     bool settleStep(const char* method, int ms, const char* success);
     bool unknownState(const char* method, IbsCommandStateTyp state);
+    // The step that waits for the physical configuration: on it, log and hand the devices to
+    // `confirmed`, whose result it returns; on time-out log and end.
+    bool physConfigStep(const char* method, const std::function<bool(const QVector<quint16>&)>& confirmed);
     bool buildActualConfiguration(const QVector<quint16>& devices);
-    int findModule(quint16 device) const;
+    // The row of the module table that describes device; -1 (and a trace line) for an unknown type.
+    int findModule(const char* method, quint16 device) const;
     static int tableValue(const QVarLengthArray<int, 256>& table, int index);
 
     // Failure lines of the poll path (mailbox receive, input read, output write) are written when

@@ -4,6 +4,7 @@
 #include "tmodbustrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/settingslot.h"
 #include "modbus/tarnmodbus.h"
 #include "publication.h"
 
@@ -389,18 +390,8 @@ BridgePublication* TModBusInstance::createTable(Pub id, Kind kind, const QVarLen
 
 void TModBusInstance::connectSlot(Pub id, SettingSlot slot, bool callNow)
 {
-    BridgePublication* p = pubs[id];
-    if (!p)
-        return;
-    connect(p, &Publication::RequestedUpdateCompleted, this,
-            [this, slot](const TarnVArray& values, int index, const QVariant& source) {
-                (this->*slot)(values, index, source);
-            });
-    if (callNow) {
-        TarnVArray values;
-        p->RequestData(values, 0, 0);
-        (this->*slot)(values, 0, QString());
-    }
+    if (BridgePublication* p = pubs[id])
+        connectSettingSlot(this, p, slot, callNow);
 }
 
 int TModBusInstance::settleRange(Pub id, int value, int low, int high, int fallback)

@@ -5,6 +5,7 @@
 #include "voithsbxtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/settingslot.h"
 #include "publication.h"
 
 #include <QDateTime>
@@ -334,18 +335,8 @@ BridgePublication* VoithSbxInstance::create(Pub id, Kind kind, TarnVArray& value
 
 void VoithSbxInstance::connectSlot(Pub id, SettingSlot slot, bool callNow)
 {
-    BridgePublication* p = pubs[id];
-    if (!p)
-        return;
-    connect(p, &Publication::RequestedUpdateCompleted, this,
-            [this, slot](const TarnVArray& values, int index, const QVariant& source) {
-                (this->*slot)(values, index, source);
-            });
-    if (callNow) {
-        TarnVArray values;
-        p->RequestData(values, 0, 0);
-        (this->*slot)(values, 0, QString());
-    }
+    if (BridgePublication* p = pubs[id])
+        connectSettingSlot(this, p, slot, callNow);
 }
 
 int VoithSbxInstance::settleRange(Pub id, int value, int low, int high, int fallback)

@@ -26,6 +26,7 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <algorithm>
 #include <functional>
 
 class RecordingCalculations : public cdcontrol::CdControlCalculations {
@@ -172,3 +173,25 @@ private:
 
     QHash<QString, QVariantList> published;
 };
+
+// The values of the hook's last call as numbers; empty when it was never called.
+inline QVector<double> publishedDoubles(const RecordingCalculations& e, const char* hook)
+{
+    const RecordingCalculations::Call* c = e.lastCall(QLatin1String(hook));
+    return c ? RecordingCalculations::toDoubles(c->values) : QVector<double>();
+}
+
+inline cdcontrol::DoubleArray filled(int n, double v)
+{
+    cdcontrol::DoubleArray a(n);
+    std::fill(a.begin(), a.end(), v);
+    return a;
+}
+
+inline cdcontrol::TarnVArray vArray(const QVariantList& list)
+{
+    cdcontrol::TarnVArray a;
+    for (const QVariant& v : list)
+        a.append(v);
+    return a;
+}

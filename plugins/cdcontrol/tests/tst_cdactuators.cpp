@@ -11,14 +11,6 @@ using namespace cdcontrol;
 
 namespace {
 
-TarnVArray vArray(const QVariantList& list)
-{
-    TarnVArray a;
-    for (const QVariant& v : list)
-        a.append(v);
-    return a;
-}
-
 template <typename Array>
 QVector<double> toVector(const Array& a)
 {
@@ -26,19 +18,6 @@ QVector<double> toVector(const Array& a)
     for (const auto& x : a)
         v.append(double(x));
     return v;
-}
-
-QVector<double> published(const RecordingCalculations& e, const char* hook)
-{
-    const RecordingCalculations::Call* c = e.lastCall(QLatin1String(hook));
-    return c ? RecordingCalculations::toDoubles(c->values) : QVector<double>();
-}
-
-DoubleArray filled(int n, double v)
-{
-    DoubleArray a(n);
-    std::fill(a.begin(), a.end(), v);
-    return a;
 }
 
 // A started engine of `zones` zones whose trace lines are silent.
@@ -139,8 +118,8 @@ void TestCdActuators::effectiveModes()
     QCOMPARE(toVector(e.ActuatorZoneInLocal), inLocal);
     QCOMPARE(toVector(e.ActuatorZoneStatus), status);
     QCOMPARE(e.logLines, logs);
-    QCOMPARE(published(e, "UpdateChangesActuatorZoneInLocal"), inLocal);
-    QCOMPARE(published(e, "UpdateChangesImpactZoneStatus"), status);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorZoneInLocal"), inLocal);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesImpactZoneStatus"), status);
 
     // Leaving local mode reports the zone OK again.
     e.logLines.clear();
@@ -224,7 +203,7 @@ void TestCdActuators::realZoneStatus()
         QCOMPARE(e.logLines.join('|'), logs[step]);
         QCOMPARE(e.ActuatorZoneStatus[2], 0x400 | (statuses[step] & 7));
     }
-    QCOMPARE(published(e, "UpdateChangesImpactZoneStatus").value(2), double(0x400));
+    QCOMPARE(publishedDoubles(e, "UpdateChangesImpactZoneStatus").value(2), double(0x400));
 
     // No usable zone: not even the hooks.
     e.clearCalls();
@@ -302,7 +281,7 @@ void TestCdActuators::impactCircuits()
     check(false);
     QCOMPARE(e.ActuatorZoneStatus[1], 0x002);
     QCOMPARE(e.logLines, (QStringList{triggered, okAgain}));
-    QCOMPARE(published(e, "UpdateChangesActuatorZoneStatus").value(1), 2.0);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorZoneStatus").value(1), 2.0);
 }
 
 void TestCdActuators::impactSetpoints()
@@ -312,12 +291,12 @@ void TestCdActuators::impactSetpoints()
     e.ActuatorSetpointArray = DoubleArray{1, 2, 3};
     e.ImpactZoneModes[1] = true;
     e.CheckImpactSetpoints(vArray({10, 20, 30}), 0);
-    QCOMPARE(published(e, "UpdateChangesActuatorSetpointArray"), (QVector<double>{1, 20, 3}));
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointArray"), (QVector<double>{1, 20, 3}));
     // The engine's setpoints change only when the publication comes back.
     QCOMPARE(toVector(e.ActuatorSetpointArray), (QVector<double>{1, 2, 3}));
     e.clearCalls();
     e.CheckImpactSetpoints(vArray({"x"}), 1);
-    QCOMPARE(published(e, "UpdateChangesActuatorSetpointArray"), (QVector<double>{1, 2, 3}));
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointArray"), (QVector<double>{1, 2, 3}));
 }
 
 void TestCdActuators::positionedAndAutoPercent_data()
@@ -390,9 +369,9 @@ void TestCdActuators::realFeedbacksInitialiseSetpoints()
     QVERIFY(e.SetpointsInitialised);
     QCOMPARE(toVector(e.ActuatorSetpointArray), (QVector<double>{10, 20, 30}));
     QCOMPARE(toVector(e.ActuatorSetpointRealArray), (QVector<double>{10, 20, 30}));
-    QCOMPARE(published(e, "UpdateChangesActuatorSetpointArray"), (QVector<double>{10, 20, 30}));
-    QCOMPARE(published(e, "UpdateChangesActuatorSetpointRealArray"), (QVector<double>{10, 20, 30}));
-    QCOMPARE(published(e, "UpdateChangesImpactSetpoints"), (QVector<double>{10, 20, 30}));
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointArray"), (QVector<double>{10, 20, 30}));
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointRealArray"), (QVector<double>{10, 20, 30}));
+    QCOMPARE(publishedDoubles(e, "UpdateChangesImpactSetpoints"), (QVector<double>{10, 20, 30}));
 
     // Later feedbacks move only the real feedbacks, except of a disabled zone, whose setpoint follows.
     e.ActuatorZoneStatus[2] = 0x001;
@@ -432,10 +411,10 @@ void TestCdActuators::realSetpointsAllOrNothing()
     QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackRealArray"), 0);
     e.ActuatorTimeConstant = 150;
     e.CheckActuatorSetpointRealArray(vArray({4, 5, 6}), 0);
-    QCOMPARE(published(e, "UpdateChangesActuatorFeedbackRealArray"), (QVector<double>{4, 5, 6}));
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorFeedbackRealArray"), (QVector<double>{4, 5, 6}));
     e.ActuatorSystemRetracted = true;
     e.CheckActuatorSetpointRealArray(vArray({7, 8, 9}), 0);
-    QCOMPARE(published(e, "UpdateChangesActuatorFeedbackRealArray"), (QVector<double>{-2000, -2000, -2000}));
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorFeedbackRealArray"), (QVector<double>{-2000, -2000, -2000}));
 }
 
 void TestCdActuators::feedbacksFollowRealFeedbacksInDirectRegime_data()
@@ -463,7 +442,7 @@ void TestCdActuators::feedbacksFollowRealFeedbacksInDirectRegime()
     QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackArray"), feedbacksPublished ? 1 : 0);
     QCOMPARE(e.callCount("UpdateChangesImpactFeedbacks"), feedbacksPublished ? 1 : 0);
     if (feedbacksPublished)
-        QCOMPARE(published(e, "UpdateChangesActuatorFeedbackArray"), (QVector<double>{10, 20, 30}));
+        QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorFeedbackArray"), (QVector<double>{10, 20, 30}));
 }
 
 void TestCdActuators::trackingOfMovedSetpoints_data()
@@ -561,7 +540,7 @@ void TestCdActuators::loadStoredSetpoints()
     }
     e.LoadStoredSetpoints();
     QCOMPARE(toVector(e.ActuatorSetpointArray), loaded);
-    QCOMPARE(published(e, "UpdateChangesActuatorSetpointArray"), loaded);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointArray"), loaded);
 }
 
 // ---- movement model
@@ -610,7 +589,7 @@ void TestCdActuators::directRegime()
     QCOMPARE(seen, (QList<double>{100, 200, 250, 250}));
     QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackRealArray"), 3);
     // In this regime the real feedbacks are the feedbacks.
-    QCOMPARE(published(e, "UpdateChangesActuatorFeedbackArray"), (QVector<double>{250, 0}));
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorFeedbackArray"), (QVector<double>{250, 0}));
 }
 
 void TestCdActuators::directRegimeNeedsSimulatedFeedbacks()
@@ -663,11 +642,11 @@ void TestCdActuators::lagRegime()
     e.ActuatorFeedbackRealArray = DoubleArray{1000, 0};
     e.ActuatorSetpointArray = DoubleArray{setpoint, 0};
     e.CalculateActuatorSystemCycle();
-    const QVector<double> f = published(e, "UpdateChangesActuatorFeedbackArray");
+    const QVector<double> f = publishedDoubles(e, "UpdateChangesActuatorFeedbackArray");
     QCOMPARE(f.size(), 2);
     QVERIFY(std::fabs(f[0] - feedback) < 1e-9);
-    QCOMPARE(published(e, "UpdateChangesImpactFeedbacks"), f);
-    const QVector<double> c = published(e, "UpdateChangesActuatorSetpointRealArray");
+    QCOMPARE(publishedDoubles(e, "UpdateChangesImpactFeedbacks"), f);
+    const QVector<double> c = publishedDoubles(e, "UpdateChangesActuatorSetpointRealArray");
     QCOMPARE(c.size(), 2);
     QVERIFY2(std::fabs(c[0] - command) < 1e-9 || std::fabs(c[0] - std::floor(command + 0.5)) < 1e-9,
              qPrintable(QString::number(c[0])));
@@ -713,7 +692,7 @@ void TestCdActuators::adaptiveGain()
     e.CalculateCdControlAdaptiveGain(takeReference);
     QCOMPARE(e.AdaptiveGain, gain);
     QCOMPARE(e.ActuatorGainReference, reference);
-    QCOMPARE(published(e, "UpdateChangesCdControlAdaptiveGain"), QVector<double>{gain});
+    QCOMPARE(publishedDoubles(e, "UpdateChangesCdControlAdaptiveGain"), QVector<double>{gain});
 
     // Without filtered statistics the gain is kept and still published.
     e.FilteredProfileStats.clear();

@@ -17,20 +17,6 @@ namespace {
 constexpr int Zones = 10;
 constexpr int Databoxes = 12;
 
-TarnVArray vArray(const QVariantList& list)
-{
-    TarnVArray a;
-    for (const QVariant& v : list)
-        a.append(v);
-    return a;
-}
-
-QVector<double> publishedDoubles(const RecordingCalculations& e, const char* hook)
-{
-    const RecordingCalculations::Call* c = e.lastCall(QLatin1String(hook));
-    return c ? RecordingCalculations::toDoubles(c->values) : QVector<double>();
-}
-
 double mean(const std::vector<double>& v, int from, int to)
 {
     double s = 0.0;

@@ -14,19 +14,6 @@ using tarl::algo::vmath;
 
 namespace {
 
-DoubleArray filled(int n, double v)
-{
-    DoubleArray a(n);
-    std::fill(a.begin(), a.end(), v);
-    return a;
-}
-
-QVector<double> publishedDoubles(const RecordingCalculations& e, const char* hook)
-{
-    const RecordingCalculations::Call* c = e.lastCall(QLatin1String(hook));
-    return c ? RecordingCalculations::toDoubles(c->values) : QVector<double>();
-}
-
 constexpr int Zones = 20;
 constexpr int Databoxes = 200;
 

@@ -21,13 +21,6 @@ TarnVArray toVArray(const DoubleArray& a)
     return v;
 }
 
-DoubleArray filled(int n, double v)
-{
-    DoubleArray a(n);
-    std::fill(a.begin(), a.end(), v);
-    return a;
-}
-
 // Flat on the sheet, with two empty databoxes at either edge.
 DoubleArray flatOnSheet(int n, double v)
 {

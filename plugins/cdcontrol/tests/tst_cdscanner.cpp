@@ -10,14 +10,6 @@ using namespace cdcontrol;
 
 namespace {
 
-TarnVArray vArray(const QVariantList& list)
-{
-    TarnVArray a;
-    for (const QVariant& v : list)
-        a.append(v);
-    return a;
-}
-
 TarnVArray ramp(int n, double first, double step = 1.0)
 {
     TarnVArray a;

@@ -12,12 +12,6 @@ using namespace cdcontrol;
 
 namespace {
 
-QVector<double> publishedDoubles(const RecordingCalculations& e, const char* hook)
-{
-    const RecordingCalculations::Call* c = e.lastCall(QLatin1String(hook));
-    return c ? RecordingCalculations::toDoubles(c->values) : QVector<double>();
-}
-
 void startSimulation(RecordingCalculations& e, int zones, int databoxes)
 {
     e.VerboseLevel = 0;

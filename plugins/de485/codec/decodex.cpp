@@ -334,23 +334,51 @@ void twoIntFields(const QString& between, bool& fieldsOk, int& a, bool& aOk, int
 
 } // namespace
 
-TarnVArray DECodex::EvaluateStatus(const TarnVArray& answers)
+void DECodex::eachPayload(const TarnVArray& answers, const QString& key,
+                          const std::function<void(int zone, const QString& payload)>& take) const
 {
-    TarnVArray result = invalidArray(mapping.size());
     for (int i = 0; i < answers.size(); ++i) {
         const int zone = zoneOf(answers.at(i), i);
         QString between;
-        if (zone < 0 || !payloadAfter(answers.at(i).toString(), QStringLiteral("N:"), between))
-            continue;
+        if (zone >= 0 && payloadAfter(answers.at(i).toString(), key, between))
+            take(zone, between);
+    }
+}
+
+TarnVArray DECodex::evaluatePairs(TarnVArray& first, TarnVArray& second, const TarnVArray& answers,
+                                  const QString& key) const
+{
+    first = invalidArray(mapping.size());
+    second = invalidArray(mapping.size());
+    TarnVArray result = invalidArray(mapping.size());
+    eachPayload(answers, key, [&](int zone, const QString& between) {
+        bool fieldsOk, aOk, bOk;
+        int a = 0, b = 0;
+        twoIntFields(between, fieldsOk, a, aOk, b, bOk);
+        if (!fieldsOk || !aOk)
+            return;
+        first[zone] = a;
+        if (bOk) {
+            second[zone] = b;
+            result[zone] = true;
+        }
+    });
+    return result;
+}
+
+TarnVArray DECodex::EvaluateStatus(const TarnVArray& answers)
+{
+    TarnVArray result = invalidArray(mapping.size());
+    eachPayload(answers, QStringLiteral("N:"), [&](int zone, const QString& between) {
         const double slope = slopeAt(zone);
         if (std::fabs(slope) < MinDivisibleSlope)
-            continue;
+            return;
         bool ok = false;
         const double raw = between.section(QLatin1Char(':'), 0, 0).toDouble(&ok);
         if (!ok || !std::isfinite(raw))
-            continue;
+            return;
         result[zone] = std::floor(raw / slope - offsetAt(zone) + 0.5);
-    }
+    });
     return result;
 }
 
@@ -368,51 +396,13 @@ TarnVArray DECodex::EvaluateAcks(const TarnVArray& answers)
 
 TarnVArray DECodex::EvaluateLimits(TarnVArray& lower, TarnVArray& upper, const TarnVArray& answers)
 {
-    lower = invalidArray(mapping.size());
-    upper = invalidArray(mapping.size());
-    TarnVArray result = invalidArray(mapping.size());
-    for (int i = 0; i < answers.size(); ++i) {
-        const int zone = zoneOf(answers.at(i), i);
-        QString between;
-        if (zone < 0 || !payloadAfter(answers.at(i).toString(), QStringLiteral(":"), between))
-            continue;
-        bool fieldsOk, aOk, bOk;
-        int a = 0, b = 0;
-        twoIntFields(between, fieldsOk, a, aOk, b, bOk);
-        if (!fieldsOk || !aOk)
-            continue;
-        lower[zone] = a;
-        if (bOk) {
-            upper[zone] = b;
-            result[zone] = true;
-        }
-    }
-    return result;
+    return evaluatePairs(lower, upper, answers, QStringLiteral(":"));
 }
 
 TarnVArray DECodex::EvaluateSlopeOffset(TarnVArray& positionSlopes, TarnVArray& positionOffsets,
                                         const TarnVArray& answers)
 {
-    positionSlopes = invalidArray(mapping.size());
-    positionOffsets = invalidArray(mapping.size());
-    TarnVArray result = invalidArray(mapping.size());
-    for (int i = 0; i < answers.size(); ++i) {
-        const int zone = zoneOf(answers.at(i), i);
-        QString between;
-        if (zone < 0 || !payloadAfter(answers.at(i).toString(), QStringLiteral("N:"), between))
-            continue;
-        bool fieldsOk, aOk, bOk;
-        int a = 0, b = 0;
-        twoIntFields(between, fieldsOk, a, aOk, b, bOk);
-        if (!fieldsOk || !aOk)
-            continue;
-        positionSlopes[zone] = a;
-        if (bOk) {
-            positionOffsets[zone] = b;
-            result[zone] = true;
-        }
-    }
-    return result;
+    return evaluatePairs(positionSlopes, positionOffsets, answers, QStringLiteral("N:"));
 }
 
 TarnVArray DECodex::EvaluateAdcOffsets(TarnVArray& adcOffsets, const TarnVArray& answers)
@@ -422,48 +412,36 @@ TarnVArray DECodex::EvaluateAdcOffsets(TarnVArray& adcOffsets, const TarnVArray&
     for (int i = kept; i < adcOffsets.size(); ++i)
         adcOffsets[i] = QVariant();
     TarnVArray result = invalidArray(mapping.size());
-    for (int i = 0; i < answers.size(); ++i) {
-        const int zone = zoneOf(answers.at(i), i);
-        QString between;
-        if (zone < 0 || !payloadAfter(answers.at(i).toString(), QStringLiteral("ADO:"), between))
-            continue;
+    eachPayload(answers, QStringLiteral("ADO:"), [&](int zone, const QString& between) {
         bool ok = false;
         const int value = between.toInt(&ok, 10);
         if (!ok)
-            continue;
+            return;
         adcOffsets[zone] = value;
         result[zone] = true;
-    }
+    });
     return result;
 }
 
 TarnVArray DECodex::EvaluateAdcReadings(const TarnVArray& answers)
 {
     TarnVArray result = invalidArray(mapping.size());
-    for (int i = 0; i < answers.size(); ++i) {
-        const int zone = zoneOf(answers.at(i), i);
-        QString between;
-        if (zone < 0 || !payloadAfter(answers.at(i).toString(), QStringLiteral("ADC:"), between))
-            continue;
+    eachPayload(answers, QStringLiteral("ADC:"), [&](int zone, const QString& between) {
         bool ok = false;
         const double counts = between.toDouble(&ok);
         if (!ok || !std::isfinite(counts))
-            continue;
+            return;
         result[zone] = tarl::algo::vmath::Round(counts * VoltsPerAdcCount, 3);
-    }
+    });
     return result;
 }
 
 TarnVArray DECodex::EvaluateVersions(const TarnVArray& answers)
 {
     TarnVArray result = invalidArray(mapping.size());
-    for (int i = 0; i < answers.size(); ++i) {
-        const int zone = zoneOf(answers.at(i), i);
-        QString between;
-        if (zone < 0 || !payloadAfter(answers.at(i).toString(), QStringLiteral(":"), between))
-            continue;
+    eachPayload(answers, QStringLiteral(":"), [&](int zone, const QString& between) {
         result[zone] = between;
-    }
+    });
     return result;
 }
 

@@ -25,6 +25,8 @@
 #include <QVarLengthArray>
 #include <QVariant>
 
+#include <functional>
+
 namespace de485 {
 
 using tarl::TarnStringArray;
@@ -142,6 +144,12 @@ private:
     double offsetAt(int k) const;
     // The zone (0-based) of answer i, or -1.
     int zoneOf(const QVariant& answer, int i) const;
+    // Calls take for every answer that names a zone of the mapping and carries a payload after key.
+    void eachPayload(const TarnVArray& answers, const QString& key,
+                     const std::function<void(int zone, const QString& payload)>& take) const;
+    // Answers "<key>a:b" into first (a) and second (b); a zone whose b was read counts in the result.
+    TarnVArray evaluatePairs(TarnVArray& first, TarnVArray& second, const TarnVArray& answers,
+                             const QString& key) const;
 
     // Nine banks of 255 zones, the largest system the settings allow.
     int zoneLimit = 9 * 255;

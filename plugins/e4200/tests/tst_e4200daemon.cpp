@@ -25,12 +25,8 @@ struct Rack {
 
 } // namespace
 
-class TestE4200Daemon : public QObject {
+class TestE4200Daemon : public QObject, public e4200test::SimulatorFolder {
     Q_OBJECT
-
-    QTemporaryDir dir;
-
-    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
     void writeSimulator(const Rack& analog, const QByteArray& version = "0x2500")
     {
@@ -44,22 +40,6 @@ class TestE4200Daemon : public QObject {
         f.close();
         QFile::remove(path("racks.ini"));
         QVERIFY(QFile::rename(path("racks.ini.new"), path("racks.ini")));
-    }
-
-    void request(const QStringList& lines)
-    {
-        QFile f(path("requests.new"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(lines.join(QLatin1Char('\n')).toUtf8() + "\n");
-        f.close();
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(path("requests.txt")), WaitMs);
-        QVERIFY(QFile::rename(path("requests.new"), path("requests.txt")));
-    }
-
-    QByteArray writeLog() const
-    {
-        QFile f(path("writes.log"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     void configure(bool withSpray)

@@ -70,12 +70,8 @@ QList<Line> linesOf(const QByteArray& log, const QByteArray& address, int slot =
 
 // The thermal, steam-box and generic drivers in the real daemon against one simulator file of
 // three racks, timed by the real clock; a test plug-in plays the operator.
-class TestE4200DaemonThree : public QObject {
+class TestE4200DaemonThree : public QObject, public e4200test::SimulatorFolder {
     Q_OBJECT
-
-    QTemporaryDir dir;
-
-    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
     void writeSimulator()
     {
@@ -86,22 +82,6 @@ class TestE4200DaemonThree : public QObject {
         f.write("[steam]\naddress = 192.168.127.253\nslots = 0x2800, 0x4402\nout2 = 4, 4, 4, 4\n");
         f.write("[generic]\naddress = 192.168.127.252\nslots = 0x2800, 0x1800, 0x3402\nin2 = 5\n"
                 "in3 = 4, 8, 12, 20\n");
-    }
-
-    void request(const QStringList& lines)
-    {
-        QFile f(path("requests.new"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(lines.join(QLatin1Char('\n')).toUtf8() + "\n");
-        f.close();
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(path("requests.txt")), WaitMs);
-        QVERIFY(QFile::rename(path("requests.new"), path("requests.txt")));
-    }
-
-    QByteArray writeLog() const
-    {
-        QFile f(path("writes.log"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     void configure()

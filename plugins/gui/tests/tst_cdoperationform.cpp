@@ -6,6 +6,7 @@
 #include "fakepublisher.h"
 #include "forminspector.h"
 #include "guiharness.h"
+#include "windowtestutil.h"
 
 #include "tarncolormapwidget.h"
 #include "tarnhistogramwidget.h"
@@ -35,17 +36,6 @@ const QStringList kModes{"Auto", "Remote", "Manual", "Local"};
 const QStringList kReelColumns{"ReelNo.", "Scans",  "Auto[%]", "CDmax",   "CDavrg", "CDmin",   "CD2sig", "MDmax",
                                "MDavrg",  "MDmin",  "MD2sig",  "TOTmax",  "TOTavrg", "TOTmin", "TOT2sig", "RES2sig"};
 const QString kSetpointFeedback = QStringLiteral(".Actuator.Setpoint.Array;.Actuator.Feedback.Array");
-
-QStringList headerTexts(QTableWidget* t, Qt::Orientation o)
-{
-    QStringList texts;
-    const int n = o == Qt::Horizontal ? t->columnCount() : t->rowCount();
-    for (int i = 0; i < n; ++i) {
-        QTableWidgetItem* item = o == Qt::Horizontal ? t->horizontalHeaderItem(i) : t->verticalHeaderItem(i);
-        texts << (item ? item->text() : QString());
-    }
-    return texts;
-}
 
 } // namespace
 
@@ -452,8 +442,8 @@ void TestCdOperationForm::tableHeaders()
     QVERIFY(fresh);
     auto* t = fresh->findChild<QTableWidget*>(object);
     QVERIFY(t);
-    QCOMPARE(headerTexts(t, Qt::Vertical), rows);
-    QCOMPARE(headerTexts(t, Qt::Horizontal), columns);
+    QCOMPARE(windowtest::headers(t, Qt::Vertical), rows);
+    QCOMPARE(windowtest::headers(t, Qt::Horizontal), columns);
     QCOMPARE(!t->horizontalHeader()->isHidden(), columnHeaderShown);
     QCOMPARE(t->property("tableEditable").toBool(), editable);
     QCOMPARE(t->editTriggers() != QAbstractItemView::NoEditTriggers, editable);

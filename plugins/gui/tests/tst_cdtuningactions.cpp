@@ -632,12 +632,7 @@ void TestCdTuningActions::showsWithoutWriting()
 {
     const tarl::test::ShowOnlyResult r = tarl::test::checkShowsWithoutWriting(
         *gui, QStringLiteral("cdtuninggui"), QStringLiteral("inv"), tarl::test::cdControlFakeTable(kZones, 100));
-    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-    QCOMPARE(r.unpublished, QStringList());
-    QCOMPARE(r.waiting, QStringList());
-    for (const FakeRequest& q : r.requests)
-        qWarning() << "written:" << q.name << q.index << q.values << q.source;
-    QCOMPARE(r.requests.size(), 0);
+    tarl::test::compareShowOnly(r);
 }
 
 void TestCdTuningActions::german()

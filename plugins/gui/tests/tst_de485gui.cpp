@@ -6,6 +6,7 @@
 #include "forminspector.h"
 #include "guiharness.h"
 #include "showonly.h"
+#include "windowtestutil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,17 +26,10 @@ using tarl::test::FakeEntry;
 using tarl::test::FakePublisher;
 using tarl::test::FakeRequest;
 using tarl::test::GuiHarness;
+using windowtest::headers;
+using windowtest::table;
 
 namespace {
-
-QList<FakeEntry> table(const QString& file)
-{
-    QString error;
-    const auto t = FakePublisher::readTable(QStringLiteral(TARN_GUI_TEST_TABLES "/") + file, &error);
-    if (t.isEmpty())
-        qWarning() << file << error;
-    return t;
-}
 
 const QStringList kLanguages{"sv", "ru", "fi", "de", "en", "ms", "ko", "zh_CN", "zh_TW", "es_MX"};
 const QString kCustomerName = QStringLiteral("^.CustomerName");
@@ -52,17 +46,6 @@ const QList<QPair<QString, QString>> kHeaders{{"General", "Tarn DE Actuator - Ge
                                               {"ModeStatus", "Tarn DE Actuator - Mode/Status"},
                                               {"SliceLip", "Tarn DE Actuator - Slice Lip"},
                                               {"Dilution", "Tarn DE Actuator -Dilution"}};
-
-QStringList headers(QTableWidget* t, Qt::Orientation o)
-{
-    QStringList out;
-    const int n = o == Qt::Vertical ? t->rowCount() : t->columnCount();
-    for (int i = 0; i < n; ++i) {
-        QTableWidgetItem* h = o == Qt::Vertical ? t->verticalHeaderItem(i) : t->horizontalHeaderItem(i);
-        out << (h ? h->text() : QString());
-    }
-    return out;
-}
 
 QStringList numbered(const QString& text, int n)
 {
@@ -157,14 +140,7 @@ void TestDe485Gui::cleanupTestCase()
 
 QWidget* TestDe485Gui::openWith(const QString& instance, const QString& file, FakePublisher** publisher)
 {
-    const QList<FakeEntry> t = table(file);
-    if (t.isEmpty())
-        return nullptr;
-    *publisher = gui->startFakePublisher(instance, t);
-    QWidget* w = gui->openWindow(QStringLiteral("de485gui"), instance);
-    if (w)
-        (*publisher)->settle();
-    return w;
+    return windowtest::openWith(*gui, QStringLiteral("de485gui"), instance, file, publisher);
 }
 
 void TestDe485Gui::manifest_data()
@@ -730,37 +706,17 @@ void TestDe485Gui::showsWithoutWriting()
 {
     const tarl::test::ShowOnlyResult r = tarl::test::checkShowsWithoutWriting(
         *gui, QStringLiteral("de485gui"), QStringLiteral("inv"), table("de485gui.fake"));
-    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
     // No plug-in publishes the customer name: its labels are the only ones left waiting.
-    QCOMPARE(r.unpublished, QStringList{kCustomerName});
     QStringList headers;
     for (const auto& h : kHeaders)
         headers << "tarnLabel" + h.first + "CustomerName";
-    QStringList waiting = r.waiting;
-    waiting.sort();
-    headers.sort();
-    QCOMPARE(waiting, headers);
+    tarl::test::compareShowOnly(r, QStringList{kCustomerName}, headers);
     QVERIFY(r.rounds > 5);
-    for (const FakeRequest& q : r.requests)
-        qWarning() << "written:" << q.name << q.index << q.values << q.source;
-    QCOMPARE(r.requests.size(), 0);
 }
 
 void TestDe485Gui::closingUnloadsOnce()
 {
-    tarl::PluginInterface* plugin = gui->createWindowPlugin(QStringLiteral("de485gui"));
-    QVERIFY(plugin);
-    const tarl::PLUGINID id = gui->registerWindowPlugin(plugin, QStringLiteral("closing"));
-    QPointer<QWidget> w = gui->window(plugin);
-    QVERIFY(w);
-    QVERIFY(gui->waitBound(w));
-    const int before = gui->unloadRequests().size();
-    w->close();
-    QTRY_COMPARE_WITH_TIMEOUT(gui->unloadRequests().size(), before + 1, 5000);
-    QCOMPARE(gui->unloadRequests().last(), id);
-    GuiHarness::flushDeferredDeletes();
-    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 5000);
-    QCOMPARE(gui->unloadRequests().size(), before + 1);
+    windowtest::compareClosingUnloadsOnce(*gui, QStringLiteral("de485gui"));
 }
 
 QTEST_MAIN(TestDe485Gui)

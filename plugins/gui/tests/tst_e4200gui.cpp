@@ -6,6 +6,7 @@
 #include "forminspector.h"
 #include "guiharness.h"
 #include "showonly.h"
+#include "windowtestutil.h"
 #include "tarnhistogramwidget.h"
 
 #include <qwt_plot_canvas.h>
@@ -27,32 +28,14 @@ using tarl::test::FakeEntry;
 using tarl::test::FakePublisher;
 using tarl::test::FakeRequest;
 using tarl::test::GuiHarness;
+using windowtest::headers;
+using windowtest::table;
 
 namespace {
-
-QList<FakeEntry> table(const QString& file)
-{
-    QString error;
-    const auto t = FakePublisher::readTable(QStringLiteral(TARN_GUI_TEST_TABLES "/") + file, &error);
-    if (t.isEmpty())
-        qWarning() << file << error;
-    return t;
-}
 
 const QStringList kLanguages{"sv", "ru", "fi", "de", "en", "ms", "ko", "zh_CN", "zh_TW", "es_MX"};
 
 const QString kHelp = QStringLiteral("e4200gui/e4200gui.html#");
-
-QStringList headers(QTableWidget* t, Qt::Orientation o)
-{
-    QStringList out;
-    const int n = o == Qt::Vertical ? t->rowCount() : t->columnCount();
-    for (int i = 0; i < n; ++i) {
-        QTableWidgetItem* h = o == Qt::Vertical ? t->verticalHeaderItem(i) : t->horizontalHeaderItem(i);
-        out << (h ? h->text() : QString());
-    }
-    return out;
-}
 
 QStringList column(QTableWidget* t, int c)
 {
@@ -137,14 +120,7 @@ void TestE4200Gui::cleanupTestCase()
 
 QWidget* TestE4200Gui::openWith(const QString& instance, const QString& file, FakePublisher** publisher)
 {
-    const QList<FakeEntry> t = table(file);
-    if (t.isEmpty())
-        return nullptr;
-    *publisher = gui->startFakePublisher(instance, t);
-    QWidget* w = gui->openWindow(QStringLiteral("e4200gui"), instance);
-    if (w)
-        (*publisher)->settle();
-    return w;
+    return windowtest::openWith(*gui, QStringLiteral("e4200gui"), instance, file, publisher);
 }
 
 void TestE4200Gui::manifest_data()
@@ -758,30 +734,13 @@ void TestE4200Gui::showsWithoutWriting()
 {
     const tarl::test::ShowOnlyResult r = tarl::test::checkShowsWithoutWriting(
         *gui, QStringLiteral("e4200gui"), QStringLiteral("inv"), table("e4200gui.fake"));
-    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-    QCOMPARE(r.unpublished, QStringList());
-    QCOMPARE(r.waiting, QStringList());
+    tarl::test::compareShowOnly(r);
     QVERIFY(r.rounds > 5);
-    for (const FakeRequest& q : r.requests)
-        qWarning() << "written:" << q.name << q.index << q.values << q.source;
-    QCOMPARE(r.requests.size(), 0);
 }
 
 void TestE4200Gui::closingUnloadsOnce()
 {
-    tarl::PluginInterface* plugin = gui->createWindowPlugin(QStringLiteral("e4200gui"));
-    QVERIFY(plugin);
-    const tarl::PLUGINID id = gui->registerWindowPlugin(plugin, QStringLiteral("closing"));
-    QPointer<QWidget> w = gui->window(plugin);
-    QVERIFY(w);
-    QVERIFY(gui->waitBound(w));
-    const int before = gui->unloadRequests().size();
-    w->close();
-    QTRY_COMPARE_WITH_TIMEOUT(gui->unloadRequests().size(), before + 1, 5000);
-    QCOMPARE(gui->unloadRequests().last(), id);
-    GuiHarness::flushDeferredDeletes();
-    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 5000);
-    QCOMPARE(gui->unloadRequests().size(), before + 1);
+    windowtest::compareClosingUnloadsOnce(*gui, QStringLiteral("e4200gui"));
 }
 
 QTEST_MAIN(TestE4200Gui)

@@ -162,12 +162,7 @@ void TestGenericGuiForm::showsWithoutWriting()
 {
     const tarl::test::ShowOnlyResult r = tarl::test::checkShowsWithoutWriting(
         *gui, QStringLiteral("genericgui"), QStringLiteral("inv"), demoTable());
-    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-    QCOMPARE(r.unpublished, QStringList());
-    QCOMPARE(r.waiting, QStringList());
-    for (const tarl::test::FakeRequest& q : r.requests)
-        qWarning() << "written:" << q.name << q.index << q.values << q.source;
-    QCOMPARE(r.requests.size(), 0);
+    tarl::test::compareShowOnly(r);
 }
 
 void TestGenericGuiForm::boundToTheCdControl()

@@ -303,13 +303,8 @@ void TestLeicaDistoGui::showsWithoutWriting()
 {
     const tarl::test::ShowOnlyResult r = tarl::test::checkShowsWithoutWriting(
         *gui, QStringLiteral("leicadistogui"), QStringLiteral("inv"), leicaTable());
-    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-    QCOMPARE(r.unpublished, QStringList());
-    QCOMPARE(r.waiting, QStringList());
+    tarl::test::compareShowOnly(r);
     QVERIFY(r.rounds > 5);
-    for (const FakeRequest& q : r.requests)
-        qWarning() << "written:" << q.name << q.index << q.values << q.source;
-    QCOMPARE(r.requests.size(), 0);
 }
 
 void TestLeicaDistoGui::realLinkTakesCommand()

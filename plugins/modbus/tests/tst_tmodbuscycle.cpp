@@ -96,16 +96,14 @@ void TestTModBusCycle::cleanupTestCase()
 
 void TestTModBusCycle::init()
 {
-    harness.reset(new PlatformHarness);
-    database.clear();
+    freshHarness();
     sim = new SteamBoxSim;
     messages->clear();
 }
 
 void TestTModBusCycle::cleanup()
 {
-    unload();
-    harness.reset();
+    dropHarness();
     delete sim;
     sim = nullptr;
     tarl::TModBusInstance::setClock(nullptr);

@@ -195,14 +195,12 @@ void TestTModBusPublications::initTestCase()
 
 void TestTModBusPublications::init()
 {
-    harness.reset(new PlatformHarness);
-    database.clear();
+    freshHarness();
 }
 
 void TestTModBusPublications::cleanup()
 {
-    unload();
-    harness.reset();
+    dropHarness();
 }
 
 void TestTModBusPublications::publications()
@@ -285,13 +283,7 @@ void TestTModBusPublications::keptOverRestart()
     QFETCH(QString, suffix);
     QFETCH(QVariant, written);
     QFETCH(QVariant, afterRestart);
-    store(noLink);
-    load();
-    request(suffix, TarnVArray{written});
-    QCOMPARE(value(suffix).toString(), written.toString());
-    unload();
-    load();
-    QCOMPARE(value(suffix).toString(), afterRestart.toString());
+    compareOverRestart(noLink, suffix, written, afterRestart);
 }
 
 void TestTModBusPublications::itemsRefuseRequests()

@@ -32,8 +32,7 @@ void TestTModBusSerial::initTestCase()
 
 void TestTModBusSerial::cleanup()
 {
-    unload();
-    harness.reset();
+    dropHarness();
     if (socat.state() != QProcess::NotRunning) {
         socat.terminate();
         if (!socat.waitForFinished(3000))
@@ -52,8 +51,7 @@ void TestTModBusSerial::serialLine_data()
 void TestTModBusSerial::serialLine()
 {
     QFETCH(bool, throughSocat);
-    harness.reset(new PlatformHarness);
-    database.clear();
+    freshHarness();
     QTemporaryDir dir;
     SteamBoxSim sim;
     QString device;
@@ -108,8 +106,7 @@ void TestTModBusSerial::serialLine()
 
 void TestTModBusSerial::missingDevice()
 {
-    harness.reset(new PlatformHarness);
-    database.clear();
+    freshHarness();
     store({{QStringLiteral(".Link.Settings"), QStringLiteral("/dev/no-such-line,38400,N,8,1")}});
     load();
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);

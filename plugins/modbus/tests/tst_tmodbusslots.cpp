@@ -88,16 +88,14 @@ void TestTModBusSlots::initTestCase()
 
 void TestTModBusSlots::init()
 {
-    harness.reset(new PlatformHarness);
-    database.clear();
+    freshHarness();
     store({{QStringLiteral(".Link.Settings"), QString()}});
     load();
 }
 
 void TestTModBusSlots::cleanup()
 {
-    unload();
-    harness.reset();
+    dropHarness();
 }
 
 void TestTModBusSlots::settingSlots_data()

@@ -1,10 +1,13 @@
 #pragma once
 
-// The real "tarn -d" for the scanner's system tests: started on a settings folder, its log
-// read as it comes, ended with SIGTERM.
+// The real "tarn -d" for the scanner's system tests: its plug-in list written into a settings
+// folder, started on it, its log read as it comes, ended with SIGTERM.
 
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QtTest>
 
 #include <csignal>
@@ -14,6 +17,29 @@ namespace scannertest {
 inline QString program()
 {
     return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
+}
+
+// The built plug-in "tarn<name>.so".
+inline QString plugin(const char* name)
+{
+    return qEnvironmentVariable("TARN_PLUGIN_DIR") + QStringLiteral("/tarn") + QLatin1String(name) +
+           QStringLiteral(".so");
+}
+
+// The daemon's plug-in list in dir, in this order: each entry is a plug-in name and its instance,
+// whose database is "<dir>/<instance>.<name>.db".
+inline void writePlugPath(const QString& dir, const QList<QPair<const char*, QString>>& entries)
+{
+    QSettings s(dir + QStringLiteral("/PlugPath"), QSettings::IniFormat);
+    s.beginWriteArray(QStringLiteral("DaemonPlugins"));
+    int i = 0;
+    for (const auto& e : entries) {
+        s.setArrayIndex(i++);
+        s.setValue(QStringLiteral("plugin"), plugin(e.first) + QLatin1Char('<') + e.second + QStringLiteral("><") +
+                                                 dir + QLatin1Char('/') + e.second + QLatin1Char('.') +
+                                                 QLatin1String(e.first) + QStringLiteral(".db>"));
+    }
+    s.endArray();
 }
 
 class Daemon {

@@ -24,12 +24,6 @@ using scannertest::Daemon;
 using scannertest::program;
 using scannertest::received;
 
-QString plugin(const char* name)
-{
-    return qEnvironmentVariable("TARN_PLUGIN_DIR") + QStringLiteral("/tarn") + QLatin1String(name) +
-           QStringLiteral(".so");
-}
-
 const QList<QPair<QString, QString>> watched = {
     {"wMajor", "scan.ScanController.MajorState"},
     {"wTarget", "scan.ScanController.MajorStateTarget"},
@@ -111,24 +105,13 @@ void TestScannerControllerDaemon::scanCycle()
     simFile = d + QStringLiteral("/tcatio.ini");
     outputLog = d + QStringLiteral("/output.log");
     const QString controllerDb = d + QStringLiteral("/scan.scannercontroller.db");
-    {
-        QSettings s(d + QStringLiteral("/PlugPath"), QSettings::IniFormat);
-        s.beginWriteArray(QStringLiteral("DaemonPlugins"));
-        int i = 0;
-        auto add = [&](const char* file, const QString& instance) {
-            s.setArrayIndex(i++);
-            s.setValue(QStringLiteral("plugin"), plugin(file) + QLatin1Char('<') + instance +
-                                                     QStringLiteral("><") + d + QLatin1Char('/') + instance +
-                                                     QLatin1Char('.') + QLatin1String(file) +
-                                                     QStringLiteral(".db>"));
-        };
-        add("beckhoff", QStringLiteral("scan"));
-        add("scannercontroller", QStringLiteral("scan"));
-        add("telnetd", QStringLiteral("tel"));
-        for (const auto& w : watched)
-            add("testsubscriber", w.first);
-        s.endArray();
-    }
+    QList<QPair<const char*, QString>> plugins;
+    plugins.append({"beckhoff", QStringLiteral("scan")});
+    plugins.append({"scannercontroller", QStringLiteral("scan")});
+    plugins.append({"telnetd", QStringLiteral("tel")});
+    for (const auto& w : watched)
+        plugins.append({"testsubscriber", w.first});
+    scannertest::writePlugPath(d, plugins);
     {
         QSettings s(d + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
         for (const auto& w : watched)

@@ -24,12 +24,6 @@ using scannertest::Daemon;
 using scannertest::program;
 using scannertest::received;
 
-QString plugin(const char* name)
-{
-    return qEnvironmentVariable("TARN_PLUGIN_DIR") + QStringLiteral("/tarn") + QLatin1String(name) +
-           QStringLiteral(".so");
-}
-
 // The names the test subscribers watch, by instance.
 const QList<QPair<QString, QString>> watched = {
     {"wRaw", "scan.ScanController.RawTacCount"},     {"wCorr", "scan.ScanController.CorrectedTacCount"},
@@ -102,25 +96,14 @@ void TestScannerDaemon::scannerInTheDaemon()
     const QString d = dir.path();
     simFile = d + QStringLiteral("/tcatio.ini");
     outputLog = d + QStringLiteral("/output.log");
-    {
-        QSettings s(d + QStringLiteral("/PlugPath"), QSettings::IniFormat);
-        s.beginWriteArray(QStringLiteral("DaemonPlugins"));
-        int i = 0;
-        auto add = [&](const char* file, const QString& instance) {
-            s.setArrayIndex(i++);
-            s.setValue(QStringLiteral("plugin"), plugin(file) + QLatin1Char('<') + instance +
-                                                     QStringLiteral("><") + d + QLatin1Char('/') + instance +
-                                                     QLatin1Char('.') + QLatin1String(file) +
-                                                     QStringLiteral(".db>"));
-        };
-        add("beckhoff", QStringLiteral("scan"));
-        add("sensormain", QStringLiteral("scan"));
-        add("testpublisher", QStringLiteral("state"));
-        for (const auto& w : watched)
-            add("testsubscriber", w.first);
-        add("gdr", QStringLiteral("scan"));
-        s.endArray();
-    }
+    QList<QPair<const char*, QString>> plugins;
+    plugins.append({"beckhoff", QStringLiteral("scan")});
+    plugins.append({"sensormain", QStringLiteral("scan")});
+    plugins.append({"testpublisher", QStringLiteral("state")});
+    for (const auto& w : watched)
+        plugins.append({"testsubscriber", w.first});
+    plugins.append({"gdr", QStringLiteral("scan")});
+    scannertest::writePlugPath(d, plugins);
     {
         QSettings s(d + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
         s.setValue(QStringLiteral("testpublisher/state/interval"), 1000000);

@@ -26,12 +26,6 @@ using scannertest::Daemon;
 using scannertest::program;
 using scannertest::received;
 
-QString plugin(const char* name)
-{
-    return qEnvironmentVariable("TARN_PLUGIN_DIR") + QStringLiteral("/tarn") + QLatin1String(name) +
-           QStringLiteral(".so");
-}
-
 const QList<QPair<QString, QString>> watched = {
     {"wMajor", "scan.ScanController.MajorState"},
     {"wBWProfile", "scan.ScannerController.BW.NowProfile"},
@@ -87,26 +81,15 @@ void TestScannerSimDaemon::scansWithoutHardware()
     const QString d = dir.path();
     const QString controllerDb = d + QStringLiteral("/scan.scannercontroller.db");
     quint16 telnetPort = 0;
-    {
-        QSettings s(d + QStringLiteral("/PlugPath"), QSettings::IniFormat);
-        s.beginWriteArray(QStringLiteral("DaemonPlugins"));
-        int i = 0;
-        auto add = [&](const char* file, const QString& instance) {
-            s.setArrayIndex(i++);
-            s.setValue(QStringLiteral("plugin"), plugin(file) + QLatin1Char('<') + instance +
-                                                     QStringLiteral("><") + d + QLatin1Char('/') + instance +
-                                                     QLatin1Char('.') + QLatin1String(file) +
-                                                     QStringLiteral(".db>"));
-        };
-        add("scannersim", QStringLiteral("scan"));
-        add("scannercontroller", QStringLiteral("scan"));
-        add("sensormain", QStringLiteral("scan"));
-        add("scannersim", QStringLiteral("sc2:real"));
-        add("telnetd", QStringLiteral("tel"));
-        for (const auto& w : watched)
-            add("testsubscriber", w.first);
-        s.endArray();
-    }
+    QList<QPair<const char*, QString>> plugins;
+    plugins.append({"scannersim", QStringLiteral("scan")});
+    plugins.append({"scannercontroller", QStringLiteral("scan")});
+    plugins.append({"sensormain", QStringLiteral("scan")});
+    plugins.append({"scannersim", QStringLiteral("sc2:real")});
+    plugins.append({"telnetd", QStringLiteral("tel")});
+    for (const auto& w : watched)
+        plugins.append({"testsubscriber", w.first});
+    scannertest::writePlugPath(d, plugins);
     {
         QSettings s(d + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
         for (const auto& w : watched)

@@ -54,6 +54,43 @@ QString zoneValue(VoithLvm* plugin, const QString& relative, int zone)
     return valuesOf(plugin, relative).section(QLatin1Char(','), zone - 1, zone - 1);
 }
 
+// A ring of ten actuators on loopback (a rack when asked) and the link "S" loaded against it.
+struct LinkedRing {
+    explicit LinkedRing(bool rack = false) : ring(10, rack) {}
+
+    // Starts the ring and loads the link with linkTo()'s settings and extra; false (the test
+    // has failed) when the ring does not start.
+    bool load(const QVariantMap& extra = {})
+    {
+        [&] { QVERIFY(ring.start()); }();
+        if (QTest::currentTestFailed())
+            return false;
+        QVariantMap settings = linkTo(ring.port());
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            settings.insert(it.key(), it.value());
+        plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"), {settings});
+        return true;
+    }
+    // load(), then waits until the sequencer has configured the ring and, with allOk, every zone
+    // reports OK; false (the test has failed) when that does not happen in time.
+    bool up(const QVariantMap& extra = {}, bool allOk = false)
+    {
+        if (!load(extra))
+            return false;
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+            if (allOk)
+                QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"),
+                                          MoveMs);
+        }();
+        return !QTest::currentTestFailed();
+    }
+
+    LvmRing ring;
+    PlatformHarness h;
+    VoithLvm* plugin = nullptr;
+};
+
 } // namespace
 
 class TestVoithLvmSequencer : public QObject {
@@ -80,13 +117,12 @@ private:
 
 void TestVoithLvmSequencer::configuresAndPolls()
 {
-    LvmRing ring(10);
-    QVERIFY(ring.start());
-    PlatformHarness h;
+    LinkedRing s;
     TraceCapture::clear();
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"),
-                                      {linkTo(ring.port())});
-    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    if (!s.up())
+        return;
+    LvmRing& ring = s.ring;
+    VoithLvm* plugin = s.plugin;
 
     // The quiet second first, then the configuration frames.
     const QStringList quiet = TraceCapture::with(QStringLiteral("VoithLvmCommandSequencer"));
@@ -114,17 +150,14 @@ void TestVoithLvmSequencer::configuresAndPolls()
 
 void TestVoithLvmSequencer::readdressesExchangedActuators()
 {
-    LvmRing ring(10);
+    LinkedRing s;
+    LvmRing& ring = s.ring;
     ring.actuators()[3].present = false;
     ring.actuators()[6].present = false;
-    QVERIFY(ring.start());
-    PlatformHarness h;
-    QVariantMap settings = linkTo(ring.port());
-    settings.insert(QStringLiteral(".Set.SerialNumber"),
-                    QVariantList{4097, 4098, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106});
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"), {settings});
-    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    if (!s.up({{QStringLiteral(".Set.SerialNumber"),
+                QVariantList{4097, 4098, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106}}}))
+        return;
+    VoithLvm* plugin = s.plugin;
     QStringList addresses;
     for (const lvmsim::SimActuator& a : ring.actuators())
         addresses << (a.present ? QString::number(a.address) : QStringLiteral("-"));
@@ -136,12 +169,12 @@ void TestVoithLvmSequencer::readdressesExchangedActuators()
 
 void TestVoithLvmSequencer::positionsToSetpoint()
 {
-    LvmRing ring(10);
-    QVERIFY(ring.start());
-    PlatformHarness h;
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"),
-                                      {linkTo(ring.port())});
-    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    LinkedRing s;
+    if (!s.up())
+        return;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    VoithLvm* plugin = s.plugin;
     QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Position"), TarnVArray{60.0}, 2));
     QTRY_COMPARE_WITH_TIMEOUT(ring.actuators()[2].target, 8000, MoveMs);
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 3), QStringLiteral("60"), MoveMs);
@@ -153,12 +186,12 @@ void TestVoithLvmSequencer::positionsToSetpoint()
 
 void TestVoithLvmSequencer::eStopAndModes()
 {
-    LvmRing ring(10);
-    QVERIFY(ring.start());
-    PlatformHarness h;
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"),
-                                      {linkTo(ring.port())});
-    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    LinkedRing s;
+    if (!s.up())
+        return;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    VoithLvm* plugin = s.plugin;
     const int stopped = ring.frameLog.size();
     ring.setEStop(4, true);
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 4), QStringLiteral("23"), MoveMs);
@@ -184,13 +217,11 @@ void TestVoithLvmSequencer::eStopAndModes()
 
 void TestVoithLvmSequencer::recoversFromSilence()
 {
-    LvmRing ring(10);
-    QVERIFY(ring.start());
-    PlatformHarness h;
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"),
-                                      {linkTo(ring.port())});
-    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    LinkedRing s;
+    if (!s.up({}, true))
+        return;
+    LvmRing& ring = s.ring;
+    VoithLvm* plugin = s.plugin;
     ring.silent = true;
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("9,9,9,9,9,9,9,9,9,9"), MoveMs);
     QTRY_VERIFY_WITH_TIMEOUT((valuesOf(plugin, ".AlarmData").section(',', 0, 0).toInt() & 0x10) != 0, MoveMs);
@@ -219,9 +250,9 @@ void TestVoithLvmSequencer::simulationAgainstEcho()
 
 void TestVoithLvmSequencer::downloadsFirmware()
 {
-    LvmRing ring(10);
-    QVERIFY(ring.start());
-    PlatformHarness h;
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
     QByteArray image;
     for (int i = 0; i < 0x40; ++i)
         image += char(i * 7);
@@ -230,9 +261,9 @@ void TestVoithLvmSequencer::downloadsFirmware()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(image);
     }
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"),
-                                      {linkTo(ring.port())});
-    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    if (!s.up())
+        return;
+    VoithLvm* plugin = s.plugin;
     // No download at start: the file was not asked for in this load.
     QVERIFY(!trimmed(ring.frameLog).contains(QStringLiteral("FF X PEPROM")));
     const int before = ring.frameLog.size();
@@ -265,13 +296,11 @@ void TestVoithLvmSequencer::downloadsFirmware()
 // display to all, and the poll brings every zone back.
 void TestVoithLvmSequencer::timeoutReport()
 {
-    LvmRing ring(10);
-    QVERIFY(ring.start());
-    PlatformHarness h;
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"),
-                                      {linkTo(ring.port())});
-    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    LinkedRing s;
+    if (!s.up({}, true))
+        return;
+    LvmRing& ring = s.ring;
+    VoithLvm* plugin = s.plugin;
     const int before = ring.frameLog.size();
     ring.sendTimeoutReport(4);
     QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF T ??")), MoveMs);
@@ -303,15 +332,11 @@ void TestVoithLvmSequencer::positionError()
     QFETCH(bool, autoEnable);
     QFETCH(QString, disabled);
     QFETCH(QString, status);
-    LvmRing ring(10);
-    QVERIFY(ring.start());
-    PlatformHarness h;
-    QVariantMap settings = linkTo(ring.port());
-    settings.insert(QStringLiteral(".Setup.ActuatorAutoEnable"), autoEnable);
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"), {settings});
-    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    LinkedRing s;
+    if (!s.up({{QStringLiteral(".Setup.ActuatorAutoEnable"), autoEnable}}, true))
+        return;
+    LvmRing& ring = s.ring;
+    VoithLvm* plugin = s.plugin;
     const int before = ring.frameLog.size();
     TraceCapture::clear();
     ring.setPositionError(6, true);
@@ -385,14 +410,14 @@ void TestVoithLvmSequencer::setupDataChanges()
     QFETCH(bool, rack);
     QFETCH(State, state);
     QFETCH(QStringList, expected);
-    LvmRing ring(10, rack);
-    QVERIFY(ring.start());
-    PlatformHarness h;
-    QVariantMap settings = linkTo(ring.port());
+    LinkedRing s(rack);
+    QVariantMap extra;
     if (rack)
-        settings.insert(QStringLiteral(".Setup.ActuatorSystem"), int(tarl::VAM_LCD1Actuators));
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"), {settings});
+        extra.insert(QStringLiteral(".Setup.ActuatorSystem"), int(tarl::VAM_LCD1Actuators));
+    if (!s.load(extra))
+        return;
+    LvmRing& ring = s.ring;
+    VoithLvm* plugin = s.plugin;
     QTRY_VERIFY_WITH_TIMEOUT(rack ? ring.connectionCount() > 0 : ready(plugin), ReadyMs);
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {

@@ -38,6 +38,13 @@ private:
     std::unique_ptr<BoardControl> board;
     // Loads with short sequence delays and zone 0 at 50 %; returns once the bus runs.
     void loadRunning(const QMap<QString, QVariant>& extra = {});
+    // Waits until bit 0 of the image's output word `word` (of the first `words`) reads `on`. The
+    // valve and the watchdog hold a state for a few milliseconds only: the image is read once per
+    // look, so the state seen is the one judged.
+    bool outputBitBecomes(int words, int word, bool on)
+    {
+        return QTest::qWaitFor([&] { return bool(board->outputs(words).value(word) & 1) == on; }, WaitMs);
+    }
 };
 
 void TestVoithSbxBoard::initTestCase()
@@ -50,14 +57,12 @@ void TestVoithSbxBoard::initTestCase()
 void TestVoithSbxBoard::init()
 {
     QVERIFY((*board)("reset"));
-    harness.reset(new PlatformHarness);
-    database.clear();
+    freshHarness();
 }
 
 void TestVoithSbxBoard::cleanup()
 {
-    unload();
-    harness.reset();
+    dropHarness();
 }
 
 void TestVoithSbxBoard::loadRunning(const QMap<QString, QVariant>& extra)
@@ -96,10 +101,10 @@ void TestVoithSbxBoard::commissioning()
     // Zone 0 at 50 %: 16384 on the converter's analog output, word 2 of the image; its valve is
     // bit 0 of the digital output module's word (image word 1).
     QTRY_COMPARE_WITH_TIMEOUT(board->outputs(3).value(2), quint16(16384), WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(board->outputs(2).value(1) & 1, 1, WaitMs);
+    QVERIFY(outputBitBecomes(2, 1, true));
     // The watchdog, digital output word 0 bit 0, toggles in the image of the digital in/out module.
-    QTRY_COMPARE_WITH_TIMEOUT(board->outputs(1).value(0) & 1, 1, WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(board->outputs(1).value(0) & 1, 0, WaitMs);
+    QVERIFY(outputBitBecomes(1, 0, true));
+    QVERIFY(outputBitBecomes(1, 0, false));
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.Position")).toDouble(), 50.0, WaitMs);
 
     // The reference is kept: the next load starts the bus against it at once.

@@ -159,14 +159,12 @@ void TestVoithSbxPublications::initTestCase()
 
 void TestVoithSbxPublications::init()
 {
-    harness.reset(new PlatformHarness);
-    database.clear();
+    freshHarness();
 }
 
 void TestVoithSbxPublications::cleanup()
 {
-    unload();
-    harness.reset();
+    dropHarness();
 }
 
 void TestVoithSbxPublications::publications()
@@ -282,13 +280,7 @@ void TestVoithSbxPublications::keptOverRestart()
     QFETCH(QString, suffix);
     QFETCH(QVariant, written);
     QFETCH(QVariant, afterRestart);
-    store(noBoard);
-    load();
-    request(suffix, TarnVArray{written});
-    QCOMPARE(value(suffix).toString(), written.toString());
-    unload();
-    load();
-    QCOMPARE(value(suffix).toString(), afterRestart.toString());
+    compareOverRestart(noBoard, suffix, written, afterRestart);
 }
 
 void TestVoithSbxPublications::rangeSettings_data()

@@ -63,14 +63,12 @@ void TestVoithSbxSequencer::initTestCase()
 
 void TestVoithSbxSequencer::init()
 {
-    harness.reset(new PlatformHarness);
-    database.clear();
+    freshHarness();
 }
 
 void TestVoithSbxSequencer::cleanup()
 {
-    unload();
-    harness.reset();
+    dropHarness();
 }
 
 void TestVoithSbxSequencer::takeOver()

@@ -67,14 +67,12 @@ void TestVoithSbxSlots::initTestCase()
 
 void TestVoithSbxSlots::init()
 {
-    harness.reset(new PlatformHarness);
-    database.clear();
+    freshHarness();
 }
 
 void TestVoithSbxSlots::cleanup()
 {
-    unload();
-    harness.reset();
+    dropHarness();
 }
 
 void TestVoithSbxSlots::settingSlots_data()

@@ -3,6 +3,9 @@
 #include "forminspector.h"
 #include "guiharness.h"
 
+#include <QDebug>
+#include <QTest>
+
 #include <limits>
 
 namespace tarl {
@@ -89,6 +92,19 @@ ShowOnlyResult checkShowsWithoutWriting(GuiHarness& gui, const QString& plugin, 
             result.waiting.append(b.objectName);
     result.requests = fake->requests();
     return result;
+}
+
+void compareShowOnly(const ShowOnlyResult& result, const QStringList& unpublished, QStringList waiting)
+{
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QCOMPARE(result.unpublished, unpublished);
+    QStringList left = result.waiting;
+    left.sort();
+    waiting.sort();
+    QCOMPARE(left, waiting);
+    for (const FakeRequest& q : result.requests)
+        qWarning() << "written:" << q.name << q.index << q.values << q.source;
+    QCOMPARE(result.requests.size(), 0);
 }
 
 } // namespace test

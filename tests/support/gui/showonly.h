@@ -28,6 +28,12 @@ struct ShowOnlyResult {
 ShowOnlyResult checkShowsWithoutWriting(GuiHarness& gui, const QString& plugin, const QString& instance,
                                         const QList<FakeEntry>& table);
 
+// Compares a result with what a window that only shows must give: loaded and bound, no names
+// left unpublished or widgets left waiting but those given (waiting in any order), and nothing
+// written (each write that was made is logged).
+void compareShowOnly(const ShowOnlyResult& result, const QStringList& unpublished = {},
+                     QStringList waiting = {});
+
 // The rounds of values used for one element type; round r of a publication uses
 // extremeValues(type).at(r % size), and the last rounds publish other types' values.
 QVariantList extremeValues(QVariant::Type type);

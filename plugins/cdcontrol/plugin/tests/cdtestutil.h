@@ -5,8 +5,8 @@
 // plug-in that stands in for the CD control where a test needs its name and database but no
 // instance.
 
+#include "pluginfixture.h"
 #include "plugininterface.h"
-#include "publication.h"
 #include "tarntypes.h"
 #include "testsupport.h"
 
@@ -16,29 +16,10 @@
 
 namespace cdtest {
 
-struct Observed {
-    bool found = false;
-    tarl::UserDataProperty property;
-    tarl::TarnVArray values;
-    QVariant lastUpdater;
-};
-
-inline Observed observe(tarl::PluginInterface* plugin, const QString& name)
-{
-    Observed o;
-    tarl::PLUGINID pluginId = 0;
-    tarl::TARNID entryId = 0;
-    if (!plugin || !plugin->getPublicationInfo(name, pluginId, entryId, o.property))
-        return o;
-    tarl::Publication* p = plugin->getAndLockPublication(entryId);
-    if (!p)
-        return o;
-    p->RequestData(o.values, 0, 0);
-    o.lastUpdater = p->RequestLastUpdater();
-    p->unlock();
-    o.found = true;
-    return o;
-}
+using tarl::test::Observed;
+using tarl::test::observe;
+using tarl::test::varray;
+using tarl::test::vlist;
 
 inline QStringList publicationNames(tarl::PluginInterface* probe, const QString& prefix)
 {
@@ -49,22 +30,6 @@ inline QStringList publicationNames(tarl::PluginInterface* probe, const QString&
         if (s.name.startsWith(prefix))
             names.append(s.name);
     return names;
-}
-
-inline tarl::TarnVArray varray(const QVariantList& list)
-{
-    tarl::TarnVArray out;
-    for (const QVariant& v : list)
-        out.append(v);
-    return out;
-}
-
-inline QVariantList vlist(const tarl::TarnVArray& values)
-{
-    QVariantList out;
-    for (const QVariant& v : values)
-        out.append(v);
-    return out;
 }
 
 // Registered as name under the CD control's file name, with its database made at Load; the
