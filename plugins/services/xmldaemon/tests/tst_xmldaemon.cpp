@@ -457,7 +457,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(c.ask(poll("fix.Whole")) != reply(0, {"Not Setup in ICL"}), 20000);
         const qint64 grown = residentKiB() - before;
         qInfo() << "resident memory grew by" << grown << "KiB for 1000 ICL names of 100 KB";
-        QVERIFY2(grown < 32 * 1024, QByteArray::number(grown).constData());
+        // Kept names would hold 200 MB (a name is UTF-16). What does grow is the heap that the
+        // megabyte documents passed through on both sides of the socket: 15-25 MB on a quiet
+        // machine, near 40 MB when the daemon's thread falls behind its reads on a loaded one.
+        QVERIFY2(grown < 64 * 1024, QByteArray::number(grown).constData());
         QVERIFY(cacheSize() <= sizeBefore + 1);
         const QByteArray edge = QByteArray(XMLDaemon::MaxIclNameLength, 'e');
         c.send(icl(edge));
