@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
+
 namespace {
 
 // Sets or clears one bit (written out: the conditional form was miscompiled here at -O2).
@@ -64,6 +66,23 @@ QList<Line> linesOf(const QByteArray& log, const QByteArray& address, int slot =
         out.append({f[0].toDouble(), f[3], f[4].toInt(), f[5].toInt(), f[6]});
     }
     return out;
+}
+
+// When each of the first three thermal zones (rack 254, slot 1) went from off to on, in ms.
+std::array<QList<double>, 3> thermalSwitchOns(const QByteArray& log)
+{
+    std::array<QList<double>, 3> on;
+    quint32 word = 0;
+    for (const Line& l : linesOf(log, "192.168.127.254", 1)) {
+        const quint32 bits = l.values.toUInt();
+        for (int c = l.first; c < l.first + l.count; ++c) {
+            const bool bit = (bits >> (c - l.first)) & 1u;
+            if (c < 3 && bit && !((word >> c) & 1u))
+                on[size_t(c)].append(l.time);
+            setBit(word, c, bit);
+        }
+    }
+    return on;
 }
 
 } // namespace
@@ -157,8 +176,17 @@ void TestE4200DaemonThree::threeDriversAgainstSimulatedRacks()
     QTRY_VERIFY_WITH_TIMEOUT(writeLog().contains("192.168.127.252 1 DO 0 8 9"), WaitMs);
     // The steam box reads back zone 1 (50 %) one tick after serving it.
     QVERIFY2(daemon.waitFor(QStringLiteral("watch steam1.Actuator.Feedbacks [50,")) > 0, daemon.output());
-    // Three thermal cycles with pulses.
-    QTest::qWait(3500);
+    // Until the first three zones have each switched on twice, and the steam box has written its
+    // I/P outputs twice.
+    const auto enoughWritten = [&] {
+        const QByteArray now = writeLog();
+        const auto ons = thermalSwitchOns(now);
+        int aoWrites = 0;
+        for (const Line& l : linesOf(now, "192.168.127.253"))
+            aoWrites += l.kind == "AO";
+        return ons[0].size() >= 2 && ons[1].size() >= 2 && ons[2].size() >= 2 && aoWrites >= 2;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(enoughWritten(), WaitMs);
     QVERIFY2(daemon.stop(), daemon.output().right(2000));
     QVERIFY(!daemon.output().contains("Destroyed while thread"));
 
@@ -170,24 +198,14 @@ void TestE4200DaemonThree::threeDriversAgainstSimulatedRacks()
 
     // Thermal zones of one phase switch on one after another: zone 2 about 500 ms after zone 1,
     // zone 3 about 300 ms after zone 2.
-    QList<double> on[3];
-    quint32 word = 0;
-    for (const Line& l : linesOf(log, "192.168.127.254", 1)) {
-        const quint32 bits = l.values.toUInt();
-        for (int c = l.first; c < l.first + l.count; ++c) {
-            const bool bit = (bits >> (c - l.first)) & 1u;
-            if (c < 3 && bit && !((word >> c) & 1u))
-                on[c].append(l.time);
-            setBit(word, c, bit);
-        }
-    }
+    const std::array<QList<double>, 3> on = thermalSwitchOns(log);
     QVERIFY2(on[0].size() >= 2 && on[1].size() >= 2 && on[2].size() >= 2, log.constData());
     QVERIFY(qAbs(on[1][0] - on[0][0] - 496) <= 100);
     QVERIFY(qAbs(on[2][0] - on[1][0] - 296) <= 100);
 
     // The steam box: no I/P write while a valve of its bank is open; closings, I/P outputs and
     // openings follow one another with the break and make delays.
-    word = 0;
+    quint32 word = 0;
     double lastClose = -1;
     double lastAo = -1;
     int aoWrites = 0;
