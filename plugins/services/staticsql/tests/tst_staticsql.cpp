@@ -352,7 +352,7 @@ private slots:
         qInfo() << "mounting" << total << "rows took" << ms << "ms and" << grown << "KiB," << count
                 << "published";
         QCOMPARE(count, StaticSql::MaxRows);
-        QVERIFY2(grown < 112 * 1024, QByteArray::number(grown).constData());
+        QVERIFY2(residentWithin(grown, 112 * 1024), QByteArray::number(grown).constData());
     }
 
     void elementsOfAMountAreBounded()

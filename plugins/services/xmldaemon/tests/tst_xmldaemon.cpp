@@ -377,7 +377,7 @@ private slots:
         const qint64 grown = residentKiB() - before;
         qInfo() << "resident memory grew by" << grown << "KiB for" << polls << "unread replies of"
                 << one.size() << "bytes";
-        QVERIFY2(grown < 48 * 1024, QByteArray::number(grown).constData());
+        QVERIFY2(residentWithin(grown, 48 * 1024), QByteArray::number(grown).constData());
 
         c.socket.setReadBufferSize(0);
         int got = 0;
@@ -457,7 +457,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(c.ask(poll("fix.Whole")) != reply(0, {"Not Setup in ICL"}), 20000);
         const qint64 grown = residentKiB() - before;
         qInfo() << "resident memory grew by" << grown << "KiB for 1000 ICL names of 100 KB";
-        QVERIFY2(grown < 32 * 1024, QByteArray::number(grown).constData());
+        QVERIFY2(residentWithin(grown, 32 * 1024), QByteArray::number(grown).constData());
         QVERIFY(cacheSize() <= sizeBefore + 1);
         const QByteArray edge = QByteArray(XMLDaemon::MaxIclNameLength, 'e');
         c.send(icl(edge));
