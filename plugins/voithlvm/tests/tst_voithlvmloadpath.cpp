@@ -66,7 +66,9 @@ public:
     bool runOnce()
     {
         Daemon daemon(dir.path());
-        const bool loaded = daemon.waitFor("Voith LVM actuator: number of zones: 10", 20000);
+        // Bounds, not durations: a first run creates every setting, which a loaded machine (or a
+        // sanitizer build) stretches well past the few seconds it takes on a quiet one.
+        const bool loaded = daemon.waitFor("Voith LVM actuator: number of zones: 10", 60000);
         return daemon.stop() && loaded;
     }
     QStringList stored(const QString& relative)
