@@ -7,6 +7,21 @@ function(tarn_add_plugin target)
     target_link_libraries(${target} PRIVATE tarncore ${P_LIBS})
 endfunction()
 
+# A sanitizer build runs every test several times slower than the release build the time
+# limits below are set for; its limits are stretched by this factor.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+    set(TARN_TEST_TIME_SCALE 4)
+else()
+    set(TARN_TEST_TIME_SCALE 1)
+endif()
+
+# tarn_set_test_timeout(<name> <seconds>)
+#   The time limit of a test, given for the release build.
+function(tarn_set_test_timeout name seconds)
+    math(EXPR limit "${seconds} * ${TARN_TEST_TIME_SCALE}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${limit})
+endfunction()
+
 # tarn_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s])
 #   A QtTest executable registered with CTest, run with the offscreen platform.
 function(tarn_add_test name)
@@ -22,7 +37,8 @@ function(tarn_add_test name)
     if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
         list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
     endif()
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    tarn_set_test_timeout(${name} ${T_TIMEOUT})
 endfunction()
 
 # tarn_add_tests_from_glob(<dir> LIBS ...)

@@ -36,6 +36,21 @@ template <typename F> void runIn(QObject* ctx, F&& f)
 // Without a pid: this test process, which holds the in-process plug-ins.
 qint64 residentKiB(qint64 pid = 0);
 
+// Whether a resident memory figure (in KiB) stays within its bound. Under AddressSanitizer
+// every allocation is padded and freed memory is held back for a while, so the figure says
+// nothing about what the code keeps: there the bound is left to the release build, and the
+// sanitizer's own leak check stands in for it.
+inline bool residentWithin(qint64 kib, qint64 boundKiB)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    Q_UNUSED(kib)
+    Q_UNUSED(boundKiB)
+    return true;
+#else
+    return kib < boundKiB;
+#endif
+}
+
 struct PublicationEvent {
     QString name;
     PLUGINID pluginId = -1;

@@ -322,9 +322,11 @@ void TestE4200AOAI::setpointsHeldInRange()
     QCOMPARE(Fixture::values(d, name).value(0).toDouble(), 50.0);
 
     QVERIFY(fx->platform().requestUpdate(name, TarnVArray{requested}, 0));
-    // The value in force is written back to the publication.
-    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name).value(0).toDouble(), inForce, 5000);
+    // The value in force is written back to the publication in the same turn of the driver's
+    // thread that took the request: the request itself stands there for a moment, and a value
+    // that changes nothing (no number) is otherwise the value already in force.
     Fixture::inThread(d, [] {});
+    QCOMPARE(Fixture::values(d, name).value(0).toDouble(), inForce);
     QCOMPARE(d->setpointArray()[0].toDouble(), inForce);
     if (written.isEmpty()) {
         QVERIFY(Simulator::writeLog().isEmpty());

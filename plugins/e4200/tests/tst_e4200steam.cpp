@@ -9,6 +9,9 @@
 
 #include <QFile>
 
+#include <memory>
+#include <vector>
+
 using namespace e4200test;
 using tarl::E4200Steam;
 using tarl::FakeClock;
@@ -48,6 +51,8 @@ QList<Write> writes(const QStringList& log)
 class TestE4200Steam : public QObject {
     Q_OBJECT
 
+    // One clock a test function, alive until the fixture has unloaded every driver parked on one.
+    std::vector<std::unique_ptr<FakeClock>> clocks;
     Fixture fixture;
     FakeClock* clock = nullptr;
 
@@ -89,7 +94,8 @@ private slots:
     {
         Simulator::reset();
         Simulator::setRecordWrites(true);
-        clock = new FakeClock;
+        clocks.push_back(std::make_unique<FakeClock>());
+        clock = clocks.back().get();
         clock->advance(10000);
         FakeClock* c = clock;
         Simulator::setClock([c] { return double(c->nowMs()); });

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <memory>
 #include <sched.h>
+#include <vector>
 
 using namespace e4200test;
 using tarl::E4200Therm;
@@ -62,6 +64,8 @@ QList<Edge> edges(const QStringList& log, int slot)
 class TestE4200Therm : public QObject {
     Q_OBJECT
 
+    // One clock a test function, alive until the fixture has unloaded every driver parked on one.
+    std::vector<std::unique_ptr<FakeClock>> clocks;
     Fixture fixture;
     FakeClock* clock = nullptr;
     QList<qint64> cycleStarts;
@@ -154,7 +158,8 @@ private slots:
     {
         Simulator::reset();
         Simulator::setRecordWrites(true);
-        clock = new FakeClock;
+        clocks.push_back(std::make_unique<FakeClock>());
+        clock = clocks.back().get();
         clock->advance(1000);
         FakeClock* c = clock;
         Simulator::setClock([c] { return double(c->nowMs()); });
@@ -163,7 +168,6 @@ private slots:
     void cleanup()
     {
         Simulator::setClock({});
-        // The clock stays alive: a parked driver no longer reads it, but its zones are gone only then.
     }
 
     void publications()

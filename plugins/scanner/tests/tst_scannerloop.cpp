@@ -146,7 +146,8 @@ int TestScannerLoop::step()
     for (int i = 0; i < shots.size(); ++i) {
         if (shots.at(i).due <= simTime) {
             const auto slot = shots.takeAt(i--).slot;
-            runIn(ctl, [this, slot] { (ctl->*slot)(); });
+            // The controller's thread is handed the controller, not the test object to read it from.
+            runIn(ctl, [c = ctl, slot] { (c->*slot)(); });
             settle();
         }
     }

@@ -61,7 +61,8 @@ public:
     bool stop()
     {
         ::kill(pid_t(process.processId()), SIGTERM);
-        const bool done = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);
+        // A sanitizer build checks the whole heap for leaks on the way out.
+        const bool done = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
         output += process.readAll();
         return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }

@@ -9,6 +9,8 @@
 #include "serialserverpeer.h"
 #include "wylandmaster.h"
 
+#include <cmath>
+
 using namespace lvmtest;
 using tarl::test::PlatformHarness;
 using wylandsim::WylandMaster;
@@ -234,7 +236,9 @@ void TestVoithLvmWylandSequencer::missingReplyResets()
 }
 
 // Simulation mode against an echo service: every command comes back as the reply the master
-// would give, and the simulated motors move 10 units per poll of a 5 s cycle.
+// would give, and the simulated motors move 10 units per poll of a 5 s cycle. The zones start
+// at random positions, so the run is taken 15 units from where zone 2 stands: one poll finds
+// it still running, the next one at its target, and only then do the motors report off.
 void TestVoithLvmWylandSequencer::simulationAgainstEcho()
 {
     lvmsim::SerialServerPeer echo(lvmsim::SerialServerPeer::Echo);
@@ -251,13 +255,22 @@ void TestVoithLvmWylandSequencer::simulationAgainstEcho()
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.MasterSwitches"), QStringLiteral("2"), ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.SlaveSwitches"),
                               QStringLiteral("0,0,0,0,0,0,0,0,1,1,1,1,1,1,1,1,66,66,66,66"), ReadyMs);
-    TraceCapture::clear();
-    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{25.0}, 2));
-    // One run of 25 units at 10 per poll: the zone still runs after the first poll.
     auto position = [&] { return zoneValue(plugin, ".Act.Position", 2).toDouble(); };
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(position() - 25.0) <= 0.35, ReadyMs);
-    const QStringList moves = TraceCapture::with(QStringLiteral("number of actuators running: 1"));
-    QVERIFY2(!moves.isEmpty(), qPrintable(moves.join(QLatin1Char('\n'))));
+    QTRY_VERIFY_WITH_TIMEOUT(!zoneValue(plugin, ".Act.Position", 2).isEmpty(), ReadyMs);
+    const double start = position();
+    const double target = std::round(start > 50.0 ? start - 15.0 : start + 15.0);
+    TraceCapture::clear();
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{target}, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(position() - target) <= 0.35, ReadyMs);
+    // Every trace of the run, up to the motors' report, as it was written.
+    QStringList run = TraceCapture::with(QString());
+    int off = 0;
+    while (off < run.size() && !run[off].startsWith(QStringLiteral("reply received: Mot-AUS")))
+        ++off;
+    QVERIFY2(off < run.size(), qPrintable(run.join(QLatin1Char('\n'))));
+    run = run.mid(0, off).filter(QStringLiteral("number of actuators running:"));
+    QCOMPARE(run, (QStringList{"calculated simulation feedbacks, number of actuators running: 1",
+                               "calculated simulation feedbacks, number of actuators running: 0"}));
     QVERIFY(echo.received().contains("Mot-AUS\r\n"));
     QVERIFY(echo.received().contains("Checksumme Soll:"));
 }

@@ -38,12 +38,13 @@ private:
     std::unique_ptr<BoardControl> board;
     // Loads with short sequence delays and zone 0 at 50 %; returns once the bus runs.
     void loadRunning(const QMap<QString, QVariant>& extra = {});
-    // Waits until bit 0 of the image's output word `word` (of the first `words`) reads `on`. The
-    // valve and the watchdog hold a state for a few milliseconds only: the image is read once per
-    // look, so the state seen is the one judged.
-    bool outputBitBecomes(int words, int word, bool on)
+    // Whether the bits of mask in word of the board's output image take the value. The sequencer
+    // opens a valve only while it serves the zone, parks the converter's word whenever the link
+    // is not connected, and the watchdog toggles: a value is to reach the image, not to be found
+    // there at two reads in a row.
+    bool imageReaches(int word, quint16 mask, quint16 value)
     {
-        return QTest::qWaitFor([&] { return bool(board->outputs(words).value(word) & 1) == on; }, WaitMs);
+        return QTest::qWaitFor([&] { return (board->outputs(word + 1).value(word) & mask) == value; }, WaitMs);
     }
 };
 
@@ -100,11 +101,11 @@ void TestVoithSbxBoard::commissioning()
 
     // Zone 0 at 50 %: 16384 on the converter's analog output, word 2 of the image; its valve is
     // bit 0 of the digital output module's word (image word 1).
-    QTRY_COMPARE_WITH_TIMEOUT(board->outputs(3).value(2), quint16(16384), WaitMs);
-    QVERIFY(outputBitBecomes(2, 1, true));
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+    QVERIFY(imageReaches(1, 1, 1));
     // The watchdog, digital output word 0 bit 0, toggles in the image of the digital in/out module.
-    QVERIFY(outputBitBecomes(1, 0, true));
-    QVERIFY(outputBitBecomes(1, 0, false));
+    QVERIFY(imageReaches(0, 1, 1));
+    QVERIFY(imageReaches(0, 1, 0));
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.Position")).toDouble(), 50.0, WaitMs);
 
     // The reference is kept: the next load starts the bus against it at once.
@@ -112,7 +113,7 @@ void TestVoithSbxBoard::commissioning()
     QVERIFY((*board)("reset"));
     load();
     QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24), actual, WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(board->outputs(3).value(2), quint16(16384), WaitMs);
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
 }
 
 void TestVoithSbxBoard::beamInput()

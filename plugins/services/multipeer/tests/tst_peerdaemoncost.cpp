@@ -106,6 +106,11 @@ class TestPeerDaemonCost : public QObject {
 private slots:
     void aReaderThatNeverReadsIsBounded()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer pads and holds back the daemon's allocations and slows its copying many
+        // times: neither its memory nor its pace says anything about the code here.
+        QSKIP("the daemon's cost is measured in the release build");
+#endif
         CostFixture f;
         QVERIFY(f.start());
 
@@ -151,6 +156,11 @@ private slots:
 
     void unfinishedFramesAreBoundedAcrossConnections()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer pads and holds back the daemon's allocations and slows its copying many
+        // times: neither its memory nor its pace says anything about the code here.
+        QSKIP("the daemon's cost is measured in the release build");
+#endif
         CostFixture f;
         QVERIFY(f.start());
         const qint64 before = f.resident();

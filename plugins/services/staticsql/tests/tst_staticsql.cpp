@@ -353,7 +353,7 @@ private slots:
                 << "published," << grown * 1024 / qMax(1, count) << "bytes per row";
         QCOMPARE(count, StaticSql::MaxRows);
         const qint64 perRow = grown * 1024 / count;
-        QVERIFY2(perRow < 2900, QByteArray::number(perRow).constData());
+        QVERIFY2(residentWithin(perRow, 2900), QByteArray::number(perRow).constData());
     }
 
     void elementsOfAMountAreBounded()

@@ -20,6 +20,9 @@ StandardClient::StandardClient(TelnetD* daemon) : QTcpSocket(daemon), daemon(dae
 
 StandardClient::~StandardClient()
 {
+    // The socket's own destructor still closes the connection and emits disconnected; by then
+    // this part of the object is gone, so its slots must no longer be called.
+    disconnect(this, nullptr, this, nullptr);
     qDeleteAll(subscriptions);
     subscriptions.clear();
     qDeleteAll(publications);

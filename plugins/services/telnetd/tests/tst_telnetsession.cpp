@@ -428,7 +428,7 @@ private slots:
         const qint64 grown = residentKiB() - before;
         qInfo() << "resident memory grew by" << grown << "KiB for 140 pb and up pairs";
         QCOMPARE(refused, 100 - StandardClient::MaxClientPublications);
-        QVERIFY2(grown < 160 * 1024, QByteArray::number(grown).constData());
+        QVERIFY2(residentWithin(grown, 160 * 1024), QByteArray::number(grown).constData());
         QVERIFY(!published("m6_0"));
         QVERIFY(published("s6_63"));
         QVERIFY(!published("s6_64"));

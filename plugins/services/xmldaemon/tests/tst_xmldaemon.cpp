@@ -377,7 +377,7 @@ private slots:
         const qint64 grown = residentKiB() - before;
         qInfo() << "resident memory grew by" << grown << "KiB for" << polls << "unread replies of"
                 << one.size() << "bytes";
-        QVERIFY2(grown < 48 * 1024, QByteArray::number(grown).constData());
+        QVERIFY2(residentWithin(grown, 48 * 1024), QByteArray::number(grown).constData());
 
         c.socket.setReadBufferSize(0);
         int got = 0;
@@ -460,7 +460,7 @@ private slots:
         // Kept names would hold 200 MB (a name is UTF-16). What does grow is the heap that the
         // megabyte documents passed through on both sides of the socket: 15-25 MB on a quiet
         // machine, near 40 MB when the daemon's thread falls behind its reads on a loaded one.
-        QVERIFY2(grown < 64 * 1024, QByteArray::number(grown).constData());
+        QVERIFY2(residentWithin(grown, 64 * 1024), QByteArray::number(grown).constData());
         QVERIFY(cacheSize() <= sizeBefore + 1);
         const QByteArray edge = QByteArray(XMLDaemon::MaxIclNameLength, 'e');
         c.send(icl(edge));
