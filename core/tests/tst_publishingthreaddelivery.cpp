@@ -9,7 +9,6 @@
 #include "subscription.h"
 #include "testsupport.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 
@@ -154,37 +153,18 @@ private slots:
             updateTimer->start(0);
         });
 
-        QList<ForwardingSubscription*> live;
-        QTimer* churnTimer = nullptr;
-        std::atomic<int> rounds{0};
-        runIn(subscriber, [&] {
-            churnTimer = new QTimer;
-            QObject::connect(churnTimer, &QTimer::timeout, [&] {
-                auto* s = new ForwardingSubscription(subscriber, "busy.Counter", &log);
-                s->Subscribe(QVariant("churn"));
-                live.append(s);
-                // Most go while updates for them are under way in the publishing thread.
-                while (live.size() > 4)
-                    delete live.takeFirst();
-                ++rounds;
-            });
-            churnTimer->start(0);
-        });
-
-        QElapsedTimer clock;
-        clock.start();
-        QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() >= kChurnMs, kChurnMs + 5000);
-        runIn(subscriber, [&] {
-            delete churnTimer;
-            qDeleteAll(live);
-            live.clear();
+        // Most go while updates for them are under way in the publishing thread.
+        const int rounds = churnSubscriptions(subscriber, 4, kChurnMs, [&] {
+            auto* s = new ForwardingSubscription(subscriber, "busy.Counter", &log);
+            s->Subscribe(QVariant("churn"));
+            return s;
         });
         runIn(publisher, [&] {
             delete updateTimer;
             delete counter;
         });
-        QVERIFY2(rounds.load() > 10, qPrintable(QString::number(rounds.load())));
-        QVERIFY(log.received.load() > rounds.load());
+        QVERIFY2(rounds > 10, qPrintable(QString::number(rounds)));
+        QVERIFY(log.received.load() > rounds);
         QCOMPARE(log.late.load(), 0);
         QCOMPARE(log.disorder.load(), 0);
     }

@@ -6,7 +6,6 @@
 #include "subscription.h"
 #include "testsupport.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 
@@ -31,7 +30,7 @@ private slots:
         h.registerPlugin(publisher, "churn");
         h.registerPlugin(subscriber, "watch");
 
-        std::atomic<int> updates{0}, rounds{0}, received{0};
+        std::atomic<int> updates{0}, received{0};
         Publication* value = nullptr;
         QTimer* updateTimer = nullptr;
         runIn(publisher, [&] {
@@ -45,40 +44,21 @@ private slots:
             updateTimer->start(1);
         });
 
-        QList<Subscription*> live;
-        QTimer* churnTimer = nullptr;
-        runIn(subscriber, [&] {
-            churnTimer = new QTimer;
-            QObject::connect(churnTimer, &QTimer::timeout, [&] {
-                // A few at a time, the oldest dropped first: most are dropped while updates
-                // for them are still queued.
-                auto* s = new Subscription(subscriber, "churn.Value", 0, 0);
-                QObject::connect(s, &SubscriberAbstract::UserUpdateWithNameSignal, s,
-                                 [&received](const QString&, const TarnVArray&, int, int, const QVariant&) {
-                                     ++received;
-                                 });
-                s->Subscribe(QVariant("watch"));
-                live.append(s);
-                while (live.size() > 8)
-                    delete live.takeFirst();
-                ++rounds;
-            });
-            churnTimer->start(0);
-        });
-
-        QElapsedTimer clock;
-        clock.start();
-        QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() >= kChurnMs, kChurnMs + 5000);
-        runIn(subscriber, [&] {
-            delete churnTimer;
-            qDeleteAll(live);
-            live.clear();
+        // Most are dropped while updates for them are still queued.
+        const int rounds = churnSubscriptions(subscriber, 8, kChurnMs, [&] {
+            auto* s = new Subscription(subscriber, "churn.Value", 0, 0);
+            QObject::connect(s, &SubscriberAbstract::UserUpdateWithNameSignal, s,
+                             [&received](const QString&, const TarnVArray&, int, int, const QVariant&) {
+                                 ++received;
+                             });
+            s->Subscribe(QVariant("watch"));
+            return s;
         });
         runIn(publisher, [&] {
             delete updateTimer;
             delete value;
         });
-        QVERIFY2(rounds.load() > 10, qPrintable(QString::number(rounds.load())));
+        QVERIFY2(rounds > 10, qPrintable(QString::number(rounds)));
         QVERIFY2(updates.load() > 10, qPrintable(QString::number(updates.load())));
         QVERIFY(received.load() > 0);
     }

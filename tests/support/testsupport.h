@@ -8,13 +8,18 @@
 #include "plugininterface.h"
 #include "tarntypes.h"
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
+#include <type_traits>
 
 namespace tarl {
 
@@ -30,6 +35,37 @@ template <typename F> void runIn(QObject* ctx, F&& f)
         f();
     else
         QMetaObject::invokeMethod(ctx, std::forward<F>(f), Qt::BlockingQueuedConnection);
+}
+
+// Makes subscriptions in the thread of `subscriber` as fast as its event loop turns, for `ms`:
+// `make` (run there) returns a new subscription, the newest `keep` stay and the oldest are
+// deleted, mostly while updates for them are still under way. At the end every one left is
+// deleted too. Returns how many were made.
+template <typename Make> int churnSubscriptions(QObject* subscriber, int keep, int ms, Make make)
+{
+    using Made = std::remove_pointer_t<decltype(make())>;
+    QList<Made*> live;
+    QTimer* churnTimer = nullptr;
+    int rounds = 0;
+    runIn(subscriber, [&] {
+        churnTimer = new QTimer;
+        QObject::connect(churnTimer, &QTimer::timeout, [&] {
+            live.append(make());
+            while (live.size() > keep)
+                delete live.takeFirst();
+            ++rounds;
+        });
+        churnTimer->start(0);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    (void)QTest::qWaitFor([&] { return clock.elapsed() >= ms; }, ms + 5000);
+    runIn(subscriber, [&] {
+        delete churnTimer;
+        qDeleteAll(live);
+        live.clear();
+    });
+    return rounds;
 }
 
 // The resident memory of a process in KiB (VmRSS of /proc/<pid>/status), -1 when unknown.
