@@ -63,7 +63,7 @@ void stopThreads(const QList<PluginInterface*>& plugins)
     // has ended already gets none: the request would wait in its queue for a later start.
     for (PluginInterface* p : plugins) {
         if (p->isRunning())
-            QMetaObject::invokeMethod(p, "quit", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(p, &QThread::quit, Qt::QueuedConnection);
     }
     QDeadlineTimer deadline(kFinalWaitMs);
     for (PluginInterface* p : plugins) {
