@@ -11,7 +11,7 @@ namespace tarl {
 namespace {
 
 // The unload phase: up to this many waits of kStopStepMs for a plug-in to end its thread
-// itself before its event loop is told to exit.
+// itself before its event loop is told to exit (once its slot_end has run).
 constexpr int kStopSteps = 30;
 constexpr int kStopStepMs = 50;
 // After the exit, how long a plug-in may still take (a long Unload) before it is logged
@@ -56,8 +56,15 @@ void stopThreads(const QList<PluginInterface*>& plugins)
             break;
         running->wait(kStopStepMs);
     }
-    for (PluginInterface* p : plugins)
-        p->exit(0);
+    // The exit is queued behind slot_end: a plug-in whose Load still runs (a shut-down right
+    // after loading, on a busy machine) has not started slot_end yet, and an exit now would end
+    // its loop with Unload never run, leaving its working objects to be torn down later from
+    // another thread. Queued, it ends the loop as soon as slot_end has returned. A thread that
+    // has ended already gets none: the request would wait in its queue for a later start.
+    for (PluginInterface* p : plugins) {
+        if (p->isRunning())
+            QMetaObject::invokeMethod(p, &QThread::quit, Qt::QueuedConnection);
+    }
     QDeadlineTimer deadline(kFinalWaitMs);
     for (PluginInterface* p : plugins) {
         if (!p->wait(deadline))

@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QElapsedTimer>
+#include <QSemaphore>
 
 #include <memory>
 #include <QtTest>
@@ -238,6 +239,31 @@ private slots:
         const qint64 took = timer.elapsed();
         QVERIFY2(took >= 1400 && took < 5000, qPrintable(QString::number(took)));
         QVERIFY(p->isFinished());
+        QCOMPARE(p->unloadThread(), static_cast<QThread*>(p));
+        delete p;
+    }
+
+    // A shut-down (SIGTERM) that comes while Load still runs, longer than the unload phase's
+    // waits: Unload must still run in the plug-in's thread before that thread ends, or the
+    // plug-in's working objects outlive their thread and are torn down from the loader's.
+    void unloadDuringALongLoadStillRunsUnloadInItsThread()
+    {
+        RecordingPlugin* p = newPlugin("/p/tarnlongload.so");
+        p->endThreadInUnload = false;
+        QSemaphore loading;
+        p->onLoad = [&loading](RecordingPlugin*) {
+            loading.release();
+            // Outlasts the 1.5 s of waits before the unloader ends the loop.
+            QSemaphore never;
+            never.tryAcquire(1, 3000);
+        };
+        RegisterPlugin(p, "longload", "longload.db");
+        QVERIFY(loading.tryAcquire(1, 10000));
+        UnLoadPlugin(p->GetLocalPluginId());
+        QVERIFY(p->isFinished());
+        const QStringList trace = p->trace();
+        QVERIFY2(trace.contains("unload"), qPrintable(trace.join(", ")));
+        QVERIFY(trace.indexOf("load") < trace.indexOf("unload"));
         QCOMPARE(p->unloadThread(), static_cast<QThread*>(p));
         delete p;
     }
