@@ -376,6 +376,13 @@ void PluginInterface::getAllPublicationNameInfo(QList<Sper>& list)
         p->getPublicationNameInfo(list);
 }
 
+TARNID PluginInterface::entryIdOf(const QString& name)
+{
+    QReadLocker locker(&mapClassLock);
+    const Publication* p = publicationsByName.value(name, nullptr);
+    return p ? p->getTARNID() : -1;
+}
+
 bool PluginInterface::isPublishedAnywhere(const QString& name)
 {
     QWriteLocker locker(&detail::pluginTableLock());

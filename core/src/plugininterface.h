@@ -103,6 +103,8 @@ public:
                             UserDataProperty& property);
     void getPublicationNameInfo(QList<Sper>& list);
     void getAllPublicationNameInfo(QList<Sper>& list);
+    // The entry identifier of this plug-in's publication of that name, -1 when there is none.
+    TARNID entryIdOf(const QString& name);
     // Whether any registered plug-in publishes the name: one lookup per plug-in, no scan.
     bool isPublishedAnywhere(const QString& name);
     Publication* getAndLockPublication(TARNID entryId);

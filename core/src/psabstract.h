@@ -6,11 +6,46 @@
 #include "drwlock.h"
 #include "tarntypes.h"
 
+#include <QAtomicPointer>
 #include <QList>
 #include <QMutex>
-#include <QRecursiveMutex>
+#include <QThread>
 
 namespace tarl {
+
+// A recursive lock held inside the object. QRecursiveMutex allocates its state with every
+// instance, and every publication and subscription carries one; this one is a plain mutex
+// (a single pointer until threads contend) with the owning thread and the depth beside it.
+class TARNCORE_EXPORT ObjectLock {
+public:
+    ObjectLock() = default;
+    void lock()
+    {
+        const Qt::HANDLE self = QThread::currentThreadId();
+        // Only this thread ever stores its own id here, so a stale value read by another
+        // thread is never mistaken for ownership.
+        if (owner.loadRelaxed() == self) {
+            ++depth;
+            return;
+        }
+        mutex.lock();
+        owner.storeRelaxed(self);
+        depth = 1;
+    }
+    void unlock()
+    {
+        if (--depth > 0)
+            return;
+        owner.storeRelaxed(nullptr);
+        mutex.unlock();
+    }
+
+private:
+    Q_DISABLE_COPY(ObjectLock)
+    QMutex mutex;
+    QAtomicPointer<void> owner;
+    int depth = 0;
+};
 
 class PluginInterface;
 class UpdateCtor;
@@ -49,7 +84,7 @@ protected:
 
 private:
     Q_DISABLE_COPY(PSAbstract)
-    QRecursiveMutex objectLock;
+    ObjectLock objectLock;
     DRWLock<QString> name;
     DRWLock<Type> kind;
     DRWLock<PluginInterface*> parent;

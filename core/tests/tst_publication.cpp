@@ -403,6 +403,34 @@ private slots:
         QCOMPARE(last.toDouble(), count - 0.5);
     }
 
+    // The object lock is taken again by the thread that holds it (the name service locks a
+    // publication a caller may already hold) and keeps every other thread out until the last
+    // unlock.
+    void objectLockIsRecursiveAndExclusive()
+    {
+        Publication p(nullptr, "lock.me", UserDataProperty());
+        p.lock();
+        p.lock();
+        int seenByOther = -1;
+        int shared = 0;
+        QThread* other = QThread::create([&] {
+            p.lock();
+            seenByOther = shared;
+            p.unlock();
+        });
+        other->start();
+        p.unlock();
+        // Still held once: whatever the other thread does meanwhile, it cannot have the lock.
+        shared = 1;
+        p.unlock();
+        QVERIFY(other->wait(5000));
+        delete other;
+        QCOMPARE(seenByOther, 1);
+        // Free again for this thread.
+        p.lock();
+        p.unlock();
+    }
+
     void lockedPublicationOutlivesItsDestructor()
     {
         auto* p = new Publication(owner, "owner.locked", UserDataProperty());

@@ -111,13 +111,12 @@ bool StaticSql::Unload()
         delete e.alias;
     }
     entriesByAlias.clear();
-    for (const StaticEntry& e : qAsConst(entriesByName)) {
+    for (const StaticEntry& e : qAsConst(entriesById)) {
         if (e.config > 0)
             disconnect(e.publication, &Publication::NotifyUpdatePluginsSignal, this,
                        &StaticSql::ConfigNotifyUpdatePluginsSlot);
         delete e.publication;
     }
-    entriesByName.clear();
     entriesById.clear();
     if (dialog) {
         dialog->deleteLater();
@@ -137,10 +136,8 @@ int StaticSql::EvaluateDimension(QVariant cols)
 {
     QMutexLocker locker(&mutex);
     return tarl::EvaluateDimension::evaluate(cols, [this](const QString& rowName, QVariant& value) {
-        const auto it = entriesByName.constFind(rowName);
-        if (it == entriesByName.constEnd() || !it->publication)
-            return false;
-        return it->publication->RequestData(value, 0) == 1;
+        const StaticEntry* entry = entryOf(rowName);
+        return entry && entry->publication->RequestData(value, 0) == 1;
     });
 }
 

@@ -76,14 +76,19 @@ private:
     void readValueTable(const QString& table, int cols, int rows, const QVariant& fill, QVariant::Type type,
                         TarnVArray& values);
     void withdraw(const QString& rowName);
+    // The publication name of a stored row name, and the entry published under it (null when
+    // none). The row is found through the plug-in's own directory of publications: keeping a
+    // second map of names here would cost every row another node and name copy.
+    QString publicationNameOf(const QString& rowName) const;
+    const StaticEntry* entryOf(const QString& rowName);
     QString connectionName();
 
     QString prefix;
     QString databaseName;
     QSqlDatabase database;
     int globalMode = 1;
+    // Every published row, by its publication's entry identifier.
     QMap<TARNID, StaticEntry> entriesById;
-    QMap<QString, StaticEntry> entriesByName;
     QMap<QString, StaticEntry> entriesByAlias;
     QRecursiveMutex mutex;
     SQLSelectionDialog* dialog = nullptr;

@@ -29,12 +29,14 @@ int wholeOrZero(const QVariant& v)
 
 } // namespace
 
-// One row of the publication table, as read.
+// One row of the publication table, as read. A mount holds every row at once before it
+// publishes them, so a row keeps only what is used: the type as its number rather than its
+// text, and the time stamp only for the conversion of an older table.
 struct StaticSql::Row {
     QString name;
     QString alias;
     QString desc;
-    QString typeText;
+    QVariant::Type type = QVariant::Invalid;
     QVariant data;
     QVariant colsText;
     QVariant rowsText;
@@ -108,22 +110,19 @@ void StaticSql::NewDatabase(QString dbName)
                 r.name = select.value(0).toString();
                 r.alias = select.value(1).toString();
                 r.desc = select.value(2).toString();
-                r.typeText = select.value(3).toString();
+                r.type = QVariant::nameToType(select.value(3).toString().toLatin1().constData());
                 r.data = select.value(4);
                 r.colsText = select.value(5);
                 r.rowsText = select.value(6);
                 r.global = wholeOrZero(select.value(7));
                 r.config = wholeOrZero(select.value(8));
-                r.datetime = select.value(9).toString();
+                if (older)
+                    r.datetime = select.value(9).toString();
                 rows.append(r);
             }
         }
     }
 
-    for (Row& r : rows) {
-        if (r.datetime.isEmpty())
-            r.datetime = QDateTime::currentDateTime().toString(Qt::ISODate);
-    }
     if (layout == Older)
         convertOlderTable(dbName, rows);
     else if (layout == Missing)
@@ -199,12 +198,14 @@ void StaticSql::convertOlderTable(const QString& dbName, const QList<Row>& rows)
     // All or nothing: the older table goes only once every row stands in the new one.
     database.transaction();
     QSqlQuery q(database);
+    // A row without a time stamp gets the time of the conversion.
+    const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
     bool ok = q.exec(QStringLiteral("DROP TABLE IF EXISTS TarnPublicationsNew")) &&
               q.exec(QString::fromLatin1(CreateStatement).arg(QStringLiteral("TarnPublicationsNew")));
     for (const Row& r : rows) {
         if (!ok)
             break;
-        const QVariant::Type type = QVariant::nameToType(r.typeText.toLatin1().constData());
+        const QVariant::Type type = r.type;
         QSqlQuery insert(database);
         insert.prepare(
             QStringLiteral("INSERT INTO TarnPublicationsNew VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ? )"));
@@ -214,7 +215,7 @@ void StaticSql::convertOlderTable(const QString& dbName, const QList<Row>& rows)
         insert.addBindValue(type == QVariant::Invalid ? QString(QLatin1String(""))
                                                       : QString::fromLatin1(QVariant::typeToName(int(type))));
         insert.addBindValue(SqlText(Converted(r.data, type)));
-        insert.addBindValue(r.datetime);
+        insert.addBindValue(r.datetime.isEmpty() ? now : r.datetime);
         insert.addBindValue(r.colsText.toString());
         insert.addBindValue(r.rowsText.toString());
         insert.addBindValue(r.global);
@@ -233,13 +234,27 @@ void StaticSql::convertOlderTable(const QString& dbName, const QList<Row>& rows)
     database.rollback();
 }
 
+QString StaticSql::publicationNameOf(const QString& rowName) const
+{
+    if (!rowName.startsWith(QLatin1Char('.')))
+        return rowName;
+    QString name = prefix + rowName;
+    name.squeeze(); // kept by the publication for as long as the row is mounted
+    return name;
+}
+
+const StaticEntry* StaticSql::entryOf(const QString& rowName)
+{
+    const auto it = entriesById.constFind(entryIdOf(publicationNameOf(rowName)));
+    return it == entriesById.constEnd() ? nullptr : &*it;
+}
+
 void StaticSql::withdraw(const QString& rowName)
 {
-    const auto it = entriesByName.find(rowName);
-    if (it == entriesByName.end())
+    const StaticEntry* found = entryOf(rowName);
+    if (!found)
         return;
-    const StaticEntry old = *it;
-    entriesByName.erase(it);
+    const StaticEntry old = *found;
     entriesById.remove(old.publication->getTARNID());
     for (auto a = entriesByAlias.begin(); a != entriesByAlias.end();) {
         if (a->publication == old.publication)
@@ -253,7 +268,7 @@ void StaticSql::withdraw(const QString& rowName)
 
 bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
 {
-    const QVariant::Type type = QVariant::nameToType(r.typeText.toLatin1().constData());
+    const QVariant::Type type = r.type;
     const int cols = EvaluateDimension(r.colsText);
     const int rows = qMax(1, r.rowsText.toString().toInt());
     const qint64 size = qint64(cols) * rows;
@@ -269,7 +284,7 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
         return false;
     }
     const bool global = r.global >= 0 && ((r.global > 0 && globalMode >= 1) || globalMode >= 2);
-    const QString publicationName = r.name.startsWith(QLatin1Char('.')) ? prefix + r.name : r.name;
+    const QString publicationName = publicationNameOf(r.name);
 
     // A row mounted again replaces its earlier publication rather than publishing the name twice.
     withdraw(r.name);
@@ -312,7 +327,6 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
                 &StaticSql::AliasUserUpdateWithNameSlot);
     }
     entriesById.insert(publication->getTARNID(), entry);
-    entriesByName.insert(r.name, entry);
     if (entry.alias) {
         entriesByAlias.insert(r.alias, entry);
         // Joining hands the alias publication's values over at once, through the entry.

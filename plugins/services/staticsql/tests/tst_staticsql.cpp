@@ -249,6 +249,9 @@ private slots:
                             {".Odd", "", "odd", "nosuch", "x", "2", "1", 0, 0},
                         },
                         true);
+        fixture::withDb(db, [](QSqlDatabase& d) {
+            QSqlQuery(d).exec("UPDATE TarnPublications SET datetime = '2020-01-02T03:04:05' WHERE name = '.On'");
+        });
         mount();
         QVERIFY(h->waitForPublication("mill.Odd"));
         QCOMPARE(texts(valuesOf("mill.Speed")), QStringList{"12.5"});
@@ -257,6 +260,12 @@ private slots:
                 db, "SELECT name, alias, desc, type, data, cols, rows, global, config FROM TarnPublications"),
             (QStringList{".Speed||speed|double|12.5|1|1|1|1", ".On||on|bool|true|1|1|0|1",
                          ".Odd||odd|||2|1|0|0"}));
+        // A stored time stamp is kept; a row without one gets the time of the conversion.
+        const QStringList stamps = fixture::select(db, "SELECT datetime FROM TarnPublications");
+        QCOMPARE(stamps.size(), 3);
+        QCOMPARE(stamps.at(1), QString("2020-01-02T03:04:05"));
+        for (const QString& stamp : stamps)
+            QVERIFY2(QDateTime::fromString(stamp, Qt::ISODate).isValid(), qPrintable(stamp));
         QCOMPARE(fixture::select(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'TarnPublicationsNew'"),
                  QStringList{"0"});
     }
@@ -322,7 +331,7 @@ private slots:
     }
 
     // A file of many rows: the mount stops at its bound, so what it takes stays bounded, and
-    // a row of one value costs little more than its publication (about 1.5 KB each here).
+    // a row of one value costs little more than its publication (about 1.2 KB each here).
     void manyRowsAreBounded()
     {
         const int total = StaticSql::MaxRows + 15000;
@@ -353,7 +362,7 @@ private slots:
                 << "published," << grown * 1024 / qMax(1, count) << "bytes per row";
         QCOMPARE(count, StaticSql::MaxRows);
         const qint64 perRow = grown * 1024 / count;
-        QVERIFY2(residentWithin(perRow, 2900), QByteArray::number(perRow).constData());
+        QVERIFY2(residentWithin(perRow, 2500), QByteArray::number(perRow).constData());
     }
 
     void elementsOfAMountAreBounded()
