@@ -159,17 +159,55 @@ void StandardClient::list(const QStringList& args)
     send(out);
 }
 
+namespace {
+
+QString subscriptionsHeld()
+{
+    return QStringLiteral("this client holds %1 subscriptions already").arg(StandardClient::MaxClientSubscriptions);
+}
+
+} // namespace
+
+void StandardClient::refuse(const char* command, const QStringList& names, const QString& reason)
+{
+    if (names.isEmpty())
+        return;
+    auto log = telnetWarning("tarl::StandardClient::refuse");
+    log << command << "of" << names.first();
+    if (names.size() > 1)
+        log << "and" << names.size() - 1 << "more";
+    log << "from" << peerAddress().toString() << "refused:" << reason;
+    QByteArray out;
+    for (QString shown : names) {
+        for (QChar& c : shown)
+            if (c.category() == QChar::Other_Control)
+                c = QLatin1Char('?');
+        out += QStringLiteral("%1 %2 refused: %3\r\n").arg(QLatin1String(command), shown, reason).toUtf8();
+    }
+    send(out);
+}
+
+bool StandardClient::roomForSubscription(const QString& name, QStringList& refused) const
+{
+    if (subscriptions.size() < MaxClientSubscriptions)
+        return true;
+    refused.append(name);
+    return false;
+}
+
 void StandardClient::subscribe(const QStringList& args)
 {
+    QStringList refused;
     for (QString name : args) {
         resolveTagName(name);
-        if (name.isEmpty() || subscriptions.contains(name))
+        if (name.isEmpty() || subscriptions.contains(name) || !roomForSubscription(name, refused))
             continue;
         auto* sub = new Subscription(daemon, name, 0, 0, this);
         connect(sub, &SubscriberAbstract::UserAllUpdatesSignal, this, &StandardClient::slot_UserAllUpdates);
         sub->Subscribe(sourceTag());
         subscriptions.insert(name, new UVSubs(sub));
     }
+    refuse("sb", refused, subscriptionsHeld());
 }
 
 void StandardClient::publish(const QStringList& args)
@@ -186,13 +224,7 @@ void StandardClient::publish(const QStringList& args)
         if (p.refusal.isEmpty() && daemon->isPublishedAnywhere(p.tag))
             p.refusal = QStringLiteral("the name is published already");
         if (!p.refusal.isEmpty()) {
-            telnetWarning("tarl::StandardClient::publish")
-                << "pb of" << p.tag << "from" << peerAddress().toString() << "refused:" << p.refusal;
-            QString shown = p.tag;
-            for (QChar& c : shown)
-                if (c.category() == QChar::Other_Control)
-                    c = QLatin1Char('?');
-            send(QStringLiteral("pb %1 refused: %2\r\n").arg(shown, p.refusal).toUtf8());
+            refuse("pb", {p.tag}, p.refusal);
             continue;
         }
         publications.insert(p.tag, new Publication(daemon, p.tag, p.property, this));
@@ -246,6 +278,11 @@ void StandardClient::writeValues(const QStringList& args, bool autoSubscribe)
     }
 
     if (autoSubscribe && !w.tag.isEmpty() && !subscriptions.contains(w.tag)) {
+        QStringList refused;
+        if (!roomForSubscription(w.tag, refused)) {
+            refuse("wr", refused, subscriptionsHeld());
+            return;
+        }
         auto* kept = new StaticSubscription(daemon, w.tag, 0, 0, this);
         subscriptions.insert(w.tag, new UVSubs(kept));
         kept->Subscribe(sourceTag());
@@ -288,6 +325,11 @@ void StandardClient::read(const QStringList& args)
     if (r.tag.isEmpty())
         return;
     if (!subscriptions.contains(r.tag)) {
+        QStringList refused;
+        if (!roomForSubscription(r.tag, refused)) {
+            refuse("rd", refused, subscriptionsHeld());
+            return;
+        }
         auto* kept = new StaticSubscription(daemon, r.tag, 0, 0, this);
         subscriptions.insert(r.tag, new UVSubs(kept));
         kept->Subscribe(sourceTag());

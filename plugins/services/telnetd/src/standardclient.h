@@ -27,6 +27,8 @@ public:
     static constexpr int MinWritableElements = TelnetCommandReader::MaxPublishedElements;
     // Publications one client may hold at a time (each up to MaxPublishedElements elements).
     static constexpr int MaxClientPublications = 64;
+    // Subscriptions one client may hold at a time (made by sb, rd or wr).
+    static constexpr int MaxClientSubscriptions = 4096;
 
     explicit StandardClient(TelnetD* daemon);
     ~StandardClient() override;
@@ -51,6 +53,12 @@ private:
     QVariant sourceTag() const;
     void send(const QByteArray& bytes);
     bool rangeAllowed(const QString& tag, int index, int count, int held, const UserDataProperty& property);
+    // Answers "<command> <name> refused: <reason>" for each name refused by one command line,
+    // and logs the line once, however many of its names were refused.
+    void refuse(const char* command, const QStringList& names, const QString& reason);
+    // Whether the client may hold one subscription more; a name refused for want of room is
+    // added to `refused`.
+    bool roomForSubscription(const QString& name, QStringList& refused) const;
 
     void list(const QStringList& args);
     void subscribe(const QStringList& args);

@@ -434,6 +434,86 @@ private slots:
         QVERIFY(!published("s6_64"));
     }
 
+    // sb, rd and wr each hold a subscription per name: past the client's bound a new name is
+    // refused with a reply and a log line, the names held stay served, and cs makes room.
+    void clientSubscriptionsAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("arguments");
+        QTest::newRow("sb") << QByteArray("sb") << QByteArray();
+        QTest::newRow("rd") << QByteArray("rd") << QByteArray();
+        QTest::newRow("wr") << QByteArray("wr") << QByteArray(" 0 1.5");
+    }
+    void clientSubscriptionsAreBounded()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, arguments);
+        const int max = StandardClient::MaxClientSubscriptions;
+        const int before = GetLocalTarnSubscriptionNames().size();
+        const QByteArray tag = "cap_" + command + "_";
+        {
+            Terminal t(port);
+            t.untilPrompt();
+            t.commandUntil("rd fix.Four", [](const QByteArray& r) { return r.contains("1.5"); });
+            const int perLine = 100;
+            for (int first = 1; first < max; first += perLine) {
+                QByteArray line = "sb";
+                for (int i = first; i < qMin(max, first + perLine); ++i)
+                    line += " " + tag + QByteArray::number(i);
+                QCOMPARE(t.command(line), Prompt);
+            }
+            QVERIFY(IsSubscriptionRegistered(QString::fromUtf8(tag) + QString::number(max - 1)));
+
+            const QByteArray extra = tag + "extra";
+            const QByteArray refusal = " refused: this client holds 4096 subscriptions already";
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(command + " of " + extra + " from .*" + refusal));
+            QCOMPARE(t.command(command + " " + extra + arguments), command + " " + extra + refusal + "\r\n" + Prompt);
+            QVERIFY(!IsSubscriptionRegistered(QString::fromUtf8(extra)));
+            // What the client holds is still served.
+            QCOMPARE(t.command("rd fix.Four"), QByteArray("fix.Four 1.5,2.5,3.25,4\r\n") + Prompt);
+
+            // One sb line of many new names: one reply line each, one log line for them all.
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("sb of " + tag + "more_0 and 2 more from .*" + refusal));
+            QCOMPARE(t.command("sb " + tag + "more_0 " + tag + "more_1 " + tag + "more_2"),
+                     "sb " + tag + "more_0" + refusal + "\r\nsb " + tag + "more_1" + refusal + "\r\nsb " +
+                         tag + "more_2" + refusal + "\r\n" + Prompt);
+
+            QCOMPARE(t.command("cs " + tag + "1"), Prompt);
+            QVERIFY(!t.command(command + " " + extra + arguments).contains("refused"));
+            QVERIFY(IsSubscriptionRegistered(QString::fromUtf8(extra)));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(GetLocalTarnSubscriptionNames().size(), before, 10000);
+    }
+
+    // However many names a client sends to sb, what it holds stays bounded.
+    void manySubscribedNamesAreBounded()
+    {
+        Terminal t(port);
+        t.untilPrompt();
+        const qint64 before = residentKiB();
+        const int lines = 1000;
+        const int perLine = 100;
+        int refusedLines = 0;
+        for (int line = 0; line < lines; ++line) {
+            QByteArray text = "sb";
+            for (int i = 0; i < perLine; ++i)
+                text += " many_" + QByteArray::number(line * perLine + i);
+            if ((line + 1) * perLine > StandardClient::MaxClientSubscriptions) {
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sb of .* refused: this client holds"));
+                ++refusedLines;
+            }
+            t.command(text);
+        }
+        const qint64 grown = residentKiB() - before;
+        qInfo() << "resident memory grew by" << grown << "KiB for" << lines * perLine << "names subscribed";
+        QVERIFY(refusedLines > 0);
+        QVERIFY(IsSubscriptionRegistered("many_0"));
+        QVERIFY(!IsSubscriptionRegistered(QString("many_%1").arg(lines * perLine - 1)));
+        QVERIFY2(residentWithin(grown, 32 * 1024), QByteArray::number(grown).constData());
+    }
+
     // pb looks the name up rather than scanning every publication: many clients creating
     // names among many publications do not stall the daemon.
     void publishAmongManyIsQuick()
