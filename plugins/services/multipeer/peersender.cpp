@@ -153,6 +153,10 @@ PeerSender::Outcome PeerSender::Send(const QByteArray& message, const PeerOutbox
         // A reader that keeps up with a burst gets every update; one that falls behind by half the
         // bound gets the latest values instead.
         outbox.push(message, key, unsentLocked() > boundLocked() / 2);
+        // A busy maker can keep the connection's thread from running for long: once a write's worth
+        // waits and the kernel took all before it, the maker writes the batch itself.
+        if (!draining && committedDone == committed.size() && outbox.bytes() >= FlushBytes && !flushLocked())
+            return Outcome::Dropped;
     }
     const qint64 unsent = unsentLocked();
     const qint64 bound = boundLocked();
@@ -182,6 +186,34 @@ QByteArray PeerSender::gatherLocked()
     while (!outbox.isEmpty() && batch.size() < GatherBytes)
         appendFrame(batch, outbox.takeFirst());
     return batch;
+}
+
+bool PeerSender::flushLocked()
+{
+    // Written under the lock, as a direct message is: no drain writes meanwhile, and the descriptor
+    // cannot be closed under the write.
+    const QByteArray batch = gatherLocked();
+    qint64 done = 0;
+    while (done < batch.size()) {
+        const ssize_t n = ::send(fd, batch.constData() + done, size_t(batch.size() - done), kSendFlags);
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else if (n < 0 && wouldBlock(errno))
+            break;
+        else {
+            // What waited cannot reach the peer any more; its socket reports the loss.
+            dropLocked();
+            return false;
+        }
+    }
+    if (done < batch.size()) {
+        // The kernel takes no more for now: the rest goes first when the drain finds room.
+        committed = batch.mid(int(done));
+        committedDone = 0;
+    }
+    return true;
 }
 
 bool PeerSender::Drain()
