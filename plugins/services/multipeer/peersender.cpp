@@ -42,6 +42,26 @@ bool wouldBlock(int error)
 {
     return error == EAGAIN || error == EWOULDBLOCK;
 }
+
+// Writes bytes from their start as far as the kernel takes them now; *failed when the connection
+// failed.
+qint64 writeSome(int fd, const QByteArray& bytes, bool* failed)
+{
+    qint64 done = 0;
+    *failed = false;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), kSendFlags);
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else {
+            *failed = !(n < 0 && wouldBlock(errno));
+            break;
+        }
+    }
+    return done;
+}
 } // namespace
 
 bool PeerSender::Open(int descriptor, const QString& peer)
@@ -193,20 +213,12 @@ bool PeerSender::flushLocked()
     // Written under the lock, as a direct message is: no drain writes meanwhile, and the descriptor
     // cannot be closed under the write.
     const QByteArray batch = gatherLocked();
-    qint64 done = 0;
-    while (done < batch.size()) {
-        const ssize_t n = ::send(fd, batch.constData() + done, size_t(batch.size() - done), kSendFlags);
-        if (n > 0)
-            done += n;
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else if (n < 0 && wouldBlock(errno))
-            break;
-        else {
-            // What waited cannot reach the peer any more; its socket reports the loss.
-            dropLocked();
-            return false;
-        }
+    bool failed = false;
+    const qint64 done = writeSome(fd, batch, &failed);
+    if (failed) {
+        // What waited cannot reach the peer any more; its socket reports the loss.
+        dropLocked();
+        return false;
     }
     if (done < batch.size()) {
         // The kernel takes no more for now: the rest goes first when the drain finds room.
@@ -239,19 +251,8 @@ bool PeerSender::Drain()
             writing = batch.size();
             out = fd;
         }
-        qint64 done = 0;
         bool failed = false;
-        while (done < batch.size()) {
-            const ssize_t n = ::send(out, batch.constData() + done, size_t(batch.size() - done), kSendFlags);
-            if (n > 0)
-                done += n;
-            else if (n < 0 && errno == EINTR)
-                continue;
-            else {
-                failed = !(n < 0 && wouldBlock(errno));
-                break;
-            }
-        }
+        const qint64 done = writeSome(out, batch, &failed);
         QMutexLocker locker(&lock);
         draining = false;
         writing = 0;
