@@ -42,6 +42,26 @@ bool wouldBlock(int error)
 {
     return error == EAGAIN || error == EWOULDBLOCK;
 }
+
+// Writes bytes from their start as far as the kernel takes them now; *failed when the connection
+// failed.
+qint64 writeSome(int fd, const QByteArray& bytes, bool* failed)
+{
+    qint64 done = 0;
+    *failed = false;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), kSendFlags);
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else {
+            *failed = !(n < 0 && wouldBlock(errno));
+            break;
+        }
+    }
+    return done;
+}
 } // namespace
 
 bool PeerSender::Open(int descriptor, const QString& peer)
@@ -153,6 +173,10 @@ PeerSender::Outcome PeerSender::Send(const QByteArray& message, const PeerOutbox
         // A reader that keeps up with a burst gets every update; one that falls behind by half the
         // bound gets the latest values instead.
         outbox.push(message, key, unsentLocked() > boundLocked() / 2);
+        // A busy maker can keep the connection's thread from running for long: once a write's worth
+        // waits and the kernel took all before it, the maker writes the batch itself.
+        if (!draining && committedDone == committed.size() && outbox.bytes() >= FlushBytes && !flushLocked())
+            return Outcome::Dropped;
     }
     const qint64 unsent = unsentLocked();
     const qint64 bound = boundLocked();
@@ -184,6 +208,26 @@ QByteArray PeerSender::gatherLocked()
     return batch;
 }
 
+bool PeerSender::flushLocked()
+{
+    // Written under the lock, as a direct message is: no drain writes meanwhile, and the descriptor
+    // cannot be closed under the write.
+    const QByteArray batch = gatherLocked();
+    bool failed = false;
+    const qint64 done = writeSome(fd, batch, &failed);
+    if (failed) {
+        // What waited cannot reach the peer any more; its socket reports the loss.
+        dropLocked();
+        return false;
+    }
+    if (done < batch.size()) {
+        // The kernel takes no more for now: the rest goes first when the drain finds room.
+        committed = batch.mid(int(done));
+        committedDone = 0;
+    }
+    return true;
+}
+
 bool PeerSender::Drain()
 {
     // Called in the connection's thread only, as Open and Close are: the descriptor stays valid while
@@ -207,19 +251,8 @@ bool PeerSender::Drain()
             writing = batch.size();
             out = fd;
         }
-        qint64 done = 0;
         bool failed = false;
-        while (done < batch.size()) {
-            const ssize_t n = ::send(out, batch.constData() + done, size_t(batch.size() - done), kSendFlags);
-            if (n > 0)
-                done += n;
-            else if (n < 0 && errno == EINTR)
-                continue;
-            else {
-                failed = !(n < 0 && wouldBlock(errno));
-                break;
-            }
-        }
+        const qint64 done = writeSome(out, batch, &failed);
         QMutexLocker locker(&lock);
         draining = false;
         writing = 0;

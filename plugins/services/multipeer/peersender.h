@@ -6,17 +6,20 @@
 // A message goes out at once, in one system call with its frame length in front, when nothing waits
 // before it, the kernel takes it and the previous one did not leave just before it. Otherwise it
 // waits in the outbox, where a newer value of a publication may still replace an older one
-// (PeerOutbox), and Drain writes what waits in the peer plug-in's thread, many frames a write: a
-// burst then costs its maker no system call per update and its reader no read per update, while a
-// single update still leaves at once.
+// (PeerOutbox). Once FlushBytes wait and the kernel took everything before them, the thread that
+// sends writes them itself, many frames a write; Drain writes what is left in the peer plug-in's
+// thread. A burst then costs its maker no system call per update and its reader no read per update,
+// a single update still leaves at once, and a burst does not wait for the peer plug-in's thread,
+// which a busy maker can keep from running for long (its updates then piled up to the point where
+// newer values replaced older ones, though the kernel had room for them).
 //
 // The sender writes on a duplicate of the connection's descriptor, so that it never writes on a
 // descriptor the socket object closed and the system may have given to another socket; Close, which
 // the connection calls as soon as its socket leaves the connected state, closes it.
 //
 // Threads and locks: Open, Close and Drain are called in the connection's thread only, Send from any
-// thread. Every call takes the sender's mutex, a leaf; nothing is called out under it, and a drain
-// writes its batch outside it.
+// thread. Every call takes the sender's mutex, a leaf; nothing is called out under it. Send writes
+// under it (a message, or a batch of at most GatherBytes), a drain writes its batch outside it.
 
 #include "peeroutbox.h"
 
@@ -63,6 +66,8 @@ public:
     static constexpr qint64 OutputBoundFloor = 1024 * 1024;
     // Bytes gathered from the outbox for one write.
     static constexpr qint64 GatherBytes = 256 * 1024;
+    // Bytes waiting in the outbox that the sending thread writes itself.
+    static constexpr qint64 FlushBytes = 16 * 1024;
     // A message that follows the previous one this closely is part of a burst and waits for the
     // drain, which writes the burst in a few large writes.
     static constexpr qint64 BurstGapNs = 50 * 1000;
@@ -75,6 +80,9 @@ private:
     void dropLocked();
     // Moves what waits into one buffer for a write outside the lock: the committed rest first.
     QByteArray gatherLocked();
+    // Writes what waits as far as the kernel takes it now; false when the connection failed, and
+    // everything was dropped.
+    bool flushLocked();
 
     mutable QMutex lock;
     int fd = -1;

@@ -1,7 +1,8 @@
 // The sending half of a connection on its own, over a socket pair: messages from one thread or from
 // several at once arrive whole, each thread's in its order, whether they went out one by one, in
-// batches of a burst or in pieces the kernel took in part; a reader that never reads is cut off at
-// the bound with a log line, and nothing more is sent after that.
+// batches of a burst or in pieces the kernel took in part; a burst leaves without the connection's
+// thread; a reader that never reads is cut off at the bound with a log line, and nothing more is sent
+// after that.
 
 #include "messagecodex.h"
 #include "peersender.h"
@@ -149,6 +150,60 @@ private slots:
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QCOMPARE(refused.load(), 0);
         QCOMPARE(received, threads * count);
+        QCOMPARE(frames.pendingBytes(), 0);
+    }
+
+    void aBurstLeavesWithoutTheConnectionsThread_data()
+    {
+        QTest::addColumn<int>("values");
+        QTest::newRow("16 values") << 16;
+        QTest::newRow("256 values") << 256;
+    }
+
+    // The connection's thread does not drain here, as when a busy publisher keeps it from running:
+    // the sending thread writes the burst itself, and less than a batch waits for the drain.
+    void aBurstLeavesWithoutTheConnectionsThread()
+    {
+        QFETCH(int, values);
+        SocketPair pair(1024 * 1024);
+        QVERIFY(pair.writer >= 0);
+        PeerSender sender;
+        QVERIFY(sender.Open(pair.writer, QStringLiteral("pair")));
+        const int size = update(0, 0, values).size();
+        const int count = int(8 * PeerSender::FlushBytes / size) + 1;
+        for (int i = 0; i < count; ++i) {
+            const PeerSender::Outcome o = sender.Send(update(0, i, values), PeerOutbox::Key());
+            QVERIFY(o != PeerSender::Outcome::Dropped && o != PeerSender::Outcome::OverBound);
+        }
+        const qint64 waiting = sender.unsentBytes();
+        QVERIFY2(waiting < PeerSender::FlushBytes, qPrintable(QString::number(waiting)));
+
+        FrameAssembler frames;
+        int received = 0;
+        bool ended = false;
+        QString fault;
+        auto readUntil = [&](int expected) {
+            QElapsedTimer clock;
+            clock.start();
+            while (fault.isEmpty() && received < expected && !ended && clock.elapsed() < kWaitMs) {
+                for (const QByteArray& m : frames.feed(pair.read(&ended))) {
+                    bool ok = false;
+                    const UpdateEvent e = MessageCodex::DecodeUpdate(m, &ok);
+                    if (!ok || e.index != received || e.values.size() != values)
+                        fault = QStringLiteral("message %1 arrived as %2").arg(received).arg(e.index);
+                    ++received;
+                }
+            }
+        };
+        readUntil(count - int(waiting / size));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(received, count - int(waiting / size));
+
+        // The drain writes the rest.
+        QVERIFY(sender.Drain());
+        readUntil(count);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(received, count);
         QCOMPARE(frames.pendingBytes(), 0);
     }
 
