@@ -55,10 +55,24 @@ PluginInterface::~PluginInterface()
             wait();
         }
     }
+    // A program that exits right after deleting the plug-in must not find its thread still ending.
+    if (QThread::currentThread() != this)
+        threadEnd.wait(QDeadlineTimer(kDestroyWaitMs));
     // Unloading closes the databases in slot_end; a plug-in destroyed without that (never
     // unloaded, or its thread ended before slot_end ran) would leave its SQLite connections
     // open until the process ends. Its thread has stopped, so nothing uses them any more.
     closeDatabases();
+}
+
+void PluginInterface::run()
+{
+    threadEnd.arm();
+    QThread::run();
+}
+
+bool PluginInterface::waitForThreadEnd(QDeadlineTimer deadline)
+{
+    return threadEnd.wait(deadline);
 }
 
 void PluginInterface::getRemotePublicationNameInfo(QList<RemoteSper>& list)

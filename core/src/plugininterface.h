@@ -30,6 +30,7 @@
 
 #include "drwlock.h"
 #include "tarntypes.h"
+#include "threadend.h"
 
 #include <QHash>
 #include <QList>
@@ -122,6 +123,9 @@ public:
     void Begin();
     void End();
     void UnloadThisPlugin();
+    // After wait(): waits until the system thread has also run its thread-local destructors
+    // (threadend.h); true when that happened in time or the thread never ran.
+    bool waitForThreadEnd(QDeadlineTimer deadline);
 
     // Plug-in database and alias database.
     bool CreateDatabaseFile(QString databaseName);
@@ -147,6 +151,9 @@ public slots:
                                    const UserDataProperty& property, bool status);
     void NotifyRemoteValidityPluginsSlot(const QString& ip_port, const QString& Name,
                                          const UserDataProperty& property, bool status);
+
+protected:
+    void run() override;
 
 private slots:
     void slot_begin();
@@ -178,6 +185,7 @@ private:
     DRWLock<QString> instanceName;
     DRWLock<QString> databaseName;
     DRWLock<QString> fileName;
+    detail::ThreadEnd threadEnd;
 };
 
 } // namespace tarl

@@ -65,9 +65,11 @@ void stopThreads(const QList<PluginInterface*>& plugins)
         if (p->isRunning())
             QMetaObject::invokeMethod(p, &QThread::quit, Qt::QueuedConnection);
     }
+    // wait() returns before the system thread has run its thread-local destructors; a program
+    // that exits meanwhile keeps Qt's record of that thread allocated (threadend.h).
     QDeadlineTimer deadline(kFinalWaitMs);
     for (PluginInterface* p : plugins) {
-        if (!p->wait(deadline))
+        if (!p->wait(deadline) || !p->waitForThreadEnd(deadline))
             qCWarning(lcTarnCore) << "tarl::UnLoadPlugin"
                                   << "plug-in" << p->GetLocalPluginName() << p->GetPluginInstanceName()
                                   << "did not stop within" << kFinalWaitMs << "ms; it is left running";

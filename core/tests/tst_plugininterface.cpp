@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QSemaphore>
 
+#include <atomic>
 #include <memory>
 #include <QtTest>
 
@@ -266,6 +267,47 @@ private slots:
         QVERIFY(trace.indexOf("load") < trace.indexOf("unload"));
         QCOMPARE(p->unloadThread(), static_cast<QThread*>(p));
         delete p;
+    }
+
+    // A plug-in thread that is slow to end after its run (preempted on a busy machine; here a
+    // thread-local object whose destructor takes its time): wait() returns before that end, and
+    // a daemon that exits then leaves Qt's record of the thread behind. Unloading, and deleting
+    // the plug-in object, return only once the thread has run its thread-local destructors.
+    void unloadReturnsOnlyOnceThePluginThreadHasEnded_data()
+    {
+        QTest::addColumn<bool>("unload");
+        QTest::newRow("unloaded") << true;
+        QTest::newRow("deleted while loaded") << false;
+    }
+    void unloadReturnsOnlyOnceThePluginThreadHasEnded()
+    {
+        QFETCH(bool, unload);
+        static std::atomic<bool> teardownDone{false};
+        struct SlowTeardown {
+            ~SlowTeardown()
+            {
+                QThread::msleep(300);
+                teardownDone = true;
+            }
+        };
+        teardownDone = false;
+        RecordingPlugin* p = newPlugin("/p/tarnslowend.so");
+        p->onLoad = [](RecordingPlugin*) {
+            static thread_local SlowTeardown teardown;
+            static_cast<void>(&teardown);
+        };
+        RegisterPlugin(p, "slowend", "slowend.db");
+        QTRY_VERIFY(p->hasLoaded());
+        if (unload) {
+            UnLoadPlugin(p->GetLocalPluginId());
+            QVERIFY(p->isFinished());
+            QVERIFY(teardownDone);
+            delete p;
+        } else {
+            // Not unloaded: out of the table and its thread ended by the destructor itself.
+            delete p;
+            QVERIFY(teardownDone);
+        }
     }
 
     void unloadAllSharesOneWait()

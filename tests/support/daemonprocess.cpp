@@ -13,6 +13,34 @@ QString tarnProgram()
     return qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarn");
 }
 
+bool sendTerm(const QProcess& process)
+{
+    // A process that has ended has no id any more: kill(0) would end the whole process group.
+    const qint64 pid = process.processId();
+    if (process.state() == QProcess::NotRunning || pid <= 0)
+        return false;
+    return ::kill(pid_t(pid), SIGTERM) == 0;
+}
+
+bool stoppedCleanly(const QProcess& process, const QByteArray& output, bool termSent)
+{
+    const bool clean = termSent && process.state() == QProcess::NotRunning &&
+                       process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!clean) {
+        QString how;
+        if (!termSent)
+            how = QStringLiteral("had ended before it was told to stop");
+        else if (process.state() != QProcess::NotRunning)
+            how = QStringLiteral("did not end within %1 ms of SIGTERM").arg(StopWaitMs);
+        else if (process.exitStatus() != QProcess::NormalExit)
+            how = QStringLiteral("crashed after SIGTERM");
+        else
+            how = QStringLiteral("ended with exit code %1 after SIGTERM").arg(process.exitCode());
+        qWarning().noquote() << "the daemon" << how << "; its whole output:\n" << QString::fromLocal8Bit(output);
+    }
+    return clean;
+}
+
 DaemonProcess::DaemonProcess(const QString& dir) : dir(dir) {}
 
 DaemonProcess::~DaemonProcess()
@@ -64,10 +92,11 @@ bool DaemonProcess::runFor(int ms)
 
 bool DaemonProcess::stop()
 {
-    ::kill(pid_t(process.processId()), SIGTERM);
-    const bool done = process.waitForFinished(10000);
+    const bool sent = sendTerm(process);
+    if (sent)
+        process.waitForFinished(StopWaitMs);
     out += process.readAll();
-    return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return stoppedCleanly(process, out, sent);
 }
 
 bool runDaemon(const QString& dir, const std::function<bool(const QByteArray&)>& until, QByteArray& out,
@@ -85,15 +114,16 @@ bool runDaemon(const QString& dir, const std::function<bool(const QByteArray&)>&
             return until(out) || p.state() != QProcess::Running;
         },
         timeoutMs);
-    ::kill(pid_t(p.processId()), SIGTERM);
-    const bool stopped = p.waitForFinished(10000);
+    const bool sent = sendTerm(p);
+    if (sent)
+        p.waitForFinished(StopWaitMs);
     out += p.readAll();
-    if (!stopped) {
+    const bool clean = stoppedCleanly(p, out, sent);
+    if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(3000);
-        return false;
     }
-    return seen && until(out) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return seen && until(out) && clean;
 }
 
 } // namespace test

@@ -17,6 +17,17 @@ namespace test {
 // The program as the build made it (plug-in files: PlatformHarness::pluginFile).
 QString tarnProgram();
 
+// How long a daemon may take to end after SIGTERM: generous, as a sanitizer build checks the
+// whole heap for leaks on its way out.
+constexpr int StopWaitMs = 30000;
+
+// Sends SIGTERM to the daemon; false, and nothing sent, when it no longer runs.
+bool sendTerm(const QProcess& process);
+// The verdict once the wait for its end is over: true when SIGTERM was sent and the daemon
+// ended normally with exit code 0. Otherwise its whole output goes to the test log, so that a
+// failure shows what the daemon said last (a sanitizer's report comes at the very end).
+bool stoppedCleanly(const QProcess& process, const QByteArray& output, bool termSent);
+
 class DaemonProcess {
 public:
     // Generous: the machine is shared, and the daemon's plug-ins poll their devices meanwhile.

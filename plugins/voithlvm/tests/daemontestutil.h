@@ -11,8 +11,6 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <csignal>
-
 namespace lvmtest {
 
 class Daemon {
@@ -60,11 +58,13 @@ public:
     }
     bool stop()
     {
-        ::kill(pid_t(process.processId()), SIGTERM);
-        // A sanitizer build checks the whole heap for leaks on the way out.
-        const bool done = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
+        // The wait runs the event loop: the device stand-ins in this process keep answering.
+        const bool sent = tarl::test::sendTerm(process);
+        if (sent)
+            static_cast<void>(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; },
+                                              tarl::test::StopWaitMs));
         output += process.readAll();
-        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        return tarl::test::stoppedCleanly(process, output, sent);
     }
     // The lines of the test subscribers and of plug-in loading, for failure messages.
     QByteArray subscriberLines() const

@@ -69,12 +69,10 @@ public:
         // Bounds, not durations: a first run creates every setting, which a loaded machine (or a
         // sanitizer build) stretches well past the few seconds it takes on a quiet one.
         const bool loaded = daemon.waitFor("Voith LVM actuator: number of zones: 10", 60000);
+        // An unclean stop logs the whole output itself.
         const bool stopped = daemon.stop();
-        if (!loaded || !stopped)
-            qWarning().noquote() << "run" << (loaded ? "loaded" : "did not load") << "and"
-                                 << (stopped ? "stopped" : "did not stop cleanly") << "exit code"
-                                 << daemon.process.exitCode() << '\n'
-                                 << daemon.output.right(3000);
+        if (!loaded)
+            qWarning().noquote() << "run did not load; its whole output:\n" << daemon.output;
         return loaded && stopped;
     }
     QStringList stored(const QString& relative)
