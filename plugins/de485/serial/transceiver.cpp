@@ -117,7 +117,8 @@ QVariant TransCeiver::readAnswer()
     QVariant answer;
     QByteArray text;
     const tarl::MonotonicClock* clock = tarl::MonotonicClock::system();
-    qint64 deadline = clock->nowMs() + AnswerWaitMs;
+    // The clock counts whole milliseconds: one more keeps each wait from ending short of its time.
+    qint64 deadline = clock->nowMs() + AnswerWaitMs + 1;
     for (;;) {
         const qint64 available = port->bytesAvailable();
         if (available <= 0) {
@@ -125,7 +126,7 @@ QVariant TransCeiver::readAnswer()
                 break;
             continue;
         }
-        deadline = clock->nowMs() + AnswerTrailMs;
+        deadline = clock->nowMs() + AnswerTrailMs + 1;
         for (qint64 k = 0; k < available; ++k) {
             char c = 0;
             if (port->read(&c, 1) != 1)

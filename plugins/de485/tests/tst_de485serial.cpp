@@ -36,6 +36,18 @@ constexpr int DiscoveryWaitMs = 90000;
 
 } // namespace
 
+// Ends a transceiver's thread however its test returns: a failed check must not leave the thread
+// running into the transceiver's destructor.
+struct EndsWithTest {
+    TransCeiver& transceiver;
+    ~EndsWithTest()
+    {
+        transceiver.requestInterruption();
+        transceiver.quit();
+        transceiver.wait(10000);
+    }
+};
+
 class TestDe485Serial : public QObject {
     Q_OBJECT
 private slots:
@@ -198,6 +210,7 @@ void TestDe485Serial::exchangeSkipsEmptyElements()
     // Noise before the answer of the first frame, the third one in pieces.
     sim.script({desim::Action{desim::Action::Noise, 0, "#?"}, desim::Action{desim::Action::Pieces, 3, {}}});
     TransCeiver transceiver(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1")));
+    const EndsWithTest end{transceiver};
     transceiver.start();
     QTRY_VERIFY_WITH_TIMEOUT(transceiver.isPortOpen(), 3000);
     QSignalSpy spy(&transceiver, &TransCeiver::SignalSendInputs);
@@ -223,6 +236,7 @@ void TestDe485Serial::silentFramesAreSpacedByPauseAndWait()
     DeSerialSimulator sim;
     QVERIFY(sim.open());
     TransCeiver transceiver(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1")));
+    const EndsWithTest end{transceiver};
     transceiver.start();
     QTRY_VERIFY_WITH_TIMEOUT(transceiver.isPortOpen(), 3000);
     QSignalSpy spy(&transceiver, &TransCeiver::SignalSendInputs);
