@@ -20,7 +20,8 @@ void ReplyBlock::ProcessThis(ReplyJob& job, int delay)
         return;
     }
     QMutexLocker locker(&timerLock);
-    const int id = startTimer(delay);
+    // A coarse timer may fire up to 5 % early: a delayed job never runs before its delay.
+    const int id = startTimer(delay, Qt::PreciseTimer);
     if (id != 0)
         delayed.insert(id, job);
 }

@@ -23,6 +23,8 @@ public:
     std::atomic<int> entered{-1};
 
     Recorder() { clock.start(); }
+    // A test that returns early on a failed check still ends the thread.
+    ~Recorder() override { cleanExit(2000); }
     void UserProcess(ReplyJob& job) override
     {
         if (job.size() > 2 && job[1].toString() == "hold") {
