@@ -195,14 +195,19 @@ QStringList CheckPrograms(const Readme& readme, const QString& buildDir)
     return problems;
 }
 
-QStringList CheckFolders(const Readme& readme, const QString& sourceDir)
+QStringList CheckFolders(const Readme& readme, const QString& sourceDir, const QString& buildDir)
 {
+    static const QString build = QStringLiteral("build/");
     QStringList problems;
     if (readme.folders.isEmpty())
         problems << QStringLiteral("the README's layout section names no folder");
-    for (const QString& folder : readme.folders)
-        if (!QFileInfo(sourceDir + QLatin1Char('/') + folder).isDir())
+    for (const QString& folder : readme.folders) {
+        const QString path = folder.startsWith(build)
+                                 ? buildDir + QLatin1Char('/') + folder.mid(build.size())
+                                 : sourceDir + QLatin1Char('/') + folder;
+        if (!QFileInfo(path).isDir())
             problems << QStringLiteral("the README's layout names %1, which is not in the tree").arg(folder);
+    }
     return problems;
 }
 

@@ -28,8 +28,9 @@ QStringList CheckPluginsBuilt(const Readme& readme, const QString& buildDir);
 // a path in the build folder that is a folder needs no answer.
 QStringList CheckPrograms(const Readme& readme, const QString& buildDir);
 
-// Every folder of the layout section exists in <sourceDir>.
-QStringList CheckFolders(const Readme& readme, const QString& sourceDir);
+// Every folder of the layout section exists in <sourceDir>; one under "build/" is looked for in
+// <buildDir>, the build the README's "build/" stands for, wherever that build lies.
+QStringList CheckFolders(const Readme& readme, const QString& sourceDir, const QString& buildDir);
 
 // Loads every built plug-in of the table (which registers its resources), requires its help
 // page ":/<name>/<name>.html", copies the shell's pages and each plug-in's resource folder into

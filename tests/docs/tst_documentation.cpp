@@ -5,6 +5,7 @@
 
 #include "docscheck.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,6 +48,7 @@ private slots:
     void pluginTableIsBuilt();
     void namedProgramsAnswer();
     void layoutFoldersExist();
+    void buildFoldersAreLookedForInTheBuild();
     void helpPagesAndTheirLinks();
     void relativeLinks_data();
     void relativeLinks();
@@ -97,7 +99,25 @@ void TestDocumentation::namedProgramsAnswer()
 
 void TestDocumentation::layoutFoldersExist()
 {
-    expectNoProblems(docs::CheckFolders(readme, sourceDir()));
+    expectNoProblems(docs::CheckFolders(readme, sourceDir(), buildDir()));
+}
+
+// A build made outside the source tree (build-asan, a packager's folder) has no <source>/build:
+// the README's "build/plugins/" is the plug-in folder of the build that is checked.
+void TestDocumentation::buildFoldersAreLookedForInTheBuild()
+{
+    QVERIFY(readme.folders.contains(QStringLiteral("build/plugins/")));
+    docs::Readme layout;
+    layout.folders = QStringList{QStringLiteral("core/"), QStringLiteral("build/plugins/")};
+    QTemporaryDir source;
+    QTemporaryDir build;
+    QVERIFY(source.isValid() && build.isValid());
+    QVERIFY(QDir(source.path()).mkpath(QStringLiteral("core")));
+    QVERIFY(QDir(source.path()).mkpath(QStringLiteral("build")));   // a stale folder of that name
+    QCOMPARE(docs::CheckFolders(layout, source.path(), build.path()),
+             QStringList{QStringLiteral("the README's layout names build/plugins/, which is not in the tree")});
+    QVERIFY(QDir(build.path()).mkpath(QStringLiteral("plugins")));
+    QCOMPARE(docs::CheckFolders(layout, source.path(), build.path()), QStringList());
 }
 
 void TestDocumentation::helpPagesAndTheirLinks()
