@@ -186,18 +186,20 @@ void TestScannerSimDaemon::scansWithoutHardware()
         telnet.write(line.toUtf8() + '\n');
         QVERIFY(telnet.waitForBytesWritten(5000));
     };
-    const int at = daemon.size();
     type(QStringLiteral("wr scan.ScanController.OnSheetBtn 0 true"));
     QTest::qWait(200);
     type(QStringLiteral("wr scan.ScanController.OnSheetBtn 0 false"));
 
-    // SMART (2; the head starts on the preset switch, so the calibration may come before the press),
-    // then STDZ (8) and SCANNING (7), within 30 s.
-    const int smart = daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("2")), 0, 30000);
-    QVERIFY2(smart >= 0, qPrintable(majorStates(daemon.output())));
-    const int stdz =
-        daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("8")), qMax(at, smart), 30000);
+    // SMART (2), then STDZ (8) and SCANNING (7), within 30 s. The head starts on the preset switch,
+    // so the controller may calibrate and set out for the standardize position before the press,
+    // even before the subscriber joins, which logs the state it finds first: the cycle counts from
+    // the first STDZ, and SMART is looked for when the subscriber saw a state before it.
+    const int stdz = daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("8")), 0, 30000);
     QVERIFY2(stdz >= 0, qPrintable(majorStates(daemon.output())));
+    if (firstReceived(daemon, QStringLiteral("wMajor")).toInt() <= 2) {
+        const auto smart = received(QStringLiteral("wMajor"), QStringLiteral("2")).match(daemon.output());
+        QVERIFY2(smart.hasMatch() && smart.capturedEnd() <= stdz, qPrintable(majorStates(daemon.output())));
+    }
     const int scanning = daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("7")), stdz, 30000);
     QVERIFY2(scanning >= 0, qPrintable(majorStates(daemon.output())));
 
