@@ -48,6 +48,40 @@ QString majorStates(const QString& output)
     return QStringLiteral("major states: ") + states.join(QLatin1Char(' '));
 }
 
+// The first value a test subscriber logged from the given position on, waiting for it; empty when
+// none came.
+QString firstReceived(Daemon& daemon, const QString& instance, int from = 0)
+{
+    const QRegularExpression re = received(instance, QStringLiteral("([^\\]]*)"));
+    if (daemon.waitFor(re, from) < 0)
+        return QString();
+    return re.match(daemon.output(), from).captured(1);
+}
+
+// The first row a plug-in table holds: the value its publication was created with.
+QVariant firstStored(const QString& database, const QString& table)
+{
+    QVariant value;
+    {
+        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(database);
+        if (db.open()) {
+            // The table name is one of the simulator's publication names, never outside input.
+            QSqlQuery q(QStringLiteral("SELECT I0 FROM %1 ORDER BY rowid LIMIT 1").arg(table), db);
+            if (q.next())
+                value = q.value(0);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return value;
+}
+
+// The encoder count the simulated head starts from at the drive-end vane, and where it stands at
+// the distant one: the head never passes either vane, so every count lies between them.
+constexpr qlonglong StartCount = 59369;
+constexpr qlonglong DistantCount = 59369 + 10640;
+
 void store(const QString& database, const QString& table, const char* type, const QVariant& value)
 {
     {
@@ -100,29 +134,31 @@ void TestScannerSimDaemon::scansWithoutHardware()
         s.setValue(QStringLiteral("telnetd/port"), QString::number(telnetPort));
     }
 
-    // First start: the databases are made with their defaults, and the simulator's start values
-    // are published.
+    // First start: the databases are made with their defaults, and the simulator's counts and power
+    // are published. The controller may calibrate on the preset switch and drive the head before a
+    // subscriber joins, so what a subscriber sees first is where the head is by then.
     {
         Daemon daemon(d);
         QVERIFY(daemon.started());
-        QVERIFY2(daemon.waitFor(received(QStringLiteral("wCorrected"), QStringLiteral("59369"))) >= 0,
-                 qPrintable(daemon.output().right(3000)));
-        QVERIFY(daemon.waitFor(received(QStringLiteral("wTac"), QStringLiteral("0"))) >= 0);
-        QVERIFY(daemon.waitFor(received(QStringLiteral("wRaw"), QStringLiteral("-6167"))) >= 0);
+        const QString corrected = firstReceived(daemon, QStringLiteral("wCorrected"));
+        QVERIFY2(!corrected.isEmpty(), qPrintable(daemon.output().right(3000)));
+        QVERIFY2(corrected.toLongLong() >= StartCount && corrected.toLongLong() <= DistantCount,
+                 qPrintable(corrected));
+        const QString tac = firstReceived(daemon, QStringLiteral("wTac"));
+        QVERIFY2(tac.toLongLong() >= 0 && tac.toLongLong() <= DistantCount - StartCount && !tac.isEmpty(),
+                 qPrintable(tac));
+        QVERIFY(!firstReceived(daemon, QStringLiteral("wRaw")).isEmpty());
         QVERIFY(daemon.waitFor(received(QStringLiteral("wPower"), QStringLiteral("true"))) >= 0);
         QVERIFY(daemon.stop());
     }
-    // The drive speed started at 5.1 before the controller commanded it: its first stored value.
-    {
-        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        db.setDatabaseName(d + QStringLiteral("/scan.scannersim.db"));
-        QVERIFY(db.open());
-        QSqlQuery q(QStringLiteral("SELECT I0 FROM _ScanController_DriveSpeed ORDER BY rowid LIMIT 1"), db);
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toDouble(), 5.1);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    // The start values, whatever the head did after: the first stored value of each publication.
+    // The drive speed started at 5.1 before the controller commanded it.
+    const QString simDb = d + QStringLiteral("/scan.scannersim.db");
+    QCOMPARE(firstStored(simDb, QStringLiteral("_ScanController_CorrectedTacCount")).toLongLong(), StartCount);
+    QCOMPARE(firstStored(simDb, QStringLiteral("_ScanController_TacCount")).toLongLong(), 0LL);
+    QCOMPARE(firstStored(simDb, QStringLiteral("_ScanController_RawTacCount")).toInt(), -6167);
+    QCOMPARE(firstStored(simDb, QStringLiteral("_ScanController_MainPowerBtn")).toBool(), true);
+    QCOMPARE(firstStored(simDb, QStringLiteral("_ScanController_DriveSpeed")).toDouble(), 5.1);
     // A standardization of one second and the fastest speeds, stored as an operator would have.
     store(controllerDb, QStringLiteral("_ScanController_StandardizationTimeSeconds"), "int", 1);
     store(controllerDb, QStringLiteral("_ScanController_DriveSpeedScanning"), "double", 10.0);
@@ -137,7 +173,11 @@ void TestScannerSimDaemon::scansWithoutHardware()
     // The real-mode instance loads under its short name and joins nothing to simulate.
     QVERIFY2(daemon.waitFor(QRegularExpression(QStringLiteral("tarl::ScannerSim::Load scannersim<sc2:real>"))) >= 0,
              qPrintable(daemon.output().right(3000)));
-    QVERIFY(daemon.waitFor(received(QStringLiteral("wCorrected"), QStringLiteral("59369"))) >= 0);
+    // The simulation instance publishes its counts; the head may already be on its way when the
+    // subscriber joins, so the first count is anywhere on its path.
+    const QString corrected = firstReceived(daemon, QStringLiteral("wCorrected"));
+    QVERIFY2(!corrected.isEmpty(), qPrintable(daemon.output().right(3000)));
+    QVERIFY2(corrected.toLongLong() >= StartCount && corrected.toLongLong() <= DistantCount, qPrintable(corrected));
 
     QTcpSocket telnet;
     telnet.connectToHost(QHostAddress::LocalHost, telnetPort);
@@ -146,18 +186,20 @@ void TestScannerSimDaemon::scansWithoutHardware()
         telnet.write(line.toUtf8() + '\n');
         QVERIFY(telnet.waitForBytesWritten(5000));
     };
-    const int at = daemon.size();
     type(QStringLiteral("wr scan.ScanController.OnSheetBtn 0 true"));
     QTest::qWait(200);
     type(QStringLiteral("wr scan.ScanController.OnSheetBtn 0 false"));
 
-    // SMART (2; the head starts on the preset switch, so the calibration may come before the press),
-    // then STDZ (8) and SCANNING (7), within 30 s.
-    const int smart = daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("2")), 0, 30000);
-    QVERIFY2(smart >= 0, qPrintable(majorStates(daemon.output())));
-    const int stdz =
-        daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("8")), qMax(at, smart), 30000);
+    // SMART (2), then STDZ (8) and SCANNING (7), within 30 s. The head starts on the preset switch,
+    // so the controller may calibrate and set out for the standardize position before the press,
+    // even before the subscriber joins, which logs the state it finds first: the cycle counts from
+    // the first STDZ, and SMART is looked for when the subscriber saw a state before it.
+    const int stdz = daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("8")), 0, 30000);
     QVERIFY2(stdz >= 0, qPrintable(majorStates(daemon.output())));
+    if (firstReceived(daemon, QStringLiteral("wMajor")).toInt() <= 2) {
+        const auto smart = received(QStringLiteral("wMajor"), QStringLiteral("2")).match(daemon.output());
+        QVERIFY2(smart.hasMatch() && smart.capturedEnd() <= stdz, qPrintable(majorStates(daemon.output())));
+    }
     const int scanning = daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("7")), stdz, 30000);
     QVERIFY2(scanning >= 0, qPrintable(majorStates(daemon.output())));
 
