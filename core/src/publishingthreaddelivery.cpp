@@ -117,7 +117,8 @@ void deliverUpdate(DeliveryEntry& entry, PLUGINID pluginId, TARNID entryId, cons
     release(entry);
 }
 
-void deliverDescription(DeliveryEntry& entry, PLUGINID pluginId, TARNID entryId, const UserDataProperty& property)
+void deliverDescription(DeliveryEntry& entry, PLUGINID pluginId, TARNID entryId,
+                        const UserDataProperty& property)
 {
     if (heldHere(entry)) {
         entry.kept.append(KeptNotice{true, pluginId, entryId, TarnVArray(), 0, 0, QVariant(), property});
@@ -189,7 +190,9 @@ bool PublishingThreadDelivery::Link(Publication* publication, SubscriberAbstract
     l.updates = QObject::connect(
         publication, &Publication::NotifyUpdatePluginsSignal, subscriber,
         [entry](PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int at, int n,
-                const QVariant& userData) { deliverUpdate(*entry, pluginId, entryId, values, at, n, userData); },
+                const QVariant& userData) {
+            deliverUpdate(*entry, pluginId, entryId, values, at, n, userData);
+        },
         Qt::DirectConnection);
     l.description = QObject::connect(
         publication, &Publication::SignalPublisherConnectsInitialUpdate, subscriber,

@@ -126,9 +126,11 @@ public:
         Subscription::UserInitialUpdate(pluginId, entryId, property);
         write(QStringLiteral("description ") + property.description);
     }
-    void UserNotificationWithName(QString, const TarnVArray& values, int, int status, QVariant userData) override
+    void UserNotificationWithName(QString, const TarnVArray& values, int, int status,
+                                  QVariant userData) override
     {
-        write(QString("%1 %2").arg(status).arg(values.isEmpty() ? userData.toString() : values.at(0).toString()));
+        write(QString("%1 %2").arg(status).arg(values.isEmpty() ? userData.toString()
+                                                                : values.at(0).toString()));
         if (onUpdate)
             onUpdate(this, values);
     }
@@ -328,10 +330,10 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("publishedAfter");
         const QStringList joined{"description counter", "1 0", "0 1"};
-        QTest::newRow("deletes its publication") << "delete" << (joined + QStringList{"-1 Publication Down"})
-                                                 << QString();
-        QTest::newRow("renames its publication") << "rename" << (joined + QStringList{"-1 Publication Down"})
-                                                 << "src.Renamed";
+        QTest::newRow("deletes its publication")
+            << "delete" << (joined + QStringList{"-1 Publication Down"}) << QString();
+        QTest::newRow("renames its publication")
+            << "rename" << (joined + QStringList{"-1 Publication Down"}) << "src.Renamed";
         QTest::newRow("disables itself") << "disable" << joined << "src.Value";
     }
 
@@ -376,7 +378,8 @@ private slots:
         // What is left works on: the publication (if any) updates, and reaches the subscriber only
         // while it is still joined and enabled.
         if (value)
-            finishWithin(publisher, "a later update", [&] { value->Update(QVariant(2), 0, QStringLiteral("src")); });
+            finishWithin(publisher, "a later update",
+                         [&] { value->Update(QVariant(2), 0, QStringLiteral("src")); });
         QCOMPARE(recorder->lines(), expected);
         QCOMPARE(h.probe()->isPublishedAnywhere("src.Value"), publishedAfter == "src.Value");
         if (!publishedAfter.isEmpty())
