@@ -277,8 +277,9 @@ bool linkSubscription(Publication* publication, Subscription* subscription)
         const Link& l = links()[i];
         QObject* sender = l.fromPublication ? static_cast<QObject*>(publication) : subscription;
         QObject* receiver = l.fromPublication ? static_cast<QObject*>(subscription) : publication;
-        if (i == 0 && direct) {
-            if (!PublishingThreadDelivery::Link(publication, subscription))
+        if (direct && l.fromPublication) {
+            // Both the updates and the description, in the publishing thread.
+            if (i == 0 && !PublishingThreadDelivery::Link(publication, subscription))
                 ok = false;
             continue;
         }
@@ -295,8 +296,9 @@ void unlinkSubscription(Publication* publication, Subscription* subscription)
         const Link& l = links()[i];
         QObject* sender = l.fromPublication ? static_cast<QObject*>(publication) : subscription;
         QObject* receiver = l.fromPublication ? static_cast<QObject*>(subscription) : publication;
-        if (i == 0 && direct) {
-            PublishingThreadDelivery::Unlink(publication, subscription);
+        if (direct && l.fromPublication) {
+            if (i == 0)
+                PublishingThreadDelivery::Unlink(publication, subscription);
             continue;
         }
         QMetaObject::disconnect(sender, l.signal, receiver, l.method);
@@ -447,6 +449,9 @@ int PluginInterface::NbrPublications()
 
 bool PluginInterface::ConnectSubscriber(Subscription* subscription)
 {
+    // Before any core lock: a notification in the publishing thread holds the gate while the
+    // subscriber's code calls into the name service.
+    PublishingThreadDelivery::JoinHold gate(subscription);
     QWriteLocker locker(&mapClassLock);
     Publication* p = publicationsByName.value(subscription->getName(), nullptr);
     if (!p)
@@ -505,6 +510,10 @@ bool PluginInterface::addSubscriptionConnection(Subscription* subscription)
     }
     bool found = false;
     {
+        // Taken before the plug-in table and held across every ConnectSubscriber, so that a
+        // subscriber that takes its updates in the publishing thread gets the values in force
+        // before any update made meanwhile.
+        PublishingThreadDelivery::JoinHold gate(subscription);
         QWriteLocker locker(&detail::pluginTableLock());
         const auto plugins = detail::pluginTable().values();
         for (PluginInterface* p : plugins)

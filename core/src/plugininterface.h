@@ -12,6 +12,9 @@
 //   publication lives in calls its Update.
 //
 // Lock order (every lock of the core; take them in this order, never the reverse):
+//   0. the gate of a subscriber that takes its updates in the publishing thread
+//      (publishingthreaddelivery.h): its join takes it before anything below; its notification
+//      holds it, and nothing else of the core, while the subscriber's code runs
 //   1. the plug-in table lock (pluginTableLock, recursive, always taken for writing)
 //   2. a plug-in's mapClassLock (recursive) - its publication directory and subscriptions
 //   3. a plug-in's setupLock, then its aliasLock - its database objects

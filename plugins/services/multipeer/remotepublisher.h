@@ -4,8 +4,9 @@
 // that keeps every value it receives, the publication's description and the connections attached to
 // it. Every update is forwarded to the attached connections except the one that asked for it.
 //
-// Threads and locks: created and deleted in the peer plug-in's thread, notified of updates in the
-// thread that makes them (they go straight to the attached connections' senders). The attached list is
+// Threads and locks: created and deleted in the peer plug-in's thread, notified of updates and of
+// the description in the thread that makes them (updates go straight to the attached connections'
+// senders). The attached list is
 // guarded by a mutex, the description by a reader/writer lock of its own, the values by the store's
 // lock; they are taken one at a time, except in Attach, which holds the mutex while it takes the
 // store's and the description's lock one after the other. The handle never changes and needs none.
