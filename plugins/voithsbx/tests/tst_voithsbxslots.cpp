@@ -273,16 +273,22 @@ void TestVoithSbxSlots::beamRetracted()
 void TestVoithSbxSlots::busStatus_data()
 {
     QTest::addColumn<bool>("simulation");
+    QTest::addColumn<QVariant>("switchedTo"); // simulation mode requested while the bus runs
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("connected");
-    QTest::newRow("bus running: connected") << false << 1 << true;
-    QTest::newRow("bus stopped: not connected") << false << 0 << false;
-    QTest::newRow("simulation: stays connected") << true << 0 << true;
+    const QVariant none;
+    QTest::newRow("bus running: connected") << false << none << 1 << true;
+    QTest::newRow("bus stopped: not connected") << false << none << 0 << false;
+    QTest::newRow("simulation: stays connected") << true << none << 0 << true;
+    // The setting is taken at once.
+    QTest::newRow("simulation switched on: stays connected") << false << QVariant(true) << 0 << true;
+    QTest::newRow("simulation switched off: the bus decides") << true << QVariant(false) << 0 << false;
 }
 
 void TestVoithSbxSlots::busStatus()
 {
     QFETCH(bool, simulation);
+    QFETCH(QVariant, switchedTo);
     QFETCH(int, status);
     QFETCH(bool, connected);
     QMap<QString, QVariant> settings = noBoard;
@@ -295,6 +301,8 @@ void TestVoithSbxSlots::busStatus()
             auto typed = VoithSbxInstance::IbsBusStatusTyp(s);
             i->updateChangesIbsBusStatus(typed);
         });
+        if (s == 1 && switchedTo.isValid())
+            request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{switchedTo});
     }
     QCOMPARE(value(QStringLiteral(".Ibs.BusStatus")).toInt(), status);
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), connected);
