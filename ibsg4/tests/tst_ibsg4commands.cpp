@@ -273,10 +273,12 @@ void TestIbsG4Commands::shortConfirmations_data()
     QTest::addColumn<QString>("line");
 
     QTest::newRow("set value, 3 bytes") << 2 << "short 8750 3" << 7 << "success start bus command..";
-    QTest::newRow("create configuration, 4 bytes") << 2 << "short 8710 4" << 7 << "success start bus command..";
+    QTest::newRow("create configuration, 4 bytes")
+        << 2 << "short 8710 4" << 7 << "success start bus command..";
     QTest::newRow("reset module error in start bus, 5 bytes")
         << 2 << "short 8714 5" << 7 << "success start bus command..";
-    QTest::newRow("start data transfer, 3 bytes") << 2 << "short 8701 3" << 7 << "success start bus command..";
+    QTest::newRow("start data transfer, 3 bytes")
+        << 2 << "short 8701 3" << 7 << "success start bus command..";
     QTest::newRow("reset module error, 4 bytes")
         << 5 << "short 8714 4" << 2 << "success reset module error all command..";
 }

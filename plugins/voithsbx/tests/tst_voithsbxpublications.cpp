@@ -393,7 +393,8 @@ void TestVoithSbxPublications::simulationMode()
 
 void TestVoithSbxPublications::pluginObject()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false\ntarn.ibsg4.debug=true"));
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("tarn.*.info=false\ntarn.*.debug=false\ntarn.ibsg4.debug=true"));
     {
         VoithSbx plugin;
         QCOMPARE(plugin.RequestLocalPluginDesc(), QStringLiteral("Voith SBX / Actuator Communication"));
@@ -417,8 +418,8 @@ void TestVoithSbxPublications::pluginObject()
     {
         tarl::test::MessageCapture log("tarn.ibsg4");
         unload();
-        QCOMPARE(log.containing(QStringLiteral("ibsg4::IbsG4Driver::stopIbsG4Driver unloading IBS G4 driver..")).size(),
-                 1);
+        const QString stopped = QStringLiteral("ibsg4::IbsG4Driver::stopIbsG4Driver unloading IBS G4 driver..");
+        QCOMPARE(log.containing(stopped).size(), 1);
     }
     QVERIFY(made.isNull());
     QCOMPARE(object->instance(), static_cast<VoithSbxInstance*>(nullptr));
