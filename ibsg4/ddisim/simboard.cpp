@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -35,6 +36,12 @@ constexpr int ReadyAfterReads = 3;
 
 const Words DefaultModules = {0x0008, 0x0103, 0x0101, 0x047D};
 
+// An answer waiting in the mailbox: its words, and the bytes of them the board hands over.
+struct Answer {
+    Words words;
+    size_t bytes;
+};
+
 struct Board {
     bool mailboxOpen = false;
     bool dataOpen = false;
@@ -48,9 +55,10 @@ struct Board {
     std::set<uint16_t> withheld;
     bool withholdAll = false;
     std::set<uint16_t> negative;
+    std::map<uint16_t, size_t> cut; // confirmation code -> bytes handed over
     uint16_t faultBits = 0;
     uint16_t faultParam = 0;
-    std::deque<Words> answers;
+    std::deque<Answer> answers;
     std::deque<Words> sent;
     uint16_t inputs[ImageWords] = {};
     uint16_t outputs[ImageWords] = {};
@@ -109,7 +117,10 @@ void answer(uint16_t code, Words params)
         return;
     Words message{code, uint16_t(params.size())};
     message.insert(message.end(), params.begin(), params.end());
-    board.answers.push_back(std::move(message));
+    const auto cut = board.cut.find(code);
+    const size_t whole = message.size() * 2;
+    const size_t bytes = cut == board.cut.end() ? whole : std::min(cut->second, whole);
+    board.answers.push_back({std::move(message), bytes});
     while (board.answers.size() > MailboxDepth)
         board.answers.pop_front();
 }
@@ -208,6 +219,17 @@ bool applyLine(const std::string& raw)
         if (!parseWord(words[1], code))
             return false;
         codes.insert(code);
+        return true;
+    }
+    if (verb == "short" && args == 1 && words[1] == "none") {
+        board.cut.clear();
+        return true;
+    }
+    if (verb == "short" && args == 2) {
+        uint16_t code, bytes;
+        if (!parseWord(words[1], code) || !parseWord(words[2], bytes) || bytes == 0)
+            return false;
+        board.cut[code] = bytes;
         return true;
     }
     if (verb == "stop" && args == 0) {
@@ -397,16 +419,17 @@ IBDDISIM_EXPORT uint32_t DDI_MXI_RcvMessage(int nodeHandle, T_DDI_MXI_ACCESS* ac
         return ERR_INVLD_PARAM;
     if (board.answers.empty())
         return ERR_NO_MESSAGE;
-    const Words& message = board.answers.front();
-    if (message.size() * 2 > access->msgLength) {
+    const Answer& message = board.answers.front();
+    if (message.bytes > access->msgLength) {
         board.answers.pop_front();
         return ERR_MSG_TOO_LONG;
     }
-    for (size_t i = 0; i < message.size(); ++i) {
-        access->msgBlk[2 * i] = uint8_t(message[i] >> 8);
-        access->msgBlk[2 * i + 1] = uint8_t(message[i] & 0xFF);
+    // Only the bytes of the message are written; the rest of the buffer stays as the caller left it.
+    for (size_t i = 0; i < message.bytes; ++i) {
+        const uint16_t w = message.words[i / 2];
+        access->msgBlk[i] = uint8_t(i % 2 ? w & 0xFF : w >> 8);
     }
-    access->msgLength = uint16_t(message.size() * 2);
+    access->msgLength = uint16_t(message.bytes);
     board.answers.pop_front();
     return ERR_OK;
 }

@@ -17,6 +17,7 @@
 //   modules <w> <w> ...      the device words of the bus in order (none: an empty bus)
 //   withhold <code>|all|none the confirmation with that code is not sent (none: all are sent)
 //   negative <code>|none     that confirmation carries result 0x0001 (refused)
+//   short <code> <n>|none    that confirmation is handed over as its first <n> bytes only
 //   stop                     the bus stops running now (until the next start data transfer)
 //   never-ready on|off       after a reset the controller never reports ready again
 //   refuse-writes on|off     process data writes are refused with 0xE0070004

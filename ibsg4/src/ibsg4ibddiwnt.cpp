@@ -12,20 +12,19 @@ namespace ibsg4 {
 namespace {
 
 constexpr char LibraryName[] = "ibddiwnt";
+constexpr char LibraryNameVariable[] = "TARN_IBDDIWNT_NAME";
 
 // The program's folder first (where Windows looks first), then the system's search by name.
 std::shared_ptr<QLibrary> loadLibrary()
 {
+    const QString name = qEnvironmentVariable(LibraryNameVariable, QLatin1String(LibraryName));
     if (QCoreApplication::instance()) {
-        const QString beside =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(LibraryName));
-        auto lib = std::make_shared<QLibrary>(beside);
-        if (QFileInfo::exists(QStringLiteral("%1/lib%2.so")
-                                  .arg(QCoreApplication::applicationDirPath(), QLatin1String(LibraryName))) &&
-            lib->load())
+        const QString folder = QCoreApplication::applicationDirPath();
+        auto lib = std::make_shared<QLibrary>(QDir(folder).filePath(name));
+        if (QFileInfo::exists(QStringLiteral("%1/lib%2.so").arg(folder, name)) && lib->load())
             return lib;
     }
-    auto lib = std::make_shared<QLibrary>(QLatin1String(LibraryName));
+    auto lib = std::make_shared<QLibrary>(name);
     if (lib->load())
         return lib;
     return {};

@@ -6,6 +6,8 @@
 //
 // The library is looked for the way Windows looks for a DLL: first in the program's folder, then
 // through the system's search (LD_LIBRARY_PATH, the program's run path, the linker cache).
+// TARN_IBDDIWNT_NAME, when set, is the name looked for in its place ("lib<name>.so"): a test
+// that needs the library absent names one that no folder holds, whatever the machine has installed.
 
 #include "ibddiwnt.h"
 #include "ibsg4_global.h"

@@ -86,8 +86,9 @@ bool isPositiveConfirmation(const uchar* buffer, ulong length, quint16 expected)
     case CreateConfigurationConfirmation:
     case ResetModuleErrorConfirmation:
     case StartDataTransferConfirmation:
-        // The result word needs all of bytes 4 and 5.
-        return length > 2 && length >= 6 && word(buffer, length, 2) == 0;
+        // The receive buffer is cleared before every receive, so a confirmation of 3 to 5 bytes
+        // leaves zeros in what it does not fill of bytes 4 and 5.
+        return length > 2 && ((buffer[4] << 8) | buffer[5]) == 0;
     case PhysicalConfigurationConfirmation:
         return length > 8;
     default:

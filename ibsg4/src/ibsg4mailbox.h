@@ -53,8 +53,10 @@ TARNIBSG4_EXPORT QByteArray encode(const QVector<quint16>& words);
 TARNIBSG4_EXPORT quint16 word(const uchar* buffer, ulong length, int index);
 
 // Whether an answer of `length` bytes is the positive confirmation `expected`: the code alone for
-// 0x9303 and 0x8760; a zero result word after more than 2 bytes for 0x8750, 0x8710, 0x8714 and
-// 0x8701; more than 8 bytes for 0x830B.
+// 0x9303 and 0x8760; for 0x8750, 0x8710, 0x8714 and 0x8701 more than 2 bytes and a zero result
+// word in bytes 4 and 5 of the buffer; more than 8 bytes for 0x830B. The buffer is the whole
+// mailbox receive buffer (IBS_MAILBOX_BYTES), cleared before the receive: bytes 4 and 5 are read
+// as it holds them, also when the answer is shorter.
 TARNIBSG4_EXPORT bool isPositiveConfirmation(const uchar* buffer, ulong length, quint16 expected);
 
 // The device words of a physical configuration answer in bus order, at most what the answer's

@@ -25,6 +25,8 @@ private slots:
     void shortModuleList();
     void timeouts_data();
     void timeouts();
+    void shortConfirmations_data();
+    void shortConfirmations();
     void resetControllerClearsActualConfiguration();
     void refusedWhileRunning();
 
@@ -229,6 +231,9 @@ void TestIbsG4Commands::timeouts_data()
         << 20 << 2 << "withhold 8701" << 6 + 151 << "timeout start data transfer command..";
     QTest::newRow("refused create configuration")
         << 20 << 2 << "negative 8710" << 2 + 151 << "timeout create configuration command..";
+    // A confirmation of its code alone carries no result.
+    QTest::newRow("start data transfer of 2 bytes")
+        << 20 << 2 << "short 8701 2" << 6 + 151 << "timeout start data transfer command..";
     // A controller that never gets ready is waited for 10000 / pollCycle cycles.
     QTest::newRow("reset never ready")
         << 20 << 3 << "never-ready on" << 501 << "timeout reset controller (cold start) command..";
@@ -256,6 +261,53 @@ void TestIbsG4Commands::timeouts()
     QCOMPARE(driver->pumpUntilIdle(), cycles);
     QCOMPARE(capture.containing(line).size(), 1);
     QVERIFY(driver->log.contains(QStringLiteral("command 0")));
+}
+
+// A confirmation of 3 to 5 bytes with nothing but zeros where its result word would be is positive:
+// the command goes on at the next cycle, as with the whole confirmation.
+void TestIbsG4Commands::shortConfirmations_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("cycles");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("set value, 3 bytes") << 2 << "short 8750 3" << 7 << "success start bus command..";
+    QTest::newRow("create configuration, 4 bytes")
+        << 2 << "short 8710 4" << 7 << "success start bus command..";
+    QTest::newRow("reset module error in start bus, 5 bytes")
+        << 2 << "short 8714 5" << 7 << "success start bus command..";
+    QTest::newRow("start data transfer, 3 bytes")
+        << 2 << "short 8701 3" << 7 << "success start bus command..";
+    QTest::newRow("reset module error, 4 bytes")
+        << 5 << "short 8714 4" << 2 << "success reset module error all command..";
+}
+
+void TestIbsG4Commands::shortConfirmations()
+{
+    QFETCH(int, command);
+    QFETCH(QString, fault);
+    QFETCH(int, cycles);
+    QFETCH(QString, line);
+
+    QVERIFY((*board)(fault.toLatin1().constData()));
+    MessageCapture capture("tarn.ibsg4");
+    QVERIFY(driver->runIbsBusCommand(IbsG4Driver::IbsBusCommandTyp(command)));
+    QCOMPARE(driver->pumpUntilIdle(), cycles);
+    QCOMPARE(capture.containing(line).size(), 1);
+    QCOMPARE(capture.containing(QStringLiteral("timeout")), QStringList());
+    // The confirmation came as cut (the set value one is never logged).
+    const QString code = fault.section(QLatin1Char(' '), 1, 1);
+    if (code != QLatin1String("8750"))
+        QCOMPARE(capture
+                     .containing(QStringLiteral("message code: 0x%1, message length: %2")
+                                     .arg(code, fault.section(QLatin1Char(' '), 2, 2)))
+                     .size(),
+                 1);
+    if (command == IbsG4Driver::IbsCmdStartBus) {
+        driver->pump();
+        QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    }
 }
 
 void TestIbsG4Commands::resetControllerClearsActualConfiguration()

@@ -1,7 +1,8 @@
 // Loading the board library by name: all eight entry points or none, a copy sharing the loaded
 // library, and the fault file of the simulated board. The cases without the library, or with a
 // library lacking an entry point, run ibsg4cmd copied into a folder of its own, where the program
-// folder holds what the case needs.
+// folder holds what the case needs, under a name of the test's own: a board library the machine
+// has installed under the usual name is not found by it.
 
 #include "boardcontrol.h"
 #include "testdriver.h"
@@ -98,16 +99,18 @@ void TestIbsG4Library::programFolder()
     QFETCH(QStringList, lines);
     QFETCH(QStringList, absent);
 
+    const QString name = QStringLiteral("ibddiwnt-programfolder");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QFile::copy(buildDir() + QLatin1String("/ibsg4cmd"), dir.filePath(QStringLiteral("ibsg4cmd"))));
     if (!library.isEmpty())
         QVERIFY(QFile::copy(buildDir() + QLatin1Char('/') + library,
-                            dir.filePath(QStringLiteral("libibddiwnt.so"))));
+                            dir.filePath(QStringLiteral("lib%1.so").arg(name))));
     // Only the program folder may offer the library.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("LD_LIBRARY_PATH"));
     env.remove(QStringLiteral("TARN_IBDDIWNT_SIM"));
+    env.insert(QStringLiteral("TARN_IBDDIWNT_NAME"), name);
     QString out;
     QCOMPARE(runTool(dir.path(), {QStringLiteral("readconfig")}, out, env), exitCode);
     for (const QString& line : lines)

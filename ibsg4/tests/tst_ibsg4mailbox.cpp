@@ -18,13 +18,14 @@ private slots:
     void devices();
 };
 
-// A 512-byte receive buffer holding the words, and the length the board claims.
+// A 512-byte receive buffer, cleared, into which the board wrote the first `length` bytes of the
+// words.
 struct Answer {
     uchar buffer[IBS_MAILBOX_BYTES] = {};
-    explicit Answer(const Words& words)
+    Answer(const Words& words, int length)
     {
         const QByteArray bytes = mailbox::encode(words);
-        memcpy(buffer, bytes.constData(), size_t(qMin(bytes.size(), int(sizeof buffer))));
+        memcpy(buffer, bytes.constData(), size_t(qMin(qMin(bytes.size(), length), int(sizeof buffer))));
     }
 };
 
@@ -40,7 +41,12 @@ void TestIbsG4Mailbox::confirmation_data()
     QTest::newRow("set value, result 0") << Words{0x8750, 1, 0} << 6 << 0x8750 << true;
     QTest::newRow("set value, result 1") << Words{0x8750, 1, 1} << 6 << 0x8750 << false;
     QTest::newRow("create configuration, no result word") << Words{0x8710} << 2 << 0x8710 << false;
-    QTest::newRow("reset module error, result cut off") << Words{0x8714, 1, 0} << 4 << 0x8714 << false;
+    // Bytes 4 and 5 of a shorter confirmation are the zeros of the cleared buffer.
+    QTest::newRow("set value, 3 bytes") << Words{0x8750, 0} << 3 << 0x8750 << true;
+    QTest::newRow("reset module error, 4 bytes") << Words{0x8714, 1, 0} << 4 << 0x8714 << true;
+    QTest::newRow("start data transfer, 5 bytes") << Words{0x8701, 1, 0x0001} << 5 << 0x8701 << true;
+    QTest::newRow("start data transfer, 5 bytes, result 0x0100")
+        << Words{0x8701, 1, 0x0100} << 5 << 0x8701 << false;
     QTest::newRow("start data transfer, other code") << Words{0x8710, 1, 0} << 6 << 0x8701 << false;
     QTest::newRow("physical configuration, 8 bytes") << Words{0x830b, 6, 0, 0} << 8 << 0x830b << false;
     QTest::newRow("physical configuration, 9 bytes") << Words{0x830b, 6, 0, 0, 0} << 9 << 0x830b << true;
@@ -53,7 +59,7 @@ void TestIbsG4Mailbox::confirmation()
     QFETCH(int, length);
     QFETCH(int, expected);
     QFETCH(bool, positive);
-    const Answer a(answer);
+    const Answer a(answer, length);
     QCOMPARE(mailbox::isPositiveConfirmation(a.buffer, ulong(length), quint16(expected)), positive);
 }
 
@@ -86,7 +92,7 @@ void TestIbsG4Mailbox::devices()
     QFETCH(Words, answer);
     QFETCH(int, length);
     QFETCH(Words, devices);
-    const Answer a(answer);
+    const Answer a(answer, length);
     QCOMPARE(mailbox::physicalConfigurationDevices(a.buffer, ulong(length)), devices);
 }
 

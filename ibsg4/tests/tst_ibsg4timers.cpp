@@ -1,5 +1,9 @@
 // The driver on its own timers: the first start bus 2000 ms after the start, and a bus that stops
 // started again by the reconnect timer.
+//
+// Each wait is bounded on both sides: a timer never fires early, and the upper bound is several
+// times the nominal time (the timer plus the seven poll cycles of a start bus), room for a machine
+// whose cores are all busy, yet short of what a timer started with the wrong time would take.
 
 #include "boardcontrol.h"
 #include "testdriver.h"
@@ -27,17 +31,21 @@ void TestIbsG4Timers::reconnectStartsTheBus()
 
     QElapsedTimer clock;
     clock.start();
-    driver.startIbsG4Driver(20, 500, QStringLiteral("IBB1N1"));
+    driver.startIbsG4Driver(20, 300, QStringLiteral("IBB1N1"));
     QTRY_COMPARE_WITH_TIMEOUT(driver.busStatus, IbsG4Driver::IbsBusRunning, 20000);
-    // Timers never fire early: the first attempt waited its 2000 ms.
-    QVERIFY(clock.elapsed() >= 2000);
+    // The first attempt waited its 2000 ms, not the reconnect time, nor much longer.
+    const qint64 first = clock.elapsed();
+    QVERIFY2(first >= 2000 && first <= 6000, qPrintable(QString::number(first)));
 
     board("stop");
     QTRY_COMPARE_WITH_TIMEOUT(driver.busStatus, IbsG4Driver::IbsBusStopped, 10000);
     clock.restart();
     driver.log.clear();
     QTRY_COMPARE_WITH_TIMEOUT(driver.busStatus, IbsG4Driver::IbsBusRunning, 20000);
-    QVERIFY(clock.elapsed() >= 400);
+    // The reconnect time counts from the last cycle in which the bus ran, a cycle before the stop
+    // was seen; a timer left at the first attempt's 2000 ms would go past the upper bound.
+    const qint64 again = clock.elapsed();
+    QVERIFY2(again >= 250 && again <= 1900, qPrintable(QString::number(again)));
     QVERIFY(driver.log.contains(QStringLiteral("command 2")));
 
     // Polling with a cycle of 0 stops everything the timer drives.

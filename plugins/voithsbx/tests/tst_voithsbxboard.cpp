@@ -51,6 +51,7 @@ private:
 void TestVoithSbxBoard::initTestCase()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+    useBoardLibrary(true);
     board.reset(new BoardControl(QStringLiteral("ibddiwnt")));
     QVERIFY(board->isValid());
 }

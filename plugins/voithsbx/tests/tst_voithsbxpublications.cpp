@@ -7,7 +7,10 @@
 
 #include "voithsbxsequencer.h"
 
+#include "messagecapture.h"
+
 #include <QFile>
+#include <QPointer>
 #include <QtTest>
 
 using namespace voithsbxtest;
@@ -390,11 +393,38 @@ void TestVoithSbxPublications::simulationMode()
 
 void TestVoithSbxPublications::pluginObject()
 {
-    VoithSbx plugin;
-    QCOMPARE(plugin.RequestLocalPluginDesc(), QStringLiteral("Voith SBX / Actuator Communication"));
-    // Unload without a preceding Load does nothing.
-    QVERIFY(plugin.Unload());
-    QVERIFY(!plugin.instance());
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("tarn.*.info=false\ntarn.*.debug=false\ntarn.ibsg4.debug=true"));
+    {
+        VoithSbx plugin;
+        QCOMPARE(plugin.RequestLocalPluginDesc(), QStringLiteral("Voith SBX / Actuator Communication"));
+        // Unload without a preceding Load has no working object to delete: no driver is stopped.
+        tarl::test::MessageCapture log("tarn.ibsg4");
+        QVERIFY(plugin.Unload());
+        QCOMPARE(log.lines(), QStringList());
+    }
+
+    // Load makes the working object in the plug-in's thread; it owns the plug-in's publications.
+    load();
+    QPointer<VoithSbxInstance> made;
+    runIn(plugin, [&] { made = plugin->instance(); });
+    QVERIFY(made);
+    QVERIFY(made->thread() == plugin);
+    QVERIFY(made->publication(VoithSbxInstance::LinkConnected));
+    QVERIFY(observe(QStringLiteral(".Link.Connected")).found);
+    // Unload deletes it, which stops its driver; the plug-in object, which the harness keeps, has
+    // no working object left.
+    VoithSbx* object = plugin;
+    {
+        tarl::test::MessageCapture log("tarn.ibsg4");
+        unload();
+        const QString stopped = QStringLiteral("ibsg4::IbsG4Driver::stopIbsG4Driver unloading IBS G4 driver..");
+        QCOMPARE(log.containing(stopped).size(), 1);
+    }
+    QVERIFY(made.isNull());
+    QCOMPARE(object->instance(), static_cast<VoithSbxInstance*>(nullptr));
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+
     QFile page(QStringLiteral(":/voithsbx/voithsbx.html"));
     QVERIFY(page.open(QIODevice::ReadOnly));
     const QByteArray html = page.readAll();

@@ -52,7 +52,8 @@ private slots:
     void settingSlots();
     void negativeDelays_data();
     void negativeDelays();
-    void busCommandWhileRunning();
+    void busCommandRefused_data();
+    void busCommandRefused();
     void beamRetracted_data();
     void beamRetracted();
     void busStatus_data();
@@ -67,6 +68,7 @@ void TestVoithSbxSlots::initTestCase()
 
 void TestVoithSbxSlots::init()
 {
+    useBoardLibrary(false);
     freshHarness();
 }
 
@@ -203,18 +205,37 @@ void TestVoithSbxSlots::negativeDelays()
     QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
 }
 
-void TestVoithSbxSlots::busCommandWhileRunning()
+void TestVoithSbxSlots::busCommandRefused_data()
 {
-    // Nothing runs without the board's nodes: the driver refuses every command, and the
-    // refusal is logged with the number asked for.
-    tarl::test::MessageCapture log("tarn.voithsbx");
-    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.debug=false"));
-    store(noBoard);
+    QTest::addColumn<bool>("board");  // our simulated board found, else no board library
+    QTest::addColumn<int>("running"); // the command started first, 0 for none
+    QTest::newRow("no board library: the nodes are closed") << false << 0;
+    QTest::newRow("another command runs") << true << 1;
+}
+
+// The driver refuses a command while its nodes are closed or another command runs; the refusal is
+// logged with the number asked for, and the publication shows again the command that runs.
+void TestVoithSbxSlots::busCommandRefused()
+{
+    QFETCH(bool, board);
+    QFETCH(int, running);
+    useBoardLibrary(board);
+    tarl::test::MessageCapture log(nullptr, false);
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.debug=false\ntarn.ibsg4.debug=true"));
+    // Nothing is polled, so a command once started stays running.
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Link.Settings"), QStringLiteral("IBB1N1"));
+    store(settings);
     load();
+    QCOMPARE(log.containing(QStringLiteral("unable to load dll..")).isEmpty(), board);
+    if (running) {
+        request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{running});
+        QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")).toInt(), running);
+    }
+    QCOMPARE(log.containing(QStringLiteral("failed to run Interbus-S command:")), QStringList());
     request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{2});
     QCOMPARE(log.containing(QStringLiteral("failed to run Interbus-S command: 2")).size(), 1);
-    // The publication shows again that no command runs.
-    QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")).toInt(), running);
     QCOMPARE(observe(QStringLiteral(".Ibs.BusCommand")).lastUpdater.toString(), QStringLiteral("voithsbx"));
     // A number outside 0 to 5 is not passed on at all.
     request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{6});
@@ -252,16 +273,22 @@ void TestVoithSbxSlots::beamRetracted()
 void TestVoithSbxSlots::busStatus_data()
 {
     QTest::addColumn<bool>("simulation");
+    QTest::addColumn<QVariant>("switchedTo"); // simulation mode requested while the bus runs
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("connected");
-    QTest::newRow("bus running: connected") << false << 1 << true;
-    QTest::newRow("bus stopped: not connected") << false << 0 << false;
-    QTest::newRow("simulation: stays connected") << true << 0 << true;
+    const QVariant none;
+    QTest::newRow("bus running: connected") << false << none << 1 << true;
+    QTest::newRow("bus stopped: not connected") << false << none << 0 << false;
+    QTest::newRow("simulation: stays connected") << true << none << 0 << true;
+    // The setting is taken at once.
+    QTest::newRow("simulation switched on: stays connected") << false << QVariant(true) << 0 << true;
+    QTest::newRow("simulation switched off: the bus decides") << true << QVariant(false) << 0 << false;
 }
 
 void TestVoithSbxSlots::busStatus()
 {
     QFETCH(bool, simulation);
+    QFETCH(QVariant, switchedTo);
     QFETCH(int, status);
     QFETCH(bool, connected);
     QMap<QString, QVariant> settings = noBoard;
@@ -274,6 +301,8 @@ void TestVoithSbxSlots::busStatus()
             auto typed = VoithSbxInstance::IbsBusStatusTyp(s);
             i->updateChangesIbsBusStatus(typed);
         });
+        if (s == 1 && switchedTo.isValid())
+            request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{switchedTo});
     }
     QCOMPARE(value(QStringLiteral(".Ibs.BusStatus")).toInt(), status);
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), connected);

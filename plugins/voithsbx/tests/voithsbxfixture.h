@@ -76,12 +76,22 @@ private:
     QList<QMetaObject::Connection> connections;
 };
 
+// The board library the next in-process driver finds, whatever the machine has installed: our
+// simulated board under its own name, found through the test's run path (ibsg4_find_board), which
+// comes before the library path; or none, looked for under a name that no folder holds.
+inline void useBoardLibrary(bool simulated)
+{
+    qputenv("TARN_IBDDIWNT_NAME", simulated ? "ibddiwnt" : "ibddiwnt-absent-for-this-test");
+}
+
 class Fixture : public tarl::test::PluginFixture<VoithSbx> {
 public:
+    // Without a board library unless a test asks for the simulated board.
     Fixture()
         : PluginFixture({QStringLiteral("tarnvoithsbx.so"), QStringLiteral(".VoithSBX"), QStringLiteral("sbx"),
                          QStringLiteral(".voithsbx.db")})
     {
+        useBoardLibrary(false);
     }
 
     // Records every later update of the publication.
@@ -91,8 +101,8 @@ public:
     }
 };
 
-// A link that names no board and polls nothing: the driver stays quiet, the bus down and the
-// link unconnected unless a test says otherwise.
+// A link that names no board and polls nothing: with no board library the driver stays quiet, the
+// bus down and the link unconnected unless a test says otherwise.
 inline const QMap<QString, QVariant> noBoard{{QStringLiteral(".Link.Settings"), QStringLiteral("NOBOARD")},
                                              {QStringLiteral(".Link.PollCycle"), 0}};
 
