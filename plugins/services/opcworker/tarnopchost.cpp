@@ -8,11 +8,19 @@
 // Output: "registered", "new <name> <1|0> <columns> <rows> <type>", "started <true|false>",
 // "update <name> <values> <source>", "unregistered". Commands: "subscribe <name>",
 // "unsubscribe <name>", "write <name> <value>[,<value>...]", "quit".
+//
+// Only the worker (tarnopcworker) registers with the host and reports the platform up. A list
+// without it would leave the host waiting for a start that cannot come, so the host says so in
+// one line on its error output and ends with exit code 1: at once when the list names no
+// tarnopcworker file, after the start's wait when the one named did not load.
 
 #include "conversions/conversions.h"
 #include "embedding/embeddingentry.h"
 #include "embedding/tarninterface.h"
+#include "pluginentry.h"
+#include "tarnsettings.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +69,7 @@ public:
         unsubscribe = u;
         requestUpdate = r;
         shutdown = d;
+        registered = true;
         report(QStringLiteral("registered"));
     }
     void UnRegisterFunctions() override
@@ -91,6 +100,8 @@ public:
     std::atomic<UnsubscribeFunction> unsubscribe{nullptr};
     std::atomic<RequestUpdateFunction> requestUpdate{nullptr};
     std::atomic<ShutdownFunction> shutdown{nullptr};
+    // Set by the worker's Load; stays set after it unregisters.
+    std::atomic<bool> registered{false};
 };
 
 // Outlives main: the platform, stopped at exit, still calls it while it unloads.
@@ -155,12 +166,25 @@ unsigned long commandThread(void*)
     return 0;
 }
 
+// Whether the folder's "SpecialPlugins" list has an entry whose file is the worker's.
+bool listNamesWorker(const char* folder)
+{
+    // Set directly: the start sets it again, and says so in its log, which a refusal keeps quiet.
+    tarl::ConfigureSettingPath.set(QString::fromLocal8Bit(folder));
+    tarl::TarnSettings settings(QStringLiteral("PlugPath"));
+    const QStringList entries = tarl::ReadPluginList(settings.scfg(), QStringLiteral("SpecialPlugins"));
+    for (const QString& entry : entries)
+        if (QFileInfo(tarl::ParsePluginEntry(entry).filePath).completeBaseName() == QLatin1String("tarnopcworker"))
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const char* const usage = "usage: %s <settings folder>\n"
-                              "Loads the folder's \"SpecialPlugins\" list and reads commands from its input:\n"
+                              "Loads the folder's \"SpecialPlugins\" list, which names tarnopcworker, and reads commands from its input:\n"
                               "  subscribe <name>, unsubscribe <name>, write <name> <value>[,<value>...], quit\n";
     if (argc >= 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
         std::printf(usage, argv[0]);
@@ -170,8 +194,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, usage, argv[0]);
         return 2;
     }
+    if (!listNamesWorker(argv[1])) {
+        std::fprintf(stderr,
+                     "tarnopchost: no worker was loaded: the \"SpecialPlugins\" list of %s has no tarnopcworker "
+                     "entry\n",
+                     argv[1]);
+        return 1;
+    }
     RegisterTarnWorker(&host);
     const bool started = StartTarnThread(argv[1]);
+    if (!host.registered) {
+        std::fprintf(stderr,
+                     "tarnopchost: no worker was loaded: the tarnopcworker entry of the \"SpecialPlugins\" list "
+                     "of %s did not load (see the warnings above)\n",
+                     argv[1]);
+        return 1;
+    }
     report(QStringLiteral("started %1").arg(started ? QStringLiteral("true") : QStringLiteral("false")));
     TarnThreadHandle commands = newThread(commandThread, nullptr, 0, nullptr);
     if (commands)

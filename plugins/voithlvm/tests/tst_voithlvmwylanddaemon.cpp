@@ -1,5 +1,5 @@
-// The real daemon with the Voith LVM link as a Wyland system: its stored settings point it at
-// the simulated Wyland master on loopback; it reads the configuration, takes the first confirmed
+// The real daemon with the Voith LVM link as a Wyland system: its settings, stored with sqlite3
+// before its first start, point it at the simulated Wyland master on loopback; it reads the configuration, takes the first confirmed
 // positions as its setpoints, and sends a setpoint that another plug-in (the telnet service)
 // writes as the exact "P" line, then starts the motors and reads the positions.
 
@@ -8,6 +8,7 @@
 
 #include "wylandmaster.h"
 
+#include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -68,23 +69,25 @@ void TestVoithLvmWylandDaemon::drivesSimulatedMaster()
                        QStringLiteral("w1.VoithLVM") + watched[i]);
     }
     {
-        Daemon daemon(dir.path());
-        QVERIFY2(daemon.waitForLine({"Voith LVM actuator: number of zones: 10"}, 20000),
-                 daemon.output.constData());
-        QVERIFY(daemon.stop());
-    }
-    {
-        // The settings of the Wyland system; everything else takes the system's defaults.
-        const QVariantMap settings{{".Setup.ActuatorSystem", 14},
-                                   {".Setup.NbrZones", 20},
-                                   {".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(master.port())},
-                                   {".Setup.SimulationMode", false},
-                                   {".Link.PollCycle", 500},
-                                   {".Link.Timeout", 10000}};
-        StoredSettings s(database);
-        s.keepOnly(settings.keys());
-        for (auto it = settings.begin(); it != settings.end(); ++it)
-            QVERIFY(s.store(it.key(), {it.value()}));
+        // The settings stored as the README has a user store them: sqlite3 makes them in a new
+        // database before the first start, here with the port of this master, so that every other
+        // setting takes the Wyland system's defaults. A shorter poll cycle and a longer time-out,
+        // stored the same way, keep the test quick and steady.
+        QString statements;
+        const QList<QStringList> settings{{"_Setup_ActuatorSystem", "int", "14"},
+                                          {"_Setup_NbrZones", "int", "20"},
+                                          {"_Link_Settings", "QString", QStringLiteral("'127.0.0.1:%1'").arg(master.port())},
+                                          {"_Setup_SimulationMode", "bool", "0"},
+                                          {"_Link_PollCycle", "int", "500"},
+                                          {"_Link_Timeout", "int", "10000"}};
+        for (const QStringList& s : settings)
+            statements += QStringLiteral("CREATE TABLE %1 (datetime, datatype, I0); INSERT INTO %1 VALUES ('', '%2', %3); ")
+                              .arg(s[0], s[1], s[2]);
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), {database, statements});
+        QVERIFY2(sqlite.waitForFinished(10000), "sqlite3 did not run (Debian package sqlite3)");
+        QVERIFY2(sqlite.exitStatus() == QProcess::NormalExit && sqlite.exitCode() == 0,
+                 sqlite.readAllStandardError().constData());
     }
     Daemon daemon(dir.path());
     QVERIFY2(daemon.waitForLine({"received w1.VoithLVM.Act.NbrSlaves", "values [3]"}, 30000),

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -42,6 +43,24 @@ QString fileSafe(QString text)
         if (!c.isLetterOrNumber())
             c = QLatin1Char('_');
     return text;
+}
+
+// Brings every page that holds the widget to the front, outermost first: a tab widget on an
+// inner page is otherwise hidden behind whatever page its parent shows, and the picture of
+// its page would show that one instead.
+void reveal(QWidget* widget)
+{
+    QList<QPair<QStackedWidget*, QWidget*>> chain;
+    for (QWidget* page = widget; page && page->parentWidget(); page = page->parentWidget())
+        if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget()))
+            chain.prepend({stack, page});
+    for (const auto& link : qAsConst(chain)) {
+        // A tab widget's own stack: switch through the tab widget so that its bar follows.
+        if (auto* tabs = qobject_cast<QTabWidget*>(link.first->parentWidget()))
+            tabs->setCurrentWidget(link.second);
+        else
+            link.first->setCurrentWidget(link.second);
+    }
 }
 
 } // namespace
@@ -113,6 +132,7 @@ int main(int argc, char** argv)
     int written = 0;
     const QList<QTabWidget*> tabs = window->findChildren<QTabWidget*>();
     for (QTabWidget* tab : tabs) {
+        reveal(tab);
         for (int i = 0; i < tab->count(); ++i) {
             tab->setCurrentIndex(i);
             QTest::qWait(100);

@@ -193,6 +193,49 @@ private slots:
         VariantClear(&v);
     }
 
+    // Without the worker nothing can report the platform up: the host says so in one line and
+    // ends, at once when the list names no worker, after the start's wait when it fails to load.
+    void hostWithoutWorker_data()
+    {
+        QTest::addColumn<QStringList>("plugins");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no list") << QStringList{} << "has no tarnopcworker entry";
+        QTest::newRow("publisher only") << QStringList{"testpublisher"} << "has no tarnopcworker entry";
+        QTest::newRow("worker file missing") << QStringList{"testpublisher", "missing/opcworker"} << "did not load";
+    }
+    void hostWithoutWorker()
+    {
+        QFETCH(QStringList, plugins);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QStringList entries;
+        for (const QString& plugin : plugins) {
+            const QString name = plugin.section('/', -1);
+            const QString folder = plugin.contains('/') ? dir.filePath(plugin.section('/', 0, 0))
+                                                        : QStringLiteral(TARN_PLUGIN_DIR);
+            entries << QStringLiteral("%1/tarn%2.so<%2><%3/%2.db>").arg(folder, name, dir.path());
+        }
+        if (!entries.isEmpty())
+            writeSpecialPlugins(dir.path(), entries);
+        QProcess host;
+        host.setWorkingDirectory(dir.path());
+        host.start(HostProgram, QStringList{dir.path()});
+        QVERIFY(host.waitForStarted(5000));
+        // The start waits 30 s for a worker that was named but did not load.
+        QVERIFY2(host.waitForFinished(60000), "the host did not end by itself");
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), 1);
+        QCOMPARE(host.readAllStandardOutput(), QByteArray());
+        const QList<QByteArray> lines = host.readAllStandardError().trimmed().split('\n');
+        const QByteArray last = lines.last();
+        QVERIFY2(last.startsWith("tarnopchost: no worker was loaded: ") && last.contains(reason.toUtf8()) &&
+                     last.contains(dir.path().toUtf8()),
+                 last.constData());
+        // Refused before the platform starts: nothing else is said.
+        if (reason.startsWith("has no"))
+            QCOMPARE(lines.size(), 1);
+    }
+
     void hostRun()
     {
         QTemporaryDir dir;
