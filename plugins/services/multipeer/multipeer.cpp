@@ -11,6 +11,7 @@
 
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
 
@@ -81,7 +82,7 @@ void MultiPeer::readSettings()
     s->sync();
 }
 
-void MultiPeer::ParseInstanceName(const QString& instance, QString& host, int& port)
+void MultiPeer::ParseInstanceName(const QString& instance, QString& host, int& port, QString* refused)
 {
     const int colon = instance.indexOf(QLatin1Char(':'));
     if (colon < 0) {
@@ -90,8 +91,18 @@ void MultiPeer::ParseInstanceName(const QString& instance, QString& host, int& p
         return;
     }
     host = instance.left(colon);
+    const QString text = instance.mid(colon + 1);
     bool ok = false;
-    const int p = instance.mid(colon + 1).toInt(&ok, 10);
+    const int p = text.toInt(&ok, 10);
+    // A number past the int range is still a number, and no port either.
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    if ((ok && (p < 0 || p > 65535)) || (!ok && number.match(text).hasMatch())) {
+        // Cut to 16 bits it would be some other port nobody asked for.
+        port = DefaultPort;
+        if (refused)
+            *refused = text;
+        return;
+    }
     port = ok ? p : 0;
 }
 
@@ -104,7 +115,12 @@ bool MultiPeer::Load()
 {
     peerTrace("tarl::MultiPeer::Load") << GetLocalPluginName() + "<" + GetPluginInstanceName() + ">";
     readSettings();
-    ParseInstanceName(GetPluginInstanceName(), hostName, servicePort);
+    QString refused;
+    ParseInstanceName(GetPluginInstanceName(), hostName, servicePort, &refused);
+    if (!refused.isNull())
+        peerWarning("tarl::MultiPeer::Load") << QStringLiteral("%1<%2>: port %3 refused (no TCP port), port %4 in force")
+                                                    .arg(GetLocalPluginName(), GetPluginInstanceName(), refused)
+                                                    .arg(servicePort);
     if (IsDaemonHost(hostName))
         startDaemon();
     loaded = true;

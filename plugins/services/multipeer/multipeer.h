@@ -45,8 +45,9 @@ public:
     ~MultiPeer() override;
 
     // The role an instance name chooses: host and port from "host[:port]" (port 0 when the text after
-    // the colon is no number), and whether that host makes a daemon.
-    static void ParseInstanceName(const QString& instance, QString& host, int& port);
+    // the colon is no number), and whether that host makes a daemon. A number that is no TCP port
+    // (below 0 or above 65535) is refused: the port stays DefaultPort and *refused gets the text.
+    static void ParseInstanceName(const QString& instance, QString& host, int& port, QString* refused = nullptr);
     static bool IsDaemonHost(const QString& host);
 
     void getRemotePublicationNameInfo(QList<RemoteSper>& list) override;

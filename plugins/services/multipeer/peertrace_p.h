@@ -19,6 +19,13 @@ inline QDebug peerTrace(const char* method)
     return d;
 }
 
+inline QDebug peerWarning(const char* method)
+{
+    QDebug d = QMessageLogger(nullptr, 0, method).warning(lcMultiPeer());
+    d.noquote() << TraceHead(method);
+    return d;
+}
+
 inline QDebug peerDebug()
 {
     QDebug d = QMessageLogger().debug(lcMultiPeer());

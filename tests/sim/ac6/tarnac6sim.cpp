@@ -13,6 +13,7 @@
 // Every ACK and NAK received is printed.
 
 #include "ac6converter.h"
+#include "simport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -30,10 +31,13 @@ int main(int argc, char** argv)
                                QStringLiteral("4877"));
     parser.addOption(portOpt);
     parser.process(app);
+    quint16 port = 0;
+    if (!simcommon::readPort("tarnac6sim", qPrintable(parser.value(portOpt)), &port))
+        return simcommon::BadUsageExit;
 
     Ac6Converter converter;
     QTextStream out(stdout);
-    if (!converter.listen(quint16(parser.value(portOpt).toUInt()))) {
+    if (!converter.listen(port)) {
         QTextStream(stderr) << "cannot listen on port " << parser.value(portOpt) << '\n';
         return 1;
     }

@@ -29,16 +29,24 @@ using beckhoffsim::HeadSettings;
 
 namespace {
 
-bool writeSettings(const QString& file, const QByteArray& input, const QString& log, const QString& fail)
+// False with the reason in *error when the file cannot be written.
+bool writeSettings(const QString& file, const QByteArray& input, const QString& log, const QString& fail,
+                   QString* error)
 {
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        *error = out.errorString();
         return false;
+    }
     QByteArray text = "[tcatio]\ninput = " + input + "\noutputlog = " + log.toLocal8Bit() + "\n";
     if (!fail.isEmpty())
         text += "fail = " + fail.toLatin1() + "\n";
     out.write(text);
-    return out.commit();
+    if (!out.commit()) {
+        *error = out.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -123,6 +131,18 @@ int main(int argc, char** argv)
     QElapsedTimer step;
     step.start();
     bool restarted = false;
+    // The settings file is all this program gives the driver: when it cannot be written there is
+    // nothing left to simulate, so it says so once and ends (at the start, before it claims to run).
+    auto cannotWrite = [&file](const QString& reason) {
+        std::fprintf(stderr, "tarnbeckhoffsim: cannot write %s: %s\n", qPrintable(file), qPrintable(reason));
+    };
+    QString error;
+    if (!writeSettings(file, garbage ? QByteArray("not-an-image") : head->inputImage().toHex(), log, fail,
+                       &error)) {
+        cannotWrite(error);
+        delete head;
+        return 1;
+    }
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const double seconds = running.elapsed() / 1000.0;
@@ -141,8 +161,12 @@ int main(int argc, char** argv)
         head->advance(dt);
         head->setButtons(seconds >= pressAfter && seconds < pressAfter + 1.0 ? pressed : 0);
         const QByteArray input = garbage ? QByteArray("not-an-image") : head->inputImage().toHex();
-        if (!writeSettings(file, input, log, fail))
-            std::fprintf(stderr, "tarnbeckhoffsim: cannot write %s\n", qPrintable(file));
+        QString reason;
+        if (!writeSettings(file, input, log, fail, &reason)) {
+            cannotWrite(reason);
+            timer.stop();
+            app.exit(1);
+        }
     });
     timer.start(period);
     std::printf("tarnbeckhoffsim: writing %s, following %s every %d ms\n", qPrintable(file), qPrintable(log),

@@ -22,6 +22,7 @@
 #include "delinesimulator.h"
 #include "deserialsimulator.h"
 #include "scannerboardsimulator.h"
+#include "simport.h"
 #include "wylandmaster.h"
 
 #include <QCommandLineParser>
@@ -40,8 +41,9 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("device"),
                                  QStringLiteral("de-line, de-serial, scanner-board, wyland or echo"));
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port (0: any free)"),
-                                        QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("TCP port, 1 to 65535 (default: any free port)"),
+                                        QStringLiteral("port"));
     const QCommandLineOption idsOption(QStringLiteral("ids"), QStringLiteral("actuator IDs, comma separated"),
                                        QStringLiteral("ids"),
                                        QStringLiteral("D01,D02,D03,D04,D05,D06,D07,D08,D09,D10"));
@@ -93,7 +95,10 @@ int main(int argc, char** argv)
     parser.process(app);
 
     const QString device = parser.positionalArguments().value(0);
-    const quint16 port = quint16(parser.value(portOption).toUInt());
+    // Without --port the system picks a free one; the port line says which.
+    quint16 port = 0;
+    if (parser.isSet(portOption) && !simcommon::readPort("tarndevsim", qPrintable(parser.value(portOption)), &port))
+        return simcommon::BadUsageExit;
     QTextStream out(stdout);
 
     if (device == QLatin1String("echo")) {

@@ -1,9 +1,11 @@
 // e4200sim: the MOXA access layer by hand, against the racks of the MXIO rack simulator.
 //
 //   e4200sim example                       a simulator file of two racks, on stdout
-//   e4200sim set FILE SECTION KEY VALUE    sets one key of a simulator file; faults while a
+//   e4200sim set [--create] FILE SECTION KEY VALUE
+//                                          sets one key of a simulator file; faults while a
 //                                          daemon runs: online = false, status1 = 3, an input
-//                                          of 32768 (open), a changed out<slot>
+//                                          of 32768 (open), a changed out<slot>. A missing file
+//                                          or section is refused unless --create asks for it
 //   e4200sim show [-c N] [-i MS] [-t MS] [-p PORT] [-v] ADDRESS...
 //                                          builds a rack array from the racks of TARN_MXIO_SIM,
 //                                          prints racks, slots and channels; -c runs N poll
@@ -16,6 +18,7 @@
 #include "moxae4200array.h"
 #include "mxiosimulator.h"
 #include "simfileeditor.h"
+#include "simport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -138,15 +141,18 @@ int runShow(const QStringList& args)
         if ((a == QLatin1String("-c") || a == QLatin1String("-i") || a == QLatin1String("-t") ||
              a == QLatin1String("-p")) &&
             i + 1 < args.size()) {
+            if (a == QLatin1String("-p")) {
+                if (!simcommon::readPort("e4200sim show", qPrintable(args.at(++i)), &port))
+                    return simcommon::BadUsageExit;
+                continue;
+            }
             const uint v = args.at(++i).toUInt(&ok);
             if (a == QLatin1String("-c"))
                 cycles = int(qMin(v, 1000000u));
             else if (a == QLatin1String("-i"))
                 interval = int(qMin(v, 600000u));
-            else if (a == QLatin1String("-t"))
-                timeout = v;
             else
-                port = quint16(qMin(v, 65535u));
+                timeout = v;
         }
         else if (a == QLatin1String("-v")) {
             QLoggingCategory::setFilterRules(QStringLiteral("tarn.moxa.debug=true"));
@@ -256,9 +262,11 @@ void usage(FILE* to = stderr)
 {
     std::fprintf(to,
                  "usage: e4200sim example\n"
-                 "       e4200sim set FILE SECTION KEY VALUE\n"
+                 "       e4200sim set [--create] FILE SECTION KEY VALUE\n"
                  "       e4200sim show [-c cycles] [-i ms] [-t timeout-ms] [-p port] [-v] ADDRESS...\n"
-                 "       e4200sim demo\n");
+                 "       e4200sim demo\n"
+                 "set changes a key of an existing section or adds the key; a file or section that\n"
+                 "does not exist is refused unless --create asks to make it.\n");
 }
 
 } // namespace
@@ -278,9 +286,11 @@ int main(int argc, char** argv)
         out() << kExample;
         rc = 0;
     }
-    else if (command == QLatin1String("set") && args.size() == 5) {
+    else if (command == QLatin1String("set") && (args.size() == 5 || (args.size() == 6 && args.at(1) == QLatin1String("--create")))) {
+        const bool create = args.size() == 6;
+        const QStringList a = args.mid(create ? 2 : 1);
         QString error;
-        rc = setSimFileKey(args.at(1), args.at(2), args.at(3), args.at(4), &error) ? 0 : 1;
+        rc = setSimFileKey(a.at(0), a.at(1), a.at(2), a.at(3), create, &error) ? 0 : 1;
         if (rc)
             std::fprintf(stderr, "e4200sim set: %s\n", qPrintable(error));
     }

@@ -21,7 +21,7 @@ bool isHead(const QString& line, QString* name)
 } // namespace
 
 bool setSimFileKey(const QString& path, const QString& section, const QString& key, const QString& value,
-                   QString* error)
+                   bool create, QString* error)
 {
     if (section.isEmpty() || key.isEmpty() || section.contains(QLatin1Char(']')) ||
         key.contains(QLatin1Char('=')) || (section + key + value).contains(QLatin1Char('\n'))) {
@@ -38,6 +38,10 @@ bool setSimFileKey(const QString& path, const QString& section, const QString& k
         lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
+    }
+    else if (!create) {
+        *error = QStringLiteral("no file %1 (--create makes it)").arg(path);
+        return false;
     }
     const QString entry = key + QStringLiteral(" = ") + value;
     int sectionAt = -1;
@@ -67,7 +71,13 @@ bool setSimFileKey(const QString& path, const QString& section, const QString& k
     }
     if (!done) {
         if (sectionAt < 0) {
-            lines << QString() << QStringLiteral("[%1]").arg(section) << entry;
+            if (!create) {
+                *error = QStringLiteral("no section [%1] in %2 (--create adds it)").arg(section, path);
+                return false;
+            }
+            if (!lines.isEmpty())
+                lines << QString();
+            lines << QStringLiteral("[%1]").arg(section) << entry;
         }
         else {
             lines.insert(insertAt, entry);

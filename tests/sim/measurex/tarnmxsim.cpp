@@ -14,6 +14,7 @@
 // or an upper-case check byte, raw bytes or drop the link. Every answer is printed.
 
 #include "measurexhost.h"
+#include "simport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -31,10 +32,13 @@ int main(int argc, char** argv)
                                QStringLiteral("port"), QStringLiteral("4001"));
     parser.addOption(portOpt);
     parser.process(app);
+    quint16 port = 0;
+    if (!simcommon::readPort("tarnmxsim", qPrintable(parser.value(portOpt)), &port))
+        return simcommon::BadUsageExit;
 
     MeasurexHost host;
     QTextStream out(stdout);
-    if (!host.listen(quint16(parser.value(portOpt).toUInt()))) {
+    if (!host.listen(port)) {
         QTextStream(stderr) << "cannot listen on port " << parser.value(portOpt) << '\n';
         return 1;
     }

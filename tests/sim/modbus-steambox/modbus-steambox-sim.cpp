@@ -27,11 +27,13 @@
 //   FAULT <kind> <slave>              a request answered with a fault (or not at all)
 //   DROP <reason>                     bytes that made no request
 //
-//   modbus-steambox-sim --tcp <port> [--slaves N] [--group G] [--zones Z] [--quiet]
+//   modbus-steambox-sim --tcp <port>|any [--slaves N] [--group G] [--zones Z] [--quiet]
 //   modbus-steambox-sim --pty [--slaves N] ...
 //   modbus-steambox-sim --device <serial device> [--slaves N] ...
 //
 // The program links libmodbus only; the master under test lives in another process.
+
+#include "simport.h"
 
 #include <modbus.h>
 
@@ -438,7 +440,8 @@ int usage(const char* argv0, bool asked = false)
 {
     fprintf(
         asked ? stdout : stderr,
-        "usage: %s --tcp <port> | --pty | --device <path>  [--slaves N] [--group G] [--zones Z] [--quiet]\n"
+        "usage: %s --tcp <port>|any | --pty | --device <path>  [--slaves N] [--group G] [--zones Z] [--quiet]\n"
+        "  port 1 … 65535, or any: a free port, printed as PORT <n>.\n"
         "  N slave boards (ids 1 … N, default 1) of G zones each (default 8), Z zones in all\n"
         "  (default N·G). Commands on standard input: fault, disconnect, clear, follow, set, get, quit.\n",
         argv0);
@@ -455,13 +458,22 @@ int main(int argc, char** argv)
 
     std::string mode;
     std::string device;
+    // 0: any free port (--tcp any); the PORT line says which.
     int port = -1;
     int zones = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == "--tcp" && hasValue)
-            mode = "tcp", port = atoi(argv[++i]);
+        if (a == "--tcp" && hasValue) {
+            mode = "tcp";
+            uint16_t chosen = 0;
+            if (std::string(argv[++i]) == "any")
+                port = 0;
+            else if (simcommon::readPort("modbus-steambox-sim", argv[i], &chosen))
+                port = chosen;
+            else
+                return simcommon::BadUsageExit;
+        }
         else if (a == "--pty")
             mode = "pty";
         else if (a == "--device" && hasValue)

@@ -29,7 +29,7 @@ QString SteamBoxSim::program()
 
 bool SteamBoxSim::startTcp(int slaves, int group, int zones)
 {
-    QStringList args{QStringLiteral("--tcp"), QStringLiteral("0")};
+    QStringList args{QStringLiteral("--tcp"), QStringLiteral("any")};
     args << QStringLiteral("--slaves") << QString::number(slaves) << QStringLiteral("--group")
          << QString::number(group);
     if (zones > 0)

@@ -8,6 +8,7 @@
 // every item new values and a new DCB every S seconds, so a connected link fetches them.
 
 #include "net2simulator.h"
+#include "simport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -19,8 +20,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port (0: any)"),
-                               QStringLiteral("n"), QStringLiteral("0"));
+    QCommandLineOption portOpt(QStringLiteral("port"),
+                               QStringLiteral("TCP port, 1 to 65535 (default: any free port)"), QStringLiteral("n"));
     QCommandLineOption itemOpt(QStringLiteral("item"), QStringLiteral("item ID:PATH:TYPE:COUNT"),
                                QStringLiteral("id:path:type:count"));
     QCommandLineOption faultOpt(QStringLiteral("fault"),
@@ -31,6 +32,10 @@ int main(int argc, char** argv)
                                  QStringLiteral("0"));
     parser.addOptions({portOpt, itemOpt, faultOpt, changeOpt});
     parser.process(app);
+    // Without --port the system picks a free one; the PORT line says which.
+    quint16 port = 0;
+    if (parser.isSet(portOpt) && !simcommon::readPort("tarnnet2sim", qPrintable(parser.value(portOpt)), &port))
+        return simcommon::BadUsageExit;
 
     Net2Simulator sim;
     QStringList entries = parser.values(itemOpt);
@@ -61,7 +66,7 @@ int main(int argc, char** argv)
     if (!fault.isEmpty())
         sim.setFault(faults.value(fault, Net2Simulator::NoFault));
 
-    if (!sim.listen(quint16(parser.value(portOpt).toUInt()))) {
+    if (!sim.listen(port)) {
         QTextStream(stderr) << "cannot listen\n";
         return 1;
     }

@@ -7,13 +7,38 @@
 #include "peersimclient.h"
 
 #include "messagecodex.h"
+#include "simport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QTimer>
 
 using namespace peersim;
+
+namespace {
+
+// No option of ours is a digit, so "-1" is a (bad) port, not an unknown option: it is handed on
+// after "--", in its place among the arguments that follow the options.
+QStringList withNegativeNumbersLast(const QStringList& arguments)
+{
+    static const QRegularExpression negative(QStringLiteral("^-[0-9]+$"));
+    QStringList kept;
+    QStringList numbers;
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (i > 0 && arguments.at(i) == QLatin1String("--")) {
+            numbers << arguments.mid(i + 1);
+            break;
+        }
+        (i > 0 && negative.match(arguments.at(i)).hasMatch() ? numbers : kept) << arguments.at(i);
+    }
+    if (!numbers.isEmpty())
+        kept << QStringLiteral("--") << numbers;
+    return kept;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,12 +64,14 @@ int main(int argc, char** argv)
     const QCommandLineOption onceOption(QStringLiteral("once"),
                                         QStringLiteral("quit after the first answer to a change request"));
     parser.addOptions({keyOption, attachOption, handleOption, setOption, splitOption, garbageOption, badLengthOption, onceOption});
-    parser.process(app);
+    parser.process(withNegativeNumbersLast(app.arguments()));
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
         parser.showHelp(1);
     const QString host = args.at(0);
-    const quint16 port = args.size() > 1 ? quint16(args.at(1).toUInt()) : quint16(4801);
+    quint16 port = 4801;
+    if (args.size() > 1 && !simcommon::readPort("tarnpeerclient", qPrintable(args.at(1)), &port))
+        return simcommon::BadUsageExit;
 
     QTextStream out(stdout);
     PeerSimClient client(parser.isSet(keyOption), parser.value(keyOption));

@@ -8,6 +8,7 @@
 // connection attempts never complete (its number is printed). Ends with Ctrl-C.
 
 #include "s7plcsimulator.h"
+#include "simport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,6 +38,11 @@ int main(int argc, char* argv[])
                                   QStringLiteral("also open a port whose connects hang"));
     parser.addOptions({writePort, fetchPort, echo, writeError, fetchError, fault, hang});
     parser.process(app);
+    quint16 writeAt = 0;
+    quint16 fetchAt = 0;
+    if (!simcommon::readPort("tarns7sim", qPrintable(parser.value(writePort)), &writeAt) ||
+        !simcommon::readPort("tarns7sim", qPrintable(parser.value(fetchPort)), &fetchAt))
+        return simcommon::BadUsageExit;
 
     s7sim::S7PlcSimulator plc;
     plc.echo = parser.isSet(echo);
@@ -54,7 +60,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     plc.fault = faults.value(kind, s7sim::S7PlcSimulator::NoFault);
-    if (!plc.listen(quint16(parser.value(writePort).toUInt()), quint16(parser.value(fetchPort).toUInt()))) {
+    if (!plc.listen(writeAt, fetchAt)) {
         QTextStream(stderr) << "cannot listen on the WRITE or FETCH port\n";
         return 1;
     }

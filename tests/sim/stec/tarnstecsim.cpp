@@ -9,6 +9,7 @@
 // they are), "CUT" (half a frame, then close), "DROP". Everything the client sends is printed.
 
 #include "stecrouter.h"
+#include "simport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -32,6 +33,9 @@ int main(int argc, char** argv)
                                    QStringLiteral("A"));
     parser.addOptions({portOpt, doubleOpt, beatOpt, announceOpt});
     parser.process(app);
+    quint16 port = 0;
+    if (!simcommon::readPort("tarnstecsim", qPrintable(parser.value(portOpt)), &port))
+        return simcommon::BadUsageExit;
 
     StecRouter router;
     for (const QString& entry : parser.values(doubleOpt)) {
@@ -45,7 +49,7 @@ int main(int argc, char** argv)
     router.setAnnounceStyle(style.isEmpty() ? 'A' : style.at(0));
     router.setHeartBeatMs(parser.value(beatOpt).toInt());
     QTextStream out(stdout);
-    if (!router.listen(quint16(parser.value(portOpt).toUInt()))) {
+    if (!router.listen(port)) {
         QTextStream(stderr) << "cannot listen on port " << parser.value(portOpt) << '\n';
         return 1;
     }

@@ -9,6 +9,7 @@
 
 #include "lvmring.h"
 #include "serialserverpeer.h"
+#include "simport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -66,7 +67,9 @@ int main(int argc, char** argv)
     const auto everyOption = value("fault-every", "repeat the one-shot faults every S seconds", "seconds");
     parser.process(app);
 
-    const quint16 port = quint16(parser.value(portOption).toUInt());
+    quint16 port = 0;
+    if (!simcommon::readPort("tarnlvmsim", qPrintable(parser.value(portOption)), &port))
+        return simcommon::BadUsageExit;
     lvmsim::SerialServerPeer peer(parser.isSet(echoOption) ? lvmsim::SerialServerPeer::Echo
                                                            : lvmsim::SerialServerPeer::Silent);
     lvmsim::LvmRing ring(parser.value(ringOption).toInt(), parser.isSet(rackOption), parser.isSet(lrcOption));
@@ -79,14 +82,14 @@ int main(int argc, char** argv)
                 ring.actuators()[i].present = false;
         }
         if (!ring.start(port)) {
-            std::fprintf(stderr, "cannot listen on port %u\n", port);
+            std::fprintf(stderr, "cannot listen on port %u\n", unsigned(port));
             return 1;
         }
         QObject::connect(&ring, &lvmsim::LvmRing::frameReceived, [](const QString& line) { say("frame " + line); });
         QObject::connect(&ring, &lvmsim::LvmRing::clientConnected, [] { say(QStringLiteral("client connected")); });
     } else {
         if (!peer.start(port)) {
-            std::fprintf(stderr, "cannot listen on port %u\n", port);
+            std::fprintf(stderr, "cannot listen on port %u\n", unsigned(port));
             return 1;
         }
         QObject::connect(&peer, &lvmsim::SerialServerPeer::clientConnected, [] { say(QStringLiteral("client connected")); });

@@ -3,6 +3,7 @@
 // come back, its connections publication and its settings.
 
 #include "daemonfixture.h"
+#include "messagecapture.h"
 #include "peertestlog.h"
 #include "remotepublisher.h"
 
@@ -215,15 +216,22 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
         QTest::addColumn<bool>("daemon");
-        QTest::newRow("null") << "null" << "null" << 4801 << true;
-        QTest::newRow("NULL") << "NULL" << "NULL" << 4801 << true;
-        QTest::newRow("-1") << "-1" << "-1" << 4801 << true;
-        QTest::newRow("NULL:4802") << "NULL:4802" << "NULL" << 4802 << true;
-        QTest::newRow("host") << "plant-a" << "plant-a" << 4801 << false;
-        QTest::newRow("host:port") << "10.0.0.7:4900" << "10.0.0.7" << 4900 << false;
-        QTest::newRow("host:") << "plant-a:" << "plant-a" << 0 << false;
-        QTest::newRow("host:text") << "plant-a:x" << "plant-a" << 0 << false;
-        QTest::newRow("Null is a host") << "Null" << "Null" << 4801 << false;
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("null") << "null" << "null" << 4801 << true << QString();
+        QTest::newRow("NULL") << "NULL" << "NULL" << 4801 << true << QString();
+        QTest::newRow("-1") << "-1" << "-1" << 4801 << true << QString();
+        QTest::newRow("NULL:4802") << "NULL:4802" << "NULL" << 4802 << true << QString();
+        QTest::newRow("NULL:65535") << "NULL:65535" << "NULL" << 65535 << true << QString();
+        QTest::newRow("NULL:70000") << "NULL:70000" << "NULL" << 4801 << true << "70000";
+        QTest::newRow("NULL:65536") << "NULL:65536" << "NULL" << 4801 << true << "65536";
+        QTest::newRow("NULL:-5") << "NULL:-5" << "NULL" << 4801 << true << "-5";
+        QTest::newRow("host") << "plant-a" << "plant-a" << 4801 << false << QString();
+        QTest::newRow("host:port") << "10.0.0.7:4900" << "10.0.0.7" << 4900 << false << QString();
+        QTest::newRow("host:99999") << "10.0.0.7:99999" << "10.0.0.7" << 4801 << false << "99999";
+        QTest::newRow("host:past int") << "10.0.0.7:99999999999" << "10.0.0.7" << 4801 << false << "99999999999";
+        QTest::newRow("host:") << "plant-a:" << "plant-a" << 0 << false << QString();
+        QTest::newRow("host:text") << "plant-a:x" << "plant-a" << 0 << false << QString();
+        QTest::newRow("Null is a host") << "Null" << "Null" << 4801 << false << QString();
     }
     void roleFromInstanceName()
     {
@@ -231,12 +239,42 @@ private slots:
         QFETCH(QString, host);
         QFETCH(int, port);
         QFETCH(bool, daemon);
+        QFETCH(QString, refused);
         QString h;
         int p = -5;
-        MultiPeer::ParseInstanceName(instance, h, p);
+        QString r;
+        MultiPeer::ParseInstanceName(instance, h, p, &r);
         QCOMPARE(h, host);
         QCOMPARE(p, port);
+        QCOMPARE(r, refused);
         QCOMPARE(MultiPeer::IsDaemonHost(h), daemon);
+    }
+
+    // The entry tarnmultipeer<NULL:70000> keeps the default port, says so in one line and listens
+    // there (or, where another program holds that port, says that it is busy).
+    void outOfRangePortKeepsTheDefault_data()
+    {
+        QTest::addColumn<QString>("instance");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("NULL:70000") << "NULL:70000" << "70000";
+        QTest::newRow("null:-1") << "null:-1" << "-1";
+    }
+    void outOfRangePortKeepsTheDefault()
+    {
+        QFETCH(QString, instance);
+        QFETCH(QString, refused);
+        tarl::test::MessageCapture log("tarn.multipeer");
+        DaemonFixture f({}, instance);
+        const QStringList warned = log.containing(QStringLiteral("multipeer<%1>: port %2 refused").arg(instance, refused));
+        QCOMPARE(warned.size(), 1);
+        QVERIFY2(warned.first().contains(QLatin1String("port 4801 in force")), qPrintable(warned.first()));
+        QVERIFY(f.peer->connectionsPublication()->getName().startsWith(QStringLiteral("MultiPeerDaemon.connections.4801.")));
+        if (f.port == 0) {
+            QCOMPARE(log.containing(QStringLiteral("MultiPeer port busy 4801")).size(), 1);
+            QSKIP("port 4801 is held by another program on this machine");
+        }
+        QCOMPARE(int(f.port), 4801);
+        QVERIFY(f.connect());
     }
 
     void clientRoleIsChosenByAHostName()

@@ -6,6 +6,7 @@
 #include "tarnsettings.h"
 #include "telnettrace_p.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace tarl {
@@ -41,8 +42,19 @@ bool TelnetD::Load()
         server->close();
     connect(server, &TarnQTcpServer::newSocketDescription, this, &TelnetD::slot_NewConnection,
             Qt::UniqueConnection);
-    if (!server->listen(QHostAddress::AnyIPv4, quint16(port.toInt())))
-        telnetWarning("tarl::TelnetD::Load") << "telnetd port busy" << port.toString();
+    bool number = false;
+    int listenAt = port.toString().toInt(&number);
+    QString portText = port.toString();
+    // A stored number that is no TCP port would be cut to 16 bits, some other port nobody asked for.
+    static const QRegularExpression digits(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    if ((number && (listenAt < 0 || listenAt > 65535)) || (!number && digits.match(port.toString()).hasMatch())) {
+        telnetWarning("tarl::TelnetD::Load")
+            << QStringLiteral("setting telnetd/port %1 refused (no TCP port), port %2 in force").arg(port.toString()).arg(DefaultPort);
+        listenAt = DefaultPort;
+        portText = QString::number(listenAt);
+    }
+    if (!server->listen(QHostAddress::AnyIPv4, quint16(listenAt)))
+        telnetWarning("tarl::TelnetD::Load") << "telnetd port busy" << portText;
     return true;
 }
 

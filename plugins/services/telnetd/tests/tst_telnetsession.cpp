@@ -1,6 +1,7 @@
 // Telnet sessions over loopback sockets against an in-process daemon and a fixture plug-in
 // that publishes a few values.
 
+#include "messagecapture.h"
 #include "publication.h"
 #include "standardclient.h"
 #include "subscriberregistry.h"
@@ -153,6 +154,34 @@ private slots:
         QSettings again(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
         QCOMPARE(again.value("telnetd/port").toString(), QStringLiteral("4800"));
         again.setValue("telnetd/port", "0");
+    }
+
+    // A stored number that is no port keeps the default port and says so in one line.
+    void outOfRangePortSettingKeepsTheDefault_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("99999") << "99999";
+        QTest::newRow("-1") << "-1";
+    }
+    void outOfRangePortSettingKeepsTheDefault()
+    {
+        QFETCH(QString, stored);
+        QSettings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat).setValue("telnetd/port", stored);
+        MessageCapture log("tarn.telnetd");
+        auto* other = new TelnetD;
+        const PLUGINID id = h->registerPlugin(other, "tel " + stored);
+        QSettings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat).setValue("telnetd/port", "0");
+        const QStringList warned = log.containing(QStringLiteral("setting telnetd/port %1 refused").arg(stored));
+        QCOMPARE(warned.size(), 1);
+        QVERIFY2(warned.first().contains(QLatin1String("port 4800 in force")), qPrintable(warned.first()));
+        quint16 listening = 0;
+        runIn(other, [&] { listening = other->listeningPort(); });
+        h->unload(id);
+        if (listening == 0) {
+            QCOMPARE(log.containing(QStringLiteral("telnetd port busy 4800")).size(), 1);
+            QSKIP("port 4800 is held by another program on this machine");
+        }
+        QCOMPARE(int(listening), 4800);
     }
 
     void startHelpAndUnknown()

@@ -5,6 +5,8 @@
 #include "tcpdaemon.h"
 #include "xmldaemontrace_p.h"
 
+#include <QRegularExpression>
+
 namespace tarl {
 
 Q_LOGGING_CATEGORY(lcXmlDaemon, "tarn.xmldaemon")
@@ -31,11 +33,18 @@ QString XMLDaemon::RequestLocalPluginDesc()
     return tr("XMLDaemon");
 }
 
-quint16 XMLDaemon::PortOf(const QString& instanceName)
+quint16 XMLDaemon::PortOf(const QString& instanceName, QString* refused)
 {
     bool ok = false;
     const int port = instanceName.toInt(&ok, 10);
-    if (!ok || port <= 0 || port > 65535)
+    // A number past the int range is still a number, and no port either.
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    if ((ok && (port < 0 || port > 65535)) || (!ok && number.match(instanceName).hasMatch())) {
+        if (refused)
+            *refused = instanceName;
+        return DefaultPort;
+    }
+    if (!ok || port == 0)
         return DefaultPort;
     return quint16(port);
 }
@@ -44,7 +53,13 @@ bool XMLDaemon::Load()
 {
     qCInfo(lcXmlDaemon) << "tarl::XMLDaemon"
                         << "<" + GetPluginInstanceName() + ">";
-    servers.append(new TCPDaemon(this, PortOf(GetPluginInstanceName())));
+    QString refused;
+    const quint16 port = PortOf(GetPluginInstanceName(), &refused);
+    if (!refused.isNull())
+        qCWarning(lcXmlDaemon).noquote() << QStringLiteral("tarl::XMLDaemon <%1>: port %2 refused (no TCP port), port %3 in force")
+                                                .arg(GetPluginInstanceName(), refused)
+                                                .arg(port);
+    servers.append(new TCPDaemon(this, port));
     return true;
 }
 

@@ -44,8 +44,9 @@ public:
     bool Load() override;
     bool Unload() override;
 
-    // The port of an instance name: the name as a base-10 number, else DefaultPort.
-    static quint16 PortOf(const QString& instanceName);
+    // The port of an instance name: the name as a base-10 number, else DefaultPort. A number that is
+    // no TCP port (below 0 or above 65535) is refused: DefaultPort, and *refused gets the name.
+    static quint16 PortOf(const QString& instanceName, QString* refused = nullptr);
 
     // False when the name is refused (longer than MaxIclNameLength). *dropped counts the names
     // dropped to make room for it.

@@ -1,6 +1,7 @@
 // XML clients over loopback sockets against an in-process daemon and a fixture plug-in.
 
 #include "connectioninstance.h"
+#include "messagecapture.h"
 #include "publication.h"
 #include "testsupport.h"
 #include "xmldaemon.h"
@@ -216,18 +217,50 @@ private slots:
     {
         QTest::addColumn<QString>("instance");
         QTest::addColumn<int>("port");
-        QTest::newRow("null") << "null" << 4891;
-        QTest::newRow("4900") << "4900" << 4900;
-        QTest::newRow("0") << "0" << 4891;
-        QTest::newRow("too big") << "70000" << 4891;
-        QTest::newRow("negative") << "-5" << 4891;
-        QTest::newRow("not a number") << "12a" << 4891;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("null") << "null" << 4891 << false;
+        QTest::newRow("4900") << "4900" << 4900 << false;
+        QTest::newRow("65535") << "65535" << 65535 << false;
+        QTest::newRow("0") << "0" << 4891 << false;
+        QTest::newRow("too big") << "70000" << 4891 << true;
+        QTest::newRow("65536") << "65536" << 4891 << true;
+        QTest::newRow("past int") << "99999999999" << 4891 << true;
+        QTest::newRow("negative") << "-5" << 4891 << true;
+        QTest::newRow("not a number") << "12a" << 4891 << false;
     }
     void portOfInstance()
     {
         QFETCH(QString, instance);
         QFETCH(int, port);
-        QCOMPARE(int(XMLDaemon::PortOf(instance)), port);
+        QFETCH(bool, refused);
+        QString text;
+        QCOMPARE(int(XMLDaemon::PortOf(instance, &text)), port);
+        QCOMPARE(text, refused ? instance : QString());
+    }
+
+    // The entry tarnxmldaemon<99999> (or another number that is no port) keeps the default
+    // port and says so in one line.
+    void outOfRangeEntryListensOnTheDefaultPort_data()
+    {
+        QTest::addColumn<QString>("instance");
+        QTest::newRow("99999") << "99999";
+        QTest::newRow("-1") << "-1";
+    }
+    void outOfRangeEntryListensOnTheDefaultPort()
+    {
+        QFETCH(QString, instance);
+        MessageCapture log("tarn.xmldaemon");
+        auto* other = new XMLDaemon;
+        const PLUGINID id = h->registerPlugin(other, instance);
+        const QStringList warned = log.containing(QStringLiteral("port %1 refused").arg(instance));
+        QCOMPARE(warned.size(), 1);
+        QVERIFY2(warned.first().contains(QLatin1String("port 4891 in force")), qPrintable(warned.first()));
+        quint16 listening = 0;
+        runIn(other, [&] { listening = other->listeningPort(); });
+        h->unload(id);
+        if (listening == 0)
+            QSKIP("port 4891 is held by another program on this machine");
+        QCOMPARE(int(listening), 4891);
     }
 
     void pollBeforeAndAfterIcl()

@@ -1,0 +1,270 @@
+// The simulator programs started as a user starts them. A port that is no number from 1 to 65535
+// ends the program at once with exit code 2 and one line on standard error naming the text typed,
+// before it opens anything; a good port starts it there. The Beckhoff head ends with one line
+// when its settings file cannot be written.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Bounds for a program that starts, prints a line or ends; generous for a machine under load.
+constexpr int ProgramMs = 30000;
+
+struct Invocation {
+    QString name;    // row name
+    QString program; // path
+    QStringList args; // "%1" marks the port, "%2" a second one
+};
+
+QList<Invocation> portTakers()
+{
+    QList<Invocation> list{
+        {"tarndevsim de-line", SIM_TARNDEVSIM, {"de-line", "--port", "%1"}},
+        {"tarndevsim echo", SIM_TARNDEVSIM, {"echo", "--port", "%1"}},
+        {"tarndevsim scanner-board", SIM_TARNDEVSIM, {"scanner-board", "--port", "%1"}},
+        {"tarndevsim wyland", SIM_TARNDEVSIM, {"wyland", "--port", "%1"}},
+        {"tarnlvmsim", SIM_TARNLVMSIM, {"--port", "%1"}},
+        {"tarnlvmsim ring", SIM_TARNLVMSIM, {"--ring", "3", "--port", "%1"}},
+        {"tarns7sim write", SIM_TARNS7SIM, {"--write-port", "%1", "--fetch-port", "%2"}},
+        {"tarns7sim fetch", SIM_TARNS7SIM, {"--fetch-port", "%1", "--write-port", "%2"}},
+        {"tarnnet2sim", SIM_TARNNET2SIM, {"--port", "%1"}},
+        {"tarnmxsim", SIM_TARNMXSIM, {"--port", "%1"}},
+        {"tarnstecsim", SIM_TARNSTECSIM, {"--port", "%1"}},
+        {"tarnac6sim", SIM_TARNAC6SIM, {"--port", "%1"}},
+#ifdef SIM_MODBUS_STEAMBOX_SIM
+        {"modbus-steambox-sim", SIM_MODBUS_STEAMBOX_SIM, {"--tcp", "%1"}},
+#endif
+    };
+    return list;
+}
+
+QStringList filled(QStringList args, const QString& first, const QString& second)
+{
+    for (QString& a : args)
+        a.replace(QLatin1String("%1"), first).replace(QLatin1String("%2"), second);
+    return args;
+}
+
+QStringList lines(const QByteArray& bytes)
+{
+    return QString::fromLocal8Bit(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A port that nothing on this host listens on, below the range the system hands out for
+// ephemeral ports, so that no other test's connection or server can take it before the program
+// does. Each call gives another port.
+quint16 freePort()
+{
+    static int next = -1;
+    int low = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly))
+        low = qMax(2048, QString::fromLatin1(range.readAll()).split(QRegularExpression("\\s+")).value(0).toInt());
+    const int first = 1024 + (low - 1024) / 2;
+    const int span = low - first;
+    if (next < 0)
+        next = int(QCoreApplication::applicationPid() % span);
+    for (int tries = 0; tries < span; ++tries) {
+        const quint16 port = quint16(first + next);
+        next = (next + 1) % span;
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::AnyIPv4, port))
+            return port;
+    }
+    return 0;
+}
+
+bool connects(quint16 port)
+{
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    return s.waitForConnected(ProgramMs);
+}
+
+// Reads standard output until a line matches, the program ends or the bound passes.
+bool waitForLine(QProcess& p, const QRegularExpression& pattern, QString* seen)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ProgramMs) {
+        while (p.canReadLine()) {
+            const QString line = QString::fromLocal8Bit(p.readLine()).trimmed();
+            *seen += line + QLatin1Char('\n');
+            if (pattern.match(line).hasMatch())
+                return true;
+        }
+        if (p.state() == QProcess::NotRunning)
+            return false;
+        p.waitForReadyRead(200);
+    }
+    return false;
+}
+
+void stop(QProcess& p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.kill();
+    p.waitForFinished(ProgramMs);
+}
+
+} // namespace
+
+class TestSimProgramArgs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void badPortIsRefused_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("value");
+        QList<Invocation> all = portTakers();
+        all << Invocation{"tarnpeerclient", SIM_TARNPEERCLIENT, {"127.0.0.1", "%1"}}
+            << Invocation{"e4200sim show", SIM_E4200SIM, {"show", "-p", "%1", "192.168.127.254"}};
+        for (const Invocation& i : qAsConst(all)) {
+            for (const char* value : {"99999", "0", "-1", "abc", "65536", "", "+80", "4001x", "99999999999999999999"})
+                QTest::addRow("%s %s", qPrintable(i.name), *value ? value : "empty")
+                    << i.program << filled(i.args, value, "1") << QString::fromLatin1(value);
+        }
+    }
+    void badPortIsRefused()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, args);
+        QFETCH(QString, value);
+        QProcess p;
+        p.start(program, args);
+        QVERIFY2(p.waitForFinished(ProgramMs), "the program did not end");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        const QStringList out = lines(p.readAllStandardOutput());
+        const QStringList err = lines(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 2);
+        // Nothing started: no line says where it listens or what it connected to.
+        QCOMPARE(out, QStringList());
+        QCOMPARE(err.size(), 1);
+        QVERIFY2(err.first().contains(QStringLiteral("bad port \"%1\"").arg(value)), qPrintable(err.first()));
+    }
+
+    void goodPortStarts_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("args");
+        for (const Invocation& i : portTakers())
+            QTest::newRow(qPrintable(i.name)) << i.program << i.args;
+    }
+    void goodPortStarts()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, args);
+        const quint16 first = freePort();
+        const quint16 second = freePort();
+        QVERIFY(first && second);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(program, filled(args, QString::number(first), QString::number(second)));
+        QString seen;
+        // Every program names the port it listens on in its first lines.
+        const bool ready = waitForLine(p, QRegularExpression(QStringLiteral("\\b%1\\b").arg(first)), &seen);
+        QVERIFY2(ready, qPrintable(QStringLiteral("no line names port %1:\n%2").arg(first).arg(seen)));
+        QVERIFY(connects(first));
+        if (args.contains(QLatin1String("%2")))
+            QVERIFY(connects(second));
+        stop(p);
+    }
+
+    void peerClientConnectsToAGoodPort()
+    {
+        QTcpServer daemon;
+        QVERIFY(daemon.listen(QHostAddress::LocalHost, 0));
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(SIM_TARNPEERCLIENT, {"127.0.0.1", QString::number(daemon.serverPort())});
+        QString seen;
+        QVERIFY2(waitForLine(p, QRegularExpression(QStringLiteral("^connected to 127.0.0.1:%1$").arg(daemon.serverPort())),
+                             &seen),
+                 qPrintable(seen));
+        QVERIFY(daemon.hasPendingConnections() || daemon.waitForNewConnection(ProgramMs));
+        stop(p);
+    }
+
+    void e4200ShowTakesAGoodPort()
+    {
+        QProcess p;
+        p.start(SIM_E4200SIM, {"show", "-p", "503", "192.168.127.254"});
+        QVERIFY(p.waitForFinished(ProgramMs));
+        QCOMPARE(p.exitCode(), 0);
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        QVERIFY2(out.contains(QLatin1String("192.168.127.254 port 503")), qPrintable(out));
+    }
+
+    void steamBoxTakesAnyFreePort()
+    {
+#ifdef SIM_MODBUS_STEAMBOX_SIM
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(SIM_MODBUS_STEAMBOX_SIM, {"--tcp", "any"});
+        QString seen;
+        QVERIFY2(waitForLine(p, QRegularExpression(QStringLiteral("^PORT [1-9][0-9]*$")), &seen), qPrintable(seen));
+        QVERIFY(connects(quint16(seen.trimmed().section(QLatin1Char('\n'), -1).mid(5).toUInt())));
+        stop(p);
+#else
+        QSKIP("built without libmodbus: no steam-box simulator");
+#endif
+    }
+
+    void beckhoffEndsWhenItCannotWrite_data()
+    {
+        QTest::addColumn<QString>("within");
+        QTest::newRow("missing folder") << "missing";
+        QTest::newRow("folder is a file") << "plain-file";
+    }
+    void beckhoffEndsWhenItCannotWrite()
+    {
+        QFETCH(QString, within);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile plain(dir.filePath("plain-file"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString file = dir.filePath(within + "/tcatio.ini");
+        QProcess p;
+        p.start(SIM_TARNBECKHOFFSIM, {"--file", file});
+        QVERIFY2(p.waitForFinished(ProgramMs), "the program did not end");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QStringList err = lines(p.readAllStandardError());
+        QCOMPARE(err.size(), 1);
+        QVERIFY2(err.first().startsWith("tarnbeckhoffsim: cannot write " + file + ": "), qPrintable(err.first()));
+        QCOMPARE(lines(p.readAllStandardOutput()), QStringList());
+    }
+
+    void beckhoffEndsWhenItsFileCannotBeWrittenAnyMore()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir("unit"));
+        const QString file = dir.filePath("unit/tcatio.ini");
+        QProcess p;
+        p.start(SIM_TARNBECKHOFFSIM, {"--file", file, "--period", "5"});
+        QString seen;
+        QVERIFY2(waitForLine(p, QRegularExpression("^tarnbeckhoffsim: writing "), &seen), qPrintable(seen));
+        QVERIFY(QFile::exists(file));
+        QVERIFY(QDir(dir.filePath("unit")).removeRecursively());
+        QVERIFY2(p.waitForFinished(ProgramMs), "the program did not end");
+        QCOMPARE(p.exitCode(), 1);
+        const QStringList err = lines(p.readAllStandardError());
+        QCOMPARE(err.size(), 1);
+        QVERIFY2(err.first().startsWith("tarnbeckhoffsim: cannot write " + file + ": "), qPrintable(err.first()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimProgramArgs)
+#include "tst_simprogramargs.moc"
