@@ -8,10 +8,10 @@
 #include "tarnplugin.h"
 #include "tarnqtcpserver.h"
 #include "tarnsettings.h"
+#include "tcpport.h"
 
 #include <QHostAddress>
 #include <QNetworkInterface>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
 
@@ -92,17 +92,15 @@ void MultiPeer::ParseInstanceName(const QString& instance, QString& host, int& p
     }
     host = instance.left(colon);
     const QString text = instance.mid(colon + 1);
-    bool ok = false;
-    const int p = text.toInt(&ok, 10);
-    // A number past the int range is still a number, and no port either.
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-    if ((ok && (p < 0 || p > 65535)) || (!ok && number.match(text).hasMatch())) {
+    if (IsNumberOutsidePortRange(text)) {
         // Cut to 16 bits it would be some other port nobody asked for.
         port = DefaultPort;
         if (refused)
             *refused = text;
         return;
     }
+    bool ok = false;
+    const int p = text.toInt(&ok, 10);
     port = ok ? p : 0;
 }
 

@@ -422,7 +422,7 @@ void TestVoithLvmLoadPath::simulatorFaultSwitches()
     QProcess sim;
     sim.setProcessChannelMode(QProcess::MergedChannels);
     sim.start(qEnvironmentVariable("TARN_BUILD_DIR") + QStringLiteral("/tarnlvmsim"),
-              {"--port", "0", "--ring", "10", "--watchdog", "3", "--fault-every", "4"});
+              {"--port", "any", "--ring", "10", "--watchdog", "3", "--fault-every", "4"});
     QByteArray simOutput;
     const QRegularExpression listening(QStringLiteral("listening on port (\\d+)"));
     QRegularExpressionMatch m;

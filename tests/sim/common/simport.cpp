@@ -1,6 +1,7 @@
 #include "simport.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace simcommon {
 
@@ -36,6 +37,15 @@ bool readPort(const char* program, const char* text, std::uint16_t* port)
     std::fprintf(stderr, "%s: bad port \"%s\": a TCP port is a number from 1 to 65535\n", program,
                  text ? text : "");
     return false;
+}
+
+bool readListenPort(const char* program, const char* text, std::uint16_t* port)
+{
+    if (text && std::strcmp(text, "any") == 0) {
+        *port = 0;
+        return true;
+    }
+    return readPort(program, text, port);
 }
 
 } // namespace simcommon

@@ -20,4 +20,8 @@ bool parsePort(const char* text, std::uint16_t* port);
 // parsePort, writing "<program>: bad port "<text>": ..." to standard error when it fails.
 bool readPort(const char* program, const char* text, std::uint16_t* port);
 
+// readPort for a program that can also listen on a free port of the system's choice: "any" gives
+// *port 0, and the program prints the port it got.
+bool readListenPort(const char* program, const char* text, std::uint16_t* port);
+
 } // namespace simcommon

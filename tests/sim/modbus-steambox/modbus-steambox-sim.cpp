@@ -467,12 +467,9 @@ int main(int argc, char** argv)
         if (a == "--tcp" && hasValue) {
             mode = "tcp";
             uint16_t chosen = 0;
-            if (std::string(argv[++i]) == "any")
-                port = 0;
-            else if (simcommon::readPort("modbus-steambox-sim", argv[i], &chosen))
-                port = chosen;
-            else
+            if (!simcommon::readListenPort("modbus-steambox-sim", argv[++i], &chosen))
                 return simcommon::BadUsageExit;
+            port = chosen;
         }
         else if (a == "--pty")
             mode = "pty";

@@ -220,6 +220,18 @@ private slots:
 #endif
     }
 
+    void lvmRingTakesAnyFreePort()
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(SIM_TARNLVMSIM, {"--port", "any", "--ring", "2"});
+        QString seen;
+        const QRegularExpression listening(QStringLiteral("listening on port ([1-9][0-9]*)$"));
+        QVERIFY2(waitForLine(p, listening, &seen), qPrintable(seen));
+        QVERIFY(connects(quint16(listening.match(seen.trimmed().section(QLatin1Char('\n'), -1)).captured(1).toUInt())));
+        stop(p);
+    }
+
     void beckhoffEndsWhenItCannotWrite_data()
     {
         QTest::addColumn<QString>("within");

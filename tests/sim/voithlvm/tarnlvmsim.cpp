@@ -43,7 +43,7 @@ int main(int argc, char** argv)
         parser.addOption(o);
         return o;
     };
-    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port (default 4001)"),
+    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port (default 4001; any: a free one)"),
                                   QStringLiteral("port"), QStringLiteral("4001"));
     parser.addOption(portOption);
     const auto echoOption = flag("echo", "echo every byte back");
@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     parser.process(app);
 
     quint16 port = 0;
-    if (!simcommon::readPort("tarnlvmsim", qPrintable(parser.value(portOption)), &port))
+    if (!simcommon::readListenPort("tarnlvmsim", qPrintable(parser.value(portOption)), &port))
         return simcommon::BadUsageExit;
     lvmsim::SerialServerPeer peer(parser.isSet(echoOption) ? lvmsim::SerialServerPeer::Echo
                                                            : lvmsim::SerialServerPeer::Silent);

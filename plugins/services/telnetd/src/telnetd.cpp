@@ -4,9 +4,9 @@
 #include "tarnplugin.h"
 #include "tarnqtcpserver.h"
 #include "tarnsettings.h"
+#include "tcpport.h"
 #include "telnettrace_p.h"
 
-#include <QRegularExpression>
 #include <QSettings>
 
 namespace tarl {
@@ -42,12 +42,10 @@ bool TelnetD::Load()
         server->close();
     connect(server, &TarnQTcpServer::newSocketDescription, this, &TelnetD::slot_NewConnection,
             Qt::UniqueConnection);
-    bool number = false;
-    int listenAt = port.toString().toInt(&number);
+    int listenAt = port.toString().toInt();
     QString portText = port.toString();
     // A stored number that is no TCP port would be cut to 16 bits, some other port nobody asked for.
-    static const QRegularExpression digits(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-    if ((number && (listenAt < 0 || listenAt > 65535)) || (!number && digits.match(port.toString()).hasMatch())) {
+    if (IsNumberOutsidePortRange(portText)) {
         telnetWarning("tarl::TelnetD::Load")
             << QStringLiteral("setting telnetd/port %1 refused (no TCP port), port %2 in force").arg(port.toString()).arg(DefaultPort);
         listenAt = DefaultPort;

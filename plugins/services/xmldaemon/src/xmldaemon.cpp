@@ -2,10 +2,10 @@
 
 #include "staticsubscription.h"
 #include "tarnplugin.h"
+#include "tcpport.h"
 #include "tcpdaemon.h"
 #include "xmldaemontrace_p.h"
 
-#include <QRegularExpression>
 
 namespace tarl {
 
@@ -37,9 +37,7 @@ quint16 XMLDaemon::PortOf(const QString& instanceName, QString* refused)
 {
     bool ok = false;
     const int port = instanceName.toInt(&ok, 10);
-    // A number past the int range is still a number, and no port either.
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-    if ((ok && (port < 0 || port > 65535)) || (!ok && number.match(instanceName).hasMatch())) {
+    if (IsNumberOutsidePortRange(instanceName)) {
         if (refused)
             *refused = instanceName;
         return DefaultPort;
