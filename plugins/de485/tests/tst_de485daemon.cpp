@@ -1,7 +1,8 @@
 // The real daemon with the DE TCP/IP link, its stored settings pointing at two line
 // simulators on loopback, and two test subscribers that log ".Link.Connected" and
 // ".Link.HeartBeat": each line carries exactly the STATUS frames of its zones, one at a time;
-// stopping one simulator stops the polling of both lines until it is back.
+// stopping one simulator stops the polling of both lines until it is back. One start follows the
+// README's steps for a user, sqlite3 and all.
 
 #include "de485testutil.h"
 #include "delinesimulator.h"
@@ -120,6 +121,24 @@ void writeSubscribedList(const QString& dir, const QString& database, const QLis
     s.endArray();
 }
 
+// What the README has a user type to point the link at the line simulator and size its bank, word
+// for word but for the port, which is the in-test simulator's.
+const char ReadmeStatements[] = "UPDATE _Link_Settings SET I0 = '127.0.0.1:4001'; UPDATE _NbrZones SET I0 = 3";
+const char ReadmeAddress[] = "127.0.0.1:4001";
+
+// Runs the sqlite3 program on the database with the statements; its error text when it fails.
+QByteArray runSqlite(const QString& database, const QString& statements)
+{
+    QProcess sqlite;
+    sqlite.setProcessChannelMode(QProcess::MergedChannels);
+    sqlite.start(QStringLiteral("sqlite3"), {database, statements});
+    if (!sqlite.waitForFinished(30000))
+        return "sqlite3 did not run (Debian package sqlite3): " + sqlite.errorString().toUtf8();
+    if (sqlite.exitStatus() != QProcess::NormalExit || sqlite.exitCode() != 0)
+        return "sqlite3 failed: " + sqlite.readAll();
+    return {};
+}
+
 void writePluginList(const QString& dir, const QString& database, bool subscribers)
 {
     QSettings s(dir + QStringLiteral("/PlugPath"), QSettings::IniFormat);
@@ -148,6 +167,7 @@ private slots:
     void startUpChainPerSystemType_data();
     void startUpChainPerSystemType();
     void operatorWritesReachTheActuators();
+    void startsFromTheReadmeSettings();
 };
 
 void TestDe485Daemon::pollsTwoLinesAndFollowsThem()
@@ -371,6 +391,43 @@ void TestDe485Daemon::operatorWritesReachTheActuators()
     QVERIFY(daemon.waitReceived("zsel", "de1.DE485.Actuator.ZoneSelection", 0, "0", 2, 3000));
     QTest::qWait(1500);
     QCOMPARE(line2.requestTexts().filter(QStringLiteral("EDGE")).size(), 1);
+    QVERIFY2(daemon.stop(), daemon.output.right(2000).constData());
+}
+
+void TestDe485Daemon::startsFromTheReadmeSettings()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("de1.de485tcpip.db"));
+    DeLineSimulator line;
+    line.addActuators({"A01", "A02", "A03"});
+    QVERIFY(line.listen());
+    // The README's plug-in list: the link and a subscriber of its heart beat, for both starts.
+    writeSubscribedList(dir.path(), database, {{QStringLiteral("beat"), QStringLiteral("de1.DE485.Link.HeartBeat")}});
+
+    // The first start makes the database: its link settings are logged once their table is there.
+    {
+        Daemon daemon(dir.path());
+        QVERIFY2(daemon.waitFor("actuator link #1 settings", 30000), daemon.output.right(3000).constData());
+        QVERIFY2(daemon.stop(), daemon.output.right(2000).constData());
+    }
+    QString statements = QString::fromLatin1(ReadmeStatements);
+    statements.replace(QLatin1String(ReadmeAddress), QStringLiteral("127.0.0.1:%1").arg(line.port()));
+    QVERIFY(statements.contains(QString::number(line.port())));
+    const QByteArray error = runSqlite(database, statements);
+    QVERIFY2(error.isEmpty(), error.constData());
+
+    // The real start: the heart beat counts each round of frames that every zone answered, the
+    // STATUS frames of the three zones first, then the start-up frames and the polls.
+    Daemon daemon(dir.path());
+    QVERIFY2(daemon.waitReceived("beat", "de1.DE485.Link.HeartBeat", 0, "1", 1, 60000),
+             daemon.output.right(3000).constData());
+    QVERIFY2(daemon.waitReceived("beat", "de1.DE485.Link.HeartBeat", 0, "2", 1, 60000),
+             daemon.output.right(3000).constData());
+    const QStringList texts = line.requestTexts();
+    QVERIFY2(texts.size() >= 6, qPrintable(texts.join(' ')));
+    QCOMPARE(texts.mid(0, 3), (QStringList{"[A01:STATUS]", "[A02:STATUS]", "[A03:STATUS]"}));
+    for (int i = 0; i < texts.size(); ++i)
+        QVERIFY2(texts.at(i).startsWith(QStringLiteral("[A0%1:").arg(i % 3 + 1)), qPrintable(texts.join(' ')));
     QVERIFY2(daemon.stop(), daemon.output.right(2000).constData());
 }
 

@@ -1,11 +1,13 @@
 // The real daemon runs the steam-box link with a stored link text that names the simulator, and
 // test subscribers in the same daemon receive the positions, the temperatures and the link status.
+// The settings are stored as the README has a user store them: a first start makes the database,
+// then sqlite3 changes it.
 
 #include "daemonprocess.h"
 #include "steamboxsim.h"
-#include "storedsetting.h"
 #include "testsupport.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -14,11 +16,29 @@
 namespace {
 
 using tarl::test::runDaemon;
-using tarl::test::storeSetting;
+
+// What the README has a user type to point the link at the steam box and poll it every second,
+// word for word but for the port, which is the in-test simulator's.
+const char ReadmeStatements[] =
+    "UPDATE _Link_Settings SET I0 = '127.0.0.1:4001'; UPDATE _Link_PollCycle SET I0 = 1000";
+const char ReadmeAddress[] = "127.0.0.1:4001";
 
 QString plugin(const QString& name)
 {
     return tarl::test::PlatformHarness::pluginFile(name);
+}
+
+// Runs the sqlite3 program on the database with the statements; its error text when it fails.
+QByteArray runSqlite(const QString& database, const QString& statements)
+{
+    QProcess sqlite;
+    sqlite.setProcessChannelMode(QProcess::MergedChannels);
+    sqlite.start(QStringLiteral("sqlite3"), {database, statements});
+    if (!sqlite.waitForFinished(30000))
+        return "sqlite3 did not run (Debian package sqlite3): " + sqlite.errorString().toUtf8();
+    if (sqlite.exitStatus() != QProcess::NormalExit || sqlite.exitCode() != 0)
+        return "sqlite3 failed: " + sqlite.readAll();
+    return {};
 }
 
 } // namespace
@@ -57,14 +77,18 @@ void TestTModBusEndToEnd::daemonDrivesTheSimulator()
                    QStringLiteral("steam.TModBus.Link.Connected"));
     }
 
-    // First start: a fresh installation makes its database (and cannot reach "COM2").
+    // First start: a fresh installation makes its database (and cannot reach "COM2"); the number
+    // of slaves is logged once the link's settings have their tables.
     QByteArray first;
     QVERIFY2(runDaemon(
-                 dir.path(), [](const QByteArray& o) { return o.contains("number of slaves"); }, first),
+                 dir.path(), [](const QByteArray& o) { return o.contains("number of slaves"); }, first,
+                 30000),
              first.right(3000).constData());
-    QVERIFY(storeSetting(database, QStringLiteral(".Link.Settings"), {sim.linkText()},
-                         QStringLiteral("QString")));
-    QVERIFY(storeSetting(database, QStringLiteral(".Link.PollCycle"), {1000}, QStringLiteral("int")));
+    QString statements = QString::fromLatin1(ReadmeStatements);
+    statements.replace(QLatin1String(ReadmeAddress), sim.linkText());
+    QVERIFY(statements.contains(sim.linkText()));
+    const QByteArray error = runSqlite(database, statements);
+    QVERIFY2(error.isEmpty(), error.constData());
 
     // Second start: the link to the simulator, one cycle to take the positions over, one to write.
     QByteArray second;
@@ -91,7 +115,7 @@ void TestTModBusEndToEnd::daemonDrivesTheSimulator()
                      return text.contains(positions) && text.contains(temperatures) && text.contains(link) &&
                             o.count("ModBus polling cycle finished..") >= 2;
                  },
-                 second),
+                 second, 60000),
              received(second).right(4000).constData());
     QVERIFY(sim.lines().contains(QStringLiteral("CONNECTED")));
     bool wrote = false;
