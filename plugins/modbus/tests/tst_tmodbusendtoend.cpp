@@ -20,8 +20,8 @@ using tarl::test::runDaemon;
 // What the README has a user type to point the link at the steam box and poll it every second,
 // word for word but for the port, which is the in-test simulator's.
 const char ReadmeStatements[] =
-    "UPDATE _Link_Settings SET I0 = '127.0.0.1:4001'; UPDATE _Link_PollCycle SET I0 = 1000";
-const char ReadmeAddress[] = "127.0.0.1:4001";
+    "UPDATE _Link_Settings SET I0 = '127.0.0.1:4004'; UPDATE _Link_PollCycle SET I0 = 1000";
+const char ReadmeAddress[] = "127.0.0.1:4004";
 
 QString plugin(const QString& name)
 {
