@@ -1,6 +1,7 @@
 #include "storedsetting.h"
 
 #include <QDebug>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,6 +44,18 @@ bool storeSetting(const QString& file, const QString& relative, const QVariantLi
     }
     QSqlDatabase::removeDatabase(connection);
     return ok;
+}
+
+QByteArray runSqlite3(const QString& database, const QString& statements)
+{
+    QProcess sqlite;
+    sqlite.setProcessChannelMode(QProcess::MergedChannels);
+    sqlite.start(QStringLiteral("sqlite3"), {database, statements});
+    if (!sqlite.waitForFinished(30000))
+        return "sqlite3 did not run (Debian package sqlite3): " + sqlite.errorString().toUtf8();
+    if (sqlite.exitStatus() != QProcess::NormalExit || sqlite.exitCode() != 0)
+        return "sqlite3 failed: " + sqlite.readAll();
+    return {};
 }
 
 } // namespace test

@@ -3,6 +3,7 @@
 // Stored settings written into a plug-in's database while no program holds it: the next load
 // takes the newest row of a setting's value table as the value in force.
 
+#include <QByteArray>
 #include <QString>
 #include <QVariantList>
 
@@ -14,6 +15,10 @@ namespace test {
 // row could not be written.
 bool storeSetting(const QString& file, const QString& relative, const QVariantList& values,
                   const QString& typeName);
+
+// Runs the sqlite3 program (Debian package sqlite3) on the database with the statements, as a
+// user changes stored settings by hand; empty when it succeeded, else what went wrong.
+QByteArray runSqlite3(const QString& database, const QString& statements);
 
 } // namespace test
 } // namespace tarl

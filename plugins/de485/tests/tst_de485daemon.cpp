@@ -6,6 +6,7 @@
 
 #include "de485testutil.h"
 #include "delinesimulator.h"
+#include "storedsetting.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -125,19 +126,6 @@ void writeSubscribedList(const QString& dir, const QString& database, const QLis
 // for word but for the port, which is the in-test simulator's.
 const char ReadmeStatements[] = "UPDATE _Link_Settings SET I0 = '127.0.0.1:4001'; UPDATE _NbrZones SET I0 = 3";
 const char ReadmeAddress[] = "127.0.0.1:4001";
-
-// Runs the sqlite3 program on the database with the statements; its error text when it fails.
-QByteArray runSqlite(const QString& database, const QString& statements)
-{
-    QProcess sqlite;
-    sqlite.setProcessChannelMode(QProcess::MergedChannels);
-    sqlite.start(QStringLiteral("sqlite3"), {database, statements});
-    if (!sqlite.waitForFinished(30000))
-        return "sqlite3 did not run (Debian package sqlite3): " + sqlite.errorString().toUtf8();
-    if (sqlite.exitStatus() != QProcess::NormalExit || sqlite.exitCode() != 0)
-        return "sqlite3 failed: " + sqlite.readAll();
-    return {};
-}
 
 void writePluginList(const QString& dir, const QString& database, bool subscribers)
 {
@@ -413,7 +401,7 @@ void TestDe485Daemon::startsFromTheReadmeSettings()
     QString statements = QString::fromLatin1(ReadmeStatements);
     statements.replace(QLatin1String(ReadmeAddress), QStringLiteral("127.0.0.1:%1").arg(line.port()));
     QVERIFY(statements.contains(QString::number(line.port())));
-    const QByteArray error = runSqlite(database, statements);
+    const QByteArray error = tarl::test::runSqlite3(database, statements);
     QVERIFY2(error.isEmpty(), error.constData());
 
     // The real start: the heart beat counts each round of frames that every zone answered, the

@@ -4,6 +4,7 @@
 // then sqlite3 changes it.
 
 #include "daemonprocess.h"
+#include "storedsetting.h"
 #include "steamboxsim.h"
 #include "testsupport.h"
 
@@ -26,19 +27,6 @@ const char ReadmeAddress[] = "127.0.0.1:4004";
 QString plugin(const QString& name)
 {
     return tarl::test::PlatformHarness::pluginFile(name);
-}
-
-// Runs the sqlite3 program on the database with the statements; its error text when it fails.
-QByteArray runSqlite(const QString& database, const QString& statements)
-{
-    QProcess sqlite;
-    sqlite.setProcessChannelMode(QProcess::MergedChannels);
-    sqlite.start(QStringLiteral("sqlite3"), {database, statements});
-    if (!sqlite.waitForFinished(30000))
-        return "sqlite3 did not run (Debian package sqlite3): " + sqlite.errorString().toUtf8();
-    if (sqlite.exitStatus() != QProcess::NormalExit || sqlite.exitCode() != 0)
-        return "sqlite3 failed: " + sqlite.readAll();
-    return {};
 }
 
 } // namespace
@@ -87,7 +75,7 @@ void TestTModBusEndToEnd::daemonDrivesTheSimulator()
     QString statements = QString::fromLatin1(ReadmeStatements);
     statements.replace(QLatin1String(ReadmeAddress), sim.linkText());
     QVERIFY(statements.contains(sim.linkText()));
-    const QByteArray error = runSqlite(database, statements);
+    const QByteArray error = tarl::test::runSqlite3(database, statements);
     QVERIFY2(error.isEmpty(), error.constData());
 
     // Second start: the link to the simulator, one cycle to take the positions over, one to write.

@@ -6,6 +6,7 @@
 #include "daemontestutil.h"
 #include "voithlvmtestutil.h"
 
+#include "storedsetting.h"
 #include "wylandmaster.h"
 
 #include <QProcess>
@@ -83,11 +84,8 @@ void TestVoithLvmWylandDaemon::drivesSimulatedMaster()
         for (const QStringList& s : settings)
             statements += QStringLiteral("CREATE TABLE %1 (datetime, datatype, I0); INSERT INTO %1 VALUES ('', '%2', %3); ")
                               .arg(s[0], s[1], s[2]);
-        QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"), {database, statements});
-        QVERIFY2(sqlite.waitForFinished(10000), "sqlite3 did not run (Debian package sqlite3)");
-        QVERIFY2(sqlite.exitStatus() == QProcess::NormalExit && sqlite.exitCode() == 0,
-                 sqlite.readAllStandardError().constData());
+        const QByteArray failed = tarl::test::runSqlite3(database, statements);
+        QVERIFY2(failed.isEmpty(), failed.constData());
     }
     Daemon daemon(dir.path());
     QVERIFY2(daemon.waitForLine({"received w1.VoithLVM.Act.NbrSlaves", "values [3]"}, 30000),
