@@ -269,7 +269,9 @@ private slots:
         QString seen;
         QVERIFY2(waitForLine(p, QRegularExpression("^tarnbeckhoffsim: writing "), &seen), qPrintable(seen));
         QVERIFY(QFile::exists(file));
-        QVERIFY(QDir(dir.filePath("unit")).removeRecursively());
+        // Moved away in one step: removing it file by file would race the program's next write,
+        // which makes a new file in it every few milliseconds.
+        QVERIFY(QDir(dir.path()).rename("unit", "gone"));
         QVERIFY2(p.waitForFinished(ProgramMs), "the program did not end");
         QCOMPARE(p.exitCode(), 1);
         const QStringList err = lines(p.readAllStandardError());
