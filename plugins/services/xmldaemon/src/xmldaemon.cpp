@@ -6,7 +6,6 @@
 #include "tcpdaemon.h"
 #include "xmldaemontrace_p.h"
 
-
 namespace tarl {
 
 Q_LOGGING_CATEGORY(lcXmlDaemon, "tarn.xmldaemon")
