@@ -185,17 +185,27 @@ private slots:
         const TarnVArray v = valuesOf("mill.Hist");
         QCOMPARE(v.size(), 4);
         QVERIFY(!v.at(0).isValid());
-        // One update touching both rows within a second leaves one snapshot under that second.
+        // One update touching both rows appends a snapshot of each, keyed by the second it is
+        // written in; within one second the second snapshot replaces the first. The snapshot of
+        // the second row is written last, so it is the one to wait for.
         const qint64 before = QDateTime::currentSecsSinceEpoch();
         TarnVArray change;
         change << 1.0 << 2.0 << 3.0;
         QVERIFY(h->requestUpdate("mill.Hist", change, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT COUNT(*) FROM Hist WHERE row <> 5"),
-                                  QStringList{"1"}, 5000);
-        const QStringList rows = fixture::select(db, "SELECT * FROM Hist WHERE row <> 5");
-        const QStringList cells = rows.value(0).split('|');
-        QVERIFY(cells.value(0).toLongLong() >= before);
-        QCOMPARE(cells.mid(1), (QStringList{"2", "3"}));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            fixture::select(db, "SELECT c1, c2 FROM Hist WHERE row <> 5 ORDER BY row DESC LIMIT 1"),
+            QStringList{"2|3"}, 5000);
+        const qint64 after = QDateTime::currentSecsSinceEpoch();
+        const QStringList rows = fixture::select(db, "SELECT * FROM Hist WHERE row <> 5 ORDER BY row");
+        QVERIFY(!rows.isEmpty() && rows.size() <= 2);
+        for (const QString& row : rows) {
+            const qint64 key = row.section('|', 0, 0).toLongLong();
+            QVERIFY(key >= before && key <= after);
+        }
+        if (after == before) // both snapshots fell in one second: the first was replaced
+            QCOMPARE(rows.size(), 1);
+        if (rows.size() == 2) // a second began between them: the first row's snapshot stays
+            QCOMPARE(rows.at(0).section('|', 1), QStringLiteral("|1"));
     }
 
     void gridWriteBack()
