@@ -81,6 +81,32 @@ int N2Socket::settingInt(SQLPublication* p, int fallback) const
     return v.toInt();
 }
 
+// A stored number that is no TCP port would be cut to 16 bits, some other port nobody asked
+// for: it is refused, said once, and the default port is used until a good one is stored.
+int N2Socket::servicePort()
+{
+    QVariant stored;
+    if (!hostServicePort || hostServicePort->RequestData(stored, 0) <= 0)
+        return DefaultPort;
+    bool ok = false;
+    const qlonglong port = stored.toLongLong(&ok);
+    if (ok && port >= 1 && port <= 65535) {
+        portRefused = false;
+        return int(port);
+    }
+    const QString text = stored.toString();
+    if (!portRefused || refusedPort != text) {
+        portRefused = true;
+        refusedPort = text;
+        QMessageLogger(nullptr, 0, "tarl::N2Socket::servicePort").warning(lcN2Sock()).noquote()
+            << TraceHead("tarl::N2Socket::servicePort")
+            << QStringLiteral("setting .N2Sock.HostServicePort %1 refused (no TCP port), port %2 in force")
+                   .arg(text)
+                   .arg(DefaultPort);
+    }
+    return DefaultPort;
+}
+
 bool N2Socket::Load()
 {
     n2Trace("tarl::N2Socket::Load") << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() +
@@ -88,6 +114,7 @@ bool N2Socket::Load()
     prefix = GetPluginInstanceName();
     connected = false;
     pollCounter = 0;
+    portRefused = false;
     reader.reset();
     link.nextIndex = 0;
     link.items.clear();
@@ -257,7 +284,7 @@ void N2Socket::slot_timeout()
     if (!tcp || host.isEmpty() || !hostServicePort || !pollTime)
         return;
     if (!connected && tcp->state() == QAbstractSocket::UnconnectedState) {
-        const int port = settingInt(hostServicePort, DefaultPort);
+        const int port = servicePort();
         n2Trace("tarl::N2Socket::slot_timeout")
             << QStringLiteral("connecting to host IP %1 at port %2").arg(host).arg(port);
         pollCounter = 0;

@@ -57,6 +57,7 @@ private:
     SQLPublication* makeSetting(const QString& suffix, const UserDataProperty& property, TarnVArray values,
                                 bool tracked);
     int settingInt(SQLPublication* p, int fallback) const;
+    int servicePort();
     void sendBody(const QByteArray& body);
     void deliver(DataConnection& item, const TarnVArray& values);
     void closeLink();
@@ -74,6 +75,9 @@ private:
     SQLPublication* connectedPub = nullptr;
     bool connected = false;
     int pollCounter = 0;
+    // The stored port last refused, so that a refusal is said once and not at every attempt.
+    bool portRefused = false;
+    QString refusedPort;
     QTimer* timer = nullptr;
     QList<DataConnection*> items;
 };

@@ -1,6 +1,7 @@
 // The Net2 link plug-in against the Net2 simulator on loopback: settings and capture table,
 // publications named by ID and Path, writes back to the server, the write queue across a
-// broken connection, the TCP user time-out, a port change and faults on the server side.
+// broken connection, the TCP user time-out, a port change, a stored port that is no port, and
+// faults on the server side.
 
 #include "n2socket.h"
 #include "messagecapture.h"
@@ -69,6 +70,8 @@ private slots:
     void userTimeout_data();
     void userTimeout();
     void portChange();
+    void portOutOfRange_data();
+    void portOutOfRange();
     void serverFaults_data();
     void serverFaults();
 
@@ -318,6 +321,47 @@ void TestN2Socket::portChange()
     QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{100, 101, 102, 4, 5}),
                               5000);
     QVERIFY(!loggedWith(QStringLiteral("got new connection parameters, closing socket")).isEmpty());
+}
+
+void TestN2Socket::portOutOfRange_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("plusSimulatorPort");
+    // Cut to 16 bits, this one would be the simulator's own port.
+    QTest::newRow("simulator's port + 65536") << 65536 << true;
+    QTest::newRow("99999") << 99999 << false;
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("-1") << -1 << false;
+}
+
+void TestN2Socket::portOutOfRange()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, plusSimulatorPort);
+    if (plusSimulatorPort)
+        stored += int(sim->port());
+    load(capture({12001, 0, 500}));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->connections, 1, 5000);
+    const int connections = sim->connections;
+    const QString atDefault = QStringLiteral("connecting to host IP 127.0.0.1 at port 24");
+    const int attemptsBefore = loggedWith(atDefault).size();
+
+    // A stored number that is no port: refused once, and the default port tried instead.
+    QSignalSpy gone(sim.get(), &Net2Simulator::clientDisconnected);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{stored}, 0));
+    QVERIFY(gone.wait(3000) || gone.size() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(loggedWith(atDefault).size() >= attemptsBefore + 2, 8000);
+    const QString refusal = QStringLiteral("setting .N2Sock.HostServicePort %1 refused (no TCP port), port 24 in force")
+                                .arg(stored);
+    QCOMPARE(loggedWith(refusal).size(), 1);
+    QCOMPARE(sim->connections, connections);
+
+    // A good port again: the link comes back, with no further refusal.
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{int(sim->port())}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->connections, connections + 1, 5000);
+    QCOMPARE(loggedWith(refusal).size(), 1);
 }
 
 void TestN2Socket::serverFaults_data()
