@@ -73,6 +73,15 @@ private:
         runIn(plugin, [&] { active = in()->timers().at(i)->isActive(); });
         return active;
     }
+    // Milliseconds the actuator link watchdog still has, -1 when it does not run.
+    int watchdogRemaining()
+    {
+        int remaining = -1;
+        runIn(plugin, [&] { remaining = in()->timers().at(ActuatorWatchdog)->remainingTime(); });
+        return remaining;
+    }
+    static constexpr int ActuatorWatchdog = 5;
+    static constexpr int WatchdogMs = 300;
 };
 
 void TestCdTimers::initTestCase()
@@ -80,7 +89,7 @@ void TestCdTimers::initTestCase()
     harness = std::make_unique<PlatformHarness>();
     load(Instance);
     QVERIFY(in());
-    runIn(plugin, [&] { in()->setActuatorLinkWatchdogInterval(300); });
+    runIn(plugin, [&] { in()->setActuatorLinkWatchdogInterval(WatchdogMs); });
 }
 
 void TestCdTimers::cleanupTestCase()
@@ -100,28 +109,26 @@ void TestCdTimers::init()
 void TestCdTimers::actuatorWatchdog()
 {
     const QString timeout = QStringLiteral("*** actuator link timeout, heart beat stopped ***");
-    // The real request path of a link plug-in.
+    // The real request path of a link plug-in; back once the plug-in's thread has handled it.
     auto beat = [this](int v) {
         TarnVArray a;
         a.append(v);
         QVERIFY(harness->requestUpdate(Instance + QStringLiteral(".Actuator.Link.HeartBeat"), a, 0));
+        runIn(plugin, [] {});
     };
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
     const int before = linesEndingWith(timeout);
-    QElapsedTimer clock;
-    clock.start();
     beat(5);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true, 2000);
-    // A counter that stands still does not feed the watchdog.
-    QTest::qWait(100);
+    // A counter that stands still does not feed the watchdog: its time keeps running from the
+    // first beat. (Gone, the watchdog reads -1, also below the half.)
+    QTRY_VERIFY_WITH_TIMEOUT(watchdogRemaining() < WatchdogMs / 2, 2000);
     beat(5);
-    QTest::qWait(100);
-    beat(5);
+    QVERIFY2(watchdogRemaining() < WatchdogMs / 2, qPrintable(QString::number(watchdogRemaining())));
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
-    QVERIFY2(clock.elapsed() < 480, qPrintable(QString::number(clock.elapsed())));
     QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(timeout), before + 1, 1000);
-    // Single shot: silence adds no further line.
-    QTest::qWait(700);
+    // Single shot: once it has fired, silence adds no further line.
+    QVERIFY(!timerActive(ActuatorWatchdog));
     QCOMPARE(linesEndingWith(timeout), before + 1);
     // A new beat brings the link back.
     beat(6);
