@@ -14,4 +14,15 @@ namespace tarl {
 // what that means for itself.
 TARNCORE_EXPORT bool IsNumberOutsidePortRange(const QString& text);
 
+// The port that an address "host:port" writes after its colon: the decimal number at the start
+// of text, blanks before it allowed and anything after it (option texts follow it in some
+// entries). Returns 0 when the text starts with no number. A number that is no port to connect
+// to (0, or past 65535 however many digits it has) gives 0 too, and *refused then holds it as
+// written.
+TARNCORE_EXPORT int LeadingPort(const QString& text, QString* refused = nullptr);
+
+// The one line a service logs for a refused port: "<what> <refused> refused (no TCP port), port
+// <inForce> in force".
+TARNCORE_EXPORT QString PortRefusal(const QString& what, const QString& refused, int inForce);
+
 } // namespace tarl

@@ -18,4 +18,12 @@ inline QDebug deTrace(const QByteArray& header)
     return d;
 }
 
+// Not gated: what was refused is always said.
+inline QDebug deWarning(const QByteArray& header)
+{
+    QDebug d = QMessageLogger(nullptr, 0, nullptr).warning(lcDe485TcpIp());
+    d.noquote() << QString::fromLatin1(header);
+    return d;
+}
+
 } // namespace de485

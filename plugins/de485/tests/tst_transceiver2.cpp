@@ -128,14 +128,24 @@ void TestTransCeiver2::linkSettings_data()
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("refused");
     QTest::newRow("address and port") << "10.1.2.3:4005"
-                                      << "10.1.2.3" << 4005;
+                                      << "10.1.2.3" << 4005 << QString();
     QTest::newRow("no colon") << "10.1.2.3"
-                              << "10.1.2.3" << 4001;
+                              << "10.1.2.3" << 4001 << QString();
     QTest::newRow("port not a number") << "10.1.2.3:x"
-                                       << "10.1.2.3" << 4001;
+                                       << "10.1.2.3" << 4001 << QString();
     QTest::newRow("empty") << ""
-                           << "" << 4001;
+                           << "" << 4001 << QString();
+    // A number that is no TCP port keeps the default, said once, instead of being cut to 16 bits.
+    QTest::newRow("port past 65535") << "10.1.2.3:99999"
+                                     << "10.1.2.3" << 4001 << "99999";
+    QTest::newRow("port 0") << "10.1.2.3:0"
+                            << "10.1.2.3" << 4001 << "0";
+    QTest::newRow("negative port") << "10.1.2.3:-1"
+                                   << "10.1.2.3" << 4001 << "-1";
+    QTest::newRow("port past the int range") << "10.1.2.3:99999999999"
+                                             << "10.1.2.3" << 4001 << "99999999999";
 }
 
 void TestTransCeiver2::linkSettings()
@@ -143,9 +153,20 @@ void TestTransCeiver2::linkSettings()
     QFETCH(QString, settings);
     QFETCH(QString, host);
     QFETCH(int, port);
+    QFETCH(QString, refused);
+    messages.clear();
+    QtMessageHandler previous = qInstallMessageHandler(collect);
     TransCeiver2 line(settings, 0, 60000, nullptr);
+    qInstallMessageHandler(previous);
     QCOMPARE(line.linkHost(), host);
     QCOMPARE(line.linkPort(), port);
+    const QStringList refusals = messages.filter(QStringLiteral("refused (no TCP port)"));
+    if (refused.isEmpty())
+        QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(QLatin1Char('\n'))));
+    else
+        QCOMPARE(refusals, QStringList{QStringLiteral("de485tcpip: link 1 settings %1: port %2 refused (no TCP "
+                                                      "port), port 4001 in force")
+                                           .arg(settings, refused)});
 }
 
 void TestTransCeiver2::faults_data()

@@ -19,4 +19,11 @@ inline QDebug ac6Trace(const char* method)
     return d;
 }
 
+inline QDebug ac6Warning(const char* method)
+{
+    QDebug d = QMessageLogger(nullptr, 0, method).warning(lcAccurayAc6());
+    d.noquote() << tarl::TraceHead(method);
+    return d;
+}
+
 } // namespace tarl

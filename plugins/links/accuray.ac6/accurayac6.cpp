@@ -5,6 +5,7 @@
 
 #include "sqlpublication.h"
 #include "tarnplugin.h"
+#include "tcpport.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -47,7 +48,7 @@ QString AccurayAc6::GetLocalPluginName()
     return name.isEmpty() ? QStringLiteral("accuray.ac6") : name;
 }
 
-void AccurayAc6::addressOf(const QString& text, QString& host, int& port)
+void AccurayAc6::addressOf(const QString& text, QString& host, int& port, QString* refused)
 {
     port = DefaultPort;
     const int colon = text.indexOf(QLatin1Char(':'));
@@ -56,10 +57,7 @@ void AccurayAc6::addressOf(const QString& text, QString& host, int& port)
         return;
     }
     host = text.left(colon).trimmed();
-    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d{1,5})"));
-    const QRegularExpressionMatch m = digits.match(text.mid(colon + 1));
-    const int p = m.hasMatch() ? m.captured(1).toInt() : 0;
-    if (p > 0 && p <= 65535)
+    if (const int p = LeadingPort(text.mid(colon + 1), refused))
         port = p;
 }
 
@@ -172,6 +170,14 @@ void AccurayAc6::slot_timeout()
             tcp->abort();
         reconnect = true;
         address = text;
+        // Said once for each new address, not at every attempt.
+        QString ignored;
+        QString refused;
+        int port = DefaultPort;
+        addressOf(address, ignored, port, &refused);
+        if (!refused.isNull())
+            ac6Warning("tarl::AccurayAc6::slot_timeout")
+                << PortRefusal(QStringLiteral("link address %1: port").arg(address), refused, port);
     }
     if (reconnect && tcp->state() == QAbstractSocket::UnconnectedState) {
         QString host;

@@ -36,7 +36,8 @@ public:
     bool Unload() override;
 
     // Host and port of a link address text.
-    static void addressOf(const QString& text, QString& host, int& port);
+    // A port number that is no TCP port keeps the default, and *refused holds it.
+    static void addressOf(const QString& text, QString& host, int& port, QString* refused = nullptr);
 
     // For tests; plug-in thread only.
     QTcpSocket* socket() const { return tcp; }

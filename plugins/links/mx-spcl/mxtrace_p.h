@@ -19,4 +19,11 @@ inline QDebug mxTrace(const char* method)
     return d;
 }
 
+inline QDebug mxWarning(const char* method)
+{
+    QDebug d = QMessageLogger(nullptr, 0, method).warning(lcMxSpcl());
+    d.noquote() << tarl::TraceHead(method);
+    return d;
+}
+
 } // namespace tarl

@@ -3,6 +3,7 @@
 #include "mxtrace_p.h"
 
 #include "algo/smath.h"
+#include "tcpport.h"
 
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -131,10 +132,12 @@ void SCLBASE::setAddress(const QString& entry)
     const int colon = entry.indexOf(QLatin1Char(':'));
     host = entry.left(colon).trimmed();
     // The decimal number right after the colon; option texts may follow it.
-    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d{1,5})"));
-    const QRegularExpressionMatch m = digits.match(entry.mid(colon + 1));
-    const int p = m.hasMatch() ? m.captured(1).toInt() : 0;
-    port = (p > 0 && p <= 65535) ? p : mx::DefaultPort;
+    QString refused;
+    const int p = LeadingPort(entry.mid(colon + 1), &refused);
+    port = p > 0 ? p : mx::DefaultPort;
+    if (!refused.isNull())
+        mxWarning("tarl::SCLBASE::setAddress")
+            << PortRefusal(QStringLiteral("entry %1: port").arg(entry.trimmed()), refused, port);
     if (host.isEmpty())
         host = QString::fromLatin1(mx::DefaultHost);
 }

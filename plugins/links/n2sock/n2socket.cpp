@@ -5,6 +5,7 @@
 #include "publication.h"
 #include "sqlpublication.h"
 #include "tarnplugin.h"
+#include "tcpport.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -98,11 +99,8 @@ int N2Socket::servicePort()
     if (!portRefused || refusedPort != text) {
         portRefused = true;
         refusedPort = text;
-        QMessageLogger(nullptr, 0, "tarl::N2Socket::servicePort").warning(lcN2Sock()).noquote()
-            << TraceHead("tarl::N2Socket::servicePort")
-            << QStringLiteral("setting .N2Sock.HostServicePort %1 refused (no TCP port), port %2 in force")
-                   .arg(text)
-                   .arg(DefaultPort);
+        n2Warning("tarl::N2Socket::servicePort")
+            << PortRefusal(QStringLiteral("setting .N2Sock.HostServicePort"), text, DefaultPort);
     }
     return DefaultPort;
 }

@@ -19,4 +19,11 @@ inline QDebug n2Trace(const char* method)
     return d;
 }
 
+inline QDebug n2Warning(const char* method)
+{
+    QDebug d = QMessageLogger(nullptr, 0, method).warning(lcN2Sock());
+    d.noquote() << tarl::TraceHead(method);
+    return d;
+}
+
 } // namespace tarl

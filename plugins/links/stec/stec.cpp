@@ -5,6 +5,7 @@
 #include "stectrace_p.h"
 
 #include "tarnplugin.h"
+#include "tcpport.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -42,7 +43,7 @@ QString Stec::GetLocalPluginName()
     return name.isEmpty() ? QStringLiteral("stec") : name;
 }
 
-void Stec::routerFor(const QString& instanceName, QString& routerHost, int& routerPort)
+void Stec::routerFor(const QString& instanceName, QString& routerHost, int& routerPort, QString* refused)
 {
     routerPort = DefaultPort;
     const int colon = instanceName.indexOf(QLatin1Char(':'));
@@ -51,10 +52,7 @@ void Stec::routerFor(const QString& instanceName, QString& routerHost, int& rout
     }
     else {
         routerHost = instanceName.left(colon).trimmed();
-        static const QRegularExpression digits(QStringLiteral("^\\s*(\\d{1,5})"));
-        const QRegularExpressionMatch m = digits.match(instanceName.mid(colon + 1));
-        const int p = m.hasMatch() ? m.captured(1).toInt() : 0;
-        if (p > 0 && p <= 65535)
+        if (const int p = LeadingPort(instanceName.mid(colon + 1), refused))
             routerPort = p;
     }
     if (routerHost.isEmpty() || routerHost == QLatin1String("null"))
@@ -73,7 +71,11 @@ bool Stec::Load()
 {
     stecTrace("tarl::Stec::Load") << QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>');
     codex = new gds_codex;
-    routerFor(GetPluginInstanceName(), host, port);
+    QString refused;
+    routerFor(GetPluginInstanceName(), host, port, &refused);
+    if (!refused.isNull())
+        stecWarning("tarl::Stec::Load")
+            << PortRefusal(QLatin1Char('<') + GetPluginInstanceName() + QStringLiteral(">: port"), refused, port);
     remoteName = QStringLiteral("Remote %1:%2").arg(host).arg(port);
     CreateAliasTable(aliasTable, GetPluginAliasDatabaseName());
     stecTrace("tarl::Stec::Load") << " Alias Store In " << GetPluginInstanceName();

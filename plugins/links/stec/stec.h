@@ -38,7 +38,8 @@ public:
     bool Unload() override;
 
     // Host and port of the router for an instance name.
-    static void routerFor(const QString& instanceName, QString& host, int& port);
+    // A port number that is no TCP port keeps the default, and *refused holds it.
+    static void routerFor(const QString& instanceName, QString& host, int& port, QString* refused = nullptr);
     // The alias a new row gets: host, port and the name with "//" and then "/" made ".".
     static QString defaultAlias(const QString& host, int port, const QString& name);
 

@@ -19,4 +19,11 @@ inline QDebug stecTrace(const char* method)
     return d;
 }
 
+inline QDebug stecWarning(const char* method)
+{
+    QDebug d = QMessageLogger(nullptr, 0, method).warning(lcStec());
+    d.noquote() << tarl::TraceHead(method);
+    return d;
+}
+
 } // namespace tarl

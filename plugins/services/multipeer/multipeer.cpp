@@ -116,9 +116,8 @@ bool MultiPeer::Load()
     QString refused;
     ParseInstanceName(GetPluginInstanceName(), hostName, servicePort, &refused);
     if (!refused.isNull())
-        peerWarning("tarl::MultiPeer::Load") << QStringLiteral("%1<%2>: port %3 refused (no TCP port), port %4 in force")
-                                                    .arg(GetLocalPluginName(), GetPluginInstanceName(), refused)
-                                                    .arg(servicePort);
+        peerWarning("tarl::MultiPeer::Load") << PortRefusal(
+            QStringLiteral("%1<%2>: port").arg(GetLocalPluginName(), GetPluginInstanceName()), refused, servicePort);
     if (IsDaemonHost(hostName))
         startDaemon();
     loaded = true;

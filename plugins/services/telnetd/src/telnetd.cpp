@@ -47,7 +47,7 @@ bool TelnetD::Load()
     // A stored number that is no TCP port would be cut to 16 bits, some other port nobody asked for.
     if (IsNumberOutsidePortRange(portText)) {
         telnetWarning("tarl::TelnetD::Load")
-            << QStringLiteral("setting telnetd/port %1 refused (no TCP port), port %2 in force").arg(port.toString()).arg(DefaultPort);
+            << PortRefusal(QStringLiteral("setting telnetd/port"), port.toString(), DefaultPort);
         listenAt = DefaultPort;
         portText = QString::number(listenAt);
     }
