@@ -29,7 +29,7 @@ constexpr int DefaultLinePort = 4001;
 class TransCeiver2 : public QTcpSocket {
     Q_OBJECT
 public:
-    // linkSettings: "address:port" (port 4001 when missing or not a number). The parent is the
+    // linkSettings: "address:port" (port 4001 when missing, not a number or no TCP port). The parent is the
     // owning instance, which gives the verbose level and the log header; any other parent (a
     // test) gets level 1 and the header "de485tcpip:".
     TransCeiver2(const QVariant& linkSettings, int linkID, int reconnectPeriod, QObject* parent);
