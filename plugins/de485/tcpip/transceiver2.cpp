@@ -31,10 +31,9 @@ TransCeiver2::TransCeiver2(const QVariant& linkSettings, int linkID, int reconne
     QString refused;
     SplitLinkAddress(linkSettings.toString(), &host, &port, &refused);
     if (!refused.isNull())
-        deWarning(logHeader()) << tarl::PortRefusal(QStringLiteral("link %1 settings %2: port")
-                                                        .arg(linkID + 1)
-                                                        .arg(linkSettings.toString()),
-                                                    refused, port);
+        deWarning(logHeader()) << tarl::PortRefusal(
+            QStringLiteral("link %1 settings %2: port").arg(linkID + 1).arg(linkSettings.toString()), refused,
+            port);
 
     reconnectTimer->setInterval(reconnectPeriod);
     connect(reconnectTimer, &QTimer::timeout, this, &TransCeiver2::SlotReconnectTimeout);

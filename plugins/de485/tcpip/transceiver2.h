@@ -29,9 +29,9 @@ constexpr int DefaultLinePort = 4001;
 class TransCeiver2 : public QTcpSocket {
     Q_OBJECT
 public:
-    // linkSettings: "address:port" (port 4001 when missing, not a number or no TCP port). The parent is the
-    // owning instance, which gives the verbose level and the log header; any other parent (a
-    // test) gets level 1 and the header "de485tcpip:".
+    // linkSettings: "address:port" (port 4001 when missing, not a number or no TCP port). The
+    // parent is the owning instance, which gives the verbose level and the log header; any other
+    // parent (a test) gets level 1 and the header "de485tcpip:".
     TransCeiver2(const QVariant& linkSettings, int linkID, int reconnectPeriod, QObject* parent);
     ~TransCeiver2() override;
 

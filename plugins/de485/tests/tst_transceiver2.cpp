@@ -164,9 +164,10 @@ void TestTransCeiver2::linkSettings()
     if (refused.isEmpty())
         QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(QLatin1Char('\n'))));
     else
-        QCOMPARE(refusals, QStringList{QStringLiteral("de485tcpip: link 1 settings %1: port %2 refused (no TCP "
-                                                      "port), port 4001 in force")
-                                           .arg(settings, refused)});
+        QCOMPARE(refusals,
+                 QStringList{QStringLiteral("de485tcpip: link 1 settings %1: port %2 refused (no TCP "
+                                            "port), port 4001 in force")
+                                 .arg(settings, refused)});
 }
 
 void TestTransCeiver2::faults_data()

@@ -74,8 +74,8 @@ bool Stec::Load()
     QString refused;
     routerFor(GetPluginInstanceName(), host, port, &refused);
     if (!refused.isNull())
-        stecWarning("tarl::Stec::Load")
-            << PortRefusal(QLatin1Char('<') + GetPluginInstanceName() + QStringLiteral(">: port"), refused, port);
+        stecWarning("tarl::Stec::Load") << PortRefusal(
+            QLatin1Char('<') + GetPluginInstanceName() + QStringLiteral(">: port"), refused, port);
     remoteName = QStringLiteral("Remote %1:%2").arg(host).arg(port);
     CreateAliasTable(aliasTable, GetPluginAliasDatabaseName());
     stecTrace("tarl::Stec::Load") << " Alias Store In " << GetPluginInstanceName();

@@ -116,8 +116,9 @@ bool MultiPeer::Load()
     QString refused;
     ParseInstanceName(GetPluginInstanceName(), hostName, servicePort, &refused);
     if (!refused.isNull())
-        peerWarning("tarl::MultiPeer::Load") << PortRefusal(
-            QStringLiteral("%1<%2>: port").arg(GetLocalPluginName(), GetPluginInstanceName()), refused, servicePort);
+        peerWarning("tarl::MultiPeer::Load")
+            << PortRefusal(QStringLiteral("%1<%2>: port").arg(GetLocalPluginName(), GetPluginInstanceName()),
+                           refused, servicePort);
     if (IsDaemonHost(hostName))
         startDaemon();
     loaded = true;

@@ -108,13 +108,19 @@ void TestAccurayAc6::addresses_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("refused");
-    QTest::newRow("host and port") << "10.0.0.7:5000" << "10.0.0.7" << 5000 << QString();
-    QTest::newRow("host alone") << "10.0.0.7" << "10.0.0.7" << 4877 << QString();
-    QTest::newRow("port not a number") << "conv:x" << "conv" << 4877 << QString();
+    QTest::newRow("host and port") << "10.0.0.7:5000"
+                                   << "10.0.0.7" << 5000 << QString();
+    QTest::newRow("host alone") << "10.0.0.7"
+                                << "10.0.0.7" << 4877 << QString();
+    QTest::newRow("port not a number") << "conv:x"
+                                       << "conv" << 4877 << QString();
     // A number that is no TCP port keeps the default; six digits are not cut to five.
-    QTest::newRow("six digits") << "10.0.0.7:500000" << "10.0.0.7" << 4877 << "500000";
-    QTest::newRow("past 65535") << "10.0.0.7:99999" << "10.0.0.7" << 4877 << "99999";
-    QTest::newRow("port 0") << "10.0.0.7:0" << "10.0.0.7" << 4877 << "0";
+    QTest::newRow("six digits") << "10.0.0.7:500000"
+                                << "10.0.0.7" << 4877 << "500000";
+    QTest::newRow("past 65535") << "10.0.0.7:99999"
+                                << "10.0.0.7" << 4877 << "99999";
+    QTest::newRow("port 0") << "10.0.0.7:0"
+                            << "10.0.0.7" << 4877 << "0";
 }
 
 void TestAccurayAc6::addresses()
@@ -134,7 +140,8 @@ void TestAccurayAc6::refusedPortSaidOnce()
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
     QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Settings")),
-                                   TarnVArray{QStringLiteral("127.0.0.1:%1").arg(converter->port() + 65536)}, 0));
+                                   TarnVArray{QStringLiteral("127.0.0.1:%1").arg(converter->port() + 65536)},
+                                   0));
     // Cut to 16 bits, the number would be the converter's own port: the link leaves it instead.
     QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 5000);
     runIn(plugin, [] {});

@@ -259,19 +259,20 @@ void TestSclBase::options_data()
     QTest::newRow("last address wins") << QStringList{QStringLiteral("a:1"), QStringLiteral("b:2")} << false
                                        << false << false << "b" << 2 << QString();
     QTest::newRow("options in the address entry win")
-        << SPCL::argumentsFor(QStringLiteral("MX1:10.0.0.9:4100 STYLE=NEW SWAPSD=YES TYPE=SCL")) << true << true
-        << true << "10.0.0.9" << 4100 << QString();
-    QTest::newRow("lower-case options") << QStringList{QStringLiteral("style=new"), QStringLiteral("swapsd=yes")}
-                                        << true << true << false << "127.0.0.1" << 4001 << QString();
-    QTest::newRow("no port number") << QStringList{QStringLiteral("host:x")} << false << false << false << "host"
-                                    << 4001 << QString();
+        << SPCL::argumentsFor(QStringLiteral("MX1:10.0.0.9:4100 STYLE=NEW SWAPSD=YES TYPE=SCL")) << true
+        << true << true << "10.0.0.9" << 4100 << QString();
+    QTest::newRow("lower-case options")
+        << QStringList{QStringLiteral("style=new"), QStringLiteral("swapsd=yes")} << true << true << false
+        << "127.0.0.1" << 4001 << QString();
+    QTest::newRow("no port number") << QStringList{QStringLiteral("host:x")} << false << false << false
+                                    << "host" << 4001 << QString();
     // A number that is no TCP port keeps the default port, said once; six digits are not cut to five.
     QTest::newRow("six digits") << QStringList{QStringLiteral("10.1.2.3:500100")} << false << false << false
                                 << "10.1.2.3" << 4001 << "500100";
     QTest::newRow("past 65535") << QStringList{QStringLiteral("10.1.2.3:70000 STYLE=NEW")} << true << false
                                 << false << "10.1.2.3" << 4001 << "70000";
-    QTest::newRow("port 0") << QStringList{QStringLiteral("10.1.2.3:0")} << false << false << false << "10.1.2.3"
-                            << 4001 << "0";
+    QTest::newRow("port 0") << QStringList{QStringLiteral("10.1.2.3:0")} << false << false << false
+                            << "10.1.2.3" << 4001 << "0";
 }
 
 void TestSclBase::options()
@@ -281,12 +282,11 @@ void TestSclBase::options()
     traces->clear();
     RecordingLink link(arguments);
     const QStringList refusals = traces->containing(QStringLiteral("refused (no TCP port)"));
+    const QString refusal = QStringLiteral("port %1 refused (no TCP port), port 4001 in force").arg(refused);
     if (refused.isEmpty())
         QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(QLatin1Char('\n'))));
     else
-        QCOMPARE(traces->containing(QStringLiteral("port %1 refused (no TCP port), port 4001 in force").arg(refused))
-                     .size(),
-                 1);
+        QCOMPARE(traces->containing(refusal).size(), 1);
     QTEST(link.isNewStyle(), "newStyle");
     QTEST(link.isAddressSwap(), "swap");
     QTEST(link.isSclType(), "scl");

@@ -352,13 +352,15 @@ void TestN2Socket::portOutOfRange()
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{stored}, 0));
     QVERIFY(gone.wait(3000) || gone.size() > 0);
     QTRY_VERIFY_WITH_TIMEOUT(loggedWith(atDefault).size() >= attemptsBefore + 2, 8000);
-    const QString refusal = QStringLiteral("setting .N2Sock.HostServicePort %1 refused (no TCP port), port 24 in force")
-                                .arg(stored);
+    const QString refusal =
+        QStringLiteral("setting .N2Sock.HostServicePort %1 refused (no TCP port), port 24 in force")
+            .arg(stored);
     QCOMPARE(loggedWith(refusal).size(), 1);
     QCOMPARE(sim->connections, connections);
 
     // A good port again: the link comes back, with no further refusal.
-    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{int(sim->port())}, 0));
+    QVERIFY(
+        harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{int(sim->port())}, 0));
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(sim->connections, connections + 1, 5000);
     QCOMPARE(loggedWith(refusal).size(), 1);

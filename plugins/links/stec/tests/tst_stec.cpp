@@ -157,14 +157,21 @@ void TestStec::routerAddress_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("refused");
-    QTest::newRow("host and port") << "10.1.1.1:5051" << "10.1.1.1" << 5051 << QString();
-    QTest::newRow("host alone") << "10.1.1.1" << "10.1.1.1" << 5050 << QString();
-    QTest::newRow("no port number") << "router:x" << "router" << 5050 << QString();
-    QTest::newRow("empty") << "" << "127.0.0.1" << 5050 << QString();
+    QTest::newRow("host and port") << "10.1.1.1:5051"
+                                   << "10.1.1.1" << 5051 << QString();
+    QTest::newRow("host alone") << "10.1.1.1"
+                                << "10.1.1.1" << 5050 << QString();
+    QTest::newRow("no port number") << "router:x"
+                                    << "router" << 5050 << QString();
+    QTest::newRow("empty") << ""
+                           << "127.0.0.1" << 5050 << QString();
     // A number that is no TCP port keeps the default; six digits are not cut to five.
-    QTest::newRow("six digits") << "10.1.1.1:505100" << "10.1.1.1" << 5050 << "505100";
-    QTest::newRow("past 65535") << "10.1.1.1:70000" << "10.1.1.1" << 5050 << "70000";
-    QTest::newRow("port 0") << "10.1.1.1:0" << "10.1.1.1" << 5050 << "0";
+    QTest::newRow("six digits") << "10.1.1.1:505100"
+                                << "10.1.1.1" << 5050 << "505100";
+    QTest::newRow("past 65535") << "10.1.1.1:70000"
+                                << "10.1.1.1" << 5050 << "70000";
+    QTest::newRow("port 0") << "10.1.1.1:0"
+                            << "10.1.1.1" << 5050 << "0";
 }
 
 void TestStec::routerAddress()

@@ -53,8 +53,8 @@ bool XMLDaemon::Load()
     QString refused;
     const quint16 port = PortOf(GetPluginInstanceName(), &refused);
     if (!refused.isNull())
-        qCWarning(lcXmlDaemon).noquote()
-            << PortRefusal(QStringLiteral("tarl::XMLDaemon <%1>: port").arg(GetPluginInstanceName()), refused, port);
+        qCWarning(lcXmlDaemon).noquote() << PortRefusal(
+            QStringLiteral("tarl::XMLDaemon <%1>: port").arg(GetPluginInstanceName()), refused, port);
     servers.append(new TCPDaemon(this, port));
     return true;
 }
