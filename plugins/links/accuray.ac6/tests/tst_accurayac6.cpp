@@ -139,12 +139,17 @@ void TestAccurayAc6::refusedPortSaidOnce()
 {
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
     QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
-    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Settings")),
-                                   TarnVArray{QStringLiteral("127.0.0.1:%1").arg(converter->port() + 65536)},
-                                   0));
-    // Cut to 16 bits, the number would be the converter's own port: the link leaves it instead.
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(converter->port() + 65536);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Settings")), TarnVArray{address}, 0));
+    bool stored = false;
+    harness->waitForValue(
+        name(QStringLiteral(".Link.Settings")),
+        [&](const TarnVArray& x, int) { return x.value(0).toString() == address; }, 5000, &stored);
+    QVERIFY(stored);
+    // The link's next look at its settings, without waiting for its reconnect period. Cut to 16
+    // bits, the number would be the converter's own port: the link leaves it instead.
+    runIn(plugin, [this] { plugin->slot_timeout(); });
     QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 5000);
-    runIn(plugin, [] {});
     const QString refusal =
         QStringLiteral("port %1 refused (no TCP port), port 4877 in force").arg(converter->port() + 65536);
     QCOMPARE(traces->containing(refusal).size(), 1);
@@ -154,7 +159,7 @@ void TestAccurayAc6::refusedPortSaidOnce()
         plugin->slot_timeout();
     });
     QCOMPARE(traces->containing(refusal).size(), 1);
-    QVERIFY(!converter->hasLink());
+    QCOMPARE(converter->connections(), 1);
 }
 
 void TestAccurayAc6::settings()
