@@ -5,6 +5,7 @@
 // number that is no TCP port (cut to 16 bits it would be some other port), and *refused then
 // holds it.
 
+#include "de485trace_p.h"
 #include "tcpport.h"
 
 #include <QString>
@@ -26,6 +27,18 @@ inline void SplitLinkAddress(const QString& text, QString* host, int* port, QStr
         *port = parsed;
     else if ((ok || tarl::IsNumberOutsidePortRange(number)) && refused)
         *refused = number.trimmed();
+}
+
+// The address of line linkID (from 0) as a socket of the line takes it: a refused port is said
+// once, under the line's log header.
+inline void TakeLinkAddress(const QString& text, int linkID, const QByteArray& logHeader, QString* host,
+                            int* port)
+{
+    QString refused;
+    SplitLinkAddress(text, host, port, &refused);
+    if (!refused.isNull())
+        deWarning(logHeader) << tarl::PortRefusal(
+            QStringLiteral("link %1 settings %2: port").arg(linkID + 1).arg(text), refused, *port);
 }
 
 } // namespace de485

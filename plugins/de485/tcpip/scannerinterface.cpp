@@ -28,12 +28,7 @@ ScannerInterface::ScannerInterface(const QVariant& linkSettings, int linkID, int
     connect(this, &QTcpSocket::disconnected, this, &ScannerInterface::SlotDisconnected);
     connect(this, &QTcpSocket::readyRead, this, &ScannerInterface::SlotBytesReady);
 
-    QString refused;
-    SplitLinkAddress(linkSettings.toString(), &host, &port, &refused);
-    if (!refused.isNull())
-        deWarning(logHeader()) << tarl::PortRefusal(
-            QStringLiteral("link %1 settings %2: port").arg(linkID + 1).arg(linkSettings.toString()), refused,
-            port);
+    TakeLinkAddress(linkSettings.toString(), linkID, logHeader(), &host, &port);
     reconnectTimer->setInterval(reconnectPeriod);
     connect(reconnectTimer, &QTimer::timeout, this, &ScannerInterface::SlotReconnectTimeout);
     reconnectTimer->start();

@@ -28,12 +28,7 @@ TransCeiver2::TransCeiver2(const QVariant& linkSettings, int linkID, int reconne
     connect(this, &QTcpSocket::disconnected, this, &TransCeiver2::SlotDisconnected);
     connect(this, &QTcpSocket::readyRead, this, &TransCeiver2::SlotBytesReady);
 
-    QString refused;
-    SplitLinkAddress(linkSettings.toString(), &host, &port, &refused);
-    if (!refused.isNull())
-        deWarning(logHeader()) << tarl::PortRefusal(
-            QStringLiteral("link %1 settings %2: port").arg(linkID + 1).arg(linkSettings.toString()), refused,
-            port);
+    TakeLinkAddress(linkSettings.toString(), linkID, logHeader(), &host, &port);
 
     reconnectTimer->setInterval(reconnectPeriod);
     connect(reconnectTimer, &QTimer::timeout, this, &TransCeiver2::SlotReconnectTimeout);
