@@ -8,7 +8,6 @@
 #include "tcpport.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 

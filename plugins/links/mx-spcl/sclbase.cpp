@@ -5,7 +5,6 @@
 #include "algo/smath.h"
 #include "tcpport.h"
 
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 
