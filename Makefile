@@ -5,7 +5,8 @@ JOBS  ?= $(shell nproc)
 # real timers, and a machine loaded past its cores makes their time-outs meaningless.
 TEST_JOBS ?= $(shell n=$$(( $(JOBS) / 2 )); [ $$n -lt 2 ] && n=2; echo $$n)
 CMAKE_FLAGS ?=
-LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# Looked up when configure runs, after deps has installed ccache, so every command configures alike.
+LAUNCHER = $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .PHONY: deps configure build test run bench asan clean
 
