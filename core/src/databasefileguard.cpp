@@ -1,16 +1,21 @@
 #include "databasefileguard.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 
+#include <climits>
 #include <map>
 #include <memory>
+
+#include <unistd.h>
 
 namespace tarl {
 
@@ -35,10 +40,74 @@ std::map<QString, Holder>& registry()
     return held;
 }
 
-bool isFileName(const QString& databaseName)
+// SQLite here is built to read "file:" names as URIs (compile option USE_URI): the same file
+// may be named "file:x.db", "file:///abs/x.db?cache=private" or "file:x%2Edb". Returns the
+// path SQLite opens, percent-decoded; sets *memory for an in-memory database, and *invalid
+// for a URI SQLite refuses itself (a host other than "localhost").
+QString pathOfUri(const QString& uri, bool* memory, bool* invalid)
 {
-    return !databaseName.isEmpty() && databaseName != QLatin1String(":memory:") &&
-           !databaseName.startsWith(QLatin1String("file:"));
+    QString rest = uri.mid(5);
+    if (rest.startsWith(QLatin1String("//"))) {
+        const int slash = rest.indexOf(QLatin1Char('/'), 2);
+        const QString authority = rest.mid(2, slash < 0 ? -1 : slash - 2);
+        if (slash < 0 || (!authority.isEmpty() && authority != QLatin1String("localhost"))) {
+            *invalid = true;
+            return QString();
+        }
+        rest = rest.mid(slash);
+    }
+    const int fragment = rest.indexOf(QLatin1Char('#'));
+    if (fragment >= 0)
+        rest.truncate(fragment);
+    const int queryStart = rest.indexOf(QLatin1Char('?'));
+    const QString query = queryStart < 0 ? QString() : rest.mid(queryStart + 1);
+    if (queryStart >= 0)
+        rest.truncate(queryStart);
+    const QString path = QUrl::fromPercentEncoding(rest.toUtf8());
+    for (const QString& parameter : query.split(QLatin1Char('&'))) {
+        const QString decoded = QUrl::fromPercentEncoding(parameter.toUtf8());
+        if (decoded == QLatin1String("mode=memory"))
+            *memory = true;
+    }
+    if (path == QLatin1String(":memory:"))
+        *memory = true;
+    return path;
+}
+
+// SQLite follows a symbolic link to the file, also one whose target is not there yet (the
+// open creates the target); a chain longer than this is refused by SQLite as well.
+constexpr int kMaxLinkHops = 100;
+
+// The raw target of a symbolic link; empty when the path is no link.
+QString linkTarget(const QString& path)
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+    if (length <= 0 || length >= ssize_t(sizeof buffer))
+        return QString();
+    return QFile::decodeName(QByteArray(buffer, int(length)));
+}
+
+// The one spelling of a file: absolute, every link followed. ".." is taken as the system
+// takes it, after the link before it (a lexical clean-up would name another file).
+QString canonicalFilePath(const QString& path)
+{
+    QString current = path;
+    for (int hop = 0;; ++hop) {
+        const int slash = current.lastIndexOf(QLatin1Char('/'));
+        const QString folder =
+            slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : current.left(slash);
+        const QString realFolder = QFileInfo(folder).canonicalFilePath();
+        // A folder that is not there: SQLite cannot open the file either.
+        if (realFolder.isEmpty())
+            return QDir::cleanPath(QFileInfo(current).absoluteFilePath());
+        const QString base = realFolder.endsWith(QLatin1Char('/')) ? realFolder : realFolder + QLatin1Char('/');
+        const QString full = base + current.mid(slash + 1);
+        const QString target = hop < kMaxLinkHops ? linkTarget(full) : QString();
+        if (target.isEmpty())
+            return full;
+        current = target.startsWith(QLatin1Char('/')) ? target : base + target;
+    }
 }
 
 QString holderText(QLockFile& lock)
@@ -63,20 +132,55 @@ DatabaseFileGuard::~DatabaseFileGuard()
     release();
 }
 
+QString DatabaseFileGuard::FilePath(const QString& databaseName, QString* problem)
+{
+    auto fail = [problem](const QString& reason) {
+        if (problem)
+            *problem = reason;
+        return QString();
+    };
+    // SQLite opens a private temporary database for an empty name: whatever the plug-in
+    // stored would be gone with the connection, without a word.
+    if (databaseName.isEmpty())
+        return fail(QStringLiteral("the database name is empty"));
+    if (databaseName == QLatin1String(":memory:"))
+        return QString();
+    QString path = databaseName;
+    if (databaseName.startsWith(QLatin1String("file:"))) {
+        bool memory = false;
+        bool invalid = false;
+        path = pathOfUri(databaseName, &memory, &invalid);
+        if (invalid)
+            return fail(QStringLiteral("the database name is a \"file:\" name with a host other than localhost"));
+        if (memory)
+            return QString();
+        if (path.isEmpty())
+            return fail(QStringLiteral("the database name is a \"file:\" name without a file"));
+    }
+    return canonicalFilePath(path);
+}
+
 QString DatabaseFileGuard::LockFileName(const QString& databaseName)
 {
-    return QFileInfo(databaseName).absoluteFilePath() + QStringLiteral(".lock");
+    const QString path = FilePath(databaseName);
+    return path.isEmpty() ? QString() : path + QStringLiteral(".lock");
 }
 
 bool DatabaseFileGuard::acquire(const QString& databaseName, Sharing sharing, QString* problem)
 {
     release();
-    if (!isFileName(databaseName))
+    QString refusal;
+    const QString path = FilePath(databaseName, &refusal);
+    if (path.isEmpty()) {
+        // An in-memory database is no file to hold.
+        if (refusal.isEmpty())
+            return true;
+        if (problem)
+            *problem = refusal;
+        return false;
+    }
+    if (!QFileInfo(path).absoluteDir().exists())
         return true;
-    const QFileInfo file(databaseName);
-    if (!file.absoluteDir().exists())
-        return true;
-    const QString path = QDir::cleanPath(file.absoluteFilePath());
 
     QMutexLocker locker(&registryMutex());
     auto& held = registry();

@@ -28,9 +28,10 @@ public:
     DatabaseFileGuard& operator=(const DatabaseFileGuard&) = delete;
 
     // Takes the file for this process. False, with the reason in *problem, when another
-    // process (or, for Exclusive, another user in this process) holds it, or its lock file
-    // cannot be made. A file in a folder that does not exist needs no lock: it cannot be
-    // opened either. Names that are no files (":memory:") are not locked.
+    // process (or, for Exclusive, another user in this process) holds it, its lock file
+    // cannot be made, or the name is empty (SQLite would open a temporary database that is
+    // gone with the connection). A file in a folder that does not exist needs no lock: it
+    // cannot be opened either. In-memory databases are no files and are not locked.
     bool acquire(const QString& databaseName, Sharing sharing, QString* problem);
     void release();
 
@@ -38,7 +39,12 @@ public:
     // false, with SQLite's reason in *problem, for a file of other bytes or a damaged one.
     static bool CheckDatabase(const QSqlDatabase& database, QString* problem);
 
-    // The lock file of a database file.
+    // The file SQLite opens for a database name, in one spelling whatever the name's: absolute,
+    // symbolic links followed, a "file:" name read as SQLite reads it. Empty for an in-memory
+    // database, and for a name that opens no file at all (with the reason in *problem).
+    static QString FilePath(const QString& databaseName, QString* problem = nullptr);
+
+    // The lock file of a database file, beside the file FilePath names.
     static QString LockFileName(const QString& databaseName);
 
 private:

@@ -3,7 +3,6 @@
 #include "tarnglobalsql_p.h"
 
 #include <QDebug>
-#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,7 +35,10 @@ TarnDBThread::TarnDBThread(QString databaseName, QString password, QString hostN
     connection->setHostName(hostName);
     connection->setUserName(userName);
     connection->setPassword(password);
-    const QString shownPath = QFileInfo(databaseName).absoluteFilePath();
+    // The file as SQLite opens it, whatever spelling the entry used.
+    QString shownPath = DatabaseFileGuard::FilePath(databaseName);
+    if (shownPath.isEmpty())
+        shownPath = databaseName.isEmpty() ? QStringLiteral("\"\"") : databaseName;
     QString problem;
     if (!fileGuard.acquire(databaseName, DatabaseFileGuard::Exclusive, &problem)) {
         qCWarning(lcTarnSql).noquote() << "TarnDBThread failed to open" << shownPath << ":" << problem;
@@ -61,8 +63,7 @@ TarnDBThread::TarnDBThread(QString databaseName, QString password, QString hostN
     QSqlQuery pragma(*connection);
     if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
         !pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
-        qCWarning(lcTarnSql).noquote() << "TarnDBThread could not set the journal mode of"
-                                       << QFileInfo(databaseName).absoluteFilePath() << ":"
+        qCWarning(lcTarnSql).noquote() << "TarnDBThread could not set the journal mode of" << shownPath << ":"
                                        << pragma.lastError().text();
     connection->CreatePublicationTable(QStringLiteral("TarnPublications"));
     // The database work runs in the plug-in's thread; this object's own thread would only

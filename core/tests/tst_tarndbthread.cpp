@@ -422,12 +422,39 @@ private slots:
         QVERIFY(!QFile::exists(path + "-wal"));
     }
 
-    // Two processes on one file: the second is refused and told who holds it; once the
-    // holder is gone (even killed), the file can be had again.
+    // The spellings under which one file may be named; "%1" is the folder, the file is "one.db"
+    // and the folder holds a link "link.db" to it, a folder "sub" and a link "jump" to
+    // "deep/inner" (so that "jump/../.." is the folder, where a lexical clean-up finds its parent).
+    static void spellings()
+    {
+        QTest::addColumn<QString>("spelling");
+        QTest::newRow("same name") << "%1/one.db";
+        QTest::newRow("dots") << "%1/./sub/../one.db";
+        QTest::newRow("symbolic link") << "%1/link.db";
+        QTest::newRow("link to a folder, then ..") << "%1/jump/../../one.db";
+        QTest::newRow("file: name") << "file:%1/one.db";
+        QTest::newRow("file: name with host and options") << "file://localhost%1/%6Fne.db?cache=private#x";
+        QTest::newRow("file: name of the link") << "file:%1/link.db";
+    }
+    static QString spelled(const QString& spelling, const QString& folder)
+    {
+        QDir(folder).mkdir("sub");
+        QFile::link(folder + "/one.db", folder + "/link.db");
+        QDir(folder).mkpath("deep/inner");
+        QFile::link(folder + "/deep/inner", folder + "/jump");
+        return spelling.arg(folder);
+    }
+
+    // Two processes on one file: the second is refused and told who holds it, whatever
+    // spelling of the file it was given; once the holder is gone (even killed), the file can
+    // be had again.
+    void fileHeldByAnotherProcessIsRefused_data() { spellings(); }
     void fileHeldByAnotherProcessIsRefused()
     {
+        QFETCH(QString, spelling);
         QTemporaryDir dir;
-        const QString path = dir.filePath("held.db");
+        const QString path = dir.filePath("one.db");
+        const QString name = spelled(spelling, dir.path());
         QProcess holder;
         holder.start(QCoreApplication::applicationFilePath(), {"--hold-database", path});
         QVERIFY(holder.waitForStarted(5000));
@@ -438,14 +465,14 @@ private slots:
 
         PlatformHarness h;
         auto* p = new RecordingPlugin;
-        h.registerPlugin(p, "second", path);
+        h.registerPlugin(p, "second", name);
         bool ok = true, active = false;
         runIn(p, [&] {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
                 "^TarnDBThread failed to open " + QRegularExpression::escape(path) +
                 " : it is in use by process " + QString::number(holder.processId()) + " .*lock file " +
                 QRegularExpression::escape(path + ".lock")));
-            ok = p->CreateDatabaseFile(path);
+            ok = p->CreateDatabaseFile(name);
             active = p->IsDatabaseFileActive();
         });
         QVERIFY(!ok);
@@ -453,29 +480,71 @@ private slots:
 
         holder.kill();
         QVERIFY(holder.waitForFinished(5000));
-        runIn(p, [&] { ok = p->CreateDatabaseFile(path); });
+        runIn(p, [&] { ok = p->CreateDatabaseFile(name); });
         QVERIFY(ok);
     }
 
     // Within one process the plug-in database is one plug-in's, also under another spelling.
+    void fileOpenInThisProcessUnderAnotherNameIsRefused_data() { spellings(); }
     void fileOpenInThisProcessUnderAnotherNameIsRefused()
     {
+        QFETCH(QString, spelling);
         PlatformHarness h;
         const QString path = h.tempPath() + "/one.db";
-        const QString spelled = h.tempPath() + "/./sub/../one.db";
-        QDir(h.tempPath()).mkdir("sub");
+        const QString name = spelled(spelling, h.tempPath());
         auto* first = new RecordingPlugin;
         auto* second = new RecordingPlugin;
         h.registerPlugin(first, "first", path);
-        h.registerPlugin(second, "second", spelled);
+        h.registerPlugin(second, "second", name);
         bool a = false, b = true;
         runIn(first, [&] { a = first->CreateDatabaseFile(path); });
         runIn(second, [&] {
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("it is already open in this process"));
-            b = second->CreateDatabaseFile(spelled);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("already open in this process|"
+                                                                  "second gets no database"));
+            b = second->CreateDatabaseFile(name);
         });
         QVERIFY(a);
         QVERIFY(!b);
+    }
+
+    // A name that opens no file (SQLite's private temporary database) is refused: what the
+    // plug-in stores would be gone with the connection. The plug-in runs as without a
+    // database: its publications carry the values it gives and nothing is stored.
+    void nameOfNoFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << "" << "the database name is empty";
+        QTest::newRow("file: without a path") << "file:?cache=private" << "\"file:\" name without a file";
+        QTest::newRow("file: of another host") << "file://elsewhere/x.db" << "host other than localhost";
+    }
+    void nameOfNoFileIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "nofile", name);
+        bool ok = true, active = false, published = false;
+        QVariant value;
+        runIn(p, [&] {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^TarnDBThread failed to open .* : .*" +
+                                                                  QRegularExpression::escape(reason)));
+            ok = p->CreateDatabaseFile(name);
+            active = p->IsDatabaseFileActive();
+            TarnVArray values = range(7, 1);
+            SQLPublication pub(p, ".Gain", UserDataProperty("g", 1, 1), values, true, true, "nofile",
+                               TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            published = pub.isArmed();
+            TarnVArray stored = range(42, 1);
+            pub.Update(stored, 0, QVariant());
+            pub.RequestData(value, 0);
+        });
+        QVERIFY(!ok);
+        QVERIFY(active);
+        QVERIFY(published);
+        QCOMPARE(value.toDouble(), 42.0);
+        QVERIFY(!p->getSetupData()->isDatabaseOpen());
     }
 
     void aliasDatabaseOfThePlugin()
