@@ -103,6 +103,10 @@ QString PluginEntryProblem(const PluginEntry& entry)
     const QString nameProblem = InstanceNameProblem(entry.instanceName);
     if (!nameProblem.isEmpty())
         return nameProblem;
+    // An empty group would open SQLite's temporary database: the plug-in's settings would
+    // seem stored and be gone at the next start.
+    if (entry.databaseName.isEmpty())
+        return QStringLiteral("the database name is empty");
     if (IsServerDatabaseName(entry.databaseName))
         return QStringLiteral("it names a database server; only SQLite database files are supported");
     return QString();

@@ -140,6 +140,8 @@ private slots:
         QTest::newRow("empty instance") << "/p/tarnx.so<>" << "the instance name is empty";
         QTest::newRow("escaping instance") << "/p/tarnx.so<../../escape>" << "the instance name holds \"/\"";
         QTest::newRow("doubled brackets") << "x.so<<a>>" << "the instance name holds \"<\"";
+        QTest::newRow("empty database") << "/p/tarnx.so<k><>" << "the database name is empty";
+        QTest::newRow("blank database is a file") << "/p/tarnx.so<k>< >" << "";
         QTest::newRow("server database") << "/p/tarnx.so<a><QPSQL:h:5432:u:pw:d>"
                                          << "it names a database server; only SQLite database files are supported";
     }
