@@ -12,26 +12,31 @@ void SetConfigurePath(const QString& path)
 {
     QString value = path;
     const int slash = value.lastIndexOf(QLatin1Char('/'));
-    if (slash >= 0 && slash == value.size() - 1)
+    // "/" is the root folder, not "no folder": emptied, it would send every settings name
+    // (and an initial setup's empty plug-in lists) to the per-user store instead.
+    if (slash >= 0 && slash == value.size() - 1 && value.size() > 1)
         value.chop(1);
     ConfigureSettingPath.set(value);
     qCDebug(lcTarnCore) << "tarl::SetConfigurePath"
                         << "tarn config settings path:" << ConfigureSettingPath.get();
 }
 
-TarnSettings::TarnSettings(const QString& name, QObject* parent)
-    : parentObject(parent), settingsName(name), settings(nullptr)
+TarnSettings::TarnSettings(const QString& name, QObject* parent) : parentObject(parent), settingsName(name)
 {
+    // The settings object is this object's alone and gets no Qt parent: a parent that went
+    // first would delete it, and this destructor would delete it again.
     const QString dir = ConfigureSettingPath.get();
     if (dir.isEmpty())
-        settings = new QSettings(QStringLiteral("Tarnwerk"), settingsName, parentObject);
+        settings = std::make_unique<QSettings>(QStringLiteral("Tarnwerk"), settingsName);
     else
-        settings = new QSettings(dir + QLatin1Char('/') + settingsName, QSettings::IniFormat, parentObject);
+        settings = std::make_unique<QSettings>(
+            dir.endsWith(QLatin1Char('/')) ? dir + settingsName : dir + QLatin1Char('/') + settingsName,
+            QSettings::IniFormat);
+    // Lists are typed by hand and hold paths with any letters: the file is UTF-8, not Qt 5's
+    // default Latin-1 (the per-user store on this system is an INI file as well).
+    settings->setIniCodec("UTF-8");
 }
 
-TarnSettings::~TarnSettings()
-{
-    delete settings;
-}
+TarnSettings::~TarnSettings() = default;
 
 } // namespace tarl

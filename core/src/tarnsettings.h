@@ -2,12 +2,14 @@
 
 // Where settings live: without a settings directory every settings name is an application
 // of the organisation "Tarnwerk" in the native store; with one, it is an INI file of that
-// very name inside the directory.
+// very name inside the directory. Settings files are UTF-8.
 
 #include "drwlock.h"
 #include "tarncore_global.h"
 
 #include <QString>
+
+#include <memory>
 
 class QObject;
 class QSettings;
@@ -24,13 +26,15 @@ public:
     explicit TarnSettings(const QString& name, QObject* parent = nullptr);
     virtual ~TarnSettings();
 
-    QSettings* scfg() const { return settings; }
+    QSettings* scfg() const { return settings.get(); }
 
 private:
     Q_DISABLE_COPY(TarnSettings)
+    // Kept for callers that name an owner; the settings object itself belongs to this object
+    // alone and is written back when it goes.
     QObject* parentObject;
     QString settingsName;
-    QSettings* settings;
+    std::unique_ptr<QSettings> settings;
 };
 
 } // namespace tarl

@@ -2,6 +2,7 @@
 #include "tarnsettings.h"
 
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,8 +26,8 @@ private slots:
                                                        << "/etc/tarn/";
         QTest::newRow("trailing backslash stays") << "C:\\tarn\\"
                                                   << "C:\\tarn\\";
-        QTest::newRow("root alone") << "/"
-                                    << "";
+        QTest::newRow("root alone is the root folder") << "/"
+                                                       << "/";
         QTest::newRow("empty") << ""
                                << "";
         QTest::newRow("relative") << "run-settings/"
@@ -46,7 +47,8 @@ private slots:
         }
         else {
             QCOMPARE(settings.scfg()->format(), QSettings::IniFormat);
-            QCOMPARE(settings.scfg()->fileName(), QFileInfo(stored + "/PlugPath").absoluteFilePath());
+            QCOMPARE(QDir::cleanPath(settings.scfg()->fileName()),
+                     QDir::cleanPath(QFileInfo(stored + "/PlugPath").absoluteFilePath()));
         }
     }
 
@@ -64,6 +66,47 @@ private slots:
         QVERIFY(QFile::exists(dir.path() + "/PlugPath"));
         QSettings check(dir.path() + "/PlugPath", QSettings::IniFormat);
         QCOMPARE(check.value("DaemonPlugins/1/plugin").toString(), QString("/x/tarnfoo.so<a>"));
+    }
+
+    // A list typed by hand in an editor is UTF-8, and what the shell writes reads back the
+    // same in an editor: a plug-in path with other letters than ASCII loads its database.
+    void filesAreUtf8()
+    {
+        QTemporaryDir dir;
+        SetConfigurePath(dir.path());
+        const QString entry = QString::fromUtf8("/opt/Größe/tarnfoo.so<Wärme><Maßstab.db>");
+        {
+            QFile typed(dir.path() + "/PlugPath");
+            QVERIFY(typed.open(QIODevice::WriteOnly));
+            typed.write("[DaemonPlugins]\n1\\plugin=" + entry.toUtf8() + "\nsize=1\n");
+        }
+        {
+            TarnSettings settings("PlugPath");
+            QCOMPARE(settings.scfg()->value("DaemonPlugins/1/plugin").toString(), entry);
+            settings.scfg()->setValue("StandardPlugins/1/plugin", entry);
+            settings.scfg()->setValue("StandardPlugins/size", 1);
+        }
+        QFile written(dir.path() + "/PlugPath");
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains("StandardPlugins]\n1\\plugin=" + entry.toUtf8()));
+    }
+
+    // The settings object is the TarnSettings' alone: a parent that goes first leaves it
+    // alive, and it is deleted exactly once, with the TarnSettings.
+    void parentDoesNotOwnTheStore()
+    {
+        QTemporaryDir dir;
+        SetConfigurePath(dir.path());
+        auto* parent = new QObject;
+        auto* settings = new TarnSettings("PlugPath", parent);
+        QSignalSpy destroyed(settings->scfg(), &QObject::destroyed);
+        delete parent;
+        QCOMPARE(destroyed.count(), 0);
+        settings->scfg()->setValue("DefaultPath/PlugPath", "/x");
+        delete settings;
+        QCOMPARE(destroyed.count(), 1);
+        QCOMPARE(QSettings(dir.path() + "/PlugPath", QSettings::IniFormat).value("DefaultPath/PlugPath").toString(),
+                 QString("/x"));
     }
 
     void existingObjectKeepsItsStore()
