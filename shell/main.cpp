@@ -49,6 +49,12 @@ void stopPlatform()
 // settings folder is taken from where the program was started, before that happens.
 void setConfigPath(const QString& path)
 {
+    // An empty folder would select the per-user store, which a start with "-i" overwrites:
+    // the operator asked for a folder, so there is no start without one.
+    if (path.isEmpty()) {
+        qCCritical(lcMain).noquote() << "tarn: the settings folder given with -c is empty; not started";
+        std::exit(2);
+    }
     const QFileInfo folder(path);
     const QString absolute = folder.absoluteFilePath();
     if (!folder.isDir())

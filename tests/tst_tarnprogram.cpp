@@ -201,6 +201,83 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("pub.db.lock")));
     }
 
+    // A settings folder that reduces to nothing never turns into the per-user store: "/" is
+    // the root folder, and an empty folder is refused before anything runs. The per-user
+    // store here is a temporary one, holding a list that must not be loaded.
+    void settingsFolderNeverFallsBackToTheUserStore_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("said");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("-c /") << QStringList{"-d", "-c", "/"} << QByteArray("tarn config settings path: \"/\"") << 0;
+        QTest::newRow("-c/") << QStringList{"-d", "-c/"} << QByteArray("tarn config settings path: \"/\"") << 0;
+        QTest::newRow("-c empty") << QStringList{"-d", "-i", "-c", ""}
+                                  << QByteArray("the settings folder given with -c is empty; not started") << 2;
+    }
+    void settingsFolderNeverFallsBackToTheUserStore()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, said);
+        QFETCH(int, exitCode);
+        QVERIFY(!QFile::exists("/PlugPath"));
+        QTemporaryDir home;
+        const QString store = home.filePath("config/Tarnwerk/PlugPath.conf");
+        {
+            QSettings s(store, QSettings::IniFormat);
+            s.setValue("DaemonPlugins/1/plugin", pluginFile("testpublisher") + "<native><" + home.filePath("n.db") + ">");
+            s.setValue("DaemonPlugins/size", 1);
+        }
+        const QByteArray before = [&] { QFile f(store); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        p.setProcessEnvironment(env);
+        p.start(program(), args);
+        QByteArray out;
+        QVERIFY(QTest::qWaitFor([&] { out += p.readAll(); return out.contains(said); }, 10000));
+        if (exitCode == 0) {
+            QVERIFY(QTest::qWaitFor([&] { out += p.readAll(); return out.contains("tarn daemon loader config path:"); },
+                                    10000));
+            ::kill(pid_t(p.processId()), SIGTERM);
+        }
+        QVERIFY(p.waitForFinished(5000));
+        out += p.readAll();
+        QCOMPARE(p.exitCode(), exitCode);
+        QVERIFY2(!out.contains("tarn daemon loader plugin:"), out.constData());
+        QVERIFY(!QFile::exists(home.filePath("n.db")));
+        QVERIFY(!QFile::exists("/PlugPath"));
+        QFile f(store);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    // A list typed by hand is UTF-8: a database path with other letters than ASCII opens.
+    void listWithOtherLettersThanAscii()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QString::fromUtf8("Größe ärger"));
+        QVERIFY(QDir().mkpath(folder));
+        {
+            QFile f(dir.filePath("PlugPath"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[DaemonPlugins]\n1\\plugin=" +
+                    (pluginFile("testpublisher") + QString::fromUtf8("<Wärme><") + folder + "/w.db>").toUtf8() +
+                    "\nsize=1\n");
+        }
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program(), {"-d", "-c", dir.path()});
+        QByteArray out;
+        QVERIFY(QTest::qWaitFor([&] { out += p.readAll(); return out.contains(".Counter\" every"); }, 10000));
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(5000));
+        out += p.readAll();
+        QVERIFY2(!out.contains("keeps nothing"), out.constData());
+        QVERIFY(QFile::exists(folder + "/w.db"));
+    }
+
     // A relative settings folder is the one below the folder the program was started in, not
     // below the program's own folder, which the daemon works in; a missing one is a warning.
     void relativeSettingsFolder_data()
