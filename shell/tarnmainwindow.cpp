@@ -466,6 +466,14 @@ void TarnMainWindow::savePluginList()
         }
         s->endArray();
     }
+    // The operator takes the lists as stored once Save returns: a file that cannot be written
+    // (a folder that cannot be made, a read-only file system) says so.
+    s->sync();
+    if (s->status() != QSettings::NoError) {
+        qCWarning(lcWindow).noquote() << "tarn: the plug-in lists could not be saved to" << s->fileName();
+        QMessageBox::warning(this, tr("Save Plugin List"),
+                             tr("The plug-in lists could not be saved to %1").arg(s->fileName()));
+    }
 }
 
 void TarnMainWindow::closeEvent(QCloseEvent* event)

@@ -301,6 +301,25 @@ private slots:
         window->close();
     }
 
+    // Lists that cannot be written are not taken as saved: the file's folder cannot be made
+    // here (a file stands in its way), whoever runs the test.
+    void saveThatFailsSaysSo()
+    {
+        {
+            QFile blocker(dir->filePath("file"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        tarl::SetConfigurePath(dir->filePath("file/settings"));
+        auto window = makeWindow();
+        BoxCatcher box;
+        box.arm();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be saved to .*file/settings/PlugPath"));
+        window->savePluginList();
+        QCOMPARE(box.title, QString("Save Plugin List"));
+        QVERIFY2(box.text.startsWith("The plug-in lists could not be saved to "), qPrintable(box.text));
+        window->close();
+    }
+
     void emptyListsStartNormal()
     {
         auto window = makeWindow();
@@ -342,6 +361,7 @@ private slots:
             {"control character", pub + "<a\tb>", "the instance name holds a control character (U+0009)"},
             {"too long", pub + "<" + QString(256, 'n') + ">", "the instance name is longer than 255 characters"},
             {"unclosed group", pub + "<pub", "a \"<\" has no closing \">\""},
+            {"empty database", pub + "<p><>", "the database name is empty"},
         };
         for (const Bad& b : bad) {
             QString shown = b.entry;
