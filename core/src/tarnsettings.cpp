@@ -2,9 +2,33 @@
 
 #include "tarntrace.h"
 
+#include <QMutex>
+#include <QSet>
 #include <QSettings>
 
 namespace tarl {
+
+namespace {
+// A settings file that Qt cannot read whole (a line broken by hand, no permission to read)
+// would look empty or half empty without a word. It is opened many times a run; one line
+// per file is enough.
+void reportUnreadable(const QSettings& settings)
+{
+    if (settings.status() == QSettings::NoError)
+        return;
+    static QMutex mutex;
+    static QSet<QString> reported;
+    QMutexLocker locker(&mutex);
+    if (reported.contains(settings.fileName()))
+        return;
+    reported.insert(settings.fileName());
+    if (settings.status() == QSettings::FormatError)
+        qCWarning(lcTarnCore).noquote() << "tarl::TarnSettings:" << settings.fileName()
+                                        << "holds lines that are no settings; only what Qt could read is used";
+    else
+        qCWarning(lcTarnCore).noquote() << "tarl::TarnSettings:" << settings.fileName() << "cannot be read";
+}
+} // namespace
 
 DRWLock<QString> ConfigureSettingPath;
 
@@ -35,6 +59,7 @@ TarnSettings::TarnSettings(const QString& name, QObject* parent) : parentObject(
     // Lists are typed by hand and hold paths with any letters: the file is UTF-8, not Qt 5's
     // default Latin-1 (the per-user store on this system is an INI file as well).
     settings->setIniCodec("UTF-8");
+    reportUnreadable(*settings);
 }
 
 TarnSettings::~TarnSettings() = default;

@@ -91,6 +91,25 @@ private slots:
         QVERIFY(written.readAll().contains("StandardPlugins]\n1\\plugin=" + entry.toUtf8()));
     }
 
+    // A file broken by hand says so once; what Qt could read is still used.
+    void brokenFileSaysSoOnce()
+    {
+        QTemporaryDir dir;
+        SetConfigurePath(dir.path());
+        {
+            QFile f(dir.path() + "/PlugPath");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[DaemonPlugins]\n1\\plugin=/x/tarnfoo.so<a>\nsize=1\n[bad\n");
+        }
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable("tarl::TarnSettings: " + dir.path() +
+                                        "/PlugPath holds lines that are no settings; only what Qt could read is used"));
+        TarnSettings first("PlugPath");
+        QCOMPARE(first.scfg()->value("DaemonPlugins/1/plugin").toString(), QString("/x/tarnfoo.so<a>"));
+        TarnSettings second("PlugPath");
+        QCOMPARE(second.scfg()->value("DaemonPlugins/size").toInt(), 1);
+    }
+
     // The settings object is the TarnSettings' alone: a parent that goes first leaves it
     // alive, and it is deleted exactly once, with the TarnSettings.
     void parentDoesNotOwnTheStore()
