@@ -381,8 +381,18 @@ void TarnMainWindow::loadPlugin()
     }
     const QString folder = QFileInfo(file).absolutePath();
     const QString baseName = PluginLoader::PluginNameFromFilename(file);
-    const QString entry =
-        file + QLatin1Char('<') + instance + QLatin1Char('>') + databaseGroup(folder, instance, baseName);
+    const QString database = databaseGroup(folder, instance, baseName);
+    const QString entry = file + QLatin1Char('<') + instance + QLatin1Char('>') + database;
+    // A "<" or ">" in the plug-in's path or the database folder would make the entry name
+    // another file or another database when it is read back.
+    const PluginEntry written = ParsePluginEntry(entry);
+    if (written.filePath != file || written.groups.value(1) != database.mid(1, database.size() - 2)) {
+        QMessageBox::warning(this, tr("Plugin Loader"),
+                             tr("The plug-in %1 with its database %2 cannot be written as a plug-in entry: "
+                                "a path holds \"<\" or \">\"")
+                                 .arg(file, database.mid(1, database.size() - 2)));
+        return;
+    }
     if (loadPluginFile(entry, i))
         loadLanguage(language, PluginNameFromPath(file));
 }

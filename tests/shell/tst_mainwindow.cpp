@@ -501,6 +501,36 @@ private slots:
         window->close();
     }
 
+    // A database folder with a ">" would be cut at it when the entry is read back: the dialog
+    // refuses it instead of storing an entry that names another database.
+    void loadDialogRefusesAPathThatBreaksTheEntry()
+    {
+        {
+            QSettings s(plugPath(), QSettings::IniFormat);
+            s.setValue("sqlite_database_use_other_directory", true);
+            s.setValue("sqlite_data_path", dir->filePath("a>b"));
+        }
+        auto window = makeWindow();
+        QString refusedText;
+        onNextModal<QFileDialog>([&](QFileDialog* d) {
+            d->selectFile(pluginFile("testpublisher"));
+            QMetaObject::invokeMethod(d, "accept");
+            onNextModal<QInputDialog>([&](QInputDialog* in) {
+                in->setTextValue("p1");
+                onNextModal<QMessageBox>([&](QMessageBox* box) {
+                    refusedText = box->text();
+                    box->button(QMessageBox::Ok)->click();
+                });
+                in->accept();
+            });
+        });
+        window->loadPlugin();
+        QVERIFY2(refusedText.contains(dir->filePath("a>b") + "/p1.tarntestpublisher.db"), qPrintable(refusedText));
+        QCOMPARE(window->listWidget(0)->count(), 0);
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+        window->close();
+    }
+
     void pluginAsksToBeUnloaded()
     {
         store("StandardPlugins",
