@@ -89,6 +89,10 @@ private slots:
         QFile written(dir.path() + "/PlugPath");
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().contains("StandardPlugins]\n1\\plugin=" + entry.toUtf8()));
+
+        // Files stored before, by Qt without a codec, hold such letters escaped: still read.
+        QSettings(dir.path() + "/Older", QSettings::IniFormat).setValue("DaemonPlugins/1/plugin", entry);
+        QCOMPARE(TarnSettings("Older").scfg()->value("DaemonPlugins/1/plugin").toString(), entry);
     }
 
     // A file broken by hand says so once; what Qt could read is still used.
