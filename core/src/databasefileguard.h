@@ -6,9 +6,13 @@
 // another process finds it taken and is refused with the holder's name. A lock left by a
 // process that died is recognised as stale and taken over.
 //
-// Within the process, the plug-in database is held exclusively (one plug-in per file, also
-// under two spellings of its path); the alias database of a plug-in file is shared by the
-// instances of that file.
+// A file is known by the one path SQLite opens: relative names, "..", symbolic links (to the
+// file or to a folder on the way) and "file:" names all lead to it, so neither the lock file
+// nor the hold in this process can be dodged by another spelling. (Hard links and bind
+// mounts are not followed: they have no one path to find.)
+//
+// Within the process, the plug-in database is held exclusively (one plug-in per file); the
+// alias database of a plug-in file is shared by the instances of that file.
 
 #include "tarncore_global.h"
 
