@@ -219,7 +219,8 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QByteArray, said);
         QFETCH(int, exitCode);
-        QVERIFY(!QFile::exists("/PlugPath"));
+        if (QFile::exists("/PlugPath"))
+            QSKIP("the root folder holds a PlugPath of its own: a list read from it would not tell the stores apart");
         QTemporaryDir home;
         const QString store = home.filePath("config/Tarnwerk/PlugPath.conf");
         {
