@@ -243,7 +243,8 @@ private slots:
                                     10000));
             ::kill(pid_t(p.processId()), SIGTERM);
         }
-        QVERIFY(p.waitForFinished(5000));
+        // A refused start may have ended while its line was awaited.
+        QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(5000));
         out += p.readAll();
         QCOMPARE(p.exitCode(), exitCode);
         QVERIFY2(!out.contains("tarn daemon loader plugin:"), out.constData());
