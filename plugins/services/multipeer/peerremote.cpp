@@ -72,8 +72,21 @@ void PeerRemote::onNewName(const QByteArray& message)
         names.insert(m.handle, NameRecord(m.name, m.description));
     }
     owner->RemoteName(m.name, m.description, true);
-    if (IsSubscriptionRegistered(m.name))
+    if (IsSubscriptionRegistered(m.name) && mayMirror(m.name))
         SendMessage(MessageCodex::ConstructAttachToGlobalPub(m.handle));
+}
+
+bool PeerRemote::mayMirror(const QString& name, bool say)
+{
+    if (shadowsByName.contains(name) || !owner->isPublishedAnywhere(name))
+        return true;
+    // The subscribers of this process would receive two publications' values under one name, and a
+    // daemon of this process that offers the name would send the shadow's changes back out: a link to
+    // this process itself, or a loop of links, would pass every change round for ever.
+    if (say)
+        peerDebug() << "peer client: not mirroring" << name << "from" << peerText()
+                << "- this process publishes it itself";
+    return false;
 }
 
 void PeerRemote::onPublish(const QByteArray& message)
@@ -96,6 +109,8 @@ void PeerRemote::onPublish(const QByteArray& message)
     // shadow that is there: one name never gets two publications.
     Publication* existing = shadowsByHandle.value(m.handle, nullptr);
     if (!existing) {
+        if (!mayMirror(record.first))
+            return;
         auto* created = new remoteSubsriber(m.handle, owner, record.first, record.second, this);
         connect(created, &remoteSubsriber::SignalUserRequestAutoUpdate, this,
                 &PeerClient::SlotUserRequestAutoUpdate);
@@ -152,7 +167,8 @@ void PeerRemote::NameAdded(QString name)
     if (shadowsByName.contains(name))
         return;
     auto it = handles.constFind(name);
-    if (it == handles.constEnd())
+    // Said once, as the name arrived: every local subscription of the name comes by here.
+    if (it == handles.constEnd() || !mayMirror(name, false))
         return;
     SendMessage(MessageCodex::ConstructAttachToGlobalPub(it.value().first));
 }

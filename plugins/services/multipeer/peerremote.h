@@ -38,6 +38,9 @@ public:
     int shadowCount() const { return shadowsByHandle.size(); }
 
 private:
+    // Whether the name may have a shadow here: not while another publication of this process holds
+    // it. say: log a refusal.
+    bool mayMirror(const QString& name, bool say = true);
     void onNewName(const QByteArray& message);
     void onPublish(const QByteArray& message);
     void onForward(const QByteArray& message);

@@ -5,6 +5,7 @@
 #include "multipeer.h"
 #include "peerremote.h"
 #include "peersimdaemon.h"
+#include "remotepublisher.h"
 #include "peertestlog.h"
 #include "publication.h"
 #include "subscription.h"
@@ -276,6 +277,38 @@ private slots:
             // Two refused messages within a second: one line.
             QCOMPARE(peertest::LogCapture::count("Invader Alert"), 1);
         }
+    }
+
+    void aShadowIsNotOfferedAgain_data()
+    {
+        QTest::addColumn<bool>("daemonFirst");
+        QTest::newRow("daemon loaded before the shadow comes") << true;
+        QTest::newRow("daemon loaded while the shadow exists") << false;
+    }
+    void aShadowIsNotOfferedAgain()
+    {
+        QFETCH(bool, daemonFirst);
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        auto addDaemon = [&] {
+            auto* d = new MultiPeer;
+            d->SetLocalPluginFileName(QStringLiteral("tarnmultipeer.so"));
+            f.harness.registerPlugin(d, QStringLiteral("NULL:0"));
+            return d;
+        };
+        MultiPeer* daemon = daemonFirst ? addDaemon() : nullptr;
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 3, doubles(1), array({1.0}));
+        QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
+        if (!daemonFirst)
+            daemon = addDaemon();
+        // Every notice of the shadow has reached the daemon once a call queued after them has run.
+        QStringList offered;
+        runIn(daemon, [&] {
+            for (remotePublisher* p : daemon->offeredPublications())
+                offered << p->getName();
+        });
+        QCOMPARE(offered, QStringList{daemon->connectionsPublication()->getName()});
     }
 
     void initTestCase() { capture.reset(new peertest::LogCapture); }
