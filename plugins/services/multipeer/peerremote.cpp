@@ -66,6 +66,26 @@ void PeerRemote::onNewName(const QByteArray& message)
         peerDebug() << "peer client: malformed NewName from" << peerText();
         return;
     }
+    // One name a handle and one handle a name: what either held before goes as if it had gone down,
+    // so that no entry is left behind that nothing would ever remove.
+    const auto same = names.constFind(m.handle);
+    const bool renewed = same != names.constEnd() && same.value().first == m.name;
+    if (renewed) {
+        heldText -= textOf(same.value().first, same.value().second);
+    } else {
+        forgetHandle(m.handle);
+        const auto held = handles.constFind(m.name);
+        if (held != handles.constEnd())
+            forgetHandle(held.value().first);
+        if (handles.size() >= MaxRemoteNames || heldText + textOf(m.name, m.description) > MaxRemoteNameText) {
+            if (!namesRefused)
+                peerDebug() << "peer client: ignoring names from" << peerText() << "beyond" << handles.size()
+                            << "names of" << heldText << "characters";
+            namesRefused = true;
+            return;
+        }
+    }
+    heldText += textOf(m.name, m.description);
     handles.insert(m.name, HandleRecord(m.handle, m.description));
     {
         QWriteLocker locker(&namesLock);
@@ -74,6 +94,30 @@ void PeerRemote::onNewName(const QByteArray& message)
     owner->RemoteName(m.name, m.description, true);
     if (IsSubscriptionRegistered(m.name) && mayMirror(m.name))
         SendMessage(MessageCodex::ConstructAttachToGlobalPub(m.handle));
+}
+
+qint64 PeerRemote::textOf(const QString& name, const UserDataProperty& description)
+{
+    return qint64(name.size()) + description.description.size();
+}
+
+void PeerRemote::forgetHandle(int handle)
+{
+    NameRecord record;
+    {
+        QWriteLocker locker(&namesLock);
+        auto it = names.find(handle);
+        if (it == names.end())
+            return;
+        record = it.value();
+        names.erase(it);
+    }
+    heldText -= textOf(record.first, record.second);
+    owner->RemoteName(record.first, record.second, false);
+    handles.remove(record.first);
+    Publication* gone = shadowsByHandle.take(handle);
+    shadowsByName.remove(record.first);
+    delete gone;
 }
 
 bool PeerRemote::mayMirror(const QString& name, bool say)
@@ -146,20 +190,7 @@ void PeerRemote::onPublisherDown(const QByteArray& message)
         peerDebug() << "peer client: malformed PublisherDown from" << peerText();
         return;
     }
-    NameRecord record;
-    {
-        QWriteLocker locker(&namesLock);
-        auto it = names.find(handle);
-        if (it == names.end())
-            return;
-        record = it.value();
-        names.erase(it);
-    }
-    owner->RemoteName(record.first, record.second, false);
-    handles.remove(record.first);
-    Publication* gone = shadowsByHandle.take(handle);
-    shadowsByName.remove(record.first);
-    delete gone;
+    forgetHandle(handle);
 }
 
 void PeerRemote::NameAdded(QString name)
@@ -191,6 +222,10 @@ void PeerRemote::ConnectionLost()
     }
     for (const NameRecord& r : qAsConst(gone))
         owner->RemoteName(r.first, r.second, false);
+    // The daemon names them all again when the link is back; until then an attach has nowhere to go.
+    QMap<QString, HandleRecord>().swap(handles);
+    heldText = 0;
+    namesRefused = false;
 }
 
 } // namespace tarl

@@ -311,6 +311,46 @@ private slots:
         QCOMPARE(offered, QStringList{daemon->connectionsPublication()->getName()});
     }
 
+    void namesADaemonMakesAClientHoldAreBoundedAndGoWithTheLink_data()
+    {
+        QTest::addColumn<bool>("oneHandle");
+        QTest::newRow("ever new names and handles") << false;
+        QTest::newRow("one handle, ever new names") << true;
+    }
+    void namesADaemonMakesAClientHoldAreBoundedAndGoWithTheLink()
+    {
+        QFETCH(bool, oneHandle);
+        peertest::LogCapture::clear();
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        const int sent = PeerRemote::MaxRemoteNames + 10;
+        for (int i = 0; i < sent; ++i)
+            f.daemon.sendAll(MessageCodex::ConstructNewName(QStringLiteral("n.%1").arg(i), oneHandle ? 0 : i,
+                                                             doubles(1)));
+        // Room made by a name that goes down is taken by the next one; once that is there, every name
+        // before it has been dealt with.
+        f.daemon.down(oneHandle ? 0 : 1);
+        f.daemon.sendAll(MessageCodex::ConstructNewName(QStringLiteral("last"), sent, doubles(1)));
+        auto held = [&] {
+            QMap<QString, PeerRemote::HandleRecord> byName;
+            QMap<int, PeerRemote::NameRecord> byHandle;
+            runIn(f.peer, [&] {
+                byName = f.peer->clientConnection()->handlesByName();
+                byHandle = f.peer->clientConnection()->namesByHandle();
+            });
+            return qMakePair(byName, byHandle);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(held().first.contains("last"), 20000);
+        const auto tables = held();
+        const int expected = oneHandle ? 1 : PeerRemote::MaxRemoteNames;
+        QCOMPARE(tables.first.size(), expected);
+        QCOMPARE(tables.second.size(), expected);
+        QCOMPARE(peertest::LogCapture::count("ignoring names"), oneHandle ? 0 : 1);
+
+        f.daemon.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(held().first.isEmpty() && held().second.isEmpty(), 5000);
+    }
+
     void initTestCase() { capture.reset(new peertest::LogCapture); }
     void cleanupTestCase() { capture.reset(); }
 
