@@ -51,8 +51,9 @@ struct PeerClients {
 
 PeerClients& peerClients()
 {
-    static PeerClients clients;
-    return clients;
+    // Never destroyed: a plug-in object may go after the statics of this library at exit.
+    static PeerClients* clients = new PeerClients;
+    return *clients;
 }
 } // namespace
 
@@ -71,7 +72,13 @@ bool MultiPeer::IsPeerShadow(const QString& name, PLUGINID pluginId, TARNID entr
 
 MultiPeer::MultiPeer() : timerLock(QReadWriteLock::Recursive), clientLock(QReadWriteLock::Recursive) {}
 
-MultiPeer::~MultiPeer() = default;
+MultiPeer::~MultiPeer()
+{
+    // Also when the object goes without an unload.
+    PeerClients& clients = peerClients();
+    QMutexLocker locker(&clients.lock);
+    clients.live.removeAll(this);
+}
 
 void MultiPeer::getRemotePublicationNameInfo(QList<RemoteSper>& list)
 {
