@@ -1,5 +1,7 @@
 #include "messagecodex.h"
 
+#include "tcptransportmedia_p.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QDateTime>
@@ -22,6 +24,10 @@ constexpr qint64 kMinVariantBytes = 5;
 // The byte count of a string.
 constexpr qint64 kMinStringBytes = 4;
 constexpr qint64 kMinMapEntryBytes = kMinStringBytes + kMinVariantBytes;
+// A description's rows x columns: no more elements than one message can carry, since the values of a
+// publication travel together when a peer attaches. Beyond it a shape is a lie that would size a
+// display or a store on the other side; negative is no shape at all.
+constexpr qint64 kMaxShapeElements = kMaxFrameLength / kMinVariantBytes;
 // QDataStream's marker for a null string or byte array.
 constexpr quint32 kNullLength = 0xFFFFFFFFu;
 
@@ -375,7 +381,20 @@ public:
         p.type = static_cast<QVariant::Type>(fields[2].userType());
         p.description = fields[3].toString();
         p.global = fields[4].toInt() != 0;
-        return true;
+        return shapeFits(fields[0], fields[1]);
+    }
+
+    static bool shapeFits(const QVariant& columns, const QVariant& rows)
+    {
+        bool columnsOk = false;
+        bool rowsOk = false;
+        const qlonglong c = columns.toLongLong(&columnsOk);
+        const qlonglong r = rows.toLongLong(&rowsOk);
+        // A field that is no number reads as 0, as it always has; one that is out of range is not
+        // cut to 32 bits.
+        if ((columnsOk && (c < 0 || c > kMaxShapeElements)) || (rowsOk && (r < 0 || r > kMaxShapeElements)))
+            return false;
+        return qlonglong(columnsOk ? c : 0) * (rowsOk ? r : 0) <= kMaxShapeElements;
     }
 
     bool readValues(TarnVArray& values, int* countOut = nullptr)

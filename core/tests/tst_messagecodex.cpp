@@ -241,6 +241,16 @@ void TestMessageCodex::newNameRoundTrip()
     QCOMPARE(m.description.type, QVariant::Int);
     QCOMPARE(m.description.description, QStringLiteral("Zone setpoints"));
     QCOMPARE(m.description.global, false);
+
+    // Large shapes that one message can carry, and no shape at all, still travel.
+    for (const QPair<int, int>& shape : {qMakePair(2000, 1000), qMakePair(0, 0), qMakePair(3000000, 1)}) {
+        const UserDataProperty big(QStringLiteral("map"), shape.first, shape.second, QVariant::Double, true);
+        const NewName b = MessageCodex::DecodeNewNames(
+            receivedForm(MessageCodex::ConstructNewName(QStringLiteral("m"), 1, big)), &ok);
+        QVERIFY(ok);
+        QCOMPARE(b.description.columns, shape.first);
+        QCOMPARE(b.description.rows, shape.second);
+    }
 }
 
 void TestMessageCodex::publishRoundTrip()
@@ -554,6 +564,23 @@ void TestMessageCodex::malformedRefused_data()
                o << qint32(200) << QStringLiteral("n") << qint32(1) << QVariant(1) << QVariant(1)
                  << quint32(127) << qint8(1) << QByteArray("Sper") << QVariant(QStringLiteral("t"))
                  << QVariant(true);
+           });
+    auto newName = [](const QVariant& columns, const QVariant& rows) {
+        return received([&](QDataStream& o) {
+            o << qint32(200) << QStringLiteral("n") << qint32(1) << columns << rows << QVariant(QVariant::Double)
+              << QVariant(QStringLiteral("t")) << QVariant(true);
+        });
+    };
+    QTest::newRow("new name: shape 65537 x 65536") << Decoder::NewNames << newName(65536, 65537);
+    QTest::newRow("new name: 2^31 columns as a 64-bit number")
+        << Decoder::NewNames << newName(QVariant(qlonglong(1) << 31), 1);
+    QTest::newRow("new name: negative rows") << Decoder::NewNames << newName(3, -1);
+    QTest::newRow("new name: columns beyond one message, no rows") << Decoder::NewNames << newName(1 << 30, 0);
+    QTest::newRow("publish: shape 65537 x 65536 for 3 values")
+        << Decoder::Publish << received([](QDataStream& o) {
+               o << qint32(300) << qint32(1) << QStringLiteral("n") << QVariant(65536) << QVariant(65537)
+                 << QVariant(QVariant::Double) << QVariant(QStringLiteral("t")) << QVariant(true) << qint32(3)
+                 << QVariant(1.0) << QVariant(2.0) << QVariant(3.0);
            });
     QTest::newRow("publish: negative count") << Decoder::Publish << received([](QDataStream& o) {
         o << qint32(300) << qint32(1) << QStringLiteral("n") << QVariant(1) << QVariant(1)

@@ -9,6 +9,7 @@
 
 #include <QLoggingCategory>
 #include <QTimer>
+#include <QtNumeric>
 
 namespace tarl {
 
@@ -162,7 +163,9 @@ void GlobalP::OpcTestTimeout()
         return;
     for (QVariant& v : values) {
         const int step = int(random() % (2 * kFeedbackStep + 1)) - kFeedbackStep;
-        v = qBound(0.0, v.toDouble() + step, kFeedbackMax);
+        // A feedback that is no finite number stays as it is: bounding would make it a made-up 100.
+        if (qIsFinite(v.toDouble()))
+            v = qBound(0.0, v.toDouble() + step, kFeedbackMax);
     }
     feedbacks->RequestUpdate(values, 0);
 }

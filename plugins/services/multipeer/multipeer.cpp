@@ -11,7 +11,9 @@
 #include "tcpport.h"
 
 #include <QHostAddress>
+#include <QMutex>
 #include <QNetworkInterface>
+#include <QSet>
 #include <QSettings>
 #include <QTimer>
 
@@ -36,11 +38,47 @@ bool isUnset(const QString& text)
 {
     return text == QLatin1String("null") || text == QLatin1String("NULL");
 }
+
+// The peer clients of this process. Plug-in identifiers are never given out twice, so an identifier
+// stays listed after its client unloads: the notices that its shadows went down may reach a daemon
+// later. The live clients are listed for a daemon that loads while shadows exist. The mutex is a
+// leaf above the core's directory locks (entryIdOf takes one under it).
+struct PeerClients {
+    QMutex lock;
+    QSet<PLUGINID> ids;
+    QList<MultiPeer*> live;
+};
+
+PeerClients& peerClients()
+{
+    // Never destroyed: a plug-in object may go after the statics of this library at exit.
+    static PeerClients* clients = new PeerClients;
+    return *clients;
+}
 } // namespace
+
+bool MultiPeer::IsPeerShadow(const QString& name, PLUGINID pluginId, TARNID entryId)
+{
+    PeerClients& clients = peerClients();
+    QMutexLocker locker(&clients.lock);
+    if (pluginId >= 0)
+        return clients.ids.contains(pluginId);
+    for (MultiPeer* c : qAsConst(clients.live)) {
+        if (entryId >= 0 && c->entryIdOf(name) == entryId)
+            return true;
+    }
+    return false;
+}
 
 MultiPeer::MultiPeer() : timerLock(QReadWriteLock::Recursive), clientLock(QReadWriteLock::Recursive) {}
 
-MultiPeer::~MultiPeer() = default;
+MultiPeer::~MultiPeer()
+{
+    // Also when the object goes without an unload.
+    PeerClients& clients = peerClients();
+    QMutexLocker locker(&clients.lock);
+    clients.live.removeAll(this);
+}
 
 void MultiPeer::getRemotePublicationNameInfo(QList<RemoteSper>& list)
 {
@@ -171,6 +209,13 @@ void MultiPeer::startClient()
 {
     label = QStringLiteral("Remote %1:%2").arg(hostName).arg(servicePort);
     {
+        // Before any shadow exists: a daemon of this process must know each one for what it is.
+        PeerClients& clients = peerClients();
+        QMutexLocker locker(&clients.lock);
+        clients.ids.insert(GetLocalPluginId());
+        clients.live.append(this);
+    }
+    {
         QWriteLocker locker(&clientLock);
         client = new PeerRemote(this, -1, this);
     }
@@ -186,6 +231,11 @@ void MultiPeer::startClient()
 
 bool MultiPeer::Unload()
 {
+    {
+        PeerClients& clients = peerClients();
+        QMutexLocker locker(&clients.lock);
+        clients.live.removeAll(this);
+    }
     {
         QWriteLocker locker(&timerLock);
         delete reconnectTimer;
@@ -224,9 +274,10 @@ bool MultiPeer::Unload()
     return true;
 }
 
-void MultiPeer::UserNewPublication(QString name, PLUGINID, TARNID, UserDataProperty property, bool status)
+void MultiPeer::UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId, UserDataProperty property,
+                                   bool status)
 {
-    if (!loaded || !server || !property.global)
+    if (!loaded || !server || !property.global || IsPeerShadow(name, pluginId, entryId))
         return;
     if (status) {
         if (offeredByName.contains(name))

@@ -80,6 +80,12 @@ public:
     Publication* connectionsPublication() const { return connectionsPub; }
     QList<remotePublisher*> offeredPublications() const { return offeredByHandle.values(); }
 
+    // Whether the publication is a shadow of a peer client of this process: a shadow mirrors what
+    // another instance offers and is not this process's to offer (offering it would send every
+    // change around a loop of links for ever). Where pluginId is not known (negative, as for the
+    // publications offered at load) the live clients are asked for entryId.
+    static bool IsPeerShadow(const QString& name, PLUGINID pluginId, TARNID entryId);
+
 public slots:
     void slot_NewConnection(int socket);
     void slot_DeadConnection(int socket);

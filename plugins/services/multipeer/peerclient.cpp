@@ -226,6 +226,7 @@ void PeerClient::disconnected()
     owner->DetachConnection(this);
     transport.disconnectFromHost();
     ConnectionLost();
+    giveMemoryBack();
     emit signal_DeadConnection(socket);
     owner->StartReconnectTimer();
 }

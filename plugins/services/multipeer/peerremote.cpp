@@ -66,14 +66,71 @@ void PeerRemote::onNewName(const QByteArray& message)
         peerDebug() << "peer client: malformed NewName from" << peerText();
         return;
     }
+    // One name a handle and one handle a name: what either held before goes as if it had gone down,
+    // so that no entry is left behind that nothing would ever remove.
+    const auto same = names.constFind(m.handle);
+    const bool renewed = same != names.constEnd() && same.value().first == m.name;
+    if (renewed) {
+        heldText -= textOf(same.value().first, same.value().second);
+    } else {
+        forgetHandle(m.handle);
+        const auto held = handles.constFind(m.name);
+        if (held != handles.constEnd())
+            forgetHandle(held.value().first);
+        if (handles.size() >= MaxRemoteNames || heldText + textOf(m.name, m.description) > MaxRemoteNameText) {
+            if (!namesRefused)
+                peerDebug() << "peer client: ignoring names from" << peerText() << "beyond" << handles.size()
+                            << "names of" << heldText << "characters";
+            namesRefused = true;
+            return;
+        }
+    }
+    heldText += textOf(m.name, m.description);
     handles.insert(m.name, HandleRecord(m.handle, m.description));
     {
         QWriteLocker locker(&namesLock);
         names.insert(m.handle, NameRecord(m.name, m.description));
     }
     owner->RemoteName(m.name, m.description, true);
-    if (IsSubscriptionRegistered(m.name))
+    if (IsSubscriptionRegistered(m.name) && mayMirror(m.name))
         SendMessage(MessageCodex::ConstructAttachToGlobalPub(m.handle));
+}
+
+qint64 PeerRemote::textOf(const QString& name, const UserDataProperty& description)
+{
+    return qint64(name.size()) + description.description.size();
+}
+
+void PeerRemote::forgetHandle(int handle)
+{
+    NameRecord record;
+    {
+        QWriteLocker locker(&namesLock);
+        auto it = names.find(handle);
+        if (it == names.end())
+            return;
+        record = it.value();
+        names.erase(it);
+    }
+    heldText -= textOf(record.first, record.second);
+    owner->RemoteName(record.first, record.second, false);
+    handles.remove(record.first);
+    Publication* gone = shadowsByHandle.take(handle);
+    shadowsByName.remove(record.first);
+    delete gone;
+}
+
+bool PeerRemote::mayMirror(const QString& name, bool say)
+{
+    if (shadowsByName.contains(name) || !owner->isPublishedAnywhere(name))
+        return true;
+    // The subscribers of this process would receive two publications' values under one name, and a
+    // daemon of this process that offers the name would send the shadow's changes back out: a link to
+    // this process itself, or a loop of links, would pass every change round for ever.
+    if (say)
+        peerDebug() << "peer client: not mirroring" << name << "from" << peerText()
+                << "- this process publishes it itself";
+    return false;
 }
 
 void PeerRemote::onPublish(const QByteArray& message)
@@ -96,6 +153,8 @@ void PeerRemote::onPublish(const QByteArray& message)
     // shadow that is there: one name never gets two publications.
     Publication* existing = shadowsByHandle.value(m.handle, nullptr);
     if (!existing) {
+        if (!mayMirror(record.first))
+            return;
         auto* created = new remoteSubsriber(m.handle, owner, record.first, record.second, this);
         connect(created, &remoteSubsriber::SignalUserRequestAutoUpdate, this,
                 &PeerClient::SlotUserRequestAutoUpdate);
@@ -131,20 +190,7 @@ void PeerRemote::onPublisherDown(const QByteArray& message)
         peerDebug() << "peer client: malformed PublisherDown from" << peerText();
         return;
     }
-    NameRecord record;
-    {
-        QWriteLocker locker(&namesLock);
-        auto it = names.find(handle);
-        if (it == names.end())
-            return;
-        record = it.value();
-        names.erase(it);
-    }
-    owner->RemoteName(record.first, record.second, false);
-    handles.remove(record.first);
-    Publication* gone = shadowsByHandle.take(handle);
-    shadowsByName.remove(record.first);
-    delete gone;
+    forgetHandle(handle);
 }
 
 void PeerRemote::NameAdded(QString name)
@@ -152,7 +198,8 @@ void PeerRemote::NameAdded(QString name)
     if (shadowsByName.contains(name))
         return;
     auto it = handles.constFind(name);
-    if (it == handles.constEnd())
+    // Said once, as the name arrived: every local subscription of the name comes by here.
+    if (it == handles.constEnd() || !mayMirror(name, false))
         return;
     SendMessage(MessageCodex::ConstructAttachToGlobalPub(it.value().first));
 }
@@ -175,6 +222,10 @@ void PeerRemote::ConnectionLost()
     }
     for (const NameRecord& r : qAsConst(gone))
         owner->RemoteName(r.first, r.second, false);
+    // The daemon names them all again when the link is back; until then an attach has nowhere to go.
+    QMap<QString, HandleRecord>().swap(handles);
+    heldText = 0;
+    namesRefused = false;
 }
 
 } // namespace tarl

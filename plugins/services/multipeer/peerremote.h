@@ -23,6 +23,12 @@ public:
     using NameRecord = QPair<QString, UserDataProperty>;
     using HandleRecord = QPair<int, UserDataProperty>;
 
+    // What a daemon may make a client hold: names it offers and the text of their names and
+    // descriptions. Far beyond the global publications of any installation; a daemon that sends more
+    // is not believed.
+    static constexpr int MaxRemoteNames = 65536;
+    static constexpr qint64 MaxRemoteNameText = 8 * 1024 * 1024;
+
     PeerRemote(MultiPeer* owner, int socketDescriptor, QObject* parent = nullptr);
     ~PeerRemote() override;
 
@@ -38,6 +44,13 @@ public:
     int shadowCount() const { return shadowsByHandle.size(); }
 
 private:
+    // Whether the name may have a shadow here: not while another publication of this process holds
+    // it. say: log a refusal.
+    bool mayMirror(const QString& name, bool say = true);
+    // Forgets what the handle names, as when it goes down: the name is announced gone, its shadow
+    // deleted.
+    void forgetHandle(int handle);
+    static qint64 textOf(const QString& name, const UserDataProperty& description);
     void onNewName(const QByteArray& message);
     void onPublish(const QByteArray& message);
     void onForward(const QByteArray& message);
@@ -48,6 +61,10 @@ private:
     QMap<int, NameRecord> names;
     QMap<int, Publication*> shadowsByHandle;
     QMap<QString, Publication*> shadowsByName;
+    // Characters of the names and descriptions held in the name tables.
+    qint64 heldText = 0;
+    // Names beyond the bounds were refused (said once a connection).
+    bool namesRefused = false;
 };
 
 } // namespace tarl

@@ -4,6 +4,8 @@
 
 #include "conversions/conversions.h"
 
+#include <QtNumeric>
+
 namespace tarl {
 
 TOpcPublication::TOpcPublication(PluginInterface* plugin, const QString& name, const UserDataProperty& property,
@@ -115,6 +117,17 @@ bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
     QMutexLocker lock(&OpcDataLock());
     if (!opcItem || quality < opcda::OpcQualityGood)
         return false;
+    // The server hands a written value on to its device: not a number is no value to drive it with.
+    // The values in force stay.
+    for (const QVariant& v : qAsConst(values)) {
+        const int type = v.userType();
+        if ((type == QMetaType::Double || type == QMetaType::Float) && !qIsFinite(v.toDouble())) {
+            if (!nonFiniteRefused)
+                qCWarning(lcOpcDaClient).noquote() << getName() << "refuses a write of" << v.toString();
+            nonFiniteRefused = true;
+            return false;
+        }
+    }
     if (PublishChanges(values, index, 0, userData) == 0)
         return false;
     if (asynch && writeTransaction) {

@@ -40,6 +40,8 @@ private:
     quint16 quality = 0;
     opcda::COPCTransaction* writeTransaction = nullptr;
     int pendingWrites = 0;
+    // A write of a value that is no finite number was refused (said once).
+    bool nonFiniteRefused = false;
     int updatesToSkip = 0;
     int itemCountLimit;
 };

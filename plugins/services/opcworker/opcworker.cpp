@@ -186,7 +186,8 @@ void OpcWorker::UserRemotePublication(QString, QString name, UserDataProperty pr
 void OpcWorker::PublishToServer(const QString& name, const UserDataProperty& property, bool status)
 {
     QMutexLocker lock(&WorkerLock());
-    const int elements = qMax(0, property.columns) * qMax(0, property.rows);
+    // In 64 bits: a shape from a peer or a mounted file may multiply past what an int holds.
+    const qint64 elements = qint64(qMax(0, property.columns)) * qMax(0, property.rows);
     if (elements > MaxWriteElements)
         return;
     TarnVArray values;

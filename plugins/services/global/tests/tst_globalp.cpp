@@ -141,7 +141,7 @@ private slots:
         party->onLoad = [&pubs](test::RecordingPlugin* p) {
             for (const char* n : {"g.Heartbeat", "g.Watchdog", "g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
                 pubs.insert(n, new Publication(p, n, UserDataProperty(QStringLiteral("party"), 0, 0, QVariant::Double)));
-            TarnVArray fb = array({50.0, 0.0, 100.0, 3.0});
+            TarnVArray fb = array({50.0, 0.0, 100.0, 3.0, qQNaN()});
             pubs.value("g.Feedbacks")->Update(fb, 0, QStringLiteral("party"));
         };
         h.registerPlugin(party, QStringLiteral("party"));
@@ -170,16 +170,18 @@ private slots:
         const TarnVArray moved = h.waitForValue(
             "g.Feedbacks",
             [](const TarnVArray& a, int) {
-                return a.size() == 4 && (a[0].toDouble() != 50.0 || a[3].toDouble() != 3.0);
+                return a.size() == 5 && (a[0].toDouble() != 50.0 || a[3].toDouble() != 3.0);
             },
             5000, &ok);
         QVERIFY(ok);
         for (int round = 0; round < 20; ++round) {
             TarnVArray now;
             runIn(party, [&] { pubs.value("g.Feedbacks")->RequestData(now, 0, 0); });
-            QCOMPARE(now.size(), 4);
-            for (const QVariant& v : now)
-                QVERIFY2(v.toDouble() >= 0.0 && v.toDouble() <= 100.0, qPrintable(v.toString()));
+            QCOMPARE(now.size(), 5);
+            for (int i = 0; i < 4; ++i)
+                QVERIFY2(now[i].toDouble() >= 0.0 && now[i].toDouble() <= 100.0, qPrintable(now[i].toString()));
+            // Not a number is not moved into the range.
+            QVERIFY(qIsNaN(now[4].toDouble()));
             QTest::qWait(20);
         }
         Q_UNUSED(moved);

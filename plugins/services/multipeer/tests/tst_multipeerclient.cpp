@@ -5,6 +5,7 @@
 #include "multipeer.h"
 #include "peerremote.h"
 #include "peersimdaemon.h"
+#include "remotepublisher.h"
 #include "peertestlog.h"
 #include "publication.h"
 #include "subscription.h"
@@ -276,6 +277,78 @@ private slots:
             // Two refused messages within a second: one line.
             QCOMPARE(peertest::LogCapture::count("Invader Alert"), 1);
         }
+    }
+
+    void aShadowIsNotOfferedAgain_data()
+    {
+        QTest::addColumn<bool>("daemonFirst");
+        QTest::newRow("daemon loaded before the shadow comes") << true;
+        QTest::newRow("daemon loaded while the shadow exists") << false;
+    }
+    void aShadowIsNotOfferedAgain()
+    {
+        QFETCH(bool, daemonFirst);
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        auto addDaemon = [&] {
+            auto* d = new MultiPeer;
+            d->SetLocalPluginFileName(QStringLiteral("tarnmultipeer.so"));
+            f.harness.registerPlugin(d, QStringLiteral("NULL:0"));
+            return d;
+        };
+        MultiPeer* daemon = daemonFirst ? addDaemon() : nullptr;
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 3, doubles(1), array({1.0}));
+        QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
+        if (!daemonFirst)
+            daemon = addDaemon();
+        // Every notice of the shadow has reached the daemon once a call queued after them has run.
+        QStringList offered;
+        runIn(daemon, [&] {
+            for (remotePublisher* p : daemon->offeredPublications())
+                offered << p->getName();
+        });
+        QCOMPARE(offered, QStringList{daemon->connectionsPublication()->getName()});
+    }
+
+    void namesADaemonMakesAClientHoldAreBoundedAndGoWithTheLink_data()
+    {
+        QTest::addColumn<bool>("oneHandle");
+        QTest::newRow("ever new names and handles") << false;
+        QTest::newRow("one handle, ever new names") << true;
+    }
+    void namesADaemonMakesAClientHoldAreBoundedAndGoWithTheLink()
+    {
+        QFETCH(bool, oneHandle);
+        peertest::LogCapture::clear();
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        const int sent = PeerRemote::MaxRemoteNames + 10;
+        for (int i = 0; i < sent; ++i)
+            f.daemon.sendAll(MessageCodex::ConstructNewName(QStringLiteral("n.%1").arg(i), oneHandle ? 0 : i,
+                                                             doubles(1)));
+        // Room made by a name that goes down is taken by the next one; once that is there, every name
+        // before it has been dealt with.
+        f.daemon.down(oneHandle ? 0 : 1);
+        f.daemon.sendAll(MessageCodex::ConstructNewName(QStringLiteral("last"), sent, doubles(1)));
+        auto held = [&] {
+            QMap<QString, PeerRemote::HandleRecord> byName;
+            QMap<int, PeerRemote::NameRecord> byHandle;
+            runIn(f.peer, [&] {
+                byName = f.peer->clientConnection()->handlesByName();
+                byHandle = f.peer->clientConnection()->namesByHandle();
+            });
+            return qMakePair(byName, byHandle);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(held().first.contains("last"), 20000);
+        const auto tables = held();
+        const int expected = oneHandle ? 1 : PeerRemote::MaxRemoteNames;
+        QCOMPARE(tables.first.size(), expected);
+        QCOMPARE(tables.second.size(), expected);
+        QCOMPARE(peertest::LogCapture::count("ignoring names"), oneHandle ? 0 : 1);
+
+        f.daemon.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(held().first.isEmpty() && held().second.isEmpty(), 5000);
     }
 
     void initTestCase() { capture.reset(new peertest::LogCapture); }

@@ -5,7 +5,9 @@
 #include "daemonfixture.h"
 #include "messagecapture.h"
 #include "peertestlog.h"
+#include "peerremote.h"
 #include "remotepublisher.h"
+#include "subscription.h"
 
 #include <QTcpServer>
 #include <QtTest>
@@ -57,6 +59,20 @@ QStringList connectionsValue(DaemonFixture& f)
         out << v.toString();
     return out;
 }
+
+// The updates a subscription of the test thread receives, "value source" a line.
+struct Received {
+    Received(PluginInterface* owner, const QString& name) : sub(owner, name, 0, 0)
+    {
+        QObject::connect(&sub, &SubscriberAbstract::UserUpdateWithNameSignal,
+                         [this](const QString&, const TarnVArray& v, int, int, const QVariant& source) {
+                             lines << (v.isEmpty() ? QString() : v.first().toString()) + " " + source.toString();
+                         });
+        sub.Subscribe(QStringLiteral("watcher"));
+    }
+    Subscription sub;
+    QStringList lines;
+};
 
 QString nameOf(peersim::PeerSimClient& c, int number)
 {
@@ -284,6 +300,53 @@ private slots:
         QVERIFY(f.peer->clientConnection());
         QCOMPARE(f.peer->remoteLabel(), QStringLiteral("Remote nohost.invalid:4801"));
         QVERIFY(!f.peer->connectionsPublication());
+    }
+
+    void linksToItsOwnProcessStayQuiet_data()
+    {
+        QTest::addColumn<bool>("twoWays");
+        QTest::newRow("client of its own daemon") << false;
+        QTest::newRow("two daemons, each with a client of the other") << true;
+    }
+    void linksToItsOwnProcessStayQuiet()
+    {
+        QFETCH(bool, twoWays);
+        DaemonFixture f;
+        f.update("pub.A", array({1.0}));
+        Received watcher(f.harness.probe(), "pub.A");
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.lines, QStringList{"1 owner"}, 5000);
+
+        QList<MultiPeer*> clients;
+        auto addPeer = [&](const QString& instance) {
+            auto* p = new MultiPeer;
+            p->SetLocalPluginFileName(QStringLiteral("tarnmultipeer.so"));
+            f.harness.registerPlugin(p, instance);
+            return p;
+        };
+        quint16 otherPort = f.port;
+        if (twoWays)
+            otherPort = addPeer(QStringLiteral("NULL:0"))->listeningPort();
+        clients << addPeer(QStringLiteral("127.0.0.1:%1").arg(otherPort));
+        if (twoWays)
+            clients << addPeer(QStringLiteral("127.0.0.1:%1").arg(f.port));
+        for (MultiPeer* c : qAsConst(clients)) {
+            QTRY_VERIFY_WITH_TIMEOUT(c->clientConnection()->namesByHandle().size() >= 3, 5000);
+        }
+
+        // Every change once, in order, from its publisher; then nothing more: once the marker has
+        // arrived, anything a link passed round would have come before it.
+        for (double v : {2.0, 3.0, 2.0})
+            f.update("pub.A", array({v}));
+        f.update("pub.A", array({99.0}));
+        QTRY_VERIFY_WITH_TIMEOUT(watcher.lines.contains("99 owner"), 5000);
+        QCOMPARE(watcher.lines, (QStringList{"1 owner", "2 owner", "3 owner", "2 owner", "99 owner"}));
+        for (MultiPeer* c : qAsConst(clients)) {
+            int shadows = -1;
+            runIn(c, [&] { shadows = c->clientConnection()->shadowCount(); });
+            QCOMPARE(shadows, 0);
+        }
+        for (remotePublisher* offered : f.peer->offeredPublications())
+            QCOMPARE(offered->attachedCount(), 0);
     }
 
     void daemonOnAnotherPortNamesItInItsConnectionsPublication()

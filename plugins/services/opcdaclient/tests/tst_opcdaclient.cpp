@@ -179,6 +179,15 @@ private slots:
         h.waitForValue("Bucket Brigade.Int4", [](const TarnVArray& v, int) { return v.value(0).toInt() == 42; },
                        5000, &ok);
         QVERIFY(ok);
+
+        // Not a number is not written, nor published; the next finite change writes what was in force.
+        QVERIFY(h.requestUpdate("Bucket Brigade.ArrayOfReal8", {qQNaN()}, 0));
+        QVERIFY(h.requestUpdate("Bucket Brigade.ArrayOfReal8", {2.5}, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.ArrayOfReal8"), 1,
+                                  5000);
+        QVERIFY(opcda::SimRegistry::instance().item(Sim, "Bucket Brigade.ArrayOfReal8", item));
+        QCOMPARE(item.values.value(0).toDouble(), 0.0);
+        QCOMPARE(item.values.value(1).toDouble(), 2.5);
     }
 
     void reconnectDelayLimits_data()

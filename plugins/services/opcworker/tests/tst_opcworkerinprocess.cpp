@@ -91,13 +91,21 @@ private slots:
             QVERIFY(host.subscribe.load());
             auto* publisher = new RecordingPlugin;
             Publication* p = nullptr;
+            Publication* huge = nullptr;
             publisher->onLoad = [&](RecordingPlugin* self) {
+                // A shape whose product passes 32 bits is more than a write may carry: not announced.
+                huge = new Publication(self, QStringLiteral("pub.Huge"),
+                                       UserDataProperty(QStringLiteral("huge"), 65536, 65537, QVariant::Int));
                 p = new Publication(self, QStringLiteral("pub.Value"),
                                     UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Int));
             };
-            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            publisher->onUnload = [&](RecordingPlugin*) {
+                delete p;
+                delete huge;
+            };
             const PLUGINID id = h.registerPlugin(publisher, "pub");
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 5000);
+            QVERIFY(!host.recorded().contains("new pub.Huge"));
             const QString name = QStringLiteral("pub.Value");
             fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
             QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(name), 5000);
