@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -150,8 +151,10 @@ void checkServesTwice(QProcess& p, quint16 port, const QByteArray& send, const Q
         QTcpSocket s;
         s.connectToHost(QHostAddress::LocalHost, port);
         QVERIFY2(s.waitForConnected(ProgramMs), qPrintable(s.errorString()));
-        if (!send.isEmpty())
+        if (!send.isEmpty()) {
             s.write(send);
+            QVERIFY(s.waitForBytesWritten(ProgramMs));
+        }
         if (line.isEmpty()) {
             QVERIFY2(s.bytesAvailable() > 0 || s.waitForReadyRead(ProgramMs), "no answer on the connection");
         }
@@ -277,17 +280,28 @@ private slots:
         QStringList quoted;
         for (const QString& a : filled(args, QString::number(port), {}))
             quoted << QLatin1Char('\'') + a + QLatin1Char('\'');
-        // script gives the shell a terminal of its own, in which the shell with job control (-m)
-        // stands in front and the program runs as a background job.
+        // script gives the shell (bash, through SHELL) a terminal of its own, in which the shell
+        // with job control (-m) stands in front and the program runs as a background job.
+        const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+        if (bash.isEmpty())
+            QSKIP("no bash to run the job");
         const QString shell = QStringLiteral("set -m; '%1' %2 & echo \"JOB $!\"; wait $!").arg(program, quoted.join(' '));
         QProcess terminal;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SHELL"), bash);
+        terminal.setProcessEnvironment(env);
         terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        terminal.start(QStringLiteral("script"), {"-qfec", QStringLiteral("bash -c \"%1\"").arg(shell), "/dev/null"});
+        terminal.start(QStringLiteral("script"), {"-qfec", shell, "/dev/null"});
         QString seen;
         const QRegularExpression job(QStringLiteral("^JOB ([0-9]+)$"));
         QVERIFY2(waitForLine(terminal, job, &seen), qPrintable(seen));
-        const pid_t pid = pid_t(job.match(seen.trimmed().section(QLatin1Char('\n'), -1)).captured(1).toInt());
+        pid_t pid = pid_t(job.match(seen.trimmed().section(QLatin1Char('\n'), -1)).captured(1).toInt());
         QVERIFY(pid > 0);
+        // A program left behind by a failing check (stopped, it would not even take SIGTERM).
+        const auto reap = qScopeGuard([&pid] {
+            if (pid > 0)
+                ::kill(pid, SIGKILL);
+        });
         QVERIFY2(waitForLine(terminal, QRegularExpression(QStringLiteral("^PORT %1$").arg(port)), &seen),
                  qPrintable(seen));
         // Typed on the terminal while the program is in the background.
@@ -296,6 +310,7 @@ private slots:
         checkServesTwice(terminal, port, send, line);
         ::kill(pid, SIGTERM);
         QVERIFY2(terminal.waitForFinished(ProgramMs), "SIGTERM did not end the program");
+        pid = 0;
     }
 
     void helpNamesCommandsAndDefaultPort_data()
