@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using scannertest::array;
@@ -71,6 +72,8 @@ private slots:
     void turnAround();
     void arrivalAndCrawl_data();
     void arrivalAndCrawl();
+    void nonFiniteSettingMovesNothing_data();
+    void nonFiniteSettingMovesNothing();
     void standardizeThenScanAndInterval();
     void scanningBeforeStandardizeStartsClock();
     void sampleMeans();
@@ -599,6 +602,47 @@ void TestScannerController::arrivalAndCrawl()
     QCOMPARE(shots, major == 8 ? QStringList{QStringLiteral("stdzover 15000")} : QStringList());
     // STDZ opens the shutter.
     QCOMPARE(command(SC::ShutterOut).toBool(), major == 8);
+}
+
+void TestScannerController::nonFiniteSettingMovesNothing_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<double>("value");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("scanning speed NaN") << int(SC::DriveSpeedScanning) << nan;
+    QTest::newRow("scanning speed inf") << int(SC::DriveSpeedScanning) << inf;
+    QTest::newRow("crawl speed -inf") << int(SC::DriveSpeedCrawl) << -inf;
+    QTest::newRow("standardize position NaN") << int(SC::StandardizePosition) << nan;
+    QTest::newRow("deadband NaN") << int(SC::DriveDeadband) << nan;
+    QTest::newRow("crawl space inf") << int(SC::DriveCrawlSpace) << inf;
+    QTest::newRow("tac resolution NaN") << int(SC::TacResolution) << nan;
+}
+
+// A setting that is no finite number (from a client, a peer or the database) is never turned
+// into a drive command or a target: the value in force before it stays, here the defaults.
+void TestScannerController::nonFiniteSettingMovesNothing()
+{
+    QFETCH(int, setting);
+    QFETCH(double, value);
+    this->setting(SC::TacResolution, 0.1);
+    input(10000.0);
+    states(7, 7);
+    if (setting == SC::TacResolution)
+        this->setting(SC::TacResolution, 0.1);
+    this->setting(SC::Pub(setting), value);
+    // As arrivalAndCrawl's first rows: the head at 1000.0, then 218.0 (crawling) and 216.9.
+    io(SC::RefBtn, true);
+    runIn(ctl, [&] { QCOMPARE(ctl->targetPositionMm(), 220.0); });
+    QCOMPARE(command(SC::DriveSpeed).toDouble(), 5.0);
+    QCOMPARE(command(SC::CurrentDirection).toBool(), false);
+    QCOMPARE(command(SC::DrivePower).toBool(), true);
+    input(setting == SC::TacResolution ? 10000.0 : 2180.0);
+    if (setting != SC::TacResolution) {
+        QCOMPARE(pub(SC::MajorStatePub).toInt(), 8);
+        QCOMPARE(command(SC::DriveSpeed).toDouble(), 2.0);
+    }
+    QVERIFY(std::isfinite(pub(SC::Position).toDouble()));
 }
 
 void TestScannerController::standardizeThenScanAndInterval()
