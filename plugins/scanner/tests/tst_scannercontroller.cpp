@@ -82,6 +82,8 @@ private slots:
     void basisWeightAndMoisture();
     void passAndTurnPublishProfile();
     void newDataboxCountRecreatesProfiles();
+    void passWithFewDataboxes_data();
+    void passWithFewDataboxes();
     void airScanFlagWritesFile();
 
 private:
@@ -811,6 +813,36 @@ void TestScannerController::newDataboxCountRecreatesProfiles()
         QCOMPARE(values.at(255), QVariant(0.0));
     }
     runIn(ctl, [this] { QCOMPARE(ctl->slope(), 255.0 / 2250.0); });
+}
+
+void TestScannerController::passWithFewDataboxes_data()
+{
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<int>("held");
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("negative") << -3 << 0;
+}
+
+// A profile of no databox or of one: a whole pass and its turn publish a profile of that size
+// with finite values, and the head keeps being tracked.
+void TestScannerController::passWithFewDataboxes()
+{
+    QFETCH(int, boxes);
+    QFETCH(int, held);
+    setting(SC::TacResolution, 1.0);
+    setting(SC::NbrDataBoxes, boxes);
+    states(7, 7);
+    runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    QSignalSpy profileUpdates(ctl->bwProfile(), &Publication::NotifyUpdateSignal);
+    for (double mm = 300.0; mm <= 700.0; mm += 10.0)
+        input(mm, 0.5, 1.0, 1.0, true);
+    input(690.0, 0.5, 1.0, 1.0, true);
+    QCOMPARE(propertyOf(ctl, full(".ScannerController.BW.NowProfile")).columns, held);
+    for (const QVariant& v : profileUpdates.isEmpty() ? TarnVArray() : profileUpdates.last().at(2).value<TarnVArray>())
+        QVERIFY(std::isfinite(v.toDouble()));
+    QVERIFY(std::isfinite(pub(SC::CurrentDataBox).toDouble()));
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 7);
 }
 
 void TestScannerController::airScanFlagWritesFile()
