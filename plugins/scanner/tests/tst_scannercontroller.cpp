@@ -822,20 +822,27 @@ void TestScannerController::passWithFewDataboxes_data()
     QTest::newRow("none") << 0 << 0;
     QTest::newRow("one") << 1 << 1;
     QTest::newRow("negative") << -3 << 0;
+    QTest::newRow("ten, set in the middle of a pass") << 10 << 10;
 }
 
-// A profile of no databox or of one: a whole pass and its turn publish a profile of that size
-// with finite values, and the head keeps being tracked.
+// A profile of no databox or of one, or a count changed in the middle of a pass: the pass and its
+// turn publish a profile of that size with finite values, and the head keeps being tracked.
 void TestScannerController::passWithFewDataboxes()
 {
     QFETCH(int, boxes);
     QFETCH(int, held);
+    const bool midPass = QByteArray(QTest::currentDataTag()).contains("middle");
     setting(SC::TacResolution, 1.0);
-    setting(SC::NbrDataBoxes, boxes);
+    if (!midPass)
+        setting(SC::NbrDataBoxes, boxes);
     states(7, 7);
     runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    for (double mm = 300.0; mm <= 500.0; mm += 10.0)
+        input(mm, 0.5, 1.0, 1.0, true);
+    if (midPass)
+        setting(SC::NbrDataBoxes, boxes);
     QSignalSpy profileUpdates(ctl->bwProfile(), &Publication::NotifyUpdateSignal);
-    for (double mm = 300.0; mm <= 700.0; mm += 10.0)
+    for (double mm = 510.0; mm <= 700.0; mm += 10.0)
         input(mm, 0.5, 1.0, 1.0, true);
     input(690.0, 0.5, 1.0, 1.0, true);
     QCOMPARE(propertyOf(ctl, full(".ScannerController.BW.NowProfile")).columns, held);
