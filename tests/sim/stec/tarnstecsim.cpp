@@ -20,8 +20,9 @@
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Before anything opens a descriptor that could take the place of a closed standard input.
     const auto input = simcommon::takeCommandInput();
+    QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.setApplicationDescription(QStringLiteral(
