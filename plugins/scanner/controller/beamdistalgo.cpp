@@ -53,7 +53,9 @@ double BeamDistAlgo::corrected(int n, double value, double position) const
     const AirProfile::Ratios& ratios = profiles[n]->forward();
     if (cell >= 0.0 && cell < ratios.size()) {
         const double ratio = ratios.at(int(cell));
-        if (ratio > 0.0)
+        // An infinite ratio (from a damaged file, or a reading next to zero) would make every
+        // reading of the cell infinite.
+        if (ratio > 0.0 && std::isfinite(ratio))
             value *= ratio;
     }
     return value;

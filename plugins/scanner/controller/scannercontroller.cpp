@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <cmath>
+
 namespace tarl {
 
 Q_LOGGING_CATEGORY(lcScannerController, "tarn.scanner.controller")
@@ -151,6 +153,10 @@ bool isOnValue(const QVariant& v)
 
 ScannerController::ScannerController() : PluginInterface(nullptr)
 {
+    for (int p = 0; p < PublicationCount; ++p) {
+        const DefaultForm form = publicationSpecs[p].form;
+        settingsInForce[p] = form == Double || form == IntValue ? publicationSpecs[p].value : 0.0;
+    }
     singleShot = [this](int ms, void (ScannerController::*slot)()) { QTimer::singleShot(ms, this, slot); };
 }
 
@@ -422,6 +428,23 @@ void ScannerController::requestHeld(Sub sub, QVariant value, int index)
         one.append(value);
         subs[sub]->RequestUpdate(one, 0);
     }
+}
+
+double ScannerController::setting(Pub pub) const
+{
+    const double v = readValue(pub).toDouble();
+    if (std::isfinite(v)) {
+        settingsInForce[pub] = v;
+        settingRefused[pub] = false;
+        return v;
+    }
+    if (!settingRefused[pub]) {
+        settingRefused[pub] = true;
+        qCWarning(lcScannerController()).noquote()
+            << QString::fromLatin1(publicationSpecs[pub].name) << "is no finite number:" << v << "- keeps"
+            << settingsInForce[pub];
+    }
+    return settingsInForce[pub];
 }
 
 bool ScannerController::isSet(Pub pub) const

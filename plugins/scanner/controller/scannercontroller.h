@@ -215,8 +215,10 @@ private:
     void deleteAll();
     void deleteProfiles();
 
-    // Readers of settings and held contacts.
-    double setting(Pub pub) const { return readValue(pub).toDouble(); }
+    // Readers of settings and held contacts. A setting that is no finite number is refused: the
+    // value in force before it (at first the default) stays, so it never becomes a drive command,
+    // a target or a position.
+    double setting(Pub pub) const;
     bool isSet(Pub pub) const;
     bool isHeldOn(Sub sub) const;
     int major() const { return readValue(MajorStatePub).toInt(); }
@@ -278,6 +280,8 @@ private:
     double stdzMean[3] = {};
     double stdzReference = 0.0;
     double stdzRatio = 0.0;
+    mutable double settingsInForce[PublicationCount] = {};
+    mutable bool settingRefused[PublicationCount] = {};
     BasisWeightTable bwTable;
     MoistureConstants moisture;
     QVariant lastBasisWeight;

@@ -419,7 +419,12 @@ void ScannerSim::slot_timeout()
     }
 
     if (current(DrivePower).toInt() != 0) {
-        const int speed = qRound(current(DriveSpeed).toDouble());
+        // Held where the rule is the same (10 and above move at every step), so that rounding stays
+        // inside int.
+        const double commanded = current(DriveSpeed).toDouble();
+        if (std::isfinite(commanded))
+            speedInForce = qRound(qBound(-1e9, commanded, 10.0));
+        const int speed = speedInForce;
         if (++stepCounter > 10 - speed) {
             stepCounter = 0;
             if (forward) {

@@ -122,6 +122,8 @@ private:
     QVector<SQLPublication*> publications;
     std::function<int()> random;
     int stepCounter = 0;
+    // The drive speed the head moves with: a speed that is no finite number leaves it as it was.
+    int speedInForce = 5;
     qint16 position = StartPosition;
     quint16 encoder = StartEncoder;
     bool real = false;

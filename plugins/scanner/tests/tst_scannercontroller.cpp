@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using scannertest::array;
@@ -71,6 +72,8 @@ private slots:
     void turnAround();
     void arrivalAndCrawl_data();
     void arrivalAndCrawl();
+    void nonFiniteSettingMovesNothing_data();
+    void nonFiniteSettingMovesNothing();
     void standardizeThenScanAndInterval();
     void scanningBeforeStandardizeStartsClock();
     void sampleMeans();
@@ -79,6 +82,8 @@ private slots:
     void basisWeightAndMoisture();
     void passAndTurnPublishProfile();
     void newDataboxCountRecreatesProfiles();
+    void passWithFewDataboxes_data();
+    void passWithFewDataboxes();
     void airScanFlagWritesFile();
 
 private:
@@ -601,6 +606,47 @@ void TestScannerController::arrivalAndCrawl()
     QCOMPARE(command(SC::ShutterOut).toBool(), major == 8);
 }
 
+void TestScannerController::nonFiniteSettingMovesNothing_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<double>("value");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("scanning speed NaN") << int(SC::DriveSpeedScanning) << nan;
+    QTest::newRow("scanning speed inf") << int(SC::DriveSpeedScanning) << inf;
+    QTest::newRow("crawl speed -inf") << int(SC::DriveSpeedCrawl) << -inf;
+    QTest::newRow("standardize position NaN") << int(SC::StandardizePosition) << nan;
+    QTest::newRow("deadband NaN") << int(SC::DriveDeadband) << nan;
+    QTest::newRow("crawl space inf") << int(SC::DriveCrawlSpace) << inf;
+    QTest::newRow("tac resolution NaN") << int(SC::TacResolution) << nan;
+}
+
+// A setting that is no finite number (from a client, a peer or the database) is never turned
+// into a drive command or a target: the value in force before it stays, here the defaults.
+void TestScannerController::nonFiniteSettingMovesNothing()
+{
+    QFETCH(int, setting);
+    QFETCH(double, value);
+    this->setting(SC::TacResolution, 0.1);
+    input(10000.0);
+    states(7, 7);
+    if (setting == SC::TacResolution)
+        this->setting(SC::TacResolution, 0.1);
+    this->setting(SC::Pub(setting), value);
+    // As arrivalAndCrawl's first rows: the head at 1000.0, then 218.0 (crawling) and 216.9.
+    io(SC::RefBtn, true);
+    runIn(ctl, [&] { QCOMPARE(ctl->targetPositionMm(), 220.0); });
+    QCOMPARE(command(SC::DriveSpeed).toDouble(), 5.0);
+    QCOMPARE(command(SC::CurrentDirection).toBool(), false);
+    QCOMPARE(command(SC::DrivePower).toBool(), true);
+    input(setting == SC::TacResolution ? 10000.0 : 2180.0);
+    if (setting != SC::TacResolution) {
+        QCOMPARE(pub(SC::MajorStatePub).toInt(), 8);
+        QCOMPARE(command(SC::DriveSpeed).toDouble(), 2.0);
+    }
+    QVERIFY(std::isfinite(pub(SC::Position).toDouble()));
+}
+
 void TestScannerController::standardizeThenScanAndInterval()
 {
     setting(SC::TacResolution, 0.1);
@@ -767,6 +813,43 @@ void TestScannerController::newDataboxCountRecreatesProfiles()
         QCOMPARE(values.at(255), QVariant(0.0));
     }
     runIn(ctl, [this] { QCOMPARE(ctl->slope(), 255.0 / 2250.0); });
+}
+
+void TestScannerController::passWithFewDataboxes_data()
+{
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<int>("held");
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("negative") << -3 << 0;
+    QTest::newRow("ten, set in the middle of a pass") << 10 << 10;
+}
+
+// A profile of no databox or of one, or a count changed in the middle of a pass: the pass and its
+// turn publish a profile of that size with finite values, and the head keeps being tracked.
+void TestScannerController::passWithFewDataboxes()
+{
+    QFETCH(int, boxes);
+    QFETCH(int, held);
+    const bool midPass = QByteArray(QTest::currentDataTag()).contains("middle");
+    setting(SC::TacResolution, 1.0);
+    if (!midPass)
+        setting(SC::NbrDataBoxes, boxes);
+    states(7, 7);
+    runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    for (double mm = 300.0; mm <= 500.0; mm += 10.0)
+        input(mm, 0.5, 1.0, 1.0, true);
+    if (midPass)
+        setting(SC::NbrDataBoxes, boxes);
+    QSignalSpy profileUpdates(ctl->bwProfile(), &Publication::NotifyUpdateSignal);
+    for (double mm = 510.0; mm <= 700.0; mm += 10.0)
+        input(mm, 0.5, 1.0, 1.0, true);
+    input(690.0, 0.5, 1.0, 1.0, true);
+    QCOMPARE(propertyOf(ctl, full(".ScannerController.BW.NowProfile")).columns, held);
+    for (const QVariant& v : profileUpdates.isEmpty() ? TarnVArray() : profileUpdates.last().at(2).value<TarnVArray>())
+        QVERIFY(std::isfinite(v.toDouble()));
+    QVERIFY(std::isfinite(pub(SC::CurrentDataBox).toDouble()));
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 7);
 }
 
 void TestScannerController::airScanFlagWritesFile()

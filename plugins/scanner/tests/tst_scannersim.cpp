@@ -82,7 +82,12 @@ private:
     {
         QVERIFY(harness->requestUpdate(instance + QLatin1String(relative), array({value}), 0));
         runIn(sim, [] {});
-        QTRY_COMPARE_WITH_TIMEOUT(valueOf(sim, instance + QLatin1String(relative)), value, 3000);
+        // NaN is no equal of itself: it has arrived when the held value is NaN too.
+        const auto arrived = [&] {
+            const QVariant held = valueOf(sim, instance + QLatin1String(relative));
+            return held == value || (std::isnan(held.toDouble()) && std::isnan(value.toDouble()));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(arrived(), 3000);
     }
     QVariant value(const char* relative, int index = 0)
     {
@@ -278,6 +283,9 @@ void TestScannerSim::speedRule_data()
     QTest::newRow("5.1 reads 5") << 5.1 << 6;
     QTest::newRow("1") << 1.0 << 10;
     QTest::newRow("-3") << -3.0 << 14;
+    QTest::newRow("1e300 reads as 10 or more") << 1e300 << 1;
+    QTest::newRow("NaN keeps 5.1") << std::numeric_limits<double>::quiet_NaN() << 6;
+    QTest::newRow("-inf keeps 5.1") << -std::numeric_limits<double>::infinity() << 6;
 }
 
 void TestScannerSim::speedRule()

@@ -10,24 +10,36 @@
 //   STX                       a lone STX, then silence
 //   FLOOD <n>                 an STX and n bytes without ETX
 //   DROP                      drops the link
-// Every ACK and NAK received is printed.
+// Every ACK and NAK received is printed. Commands are read while the program is in front on its
+// terminal (or reads a pipe or file); started in the background, or once its input has ended, it
+// serves on until a signal ends it.
 
 #include "ac6converter.h"
+#include "simcommands.h"
 #include "simport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
-
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
+    // Before anything opens a descriptor that could take the place of a closed standard input.
+    const auto input = simcommon::takeCommandInput();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port"), QStringLiteral("port"),
+    parser.setApplicationDescription(QStringLiteral(
+        "An AC6 converter; prints PORT <n> and every ACK and NAK received.\n"
+        "Lines typed on standard input (read while the program is in front on its terminal):\n"
+        "  MSG <type> <profile> [2]  a profile message (hex type and profile byte; 2: two-byte length)\n"
+        "  BAD <type> <profile>      the same with a wrong check byte\n"
+        "  RAW <hex bytes>           bytes as they are, e.g. RAW 02 18 04 21 3F 03\n"
+        "  STX                       a lone STX, then silence\n"
+        "  FLOOD <n>                 an STX and n bytes without ETX\n"
+        "  DROP                      drops the link\n"
+        "In the background or after its input has ended it serves on; Ctrl-C or kill ends it."));
+    QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port (default 4877)"), QStringLiteral("port"),
                                QStringLiteral("4877"));
     parser.addOption(portOpt);
     parser.process(app);
@@ -48,43 +60,29 @@ int main(int argc, char** argv)
         out.flush();
     });
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buf[512];
-        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-        if (n <= 0) {
-            app.quit();
+    simcommon::watchCommands(&app, input, [&converter](const QByteArray& line) {
+        const QStringList words = QString::fromLatin1(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
             return;
+        const QString& cmd = words.first();
+        if ((cmd == QLatin1String("MSG") || cmd == QLatin1String("BAD")) && words.size() >= 3) {
+            const int lengthBytes = words.size() > 3 ? words.at(3).toInt() : 1;
+            converter.send(Ac6Converter::message(Ac6Converter::profile(quint8(words.at(1).toUInt(nullptr, 16)),
+                                                                       quint8(words.at(2).toUInt(nullptr, 16)),
+                                                                       lengthBytes),
+                                                 cmd == QLatin1String("BAD")));
         }
-        pending.append(buf, int(n));
-        int nl;
-        while ((nl = pending.indexOf('\n')) >= 0) {
-            const QStringList words =
-                QString::fromLatin1(pending.left(nl)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            pending.remove(0, nl + 1);
-            if (words.isEmpty())
-                continue;
-            const QString& cmd = words.first();
-            if ((cmd == QLatin1String("MSG") || cmd == QLatin1String("BAD")) && words.size() >= 3) {
-                const int lengthBytes = words.size() > 3 ? words.at(3).toInt() : 1;
-                converter.send(Ac6Converter::message(
-                    Ac6Converter::profile(quint8(words.at(1).toUInt(nullptr, 16)),
-                                          quint8(words.at(2).toUInt(nullptr, 16)), lengthBytes),
-                    cmd == QLatin1String("BAD")));
-            }
-            else if (cmd == QLatin1String("RAW")) {
-                converter.send(QByteArray::fromHex(words.mid(1).join(QString()).toLatin1()));
-            }
-            else if (cmd == QLatin1String("STX")) {
-                converter.send(QByteArray(1, 0x02));
-            }
-            else if (cmd == QLatin1String("FLOOD") && words.size() > 1) {
-                converter.send(QByteArray(1, 0x02) + QByteArray(words.at(1).toInt(), 'A'));
-            }
-            else if (cmd == QLatin1String("DROP")) {
-                converter.dropLink();
-            }
+        else if (cmd == QLatin1String("RAW")) {
+            converter.send(QByteArray::fromHex(words.mid(1).join(QString()).toLatin1()));
+        }
+        else if (cmd == QLatin1String("STX")) {
+            converter.send(QByteArray(1, 0x02));
+        }
+        else if (cmd == QLatin1String("FLOOD") && words.size() > 1) {
+            converter.send(QByteArray(1, 0x02) + QByteArray(words.at(1).toInt(), 'A'));
+        }
+        else if (cmd == QLatin1String("DROP")) {
+            converter.dropLink();
         }
     });
     return app.exec();

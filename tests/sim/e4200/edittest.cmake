@@ -1,6 +1,6 @@
 # The editor of e4200sim changes one key in place, adds missing keys, adds a missing section or
-# file only with --create (a misspelt one is refused, naming it, and nothing is written), keeps
-# comments, and the racks of the edited file are seen by "show".
+# file or a key the simulator does not read only with --create (a misspelt one is refused, naming
+# it, and nothing is written), keeps comments, and the racks of the edited file are seen by "show".
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(f ${WORK}/racks.ini)
@@ -9,13 +9,17 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "example failed: ${rc}")
 endif()
 file(READ ${f} example)
-# Refused: file or section; what the error must name.
-foreach(refusal "${WORK}/raks.ini;rack 1;no file ${WORK}/raks.ini (--create makes it)"
-        "${f};rak 1;no section [rak 1] in ${f} (--create adds it)")
+# Refused: file, section or key; what the error must name.
+foreach(refusal "${WORK}/raks.ini;rack 1;online;no file ${WORK}/raks.ini (--create makes it)"
+        "${f};rak 1;online;no section [rak 1] in ${f} (--create adds it)"
+        "${f};rack 1;onlne;the simulator reads no key onlne in [rack 1] (--create adds it)"
+        "${f};library;address;the simulator reads no key address in [library] (--create adds it)"
+        "${f};rack 1;inx;the simulator reads no key inx in [rack 1] (--create adds it)")
     list(GET refusal 0 target)
     list(GET refusal 1 s)
-    list(GET refusal 2 expected)
-    execute_process(COMMAND ${PROGRAM} set ${target} ${s} online false RESULT_VARIABLE rc ERROR_VARIABLE err)
+    list(GET refusal 2 k)
+    list(GET refusal 3 expected)
+    execute_process(COMMAND ${PROGRAM} set ${target} ${s} ${k} false RESULT_VARIABLE rc ERROR_VARIABLE err)
     if(rc EQUAL 0 OR NOT err STREQUAL "e4200sim set: ${expected}\n")
         message(FATAL_ERROR "set ${target} [${s}] was not refused as expected: ${rc}, \"${err}\"")
     endif()
@@ -24,7 +28,8 @@ file(READ ${f} text)
 if(EXISTS ${WORK}/raks.ini OR NOT text STREQUAL example)
     message(FATAL_ERROR "a refused set wrote a file")
 endif()
-foreach(edit "rack 1;online;false" "rack 1;status1;3" "rack 2;out1;0x81" "--create;rack 3;address;10.1.1.1")
+foreach(edit "rack 1;online;false" "rack 1;status1;3" "rack 2;out1;0x81" "rack 1;IN4;0x0E" "library;writelog;/dev/null"
+        "--create;rack 3;address;10.1.1.1" "--create;rack 3;note;spare")
     set(create)
     list(GET edit 0 first)
     if(first STREQUAL "--create")
@@ -51,7 +56,7 @@ if(at EQUAL -1)
 endif()
 file(READ ${f} text)
 foreach(expected "online = false\nstatus1 = 3\nstatus2 = 0\n" "in2 = 4, 5, 6, 7, 32768, 9, 10, 11\nout1 = 0x81\n"
-        "\n[rack 3]\naddress = 10.1.1.1\n" "slot 0 is the CPU\nslots = 0x2600")
+        "\n[rack 3]\naddress = 10.1.1.1\nnote = spare\n" "slot 0 is the CPU\nslots = 0x2600")
     string(FIND "${text}" "${expected}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "edited file lacks \"${expected}\":\n${text}")

@@ -5,7 +5,8 @@
 //                                          sets one key of a simulator file; faults while a
 //                                          daemon runs: online = false, status1 = 3, an input
 //                                          of 32768 (open), a changed out<slot>. A missing file
-//                                          or section is refused unless --create asks for it
+//                                          or section, or a key the simulator does not read, is
+//                                          refused unless --create asks for it
 //   e4200sim show [-c N] [-i MS] [-t MS] [-p PORT] [-v] ADDRESS...
 //                                          builds a rack array from the racks of TARN_MXIO_SIM,
 //                                          prints racks, slots and channels; -c runs N poll
@@ -266,7 +267,9 @@ void usage(FILE* to = stderr)
                  "       e4200sim show [-c cycles] [-i ms] [-t timeout-ms] [-p port] [-v] ADDRESS...\n"
                  "       e4200sim demo\n"
                  "set changes a key of an existing section or adds the key; a file or section that\n"
-                 "does not exist is refused unless --create asks to make it.\n");
+                 "does not exist, or a key the simulator does not read, is refused unless --create\n"
+                 "asks to make it. Keys: [library] version, builddate, writelog; a rack: address,\n"
+                 "slots, firmware, firmwaredate, online, status1, status2, in<slot>, out<slot>.\n");
 }
 
 } // namespace

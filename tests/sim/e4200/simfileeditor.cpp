@@ -18,6 +18,25 @@ bool isHead(const QString& line, QString* name)
     return true;
 }
 
+// The keys the rack simulator reads (in any case): those of [library], and those of a rack.
+bool isKnownKey(const QString& section, const QString& key)
+{
+    const QString k = key.toLower();
+    if (section.compare(QLatin1String("library"), Qt::CaseInsensitive) == 0)
+        return k == QLatin1String("version") || k == QLatin1String("builddate") || k == QLatin1String("writelog");
+    for (const char* fixed : {"address", "slots", "firmware", "firmwaredate", "online", "status1", "status2"})
+        if (k == QLatin1String(fixed))
+            return true;
+    // in<slot>, out<slot>
+    const int digitsAt = k.startsWith(QLatin1String("in")) ? 2 : k.startsWith(QLatin1String("out")) ? 3 : -1;
+    if (digitsAt < 0 || digitsAt == k.size())
+        return false;
+    for (int i = digitsAt; i < k.size(); ++i)
+        if (k.at(i) < QLatin1Char('0') || k.at(i) > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool setSimFileKey(const QString& path, const QString& section, const QString& key, const QString& value,
@@ -26,6 +45,10 @@ bool setSimFileKey(const QString& path, const QString& section, const QString& k
     if (section.isEmpty() || key.isEmpty() || section.contains(QLatin1Char(']')) ||
         key.contains(QLatin1Char('=')) || (section + key + value).contains(QLatin1Char('\n'))) {
         *error = QStringLiteral("section, key or value not usable in a simulator file");
+        return false;
+    }
+    if (!create && !isKnownKey(section, key.trimmed())) {
+        *error = QStringLiteral("the simulator reads no key %1 in [%2] (--create adds it)").arg(key, section);
         return false;
     }
     QStringList lines;

@@ -11,24 +11,36 @@
 //   0001060100001          setpoint read of zones 0 and 1
 // and the lines "ENQ", "BAD <text>" (wrong check byte), "UPPER <text>" (the check byte of the
 // text's upper-case form), "RAW <hex bytes>" and "DROP" send an enquiry, a frame with a wrong
-// or an upper-case check byte, raw bytes or drop the link. Every answer is printed.
+// or an upper-case check byte, raw bytes or drop the link. Every answer is printed. Commands are
+// read while the program is in front on its terminal (or reads a pipe or file); started in the
+// background, or once its input has ended, it serves on until a signal ends it.
 
 #include "measurexhost.h"
+#include "simcommands.h"
 #include "simport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
-
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
+    // Before anything opens a descriptor that could take the place of a closed standard input.
+    const auto input = simcommon::takeCommandInput();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port to listen on"),
+    parser.setApplicationDescription(QStringLiteral(
+        "A Measurex host behind a serial-device server; prints PORT <n>, LINK UP/DOWN and every answer.\n"
+        "Lines typed on standard input (read while the program is in front on its terminal):\n"
+        "  <text>          a frame with this text, e.g. 0001000000000 (status request)\n"
+        "  ENQ             an enquiry\n"
+        "  BAD <text>      a frame with a wrong check byte\n"
+        "  UPPER <text>    a frame with the check byte of the text's upper-case form\n"
+        "  RAW <hex>       bytes as they are\n"
+        "  DROP            drops the link\n"
+        "In the background or after its input has ended it serves on; Ctrl-C or kill ends it."));
+    QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port to listen on (default 4001)"),
                                QStringLiteral("port"), QStringLiteral("4001"));
     parser.addOption(portOpt);
     parser.process(app);
@@ -53,35 +65,20 @@ int main(int argc, char** argv)
         out.flush();
     });
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buf[512];
-        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-        if (n <= 0) {
-            app.quit();
-            return;
-        }
-        pending.append(buf, int(n));
-        int nl;
-        while ((nl = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(nl).trimmed();
-            pending.remove(0, nl + 1);
-            if (line.isEmpty())
-                continue;
-            if (line == "ENQ")
-                host.sendEnq();
-            else if (line == "DROP")
-                host.dropLink();
-            else if (line.startsWith("BAD "))
-                host.sendWrongCheck(line.mid(4));
-            else if (line.startsWith("UPPER "))
-                host.sendCheckedUpperCase(line.mid(6));
-            else if (line.startsWith("RAW "))
-                host.sendRaw(QByteArray::fromHex(line.mid(4)));
-            else
-                host.sendFrame(line);
-        }
+    simcommon::watchCommands(&app, input, [&host](const QByteArray& typed) {
+        const QByteArray line = typed.trimmed();
+        if (line == "ENQ")
+            host.sendEnq();
+        else if (line == "DROP")
+            host.dropLink();
+        else if (line.startsWith("BAD "))
+            host.sendWrongCheck(line.mid(4));
+        else if (line.startsWith("UPPER "))
+            host.sendCheckedUpperCase(line.mid(6));
+        else if (line.startsWith("RAW "))
+            host.sendRaw(QByteArray::fromHex(line.mid(4)));
+        else
+            host.sendFrame(line);
     });
     return app.exec();
 }

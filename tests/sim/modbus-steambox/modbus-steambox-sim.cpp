@@ -20,6 +20,9 @@
 //   sync                  answered after everything logged before it
 //   quit
 //
+// Commands are read while the program is in front on its terminal (or reads a pipe or file);
+// started in the background, or once its input has ended, it serves on until a signal ends it.
+//
 // Each command is answered "OK <command>" (or "ERR <command>"). Log lines:
 //   PORT <n> | PTY <path> | READY     where to connect, once at start
 //   CONNECTED | DISCONNECTED
@@ -33,6 +36,7 @@
 //
 // The program links libmodbus only; the master under test lives in another process.
 
+#include "siminput.h"
 #include "simport.h"
 
 #include <modbus.h>
@@ -357,29 +361,6 @@ std::string command(const std::string& line)
     return "ERR";
 }
 
-// False once standard input has ended.
-bool readCommands(std::string& buffer)
-{
-    char chunk[512];
-    const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
-    if (n < 0)
-        return errno == EINTR || errno == EAGAIN;
-    if (n == 0)
-        return false;
-    buffer.append(chunk, size_t(n));
-    size_t eol;
-    while ((eol = buffer.find('\n')) != std::string::npos) {
-        std::string line = buffer.substr(0, eol);
-        buffer.erase(0, eol + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        say(command(line) + ' ' + line);
-    }
-    return true;
-}
-
 int openListener(int port)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -441,9 +422,18 @@ int usage(const char* argv0, bool asked = false)
     fprintf(
         asked ? stdout : stderr,
         "usage: %s --tcp <port>|any | --pty | --device <path>  [--slaves N] [--group G] [--zones Z] [--quiet]\n"
-        "  port 1 … 65535, or any: a free port, printed as PORT <n>.\n"
+        "  port 1 … 65535 (no default), or any: a free port, printed as PORT <n>.\n"
         "  N slave boards (ids 1 … N, default 1) of G zones each (default 8), Z zones in all\n"
-        "  (default N·G). Commands on standard input: fault, disconnect, clear, follow, set, get, quit.\n",
+        "  (default N·G). Lines typed on standard input (read while the program is in front on\n"
+        "  its terminal), each answered OK <line> or ERR <line>:\n"
+        "    fault silent|badcrc|exception|wrongslave <slave> [times]   (none or -1: until clear)\n"
+        "    disconnect <n>       closes the TCP connection after n more requests\n"
+        "    clear                no faults\n"
+        "    follow on|off        positions follow the setpoints, or stay\n"
+        "    set <slave> <address> <value>...   get <slave> <address> <count>\n"
+        "    sync                 answered after everything logged before it\n"
+        "    quit                 ends the program\n"
+        "  In the background or after its input has ended it serves on; Ctrl-C or kill ends it.\n",
         argv0);
     return asked ? 0 : 2;
 }
@@ -455,6 +445,7 @@ int main(int argc, char** argv)
     // Never outlive a test that started us.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     signal(SIGPIPE, SIG_IGN);
+    simcommon::CommandInput input;
 
     std::string mode;
     std::string device;
@@ -510,33 +501,38 @@ int main(int argc, char** argv)
         modbus_set_socket(sim.ctx, sim.linkFd);
     }
 
-    std::string commands;
-    bool stdinOpen = true;
     for (;;) {
         pollfd fds[3];
         int n = 0;
         int stdinAt = -1;
         int listenAt = -1;
         int linkAt = -1;
-        if (stdinOpen)
+        if (input.wanted())
             stdinAt = n, fds[n++] = {STDIN_FILENO, POLLIN, 0};
         if (sim.isTcp && sim.linkFd < 0)
             listenAt = n, fds[n++] = {sim.listenFd, POLLIN, 0};
         if (sim.linkFd >= 0)
             linkAt = n, fds[n++] = {sim.linkFd, POLLIN, 0};
-        const int ready = poll(fds, nfds_t(n), sim.pending.empty() ? -1 : FrameGapMs);
+        // A terminal held by another job is asked again now and then: the job may come to the front.
+        const int wait = !sim.pending.empty()            ? FrameGapMs
+                         : !input.ended() && stdinAt < 0 ? simcommon::CommandInput::RecheckMs
+                                                         : -1;
+        const int ready = poll(fds, nfds_t(n), wait);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
             return 1;
         }
         if (ready == 0) {
-            say("DROP incomplete frame");
-            sim.pending.clear();
+            if (!sim.pending.empty()) {
+                say("DROP incomplete frame");
+                sim.pending.clear();
+            }
             continue;
         }
         if (stdinAt >= 0 && fds[stdinAt].revents)
-            stdinOpen = readCommands(commands);
+            for (const std::string& line : input.read())
+                say(command(line) + ' ' + line);
         if (listenAt >= 0 && (fds[listenAt].revents & POLLIN)) {
             sim.linkFd = accept(sim.listenFd, nullptr, nullptr);
             if (sim.linkFd >= 0) {

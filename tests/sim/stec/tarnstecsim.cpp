@@ -7,23 +7,35 @@
 // --double; a subscription gets that publication's doubles. Typed commands on standard input:
 // "PUBLISH NAME" (send the data again), "LOSE NAME", "ANNOUNCE NAME", "RAW <hex>" (bytes as
 // they are), "CUT" (half a frame, then close), "DROP". Everything the client sends is printed.
+// Commands are read while the program is in front on its terminal (or reads a pipe or file);
+// started in the background, or once its input has ended, it serves on until a signal ends it.
 
-#include "stecrouter.h"
+#include "simcommands.h"
 #include "simport.h"
+#include "stecrouter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
-
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
+    // Before anything opens a descriptor that could take the place of a closed standard input.
+    const auto input = simcommon::takeCommandInput();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port"), QStringLiteral("port"),
+    parser.setApplicationDescription(QStringLiteral(
+        "A Stec router; prints PORT <n> and everything the client sends.\n"
+        "Lines typed on standard input (read while the program is in front on its terminal):\n"
+        "  PUBLISH <name>   sends the publication's data again\n"
+        "  LOSE <name>      the publication is lost\n"
+        "  ANNOUNCE <name>  announces the publication\n"
+        "  RAW <hex>        bytes as they are\n"
+        "  CUT              half a frame, then closes the link\n"
+        "  DROP             drops the client\n"
+        "In the background or after its input has ended it serves on; Ctrl-C or kill ends it."));
+    QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port (default 5050)"), QStringLiteral("port"),
                                QStringLiteral("5050"));
     QCommandLineOption doubleOpt(QStringLiteral("double"), QStringLiteral("a publication of doubles"),
                                  QStringLiteral("name=v1,v2"));
@@ -60,34 +72,21 @@ int main(int argc, char** argv)
         out.flush();
     });
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buf[512];
-        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-        if (n <= 0) {
-            app.quit();
-            return;
-        }
-        pending.append(buf, int(n));
-        int nl;
-        while ((nl = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromLatin1(pending.left(nl).trimmed());
-            pending.remove(0, nl + 1);
-            const QString arg = line.section(QLatin1Char(' '), 1);
-            if (line.startsWith(QLatin1String("PUBLISH ")))
-                router.publish(arg);
-            else if (line.startsWith(QLatin1String("LOSE ")))
-                router.loseName(arg);
-            else if (line.startsWith(QLatin1String("ANNOUNCE ")))
-                router.announceName(arg);
-            else if (line.startsWith(QLatin1String("RAW ")))
-                router.sendRaw(QByteArray::fromHex(arg.toLatin1()));
-            else if (line == QLatin1String("CUT"))
-                router.cutMidFrame();
-            else if (line == QLatin1String("DROP"))
-                router.dropClient();
-        }
+    simcommon::watchCommands(&app, input, [&router](const QByteArray& typed) {
+        const QString line = QString::fromLatin1(typed.trimmed());
+        const QString arg = line.section(QLatin1Char(' '), 1);
+        if (line.startsWith(QLatin1String("PUBLISH ")))
+            router.publish(arg);
+        else if (line.startsWith(QLatin1String("LOSE ")))
+            router.loseName(arg);
+        else if (line.startsWith(QLatin1String("ANNOUNCE ")))
+            router.announceName(arg);
+        else if (line.startsWith(QLatin1String("RAW ")))
+            router.sendRaw(QByteArray::fromHex(arg.toLatin1()));
+        else if (line == QLatin1String("CUT"))
+            router.cutMidFrame();
+        else if (line == QLatin1String("DROP"))
+            router.dropClient();
     });
     return app.exec();
 }

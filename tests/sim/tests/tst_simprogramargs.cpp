@@ -1,16 +1,21 @@
 // The simulator programs started as a user starts them. A port that is no number from 1 to 65535
 // ends the program at once with exit code 2 and one line on standard error naming the text typed,
 // before it opens anything; a good port starts it there. The Beckhoff head ends with one line
-// when its settings file cannot be written.
+// when its settings file cannot be written. A program that takes typed commands serves on when
+// its input has ended or when it runs in the background of a terminal, until a signal ends it,
+// and its --help names those commands and its default port.
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -115,6 +120,55 @@ void stop(QProcess& p)
     p.waitForFinished(ProgramMs);
 }
 
+// The programs that read typed commands, with what shows that one served a connection: the bytes
+// sent on it and a line the program then prints, or (no line) an answer on the connection.
+struct CommandTaker {
+    QString name;
+    QString program;
+    QStringList args; // "%1" marks the port
+    QByteArray send;
+    QString line;
+};
+
+QList<CommandTaker> commandTakers()
+{
+    QList<CommandTaker> list{
+        {"tarnmxsim", SIM_TARNMXSIM, {"--port", "%1"}, {}, "^LINK UP$"},
+        {"tarnstecsim", SIM_TARNSTECSIM, {"--port", "%1"}, {}, {}},
+        {"tarnac6sim", SIM_TARNAC6SIM, {"--port", "%1"}, "\x06", "^ACK$"},
+#ifdef SIM_MODBUS_STEAMBOX_SIM
+        {"modbus-steambox-sim", SIM_MODBUS_STEAMBOX_SIM, {"--tcp", "%1"}, {}, "^CONNECTED$"},
+#endif
+    };
+    return list;
+}
+
+// Connects twice, one after the other, and sees each connection served: a program that had ended
+// after the first could not serve the second.
+void checkServesTwice(QProcess& p, quint16 port, const QByteArray& send, const QString& line)
+{
+    for (int round = 0; round < 2; ++round) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY2(s.waitForConnected(ProgramMs), qPrintable(s.errorString()));
+        if (!send.isEmpty()) {
+            s.write(send);
+            QVERIFY(s.waitForBytesWritten(ProgramMs));
+        }
+        if (line.isEmpty()) {
+            QVERIFY2(s.bytesAvailable() > 0 || s.waitForReadyRead(ProgramMs), "no answer on the connection");
+        }
+        else {
+            QString seen;
+            QVERIFY2(waitForLine(p, QRegularExpression(line), &seen), qPrintable(seen));
+        }
+        s.disconnectFromHost();
+        if (s.state() != QAbstractSocket::UnconnectedState)
+            QVERIFY(s.waitForDisconnected(ProgramMs));
+    }
+    QCOMPARE(p.state(), QProcess::Running);
+}
+
 } // namespace
 
 class TestSimProgramArgs : public QObject {
@@ -169,6 +223,7 @@ private slots:
         QVERIFY(first && second);
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.setStandardInputFile(QProcess::nullDevice());
         p.start(program, filled(args, QString::number(first), QString::number(second)));
         QString seen;
         // Every program names the port it listens on in its first lines.
@@ -178,6 +233,112 @@ private slots:
         if (args.contains(QLatin1String("%2")))
             QVERIFY(connects(second));
         stop(p);
+    }
+
+    void inputAtEndKeepsServing_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("send");
+        QTest::addColumn<QString>("line");
+        for (const CommandTaker& c : commandTakers())
+            QTest::newRow(qPrintable(c.name)) << c.program << c.args << c.send << c.line;
+    }
+    void inputAtEndKeepsServing()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, send);
+        QFETCH(QString, line);
+        const quint16 port = freePort();
+        QVERIFY(port);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // As a script's background job has it: standard input at its end from the start.
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(program, filled(args, QString::number(port), {}));
+        QString seen;
+        QVERIFY2(waitForLine(p, QRegularExpression(QStringLiteral("^PORT %1$").arg(port)), &seen), qPrintable(seen));
+        checkServesTwice(p, port, send, line);
+        p.terminate();
+        QVERIFY2(p.waitForFinished(ProgramMs), "SIGTERM did not end the program");
+    }
+
+    // Started with "&" from a shell with job control on a terminal, typed lines meant for the
+    // shell must not reach (and stop) the program: it serves on.
+    void backgroundOfATerminalKeepsServing_data() { inputAtEndKeepsServing_data(); }
+    void backgroundOfATerminalKeepsServing()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, send);
+        QFETCH(QString, line);
+        if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+            QSKIP("no script(1) to give the shell a terminal");
+        const quint16 port = freePort();
+        QVERIFY(port);
+        QStringList quoted;
+        for (const QString& a : filled(args, QString::number(port), {}))
+            quoted << QLatin1Char('\'') + a + QLatin1Char('\'');
+        // script gives the shell (bash, through SHELL) a terminal of its own, in which the shell
+        // with job control (-m) stands in front and the program runs as a background job.
+        const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+        if (bash.isEmpty())
+            QSKIP("no bash to run the job");
+        const QString shell = QStringLiteral("set -m; '%1' %2 & echo \"JOB $!\"; wait $!").arg(program, quoted.join(' '));
+        QProcess terminal;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SHELL"), bash);
+        terminal.setProcessEnvironment(env);
+        terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        terminal.start(QStringLiteral("script"), {"-qfec", shell, "/dev/null"});
+        QString seen;
+        const QRegularExpression job(QStringLiteral("^JOB ([0-9]+)$"));
+        QVERIFY2(waitForLine(terminal, job, &seen), qPrintable(seen));
+        pid_t pid = pid_t(job.match(seen.trimmed().section(QLatin1Char('\n'), -1)).captured(1).toInt());
+        QVERIFY(pid > 0);
+        // A program left behind by a failing check (stopped, it would not even take SIGTERM).
+        const auto reap = qScopeGuard([&pid] {
+            if (pid > 0)
+                ::kill(pid, SIGKILL);
+        });
+        QVERIFY2(waitForLine(terminal, QRegularExpression(QStringLiteral("^PORT %1$").arg(port)), &seen),
+                 qPrintable(seen));
+        // Typed on the terminal while the program is in the background.
+        terminal.write("ENQ\nDROP\nquit\n");
+        QVERIFY(terminal.waitForBytesWritten(ProgramMs));
+        checkServesTwice(terminal, port, send, line);
+        ::kill(pid, SIGTERM);
+        QVERIFY2(terminal.waitForFinished(ProgramMs), "SIGTERM did not end the program");
+        pid = 0;
+    }
+
+    void helpNamesCommandsAndDefaultPort_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("tarnmxsim") << SIM_TARNMXSIM << QStringList{"ENQ", "BAD", "UPPER", "RAW", "DROP", "default 4001"};
+        QTest::newRow("tarnstecsim") << SIM_TARNSTECSIM
+                                     << QStringList{"PUBLISH", "LOSE", "ANNOUNCE", "RAW", "CUT", "DROP", "default 5050"};
+        QTest::newRow("tarnac6sim") << SIM_TARNAC6SIM
+                                    << QStringList{"MSG", "BAD", "RAW", "STX", "FLOOD", "DROP", "default 4877"};
+#ifdef SIM_MODBUS_STEAMBOX_SIM
+        QTest::newRow("modbus-steambox-sim")
+            << SIM_MODBUS_STEAMBOX_SIM
+            << QStringList{"fault", "disconnect", "clear", "follow", "set", "get", "sync", "quit", "no default"};
+#endif
+    }
+    void helpNamesCommandsAndDefaultPort()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, words);
+        QProcess p;
+        p.start(program, {"--help"});
+        QVERIFY(p.waitForFinished(ProgramMs));
+        QCOMPARE(p.exitCode(), 0);
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        for (const QString& w : words)
+            QVERIFY2(out.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(w))), qPrintable(w + ":\n" + out));
     }
 
     void peerClientConnectsToAGoodPort()
