@@ -262,12 +262,13 @@ void TestMxSpcl::lowerCase()
 {
     load(QStringLiteral("STYLE=NEW"));
     store(&SPCLink::zoneAutoManual, TarnVArray{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xAB, 0xCD});
-    exchange(QByteArray("0c0a060000a0b"), true);
+    host->sendCheckedUpperCase(QByteArray("0c0a060000a0b"));
+    QTRY_COMPARE_WITH_TIMEOUT(host->frames().size(), 1, 5000);
     QCOMPARE(host->frames().last(), QStringLiteral("FRAME 0A0C0600C00AB00CD"));
 }
 
-// A setpoint write in lower case, checked by the host over the bytes it sent or over their
-// upper-case form (one letter: the two check bytes differ).
+// A setpoint write in lower case lands when the host checked its upper-case form; a check over
+// the bytes as sent is wrong (one letter: the two check bytes differ) and gets NAK.
 void TestMxSpcl::lowerCaseWriteLands_data()
 {
     QTest::addColumn<bool>("checkedUpperCase");
@@ -285,6 +286,12 @@ void TestMxSpcl::lowerCaseWriteLands()
         host->sendCheckedUpperCase(text);
     else
         host->sendFrame(text);
+    if (!checkedUpperCase) {
+        QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("NAK")), 1, 5000);
+        QVERIFY(!host->log.contains(QStringLiteral("ACK")));
+        QVERIFY(values(&SPCLink::setpoints).isEmpty());
+        return;
+    }
     QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), 1, 5000);
     QVERIFY(!host->log.contains(QStringLiteral("NAK")));
     QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), 1, 5000);
