@@ -6,6 +6,7 @@
 #include "spcl.h"
 #include "spclink.h"
 
+#include "messagecapture.h"
 #include "publication.h"
 #include "testsupport.h"
 
@@ -36,6 +37,7 @@ private slots:
     void cleanup();
     void replies_data();
     void replies();
+    void nonFiniteNotReplied();
     void supervisoryWrite_data();
     void supervisoryWrite();
     void setpointScaling_data();
@@ -156,6 +158,21 @@ void TestMxSpcl::replies()
     store(&SPCLink::zoneAutoManual, TarnVArray{1, -4, 70000});
     exchange(request, true);
     QCOMPARE(host->frames().last(), reply);
+}
+
+// A setpoint that is not a number has no field that tells it: no made-up 0 goes to the host,
+// which gets no answer to that read; reads of the good zones are answered.
+void TestMxSpcl::nonFiniteNotReplied()
+{
+    tarl::test::MessageCapture lines("tarn.mx-spcl");
+    load(QStringLiteral("STYLE=NEW"));
+    store(&SPCLink::setpoints, TarnVArray{1.5, qQNaN()});
+    const int frames = host->frames().size();
+    exchange(R::request(2, 5, 6, 1, 0, 1), false);
+    exchange(R::request(2, 5, 6, 1, 0, 1), false);
+    exchange(R::request(2, 5, 6, 1, 0, 0), true);
+    QCOMPARE(host->frames().mid(frames), QStringList{QStringLiteral("FRAME 0502060120096")});
+    QCOMPARE(lines.containing(QStringLiteral("not sent to the host: a value is not a finite number")).size(), 1);
 }
 
 void TestMxSpcl::supervisoryWrite_data()
