@@ -308,6 +308,15 @@ void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int ind
         << "s7Name=" << item->s7Name << "s7Offset=" << item->s7Offset << "s7Types=" << item->s7Types
         << "tarnCount=" << item->tarnCount() << "tarnName=" << item->tarnName()
         << "varType=" << QVariant::typeToName(item->varType);
+    const QString where = QStringLiteral("address ") + item->tarnName();
+    if (!s7telegram::addressFits(s7telegram::dbNumber(item->s7Name), qint64(item->s7Offset) + index)) {
+        if (refusals.refuse(where))
+            s7Warning("tarl::S7TcpLink::itemTriggered")
+                << linkPrefix << item->tarnName() << "not sent:" << item->s7Name << "word"
+                << qint64(item->s7Offset) + index << "is no address of a telegram";
+        return;
+    }
+    refusals.accepted(where);
     if (!item->fetchMode) {
         // An integer field would get whatever NaN converts to; real fields carry it as data.
         const QString what = QStringLiteral("item ") + item->tarnName();

@@ -311,6 +311,21 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QTRY_VERIFY_WITH_TIMEOUT(
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 05 00 01 FF 02 00 07")), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 1);
+
+    // Addresses that the header would cut to their low bits name another block or word: not sent.
+    const TarnVArray far = row({"DB300", "4", "W", "1", ".Far", "int", "pub", "", "", ""});
+    const TarnVArray high = row({"DB10", "65535", "W", "2", ".High", "int", "pub", "", "", ""});
+    table.append(far.constData(), far.size());
+    table.append(high.constData(), high.size());
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(4), 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.High")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Far"), one(5), 0));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.High"), one(6), 1));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.High"), one(8), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A FF FF 00 01 FF 02 00 08")), WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 2);
 }
 
 void TestS7TcpLink::statusMirrorsTheConnections()
