@@ -33,16 +33,18 @@ AC6Receiver::~AC6Receiver()
     delete timer;
 }
 
-int ac6Setting(Publication* p, int fallback)
+int Ac6Settings::value(Publication* p, int fallback)
 {
-    if (!p)
-        return fallback;
     QVariant v;
-    if (p->RequestData(v, 0) <= 0)
+    if (!p || p->RequestData(v, 0) <= 0)
         return fallback;
-    bool ok = false;
-    const int n = v.toInt(&ok);
-    return ok ? n : fallback;
+    bool say = false;
+    const int n = inForce.take(p->getName(), v, fallback, say);
+    if (say)
+        ac6Warning(user) << QStringLiteral("%1 %2 refused (not a finite number); %3 kept")
+                                .arg(p->getName(), v.toString())
+                                .arg(n);
+    return n;
 }
 
 void AC6Receiver::sendByte(int byte)
@@ -88,7 +90,7 @@ void AC6Receiver::receiveByte(char b)
         buffer.append(b);
         if (b == STX) {
             inMsg = true;
-            timer->start(qMax(0, ac6Setting(timeoutSetting, DefaultTimeoutMs)));
+            timer->start(qMax(0, settings.value(timeoutSetting, DefaultTimeoutMs)));
         }
     }
     else if (escape) {
@@ -100,7 +102,7 @@ void AC6Receiver::receiveByte(char b)
         const QByteArray message = buffer;
         buffer.clear();
         inMsg = false;
-        const int ack = ac6Setting(ackMsgEtx, 0);
+        const int ack = settings.value(ackMsgEtx, 0);
         if (passesCheck(message)) {
             emit signal_message_ready(message.mid(message.indexOf(STX) + 1));
         }

@@ -12,6 +12,8 @@
 //
 // Threads: made and used in the plug-in's thread; the socket and the timer signal it directly.
 
+#include "algo/finitevalue.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
@@ -23,8 +25,19 @@ namespace tarl {
 
 class Publication;
 
-// The whole number a setting holds, or fallback when there is none or it is no number.
-int ac6Setting(Publication* p, int fallback);
+// The whole numbers settings hold, read where they are used. A value that is not a finite
+// number is refused (said once) and the value in force kept: the last good one, or the fallback
+// before any.
+class Ac6Settings {
+public:
+    explicit Ac6Settings(const char* user) : user(user) {}
+    // The number p holds, or fallback when there is none or it is no number.
+    int value(Publication* p, int fallback);
+
+private:
+    const char* user;
+    IntSettingsInForce inForce;
+};
 
 class AC6Receiver : public QObject {
     Q_OBJECT
@@ -64,6 +77,7 @@ private:
     Publication* timeoutSetting;
     QIODevice* socket;
     QElapsedTimer lastWarning;
+    Ac6Settings settings{"tarl::AC6Receiver"};
 };
 
 } // namespace tarl

@@ -203,7 +203,7 @@ void AccurayAc6::slot_disconnected()
 void AccurayAc6::slot_message_received(QByteArray ac6message)
 {
     int at = 2;
-    if (ac6Setting(lengthField, 1) != 1) {
+    if (settings.value(lengthField, 1) != 1) {
         // The two-byte length field comes the other way round.
         if (ac6message.size() > 2) {
             const char high = ac6message.at(1);
@@ -221,14 +221,14 @@ void AccurayAc6::slot_message_received(QByteArray ac6message)
     const int code = profile >> 4;
     bool known = false;
     for (SQLPublication* p : {caliperCode, weightCode, moisture1Code, moisture2Code})
-        known = known || ac6Setting(p, -1) == code;
+        known = known || settings.value(p, -1) == code;
     if (!known) {
         if (due(lastUnknown))
             ac6Trace("tarl::AccurayAc6::slot_message_received")
                 << QStringLiteral("AC6 Unknown Access Code or Control Group %1").arg(code);
         return;
     }
-    if ((profile & 0x0F) == 1 && type == TypeProfileAck && ac6Setting(ackMsgEtx, 0) == 0 && ac6)
+    if ((profile & 0x0F) == 1 && type == TypeProfileAck && settings.value(ackMsgEtx, 0) == 0 && ac6)
         ac6->sendByte(AC6Receiver::ACK);
 }
 

@@ -7,6 +7,7 @@
 //
 // Threads: socket, timer, receiver and settings live in and are used from the plug-in's thread.
 
+#include "ac6receiver.h"
 #include "plugininterface.h"
 
 #include <QElapsedTimer>
@@ -72,6 +73,7 @@ private:
     bool reconnect = true;
     QElapsedTimer lastUnknown;
     QElapsedTimer lastConnectLine;
+    Ac6Settings settings{"tarl::AccurayAc6"};
 };
 
 } // namespace tarl

@@ -19,4 +19,11 @@ inline QDebug distoTrace(const char* method)
     return d;
 }
 
+inline QDebug distoWarning(const char* method)
+{
+    QDebug d = QMessageLogger(nullptr, 0, method).warning(lcLeicaDisto());
+    d.noquote() << tarl::TraceHead(method);
+    return d;
+}
+
 } // namespace tarl

@@ -88,9 +88,17 @@ QVariant LeicaDisto::firstValue(Publication* p) const
     return v;
 }
 
-int LeicaDisto::intValue(Publication* p) const
+int LeicaDisto::intValue(Publication* p, int fallback)
 {
-    return firstValue(p).toInt();
+    if (!p)
+        return fallback;
+    const QVariant v = firstValue(p);
+    bool say = false;
+    const int n = settingsInForce.take(p->getName(), v, fallback, say);
+    if (say)
+        distoWarning("tarl::LeicaDisto::intValue")
+            << QStringLiteral("%1 %2 refused (not a finite number); %3 kept").arg(p->getName(), v.toString()).arg(n);
+    return n;
 }
 
 void LeicaDisto::publish(Publication* p, const QVariant& value)
@@ -149,9 +157,9 @@ bool LeicaDisto::Load()
     rawSignal = actual(QStringLiteral(".Read.RawSignal"), 0.0,
                        QStringLiteral("LeicaDisto plugin: Leica Disto read raw signal"));
     trackingLapse =
-        stored(QStringLiteral(".Setup.TrackingLapse"), 10000u,
+        stored(QStringLiteral(".Setup.TrackingLapse"), unsigned(DefaultTrackingLapseMs),
                QStringLiteral("LeicaDisto plugin: tracking time for tracking measurement, default 10 [s]"));
-    distoTrace(here) << QStringLiteral("Tracking time: %1").arg(intValue(trackingLapse));
+    distoTrace(here) << QStringLiteral("Tracking time: %1").arg(intValue(trackingLapse, DefaultTrackingLapseMs));
     scanningSpeed = stored(QStringLiteral(".Setup.ScanningSpeed"), 100u,
                            QStringLiteral("LeicaDisto plugin: scanning speed, default 100 [mm/s]"));
     distoTrace(here) << QStringLiteral("Scanning speed: %1").arg(intValue(scanningSpeed));
@@ -167,9 +175,9 @@ bool LeicaDisto::Load()
     linkConnected =
         actual(QStringLiteral(".Link.Connected"), false, QStringLiteral("LeicaDisto plugin: link connected"));
     linkTimeoutPub =
-        stored(QStringLiteral(".Link.Timeout"), 2000,
+        stored(QStringLiteral(".Link.Timeout"), DefaultLinkTimeoutMs,
                QStringLiteral("LeicaDisto plugin: link timeout for serial communication, default 2000 [ms]"));
-    linkTimeout = intValue(linkTimeoutPub);
+    linkTimeout = intValue(linkTimeoutPub, DefaultLinkTimeoutMs);
     distoTrace(here) << QStringLiteral("Link timeout: %1").arg(linkTimeout);
     linkDevice =
         stored(QStringLiteral(".Link.Device"), QStringLiteral("com9"),
@@ -278,6 +286,14 @@ void LeicaDisto::DistoCommandUpdated(PLUGINID, TARNID, const TarnVArray& values,
     if (index < 0 || count <= 0 || values.isEmpty() || userData.toString() == QLatin1String(Publisher))
         return;
     const char* here = "tarl::LeicaDisto::DistoCommandUpdated";
+    // A command that is not a finite number would become whatever NaN converts to.
+    if (!IsFiniteValue(values.at(0))) {
+        if (refusals.refuse(QStringLiteral("command")))
+            distoWarning(here) << "command" << values.at(0).toString()
+                               << "refused (not a finite number); nothing is sent";
+        return;
+    }
+    refusals.accepted(QStringLiteral("command"));
     distoTrace(here) << "command received for Leica Disto:" << values.at(0).toInt();
     pending = true;
     command = values.at(0).toInt();
@@ -389,7 +405,7 @@ void LeicaDisto::ReceiveDataSlot(int distoCmd, TarnVArray receiveArray)
     if (isTrackingCommand(command)) {
         const qint64 elapsed = trackingTimer.isValid() ? trackingTimer.elapsed() : 0;
         distoTrace(here) << QStringLiteral("tracking time elapsed: %1").arg(elapsed);
-        if (elapsed >= intValue(trackingLapse)) {
+        if (elapsed >= intValue(trackingLapse, DefaultTrackingLapseMs)) {
             command = 0;
             QTimer::singleShot(CommandResetMs, this, &LeicaDisto::UpdateCommandSlot);
             busy = false;

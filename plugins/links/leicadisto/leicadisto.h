@@ -9,6 +9,8 @@
 
 #include "plugininterface.h"
 
+#include "algo/finitevalue.h"
+
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -30,6 +32,8 @@ public:
     static constexpr int MaxRawReadings = 100000;
     static constexpr int InfoPollMs = 10000;
     static constexpr int CommandResetMs = 100;
+    static constexpr int DefaultLinkTimeoutMs = 2000;
+    static constexpr int DefaultTrackingLapseMs = 10000;
 
     LeicaDisto();
     ~LeicaDisto() override;
@@ -67,7 +71,9 @@ private:
     SQLPublication* actual(const QString& suffix, const QVariant& value, const QString& text);
     Publication* plain(const QString& suffix, QVariant::Type type, const QString& text);
     void publish(Publication* p, const QVariant& value);
-    int intValue(Publication* p) const;
+    // The whole number a setting holds; one that is not finite is refused (said once) and the
+    // value in force kept, fallback before any.
+    int intValue(Publication* p, int fallback = 0);
     QVariant firstValue(Publication* p) const;
 
     TransCeiver* link = nullptr;
@@ -102,6 +108,8 @@ private:
     TarnVArray rawDistances;
     TarnVArray rawTimes;
     int command = 0;
+    IntSettingsInForce settingsInForce;
+    NonFiniteRefusals refusals;
     // Nesting of exchanges under way: the outermost one ending frees the link.
     int exchangeDepth = 0;
 };

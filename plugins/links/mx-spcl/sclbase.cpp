@@ -271,12 +271,11 @@ void SCLBASE::host_receive(const QByteArray& bytes)
     // The receive machine only hands over STX ... ETX check; anything shorter is not a frame.
     if (n < 3)
         return;
-    // The text is read upper-case, so some hosts check its upper-case form and others the bytes
-    // they sent; either check is taken. The check byte itself is never upper-cased: a correct
-    // check that happens to be a letter p-z would otherwise never match.
-    const char computed = mx::checkByte(bytes, 1, n - 2);
+    // The text is read upper-case and the check is over that text. The check byte itself is
+    // never upper-cased: a correct check that happens to be a letter p-z would otherwise never match.
+    const char computed = upperCaseCheck(bytes);
     const char received = bytes.at(n - 1);
-    if (computed != received && upperCaseCheck(bytes) != received) {
+    if (computed != received) {
         if (warningDue(lastChecksumWarning))
             mxTrace("tarl::SCLBASE::host_receive")
                 << QStringLiteral("incoming Measurex standard link message checksum error %1/%2, replying <NAK>")

@@ -2,6 +2,7 @@
 
 #include "mxtrace_p.h"
 
+#include "algo/finitevalue.h"
 #include "algo/vmath.h"
 #include "publication.h"
 
@@ -250,6 +251,16 @@ void SPCLink::ArrayRead(int subFunction, int destination, int source, int start,
     if (!p)
         return;
     const TarnVArray values = valuesOf(p);
+    // A value that is not a finite number has no field that tells it: rather than a made-up
+    // 0 or FFFF the host gets no answer and asks again.
+    const QString what = p->getName();
+    if (!AllFiniteValues(values, start, zones)) {
+        if (refusals.refuse(what))
+            mxWarning("tarl::SPCLink::ArrayRead")
+                << what << "not sent to the host: a value is not a finite number";
+        return;
+    }
+    refusals.accepted(what);
     const double scale = subFunction == 1 ? 100.0 : 1.0;
     // The digit carries the destination; one hex digit holds only its low four bits.
     const int digit = isNewStyle() ? destination : 0;

@@ -10,6 +10,8 @@
 
 #include "tarntypes.h"
 
+#include "algo/finitevalue.h"
+
 namespace tarl {
 
 class Publication;
@@ -63,6 +65,7 @@ private:
     void ignored(const QString& why);
 
     int column = 0;
+    NonFiniteRefusals refusals;
 };
 
 } // namespace tarl

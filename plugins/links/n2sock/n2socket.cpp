@@ -29,7 +29,6 @@ constexpr int CaptureRows = 26;
 constexpr int CaptureColumns = 3;
 constexpr int TimerPeriodMs = 1000;
 constexpr int DefaultPort = 24;
-constexpr int DefaultPollTime = 5;
 // The TCP user time-out is this many milliseconds per second of poll time: two poll periods.
 constexpr int UserTimeoutMsPerPollSecond = 2000;
 
@@ -72,14 +71,23 @@ SQLPublication* N2Socket::makeSetting(const QString& suffix, const UserDataPrope
     return p;
 }
 
-int N2Socket::settingInt(SQLPublication* p, int fallback) const
+int N2Socket::pollSeconds()
 {
-    if (!p)
-        return fallback;
     QVariant v;
-    if (p->RequestData(v, 0) <= 0)
-        return fallback;
-    return v.toInt();
+    if (!pollTime || pollTime->RequestData(v, 0) <= 0)
+        return pollInForce;
+    const QString what = QStringLiteral("poll time");
+    if (!IsFiniteValue(v)) {
+        if (refusals.refuse(what))
+            n2Warning("tarl::N2Socket::pollSeconds")
+                << QStringLiteral("setting .N2Sock.PollTime %1 refused (not a finite number); %2 kept")
+                       .arg(v.toString())
+                       .arg(pollInForce);
+        return pollInForce;
+    }
+    refusals.accepted(what);
+    pollInForce = v.toInt();
+    return pollInForce;
 }
 
 // A stored number that is no TCP port would be cut to 16 bits, some other port nobody asked
@@ -89,8 +97,8 @@ int N2Socket::servicePort()
     QVariant stored;
     if (!hostServicePort || hostServicePort->RequestData(stored, 0) <= 0)
         return DefaultPort;
-    bool ok = false;
-    const qlonglong port = stored.toLongLong(&ok);
+    bool ok = IsFiniteValue(stored);
+    const qlonglong port = ok ? stored.toLongLong(&ok) : 0;
     if (ok && port >= 1 && port <= 65535) {
         portRefused = false;
         return int(port);
@@ -201,6 +209,12 @@ void N2Socket::buildAllDataConnections()
     TarnVArray values;
     captureInfo->RequestData(values, 0, 0);
     for (int r = 0; CaptureColumns * r + 2 < values.size() && r < CaptureRows; ++r) {
+        // A row that is not made of finite numbers names no data connection.
+        if (!AllFiniteValues(values, CaptureColumns * r, CaptureColumns)) {
+            n2Warning("tarl::N2Socket::buildAllDataConnections")
+                << QStringLiteral("capture row %1 refused: a value is not a finite number").arg(r);
+            continue;
+        }
         const int id = values.at(3 * r).toInt();
         const int path = values.at(3 * r + 1).toInt();
         int count = values.at(3 * r + 2).toInt();
@@ -291,7 +305,7 @@ void N2Socket::slot_timeout()
         tcp->connectToHost(host, quint16(port), QIODevice::ReadWrite);
         return;
     }
-    if (++pollCounter >= settingInt(pollTime, DefaultPollTime)) {
+    if (++pollCounter >= pollSeconds()) {
         pollCounter = 0;
         if (connected)
             link.pollingStep();
@@ -301,7 +315,7 @@ void N2Socket::slot_timeout()
 void N2Socket::setUserTimeout()
 {
     const unsigned int ms =
-        unsigned(qMax(0, settingInt(pollTime, DefaultPollTime)) * UserTimeoutMsPerPollSecond);
+        unsigned(qMax(0, pollSeconds()) * UserTimeoutMsPerPollSecond);
     const int fd = int(tcp->socketDescriptor());
     if (::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, sizeof ms) != 0)
         n2Trace("tarl::N2Socket::slot_connected") << "error setting socket options for TCP user timeout:"
@@ -360,6 +374,15 @@ void N2Socket::slot_DataUpdate(const TarnVArray& values, int index, const QVaria
         if (item->publication != sender() || item->header.valid == 0)
             continue;
         n2Trace("tarl::N2Socket::slot_DataUpdate") << item->publication->getName();
+        // Integer elements would get whatever NaN converts to; reals carry it as data.
+        const QString what = QStringLiteral("data ") + item->publication->getName();
+        if (net2::takesIntegers(item->header.type) && !AllFiniteValues(values)) {
+            if (refusals.refuse(what))
+                n2Warning("tarl::N2Socket::slot_DataUpdate")
+                    << item->publication->getName() << "not written: a value is not a finite number";
+            continue;
+        }
+        refusals.accepted(what);
         link.write(*item, values, index);
     }
 }

@@ -11,6 +11,8 @@
 
 #include "plugininterface.h"
 
+#include "algo/finitevalue.h"
+
 #include <QPointer>
 
 class QTcpSocket;
@@ -25,6 +27,9 @@ class N2Socket : public PluginInterface {
     Q_PLUGIN_METADATA(IID "TarnPlugin.PluginInterface/1.0")
     Q_INTERFACES(tarl::PluginInterface)
 public:
+    // Seconds between polls when no poll time is stored.
+    static constexpr int DefaultPollTime = 5;
+
     N2Socket();
     ~N2Socket() override;
 
@@ -56,7 +61,8 @@ public slots:
 private:
     SQLPublication* makeSetting(const QString& suffix, const UserDataProperty& property, TarnVArray values,
                                 bool tracked);
-    int settingInt(SQLPublication* p, int fallback) const;
+    // The poll time in seconds: the stored one when it is a finite number, else the one in force.
+    int pollSeconds();
     int servicePort();
     void sendBody(const QByteArray& body);
     void deliver(DataConnection& item, const TarnVArray& values);
@@ -76,6 +82,8 @@ private:
     bool connected = false;
     int pollCounter = 0;
     // The stored port last refused, so that a refusal is said once and not at every attempt.
+    int pollInForce = DefaultPollTime;
+    NonFiniteRefusals refusals;
     bool portRefused = false;
     QString refusedPort;
     QTimer* timer = nullptr;

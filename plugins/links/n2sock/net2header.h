@@ -55,6 +55,11 @@ int elementSize(int type);
 QVariant decodeElement(const char* p, int type);
 // Appends a value as one element of the type; false (nothing appended) for an unknown type.
 bool encodeElement(QByteArray& out, const QVariant& value, int type);
+// Whether elements of the type are integers (types 0 to 2).
+inline bool takesIntegers(int type)
+{
+    return type >= 0 && type <= 2;
+}
 
 void appendInt(QByteArray& out, qint32 value);
 qint32 readInt(const char* p);

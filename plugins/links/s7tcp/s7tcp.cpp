@@ -49,7 +49,12 @@ bool S7Tcp::Load()
     nbrLinks = new BridgePublication(this, nullptr, QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"),
                                      property, values, true, true, GetPluginInstanceName(),
                                      TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
-    const int count = qBound(1, values.isEmpty() ? 1 : values.at(0).toInt(), MaxLinks);
+    int count = 1;
+    if (!values.isEmpty() && !IsFiniteValue(values.at(0)))
+        s7Warning("tarl::S7Tcp::Load") << "number of links" << values.at(0).toString()
+                                       << "refused (not a finite number); one link is made";
+    else
+        count = qBound(1, values.isEmpty() ? 1 : values.at(0).toInt(), MaxLinks);
     S7UpdateChanges(nbrLinks, count);
     S7TRACE("tarl::S7Tcp::Load") << "common: S7TCP number of connections:" << count;
     for (int n = 1; n <= count; ++n)

@@ -4,6 +4,7 @@
 #include "s7tcpfetch.h"
 #include "s7tcpitem.h"
 #include "s7tcpwrite.h"
+#include "s7telegram.h"
 #include "s7trace_p.h"
 
 #include "bridge/bridgepublication.h"
@@ -175,10 +176,23 @@ BridgePublication* S7TcpLink::makeActual(const QString& suffix, const QVariant& 
     return p;
 }
 
+bool S7TcpLink::finiteSetting(const TarnVArray& values, const char* method)
+{
+    const QString what = QString::fromLatin1(method);
+    if (IsFiniteValue(values.at(0))) {
+        refusals.accepted(what);
+        return true;
+    }
+    if (refusals.refuse(what))
+        s7Warning(method) << linkPrefix << "refused" << values.at(0).toString()
+                          << "(not a finite number); the value in force is kept";
+    return false;
+}
+
 void S7TcpLink::UpdateLinkLoopBack(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
                                    const QVariant&)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty())
+    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateLinkLoopBack"))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateLinkLoopBack") << "update triggered..";
     writePeer->loopBack = values.at(0).toBool();
@@ -188,7 +202,7 @@ void S7TcpLink::UpdateLinkLoopBack(PLUGINID, TARNID, const TarnVArray& values, i
 void S7TcpLink::UpdateLinkTimeout(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
                                   const QVariant&)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty())
+    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateLinkTimeout"))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateLinkTimeout") << "update triggered..";
     timeout = qBound(MinTimeoutMs, values.at(0).toInt(), MaxTimeoutMs);
@@ -199,7 +213,7 @@ void S7TcpLink::UpdateLinkTimeout(PLUGINID, TARNID, const TarnVArray& values, in
 void S7TcpLink::UpdateWritePeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
                                     const QVariant&)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty())
+    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateWritePeerPort"))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateWritePeerPort") << "update triggered..";
     writePeerPort = quint16(values.at(0).toUInt() & 0xFFFF);
@@ -219,7 +233,7 @@ void S7TcpLink::UpdateWritePeerAddress(PLUGINID, TARNID, const TarnVArray& value
 void S7TcpLink::UpdateWriteServerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
                                       const QVariant&)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty())
+    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateWriteServerPort"))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateWriteServerPort") << "update triggered..";
     writeServerPort = quint16(values.at(0).toUInt() & 0xFFFF);
@@ -228,7 +242,7 @@ void S7TcpLink::UpdateWriteServerPort(PLUGINID, TARNID, const TarnVArray& values
 void S7TcpLink::UpdateFetchPeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
                                     const QVariant&)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty())
+    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateFetchPeerPort"))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateFetchPeerPort") << "update triggered..";
     fetchPeerPort = quint16(values.at(0).toUInt() & 0xFFFF);
@@ -248,7 +262,7 @@ void S7TcpLink::UpdateFetchPeerAddress(PLUGINID, TARNID, const TarnVArray& value
 void S7TcpLink::UpdateFetchServerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
                                       const QVariant&)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty())
+    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateFetchServerPort"))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateFetchServerPort") << "update triggered..";
     fetchServerPort = quint16(values.at(0).toUInt() & 0xFFFF);
@@ -257,7 +271,7 @@ void S7TcpLink::UpdateFetchServerPort(PLUGINID, TARNID, const TarnVArray& values
 void S7TcpLink::UpdateLinkNbrItems(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
                                    const QVariant&)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty())
+    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateLinkNbrItems"))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateLinkNbrItems") << "update triggered..";
     nbrItems = qBound(MinItems, values.at(0).toInt(), MaxItems);
@@ -294,7 +308,25 @@ void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int ind
         << "s7Name=" << item->s7Name << "s7Offset=" << item->s7Offset << "s7Types=" << item->s7Types
         << "tarnCount=" << item->tarnCount() << "tarnName=" << item->tarnName()
         << "varType=" << QVariant::typeToName(item->varType);
+    const QString where = QStringLiteral("address ") + item->tarnName();
+    if (!s7telegram::addressFits(s7telegram::dbNumber(item->s7Name), qint64(item->s7Offset) + index)) {
+        if (refusals.refuse(where))
+            s7Warning("tarl::S7TcpLink::itemTriggered")
+                << linkPrefix << item->tarnName() << "not sent:" << item->s7Name << "word"
+                << qint64(item->s7Offset) + index << "is no address of a telegram";
+        return;
+    }
+    refusals.accepted(where);
     if (!item->fetchMode) {
+        // An integer field would get whatever NaN converts to; real fields carry it as data.
+        const QString what = QStringLiteral("item ") + item->tarnName();
+        if (s7telegram::takesIntegers(item->s7Types) && !AllFiniteValues(values)) {
+            if (refusals.refuse(what))
+                s7Warning("tarl::S7TcpLink::itemTriggered")
+                    << linkPrefix << item->tarnName() << "not written: a value is not a finite number";
+            return;
+        }
+        refusals.accepted(what);
         if (writePeer->isConnected())
             writePeer->writeRequest(item, values, index);
     }

@@ -12,6 +12,8 @@
 
 #include "s7tcptable.h"
 
+#include "algo/finitevalue.h"
+
 #include <QList>
 
 class QTimer;
@@ -83,6 +85,8 @@ private:
                                   const TarnVArray* first = nullptr);
     // The link's part of the name (".S7TCP.Link<n>" and the suffix), which keys the stored rows.
     QString storedName(const QString& suffix) const;
+    // A setting value that is not finite is refused (said once) and the value in force kept.
+    bool finiteSetting(const TarnVArray& values, const char* method);
 
     QString linkPrefix;
     S7TcpWrite* writePeer;
@@ -114,6 +118,7 @@ private:
     QString fetchPeerAddress;
     int nbrItems = 0;
     QTimer* cyclicWriteTimer = nullptr;
+    NonFiniteRefusals refusals;
 };
 
 } // namespace tarl

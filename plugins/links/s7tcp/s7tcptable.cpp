@@ -59,6 +59,13 @@ bool S7TcpTable::ParseItemsTable(const QStringList& cells, int)
 {
     const QString key = ItemKey(cells);
     delete items.take(key);
+    // Every value takes at least one byte of a telegram: a larger count names nothing a PLC
+    // can send or take, and would only size memory.
+    if (cells.value(TarnCount).toLongLong() > MaxTarnCount) {
+        s7Warning("tarl::S7TcpTable::ParseItemsTable")
+            << key << "rejected: tarn-count" << cells.value(TarnCount) << "is more than" << MaxTarnCount;
+        return false;
+    }
     const QVariant::Type type = QVariant::nameToType(cells.value(VarType).toLatin1().constData());
     auto* made = new S7TcpItem(
         plugin, cells.value(S7Name), cells.value(S7Offset).toInt(), cells.value(S7Type),

@@ -22,6 +22,8 @@ class S7TcpTable : public QObject {
 public:
     // The cells of a row.
     static constexpr int Columns = 10;
+    // The most values of one item: one byte each fills the data of one telegram.
+    static constexpr int MaxTarnCount = 2 * 0xFFFF;
 
     S7TcpTable(PluginInterface* plugin, QObject* parent = nullptr);
     ~S7TcpTable() override;

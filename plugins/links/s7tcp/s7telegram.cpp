@@ -118,6 +118,11 @@ QByteArray writeData(const tarl::TarnVArray& values, const QString& s7Types)
     return out;
 }
 
+bool takesIntegers(const QString& s7Types)
+{
+    return QStringLiteral("BCIWLU").contains(typeOf(s7Types));
+}
+
 int fetchBytes(int count, const QString& s7Types)
 {
     return qMax(0, count) * bytesPerValue(typeOf(s7Types));

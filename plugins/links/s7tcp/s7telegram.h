@@ -41,6 +41,13 @@ constexpr int MaxReplySize = HeaderSize + 2 * MaxWords;
 // when that is no number.
 int dbNumber(const QString& s7Name);
 
+// Whether the header can name the address: a DB number of 8 bits and a start word of 16 bits.
+// Cut to their low bits, larger ones would name another block or word of the PLC.
+inline bool addressFits(int dbNumber, qint64 startWord)
+{
+    return dbNumber >= 0 && dbNumber <= 0xFF && startWord >= 0 && startWord <= 0xFFFF;
+}
+
 // The 16-byte request header; the start address and the length are cut to 16 bits.
 QByteArray header(quint8 opCode, int dbNumber, int startWord, int words);
 
@@ -48,6 +55,8 @@ QByteArray header(quint8 opCode, int dbNumber, int startWord, int words);
 // table in the source); unknown types give no bytes. An odd count is padded with one zero
 // byte, as the partner reads whole words.
 QByteArray writeData(const tarl::TarnVArray& values, const QString& s7Types);
+// Whether the type text makes each value an integer field (bytes, words, double words).
+bool takesIntegers(const QString& s7Types);
 
 // The bytes a FETCH asks for, for this many values of the type.
 int fetchBytes(int count, const QString& s7Types);

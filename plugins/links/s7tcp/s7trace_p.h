@@ -20,6 +20,13 @@ inline QDebug s7Trace(const char* method)
     return d;
 }
 
+inline QDebug s7Warning(const char* method)
+{
+    QDebug d = QMessageLogger(nullptr, 0, method).warning(lcS7Tcp());
+    d.noquote() << tarl::TraceHead(method);
+    return d;
+}
+
 // A trace line whose arguments are only formatted when the line goes out: the telegram
 // paths run for every value sent.
 #define S7TRACE(method)                                                                                      \

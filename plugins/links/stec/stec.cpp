@@ -1,6 +1,8 @@
 #include "stec.h"
 
+#include "aliasdatabase.h"
 #include "gds_codex.h"
+#include "stecaliastable.h"
 #include "stecsubscriber.h"
 #include "stectrace_p.h"
 
@@ -66,6 +68,11 @@ QString Stec::defaultAlias(const QString& routerHost, int routerPort, const QStr
     return QStringLiteral("%1.%2%3").arg(routerHost).arg(routerPort).arg(dotted);
 }
 
+QString Stec::routerKey(const QString& routerHost, int routerPort)
+{
+    return QStringLiteral("%1:%2").arg(routerHost).arg(routerPort);
+}
+
 bool Stec::Load()
 {
     stecTrace("tarl::Stec::Load") << QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>');
@@ -77,6 +84,8 @@ bool Stec::Load()
             QLatin1Char('<') + GetPluginInstanceName() + QStringLiteral(">: port"), refused, port);
     remoteName = QStringLiteral("Remote %1:%2").arg(host).arg(port);
     CreateAliasTable(aliasTable, GetPluginAliasDatabaseName());
+    if (AliasDataBase* database = GetAliasDatabase())
+        aliases.reset(new StecAliasTable(*database, aliasTable, routerKey(host, port)));
     stecTrace("tarl::Stec::Load") << " Alias Store In " << GetPluginInstanceName();
 
     connect(codex, &gds_codex::sigSocketState, this, &Stec::slot_socketState);
@@ -106,10 +115,17 @@ bool Stec::Unload()
     if (codex) {
         // No slot may run on a half-dismantled plug-in.
         codex->disconnect(this);
+        // The router is told of every subscription ended above before the socket goes.
+        if (codex->state() == QAbstractSocket::ConnectedState) {
+            codex->disconnectFromHost();
+            if (codex->state() != QAbstractSocket::UnconnectedState)
+                codex->waitForDisconnected(UnloadFlushMs);
+        }
         codex->abort();
         delete codex;
         codex = nullptr;
     }
+    aliases.reset();
     quit();
     return true;
 }
@@ -146,16 +162,16 @@ void Stec::slot_socketState(bool up)
 
 void Stec::slot_NameFound(QString name, stec::PblHdr)
 {
-    bool enabled = false;
-    QString alias = defaultAlias(host, port, name);
-    QString kind = QString::fromLatin1(ConstPublisher);
-    QString note = QString::fromLatin1(RowNote);
-    int userInt = 0;
-    DefaultAlias(aliasTable, name, enabled, alias, kind, note, userInt);
+    StecAliasTable::Row row;
+    row.alias = defaultAlias(host, port, name);
+    row.kind = QString::fromLatin1(ConstPublisher);
+    row.note = QString::fromLatin1(RowNote);
+    if (aliases)
+        aliases->lookUp(name, row);
     // A name announced again keeps its one subscription.
-    if (!enabled || subscribers.contains(name))
+    if (!row.enabled || subscribers.contains(name))
         return;
-    subscribers.insert(name, new StecSubscriber(this, codex, userInt == 1, name, alias, 0, 0));
+    subscribers.insert(name, new StecSubscriber(this, codex, row.userInt == 1, name, row.alias, 0, 0));
 }
 
 void Stec::slot_NameLost(QString name, stec::PblHdr)

@@ -14,11 +14,14 @@
 
 #include <QMap>
 
+#include <memory>
+
 class QTimer;
 
 namespace tarl {
 
 class gds_codex;
+class StecAliasTable;
 class StecSubscriber;
 
 class Stec : public PluginInterface {
@@ -28,6 +31,9 @@ class Stec : public PluginInterface {
 public:
     static constexpr int DefaultPort = 5050;
     static constexpr int ReconnectMs = 5000;
+    // How long Unload waits for the router to take the last messages (the 'K' of each
+    // subscription) before the socket is closed anyway.
+    static constexpr int UnloadFlushMs = 2000;
 
     Stec();
     ~Stec() override;
@@ -42,6 +48,8 @@ public:
     static void routerFor(const QString& instanceName, QString& host, int& port, QString* refused = nullptr);
     // The alias a new row gets: host, port and the name with "//" and then "/" made ".".
     static QString defaultAlias(const QString& host, int port, const QString& name);
+    // The router part of an alias row's key.
+    static QString routerKey(const QString& host, int port);
 
     // For tests; plug-in thread only.
     gds_codex* codec() const { return codex; }
@@ -72,6 +80,7 @@ private:
     QString remoteName;
     bool reconnect = true;
     QMap<QString, StecSubscriber*> subscribers;
+    std::unique_ptr<StecAliasTable> aliases;
 };
 
 } // namespace tarl

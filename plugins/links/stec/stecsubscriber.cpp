@@ -2,6 +2,8 @@
 
 #include "stectrace_p.h"
 
+#include "algo/finitevalue.h"
+#include "plugininterface.h"
 #include "publication.h"
 
 namespace tarl {
@@ -23,6 +25,16 @@ void StecSubscriber::deliver(TarnVArray& values, int index)
     if (!publication) {
         if (values.isEmpty())
             return;
+        // Two Stec names may come to the same alias ("/pm1/bw" and "//pm1/bw" by default); the
+        // first keeps it, and the second says once why it is not published.
+        if (plugin->isPublishedAnywhere(alias)) {
+            if (!aliasTakenSaid)
+                stecWarning("tarl::StecSubscriber::deliver")
+                    << QStringLiteral("%1 is not published: its alias %2 is published already").arg(name(), alias);
+            aliasTakenSaid = true;
+            return;
+        }
+        aliasTakenSaid = false;
         const UserDataProperty property(name(), values.size(), 1, values.at(0).type(), global);
         publication = new Publication(false, plugin, alias, property);
         connect(publication, &Publication::RequestedUpdateRejected, this,
@@ -34,6 +46,15 @@ void StecSubscriber::deliver(TarnVArray& values, int index)
 
 void StecSubscriber::SlotRequestedUpdateForward(TarnVArray i1, int index, QVariant)
 {
+    // Integer elements would get whatever NaN converts to; reals carry it as data.
+    if (stec::sendsIntegers(articleType(), i1) && !AllFiniteValues(i1)) {
+        if (!nonFiniteSaid)
+            stecWarning("tarl::StecSubscriber::SlotRequestedUpdateForward")
+                << QStringLiteral("%1 not sent to the router: a value is not a finite number").arg(alias);
+        nonFiniteSaid = true;
+        return;
+    }
+    nonFiniteSaid = false;
     usl_RequestUpdate(i1, index);
 }
 

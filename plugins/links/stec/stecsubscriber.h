@@ -31,6 +31,8 @@ private:
     PluginInterface* plugin;
     bool global;
     Publication* publication = nullptr;
+    bool aliasTakenSaid = false;
+    bool nonFiniteSaid = false;
 };
 
 } // namespace tarl

@@ -123,6 +123,13 @@ double doubleOf(const QVariant& v)
 
 } // namespace
 
+bool sendsIntegers(ArticleType kind, const TarnVArray& values)
+{
+    if (kind == KindChosen && !values.isEmpty())
+        kind = chosenKind(values.at(0));
+    return kind <= 2;
+}
+
 QByteArray encodeData(qint32 id, const PblId& pbl, ArticleType kind, const TarnVArray& values, int index)
 {
     if (values.isEmpty())

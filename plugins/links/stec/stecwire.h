@@ -57,6 +57,8 @@ int fixedElementSize(ArticleType kind);
 // Decodes count elements of the kind from data (count × size bytes, checked by the caller);
 // a kind outside 0 … 5 gives count empty values.
 TarnVArray decodeValues(ArticleType kind, int count, int size, const char* data);
+// Whether values sent as the kind become integer elements (kinds 0 to 2, or 12 choosing one).
+bool sendsIntegers(ArticleType kind, const TarnVArray& values);
 // A 'D' message for the router; empty for no values or a kind outside the table.
 QByteArray encodeData(qint32 id, const PblId& pbl, ArticleType kind, const TarnVArray& values, int index);
 // A 'C' and a 'K' message.

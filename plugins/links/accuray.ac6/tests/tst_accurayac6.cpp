@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <cmath>
+
 #include <memory>
 
 using namespace tarl;
@@ -49,6 +51,7 @@ private slots:
     void answers_data();
     void answers();
     void unknownCode();
+    void nonFiniteSettingsKept();
     void addressChange();
     void lineFaults();
 
@@ -282,6 +285,22 @@ void TestAccurayAc6::unknownCode()
     QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x51))), QStringList());
     QTRY_COMPARE_WITH_TIMEOUT(loggedWith(QStringLiteral("AC6 Unknown Access Code or Control Group 5")).size(), 1,
                               5000);
+}
+
+// Settings that are not numbers are refused: the length field, the ACK mode and the time-out in
+// force stay, and a profile is answered as before.
+void TestAccurayAc6::nonFiniteSettingsKept()
+{
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Message.Length.Field")), TarnVArray{qQNaN()}, 0));
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Ack.Msg.ETX")), TarnVArray{qInf()}, 0));
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{qQNaN()}, 0));
+    harness->waitForValue(name(QStringLiteral(".Link.Timeout")),
+                          [](const TarnVArray& x, int) { return std::isnan(x.value(0).toDouble()); });
+    QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x21))), QStringList{QStringLiteral("ACK")});
+    QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x81))), QStringList{QStringLiteral("ACK")});
+    QCOMPARE(loggedWith(QStringLiteral(".Message.Length.Field nan refused (not a finite number); 1 kept")).size(), 1);
 }
 
 void TestAccurayAc6::addressChange()

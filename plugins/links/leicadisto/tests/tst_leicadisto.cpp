@@ -46,6 +46,7 @@ private slots:
     void commandFlow();
     void commandsSendingNothing_data();
     void commandsSendingNothing();
+    void nonFiniteCommandRefused();
     void tracking();
     void noAnswerThenReopen();
     void lineFaults_data();
@@ -60,7 +61,7 @@ private:
     // Stores the device and shortened times by a first load, then loads again to use them.
     void load(const QString& device, int timeoutMs = 600, uint lapseMs = 400,
               const TarnVArray& errors = TarnVArray());
-    void command(int value);
+    void command(const QVariant& value);
     QVariant value(const QString& suffix);
     TarnVArray values(const QString& suffix);
     void flush()
@@ -124,7 +125,7 @@ void TestLeicaDisto::load(const QString& device, int timeoutMs, uint lapseMs, co
     QCOMPARE(value(QStringLiteral(".Link.Device")).toString(), device);
 }
 
-void TestLeicaDisto::command(int v)
+void TestLeicaDisto::command(const QVariant& v)
 {
     QVERIFY(harness->requestUpdate(QStringLiteral("disto.Disto.Command"), TarnVArray{v}, 0,
                                    QStringLiteral("window")));
@@ -255,6 +256,23 @@ void TestLeicaDisto::commandsSendingNothing()
     bool pending = true;
     runIn(plugin, [&] { pending = plugin->isPending(); });
     QVERIFY(!pending);
+    QCOMPARE(logged(QStringLiteral("command received for Leica Disto:")), 1);
+}
+
+// A command that is not a number is no command: refused in one line, nothing pending, and the
+// next command goes out.
+void TestLeicaDisto::nonFiniteCommandRefused()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath());
+    command(qQNaN());
+    command(qInf());
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("refused (not a finite number); nothing is sent")), 1, 5000);
+    bool pending = true;
+    runIn(plugin, [&] { pending = plugin->isPending(); });
+    QVERIFY(!pending);
+    command(3);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("p")), 5000);
     QCOMPARE(logged(QStringLiteral("command received for Leica Disto:")), 1);
 }
 

@@ -6,6 +6,7 @@
 #include "spcl.h"
 #include "spclink.h"
 
+#include "messagecapture.h"
 #include "publication.h"
 #include "testsupport.h"
 
@@ -36,6 +37,7 @@ private slots:
     void cleanup();
     void replies_data();
     void replies();
+    void nonFiniteNotReplied();
     void supervisoryWrite_data();
     void supervisoryWrite();
     void setpointScaling_data();
@@ -158,6 +160,21 @@ void TestMxSpcl::replies()
     QCOMPARE(host->frames().last(), reply);
 }
 
+// A setpoint that is not a number has no field that tells it: no made-up 0 goes to the host,
+// which gets no answer to that read; reads of the good zones are answered.
+void TestMxSpcl::nonFiniteNotReplied()
+{
+    tarl::test::MessageCapture lines("tarn.mx-spcl");
+    load(QStringLiteral("STYLE=NEW"));
+    store(&SPCLink::setpoints, TarnVArray{1.5, qQNaN()});
+    const int frames = host->frames().size();
+    exchange(R::request(2, 5, 6, 1, 0, 1), false);
+    exchange(R::request(2, 5, 6, 1, 0, 1), false);
+    exchange(R::request(2, 5, 6, 1, 0, 0), true);
+    QCOMPARE(host->frames().mid(frames), QStringList{QStringLiteral("FRAME 0502060120096")});
+    QCOMPARE(lines.containing(QStringLiteral("not sent to the host: a value is not a finite number")).size(), 1);
+}
+
 void TestMxSpcl::supervisoryWrite_data()
 {
     QTest::addColumn<int>("value");
@@ -262,12 +279,13 @@ void TestMxSpcl::lowerCase()
 {
     load(QStringLiteral("STYLE=NEW"));
     store(&SPCLink::zoneAutoManual, TarnVArray{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xAB, 0xCD});
-    exchange(QByteArray("0c0a060000a0b"), true);
+    host->sendCheckedUpperCase(QByteArray("0c0a060000a0b"));
+    QTRY_COMPARE_WITH_TIMEOUT(host->frames().size(), 1, 5000);
     QCOMPARE(host->frames().last(), QStringLiteral("FRAME 0A0C0600C00AB00CD"));
 }
 
-// A setpoint write in lower case, checked by the host over the bytes it sent or over their
-// upper-case form (one letter: the two check bytes differ).
+// A setpoint write in lower case lands when the host checked its upper-case form; a check over
+// the bytes as sent is wrong (one letter: the two check bytes differ) and gets NAK.
 void TestMxSpcl::lowerCaseWriteLands_data()
 {
     QTest::addColumn<bool>("checkedUpperCase");
@@ -285,6 +303,12 @@ void TestMxSpcl::lowerCaseWriteLands()
         host->sendCheckedUpperCase(text);
     else
         host->sendFrame(text);
+    if (!checkedUpperCase) {
+        QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("NAK")), 1, 5000);
+        QVERIFY(!host->log.contains(QStringLiteral("ACK")));
+        QVERIFY(values(&SPCLink::setpoints).isEmpty());
+        return;
+    }
     QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), 1, 5000);
     QVERIFY(!host->log.contains(QStringLiteral("NAK")));
     QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), 1, 5000);

@@ -91,8 +91,8 @@ private slots:
     void init() { traces->clear(); }
     void frameCheck_data();
     void frameCheck();
-    void checkOverEitherForm_data();
-    void checkOverEitherForm();
+    void checkOverUpperCase_data();
+    void checkOverUpperCase();
     void checksumErrorLine();
     void backToBack();
     void oldStyleAddresses();
@@ -136,7 +136,9 @@ void TestSclBase::frameCheck_data()
         << QByteArray(1, mx::STX) + QByteArray(3998, 'A') + good << QByteArray() << 0;
     QTest::newRow("3999-byte frame fits") << framed(QByteArray(3996, '0')) << QByteArray(1, mx::ACK) << 1;
     QTest::newRow("4000-byte frame abandoned") << framed(QByteArray(3997, '0')) << QByteArray() << 0;
-    QTest::newRow("lower-case text") << framed("0001060100a0b") << QByteArray(1, mx::ACK) << 1;
+    QTest::newRow("lower-case text") << QByteArray(1, mx::STX) + "0001060100a0b" + mx::ETX +
+                                            framed("0001060100A0B").right(1)
+                                     << QByteArray(1, mx::ACK) << 1;
     QTest::newRow("check byte that is a letter") << framed("0000000Q")
                                                  << QByteArray(1, mx::ACK) << 1;
 }
@@ -153,9 +155,9 @@ void TestSclBase::frameCheck()
     QCOMPARE(link.messageCount(), messages);
 }
 
-// Hosts check the text as sent or its upper-case form; both are read upper-case. One
-// lower-case letter makes the two checks differ (by 0x20).
-void TestSclBase::checkOverEitherForm_data()
+// The text is read upper-case and checked in that form; a check over lower-case bytes as
+// sent is wrong. One lower-case letter makes the two checks differ (by 0x20).
+void TestSclBase::checkOverUpperCase_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("answer");
@@ -165,14 +167,15 @@ void TestSclBase::checkOverEitherForm_data()
     QTest::newRow("lower case, checked over its upper-case form")
         << QByteArray(1, mx::STX) + lower + mx::ETX + framed(lower.toUpper()).right(1) << QByteArray(1, mx::ACK)
         << write;
-    QTest::newRow("lower case, checked over the bytes sent") << framed(lower) << QByteArray(1, mx::ACK) << write;
+    QTest::newRow("lower case, checked over the bytes sent") << framed(lower) << QByteArray(1, mx::NAK)
+                                                             << QStringList{};
     QTest::newRow("check byte 0x73 (s)") << framed("0A010000", 0x73) << QByteArray(1, mx::ACK)
                                          << QStringList{QStringLiteral("status 0 10 1")};
     QTest::newRow("bad check") << framed(lower, framed(lower).back() ^ 0x01) << QByteArray(1, mx::NAK)
                                << QStringList{};
 }
 
-void TestSclBase::checkOverEitherForm()
+void TestSclBase::checkOverUpperCase()
 {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, answer);
@@ -197,7 +200,7 @@ void TestSclBase::backToBack()
     RecordingLink link;
     QByteArray run;
     for (int i = 0; i < 200; ++i)
-        run += framed(QByteArray::number(i, 16).rightJustified(13, '0'));
+        run += framed(QByteArray::number(i, 16).toUpper().rightJustified(13, '0'));
     link.receiveBytes(run);
     QCOMPARE(link.wire, QByteArray(200, mx::ACK));
     QCOMPARE(link.messageCount(), 200);

@@ -65,6 +65,7 @@ private slots:
     void captureTable_data();
     void captureTable();
     void writeBack();
+    void nonFiniteNotWritten();
     void writeQueuedAcrossReconnect();
     void noWriteToInvalidItem();
     void userTimeout_data();
@@ -76,7 +77,7 @@ private slots:
     void serverFaults();
 
 private:
-    void load(const TarnVArray& captureRows = TarnVArray(), int pollTime = 1);
+    void load(const TarnVArray& captureRows = TarnVArray(), const QVariant& pollTime = 1);
     QVariant value(const QString& name);
     TarnVArray values(const QString& name);
     QStringList simLogSince(int from) const { return sim->log.mid(from); }
@@ -114,7 +115,7 @@ void TestN2Socket::cleanup()
     sim.reset();
 }
 
-void TestN2Socket::load(const TarnVArray& captureRows, int pollTime)
+void TestN2Socket::load(const TarnVArray& captureRows, const QVariant& pollTime)
 {
     plugin = new N2Socket;
     plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
@@ -203,6 +204,10 @@ void TestN2Socket::captureTable_data()
         << QStringLiteral("*** error: duplicate ID.PATH 7.1 ***");
     QTest::newRow("negative count becomes 0")
         << capture({12001, 0, -4}) << QStringList{"12001.0"} << QString();
+    TarnVArray notFinite = capture({0, 0, 10, 12001, 0, 3});
+    notFinite[0] = qQNaN();
+    QTest::newRow("row with NaN refused") << notFinite << QStringList{"12001.0"}
+                                          << QStringLiteral("capture row 0 refused: a value is not a finite number");
 }
 
 void TestN2Socket::captureTable()
@@ -236,6 +241,22 @@ void TestN2Socket::writeBack()
     QCOMPARE(sim->writes.at(1).item, QStringLiteral("10001.0"));
     QCOMPARE(sim->writes.at(1).values, (QVector<QVariant>{-0.25}));
     QCOMPARE(sim->item(12001, 0).values, (QVector<QVariant>{1, 2, 42, 43, 5}));
+}
+
+// An integer item gets no value made of NaN; a real item carries it as data.
+void TestN2Socket::nonFiniteNotWritten()
+{
+    load(capture({12001, 0, 500, 10001, 0, 500}));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 8000));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")).size(), 2, 5000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{qQNaN()}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.10001.0"), TarnVArray{qInf()}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{42}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 2, 5000);
+    QCOMPARE(sim->writes.at(0).item, QStringLiteral("10001.0"));
+    QCOMPARE(sim->writes.at(1).item, QStringLiteral("12001.0"));
+    QCOMPARE(sim->writes.at(1).values, (QVector<QVariant>{42}));
+    QCOMPARE(loggedWith(QStringLiteral("N2.N2Sock.12001.0 not written: a value is not a finite number")).size(), 1);
 }
 
 void TestN2Socket::writeQueuedAcrossReconnect()
@@ -280,25 +301,29 @@ void TestN2Socket::noWriteToInvalidItem()
 
 void TestN2Socket::userTimeout_data()
 {
-    QTest::addColumn<int>("pollTime");
-    QTest::newRow("poll time 5") << 5;
-    QTest::newRow("poll time 2") << 2;
+    QTest::addColumn<QVariant>("pollTime");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("poll time 5") << QVariant(5) << 10000;
+    QTest::newRow("poll time 2") << QVariant(2) << 4000;
+    // Refused: the poll time in force (the default 5 s) stays.
+    QTest::newRow("poll time NaN") << QVariant(qQNaN()) << 10000;
 }
 
 void TestN2Socket::userTimeout()
 {
-    QFETCH(int, pollTime);
+    QFETCH(QVariant, pollTime);
+    QFETCH(int, ms);
     load(TarnVArray(), pollTime);
     QTRY_VERIFY_WITH_TIMEOUT(sim->log.contains(QStringLiteral("hello 3")), 5000);
-    unsigned int ms = 0;
-    socklen_t len = sizeof ms;
+    unsigned int set = 0;
+    socklen_t len = sizeof set;
     int rc = -1;
     runIn(plugin, [&] {
         rc =
-            ::getsockopt(int(plugin->socket()->socketDescriptor()), IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, &len);
+            ::getsockopt(int(plugin->socket()->socketDescriptor()), IPPROTO_TCP, TCP_USER_TIMEOUT, &set, &len);
     });
     QCOMPARE(rc, 0);
-    QCOMPARE(int(ms), pollTime * 2000);
+    QCOMPARE(int(set), ms);
 }
 
 void TestN2Socket::portChange()

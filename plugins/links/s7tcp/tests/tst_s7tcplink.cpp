@@ -7,6 +7,8 @@
 #include "s7tcpwrite.h"
 #include "s7testutil.h"
 
+#include "messagecapture.h"
+
 using namespace s7test;
 using s7sim::S7PlcSimulator;
 using tarl::test::PlatformHarness;
@@ -65,6 +67,8 @@ private slots:
     void timeoutAppliedAtOnce();
     void numberOfLinks_data();
     void numberOfLinks();
+    void nonFiniteSettingsRefused_data();
+    void nonFiniteSettingsRefused();
     void linksKeepTheirOwnSettings();
     void itemsWriteAndFetch();
     void statusMirrorsTheConnections();
@@ -199,6 +203,52 @@ void TestS7TcpLink::numberOfLinks()
     QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Link%1.Link.Timeout").arg(links)));
 }
 
+void TestS7TcpLink::nonFiniteSettingsRefused_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<double>("value");
+    QTest::newRow("time-out NaN") << ".Link.Timeout" << qQNaN();
+    QTest::newRow("write port infinite") << ".Write.Peer.Port" << qInf();
+    QTest::newRow("items minus infinite") << ".Link.NbrItems" << -qInf();
+    QTest::newRow("loop-back NaN") << ".Link.LoopBack" << qQNaN();
+}
+
+// No bound, port, count or switch is made of a value that is not a number: it is refused in
+// one line and the link keeps the value in force.
+void TestS7TcpLink::nonFiniteSettingsRefused()
+{
+    QFETCH(QString, setting);
+    QFETCH(double, value);
+    tarl::test::MessageCapture lines("tarn.s7tcp");
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    QVERIFY(harness.waitForPublication(Link1 + setting));
+    auto state = [&] {
+        QString s;
+        withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
+            s = QStringLiteral("%1 %2 %3 %4")
+                    .arg(link->linkTimeout())
+                    .arg(link->writeConnection()->peerPort())
+                    .arg(link->numberOfItems())
+                    .arg(link->writeConnection()->loopBack);
+        });
+        return s;
+    };
+    const QString before = state();
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(harness.requestUpdate(Link1 + setting, one(value), 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Fetch.Peer.Address"), one(QStringLiteral("127.0.0.9")), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QString host;
+            withLink(plugin, 0, [&](tarl::S7TcpLink* link) { host = link->fetchConnection()->peerHost(); });
+            return host == QLatin1String("127.0.0.9");
+        }(),
+        WaitMs);
+    QCOMPARE(state(), before);
+    QCOMPARE(lines.containing(QStringLiteral("not a finite number")).size(), 1);
+}
+
 // Two links keep their settings apart in the one database.
 void TestS7TcpLink::linksKeepTheirOwnSettings()
 {
@@ -254,6 +304,28 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QTRY_VERIFY_WITH_TIMEOUT(plc.log().filter(QStringLiteral("F ")).size() >= 3, WaitMs);
     QVERIFY(plc.log().filter(QStringLiteral("F ")).contains(fetch));
     QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
+    // A value that is not a number is no word for the PLC: nothing is written for it.
+    const int writes = plc.log().filter(QStringLiteral("W ")).size();
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(qQNaN()), 1));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(7), 1));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 05 00 01 FF 02 00 07")), WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 1);
+
+    // Addresses that the header would cut to their low bits name another block or word: not sent.
+    const TarnVArray far = row({"DB300", "4", "W", "1", ".Far", "int", "pub", "", "", ""});
+    const TarnVArray high = row({"DB10", "65535", "W", "2", ".High", "int", "pub", "", "", ""});
+    table.append(far.constData(), far.size());
+    table.append(high.constData(), high.size());
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(4), 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.High")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Far"), one(5), 0));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.High"), one(6), 1));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.High"), one(8), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A FF FF 00 01 FF 02 00 08")), WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 2);
 }
 
 void TestS7TcpLink::statusMirrorsTheConnections()

@@ -95,6 +95,9 @@ void TestS7TcpTable::rows_data()
                                << false;
     QTest::newRow("publication") << QStringList{"DB1", "0", "W", "2", ".A", "int", "pub", "text", "", ""}
                                  << true << ".S7TCP.Items.A" << false;
+    // More values than one telegram can carry would only size memory: the row is rejected.
+    QTest::newRow("count past a telegram")
+        << QStringList{"DB1", "0", "B", "2000000", ".A", "int", "pub", "", "", ""} << false << QString() << false;
     QTest::newRow("count 0") << QStringList{"DB1", "0", "W", "0", ".A", "int", "pub", "", "", ""} << false
                              << QString() << false;
     QTest::newRow("no s7-name") << QStringList{"", "0", "W", "2", ".A", "int", "pub", "", "", ""} << false

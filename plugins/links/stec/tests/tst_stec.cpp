@@ -7,6 +7,7 @@
 #include "stecrouter.h"
 #include "stecsubscriber.h"
 
+#include "messagecapture.h"
 #include "publication.h"
 #include "testsupport.h"
 
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 using namespace tarl;
+using tarl::test::MessageCapture;
 using tarl::test::PlatformHarness;
 using tarl::test::runIn;
 
@@ -32,7 +34,8 @@ struct Row {
     int userInt = -1;
 };
 
-Row readRow(const QString& file, const QString& name)
+// The row of name; with a router, the row of that router ("<host>:<port>").
+Row readRow(const QString& file, const QString& name, const QString& router = QString())
 {
     Row row;
     const QString connection = QStringLiteral("tst_stec_read");
@@ -42,8 +45,11 @@ Row readRow(const QString& file, const QString& name)
         if (db.open()) {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("SELECT enabled, alias, publish_or_subscriber, user_data_string, user_data_int "
-                                     "FROM stec_alias WHERE real_name = ?"));
+                                     "FROM stec_alias WHERE real_name = ?") +
+                      (router.isNull() ? QString() : QStringLiteral(" AND router = ?")));
             q.addBindValue(name);
+            if (!router.isNull())
+                q.addBindValue(router);
             if (q.exec() && q.next()) {
                 row.found = true;
                 row.enabled = q.value(0).toInt();
@@ -95,16 +101,21 @@ private slots:
     void enabledRowPublishes_data();
     void enabledRowPublishes();
     void requestGoesToRouter();
+    void nonFiniteNotSent();
     void publisherGone();
     void lostConnection();
     void heartBeatEchoed();
     void routerFaults_data();
     void routerFaults();
     void cutMidFrame();
+    void routersKeptApart();
+    void sameAliasSaid();
+    void unloadTellsRouter();
 
 private:
     QString aliasFile() const { return harness->tempPath() + QStringLiteral("/tarnstec.subcription.alias.db"); }
     void load();
+    Stec* loadFor(StecRouter& r, PLUGINID* id = nullptr);
     bool exists(const QString& name);
     TarnVArray valuesOf(const QString& name);
 
@@ -129,10 +140,19 @@ void TestStec::cleanup()
 
 void TestStec::load()
 {
-    plugin = new Stec;
-    plugin->SetLocalPluginFileName(harness->tempPath() + QStringLiteral("/tarnstec.so"));
-    harness->registerPlugin(plugin, QStringLiteral("127.0.0.1:%1").arg(router->port()));
-    QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 5000);
+    plugin = loadFor(*router);
+}
+
+// An instance of the plug-in file for that router; instances share the alias file.
+Stec* TestStec::loadFor(StecRouter& r, PLUGINID* id)
+{
+    Stec* p = new Stec;
+    p->SetLocalPluginFileName(harness->tempPath() + QStringLiteral("/tarnstec.so"));
+    const PLUGINID registered = harness->registerPlugin(p, QStringLiteral("127.0.0.1:%1").arg(r.port()));
+    if (id)
+        *id = registered;
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(r.hasClient(), 5000); }();
+    return p;
 }
 
 bool TestStec::exists(const QString& name)
@@ -262,6 +282,23 @@ void TestStec::requestGoesToRouter()
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 99.0, 5000);
 }
 
+// Integer elements get no value made of NaN; the request is refused in one line.
+void TestStec::nonFiniteNotSent()
+{
+    MessageCapture lines("tarn.stec");
+    router->addInts16(QStringLiteral("/pm1/n"), {1});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/n"), QStringLiteral("PM1.N"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.N")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.N")).value(0).toInt(), 1, 5000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{qQNaN()}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{qInf()}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{7}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 5000);
+    QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D 100 0 1 2 1"));
+    QCOMPARE(lines.containing(QStringLiteral("PM1.N not sent to the router: a value is not a finite number")).size(), 1);
+}
+
 void TestStec::publisherGone()
 {
     router->addDoubles(QStringLiteral("/pm1/bw"), {1.0});
@@ -367,6 +404,67 @@ void TestStec::cutMidFrame()
     QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 12000);
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW"), 5000));
+}
+
+// Two routers announcing one Stec name keep a row each. A file from before rows were kept per
+// router still opens with its rows; its row goes to the router that announces the name first.
+void TestStec::routersKeptApart()
+{
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0});
+    StecRouter second;
+    QVERIFY(second.listen());
+    second.addDoubles(QStringLiteral("/pm1/bw"), {2.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/moist"), QStringLiteral("PM1.Moist"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 1.0, 5000);
+
+    loadFor(second);
+    const QString other = QStringLiteral("127.0.0.1:%1").arg(second.port());
+    Row row;
+    QTRY_VERIFY_WITH_TIMEOUT((row = readRow(aliasFile(), QStringLiteral("/pm1/bw"), other)).found ||
+                                 !second.log.filter(QStringLiteral("C ")).isEmpty(),
+                             5000);
+    // The second router's name is not subscribed under the first router's row.
+    QVERIFY(second.log.filter(QStringLiteral("C ")).isEmpty());
+    QCOMPARE(row.enabled, 0);
+    QCOMPARE(row.alias, QStringLiteral("127.0.0.1.%1.pm1.bw").arg(second.port()));
+    const QString first = QStringLiteral("127.0.0.1:%1").arg(router->port());
+    QCOMPARE(readRow(aliasFile(), QStringLiteral("/pm1/bw"), first).alias, QStringLiteral("PM1.BW"));
+    QCOMPARE(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 1.0);
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{5.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 5000);
+    QVERIFY(second.log.filter(QStringLiteral("D ")).isEmpty());
+    // The row no router announced is kept, for the router that will.
+    const Row kept = readRow(aliasFile(), QStringLiteral("/pm1/moist"), QString(""));
+    QVERIFY(kept.found);
+    QCOMPARE(kept.alias, QStringLiteral("PM1.Moist"));
+}
+
+void TestStec::sameAliasSaid()
+{
+    MessageCapture lines("tarn.stec");
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0});
+    router->addDoubles(QStringLiteral("//pm1/bw"), {2.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("//pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(lines.containing(QStringLiteral("its alias PM1.BW is published already")).size(), 1,
+                              5000);
+}
+
+void TestStec::unloadTellsRouter()
+{
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    PLUGINID id = 0;
+    plugin = loadFor(*router, &id);
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    harness->unload(id);
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(router->log.contains(QStringLiteral("K 100")), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestStec)

@@ -82,10 +82,16 @@ bool StaticSql::Load()
                                   QStringLiteral("null"));
     }
     if (!usable(name)) {
+        const QString given = name;
         TarnSettings settings(QStringLiteral("TarnPlugins"));
         name = settings.scfg()
                    ->value(settingsGroup(prefix) + QStringLiteral("/database"), QStringLiteral("null"))
                    .toString();
+        // Another file than the entry's is mounted: said, so that no store is taken unnoticed.
+        if (!dialog || usable(name))
+            staticSqlWarning("tarl::StaticSql::Load")
+                << QStringLiteral("%1 is no readable file; mounting the remembered database %2")
+                       .arg(given.isEmpty() ? QStringLiteral("(no name)") : given, name);
         if (dialog && !usable(name)) {
             connect(dialog, &SQLSelectionDialog::NewDatabase, this, &StaticSql::NewDatabase,
                     Qt::UniqueConnection);

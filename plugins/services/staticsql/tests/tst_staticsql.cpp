@@ -1,6 +1,7 @@
 // The static SQL publisher on real SQLite files: what a mount publishes, how kept rows are
 // written back, the older layout, alias links and the remembered file.
 
+#include "messagecapture.h"
 #include "publication.h"
 #include "staticsql.h"
 #include "staticsqlfixture.h"
@@ -469,9 +470,14 @@ private slots:
             QSettings settings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
             settings.setValue("mill.sqldatabase/database", db);
         }
-        // No file in the entry: the remembered one is mounted.
+        // No file in the entry: the remembered one is mounted, and the log says so.
+        MessageCapture lines("tarn.staticsql");
         mount("mill", h->tempPath() + "/none.staticsql.db");
         QVERIFY(h->waitForPublication("mill.Value"));
+        QCOMPARE(lines.containing(h->tempPath() + "/none.staticsql.db is no readable file; mounting the "
+                                                  "remembered database " + db)
+                     .size(),
+                 1);
         // Loaded as "plant setup": the remembered file of "plant" is forgotten; as a daemon
         // the name "null" is then mounted in the working folder.
         {

@@ -8,6 +8,20 @@
 
 namespace tarl {
 
+namespace {
+
+// Takes the text of the current element only when the element was read to its end: a
+// parameter cut short by an error in the document keeps what it held before.
+template <typename Take>
+void completeText(QXmlStreamReader& reader, Take take)
+{
+    const QString text = reader.readElementText();
+    if (!reader.hasError())
+        take(text);
+}
+
+} // namespace
+
 QByteArray XtarnReader::read(const QByteArray& document, bool checkRoot)
 {
     QXmlStreamReader reader(document);
@@ -134,13 +148,11 @@ void XtarnReader::readPoll(QXmlStreamReader& reader)
                 // The rest of this element are the parameters of this subscription.
                 while (reader.readNextStartElement()) {
                     if (reader.name() == QLatin1String("index"))
-                        index = reader.readElementText().toInt();
+                        completeText(reader, [&](const QString& t) { index = t.toInt(); });
                     else
                         reader.skipCurrentElement();
                 }
             }
-            if (reader.hasError())
-                index = 0;
             poll.name = name;
             poll.index = index;
             poll.named = true;
@@ -169,16 +181,16 @@ void XtarnReader::readUpdate(QXmlStreamReader& reader)
             TarnVArray values;
             while (reader.readNextStartElement()) {
                 if (reader.name() == QLatin1String("index"))
-                    index = reader.readElementText().toInt();
+                    completeText(reader, [&](const QString& t) { index = t.toInt(); });
                 else if (reader.name() == QLatin1String("format"))
-                    format = reader.readElementText();
+                    completeText(reader, [&](const QString& t) { format = t; });
                 else if (reader.name() == QLatin1String("data"))
-                    values = valuesFromText(reader.readElementText(), format);
+                    completeText(reader, [&](const QString& t) { values = valuesFromText(t, format); });
                 else
                     reader.skipCurrentElement();
             }
-            // Values cut short by an error in the document are not sent.
-            if (!values.isEmpty() && !reader.hasError()) {
+            // Values read whole are sent, even when an error in the document follows them.
+            if (!values.isEmpty()) {
                 XtarnRequest r;
                 r.kind = XtarnRequest::Update;
                 r.name = name;

@@ -169,6 +169,15 @@ private slots:
             << QStringList{};
         QTest::newRow("malformed stops") << doc("<icl><subscription>a</subscription><subscription>b</icl>")
                                          << true << QStringList{"add a"};
+        QTest::newRow("update read whole, then malformed")
+            << doc("<ruiupdate><subscription>A</subscription><index>1</index><data>5</data><bad></ruiupdate>")
+            << true << QStringList{"request A 1 double:5"};
+        QTest::newRow("update data cut by malformed")
+            << doc("<ruiupdate><subscription>A</subscription><data>5<bad></data></ruiupdate>") << true
+            << QStringList{};
+        QTest::newRow("poll index read whole, then malformed")
+            << doc("<ruipoll><subscription>A</subscription><index>3</index><bad></ruipoll>") << true
+            << QStringList{"poll A 3"};
         QTest::newRow("subscription with children")
             << doc("<ruipoll><subscription>na<x/>me</subscription><index>4</index></"
                    "ruipoll><icl><subscription>z</subscription></icl>")
