@@ -111,6 +111,10 @@ QVariant Publication::RequestLastUpdater()
 
 int Publication::RequestUpdate(TarnVArray& values, int index, QVariant userData)
 {
+    if (index < 0) {
+        emit RequestedUpdateRejected(values, index, userData);
+        return 0;
+    }
     post_update(values, index, userData);
     if (UserRequestAutoUpdate(values, index, userData)) {
         const int n = Update(values, index, userData);
@@ -127,6 +131,10 @@ int Publication::Update(TarnVArray& values, int index, QVariant userData)
     // every update is made by the thread the publication lives in.
     Q_ASSERT_X(QThread::currentThread() == thread(), "Publication::Update",
                "called outside the owning thread");
+    // The store has no place before index 0, and subscribers read index -1 as the
+    // publication going away: such an update is refused whole.
+    if (index < 0)
+        return 0;
     pre_update(values, index, userData);
     lastUpdater.set(userData);
     valueStore.store(index, values);
