@@ -2,6 +2,7 @@
 #include "pluginregistry.h"
 #include "publication.h"
 #include "subscriberregistry.h"
+#include "messagecapture.h"
 #include "testsupport.h"
 
 #include <QScopeGuard>
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace tarl;
+using tarl::test::MessageCapture;
 using tarl::test::RecordingPlugin;
 
 namespace {
@@ -72,8 +74,28 @@ public:
     int posts = 0;
 };
 
+// Asks its own publication for another change from inside its first postUpdate, as a hook
+// whose work comes back to the object it runs on.
+class ReenteringHook : public UpdateCtor {
+public:
+    explicit ReenteringHook(Publication* p) : UpdateCtor(p), target(p) {}
+    void postUpdate(TarnVArray& v, int index, QVariant) override
+    {
+        if (++posts == 1) {
+            TarnVArray again = v;
+            again[0] = v.at(0).toInt() + 1;
+            inner = target->RequestUpdate(again, index, "again");
+        }
+    }
+    Publication* target;
+    int posts = 0;
+    int inner = -1;
+};
+
 enum Action {
     UpdateAt5,
+    UpdateAtMinus1,
+    RequestAtMinus1,
     RequestAccepted,
     RequestRejected,
     RenameBare,
@@ -135,6 +157,9 @@ private slots:
             << int(RequestAccepted)
             << QStringList{"plugins old 0 1 1 req", "update old 0 1 1 req", "completed 0 1 req"};
         QTest::newRow("requested update rejected") << int(RequestRejected) << QStringList{"rejected 0 1 req"};
+        // Index -1 is where subscribers expect "Publication Down"; values there are refused.
+        QTest::newRow("update at -1") << int(UpdateAtMinus1) << QStringList{};
+        QTest::newRow("requested update at -1") << int(RequestAtMinus1) << QStringList{"rejected -1 1 req"};
         QTest::newRow("rename") << int(RenameArmed)
                                 << QStringList{"plugins old -1 0 0 Publication Down", "initial new d",
                                                "plugins new 0 8 8 publisher", "update new 0 8 8 publisher"};
@@ -154,6 +179,8 @@ private slots:
         Publication* p = action == DeleteBare || action == PublishBare || action == RenameBare
                              ? new Publication(owner)
                              : new Publication(accepts, owner, "owner.seq", UserDataProperty("d"));
+        // A failed comparison leaves early; the publication must not stay in the directory.
+        auto cleanup = qScopeGuard([&p] { delete p; });
         SignalLog log(p);
         TarnVArray v;
         switch (action) {
@@ -163,6 +190,17 @@ private slots:
             QCOMPARE(p->getCount(), 8);
             QCOMPARE(p->RequestLastUpdater().toString(), QString("src"));
             break;
+        case UpdateAtMinus1:
+        case RequestAtMinus1: {
+            v = values({77});
+            p->Update(v, 0, "src");
+            log.lines.clear();
+            v = values({78});
+            QCOMPARE(action == UpdateAtMinus1 ? p->Update(v, -1, "src") : p->RequestUpdate(v, -1, "req"), 0);
+            QCOMPARE(p->getCount(), 1);
+            QCOMPARE(p->RequestLastUpdater().toString(), QString("src"));
+            break;
+        }
         case RequestAccepted:
         case RequestRejected: {
             CountingHook hook(p);
@@ -217,7 +255,33 @@ private slots:
             break;
         }
         QCOMPARE(log.lines, expected);
-        delete p;
+    }
+
+    // A hook that reaches its own chain again in the same thread would wait for the lock the
+    // chain holds; the inner pass is refused with one line and the updates go on.
+    void hookReachingItsOwnChainIsRefused()
+    {
+        MessageCapture log("tarn.core");
+        Publication p(owner, "owner.reentry", UserDataProperty("d"));
+        ReenteringHook hook(&p);
+        SignalLog signalLog(&p);
+        TarnVArray v = values({1});
+        QCOMPARE(p.RequestUpdate(v, 0, "req"), 1);
+        QCOMPARE(hook.posts, 1);
+        QCOMPARE(hook.inner, 1);
+        QVariant held;
+        p.RequestData(held, 0);
+        QCOMPARE(held.toInt(), 1); // the outer request, stored after the inner one
+        QCOMPARE(signalLog.lines, QStringList({"plugins old 0 1 1 again", "update old 0 1 1 again",
+                                               "completed 0 1 again", "plugins old 0 1 1 req",
+                                               "update old 0 1 1 req", "completed 0 1 req"}));
+        QCOMPARE(log.containing("from inside its own update hooks").size(), 1);
+        hook.posts = 0;
+        v = values({5});
+        p.RequestUpdate(v, 0, "req");
+        QCOMPARE(log.containing("from inside its own update hooks").size(), 1); // said once
+        p.removeUpdateCtor(&hook);
+        hook.setParent(nullptr);
     }
 
     // Receivers of a publication's emission that update it again (a driver writing the value in
