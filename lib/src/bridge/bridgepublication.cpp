@@ -4,9 +4,35 @@
 #include "subscription.h"
 #include "tarndbthread.h"
 
+#include <cmath>
+
 Q_LOGGING_CATEGORY(lcTarnBridge, "tarn.lib.bridge")
 
 namespace tarl {
+
+namespace {
+// Every bridge marks what it passes on with its plug-in's name and this.
+const QLatin1String kMarkerSuffix("-bridge-update");
+
+bool isBridgeTraffic(const QVariant& userData)
+{
+    return userData.toString().endsWith(kMarkerSuffix);
+}
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.userType() != b.userType())
+        return false;
+    // Exact: QVariant compares doubles loosely. NaN equals NaN here, or it would go round a
+    // loop of bridges for ever.
+    if (a.userType() == QMetaType::Double || a.userType() == QMetaType::Float) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x == y || (std::isnan(x) && std::isnan(y));
+    }
+    return a == b;
+}
+} // namespace
 
 int BridgePublication::publishRun(TarnVArray& pending, int first, const QVariant& userData)
 {
@@ -66,6 +92,12 @@ BridgePublication::BridgePublication(PluginInterface* plugin, TarnDBThread*, QSt
         return;
     if (link.startsWith(QLatin1Char('.')))
         link.prepend(prefix);
+    if (link == getName()) {
+        // Its own updates would come back to it as the source's, inside their own delivery.
+        qCWarning(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::BridgePublication")
+                                          << QStringLiteral("'%1' is linked to itself; it stays unlinked").arg(link);
+        return;
+    }
 
     description.description = link + QStringLiteral("    ") + description.description;
     setDataProperty(description);
@@ -124,11 +156,15 @@ void BridgePublication::postUpdate(TarnVArray& values, int index, QVariant userD
     // stands for "nothing", and a tracked bridge would store it. Its first values follow.
     if (Publication::IsPlaceholder(values))
         return;
+    // What another bridge passed on and this one holds already has been here: in a loop of
+    // bridges the change stops here instead of going round again.
+    const bool passedOn = isBridgeTraffic(userData);
     int start = 0, size = 0;
     window(start, size);
     const int n = values.size();
     if (index >= start && index + n <= start + size) {
-        RequestUpdate(values, index - start, QVariant(updateMarker));
+        if (!(passedOn && holds(values, index - start)))
+            RequestUpdate(values, index - start, QVariant(updateMarker));
         return;
     }
     const int from = qMax(index, start);
@@ -137,7 +173,29 @@ void BridgePublication::postUpdate(TarnVArray& values, int index, QVariant userD
         return;
     TarnVArray overlap;
     overlap.append(values.constData() + (from - index), to - from);
-    RequestUpdate(overlap, from - start, QVariant(updateMarker));
+    if (!(passedOn && holds(overlap, from - start)))
+        RequestUpdate(overlap, from - start, QVariant(updateMarker));
+}
+
+int BridgePublication::RequestUpdate(TarnVArray& values, int index, QVariant userData)
+{
+    // The own marker is the copy-in's, decided above; another bridge's change that holds
+    // nothing new has gone round a loop.
+    if (index >= 0 && userData.toString() != updateMarker && isBridgeTraffic(userData) && holds(values, index))
+        return 0;
+    return SQLPublication::RequestUpdate(values, index, userData);
+}
+
+bool BridgePublication::holds(const TarnVArray& values, int index)
+{
+    TarnVArray held;
+    if (values.isEmpty() || RequestData(held, index, values.size()) != values.size())
+        return false;
+    for (int i = 0; i < values.size(); ++i) {
+        if (!sameValue(held.at(i), values.at(i)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace tarl
