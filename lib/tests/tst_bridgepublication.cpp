@@ -279,6 +279,19 @@ private slots:
         QVERIFY(f.sourceCompleted.isEmpty());
     }
 
+    // A window that would begin before the source's first element is no link.
+    void negativeSourceIndexStaysUnlinked()
+    {
+        MessageCapture log("tarn.lib.bridge");
+        Fixture f;
+        f.installRow("PM1.Source", -5, 20);
+        f.startBridge();
+        QVERIFY(!f.bridge->getSubscription());
+        QCOMPARE(log.containing("source index -5").size(), 1);
+        f.updateBridge(range(7, 1), 6);
+        QVERIFY(f.sourceCompleted.isEmpty());
+    }
+
     void linkGetsThePrefix()
     {
         Fixture f;

@@ -92,6 +92,15 @@ BridgePublication::BridgePublication(PluginInterface* plugin, TarnDBThread*, QSt
         return;
     if (link.startsWith(QLatin1Char('.')))
         link.prepend(prefix);
+    if (subIndex < 0) {
+        // Source elements before the first: the window would pair bridge elements with nothing.
+        qCWarning(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::BridgePublication")
+                                          << QStringLiteral("'%1' names source index %2 of '%3'; it stays unlinked")
+                                                 .arg(getName())
+                                                 .arg(subIndex)
+                                                 .arg(link);
+        return;
+    }
     if (link == getName()) {
         // Its own updates would come back to it as the source's, inside their own delivery.
         qCWarning(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::BridgePublication")
