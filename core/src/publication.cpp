@@ -131,11 +131,14 @@ int Publication::Update(TarnVArray& values, int index, QVariant userData)
     // every update is made by the thread the publication lives in.
     Q_ASSERT_X(QThread::currentThread() == thread(), "Publication::Update",
                "called outside the owning thread");
-    // The store has no place before index 0, and subscribers read index -1 as the
-    // publication going away: such an update is refused whole.
-    if (index < 0)
+    // The store has no place before index 0 or from its limit on, and subscribers read index
+    // -1 as the publication going away: such an update is refused whole.
+    if (index < 0 || index >= SafeStorage::MaxElements)
         return 0;
     pre_update(values, index, userData);
+    // Subscribers are sent what the store keeps, not values beyond its limit.
+    if (values.size() > SafeStorage::MaxElements - index)
+        values.resize(SafeStorage::MaxElements - index);
     lastUpdater.set(userData);
     valueStore.store(index, values);
     const int n = values.size();

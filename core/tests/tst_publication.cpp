@@ -96,6 +96,8 @@ enum Action {
     UpdateAt5,
     UpdateAtMinus1,
     RequestAtMinus1,
+    UpdateBeyondLimit,
+    UpdateAcrossLimit,
     RequestAccepted,
     RequestRejected,
     RenameBare,
@@ -160,6 +162,11 @@ private slots:
         // Index -1 is where subscribers expect "Publication Down"; values there are refused.
         QTest::newRow("update at -1") << int(UpdateAtMinus1) << QStringList{};
         QTest::newRow("requested update at -1") << int(RequestAtMinus1) << QStringList{"rejected -1 1 req"};
+        QTest::newRow("update beyond the store's limit") << int(UpdateBeyondLimit) << QStringList{};
+        QTest::newRow("update across the store's limit")
+            << int(UpdateAcrossLimit)
+            << QStringList{QString("plugins old %1 1 1 src").arg(SafeStorage::MaxElements - 1),
+                           QString("update old %1 1 1 src").arg(SafeStorage::MaxElements - 1)};
         QTest::newRow("rename") << int(RenameArmed)
                                 << QStringList{"plugins old -1 0 0 Publication Down", "initial new d",
                                                "plugins new 0 8 8 publisher", "update new 0 8 8 publisher"};
@@ -201,6 +208,16 @@ private slots:
             QCOMPARE(p->RequestLastUpdater().toString(), QString("src"));
             break;
         }
+        case UpdateBeyondLimit:
+            v = values({1});
+            QCOMPARE(p->Update(v, SafeStorage::MaxElements, "src"), 0);
+            QCOMPARE(p->getCount(), 1);
+            break;
+        case UpdateAcrossLimit:
+            v = values({1, 2, 3});
+            QCOMPARE(p->Update(v, SafeStorage::MaxElements - 1, "src"), 1);
+            QCOMPARE(p->getCount(), SafeStorage::MaxElements);
+            break;
         case RequestAccepted:
         case RequestRejected: {
             CountingHook hook(p);
