@@ -606,6 +606,26 @@ private slots:
         }
     }
 
+    // Two bridges linked to each other, changed at the same time to different values: the
+    // traffic stops, and each holds one of the two values.
+    void conflictingChangesOnLinkedBridgesSettle()
+    {
+        Ring ring(2, true);
+        for (int round = 0; round < 3; ++round) {
+            const double a = 42 + round;
+            const double b = 142 + round;
+            QVERIFY(ring.h.requestUpdate("r0.Bridge", range(a, 1), 1, "operator 0"));
+            QVERIFY(ring.h.requestUpdate("r1.Bridge", range(b, 1), 1, "operator 1"));
+            auto taken = [&](int k) { return ring.valueAt(k, 1) == a || ring.valueAt(k, 1) == b; };
+            QTRY_VERIFY_WITH_TIMEOUT(taken(0) && taken(1), 5000);
+            ring.settle();
+            const int settled = ring.totalUpdates();
+            ring.settle();
+            QCOMPARE(ring.totalUpdates(), settled);
+            QVERIFY(taken(0) && taken(1));
+        }
+    }
+
     void deletedBridgeHearsNothing()
     {
         Fixture f;

@@ -4,6 +4,9 @@
 #include "subscription.h"
 #include "tarndbthread.h"
 
+#include <QMutex>
+
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcTarnBridge, "tarn.lib.bridge")
@@ -17,6 +20,21 @@ const QLatin1String kMarkerSuffix("-bridge-update");
 bool isBridgeTraffic(const QVariant& userData)
 {
     return userData.toString().endsWith(kMarkerSuffix);
+}
+
+// Every linked bridge of the process by name, with its marker and its source, so that two
+// bridges linked to each other know each other's traffic.
+struct LinkedBridge {
+    const BridgePublication* bridge;
+    QString name;
+    QString marker;
+    QString source;
+};
+QMutex linkedLock;
+QList<LinkedBridge>& linkedBridges()
+{
+    static QList<LinkedBridge> all;
+    return all;
 }
 
 bool sameValue(const QVariant& a, const QVariant& b)
@@ -111,6 +129,10 @@ BridgePublication::BridgePublication(PluginInterface* plugin, TarnDBThread*, QSt
     description.description = link + QStringLiteral("    ") + description.description;
     setDataProperty(description);
 
+    {
+        QMutexLocker locker(&linkedLock);
+        linkedBridges().append({this, getName(), updateMarker, link});
+    }
     subscription = new Subscription(plugin, link, subIndex, subCount, parent);
     subscription->addUpdateCtor(this);
     subscription->Subscribe(QVariant(updateMarker));
@@ -118,6 +140,12 @@ BridgePublication::BridgePublication(PluginInterface* plugin, TarnDBThread*, QSt
 
 BridgePublication::~BridgePublication()
 {
+    {
+        QMutexLocker locker(&linkedLock);
+        auto& all = linkedBridges();
+        all.erase(std::remove_if(all.begin(), all.end(), [this](const LinkedBridge& b) { return b.bridge == this; }),
+                  all.end());
+    }
     if (subscription) {
         // Detach first, so a source update arriving from now on reaches no bridge.
         subscription->removeUpdateCtor(this);
@@ -141,7 +169,7 @@ void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& user
     if (!ownChangeUpdate)
         changeCache.valid = false;
     // A negative index stores nothing, so there is nothing to forward either.
-    if (subscription && index >= 0 && userData.toString() != updateMarker) {
+    if (subscription && !fromPartner && index >= 0 && userData.toString() != updateMarker) {
         int start = 0, size = 0;
         window(start, size);
         if (index + values.size() <= size) {
@@ -158,8 +186,8 @@ void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& user
 
 void BridgePublication::postUpdate(TarnVArray& values, int index, QVariant userData)
 {
-    // The echo of a change this bridge forwarded itself.
-    if (userData.toString() == updateMarker)
+    // The echo of a change this bridge forwarded itself, or of one the partner copied from it.
+    if (userData.toString() == updateMarker || partnerMarked(userData))
         return;
     // The source has no values yet (the bridge joined before its first update): its text
     // stands for "nothing", and a tracked bridge would store it. Its first values follow.
@@ -192,7 +220,27 @@ int BridgePublication::RequestUpdate(TarnVArray& values, int index, QVariant use
     // nothing new has gone round a loop.
     if (index >= 0 && userData.toString() != updateMarker && isBridgeTraffic(userData) && holds(values, index))
         return 0;
-    return SQLPublication::RequestUpdate(values, index, userData);
+    // The partner sent this change to its source, this bridge: it holds it, so it goes no further.
+    const bool partner = userData.toString() != updateMarker && partnerMarked(userData);
+    fromPartner = partner;
+    const int n = SQLPublication::RequestUpdate(values, index, userData);
+    fromPartner = false;
+    return n;
+}
+
+bool BridgePublication::partnerMarked(const QVariant& userData)
+{
+    if (!subscription || !isBridgeTraffic(userData))
+        return false;
+    const QString marker = userData.toString();
+    const QString source = subscription->getName();
+    const QString self = getName();
+    QMutexLocker locker(&linkedLock);
+    for (const LinkedBridge& b : qAsConst(linkedBridges())) {
+        if (b.name == source && b.source == self && b.marker == marker)
+            return true;
+    }
+    return false;
 }
 
 bool BridgePublication::holds(const TarnVArray& values, int index)

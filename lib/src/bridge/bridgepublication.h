@@ -100,6 +100,12 @@ private:
     template <typename T> void rememberCall(const T* values, int index, int count);
     ChangeCache changeCache;
     bool ownChangeUpdate = false;
+    // Set while a change that the partner forwarded is stored: it is not sent back.
+    bool fromPartner = false;
+    // Whether the user data is the marker of the partner: the bridge that is this bridge's source
+    // and has this bridge as its own source. Such traffic is this bridge's own values (or values
+    // the partner already holds) coming back, not a change to pass on.
+    bool partnerMarked(const QVariant& userData);
 
     int updateSingle(const QVariant& value, QVariant userData, ValueEqual equal);
     int publishRun(TarnVArray& pending, int first, const QVariant& userData);
