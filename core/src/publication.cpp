@@ -111,7 +111,8 @@ QVariant Publication::RequestLastUpdater()
 
 int Publication::RequestUpdate(TarnVArray& values, int index, QVariant userData)
 {
-    if (index < 0) {
+    // Where Update stores nothing, a request is refused before anyone decides on it.
+    if (index < 0 || index >= SafeStorage::MaxElements) {
         emit RequestedUpdateRejected(values, index, userData);
         return 0;
     }

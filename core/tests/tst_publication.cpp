@@ -97,6 +97,7 @@ enum Action {
     UpdateAtMinus1,
     RequestAtMinus1,
     UpdateBeyondLimit,
+    RequestBeyondLimit,
     UpdateAcrossLimit,
     RequestAccepted,
     RequestRejected,
@@ -163,6 +164,8 @@ private slots:
         QTest::newRow("update at -1") << int(UpdateAtMinus1) << QStringList{};
         QTest::newRow("requested update at -1") << int(RequestAtMinus1) << QStringList{"rejected -1 1 req"};
         QTest::newRow("update beyond the store's limit") << int(UpdateBeyondLimit) << QStringList{};
+        QTest::newRow("requested update beyond the store's limit")
+            << int(RequestBeyondLimit) << QStringList{QString("rejected %1 1 req").arg(SafeStorage::MaxElements)};
         QTest::newRow("update across the store's limit")
             << int(UpdateAcrossLimit)
             << QStringList{QString("plugins old %1 1 1 src").arg(SafeStorage::MaxElements - 1),
@@ -211,6 +214,11 @@ private slots:
         case UpdateBeyondLimit:
             v = values({1});
             QCOMPARE(p->Update(v, SafeStorage::MaxElements, "src"), 0);
+            QCOMPARE(p->getCount(), 1);
+            break;
+        case RequestBeyondLimit:
+            v = values({1});
+            QCOMPARE(p->RequestUpdate(v, SafeStorage::MaxElements, "req"), 0);
             QCOMPARE(p->getCount(), 1);
             break;
         case UpdateAcrossLimit:
