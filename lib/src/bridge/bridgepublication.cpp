@@ -221,10 +221,10 @@ int BridgePublication::RequestUpdate(TarnVArray& values, int index, QVariant use
     if (index >= 0 && userData.toString() != updateMarker && isBridgeTraffic(userData) && holds(values, index))
         return 0;
     // The partner sent this change to its source, this bridge: it holds it, so it goes no further.
-    const bool partner = userData.toString() != updateMarker && partnerMarked(userData);
-    fromPartner = partner;
+    const bool outer = fromPartner;
+    fromPartner = userData.toString() != updateMarker && partnerMarked(userData);
     const int n = SQLPublication::RequestUpdate(values, index, userData);
-    fromPartner = false;
+    fromPartner = outer;
     return n;
 }
 
