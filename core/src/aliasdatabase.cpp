@@ -102,7 +102,8 @@ void AliasDataBase::defaultAlias(const QString& table, const QString& realName, 
     }
     auto row = found->constFind(realName);
     if (row != found->constEnd()) {
-        enabled = row->value(QStringLiteral("enabled")).toInt() != 0;
+        // Any number but 0 enables: a fraction (0.4) is not cut to 0 first.
+        enabled = row->value(QStringLiteral("enabled")).toDouble() != 0.0;
         alias = row->value(QStringLiteral("alias")).toString();
         kind = row->value(QStringLiteral("publish_or_subscriber")).toString();
         userString = row->value(QStringLiteral("user_data_string")).toString();

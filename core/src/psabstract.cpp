@@ -1,5 +1,7 @@
 #include "psabstract.h"
 
+#include "tarntrace.h"
+
 namespace tarl {
 
 PSAbstract::PSAbstract(PluginInterface* owner, Type objectKind, const QString& objectName)
@@ -13,6 +15,8 @@ void PSAbstract::addUpdateCtor(UpdateCtor* hook)
 {
     if (!hook)
         return;
+    if (chainRunningHere())
+        return refuseReentry("addUpdateCtor");
     QMutexLocker locker(&updateCtorLock);
     updateCtors.removeAll(hook);
     hook->setParent(this);
@@ -23,6 +27,8 @@ void PSAbstract::removeUpdateCtor(UpdateCtor* hook)
 {
     if (!hook)
         return;
+    if (chainRunningHere())
+        return refuseReentry("removeUpdateCtor");
     QMutexLocker locker(&updateCtorLock);
     updateCtors.removeAll(hook);
 }
@@ -74,16 +80,37 @@ int PSAbstract::getIndex()
 
 void PSAbstract::pre_update(TarnVArray& values, int index, QVariant& userData)
 {
-    QMutexLocker locker(&updateCtorLock);
-    for (UpdateCtor* hook : qAsConst(updateCtors))
-        hook->preUpdate(values, index, userData);
+    runHooks(true, values, index, userData);
 }
 
 void PSAbstract::post_update(TarnVArray& values, int index, QVariant& userData)
 {
+    runHooks(false, values, index, userData);
+}
+
+void PSAbstract::runHooks(bool before, TarnVArray& values, int index, QVariant& userData)
+{
+    if (chainRunningHere())
+        return refuseReentry(before ? "pre_update" : "post_update");
     QMutexLocker locker(&updateCtorLock);
-    for (UpdateCtor* hook : qAsConst(updateCtors))
-        hook->postUpdate(values, index, userData);
+    chainOwner.storeRelaxed(QThread::currentThreadId());
+    for (UpdateCtor* hook : qAsConst(updateCtors)) {
+        if (before)
+            hook->preUpdate(values, index, userData);
+        else
+            hook->postUpdate(values, index, userData);
+    }
+    chainOwner.storeRelaxed(nullptr);
+}
+
+void PSAbstract::refuseReentry(const char* what)
+{
+    if (!reentryLogged.testAndSetRelaxed(0, 1))
+        return;
+    qCWarning(lcTarnCore).noquote() << TraceHead(QByteArray("tarl::PSAbstract::").append(what).constData())
+                                    << QStringLiteral("'%1' was reached again from inside its own update hooks; "
+                                                      "refused, the hooks do not run again")
+                                           .arg(getName());
 }
 
 UpdateCtor::UpdateCtor(PSAbstract* attachTo) : parent(attachTo)

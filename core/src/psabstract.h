@@ -83,6 +83,13 @@ protected:
     void setNameField(const QString& newName) { name.set(newName); }
 
 private:
+    // Runs the hook chain. A hook that (through whatever it calls) reaches the same chain
+    // again in the same thread would wait for the lock it holds; that inner pass is refused
+    // with one log line instead and runs no hooks.
+    void runHooks(bool before, TarnVArray& values, int index, QVariant& userData);
+    bool chainRunningHere() const { return chainOwner.loadRelaxed() == QThread::currentThreadId(); }
+    void refuseReentry(const char* what);
+
     Q_DISABLE_COPY(PSAbstract)
     ObjectLock objectLock;
     DRWLock<QString> name;
@@ -91,6 +98,10 @@ private:
     DRWLock<UserDataProperty> property;
     QMutex updateCtorLock;
     QList<UpdateCtor*> updateCtors;
+    // The thread that runs the chain now (written under updateCtorLock), and whether a
+    // re-entry has been logged for this object.
+    QAtomicPointer<void> chainOwner;
+    QAtomicInt reentryLogged;
 };
 
 // An update hook: runs before a publication stores an update (preUpdate) and when a

@@ -111,6 +111,11 @@ QVariant Publication::RequestLastUpdater()
 
 int Publication::RequestUpdate(TarnVArray& values, int index, QVariant userData)
 {
+    // Where Update stores nothing, a request is refused before anyone decides on it.
+    if (index < 0 || index >= SafeStorage::MaxElements) {
+        emit RequestedUpdateRejected(values, index, userData);
+        return 0;
+    }
     post_update(values, index, userData);
     if (UserRequestAutoUpdate(values, index, userData)) {
         const int n = Update(values, index, userData);
@@ -127,7 +132,14 @@ int Publication::Update(TarnVArray& values, int index, QVariant userData)
     // every update is made by the thread the publication lives in.
     Q_ASSERT_X(QThread::currentThread() == thread(), "Publication::Update",
                "called outside the owning thread");
+    // The store has no place before index 0 or from its limit on, and subscribers read index
+    // -1 as the publication going away: such an update is refused whole.
+    if (index < 0 || index >= SafeStorage::MaxElements)
+        return 0;
     pre_update(values, index, userData);
+    // Subscribers are sent what the store keeps, not values beyond its limit.
+    if (values.size() > SafeStorage::MaxElements - index)
+        values.resize(SafeStorage::MaxElements - index);
     lastUpdater.set(userData);
     valueStore.store(index, values);
     const int n = values.size();

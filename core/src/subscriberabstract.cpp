@@ -1,5 +1,6 @@
 #include "subscriberabstract.h"
 
+#include "publication.h"
 #include "publishingthreaddelivery.h"
 
 namespace tarl {
@@ -54,14 +55,25 @@ bool SubscriberAbstract::InRange(int subIndex, int subCount, int at, int n)
 void SubscriberAbstract::NotifyUpdatePluginsSlot(PLUGINID pluginId, TARNID entryId, TarnVArray values, int at,
                                                  int, QVariant userData)
 {
+    // Only "Publication Down" travels at a negative index: -1 with no values. Values there
+    // have no place in the publication, which refuses them as well; passed on at index 0 they
+    // would overwrite what it holds there in every subscriber.
+    if (at < 0 && !(at == -1 && values.isEmpty()))
+        return;
     post_update(values, at, userData);
     int publisherStatus = firstUpdatePending.loadAcquire() ? 1 : 0;
     if (at == -1) {
         publisherStatus = -1;
         at = 0;
     }
-    if (!values.isEmpty() && initialType.get() == QVariant::Invalid)
-        initialType.set(values.at(0).type());
+    if (!values.isEmpty() && initialType.get() == QVariant::Invalid) {
+        // The text of a publication that has no values yet is not of their type; the
+        // description names it, when it does.
+        if (!Publication::IsPlaceholder(values))
+            initialType.set(values.at(0).type());
+        else if (getDataProperty().type != QVariant::Invalid)
+            initialType.set(getDataProperty().type);
+    }
     UserNotification(pluginId, entryId, values, at, userData);
     const QString name = getName();
     UserNotificationWithName(name, values, at, publisherStatus, userData);

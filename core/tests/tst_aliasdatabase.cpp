@@ -127,6 +127,10 @@ private slots:
         QTest::newRow("1 enabled") << QVariant(1) << true;
         QTest::newRow("7 enabled") << QVariant(7) << true;
         QTest::newRow("-1 enabled") << QVariant(-1) << true;
+        QTest::newRow("0.4 enabled") << QVariant(0.4) << true;
+        QTest::newRow("-0.5 enabled") << QVariant(-0.5) << true;
+        QTest::newRow("0.0 disabled") << QVariant(0.0) << false;
+        QTest::newRow("NULL disabled") << QVariant(QVariant::Int) << false;
     }
     void storedEntryWins()
     {

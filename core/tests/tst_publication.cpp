@@ -2,6 +2,7 @@
 #include "pluginregistry.h"
 #include "publication.h"
 #include "subscriberregistry.h"
+#include "messagecapture.h"
 #include "testsupport.h"
 
 #include <QScopeGuard>
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace tarl;
+using tarl::test::MessageCapture;
 using tarl::test::RecordingPlugin;
 
 namespace {
@@ -72,8 +74,31 @@ public:
     int posts = 0;
 };
 
+// Asks its own publication for another change from inside its first postUpdate, as a hook
+// whose work comes back to the object it runs on.
+class ReenteringHook : public UpdateCtor {
+public:
+    explicit ReenteringHook(Publication* p) : UpdateCtor(p), target(p) {}
+    void postUpdate(TarnVArray& v, int index, QVariant) override
+    {
+        if (++posts == 1) {
+            TarnVArray again = v;
+            again[0] = v.at(0).toInt() + 1;
+            inner = target->RequestUpdate(again, index, "again");
+        }
+    }
+    Publication* target;
+    int posts = 0;
+    int inner = -1;
+};
+
 enum Action {
     UpdateAt5,
+    UpdateAtMinus1,
+    RequestAtMinus1,
+    UpdateBeyondLimit,
+    RequestBeyondLimit,
+    UpdateAcrossLimit,
     RequestAccepted,
     RequestRejected,
     RenameBare,
@@ -135,6 +160,16 @@ private slots:
             << int(RequestAccepted)
             << QStringList{"plugins old 0 1 1 req", "update old 0 1 1 req", "completed 0 1 req"};
         QTest::newRow("requested update rejected") << int(RequestRejected) << QStringList{"rejected 0 1 req"};
+        // Index -1 is where subscribers expect "Publication Down"; values there are refused.
+        QTest::newRow("update at -1") << int(UpdateAtMinus1) << QStringList{};
+        QTest::newRow("requested update at -1") << int(RequestAtMinus1) << QStringList{"rejected -1 1 req"};
+        QTest::newRow("update beyond the store's limit") << int(UpdateBeyondLimit) << QStringList{};
+        QTest::newRow("requested update beyond the store's limit")
+            << int(RequestBeyondLimit) << QStringList{QString("rejected %1 1 req").arg(SafeStorage::MaxElements)};
+        QTest::newRow("update across the store's limit")
+            << int(UpdateAcrossLimit)
+            << QStringList{QString("plugins old %1 1 1 src").arg(SafeStorage::MaxElements - 1),
+                           QString("update old %1 1 1 src").arg(SafeStorage::MaxElements - 1)};
         QTest::newRow("rename") << int(RenameArmed)
                                 << QStringList{"plugins old -1 0 0 Publication Down", "initial new d",
                                                "plugins new 0 8 8 publisher", "update new 0 8 8 publisher"};
@@ -154,6 +189,8 @@ private slots:
         Publication* p = action == DeleteBare || action == PublishBare || action == RenameBare
                              ? new Publication(owner)
                              : new Publication(accepts, owner, "owner.seq", UserDataProperty("d"));
+        // A failed comparison leaves early; the publication must not stay in the directory.
+        auto cleanup = qScopeGuard([&p] { delete p; });
         SignalLog log(p);
         TarnVArray v;
         switch (action) {
@@ -162,6 +199,32 @@ private slots:
             QCOMPARE(p->Update(v, 5, "src"), 3);
             QCOMPARE(p->getCount(), 8);
             QCOMPARE(p->RequestLastUpdater().toString(), QString("src"));
+            break;
+        case UpdateAtMinus1:
+        case RequestAtMinus1: {
+            v = values({77});
+            p->Update(v, 0, "src");
+            log.lines.clear();
+            v = values({78});
+            QCOMPARE(action == UpdateAtMinus1 ? p->Update(v, -1, "src") : p->RequestUpdate(v, -1, "req"), 0);
+            QCOMPARE(p->getCount(), 1);
+            QCOMPARE(p->RequestLastUpdater().toString(), QString("src"));
+            break;
+        }
+        case UpdateBeyondLimit:
+            v = values({1});
+            QCOMPARE(p->Update(v, SafeStorage::MaxElements, "src"), 0);
+            QCOMPARE(p->getCount(), 1);
+            break;
+        case RequestBeyondLimit:
+            v = values({1});
+            QCOMPARE(p->RequestUpdate(v, SafeStorage::MaxElements, "req"), 0);
+            QCOMPARE(p->getCount(), 1);
+            break;
+        case UpdateAcrossLimit:
+            v = values({1, 2, 3});
+            QCOMPARE(p->Update(v, SafeStorage::MaxElements - 1, "src"), 1);
+            QCOMPARE(p->getCount(), SafeStorage::MaxElements);
             break;
         case RequestAccepted:
         case RequestRejected: {
@@ -217,7 +280,33 @@ private slots:
             break;
         }
         QCOMPARE(log.lines, expected);
-        delete p;
+    }
+
+    // A hook that reaches its own chain again in the same thread would wait for the lock the
+    // chain holds; the inner pass is refused with one line and the updates go on.
+    void hookReachingItsOwnChainIsRefused()
+    {
+        MessageCapture log("tarn.core");
+        Publication p(owner, "owner.reentry", UserDataProperty("d"));
+        ReenteringHook hook(&p);
+        SignalLog signalLog(&p);
+        TarnVArray v = values({1});
+        QCOMPARE(p.RequestUpdate(v, 0, "req"), 1);
+        QCOMPARE(hook.posts, 1);
+        QCOMPARE(hook.inner, 1);
+        QVariant held;
+        p.RequestData(held, 0);
+        QCOMPARE(held.toInt(), 1); // the outer request, stored after the inner one
+        QCOMPARE(signalLog.lines, QStringList({"plugins old 0 1 1 again", "update old 0 1 1 again",
+                                               "completed 0 1 again", "plugins old 0 1 1 req",
+                                               "update old 0 1 1 req", "completed 0 1 req"}));
+        QCOMPARE(log.containing("from inside its own update hooks").size(), 1);
+        hook.posts = 0;
+        v = values({5});
+        p.RequestUpdate(v, 0, "req");
+        QCOMPARE(log.containing("from inside its own update hooks").size(), 1); // said once
+        p.removeUpdateCtor(&hook);
+        hook.setParent(nullptr);
     }
 
     // Receivers of a publication's emission that update it again (a driver writing the value in

@@ -374,6 +374,89 @@ private slots:
         runIn(pub, [&] { delete p; });
     }
 
+    // Values at a negative index: the publication refuses them, and so does every subscriber;
+    // only "Publication Down" (-1 and no values) is passed on.
+    void negativeIndexIsRefused_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QList<int>>("values");
+        QTest::addColumn<QStringList>("passedOn");
+        QTest::newRow("values at -1") << -1 << QList<int>{77} << QStringList{};
+        QTest::newRow("values at -3") << -3 << QList<int>{77, 78} << QStringList{};
+        QTest::newRow("empty at -2") << -2 << QList<int>{} << QStringList{};
+        QTest::newRow("publication down") << -1 << QList<int>{} << QStringList{"-1 0 [] u"};
+    }
+    void negativeIndexIsRefused()
+    {
+        QFETCH(int, index);
+        QFETCH(QList<int>, values);
+        QFETCH(QStringList, passedOn);
+        StaticSubscription s(sub, "pub.negative", 0, 0);
+        Received got(&s);
+        s.NotifyUpdatePluginsSlot(1, 1, ints({1}), 0, 1, "first");
+        TarnVArray v;
+        for (int x : values)
+            v.append(x);
+        s.NotifyUpdatePluginsSlot(1, 1, v, index, v.size(), "u");
+        QCOMPARE(got.get().mid(1), passedOn);
+        TarnVArray kept;
+        s.readAll(kept);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.at(0), QVariant(1));
+    }
+
+    // A publication without values yet hands out a text in their place; the subscriber's type
+    // of the values comes from the description then, or from the first real values.
+    void placeholderDoesNotDecideTheType_data()
+    {
+        QTest::addColumn<int>("described");
+        QTest::addColumn<int>("beforeUpdate");
+        QTest::addColumn<int>("afterUpdate");
+        QTest::newRow("described Int") << int(QVariant::Int) << int(QVariant::Int) << int(QVariant::Int);
+        QTest::newRow("described Bool") << int(QVariant::Bool) << int(QVariant::Bool) << int(QVariant::Bool);
+        QTest::newRow("no type described")
+            << int(QVariant::Invalid) << int(QVariant::Invalid) << int(QVariant::Double);
+    }
+    void placeholderDoesNotDecideTheType()
+    {
+        QFETCH(int, described);
+        QFETCH(int, beforeUpdate);
+        QFETCH(int, afterUpdate);
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            p = new Publication(pub, "pub.typed", UserDataProperty("t", 1, 1, QVariant::Type(described)));
+        });
+        StaticSubscription s(sub, "pub.typed", 0, 0);
+        s.Subscribe("typed");
+        TarnVArray kept;
+        s.readAll(kept);
+        QVERIFY(Publication::IsPlaceholder(kept));
+        QCOMPARE(int(s.getInitialType()), beforeUpdate);
+        // What a text client does with "42": converted to the type the subscriber knows.
+        QVariant written(QStringLiteral("42"));
+        if (s.getInitialType() != QVariant::Invalid)
+            written.convert(int(s.getInitialType()));
+        if (described == QVariant::Int) {
+            s.RequestUpdate(written, 0);
+            QTRY_COMPARE_WITH_TIMEOUT(s.size() == 1 && s.readAll(kept) == 1 && !Publication::IsPlaceholder(kept),
+                                      true, 5000);
+            QCOMPARE(kept.at(0).userType(), int(QMetaType::Int));
+            QCOMPARE(kept.at(0).toInt(), 42);
+            QVariant held;
+            p->RequestData(held, 0);
+            QCOMPARE(held.userType(), int(QMetaType::Int));
+        } else {
+            runIn(pub, [&] {
+                TarnVArray v;
+                v.append(1.5);
+                p->Update(v, 0, "first");
+            });
+            QTRY_COMPARE_WITH_TIMEOUT(int(s.getInitialType()), afterUpdate, 5000);
+        }
+        QCOMPARE(int(s.getInitialType()), afterUpdate);
+        runIn(pub, [&] { delete p; });
+    }
+
     void staticSubscriptionWindowDecidesTheInitialValues()
     {
         Publication* p = nullptr;

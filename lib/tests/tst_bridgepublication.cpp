@@ -1,6 +1,7 @@
 #include "bridge/bridgepublication.h"
 #include "subscription.h"
 #include "tarndbthread.h"
+#include "messagecapture.h"
 #include "testsupport.h"
 
 #include <QSettings>
@@ -25,6 +26,30 @@ QList<double> doubles(const TarnVArray& values)
     for (const QVariant& v : values)
         list << v.toDouble();
     return list;
+}
+
+// The row of a bridge ".Bridge" in the database at path, as an installer writes it before the
+// plug-in first opens the file.
+void installBridgeRow(const QString& path, const QVariant& subscriber, int subIndex, int subCount,
+                      int columns = 20, const QString& description = "stored desc")
+{
+    const QString name = TarnGlobalSql::UniqueConnectionName("installer");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        q.exec("create table TarnPublications(rkey TEXT primary key, alias TEXT,  desc TEXT, columns INT, rows "
+               "INT, global INT, autotrack INT, subscriber TEXT, subindex INT, subcount INT)");
+        q.prepare("insert into TarnPublications values ('_Bridge', '.Bridge', ?, ?, 1, 0, 0, ?, ?, ?)");
+        q.addBindValue(description);
+        q.addBindValue(columns);
+        q.addBindValue(subscriber);
+        q.addBindValue(subIndex);
+        q.addBindValue(subCount);
+        q.exec();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 // What a publication did, recorded in the test's thread.
@@ -77,21 +102,7 @@ public:
     // The row of .Bridge, written before the plug-in opens its database.
     void installRow(const QVariant& subscriber, int subIndex, int subCount)
     {
-        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
-            db.setDatabaseName(path);
-            db.open();
-            QSqlQuery q(db);
-            q.exec("create table TarnPublications(rkey TEXT primary key, alias TEXT,  desc TEXT, columns INT, rows "
-                   "INT, global INT, autotrack INT, subscriber TEXT, subindex INT, subcount INT)");
-            q.prepare("insert into TarnPublications values ('_Bridge', '.Bridge', 'stored desc', 20, 1, 0, 0, ?, ?, ?)");
-            q.addBindValue(subscriber);
-            q.addBindValue(subIndex);
-            q.addBindValue(subCount);
-            q.exec();
-        }
-        QSqlDatabase::removeDatabase(name);
+        installBridgeRow(path, subscriber, subIndex, subCount);
     }
 
     void startBridge(bool autoUpdate = true)
@@ -147,6 +158,90 @@ public:
     }
 };
 
+// Bridges "r0.Bridge", "r1.Bridge", ... of three values each, in plug-ins of different files (so
+// each marks its traffic differently), each linked by its row to the next; the last one to the
+// first when the ring is closed, else to nothing.
+class Ring : public QObject {
+public:
+    PlatformHarness h;
+    QList<RecordingPlugin*> plugins;
+    QList<BridgePublication*> bridges;
+    QList<QList<Seen>> updates; // every update of each bridge
+
+    Ring(int n, bool closed)
+    {
+        for (int k = 0; k < n; ++k) {
+            const QString path = h.tempPath() + QString("/r%1.db").arg(k);
+            const bool last = k == n - 1;
+            installBridgeRow(path, last && !closed ? QVariant("null") : QVariant(QString("r%1.Bridge").arg((k + 1) % n)),
+                             0, 0, 3, "ring");
+            auto* plugin = new RecordingPlugin;
+            plugin->SetLocalPluginFileName(QString("tarnring%1.so").arg(k));
+            h.registerPlugin(plugin, QString("r%1").arg(k), path);
+            plugins << plugin;
+            updates << QList<Seen>();
+        }
+        for (int k = 0; k < n; ++k) {
+            RecordingPlugin* plugin = plugins[k];
+            BridgePublication* bridge = nullptr;
+            runIn(plugin, [&] {
+                plugin->CreateDatabaseFile(h.tempPath() + QString("/r%1.db").arg(k));
+                TarnVArray values = range(0, 3);
+                bridge = new BridgePublication(plugin, nullptr, ".Bridge", UserDataProperty("given", 3, 1, QVariant::Double),
+                                               values, true, false, QString("r%1").arg(k),
+                                               TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            });
+            connect(bridge, &Publication::NotifyUpdateSignal, this,
+                    [this, k](PLUGINID, TARNID, const TarnVArray& v, int i, int, const QVariant& u) {
+                        updates[k].append({i, doubles(v), u.toString()});
+                    });
+            bridges << bridge;
+        }
+        settle();
+    }
+    ~Ring() override
+    {
+        for (int k = 0; k < bridges.size(); ++k)
+            runIn(plugins[k], [this, k] { delete bridges[k]; });
+    }
+
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            for (RecordingPlugin* p : qAsConst(plugins))
+                runIn(p, [] {});
+            QCoreApplication::processEvents();
+        }
+    }
+
+    double valueAt(int k, int index)
+    {
+        QVariant v;
+        bridges[k]->RequestData(v, index);
+        return v.toDouble();
+    }
+
+    // How often each bridge stored value at index.
+    QList<int> stored(double value, int index)
+    {
+        QList<int> counts;
+        for (const QList<Seen>& seen : qAsConst(updates)) {
+            int n = 0;
+            for (const Seen& s : seen)
+                n += s.index <= index && index < s.index + s.values.size() && s.values[index - s.index] == value;
+            counts << n;
+        }
+        return counts;
+    }
+    int totalUpdates()
+    {
+        int n = 0;
+        for (const QList<Seen>& seen : qAsConst(updates))
+            n += seen.size();
+        return n;
+    }
+};
+
 QList<double> expectedBridge(std::initializer_list<std::pair<int, double>> changes)
 {
     QList<double> list;
@@ -181,6 +276,19 @@ private slots:
         QCOMPARE(f.bridge->getDataProperty().description, QString("stored desc"));
         f.updateBridge(range(7, 2), 3);
         QCOMPARE(f.bridgeValues(), expectedBridge({{3, 7}, {4, 8}}));
+        QVERIFY(f.sourceCompleted.isEmpty());
+    }
+
+    // A window that would begin before the source's first element is no link.
+    void negativeSourceIndexStaysUnlinked()
+    {
+        MessageCapture log("tarn.lib.bridge");
+        Fixture f;
+        f.installRow("PM1.Source", -5, 20);
+        f.startBridge();
+        QVERIFY(!f.bridge->getSubscription());
+        QCOMPARE(log.containing("source index -5").size(), 1);
+        f.updateBridge(range(7, 1), 6);
         QVERIFY(f.sourceCompleted.isEmpty());
     }
 
@@ -419,6 +527,103 @@ private slots:
         for (const Seen& s : qAsConst(bridge))
             requested += s.values == QList<double>{1000} ? 1 : 0;
         QCOMPARE(requested, 1); // and did not come back
+    }
+
+    // A bridge whose row names the bridge itself, in the plug-in loaded from its file: it
+    // loads, stays unlinked with one line saying why, takes requests and unloads.
+    void testPublisherBridgeLinkedToItselfStaysUnlinked()
+    {
+        MessageCapture log("tarn.lib.bridge");
+        PlatformHarness h;
+        QSettings(h.tempPath() + "/TarnPlugins", QSettings::IniFormat).setValue("testpublisher/pub/interval", 20);
+        const QString path = h.tempPath() + "/pub.db";
+        installBridgeRow(path, ".Bridge", 0, 0, 1, "bridge");
+        QList<Seen> bridge;
+        Subscription bridgeSub(h.probe(), "pub.Bridge");
+        connect(&bridgeSub, &SubscriberAbstract::UserAllUpdatesSignal, this,
+                [&](const QString&, const TarnVArray& v, int i, const QVariant& u) {
+                    bridge.append({i, doubles(v), u.toString()});
+                });
+        bridgeSub.Subscribe("test");
+        QVERIFY(h.loadPlugin(PlatformHarness::pluginFile("testpublisher"), "pub", path));
+        QVERIFY(h.waitForPublication("pub.Bridge"));
+        QCOMPARE(log.containing("linked to itself").size(), 1);
+        QVERIFY(log.containing("linked to itself").first().contains("pub.Bridge"));
+        QTRY_COMPARE_WITH_TIMEOUT(bridgeSub.getDataProperty().description, QString("bridge"), 3000);
+
+        QVERIFY(h.requestUpdate("pub.Bridge", range(5, 1), 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!bridge.isEmpty() && bridge.last().values == QList<double>{5}, 3000);
+        // The counter goes on: the plug-in's thread is not stuck.
+        QVERIFY(h.waitForValue("pub.Counter", [](const TarnVArray& v, int) { return v.value(0).toInt() >= 3; })
+                    .size() == 1);
+        int fives = 0;
+        for (const Seen& s : qAsConst(bridge))
+            fives += s.values == QList<double>{5} ? 1 : 0;
+        QCOMPARE(fives, 1);
+    }
+
+    // A change goes round a ring of bridges, or along a chain, and the values settle: every
+    // bridge takes it (at most once from each of its two links) and the traffic stops.
+    void ringsAndChainsSettle_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("changedAt");
+        QTest::newRow("two linked to each other") << 2 << true << 0;
+        QTest::newRow("ring of three") << 3 << true << 1;
+        QTest::newRow("chain of three, change at its start") << 3 << false << 0;
+        QTest::newRow("chain of three, change at its end") << 3 << false << 2;
+    }
+    void ringsAndChainsSettle()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, closed);
+        QFETCH(int, changedAt);
+        Ring ring(size, closed);
+        for (int k = 0; k < size; ++k)
+            QCOMPARE(ring.bridges[k]->getSubscription() != nullptr, closed || k < size - 1);
+        for (double value : {42.0, qQNaN(), 43.0}) {
+            const int before = ring.totalUpdates();
+            QVERIFY(ring.h.requestUpdate(QString("r%1.Bridge").arg(changedAt), range(value, 1), 1, "operator"));
+            auto everywhere = [&] {
+                for (int k = 0; k < size; ++k) {
+                    const double held = ring.valueAt(k, 1);
+                    if (!(held == value || (std::isnan(held) && std::isnan(value))))
+                        return false;
+                }
+                return true;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(everywhere(), 5000);
+            ring.settle();
+            const int settled = ring.totalUpdates();
+            ring.settle();
+            QCOMPARE(ring.totalUpdates(), settled);
+            QVERIFY2(settled - before <= 2 * size, qPrintable(QString::number(settled - before)));
+        }
+        for (const QList<int>& counts : {ring.stored(42, 1), ring.stored(43, 1)}) {
+            for (int k = 0; k < size; ++k)
+                QVERIFY(counts[k] >= 1 && counts[k] <= 2);
+        }
+    }
+
+    // Two bridges linked to each other, changed at the same time to different values: the
+    // traffic stops, and each holds one of the two values.
+    void conflictingChangesOnLinkedBridgesSettle()
+    {
+        Ring ring(2, true);
+        for (int round = 0; round < 3; ++round) {
+            const double a = 42 + round;
+            const double b = 142 + round;
+            QVERIFY(ring.h.requestUpdate("r0.Bridge", range(a, 1), 1, "operator 0"));
+            QVERIFY(ring.h.requestUpdate("r1.Bridge", range(b, 1), 1, "operator 1"));
+            auto taken = [&](int k) { return ring.valueAt(k, 1) == a || ring.valueAt(k, 1) == b; };
+            QTRY_VERIFY_WITH_TIMEOUT(taken(0) && taken(1), 5000);
+            ring.settle();
+            const int settled = ring.totalUpdates();
+            ring.settle();
+            QCOMPARE(ring.totalUpdates(), settled);
+            QVERIFY(taken(0) && taken(1));
+        }
     }
 
     void deletedBridgeHearsNothing()

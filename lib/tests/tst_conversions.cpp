@@ -270,6 +270,36 @@ private slots:
         QCOMPARE(Conversions::TarnVArray2Variant(ints({1}), nullptr, VT_I4), 0);
     }
 
+    // A NaN or an infinity has no whole-number form: refused, not written as a made-up 0.
+    void nonFiniteIntoWholeNumbersRefused_data()
+    {
+        QTest::addColumn<int>("vt");
+        QTest::addColumn<QVariant>("bad");
+        QTest::addColumn<int>("written");
+        QTest::newRow("NaN into i4") << int(VT_I4) << QVariant(qQNaN()) << 0;
+        QTest::newRow("infinity into ui2") << int(VT_UI2) << QVariant(qInf()) << 0;
+        QTest::newRow("NaN into bool") << int(VT_BOOL) << QVariant(qQNaN()) << 0;
+        QTest::newRow("float NaN into i8") << int(VT_I8) << QVariant(float(qQNaN())) << 0;
+        QTest::newRow("NaN into r8 stays a double") << int(VT_R8) << QVariant(qQNaN()) << 2;
+    }
+    void nonFiniteIntoWholeNumbersRefused()
+    {
+        QFETCH(int, vt);
+        QFETCH(QVariant, bad);
+        QFETCH(int, written);
+        for (int at : {0, 1}) {
+            TarnVArray values;
+            values.append(QVariant(1.0));
+            values.insert(at, bad);
+            VARIANT v;
+            VariantInit(&v);
+            QCOMPARE(Conversions::TarnVArray2Variant(values, &v, ushort(vt)), written);
+            if (written == 0)
+                QCOMPARE(v.vt, VARTYPE(VT_EMPTY));
+            VariantClear(&v);
+        }
+    }
+
     void roundTrip_data()
     {
         QTest::addColumn<int>("vt");

@@ -164,6 +164,41 @@ private slots:
         QCOMPARE(listOf(out), (QList<double>{2, 3, 4}));
     }
 
+    // A NaN or an infinity is no measurement: skipped, so the filter goes on with the next
+    // values instead of holding NaN for good.
+    void nonFiniteValuesSkipped_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::newRow("exponential") << 0.5;
+        QTest::newRow("moving average") << 2.0;
+    }
+    void nonFiniteValuesSkipped()
+    {
+        QFETCH(double, factor);
+        ProfileFilter v;
+        double filtered = 0.0;
+        QVERIFY(v.calculateFilteredValue(10, filtered, factor));
+        QVERIFY(!v.calculateFilteredValue(qQNaN(), filtered, factor));
+        QVERIFY(!v.calculateFilteredValue(qInf(), filtered, factor));
+        QCOMPARE(filtered, 10.0);
+        QVERIFY(v.calculateFilteredValue(20, filtered, factor));
+        QCOMPARE(filtered, 15.0);
+        filtered = qQNaN(); // a filtered value spoilt elsewhere starts afresh
+        QVERIFY(v.calculateFilteredValue(8, filtered, factor));
+        QCOMPARE(filtered, 8.0);
+
+        ProfileFilter p;
+        DoubleVArray out;
+        QVERIFY(p.calculateFilteredProfile(da({qQNaN(), 10, 10, 10, 10}), out, factor));
+        QCOMPARE(listOf(out), (QList<double>{0, 10, 10, 10, 10}));
+        QVERIFY(p.calculateFilteredProfile(da({4, 20, qInf(), 30, 10}), out, factor));
+        QCOMPARE(listOf(out), (QList<double>{4, 15, 10, 20, 10}));
+        QVERIFY(p.calculateFilteredProfile(da({4, 20, 30, 30, 10}), out, factor));
+        for (double x : out)
+            QVERIFY(std::isfinite(x));
+        QCOMPARE(out[2], 20.0); // 10 and 30, the skipped value left out
+    }
+
     void profileRefused()
     {
         ProfileFilter f;

@@ -63,6 +63,15 @@ private slots:
         QTest::newRow("one value has no sigma") << da({0, -4}) << 1 << -4.0 << -4.0 << -4.0 << 0.0;
         QTest::newRow("nothing valid keeps start values") << da({0, 0}) << 0 << -1e6 << 0.0 << 1e6 << 0.0;
         QTest::newRow("empty") << DoubleVArray() << 0 << -1e6 << 0.0 << 1e6 << 0.0;
+        QTest::newRow("all above the start values")
+            << da({2e6, 4e6}) << 2 << 4e6 << 3e6 << 2e6 << 2 * std::sqrt(2e12);
+        QTest::newRow("all below the start values")
+            << da({-3e6, -5e6}) << 2 << -3e6 << -4e6 << -5e6 << 2 * std::sqrt(2e12);
+        QTest::newRow("spread under a large offset")
+            << da({1e9 + 1, 1e9 + 2, 1e9 + 3, 1e9 + 4}) << 4 << 1e9 + 4 << 1e9 + 2.5 << 1e9 + 1
+            << 2 * std::sqrt(5.0 / 3);
+        QTest::newRow("NaN and infinities skipped")
+            << da({qQNaN(), 10, qInf(), 30, -qInf()}) << 2 << 30.0 << 20.0 << 10.0 << 2 * std::sqrt(200.0);
     }
     void singleProfile()
     {
@@ -154,6 +163,21 @@ private slots:
         QCOMPARE(result[ProfileStatistics::PreviousTime], t0 - 2500);
     }
 
+    void profileResultSkipsNonFinite()
+    {
+        DoubleVArray result;
+        QVERIFY(ProfileStatistics::CalculateProfileStatistics(da({10, qQNaN(), 30, qInf()}), result, 0, 1, 4));
+        QCOMPARE(result[ProfileStatistics::Maximum], 30.0);
+        QCOMPARE(result[ProfileStatistics::Mean], 20.0);
+        QCOMPARE(result[ProfileStatistics::Minimum], 10.0);
+        QVERIFY(ProfileStatistics::CalculateProfileStatistics(da({2e6, 1e9 + 1, 1e9 + 3}), result, 0, 2, 3));
+        QCOMPARE(result[ProfileStatistics::Minimum], 1e9 + 1);
+        QCOMPARE(result[ProfileStatistics::TwoSigma], 2.828); // 2·sqrt(2), not lost to the offset
+        QVERIFY(!ProfileStatistics::CalculateProfileStatistics(da({qQNaN(), qInf()}), result, 0, 1, 2));
+        for (double x : result)
+            QCOMPARE(x, 0.0);
+    }
+
     void profileResultFailsAndClears()
     {
         DoubleVArray result = da({1, 2, 3}); // wrong size: replaced
@@ -226,6 +250,30 @@ private slots:
         QCOMPARE(lastOf(md, 1, 1), 5.0);
         QCOMPARE(lastOf(md, 1, 2), 0.0);
         QCOMPARE(lastOf(md, 0, 1), 7.0);
+    }
+
+    // Values beyond the start values of maximum and minimum, a large common offset, and values
+    // that are no number, across a reel.
+    void reelOfLargeAndNonFiniteValues()
+    {
+        ProfileStatistics s(2, 4, 1);
+        QSignalSpy general2d(&s, &ProfileStatistics::UpdateScanGeneral2DStatistics);
+        QSignalSpy cd(&s, &ProfileStatistics::UpdateScanCdProfile2DStatistics);
+        s.calculate2DStatistics(va({1e9 + 1, 1e9 + 2}), qQNaN());
+        s.calculate2DStatistics(va({1e9 + 3, qQNaN()}), 50);
+        s.calculate2DStatistics(va({qInf(), 1e9 + 4}), 100);
+        QCOMPARE(general(general2d, 11).toDouble(), 1e9 + 4); // TOT maximum
+        QCOMPARE(general(general2d, 12).toDouble(), 1e9 + 2.5);
+        QCOMPARE(general(general2d, 13).toDouble(), 1e9 + 1); // TOT minimum, not 1e6
+        QCOMPARE(general(general2d, 14).toDouble(), 2.58);    // 2·sqrt(5/3)
+        QCOMPARE(general(general2d, 2).toDouble(), 75.0);     // the NaN share left out
+        QCOMPARE(lastOf(cd, 2, 0), 1e9 + 1);                  // zone minimum follows its average
+        QCOMPARE(lastOf(cd, 0, 0), 1e9 + 2);
+        QCOMPARE(lastOf(cd, 1, 1), 1e9 + 3);
+        QCOMPARE(lastOf(cd, 2, 1), 1e9 + 2);
+        QVERIFY(qFuzzyCompare(lastOf(cd, 3, 0), 2 * std::sqrt(2.0)));
+        for (const QVariant& v : general2d.last().at(0).value<TarnVArray>())
+            QVERIFY(std::isfinite(v.toDouble()));
     }
 
     void sparseZones()

@@ -137,24 +137,45 @@ private slots:
     {
         QTest::addColumn<bool>("reverse");
         QTest::addColumn<double>("position");
-        QTest::newRow("forward, same position") << false << 5.4;
-        QTest::newRow("forward, within 1e-6") << false << 5.4000009;
-        QTest::newRow("forward, backwards") << false << 5.0;
-        QTest::newRow("reverse, same position") << true << 5.4;
-        QTest::newRow("reverse, forwards") << true << 6.0;
+        QTest::addColumn<double>("value");
+        QTest::newRow("forward, same position") << false << 5.4 << 100.0;
+        QTest::newRow("forward, within 1e-6") << false << 5.4000009 << 100.0;
+        QTest::newRow("forward, backwards") << false << 5.0 << 100.0;
+        QTest::newRow("reverse, same position") << true << 5.4 << 100.0;
+        QTest::newRow("reverse, forwards") << true << 6.0 << 100.0;
+        // Samples that are no measurement, or lie further than any profile reaches.
+        QTest::newRow("forward, NaN value") << false << 6.5 << qQNaN();
+        QTest::newRow("reverse, infinite value") << true << 4.5 << qInf();
+        QTest::newRow("forward, NaN position") << false << qQNaN() << 100.0;
+        QTest::newRow("forward, infinite position") << false << qInf() << 100.0;
+        QTest::newRow("reverse, infinite position") << true << -qInf() << 100.0;
+        QTest::newRow("forward, a billion cells on") << false << 1e9 << 100.0;
+        QTest::newRow("reverse, a billion cells back") << true << -1e9 << 100.0;
     }
     void refusedSampleChangesNothing()
     {
         QFETCH(bool, reverse);
         QFETCH(double, position);
+        QFETCH(double, value);
         RecordingFilter f;
         if (reverse)
             f.setReverse();
         QVERIFY(f.insertValue(8, 5.4));
-        QVERIFY(!f.insertValue(100, position));
+        QVERIFY(!f.insertValue(value, position));
         f.flushValue();
         compareCells(f.cells,
                      Cells{{8, 5}}); // forward the cell 5..6, reverse the same cell by its lower edge
+    }
+
+    // A first sample so far out that the step is lost in its precision starts no grid.
+    void farFirstPositionRefused()
+    {
+        RecordingFilter f(0.001);
+        QVERIFY(!f.insertValue(1, 1e300));
+        QVERIFY(!f.insertValue(1, -1e17));
+        QVERIFY(f.insertValue(8, 5.4005));
+        f.flushValue();
+        compareCells(f.cells, Cells{{8, 5.4}});
     }
 
     void refusedAfterFinishedCell()

@@ -227,6 +227,16 @@ private slots:
             << "Variance" << doubles({0, 4, 0, 8}) << 0 << 0 << (80.0 - 144.0 / 4) / 3;
         QTest::newRow("variance nz") << "VarianceNZ" << doubles({0, 4, 0, 8}) << 0 << 0 << 8.0;
         QTest::newRow("variance nz one left") << "VarianceNZ" << doubles({0, 4, 0}) << 0 << 0 << 0.0;
+        QTest::newRow("variance under a large offset")
+            << "Variance" << doubles({1e9 + 1, 1e9 + 2, 1e9 + 3, 1e9 + 4}) << 0 << 0 << 5.0 / 3;
+        // NaN and infinities are left out of every aggregate.
+        const TarnVArray broken = doubles({qQNaN(), 3, qInf(), -1, -qInf()});
+        QTest::newRow("highest skips non-finite") << "Highest" << broken << 0 << 0 << 3.0;
+        QTest::newRow("lowest skips non-finite") << "Lowest" << broken << 0 << 0 << -1.0;
+        QTest::newRow("sum skips non-finite") << "Sum" << broken << 0 << 0 << 2.0;
+        QTest::newRow("mean counts non-finite as missing") << "Mean" << broken << 0 << 0 << 0.4;
+        QTest::newRow("variance skips non-finite") << "Variance" << broken << 0 << 0 << 8.0;
+        QTest::newRow("highest of nothing finite") << "Highest" << doubles({qQNaN()}) << 0 << 0 << 0.0;
     }
     void aggregates()
     {
@@ -265,6 +275,8 @@ private slots:
         QTest::newRow("marker left out") << doubles({-999, 5, 3}) << -999.0 << 5.0 << 3.0 << 8.0 << 4.0;
         QTest::newRow("only the marker") << doubles({-999}) << -999.0 << 0.0 << 0.0 << 0.0 << 0.0;
         QTest::newRow("all negative") << doubles({-7, -2, 0}) << 0.0 << -2.0 << -7.0 << -9.0 << -4.5;
+        QTest::newRow("non-finite left out")
+            << doubles({qQNaN(), 4, 0, qInf(), 8}) << 0.0 << 8.0 << 4.0 << 12.0 << 6.0;
     }
     void aggregatesExcluding()
     {

@@ -41,6 +41,11 @@ void ProfileFilter::sizeHistory(int n, int rowWidth)
 
 bool ProfileFilter::calculateFilteredValue(double value, double& filtered, double factor)
 {
+    // A NaN or an infinity is no measurement: taken in, it would stay in the filter for good.
+    if (!std::isfinite(value))
+        return false;
+    if (!std::isfinite(filtered))
+        filtered = 0.0; // starts afresh
     if (isExponential(factor)) {
         filtered = std::fabs(filtered) < kEpsilon ? value : (1.0 - factor) * filtered + factor * value;
         return true;
@@ -94,11 +99,25 @@ bool ProfileFilter::calculateFilteredProfile(const DoubleVArray& profile, Double
             std::fill(filtered.begin() + old, filtered.end(), 0.0);
     }
 
-    auto startsAfresh = [&](int z) { return std::fabs(filtered[z]) < kEpsilon || z < begin || z > end; };
+    auto startsAfresh = [&](int z) {
+        return std::fabs(filtered[z]) < kEpsilon || !std::isfinite(filtered[z]) || z < begin || z > end;
+    };
+    // A zone whose value is no number keeps what it had inside the valid range (its sample is
+    // skipped) and reads as unmeasured (0) outside it, so NaN never enters the filter.
+    auto skipped = [&](int z) {
+        if (std::isfinite(profile[z]))
+            return false;
+        if (startsAfresh(z))
+            filtered[z] = 0.0;
+        return true;
+    };
 
     if (isExponential(factor)) {
-        for (int z = 0; z < width; ++z)
+        for (int z = 0; z < width; ++z) {
+            if (skipped(z))
+                continue;
             filtered[z] = startsAfresh(z) ? profile[z] : (1.0 - factor) * filtered[z] + factor * profile[z];
+        }
         return true;
     }
 
@@ -110,7 +129,16 @@ bool ProfileFilter::calculateFilteredProfile(const DoubleVArray& profile, Double
     const int d = depth;
     const int lastRow = std::min(n - 1, d);
     for (int z = 0; z < width; ++z) {
-        const double x = profile[z];
+        double x = profile[z];
+        if (skipped(z)) {
+            // The zone's column moves on with the others; the sample it lacks reads as the
+            // average it holds, so its average stays and the rows stay in step.
+            x = filtered[z];
+            for (int r = lastRow; r > 0; --r)
+                history[r * width + z] = history[(r - 1) * width + z];
+            history[z] = x;
+            continue;
+        }
         if (startsAfresh(z)) {
             filtered[z] = x;
             for (int r = 0; r <= lastRow; ++r)

@@ -13,7 +13,8 @@ namespace tarl {
 namespace {
 
 constexpr double kEpsilon = 1e-6;
-// Start values of running maxima and minima; they stay when nothing valid was seen.
+// What a maximum and a minimum read when nothing valid was seen; the first valid value replaces
+// both, so values beyond them are still reported as they are.
 constexpr double kMaxStart = -1000000.0;
 constexpr double kMinStart = 1000000.0;
 // A zone seen in fewer than this share of the reel's scans shows no average.
@@ -21,20 +22,21 @@ constexpr double kMinZoneShare = 0.25;
 constexpr int kPublishedDecimals = 2;
 constexpr int kResultDecimals = 3;
 
+// NaN and infinities are no measurement: statistics skip them like missing zones.
 bool isValid(double x)
 {
-    return std::fabs(x) > kEpsilon;
+    return std::isfinite(x) && std::fabs(x) > kEpsilon;
 }
 bool isEqual(double a, double b)
 {
     return std::fabs(a - b) <= kEpsilon;
 }
 
-double twoSigmaOf(int n, double sum, double sumOfSquares)
+// Widens [minimum, maximum] by x; the first value of a range is both.
+void widen(bool first, double x, double& maximum, double& minimum)
 {
-    if (n < 2)
-        return 0.0;
-    return 2.0 * std::sqrt(std::max(0.0, (sumOfSquares - sum * sum / n) / (n - 1)));
+    maximum = first ? x : std::max(maximum, x);
+    minimum = first ? x : std::min(minimum, x);
 }
 
 void resizeFilled(DoubleVArray& a, int n, double value)
@@ -44,6 +46,13 @@ void resizeFilled(DoubleVArray& a, int n, double value)
 }
 
 } // namespace
+
+double ProfileStatistics::Moments::twoSigma() const
+{
+    if (count < 2)
+        return 0.0;
+    return 2.0 * std::sqrt(std::max(0.0, squares / (count - 1)));
+}
 
 ProfileStatistics::ProfileStatistics(int cdZones, int mdScans, qint64 reelNumber)
     : QObject(nullptr), m_reelNumber(reelNumber)
@@ -112,10 +121,9 @@ TarnVArray ProfileStatistics::publishedGeneral() const
 
 void ProfileStatistics::initialize2DStatistics(int cdZones, int mdScans, qint64 reel)
 {
-    m_totalSum = 0.0;
-    m_totalSumOfSquares = 0.0;
+    m_total = Moments();
+    m_share = Moments();
     m_profileCount = 0;
-    m_totalCount = 0;
 
     if (!m_general.isEmpty() && !m_cdAverage.isEmpty() && !m_mdAverage.isEmpty()) {
         if (m_profileCountMin <= m_general[Scans]) {
@@ -156,10 +164,8 @@ void ProfileStatistics::initialize2DStatistics(int cdZones, int mdScans, qint64 
         resizeFilled(m_cdAverage, cd, 0.0);
         resizeFilled(m_cdMin, cd, kMinStart);
         resizeFilled(m_cdTwoSigma, cd, 0.0);
-        m_cdCount.resize(cd);
-        std::fill(m_cdCount.begin(), m_cdCount.end(), 0);
-        resizeFilled(m_cdSum, cd, 0.0);
-        resizeFilled(m_cdSumOfSquares, cd, 0.0);
+        m_cd.resize(cd);
+        std::fill(m_cd.begin(), m_cd.end(), Moments());
     }
 }
 
@@ -178,29 +184,33 @@ void ProfileStatistics::calculate2DStatistics(TarnVArray profile, double autoSha
 
     const int n = ++m_profileCount;
     m_general[Scans] = n;
-    m_general[AutoShare] = ((n - 1) * m_general[AutoShare] + autoShare) / n;
+    // The mean of the shares given; one that is no number is left out.
+    if (std::isfinite(autoShare)) {
+        m_share.add(autoShare);
+        m_general[AutoShare] = m_share.mean;
+    }
 
     // The per-zone maximum and minimum follow the zone's running average, not single values.
     for (int i = 0; i < zones; ++i) {
         const double x = p[i];
+        // While the average was not valid the maximum and minimum held no value of the zone.
+        const bool rangeHeld = isValid(m_cdAverage[i]);
+        Moments& zone = m_cd[i];
         if (isValid(x)) {
-            ++m_cdCount[i];
-            m_cdSum[i] += x;
-            m_cdSumOfSquares[i] += x * x;
-            m_cdAverage[i] = m_cdSum[i] / m_cdCount[i];
+            zone.add(x);
+            m_cdAverage[i] = zone.mean;
         }
-        if (double(m_cdCount[i]) / n < kMinZoneShare)
+        if (double(zone.count) / n < kMinZoneShare)
             m_cdAverage[i] = 0.0;
         if (isValid(m_cdAverage[i])) {
-            m_cdMax[i] = std::max(m_cdMax[i], m_cdAverage[i]);
-            m_cdMin[i] = std::min(m_cdMin[i], m_cdAverage[i]);
+            widen(!rangeHeld, m_cdAverage[i], m_cdMax[i], m_cdMin[i]);
         }
         else {
             m_cdMax[i] = 0.0;
             m_cdMin[i] = 0.0;
         }
-        if (m_cdCount[i] >= 2)
-            m_cdTwoSigma[i] = twoSigmaOf(m_cdCount[i], m_cdSum[i], m_cdSumOfSquares[i]);
+        if (zone.count >= 2)
+            m_cdTwoSigma[i] = zone.twoSigma();
     }
 
     const int nCd = CalculateProfileStatistics(m_cdAverage, m_general[CdMax], m_general[CdAverage],
@@ -215,18 +225,15 @@ void ProfileStatistics::calculate2DStatistics(TarnVArray profile, double autoSha
         const double x = p[i];
         if (!isValid(x))
             continue;
-        ++m_totalCount;
-        m_totalSum += x;
-        m_totalSumOfSquares += x * x;
-        m_general[TotMax] = std::max(m_general[TotMax], x);
-        m_general[TotMin] = std::min(m_general[TotMin], x);
+        widen(m_total.count == 0, x, m_general[TotMax], m_general[TotMin]);
+        m_total.add(x);
     }
-    // A reel without any valid value yet has no average; dividing would publish NaN.
-    if (m_totalCount > 0)
-        m_general[TotAverage] = m_totalSum / m_totalCount;
-    if (m_totalCount >= 2)
-        m_general[TotTwoSigma] = twoSigmaOf(m_totalCount, m_totalSum, m_totalSumOfSquares);
-    const int nTot = m_totalCount;
+    // A reel without any valid value yet has no average.
+    if (m_total.count > 0)
+        m_general[TotAverage] = m_total.mean;
+    if (m_total.count >= 2)
+        m_general[TotTwoSigma] = m_total.twoSigma();
+    const int nTot = m_total.count;
 
     if (nCd > 0 && nMd > 0 && nTot > 0) {
         const double t = m_general[TotTwoSigma];
@@ -246,25 +253,16 @@ int ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, d
 {
     maximum = kMaxStart;
     minimum = kMinStart;
-    average = 0.0;
-    twoSigma = 0.0;
-    int n = 0;
-    double sum = 0.0;
-    double squares = 0.0;
+    Moments m;
     for (double x : profile) {
         if (!isValid(x))
             continue;
-        ++n;
-        sum += x;
-        squares += x * x;
-        maximum = std::max(maximum, x);
-        minimum = std::min(minimum, x);
+        widen(m.count == 0, x, maximum, minimum);
+        m.add(x);
     }
-    if (n > 0)
-        average = sum / n;
-    if (n >= 2)
-        twoSigma = twoSigmaOf(n, sum, squares);
-    return n;
+    average = m.mean;
+    twoSigma = m.twoSigma();
+    return m.count;
 }
 
 bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, int& first, int& last,
@@ -309,10 +307,12 @@ bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, 
     }
 
     if (mode >= 3 && mode <= 100 && f <= l) {
-        double sum = 0.0;
-        for (int i = f; i <= l; ++i)
-            sum += profile[i];
-        const double m = sum / (l - f + 1);
+        Moments mean;
+        for (int i = f; i <= l; ++i) {
+            if (std::isfinite(profile[i]))
+                mean.add(profile[i]);
+        }
+        const double m = mean.mean;
         const double c = m * mode / 100.0;
         while (f <= l && std::fabs(profile[f] - m) > c)
             ++f;
@@ -341,22 +341,23 @@ bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, 
         return false;
     }
 
-    // Zeros inside the detected range count here.
-    int n = 0;
+    // Zeros inside the detected range count here; NaN and infinities do not.
+    Moments m;
     double maximum = kMaxStart;
     double minimum = kMinStart;
-    double sum = 0.0;
-    double squares = 0.0;
     for (int i = first - 1; i <= last - 1; ++i) {
         const double x = profile[i];
-        ++n;
-        sum += x;
-        squares += x * x;
-        maximum = std::max(maximum, x);
-        minimum = std::min(minimum, x);
+        if (!std::isfinite(x))
+            continue;
+        widen(m.count == 0, x, maximum, minimum);
+        m.add(x);
     }
-    const double mean = sum / n;
-    const double twoSigma = twoSigmaOf(n, sum, squares);
+    if (m.count == 0) {
+        std::fill(result.begin(), result.end(), 0.0);
+        return false;
+    }
+    const double mean = m.mean;
+    const double twoSigma = m.twoSigma();
     const double now = double(QDateTime::currentMSecsSinceEpoch());
 
     using algo::vmath;

@@ -2,7 +2,8 @@
 
 // Statistics of cross-direction profiles: per scan, and per reel built up scan by scan (CD per
 // zone, MD per scan, TOT over all values, and the residual left when CD and MD are taken out).
-// A value counts when its magnitude exceeds 1e-6; zeros stand for zones without a measurement.
+// A value counts when it is finite and its magnitude exceeds 1e-6; zeros stand for zones without
+// a measurement, NaN and infinities for a broken one.
 
 #include "algo/doublevarray.h"
 #include "tarnlib_global.h"
@@ -118,14 +119,29 @@ private:
     int m_profileCountMax = 0;
     int m_profileCountMin = 0;
     qint64 m_reelNumber = 0;
-    int m_totalCount = 0;
-    double m_totalSum = 0.0;
-    double m_totalSumOfSquares = 0.0;
+    // Count, mean and spread of values added one at a time (Welford's method): the spread of
+    // values with a large common offset (1e9 + 1, 2, 3, 4) survives, where a sum of squares
+    // minus the square of the sum cancels it.
+    struct Moments {
+        int count = 0;
+        double mean = 0.0;
+        double squares = 0.0; // sum of squared deviations from the mean
+        void add(double x)
+        {
+            ++count;
+            const double delta = x - mean;
+            mean += delta / count;
+            squares += delta * (x - mean);
+        }
+        double twoSigma() const;
+    };
+
+    Moments m_total;
+    Moments m_share;
     DoubleVArray m_general;
     DoubleVArray m_cdMax, m_cdAverage, m_cdMin, m_cdTwoSigma;
     DoubleVArray m_mdMax, m_mdAverage, m_mdMin, m_mdTwoSigma;
-    QVarLengthArray<int, 256> m_cdCount;
-    DoubleVArray m_cdSum, m_cdSumOfSquares;
+    QVarLengthArray<Moments, 256> m_cd;
 };
 
 } // namespace tarl

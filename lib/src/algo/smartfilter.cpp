@@ -12,6 +12,11 @@ constexpr double kEpsilon = 1e-6;
 constexpr double kMinStep = 0.001;
 constexpr double kMaxStep = 1000.0;
 constexpr double kDefaultStep = 1.0;
+// One sample hands on at most this many cells: a position from a broken frame (1e300) would
+// otherwise keep the filter interpolating cells for ever.
+constexpr double kMaxCellsCrossed = 1e6;
+// Beyond this many steps from 0 a step is lost in the precision of the position.
+constexpr double kMaxGridLines = 1e12;
 
 // Remainder in [0, step) also for negative positions, so that grid lines below a negative
 // position are found below it and not above (fmod keeps the sign of the dividend).
@@ -66,6 +71,11 @@ void SmartFilter::setReverse()
 
 bool SmartFilter::insertValue(double value, double position)
 {
+    // NaN and infinities are no sample; like a sample that does not advance they change nothing.
+    if (!std::isfinite(value) || !std::isfinite(position) || std::fabs(position) / stepWidth > kMaxGridLines)
+        return false;
+    if (!restart && std::fabs(position - cellEdge) / stepWidth > kMaxCellsCrossed)
+        return false;
     return direction == Reverse ? insertReverse(value, position) : insertForward(value, position);
 }
 

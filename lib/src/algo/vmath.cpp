@@ -90,16 +90,26 @@ bool differs(const QVariant& v, double excluded)
     return v.toDouble() != excluded;
 }
 
+// The element as a number for an aggregate: NaN and infinities are no measurement and are
+// left out of every aggregate, as a missing element is.
+bool counts(const QVariant& v, double& x)
+{
+    x = v.toDouble();
+    return std::isfinite(x);
+}
+
 template <typename Better> QVariant extreme(const TarnVArray& values, int count, int index, Better better)
 {
     const Range r = rangeOf(values.size(), count, index);
-    if (r.isEmpty())
-        return QVariant(0.0);
-    double best = values[r.begin].toDouble();
-    for (int i = r.begin + 1; i < r.end; ++i) {
-        const double x = values[i].toDouble();
-        if (better(x, best))
+    bool found = false;
+    double best = 0.0;
+    for (int i = r.begin; i < r.end; ++i) {
+        double x;
+        if (!counts(values[i], x))
+            continue;
+        if (!found || better(x, best))
             best = x;
+        found = true;
     }
     return QVariant(best);
 }
@@ -113,9 +123,9 @@ QVariant extremeExcluding(const TarnVArray& values, const QVariant& excluded, in
     bool found = false;
     double best = 0.0;
     for (int i = r.begin; i < r.end; ++i) {
-        if (!differs(values[i], ex))
+        double x;
+        if (!differs(values[i], ex) || !counts(values[i], x))
             continue;
-        const double x = values[i].toDouble();
         if (!found || better(x, best))
             best = x;
         found = true;
@@ -126,20 +136,23 @@ QVariant extremeExcluding(const TarnVArray& values, const QVariant& excluded, in
 template <typename Take> QVariant variance(const TarnVArray& values, int count, int index, Take take)
 {
     const Range r = rangeOf(values.size(), count, index);
+    // Mean and squared deviations accumulated one value at a time: a large common offset of the
+    // values (1e9 + 1, 2, 3, 4) does not cancel their spread, as Q - S*S/n does.
     int n = 0;
-    double sum = 0.0;
+    double mean = 0.0;
     double squares = 0.0;
     for (int i = r.begin; i < r.end; ++i) {
-        const double x = values[i].toDouble();
-        if (!take(x))
+        double x;
+        if (!counts(values[i], x) || !take(x))
             continue;
         ++n;
-        sum += x;
-        squares += x * x;
+        const double delta = x - mean;
+        mean += delta / n;
+        squares += delta * (x - mean);
     }
     if (n < 2)
         return QVariant(0.0);
-    return QVariant(std::fabs((squares - sum * sum / n) / (n - 1)));
+    return QVariant(std::fabs(squares / (n - 1)));
 }
 
 } // namespace
@@ -267,8 +280,11 @@ QVariant vmath::Sum(const TarnVArray& values, int count, int index)
 {
     const Range r = rangeOf(values.size(), count, index);
     double sum = 0.0;
-    for (int i = r.begin; i < r.end; ++i)
-        sum += values[i].toDouble();
+    for (int i = r.begin; i < r.end; ++i) {
+        double x;
+        if (counts(values[i], x))
+            sum += x;
+    }
     return QVariant(sum);
 }
 
@@ -278,8 +294,9 @@ QVariant vmath::Sum(const TarnVArray& values, const QVariant& excluded, int coun
     const Range r = rangeOf(values.size(), count, index);
     double sum = 0.0;
     for (int i = r.begin; i < r.end; ++i) {
-        if (differs(values[i], ex))
-            sum += values[i].toDouble();
+        double x;
+        if (differs(values[i], ex) && counts(values[i], x))
+            sum += x;
     }
     return QVariant(sum);
 }
@@ -300,8 +317,9 @@ QVariant vmath::Mean(const TarnVArray& values, const QVariant& excluded, int cou
     double sum = 0.0;
     int n = 0;
     for (int i = r.begin; i < r.end; ++i) {
-        if (differs(values[i], ex)) {
-            sum += values[i].toDouble();
+        double x;
+        if (differs(values[i], ex) && counts(values[i], x)) {
+            sum += x;
             ++n;
         }
     }

@@ -4,9 +4,53 @@
 #include "subscription.h"
 #include "tarndbthread.h"
 
+#include <QMutex>
+
+#include <algorithm>
+#include <cmath>
+
 Q_LOGGING_CATEGORY(lcTarnBridge, "tarn.lib.bridge")
 
 namespace tarl {
+
+namespace {
+// Every bridge marks what it passes on with its plug-in's name and this.
+const QLatin1String kMarkerSuffix("-bridge-update");
+
+bool isBridgeTraffic(const QVariant& userData)
+{
+    return userData.toString().endsWith(kMarkerSuffix);
+}
+
+// Every linked bridge of the process by name, with its marker and its source, so that two
+// bridges linked to each other know each other's traffic.
+struct LinkedBridge {
+    const BridgePublication* bridge;
+    QString name;
+    QString marker;
+    QString source;
+};
+QMutex linkedLock;
+QList<LinkedBridge>& linkedBridges()
+{
+    static QList<LinkedBridge> all;
+    return all;
+}
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.userType() != b.userType())
+        return false;
+    // Exact: QVariant compares doubles loosely. NaN equals NaN here, or it would go round a
+    // loop of bridges for ever.
+    if (a.userType() == QMetaType::Double || a.userType() == QMetaType::Float) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x == y || (std::isnan(x) && std::isnan(y));
+    }
+    return a == b;
+}
+} // namespace
 
 int BridgePublication::publishRun(TarnVArray& pending, int first, const QVariant& userData)
 {
@@ -66,10 +110,29 @@ BridgePublication::BridgePublication(PluginInterface* plugin, TarnDBThread*, QSt
         return;
     if (link.startsWith(QLatin1Char('.')))
         link.prepend(prefix);
+    if (subIndex < 0) {
+        // Source elements before the first: the window would pair bridge elements with nothing.
+        qCWarning(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::BridgePublication")
+                                          << QStringLiteral("'%1' names source index %2 of '%3'; it stays unlinked")
+                                                 .arg(getName())
+                                                 .arg(subIndex)
+                                                 .arg(link);
+        return;
+    }
+    if (link == getName()) {
+        // Its own updates would come back to it as the source's, inside their own delivery.
+        qCWarning(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::BridgePublication")
+                                          << QStringLiteral("'%1' is linked to itself; it stays unlinked").arg(link);
+        return;
+    }
 
     description.description = link + QStringLiteral("    ") + description.description;
     setDataProperty(description);
 
+    {
+        QMutexLocker locker(&linkedLock);
+        linkedBridges().append({this, getName(), updateMarker, link});
+    }
     subscription = new Subscription(plugin, link, subIndex, subCount, parent);
     subscription->addUpdateCtor(this);
     subscription->Subscribe(QVariant(updateMarker));
@@ -77,6 +140,12 @@ BridgePublication::BridgePublication(PluginInterface* plugin, TarnDBThread*, QSt
 
 BridgePublication::~BridgePublication()
 {
+    {
+        QMutexLocker locker(&linkedLock);
+        auto& all = linkedBridges();
+        all.erase(std::remove_if(all.begin(), all.end(), [this](const LinkedBridge& b) { return b.bridge == this; }),
+                  all.end());
+    }
     if (subscription) {
         // Detach first, so a source update arriving from now on reaches no bridge.
         subscription->removeUpdateCtor(this);
@@ -100,7 +169,7 @@ void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& user
     if (!ownChangeUpdate)
         changeCache.valid = false;
     // A negative index stores nothing, so there is nothing to forward either.
-    if (subscription && index >= 0 && userData.toString() != updateMarker) {
+    if (subscription && !fromPartner && index >= 0 && userData.toString() != updateMarker) {
         int start = 0, size = 0;
         window(start, size);
         if (index + values.size() <= size) {
@@ -117,18 +186,22 @@ void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& user
 
 void BridgePublication::postUpdate(TarnVArray& values, int index, QVariant userData)
 {
-    // The echo of a change this bridge forwarded itself.
-    if (userData.toString() == updateMarker)
+    // The echo of a change this bridge forwarded itself, or of one the partner copied from it.
+    if (userData.toString() == updateMarker || partnerMarked(userData))
         return;
     // The source has no values yet (the bridge joined before its first update): its text
     // stands for "nothing", and a tracked bridge would store it. Its first values follow.
     if (Publication::IsPlaceholder(values))
         return;
+    // What another bridge passed on and this one holds already has been here: in a loop of
+    // bridges the change stops here instead of going round again.
+    const bool passedOn = isBridgeTraffic(userData);
     int start = 0, size = 0;
     window(start, size);
     const int n = values.size();
     if (index >= start && index + n <= start + size) {
-        RequestUpdate(values, index - start, QVariant(updateMarker));
+        if (!(passedOn && holds(values, index - start)))
+            RequestUpdate(values, index - start, QVariant(updateMarker));
         return;
     }
     const int from = qMax(index, start);
@@ -137,7 +210,49 @@ void BridgePublication::postUpdate(TarnVArray& values, int index, QVariant userD
         return;
     TarnVArray overlap;
     overlap.append(values.constData() + (from - index), to - from);
-    RequestUpdate(overlap, from - start, QVariant(updateMarker));
+    if (!(passedOn && holds(overlap, from - start)))
+        RequestUpdate(overlap, from - start, QVariant(updateMarker));
+}
+
+int BridgePublication::RequestUpdate(TarnVArray& values, int index, QVariant userData)
+{
+    // The own marker is the copy-in's, decided above; another bridge's change that holds
+    // nothing new has gone round a loop.
+    if (index >= 0 && userData.toString() != updateMarker && isBridgeTraffic(userData) && holds(values, index))
+        return 0;
+    // The partner sent this change to its source, this bridge: it holds it, so it goes no further.
+    const bool outer = fromPartner;
+    fromPartner = userData.toString() != updateMarker && partnerMarked(userData);
+    const int n = SQLPublication::RequestUpdate(values, index, userData);
+    fromPartner = outer;
+    return n;
+}
+
+bool BridgePublication::partnerMarked(const QVariant& userData)
+{
+    if (!subscription || !isBridgeTraffic(userData))
+        return false;
+    const QString marker = userData.toString();
+    const QString source = subscription->getName();
+    const QString self = getName();
+    QMutexLocker locker(&linkedLock);
+    for (const LinkedBridge& b : qAsConst(linkedBridges())) {
+        if (b.name == source && b.source == self && b.marker == marker)
+            return true;
+    }
+    return false;
+}
+
+bool BridgePublication::holds(const TarnVArray& values, int index)
+{
+    TarnVArray held;
+    if (values.isEmpty() || RequestData(held, index, values.size()) != values.size())
+        return false;
+    for (int i = 0; i < values.size(); ++i) {
+        if (!sameValue(held.at(i), values.at(i)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace tarl

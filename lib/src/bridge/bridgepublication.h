@@ -73,6 +73,9 @@ public:
     void pre_update(TarnVArray& values, int index, QVariant& userData) override;
     // Copy-in: a source update inside the window becomes a requested update of the bridge.
     void postUpdate(TarnVArray& values, int index, QVariant userData) override;
+    // A change that another bridge passes on and this one holds already has been here: it is
+    // dropped, so that in a loop of bridges it stops once it has gone round.
+    int RequestUpdate(TarnVArray& values, int index, QVariant userData) override;
     void Clear() override;
 
 protected:
@@ -97,11 +100,19 @@ private:
     template <typename T> void rememberCall(const T* values, int index, int count);
     ChangeCache changeCache;
     bool ownChangeUpdate = false;
+    // Set while a change that the partner forwarded is stored: it is not sent back.
+    bool fromPartner = false;
+    // Whether the user data is the marker of the partner: the bridge that is this bridge's source
+    // and has this bridge as its own source. Such traffic is this bridge's own values (or values
+    // the partner already holds) coming back, not a change to pass on.
+    bool partnerMarked(const QVariant& userData);
 
     int updateSingle(const QVariant& value, QVariant userData, ValueEqual equal);
     int publishRun(TarnVArray& pending, int first, const QVariant& userData);
     // The linked window: source index and size (a size of 0 or less follows the bridge's own size).
     void window(int& start, int& size);
+    // Whether the bridge holds exactly these values (same types; NaN the same as NaN) from index on.
+    bool holds(const TarnVArray& values, int index);
 };
 
 template <typename Array>

@@ -1,5 +1,6 @@
 #include "conversions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -33,6 +34,19 @@ bool isElementType(unsigned short vt)
     default:
         return false;
     }
+}
+
+// Whether vt holds whole numbers (or a flag), into which a NaN or an infinity would only go as a
+// made-up 0.
+bool isIntegerType(unsigned short vt)
+{
+    return isElementType(vt) && vt != VT_R4 && vt != VT_R8 && vt != VT_DATE && vt != VT_BSTR;
+}
+
+bool isNonFiniteNumber(const QVariant& value)
+{
+    const int type = value.userType();
+    return (type == QMetaType::Double || type == QMetaType::Float) && !std::isfinite(value.toDouble());
 }
 
 // The value as element type vt, in a VARIANT's value field (for a BSTR a new string the caller owns).
@@ -321,6 +335,8 @@ int Conversions::TarnVArray2Variant(const TarnVArray& values, VARIANT* target, u
         return 0;
     const int n = values.size();
     if (n == 0)
+        return 0;
+    if (isIntegerType(vt) && std::any_of(values.cbegin(), values.cend(), isNonFiniteNumber))
         return 0;
     if (n == 1) {
         target->vt = vt;

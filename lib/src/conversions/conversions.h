@@ -56,7 +56,8 @@ public:
     // bound goes to lowerBound when given (0 for scalars).
     static int VariantSize(VARIANT* variant, int* lowerBound = nullptr);
     // Writes the values as type vt (a vector for more than one) and returns their count; 0, and
-    // the target untouched, when vt is no supported element type. The target should be empty.
+    // the target untouched, when vt is no supported element type, or an integer or boolean type
+    // and a value is a NaN or an infinity. The target should be empty.
     static int TarnVArray2Variant(const TarnVArray& values, VARIANT* target, unsigned short vt);
     // Reads the VARIANT's values into the array and returns their count; 0 for an unsupported
     // type, which leaves as many integer zeros in the array as the VARIANT holds values.
