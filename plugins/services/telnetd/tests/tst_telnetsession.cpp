@@ -356,6 +356,56 @@ private slots:
         QCOMPARE(reply.count(','), 65535);
     }
 
+    // A written text arrives in the publication's own type, or is refused with a reply.
+    void writesArriveInTheirType_data()
+    {
+        QTest::addColumn<QByteArray>("prepare");
+        QTest::addColumn<QByteArray>("ready");
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("fraction into int") << QByteArray("rd fix.MachineSpeed") << QByteArray("100")
+                                           << QByteArray("wr fix.MachineSpeed 1.5")
+                                           << QByteArray("wr fix.MachineSpeed refused: 1.5 is no int\r\n")
+                                           << "fix.MachineSpeed" << QVariant(100);
+        QTest::newRow("past int into int")
+            << QByteArray("rd fix.MachineSpeed") << QByteArray("100") << QByteArray("wr fix.MachineSpeed 99999999999")
+            << QByteArray("wr fix.MachineSpeed refused: 99999999999 is no int\r\n") << "fix.MachineSpeed"
+            << QVariant(100);
+        QTest::newRow("index past int") << QByteArray("rd fix.Four") << QByteArray("1.5")
+                                        << QByteArray("wr fix.Four 99999999999 9")
+                                        << QByteArray("wr fix.Four refused: index 99999999999 is no int\r\n")
+                                        << "fix.Four" << QVariant(1.5);
+        QTest::newRow("no values yet") << QByteArray("rd fix.Blank") << QByteArray("Name present only")
+                                       << QByteArray("wr fix.Blank 0 2.5") << QByteArray() << "fix.Blank"
+                                       << QVariant(2.5);
+        QTest::newRow("own publication") << QByteArray("pb own.typed,double,1") << QByteArray()
+                                         << QByteArray("up own.typed 0 2.5") << QByteArray() << "own.typed"
+                                         << QVariant(2.5);
+    }
+    void writesArriveInTheirType()
+    {
+        QFETCH(QByteArray, prepare);
+        QFETCH(QByteArray, ready);
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        Publication* blank = nullptr;
+        runIn(fixture, [&] {
+            blank = new Publication(fixture, "fix.Blank", UserDataProperty("blank", 1, 1, QVariant::Double));
+        });
+        Terminal t(port);
+        t.untilPrompt();
+        t.commandUntil(prepare, [&](const QByteArray& r) { return r.contains(ready); });
+        QCOMPARE(t.command(command), reply + Prompt);
+        const TarnVArray arrived = h->waitForValue(
+            name, [&](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0).toString() == value.toString(); });
+        runIn(fixture, [&] { delete blank; });
+        QCOMPARE(arrived.value(0).userType(), value.userType());
+    }
+
     void publishRefused_data()
     {
         QTest::addColumn<QByteArray>("argument");
