@@ -23,6 +23,11 @@ StandardClient::~StandardClient()
     // The socket's own destructor still closes the connection and emits disconnected; by then
     // this part of the object is gone, so its slots must no longer be called.
     disconnect(this, nullptr, this, nullptr);
+    // The socket's destructor aborts, dropping what is still buffered: the replies to the
+    // lines before exit, or to the last command before an unload. Hand the kernel what it
+    // takes now (bounded by the output limit, no waiting); it sends that before closing.
+    if (state() == QAbstractSocket::ConnectedState)
+        flush();
     qDeleteAll(subscriptions);
     subscriptions.clear();
     qDeleteAll(publications);

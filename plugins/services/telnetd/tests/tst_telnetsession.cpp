@@ -657,6 +657,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!published(name), 5000);
     }
 
+    // Replies written just before the connection ends still reach the terminal.
+    void outputBeforeTheEndIsSent_data()
+    {
+        QTest::addColumn<bool>("viaUnload");
+        QTest::newRow("exit") << false;
+        QTest::newRow("unload") << true;
+    }
+    void outputBeforeTheEndIsSent()
+    {
+        QFETCH(bool, viaUnload);
+        auto* other = new TelnetD;
+        const PLUGINID id = h->registerPlugin(other, QStringLiteral("tel end ") + QTest::currentDataTag());
+        quint16 otherPort = 0;
+        runIn(other, [&] { otherPort = other->listeningPort(); });
+        Terminal t(otherPort);
+        QVERIFY(t.connected);
+        QCOMPARE(t.untilPrompt(), QByteArray("\n\n\n\r\n$ "));
+        // Both in one turn of the daemon's thread: nothing is sent in between.
+        runIn(other, [&] {
+            StandardClient* client = other->findChild<StandardClient*>();
+            QVERIFY(client);
+            client->handleInput(viaUnload ? "ls fix.*\n" : "ls fix.*\nexit\n");
+            if (viaUnload)
+                other->Unload();
+        });
+        QVERIFY(t.waitFor("fix.MachineSpeed  [1][1] speed\r\n"));
+        h->unload(id);
+    }
+
     void longLineAndSlowReader()
     {
         Terminal t(port);
