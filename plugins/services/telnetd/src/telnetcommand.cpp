@@ -263,6 +263,15 @@ bool TelnetCommandReader::elementValue(const QString& text, int type, QVariant& 
         value = ok ? d : 0.0;
         return value.convert(type);
     }
+    if (type == QMetaType::Bool) {
+        // Qt reads every text but "0" and "false" as true: "maybe" would switch something on.
+        const QString word = text.toLower();
+        if (word != QLatin1String("true") && word != QLatin1String("false") && word != QLatin1String("1") &&
+            word != QLatin1String("0"))
+            return false;
+        value = word == QLatin1String("true") || word == QLatin1String("1");
+        return true;
+    }
     value = text;
     return value.convert(type);
 }

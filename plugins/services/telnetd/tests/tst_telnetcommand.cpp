@@ -129,6 +129,9 @@ private slots:
         QTest::newRow("int text into double") << "3" << int(QMetaType::Double) << true << QVariant(3.0);
         QTest::newRow("text into double") << "abc" << int(QMetaType::Double) << true << QVariant(0.0);
         QTest::newRow("no type keeps text") << "abc" << int(QMetaType::UnknownType) << true << QVariant("abc");
+        QTest::newRow("bool word") << "False" << int(QMetaType::Bool) << true << QVariant(false);
+        QTest::newRow("bool number") << "1" << int(QMetaType::Bool) << true << QVariant(true);
+        QTest::newRow("text into bool") << "maybe" << int(QMetaType::Bool) << false << QVariant();
         QTest::newRow("string") << "12" << int(QMetaType::QString) << true << QVariant("12");
     }
     void elementValue()
