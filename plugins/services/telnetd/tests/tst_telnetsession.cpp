@@ -156,12 +156,13 @@ private slots:
         again.setValue("telnetd/port", "0");
     }
 
-    // A stored number that is no port keeps the default port and says so in one line.
+    // A stored value that is no port keeps the default port and says so in one line.
     void outOfRangePortSettingKeepsTheDefault_data()
     {
         QTest::addColumn<QString>("stored");
         QTest::newRow("99999") << "99999";
         QTest::newRow("-1") << "-1";
+        QTest::newRow("no number") << "abc";
     }
     void outOfRangePortSettingKeepsTheDefault()
     {
