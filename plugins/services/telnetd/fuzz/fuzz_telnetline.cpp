@@ -26,8 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 TelnetCommandReader::wildcardMatch(arg, QStringLiteral("scanner1.MachineSpeed"));
             }
             TarnVArray values;
-            for (const QString& v : w.values)
+            for (const QString& v : w.values) {
+                for (int type : {int(QMetaType::Int), int(QMetaType::ULongLong), int(QMetaType::Double),
+                                 int(QMetaType::Bool), int(QMetaType::QDateTime)}) {
+                    QVariant typed;
+                    TelnetCommandReader::elementValue(v, type, typed);
+                }
                 values.append(QVariant(v));
+            }
             TelnetCommandReader::readLine(r.tag, r.index, values);
             TelnetCommandReader::updateLine(QVariant(w.tag), r.tag, w.index, values);
         }

@@ -23,6 +23,11 @@ StandardClient::~StandardClient()
     // The socket's own destructor still closes the connection and emits disconnected; by then
     // this part of the object is gone, so its slots must no longer be called.
     disconnect(this, nullptr, this, nullptr);
+    // The socket's destructor aborts, dropping what is still buffered: the replies to the
+    // lines before exit, or to the last command before an unload. Hand the kernel what it
+    // takes now (bounded by the output limit, no waiting); it sends that before closing.
+    if (state() == QAbstractSocket::ConnectedState)
+        flush();
     qDeleteAll(subscriptions);
     subscriptions.clear();
     qDeleteAll(publications);
@@ -260,20 +265,57 @@ bool StandardClient::rangeAllowed(const QString& tag, int index, int count, int 
     return false;
 }
 
+bool StandardClient::typedValues(const char* command, const QString& tag, const QStringList& texts, int type,
+                                 TarnVArray& values)
+{
+    for (const QString& text : texts) {
+        QVariant v;
+        if (!TelnetCommandReader::elementValue(text, type, v)) {
+            refuse(command, {tag}, QStringLiteral("%1 is no %2").arg(text, QLatin1String(QMetaType::typeName(type))));
+            return false;
+        }
+        values.append(v);
+    }
+    return true;
+}
+
+namespace {
+
+// The element type a write is converted to: that of the values held, where there are values;
+// a placeholder says nothing about it, the declared type does.
+int elementType(const UVSubs* holder, SubscriberAbstract* sub)
+{
+    if (StaticSubscription* kept = holder->kept()) {
+        TarnVArray held;
+        kept->read(0, 0, held);
+        if (!held.isEmpty() && !Publication::IsPlaceholder(held))
+            return held.at(0).userType();
+    }
+    else if (holder->seenType != QMetaType::UnknownType) {
+        return holder->seenType;
+    }
+    return int(sub->getDataProperty().type);
+}
+
+} // namespace
+
 void StandardClient::writeValues(const QStringList& args, bool autoSubscribe)
 {
+    const char* command = autoSubscribe ? "wr" : "up";
     TelnetWriteArgs w = TelnetCommandReader::writeArgs(args);
+    if (!w.refusal.isEmpty())
+        refuse(command, {w.tag}, w.refusal);
     if (!w.valid)
         return;
     resolveTagName(w.tag);
 
     if (Publication* own = publications.value(w.tag)) {
-        if (!rangeAllowed(w.tag, w.index, w.values.size(), own->getCount(), own->getDataProperty()))
+        const UserDataProperty property = own->getDataProperty();
+        if (!rangeAllowed(w.tag, w.index, w.values.size(), own->getCount(), property))
             return;
         TarnVArray values;
-        for (const QString& v : qAsConst(w.values))
-            values.append(QVariant(v));
-        own->Update(values, w.index, QVariant(QStringLiteral("publisher")));
+        if (typedValues(command, w.tag, w.values, int(property.type), values))
+            own->Update(values, w.index, QVariant(QStringLiteral("publisher")));
         return;
     }
 
@@ -305,20 +347,16 @@ void StandardClient::writeValues(const QStringList& args, bool autoSubscribe)
     }
     if (count <= 0 || !rangeAllowed(w.tag, w.index, count, held, sub->getDataProperty()))
         return;
-    const QVariant::Type type = sub->getInitialType();
     TarnVArray values;
-    for (int i = 0; i < count; ++i) {
-        QVariant v(w.values.at(i));
-        if (type != QVariant::Invalid)
-            v.convert(int(type));
-        values.append(v);
-    }
-    sub->RequestUpdate(values, w.index);
+    if (typedValues(command, w.tag, w.values.mid(0, count), elementType(holder, sub), values))
+        sub->RequestUpdate(values, w.index);
 }
 
 void StandardClient::read(const QStringList& args)
 {
     TelnetReadArgs r = TelnetCommandReader::readArgs(args);
+    if (!r.refusal.isEmpty())
+        refuse("rd", {r.tag}, r.refusal);
     if (!r.valid)
         return;
     resolveTagName(r.tag);
@@ -347,6 +385,10 @@ void StandardClient::slot_UserAllUpdates(const QString& publicationName, const T
 {
     if (ended)
         return;
+    UVSubs* holder = subscriptions.value(publicationName);
+    if (holder && holder->seenType == QMetaType::UnknownType && !values.isEmpty() &&
+        !Publication::IsPlaceholder(values))
+        holder->seenType = values.at(0).userType();
     send(TelnetCommandReader::updateLine(updateSource, publicationName, index, values));
 }
 

@@ -66,6 +66,9 @@ private:
     void cancelSubscriptions(const QStringList& args);
     void cancelPublications(const QStringList& args);
     void writeValues(const QStringList& args, bool autoSubscribe);
+    // The typed texts in the element type, or false after refusing the first one that is none.
+    bool typedValues(const char* command, const QString& tag, const QStringList& texts, int type,
+                     TarnVArray& values);
     void read(const QStringList& args);
 
     TelnetD* daemon;

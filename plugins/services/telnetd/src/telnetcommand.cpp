@@ -5,8 +5,97 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace tarl {
+
+namespace {
+
+struct IntegerRange {
+    bool isSigned;
+    qlonglong low;
+    qulonglong high;
+};
+
+// The range of an integer element type; false for the other types.
+bool integerRange(int type, IntegerRange& range)
+{
+    switch (type) {
+    case QMetaType::Int:
+        range = {true, INT_MIN, INT_MAX};
+        return true;
+    case QMetaType::UInt:
+        range = {false, 0, UINT_MAX};
+        return true;
+    case QMetaType::Long:
+        range = {true, LONG_MIN, LONG_MAX};
+        return true;
+    case QMetaType::ULong:
+        range = {false, 0, ULONG_MAX};
+        return true;
+    case QMetaType::LongLong:
+        range = {true, LLONG_MIN, LLONG_MAX};
+        return true;
+    case QMetaType::ULongLong:
+        range = {false, 0, ULLONG_MAX};
+        return true;
+    case QMetaType::Short:
+        range = {true, SHRT_MIN, SHRT_MAX};
+        return true;
+    case QMetaType::UShort:
+        range = {false, 0, USHRT_MAX};
+        return true;
+    case QMetaType::SChar:
+        range = {true, SCHAR_MIN, SCHAR_MAX};
+        return true;
+    case QMetaType::Char:
+        range = {CHAR_MIN < 0, CHAR_MIN, CHAR_MAX};
+        return true;
+    case QMetaType::UChar:
+        range = {false, 0, UCHAR_MAX};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A text that is no number reads as 0; a number outside the range, a fraction or a number
+// that is not finite gives false: Qt's own conversion would cut it to another value.
+bool integerValue(const QString& text, const IntegerRange& range, QVariant& value)
+{
+    bool ok = false;
+    if (range.isSigned) {
+        const qlonglong v = text.toLongLong(&ok);
+        if (ok) {
+            if (v < range.low || (v > 0 && qulonglong(v) > range.high))
+                return false;
+            value = v;
+            return true;
+        }
+    }
+    else {
+        const qulonglong v = text.toULongLong(&ok);
+        if (ok) {
+            if (v > range.high)
+                return false;
+            value = v;
+            return true;
+        }
+    }
+    const double d = text.toDouble(&ok);
+    if (!ok) {
+        value = range.isSigned ? QVariant(qlonglong(0)) : QVariant(qulonglong(0));
+        return true;
+    }
+    // high + 1 is a power of two, exact in a double, unlike high itself for 64 bits.
+    if (!std::isfinite(d) || d != std::floor(d) || d < double(range.low) || d >= double(range.high) + 1.0)
+        return false;
+    value = range.isSigned ? QVariant(qlonglong(d)) : QVariant(qulonglong(d));
+    return true;
+}
+
+} // namespace
 
 QList<QByteArray> TelnetLineAssembler::feed(const QByteArray& bytes)
 {
@@ -78,6 +167,13 @@ TelnetCommand TelnetCommandReader::parse(const QString& line)
     return command;
 }
 
+namespace {
+QString noIndex(const QString& text)
+{
+    return QStringLiteral("index %1 is no int").arg(text);
+}
+} // namespace
+
 TelnetWriteArgs TelnetCommandReader::writeArgs(const QStringList& args)
 {
     TelnetWriteArgs w;
@@ -85,7 +181,10 @@ TelnetWriteArgs TelnetCommandReader::writeArgs(const QStringList& args)
         return w;
     w.tag = args.at(0);
     if (args.size() >= 3) {
-        w.index = args.at(1).toInt();
+        if (!integerArgument(args.at(1), w.index)) {
+            w.refusal = noIndex(args.at(1));
+            return w;
+        }
         w.values = args.mid(2);
     }
     else {
@@ -101,8 +200,14 @@ TelnetReadArgs TelnetCommandReader::readArgs(const QStringList& args)
     if (args.isEmpty())
         return r;
     r.tag = args.at(0);
-    r.index = args.value(1).toInt();
-    r.count = args.value(2).toInt();
+    if (!integerArgument(args.value(1), r.index)) {
+        r.refusal = noIndex(args.value(1));
+        return r;
+    }
+    if (!integerArgument(args.value(2), r.count)) {
+        r.refusal = QStringLiteral("count %1 is no int").arg(args.value(2));
+        return r;
+    }
     r.valid = true;
     return r;
 }
@@ -129,6 +234,46 @@ TelnetPublishArgs TelnetCommandReader::publishArgs(const QString& arg)
     else if (qint64(p.property.columns) * p.property.rows > MaxPublishedElements)
         p.refusal = QStringLiteral("more than %1 elements").arg(MaxPublishedElements);
     return p;
+}
+
+bool TelnetCommandReader::integerArgument(const QString& text, int& value)
+{
+    QVariant v;
+    if (!integerValue(text, {true, INT_MIN, INT_MAX}, v))
+        return false;
+    value = v.toInt();
+    return true;
+}
+
+bool TelnetCommandReader::elementValue(const QString& text, int type, QVariant& value)
+{
+    if (type == QMetaType::UnknownType) {
+        value = text;
+        return true;
+    }
+    IntegerRange range;
+    if (integerRange(type, range)) {
+        if (!integerValue(text, range, value))
+            return false;
+        return value.convert(type);
+    }
+    if (type == QMetaType::Double || type == QMetaType::Float) {
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        value = ok ? d : 0.0;
+        return value.convert(type);
+    }
+    if (type == QMetaType::Bool) {
+        // Qt reads every text but "0" and "false" as true: "maybe" would switch something on.
+        const QString word = text.toLower();
+        if (word != QLatin1String("true") && word != QLatin1String("false") && word != QLatin1String("1") &&
+            word != QLatin1String("0"))
+            return false;
+        value = word == QLatin1String("true") || word == QLatin1String("1");
+        return true;
+    }
+    value = text;
+    return value.convert(type);
 }
 
 bool TelnetCommandReader::isPattern(const QString& name)

@@ -55,6 +55,8 @@ private:
 // Arguments of up and wr: the tag, the index and the values typed.
 struct TelnetWriteArgs {
     bool valid = false;
+    // Why the arguments are refused (an index that is a number but no int); empty otherwise.
+    QString refusal;
     QString tag;
     int index = 0;
     QStringList values;
@@ -63,6 +65,8 @@ struct TelnetWriteArgs {
 // Arguments of rd: the tag, the index and the count.
 struct TelnetReadArgs {
     bool valid = false;
+    // Why the arguments are refused (an index or count that is a number but no int).
+    QString refusal;
     QString tag;
     int index = 0;
     int count = 0;
@@ -93,6 +97,12 @@ public:
     // Whole-name match with "*" (any run) and "?" (one character), case-sensitive.
     static bool wildcardMatch(const QString& pattern, const QString& name);
     static bool isPattern(const QString& name);
+    // An integer argument: a text that is no number reads as 0; a number that is no int (a
+    // fraction, too large, not finite) gives false rather than landing on another element.
+    static bool integerArgument(const QString& text, int& value);
+    // A typed value in the element type of a publication (QVariant::Invalid: no type, the text
+    // stays text). Integers follow the rule above; false when the text cannot be that type.
+    static bool elementValue(const QString& text, int type, QVariant& value);
 
     static QByteArray connectionStart();
     static QByteArray prompt();

@@ -42,10 +42,12 @@ bool TelnetD::Load()
         server->close();
     connect(server, &TarnQTcpServer::newSocketDescription, this, &TelnetD::slot_NewConnection,
             Qt::UniqueConnection);
-    int listenAt = port.toString().toInt();
     QString portText = port.toString();
-    // A stored number that is no TCP port would be cut to 16 bits, some other port nobody asked for.
-    if (IsNumberOutsidePortRange(portText)) {
+    bool isNumber = false;
+    int listenAt = portText.trimmed().toInt(&isNumber, 10);
+    // A stored number that is no TCP port would be cut to 16 bits, some other port nobody asked
+    // for; a text that is no number would read as 0, a free port nobody could find.
+    if (!isNumber || IsNumberOutsidePortRange(portText)) {
         telnetWarning("tarl::TelnetD::Load")
             << PortRefusal(QStringLiteral("setting telnetd/port"), port.toString(), DefaultPort);
         listenAt = DefaultPort;

@@ -17,6 +17,10 @@ public:
     Subscription* streaming() const { return stream; }
     StaticSubscription* kept() const { return keep; }
 
+    // The type of the values a streaming subscription has seen (not of the placeholder a
+    // publication without values sends); QMetaType::UnknownType until then.
+    int seenType = 0;
+
 private:
     UVSubs(const UVSubs&) = delete;
     UVSubs& operator=(const UVSubs&) = delete;

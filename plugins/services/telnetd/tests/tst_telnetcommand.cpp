@@ -62,6 +62,9 @@ private slots:
             << QStringList{"t", "2", "7", "8"} << true << 2 << QStringList{"7", "8"};
         QTest::newRow("index no number") << QStringList{"t", "x", "7"} << true << 0 << QStringList{"7"};
         QTest::newRow("negative index") << QStringList{"t", "-3", "7"} << true << -3 << QStringList{"7"};
+        // A number that is no int is refused, not read as 0 and written onto element 0.
+        QTest::newRow("index past int") << QStringList{"t", "99999999999", "7"} << false << 0 << QStringList{};
+        QTest::newRow("fraction index") << QStringList{"t", "1.5", "7"} << false << 0 << QStringList{};
     }
     void writeArgs()
     {
@@ -71,6 +74,7 @@ private slots:
         QFETCH(QStringList, values);
         const TelnetWriteArgs w = TelnetCommandReader::writeArgs(args);
         QCOMPARE(w.valid, valid);
+        QCOMPARE(w.refusal.isEmpty(), valid || args.size() < 2);
         if (valid) {
             QCOMPARE(w.tag, QStringLiteral("t"));
             QCOMPARE(w.index, index);
@@ -89,6 +93,8 @@ private slots:
         QTest::newRow("index") << QStringList{"t", "2"} << true << 2 << 0;
         QTest::newRow("index count") << QStringList{"t", "1", "2"} << true << 1 << 2;
         QTest::newRow("no numbers") << QStringList{"t", "a", "b"} << true << 0 << 0;
+        QTest::newRow("index past int") << QStringList{"t", "4294967296", "1"} << false << 0 << 0;
+        QTest::newRow("count not finite") << QStringList{"t", "0", "inf"} << false << 0 << 0;
     }
     void readArgs()
     {
@@ -98,8 +104,48 @@ private slots:
         QFETCH(int, count);
         const TelnetReadArgs r = TelnetCommandReader::readArgs(args);
         QCOMPARE(r.valid, valid);
+        QCOMPARE(r.refusal.isEmpty(), valid || args.isEmpty());
         QCOMPARE(r.index, index);
         QCOMPARE(r.count, count);
+    }
+
+    // A typed text arrives in the publication's type; a text that is no number reads as 0.
+    void elementValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("int") << "7" << int(QMetaType::Int) << true << QVariant(7);
+        QTest::newRow("text into int") << "abc" << int(QMetaType::Int) << true << QVariant(0);
+        QTest::newRow("exponent into int") << "1e3" << int(QMetaType::Int) << true << QVariant(1000);
+        QTest::newRow("fraction into int") << "1.5" << int(QMetaType::Int) << false << QVariant();
+        QTest::newRow("past int") << "99999999999" << int(QMetaType::Int) << false << QVariant();
+        QTest::newRow("nan into int") << "nan" << int(QMetaType::Int) << false << QVariant();
+        QTest::newRow("negative into uint") << "-1" << int(QMetaType::UInt) << false << QVariant();
+        QTest::newRow("largest long long")
+            << "9223372036854775807" << int(QMetaType::LongLong) << true << QVariant(Q_INT64_C(9223372036854775807));
+        QTest::newRow("double") << "2.5" << int(QMetaType::Double) << true << QVariant(2.5);
+        QTest::newRow("int text into double") << "3" << int(QMetaType::Double) << true << QVariant(3.0);
+        QTest::newRow("text into double") << "abc" << int(QMetaType::Double) << true << QVariant(0.0);
+        QTest::newRow("no type keeps text") << "abc" << int(QMetaType::UnknownType) << true << QVariant("abc");
+        QTest::newRow("bool word") << "False" << int(QMetaType::Bool) << true << QVariant(false);
+        QTest::newRow("bool number") << "1" << int(QMetaType::Bool) << true << QVariant(true);
+        QTest::newRow("text into bool") << "maybe" << int(QMetaType::Bool) << false << QVariant();
+        QTest::newRow("string") << "12" << int(QMetaType::QString) << true << QVariant("12");
+    }
+    void elementValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, type);
+        QFETCH(bool, taken);
+        QFETCH(QVariant, value);
+        QVariant v;
+        QCOMPARE(TelnetCommandReader::elementValue(text, type, v), taken);
+        if (taken) {
+            QCOMPARE(v.userType(), value.userType());
+            QCOMPARE(v, value);
+        }
     }
 
     void publishArgs_data()

@@ -156,12 +156,13 @@ private slots:
         again.setValue("telnetd/port", "0");
     }
 
-    // A stored number that is no port keeps the default port and says so in one line.
+    // A stored value that is no port keeps the default port and says so in one line.
     void outOfRangePortSettingKeepsTheDefault_data()
     {
         QTest::addColumn<QString>("stored");
         QTest::newRow("99999") << "99999";
         QTest::newRow("-1") << "-1";
+        QTest::newRow("no number") << "abc";
     }
     void outOfRangePortSettingKeepsTheDefault()
     {
@@ -354,6 +355,56 @@ private slots:
             t.commandUntil("rd " + name, [](const QByteArray& r) { return r.contains(",5\r\n"); });
         reply.replace("Name present only, for values please subscribe", "");
         QCOMPARE(reply.count(','), 65535);
+    }
+
+    // A written text arrives in the publication's own type, or is refused with a reply.
+    void writesArriveInTheirType_data()
+    {
+        QTest::addColumn<QByteArray>("prepare");
+        QTest::addColumn<QByteArray>("ready");
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("fraction into int") << QByteArray("rd fix.MachineSpeed") << QByteArray("100")
+                                           << QByteArray("wr fix.MachineSpeed 1.5")
+                                           << QByteArray("wr fix.MachineSpeed refused: 1.5 is no int\r\n")
+                                           << "fix.MachineSpeed" << QVariant(100);
+        QTest::newRow("past int into int")
+            << QByteArray("rd fix.MachineSpeed") << QByteArray("100") << QByteArray("wr fix.MachineSpeed 99999999999")
+            << QByteArray("wr fix.MachineSpeed refused: 99999999999 is no int\r\n") << "fix.MachineSpeed"
+            << QVariant(100);
+        QTest::newRow("index past int") << QByteArray("rd fix.Four") << QByteArray("1.5")
+                                        << QByteArray("wr fix.Four 99999999999 9")
+                                        << QByteArray("wr fix.Four refused: index 99999999999 is no int\r\n")
+                                        << "fix.Four" << QVariant(1.5);
+        QTest::newRow("no values yet") << QByteArray("rd fix.Blank") << QByteArray("Name present only")
+                                       << QByteArray("wr fix.Blank 0 2.5") << QByteArray() << "fix.Blank"
+                                       << QVariant(2.5);
+        QTest::newRow("own publication") << QByteArray("pb own.typed,double,1") << QByteArray()
+                                         << QByteArray("up own.typed 0 2.5") << QByteArray() << "own.typed"
+                                         << QVariant(2.5);
+    }
+    void writesArriveInTheirType()
+    {
+        QFETCH(QByteArray, prepare);
+        QFETCH(QByteArray, ready);
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        Publication* blank = nullptr;
+        runIn(fixture, [&] {
+            blank = new Publication(fixture, "fix.Blank", UserDataProperty("blank", 1, 1, QVariant::Double));
+        });
+        Terminal t(port);
+        t.untilPrompt();
+        t.commandUntil(prepare, [&](const QByteArray& r) { return r.contains(ready); });
+        QCOMPARE(t.command(command), reply + Prompt);
+        const TarnVArray arrived = h->waitForValue(
+            name, [&](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0).toString() == value.toString(); });
+        runIn(fixture, [&] { delete blank; });
+        QCOMPARE(arrived.value(0).userType(), value.userType());
     }
 
     void publishRefused_data()
@@ -605,6 +656,35 @@ private slots:
             }
         }
         QTRY_VERIFY_WITH_TIMEOUT(!published(name), 5000);
+    }
+
+    // Replies written just before the connection ends still reach the terminal.
+    void outputBeforeTheEndIsSent_data()
+    {
+        QTest::addColumn<bool>("viaUnload");
+        QTest::newRow("exit") << false;
+        QTest::newRow("unload") << true;
+    }
+    void outputBeforeTheEndIsSent()
+    {
+        QFETCH(bool, viaUnload);
+        auto* other = new TelnetD;
+        const PLUGINID id = h->registerPlugin(other, QStringLiteral("tel end ") + QTest::currentDataTag());
+        quint16 otherPort = 0;
+        runIn(other, [&] { otherPort = other->listeningPort(); });
+        Terminal t(otherPort);
+        QVERIFY(t.connected);
+        QCOMPARE(t.untilPrompt(), QByteArray("\n\n\n\r\n$ "));
+        // Both in one turn of the daemon's thread: nothing is sent in between.
+        runIn(other, [&] {
+            StandardClient* client = other->findChild<StandardClient*>();
+            QVERIFY(client);
+            client->handleInput(viaUnload ? "ls fix.*\n" : "ls fix.*\nexit\n");
+            if (viaUnload)
+                other->Unload();
+        });
+        QVERIFY(t.waitFor("fix.MachineSpeed  [1][1] speed\r\n"));
+        h->unload(id);
     }
 
     void longLineAndSlowReader()
