@@ -172,6 +172,23 @@ TarnSpectrogramData* TarnColorMapWidget::newRaster(bool zeroEmpty, double min, d
                                    zeroEmpty, splineOn);
 }
 
+void TarnColorMapWidget::logMisfit(const TarnSpectrogramData& raster)
+{
+    const bool fits = raster.rows() == rowCount && raster.columns() == colCount;
+    if (fits || (misfitRows == rowCount && misfitCols == colCount))
+        return;
+    misfitRows = rowCount;
+    misfitCols = colCount;
+    qCWarning(lcTarnWidgets).noquote()
+        << tarl::TraceHead("TarnColorMapWidget::UserUpdate") << objectName()
+        << QStringLiteral("%1 x %2 does not fit %3 values, drawn as %4 x %5")
+               .arg(rowCount)
+               .arg(colCount)
+               .arg(matrix.size())
+               .arg(raster.rows())
+               .arg(raster.columns());
+}
+
 void TarnColorMapWidget::applyColorBar()
 {
     const QwtInterval z = spectrogram->data()->interval(Qt::ZAxis);
@@ -318,6 +335,7 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
             }
         }
         TarnSpectrogramData* raster = newRaster(zeroIsEmpty && publisherStatus != 1, zMin, zMax);
+        logMisfit(*raster);
         spectrogram->setData(raster);
         const QwtInterval x = raster->interval(Qt::XAxis);
         const QwtInterval y = raster->interval(Qt::YAxis);
