@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 #include <qwt_scale_widget.h>
 
 namespace {
@@ -104,6 +106,9 @@ void TestAnalogPlot::partialAndExtendingUpdates()
     QCOMPARE(node->xValues.size(), 9);
     for (int j = 0; j < 9; ++j)
         QCOMPARE(node->xValues[j], double(j + 1));
+    QCOMPARE(node->boundingRect(), QRectF(1.0, -5.0, 8.0, 55.0));
+    // NaN and infinities are left out of the scale instead of making it NaN.
+    fixture->update(p, {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}, 0);
     QCOMPARE(node->boundingRect(), QRectF(1.0, -5.0, 8.0, 55.0));
 }
 
