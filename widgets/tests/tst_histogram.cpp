@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -44,6 +45,7 @@ private slots:
     void centredBaseline();
     void seriesGrowsToTheUpdatesEnd();
     void declaredColumnsBeyondTheValues();
+    void nonFiniteBarsAreLeftOut();
     void secondSeriesGetsItsHistogram();
     void trackerText();
     void viewSettingsSetPickerLimits();
@@ -198,6 +200,18 @@ void TestHistogram::declaredColumnsBeyondTheValues()
     fixture->bind(&w, &w, p);
     QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3}));
     QCOMPARE(w.maximumX(), 3.5);
+}
+
+void TestHistogram::nonFiniteBarsAreLeftOut()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString p = publish({1.0, nan, -std::numeric_limits<double>::infinity(), 4.0}, 4, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 0, 0, 4}));
+    const QRectF bounds = w.histogram(0)->boundingRect();
+    QVERIFY(std::isfinite(bounds.top()) && std::isfinite(bounds.bottom()));
 }
 
 void TestHistogram::modeAndStateColouring_data()
