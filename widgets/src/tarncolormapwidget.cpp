@@ -15,6 +15,8 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 
+#include <cmath>
+
 namespace {
 constexpr double Epsilon = 1e-6;
 } // namespace
@@ -157,7 +159,9 @@ void TarnColorMapWidget::setMinimumZ(double v)
 
 void TarnColorMapWidget::moveZLimit(double& limit, double v)
 {
-    if (qAbs(v - limit) > Epsilon) {
+    // A limit that is no number would leave the colour bar without a scale: the limit in
+    // force stays.
+    if (std::isfinite(v) && qAbs(v - limit) > Epsilon) {
         limit = v;
         if (!zAutoScale)
             saveWidgetProperties();

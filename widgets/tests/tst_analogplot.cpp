@@ -154,6 +154,14 @@ void TestAnalogPlot::viewSettingsRoundTrip()
     plot.loadWidgetProperties(QStringLiteral("minY:10.0,maxY:20.0,autoscaleY:1"));
     QVERIFY(plot.autoScaleY());
     QVERIFY(saved.last().at(0).toString().endsWith(QLatin1String("autoscaleY:1")));
+
+    // A limit that is no number leaves the view as it is.
+    plot.loadWidgetProperties(QStringLiteral("minX:nan,maxX:inf,minY:-inf,maxY:nan,autoscaleY:0"));
+    plot.replot();
+    QCOMPARE(plot.minimumX(), 2.0);
+    QCOMPARE(plot.maximumX(), 8.0);
+    QCOMPARE(plot.minimumY(), 10.0);
+    QCOMPARE(plot.maximumY(), 20.0);
 }
 
 void TestAnalogPlot::limitWithinToleranceSavesNothing()

@@ -203,6 +203,10 @@ void TestColorMap::viewSettingsRoundTrip()
     QVERIFY(w.biCubicSpline());
     QCOMPARE(saved.last().at(0).toString(), text);
     QCOMPARE(w.axisWidget(QwtPlot::yRight)->colorBarInterval().maxValue(), 9.0);
+    // A limit that is no number leaves the range as it is.
+    w.loadWidgetProperties(QStringLiteral("minZ:nan,maxZ:inf"));
+    QCOMPARE(w.minimumZ(), 1.0);
+    QCOMPARE(w.maximumZ(), 9.0);
 
     TarnColorMapWidget other;
     QSignalSpy otherSaved(&other, &TarnColorMapWidget::savePropertiesSignal);
