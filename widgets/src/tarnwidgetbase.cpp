@@ -264,3 +264,9 @@ bool typedEntry(const QString& text, QVariant::Type type, QVariant& value)
         value = v;
     return ok;
 }
+
+bool isNumber(const QVariant& value)
+{
+    return (value.type() != QVariant::Double && value.type() != QMetaType::Float) ||
+           std::isfinite(value.toDouble());
+}

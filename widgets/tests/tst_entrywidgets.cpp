@@ -171,6 +171,20 @@ void TestEntryWidgets::sliderWidensRange()
     QCOMPARE(slider.maximum(), 150);
     QCOMPARE(slider.value(), -5);
     QVERIFY(fixture->settledWrites().isEmpty());
+
+    // From a publication of doubles, NaN and infinities leave the slider where it is.
+    const QString doubles = freshPublication(QVariant::Double, {40.0});
+    TarnSliderWidget other;
+    other.setRange(0, 100);
+    fixture->bind(&other, &other, doubles);
+    for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()}) {
+        fixture->update(doubles, {v});
+        QCOMPARE(other.value(), 40);
+        QCOMPARE(other.minimum(), 0);
+        QCOMPARE(other.maximum(), 100);
+    }
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 // Values at the ends of int widen the range only as far as the slider can still be drawn: a
