@@ -176,8 +176,9 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
     if (publisherStatus != -1 && (p != 0 || publisherStatus == 1 || checkTarnUpdate(array, index) > 0)) {
         QScopedValueRollback<bool> showing(showingValues, true);
         const int n = array.size();
+        // A selector that is no number names no record (not record 0).
         if (p == 1 && n == 1)
-            currentRecord = array.at(0).toInt();
+            currentRecord = isNumber(array.at(0)) ? array.at(0).toInt() : -1;
         if (p == 0 && n > 0) {
             if (shownValues.size() < n)
                 build(array);

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 QStringList rowTexts(const QTableWidget& table, int row)
@@ -264,18 +266,21 @@ void TestTableWidget::recordSelector()
 
 void TestTableWidget::recordNotHeld_data()
 {
-    QTest::addColumn<int>("record");
-    QTest::newRow("beyond the records") << 7;
-    QTest::newRow("negative") << -1;
+    QTest::addColumn<QVariant>("record");
+    QTest::newRow("beyond the records") << QVariant(7);
+    QTest::newRow("negative") << QVariant(-1);
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
 }
 
 void TestTableWidget::recordNotHeld()
 {
-    QFETCH(int, record);
+    QFETCH(QVariant, record);
     TarnTableWidget table;
     table.setTableEditable(true);
     const QString records = freshPublication(4, 3, QVariant::Int, sequence(12));
-    const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+    QVariant one(1);
+    one.convert(record.type());
+    const QString selector = freshPublication(1, 1, QVariant::Type(record.type()), {one});
     table.setNames(records + QLatin1Char(';') + selector);
     fixture->bind(&table, &table, records, 0);
     fixture->bind(&table, &table, selector, 1);
