@@ -8,6 +8,8 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 
+#include <cmath>
+
 #include <cstdlib>
 
 namespace {
@@ -113,10 +115,13 @@ void TarnAnalogPlotWidget::updateCurve(Node* node, const TarnVArray& values, int
     double lo = 1e10;
     double hi = -1e10;
     for (double y : qAsConst(node->yValues)) {
+        // One NaN or infinity would make the whole scale NaN and blank the plot.
+        if (!std::isfinite(y))
+            continue;
         lo = qMin(lo, y);
         hi = qMax(hi, y);
     }
-    if (node->xValues.isEmpty())
+    if (node->xValues.isEmpty() || lo > hi)
         return;
     const double x0 = node->xValues.first();
     const double x1 = node->xValues.last();

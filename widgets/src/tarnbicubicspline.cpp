@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
 constexpr int MinDegree = 2;
 constexpr int MaxDegree = 9;
+// Positions are turned into int support indices; beyond this they would overflow.
+constexpr double MaxPosition = 1 << 30;
 
 bool polesOf(int degree, TarnBiCubicSpline::Line& poles)
 {
@@ -144,6 +147,8 @@ double TarnBiCubicSpline::InterpolatedValue(const Line& coefficients, int width,
     }
     if (width < 1 || height < 1 || coefficients.size() < qint64(width) * height)
         return 0.0;
+    if (!(std::fabs(x) < MaxPosition && std::fabs(y) < MaxPosition))
+        return std::numeric_limits<double>::quiet_NaN();
     int i0, j0;
     if (degree & 1) {
         i0 = int(std::floor(x)) - degree / 2;

@@ -10,6 +10,9 @@
 class TARNSBI_EXPORT TarnColorMap : public QwtLinearColorMap {
 public:
     TarnColorMap();
+    // A range of width zero (a flat profile, one value) is drawn in one colour rather than
+    // left transparent as the linear map does.
+    QRgb rgb(const QwtInterval& interval, double value) const override;
 };
 
 class TARNSBI_EXPORT DemoColorMap : public QwtLinearColorMap {

@@ -15,6 +15,8 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 
+#include <cmath>
+
 namespace {
 constexpr double Epsilon = 1e-6;
 } // namespace
@@ -157,7 +159,9 @@ void TarnColorMapWidget::setMinimumZ(double v)
 
 void TarnColorMapWidget::moveZLimit(double& limit, double v)
 {
-    if (qAbs(v - limit) > Epsilon) {
+    // A limit that is no number would leave the colour bar without a scale: the limit in
+    // force stays.
+    if (std::isfinite(v) && qAbs(v - limit) > Epsilon) {
         limit = v;
         if (!zAutoScale)
             saveWidgetProperties();
@@ -170,6 +174,23 @@ TarnSpectrogramData* TarnColorMapWidget::newRaster(bool zeroEmpty, double min, d
     // as long as the spectrogram that owns the raster.
     return new TarnSpectrogramData(const_cast<Matrix*>(&matrix), rowCount, colCount, zAutoScale, min, max,
                                    zeroEmpty, splineOn);
+}
+
+void TarnColorMapWidget::logMisfit(const TarnSpectrogramData& raster)
+{
+    const bool fits = raster.rows() == rowCount && raster.columns() == colCount;
+    if (fits || (misfitRows == rowCount && misfitCols == colCount))
+        return;
+    misfitRows = rowCount;
+    misfitCols = colCount;
+    qCWarning(lcTarnWidgets).noquote()
+        << tarl::TraceHead("TarnColorMapWidget::UserUpdate") << objectName()
+        << QStringLiteral("%1 x %2 does not fit %3 values, drawn as %4 x %5")
+               .arg(rowCount)
+               .arg(colCount)
+               .arg(matrix.size())
+               .arg(raster.rows())
+               .arg(raster.columns());
 }
 
 void TarnColorMapWidget::applyColorBar()
@@ -318,6 +339,7 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
             }
         }
         TarnSpectrogramData* raster = newRaster(zeroIsEmpty && publisherStatus != 1, zMin, zMax);
+        logMisfit(*raster);
         spectrogram->setData(raster);
         const QwtInterval x = raster->interval(Qt::XAxis);
         const QwtInterval y = raster->interval(Qt::YAxis);

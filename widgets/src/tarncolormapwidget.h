@@ -106,6 +106,8 @@ protected:
 private:
     TarnSpectrogramData* newRaster(bool zeroEmpty, double min, double max) const;
     void applyColorBar();
+    // A declared shape the values do not fill is said once per shape, not at every update.
+    void logMisfit(const TarnSpectrogramData& raster);
     void setContourPen();
     // A z limit moved by more than rounding; saved with the view unless z scales itself.
     void moveZLimit(double& limit, double v);
@@ -115,6 +117,8 @@ private:
     QwtPlotPanner* panner = nullptr;
     int colCount = 0;
     int rowCount = 0;
+    int misfitRows = -1;
+    int misfitCols = -1;
     int depth = 0;
     QColor contourColour;
     bool rowsColumnsSwapped = false;

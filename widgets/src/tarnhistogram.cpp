@@ -2,6 +2,8 @@
 
 #include <QPalette>
 
+#include <cmath>
+
 namespace {
 bool flagSet(const TarnHistogram::Flags* flags, int k)
 {
@@ -52,9 +54,11 @@ void TarnHistogram::setValues(const double* values, int n)
 {
     QVector<QwtIntervalSample> samples;
     samples.reserve(n);
+    // NaN or an infinity is drawn as no bar (one at the baseline): left in, it would make
+    // the plot's automatic scale NaN and blank every bar.
     for (int k = 0; k < n; ++k)
-        samples.append(
-            QwtIntervalSample(values[k], QwtInterval(k + 0.5, k + 1.5, QwtInterval::ExcludeMaximum)));
+        samples.append(QwtIntervalSample(std::isfinite(values[k]) ? values[k] : baseline(),
+                                         QwtInterval(k + 0.5, k + 1.5, QwtInterval::ExcludeMaximum)));
     setSamples(samples);
 }
 

@@ -223,7 +223,7 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
                     histograms[0]->setColors(barColors[0], modeFill, stateFill);
                 if (TarnWidgetSubscription* first = getTarnSubscription(0)) {
                     rowCount = first->pubNbrRows();
-                    setMinMaxX(0.5, first->pubNbrCols() + 0.5);
+                    setMinMaxX(0.5, shownColumns(0) + 0.5);
                 }
             }
             else if (rowCount == 1 && s.size() > 1) {
@@ -236,10 +236,12 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
             s[index + k] = array.at(k).toDouble();
         int c = t;
         if (rowCount > 1 && series[1].size() == 1) {
-            currentRow = qBound(0, int(series[1][0]), rowCount - 1);
+            // A row number that is no number leaves the row shown as it is.
+            const double row = series[1][0];
+            if (std::isfinite(row))
+                currentRow = int(qBound(0.0, std::trunc(row), double(rowCount - 1)));
             if (picker)
-                if (TarnWidgetSubscription* first = getTarnSubscription(0))
-                    picker->rowOffset = first->pubNbrCols() * currentRow;
+                picker->rowOffset = int(qMin<qint64>(qint64(pickColumns()) * currentRow, series[0].size()));
             c = 0;
         }
         drawSeries(c);
@@ -257,9 +259,10 @@ void TarnHistogramWidget::drawSeries(int c)
     TarnWidgetSubscription* sub = getTarnSubscription(c);
     if (!sub || series[c].size() <= 1)
         return;
-    const int cols = sub->pubNbrCols();
-    const int start = currentRow * cols;
-    const int end = (currentRow + 1) * cols - 1;
+    const int cols = shownColumns(c);
+    // Beyond the values held the row start is only a marker: its bars show the fill.
+    const int start = int(qMin<qint64>(qint64(currentRow) * cols, series[c].size()));
+    const int end = start + cols - 1;
     Drawn d;
     d.first = start;
     d.last = end;
@@ -289,20 +292,28 @@ void TarnHistogramWidget::setRowSamples(int c, int start, int cols)
         return;
     const Drawn& d = drawn[c];
     QVarLengthArray<double, 256> bars(cols);
-    for (int j = start; j < start + cols; ++j)
-        bars[j - start] = (j >= d.first && j <= d.last && j < series[c].size()) ? series[c][j] : d.fill;
+    for (qint64 j = start; j < qint64(start) + cols; ++j)
+        bars[int(j - start)] = (j >= d.first && j <= d.last && j < series[c].size()) ? series[c][j] : d.fill;
     histograms[c]->setValues(bars.constData(), cols);
+}
+
+// The declared column count comes from a description: bars are never made for more columns
+// than the series holds values.
+int TarnHistogramWidget::shownColumns(int c) const
+{
+    TarnWidgetSubscription* sub = getTarnSubscription(c);
+    return sub ? qBound(1, sub->pubNbrCols(), qMax(1, series[c].size())) : 1;
 }
 
 int TarnHistogramWidget::pickColumns() const
 {
-    TarnWidgetSubscription* first = getTarnSubscription(0);
-    return first ? first->pubNbrCols() : 1;
+    return shownColumns(0);
 }
 
 int TarnHistogramWidget::pickElement() const
 {
-    return currentRow * pickColumns() + pickBar;
+    const qint64 element = qint64(currentRow) * pickColumns() + pickBar;
+    return element < series[0].size() ? int(element) : -1;
 }
 
 void TarnHistogramWidget::moved(const QPointF& pos)

@@ -114,6 +114,7 @@ private:
     void deleteParts();
     void drawSeries(int c);
     void setRowSamples(int c, int start, int cols);
+    int shownColumns(int c) const;
     int pickColumns() const;
     int pickElement() const;
 

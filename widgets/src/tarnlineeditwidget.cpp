@@ -55,6 +55,17 @@ void TarnLineEditWidget::takeText(const QString& text)
     shownText = text;
 }
 
+// Text goes into a text publication as it stands; a number publication takes only a number
+// of its own type, so that a typing error never reaches a device as 0 or as text.
+bool TarnLineEditWidget::writeText(TarnWidgetSubscription* s, const QString& t)
+{
+    QVariant value;
+    if (!typedEntry(t, s->pubType(), value))
+        return false;
+    s->RequestUpdate(value, getIndex());
+    return true;
+}
+
 void TarnLineEditWidget::keyPressEvent(QKeyEvent* event)
 {
     if (isHelpKey(event)) {
@@ -72,9 +83,10 @@ void TarnLineEditWidget::focusOutEvent(QFocusEvent* event)
     const QString t = text();
     TarnWidgetSubscription* s = getTarnSubscription(0);
     if (s && t != lastText && t != shownText) {
-        if (!isReadOnly())
-            requestStringUpdate(s, t, getIndex());
-        takeText(t);
+        if (!isReadOnly() && !writeText(s, t))
+            showText(shownText);
+        else
+            takeText(t);
     }
     QLineEdit::focusOutEvent(event);
 }
@@ -82,8 +94,12 @@ void TarnLineEditWidget::focusOutEvent(QFocusEvent* event)
 void TarnLineEditWidget::UpdateTarn()
 {
     const QString t = text();
-    if (TarnWidgetSubscription* s = getTarnSubscription(0))
-        requestStringUpdate(s, t, getIndex());
+    if (TarnWidgetSubscription* s = getTarnSubscription(0)) {
+        if (!writeText(s, t)) {
+            showText(shownText);
+            return;
+        }
+    }
     takeText(t);
 }
 

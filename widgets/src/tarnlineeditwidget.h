@@ -48,6 +48,7 @@ private:
     QString setBitArrayItem(unsigned int bits);
     void showText(const QString& text);
     void takeText(const QString& text);
+    bool writeText(TarnWidgetSubscription* s, const QString& t);
 
     QString lastText;
     unsigned int lastValue = 0;

@@ -94,8 +94,12 @@ void TarnListWidget::UserUpdate(const QString&, TarnVArray& array, int index, in
             }
         }
         for (int j = index; j < index + n; ++j) {
-            if (QListWidgetItem* row = item(j - getIndex()))
-                row->setText(elementText(array.at(j - index)));
+            if (QListWidgetItem* row = item(j - getIndex())) {
+                const QString text = elementText(array.at(j - index));
+                row->setText(text);
+                // What a refused edit goes back to.
+                row->setData(Qt::UserRole, text);
+            }
         }
     }
     showPublisherStatus(publisherStatus);
@@ -107,8 +111,14 @@ void TarnListWidget::ItemChanged(QListWidgetItem* changed)
     const int row = currentRow();
     if (!s || row < 0 || row != editRow)
         return;
-    if (!readOnly)
-        requestStringUpdate(s, changed->text(), getIndex() + row);
+    // Only a value of the publication's own type is written: a word typed into a row of
+    // numbers must not reach readers as text or as 0.
+    QVariant value;
+    const bool typed = typedEntry(changed->text(), s->pubType(), value);
+    if (!readOnly && typed)
+        s->RequestUpdate(value, getIndex() + row);
     editRow = -1;
     setCurrentRow(-1);
+    if (!readOnly && !typed)
+        changed->setText(changed->data(Qt::UserRole).toString());
 }

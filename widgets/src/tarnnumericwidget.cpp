@@ -66,7 +66,8 @@ void TarnNumericWidget::UserUpdate(const QString&, TarnVArray& array, int index,
     QVariant v;
     if (publisherStatus != -1 && pickValue(array, index, v)) {
         const double x = std::trunc(v.toDouble());
-        if (x != lastValue) {
+        // NaN or an infinity is no setpoint to show: a step from it would write it back.
+        if (std::isfinite(x) && x != lastValue) {
             lastValue = x;
             showingReceived = true;
             setValue(x);

@@ -114,22 +114,30 @@ CentredRow centredRow(const double* series, int size, int start, int end, bool i
 
 Limits autoScaleRange(const double* values, int size, bool zeroIsEmpty)
 {
+    // NaN and infinities are no measurement; one of them would make the whole range NaN.
+    auto counted = [&](double v) { return std::isfinite(v) && !(zeroIsEmpty && std::fabs(v) <= Zero); };
     qint64 n = 0;
     double s = 0.0;
-    double q = 0.0;
     for (int i = 0; i < size; ++i) {
-        const double v = values[i];
-        if (zeroIsEmpty && std::fabs(v) <= Zero)
-            continue;
-        ++n;
-        s += v;
-        q += v * v;
+        if (counted(values[i])) {
+            ++n;
+            s += values[i];
+        }
     }
     if (n == 0)
         return {0.0, 0.0};
     const double mean = s / n;
+    // The deviations are summed around the mean: a sum of squares less n mean^2 cancels the
+    // spread of values that share a large offset (1e9 + 1 ... 1e9 + 4).
+    double q = 0.0;
+    for (int i = 0; i < size; ++i) {
+        if (counted(values[i])) {
+            const double d = values[i] - mean;
+            q += d * d;
+        }
+    }
     // One value has no spread to measure; it must not divide by zero.
-    const double variance = n > 1 ? qMax(q - n * mean * mean, 0.0) / (n - 1) : 0.0;
+    const double variance = n > 1 ? q / (n - 1) : 0.0;
     const double sigma = std::sqrt(variance);
     Limits l;
     l.max = mean + 2 * sigma;

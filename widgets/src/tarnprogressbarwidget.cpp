@@ -46,7 +46,7 @@ void TarnProgressBarWidget::UserUpdate(const QString&, TarnVArray& array, int in
                                        QVariant)
 {
     QVariant v;
-    if (publisherStatus != -1 && pickValue(array, index, v)) {
+    if (publisherStatus != -1 && pickValue(array, index, v) && isNumber(v)) {
         const int received = v.toInt();
         if (received != lastValue) {
             lastValue = received;

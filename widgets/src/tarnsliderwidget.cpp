@@ -66,7 +66,8 @@ void TarnSliderWidget::userUpdate(QString name, TarnVArray array, int index, int
 void TarnSliderWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
 {
     QVariant v;
-    if (publisherStatus != -1 && pickValue(array, index, v)) {
+    // NaN or an infinity is no position: it would read as some int and move the slider.
+    if (publisherStatus != -1 && pickValue(array, index, v) && isNumber(v)) {
         const int n = v.toInt();
         if (n != lastValue) {
             lastValue = n;

@@ -12,21 +12,39 @@ constexpr double Zero = 1e-6;
 // How far an empty cell looks for non-empty neighbours before it is filled with 0.
 constexpr int MaxFillRing = 10;
 constexpr int SplineDegree = 3;
+
+// A cell that holds data: zeros count only when zeroIsEmpty is off, and NaN or an
+// infinity never does (it would spread through every spline coefficient).
+bool holdsValue(double v, bool zeroIsEmpty)
+{
+    return std::isfinite(v) && (!zeroIsEmpty || std::fabs(v) > Zero);
+}
 } // namespace
 
 TarnSpectrogramData::TarnSpectrogramData(QVarLengthArray<double, 256>* matrix, int rows, int cols,
                                          bool autoScale, double zMin, double zMax, bool zeroEmpty,
                                          bool spline)
-    : image(matrix), rowCount(rows), firstRow(0), lastRow(rows - 1), colCount(cols), firstCol(0),
-      lastCol(cols - 1), zeroIsEmpty(zeroEmpty), splineOn(spline)
+    : image(matrix), rowCount(rows), colCount(cols), zeroIsEmpty(zeroEmpty), splineOn(spline)
 {
-    if (splineOn) {
+    // The shape comes from a publication's description and need not fit the values held:
+    // the raster covers only what the values allow, so neither the cut of empty edges nor
+    // the coefficients ever reach beyond the image.
+    const int size = image ? image->size() : 0;
+    if (size > 0 && rows > 0 && cols > 0) {
+        colCount = qMin(cols, size);
+        rowCount = int(qMin<qint64>(rows, (qint64(size) + colCount - 1) / colCount));
+    }
+    firstRow = 0;
+    lastRow = rowCount - 1;
+    firstCol = 0;
+    lastCol = colCount - 1;
+    if (splineOn && drawable()) {
         if (zeroIsEmpty) {
-            while (firstCol <= cols - 1 && columnEmpty(firstCol))
+            while (firstCol <= colCount - 1 && columnEmpty(firstCol))
                 ++firstCol;
             while (lastCol >= firstCol && columnEmpty(lastCol))
                 --lastCol;
-            while (firstRow <= rows - 1 && rowEmpty(firstRow))
+            while (firstRow <= rowCount - 1 && rowEmpty(firstRow))
                 ++firstRow;
             while (lastRow >= firstRow && rowEmpty(lastRow))
                 --lastRow;
@@ -48,12 +66,17 @@ TarnSpectrogramData::TarnSpectrogramData(QVarLengthArray<double, 256>* matrix, i
         zMin = z.min;
         zMax = z.max;
     }
-    setInterval(Qt::XAxis, QwtInterval(0.5, cols + 0.499));
-    setInterval(Qt::YAxis, QwtInterval(0.5, rows + 0.499));
+    setInterval(Qt::XAxis, QwtInterval(0.5, colCount + 0.499));
+    setInterval(Qt::YAxis, QwtInterval(0.5, rowCount + 0.499));
     setInterval(Qt::ZAxis, QwtInterval(zMin, zMax));
 }
 
 TarnSpectrogramData::~TarnSpectrogramData() = default;
+
+bool TarnSpectrogramData::drawable() const
+{
+    return image && !image->isEmpty() && rowCount > 0 && colCount > 0;
+}
 
 double TarnSpectrogramData::cell(int row, int col) const
 {
@@ -66,7 +89,7 @@ double TarnSpectrogramData::cell(int row, int col) const
 bool TarnSpectrogramData::columnEmpty(int col) const
 {
     for (int r = 0; r < rowCount; ++r)
-        if (std::fabs(cell(r, col)) > Zero)
+        if (holdsValue(cell(r, col), true))
             return false;
     return true;
 }
@@ -74,7 +97,7 @@ bool TarnSpectrogramData::columnEmpty(int col) const
 bool TarnSpectrogramData::rowEmpty(int row) const
 {
     for (int c = 0; c < colCount; ++c)
-        if (std::fabs(cell(row, c)) > Zero)
+        if (holdsValue(cell(row, c), true))
             return false;
     return true;
 }
@@ -82,7 +105,7 @@ bool TarnSpectrogramData::rowEmpty(int row) const
 double TarnSpectrogramData::fillValue(int r, int c) const
 {
     const double own = cell(r, c);
-    if (!zeroIsEmpty || std::fabs(own) > Zero)
+    if (holdsValue(own, zeroIsEmpty))
         return own;
     for (int d = 1; d <= MaxFillRing; ++d) {
         double sum = 0.0;
@@ -91,7 +114,7 @@ double TarnSpectrogramData::fillValue(int r, int c) const
             if (row < firstRow || row > lastRow || col < firstCol || col > lastCol)
                 return;
             const double v = cell(row, col);
-            if (std::fabs(v) > Zero) {
+            if (holdsValue(v, zeroIsEmpty)) {
                 sum += v;
                 ++n;
             }
@@ -113,12 +136,17 @@ double TarnSpectrogramData::fillValue(int r, int c) const
 double TarnSpectrogramData::value(double x, double y) const
 {
     // A raster made before the matrix has any values draws nothing.
-    if (!image || image->isEmpty() || colCount < 1)
-        return std::numeric_limits<double>::quiet_NaN();
+    const double nothing = std::numeric_limits<double>::quiet_NaN();
+    if (!drawable() || !std::isfinite(x) || !std::isfinite(y))
+        return nothing;
+    // Clamped while still a double: a position beyond the int range must not wrap.
     const double position = std::floor(x - 0.5) + std::floor(y - 0.5) * colCount;
     const int last = image->size() - 1;
     const int k = position <= 0.0 ? 0 : (position >= last ? last : int(position));
     const double v = image->at(k);
+    // NaN and infinities are left out of the picture, not painted as an end of the scale.
+    if (!std::isfinite(v))
+        return nothing;
     if (splineOn && usedRows > 0 && usedCols > 0 && (!zeroIsEmpty || std::fabs(v) > Zero))
         return InterpolatedValue(coefficients, usedCols, usedRows, x - firstCol - 1, y - firstRow - 1,
                                  SplineDegree);

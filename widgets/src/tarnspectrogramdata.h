@@ -22,6 +22,9 @@ public:
     int firstUsedColumn() const { return firstCol; }
     int lastUsedColumn() const { return lastCol; }
     bool hasCoefficients() const { return usedRows > 0 && usedCols > 0; }
+    // The shape drawn: the one given, or less where the image holds fewer values.
+    int rows() const { return rowCount; }
+    int columns() const { return colCount; }
 
     // The value the spline is built on at a cell: the cell, or for an empty cell the mean
     // of the nearest ring of non-empty neighbours. Public for the tests of the gap filling.
@@ -30,18 +33,19 @@ public:
 private:
     // A cell of the matrix; cells the image does not hold read as 0.
     double cell(int row, int col) const;
+    bool drawable() const;
     bool columnEmpty(int col) const;
     bool rowEmpty(int row) const;
 
     QVarLengthArray<double, 256>* image;
     QVarLengthArray<double, 256> coefficients;
     int rowCount;
-    int firstRow;
-    int lastRow;
+    int firstRow = 0;
+    int lastRow = -1;
     int usedRows = 0;
     int colCount;
-    int firstCol;
-    int lastCol;
+    int firstCol = 0;
+    int lastCol = -1;
     int usedCols = 0;
     bool zeroIsEmpty;
     bool splineOn;

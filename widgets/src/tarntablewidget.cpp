@@ -100,7 +100,7 @@ bool TarnTableWidget::recordMode() const
 int TarnTableWidget::publicationColumns() const
 {
     TarnWidgetSubscription* s = getTarnSubscription(0);
-    return s ? s->pubNbrCols() : 1;
+    return s ? qMax(1, s->pubNbrCols()) : 1;
 }
 
 void TarnTableWidget::keyPressEvent(QKeyEvent* event)
@@ -176,8 +176,9 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
     if (publisherStatus != -1 && (p != 0 || publisherStatus == 1 || checkTarnUpdate(array, index) > 0)) {
         QScopedValueRollback<bool> showing(showingValues, true);
         const int n = array.size();
+        // A selector that is no number names no record (not record 0).
         if (p == 1 && n == 1)
-            currentRecord = array.at(0).toInt();
+            currentRecord = isNumber(array.at(0)) ? array.at(0).toInt() : -1;
         if (p == 0 && n > 0) {
             if (shownValues.size() < n)
                 build(array);
@@ -209,10 +210,12 @@ void TarnTableWidget::build(const TarnVArray& array)
         formColumns = columnHeaderTemplate ? 0 : columnCount();
 
     TarnWidgetSubscription* s = getTarnSubscription(0);
-    const int C = s ? s->pubNbrCols() : 1;
-    const int R = s ? s->pubNbrRows() : 1;
+    // The declared shape comes from a description; the table never makes more cells than
+    // the values held can fill (plus the rest of their last row).
+    const int C = qBound(1, s ? s->pubNbrCols() : 1, qMax(1, n));
     const int count = getCount();
     const int span = count <= 0 ? C : qMin(count, C);
+    const int R = qBound(1, s ? s->pubNbrRows() : 1, (n + span - 1) / span);
     if (!swapRowsAndColumns) {
         if (formColumns == 0)
             setColumnCount(span);
@@ -285,22 +288,37 @@ void TarnTableWidget::build(const TarnVArray& array)
         setMinimumHeight(height + 6);
 }
 
-namespace {
-
-// A record number from outside (any int) as the nearest record the values hold, so that the
-// element arithmetic stays within the values.
-int nearestRecord(int record, int values, int columns)
+// The record the selector names, when the values hold it; otherwise -1. A record number
+// comes from outside and is never moved onto another record.
+int TarnTableWidget::heldRecord() const
 {
-    const int records = columns > 0 ? qMax(1, values / columns) : 1;
-    return qBound(0, record, records - 1);
+    const qint64 C = publicationColumns();
+    return currentRecord >= 0 && currentRecord * C < shownValues.size() ? currentRecord : -1;
 }
 
-} // namespace
+void TarnTableWidget::blankRecord()
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            if (auto* combo = qobject_cast<TarnTableComboBox*>(cellWidget(r, c)))
+                combo->setCurrentIndex(-1);
+            else if (QTableWidgetItem* cell = item(r, c))
+                cell->setText(QString());
+        }
+    }
+}
 
 void TarnTableWidget::display(bool recordUpdate, int index, int n)
 {
     const int C = publicationColumns();
-    const int D = nearestRecord(currentRecord, shownValues.size(), C);
+    int D = 0;
+    if (recordMode()) {
+        D = heldRecord();
+        if (D < 0) {
+            blankRecord();
+            return;
+        }
+    }
     int s;
     int m;
     if (indexHighlighted) {
@@ -377,18 +395,14 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     QScopedValueRollback<bool> showing(showingValues, true);
 
     const bool doubles = s->pubType() == QVariant::Double;
-    QVariant entered(edited->text());
-    if (doubles) {
-        // A typing error must not reach a device as 0: only a number is written.
-        bool ok = false;
-        const double x = edited->text().trimmed().toDouble(&ok);
-        if (!ok) {
-            display(false, getIndex(), shownValues.size());
-            editRow = editColumn = -1;
-            setCurrentCell(-1, -1);
-            return;
-        }
-        entered = x;
+    // A typing error must not reach a device as 0 or as text: only a value of the
+    // publication's own type is written, and an edit of a record that is not held is not.
+    QVariant entered;
+    if (!typedEntry(edited->text(), s->pubType(), entered) || (recordMode() && heldRecord() < 0)) {
+        display(false, getIndex(), shownValues.size());
+        editRow = editColumn = -1;
+        setCurrentCell(-1, -1);
+        return;
     }
 
     const int C = publicationColumns();
@@ -399,7 +413,7 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     auto position = [&](QTableWidgetItem* cell) {
         const int a = swapRowsAndColumns ? cell->column() : cell->row();
         const int b = swapRowsAndColumns ? cell->row() : cell->column();
-        return a * C + b + (recordMode() ? C * nearestRecord(currentRecord, shownValues.size(), C) : 0);
+        return a * C + b + (recordMode() ? C * heldRecord() : 0);
     };
     for (QTableWidgetItem* cell : selected) {
         const int e = position(cell);

@@ -78,6 +78,9 @@ private:
     QString setBitArrayItem(unsigned int bits);
     void build(const TarnVArray& array);
     void display(bool recordUpdate, int index, int n);
+    // What a record selector naming no held record shows: empty cells.
+    void blankRecord();
+    int heldRecord() const;
     void highlight();
     QString cellText(const QVariant& value);
     bool recordMode() const;

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <cmath>
+
 namespace {
 
 // The signal and slot codes of SIGNAL() and SLOT(), written out to be usable as constants.
@@ -219,4 +221,52 @@ void requestDoubleUpdate(tarl::SubscriberAbstract* subscription, double value, i
 void requestStringUpdate(tarl::SubscriberAbstract* subscription, const QString& value, int index)
 {
     subscription->RequestUpdate(QVariant(value), index);
+}
+
+bool typedEntry(const QString& text, QVariant::Type type, QVariant& value)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    QVariant v;
+    switch (type) {
+    case QVariant::String:
+        value = text;
+        return true;
+    case QVariant::Double: {
+        const double x = t.toDouble(&ok);
+        ok = ok && std::isfinite(x);
+        v = x;
+        break;
+    }
+    case QVariant::Int:
+        v = t.toInt(&ok);
+        break;
+    case QVariant::UInt:
+        v = t.toUInt(&ok);
+        break;
+    case QVariant::LongLong:
+        v = t.toLongLong(&ok);
+        break;
+    case QVariant::ULongLong:
+        v = t.toULongLong(&ok);
+        break;
+    case QVariant::Bool:
+        ok = t == QLatin1String("0") || t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+             t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+        v = t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        break;
+    default:
+        v = text;
+        ok = v.convert(int(type));
+        break;
+    }
+    if (ok)
+        value = v;
+    return ok;
+}
+
+bool isNumber(const QVariant& value)
+{
+    return (value.type() != QVariant::Double && value.type() != QMetaType::Float) ||
+           std::isfinite(value.toDouble());
 }

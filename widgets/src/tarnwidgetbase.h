@@ -91,3 +91,11 @@ TARNSBI_EXPORT void requestIntUpdate(tarl::SubscriberAbstract* subscription, int
 TARNSBI_EXPORT void requestDoubleUpdate(tarl::SubscriberAbstract* subscription, double value, int index);
 TARNSBI_EXPORT void requestStringUpdate(tarl::SubscriberAbstract* subscription, const QString& value,
                                         int index);
+
+// Text an operator typed, as a value of a publication's element type: false, and nothing in
+// value, when the text is not such a value (a word for a number, a fraction for an integer,
+// NaN or an infinity). Text publications take the text as it stands.
+// False for a double that is NaN or an infinity, which has no int or position to show.
+TARNSBI_EXPORT bool isNumber(const QVariant& value);
+
+TARNSBI_EXPORT bool typedEntry(const QString& text, QVariant::Type type, QVariant& value);

@@ -6,6 +6,8 @@
 
 #include <qwt_plot_grid.h>
 
+#include <cmath>
+
 namespace {
 constexpr double Epsilon = 1e-6;
 } // namespace
@@ -80,27 +82,29 @@ void TarnXYPlot::setMinMaxY(double min, double max)
     emit autoScaleY(axisAutoScale(QwtPlot::yLeft));
 }
 
+// A limit that is no number (a view-settings text, a connected signal) would blank the plot:
+// the limit in force stays.
 void TarnXYPlot::setMaximumX(double v)
 {
-    if (qAbs(v - maximumX()) > Epsilon)
+    if (std::isfinite(v) && qAbs(v - maximumX()) > Epsilon)
         setMinMaxX(minimumX(), v);
 }
 
 void TarnXYPlot::setMinimumX(double v)
 {
-    if (qAbs(v - minimumX()) > Epsilon)
+    if (std::isfinite(v) && qAbs(v - minimumX()) > Epsilon)
         setMinMaxX(v, maximumX());
 }
 
 void TarnXYPlot::setMaximumY(double v)
 {
-    if (qAbs(v - maximumY()) > Epsilon)
+    if (std::isfinite(v) && qAbs(v - maximumY()) > Epsilon)
         setMinMaxY(minimumY(), v);
 }
 
 void TarnXYPlot::setMinimumY(double v)
 {
-    if (qAbs(v - minimumY()) > Epsilon)
+    if (std::isfinite(v) && qAbs(v - minimumY()) > Epsilon)
         setMinMaxY(v, maximumY());
 }
 

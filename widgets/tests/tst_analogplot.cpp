@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 #include <qwt_scale_widget.h>
 
 namespace {
@@ -105,6 +107,9 @@ void TestAnalogPlot::partialAndExtendingUpdates()
     for (int j = 0; j < 9; ++j)
         QCOMPARE(node->xValues[j], double(j + 1));
     QCOMPARE(node->boundingRect(), QRectF(1.0, -5.0, 8.0, 55.0));
+    // NaN and infinities are left out of the scale instead of making it NaN.
+    fixture->update(p, {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}, 0);
+    QCOMPARE(node->boundingRect(), QRectF(1.0, -5.0, 8.0, 55.0));
 }
 
 void TestAnalogPlot::windowCutsLaterUpdates()
@@ -149,6 +154,14 @@ void TestAnalogPlot::viewSettingsRoundTrip()
     plot.loadWidgetProperties(QStringLiteral("minY:10.0,maxY:20.0,autoscaleY:1"));
     QVERIFY(plot.autoScaleY());
     QVERIFY(saved.last().at(0).toString().endsWith(QLatin1String("autoscaleY:1")));
+
+    // A limit that is no number leaves the view as it is.
+    plot.loadWidgetProperties(QStringLiteral("minX:nan,maxX:inf,minY:-inf,maxY:nan,autoscaleY:0"));
+    plot.replot();
+    QCOMPARE(plot.minimumX(), 2.0);
+    QCOMPARE(plot.maximumX(), 8.0);
+    QCOMPARE(plot.minimumY(), 10.0);
+    QCOMPARE(plot.maximumY(), 20.0);
 }
 
 void TestAnalogPlot::limitWithinToleranceSavesNothing()

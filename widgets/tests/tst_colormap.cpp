@@ -45,6 +45,7 @@ private slots:
     void updatesThatDoNotFit_data();
     void updatesThatDoNotFit();
     void zeroDataOnlyAfterTheFirstUpdate();
+    void shapeBeyondTheValues();
     void dragTheColourBar();
     void publisherDownKeepsThePicture();
 
@@ -202,6 +203,10 @@ void TestColorMap::viewSettingsRoundTrip()
     QVERIFY(w.biCubicSpline());
     QCOMPARE(saved.last().at(0).toString(), text);
     QCOMPARE(w.axisWidget(QwtPlot::yRight)->colorBarInterval().maxValue(), 9.0);
+    // A limit that is no number leaves the range as it is.
+    w.loadWidgetProperties(QStringLiteral("minZ:nan,maxZ:inf"));
+    QCOMPARE(w.minimumZ(), 1.0);
+    QCOMPARE(w.maximumZ(), 9.0);
 
     TarnColorMapWidget other;
     QSignalSpy otherSaved(&other, &TarnColorMapWidget::savePropertiesSignal);
@@ -235,6 +240,36 @@ void TestColorMap::updatesThatDoNotFit()
     QCOMPARE(w.matrixValues().size(), size);
     for (double v : w.matrixValues())
         QVERIFY(v != 9.0);
+}
+
+void TestColorMap::shapeBeyondTheValues()
+{
+    // A description of 65537 x 65536 for three values, the spline on.
+    const QString p = publish({1.0, 2.0, 3.0}, 65536, 65537);
+    TarnColorMapWidget w;
+    w.setObjectName(QStringLiteral("misfit"));
+    w.setBiCubicSpline(true);
+    w.setName(p);
+    static QStringList lines;
+    lines.clear();
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (text.contains(QLatin1String("does not fit")))
+            lines.append(text);
+        else
+            previous(type, context, text);
+    });
+    fixture->bind(&w, &w, p);
+    fixture->update(p, {4.0, 5.0, 6.0});
+    qInstallMessageHandler(previous);
+    // Said once, not at every update.
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.at(0).contains(QLatin1String("65537 x 65536 does not fit 3 values")), qPrintable(lines.at(0)));
+    const QwtRasterData* data = w.spectrogramItem()->data();
+    QCOMPARE(data->interval(Qt::XAxis).maxValue(), 3.499);
+    QCOMPARE(data->interval(Qt::YAxis).maxValue(), 1.499);
+    QVERIFY(qAbs(data->value(2.0, 1.0) - 5.0) < 1e-9);
+    QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).upperBound(), 3.499);
 }
 
 void TestColorMap::zeroDataOnlyAfterTheFirstUpdate()

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -265,6 +267,15 @@ void TestDisplayWidgets::lcdAndProgressBar()
     QCOMPARE(shown(), 99.0);
     fixture->update(name, {41}, 1);
     QCOMPARE(shown(), 41.0);
+    if (!lcd) {
+        // NaN is no bar length: the bar stays.
+        const QString doubles = publicationOf(QVariant::Double, {5.0, 30.0});
+        TarnProgressBarWidget other;
+        other.setIndex(1);
+        fixture->bind(&other, &other, doubles);
+        fixture->update(doubles, {std::numeric_limits<double>::quiet_NaN()}, 1);
+        QCOMPARE(other.value(), 30);
+    }
     // Not its element, then the publisher going down: the value stays.
     fixture->update(name, {1}, 0);
     QCOMPARE(shown(), 41.0);

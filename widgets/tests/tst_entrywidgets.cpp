@@ -43,6 +43,8 @@ private slots:
     void lineEditReturnWritesOnce();
     void lineEditItemTextNotWrittenBack();
     void lineEditReadOnlyAndUpdateTarn();
+    void lineEditEntryOfThePublicationsType_data();
+    void lineEditEntryOfThePublicationsType();
     void lineEditLanguageChange();
 
 private:
@@ -85,6 +87,9 @@ void TestEntryWidgets::numericTruncates_data()
     QTest::newRow("-2.7") << QVariant(-2.7) << -2.0;
     QTest::newRow("integer") << QVariant(7) << 7.0;
     QTest::newRow("text") << QVariant(QStringLiteral("12.5")) << 12.0;
+    // No number to show: the value shown stays, so that a step never starts from NaN.
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 50.0;
+    QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity()) << 50.0;
 }
 
 void TestEntryWidgets::numericTruncates()
@@ -165,6 +170,20 @@ void TestEntryWidgets::sliderWidensRange()
     QCOMPARE(slider.minimum(), -5);
     QCOMPARE(slider.maximum(), 150);
     QCOMPARE(slider.value(), -5);
+    QVERIFY(fixture->settledWrites().isEmpty());
+
+    // From a publication of doubles, NaN and infinities leave the slider where it is.
+    const QString doubles = freshPublication(QVariant::Double, {40.0});
+    TarnSliderWidget other;
+    other.setRange(0, 100);
+    fixture->bind(&other, &other, doubles);
+    for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()}) {
+        fixture->update(doubles, {v});
+        QCOMPARE(other.value(), 40);
+        QCOMPARE(other.minimum(), 0);
+        QCOMPARE(other.maximum(), 100);
+    }
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
@@ -412,7 +431,52 @@ void TestEntryWidgets::lineEditItemTextNotWrittenBack()
     focusOut(&edit);
     const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).values, QVariantList{QStringLiteral("0")});
+    QCOMPARE(writes.at(0).values, QVariantList{0});
+    QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Int);
+}
+
+void TestEntryWidgets::lineEditEntryOfThePublicationsType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    // Invalid: nothing may be written.
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("integer") << int(QVariant::Int) << "12" << QVariant(12);
+    QTest::newRow("word into an integer") << int(QVariant::Int) << "abc" << QVariant();
+    QTest::newRow("fraction into an integer") << int(QVariant::Int) << "1.5" << QVariant();
+    QTest::newRow("double") << int(QVariant::Double) << "2.5" << QVariant(2.5);
+    QTest::newRow("NaN into a double") << int(QVariant::Double) << "nan" << QVariant();
+    QTest::newRow("text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc"));
+}
+
+void TestEntryWidgets::lineEditEntryOfThePublicationsType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(QVariant, written);
+    QVariant initial(7);
+    initial.convert(type);
+    for (bool commit : {false, true}) {
+        TarnLineEditWidget edit;
+        const QString name = freshPublication(QVariant::Type(type), {initial});
+        fixture->bind(&edit, &edit, name);
+        edit.setText(text);
+        if (commit)
+            edit.UpdateTarn();
+        else
+            focusOut(&edit);
+        const QList<RequestedWrite> writes = fixture->settledWrites();
+        fixture->clearWrites();
+        if (!written.isValid()) {
+            QVERIFY(writes.isEmpty());
+            QCOMPARE(edit.text(), QStringLiteral("7"));
+            QCOMPARE(fixture->stored(name), QVariantList{initial});
+            continue;
+        }
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes.at(0).values, QVariantList{written});
+        QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Type(type));
+    }
 }
 
 void TestEntryWidgets::lineEditReadOnlyAndUpdateTarn()

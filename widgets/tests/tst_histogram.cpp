@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 QVector<double> barsOf(const TarnHistogram* h)
 {
@@ -41,6 +44,8 @@ private slots:
     void centredBaseline_data();
     void centredBaseline();
     void seriesGrowsToTheUpdatesEnd();
+    void declaredColumnsBeyondTheValues();
+    void nonFiniteBarsAreLeftOut();
     void secondSeriesGetsItsHistogram();
     void trackerText();
     void viewSettingsSetPickerLimits();
@@ -161,6 +166,8 @@ void TestHistogram::rowSelection_data()
     QTest::newRow("9: clamped to the last row") << 9.0 << 1;
     QTest::newRow("-3: clamped to the first row") << -3.0 << 0;
     QTest::newRow("0: first row") << 0.0 << 0;
+    QTest::newRow("1e10: clamped to the last row") << 1e10 << 1;
+    QTest::newRow("NaN: the row shown stays") << std::numeric_limits<double>::quiet_NaN() << 0;
 }
 
 void TestHistogram::rowSelection()
@@ -182,6 +189,29 @@ void TestHistogram::rowSelection()
     QCOMPARE(w.maximumX(), 5.5);
     // A multi-row publication never gets a second histogram.
     QVERIFY(!w.histogram(1));
+}
+
+void TestHistogram::declaredColumnsBeyondTheValues()
+{
+    // A description of two billion columns for three values: bars for what is held.
+    const QString p = publish({1.0, 2.0, 3.0}, 2000000000, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3}));
+    QCOMPARE(w.maximumX(), 3.5);
+}
+
+void TestHistogram::nonFiniteBarsAreLeftOut()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString p = publish({1.0, nan, -std::numeric_limits<double>::infinity(), 4.0}, 4, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 0, 0, 4}));
+    const QRectF bounds = w.histogram(0)->boundingRect();
+    QVERIFY(std::isfinite(bounds.top()) && std::isfinite(bounds.bottom()));
 }
 
 void TestHistogram::modeAndStateColouring_data()

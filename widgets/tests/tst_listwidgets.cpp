@@ -23,6 +23,7 @@ private slots:
     void listTexts_data();
     void listTexts();
     void listEditWritesRow();
+    void listEditOfThePublicationsType();
     void listReadOnly();
     void listLaterUpdatesKeepRows();
 
@@ -193,6 +194,25 @@ void TestListWidgets::listEditWritesRow()
     fixture->settle();
     QCOMPARE(list.item(0)->text(), QStringLiteral("z"));
     QCOMPARE(fixture->writes().size(), 1);
+}
+
+void TestListWidgets::listEditOfThePublicationsType()
+{
+    TarnListWidget list;
+    const QString name = freshPublication(QVariant::Int, {1, 2, 3});
+    fixture->bind(&list, &list, name);
+    list.setCurrentRow(1);
+    list.item(1)->setText(QStringLiteral("abc"));
+    fixture->settle();
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(list.item(1)->text(), QStringLiteral("2"));
+    list.setCurrentRow(2);
+    list.item(2)->setText(QStringLiteral("12"));
+    fixture->settle();
+    const QList<RequestedWrite> writes = fixture->writes();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{12});
+    QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Int);
 }
 
 void TestListWidgets::listReadOnly()

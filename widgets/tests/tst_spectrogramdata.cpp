@@ -1,11 +1,16 @@
 // The colour map's raster: plot positions to cells, the automatic colour range, the cut of
 // empty edges and the filling of empty cells for the spline.
 
+#include "tarncolormap.h"
 #include "tarnspectrogramdata.h"
 
 #include <QTest>
 
+#include <QElapsedTimer>
+#include <QSet>
+
 #include <cmath>
+#include <limits>
 
 using Matrix = QVarLengthArray<double, 256>;
 
@@ -41,6 +46,14 @@ private slots:
     void splineSurface();
     void shortImageReadsAsZero();
     void emptyRasterDrawsNothing();
+    void shapeBeyondTheValues_data();
+    void shapeBeyondTheValues();
+    void nonFiniteCellsAreLeftOut_data();
+    void nonFiniteCellsAreLeftOut();
+    void positionsFarOutside_data();
+    void positionsFarOutside();
+    void flatProfileDrawsOneColour_data();
+    void flatProfileDrawsOneColour();
 };
 
 void TestSpectrogramData::intervals()
@@ -66,6 +79,14 @@ void TestSpectrogramData::autoScale_data()
     QTest::newRow("zeros as data") << QVector<double>{0, 4, 4, 0} << false << -4.9282032303 << 6.6188021535;
     QTest::newRow("zeros as no data") << QVector<double>{0, 4, 4, 0} << true << 4.0 << 4.0;
     QTest::newRow("a single value") << QVector<double>{0, 0, 3, 0} << true << 3.0 << 3.0;
+    QTest::newRow("a large common offset")
+        << QVector<double>{1e9 + 1, 1e9 + 2, 1e9 + 3, 1e9 + 4} << false << 1e9 - 1.3729833462 << 1e9 + 5.0819888975;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN left out") << QVector<double>{1, nan, 2, 3, 4} << false << -1.3729833462 << 5.0819888975;
+    QTest::newRow("infinities left out") << QVector<double>{inf, 1, 2, 3, -inf, 4} << true << -1.3729833462
+                                         << 5.0819888975;
+    QTest::newRow("nothing finite") << QVector<double>{nan, inf} << false << 0.0 << 0.0;
 }
 
 void TestSpectrogramData::autoScale()
@@ -78,8 +99,8 @@ void TestSpectrogramData::autoScale()
     for (double v : values)
         m.append(v);
     TarnSpectrogramData d(&m, 1, m.size(), true, 100.0, 200.0, zeroIsEmpty, false);
-    QVERIFY(std::fabs(d.interval(Qt::ZAxis).minValue() - min) < 1e-9);
-    QVERIFY(std::fabs(d.interval(Qt::ZAxis).maxValue() - max) < 1e-9);
+    QVERIFY(std::fabs(d.interval(Qt::ZAxis).minValue() - min) < 1e-9 * qMax(1.0, std::fabs(min)));
+    QVERIFY(std::fabs(d.interval(Qt::ZAxis).maxValue() - max) < 1e-9 * qMax(1.0, std::fabs(max)));
 }
 
 void TestSpectrogramData::givenRange()
@@ -198,6 +219,138 @@ void TestSpectrogramData::emptyRasterDrawsNothing()
     TarnSpectrogramData d(&m, 0, 0, true, 0, 0, true, true);
     QVERIFY(std::isnan(d.value(1.0, 1.0)));
     QCOMPARE(d.interval(Qt::ZAxis).minValue(), 0.0);
+    // Zero rows or columns: values held, but no cell to draw them in.
+    Matrix values = matrixOf({1, 2, 3});
+    QVERIFY(std::isnan(TarnSpectrogramData(&values, 0, 3, true, 0, 0, false, false).value(1.0, 1.0)));
+    QVERIFY(std::isnan(TarnSpectrogramData(&values, 1, 0, true, 0, 0, false, true).value(1.0, 1.0)));
+}
+
+void TestSpectrogramData::shapeBeyondTheValues_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<bool>("zeroIsEmpty");
+    QTest::addColumn<int>("drawnRows");
+    QTest::addColumn<int>("drawnCols");
+    // Three values: the shape drawn is what they fill, and the spline is built on that.
+    QTest::newRow("65537 x 65536") << 65537 << 65536 << false << 1 << 3;
+    QTest::newRow("65536 x 65536") << 65536 << 65536 << false << 1 << 3;
+    QTest::newRow("65536 x 65536, empty edges cut") << 65536 << 65536 << true << 1 << 3;
+    QTest::newRow("more rows than values") << 1000000 << 2 << false << 2 << 2;
+    QTest::newRow("a shape that fits") << 1 << 3 << false << 1 << 3;
+}
+
+void TestSpectrogramData::shapeBeyondTheValues()
+{
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(bool, zeroIsEmpty);
+    QFETCH(int, drawnRows);
+    QFETCH(int, drawnCols);
+    Matrix m = matrixOf({1, 2, 3});
+    QElapsedTimer clock;
+    clock.start();
+    TarnSpectrogramData d(&m, rows, cols, true, 0, 0, zeroIsEmpty, true);
+    // Building the raster is a matter of the values held, not of the shape declared.
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(d.rows(), drawnRows);
+    QCOMPARE(d.columns(), drawnCols);
+    QCOMPARE(d.interval(Qt::XAxis).maxValue(), drawnCols + 0.499);
+    QCOMPARE(d.interval(Qt::YAxis).maxValue(), drawnRows + 0.499);
+    QVERIFY(d.hasCoefficients());
+    QVERIFY(std::fabs(d.value(1.0, 1.0) - 1.0) < 1e-9);
+    QVERIFY(std::fabs(d.value(2.0, 1.0) - 2.0) < 1e-9);
+}
+
+void TestSpectrogramData::nonFiniteCellsAreLeftOut_data()
+{
+    QTest::addColumn<double>("bad");
+    QTest::addColumn<bool>("spline");
+    QTest::addColumn<bool>("zeroIsEmpty");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN, cells") << nan << false << false;
+    QTest::newRow("NaN, spline") << nan << true << false;
+    QTest::newRow("infinity, spline") << inf << true << false;
+    QTest::newRow("-infinity, spline, zeros empty") << -inf << true << true;
+}
+
+void TestSpectrogramData::nonFiniteCellsAreLeftOut()
+{
+    QFETCH(double, bad);
+    QFETCH(bool, spline);
+    QFETCH(bool, zeroIsEmpty);
+    // 3 x 3 of fives with one bad cell in the middle, the range given.
+    Matrix m = filled(9, 5.0);
+    m[4] = bad;
+    TarnSpectrogramData d(&m, 3, 3, false, 0, 10, zeroIsEmpty, spline);
+    QVERIFY(std::isnan(d.value(2.0, 2.0)));
+    for (double x : {1.0, 3.0, 1.5})
+        QVERIFY2(std::fabs(d.value(x, 1.0) - 5.0) < 1e-9, qPrintable(QString::number(d.value(x, 1.0))));
+    if (spline)
+        QCOMPARE(d.fillValue(1, 1), 5.0);
+}
+
+void TestSpectrogramData::positionsFarOutside_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN x") << 600 << nan << 3.0;
+    QTest::newRow("NaN y") << 600 << 3.0 << nan;
+    QTest::newRow("infinite x") << 600 << inf << 3.0;
+    QTest::newRow("-infinite y") << 600 << 3.0 << -inf;
+    QTest::newRow("x beyond 2^31") << 4 << 3e9 << 2.0;
+    QTest::newRow("y beyond -2^31") << 600 << 2.0 << -3e9;
+}
+
+void TestSpectrogramData::positionsFarOutside()
+{
+    QFETCH(int, side);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    Matrix m = filled(side * side, 2.0);
+    for (bool spline : {false, true}) {
+        TarnSpectrogramData d(&m, side, side, false, 0, 10, false, spline);
+        const double v = d.value(x, y);
+        // Nothing, or a value of the image: never a read beyond it.
+        QVERIFY2(std::isnan(v) || std::fabs(v - 2.0) < 1e-9, qPrintable(QString::number(v)));
+    }
+}
+
+void TestSpectrogramData::flatProfileDrawsOneColour_data()
+{
+    QTest::addColumn<QVector<double>>("values");
+    QTest::addColumn<bool>("zeroIsEmpty");
+    QTest::addColumn<bool>("spline");
+    QTest::newRow("3 x 4 ones") << QVector<double>(12, 1.0) << false << false;
+    QTest::newRow("3 x 4 ones, spline") << QVector<double>(12, 1.0) << false << true;
+    QTest::newRow("one counted value")
+        << QVector<double>{0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0} << true << false;
+}
+
+void TestSpectrogramData::flatProfileDrawsOneColour()
+{
+    QFETCH(QVector<double>, values);
+    QFETCH(bool, zeroIsEmpty);
+    QFETCH(bool, spline);
+    Matrix m;
+    for (double v : values)
+        m.append(v);
+    TarnSpectrogramData d(&m, 3, 4, true, 0, 0, zeroIsEmpty, spline);
+    const QwtInterval z = d.interval(Qt::ZAxis);
+    QCOMPARE(z.width(), 0.0);
+    // The colours the spectrogram asks the widget's map for, at every cell that holds data.
+    TarnColorMap map;
+    QSet<QRgb> colours;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (!zeroIsEmpty || values.at(r * 4 + c) != 0.0)
+                colours.insert(map.rgb(z, d.value(c + 1.0, r + 1.0)));
+    QCOMPARE(colours.size(), 1);
+    QVERIFY(qAlpha(*colours.begin()) != 0);
 }
 
 QTEST_APPLESS_MAIN(TestSpectrogramData)

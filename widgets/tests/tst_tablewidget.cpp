@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 QStringList rowTexts(const QTableWidget& table, int row)
@@ -60,7 +62,11 @@ private slots:
     void itemsWithoutComboSelectNothing();
     void rampWriteOfDoubles();
     void textWriteOfIntegers();
-    void doubleEntryMustBeANumber();
+    void entryOfThePublicationsType_data();
+    void entryOfThePublicationsType();
+    void recordNotHeld_data();
+    void recordNotHeld();
+    void shapeBeyondTheValues();
     void updateOnCurrentCellWritesNothing();
     void comboCells();
     void clearAndRebuild();
@@ -258,6 +264,50 @@ void TestTableWidget::recordSelector()
     QCOMPARE(rowTexts(table, 0), (QStringList{"50", "51", "2", "3"}));
 }
 
+void TestTableWidget::recordNotHeld_data()
+{
+    QTest::addColumn<QVariant>("record");
+    QTest::newRow("beyond the records") << QVariant(7);
+    QTest::newRow("negative") << QVariant(-1);
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+}
+
+void TestTableWidget::recordNotHeld()
+{
+    QFETCH(QVariant, record);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString records = freshPublication(4, 3, QVariant::Int, sequence(12));
+    QVariant one(1);
+    one.convert(record.type());
+    const QString selector = freshPublication(1, 1, QVariant::Type(record.type()), {one});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"4", "5", "6", "7"}));
+    // A record the values do not hold shows nothing, is not replaced by another, and takes
+    // no edit.
+    fixture->update(selector, {record});
+    QCOMPARE(rowTexts(table, 0), (QStringList{"", "", "", ""}));
+    fixture->update(records, {90, 91}, 9);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"", "", "", ""}));
+    edit(table, 0, 1, QStringLiteral("5"), {{0, 1}});
+    QVERIFY(fixture->settledWrites().isEmpty());
+    fixture->update(selector, {2});
+    QCOMPARE(rowTexts(table, 0), (QStringList{"8", "90", "91", "11"}));
+}
+
+void TestTableWidget::shapeBeyondTheValues()
+{
+    // Declared 65537 rows of 65536 columns, three values: the cells are what they fill.
+    TarnTableWidget table;
+    const QString name = freshPublication(65536, 65537, QVariant::Int, {1, 2, 3});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.columnCount(), 3);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"1", "2", "3"}));
+}
+
 void TestTableWidget::highlightedRecord()
 {
     TarnTableWidget table;
@@ -358,23 +408,57 @@ void TestTableWidget::textWriteOfIntegers()
     const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, 1);
-    QCOMPARE(writes.at(0).values, (QVariantList{"7", "7", 3, "7"}));
-    QCOMPARE(fixture->stored(name), (QVariantList{0, "7", "7", 3, "7"}));
+    QCOMPARE(writes.at(0).values, (QVariantList{7, 7, 3, 7}));
+    // QVariant("7") == QVariant(7) in Qt 5: the types are what readers rely on.
+    for (const QVariant& v : writes.at(0).values)
+        QCOMPARE(v.type(), QVariant::Int);
+    QCOMPARE(fixture->stored(name), (QVariantList{0, 7, 7, 3, 7}));
 }
 
-void TestTableWidget::doubleEntryMustBeANumber()
+void TestTableWidget::entryOfThePublicationsType_data()
 {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    // Invalid: nothing may be written.
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("integer") << int(QVariant::Int) << "12" << QVariant(12);
+    QTest::newRow("word into an integer") << int(QVariant::Int) << "abc" << QVariant();
+    QTest::newRow("fraction into an integer") << int(QVariant::Int) << "1.5" << QVariant();
+    QTest::newRow("double") << int(QVariant::Double) << " 2.5" << QVariant(2.5);
+    QTest::newRow("typing error into a double") << int(QVariant::Double) << "2o" << QVariant();
+    QTest::newRow("NaN into a double") << int(QVariant::Double) << "nan" << QVariant();
+    QTest::newRow("infinity into a double") << int(QVariant::Double) << "-inf" << QVariant();
+    QTest::newRow("text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc"));
+}
+
+void TestTableWidget::entryOfThePublicationsType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(QVariant, written);
+    const auto t = QVariant::Type(type);
+    QVariantList initial;
+    for (int i = 1; i <= 3; ++i) {
+        QVariant v(i);
+        v.convert(type);
+        initial.append(v);
+    }
     TarnTableWidget table;
     table.setTableEditable(true);
-    const QString name = freshPublication(3, 1, QVariant::Double, {1.0, 2.0, 3.0});
+    const QString name = freshPublication(3, 1, t, initial);
     fixture->bind(&table, &table, name);
-    edit(table, 0, 1, QStringLiteral("2o"), {{0, 1}});
-    QVERIFY(fixture->settledWrites().isEmpty());
-    QCOMPARE(rowTexts(table, 0), (QStringList{"1", "2", "3"}));
-    edit(table, 0, 1, QStringLiteral("2.5"), {{0, 1}});
+    const QStringList shown = rowTexts(table, 0);
+    edit(table, 0, 1, text, {{0, 1}});
     const QList<RequestedWrite> writes = fixture->settledWrites();
+    if (!written.isValid()) {
+        QVERIFY(writes.isEmpty());
+        QCOMPARE(rowTexts(table, 0), shown);
+        QCOMPARE(fixture->stored(name), initial);
+        return;
+    }
     QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).values, QVariantList{2.5});
+    QCOMPARE(writes.at(0).values, QVariantList{written});
+    QCOMPARE(writes.at(0).values.at(0).type(), t);
 }
 
 void TestTableWidget::updateOnCurrentCellWritesNothing()

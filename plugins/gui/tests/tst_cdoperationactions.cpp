@@ -340,17 +340,20 @@ void TestCdOperationActions::targetRowBeyondTheArray_data()
 {
     QTest::addColumn<int>("selected");
     QTest::addColumn<int>("shownRow");
-    QTest::newRow("row 3") << 3 << 3;
-    QTest::newRow("9: the last row") << 9 << 5;
-    QTest::newRow("-3: the first row") << -3 << 0;
-    QTest::newRow("largest int") << std::numeric_limits<int>::max() << 5;
-    QTest::newRow("smallest int") << std::numeric_limits<int>::min() << 0;
+    // The histogram clamps the row; the table shows no record that is not held.
+    QTest::addColumn<QString>("tableText");
+    QTest::newRow("row 3") << 3 << 3 << "3.5";
+    QTest::newRow("9: the last row") << 9 << 5 << "";
+    QTest::newRow("-3: the first row") << -3 << 0 << "";
+    QTest::newRow("largest int") << std::numeric_limits<int>::max() << 5 << "";
+    QTest::newRow("smallest int") << std::numeric_limits<int>::min() << 0 << "";
 }
 
 void TestCdOperationActions::targetRowBeyondTheArray()
 {
     QFETCH(int, selected);
     QFETCH(int, shownRow);
+    QFETCH(QString, tableText);
     // Row r of the six target profiles holds r + 0.5 in every zone.
     QVariantList rows;
     for (int r = 0; r < 6; ++r)
@@ -361,7 +364,7 @@ void TestCdOperationActions::targetRowBeyondTheArray()
     fake->settle();
     auto* t = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableMappedTargetProfileArray")));
     QCOMPARE(t->rowCount(), kZones);
-    QCOMPARE(t->item(4, 0)->text().toDouble(), shownRow + 0.5);
+    QCOMPARE(t->item(4, 0)->text(), tableText);
     auto* h = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
     QCOMPARE(h->shownRow(), shownRow);
     // The combo box shows only positions of its items.

@@ -210,15 +210,19 @@ void TestLeicaDistoGui::operatorActions_data()
     QTest::addColumn<QVariantList>("written");
     QTest::newRow("choosing Leica Disto D8 writes 2")
         << "tarnComboBoxSystemType" << QString() << int(Qt::Key_End) << ".Disto.Type" << QVariantList{2};
-    QTest::newRow("3 and Return writes the text 3")
+    // The command and the time-out are int publications: the number is written as one.
+    QTest::newRow("3 and Return writes the number 3")
         << "tarnLineEditSystemNbrZones"
-        << "3" << int(Qt::Key_Return) << ".Disto.Command" << QVariantList{"3"};
+        << "3" << int(Qt::Key_Return) << ".Disto.Command" << QVariantList{3};
+    QTest::newRow("a word for the command writes nothing")
+        << "tarnLineEditSystemNbrZones"
+        << "six" << int(Qt::Key_Return) << ".Disto.Command" << QVariantList{};
     QTest::newRow("device and keypad Enter")
         << "tarnLineEditLinkDevice"
         << "/dev/rfcomm1" << int(Qt::Key_Enter) << ".Link.Device" << QVariantList{"/dev/rfcomm1"};
     QTest::newRow("timeout and leaving the field")
         << "tarnLineEditActuatorTimeoutCharToChar"
-        << "2500" << int(Qt::Key_Tab) << ".Link.Timeout" << QVariantList{"2500"};
+        << "2500" << int(Qt::Key_Tab) << ".Link.Timeout" << QVariantList{2500};
     QTest::newRow("settings left unchanged writes nothing")
         << "tarnLineEditLinkSettings" << QString() << int(Qt::Key_Return) << ".Link.Settings"
         << QVariantList{};
