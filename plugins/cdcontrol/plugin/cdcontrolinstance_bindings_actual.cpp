@@ -372,10 +372,19 @@ void CdControlInstance::UpdateScannerPosition(const TarnVArray& values, int inde
 // Both raw profiles: an accepted one clears the sheet break and pushes the sheet-break
 // detection further out; it runs the chain at once when it is all that is needed, or waits up
 // to 5 s for its partner.
+//
+// A scanner (and the simulation's own hooks) may publish only the databoxes that changed: the
+// check then runs on the whole raw profile as the publication holds it after the update, so the
+// databoxes outside the span keep their measurements instead of counting as blanks.
 void CdControlInstance::takeRawProfile(bool second, const TarnVArray& values, int index)
 {
+    CdControlPublication* raw = second ? pub.ScannerProfile2RawArray : pub.ScannerProfileRawArray;
+    TarnVArray whole;
+    const bool held = raw && raw->RequestData(whole, 0, 0) > 0;
+    const TarnVArray& checked = held ? whole : values;
+    const int from = held ? 0 : index;
     const bool accepted =
-        second ? CheckScannerProfile2RawArray(values, index) : CheckScannerProfileRawArray(values, index);
+        second ? CheckScannerProfile2RawArray(checked, from) : CheckScannerProfileRawArray(checked, from);
     if (!accepted) {
         ScannerProfileDelayTimer->stop();
         return;

@@ -34,6 +34,7 @@ private slots:
     void setpointsShownAsInForce();
     void zonesInLocalSetBack();
     void scannerFlagsAndValidity();
+    void rawProfileSpanKeepsTheRest();
     void impactInputs();
 };
 
@@ -192,6 +193,25 @@ void TestCdInputs::scannerFlagsAndValidity()
     QCOMPARE(in()->ScannerProfileValidity, false);
     write(QStringLiteral(".Scanner.Profile.Validity"), true);
     QCOMPARE(in()->ScannerProfileValidity, true);
+}
+
+void TestCdInputs::rawProfileSpanKeepsTheRest()
+{
+    TarnVArray whole;
+    for (int i = 0; i < 100; ++i)
+        whole.append(QVariant(45.0 + (i % 7) * 0.1));
+    write(QStringLiteral(".Scanner.Profile.RawArray"), whole);
+    QCOMPARE(values(QStringLiteral(".Scanner.Profile.Array")).value(0).toDouble(), 45.0);
+
+    // One databox moved: the scanner sends the databoxes from 4 on, 92 of them.
+    TarnVArray span;
+    for (int i = 4; i < 96; ++i)
+        span.append(i == 4 ? QVariant(44.39) : whole.at(i));
+    write(QStringLiteral(".Scanner.Profile.RawArray"), span, 4);
+    const TarnVArray profile = values(QStringLiteral(".Scanner.Profile.Array"));
+    QCOMPARE(profile.value(4).toDouble(), 44.39);
+    for (int i : {0, 1, 2, 3, 96, 99})
+        QCOMPARE(profile.value(i).toDouble(), whole.at(i).toDouble());
 }
 
 void TestCdInputs::impactInputs()
