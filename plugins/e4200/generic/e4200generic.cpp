@@ -66,11 +66,18 @@ SQLPublication* E4200Generic::publish(const QString& name, const QString& descri
     return p;
 }
 
-int E4200Generic::checkSetting(Publication* setting, TarnVArray& values, int low, int high)
+int E4200Generic::checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce)
 {
-    const int read = values.isEmpty() ? low : values[0].toInt();
+    int read = low;
+    if (!values.isEmpty() && !E4200Frame::settingValue(values[0], read)) {
+        trace("checkSetting", QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
+                                  .arg(setting->getName(), values[0].toString())
+                                  .arg(inForce));
+        read = inForce;
+        values[0] = QVariant();
+    }
     const int result = std::clamp(read, low, high);
-    if (values.isEmpty() || result != read) {
+    if (values.isEmpty() || result != read || !values[0].isValid()) {
         values.resize(1);
         values[0] = result;
         setting->Update(values, 0, Publisher);
@@ -101,11 +108,11 @@ bool E4200Generic::Load()
         trace("Load", QStringLiteral("Insufficient MOXA dll version.."));
         return false;
     }
-    if (!CreateDatabaseFile(GetPluginDatabaseName())) {
-        trace("Load", QStringLiteral("*** database %1 cannot be opened, no further operations ***")
+    // A refused database leaves the publisher running on its defaults, storing nothing.
+    if (!CreateDatabaseFile(GetPluginDatabaseName()))
+        trace("Load", QStringLiteral("*** database %1 cannot be opened, running without a database: settings "
+                                     "are not stored ***")
                           .arg(GetPluginDatabaseName()));
-        return false;
-    }
 
     TarnVArray v;
     v << 6;
@@ -118,13 +125,13 @@ bool E4200Generic::Load()
     Publication* p =
         publish(QStringLiteral(".System.NbrRacks"), QStringLiteral("number of MOXA ioLogik E4200 racks"), 1,
                 1, v, true, TarnQSqlDatabase::PropertyRead);
-    nbrRacks = checkSetting(p, v, 1, RacksMax);
+    nbrRacks = checkSetting(p, v, 1, RacksMax, nbrRacks);
     trace("Load", QStringLiteral("System: number of racks: %1").arg(nbrRacks));
     v.clear();
     v << pollInterval;
     pollCyclePub = publish(QStringLiteral(".System.PollCycleTime"), QStringLiteral("poll cycle time [ms]"), 1,
                            1, v, true, TarnQSqlDatabase::PropertyRead);
-    pollInterval = checkSetting(pollCyclePub, v, 0, PollCycleMax);
+    pollInterval = checkSetting(pollCyclePub, v, 0, PollCycleMax, pollInterval);
     trace("Load", QStringLiteral("System: poll cycle time: %1 [ms]").arg(pollInterval));
 
     pollTimer = new QTimer(this);
@@ -372,7 +379,7 @@ void E4200Generic::PollCycleTimeUpdated(PLUGINID, TARNID, const TarnVArray& valu
     pollTimer->stop();
     TarnVArray checked;
     checked << values[0];
-    pollInterval = checkSetting(pollCyclePub, checked, 0, PollCycleMax);
+    pollInterval = checkSetting(pollCyclePub, checked, 0, PollCycleMax, pollInterval);
     startTimer("PollCycleTimeUpdated");
 }
 
