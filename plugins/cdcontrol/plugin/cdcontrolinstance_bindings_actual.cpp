@@ -13,6 +13,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cdcontrol {
@@ -229,6 +230,12 @@ void CdControlInstance::UpdateActuatorSetpointArray(PLUGINID plugin, TARNID entr
     Q_UNUSED(userData)
     if (!arrayUpdate(values, index, count))
         return;
+    // One line for the update, however many of its values are refused.
+    const auto notFinite = std::find_if(values.cbegin(), values.cend(), [](const QVariant& v) {
+        return isFloating(v) && !std::isfinite(v.toDouble());
+    });
+    if (notFinite != values.cend())
+        traceNotFinite(pub.ActuatorSetpointArray, *notFinite);
     CheckActuatorSetpointArray(values, index);
     if (Started)
         UpdateChangesActuatorSetpointArray(ActuatorSetpointArray, 0, 0);

@@ -5,6 +5,7 @@
 
 #include "cdplugintestfixture.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -94,6 +95,10 @@ void TestCdInputs::scalarInput()
 
     write(name, before);
     QCOMPARE(value(name).toDouble(), before.toDouble());
+    // A value that is no finite number is refused and said once.
+    if (written.userType() == QMetaType::Double && !std::isfinite(written.toDouble()))
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(Instance + name) +
+                                                           ": (nan|inf) is no finite number, refused"));
     write(name, written);
     QCOMPARE(value(name).toDouble(), inForce);
 }
@@ -161,9 +166,14 @@ void TestCdInputs::setpointsShownAsInForce()
     write(QStringLiteral(".Actuator.Setpoint.Array"), varray({maximum + 500.0, 1.5}), 4);
     QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(4).toDouble(), maximum);
     QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(5).toDouble(), 1.5);
+    const double sixth = values(QStringLiteral(".Actuator.Setpoint.Array")).value(6).toDouble();
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Setpoint.Array: nan is no finite number, refused"));
     write(QStringLiteral(".Actuator.Setpoint.Array"),
-          varray({QVariant(std::numeric_limits<double>::quiet_NaN())}), 5);
+          varray({QVariant(std::numeric_limits<double>::quiet_NaN()),
+                  QVariant(std::numeric_limits<double>::infinity())}),
+          5);
     QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(5).toDouble(), 1.5);
+    QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(6).toDouble(), sixth);
     write(QStringLiteral(".Actuator.GlobalMode"), 0);
 }
 
