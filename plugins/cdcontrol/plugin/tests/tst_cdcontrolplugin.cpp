@@ -122,7 +122,8 @@ private slots:
     void restartRestoresKeptRows();
     void loadedStoredSetpointsInRange();
     void unloadLeavesNoPublication();
-    void loadWithoutDatabaseFails();
+    void refusedDatabaseRunsWithout_data();
+    void refusedDatabaseRunsWithout();
 
 private:
     tarl::PluginInterface* load(const QString& instance, const QString& database = QString());
@@ -472,17 +473,34 @@ void TestCdControlPlugin::unloadLeavesNoPublication()
     QCOMPARE(publicationNames(harness->probe(), instance + '.'), QStringList());
 }
 
-void TestCdControlPlugin::loadWithoutDatabaseFails()
+void TestCdControlPlugin::refusedDatabaseRunsWithout_data()
 {
-    // A database in a folder that cannot be made: the instance must not start without it.
-    QFile blocker(harness->tempPath() + QStringLiteral("/not-a-folder"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("no SQLite file") << false;
+    QTest::newRow("folder that cannot be made") << true;
+}
+
+void TestCdControlPlugin::refusedDatabaseRunsWithout()
+{
+    QFETCH(bool, folder);
+    // A database in a folder that cannot be made, or a file that is no SQLite database: the
+    // instance runs on its defaults and stores nothing.
     const QString instance = QStringLiteral("nodb");
-    tarl::PluginInterface* plugin = load(instance, blocker.fileName() + QStringLiteral("/nodb.db"));
+    QFile blocker(harness->tempPath() +
+                  (folder ? QStringLiteral("/not-a-folder") : QStringLiteral("/junk.db")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.write("no SQLite database\n");
+    blocker.close();
+    const QString database = folder ? blocker.fileName() + QStringLiteral("/nodb.db") : blocker.fileName();
+    tarl::PluginInterface* plugin = load(instance, database);
     QVERIFY(plugin);
-    QCOMPARE(publicationNames(harness->probe(), instance + '.'), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(publicationNames(harness->probe(), instance + '.').size(), 98 + 1 + 102 + 2,
+                              10000);
+    QCOMPARE(observe(plugin, instance + ".NbrZones").values.value(0).toInt(), 10);
     unload(plugin);
+    QFile after(blocker.fileName());
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), QByteArray("no SQLite database\n"));
 }
 
 QTEST_MAIN(TestCdControlPlugin)
