@@ -78,9 +78,7 @@ int E4200Frame::checkSetting(Publication* setting, TarnVArray& values, int low, 
     }
     int read = 0;
     if (!settingValue(values[0], read)) {
-        trace("checkSetting", QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
-                                  .arg(setting->getName(), values[0].toString())
-                                  .arg(inForce));
+        traceRefusedSetting(setting, values[0], QString::number(inForce));
         values[0] = inForce;
         setting->Update(values, 0, Publisher);
         return inForce;
@@ -91,6 +89,13 @@ int E4200Frame::checkSetting(Publication* setting, TarnVArray& values, int low, 
         setting->Update(values, 0, Publisher);
     }
     return result;
+}
+
+void E4200Frame::traceRefusedSetting(Publication* setting, const QVariant& value,
+                                     const QString& inForce) const
+{
+    trace("checkSetting", QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
+                              .arg(setting->getName(), value.toString(), inForce));
 }
 
 bool E4200Frame::settingValue(const QVariant& value, int& setting)
@@ -335,10 +340,13 @@ void E4200Frame::createSettings()
     v << uint(port);
     p = publish(QStringLiteral(".Link.TcpPort"), QStringLiteral("TCP port"), 1, 1, v, true,
                 TarnQSqlDatabase::PropertyRead);
-    const qlonglong readPort = v.isEmpty() ? 0 : v[0].toLongLong();
-    const qlonglong checkedPort = std::clamp<qlonglong>(readPort, 1, 65535);
+    int readPort = v.isEmpty() ? 0 : int(port);
+    const bool finitePort = v.isEmpty() || settingValue(v[0], readPort);
+    if (!finitePort)
+        traceRefusedSetting(p, v[0], QString::number(port));
+    const int checkedPort = std::clamp(readPort, 1, 65535);
     port = quint16(checkedPort);
-    if (v.isEmpty() || checkedPort != readPort) {
+    if (v.isEmpty() || !finitePort || checkedPort != readPort) {
         if (v.isEmpty())
             v.append(uint(port));
         else
@@ -351,6 +359,12 @@ void E4200Frame::createSettings()
     v << uint(timeoutMs);
     p = publish(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), 1, 1, v, true,
                 TarnQSqlDatabase::PropertyRead);
+    double readTimeout = 0.0;
+    if (!v.isEmpty() && !finiteDouble(v[0], readTimeout)) {
+        traceRefusedSetting(p, v[0], QString::number(timeoutMs));
+        v[0] = uint(timeoutMs);
+        p->Update(v, 0, Publisher);
+    }
     timeoutMs = v.isEmpty() ? timeoutMs : v[0].toUInt();
     trace("Load", QStringLiteral("TCP timeout: %1 [ms]").arg(timeoutMs));
 }

@@ -93,6 +93,8 @@ public:
     quint32 timeout() const { return timeoutMs; }
     const TarnVArray& setpointArray() const { return setpoints; }
 
+    // The one line for a setting's value that is no finite number.
+    void traceRefusedSetting(Publication* setting, const QVariant& value, const QString& inForce) const;
     // A setting's value as a whole number; false when it is no finite number.
     static bool settingValue(const QVariant& value, int& setting);
     // A setpoint as it arrives (update, store or read-back): a finite number, taken to 0..100 %.

@@ -1,6 +1,8 @@
 #include "e4200generic.h"
 
 #include "sqlpublication.h"
+
+#include "conversions/finitevalue.h"
 #include "tarntrace.h"
 
 #include <QCoreApplication>
@@ -66,13 +68,18 @@ SQLPublication* E4200Generic::publish(const QString& name, const QString& descri
     return p;
 }
 
+void E4200Generic::traceRefusedSetting(Publication* setting, const QVariant& value,
+                                       const QString& inForce) const
+{
+    trace("checkSetting", QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
+                              .arg(setting->getName(), value.toString(), inForce));
+}
+
 int E4200Generic::checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce)
 {
     int read = low;
     if (!values.isEmpty() && !E4200Frame::settingValue(values[0], read)) {
-        trace("checkSetting", QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
-                                  .arg(setting->getName(), values[0].toString())
-                                  .arg(inForce));
+        traceRefusedSetting(setting, values[0], QString::number(inForce));
         read = inForce;
         values[0] = QVariant();
     }
@@ -152,9 +159,12 @@ bool E4200Generic::Load()
     v << port;
     p = publish(QStringLiteral(".Link.TcpPort"), QStringLiteral("TCP port"), 1, 1, v, true,
                 TarnQSqlDatabase::PropertyRead);
-    const qlonglong readPort = v.isEmpty() ? 0 : v[0].toLongLong();
-    port = uint(std::clamp<qlonglong>(readPort, 1, 65535));
-    if (v.isEmpty() || qlonglong(port) != readPort) {
+    int readPort = v.isEmpty() ? 0 : int(port);
+    const bool finitePort = v.isEmpty() || E4200Frame::settingValue(v[0], readPort);
+    if (!finitePort)
+        traceRefusedSetting(p, v[0], QString::number(port));
+    port = uint(std::clamp(readPort, 1, 65535));
+    if (v.isEmpty() || !finitePort || int(port) != readPort) {
         v.resize(1);
         v[0] = port;
         p->Update(v, 0, Publisher);
@@ -162,8 +172,14 @@ bool E4200Generic::Load()
     trace("Load", QStringLiteral("TCP port: %1").arg(port));
     v.clear();
     v << timeoutMs;
-    publish(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), 1, 1, v, true,
-            TarnQSqlDatabase::PropertyRead);
+    p = publish(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), 1, 1, v, true,
+                TarnQSqlDatabase::PropertyRead);
+    double readTimeout = 0.0;
+    if (!v.isEmpty() && !finiteDouble(v[0], readTimeout)) {
+        traceRefusedSetting(p, v[0], QString::number(timeoutMs));
+        v[0] = timeoutMs;
+        p->Update(v, 0, Publisher);
+    }
     timeoutMs = v.isEmpty() ? timeoutMs : v[0].toUInt();
     trace("Load", QStringLiteral("TCP timeout: %1 [ms]").arg(timeoutMs));
 

@@ -49,6 +49,7 @@ private:
     SQLPublication* publish(const QString& name, const QString& description, int rows, int columns,
                             TarnVArray& values, bool kept, TarnQSqlDatabase::PropertyAction action);
     int checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce);
+    void traceRefusedSetting(Publication* setting, const QVariant& value, const QString& inForce) const;
     void createSlotPublications();
     void startTimer(const char* method);
 

@@ -214,10 +214,7 @@ int E4200Steam::readDelay(Publication* setting, const QString& traceText, int in
     setting->RequestData(value, 0);
     int read = inForce;
     if (value.isValid() && !settingValue(value, read))
-        trace("processActuatorIO",
-              QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
-                  .arg(setting->getName(), value.toString())
-                  .arg(inForce));
+        traceRefusedSetting(setting, value, QString::number(inForce));
     const int held = std::clamp(read, DelayMin, DelayMax);
     if (!value.isValid() || held != read || value.toDouble() != held) {
         setting->Update(QVariant(held), 0, Publisher);

@@ -166,6 +166,10 @@ void TestE4200Frame::settingsClamped_data()
         << ".System.PollCycleTime: fast is no finite number, refused: 5000 stays in force ***";
     QTest::newRow("zones infinite") << ".System.NbrZones" << QVariant(std::numeric_limits<double>::infinity())
                                     << QVariant(8) << "System: number of zones: 8";
+    QTest::newRow("port infinite") << ".Link.TcpPort" << QVariant(std::numeric_limits<double>::infinity())
+                                   << QVariant(502u) << "TCP port: 502";
+    QTest::newRow("timeout text") << ".Link.Timeout" << QVariant(QStringLiteral("slow")) << QVariant(5000u)
+                                  << "TCP timeout: 5000 [ms]";
     QTest::newRow("port 0") << ".Link.TcpPort" << QVariant(0u) << QVariant(1u) << "TCP port: 1";
     QTest::newRow("port 70000") << ".Link.TcpPort" << QVariant(70000u) << QVariant(65535u)
                                 << "TCP port: 65535";

@@ -149,10 +149,7 @@ void E4200Therm::loadExtraSettings()
                 TarnQSqlDatabase::PropertyRead);
     int read = frequency;
     if (!v.isEmpty() && !settingValue(v[0], read))
-        trace("Load",
-              QStringLiteral("*** line frequency %1 is no finite number, refused: %2 Hz stays in force ***")
-                  .arg(v[0].toString())
-                  .arg(frequency));
+        traceRefusedSetting(p, v[0], QString::number(frequency));
     frequency = (read == Frequency50 || read == Frequency60) ? read
                 : read >= FrequencySplit                     ? Frequency60
                                                              : Frequency50;
