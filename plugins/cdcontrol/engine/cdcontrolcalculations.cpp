@@ -1,5 +1,6 @@
 #include "cdcontrolcalculations.h"
 
+#include "cdcontrolinput_p.h"
 #include "cdcontroltrace_p.h"
 
 #include "algo/vmath.h"
@@ -225,11 +226,17 @@ void CdControlCalculations::SliceLipBendingCalculated(const DoubleArray& bending
             continue;
         ActuatorZoneStatus[i] = status;
         if ((status & Upper) && !(old & Upper))
-            Log(QStringLiteral("+++ actuator zone #%1 at upper bending limit +++").arg(i + 1));
+            Log(engineZoneText(
+                QT_TRANSLATE_NOOP("cdcontrol::CdControl", "+++ actuator zone #%1 at upper bending limit +++"),
+                i));
         else if ((status & Lower) && !(old & Lower))
-            Log(QStringLiteral("+++ actuator zone #%1 at lower bending limit +++").arg(i + 1));
+            Log(engineZoneText(
+                QT_TRANSLATE_NOOP("cdcontrol::CdControl", "+++ actuator zone #%1 at lower bending limit +++"),
+                i));
         else if (!(status & (Upper | Lower)) && (old & (Upper | Lower)))
-            Log(QStringLiteral("+++ actuator zone #%1 within bending limit +++").arg(i + 1));
+            Log(engineZoneText(
+                QT_TRANSLATE_NOOP("cdcontrol::CdControl", "+++ actuator zone #%1 within bending limit +++"),
+                i));
     }
     UpdateChangesActuatorSliceLipBending(bending, 0, 0);
     UpdateChangesActuatorZoneStatus(ActuatorZoneStatus, 0, 0);

@@ -457,8 +457,11 @@ void CdControlCalculations::LoadStoredSetpoints()
         const int z = i < ActuatorZoneMode.size() ? ActuatorZoneMode[i] : 0;
         // Loaded when the zone is manual through exactly one of the two modes.
         const bool load = (g == 2 && (z == 0 || z == 1)) || ((g == 0 || g == 1) && z == 2);
+        // A stored row holds whatever was written into it; loaded, it is a setpoint like any other
+        // and stays inside the actuator range.
         if (load)
-            ActuatorSetpointArray[i] = ActuatorStoredSetpointArray[i];
+            ActuatorSetpointArray[i] =
+                qBound(ActuatorPositionMinimum, ActuatorStoredSetpointArray[i], ActuatorPositionMaximum);
     }
     UpdateChangesActuatorSetpointArray(ActuatorSetpointArray, 0, 0);
 }

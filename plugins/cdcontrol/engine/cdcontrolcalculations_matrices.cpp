@@ -4,6 +4,7 @@
 
 #include "cdcontrolcalculations.h"
 
+#include "cdcontrolinput_p.h"
 #include "cdcontroltrace_p.h"
 
 #include "algo/vmath.h"
@@ -19,6 +20,11 @@ const char* const Method = "cdcontrol::CdControlCalculations::CalculateCdControl
 // Beyond this, max|A| x max|A⁻¹| (a lower bound of A's condition number) says the inverse has
 // lost nearly every significant digit: the controller would act on rounding noise.
 constexpr double NearSingularCondition = 1e12;
+// The extent of the model sizes its large matrices. Zone centres beyond the extent's own starting
+// bounds, or spread over more than this many sheet widths, are no mapping a machine has: they would
+// ask for more memory than there is.
+constexpr double CentreLimit = 1000000.0;
+constexpr qint64 ExtentSheets = 10;
 
 double largestModulus(const ComplexMatrix& m)
 {
@@ -101,6 +107,17 @@ void CdControlCalculations::CalculateCdControlMatrices()
     if (verbose)
         engineTrace(Method) << "calculating sizes of large matrices..";
     const int reach = ActuatorResponseArray.size() / 2;
+    const auto refuseMapping = [this]() {
+        Log(engineText(QT_TRANSLATE_NOOP(
+            "cdcontrol::CdControl", "*** CD control matrices: the mapping lies far beyond the databoxes, "
+                                    "matrices kept ***")));
+    };
+    for (int i = 0; i < zones; ++i) {
+        if (!(std::fabs(CdControlMapping[i]) < CentreLimit)) {
+            refuseMapping();
+            return;
+        }
+    }
     int first = 1000000;
     int last = -1000000;
     for (int i = 0; i < zones; ++i) {
@@ -117,6 +134,10 @@ void CdControlCalculations::CalculateCdControlMatrices()
     }
     if (last <= first)
         return;
+    if (qint64(last) - first + 1 > ExtentSheets * databoxes + 2 * qint64(reach) + 1) {
+        refuseMapping();
+        return;
+    }
 
     // 4. Model large matrix: row r is databox position first + r.
     if (verbose)

@@ -8,6 +8,8 @@
 
 #include "cdcontrolslicelip.h"
 
+#include "conversions/finitevalue.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QVariant>
@@ -21,12 +23,7 @@ namespace cdcontrol {
 // A number that converts and is finite; false leaves value untouched.
 inline bool inputDouble(const QVariant& v, double& value)
 {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return false;
-    value = d;
-    return true;
+    return tarl::finiteDouble(v, value);
 }
 
 // A finite number within the range of int, truncated.

@@ -47,14 +47,13 @@ bool CdControl::Load()
     stopInstance();
 
     const QString database = GetPluginDatabaseName();
-    // Without its database the instance would run on defaults and lose every setting an
-    // operator makes, so it does not start at all.
-    if (!CreateDatabaseFile(database)) {
-        cdTrace("cdcontrol::CdControl::Load") << "database:" << database << "cannot be opened, CD control"
-                                              << bracketed(GetPluginInstanceName()) << "not started";
-        return false;
-    }
-    cdTrace("cdcontrol::CdControl::Load") << "database:" << database;
+    // A refused database (no SQLite file, or held by another process) leaves the instance running
+    // as a new installation does, on its defaults; only nothing it is given is stored.
+    if (!CreateDatabaseFile(database))
+        cdTrace("cdcontrol::CdControl::Load")
+            << "database:" << database << "cannot be opened, running without a database: nothing is stored";
+    else
+        cdTrace("cdcontrol::CdControl::Load") << "database:" << database;
 
     auto* created = new CdControlInstance(this, GetPluginInstanceName());
     created->start();

@@ -8,6 +8,7 @@
 
 #include "cdcontrolpublication.h"
 #include "cdcontrolpublishing.h"
+#include "cdcontroltrace_p.h"
 
 #include "tarntypes.h"
 
@@ -115,6 +116,17 @@ inline bool convert(const QVariant& v, int& out, Conversion conversion)
     return toInt(v, out, conversion);
 }
 
+// A refused value that is no finite number is said once, in the trace: the value in force stays.
+inline void traceNotFinite(CdControlPublication* publication, const QVariant& value)
+{
+    if (!publication || !isFloating(value) || std::isfinite(value.toDouble()))
+        return;
+    cdTrace("cdcontrol::CdControlInstance")
+        << QStringLiteral("%1: %2 is no finite number, refused: the value in force stays")
+               .arg(publication->getName())
+               .arg(value.toDouble());
+}
+
 // The limits of a setting are of its field's type: a limit written as 1 for a real field is 1.0.
 template <typename T> struct Exactly {
     using type = T;
@@ -148,6 +160,8 @@ inline bool applyReal(CdControlPublication* publication, const QVariant& value, 
                       bool writeBack = true)
 {
     const bool accepted = takeInRange(value, field, low, high, reset, noFurtherCondition, conversion);
+    if (!accepted)
+        traceNotFinite(publication, value);
     if (writeBack)
         UpdateIfChanged(publication, field, ownSource());
     return accepted;
@@ -157,6 +171,8 @@ inline bool applyInt(CdControlPublication* publication, const QVariant& value, i
                      int reset, Conversion conversion = Conversion::Tested, bool writeBack = true)
 {
     const bool accepted = takeInRange(value, field, low, high, reset, noFurtherCondition, conversion);
+    if (!accepted)
+        traceNotFinite(publication, value);
     if (writeBack)
         UpdateIfChanged(publication, field, ownSource());
     return accepted;
@@ -173,6 +189,7 @@ inline bool takeInput(CdControlPublication* publication, const QVariant& value, 
         field = v;
         return true;
     }
+    traceNotFinite(publication, value);
     UpdateIfChanged(publication, field, ownSource());
     return false;
 }
@@ -187,6 +204,8 @@ inline bool applyWhole(CdControlPublication* publication, const QVariant& value,
         field = double(v);
     else if (!(field >= low && field <= high))
         field = double(reset);
+    if (!accepted)
+        traceNotFinite(publication, value);
     UpdateIfChanged(publication, field, ownSource());
     return accepted;
 }

@@ -13,6 +13,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cdcontrol {
@@ -229,6 +230,12 @@ void CdControlInstance::UpdateActuatorSetpointArray(PLUGINID plugin, TARNID entr
     Q_UNUSED(userData)
     if (!arrayUpdate(values, index, count))
         return;
+    // One line for the update, however many of its values are refused.
+    const auto notFinite = std::find_if(values.cbegin(), values.cend(), [](const QVariant& v) {
+        return isFloating(v) && !std::isfinite(v.toDouble());
+    });
+    if (notFinite != values.cend())
+        traceNotFinite(pub.ActuatorSetpointArray, *notFinite);
     CheckActuatorSetpointArray(values, index);
     if (Started)
         UpdateChangesActuatorSetpointArray(ActuatorSetpointArray, 0, 0);
@@ -372,10 +379,19 @@ void CdControlInstance::UpdateScannerPosition(const TarnVArray& values, int inde
 // Both raw profiles: an accepted one clears the sheet break and pushes the sheet-break
 // detection further out; it runs the chain at once when it is all that is needed, or waits up
 // to 5 s for its partner.
+//
+// A scanner (and the simulation's own hooks) may publish only the databoxes that changed: the
+// check then runs on the whole raw profile as the publication holds it after the update, so the
+// databoxes outside the span keep their measurements instead of counting as blanks.
 void CdControlInstance::takeRawProfile(bool second, const TarnVArray& values, int index)
 {
+    CdControlPublication* raw = second ? pub.ScannerProfile2RawArray : pub.ScannerProfileRawArray;
+    TarnVArray whole;
+    const bool held = raw && raw->RequestData(whole, 0, 0) > 0;
+    const TarnVArray& checked = held ? whole : values;
+    const int from = held ? 0 : index;
     const bool accepted =
-        second ? CheckScannerProfile2RawArray(values, index) : CheckScannerProfileRawArray(values, index);
+        second ? CheckScannerProfile2RawArray(checked, from) : CheckScannerProfileRawArray(checked, from);
     if (!accepted) {
         ScannerProfileDelayTimer->stop();
         return;

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <QTranslator>
+
 #include <cmath>
 
 using namespace cdcontrol;
@@ -52,6 +54,7 @@ private slots:
     void sliceLipHooksPublishOnlyInMode2();
     void bendingLimitBits_data();
     void bendingLimitBits();
+    void bendingLimitTextsTranslated();
     void firstRecalculationWithDoNothingHooks_data();
     void firstRecalculationWithDoNothingHooks();
     void recalculationPublishesTheModel();
@@ -305,6 +308,39 @@ void TestCdControlCalculations::bendingLimitBits()
     const auto* status = engine.lastCall("UpdateChangesImpactZoneStatus");
     QVERIFY(status);
     QCOMPARE(status->values.at(1).toInt(), after);
+}
+
+namespace {
+
+// Marks every text of the plug-in's context, so a text that bypasses translation shows.
+class MarkingTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return QByteArray(context) == "cdcontrol::CdControl"
+                   ? QStringLiteral("<tr>") + QString::fromUtf8(source)
+                   : QString();
+    }
+};
+
+} // namespace
+
+void TestCdControlCalculations::bendingLimitTextsTranslated()
+{
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    RecordingCalculations engine;
+    engine.NbrZones = 3;
+    engine.AllocateArrays();
+    engine.ActuatorBendingMaximum = 10.0;
+    engine.SliceLipBendingCalculated(DoubleArray{9.5, -9.5, 0}, 2);
+    engine.SliceLipBendingCalculated(DoubleArray{0, 0, 0}, 2);
+    QCoreApplication::removeTranslator(&marking);
+    QCOMPARE(engine.logLines, (QStringList{"<tr>+++ actuator zone #1 at upper bending limit +++",
+                                           "<tr>+++ actuator zone #2 at lower bending limit +++",
+                                           "<tr>+++ actuator zone #1 within bending limit +++",
+                                           "<tr>+++ actuator zone #2 within bending limit +++"}));
 }
 
 void TestCdControlCalculations::firstRecalculationWithDoNothingHooks_data()

@@ -108,6 +108,8 @@ private slots:
     void mappingOffTheSheetGivesZeroMatrices();
     void singularModelIsReportedAndDisablesControl();
     void notStartedKeepsTheMatrices();
+    void mappingFarBeyondKeepsTheMatrices_data();
+    void mappingFarBeyondKeepsTheMatrices();
     void verboseLevel3PrintsEveryMatrix();
 };
 
@@ -263,6 +265,31 @@ void TestCdControlMatrices::notStartedKeepsTheMatrices()
     engine.CdControlMapping[1] = 30;
     engine.CalculateCdControlMatrices();
     QCOMPARE(maxDifference(engine.ControlMatrix, before), 0.0);
+}
+
+void TestCdControlMatrices::mappingFarBeyondKeepsTheMatrices_data()
+{
+    QTest::addColumn<double>("centre");
+    // 50 databoxes: a zone 50000 databoxes away would size the large matrices by that distance.
+    QTest::newRow("50000 databoxes away") << 50000.0;
+    QTest::newRow("beyond int") << 1e300;
+    QTest::newRow("not a number") << std::nan("");
+}
+
+void TestCdControlMatrices::mappingFarBeyondKeepsTheMatrices()
+{
+    QFETCH(double, centre);
+    RecordingCalculations engine;
+    setUp(engine, 3);
+    engine.CalculateCdControlMatrices();
+    const ComplexMatrix before = engine.ControlMatrix;
+    engine.CdControlMapping[2] = centre;
+    engine.CalculateCdControlMatrices();
+    QCOMPARE(engine.ControlMatrix.RowCount(), before.RowCount());
+    QCOMPARE(engine.ControlMatrix.ColumnCount(), before.ColumnCount());
+    QCOMPARE(maxDifference(engine.ControlMatrix, before), 0.0);
+    QCOMPARE(engine.logLines,
+             QStringList{"*** CD control matrices: the mapping lies far beyond the databoxes, matrices kept ***"});
 }
 
 void TestCdControlMatrices::verboseLevel3PrintsEveryMatrix()

@@ -71,12 +71,11 @@ void E4200AOAI::createActuatorPublications()
     TarnVArray v;
     for (int z = 0; z < zones; ++z)
         v << 10.0 * (z + 1);
+    const TarnVArray defaults = v;
     setpointsPub =
         publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
                 1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
-    setpoints.clear();
-    for (int z = 0; z < zones; ++z)
-        setpoints << clampSetpoint(z < v.size() ? v[z].toDouble() : 10.0 * (z + 1));
+    takeStoredSetpoints(v, defaults);
 
     v.clear();
     v.insert(0, zones, 50.0);
@@ -235,7 +234,10 @@ void E4200AOAI::adoptOutputs()
         if (!output.isValid() || !racks->readStatus(output.rack(), word1, word2) || word1 != 1 ||
             setpointsStatus[z].toInt() != int(moxa::MoxaStatus::StatusOK))
             continue;
-        setpoints[z] = clampSetpoint(percentOf(setpointsRaw[z].toDouble()));
+        // A read-back that is no number says nothing of the output: the stored setpoint stays.
+        double found = 0.0;
+        if (takeSetpoint(percentOf(setpointsRaw[z].toDouble()), found))
+            setpoints[z] = found;
     }
 }
 

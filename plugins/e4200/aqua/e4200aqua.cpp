@@ -95,7 +95,7 @@ void E4200Aqua::loadExtraSettings()
     slowCyclePub =
         publish(QStringLiteral(".System.SlowCycleOrBreakDelay"), QStringLiteral("slow cycle time [ms]"), 1, 1,
                 v, true, TarnQSqlDatabase::PropertyRead);
-    slowCycle = checkSetting(slowCyclePub, v, 0, SlowCycleMax);
+    slowCycle = checkSetting(slowCyclePub, v, 0, SlowCycleMax, slowCycle);
     trace("Load", QStringLiteral("System: slow cycle time: %1 [ms]").arg(slowCycle));
     slowTimer = new QTimer(this);
     connect(slowTimer, &QTimer::timeout, this, &E4200Aqua::timeoutSlowCycleTimer);
@@ -106,12 +106,11 @@ void E4200Aqua::createActuatorPublications()
     const int zones = nbrZones;
     TarnVArray v;
     v.insert(0, zones, 0.0);
+    const TarnVArray defaults = v;
     setpointsPub =
         publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
                 1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
-    setpoints.clear();
-    for (int z = 0; z < zones; ++z)
-        setpoints << clampSetpoint(z < v.size() ? v[z].toDouble() : 0.0);
+    takeStoredSetpoints(v, defaults);
 
     v.clear();
     v.insert(0, zones, int(moxa::MoxaStatus::StatusDisconnect));
@@ -314,7 +313,7 @@ void E4200Aqua::SlowCycleTimeUpdated(PLUGINID, TARNID, const TarnVArray& values,
     slowTimer->stop();
     TarnVArray checked;
     checked << values[0];
-    slowCycle = checkSetting(slowCyclePub, checked, 0, SlowCycleMax);
+    slowCycle = checkSetting(slowCyclePub, checked, 0, SlowCycleMax, slowCycle);
     trace("SlowCycleTimeUpdated", QStringLiteral("System: slow cycle time: %1 [ms]").arg(slowCycle));
     startSlowTimer("SlowCycleTimeUpdated");
 }

@@ -6,8 +6,11 @@
 #include <QSet>
 #include <QTimer>
 
+#include "conversions/finitevalue.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarl {
 
@@ -66,19 +69,85 @@ SQLPublication* E4200Frame::publish(const QString& name, const QString& descript
     return publication;
 }
 
-int E4200Frame::checkSetting(Publication* setting, TarnVArray& values, int low, int high)
+int E4200Frame::checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce)
 {
-    const int read = values.isEmpty() ? low : values[0].toInt();
-    const int result = std::clamp(read, low, high);
     if (values.isEmpty()) {
-        values.append(result);
+        values.append(low);
         setting->Update(values, 0, Publisher);
+        return low;
     }
-    else if (result != read) {
+    int read = 0;
+    if (!settingValue(values[0], read)) {
+        traceRefusedSetting(setting, values[0], QString::number(inForce));
+        values[0] = inForce;
+        setting->Update(values, 0, Publisher);
+        return inForce;
+    }
+    const int result = std::clamp(read, low, high);
+    if (result != read) {
         values[0] = result;
         setting->Update(values, 0, Publisher);
     }
     return result;
+}
+
+void E4200Frame::traceRefusedSetting(Publication* setting, const QVariant& value,
+                                     const QString& inForce) const
+{
+    trace("checkSetting", QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
+                              .arg(setting->getName(), value.toString(), inForce));
+}
+
+bool E4200Frame::settingValue(const QVariant& value, int& setting)
+{
+    double d = 0.0;
+    if (!finiteDouble(value, d))
+        return false;
+    // Rounded as the variant rounds a real; beyond int the nearer end, which every range cuts.
+    setting = d >= double(std::numeric_limits<int>::max())   ? std::numeric_limits<int>::max()
+              : d <= double(std::numeric_limits<int>::min()) ? std::numeric_limits<int>::min()
+                                                             : int(std::lround(d));
+    return true;
+}
+
+bool E4200Frame::takeSetpoint(const QVariant& value, double& setpoint)
+{
+    double v = 0.0;
+    if (!finiteDouble(value, v))
+        return false;
+    setpoint = clampSetpoint(v);
+    return true;
+}
+
+void E4200Frame::traceRefusedSetpoints(const char* method, const QList<int>& zones) const
+{
+    if (zones.isEmpty())
+        return;
+    QStringList numbers;
+    for (int z : zones)
+        numbers << QString::number(z + 1);
+    trace(method,
+          QStringLiteral("*** setpoint of zone #%1 is no finite number, refused: the setpoint in force "
+                         "stays ***")
+              .arg(numbers.join(QStringLiteral(", #"))));
+}
+
+bool E4200Frame::takeStoredSetpoints(const TarnVArray& stored, const TarnVArray& defaults)
+{
+    setpoints.clear();
+    QList<int> refused;
+    bool differs = stored.size() < nbrZones;
+    for (int z = 0; z < nbrZones; ++z) {
+        double value = defaults.value(z).toDouble();
+        if (z < stored.size() && !takeSetpoint(stored[z], value)) {
+            value = defaults.value(z).toDouble();
+            refused << z;
+        }
+        differs = differs || z >= stored.size() || refused.contains(z) || value != stored[z].toDouble();
+        setpoints << value;
+    }
+    traceRefusedSetpoints("Load", refused);
+    return differs;
 }
 
 void E4200Frame::publishWhole(Publication* publication, TarnVArray& values)
@@ -144,12 +213,12 @@ bool E4200Frame::Load()
         trace("Load", QStringLiteral("Insufficient MOXA dll version.."));
         return false;
     }
-    // Without its database every setting would be lost and no publication could be made.
-    if (!CreateDatabaseFile(GetPluginDatabaseName())) {
-        trace("Load", QStringLiteral("*** database %1 cannot be opened, no further operations ***")
+    // A database that is refused (no SQLite file, or held by another process) leaves the driver
+    // running on its defaults: the racks still need their outputs, only nothing is stored.
+    if (!CreateDatabaseFile(GetPluginDatabaseName()))
+        trace("Load", QStringLiteral("*** database %1 cannot be opened, running without a database: settings "
+                                     "and setpoints are not stored ***")
                           .arg(GetPluginDatabaseName()));
-        return false;
-    }
 
     createSettings();
 
@@ -223,7 +292,7 @@ void E4200Frame::createSettings()
     Publication* p =
         publish(QStringLiteral(".System.NbrRacks"), QStringLiteral("number of MOXA ioLogik E4200 racks"), 1,
                 1, v, true, TarnQSqlDatabase::PropertyRead);
-    nbrRacks = checkSetting(p, v, 1, RacksMax);
+    nbrRacks = checkSetting(p, v, 1, RacksMax, nbrRacks);
     trace("Load", QStringLiteral("System: number of racks: %1").arg(nbrRacks));
 
     if (traits.hasPlanes) {
@@ -231,7 +300,7 @@ void E4200Frame::createSettings()
         v << nbrPlanes;
         p = publish(QStringLiteral(".System.NbrPlanes"), traits.planesText, 1, 1, v, true,
                     TarnQSqlDatabase::PropertyRead);
-        nbrPlanes = checkSetting(p, v, traits.planesMin, traits.planesMax);
+        nbrPlanes = checkSetting(p, v, traits.planesMin, traits.planesMax, nbrPlanes);
         trace("Load", planesTrace());
     }
 
@@ -240,14 +309,14 @@ void E4200Frame::createSettings()
     v << nbrZones;
     p = publish(QStringLiteral(".System.NbrZones"), traits.zonesText, 1, 1, v, true,
                 TarnQSqlDatabase::PropertyRead);
-    nbrZones = checkSetting(p, v, 1, std::max(1, zoneBound));
+    nbrZones = checkSetting(p, v, 1, std::max(1, zoneBound), std::clamp(nbrZones, 1, std::max(1, zoneBound)));
     trace("Load", QStringLiteral("System: number of zones: %1").arg(nbrZones));
 
     v.clear();
     v << pollCycle;
     pollCyclePub = publish(QStringLiteral(".System.PollCycleTime"), traits.pollCycleText, 1, 1, v, true,
                            TarnQSqlDatabase::PropertyRead);
-    pollCycle = checkSetting(pollCyclePub, v, traits.pollCycleMin, traits.pollCycleMax);
+    pollCycle = checkSetting(pollCyclePub, v, traits.pollCycleMin, traits.pollCycleMax, pollCycle);
     trace("Load", traits.pollCycleTrace.arg(pollCycle));
 
     pollTimer = new QTimer(this);
@@ -271,10 +340,13 @@ void E4200Frame::createSettings()
     v << uint(port);
     p = publish(QStringLiteral(".Link.TcpPort"), QStringLiteral("TCP port"), 1, 1, v, true,
                 TarnQSqlDatabase::PropertyRead);
-    const qlonglong readPort = v.isEmpty() ? 0 : v[0].toLongLong();
-    const qlonglong checkedPort = std::clamp<qlonglong>(readPort, 1, 65535);
+    int readPort = v.isEmpty() ? 0 : int(port);
+    const bool finitePort = v.isEmpty() || settingValue(v[0], readPort);
+    if (!finitePort)
+        traceRefusedSetting(p, v[0], QString::number(port));
+    const int checkedPort = std::clamp(readPort, 1, 65535);
     port = quint16(checkedPort);
-    if (v.isEmpty() || checkedPort != readPort) {
+    if (v.isEmpty() || !finitePort || checkedPort != readPort) {
         if (v.isEmpty())
             v.append(uint(port));
         else
@@ -287,6 +359,12 @@ void E4200Frame::createSettings()
     v << uint(timeoutMs);
     p = publish(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), 1, 1, v, true,
                 TarnQSqlDatabase::PropertyRead);
+    double readTimeout = 0.0;
+    if (!v.isEmpty() && !finiteDouble(v[0], readTimeout)) {
+        traceRefusedSetting(p, v[0], QString::number(timeoutMs));
+        v[0] = uint(timeoutMs);
+        p->Update(v, 0, Publisher);
+    }
     timeoutMs = v.isEmpty() ? timeoutMs : v[0].toUInt();
     trace("Load", QStringLiteral("TCP timeout: %1 [ms]").arg(timeoutMs));
 }
@@ -384,6 +462,9 @@ void E4200Frame::createAddressTable()
     if (!heading.isEmpty())
         trace("Load", heading);
     addresses = QVector<moxa::MoxaAddress>(size);
+    // An array that loads while invalid knows no module: what it cannot tell is not held against
+    // an entry, which is tested only for its form and its rack.
+    const bool moduleTests = racks->isValid() || !traits.invalidArrayLoads;
     QSet<QString> taken;
     for (int i = 0; i < used; ++i) {
         const int row = i / columns;
@@ -391,9 +472,10 @@ void E4200Frame::createAddressTable()
         const moxa::MoxaAddress address(entries[i].toString());
         const int rack = address.rack();
         const int slot = address.slot();
-        const bool passes =
-            address.isValid() && rack < nbrRacks && slot >= 1 && slot < racks->nbrSlots(rack) &&
-            address.channel() < racks->nbrChannels(rack, slot) && addressKindOK(column, rack, slot);
+        const bool passes = address.isValid() && rack < nbrRacks && slot >= 1 &&
+                            (!moduleTests || (slot < racks->nbrSlots(rack) &&
+                                              address.channel() < racks->nbrChannels(rack, slot) &&
+                                              addressKindOK(column, rack, slot)));
         if (!passes) {
             trace("Load", invalidAddressTrace(row, address.toString()));
             continue;

@@ -63,6 +63,8 @@ struct E4200DriverTraits {
     bool setpointSlot = true;
     // Load ends with one pass over the poll caches and the adoption of the outputs as found.
     bool startupPoll = true;
+    // A setpoint change no larger than this is no change.
+    double setpointThreshold = 1e-6;
 };
 
 // A driver's meta-object answers a cast by "MoxaDllInfo" with its library information part.
@@ -91,11 +93,17 @@ public:
     quint32 timeout() const { return timeoutMs; }
     const TarnVArray& setpointArray() const { return setpoints; }
 
+    // The one line for a setting's value that is no finite number.
+    void traceRefusedSetting(Publication* setting, const QVariant& value, const QString& inForce) const;
+    // A setting's value as a whole number; false when it is no finite number.
+    static bool settingValue(const QVariant& value, int& setting);
+    // A setpoint as it arrives (update, store or read-back): a finite number, taken to 0..100 %.
+    // False for anything else, which the caller refuses, keeping the setpoint in force.
+    static bool takeSetpoint(const QVariant& value, double& setpoint);
+
     // The setpoint range in force: requests outside take the nearer bound.
     static constexpr double SetpointMin = 0.0;
     static constexpr double SetpointMax = 100.0;
-    // A setpoint change smaller than this is no change.
-    static constexpr double SetpointThreshold = 1e-6;
     // Poll cycles shorter than this would starve the plug-in thread.
     static constexpr int PollCycleLimit = 10;
     static constexpr int PollCycleMax = 30000;
@@ -119,8 +127,14 @@ protected:
     // The description gets the driver's prefix unless told otherwise.
     SQLPublication* publish(const QString& name, const QString& description, int rows, int columns,
                             TarnVArray& defaults, bool kept, int propertyAction, bool prefixed = true);
-    // Range check of a setting (first element as int); a corrected value is written back.
-    int checkSetting(Publication* setting, TarnVArray& values, int low, int high);
+    // Range check of a setting (first element as int); a corrected value is written back. A value
+    // that is no finite number is refused: inForce stays, is written back, and the refusal traced.
+    int checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce);
+    // The one line for the setpoints one update (or one Load) refused; zones count from 0.
+    void traceRefusedSetpoints(const char* method, const QList<int>& zones) const;
+    // The setpoint array from the values stored for it: a stored value that is no finite number
+    // gives the zone's default. True when the array differs from what was stored.
+    bool takeStoredSetpoints(const TarnVArray& stored, const TarnVArray& defaults);
     static void publishWhole(Publication* publication, TarnVArray& values);
 
     // Hooks, in the order Load calls them.

@@ -98,7 +98,7 @@ void E4200Frame::PollCycleTimeUpdated(PLUGINID, TARNID, const TarnVArray& values
     pollTimer->stop();
     TarnVArray checked;
     checked << values[0];
-    pollCycle = checkSetting(pollCyclePub, checked, 0, PollCycleMax);
+    pollCycle = checkSetting(pollCyclePub, checked, 0, PollCycleMax, pollCycle);
     trace("PollCycleTimeUpdated", QStringLiteral("System: poll cycle time: %1 [ms]").arg(pollCycle));
     if (pollCycle >= PollCycleLimit)
         pollTimer->start(pollCycle);
@@ -117,22 +117,26 @@ void E4200Frame::ActuatorSetpointsUpdated(PLUGINID, TARNID, const TarnVArray& va
     // Elements beyond the last zone have no output and are left alone.
     const int last = std::min({index + count, nbrZones, index + int(values.size())});
     TarnVArray corrected;
-    bool outOfRange = false;
+    bool writeBack = false;
+    QList<int> refused;
     for (int k = index; k < last; ++k) {
-        const double requested = values[k - index].toDouble();
-        // Outside 0..100 % a value acts as the nearer bound; a value that is no number changes nothing.
-        const double value = std::isnan(requested) ? setpoints[k].toDouble() : clampSetpoint(requested);
+        // Outside 0..100 % a value acts as the nearer bound; one that is no finite number is
+        // refused and changes nothing.
+        double value = setpoints[k].toDouble();
+        if (!takeSetpoint(values[k - index], value))
+            refused << k;
         corrected << value;
-        if (value != requested)
-            outOfRange = true;
-        if (std::fabs(value - setpoints[k].toDouble()) > SetpointThreshold) {
+        if (refused.contains(k) || value != values[k - index].toDouble())
+            writeBack = true;
+        if (std::fabs(value - setpoints[k].toDouble()) > traits.setpointThreshold) {
             setpoints[k] = value;
             writeZone(k, false);
         }
     }
     racks->flush();
+    traceRefusedSetpoints("ActuatorSetpointsUpdated", refused);
     // The value in force goes back to the publication (and reaches this slot once more, unchanged).
-    if (outOfRange && setpointsPub)
+    if (writeBack && setpointsPub)
         setpointsPub->Update(corrected, index, Publisher);
 }
 

@@ -1,6 +1,8 @@
 #include "e4200generic.h"
 
 #include "sqlpublication.h"
+
+#include "conversions/finitevalue.h"
 #include "tarntrace.h"
 
 #include <QCoreApplication>
@@ -66,11 +68,23 @@ SQLPublication* E4200Generic::publish(const QString& name, const QString& descri
     return p;
 }
 
-int E4200Generic::checkSetting(Publication* setting, TarnVArray& values, int low, int high)
+void E4200Generic::traceRefusedSetting(Publication* setting, const QVariant& value,
+                                       const QString& inForce) const
 {
-    const int read = values.isEmpty() ? low : values[0].toInt();
+    trace("checkSetting", QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
+                              .arg(setting->getName(), value.toString(), inForce));
+}
+
+int E4200Generic::checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce)
+{
+    int read = low;
+    if (!values.isEmpty() && !E4200Frame::settingValue(values[0], read)) {
+        traceRefusedSetting(setting, values[0], QString::number(inForce));
+        read = inForce;
+        values[0] = QVariant();
+    }
     const int result = std::clamp(read, low, high);
-    if (values.isEmpty() || result != read) {
+    if (values.isEmpty() || result != read || !values[0].isValid()) {
         values.resize(1);
         values[0] = result;
         setting->Update(values, 0, Publisher);
@@ -101,11 +115,11 @@ bool E4200Generic::Load()
         trace("Load", QStringLiteral("Insufficient MOXA dll version.."));
         return false;
     }
-    if (!CreateDatabaseFile(GetPluginDatabaseName())) {
-        trace("Load", QStringLiteral("*** database %1 cannot be opened, no further operations ***")
+    // A refused database leaves the publisher running on its defaults, storing nothing.
+    if (!CreateDatabaseFile(GetPluginDatabaseName()))
+        trace("Load", QStringLiteral("*** database %1 cannot be opened, running without a database: settings "
+                                     "are not stored ***")
                           .arg(GetPluginDatabaseName()));
-        return false;
-    }
 
     TarnVArray v;
     v << 6;
@@ -118,13 +132,13 @@ bool E4200Generic::Load()
     Publication* p =
         publish(QStringLiteral(".System.NbrRacks"), QStringLiteral("number of MOXA ioLogik E4200 racks"), 1,
                 1, v, true, TarnQSqlDatabase::PropertyRead);
-    nbrRacks = checkSetting(p, v, 1, RacksMax);
+    nbrRacks = checkSetting(p, v, 1, RacksMax, nbrRacks);
     trace("Load", QStringLiteral("System: number of racks: %1").arg(nbrRacks));
     v.clear();
     v << pollInterval;
     pollCyclePub = publish(QStringLiteral(".System.PollCycleTime"), QStringLiteral("poll cycle time [ms]"), 1,
                            1, v, true, TarnQSqlDatabase::PropertyRead);
-    pollInterval = checkSetting(pollCyclePub, v, 0, PollCycleMax);
+    pollInterval = checkSetting(pollCyclePub, v, 0, PollCycleMax, pollInterval);
     trace("Load", QStringLiteral("System: poll cycle time: %1 [ms]").arg(pollInterval));
 
     pollTimer = new QTimer(this);
@@ -145,9 +159,12 @@ bool E4200Generic::Load()
     v << port;
     p = publish(QStringLiteral(".Link.TcpPort"), QStringLiteral("TCP port"), 1, 1, v, true,
                 TarnQSqlDatabase::PropertyRead);
-    const qlonglong readPort = v.isEmpty() ? 0 : v[0].toLongLong();
-    port = uint(std::clamp<qlonglong>(readPort, 1, 65535));
-    if (v.isEmpty() || qlonglong(port) != readPort) {
+    int readPort = v.isEmpty() ? 0 : int(port);
+    const bool finitePort = v.isEmpty() || E4200Frame::settingValue(v[0], readPort);
+    if (!finitePort)
+        traceRefusedSetting(p, v[0], QString::number(port));
+    port = uint(std::clamp(readPort, 1, 65535));
+    if (v.isEmpty() || !finitePort || int(port) != readPort) {
         v.resize(1);
         v[0] = port;
         p->Update(v, 0, Publisher);
@@ -155,8 +172,14 @@ bool E4200Generic::Load()
     trace("Load", QStringLiteral("TCP port: %1").arg(port));
     v.clear();
     v << timeoutMs;
-    publish(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), 1, 1, v, true,
-            TarnQSqlDatabase::PropertyRead);
+    p = publish(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), 1, 1, v, true,
+                TarnQSqlDatabase::PropertyRead);
+    double readTimeout = 0.0;
+    if (!v.isEmpty() && !finiteDouble(v[0], readTimeout)) {
+        traceRefusedSetting(p, v[0], QString::number(timeoutMs));
+        v[0] = timeoutMs;
+        p->Update(v, 0, Publisher);
+    }
     timeoutMs = v.isEmpty() ? timeoutMs : v[0].toUInt();
     trace("Load", QStringLiteral("TCP timeout: %1 [ms]").arg(timeoutMs));
 
@@ -372,7 +395,7 @@ void E4200Generic::PollCycleTimeUpdated(PLUGINID, TARNID, const TarnVArray& valu
     pollTimer->stop();
     TarnVArray checked;
     checked << values[0];
-    pollInterval = checkSetting(pollCyclePub, checked, 0, PollCycleMax);
+    pollInterval = checkSetting(pollCyclePub, checked, 0, PollCycleMax, pollInterval);
     startTimer("PollCycleTimeUpdated");
 }
 

@@ -48,7 +48,8 @@ private:
     void trace(const char* method, const QString& text) const;
     SQLPublication* publish(const QString& name, const QString& description, int rows, int columns,
                             TarnVArray& values, bool kept, TarnQSqlDatabase::PropertyAction action);
-    int checkSetting(Publication* setting, TarnVArray& values, int low, int high);
+    int checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce);
+    void traceRefusedSetting(Publication* setting, const QVariant& value, const QString& inForce) const;
     void createSlotPublications();
     void startTimer(const char* method);
 

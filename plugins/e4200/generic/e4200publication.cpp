@@ -2,11 +2,25 @@
 
 #include "moxae4200array.h"
 
+#include "conversions/finitevalue.h"
+
 #include <QLoggingCategory>
 
 namespace tarl {
 
 Q_DECLARE_LOGGING_CATEGORY(lcE4200Generic)
+
+namespace {
+
+void traceRequest(const QString& text)
+{
+    if (!lcE4200Generic().isInfoEnabled())
+        return;
+    const char* method = "tarl::E4200Publication::UserRequestAutoUpdate";
+    QMessageLogger(nullptr, 0, method).info(lcE4200Generic).noquote() << TraceHead(method) << text;
+}
+
+} // namespace
 
 E4200Publication::E4200Publication(PluginInterface* owner, const QString& name,
                                    const UserDataProperty& property, TarnVArray values,
@@ -31,19 +45,26 @@ bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVar
     const bool analog = racks->isAO(rackIndex, slotNumber);
     if (!digital && !analog)
         return false;
-    if (lcE4200Generic().isInfoEnabled()) {
-        const char* method = "tarl::E4200Publication::UserRequestAutoUpdate";
-        QMessageLogger(nullptr, 0, method).info(lcE4200Generic).noquote()
-            << TraceHead(method)
-            << QStringLiteral("Update request %1 (%2) <%3:%4>")
-                   .arg(getName(), userData.toString())
-                   .arg(rackIndex + 1)
-                   .arg(slotNumber);
-    }
+    traceRequest(QStringLiteral("Update request %1 (%2) <%3:%4>")
+                     .arg(getName(), userData.toString())
+                     .arg(rackIndex + 1)
+                     .arg(slotNumber));
     const int columns = getDataProperty().columns;
     if (index < 0 || index >= columns || values.isEmpty())
         return false;
     const int count = qMin(int(values.size()), columns - index);
+    // A value that is no finite number is no output: the whole request is refused, the outputs in
+    // force stay.
+    for (int i = 0; i < count; ++i) {
+        double ignored = 0.0;
+        if (!finiteDouble(values[i], ignored)) {
+            traceRequest(
+                QStringLiteral("*** %1: %2 is no finite number, request refused: the outputs in force "
+                               "stay ***")
+                    .arg(getName(), values[i].toString()));
+            return false;
+        }
+    }
     if (digital) {
         // One word sets every channel of the module; several values mean nothing here.
         if (count == 1)

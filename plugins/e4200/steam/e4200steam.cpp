@@ -91,6 +91,7 @@ void E4200Steam::loadExtraSettings()
     trace("Load", QStringLiteral("System: break delay time: %1 [ms]").arg(v.value(0).toInt()));
     v.clear();
     v << MakeDelayDefault;
+    breakDelay = BreakDelayDefault;
     makePub = publish(QStringLiteral(".System.LineFrequencyOrMakeDelay"),
                       QStringLiteral("MOXA E4200 THERM plugin: make delay time [ms]"), 1, 1, v, true,
                       TarnQSqlDatabase::PropertyRead, false);
@@ -108,7 +109,7 @@ void E4200Steam::createActuatorPublications()
     setpointsPub =
         publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
                 1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
-    setpoints = v;
+    takeStoredSetpoints(v, filledArray(zones, 0.0));
     setpointsStatus = filledArray(zones, int(moxa::MoxaStatus::StatusDisconnect));
     setpointsStatusPub =
         publish(QStringLiteral(".Actuator.SetpointsStatus"), QStringLiteral("actuator setpoint status"), 1,
@@ -207,13 +208,15 @@ void E4200Steam::started()
     QThread::currentThread()->setPriority(QThread::HighestPriority);
 }
 
-int E4200Steam::readDelay(Publication* setting, const QString& traceText)
+int E4200Steam::readDelay(Publication* setting, const QString& traceText, int inForce)
 {
     QVariant value;
     setting->RequestData(value, 0);
-    const int read = value.toInt();
+    int read = inForce;
+    if (value.isValid() && !settingValue(value, read))
+        traceRefusedSetting(setting, value, QString::number(inForce));
     const int held = std::clamp(read, DelayMin, DelayMax);
-    if (!value.isValid() || held != read) {
+    if (!value.isValid() || held != read || value.toDouble() != held) {
         setting->Update(QVariant(held), 0, Publisher);
         trace("processActuatorIO", traceText.arg(held));
     }
@@ -224,15 +227,20 @@ void E4200Steam::readSetpoints()
 {
     TarnVArray read;
     setpointsPub->RequestData(read, 0, nbrZones);
+    const TarnVArray inForce = setpoints;
     setpoints = filledArray(nbrZones, 0.0);
     bool corrected = false;
+    QList<int> refused;
     for (int z = 0; z < nbrZones; ++z) {
-        // A missing value counts as 0 %; one outside 0..100 % is held and written back.
-        const double v = z < read.size() ? read[z].toDouble() : 0.0;
-        const double held = std::isnan(v) ? 0.0 : clampSetpoint(v);
-        corrected = corrected || held != v || z >= read.size();
+        // A missing value counts as 0 %; one outside 0..100 % is held and written back; one that
+        // is no finite number is refused for the setpoint in force, written back as well.
+        double held = inForce.value(z, 0.0).toDouble();
+        if (z < read.size() && !takeSetpoint(read[z], held))
+            refused << z;
+        corrected = corrected || z >= read.size() || held != read[z].toDouble();
         setpoints[z] = held;
     }
+    traceRefusedSetpoints("processActuatorIO", refused);
     if (corrected)
         setpointsPub->Update(setpoints, 0, Publisher);
 }
@@ -304,7 +312,8 @@ void E4200Steam::closeValves()
         }
     }
     racks->flush();
-    schedule(SetOutputs, readDelay(breakPub, QStringLiteral("System: break delay time: %1 [ms]")));
+    breakDelay = readDelay(breakPub, QStringLiteral("System: break delay time: %1 [ms]"), breakDelay);
+    schedule(SetOutputs, breakDelay);
 }
 
 void E4200Steam::setOutputs()
@@ -322,7 +331,7 @@ void E4200Steam::setOutputs()
                   QStringLiteral("*** failed to cache AO channel at <%1> ***").arg(ao.toString()));
     }
     racks->flush();
-    makeDelay = readDelay(makePub, QStringLiteral("System: make delay time: %1 [ms]"));
+    makeDelay = readDelay(makePub, QStringLiteral("System: make delay time: %1 [ms]"), makeDelay);
     schedule(OpenValves, makeDelay);
 }
 

@@ -74,7 +74,8 @@ private:
     int doEntry(int zone) const;
     int aoEntry(int bank) const { return bank * (nbrPlanes + 1); }
     void cacheValve(int entry, bool open);
-    int readDelay(Publication* setting, const QString& traceText);
+    // The delay setting in force, read every cycle; inForce stays when the value is no number.
+    int readDelay(Publication* setting, const QString& traceText, int inForce);
     void readSetpoints();
     void schedule(Stage next, int ms);
     void closeValves();
@@ -86,6 +87,7 @@ private:
     int banks = 2;
     int valve = 0;
     int makeDelay = 200;
+    int breakDelay = 200;
     Stage stage = Idle;
     int pending = -1;
     bool stepsHeld = false;

@@ -304,7 +304,9 @@ void TestE4200AOAI::setpointsHeldInRange_data()
 
     QTest::newRow("120 %") << 120.0 << 100.0 << "1 AO 0 1 20";
     QTest::newRow("-10 %") << -10.0 << 0.0 << "1 AO 0 1 4";
-    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 100.0 << "1 AO 0 1 20";
+    // No finite number: refused, never the nearer bound.
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 50.0 << "";
+    QTest::newRow("minus infinite") << -std::numeric_limits<double>::infinity() << 50.0 << "";
     QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 50.0 << "";
 }
 
@@ -330,6 +332,10 @@ void TestE4200AOAI::setpointsHeldInRange()
     QCOMPARE(d->setpointArray()[0].toDouble(), inForce);
     if (written.isEmpty()) {
         QVERIFY(Simulator::writeLog().isEmpty());
+        QCOMPARE(
+            log->matching(QStringLiteral("is no finite number")),
+            QStringList{
+                "*** setpoint of zone #1 is no finite number, refused: the setpoint in force stays ***"});
     }
     else {
         QCOMPARE(Simulator::writeLog().size(), 1);

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 using namespace e4200test;
 using tarl::E4200AOAI;
 
@@ -49,6 +51,7 @@ private slots:
     void settingsClamped();
     void pollCycleSlot();
     void oldLibraryRefusedBeforeDatabase();
+    void refusedDatabaseRunsWithout();
     void unreachableRackStopsLoad();
     void newZoneCountStartsFromDefaults();
 };
@@ -157,6 +160,16 @@ void TestE4200Frame::settingsClamped_data()
                             << "*** poll cycle timer stopped as interval of 9 ms is below limit of 10 ms ***";
     QTest::newRow("poll 0") << ".System.PollCycleTime" << QVariant(0) << QVariant(0)
                             << "*** poll cycle timer stopped as interval of 0 ms is below limit of 10 ms ***";
+    // No finite number: the value in force (the default) stays and is written back.
+    QTest::newRow("poll text")
+        << ".System.PollCycleTime" << QVariant(QStringLiteral("fast")) << QVariant(5000)
+        << ".System.PollCycleTime: fast is no finite number, refused: 5000 stays in force ***";
+    QTest::newRow("zones infinite") << ".System.NbrZones" << QVariant(std::numeric_limits<double>::infinity())
+                                    << QVariant(8) << "System: number of zones: 8";
+    QTest::newRow("port infinite") << ".Link.TcpPort" << QVariant(std::numeric_limits<double>::infinity())
+                                   << QVariant(502u) << "TCP port: 502";
+    QTest::newRow("timeout text") << ".Link.Timeout" << QVariant(QStringLiteral("slow")) << QVariant(5000u)
+                                  << "TCP timeout: 5000 [ms]";
     QTest::newRow("port 0") << ".Link.TcpPort" << QVariant(0u) << QVariant(1u) << "TCP port: 1";
     QTest::newRow("port 70000") << ".Link.TcpPort" << QVariant(70000u) << QVariant(65535u)
                                 << "TCP port: 65535";
@@ -209,6 +222,16 @@ void TestE4200Frame::pollCycleSlot()
     QTRY_COMPARE_WITH_TIMEOUT(driver->pollCycleTime(), 250, 5000);
     Fixture::inThread(driver, [] {});
     QCOMPARE(driver->pollTimerInterval(), 250);
+
+    // No number: refused, the cycle in force runs on and shows again.
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{std::numeric_limits<double>::quiet_NaN()}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log->contains(QStringLiteral("is no finite number, refused: 250 stays in force")), 5000);
+    Fixture::inThread(driver, [] {});
+    QCOMPARE(driver->pollCycleTime(), 250);
+    QVERIFY(driver->pollTimerActive());
+    QCOMPARE(driver->pollTimerInterval(), 250);
+    QCOMPARE(Fixture::values(driver, name).value(0).toInt(), 250);
     Fixture::park(driver);
 }
 
@@ -225,6 +248,26 @@ void TestE4200Frame::oldLibraryRefusedBeforeDatabase()
     QVERIFY(!driver->pollTimerActive());
     QCOMPARE(Simulator::calls(QString(), QStringLiteral("MXEIO_Init")), quint64(0));
     QCOMPARE(Simulator::calls(QString(), QStringLiteral("MXEIO_Connect")), quint64(0));
+    Fixture::park(driver);
+}
+
+void TestE4200Frame::refusedDatabaseRunsWithout()
+{
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("nodb"));
+    {
+        QFile junk(fx->databaseOf(instance));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("this is no SQLite database, only text that stands where one should be\n");
+    }
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    // The driver runs on its defaults, and says once why nothing is stored.
+    QCOMPARE(log->matching(QStringLiteral("cannot be opened")).size(), 1);
+    QVERIFY(log->contains(QStringLiteral("running without a database")));
+    QVERIFY(driver->pollTimerActive());
+    QCOMPARE(doubles(Fixture::values(driver, instance + QStringLiteral(".Actuator.Setpoints"))).size(), 8);
+    QCOMPARE(Fixture::values(driver, instance + QStringLiteral(".Actuator.Addresses")).value(0).toString(),
+             QStringLiteral("1:1:0"));
     Fixture::park(driver);
 }
 

@@ -5,6 +5,8 @@
 #include "e4200fixture.h"
 #include "e4200generic.h"
 
+#include <limits>
+
 using namespace e4200test;
 using tarl::E4200Generic;
 using tarl::E4200Publication;
@@ -112,6 +114,10 @@ private slots:
         QTest::newRow("AO at index 3 with three values takes the first")
             << 4 << 3 << QVariantList{8.0, 9.0, 10.0} << "AO 3 1 8";
         QTest::newRow("AO beyond the module") << 4 << 4 << QVariantList{8.0} << "";
+        QTest::newRow("DO word that is no number is refused")
+            << 1 << 0 << QVariantList{std::numeric_limits<double>::quiet_NaN()} << "";
+        QTest::newRow("AO values with one infinite are refused")
+            << 4 << 0 << QVariantList{8.0, std::numeric_limits<double>::infinity()} << "";
         QTest::newRow("DI requests do nothing") << 2 << 0 << QVariantList{1u} << "";
         QTest::newRow("AI requests do nothing") << 3 << 0 << QVariantList{1.0} << "";
     }
@@ -145,6 +151,23 @@ private slots:
             if (slot == 1)
                 QCOMPARE(Fixture::values(d, name + ".rack1.slot1.DO8.word").value(0).toUInt(), 5u);
         }
+        park(d);
+    }
+
+    void refusedDatabaseRunsWithout()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        {
+            QFile junk(fixture.databaseOf(name));
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write("no SQLite database here\n");
+        }
+        E4200Generic* d = start(name);
+        QCOMPARE(log.matching(QStringLiteral("cannot be opened")).size(), 1);
+        QVERIFY(log.contains(QStringLiteral("running without a database")));
+        cycle(d);
+        QCOMPARE(Fixture::values(d, name + ".rack1.slot2.DI8.word").value(0).toUInt(), 0x81u);
         park(d);
     }
 

@@ -428,6 +428,28 @@ private slots:
         Fixture::park(d);
     }
 
+    // A change counts when it is above a thousandth of a per cent: the driver's setpoint follows
+    // only then.
+    void setpointChangeAboveAThousandth_data()
+    {
+        QTest::addColumn<double>("requested");
+        QTest::addColumn<double>("held");
+        QTest::newRow("0.0005 more") << 50.0005 << 50.0;
+        QTest::newRow("0.002 more") << 50.002 << 50.002;
+    }
+    void setpointChangeAboveAThousandth()
+    {
+        QFETCH(double, requested);
+        QFETCH(double, held);
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        E4200Therm* d = start(name, settings(2, {50.0, 20.0}, {1, 1}));
+        Fixture::inThread(d, [&] {
+            d->ActuatorSetpointsUpdated(0, 0, TarnVArray{requested}, 0, 1, QStringLiteral("test"));
+        });
+        QCOMPARE(d->setpointArray().value(0).toDouble(), held);
+        Fixture::park(d);
+    }
+
     // A wake-up held up in the middle of a pulse stretches that pulse, and the measured duty
     // reports it; the carried error counts the pulse only up to 1 ms past its pulse time, so every
     // pulse after it keeps its length to the ms (the correction does not swing after a hold-up).
@@ -585,8 +607,15 @@ private slots:
     {
         TraceLog log;
         const QString name = fixture.nextInstance(QStringLiteral("therm"));
-        E4200Therm* d = start(name, {{".Link.IpAddresses", 1, 1, {QString()}}});
+        QVariantList entries;
+        for (int c = 0; c < 8; ++c)
+            entries << QStringLiteral("1:1:%1").arg(c);
+        E4200Therm* d =
+            start(name, {{".Link.IpAddresses", 1, 1, {QString()}}, {".Actuator.Addresses", 8, 1, entries}});
         QVERIFY(log.contains(QStringLiteral("Ready to run now")));
+        // The array knows no module: the entries are held only to their form and rack.
+        QVERIFY2(!log.contains(QStringLiteral("invalid address triple")), qPrintable(log.lines().join('\n')));
+        QVERIFY(log.contains(QStringLiteral("Valid zone #8 address triple: <1:1:7>")));
         runFor(d, 1500);
         QCOMPARE(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")), filled(8, 16));
         Fixture::park(d);

@@ -52,6 +52,8 @@ E4200DriverTraits thermTraits()
     t.invalidArrayLoads = true;
     t.pollTimer = false;
     t.setpointSlot = true;
+    // The zones time their pulses to the ms: a change below 0.001 % moves no edge.
+    t.setpointThreshold = 0.001;
     t.startupPoll = false;
     return t;
 }
@@ -136,7 +138,8 @@ void E4200Therm::loadExtraSettings()
     Publication* p =
         publish(QStringLiteral(".System.SlowCycleOrBreakDelay"), QStringLiteral("slow cycle time [ms]"), 1, 1,
                 v, true, TarnQSqlDatabase::PropertyRead);
-    slowCycle = checkSetting(p, v, pollCycle, std::max(pollCycle, SlowCycleMax));
+    slowCycle = checkSetting(p, v, pollCycle, std::max(pollCycle, SlowCycleMax),
+                             std::clamp(slowCycle, pollCycle, std::max(pollCycle, SlowCycleMax)));
     trace("Load", QStringLiteral("System: slow cycle time: %1 [ms]").arg(slowCycle));
 
     v.clear();
@@ -144,11 +147,13 @@ void E4200Therm::loadExtraSettings()
     p = publish(QStringLiteral(".System.LineFrequencyOrMakeDelay"),
                 QStringLiteral("line frequency [Hz], either 50Hz or 60Hz are allowed.."), 1, 1, v, true,
                 TarnQSqlDatabase::PropertyRead);
-    const int read = v.isEmpty() ? Frequency60 : v[0].toInt();
+    int read = frequency;
+    if (!v.isEmpty() && !settingValue(v[0], read))
+        traceRefusedSetting(p, v[0], QString::number(frequency));
     frequency = (read == Frequency50 || read == Frequency60) ? read
                 : read >= FrequencySplit                     ? Frequency60
                                                              : Frequency50;
-    if (v.isEmpty() || read != frequency) {
+    if (v.isEmpty() || read != frequency || v[0].toDouble() != frequency) {
         v.resize(1);
         v[0] = frequency;
         p->Update(v, 0, Publisher);
@@ -161,7 +166,7 @@ void E4200Therm::loadExtraSettings()
                 QStringLiteral("real-time scheduling of the driver thread, 1 = SCHED_FIFO where the system "
                                "grants it, 0 = off"),
                 1, 1, v, true, TarnQSqlDatabase::PropertyRead);
-    realTimeSetting = checkSetting(p, v, 0, 1);
+    realTimeSetting = checkSetting(p, v, 0, 1, realTimeSetting);
     trace("Load", QStringLiteral("System: real-time scheduling: %1").arg(realTimeSetting));
 
     lineTimer = new QTimer(this);
@@ -180,15 +185,7 @@ void E4200Therm::createActuatorPublications()
     setpointsPub =
         publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
                 1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
-    setpoints.clear();
-    bool corrected = v.size() < zones;
-    for (int z = 0; z < zones; ++z) {
-        const double stored = z < v.size() ? v[z].toDouble() : 0.0;
-        const double held = std::isnan(stored) ? 0.0 : clampSetpoint(stored);
-        corrected = corrected || held != stored;
-        setpoints << held;
-    }
-    if (corrected)
+    if (takeStoredSetpoints(v, filledArray(zones, 0.0)))
         publishWhole(setpointsPub, setpoints);
 
     setpointsRaw = filledArray(zones, 0.0);

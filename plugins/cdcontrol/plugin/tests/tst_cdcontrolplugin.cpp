@@ -8,11 +8,13 @@
 #include "testsupport.h"
 
 #include "pluginregistry.h"
+#include "subscription.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace cdtest;
@@ -118,8 +120,10 @@ private slots:
     void firstSettingsClamped_data();
     void firstSettingsClamped();
     void restartRestoresKeptRows();
+    void loadedStoredSetpointsInRange();
     void unloadLeavesNoPublication();
-    void loadWithoutDatabaseFails();
+    void refusedDatabaseRunsWithout_data();
+    void refusedDatabaseRunsWithout();
 
 private:
     tarl::PluginInterface* load(const QString& instance, const QString& database = QString());
@@ -413,6 +417,52 @@ void TestCdControlPlugin::restartRestoresKeptRows()
     unload(second);
 }
 
+void TestCdControlPlugin::loadedStoredSetpointsInRange()
+{
+    // A stored set written far outside the actuator range (as a file or another tool may hold it)
+    // is in the database before the instance starts.
+    const QString instance = QStringLiteral("stored");
+    const QString database = harness->tempPath() + QStringLiteral("/stored.db");
+    tarl::PluginInterface* first = load(instance, database);
+    QVERIFY(first);
+    TarnVArray far;
+    far << 5000.0 << -7000.0 << 1e300;
+    QVERIFY(harness->requestUpdate(instance + ".Actuator.StoredSetpoint.Array", far, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        observe(first, instance + ".Actuator.StoredSetpoint.Array").values.value(2).toDouble(), 1e300, 2000);
+    unload(first);
+
+    tarl::PluginInterface* second = load(instance, database);
+    QVERIFY(second);
+    QCOMPARE(observe(second, instance + ".Actuator.StoredSetpoint.Array").values.value(0).toDouble(), 5000.0);
+    TarnVArray manual;
+    manual << 2;
+    QVERIFY(harness->requestUpdate(instance + ".Actuator.GlobalMode", manual, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(observe(second, instance + ".Actuator.GlobalMode").values.value(0).toInt(), 2,
+                              2000);
+
+    // Every update of the setpoints is watched, not only the one left standing: the first that
+    // carries the loaded set (the simulation moves the others by a few units only) is what the
+    // actuators get.
+    const double maximum = 2000.0;
+    QList<TarnVArray> seen;
+    tarl::Subscription setpoints(harness->probe(), instance + ".Actuator.Setpoint.Array", 0, 0);
+    connect(&setpoints, &tarl::SubscriberAbstract::UserAllUpdatesSignal, this,
+            [&](const QString&, const TarnVArray& values, int index, const QVariant&) {
+                if (index == 0 && values.size() >= 3 && std::fabs(values.at(0).toDouble()) > 0.75 * maximum)
+                    seen << values;
+            });
+    setpoints.Subscribe(QStringLiteral("test"));
+    TarnVArray command;
+    command << true;
+    QVERIFY(harness->requestUpdate(instance + ".Actuator.StoredSetpoint.Load", command, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), 5000);
+    QCOMPARE(seen.first().at(0).toDouble(), maximum);
+    QCOMPARE(seen.first().at(1).toDouble(), -maximum);
+    QCOMPARE(seen.first().at(2).toDouble(), maximum);
+    unload(second);
+}
+
 void TestCdControlPlugin::unloadLeavesNoPublication()
 {
     const QString instance = QStringLiteral("gone");
@@ -423,17 +473,34 @@ void TestCdControlPlugin::unloadLeavesNoPublication()
     QCOMPARE(publicationNames(harness->probe(), instance + '.'), QStringList());
 }
 
-void TestCdControlPlugin::loadWithoutDatabaseFails()
+void TestCdControlPlugin::refusedDatabaseRunsWithout_data()
 {
-    // A database in a folder that cannot be made: the instance must not start without it.
-    QFile blocker(harness->tempPath() + QStringLiteral("/not-a-folder"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("no SQLite file") << false;
+    QTest::newRow("folder that cannot be made") << true;
+}
+
+void TestCdControlPlugin::refusedDatabaseRunsWithout()
+{
+    QFETCH(bool, folder);
+    // A database in a folder that cannot be made, or a file that is no SQLite database: the
+    // instance runs on its defaults and stores nothing.
     const QString instance = QStringLiteral("nodb");
-    tarl::PluginInterface* plugin = load(instance, blocker.fileName() + QStringLiteral("/nodb.db"));
+    QFile blocker(harness->tempPath() +
+                  (folder ? QStringLiteral("/not-a-folder") : QStringLiteral("/junk.db")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.write("no SQLite database\n");
+    blocker.close();
+    const QString database = folder ? blocker.fileName() + QStringLiteral("/nodb.db") : blocker.fileName();
+    tarl::PluginInterface* plugin = load(instance, database);
     QVERIFY(plugin);
-    QCOMPARE(publicationNames(harness->probe(), instance + '.'), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(publicationNames(harness->probe(), instance + '.').size(), 98 + 1 + 102 + 2,
+                              10000);
+    QCOMPARE(observe(plugin, instance + ".NbrZones").values.value(0).toInt(), 10);
     unload(plugin);
+    QFile after(blocker.fileName());
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), QByteArray("no SQLite database\n"));
 }
 
 QTEST_MAIN(TestCdControlPlugin)

@@ -5,6 +5,7 @@
 
 #include "cdplugintestfixture.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -34,6 +35,7 @@ private slots:
     void setpointsShownAsInForce();
     void zonesInLocalSetBack();
     void scannerFlagsAndValidity();
+    void rawProfileSpanKeepsTheRest();
     void impactInputs();
 };
 
@@ -93,6 +95,10 @@ void TestCdInputs::scalarInput()
 
     write(name, before);
     QCOMPARE(value(name).toDouble(), before.toDouble());
+    // A value that is no finite number is refused and said once.
+    if (written.userType() == QMetaType::Double && !std::isfinite(written.toDouble()))
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(Instance + name) +
+                                                           ": (nan|inf) is no finite number, refused"));
     write(name, written);
     QCOMPARE(value(name).toDouble(), inForce);
 }
@@ -160,9 +166,14 @@ void TestCdInputs::setpointsShownAsInForce()
     write(QStringLiteral(".Actuator.Setpoint.Array"), varray({maximum + 500.0, 1.5}), 4);
     QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(4).toDouble(), maximum);
     QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(5).toDouble(), 1.5);
+    const double sixth = values(QStringLiteral(".Actuator.Setpoint.Array")).value(6).toDouble();
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Setpoint.Array: nan is no finite number, refused"));
     write(QStringLiteral(".Actuator.Setpoint.Array"),
-          varray({QVariant(std::numeric_limits<double>::quiet_NaN())}), 5);
+          varray({QVariant(std::numeric_limits<double>::quiet_NaN()),
+                  QVariant(std::numeric_limits<double>::infinity())}),
+          5);
     QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(5).toDouble(), 1.5);
+    QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(6).toDouble(), sixth);
     write(QStringLiteral(".Actuator.GlobalMode"), 0);
 }
 
@@ -192,6 +203,25 @@ void TestCdInputs::scannerFlagsAndValidity()
     QCOMPARE(in()->ScannerProfileValidity, false);
     write(QStringLiteral(".Scanner.Profile.Validity"), true);
     QCOMPARE(in()->ScannerProfileValidity, true);
+}
+
+void TestCdInputs::rawProfileSpanKeepsTheRest()
+{
+    TarnVArray whole;
+    for (int i = 0; i < 100; ++i)
+        whole.append(QVariant(45.0 + (i % 7) * 0.1));
+    write(QStringLiteral(".Scanner.Profile.RawArray"), whole);
+    QCOMPARE(values(QStringLiteral(".Scanner.Profile.Array")).value(0).toDouble(), 45.0);
+
+    // One databox moved: the scanner sends the databoxes from 4 on, 92 of them.
+    TarnVArray span;
+    for (int i = 4; i < 96; ++i)
+        span.append(i == 4 ? QVariant(44.39) : whole.at(i));
+    write(QStringLiteral(".Scanner.Profile.RawArray"), span, 4);
+    const TarnVArray profile = values(QStringLiteral(".Scanner.Profile.Array"));
+    QCOMPARE(profile.value(4).toDouble(), 44.39);
+    for (int i : {0, 1, 2, 3, 96, 99})
+        QCOMPARE(profile.value(i).toDouble(), whole.at(i).toDouble());
 }
 
 void TestCdInputs::impactInputs()

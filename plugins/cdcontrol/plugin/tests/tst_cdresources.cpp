@@ -62,6 +62,10 @@ void TestCdResources::germanTexts()
     QCOMPARE(
         QCoreApplication::translate("cdcontrol::CdControlInstance", "^^^ starting up alarms & logging ^^^"),
         QStringLiteral("^^^ Alarme & Protokoll werden gestartet ^^^"));
+    // The engine's texts travel in the plug-in's context.
+    QCOMPARE(
+        QCoreApplication::translate("cdcontrol::CdControl", "+++ actuator zone #%1 within bending limit +++"),
+        QStringLiteral("+++ Stellgliedzone #%1 innerhalb der Biegegrenze +++"));
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(plugin.RequestLocalPluginDesc(), QStringLiteral("General CD Controller"));
 }

@@ -7,6 +7,18 @@
         <source>General CD Controller</source>
         <translation>Allgemeiner CD-Regler</translation>
     </message>
+    <message>
+        <source>+++ actuator zone #%1 at upper bending limit +++</source>
+        <translation>+++ Stellgliedzone #%1 an der oberen Biegegrenze +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 at lower bending limit +++</source>
+        <translation>+++ Stellgliedzone #%1 an der unteren Biegegrenze +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 within bending limit +++</source>
+        <translation>+++ Stellgliedzone #%1 innerhalb der Biegegrenze +++</translation>
+    </message>
 </context>
 <context>
     <name>cdcontrol::CdControlInstance</name>

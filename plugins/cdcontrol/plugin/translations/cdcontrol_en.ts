@@ -7,6 +7,18 @@
         <source>General CD Controller</source>
         <translation>General CD Controller</translation>
     </message>
+    <message>
+        <source>+++ actuator zone #%1 at upper bending limit +++</source>
+        <translation>+++ actuator zone #%1 at upper bending limit +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 at lower bending limit +++</source>
+        <translation>+++ actuator zone #%1 at lower bending limit +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 within bending limit +++</source>
+        <translation>+++ actuator zone #%1 within bending limit +++</translation>
+    </message>
 </context>
 <context>
     <name>cdcontrol::CdControlInstance</name>

@@ -7,6 +7,18 @@
         <source>General CD Controller</source>
         <translation>Controlador CD general</translation>
     </message>
+    <message>
+        <source>+++ actuator zone #%1 at upper bending limit +++</source>
+        <translation>+++ zona de actuador #%1 en el límite superior de flexión +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 at lower bending limit +++</source>
+        <translation>+++ zona de actuador #%1 en el límite inferior de flexión +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 within bending limit +++</source>
+        <translation>+++ zona de actuador #%1 dentro del límite de flexión +++</translation>
+    </message>
 </context>
 <context>
     <name>cdcontrol::CdControlInstance</name>

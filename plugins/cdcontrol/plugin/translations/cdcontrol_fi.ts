@@ -7,6 +7,18 @@
         <source>General CD Controller</source>
         <translation>Yleinen CD-säädin</translation>
     </message>
+    <message>
+        <source>+++ actuator zone #%1 at upper bending limit +++</source>
+        <translation>+++ toimilaitevyöhyke #%1 taivutuksen ylärajalla +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 at lower bending limit +++</source>
+        <translation>+++ toimilaitevyöhyke #%1 taivutuksen alarajalla +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 within bending limit +++</source>
+        <translation>+++ toimilaitevyöhyke #%1 taivutusrajan sisällä +++</translation>
+    </message>
 </context>
 <context>
     <name>cdcontrol::CdControlInstance</name>

@@ -7,6 +7,18 @@
         <source>General CD Controller</source>
         <translation>범용 CD 제어기</translation>
     </message>
+    <message>
+        <source>+++ actuator zone #%1 at upper bending limit +++</source>
+        <translation>+++ 액추에이터 존 #%1 굽힘 상한 도달 +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 at lower bending limit +++</source>
+        <translation>+++ 액추에이터 존 #%1 굽힘 하한 도달 +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 within bending limit +++</source>
+        <translation>+++ 액추에이터 존 #%1 굽힘 한계 이내 +++</translation>
+    </message>
 </context>
 <context>
     <name>cdcontrol::CdControlInstance</name>

@@ -7,6 +7,18 @@
         <source>General CD Controller</source>
         <translation>Pengawal CD umum</translation>
     </message>
+    <message>
+        <source>+++ actuator zone #%1 at upper bending limit +++</source>
+        <translation>+++ zon penggerak #%1 pada had lenturan atas +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 at lower bending limit +++</source>
+        <translation>+++ zon penggerak #%1 pada had lenturan bawah +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 within bending limit +++</source>
+        <translation>+++ zon penggerak #%1 dalam had lenturan +++</translation>
+    </message>
 </context>
 <context>
     <name>cdcontrol::CdControlInstance</name>

@@ -7,6 +7,18 @@
         <source>General CD Controller</source>
         <translation>Универсальный CD-регулятор</translation>
     </message>
+    <message>
+        <source>+++ actuator zone #%1 at upper bending limit +++</source>
+        <translation>+++ зона исполнительного механизма #%1 на верхнем пределе изгиба +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 at lower bending limit +++</source>
+        <translation>+++ зона исполнительного механизма #%1 на нижнем пределе изгиба +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 within bending limit +++</source>
+        <translation>+++ зона исполнительного механизма #%1 в пределах изгиба +++</translation>
+    </message>
 </context>
 <context>
     <name>cdcontrol::CdControlInstance</name>

@@ -7,6 +7,18 @@
         <source>General CD Controller</source>
         <translation>Allmän CD-regulator</translation>
     </message>
+    <message>
+        <source>+++ actuator zone #%1 at upper bending limit +++</source>
+        <translation>+++ ställdonszon #%1 vid övre böjningsgränsen +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 at lower bending limit +++</source>
+        <translation>+++ ställdonszon #%1 vid nedre böjningsgränsen +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 within bending limit +++</source>
+        <translation>+++ ställdonszon #%1 inom böjningsgränsen +++</translation>
+    </message>
 </context>
 <context>
     <name>cdcontrol::CdControlInstance</name>

@@ -7,6 +7,18 @@
         <source>General CD Controller</source>
         <translation>通用 CD 控制器</translation>
     </message>
+    <message>
+        <source>+++ actuator zone #%1 at upper bending limit +++</source>
+        <translation>+++ 执行器区 #%1 达到弯曲上限 +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 at lower bending limit +++</source>
+        <translation>+++ 执行器区 #%1 达到弯曲下限 +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 within bending limit +++</source>
+        <translation>+++ 执行器区 #%1 在弯曲限值以内 +++</translation>
+    </message>
 </context>
 <context>
     <name>cdcontrol::CdControlInstance</name>

@@ -7,6 +7,18 @@
         <source>General CD Controller</source>
         <translation>通用 CD 控制器</translation>
     </message>
+    <message>
+        <source>+++ actuator zone #%1 at upper bending limit +++</source>
+        <translation>+++ 致動器區 #%1 達到彎曲上限 +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 at lower bending limit +++</source>
+        <translation>+++ 致動器區 #%1 達到彎曲下限 +++</translation>
+    </message>
+    <message>
+        <source>+++ actuator zone #%1 within bending limit +++</source>
+        <translation>+++ 致動器區 #%1 在彎曲限值以內 +++</translation>
+    </message>
 </context>
 <context>
     <name>cdcontrol::CdControlInstance</name>
