@@ -144,6 +144,8 @@ private slots:
     void cleanup();
 
     void reportsCarryTheValues();
+    void declaredShapeBoundsTheReport_data();
+    void declaredShapeBoundsTheReport();
     void statusFalseIsPassedOnWithEmptyValues();
     void remoteReportsPassThroughUnchanged();
     void twoEntriesGiveTwoWindows();
@@ -229,6 +231,43 @@ void TestFrontEnd::reportsCarryTheValues()
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("fake.Nothing"));
     QVERIFY(spy.at(0).at(4).value<tarl::TarnVArray>().isEmpty());
     Q_UNUSED(empty);
+}
+
+void TestFrontEnd::declaredShapeBoundsTheReport_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("as held") << 3 << 1 << 3;
+    QTest::newRow("fewer declared") << 2 << 1 << 2;
+    QTest::newRow("product beyond an int") << 46341 << 46341 << 3;
+    QTest::newRow("no elements declared") << 0 << 1 << 0;
+}
+
+// The report of a publication reads at most its declared shape, and never more than it holds.
+void TestFrontEnd::declaredShapeBoundsTheReport()
+{
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, expected);
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    const tarl::TARNID entryId = child<QLineEdit>(fe.window, "lineEditEntryId")->text().toInt();
+    QSignalSpy spy(fe.plugin, NewPublicationSignal);
+    PluginInterface* p = fe.plugin;
+    const tarl::PLUGINID fakeId = fake->GetLocalPluginId();
+    QMetaObject::invokeMethod(
+        p,
+        [=] {
+            p->UserNewPublication("fake.Profile", fakeId, entryId,
+                                  UserDataProperty("shape", columns, rows, QVariant::Double), true);
+        },
+        Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 5000);
+    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("fake.Profile"));
+    const auto values = spy.at(0).at(4).value<tarl::TarnVArray>();
+    QCOMPARE(values.size(), expected);
+    if (expected > 0)
+        QCOMPARE(values.at(expected - 1).toDouble(), double(expected));
 }
 
 void TestFrontEnd::statusFalseIsPassedOnWithEmptyValues()
