@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include <limits>
+
 namespace tarl {
 
 Q_LOGGING_CATEGORY(lcFrontEnd, "tarn.gui.frontend")
@@ -102,8 +104,13 @@ void FrontEnd::UserNewPublication(QString name, PLUGINID pluginId, TARNID entryI
     if (!hasWindow())
         return;
     TarnVArray values;
-    // A publication that has already gone leaves the values empty; it is announced all the same.
-    RequestData(values, pluginId, entryId, 0, property.columns * property.rows);
+    // The shape is the publisher's declaration: its product may pass the range of an int (the
+    // store hands out no more than it holds), and a shape of no elements reads nothing, where
+    // a count of 0 would read the whole array. A publication that has already gone leaves the
+    // values empty; it is announced all the same.
+    const qint64 declared = qint64(property.columns) * property.rows;
+    if (declared > 0)
+        RequestData(values, pluginId, entryId, 0, int(qMin<qint64>(declared, std::numeric_limits<int>::max())));
     emit signal_UserNewPublication(name, pluginId, entryId, property, values, status);
 }
 

@@ -312,11 +312,11 @@ void FrontEndWidget::UserUpdateWithNameSlot(QString name, TarnVArray values, int
         text = QStringLiteral("%1 <\"%2\"> : publisher down").arg(subscription->getName(), source);
     }
     else {
+        // One substitution for all four: a chained arg would read a "%2" in a publication's
+        // name as the next place holder.
         text = QStringLiteral("%1 [%2..%3] <\"%4\"> ")
-                   .arg(subscription->getName())
-                   .arg(index)
-                   .arg(index + values.size() - 1)
-                   .arg(source);
+                   .arg(subscription->getName(), QString::number(index),
+                        QString::number(index + values.size() - 1), source);
         for (int i = 0; i < values.size(); ++i) {
             text += i == 0 ? QStringLiteral("= ") : QStringLiteral(", ");
             text += values.at(i).toString();

@@ -144,6 +144,8 @@ private slots:
     void cleanup();
 
     void reportsCarryTheValues();
+    void declaredShapeBoundsTheReport_data();
+    void declaredShapeBoundsTheReport();
     void statusFalseIsPassedOnWithEmptyValues();
     void remoteReportsPassThroughUnchanged();
     void twoEntriesGiveTwoWindows();
@@ -229,6 +231,43 @@ void TestFrontEnd::reportsCarryTheValues()
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("fake.Nothing"));
     QVERIFY(spy.at(0).at(4).value<tarl::TarnVArray>().isEmpty());
     Q_UNUSED(empty);
+}
+
+void TestFrontEnd::declaredShapeBoundsTheReport_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("as held") << 3 << 1 << 3;
+    QTest::newRow("fewer declared") << 2 << 1 << 2;
+    QTest::newRow("product beyond an int") << 46341 << 46341 << 3;
+    QTest::newRow("no elements declared") << 0 << 1 << 0;
+}
+
+// The report of a publication reads at most its declared shape, and never more than it holds.
+void TestFrontEnd::declaredShapeBoundsTheReport()
+{
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, expected);
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    const tarl::TARNID entryId = child<QLineEdit>(fe.window, "lineEditEntryId")->text().toInt();
+    QSignalSpy spy(fe.plugin, NewPublicationSignal);
+    PluginInterface* p = fe.plugin;
+    const tarl::PLUGINID fakeId = fake->GetLocalPluginId();
+    QMetaObject::invokeMethod(
+        p,
+        [=] {
+            p->UserNewPublication("fake.Profile", fakeId, entryId,
+                                  UserDataProperty("shape", columns, rows, QVariant::Double), true);
+        },
+        Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 5000);
+    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("fake.Profile"));
+    const auto values = spy.at(0).at(4).value<tarl::TarnVArray>();
+    QCOMPARE(values.size(), expected);
+    if (expected > 0)
+        QCOMPARE(values.at(expected - 1).toDouble(), double(expected));
 }
 
 void TestFrontEnd::statusFalseIsPassedOnWithEmptyValues()
@@ -387,6 +426,7 @@ void TestFrontEnd::valueTextFormats_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("chosen");
     tarl::TarnVArray three;
     three << 1.5 << 2 << QStringLiteral("three");
     tarl::TarnVArray one;
@@ -398,12 +438,18 @@ void TestFrontEnd::valueTextFormats_data()
         manyTexts << QString::number(i);
     }
     const QString head = QStringLiteral("fake.Profile ");
-    QTest::newRow("three at 0") << three << 0 << 0 << head + "[0..2] <\"src\"> = 1.5, 2, three";
-    QTest::newRow("first update") << three << 0 << 1 << head + "[0..2] <\"src\"> = 1.5, 2, three";
-    QTest::newRow("one at 5") << one << 5 << 0 << head + "[5..5] <\"src\"> = 7";
-    QTest::newRow("none at 5") << tarl::TarnVArray() << 5 << 0 << head + "[5..4] <\"src\"> ";
-    QTest::newRow("300 values") << many << 0 << 0 << head + "[0..299] <\"src\"> = " + manyTexts.join(", ");
-    QTest::newRow("publisher down") << tarl::TarnVArray() << 0 << -1 << head + "<\"src\"> : publisher down";
+    const QString profile = QStringLiteral("fake.Profile");
+    QTest::newRow("three at 0") << three << 0 << 0 << head + "[0..2] <\"src\"> = 1.5, 2, three" << profile;
+    QTest::newRow("first update") << three << 0 << 1 << head + "[0..2] <\"src\"> = 1.5, 2, three" << profile;
+    QTest::newRow("one at 5") << one << 5 << 0 << head + "[5..5] <\"src\"> = 7" << profile;
+    QTest::newRow("none at 5") << tarl::TarnVArray() << 5 << 0 << head + "[5..4] <\"src\"> " << profile;
+    QTest::newRow("300 values") << many << 0 << 0 << head + "[0..299] <\"src\"> = " + manyTexts.join(", ")
+                                << profile;
+    QTest::newRow("publisher down") << tarl::TarnVArray() << 0 << -1 << head + "<\"src\"> : publisher down"
+                                    << profile;
+    // A name is shown as it stands, place holders of its own included.
+    QTest::newRow("name with place holders")
+        << one << 5 << 0 << "odd%2.%1Name [5..5] <\"src\"> = 7" << QStringLiteral("odd%2.%1Name");
 }
 
 void TestFrontEnd::valueTextFormats()
@@ -412,8 +458,16 @@ void TestFrontEnd::valueTextFormats()
     QFETCH(int, index);
     QFETCH(int, status);
     QFETCH(QString, expected);
-    QVERIFY(choose(fe.window, "fake.Profile"));
-    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..2]"), 5000);
+    QFETCH(QString, chosen);
+    if (chosen == QLatin1String("fake.Profile")) {
+        QVERIFY(choose(fe.window, "fake.Profile"));
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..2]"), 5000);
+    }
+    else {
+        // Listed, and not published: the update below is the only one.
+        report(fe.window, chosen, 900, 1, true);
+        QVERIFY(choose(fe.window, chosen));
+    }
     QVERIFY(QMetaObject::invokeMethod(fe.window, "UserUpdateWithNameSlot", Q_ARG(QString, "other.Name"),
                                       Q_ARG(tarl::TarnVArray, values), Q_ARG(int, index), Q_ARG(int, status),
                                       Q_ARG(QVariant, QVariant("src"))));
