@@ -36,6 +36,18 @@ inline bool IsFiniteValue(const QVariant& v)
     }
 }
 
+// A value that converts to a finite double; false leaves value untouched. For a number that a
+// device or a control loop will act on: infinity would become the nearer bound of any clamp.
+inline bool finiteDouble(const QVariant& v, double& value)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    value = d;
+    return true;
+}
+
 // Of the values from index from on, at most count of them (all with a negative count).
 inline bool AllFiniteValues(const TarnVArray& values, int from = 0, int count = -1)
 {

@@ -8,7 +8,7 @@
 
 #include "cdcontrolslicelip.h"
 
-#include "conversions/finitevalue.h"
+#include "algo/finitevalue.h"
 
 #include <QCoreApplication>
 #include <QString>

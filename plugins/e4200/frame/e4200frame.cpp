@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QTimer>
 
-#include "conversions/finitevalue.h"
+#include "algo/finitevalue.h"
 
 #include <algorithm>
 #include <cmath>

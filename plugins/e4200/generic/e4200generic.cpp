@@ -2,7 +2,7 @@
 
 #include "sqlpublication.h"
 
-#include "conversions/finitevalue.h"
+#include "algo/finitevalue.h"
 #include "tarntrace.h"
 
 #include <QCoreApplication>

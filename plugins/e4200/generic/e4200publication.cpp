@@ -2,7 +2,7 @@
 
 #include "moxae4200array.h"
 
-#include "conversions/finitevalue.h"
+#include "algo/finitevalue.h"
 
 #include <QLoggingCategory>
 
