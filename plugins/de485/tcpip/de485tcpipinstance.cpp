@@ -512,6 +512,8 @@ void DE485TcpIpInstance::sizeZoneArrays()
     statusTimeouts.resize(n);
     setpointRetries.resize(n);
     lastSetpoints.resize(n);
+    setpointsInForce.clear();
+    setpointsInForce.resize(n);
     simulatedPositions.resize(n);
     for (int k = 0; k < n; ++k) {
         statusTimeouts[k] = 0;
