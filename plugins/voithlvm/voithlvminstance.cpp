@@ -29,6 +29,8 @@ constexpr int LinkTimeoutMax = 60000;
 constexpr int LinkTimeoutDefault = 10000;
 constexpr int FastPollingMs = 10;
 constexpr int HeartBeatMs = 1000;
+// How long going away may wait for the last written command to leave.
+constexpr int UnloadFlushMs = 1000;
 
 const char* const PrefixSettingsName = "TarnPlugins";
 const char* const PrefixKey = "VoithLVM.Prefix";
@@ -236,6 +238,13 @@ VoithLvmInstance::~VoithLvmInstance()
 {
     lvmTrace("tarl::VoithLvmInstance::~VoithLvmInstance")
         << plugin->GetLocalPluginName() << QLatin1Char('<') + prefix + QLatin1Char('>');
+    // A command written in the same turn (a setpoint just taken) would otherwise wait for an
+    // event loop this socket no longer gets, and go with it.
+    if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+        socket->flush();
+        if (socket->bytesToWrite() > 0)
+            socket->waitForBytesWritten(UnloadFlushMs);
+    }
     if (socket && socket->state() != QAbstractSocket::UnconnectedState)
         socket->close();
     for (QTimer* t :

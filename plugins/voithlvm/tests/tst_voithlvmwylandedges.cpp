@@ -1,8 +1,9 @@
-// A value that is not a number never moves an actuator: the link, loaded from its file as a
-// Wyland system against the simulated master on loopback, is asked for NaN or an infinity
-// through a setting or setpoint, as a telnet "wr" asks. The request is refused, the publication
+// The link at its edges, loaded from its file as a Wyland system against the simulated master on
+// loopback. A value that is not a number never moves an actuator: asked for NaN or an infinity
+// through a setting or setpoint, as a telnet "wr" asks, the link refuses it, the publication
 // shows the value in force again, and the master sees no command until a sound request follows,
-// whose line is exactly what the values in force give.
+// whose line is exactly what the values in force give. A command written as the link unloads
+// still reaches the master.
 
 #include "pluginfixture.h"
 #include "storedsetting.h"
@@ -45,15 +46,52 @@ bool isCommand(const QString& line)
 
 } // namespace
 
-class TestVoithLvmNonFinite : public QObject {
+class TestVoithLvmWylandEdges : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.debug=false")); }
     void refusedAndNoCommand_data();
     void refusedAndNoCommand();
+    void writtenBeforeUnload();
+
+private:
+    // Loads the link on the master and waits until it has read the configuration and taken the
+    // positions it read (50 % everywhere) as its setpoints.
+    tarl::PluginInterface* start(PlatformHarness& harness, const wylandsim::WylandMaster& master);
 };
 
-void TestVoithLvmNonFinite::refusedAndNoCommand_data()
+tarl::PluginInterface* TestVoithLvmWylandEdges::start(PlatformHarness& harness,
+                                                      const wylandsim::WylandMaster& master)
+{
+    const QString database = harness.tempPath() + QStringLiteral("/w1.voithlvm.db");
+    QString statements;
+    const QList<QStringList> settings{{"_Setup_ActuatorSystem", "int", "14"},
+                                      {"_Setup_NbrZones", "int", QString::number(Zones)},
+                                      {"_Link_Settings", "QString", QStringLiteral("'127.0.0.1:%1'").arg(master.port())},
+                                      {"_Setup_SimulationMode", "bool", "0"},
+                                      {"_Link_PollCycle", "int", "500"},
+                                      {"_Link_Timeout", "int", "10000"}};
+    for (const QStringList& s : settings)
+        statements += QStringLiteral("CREATE TABLE %1 (datetime, datatype, I0); "
+                                     "INSERT INTO %1 VALUES ('', '%2', %3); ")
+                          .arg(s[0], s[1], s[2]);
+    const QByteArray failed = tarl::test::runSqlite3(database, statements);
+    if (!failed.isEmpty()) {
+        qWarning() << failed;
+        return nullptr;
+    }
+    tarl::PluginInterface* link = harness.loadPlugin(PlatformHarness::pluginFile(QStringLiteral("voithlvm")),
+                                                     QStringLiteral("w1"), database);
+    const QString positions = QStringList(QVector<QString>(Zones, QStringLiteral("50")).toList()).join(',');
+    if (!link || !QTest::qWaitFor([&] { return render(valuesOf(link, QStringLiteral(".Set.Position"))) == positions; },
+                                  30000))
+        return nullptr;
+    if (!QTest::qWaitFor([&] { return master.commandLog.contains(QStringLiteral("I")); }, 10000))
+        return nullptr;
+    return link;
+}
+
+void TestVoithLvmWylandEdges::refusedAndNoCommand_data()
 {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<int>("index");
@@ -82,7 +120,7 @@ void TestVoithLvmNonFinite::refusedAndNoCommand_data()
                                   << "P028640";
 }
 
-void TestVoithLvmNonFinite::refusedAndNoCommand()
+void TestVoithLvmWylandEdges::refusedAndNoCommand()
 {
     QFETCH(QString, relative);
     QFETCH(int, index);
@@ -95,30 +133,8 @@ void TestVoithLvmNonFinite::refusedAndNoCommand()
     wylandsim::WylandMaster master(Zones);
     QVERIFY(master.start());
     PlatformHarness harness;
-    const QString database = harness.tempPath() + QStringLiteral("/w1.voithlvm.db");
-    {
-        QString statements;
-        const QList<QStringList> settings{{"_Setup_ActuatorSystem", "int", "14"},
-                                          {"_Setup_NbrZones", "int", QString::number(Zones)},
-                                          {"_Link_Settings", "QString",
-                                           QStringLiteral("'127.0.0.1:%1'").arg(master.port())},
-                                          {"_Setup_SimulationMode", "bool", "0"},
-                                          {"_Link_PollCycle", "int", "500"},
-                                          {"_Link_Timeout", "int", "10000"}};
-        for (const QStringList& s : settings)
-            statements += QStringLiteral("CREATE TABLE %1 (datetime, datatype, I0); "
-                                         "INSERT INTO %1 VALUES ('', '%2', %3); ")
-                              .arg(s[0], s[1], s[2]);
-        const QByteArray failed = tarl::test::runSqlite3(database, statements);
-        QVERIFY2(failed.isEmpty(), failed.constData());
-    }
-    tarl::PluginInterface* link =
-        harness.loadPlugin(PlatformHarness::pluginFile(QStringLiteral("voithlvm")), QStringLiteral("w1"), database);
+    tarl::PluginInterface* link = start(harness, master);
     QVERIFY(link);
-    // The link has read the configuration and taken the positions it read as its setpoints.
-    QTRY_COMPARE_WITH_TIMEOUT(render(valuesOf(link, QStringLiteral(".Set.Position"))),
-                              QStringList(QVector<QString>(Zones, QStringLiteral("50")).toList()).join(QLatin1Char(',')), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.contains(QStringLiteral("I")), 10000);
 
     const TarnVArray before = valuesOf(link, relative);
     QVERIFY2(index < before.size(), qPrintable(relative));
@@ -139,5 +155,31 @@ void TestVoithLvmNonFinite::refusedAndNoCommand()
              render(before).section(QLatin1Char(','), index, index));
 }
 
-QTEST_MAIN(TestVoithLvmNonFinite)
-#include "tst_voithlvmnonfinite.moc"
+// A setpoint taken in the same turn of the link's thread as its unload: the "P" line it writes
+// goes out before the connection closes.
+void TestVoithLvmWylandEdges::writtenBeforeUnload()
+{
+    wylandsim::WylandMaster master(Zones);
+    QVERIFY(master.start());
+    PlatformHarness harness;
+    tarl::PluginInterface* link = start(harness, master);
+    QVERIFY(link);
+    tarl::PLUGINID id = 0;
+    tarl::TARNID entry = 0;
+    tarl::UserDataProperty property;
+    QVERIFY(link->getPublicationInfo(Prefix + QStringLiteral(".Set.Position"), id, entry, property));
+    // The write and the unload in one turn of the link's thread, nothing between them.
+    tarl::test::runIn(link, [&] {
+        tarl::Publication* p = link->getAndLockPublication(entry);
+        QVERIFY(p);
+        TarnVArray v{QVariant(60.0)};
+        p->unlock();
+        p->RequestUpdate(v, 2, QStringLiteral("test"));
+        QVERIFY(link->Unload());
+    });
+    harness.unload(id);
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.contains(QStringLiteral("P028640")), 5000);
+}
+
+QTEST_MAIN(TestVoithLvmWylandEdges)
+#include "tst_voithlvmwylandedges.moc"
