@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QWriteLocker>
 
 #include <cstdlib>
 #include <ctime>
@@ -317,6 +318,13 @@ void VoithLvmInstance::ReconnectTimerTriggered()
 
 void VoithLvmInstance::ConnectedSlot()
 {
+    {
+        // What the last connection left unfinished would prefix the first reply of this one.
+        QWriteLocker locker(&linkLock);
+        receiveBuffer.clear();
+        skipToLineFeed = false;
+        frameOpen.Set(false);
+    }
     linkConnected = true;
     lvmTrace("tarl::VoithLvmInstance::ConnectedSlot") << "connected to IP:port" << linkSettings;
     if (BridgePublication* p = publication(QStringLiteral(".Link.Connected")))
