@@ -607,6 +607,9 @@ template <typename T> int TModBusInstance::updateChanges(Pub id, const QVarLengt
     BridgePublication* p = pubs[id];
     return p ? p->UpdateChanges(table, 0, 0, plugin->GetLocalPluginName(), 2, &sameValue) : 0;
 }
+// The setting slots show a table in force again.
+template int TModBusInstance::updateChanges<int>(Pub, const IntTable&);
+template int TModBusInstance::updateChanges<double>(Pub, const DoubleTable&);
 
 void TModBusInstance::publishCycleResults()
 {

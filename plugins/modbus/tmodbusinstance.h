@@ -323,6 +323,10 @@ private:
     template <typename T> int updateChanges(Pub id, const T& value);
     template <typename T> int updateChanges(Pub id, const QVarLengthArray<T, 256>& table);
     void publishCycleResults();
+    // A setting's request: false, and the field as it was, when the value does not convert;
+    // one that is no finite number is also traced and the value in force published again.
+    bool takeReal(Pub id, const QVariant& value, double& field, const char* method);
+    bool takeTiming(Pub id, const QVariant& value, int& field, const char* method);
 
     // One block of one slave: cleared, filled and tried at most three times.
     Exchange exchange(tmodbusmap::Block block, int slave);

@@ -6,6 +6,7 @@
 
 #include "tmodbustrace_p.h"
 
+#include "conversions/finitenumber.h"
 #include "publication.h"
 
 #include <QTimer>
@@ -28,34 +29,44 @@ constexpr int TimingFallback = 10000;
 constexpr double SlopeMinimum = 0.001;
 constexpr double SlopeFallback = 100.0;
 
+// NaN and infinities are no value for a register: Qt would give the int 0, and a position of
+// NaN scales to register 0. Both conversions leave the target as it was.
 bool convert(const QVariant& v, int& out)
 {
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    if (ok)
-        out = i;
-    return ok;
+    return ToFiniteInt(v, out);
 }
 
 bool convert(const QVariant& v, double& out)
 {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (ok)
-        out = d;
-    return ok;
+    return ToFiniteReal(v, out);
+}
+
+// One line for a request that is no finite number; the value in force stays.
+void traceNotFinite(const char* method, const QVariant& value, int zone = -1)
+{
+    const QString what = zone < 0 ? QString() : QStringLiteral(" for zone %1").arg(zone + 1);
+    mbTrace(method) << QStringLiteral("value %1%2 refused: not a finite number, value in force kept")
+                           .arg(value.toDouble())
+                           .arg(what);
 }
 
 // Copies values into target from index on; values beyond the table are dropped, a value that
-// does not convert leaves its element as it was. Returns whether the slot acted.
+// does not convert leaves its element as it was. Returns whether the slot acted; notFinite is
+// the first element refused as no finite number, -1 when none was.
 template <typename T>
-bool storeTable(QVarLengthArray<T, 256>& target, const TarnVArray& values, int index, const char* method)
+bool storeTable(QVarLengthArray<T, 256>& target, const TarnVArray& values, int index, const char* method,
+                int& notFinite)
 {
+    notFinite = -1;
     if (index < 0 || values.isEmpty())
         return false;
     mbTrace(method) << "update triggered..";
-    for (int k = 0; index + k < target.size() && k < values.size(); ++k)
-        convert(values.at(k), target[index + k]);
+    for (int k = 0; index + k < target.size() && k < values.size(); ++k) {
+        if (!convert(values.at(k), target[index + k]) && notFinite < 0 && HoldsNonFinite(values.at(k))) {
+            notFinite = index + k;
+            traceNotFinite(method, values.at(k), notFinite);
+        }
+    }
     return true;
 }
 
@@ -70,39 +81,69 @@ bool scalarArgument(const TarnVArray& values, int index, const char* method)
 
 } // namespace
 
-#define TMODBUS_TABLE_SLOT(Slot, table)                                                                      \
+bool TModBusInstance::takeReal(Pub id, const QVariant& value, double& field, const char* method)
+{
+    if (convert(value, field))
+        return true;
+    if (HoldsNonFinite(value)) {
+        traceNotFinite(method, value);
+        publishScalar(id, field);
+    }
+    return false;
+}
+
+// Text that does not convert reads as 0 (which the range then replaces); a value that is no
+// finite number leaves the timing in force and running.
+bool TModBusInstance::takeTiming(Pub id, const QVariant& value, int& field, const char* method)
+{
+    if (HoldsNonFinite(value)) {
+        traceNotFinite(method, value);
+        publishScalar(id, field);
+        return false;
+    }
+    field = value.toInt();
+    return true;
+}
+
+// A refused element leaves the publication holding it: the table in force is shown again.
+#define TMODBUS_TABLE_SLOT(Slot, id, table)                                                                  \
     void TModBusInstance::Slot(TarnVArray values, int index, QVariant)                                       \
     {                                                                                                        \
-        storeTable(table, values, index, "tarl::TModBusInstance::" #Slot);                                   \
+        int notFinite = -1;                                                                                  \
+        if (storeTable(table, values, index, "tarl::TModBusInstance::" #Slot, notFinite) && notFinite >= 0)  \
+            updateChanges(id, table);                                                                        \
     }
 
-TMODBUS_TABLE_SLOT(UpdateSetupAddressTable, addressTable)
-TMODBUS_TABLE_SLOT(UpdateSetCommand, setCommand)
-TMODBUS_TABLE_SLOT(UpdateSetResetFaults, resetFaults)
-TMODBUS_TABLE_SLOT(UpdateSetZeroDrift, zeroDrift)
-TMODBUS_TABLE_SLOT(UpdateSetAutoResetEnable, autoResetEnable)
-TMODBUS_TABLE_SLOT(UpdateSetAutoResetManual, autoResetManual)
-TMODBUS_TABLE_SLOT(UpdateSetExtraPulsesFaultLimit, extraPulsesFaultLimit)
-TMODBUS_TABLE_SLOT(UpdateSetOpenOrCloseStopLimit, openOrCloseStopLimit)
-TMODBUS_TABLE_SLOT(UpdateSetDriftAlarmLimit, driftAlarmLimit)
-TMODBUS_TABLE_SLOT(UpdateSetOpenAlarmLimit, openAlarmLimit)
-TMODBUS_TABLE_SLOT(UpdateSetStartCalibration, startCalibration)
-TMODBUS_TABLE_SLOT(UpdateSetStopCalibration, stopCalibration)
-TMODBUS_TABLE_SLOT(UpdateSetPulseControlEnable, pulseControlEnable)
-TMODBUS_TABLE_SLOT(UpdateSetHysteresis, hysteresis)
-TMODBUS_TABLE_SLOT(UpdateSetMotorSpeed, motorSpeed)
-TMODBUS_TABLE_SLOT(UpdateSetPulsesFullStroke, pulsesFullStroke)
-TMODBUS_TABLE_SLOT(UpdateSetBeamPosition, beamPosition)
-TMODBUS_TABLE_SLOT(UpdateSetParameter16, parameter16)
-TMODBUS_TABLE_SLOT(UpdateSetParameter17, parameter17)
-TMODBUS_TABLE_SLOT(UpdateSetParameter18, parameter18)
+TMODBUS_TABLE_SLOT(UpdateSetupAddressTable, SetupAddressTable, addressTable)
+TMODBUS_TABLE_SLOT(UpdateSetCommand, SetCommand, setCommand)
+TMODBUS_TABLE_SLOT(UpdateSetResetFaults, SetResetFaults, resetFaults)
+TMODBUS_TABLE_SLOT(UpdateSetZeroDrift, SetZeroDrift, zeroDrift)
+TMODBUS_TABLE_SLOT(UpdateSetAutoResetEnable, SetAutoResetEnable, autoResetEnable)
+TMODBUS_TABLE_SLOT(UpdateSetAutoResetManual, SetAutoResetManual, autoResetManual)
+TMODBUS_TABLE_SLOT(UpdateSetExtraPulsesFaultLimit, SetExtraPulsesFaultLimit, extraPulsesFaultLimit)
+TMODBUS_TABLE_SLOT(UpdateSetOpenOrCloseStopLimit, SetOpenOrCloseStopLimit, openOrCloseStopLimit)
+TMODBUS_TABLE_SLOT(UpdateSetDriftAlarmLimit, SetDriftAlarmLimit, driftAlarmLimit)
+TMODBUS_TABLE_SLOT(UpdateSetOpenAlarmLimit, SetOpenAlarmLimit, openAlarmLimit)
+TMODBUS_TABLE_SLOT(UpdateSetStartCalibration, SetStartCalibration, startCalibration)
+TMODBUS_TABLE_SLOT(UpdateSetStopCalibration, SetStopCalibration, stopCalibration)
+TMODBUS_TABLE_SLOT(UpdateSetPulseControlEnable, SetPulseControlEnable, pulseControlEnable)
+TMODBUS_TABLE_SLOT(UpdateSetHysteresis, SetHysteresis, hysteresis)
+TMODBUS_TABLE_SLOT(UpdateSetMotorSpeed, SetMotorSpeed, motorSpeed)
+TMODBUS_TABLE_SLOT(UpdateSetPulsesFullStroke, SetPulsesFullStroke, pulsesFullStroke)
+TMODBUS_TABLE_SLOT(UpdateSetBeamPosition, SetBeamPosition, beamPosition)
+TMODBUS_TABLE_SLOT(UpdateSetParameter16, SetParameter16, parameter16)
+TMODBUS_TABLE_SLOT(UpdateSetParameter17, SetParameter17, parameter17)
+TMODBUS_TABLE_SLOT(UpdateSetParameter18, SetParameter18, parameter18)
 
 #undef TMODBUS_TABLE_SLOT
 
 void TModBusInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
 {
     QWriteLocker lock(&setPositionLock);
-    storeTable(setPosition, values, index, "tarl::TModBusInstance::UpdateSetPosition");
+    int notFinite = -1;
+    if (storeTable(setPosition, values, index, "tarl::TModBusInstance::UpdateSetPosition", notFinite) &&
+        notFinite >= 0)
+        updateChanges(SetPosition, setPosition);
 }
 
 void TModBusInstance::UpdateActualStatus(TarnVArray values, int index, QVariant)
@@ -127,7 +168,7 @@ void TModBusInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QVa
 {
     if (!scalarArgument(values, index, "tarl::TModBusInstance::UpdateSetupPositionSlope"))
         return;
-    convert(values.at(0), positionSlope);
+    takeReal(SetupPositionSlope, values.at(0), positionSlope, "tarl::TModBusInstance::UpdateSetupPositionSlope");
     if (std::fabs(positionSlope) < SlopeMinimum) {
         positionSlope = SlopeFallback;
         publishScalar(SetupPositionSlope, SlopeFallback);
@@ -137,25 +178,25 @@ void TModBusInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QVa
 void TModBusInstance::UpdateSetupPositionOffset(TarnVArray values, int index, QVariant)
 {
     if (scalarArgument(values, index, "tarl::TModBusInstance::UpdateSetupPositionOffset"))
-        convert(values.at(0), positionOffset);
+        takeReal(SetupPositionOffset, values.at(0), positionOffset, "tarl::TModBusInstance::UpdateSetupPositionOffset");
 }
 
 void TModBusInstance::UpdateSetupPositionMinimum(TarnVArray values, int index, QVariant)
 {
     if (scalarArgument(values, index, "tarl::TModBusInstance::UpdateSetupPositionMinimum"))
-        convert(values.at(0), positionMinimum);
+        takeReal(SetupPositionMinimum, values.at(0), positionMinimum, "tarl::TModBusInstance::UpdateSetupPositionMinimum");
 }
 
 void TModBusInstance::UpdateSetupPositionMaximum(TarnVArray values, int index, QVariant)
 {
     if (scalarArgument(values, index, "tarl::TModBusInstance::UpdateSetupPositionMaximum"))
-        convert(values.at(0), positionMaximum);
+        takeReal(SetupPositionMaximum, values.at(0), positionMaximum, "tarl::TModBusInstance::UpdateSetupPositionMaximum");
 }
 
 void TModBusInstance::UpdateSetupPositionDeadBand(TarnVArray values, int index, QVariant)
 {
     if (scalarArgument(values, index, "tarl::TModBusInstance::UpdateSetupPositionDeadBand"))
-        convert(values.at(0), positionDeadBand);
+        takeReal(SetupPositionDeadBand, values.at(0), positionDeadBand, "tarl::TModBusInstance::UpdateSetupPositionDeadBand");
 }
 
 void TModBusInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVariant)
@@ -166,7 +207,8 @@ void TModBusInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVariant
     mbTrace(method) << "update triggered..";
     if (index != 0 || values.size() != 1)
         return;
-    pollCycle = values.at(0).toInt();
+    if (!takeTiming(LinkPollCycle, values.at(0), pollCycle, method))
+        return;
     if (pollCycle < PollCycleMin || pollCycle > PollCycleMax) {
         pollCycle = TimingFallback;
         publishScalar(LinkPollCycle, pollCycle);
@@ -184,7 +226,8 @@ void TModBusInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
     mbTrace(method) << "update triggered..";
     if (index != 0 || values.size() != 1)
         return;
-    linkTimeout = values.at(0).toInt();
+    if (!takeTiming(LinkTimeout, values.at(0), linkTimeout, method))
+        return;
     if (linkTimeout < LinkTimeoutMin || linkTimeout > LinkTimeoutMax) {
         linkTimeout = TimingFallback;
         publishScalar(LinkTimeout, linkTimeout);

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QWriteLocker>
 
 #include <cstdlib>
 #include <ctime>
@@ -29,6 +30,8 @@ constexpr int LinkTimeoutMax = 60000;
 constexpr int LinkTimeoutDefault = 10000;
 constexpr int FastPollingMs = 10;
 constexpr int HeartBeatMs = 1000;
+// How long going away may wait for the last written command to leave.
+constexpr int UnloadFlushMs = 1000;
 
 const char* const PrefixSettingsName = "TarnPlugins";
 const char* const PrefixKey = "VoithLVM.Prefix";
@@ -236,6 +239,13 @@ VoithLvmInstance::~VoithLvmInstance()
 {
     lvmTrace("tarl::VoithLvmInstance::~VoithLvmInstance")
         << plugin->GetLocalPluginName() << QLatin1Char('<') + prefix + QLatin1Char('>');
+    // A command written in the same turn (a setpoint just taken) would otherwise wait for an
+    // event loop this socket no longer gets, and go with it.
+    if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+        socket->flush();
+        if (socket->bytesToWrite() > 0)
+            socket->waitForBytesWritten(UnloadFlushMs);
+    }
     if (socket && socket->state() != QAbstractSocket::UnconnectedState)
         socket->close();
     for (QTimer* t :
@@ -308,6 +318,13 @@ void VoithLvmInstance::ReconnectTimerTriggered()
 
 void VoithLvmInstance::ConnectedSlot()
 {
+    {
+        // What the last connection left unfinished would prefix the first reply of this one.
+        QWriteLocker locker(&linkLock);
+        receiveBuffer.clear();
+        skipToLineFeed = false;
+        frameOpen.Set(false);
+    }
     linkConnected = true;
     lvmTrace("tarl::VoithLvmInstance::ConnectedSlot") << "connected to IP:port" << linkSettings;
     if (BridgePublication* p = publication(QStringLiteral(".Link.Connected")))

@@ -7,6 +7,7 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "conversions/finitenumber.h"
 
 #include <QReadLocker>
 #include <QWriteLocker>
@@ -40,6 +41,17 @@ const QList<int> WylandOperatorCommands{InvalidCommand, GoToPosition, CardStatus
 int roundToHundred(double v)
 {
     return int(std::floor(v / 100.0 + 0.5) * 100.0 + 0.5);
+}
+
+// NaN or an infinity would pass the range checks and reach the actuators as a position, a raw
+// step count or a command; such a request is refused with this one line and the value in
+// force stays.
+void traceNotFinite(const char* method, const QVariant& value, int zone = -1)
+{
+    const QString what = zone < 0 ? QString() : QStringLiteral(" for actuator #%1").arg(zone + 1);
+    lvmTrace(method) << QStringLiteral("value %1%2 refused: not a finite number, value in force kept")
+                            .arg(value.toDouble())
+                            .arg(what);
 }
 
 } // namespace
@@ -168,10 +180,14 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
     if (!singleGuard(values, index))
         return;
     LVM_TRIGGERED("UpdateSetupPositionSlope");
-    bool ok = false;
-    const double v = values[0].toDouble(&ok);
-    if (ok)
+    double v = 0.0;
+    if (ToFiniteReal(values[0], v)) {
         positionSlope = v;
+    }
+    else if (HoldsNonFinite(values[0])) {
+        traceNotFinite("tarl::VoithLvmInstance::UpdateSetupPositionSlope", values[0]);
+        writeBackSingle(QStringLiteral(".Setup.PositionSlope"), positionSlope);
+    }
     if (std::fabs(positionSlope) < SlopeMinimum) {
         positionSlope = SlopeReset;
         if (BridgePublication* p = publication(QStringLiteral(".Setup.PositionSlope")))
@@ -186,12 +202,13 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
         if (!singleGuard(values, index))                                                                     \
             return;                                                                                          \
         LVM_TRIGGERED(#method);                                                                              \
-        bool ok = false;                                                                                     \
-        const double v = values[0].toDouble(&ok);                                                            \
+        double v = 0.0;                                                                                      \
+        const bool ok = ToFiniteReal(values[0], v);                                                          \
         if (ok && (accept))                                                                                  \
             member = v;                                                                                      \
-        else if (ok)                                                                                         \
-            lvmTrace("tarl::VoithLvmInstance::" #method) << "value" << v << "refused, kept" << member;       \
+        else if (ok || HoldsNonFinite(values[0]))                                                            \
+            lvmTrace("tarl::VoithLvmInstance::" #method)                                                     \
+                << "value" << values[0].toDouble() << "refused, kept" << member;                             \
         writeBackSingle(QStringLiteral(name), member);                                                       \
     }
 
@@ -246,10 +263,11 @@ void VoithLvmInstance::UpdateSetupPositionNbrRetries(TarnVArray values, int inde
     if (!singleGuard(values, index))
         return;
     LVM_TRIGGERED("UpdateSetupPositionNbrRetries");
-    bool ok = false;
-    const int v = values[0].toInt(&ok);
-    if (ok && v >= 0)
+    int v = 0;
+    if (ToFiniteInt(values[0], v) && v >= 0)
         positionNbrRetries = v;
+    else if (HoldsNonFinite(values[0]))
+        traceNotFinite("tarl::VoithLvmInstance::UpdateSetupPositionNbrRetries", values[0]);
     writeBackSingle(QStringLiteral(".Setup.PositionNbrRetries"), positionNbrRetries);
 }
 
@@ -277,10 +295,12 @@ void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index,
         if (!singleGuard(values, index))                                                                     \
             return;                                                                                          \
         LVM_TRIGGERED(#method);                                                                              \
-        bool ok = false;                                                                                     \
-        const int v = values[0].toInt(&ok);                                                                  \
+        int v = 0;                                                                                           \
+        const bool ok = ToFiniteInt(values[0], v);                                                           \
         if (ok && v >= (low) && v <= (high))                                                                 \
             member = v;                                                                                      \
+        else if (HoldsNonFinite(values[0]))                                                                  \
+            traceNotFinite("tarl::VoithLvmInstance::" #method, values[0]);                                   \
         else if (member < (low) || member > (high))                                                          \
             member = (fallback);                                                                             \
         if (BridgePublication* p = publication(QStringLiteral(name)))                                        \
@@ -298,9 +318,14 @@ void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, 
     if (!singleGuard(values, index))
         return;
     LVM_TRIGGERED("UpdateSetupSupplyFrequency");
-    bool ok = false;
-    const int v = values[0].toInt(&ok);
-    const int frequency = (ok && (v == 50 || v == 60)) ? v : 50;
+    int v = 0;
+    const bool ok = ToFiniteInt(values[0], v);
+    // Not a number is no request for the default frequency either.
+    if (!ok && HoldsNonFinite(values[0])) {
+        traceNotFinite("tarl::VoithLvmInstance::UpdateSetupSupplyFrequency", values[0]);
+        v = supplyFrequency;
+    }
+    const int frequency = (v == 50 || v == 60) ? v : 50;
     const bool changed = frequency != supplyFrequency;
     supplyFrequency = frequency;
     // Also a refused request: the publication shows the frequency in force.
@@ -324,13 +349,22 @@ void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, 
             return;                                                                                          \
         LVM_TRIGGERED(#method);                                                                              \
         bool refused = false;                                                                                \
+        bool notFinite = false;                                                                              \
         for (int k = from; k < to; ++k) {                                                                    \
+            const QVariant& value = values[k - index];                                                       \
             bool ok = true;                                                                                  \
-            const auto v = convert(values[k - index], ok);                                                   \
-            if (ok && (accept))                                                                              \
+            const auto v = convert(value, ok);                                                               \
+            if (ok && (accept)) {                                                                            \
                 member[k] = v;                                                                               \
-            else                                                                                             \
+            }                                                                                                \
+            else if (!ok && HoldsNonFinite(value)) {                                                         \
+                if (!notFinite)                                                                              \
+                    traceNotFinite("tarl::VoithLvmInstance::" #method, value, k);                            \
+                notFinite = refused = true;                                                                  \
+            }                                                                                                \
+            else {                                                                                           \
                 refused = refused || ok;                                                                     \
+            }                                                                                                \
         }                                                                                                    \
         if (refused)                                                                                         \
             writeBack(QStringLiteral(name), member);                                                         \
@@ -339,11 +373,15 @@ void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, 
 namespace {
 double asDouble(const QVariant& v, bool& ok)
 {
-    return v.toDouble(&ok);
+    double d = 0.0;
+    ok = ToFiniteReal(v, d);
+    return d;
 }
 int asInt(const QVariant& v, bool& ok)
 {
-    return v.toInt(&ok);
+    int i = 0;
+    ok = ToFiniteInt(v, i);
+    return i;
 }
 bool asBool(const QVariant& v, bool& ok)
 {
@@ -368,19 +406,34 @@ void VoithLvmInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
     if (!zoneRange(values, index, qMin(nbrZones, setPosition.size()), from, to))
         return;
     LVM_TRIGGERED("UpdateSetPosition");
+    bool taken = false;
+    int notFinite = -1;
     {
         QWriteLocker locker(&setpointLock);
         for (int k = from; k < to; ++k) {
-            bool ok = false;
-            const double v = values[k - index].toDouble(&ok);
-            if (ok) {
+            double v = 0.0;
+            if (ToFiniteReal(values[k - index], v)) {
                 setPosition[k] = v;
+                taken = true;
                 if (!creatingSetting && k < setpointConfirmed.size())
                     setpointConfirmed[k] = true;
             }
+            else if (notFinite < 0 && HoldsNonFinite(values[k - index])) {
+                notFinite = k;
+            }
         }
     }
-    if (IsWylandSystem())
+    if (notFinite >= 0) {
+        traceNotFinite("tarl::VoithLvmInstance::UpdateSetPosition", values[notFinite - index], notFinite);
+        ZoneArray<double> inForce;
+        {
+            QReadLocker locker(&setpointLock);
+            inForce = setPosition;
+        }
+        writeBack(QStringLiteral(".Set.Position"), inForce);
+    }
+    // A request that changed no setpoint gives the positioning nothing new to do.
+    if (IsWylandSystem() && taken)
         WylandEventSequencer(8);
 }
 
@@ -392,11 +445,18 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
     LVM_TRIGGERED("UpdateSetCommand");
     const int replacement = IsWylandSystem() ? int(InvalidCommand) : int(ReadActuatorPosition);
     bool refused = false;
+    bool notFinite = false;
     for (int k = from; k < to; ++k) {
-        bool ok = false;
-        const int v = values[k - index].toInt(&ok);
+        int v = 0;
+        const bool ok = ToFiniteInt(values[k - index], v);
         if (ok && commandAllowed(v)) {
             setCommand[k] = v;
+        }
+        else if (!ok && HoldsNonFinite(values[k - index])) {
+            // Not even the replacement command: the command in force stays.
+            if (!notFinite)
+                traceNotFinite("tarl::VoithLvmInstance::UpdateSetCommand", values[k - index], k);
+            notFinite = refused = true;
         }
         else {
             lvmTrace("tarl::VoithLvmInstance::UpdateSetCommand")
@@ -433,23 +493,31 @@ void VoithLvmInstance::UpdateSetSpeedOrCycles(TarnVArray values, int index, QVar
         return;
     LVM_TRIGGERED("UpdateSetSpeedOrCycles");
     const bool cycles = IsThermIrSystem();
+    const char* method = "tarl::VoithLvmInstance::UpdateSetSpeedOrCycles";
+    int notFinite = -1;
     for (int k = from; k < to; ++k) {
-        bool ok = false;
+        const QVariant& value = values[k - index];
+        if (notFinite < 0 && HoldsNonFinite(value)) {
+            traceNotFinite(method, value, k);
+            notFinite = k;
+        }
         if (cycles) {
-            const int v = values[k - index].toInt(&ok);
-            if (ok)
+            int v = 0;
+            if (ToFiniteInt(value, v))
                 setSpeed[k] = v;
             if (setSpeed[k] < CyclesMin || setSpeed[k] > CyclesMax)
                 setSpeed[k] = (CyclesMax / supplyFrequency) * supplyFrequency;
         }
         else {
-            const double v = values[k - index].toDouble(&ok);
-            if (ok)
+            double v = 0.0;
+            if (ToFiniteReal(value, v))
                 setSpeed[k] = roundToHundred(v);
             if (setSpeed[k] < SpeedMin || setSpeed[k] > SpeedMax)
                 setSpeed[k] = SpeedDefault;
         }
     }
+    if (notFinite >= 0)
+        writeBack(cycles ? QStringLiteral(".Setup.NbrPowerCycles") : QStringLiteral(".Set.Speed"), setSpeed);
     if (cycles && !setSpeed.isEmpty())
         lvmTrace("tarl::VoithLvmInstance::UpdateSetSpeedOrCycles")
             << QStringLiteral("number of power cycles: %1").arg(setSpeed[0]);
@@ -461,13 +529,19 @@ void VoithLvmInstance::UpdateSetCalibrationSpeed(TarnVArray values, int index, Q
     if (!zoneRange(values, index, qMin(nbrZones, setInitSpeed.size()), from, to))
         return;
     LVM_TRIGGERED("UpdateSetCalibrationSpeed");
+    int notFinite = -1;
     for (int k = from; k < to; ++k) {
-        bool ok = false;
-        const double v = values[k - index].toDouble(&ok);
-        if (ok)
+        double v = 0.0;
+        if (ToFiniteReal(values[k - index], v))
             setInitSpeed[k] = roundToHundred(v);
-        if (!ok || setInitSpeed[k] < SpeedMin || setInitSpeed[k] > SpeedMax)
+        else if (notFinite < 0 && HoldsNonFinite(values[k - index]))
+            notFinite = k;
+        if (setInitSpeed[k] < SpeedMin || setInitSpeed[k] > SpeedMax)
             setInitSpeed[k] = SpeedDefault;
+    }
+    if (notFinite >= 0) {
+        traceNotFinite("tarl::VoithLvmInstance::UpdateSetCalibrationSpeed", values[notFinite - index], notFinite);
+        writeBack(QStringLiteral(".Set.InitSpeed"), setInitSpeed);
     }
 }
 
@@ -477,13 +551,19 @@ void VoithLvmInstance::UpdateSetMotorCurrent(TarnVArray values, int index, QVari
     if (!zoneRange(values, index, qMin(nbrZones, setMotorCurrent.size()), from, to))
         return;
     LVM_TRIGGERED("UpdateSetMotorCurrent");
+    int notFinite = -1;
     for (int k = from; k < to; ++k) {
-        bool ok = false;
-        const double v = values[k - index].toDouble(&ok);
-        if (ok)
+        double v = 0.0;
+        if (ToFiniteReal(values[k - index], v))
             setMotorCurrent[k] = v;
-        if (!ok || setMotorCurrent[k] < MotorCurrentMin || setMotorCurrent[k] > MotorCurrentMax)
+        else if (notFinite < 0 && HoldsNonFinite(values[k - index]))
+            notFinite = k;
+        if (setMotorCurrent[k] < MotorCurrentMin || setMotorCurrent[k] > MotorCurrentMax)
             setMotorCurrent[k] = MotorCurrentMax;
+    }
+    if (notFinite >= 0) {
+        traceNotFinite("tarl::VoithLvmInstance::UpdateSetMotorCurrent", values[notFinite - index], notFinite);
+        writeBack(QStringLiteral(".Set.MotorCurrent"), setMotorCurrent);
     }
 }
 

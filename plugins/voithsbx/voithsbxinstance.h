@@ -184,6 +184,12 @@ private:
     // A link timing from a slot's values: one whole number at index 0, replaced by fallback and
     // written back with "publisher" when it is none or outside 0 to maximum. False: not for us.
     bool takeLinkTiming(const TarnVArray& values, int index, Pub id, int maximum, int fallback, int& field);
+    // A setting's request: false, and the field as it was, when the value does not convert; NaN
+    // and infinities are also traced and the value in force published again.
+    bool takeReal(Pub id, const QVariant& value, double& field, const char* method);
+    template <typename T>
+    bool takeTable(Pub id, QVarLengthArray<T, 256>& table, const TarnVArray& values, int index, const char* method);
+    void takeDelay(Pub id, const TarnVArray& values, int index, int& delay, const char* method);
     void createSetupPublications();
     void createActualPublications();
     double simulatedSetpoint() const;

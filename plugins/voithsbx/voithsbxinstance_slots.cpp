@@ -9,6 +9,7 @@
 #include "voithsbxtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "conversions/finitenumber.h"
 #include "publication.h"
 
 #include <climits>
@@ -32,22 +33,16 @@ constexpr double DeltaGainMax = 100.0;
 // Bus commands the driver knows: 0 none, 1 stop bus … 5 reset module error.
 constexpr int BusCommandMax = 5;
 
+// NaN and infinities are no value for an output word or a timer: Qt would give the int 0. The
+// numeric conversions refuse them and leave the target as it was.
 bool convert(const QVariant& v, int& out)
 {
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    if (ok)
-        out = i;
-    return ok;
+    return ToFiniteInt(v, out);
 }
 
 bool convert(const QVariant& v, double& out)
 {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (ok)
-        out = d;
-    return ok;
+    return ToFiniteReal(v, out);
 }
 
 bool convert(const QVariant& v, bool& out)
@@ -58,6 +53,8 @@ bool convert(const QVariant& v, bool& out)
 
 bool convert(const QVariant& v, quint16& out)
 {
+    if (HoldsNonFinite(v))
+        return false;
     bool ok = false;
     const qulonglong u = v.toULongLong(&ok);
     if (ok)
@@ -71,14 +68,40 @@ bool convert(const QVariant& v, QString& out)
     return true;
 }
 
-// Copies values into target from index on; values beyond the table are dropped, a value that
-// does not convert leaves its element as it was. Returns whether the slot acted.
-template <typename T> bool storeTable(QVarLengthArray<T, 256>& target, const TarnVArray& values, int index)
+// One line for a request that is no finite number; the value in force stays.
+void traceNotFinite(const char* method, const QVariant& value, int element = -1)
 {
+    const QString what = element < 0 ? QString() : QStringLiteral(" at index %1").arg(element);
+    sbxTrace(method) << QStringLiteral("value %1%2 refused: not a finite number, value in force kept")
+                            .arg(value.toDouble())
+                            .arg(what);
+}
+
+template <typename T> TarnVArray arrayOf(const QVarLengthArray<T, 256>& table)
+{
+    TarnVArray out;
+    out.reserve(table.size());
+    for (const T& v : table)
+        out.append(QVariant::fromValue(v));
+    return out;
+}
+
+// Copies values into target from index on; values beyond the table are dropped, a value that
+// does not convert leaves its element as it was. Returns whether the slot acted; notFinite is
+// the first element refused as no finite number (traced under method), -1 when none was.
+template <typename T>
+bool storeTable(QVarLengthArray<T, 256>& target, const TarnVArray& values, int index, const char* method,
+                int& notFinite)
+{
+    notFinite = -1;
     if (index < 0 || values.isEmpty())
         return false;
-    for (int k = 0; index + k < target.size() && k < values.size(); ++k)
-        convert(values.at(k), target[index + k]);
+    for (int k = 0; index + k < target.size() && k < values.size(); ++k) {
+        if (!convert(values.at(k), target[index + k]) && notFinite < 0 && HoldsNonFinite(values.at(k))) {
+            notFinite = index + k;
+            traceNotFinite(method, values.at(k), notFinite);
+        }
+    }
     return true;
 }
 
@@ -90,11 +113,41 @@ bool scalarArgument(const TarnVArray& values, int index)
 
 } // namespace
 
+template <typename T>
+bool VoithSbxInstance::takeTable(Pub id, QVarLengthArray<T, 256>& table, const TarnVArray& values, int index,
+                                 const char* method)
+{
+    int notFinite = -1;
+    if (!storeTable(table, values, index, method, notFinite))
+        return false;
+    // The publication holds the refused value: it shows the table in force again.
+    if (notFinite >= 0)
+        publishArray(id, arrayOf(table));
+    return true;
+}
+
+bool VoithSbxInstance::takeReal(Pub id, const QVariant& value, double& field, const char* method)
+{
+    if (convert(value, field))
+        return true;
+    if (HoldsNonFinite(value)) {
+        traceNotFinite(method, value);
+        publishScalar(id, field);
+    }
+    return false;
+}
+
 bool VoithSbxInstance::takeLinkTiming(const TarnVArray& values, int index, Pub id, int maximum, int fallback,
                                       int& field)
 {
     if (index != 0 || values.size() != 1)
         return false;
+    if (HoldsNonFinite(values.at(0))) {
+        // Neither a timing nor a request for the fallback: the timer runs on as it is.
+        traceNotFinite("tarl::VoithSbxInstance::takeLinkTiming", values.at(0));
+        publishScalar(id, field);
+        return false;
+    }
     bool ok = false;
     field = values.at(0).toInt(&ok);
     if (!ok || field < 0 || field > maximum) {
@@ -124,7 +177,7 @@ void VoithSbxInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
 
 void VoithSbxInstance::UpdateSetupAddressTable(TarnVArray values, int index, QVariant)
 {
-    storeTable(addressTable, values, index);
+    takeTable(SetupAddressTable, addressTable, values, index, "tarl::VoithSbxInstance::UpdateSetupAddressTable");
 }
 
 void VoithSbxInstance::UpdateSetupSimulationMode(TarnVArray values, int index, QVariant)
@@ -137,7 +190,7 @@ void VoithSbxInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
 {
     if (!scalarArgument(values, index))
         return;
-    convert(values.at(0), positionSlope);
+    takeReal(SetupPositionSlope, values.at(0), positionSlope, "tarl::VoithSbxInstance::UpdateSetupPositionSlope");
     if (std::fabs(positionSlope) < SlopeMinimum) {
         positionSlope = SlopeFallback;
         publishScalar(SetupPositionSlope, SlopeFallback);
@@ -147,25 +200,25 @@ void VoithSbxInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
 void VoithSbxInstance::UpdateSetupPositionOffset(TarnVArray values, int index, QVariant)
 {
     if (scalarArgument(values, index))
-        convert(values.at(0), positionOffset);
+        takeReal(SetupPositionOffset, values.at(0), positionOffset, "tarl::VoithSbxInstance::UpdateSetupPositionOffset");
 }
 
 void VoithSbxInstance::UpdateSetupPositionMinimum(TarnVArray values, int index, QVariant)
 {
     if (scalarArgument(values, index))
-        convert(values.at(0), positionMinimum);
+        takeReal(SetupPositionMinimum, values.at(0), positionMinimum, "tarl::VoithSbxInstance::UpdateSetupPositionMinimum");
 }
 
 void VoithSbxInstance::UpdateSetupPositionMaximum(TarnVArray values, int index, QVariant)
 {
     if (scalarArgument(values, index))
-        convert(values.at(0), positionMaximum);
+        takeReal(SetupPositionMaximum, values.at(0), positionMaximum, "tarl::VoithSbxInstance::UpdateSetupPositionMaximum");
 }
 
 void VoithSbxInstance::UpdateSetupPositionDeadBand(TarnVArray values, int index, QVariant)
 {
     if (scalarArgument(values, index))
-        convert(values.at(0), positionDeadBand);
+        takeReal(SetupPositionDeadBand, values.at(0), positionDeadBand, "tarl::VoithSbxInstance::UpdateSetupPositionDeadBand");
 }
 
 void VoithSbxInstance::UpdateSetupPositionDeltaGain(TarnVArray values, int index, QVariant)
@@ -173,6 +226,8 @@ void VoithSbxInstance::UpdateSetupPositionDeltaGain(TarnVArray values, int index
     if (!scalarArgument(values, index))
         return;
     double gain = 0.0;
+    if (HoldsNonFinite(values.at(0)))
+        traceNotFinite("tarl::VoithSbxInstance::UpdateSetupPositionDeltaGain", values.at(0));
     if (convert(values.at(0), gain) && gain >= 0.0 && gain <= DeltaGainMax)
         positionDeltaGain = gain;
     else if (positionDeltaGain < 0.0 || positionDeltaGain > DeltaGainMax)
@@ -185,20 +240,30 @@ void VoithSbxInstance::UpdateSetupPositionClearMask(TarnVArray values, int index
     if (!scalarArgument(values, index))
         return;
     quint16 mask = 0;
-    if (!convert(values.at(0), mask))
+    if (HoldsNonFinite(values.at(0))) {
+        traceNotFinite("tarl::VoithSbxInstance::UpdateSetupPositionClearMask", values.at(0));
+        mask = positionClearMask;
+    }
+    else if (!convert(values.at(0), mask)) {
         mask = 0;
+    }
     positionClearMask = mask;
     updateIfChanged(SetupPositionClearMask, QVariant::fromValue(positionClearMask));
 }
 
 // A negative delay cannot start a timer and would stop the sequencer for good: it is taken as 0.
-static void takeDelay(const TarnVArray& values, int index, int& delay, const char* method)
+void VoithSbxInstance::takeDelay(Pub id, const TarnVArray& values, int index, int& delay, const char* method)
 {
     if (!scalarArgument(values, index))
         return;
     int ms = 0;
-    if (!convert(values.at(0), ms))
+    if (!convert(values.at(0), ms)) {
+        if (HoldsNonFinite(values.at(0))) {
+            traceNotFinite(method, values.at(0));
+            publishScalar(id, delay);
+        }
         return;
+    }
     if (ms < 0) {
         sbxTrace(method) << "negative delay" << ms << "ms taken as 0 ms";
         ms = 0;
@@ -208,44 +273,53 @@ static void takeDelay(const TarnVArray& values, int index, int& delay, const cha
 
 void VoithSbxInstance::UpdateSetupSolenoidValveOpenDelay(TarnVArray values, int index, QVariant)
 {
-    takeDelay(values, index, solenoidValveOpenDelay, "tarl::VoithSbxInstance::UpdateSetupSolenoidValveOpenDelay");
+    takeDelay(SetupSolenoidValveOpenDelay, values, index, solenoidValveOpenDelay, "tarl::VoithSbxInstance::UpdateSetupSolenoidValveOpenDelay");
 }
 
 void VoithSbxInstance::UpdateSetupSolenoidValveCloseDelay(TarnVArray values, int index, QVariant)
 {
-    takeDelay(values, index, solenoidValveCloseDelay,
+    takeDelay(SetupSolenoidValveCloseDelay, values, index, solenoidValveCloseDelay,
               "tarl::VoithSbxInstance::UpdateSetupSolenoidValveCloseDelay");
 }
 
 void VoithSbxInstance::UpdateSetupIPConverterSettleDelay(TarnVArray values, int index, QVariant)
 {
-    takeDelay(values, index, ipConverterSettleDelay, "tarl::VoithSbxInstance::UpdateSetupIPConverterSettleDelay");
+    takeDelay(SetupIPConverterSettleDelay, values, index, ipConverterSettleDelay, "tarl::VoithSbxInstance::UpdateSetupIPConverterSettleDelay");
 }
 
 void VoithSbxInstance::UpdateSetupSteamValveSettleDelay(TarnVArray values, int index, QVariant)
 {
     // A real number cut to whole milliseconds.
-    double ms = 0.0;
-    if (!scalarArgument(values, index) || !convert(values.at(0), ms) || !std::isfinite(ms))
+    const char* method = "tarl::VoithSbxInstance::UpdateSetupSteamValveSettleDelay";
+    if (!scalarArgument(values, index))
         return;
+    double ms = 0.0;
+    if (!convert(values.at(0), ms)) {
+        if (HoldsNonFinite(values.at(0))) {
+            traceNotFinite(method, values.at(0));
+            publishScalar(SetupSteamValveSettleDelay, steamValveSettleDelay);
+        }
+        return;
+    }
     TarnVArray whole{int(std::trunc(qBound(double(INT_MIN), ms, double(INT_MAX))))};
-    takeDelay(whole, 0, steamValveSettleDelay, "tarl::VoithSbxInstance::UpdateSetupSteamValveSettleDelay");
+    takeDelay(SetupSteamValveSettleDelay, whole, 0, steamValveSettleDelay, method);
 }
 
 void VoithSbxInstance::UpdateActuatorModeDisable(TarnVArray values, int index, QVariant)
 {
-    storeTable(actuatorDisable, values, index);
+    int notFinite = -1;
+    storeTable(actuatorDisable, values, index, "tarl::VoithSbxInstance::UpdateActuatorModeDisable", notFinite);
 }
 
 void VoithSbxInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
 {
     QWriteLocker lock(&setpointLock);
-    storeTable(setPosition, values, index);
+    takeTable(SetPosition, setPosition, values, index, "tarl::VoithSbxInstance::UpdateSetPosition");
 }
 
 void VoithSbxInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
 {
-    storeTable(setCommand, values, index);
+    takeTable(SetCommand, setCommand, values, index, "tarl::VoithSbxInstance::UpdateSetCommand");
 }
 
 void VoithSbxInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
@@ -263,10 +337,14 @@ void VoithSbxInstance::UpdateIbsBusCommand(TarnVArray values, int index, QVarian
 {
     if (index != 0 || values.size() != 1)
         return;
-    bool ok = false;
-    const int command = values.at(0).toInt(&ok);
-    if (!ok || command < 0 || command > BusCommandMax)
+    int command = 0;
+    if (!convert(values.at(0), command) || command < 0 || command > BusCommandMax) {
+        if (HoldsNonFinite(values.at(0))) {
+            traceNotFinite("tarl::VoithSbxInstance::UpdateIbsBusCommand", values.at(0));
+            updateIfChanged(IbsBusCommand, int(busCommand));
+        }
         return;
+    }
     if (!runIbsBusCommand(IbsBusCommandTyp(command))) {
         sbxTrace("tarl::VoithSbxInstance::UpdateIbsBusCommand") << "failed to run Interbus-S command:" << command;
         // The request left the refused number in the publication; it shows the command that
@@ -277,7 +355,7 @@ void VoithSbxInstance::UpdateIbsBusCommand(TarnVArray values, int index, QVarian
 
 void VoithSbxInstance::UpdateIbsDigitalOutputs(TarnVArray values, int index, QVariant)
 {
-    if (storeTable(ioDigitalOutputs, values, index))
+    if (takeTable(IbsDigitalOutputs, ioDigitalOutputs, values, index, "tarl::VoithSbxInstance::UpdateIbsDigitalOutputs"))
         updateIbsDigitalOutputs(ioDigitalOutputs);
 }
 
@@ -297,13 +375,14 @@ void VoithSbxInstance::UpdateIbsModuleList(TarnVArray values, int index, QVarian
 
 void VoithSbxInstance::UpdateIbsModuleNames(TarnVArray values, int index, QVariant)
 {
-    if (storeTable(ioModuleNames, values, index))
+    int notFinite = -1;
+    if (storeTable(ioModuleNames, values, index, "tarl::VoithSbxInstance::UpdateIbsModuleNames", notFinite))
         updateIbsModuleNames(ioModuleNames);
 }
 
 void VoithSbxInstance::UpdateIbsBusConfigRef(TarnVArray values, int index, QVariant)
 {
-    if (storeTable(ioBusConfigRef, values, index))
+    if (takeTable(IbsBusConfigRef, ioBusConfigRef, values, index, "tarl::VoithSbxInstance::UpdateIbsBusConfigRef"))
         updateIbsBusConfigRef(ioBusConfigRef);
 }
 

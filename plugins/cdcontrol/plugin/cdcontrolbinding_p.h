@@ -10,6 +10,7 @@
 #include "cdcontrolpublishing.h"
 #include "cdcontroltrace_p.h"
 
+#include "conversions/finitenumber.h"
 #include "tarntypes.h"
 
 #include <QString>
@@ -62,25 +63,16 @@ inline bool insideArray(const TarnVArray& values, int index, int size)
 
 enum class Conversion { Tested, Untested };
 
-inline bool isFloating(const QVariant& v)
-{
-    return v.userType() == QMetaType::Double || v.userType() == QMetaType::Float;
-}
-
 // A finite real. Untested: a value that does not convert counts as 0.
 inline bool toReal(const QVariant& v, double& out, Conversion conversion = Conversion::Tested)
 {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok) {
-        if (conversion == Conversion::Tested)
-            return false;
-        out = 0.0;
+    if (tarl::ToFiniteReal(v, out))
         return true;
-    }
-    if (!std::isfinite(d))
+    bool ok = false;
+    v.toDouble(&ok);
+    if (ok || conversion == Conversion::Tested)
         return false;
-    out = d;
+    out = 0.0;
     return true;
 }
 
@@ -88,21 +80,11 @@ inline bool toReal(const QVariant& v, double& out, Conversion conversion = Conve
 // those beyond int are refused.
 inline bool toInt(const QVariant& v, int& out, Conversion conversion = Conversion::Tested)
 {
-    if (isFloating(v)) {
-        const double d = v.toDouble();
-        if (!std::isfinite(d) || d < double(std::numeric_limits<int>::min()) ||
-            d > double(std::numeric_limits<int>::max()))
-            return false;
-    }
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    if (!ok) {
-        if (conversion == Conversion::Tested)
-            return false;
-        out = 0;
+    if (tarl::ToFiniteInt(v, out))
         return true;
-    }
-    out = i;
+    if (tarl::HoldsReal(v) || conversion == Conversion::Tested)
+        return false;
+    out = 0;
     return true;
 }
 

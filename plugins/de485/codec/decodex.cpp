@@ -1,6 +1,7 @@
 #include "decodex.h"
 
 #include "algo/vmath.h"
+#include "conversions/finitenumber.h"
 
 #include <QStringList>
 
@@ -143,11 +144,10 @@ QVariant DECodex::frameFor(Command command, int k, const Inputs& inputs)
         if (k >= slopesIn.size() || k >= offsetsIn.size() || !slopesIn.at(k).isValid() ||
             !offsetsIn.at(k).isValid())
             return QVariant();
-        bool okSlope = false;
-        bool okOffset = false;
-        const int slope = slopesIn.at(k).toInt(&okSlope);
-        const int offset = offsetsIn.at(k).toInt(&okOffset);
-        if (!okSlope || !okOffset)
+        // NaN would otherwise go out as 0.
+        int slope = 0;
+        int offset = 0;
+        if (!tarl::ToFiniteInt(slopesIn.at(k), slope) || !tarl::ToFiniteInt(offsetsIn.at(k), offset))
             return QVariant();
         return fill("%1>[%2:SETSLOPE:%3:%4]").arg(slope).arg(offset);
     }
@@ -160,9 +160,8 @@ QVariant DECodex::frameFor(Command command, int k, const Inputs& inputs)
         const TarnVArray& adc = *inputs.first;
         if (k >= adc.size() || !adc.at(k).isValid())
             return QVariant();
-        bool ok = false;
-        const int value = adc.at(k).toInt(&ok);
-        if (!ok)
+        int value = 0;
+        if (!tarl::ToFiniteInt(adc.at(k), value))
             return QVariant();
         return fill("%1>[%2:SETADCOFSMAN:%3]").arg(value);
     }

@@ -4,6 +4,7 @@
 #include "serialcodex.h"
 #include "transceiver.h"
 
+#include "conversions/finitenumber.h"
 #include "publication.h"
 #include "sqlpublication.h"
 #include "tarnplugin.h"
@@ -265,6 +266,7 @@ void DE485::handleStatus(const TarnVArray& answers)
         if (!setpointsPublication)
             setpointsPublication = makePublication(".Actuator.Setpoints", QVariant::Int, nbrZones,
                                                    "Auto Determined DE Actuators Setpoints", first, InitialUpdate);
+        setpointsInForce = first;
         if (!serviceModeLockoutPublication)
             serviceModeLockoutPublication =
                 makePublication(".Actuator.ServiceModeLockout", QVariant::Bool, nbrZones,
@@ -289,6 +291,25 @@ void DE485::handleStatus(const TarnVArray& answers)
         serviceModeLockoutPublication->RequestData(lockout, 0, nbrZones);
     TarnVArray next = filled(NoSetpointFrame, nbrZones);
     bool moveNeeded = false;
+    bool refused = false;
+    setpointsInForce.resize(nbrZones);
+    for (int i = 0; i < nbrZones && i < setpoints.size(); ++i) {
+        int taken = 0;
+        if (tarl::ToFiniteInt(setpoints.at(i), taken)) {
+            setpointsInForce[i] = taken;
+        }
+        else if (tarl::HoldsNonFinite(setpoints.at(i))) {
+            // Qt reads NaN as the int 0: the zone would be driven to its end. The setpoint in
+            // force stays and is shown again.
+            serialTrace(AnswerMethod) << QStringLiteral("setpoint %1 of zone %2 refused: not a finite number")
+                                             .arg(setpoints.at(i).toDouble())
+                                             .arg(i + 1);
+            setpoints[i] = setpointsInForce.at(i);
+            refused = true;
+        }
+    }
+    if (refused)
+        setpointsPublication->Update(setpoints, 0, AutoSet);
     for (int i = 0; i < nbrZones; ++i) {
         if (answers.value(i).toString().isEmpty() || lockout.value(i).toBool())
             continue;

@@ -95,6 +95,8 @@ private:
     Publication* startCalibrationPublication = nullptr;
     Publication* serviceModeLockoutPublication = nullptr;
     int nbrZones = -1;
+    // The last setpoint of every zone that was a number: what a refused one leaves in force.
+    TarnVArray setpointsInForce;
     bool calibrationRequested = false;
     bool displayInVolts = false;
     bool busy = false;

@@ -305,8 +305,13 @@ void DE485TcpIpInstance::createSettings()
                 return p;
             bool ok = false;
             const double stored = v.value(0).toDouble(&ok);
-            if (ok && !std::isnan(stored)) {
+            if (ok && std::isfinite(stored)) {
                 field = qBound(lo, stored, hi);
+                writeBack(p, field);
+            }
+            else if (ok) {
+                // Not a number is no value near a limit: the default stays and is shown.
+                traceSetting(1, QStringLiteral("%1 %2 refused: not a finite number").arg(name).arg(stored));
                 writeBack(p, field);
             }
             traceSetting(1, QString::fromLatin1(trace).arg(dbl(field)));
@@ -512,6 +517,8 @@ void DE485TcpIpInstance::sizeZoneArrays()
     statusTimeouts.resize(n);
     setpointRetries.resize(n);
     lastSetpoints.resize(n);
+    setpointsInForce.clear();
+    setpointsInForce.resize(n);
     simulatedPositions.resize(n);
     for (int k = 0; k < n; ++k) {
         statusTimeouts[k] = 0;

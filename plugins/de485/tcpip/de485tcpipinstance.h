@@ -259,6 +259,8 @@ private:
     QVarLengthArray<int, 256> statusTimeouts;
     QVarLengthArray<int, 256> setpointRetries;
     DoubleArray lastSetpoints;
+    // Every zone's last setpoint that was a number: what a refused one leaves in force.
+    TarnVArray setpointsInForce;
     DoubleArray simulatedPositions;
 };
 

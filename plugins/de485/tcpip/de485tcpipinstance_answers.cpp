@@ -14,6 +14,7 @@
 
 #include "bridge/bridgepublication.h"
 #include "conversions/conversions.h"
+#include "conversions/finitenumber.h"
 #include "publication.h"
 
 #include <cmath>
@@ -402,6 +403,19 @@ void DE485TcpIpInstance::controlZones(const TarnVArray& positions, int valid)
     bool movesNeeded = false;
     bool followed = false;
     for (int k = 0; k < p; ++k) {
+        if (tarl::HoldsNonFinite(setpoints.value(k))) {
+            // NaN or an infinity written as a setpoint: the setpoint in force stays and is shown
+            // again (none yet: the zone is not moved).
+            deTrace(logHeader) << QStringLiteral("setpoint %1 of zone %2 refused: not a finite number, %3 kept")
+                                      .arg(setpoints.value(k).toDouble())
+                                      .arg(k + 1)
+                                      .arg(setpointsInForce.value(k).toString());
+            setpoints[k] = setpointsInForce.value(k);
+            followed = true;
+        }
+        else if (k < setpointsInForce.size()) {
+            setpointsInForce[k] = setpoints.value(k);
+        }
         bool spOk = false, fbOk = false, stOk = false;
         const double sp = setpoints.value(k).toDouble(&spOk);
         const double fb = feedbacks.value(k).toDouble(&fbOk);
@@ -489,6 +503,8 @@ void DE485TcpIpInstance::createFirstGroup(const TarnVArray& positions)
                        perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator setpoints"),
                                QVariant::Double),
                        values);
+    setpointsInForce = read(setpointsPublication, n);
+    setpointsInForce.resize(n);
     values = repeated(true, n);
     if (!serviceModePublication)
         createOrUpdate(

@@ -43,6 +43,13 @@ TransCeiver2::~TransCeiver2()
     disconnect(this, nullptr, this, nullptr);
     delete reconnectTimer;
     delete sendTimer;
+    // A frame written in this same turn (a list dispatched just before the unload) would wait
+    // for an event loop this socket no longer gets: abort() would drop it.
+    if (state() == QAbstractSocket::ConnectedState) {
+        flush();
+        if (bytesToWrite() > 0)
+            waitForBytesWritten(GoingAwayFlushMs);
+    }
     abort();
 }
 

@@ -25,6 +25,8 @@ using tarl::TarnVArray;
 
 // Default TCP port of the first port of a serial-device server.
 constexpr int DefaultLinePort = 4001;
+// How long going away may wait for the last written frame to leave (ms).
+constexpr int GoingAwayFlushMs = 1000;
 
 class TransCeiver2 : public QTcpSocket {
     Q_OBJECT

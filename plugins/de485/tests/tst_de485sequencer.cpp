@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 using namespace de485test;
 using desim::DeLineSimulator;
 using tarl::test::PlatformHarness;
@@ -170,6 +172,7 @@ void TestDe485Sequencer::sequencer_data()
     QTest::newRow("scaled setpoint")
         << 0 << 1 << 4 << QVariantMap{{".Actuator.Scaling.Slopes", QVariantList{1.0, 1.0, 2.0, 1.0}}} << "scaled";
     QTest::newRow("dead band 2.0: 41.5 stays, 42.0 moves") << 0 << 1 << 6 << QVariantMap() << "dead band";
+    QTest::newRow("not a number: refused, 40 kept") << 0 << 1 << 6 << QVariantMap() << "not finite";
     QTest::newRow("stuck zone: retries, then POSERROR")
         << 0 << 1 << 6 << QVariantMap{{".Setpoint.RetriesMax", 3}} << "retries";
     QTest::newRow("silent zone fails, slice-lip neighbours disabled")
@@ -275,6 +278,16 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {42.0}, 2));
         QVERIFY(waitForSent(QStringLiteral("SET POINT"), 1));
         QCOMPARE(sent(QStringLiteral("SET POINT")).first(), QStringLiteral("[D03:SET POINT:042]"));
+    }
+    else if (situation == QLatin1String("not finite")) {
+        unlockAll(n);
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {std::numeric_limits<double>::quiet_NaN()}, 2));
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {50.0}, 4));
+        QVERIFY(waitForSent(QStringLiteral("SET POINT"), 1));
+        QCOMPARE(sent(QStringLiteral("SET POINT")).first(), QStringLiteral("[D05:SET POINT:050]"));
+        QCOMPARE(sent(QStringLiteral("D03:SET POINT")), QStringList());
+        QCOMPARE(now(QStringLiteral(".Actuator.Setpoints")).value(2).toString(), QStringLiteral("40"));
     }
     else if (situation == QLatin1String("retries")) {
         line->actuator(id(type, 2))->stuck = true;

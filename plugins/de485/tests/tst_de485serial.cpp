@@ -335,6 +335,18 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     QVERIFY(sim.requestTexts().filter(QStringLiteral("[D02:SET POINT")).isEmpty());
     QCOMPARE(sim.actuator(2)->position, 1010);
 
+    // Not a number written as a setpoint (Qt reads it as the int 0): refused and the setpoint in
+    // force shown again; while another zone moves the zone is only sent that setpoint.
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Feedbacks").value(0).toInt(), 500, 5000);
+    sim.clearLog();
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {std::numeric_limits<double>::quiet_NaN()}, 2));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {1530}, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D04:SET POINT:1530]")), 5000);
+    for (const QString& frame : sim.requestTexts().filter(QStringLiteral("[D03:SET POINT")))
+        QCOMPARE(frame, QStringLiteral("[D03:SET POINT:1020]"));
+    QCOMPARE(sim.actuator(3)->position, 1020);
+    QCOMPARE(valuesOf(harness, p + ".Actuator.Setpoints").value(2).toString(), QStringLiteral("1020"));
+
     // Edge calibration of zone 3; the request is reset.
     QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {500, 1010}, 0));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Feedbacks").value(0).toInt(), 500, 5000);

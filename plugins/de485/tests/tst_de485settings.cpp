@@ -5,6 +5,8 @@
 #include "delinesimulator.h"
 #include "transceiver2.h"
 
+#include <limits>
+
 using namespace de485test;
 using tarl::test::PlatformHarness;
 
@@ -168,6 +170,9 @@ void TestDe485Settings::storedValues_data()
                                        << ".System.NbrLinks" << QVariantList{8} << QVariantList{8};
     QTest::newRow("dead band clamped") << QList<StoredRow>{row(".Setpoint.Deadband", {50.0}, "double")}
                                        << ".Setpoint.Deadband" << QVariantList{20.0} << QVariantList{20.0};
+    QTest::newRow("dead band infinite keeps 2")
+        << QList<StoredRow>{row(".Setpoint.Deadband", {std::numeric_limits<double>::infinity()}, "double")}
+        << ".Setpoint.Deadband" << QVariantList{2.0} << QVariantList{2.0};
     QTest::newRow("verbose level 7 falls back to 1") << QList<StoredRow>{row(".VerboseLevel", {7}, "int")}
                                                      << ".VerboseLevel" << QVariantList{1} << QVariantList{1};
     QTest::newRow("A01:1 on a dilution system is generated anew")

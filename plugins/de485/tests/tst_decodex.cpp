@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using de485::DECodex;
 using tarl::TarnVArray;
 
@@ -120,6 +122,14 @@ void TestDECodex::codec_data()
         << d01 << 1 << one << zero << "setslope 0 1" << QVariantList{9100} << QVariantList{none} << "-";
     QTest::newRow("manual ADC offset") << d01 << 1 << one << zero << "adcman 0 1" << QVariantList{-12}
                                        << QVariantList() << "1>[D01:SETADCOFSMAN:-12]";
+    // Qt reads NaN as the int 0, which would go out as a slope, an offset or an ADC offset.
+    QTest::newRow("set slope or offset not a number")
+        << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0} << QVariantList{0.0, 0.0} << "setslope 0 2"
+        << QVariantList{std::numeric_limits<double>::quiet_NaN(), 9100}
+        << QVariantList{-4000, std::numeric_limits<double>::infinity()} << "-|-";
+    QTest::newRow("manual ADC offset not a number")
+        << d01 << 1 << one << zero << "adcman 0 1" << QVariantList{std::numeric_limits<double>::quiet_NaN()}
+        << QVariantList() << "-";
     QTest::newRow("volts on for every mapped zone")
         << QStringList{"D01:1", QString(), "D03:2"} << 2 << QVariantList{1.0, 1.0, 1.0}
         << QVariantList{0.0, 0.0, 0.0} << "volt 0 3" << QVariantList() << QVariantList()

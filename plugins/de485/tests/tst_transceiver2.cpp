@@ -108,6 +108,7 @@ private slots:
     void answerWhileIdleIsReported();
     void socketOptionsFollowTheRetryPeriod();
     void noiseThenAnswer();
+    void frameWrittenBeforeGoingAway();
 };
 
 namespace {
@@ -328,6 +329,20 @@ void TestTransCeiver2::listRules()
     // The completion base is added to every index.
     QCOMPARE(rec.reports, (QStringList{"11:[D01:POSITION:100:98]", "12:[D02:POSITION:110:108]"}));
     QCOMPARE(sim.requestTexts(), (QStringList{"[D01:STATUS]", "[D02:STATUS]"}));
+}
+
+// A frame written in the same turn as the transceiver goes (the instance unloading right after
+// it dispatched a list) still reaches the line.
+void TestTransCeiver2::frameWrittenBeforeGoingAway()
+{
+    DeLineSimulator sim;
+    sim.addActuators({"D01"});
+    QVERIFY(sim.listen());
+    auto* line = new TransCeiver2(settingsOf(sim), 0, TestReconnectMs, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(line->isLinkConnected(), 5000);
+    QVERIFY(line->SendFrames(1, 0, 1000, framesOf({"[D01:SET POINT:050]"})));
+    delete line;
+    QTRY_COMPARE_WITH_TIMEOUT(sim.requestTexts(), QStringList{"[D01:SET POINT:050]"}, 5000);
 }
 
 void TestTransCeiver2::answerWhileIdleIsReported()

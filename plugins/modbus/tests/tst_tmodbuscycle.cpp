@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using namespace tmodbustest;
@@ -70,6 +71,8 @@ private slots:
     void secondCycleWritesPositionsRead();
     void setpointRequestGoesOutNextCycle();
     void oneShotGoesOutOnce();
+    void notFiniteRequestRefused_data();
+    void notFiniteRequestRefused();
     void slavesAndEmptySlots_data();
     void slavesAndEmptySlots();
     void heartBeat();
@@ -209,6 +212,49 @@ void TestTModBusCycle::oneShotGoesOutOnce()
     sim->clearRequests();
     pollOnce();
     QCOMPARE(sim->requests().at(0).values.at(8 + 1), 0);
+}
+
+void TestTModBusCycle::notFiniteRequestRefused_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<double>("value");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("setpoint") << ".Set.Position" << 2 << nan;
+    QTest::newRow("slope") << ".Setup.PositionSlope" << 0 << nan;
+    QTest::newRow("offset") << ".Setup.PositionOffset" << 0 << -inf;
+    QTest::newRow("real table") << ".Set.Hysteresis" << 1 << inf;
+    QTest::newRow("int table") << ".Set.OpenOrCloseStopLimit" << 1 << nan;
+    QTest::newRow("poll cycle") << ".Link.PollCycle" << 0 << nan;
+}
+
+// NaN or an infinity, as a telnet "wr" hands it in, is refused: the publication shows the value
+// in force again and the next cycle writes the same registers as the one before.
+void TestTModBusCycle::notFiniteRequestRefused()
+{
+    QFETCH(QString, relative);
+    QFETCH(int, index);
+    QFETCH(double, value);
+    start(8);
+    pollOnce();
+    sim->clearRequests();
+    pollOnce();
+    const QVector<SteamBoxSim::Request> before = sim->requests();
+    QCOMPARE(heads(before), blocksOf(1, true));
+    const TarnVArray held = values(relative);
+    const int interval = in()->pollInterval();
+
+    request(relative, TarnVArray{value}, index);
+    QCOMPARE(vlist(values(relative)), vlist(held));
+    QCOMPARE(in()->pollInterval(), interval);
+    QCOMPARE(countLines(QStringLiteral("refused: not a finite number")), 1);
+    sim->clearRequests();
+    pollOnce();
+    const QVector<SteamBoxSim::Request> after = sim->requests();
+    QCOMPARE(heads(after), heads(before));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(after.at(i).values, before.at(i).values);
 }
 
 void TestTModBusCycle::slavesAndEmptySlots_data()

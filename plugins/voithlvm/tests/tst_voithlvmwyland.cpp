@@ -267,6 +267,8 @@ void TestVoithLvmWyland::run(const QStringList& prep, const QStringList& steps, 
                 lvm->WylandSimulateFeedbacks();
             else if (step == QLatin1String("!timeout"))
                 lvm->ReceiveTimeoutTriggered();
+            else if (step == QLatin1String("!connected"))
+                lvm->ConnectedSlot();
             else if (step == QLatin1String("!interbyte"))
                 actual << QStringLiteral("inter-byte time-out %1").arg(lvm->receiveTimer->interval());
             else if (step.startsWith(QLatin1String("!long ")))
@@ -312,6 +314,8 @@ void TestVoithLvmWyland::lineAssembly_data()
     QTest::newRow("line without LF ends in the receive time-out")
         << QStringList{"Halt\\r", "!interbyte", "!timeout", "O.K.\\r\\n"} << QStringList{"O.K."}
         << QStringList{"id=16", "alarm[0]=30"};
+    QTest::newRow("a new connection drops what the old one left unfinished")
+        << QStringList{"Hal", "!connected", "O.K.\\r\\n"} << QStringList{"O.K."} << QStringList{"id=16"};
     QTest::newRow("two lines in one piece") << QStringList{"Mot-EIN\\r\\nMot-AUS\\r\\n"}
                                             << QStringList{"Mot-EIN", "Mot-AUS"} << QStringList{"id=3"};
 }

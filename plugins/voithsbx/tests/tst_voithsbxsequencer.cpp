@@ -223,7 +223,8 @@ void TestVoithSbxSequencer::valuesBeyondTheWord_data()
     QTest::newRow("200 %: 65534 read as the marker") << 200.0 << 65534 << 0;
     QTest::newRow("250 %: the low 16 bits") << 250.0 << 81918 - 65536 << 1;
     QTest::newRow("1e300: no value") << 1e300 << -1 << 9;
-    QTest::newRow("not a number: no value") << qQNaN() << -1 << 9;
+    // Refused by the setting: the setpoint in force (0 %) goes out.
+    QTest::newRow("not a number: the setpoint in force") << qQNaN() << 0 << 2;
     QTest::newRow("-1e300: no value") << -1e300 << -1 << 9;
 }
 

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 
 using namespace voithsbxtest;
 
@@ -153,6 +154,29 @@ void TestVoithSbxSlots::settingSlots_data()
                                    << "addressTable[4]" << QVariant(2);
     QTest::newRow("simulation mode") << ".Setup.SimulationMode" << none << 0 << QVariant(true) << QVariant(true)
                                      << "" << "simulationMode" << QVariant(true);
+
+    // NaN and infinities, as a telnet "wr" hands them in: refused, the value in force kept and shown.
+    const QVariant nan(std::numeric_limits<double>::quiet_NaN());
+    const QVariant inf(std::numeric_limits<double>::infinity());
+    QTest::newRow("poll cycle nan kept") << ".Link.PollCycle" << QVariantList{50} << 0 << nan << QVariant(50)
+                                         << "publisher" << "pollCycle" << QVariant(50);
+    QTest::newRow("slope nan kept") << ".Setup.PositionSlope" << QVariantList{200.0} << 0 << nan << QVariant(200.0)
+                                    << "publisher" << "positionSlope" << QVariant(200.0);
+    QTest::newRow("dead band inf kept") << ".Setup.PositionDeadBand" << QVariantList{0.25} << 0 << inf
+                                        << QVariant(0.25) << "publisher" << "positionDeadBand" << QVariant(0.25);
+    QTest::newRow("clear mask nan kept") << ".Setup.PositionClearMask" << QVariantList{5} << 0 << nan << QVariant(5)
+                                         << "voithsbx" << "positionClearMask" << QVariant(5);
+    QTest::newRow("open delay nan kept") << ".Setup.SolenoidValveOpenDelay" << QVariantList{40} << 0 << nan
+                                         << QVariant(40) << "publisher" << "solenoidValveOpenDelay" << QVariant(40);
+    QTest::newRow("steam delay inf kept") << ".Setup.SteamValveSettleDelay" << QVariantList{250} << 0 << inf
+                                          << QVariant(250) << "publisher" << "steamValveSettleDelay" << QVariant(250);
+    QTest::newRow("setpoint nan kept") << ".Set.Position" << QVariantList{250.0} << 3 << nan << QVariant(250.0)
+                                       << "voithsbx" << "setPosition[3]" << QVariant(250.0);
+    QTest::newRow("command nan kept") << ".Set.Command" << QVariantList{7} << 1 << nan << QVariant(7) << "voithsbx"
+                                      << "setCommand[1]" << QVariant(7);
+    QTest::newRow("digital outputs inf kept") << ".Ibs.DigitalOutputs" << QVariantList{0x0404} << 1 << inf
+                                              << QVariant(0x0404) << "voithsbx" << "ioDigitalOutputs[1]"
+                                              << QVariant(0x0404);
 }
 
 void TestVoithSbxSlots::settingSlots()
