@@ -267,6 +267,6 @@ bool typedEntry(const QString& text, QVariant::Type type, QVariant& value)
 
 bool isNumber(const QVariant& value)
 {
-    return (value.type() != QVariant::Double && value.type() != QMetaType::Float) ||
+    return (value.userType() != QMetaType::Double && value.userType() != QMetaType::Float) ||
            std::isfinite(value.toDouble());
 }

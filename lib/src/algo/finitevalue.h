@@ -6,6 +6,7 @@
 // asked for. Device and link code refuses such a value, says so once, and keeps the value in
 // force. Values that only pass through as floating-point data are not checked here.
 
+#include "conversions/finitenumber.h"
 #include "tarntypes.h"
 
 #include <QHash>
@@ -34,18 +35,6 @@ inline bool IsFiniteValue(const QVariant& v)
     default:
         return true;
     }
-}
-
-// A value that converts to a finite double; false leaves value untouched. For a number that a
-// device or a control loop will act on: infinity would become the nearer bound of any clamp.
-inline bool finiteDouble(const QVariant& v, double& value)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return false;
-    value = d;
-    return true;
 }
 
 // Of the values from index from on, at most count of them (all with a negative count).

@@ -8,7 +8,7 @@
 
 #include "cdcontrolslicelip.h"
 
-#include "algo/finitevalue.h"
+#include "conversions/finitenumber.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -23,7 +23,7 @@ namespace cdcontrol {
 // A number that converts and is finite; false leaves value untouched.
 inline bool inputDouble(const QVariant& v, double& value)
 {
-    return tarl::finiteDouble(v, value);
+    return tarl::ToFiniteReal(v, value);
 }
 
 // A finite number within the range of int, truncated.

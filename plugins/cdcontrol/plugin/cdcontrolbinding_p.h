@@ -101,7 +101,7 @@ inline bool convert(const QVariant& v, int& out, Conversion conversion)
 // A refused value that is no finite number is said once, in the trace: the value in force stays.
 inline void traceNotFinite(CdControlPublication* publication, const QVariant& value)
 {
-    if (!publication || !isFloating(value) || std::isfinite(value.toDouble()))
+    if (!publication || !tarl::HoldsNonFinite(value))
         return;
     cdTrace("cdcontrol::CdControlInstance")
         << QStringLiteral("%1: %2 is no finite number, refused: the value in force stays")

@@ -231,9 +231,7 @@ void CdControlInstance::UpdateActuatorSetpointArray(PLUGINID plugin, TARNID entr
     if (!arrayUpdate(values, index, count))
         return;
     // One line for the update, however many of its values are refused.
-    const auto notFinite = std::find_if(values.cbegin(), values.cend(), [](const QVariant& v) {
-        return isFloating(v) && !std::isfinite(v.toDouble());
-    });
+    const auto notFinite = std::find_if(values.cbegin(), values.cend(), tarl::HoldsNonFinite);
     if (notFinite != values.cend())
         traceNotFinite(pub.ActuatorSetpointArray, *notFinite);
     CheckActuatorSetpointArray(values, index);

@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QTimer>
 
-#include "algo/finitevalue.h"
+#include "conversions/finitenumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +101,7 @@ void E4200Frame::traceRefusedSetting(Publication* setting, const QVariant& value
 bool E4200Frame::settingValue(const QVariant& value, int& setting)
 {
     double d = 0.0;
-    if (!finiteDouble(value, d))
+    if (!ToFiniteReal(value, d))
         return false;
     // Rounded as the variant rounds a real; beyond int the nearer end, which every range cuts.
     setting = d >= double(std::numeric_limits<int>::max())   ? std::numeric_limits<int>::max()
@@ -113,7 +113,7 @@ bool E4200Frame::settingValue(const QVariant& value, int& setting)
 bool E4200Frame::takeSetpoint(const QVariant& value, double& setpoint)
 {
     double v = 0.0;
-    if (!finiteDouble(value, v))
+    if (!ToFiniteReal(value, v))
         return false;
     setpoint = clampSetpoint(v);
     return true;
@@ -360,7 +360,7 @@ void E4200Frame::createSettings()
     p = publish(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), 1, 1, v, true,
                 TarnQSqlDatabase::PropertyRead);
     double readTimeout = 0.0;
-    if (!v.isEmpty() && !finiteDouble(v[0], readTimeout)) {
+    if (!v.isEmpty() && !ToFiniteReal(v[0], readTimeout)) {
         traceRefusedSetting(p, v[0], QString::number(timeoutMs));
         v[0] = uint(timeoutMs);
         p->Update(v, 0, Publisher);

@@ -2,7 +2,7 @@
 
 #include "sqlpublication.h"
 
-#include "algo/finitevalue.h"
+#include "conversions/finitenumber.h"
 #include "tarntrace.h"
 
 #include <QCoreApplication>
@@ -175,7 +175,7 @@ bool E4200Generic::Load()
     p = publish(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), 1, 1, v, true,
                 TarnQSqlDatabase::PropertyRead);
     double readTimeout = 0.0;
-    if (!v.isEmpty() && !finiteDouble(v[0], readTimeout)) {
+    if (!v.isEmpty() && !ToFiniteReal(v[0], readTimeout)) {
         traceRefusedSetting(p, v[0], QString::number(timeoutMs));
         v[0] = timeoutMs;
         p->Update(v, 0, Publisher);

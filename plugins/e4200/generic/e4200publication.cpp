@@ -2,7 +2,7 @@
 
 #include "moxae4200array.h"
 
-#include "algo/finitevalue.h"
+#include "conversions/finitenumber.h"
 
 #include <QLoggingCategory>
 
@@ -57,7 +57,7 @@ bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVar
     // force stay.
     for (int i = 0; i < count; ++i) {
         double ignored = 0.0;
-        if (!finiteDouble(values[i], ignored)) {
+        if (!ToFiniteReal(values[i], ignored)) {
             traceRequest(
                 QStringLiteral("*** %1: %2 is no finite number, request refused: the outputs in force "
                                "stay ***")
