@@ -60,6 +60,15 @@ bool Publication::IsPlaceholder(const TarnVArray& values)
     return text == QLatin1String(kPlaceholder) || text == PlaceholderText();
 }
 
+void Publication::SettlePlaceholder(SafeStorage& store, int index, int count, QVariant::Type type)
+{
+    if (index <= 0 || count <= 0)
+        return;
+    TarnVArray first;
+    if (store.read(0, 1, first) == 1 && IsPlaceholder(first))
+        store.store(0, QVariant(type));
+}
+
 void Publication::initStore()
 {
     valueStore.store(0, QVariant(PlaceholderText()));
@@ -141,6 +150,7 @@ int Publication::Update(TarnVArray& values, int index, QVariant userData)
     if (values.size() > SafeStorage::MaxElements - index)
         values.resize(SafeStorage::MaxElements - index);
     lastUpdater.set(userData);
+    SettlePlaceholder(valueStore, index, values.size(), getDataProperty().type);
     valueStore.store(index, values);
     const int n = values.size();
     if (emissionAlive)

@@ -19,6 +19,11 @@ public:
     // values (a bridge) must wait for real ones instead of taking it.
     static QString PlaceholderText();
     static bool IsPlaceholder(const TarnVArray& values);
+    // Before a store takes count values at index: when that leaves element 0 alone and the
+    // store still holds the placeholder there, element 0 becomes the default value of type
+    // (invalid when no type is declared). The text is no value of the publication; left among
+    // real values it would be read as one, and decide their type for whoever reads it first.
+    static void SettlePlaceholder(SafeStorage& store, int index, int count, QVariant::Type type);
 
     // Published at once, accepts requested updates.
     Publication(PluginInterface* owner, const QString& name, const UserDataProperty& property,

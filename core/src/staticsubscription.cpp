@@ -1,5 +1,7 @@
 #include "staticsubscription.h"
 
+#include "publication.h"
+
 namespace tarl {
 
 StaticSubscription::StaticSubscription(PluginInterface* owner, const QString& name, int index, int count,
@@ -15,6 +17,8 @@ StaticSubscription::~StaticSubscription()
 
 void StaticSubscription::UserNotification(PLUGINID, TARNID, const TarnVArray& values, int index, QVariant)
 {
+    // Kept values are read like the publication's own: no placeholder among them.
+    Publication::SettlePlaceholder(*this, index, values.size(), getDataProperty().type);
     store(index, values);
     if (!armedWithData.loadAcquire()) {
         armedWithData.storeRelease(1);

@@ -457,6 +457,56 @@ private slots:
         runIn(pub, [&] { delete p; });
     }
 
+    // A first update that leaves element 0 alone must not leave the placeholder text among the
+    // values: not in the publication, not in what a subscriber keeps, not for a later joiner.
+    void firstUpdateBesideThePlaceholder_data()
+    {
+        QTest::addColumn<int>("described");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("elementZero");
+        QTest::newRow("described Int, at 1") << int(QVariant::Int) << 1 << int(QMetaType::Int);
+        QTest::newRow("described Double, at 3") << int(QVariant::Double) << 3 << int(QMetaType::Double);
+        QTest::newRow("no type described, at 1")
+            << int(QVariant::Invalid) << 1 << int(QMetaType::UnknownType);
+    }
+    void firstUpdateBesideThePlaceholder()
+    {
+        QFETCH(int, described);
+        QFETCH(int, index);
+        QFETCH(int, elementZero);
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            p = new Publication(pub, "pub.beside", UserDataProperty("t", 2, 1, QVariant::Type(described)));
+        });
+        // A failed comparison leaves early; the next row needs the name free.
+        auto gone = qScopeGuard([&] { runIn(pub, [&] { delete p; }); });
+        StaticSubscription early(sub, "pub.beside", 0, 0);
+        early.Subscribe("early");
+        TarnVArray kept;
+        early.readAll(kept);
+        QVERIFY(Publication::IsPlaceholder(kept));
+        int stored = 0;
+        runIn(pub, [&] {
+            TarnVArray v;
+            v.append(5);
+            stored = p->Update(v, index, "first");
+        });
+        QCOMPARE(stored, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(early.size(), index + 1, 5000);
+        StaticSubscription late(sub, "pub.beside", 0, 0);
+        late.Subscribe("late");
+        TarnVArray held, lateKept;
+        p->RequestData(held, 0, 0);
+        early.readAll(kept);
+        late.readAll(lateKept);
+        for (const TarnVArray& got : {held, kept, lateKept}) {
+            QCOMPARE(got.size(), index + 1);
+            // QVariant("0") == QVariant(0) in Qt 5: the type is what tells the text apart.
+            QCOMPARE(got.at(0).userType(), elementZero);
+            QCOMPARE(got.at(index).toInt(), 5);
+        }
+    }
+
     void staticSubscriptionWindowDecidesTheInitialValues()
     {
         Publication* p = nullptr;
