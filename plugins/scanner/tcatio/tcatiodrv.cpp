@@ -31,18 +31,28 @@ void warn(const QString& text)
     std::fprintf(stderr, "TCatIoDrv: %s\n", text.toLocal8Bit().constData());
 }
 
+// Says what is wrong with the settings file unless that was the last thing said about it.
+void settingsTrouble(Unit& u, const QString& text)
+{
+    if (text == u.settingsTrouble)
+        return;
+    u.settingsTrouble = text;
+    warn(text);
+}
+
 // The settings file's bytes; empty when it cannot be read or is too large to be one.
-QByteArray settingsContent(const QString& path)
+QByteArray settingsContent(Unit& u, const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        warn(QStringLiteral("cannot read %1").arg(path));
+        settingsTrouble(u, QStringLiteral("cannot read %1").arg(path));
         return QByteArray();
     }
     if (file.size() > MaxSettingsBytes) {
-        warn(QStringLiteral("%1 is too large for a settings file").arg(path));
+        settingsTrouble(u, QStringLiteral("%1 is too large for a settings file").arg(path));
         return QByteArray();
     }
+    u.settingsTrouble.clear();
     return file.readAll();
 }
 
@@ -106,7 +116,7 @@ void readSettings(Unit& u)
 {
     const QFileInfo info(u.settingsPath);
     u.settingsStamp = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
-    applySettings(u, settingsContent(u.settingsPath));
+    applySettings(u, settingsContent(u, u.settingsPath));
 }
 
 // Takes the settings file again when it changed, looking at most every SettingsLookInterval. File
@@ -126,7 +136,7 @@ void refreshSettings(Unit& u)
         readSettings(u);
         return;
     }
-    const QByteArray content = settingsContent(u.settingsPath);
+    const QByteArray content = settingsContent(u, u.settingsPath);
     if (content != u.settingsContent)
         applySettings(u, content);
 }

@@ -53,6 +53,7 @@ void SimulatedUnit::reset()
     for (bool& f : u.failingByFile)
         f = false;
     u.opens = u.closes = u.inputUpdates = 0;
+    u.settingsTrouble.clear();
     u.lastPort = -1;
 }
 

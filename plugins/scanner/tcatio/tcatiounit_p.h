@@ -35,6 +35,9 @@ struct Unit {
     QByteArray settingsContent;
     std::chrono::steady_clock::time_point lastSettingsLook;
     QString outputLog;
+    // What was last said about a settings file that could not be taken; empty once one was read.
+    // The file is looked at every few milliseconds: a lasting fault is said once, not each time.
+    QString settingsTrouble;
 
     bool failing(Call call) const { return failingByApi[int(call)] || failingByFile[int(call)]; }
 };

@@ -9,7 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <unistd.h>
 
 using tcatio::Call;
 using tcatio::SimulatedUnit;
@@ -21,6 +24,23 @@ void writeSettings(const QString& path, const QString& body)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
     f.write(body.toUtf8());
+}
+
+// What the driver writes to standard error while work runs.
+QByteArray standardErrorOf(const std::function<void()>& work)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return "no temporary file";
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(file.handle(), STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    file.seek(0);
+    return file.readAll();
 }
 
 QByteArray bytesAt(void* p, int n)
@@ -44,6 +64,7 @@ private slots:
     void settingsFile();
     void settingsFileChanges();
     void badInputIsIgnored();
+    void unreadableSettingsAreSaidOnce();
 };
 
 void TestTCatIoDrv::init()
@@ -231,6 +252,28 @@ void TestTCatIoDrv::badInputIsIgnored()
     writeSettings(ini, QStringLiteral("[tcatio]\ninput=zz0000000000000000000001\n"));
     QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) == 0, 3000);
     QCOMPARE(bytesAt(in, 12), QByteArray(12, '\0'));
+}
+
+// Each open reads the settings file at once, as a rewrite noticed by a running unit does.
+void TestTCatIoDrv::unreadableSettingsAreSaidOnce()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("sim.ini"));
+    qputenv("TARN_TCATIO_SIM", ini.toLocal8Bit());
+    const auto reopen = [](int times) {
+        for (int i = 0; i < times; ++i) {
+            TCatIoOpen();
+            TCatIoInputUpdate(301);
+            TCatIoClose();
+        }
+    };
+    const QByteArray cannotRead = "TCatIoDrv: cannot read " + ini.toLocal8Bit() + "\n";
+    QCOMPARE(standardErrorOf([&] { reopen(3); }), cannotRead);
+    // A file that reads ends the fault; when it goes again, that is said again, once.
+    writeSettings(ini, QStringLiteral("[tcatio]\ninput=000000000000000000000001\n"));
+    QCOMPARE(standardErrorOf([&] { reopen(2); }), QByteArray());
+    QVERIFY(QFile::remove(ini));
+    QCOMPARE(standardErrorOf([&] { reopen(3); }), cannotRead);
 }
 
 QTEST_GUILESS_MAIN(TestTCatIoDrv)
