@@ -235,11 +235,15 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
         for (int k = 0; k < n; ++k)
             s[index + k] = array.at(k).toDouble();
         int c = t;
+        selectorHeld = true;
         if (rowCount > 1 && series[1].size() == 1) {
-            // A row number that is no number leaves the row shown as it is.
+            // A row number that is no number leaves the row shown as it is. One outside the
+            // rows shows the nearest row, but that row is not the one selected: the picker
+            // writes nothing until the selector names a row that is held.
             const double row = series[1][0];
             if (std::isfinite(row))
                 currentRow = int(qBound(0.0, std::trunc(row), double(rowCount - 1)));
+            selectorHeld = std::isfinite(row) && std::trunc(row) >= 0.0 && std::trunc(row) < rowCount;
             if (picker)
                 picker->rowOffset = int(qMin<qint64>(qint64(pickColumns()) * currentRow, series[0].size()));
             c = 0;
@@ -312,6 +316,8 @@ int TarnHistogramWidget::pickColumns() const
 
 int TarnHistogramWidget::pickElement() const
 {
+    if (!selectorHeld)
+        return -1;
     const qint64 element = qint64(currentRow) * pickColumns() + pickBar;
     return element < series[0].size() ? int(element) : -1;
 }

@@ -128,6 +128,8 @@ private:
     QBrush stateFill;
     int currentRow = 0;
     int rowCount = 1;
+    // The row selector names one of the rows held (a row shown only as the nearest is not).
+    bool selectorHeld = true;
     TarnPlotPicker* picker = nullptr;
     double valueLimitMax = 105.0;
     double valueLimitMin = -5.0;

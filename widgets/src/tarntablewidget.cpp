@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
+#include <limits>
+
 TarnTableWidget::TarnTableWidget(QWidget* parent) : QTableWidget(parent), TarnWidgetBase(this, QPalette::Base)
 {
     setCurrentCell(-1, -1);
@@ -176,9 +178,15 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
     if (publisherStatus != -1 && (p != 0 || publisherStatus == 1 || checkTarnUpdate(array, index) > 0)) {
         QScopedValueRollback<bool> showing(showingValues, true);
         const int n = array.size();
-        // A selector that is no number names no record (not record 0).
-        if (p == 1 && n == 1)
-            currentRecord = isNumber(array.at(0)) ? array.at(0).toInt() : -1;
+        // A selector that is no number, or one beyond what an int holds (toInt would wrap it
+        // onto another record), names no record.
+        if (p == 1 && n == 1) {
+            const QVariant& v = array.at(0);
+            const double d = v.toDouble();
+            const bool inRange = d > double(std::numeric_limits<int>::min()) - 1.0 &&
+                                 d < double(std::numeric_limits<int>::max()) + 1.0;
+            currentRecord = isNumber(v) && inRange ? v.toInt() : -1;
+        }
         if (p == 0 && n > 0) {
             if (shownValues.size() < n)
                 build(array);

@@ -162,22 +162,31 @@ void TestHistogram::rowSelection_data()
 {
     QTest::addColumn<double>("selector");
     QTest::addColumn<int>("row");
-    QTest::newRow("1.7: second row") << 1.7 << 1;
-    QTest::newRow("9: clamped to the last row") << 9.0 << 1;
-    QTest::newRow("-3: clamped to the first row") << -3.0 << 0;
-    QTest::newRow("0: first row") << 0.0 << 0;
-    QTest::newRow("1e10: clamped to the last row") << 1e10 << 1;
-    QTest::newRow("NaN: the row shown stays") << std::numeric_limits<double>::quiet_NaN() << 0;
+    // A selector outside the rows shows the nearest row, but a drag on it writes nothing:
+    // that row is not the one selected.
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("1.7: second row") << 1.7 << 1 << true;
+    QTest::newRow("9: clamped to the last row") << 9.0 << 1 << false;
+    QTest::newRow("-3: clamped to the first row") << -3.0 << 0 << false;
+    QTest::newRow("0: first row") << 0.0 << 0 << true;
+    QTest::newRow("1e10: clamped to the last row") << 1e10 << 1 << false;
+    QTest::newRow("largest int: clamped to the last row")
+        << double(std::numeric_limits<int>::max()) << 1 << false;
+    QTest::newRow("smallest int: clamped to the first row")
+        << double(std::numeric_limits<int>::min()) << 0 << false;
+    QTest::newRow("NaN: the row shown stays") << std::numeric_limits<double>::quiet_NaN() << 0 << false;
 }
 
 void TestHistogram::rowSelection()
 {
     QFETCH(double, selector);
     QFETCH(int, row);
+    QFETCH(bool, writable);
     const QString p = publish({0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0}, 5, 2);
     const QString s = publish({0.0}, 1, 1);
     TarnHistogramWidget w;
     w.setNames(p + QLatin1Char(';') + s);
+    w.setPickerActive(true);
     fixture->bind(&w, &w, p, 0);
     fixture->bind(&w, &w, s, 1);
     fixture->update(s, {selector});
@@ -189,6 +198,24 @@ void TestHistogram::rowSelection()
     QCOMPARE(w.maximumX(), 5.5);
     // A multi-row publication never gets a second histogram.
     QVERIFY(!w.histogram(1));
+
+    // Bar 2 of the shown row dragged from its top to 30.
+    fixture->clearWrites();
+    const int element = row * 5 + 2;
+    pointer(w, "moved", 3.0, element + 0.3);
+    pointer(w, "moved", 3.0, 30.0);
+    pointer(w, "selected", 3.0, 30.0);
+    fixture->settle();
+    if (writable) {
+        QCOMPARE(fixture->writes().size(), 1);
+        QCOMPARE(fixture->writes().at(0).index, element);
+        QCOMPARE(fixture->stored(p).at(element).toDouble(), 30.0);
+    }
+    else {
+        QVERIFY(fixture->writes().isEmpty());
+        QCOMPARE(fixture->stored(p).at(element).toDouble(), double(element));
+        QCOMPARE(barsOf(w.histogram(0)), expected);
+    }
 }
 
 void TestHistogram::declaredColumnsBeyondTheValues()

@@ -270,6 +270,9 @@ void TestTableWidget::recordNotHeld_data()
     QTest::newRow("beyond the records") << QVariant(7);
     QTest::newRow("negative") << QVariant(-1);
     QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    // Beyond what an int holds: no wrap onto record 2 or record 0.
+    QTest::newRow("2^32 + 2") << QVariant(4294967298.0);
+    QTest::newRow("1e300") << QVariant(1e300);
 }
 
 void TestTableWidget::recordNotHeld()

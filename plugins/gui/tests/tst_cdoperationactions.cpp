@@ -342,11 +342,15 @@ void TestCdOperationActions::targetRowBeyondTheArray_data()
     QTest::addColumn<int>("shownRow");
     // The histogram clamps the row; the table shows no record that is not held.
     QTest::addColumn<QString>("tableText");
-    QTest::newRow("row 3") << 3 << 3 << "3.5";
-    QTest::newRow("9: the last row") << 9 << 5 << "";
-    QTest::newRow("-3: the first row") << -3 << 0 << "";
-    QTest::newRow("largest int") << std::numeric_limits<int>::max() << 5 << "";
-    QTest::newRow("smallest int") << std::numeric_limits<int>::min() << 0 << "";
+    // A drag on zone 5's bar and an edit of zone 5's cell write only into a selected row
+    // that is held, never into the row the histogram shows as the nearest.
+    QTest::addColumn<QStringList>("requested");
+    QTest::newRow("row 3") << 3 << 3 << "3.5"
+                           << QStringList{".MappedTargetProfile.Array@34=-2.3", ".MappedTargetProfile.Array@34=1.5"};
+    QTest::newRow("9: the last row") << 9 << 5 << "" << QStringList{};
+    QTest::newRow("-3: the first row") << -3 << 0 << "" << QStringList{};
+    QTest::newRow("largest int") << std::numeric_limits<int>::max() << 5 << "" << QStringList{};
+    QTest::newRow("smallest int") << std::numeric_limits<int>::min() << 0 << "" << QStringList{};
 }
 
 void TestCdOperationActions::targetRowBeyondTheArray()
@@ -371,6 +375,18 @@ void TestCdOperationActions::targetRowBeyondTheArray()
     auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
     QCOMPARE(c->currentIndex(), selected >= 0 && selected < 6 ? selected : 0);
     QCOMPARE(fake->requests().size(), 0);
+
+    QFETCH(QStringList, requested);
+    const double shown = shownRow + 0.5;
+    pointer(h, "moved", 5.0, shown);
+    pointer(h, "moved", 5.0, (shown - 2.26) / 2);
+    pointer(h, "moved", 5.0, -2.26);
+    pointer(h, "selected", 5.0, -2.26);
+    fake->settle();
+    t->setCurrentCell(4, 0);
+    t->item(4, 0)->setText(QStringLiteral("1.5"));
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), requested);
 }
 
 void TestCdOperationActions::groupBoxesFollowTheActuatorType_data()
