@@ -1,5 +1,6 @@
 #include "moxaaddress.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <tuple>
@@ -11,11 +12,22 @@ MoxaAddress::MoxaAddress(const QString& text)
     const QStringList parts = text.split(QLatin1Char(':'));
     if (parts.size() != 3)
         return;
-    // A part that is no number counts as 0.
-    const int rack = parts.at(0).toInt(nullptr, 10);
+    const int rack = part(parts.at(0));
     m_rack = rack > 0 ? rack - 1 : rack;
-    m_slot = parts.at(1).toInt(nullptr, 10);
-    m_channel = parts.at(2).toInt(nullptr, 10);
+    m_slot = part(parts.at(1));
+    m_channel = part(parts.at(2));
+}
+
+int MoxaAddress::part(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (ok)
+        return value;
+    // A number that no int holds names no rack, slot or channel: read as 0 it would be another
+    // (the first) one. Any other text that is no number counts as 0.
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+    return number.match(text).hasMatch() ? -1 : 0;
 }
 
 void MoxaAddress::toTriple(int& rack, int& slot, int& channel) const

@@ -35,6 +35,9 @@ public:
     bool operator!=(const MoxaAddress& other) const { return !(*this == other); }
 
 private:
+    // One part of the text form; a number beyond int gives -1.
+    static int part(const QString& text);
+
     int m_rack = -1;
     int m_slot = -1;
     int m_channel = -1;

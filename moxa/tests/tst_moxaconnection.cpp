@@ -335,6 +335,12 @@ private slots:
         QTest::newRow("empty parts") << "::" << 0 << 0 << 0 << true << "1:0:0";
         QTest::newRow("3:5:7") << "3:5:7" << 2 << 5 << 7 << true << "3:5:7";
         QTest::newRow("negative channel") << "2:1:-4" << 1 << 1 << -4 << false << "2:1:-4";
+        // A number no int holds names no channel; it never falls back to 0, another channel.
+        QTest::newRow("channel beyond int") << "1:3:4294967296" << 0 << 3 << -1 << false << "1:3:-1";
+        QTest::newRow("slot beyond int") << "1:99999999999:0" << 0 << -1 << 0 << false << "1:-1:0";
+        QTest::newRow("rack beyond int") << "+2147483648:1:0" << -1 << 1 << 0 << false << "-1:1:0";
+        QTest::newRow("rack far below") << "-99999999999:1:0" << -1 << 1 << 0 << false << "-1:1:0";
+        QTest::newRow("largest rack") << "2147483647:1:0" << 2147483646 << 1 << 0 << true << "2147483647:1:0";
     }
 
     void addressFromText()
