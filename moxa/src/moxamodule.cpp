@@ -80,7 +80,8 @@ quint32 MoxaModule::bitMask(int count, int first) const
 
 bool MoxaModule::setInUse(int first, int count, bool inUse)
 {
-    if (first < 0 || count < 0)
+    // Channels beyond the module would shift out of the mask and mark nothing, reported as done.
+    if (!normalise(first, count))
         return false;
     return setInUse(bitMask(count, first), inUse);
 }
@@ -126,7 +127,10 @@ bool MoxaModule::normalise(int first, int& count) const
 {
     if (count == 0)
         count = nbrChannels();
-    return first >= 0 && count >= 0 && first + count <= std::min(nbrChannels(), int(kMaxChannels));
+    // Compared without adding: a first channel near the end of the int range would wrap the sum
+    // below the channel count and reach memory beyond the caches.
+    const int channels = std::min(nbrChannels(), int(kMaxChannels));
+    return first >= 0 && count >= 0 && count <= channels && first <= channels - count;
 }
 
 bool MoxaModule::setWriteCache(quint32 bits, int first, int count, bool keepClean)

@@ -407,6 +407,12 @@ private slots:
         QVERIFY(array.writeAO(MoxaAddress(0, 7, 3), out, 1));
         QCOMPARE(Simulator::analogOutputs(kRackA, 7).at(3), 7.5);
         QVERIFY(!array.writeAO(MoxaAddress(0, 7, 4), out, 1));
+        // A channel number at the end of the int range is beyond every module.
+        const int far = std::numeric_limits<int>::max();
+        QVERIFY(!array.cacheAO(MoxaAddress(0, 7, far), out, 1));
+        QVERIFY(!array.cacheDO(MoxaAddress(0, 6, far), 0x1, 1));
+        QVERIFY(!array.dataAIO(MoxaAddress(0, 2, far), values, 1));
+        QVERIFY(!array.setInUse(MoxaAddress(0, 2, far), 1, true));
         QVERIFY(!array.readDIO(MoxaAddress(-1, 5, 0), bits, 0));
     }
 

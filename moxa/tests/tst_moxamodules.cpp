@@ -277,6 +277,9 @@ private slots:
         QVERIFY(!m.setInUse(quint32(0x10), true));
         QVERIFY(!m.setInUse(2, 3, true));
         QVERIFY(!m.setInUse(-1, 1, true));
+        // Channels shifted out of the word would mark nothing.
+        QVERIFY(!m.setInUse(40, 1, true));
+        QVERIFY(!m.setInUse(std::numeric_limits<int>::max(), 1, true));
         QVERIFY(trace.lines().isEmpty());
         QCOMPARE(m.inUseMask(), quint32(0x2));
         QVERIFY(m.setInUse(2, 2, true));
@@ -341,6 +344,10 @@ private slots:
         MoxaModule a(1, nullptr, 0x4402, 0);
         const double values[] = {4.5, 6.25};
         QVERIFY(!a.setWriteCache(values, 3, 2, false));
+        // A first channel so large that first + count leaves the int range names no channel.
+        QVERIFY(!a.setWriteCache(values, std::numeric_limits<int>::max(), 2, false));
+        QVERIFY(!a.setReadCache(values, 2, std::numeric_limits<int>::max()));
+        QVERIFY(!m.setWriteCache(quint32(1), std::numeric_limits<int>::max(), 1, false));
         QVERIFY(a.setWriteCache(values, 1, 2, false));
         double out[4] = {};
         QVERIFY(a.writeCache(out, first, count));
