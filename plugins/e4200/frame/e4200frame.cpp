@@ -506,6 +506,22 @@ bool E4200Frame::checkRacks()
     return ok;
 }
 
+void E4200Frame::flushAtUnload()
+{
+    if (!racks || !racks->isValid())
+        return;
+    for (int r = 0; r < racks->nbrRacks(); ++r) {
+        if (racks->status(r) == moxa::MoxaStatus::StatusOK && racks->linkOK(r))
+            continue;
+        if (racks->linkOK(r))
+            racks->disconnect(r);
+        if (!racks->connect(r))
+            trace("Unload", QStringLiteral("*** rack #%1 cannot be reached: it keeps the outputs it holds ***")
+                                .arg(r + 1));
+    }
+    racks->flush();
+}
+
 bool E4200Frame::Unload()
 {
     trace("Unload", QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>'));

@@ -179,6 +179,9 @@ protected:
     int unreadStatus(const moxa::MoxaAddress& address);
     // Forgets a publication (deleted now) so the destructor leaves it alone.
     void deletePublication(Publication*& publication);
+    // The last flush of Unload, which switches outputs off: a rack that lost its link (one call
+    // that timed out is enough) is connected once more first, as the poll flush passes it over.
+    void flushAtUnload();
 
     E4200DriverTraits traits;
     const QLoggingCategory& category;

@@ -381,7 +381,7 @@ void E4200Steam::unloadExtras()
     if (racks && !addresses.isEmpty()) {
         for (int z = 0; z < nbrZones; ++z)
             cacheValve(doEntry(z), false);
-        racks->flush();
+        flushAtUnload();
     }
     deletePublication(pollCyclePub);
     deletePublication(breakPub);

@@ -297,6 +297,22 @@ private slots:
         QCOMPARE(Simulator::writeLog().size(), before);
     }
 
+    // A read that timed out makes the tick pass the rack over and its supervision drop the link:
+    // the open valves stay open until Unload, which closes them on the rack, answering again.
+    void unloadAfterATimeOutClosesTheValves()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, setpoints({50.0, 50.0, 50.0, 50.0, 50.0, 50.0}));
+        tick(d);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x11u);
+        // The I/P read-back is the rack's last read of the poll.
+        Simulator::failNext(rackOne(), QStringLiteral("E42_AO_Reads"), 2001);
+        tick(d);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x11u);
+        Fixture::park(d);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+    }
+
     void invalidArrayFailsLoad()
     {
         TraceLog log;

@@ -568,6 +568,23 @@ private slots:
         QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
     }
 
+    // One read that timed out costs the rack its link until the next cycle start reconnects it.
+    // Unload in between still switches the zone off on the rack, which answers again.
+    void unloadAfterATimeOutSwitchesOff()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        E4200Therm* d = start(name, settings(1, {50.0}, {1}));
+        runFor(d, 2100);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 1u);
+        Simulator::failNext(rackOne(), QStringLiteral("E42_DO_Reads"), 2001);
+        const int cycles = cycleStarts.size();
+        while (cycleStarts.size() == cycles)
+            step(d);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 1u);
+        Fixture::park(d);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+    }
+
     void phaseOutsideOneToThree_data()
     {
         QTest::addColumn<int>("phase");

@@ -470,7 +470,7 @@ void E4200Therm::unloadExtras()
     for (auto& p : phases)
         p.reset();
     if (racks && racks->isValid())
-        racks->flush();
+        flushAtUnload();
     else if (racks)
         // The array refuses every call when one address entry is empty, so no rack can be reached
         // through it. It never wrote an output either: the outputs are as they were before Load.
