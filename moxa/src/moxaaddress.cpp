@@ -1,8 +1,8 @@
 #include "moxaaddress.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
+#include <cmath>
 #include <tuple>
 
 namespace moxa {
@@ -24,10 +24,10 @@ int MoxaAddress::part(const QString& text)
     const int value = text.toInt(&ok, 10);
     if (ok)
         return value;
-    // A number that no int holds names no rack, slot or channel: read as 0 it would be another
-    // (the first) one. Any other text that is no number counts as 0.
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
-    return number.match(text).hasMatch() ? -1 : 0;
+    // A number that is no int (a fraction, or one no int holds) names no rack, slot or channel:
+    // read as 0 it would be another (the first) one. Text that is no number counts as 0.
+    const double number = text.toDouble(&ok);
+    return ok && !std::isnan(number) ? -1 : 0;
 }
 
 void MoxaAddress::toTriple(int& rack, int& slot, int& channel) const

@@ -35,7 +35,7 @@ public:
     bool operator!=(const MoxaAddress& other) const { return !(*this == other); }
 
 private:
-    // One part of the text form; a number beyond int gives -1.
+    // One part of the text form; a number that is no int gives -1.
     static int part(const QString& text);
 
     int m_rack = -1;

@@ -340,6 +340,11 @@ private slots:
         QTest::newRow("slot beyond int") << "1:99999999999:0" << 0 << -1 << 0 << false << "1:-1:0";
         QTest::newRow("rack beyond int") << "+2147483648:1:0" << -1 << 1 << 0 << false << "-1:1:0";
         QTest::newRow("rack far below") << "-99999999999:1:0" << -1 << 1 << 0 << false << "-1:1:0";
+        QTest::newRow("fraction") << "1:2:3.5" << 0 << 2 << -1 << false << "1:2:-1";
+        QTest::newRow("fraction rack") << "1.5:2:3" << -1 << 2 << 3 << false << "-1:2:3";
+        QTest::newRow("exponent") << "1:2:1e1" << 0 << 2 << -1 << false << "1:2:-1";
+        QTest::newRow("infinite slot") << "1:inf:0" << 0 << -1 << 0 << false << "1:-1:0";
+        QTest::newRow("nan is no number") << "1:nan:0" << 0 << 0 << 0 << true << "1:0:0";
         QTest::newRow("largest rack") << "2147483647:1:0" << 2147483646 << 1 << 0 << true << "2147483647:1:0";
     }
 
