@@ -254,8 +254,12 @@ bool MoxaModule::isOpen(int channel) const
     if (channel < 0 || channel >= std::min(nbrChannels(), int(kMaxChannels)))
         return true;
     const double value = m_readValues[channel];
-    // Truncated to an integer; values no integer can hold are no open-wire marker.
-    if (!std::isfinite(value) || value >= 2147483648.0 || value <= -2147483649.0)
+    // A reading that is no number carries no signal, as an open input does; reported as a value
+    // it would reach a control loop with the status of a good one.
+    if (!std::isfinite(value))
+        return true;
+    // Truncated to an integer; finite values no integer can hold are no open-wire marker.
+    if (value >= 2147483648.0 || value <= -2147483649.0)
         return false;
     return (static_cast<qint32>(value) & 0xFFFF) == 0x8000;
 }

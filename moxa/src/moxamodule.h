@@ -71,8 +71,8 @@ public:
     bool readCache(quint32& bits, int count, int first) const;
     bool readCache(double* values, int count, int first) const;
 
-    // An analog input whose polled value carries 0x8000 in its low 16 bits is open; so is any
-    // channel the module does not have.
+    // An analog input whose polled value carries 0x8000 in its low 16 bits, or is no finite
+    // number, is open; so is any channel the module does not have.
     bool isOpen(int channel) const;
 
 protected:

@@ -479,6 +479,19 @@ private slots:
         QCOMPARE(module.status(1), MoxaStatus::StatusOpenLoop);
         QCOMPARE(module.status(4), MoxaStatus::StatusInvalid);
 
+        // An input that reads as no number carries no signal, as an open one; a finite value
+        // no int holds is a reading.
+        Simulator::setAnalogInputs(kRack, 1, {qQNaN(), qInf(), -qInf(), 1e12});
+        QVERIFY(module.poll());
+        for (int c = 0; c < 3; ++c) {
+            QVERIFY(module.isOpen(c));
+            QCOMPARE(module.status(c), MoxaStatus::StatusOpenLoop);
+        }
+        QVERIFY(!module.isOpen(3));
+        QCOMPARE(module.status(3), MoxaStatus::StatusOK);
+        Simulator::setAnalogInputs(kRack, 1, {5.0, 32768.0, 21.0, 13.5});
+        QVERIFY(module.poll());
+
         // A failed poll keeps the last values; the module and the connection show the time-out.
         Simulator::setAnalogInputs(kRack, 1, {6.0, 6.0, 6.0, 6.0});
         Simulator::failNext(kRack, QStringLiteral("E42_AI_Reads"), 2001);
