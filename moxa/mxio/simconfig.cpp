@@ -9,7 +9,8 @@
 //                 firmware      a.b.c.d              firmwaredate   yyyy-mm-dd
 //                 online        true/false (default true; off line answers 2001)
 //                 status1/2     the words E42_ReadStatus gives (default 1 and 0)
-//                 in<slot>      DI word, or comma-separated AI/RTD/TC values (32768: open input)
+//                 in<slot>      DI word, or comma-separated AI/RTD/TC values (32768: open input;
+//                               nan, inf and -inf: an input that reads as no number)
 //                 out<slot>     DO word or AO values the outputs start from
 //
 // When the file is read again, outputs written meanwhile and status words changed by calls are
@@ -93,7 +94,9 @@ bool toUnsigned(const QString& text, quint64 max, quint64& value)
     return ok && value <= max;
 }
 
-bool toDouble(const QString& text, double& value)
+// Inputs may read as no number (nan, inf, -inf), as a failing sensor or converter does; outputs
+// start from numbers.
+bool toDouble(const QString& text, double& value, bool nonFinite = false)
 {
     const QString t = text.trimmed();
     quint64 u = 0;
@@ -105,7 +108,7 @@ bool toDouble(const QString& text, double& value)
     }
     bool ok = false;
     value = t.toDouble(&ok);
-    return ok && std::isfinite(value);
+    return ok && (nonFinite || std::isfinite(value));
 }
 
 bool toBool(const QString& text, bool& value)
@@ -155,7 +158,7 @@ bool fillModule(SimModule& m, const QString& text, bool output)
         for (int i = 0; i < parts.size(); ++i) {
             if (i >= n || i >= kMaxChannels)
                 return false;
-            if (!toDouble(parts.at(i), values[i]))
+            if (!toDouble(parts.at(i), values[i], !output))
                 return false;
         }
         std::copy(values, values + kMaxChannels, target);

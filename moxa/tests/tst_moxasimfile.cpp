@@ -110,6 +110,14 @@ private slots:
         QVERIFY(!array.isOpen(0, 2, 0));
         QVERIFY(array.dataAIO(0, 2, values, count = 0, 0));
         QCOMPARE(values[1], 32768.0);
+        // Inputs that read as no number are open as well.
+        edit("status1 = 3\nin2 = nan,32768,inf,-inf\n");
+        QVERIFY(array.poll());
+        QVERIFY(array.isOpen(0, 2, 0));
+        QVERIFY(array.isOpen(0, 2, 2));
+        QVERIFY(array.isOpen(0, 2, 3));
+        QVERIFY(array.dataAIO(0, 2, values, count = 0, 0));
+        QVERIFY(std::isnan(values[0]));
         // The restart still holds: status1 itself did not change.
         QVERIFY(array.readStatus(0, w1, w2));
         QCOMPARE(w1, quint16(1));
