@@ -587,13 +587,16 @@ private slots:
 
     void phaseOutsideOneToThree_data()
     {
-        QTest::addColumn<int>("phase");
-        QTest::newRow("0") << 0;
-        QTest::newRow("7") << 7;
+        QTest::addColumn<QVariant>("phase");
+        QTest::newRow("0") << QVariant(0);
+        QTest::newRow("7") << QVariant(7);
+        // A fraction is no phase, not the one it rounds to.
+        QTest::newRow("1.5") << QVariant(1.5);
+        QTest::newRow("NaN") << QVariant(qQNaN());
     }
     void phaseOutsideOneToThree()
     {
-        QFETCH(int, phase);
+        QFETCH(QVariant, phase);
         TraceLog log;
         const QString name = fixture.nextInstance(QStringLiteral("therm"));
         E4200Therm* d = start(name, settings(2, {20.0, 20.0}, {phase, 2}));

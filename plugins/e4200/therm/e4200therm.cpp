@@ -3,6 +3,8 @@
 #include "e4200thermlog_p.h"
 #include "sqlpublication.h"
 
+#include "conversions/finitenumber.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
@@ -224,7 +226,11 @@ void E4200Therm::beforeAddressTable()
             true, TarnQSqlDatabase::PropertyReadKeepSize);
     phaseTable = QVector<quint16>(nbrZones, 0);
     for (int z = 0; z < nbrZones && z < v.size(); ++z) {
-        const int p = v[z].toInt();
+        // A fraction names no phase: rounded, it would put the zone on another supply phase.
+        int p = 0;
+        const bool whole = !HoldsReal(v[z]) || std::trunc(v[z].toDouble()) == v[z].toDouble();
+        if (!whole || !ToFiniteInt(v[z], p))
+            p = 0;
         phaseTable[z] = quint16(p >= 1 && p <= PhaseCount ? p : 0);
     }
 }
