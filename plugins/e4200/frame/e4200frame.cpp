@@ -110,6 +110,24 @@ bool E4200Frame::settingValue(const QVariant& value, int& setting)
     return true;
 }
 
+QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, quint32& ms)
+{
+    double d = 0.0;
+    if (!ToFiniteReal(value, d))
+        return QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
+            .arg(setting->getName(), value.toString())
+            .arg(ms);
+    // Below 0 or beyond 32 bits the number would wrap to a wait of weeks for a reply.
+    const double rounded = std::round(d);
+    if (rounded < 0.0 || rounded > double(std::numeric_limits<quint32>::max()))
+        return QStringLiteral("*** %1: %2 lies outside 0 to %3 ms, refused: %4 stays in force ***")
+            .arg(setting->getName(), value.toString())
+            .arg(std::numeric_limits<quint32>::max())
+            .arg(ms);
+    ms = quint32(rounded);
+    return QString();
+}
+
 bool E4200Frame::takeSetpoint(const QVariant& value, double& setpoint)
 {
     double v = 0.0;
@@ -359,13 +377,12 @@ void E4200Frame::createSettings()
     v << uint(timeoutMs);
     p = publish(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), 1, 1, v, true,
                 TarnQSqlDatabase::PropertyRead);
-    double readTimeout = 0.0;
-    if (!v.isEmpty() && !ToFiniteReal(v[0], readTimeout)) {
-        traceRefusedSetting(p, v[0], QString::number(timeoutMs));
+    const QString refusal = v.isEmpty() ? QString() : takeTimeout(p, v[0], timeoutMs);
+    if (!refusal.isEmpty()) {
+        trace("checkSetting", refusal);
         v[0] = uint(timeoutMs);
         p->Update(v, 0, Publisher);
     }
-    timeoutMs = v.isEmpty() ? timeoutMs : v[0].toUInt();
     trace("Load", QStringLiteral("TCP timeout: %1 [ms]").arg(timeoutMs));
 }
 

@@ -97,6 +97,9 @@ public:
     void traceRefusedSetting(Publication* setting, const QVariant& value, const QString& inForce) const;
     // A setting's value as a whole number; false when it is no finite number.
     static bool settingValue(const QVariant& value, int& setting);
+    // The time-out handed to MXIO: a finite number of ms from 0 to what 32 bits hold, rounded.
+    // Anything else leaves ms as it is and gives the line that says so (empty when taken).
+    static QString takeTimeout(Publication* setting, const QVariant& value, quint32& ms);
     // A setpoint as it arrives (update, store or read-back): a finite number, taken to 0..100 %.
     // False for anything else, which the caller refuses, keeping the setpoint in force.
     static bool takeSetpoint(const QVariant& value, double& setpoint);

@@ -174,13 +174,12 @@ bool E4200Generic::Load()
     v << timeoutMs;
     p = publish(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), 1, 1, v, true,
                 TarnQSqlDatabase::PropertyRead);
-    double readTimeout = 0.0;
-    if (!v.isEmpty() && !ToFiniteReal(v[0], readTimeout)) {
-        traceRefusedSetting(p, v[0], QString::number(timeoutMs));
+    const QString refusal = v.isEmpty() ? QString() : E4200Frame::takeTimeout(p, v[0], timeoutMs);
+    if (!refusal.isEmpty()) {
+        trace("checkSetting", refusal);
         v[0] = timeoutMs;
         p->Update(v, 0, Publisher);
     }
-    timeoutMs = v.isEmpty() ? timeoutMs : v[0].toUInt();
     trace("Load", QStringLiteral("TCP timeout: %1 [ms]").arg(timeoutMs));
 
     rackStatus.clear();

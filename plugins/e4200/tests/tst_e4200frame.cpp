@@ -170,6 +170,12 @@ void TestE4200Frame::settingsClamped_data()
                                    << QVariant(502u) << "TCP port: 502";
     QTest::newRow("timeout text") << ".Link.Timeout" << QVariant(QStringLiteral("slow")) << QVariant(5000u)
                                   << "TCP timeout: 5000 [ms]";
+    // A time-out below 0 or beyond 32 bits would wrap to weeks of waiting for a reply.
+    QTest::newRow("timeout negative") << ".Link.Timeout" << QVariant(-1) << QVariant(5000u)
+                                      << ".Link.Timeout: -1 lies outside 0 to 4294967295 ms, refused: 5000 "
+                                         "stays in force ***";
+    QTest::newRow("timeout beyond 32 bits") << ".Link.Timeout" << QVariant(1e12) << QVariant(5000u)
+                                            << "TCP timeout: 5000 [ms]";
     QTest::newRow("port 0") << ".Link.TcpPort" << QVariant(0u) << QVariant(1u) << "TCP port: 1";
     QTest::newRow("port 70000") << ".Link.TcpPort" << QVariant(70000u) << QVariant(65535u)
                                 << "TCP port: 65535";

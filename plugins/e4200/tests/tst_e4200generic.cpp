@@ -249,6 +249,17 @@ private slots:
         park(d);
     }
 
+    // A time-out below 0 is refused for the one in force, not wrapped to weeks.
+    void negativeTimeoutRefused()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name, {{".Link.Timeout", 1, 1, {-1}}});
+        QCOMPARE(Fixture::values(d, name + ".Link.Timeout").value(0).toLongLong(), 5000LL);
+        QVERIFY2(log.contains(QStringLiteral("TCP timeout: 5000 [ms]")), qPrintable(log.lines().join('\n')));
+        park(d);
+    }
+
     void pollCycleClamped()
     {
         const QString name = fixture.nextInstance(QStringLiteral("gen"));
