@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -61,6 +62,7 @@ private slots:
     void itemTexts();
     void itemsWithoutComboSelectNothing();
     void rampWriteOfDoubles();
+    void rampFromABoundThatIsNoNumber();
     void textWriteOfIntegers();
     void entryOfThePublicationsType_data();
     void entryOfThePublicationsType();
@@ -399,6 +401,26 @@ void TestTableWidget::rampWriteOfDoubles()
         QCOMPARE(v.type(), QVariant::Double);
     QCOMPARE(table.currentRow(), -1);
     QCOMPARE(rowTexts(table, 0), (QStringList{"0", "10", "20", "15", "10"}));
+}
+
+// A bound that is NaN or infinite is no end of a ramp: the cells between it and the edited one
+// keep their values instead of taking NaN, and only the edited cell takes the entry.
+void TestTableWidget::rampFromABoundThatIsNoNumber()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString name = freshPublication(7, 1, QVariant::Double, {qQNaN(), 3.0, 4.0, 5.0, 6.0, 7.0, -inf});
+    fixture->bind(&table, &table, name);
+    edit(table, 0, 3, QStringLiteral("20"), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 0);
+    const QVariantList written = writes.at(0).values;
+    QCOMPARE(written.size(), 7);
+    QVERIFY(std::isnan(written.at(0).toDouble()));
+    QCOMPARE(written.mid(1, 5), (QVariantList{3.0, 4.0, 20.0, 6.0, 7.0}));
+    QCOMPARE(written.at(6).toDouble(), -inf);
 }
 
 void TestTableWidget::textWriteOfIntegers()
