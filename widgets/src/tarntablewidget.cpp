@@ -188,6 +188,12 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
                                  d < double(std::numeric_limits<int>::max()) + 1.0;
             currentRecord = isNumber(v) && inRange ? v.toInt() : -1;
         }
+        // The first update after joining brings all a publication holds, from element 0: one
+        // that came back smaller is shown as it is now, with no cell left over for an element
+        // it has no more.
+        const bool shrunk = p == 0 && publisherStatus == 1 && index == 0 && shownValues.size() > n;
+        if (shrunk)
+            build(array);
         if (p == 0 && n > 0) {
             if (shownValues.size() < n)
                 build(array);

@@ -69,6 +69,7 @@ private slots:
     void recordNotHeld_data();
     void recordNotHeld();
     void shapeBeyondTheValues();
+    void publicationBackWithFewerValues();
     void updateOnCurrentCellWritesNothing();
     void comboCells();
     void clearAndRebuild();
@@ -311,6 +312,34 @@ void TestTableWidget::shapeBeyondTheValues()
     QCOMPARE(table.rowCount(), 1);
     QCOMPARE(table.columnCount(), 3);
     QCOMPARE(rowTexts(table, 0), (QStringList{"1", "2", "3"}));
+}
+
+// A publication that goes and comes back with fewer values (a grade table after its owner was
+// loaded again with fewer grades): the table shows what it holds now, and no row is left over
+// for an element it no longer has.
+void TestTableWidget::publicationBackWithFewerValues()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setSwapRowsAndColumns(true);
+    table.setRowCount(1);
+    table.setColumnCount(1);
+    table.setVerticalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Grade #0")));
+    const QString name = QStringLiteral("Grades");
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("grades"), 3, 1, QVariant::Int), {4, 5, 6});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.rowCount(), 3);
+
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("grades"), 2, 1, QVariant::Int), {7, 8});
+    QTRY_COMPARE_WITH_TIMEOUT(table.rowCount(), 2, 5000);
+    QCOMPARE(table.item(0, 0)->text(), QStringLiteral("7"));
+    QCOMPARE(table.item(1, 0)->text(), QStringLiteral("8"));
+    edit(table, 1, 0, QStringLiteral("9"), {{1, 0}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(fixture->stored(name), (QVariantList{7, 9}));
 }
 
 void TestTableWidget::highlightedRecord()
