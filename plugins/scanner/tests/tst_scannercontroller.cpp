@@ -738,6 +738,14 @@ void TestScannerController::damagedInputIsSkipped()
     QFETCH(int, element);
     QFETCH(double, value);
     tarl::test::MessageCapture said("tarn.scanner.controller");
+    auto damagedInput = [&](double tac, bool shutterIn) {
+        runIn(harness->probe(), [&] {
+            TarnVArray damaged = array({7.0, 7.0, 7.0, 7.0, tac, tac, shutterIn});
+            damaged[element] = value;
+            ioPubs[SC::BeckhoffValues]->Update(damaged, 0, QVariant(QStringLiteral("publisher")));
+        });
+        settle();
+    };
     setting(SC::TacResolution, 1.0);
     setting(SC::SensorVoltageByPass, true);
     states(8, 5);
@@ -745,14 +753,8 @@ void TestScannerController::damagedInputIsSkipped()
     input(1000.0, 2.0, 1.0, 2.0, true);
     const QVariant position = pub(SC::Position);
     const QVariant databox = pub(SC::CurrentDataBox);
-    for (int i = 0; i < 2; ++i) {
-        runIn(harness->probe(), [&] {
-            TarnVArray damaged = array({7.0, 7.0, 7.0, 7.0, 3000.0, 3000.0, true});
-            damaged[element] = value;
-            ioPubs[SC::BeckhoffValues]->Update(damaged, 0, QVariant(QStringLiteral("publisher")));
-        });
-        settle();
-    }
+    damagedInput(3000.0, true);
+    damagedInput(3001.0, true);
     QCOMPARE(pub(SC::Position), position);
     QCOMPARE(pub(SC::CurrentDataBox), databox);
     input(1001.0, 4.0, 3.0, 2.0, true);
@@ -767,12 +769,7 @@ void TestScannerController::damagedInputIsSkipped()
     io(SC::SampleBtn, true);
     QCOMPARE(pub(SC::MajorStatePub).toInt(), 10);
     input(900.0, 1.0, 2.0, 3.0);
-    runIn(harness->probe(), [&] {
-        TarnVArray damaged = array({7.0, 7.0, 7.0, 7.0, 901.0, 901.0, false});
-        damaged[element] = value;
-        ioPubs[SC::BeckhoffValues]->Update(damaged, 0, QVariant(QStringLiteral("publisher")));
-    });
-    settle();
+    damagedInput(901.0, false);
     input(902.0, 3.0, 4.0, 5.0);
     runIn(ctl, [this] { ctl->slot_sampleover(); });
     settle();
