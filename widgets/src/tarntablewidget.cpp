@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
+#include <cmath>
 #include <limits>
 
 TarnTableWidget::TarnTableWidget(QWidget* parent) : QTableWidget(parent), TarnWidgetBase(this, QPalette::Base)
@@ -187,6 +188,12 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
                                  d < double(std::numeric_limits<int>::max()) + 1.0;
             currentRecord = isNumber(v) && inRange ? v.toInt() : -1;
         }
+        // The first update after joining brings all a publication holds, from element 0: one
+        // that came back smaller is shown as it is now, with no cell left over for an element
+        // it has no more.
+        const bool shrunk = p == 0 && publisherStatus == 1 && index == 0 && shownValues.size() > n;
+        if (shrunk)
+            build(array);
         if (p == 0 && n > 0) {
             if (shownValues.size() < n)
                 build(array);
@@ -436,13 +443,17 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     }
     if (high >= low) {
         if (doubles) {
+            // A bound that is NaN or infinite ends no ramp: the cells on its side keep their values
+            // rather than become NaN that nobody entered.
+            const bool lowSide = std::isfinite(shownValues.at(low).toDouble());
+            const bool highSide = std::isfinite(shownValues.at(high).toDouble());
             for (QTableWidgetItem* cell : selected) {
                 const int e = position(cell);
-                if (low < e && e < u)
+                if (low < e && e < u && lowSide)
                     shownValues[e] = shownValues.at(low).toDouble() +
                                      (shownValues.at(u).toDouble() - shownValues.at(low).toDouble()) *
                                          (e - low) / (u - low);
-                else if (u < e && e < high)
+                else if (u < e && e < high && highSide)
                     shownValues[e] = shownValues.at(u).toDouble() +
                                      (shownValues.at(high).toDouble() - shownValues.at(u).toDouble()) *
                                          (e - u) / (high - u);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -61,12 +62,14 @@ private slots:
     void itemTexts();
     void itemsWithoutComboSelectNothing();
     void rampWriteOfDoubles();
+    void rampFromABoundThatIsNoNumber();
     void textWriteOfIntegers();
     void entryOfThePublicationsType_data();
     void entryOfThePublicationsType();
     void recordNotHeld_data();
     void recordNotHeld();
     void shapeBeyondTheValues();
+    void publicationBackWithFewerValues();
     void updateOnCurrentCellWritesNothing();
     void comboCells();
     void clearAndRebuild();
@@ -311,6 +314,34 @@ void TestTableWidget::shapeBeyondTheValues()
     QCOMPARE(rowTexts(table, 0), (QStringList{"1", "2", "3"}));
 }
 
+// A publication that goes and comes back with fewer values (a grade table after its owner was
+// loaded again with fewer grades): the table shows what it holds now, and no row is left over
+// for an element it no longer has.
+void TestTableWidget::publicationBackWithFewerValues()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setSwapRowsAndColumns(true);
+    table.setRowCount(1);
+    table.setColumnCount(1);
+    table.setVerticalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Grade #0")));
+    const QString name = QStringLiteral("Grades");
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("grades"), 3, 1, QVariant::Int), {4, 5, 6});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.rowCount(), 3);
+
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("grades"), 2, 1, QVariant::Int), {7, 8});
+    QTRY_COMPARE_WITH_TIMEOUT(table.rowCount(), 2, 5000);
+    QCOMPARE(table.item(0, 0)->text(), QStringLiteral("7"));
+    QCOMPARE(table.item(1, 0)->text(), QStringLiteral("8"));
+    edit(table, 1, 0, QStringLiteral("9"), {{1, 0}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(fixture->stored(name), (QVariantList{7, 9}));
+}
+
 void TestTableWidget::highlightedRecord()
 {
     TarnTableWidget table;
@@ -399,6 +430,26 @@ void TestTableWidget::rampWriteOfDoubles()
         QCOMPARE(v.type(), QVariant::Double);
     QCOMPARE(table.currentRow(), -1);
     QCOMPARE(rowTexts(table, 0), (QStringList{"0", "10", "20", "15", "10"}));
+}
+
+// A bound that is NaN or infinite is no end of a ramp: the cells between it and the edited one
+// keep their values instead of taking NaN, and only the edited cell takes the entry.
+void TestTableWidget::rampFromABoundThatIsNoNumber()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString name = freshPublication(7, 1, QVariant::Double, {qQNaN(), 3.0, 4.0, 5.0, 6.0, 7.0, -inf});
+    fixture->bind(&table, &table, name);
+    edit(table, 0, 3, QStringLiteral("20"), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 0);
+    const QVariantList written = writes.at(0).values;
+    QCOMPARE(written.size(), 7);
+    QVERIFY(std::isnan(written.at(0).toDouble()));
+    QCOMPARE(written.mid(1, 5), (QVariantList{3.0, 4.0, 20.0, 6.0, 7.0}));
+    QCOMPARE(written.at(6).toDouble(), -inf);
 }
 
 void TestTableWidget::textWriteOfIntegers()

@@ -19,6 +19,10 @@ QVector<BasisWeightRow> BasisWeightTable::rowsFrom(const QVariant* values, int c
         row.y = at(base + 1).toDouble();
         row.a = at(base + 2).toDouble();
         row.b = at(base + 3).toDouble();
+        // NaN or an infinity is no calibration point; a NaN x would also take the place of
+        // whichever row it happens to be compared with.
+        if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.a) || !std::isfinite(row.b))
+            continue;
         sorted.insert(row.x, row);
     }
     return sorted.values().toVector();

@@ -282,6 +282,8 @@ private:
     double stdzRatio = 0.0;
     mutable double settingsInForce[PublicationCount] = {};
     mutable bool settingRefused[PublicationCount] = {};
+    // An input array that held NaN or an infinity has been said (until a good one arrives).
+    bool damagedInputSaid = false;
     BasisWeightTable bwTable;
     MoistureConstants moisture;
     QVariant lastBasisWeight;

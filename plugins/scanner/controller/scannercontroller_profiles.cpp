@@ -6,6 +6,7 @@
 #include "beamdistalgo.h"
 #include "sqlpublication.h"
 #include "staticsubscription.h"
+#include "algo/finitevalue.h"
 #include "algo/vmath.h"
 
 #include <cmath>
@@ -44,6 +45,19 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
     TarnVArray input;
     subs[BeckhoffValues]->read(0, InputCount, input);
     auto element = [&input](int i) { return i < input.size() ? input.at(i) : QVariant(); };
+
+    // NaN or an infinity in a voltage or the count is no reading: it would be placed at no
+    // position (or at the last databox), and one such voltage would spoil the standardization or
+    // sample means for the rest of their run. The array is skipped whole, and said once.
+    if (!AllFiniteValues(input, Adc1, Adc4 - Adc1 + 1) || !IsFiniteValue(element(CorrectedTac))) {
+        if (!damagedInputSaid)
+            qCWarning(lcScannerController()).noquote()
+                << GetPluginInstanceName() + QLatin1String(subscriptionName(BeckhoffValues))
+                << "holds a voltage or count that is no finite number: the input is skipped";
+        damagedInputSaid = true;
+        return;
+    }
+    damagedInputSaid = false;
 
     const double t = element(CorrectedTac).toDouble();
     double position = setting(TacResolution) * t;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QTextStream>
 
 namespace tarl {
@@ -101,6 +102,17 @@ void GdrLoadBase::SlotTemplateIOFile(QString fileName)
 
 void GdrLoadBase::SlotGradeIOFile(QString fileName)
 {
+    // A grade may set this plug-in's own grade-file publication (its template lists it): that
+    // load is asked for inside this one, and would start the file again within itself without
+    // end.
+    if (loadingGrade) {
+        const QString text = QStringLiteral("Not loaded while a grade loads: ") + fileName;
+        gdrTrace("tarl::GdrLoadBase::SlotGradeIOFile") << text;
+        UserError(text);
+        emit SignalError(text);
+        return;
+    }
+    QScopedValueRollback<bool> loading(loadingGrade, true);
     QString reason;
     const QString path = folder.resolve(fileName, GradeFolder::Grade, GradeFolder::Read, &reason);
     QFile file(path);

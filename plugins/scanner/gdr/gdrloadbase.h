@@ -67,6 +67,8 @@ protected:
     QHash<QString, TemplateEntry> entries;
     QStringList order;
     QMap<QString, Publication*> ownedPublications;
+    // A grade file is being read (a load asked for meanwhile is refused).
+    bool loadingGrade = false;
     GradeFolder folder;
 };
 

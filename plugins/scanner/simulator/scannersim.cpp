@@ -1,5 +1,6 @@
 #include "scannersim.h"
 
+#include "algo/finitevalue.h"
 #include "algo/vmath.h"
 #include "loaderregister.h"
 #include "scannersimulatordlg.h"
@@ -121,14 +122,15 @@ QVariant heldBy(StaticSubscription* s)
     return values.at(0);
 }
 
-// The turn-around position as the slider's range: a double outside int (or not a number) has no
-// int value, so it is held to the int range, and NaN reads 0.
-int asRange(const QVariant& v)
+// The turn-around position as the slider's range. NaN or an infinity is no length and gives no
+// range (false): the slider keeps the one in force. A double outside int is held to the int range.
+bool asRange(const QVariant& v, int& range)
 {
-    const double d = v.toDouble();
-    if (std::isnan(d))
-        return 0;
-    return int(qBound(double(std::numeric_limits<int>::min()), d, double(std::numeric_limits<int>::max())));
+    if (!IsFiniteValue(v))
+        return false;
+    range = int(qBound(double(std::numeric_limits<int>::min()), v.toDouble(),
+                       double(std::numeric_limits<int>::max())));
+    return true;
 }
 
 bool windowsPossible()
@@ -236,7 +238,7 @@ bool ScannerSim::Load()
                 this, instance + QStringLiteral(".ScanController.DistantTurnAroundPosition"), 0, 1);
             turnAround->Subscribe(QStringLiteral("NULL"));
             connect(turnAround, &SubscriberAbstract::UserUpdateSignal, this, &ScannerSim::slotNewscanlimit);
-            emit SignalNewPositionRange(asRange(heldBy(turnAround)));
+            sendPositionRange();
         }
     }
     else {
@@ -453,7 +455,14 @@ void ScannerSim::slot_timeout()
 
 void ScannerSim::slotNewscanlimit(TarnVArray, int, QVariant)
 {
-    emit SignalNewPositionRange(asRange(heldBy(turnAround)));
+    sendPositionRange();
+}
+
+void ScannerSim::sendPositionRange()
+{
+    int range = 0;
+    if (asRange(heldBy(turnAround), range))
+        emit SignalNewPositionRange(range);
 }
 
 void ScannerSim::setHelpHyperLinkSlot(QString helpHyperLink)

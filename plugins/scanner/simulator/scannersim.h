@@ -111,6 +111,8 @@ private:
     QVariant current(Row row) const;
     bool currentBool(Row row) const;
     void updateValues(TarnVArray values);
+    // Re-ranges the window's position slider to the distant turn-around position held.
+    void sendPositionRange();
 
     QPointer<ScannerSimulatorDlg> dialog;
     QTimer* timer = nullptr;

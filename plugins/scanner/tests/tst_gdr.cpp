@@ -46,6 +46,7 @@ private slots:
     void noSecondSource();
     void requestsOffIndexIgnored();
     void droppedEntryStaysPublished();
+    void gradeThatLoadsItself();
 
 private:
     void load(const QString& instance, const QString& database = QString());
@@ -222,6 +223,25 @@ void TestGdr::loadGrade()
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.speed")),
                               QVariant(QStringLiteral("900")), 5000);
     QVERIFY(!scannertest::hasPublication(gdr, QStringLiteral("not.in.template")));
+    runIn(harness->probe(),
+          [this] { speed->Update(QVariant(850), 0, QVariant(QStringLiteral("publisher"))); });
+}
+
+// A template may list the plug-in's own grade-file publication, and a grade may then name
+// itself (or another grade) there: loading it asks for a load while it runs, which would start
+// the same file again inside itself until the stack ran out. That load is refused with a line;
+// the rest of the grade is set.
+void TestGdr::gradeThatLoadsItself()
+{
+    load(QStringLiteral("g10"));
+    const QString own = prefix + QStringLiteral(".GradeChange.LoadFile");
+    writeFile(QStringLiteral("self.templ"), (own + QStringLiteral("\nline.speed\n")).toUtf8());
+    writeFile(QStringLiteral("self.gdr"), (own + QStringLiteral(";self.gdr\nline.speed;900\n")).toUtf8());
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("self.templ"));
+    command(".GradeChange.LoadFile", QStringLiteral("self.gdr"));
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.speed")), QVariant(QStringLiteral("900")),
+                              5000);
+    QCOMPARE(errors(), QStringList{QStringLiteral("Not loaded while a grade loads: self.gdr")});
     runIn(harness->probe(),
           [this] { speed->Update(QVariant(850), 0, QVariant(QStringLiteral("publisher"))); });
 }

@@ -96,6 +96,10 @@ void TestScannerCommon::tableRows_data()
     QTest::newRow("repeated x: the later row")
         << QList<double>{0.1, 10, 1, 0, 0.1, 99, 1, 0} << QList<double>{0.0, 0.1};
     QTest::newRow("missing values read as 0") << QList<double>{0.3, 10} << QList<double>{0.0, 0.3};
+    // NaN compares equal to every x in the sorting, so it would replace some other row.
+    QTest::newRow("a row with NaN or an infinity is left out")
+        << QList<double>{0.5, 10, 1, 0, std::nan(""), 20, 1, 0, 0.1, 30, 1, 0, 0.2, 40, HUGE_VAL, 0}
+        << QList<double>{0.0, 0.1, 0.5};
 }
 
 void TestScannerCommon::tableRows()

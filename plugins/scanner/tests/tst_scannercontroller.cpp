@@ -4,6 +4,7 @@
 // fake the tests advance.
 
 #include "time/monotonicclock.h"
+#include "messagecapture.h"
 #include "publication.h"
 #include "scannercontroller.h"
 #include "scannertestutil.h"
@@ -77,6 +78,8 @@ private slots:
     void standardizeThenScanAndInterval();
     void scanningBeforeStandardizeStartsClock();
     void sampleMeans();
+    void damagedInputIsSkipped_data();
+    void damagedInputIsSkipped();
     void databoxLine_data();
     void databoxLine();
     void basisWeightAndMoisture();
@@ -712,6 +715,70 @@ void TestScannerController::sampleMeans()
     const TarnVArray corrected = valuesOf(ctl, pubName(SC::CorrectedBeckhoffValues));
     QCOMPARE(corrected.size(), 7);
     QCOMPARE(corrected.at(0).toDouble(), 3.0);
+}
+
+void TestScannerController::damagedInputIsSkipped_data()
+{
+    QTest::addColumn<int>("element");
+    QTest::addColumn<double>("value");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("count NaN") << int(SC::CorrectedTac) << nan;
+    QTest::newRow("count inf") << int(SC::CorrectedTac) << inf;
+    QTest::newRow("ADC 1 NaN") << int(SC::Adc1) << nan;
+    QTest::newRow("ADC 3 -inf") << int(SC::Adc3) << -inf;
+    QTest::newRow("ADC 4 NaN") << int(SC::Adc4) << nan;
+}
+
+// An input array with NaN or an infinity among its voltages or its count (from a client's or a
+// peer's write to the I/O publication) is no reading: no position, databox, standardization or
+// sample value comes of it, and it is said once for a run of them.
+void TestScannerController::damagedInputIsSkipped()
+{
+    QFETCH(int, element);
+    QFETCH(double, value);
+    tarl::test::MessageCapture said("tarn.scanner.controller");
+    auto damagedInput = [&](double tac, bool shutterIn) {
+        runIn(harness->probe(), [&] {
+            TarnVArray damaged = array({7.0, 7.0, 7.0, 7.0, tac, tac, shutterIn});
+            damaged[element] = value;
+            ioPubs[SC::BeckhoffValues]->Update(damaged, 0, QVariant(QStringLiteral("publisher")));
+        });
+        settle();
+    };
+    setting(SC::TacResolution, 1.0);
+    setting(SC::SensorVoltageByPass, true);
+    states(8, 5);
+    runIn(ctl, [this] { ctl->setStandardization(0.0, 0.0); });
+    input(1000.0, 2.0, 1.0, 2.0, true);
+    const QVariant position = pub(SC::Position);
+    const QVariant databox = pub(SC::CurrentDataBox);
+    damagedInput(3000.0, true);
+    damagedInput(3001.0, true);
+    QCOMPARE(pub(SC::Position), position);
+    QCOMPARE(pub(SC::CurrentDataBox), databox);
+    input(1001.0, 4.0, 3.0, 2.0, true);
+    runIn(ctl, [this] {
+        QCOMPARE(ctl->standardizationReference(), 3.0);
+        QCOMPARE(ctl->standardizationRatio(), 1.0);
+    });
+    QCOMPARE(said.containing(QStringLiteral("no finite number: the input is skipped")).size(), 1);
+
+    // Taking samples: the means are those of the good readings.
+    states(4, 4);
+    io(SC::SampleBtn, true);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 10);
+    input(900.0, 1.0, 2.0, 3.0);
+    damagedInput(901.0, false);
+    input(902.0, 3.0, 4.0, 5.0);
+    runIn(ctl, [this] { ctl->slot_sampleover(); });
+    settle();
+    const TarnVArray means = valuesOf(ctl, pubName(SC::AdcSampleMean));
+    QCOMPARE(means.size(), 4);
+    QCOMPARE(means.at(0).toDouble(), 2.0);
+    QCOMPARE(means.at(2).toDouble(), 4.0);
+    QCOMPARE(means.at(3).toDouble(), 0.0);
+    QCOMPARE(said.containing(QStringLiteral("no finite number: the input is skipped")).size(), 2);
 }
 
 void TestScannerController::databoxLine_data()

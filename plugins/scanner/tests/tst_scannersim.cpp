@@ -461,11 +461,15 @@ void TestScannerSim::realMode()
         // The turn-around position arrives after the subscription is made; a change re-ranges.
         send(turnAround, 3000.0);
         QTRY_VERIFY_WITH_TIMEOUT(!ranges.isEmpty() && ranges.last().at(0).toInt() == 3000, 3000);
-        // A value with no int form: NaN reads 0, a huge length the largest int.
-        send(turnAround, qQNaN());
-        QTRY_VERIFY_WITH_TIMEOUT(ranges.last().at(0).toInt() == 0, 3000);
+        // NaN or an infinity is no length: the range in force stays. A length beyond int is the
+        // largest int.
+        const int sent = ranges.size();
+        for (const double notALength : {qQNaN(), qInf(), -qInf()})
+            send(turnAround, notALength);
         send(turnAround, 1e12);
-        QTRY_VERIFY_WITH_TIMEOUT(ranges.last().at(0).toInt() == std::numeric_limits<int>::max(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(ranges.size() > sent, 3000);
+        QCOMPARE(ranges.size(), sent + 1);
+        QCOMPARE(ranges.last().at(0).toInt(), std::numeric_limits<int>::max());
         QVERIFY(!hasPublication(sim, instance + QStringLiteral(".ScanController.TacCount")));
         QVERIFY(!hasPublication(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values")));
     }

@@ -554,12 +554,6 @@ void TestScannerSimWindow::realScannerShowsWithoutWriting()
     for (const QVariant& v : {QVariant(0), QVariant(-1e300), QVariant(1e300), QVariant(qQNaN()), QVariant(QString()),
                               QVariant(QString(5000, QLatin1Char('x'))), QVariant(true), QVariant(-2147483647)}) {
         for (const FakeEntry& e : qAsConst(table)) {
-            // The turn-around position gets lengths only (below). A range of 0 with a position
-            // that reads as the smallest int gives the slider a span of exactly 2^31, on which
-            // the toolkit's style divides by zero (SIGFPE): a fault of the slider widget's range
-            // widening, reported, not of this window.
-            if (e.name == QLatin1String(".ScanController.DistantTurnAroundPosition"))
-                continue;
             QVariantList values;
             for (int i = 0; i < e.rows * e.columns; ++i)
                 values.append(v);
