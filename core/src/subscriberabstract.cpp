@@ -37,6 +37,11 @@ void SubscriberAbstract::RequestUpdate(TarnVArray& values, int at)
     emit NotifyRequestUpdatePluginsSignal(values, at, updateSource.get());
 }
 
+void SubscriberAbstract::RequestUpdate(TarnVArray& values, int at, const QVariant& source)
+{
+    emit NotifyRequestUpdatePluginsSignal(values, at, source);
+}
+
 void SubscriberAbstract::RequestUpdate(QVariant value, int at)
 {
     TarnVArray values;

@@ -35,6 +35,9 @@ public:
 
     void RequestUpdate(TarnVArray& values, int index);
     void RequestUpdate(QVariant value, int index);
+    // The same request under another tag than the subscription's, for a requester that tells
+    // the owner where a change comes from (a chain of loads, say).
+    void RequestUpdate(TarnVArray& values, int index, const QVariant& source);
 
     // Whether an update of n values at index i touches the window [S, S+C) of a subscriber
     // of index S and count C (C = 0: from S to the end). An empty update counts as the

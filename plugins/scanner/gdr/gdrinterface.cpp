@@ -34,8 +34,25 @@ void GdrInterface::UserSetValues(QString name, TarnVArray& values)
     TarnVArray copy = values;
     if (Publication* own = ownedPublications.value(name, nullptr))
         own->Update(copy, 0, QVariant(QStringLiteral("publisher")));
-    else
+    else if (loadChain.isEmpty())
         s->RequestUpdate(copy, 0);
+    else
+        s->RequestUpdate(copy, 0, GdrInterface::chainTag(loadChain));
+}
+
+QVariant GdrInterface::chainTag(const QStringList& chain)
+{
+    return QVariant(QString(ChainTagHead + chain.join(ChainSeparator)));
+}
+
+QStringList GdrInterface::chainOf(const QVariant& tag)
+{
+    if (tag.userType() != QMetaType::QString)
+        return {};
+    const QString text = tag.toString();
+    if (!text.startsWith(ChainTagHead))
+        return {};
+    return text.mid(int(qstrlen(ChainTagHead))).split(ChainSeparator, Qt::SkipEmptyParts);
 }
 
 void GdrInterface::UserGetValues(QString name, TarnVArray& values)

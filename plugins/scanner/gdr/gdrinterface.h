@@ -20,7 +20,15 @@ public:
     void UserSetValues(QString name, TarnVArray& values) override;
     void UserGetValues(QString name, TarnVArray& values) override;
 
+    // The tag of a request made while a grade loads, and the chain it names back (empty for
+    // any other tag).
+    static QVariant chainTag(const QStringList& chain);
+    static QStringList chainOf(const QVariant& tag);
+
 protected:
+    static constexpr const char* ChainTagHead = "Grade load: ";
+    static constexpr const char* ChainSeparator = " > ";
+
     PluginInterface* interfacePlugin;
     QMap<QString, StaticSubscription*> subscriptions;
 };

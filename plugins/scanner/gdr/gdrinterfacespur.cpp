@@ -2,6 +2,8 @@
 
 #include "sqlpublication.h"
 
+#include <QScopedValueRollback>
+
 namespace tarl {
 
 namespace {
@@ -34,7 +36,20 @@ GdrInterfaceSpur::GdrInterfaceSpur(PluginInterface* plugin, const QString& insta
             &GdrInterfaceSpur::SlotSaveGradeEventOccured);
 
     SlotTemplateIOFile(textAt0(templatePublication));
-    SlotGradeIOFile(textAt0(loadPublication));
+    loadGrade(textAt0(loadPublication), QVariant());
+}
+
+void GdrInterfaceSpur::loadGrade(const QString& fileName, const QVariant& source)
+{
+    const QString own = loadPublication->getName();
+    QStringList chain = chainOf(source);
+    chain << own;
+    if (chain.indexOf(own) < chain.size() - 1) {
+        refuseLoad(QStringLiteral("Not loaded, the grade loads would go round: ") + chain.join(ChainSeparator));
+        return;
+    }
+    QScopedValueRollback<QStringList> within(loadChain, chain);
+    SlotGradeIOFile(fileName);
 }
 
 GdrInterfaceSpur::~GdrInterfaceSpur()
@@ -69,10 +84,10 @@ void GdrInterfaceSpur::SlotTemplateEventOccured(const TarnVArray& values, int in
         SlotTemplateIOFile(values.at(0).toString());
 }
 
-void GdrInterfaceSpur::SlotLoadGradeEventOccured(const TarnVArray& values, int index, const QVariant&)
+void GdrInterfaceSpur::SlotLoadGradeEventOccured(const TarnVArray& values, int index, const QVariant& userData)
 {
     if (!values.isEmpty() && index == 0)
-        SlotGradeIOFile(values.at(0).toString());
+        loadGrade(values.at(0).toString(), userData);
 }
 
 void GdrInterfaceSpur::SlotSaveGradeEventOccured(const TarnVArray& values, int index, const QVariant&)

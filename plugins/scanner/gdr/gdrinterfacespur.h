@@ -27,6 +27,8 @@ public slots:
     void SlotSaveGradeEventOccured(const TarnVArray& values, int index, const QVariant& userData);
 
 private:
+    // Loads the grade unless the load that asks for it descends from a load of this plug-in.
+    void loadGrade(const QString& fileName, const QVariant& source);
     SQLPublication* makeFilePublication(const char* name, const char* description, const QString& value);
 
     PluginInterface* spurPlugin;

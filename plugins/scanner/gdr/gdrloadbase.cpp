@@ -100,16 +100,20 @@ void GdrLoadBase::SlotTemplateIOFile(QString fileName)
     UserTemplateLoaded();
 }
 
+void GdrLoadBase::refuseLoad(const QString& text)
+{
+    gdrTrace("tarl::GdrLoadBase::SlotGradeIOFile") << text;
+    UserError(text);
+    emit SignalError(text);
+}
+
 void GdrLoadBase::SlotGradeIOFile(QString fileName)
 {
     // A grade may set this plug-in's own grade-file publication (its template lists it): that
     // load is asked for inside this one, and would start the file again within itself without
     // end.
     if (loadingGrade) {
-        const QString text = QStringLiteral("Not loaded while a grade loads: ") + fileName;
-        gdrTrace("tarl::GdrLoadBase::SlotGradeIOFile") << text;
-        UserError(text);
-        emit SignalError(text);
+        refuseLoad(QStringLiteral("Not loaded while a grade loads: ") + fileName);
         return;
     }
     QScopedValueRollback<bool> loading(loadingGrade, true);

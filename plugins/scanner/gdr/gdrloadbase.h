@@ -67,8 +67,15 @@ protected:
     QHash<QString, TemplateEntry> entries;
     QStringList order;
     QMap<QString, Publication*> ownedPublications;
+    // Says why a grade is not loaded: to the trace, UserError and SignalError.
+    void refuseLoad(const QString& text);
+
     // A grade file is being read (a load asked for meanwhile is refused).
     bool loadingGrade = false;
+    // While a grade loads: the grade-file publications whose loads led to this one, this
+    // plug-in's last. Its requests carry them, so that grades naming each other's grade files
+    // load each grade once and stop where the chain comes back.
+    QStringList loadChain;
     GradeFolder folder;
 };
 

@@ -47,6 +47,7 @@ private slots:
     void requestsOffIndexIgnored();
     void droppedEntryStaysPublished();
     void gradeThatLoadsItself();
+    void gradesThatLoadEachOther();
 
 private:
     void load(const QString& instance, const QString& database = QString());
@@ -241,7 +242,61 @@ void TestGdr::gradeThatLoadsItself()
     command(".GradeChange.LoadFile", QStringLiteral("self.gdr"));
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.speed")), QVariant(QStringLiteral("900")),
                               5000);
-    QCOMPARE(errors(), QStringList{QStringLiteral("Not loaded while a grade loads: self.gdr")});
+    QCOMPARE(errors(), QStringList{QStringLiteral("Not loaded, the grade loads would go round: ") + own +
+                                   QStringLiteral(" > ") + own});
+    runIn(harness->probe(),
+          [this] { speed->Update(QVariant(850), 0, QVariant(QStringLiteral("publisher"))); });
+}
+
+void TestGdr::gradesThatLoadEachOther()
+{
+    // Two grade changes whose grades name each other's grade file: each grade loads once, and
+    // the load that would start the round again is refused.
+    load(QStringLiteral("g11"));
+    auto* other = new Gdr;
+    other->SetLocalPluginFileName(QStringLiteral("tarngdr.so"));
+    const tarl::PLUGINID otherId = harness->registerPlugin(other, QStringLiteral("g12"), QString());
+    QStringList otherErrors;
+    QMutex otherMutex;
+    connect(
+        other->gradeChange(), &tarl::GdrLoadBase::SignalError, this,
+        [&](const QString& text) {
+            QMutexLocker locker(&otherMutex);
+            otherErrors << text;
+        },
+        Qt::DirectConnection);
+    const QString mine = QStringLiteral("g11.GradeChange.LoadFile");
+    const QString theirs = QStringLiteral("g12.GradeChange.LoadFile");
+    writeFile(QStringLiteral("mine.templ"), (theirs + QStringLiteral("\nline.speed\n")).toUtf8());
+    writeFile(QStringLiteral("mine.gdr"), (theirs + QStringLiteral(";theirs.gdr\nline.speed;901\n")).toUtf8());
+    writeFile(QStringLiteral("theirs.templ"), (mine + QStringLiteral("\n")).toUtf8());
+    writeFile(QStringLiteral("theirs.gdr"), (mine + QStringLiteral(";mine.gdr\n")).toUtf8());
+    QVERIFY(harness->requestUpdate(QStringLiteral("g12.GradeChange.MasterTemplateFile"),
+                                   array({QStringLiteral("theirs.templ")}), 0));
+    const auto otherEntries = [other] {
+        int n = 0;
+        runIn(other, [&] { n = other->gradeChange()->templateEntries().size(); });
+        return n;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(otherEntries(), 1, 5000);
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("mine.templ"));
+    command(".GradeChange.LoadFile", QStringLiteral("mine.gdr"));
+
+    const QString round = QStringLiteral("Not loaded, the grade loads would go round: ") + mine +
+                          QStringLiteral(" > ") + theirs + QStringLiteral(" > ") + mine;
+    QTRY_COMPARE_WITH_TIMEOUT(errors(), QStringList{round}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(other, theirs).toString(), QStringLiteral("theirs.gdr"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.speed")), QVariant(QStringLiteral("901")),
+                              5000);
+    // Nothing is on its way any more: both threads drained, the one refusal stays the only line.
+    runIn(other, [] {});
+    runIn(gdr, [] {});
+    QCOMPARE(errors(), QStringList{round});
+    {
+        QMutexLocker locker(&otherMutex);
+        QCOMPARE(otherErrors, QStringList());
+    }
+    harness->unload(otherId);
     runIn(harness->probe(),
           [this] { speed->Update(QVariant(850), 0, QVariant(QStringLiteral("publisher"))); });
 }
