@@ -385,7 +385,9 @@ void CdControlInstance::takeRawProfile(bool second, const TarnVArray& values, in
 {
     CdControlPublication* raw = second ? pub.ScannerProfile2RawArray : pub.ScannerProfileRawArray;
     TarnVArray whole;
-    const bool held = raw && raw->RequestData(whole, 0, 0) > 0;
+    // An update that lies wholly beyond the databoxes brings no measurement: the profile held
+    // before it is no new scan and is not checked again.
+    const bool held = index < NbrDataboxes && raw && raw->RequestData(whole, 0, 0) > 0;
     const TarnVArray& checked = held ? whole : values;
     const int from = held ? 0 : index;
     const bool accepted =

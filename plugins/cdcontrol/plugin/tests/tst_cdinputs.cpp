@@ -36,6 +36,7 @@ private slots:
     void zonesInLocalSetBack();
     void scannerFlagsAndValidity();
     void rawProfileSpanKeepsTheRest();
+    void rawProfileBeyondTheDataboxes();
     void impactInputs();
 };
 
@@ -222,6 +223,21 @@ void TestCdInputs::rawProfileSpanKeepsTheRest()
     QCOMPARE(profile.value(4).toDouble(), 44.39);
     for (int i : {0, 1, 2, 3, 96, 99})
         QCOMPARE(profile.value(i).toDouble(), whole.at(i).toDouble());
+}
+
+void TestCdInputs::rawProfileBeyondTheDataboxes()
+{
+    TarnVArray whole;
+    for (int i = 0; i < 100; ++i)
+        whole.append(QVariant(46.0 + (i % 5) * 0.1));
+    write(QStringLiteral(".Scanner.Profile.RawArray"), whole);
+    QCOMPARE(values(QStringLiteral(".Scanner.Profile.Array")).value(1).toDouble(), 46.1);
+    const QVariant newest = values(QStringLiteral(".Alarms.History")).value(0);
+
+    // Nothing of it lies on one of the 100 databoxes: no scan, and no alarm about the held one.
+    write(QStringLiteral(".Scanner.Profile.RawArray"), varray({47.0}), 100);
+    write(QStringLiteral(".Scanner.Profile2.RawArray"), varray({47.0, 47.5}), 120);
+    QCOMPARE(values(QStringLiteral(".Alarms.History")).value(0), newest);
 }
 
 void TestCdInputs::impactInputs()
