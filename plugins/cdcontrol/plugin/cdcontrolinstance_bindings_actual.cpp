@@ -37,6 +37,42 @@ void forBothStatistics(tarl::ProfileStatistics* scanner, tarl::ProfileStatistics
             apply(*statistics);
 }
 
+// A reel number counts from 1. Qt reports success for a negative number or a fraction turned
+// into an unsigned one (-5.0 becomes 2^64 - 5): a real must be a whole number, and nothing
+// below 1 is a reel.
+bool toReelNumber(const QVariant& value, quint64& reel)
+{
+    if (tarl::HoldsReal(value)) {
+        const double d = value.toDouble();
+        if (!(d >= 1.0 && d < 18446744073709551616.0) || d != std::floor(d))
+            return false;
+        reel = quint64(d);
+        return true;
+    }
+    switch (value.userType()) {
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        break;
+    default: {
+        // A signed number below 1 would wrap round to a huge reel.
+        bool ok = false;
+        if (value.toLongLong(&ok) < 1 || !ok)
+            return false;
+    }
+    }
+    bool ok = false;
+    const quint64 v = value.toULongLong(&ok);
+    if (!ok || v < 1)
+        return false;
+    reel = v;
+    return true;
+}
+
 } // namespace
 
 // ---- Machine inputs.
@@ -60,9 +96,9 @@ void CdControlInstance::UpdateMachineReelNumber(const TarnVArray& values, int in
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    bool ok = false;
-    const quint64 v = values.at(0).toULongLong(&ok);
-    if (!ok || v < 1) {
+    quint64 v = 0;
+    if (!toReelNumber(values.at(0), v)) {
+        traceNotFinite(pub.MachineReelNumber, values.at(0));
         UpdateIfChanged(pub.MachineReelNumber, MachineReelNumber, ownSource());
         return;
     }

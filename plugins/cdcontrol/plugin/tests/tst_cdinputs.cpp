@@ -82,6 +82,11 @@ void TestCdInputs::scalarInput_data()
     row("max scans 0", ".Machine.ReelMaxScans", 150, 0, 0);
     row("min scans -1", ".Machine.ReelMinScans", 15, -1, 15);
     row("reel number 0", ".Machine.ReelNumber", QVariant(quint64(7)), 0, 7);
+    row("reel number -5", ".Machine.ReelNumber", QVariant(quint64(7)), -5, 7);
+    row("reel number -5.0", ".Machine.ReelNumber", QVariant(quint64(7)), -5.0, 7);
+    row("reel number 8.5", ".Machine.ReelNumber", QVariant(quint64(7)), 8.5, 7);
+    row("reel number NaN", ".Machine.ReelNumber", QVariant(quint64(7)), nan, 7);
+    row("reel number 8.0", ".Machine.ReelNumber", QVariant(quint64(7)), 8.0, 8);
     row("stored set index 7", ".Actuator.StoredSetpoint.Index", 2, 7, 2);
     row("stored set index 5", ".Actuator.StoredSetpoint.Index", 2, 5, 5);
     row("target index 6", ".MappedTargetProfile.Index", 1, 6, 1);
