@@ -120,6 +120,7 @@ private slots:
     void firstSettingsClamped_data();
     void firstSettingsClamped();
     void restartRestoresKeptRows();
+    void bumpTestKeepsASpanWhenZonesShrink();
     void loadedStoredSetpointsInRange();
     void unloadLeavesNoPublication();
     void refusedDatabaseRunsWithout_data();
@@ -414,6 +415,28 @@ void TestCdControlPlugin::restartRestoresKeptRows()
         if (history.at(i).toString().endsWith(QStringLiteral("^^^ starting up alarms & logging ^^^")))
             firstStart = i;
     QVERIFY(firstStart > 1);
+    unload(second);
+}
+
+void TestCdControlPlugin::bumpTestKeepsASpanWhenZonesShrink()
+{
+    const QString instance = QStringLiteral("span");
+    const QString database = harness->tempPath() + QStringLiteral("/span.db");
+    tarl::PluginInterface* first = load(instance, database);
+    QVERIFY(first);
+    QCOMPARE(observe(first, instance + ".BumpTest.ZoneLow").values.value(0).toInt(), 2);
+    QCOMPARE(observe(first, instance + ".BumpTest.ZoneHigh").values.value(0).toInt(), 9);
+    TarnVArray zones;
+    zones.append(3);
+    QVERIFY(harness->requestUpdate(instance + ".NbrZones", zones, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + ".NbrZones").values.value(0).toInt(), 3, 2000);
+    unload(first);
+
+    // Zone 9 is gone; its reset value, zone 2, is the low zone already.
+    tarl::PluginInterface* second = load(instance, database);
+    QVERIFY(second);
+    QCOMPARE(observe(second, instance + ".BumpTest.ZoneLow").values.value(0).toInt(), 2);
+    QCOMPARE(observe(second, instance + ".BumpTest.ZoneHigh").values.value(0).toInt(), 3);
     unload(second);
 }
 
