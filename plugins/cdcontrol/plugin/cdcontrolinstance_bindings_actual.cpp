@@ -37,6 +37,10 @@ void forBothStatistics(tarl::ProfileStatistics* scanner, tarl::ProfileStatistics
             apply(*statistics);
 }
 
+// The 2-D statistics carry the reel number as a real: from 2^53 on, a reel and the next one
+// would read the same (and from 2^63 on, as a negative number).
+constexpr quint64 ReelNumberLimit = quint64(1) << 53;
+
 // A reel number counts from 1. Qt reports success for a negative number or a fraction turned
 // into an unsigned one (-5.0 becomes 2^64 - 5): a real must be a whole number, and nothing
 // below 1 is a reel.
@@ -44,7 +48,7 @@ bool toReelNumber(const QVariant& value, quint64& reel)
 {
     if (tarl::HoldsReal(value)) {
         const double d = value.toDouble();
-        if (!(d >= 1.0 && d < 18446744073709551616.0) || d != std::floor(d))
+        if (!(d >= 1.0 && d < double(ReelNumberLimit)) || d != std::floor(d))
             return false;
         reel = quint64(d);
         return true;
@@ -67,7 +71,7 @@ bool toReelNumber(const QVariant& value, quint64& reel)
     }
     bool ok = false;
     const quint64 v = value.toULongLong(&ok);
-    if (!ok || v < 1)
+    if (!ok || v < 1 || v >= ReelNumberLimit)
         return false;
     reel = v;
     return true;

@@ -87,6 +87,11 @@ void TestCdInputs::scalarInput_data()
     row("reel number 8.5", ".Machine.ReelNumber", QVariant(quint64(7)), 8.5, 7);
     row("reel number NaN", ".Machine.ReelNumber", QVariant(quint64(7)), nan, 7);
     row("reel number 8.0", ".Machine.ReelNumber", QVariant(quint64(7)), 8.0, 8);
+    row("reel number 2^53 - 1", ".Machine.ReelNumber", QVariant(quint64(7)), QVariant(quint64(9007199254740991ULL)),
+        9007199254740991.0);
+    row("reel number 2^53", ".Machine.ReelNumber", QVariant(quint64(7)), QVariant(quint64(9007199254740992ULL)), 7);
+    row("reel number 2^63", ".Machine.ReelNumber", QVariant(quint64(7)), QVariant(quint64(9223372036854775808ULL)),
+        7);
     row("stored set index 7", ".Actuator.StoredSetpoint.Index", 2, 7, 2);
     row("stored set index 5", ".Actuator.StoredSetpoint.Index", 2, 5, 5);
     row("target index 6", ".MappedTargetProfile.Index", 1, 6, 1);
