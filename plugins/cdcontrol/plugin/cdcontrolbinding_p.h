@@ -63,9 +63,19 @@ inline bool insideArray(const TarnVArray& values, int index, int size)
 
 enum class Conversion { Tested, Untested };
 
+// A variant that holds no value: what a stored number that was no number comes back as (Qt
+// leaves a failed conversion as a null of the wanted type, which reads as 0). It is refused
+// however the setting converts, so the value in force stays instead of becoming 0.
+inline bool holdsNoValue(const QVariant& v)
+{
+    return v.isNull() && v.userType() != QMetaType::QString;
+}
+
 // A finite real. Untested: a value that does not convert counts as 0.
 inline bool toReal(const QVariant& v, double& out, Conversion conversion = Conversion::Tested)
 {
+    if (holdsNoValue(v))
+        return false;
     if (tarl::ToFiniteReal(v, out))
         return true;
     bool ok = false;
@@ -80,6 +90,8 @@ inline bool toReal(const QVariant& v, double& out, Conversion conversion = Conve
 // those beyond int are refused.
 inline bool toInt(const QVariant& v, int& out, Conversion conversion = Conversion::Tested)
 {
+    if (holdsNoValue(v))
+        return false;
     if (tarl::ToFiniteInt(v, out))
         return true;
     if (tarl::HoldsReal(v) || conversion == Conversion::Tested)

@@ -255,7 +255,8 @@ void CdControlInstance::CreateFirstSettings()
         publication->RequestData(held, 0);
         bool ok = false;
         int value = held.toInt(&ok);
-        const bool corrected = !ok || value < ranges[i].minimum || value > ranges[i].maximum;
+        // A stored text that was no number comes back as a null, which would read as 0.
+        const bool corrected = held.isNull() || !ok || value < ranges[i].minimum || value > ranges[i].maximum;
         if (corrected)
             value = ranges[i].replacement;
         *engineValues[i] = value;

@@ -37,6 +37,46 @@ void forBothStatistics(tarl::ProfileStatistics* scanner, tarl::ProfileStatistics
             apply(*statistics);
 }
 
+// The 2-D statistics carry the reel number as a real: from 2^53 on, a reel and the next one
+// would read the same (and from 2^63 on, as a negative number).
+constexpr quint64 ReelNumberLimit = quint64(1) << 53;
+
+// A reel number counts from 1. Qt reports success for a negative number or a fraction turned
+// into an unsigned one (-5.0 becomes 2^64 - 5): a real must be a whole number, and nothing
+// below 1 is a reel.
+bool toReelNumber(const QVariant& value, quint64& reel)
+{
+    if (tarl::HoldsReal(value)) {
+        const double d = value.toDouble();
+        if (!(d >= 1.0 && d < double(ReelNumberLimit)) || d != std::floor(d))
+            return false;
+        reel = quint64(d);
+        return true;
+    }
+    switch (value.userType()) {
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        break;
+    default: {
+        // A signed number below 1 would wrap round to a huge reel.
+        bool ok = false;
+        if (value.toLongLong(&ok) < 1 || !ok)
+            return false;
+    }
+    }
+    bool ok = false;
+    const quint64 v = value.toULongLong(&ok);
+    if (!ok || v < 1 || v >= ReelNumberLimit)
+        return false;
+    reel = v;
+    return true;
+}
+
 } // namespace
 
 // ---- Machine inputs.
@@ -60,9 +100,9 @@ void CdControlInstance::UpdateMachineReelNumber(const TarnVArray& values, int in
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    bool ok = false;
-    const quint64 v = values.at(0).toULongLong(&ok);
-    if (!ok || v < 1) {
+    quint64 v = 0;
+    if (!toReelNumber(values.at(0), v)) {
+        traceNotFinite(pub.MachineReelNumber, values.at(0));
         UpdateIfChanged(pub.MachineReelNumber, MachineReelNumber, ownSource());
         return;
     }
@@ -385,7 +425,9 @@ void CdControlInstance::takeRawProfile(bool second, const TarnVArray& values, in
 {
     CdControlPublication* raw = second ? pub.ScannerProfile2RawArray : pub.ScannerProfileRawArray;
     TarnVArray whole;
-    const bool held = raw && raw->RequestData(whole, 0, 0) > 0;
+    // An update that lies wholly beyond the databoxes brings no measurement: the profile held
+    // before it is no new scan and is not checked again.
+    const bool held = index < NbrDataboxes && raw && raw->RequestData(whole, 0, 0) > 0;
     const TarnVArray& checked = held ? whole : values;
     const int from = held ? 0 : index;
     const bool accepted =

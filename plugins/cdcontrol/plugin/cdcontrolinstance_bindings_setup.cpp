@@ -109,13 +109,14 @@ void CdControlInstance::UpdateMachineFlowRatioReference(PLUGINID plugin, TARNID 
                   Conversion::Untested);
 }
 
-// A bump test whose two zones or two databoxes coincide has no span to map over.
+// A bump test whose two zones or two databoxes coincide has no span to map over: neither a
+// written value nor a reset value may land on the other end.
 void CdControlInstance::UpdateBumpTestZoneLow(const TarnVArray& values, int index, const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    takeInRange(values.at(0), BumpTestZoneLow, 1, NbrZones, 2,
+    takeInRange(values.at(0), BumpTestZoneLow, 1, NbrZones, BumpTestZoneHigh == 2 ? 1 : 2,
                 [this](int v) { return v != BumpTestZoneHigh; });
     UpdateIfChanged(pub.BumpTestZoneLow, BumpTestZoneLow, ownSource());
     CalculateZoneToDataboxRatio();
@@ -127,7 +128,8 @@ void CdControlInstance::UpdateBumpTestZoneHigh(const TarnVArray& values, int ind
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    takeInRange(values.at(0), BumpTestZoneHigh, 1, NbrZones, NbrZones - 1,
+    takeInRange(values.at(0), BumpTestZoneHigh, 1, NbrZones,
+                BumpTestZoneLow == NbrZones - 1 ? NbrZones : NbrZones - 1,
                 [this](int v) { return v != BumpTestZoneLow; });
     UpdateIfChanged(pub.BumpTestZoneHigh, BumpTestZoneHigh, ownSource());
     CalculateZoneToDataboxRatio();
@@ -142,8 +144,8 @@ void CdControlInstance::UpdateBumpTestDataboxLow(PLUGINID plugin, TARNID entry, 
     Q_UNUSED(userData)
     if (!singleValue(values, index, count))
         return;
-    takeInRange(values.at(0), BumpTestDataboxLow, 1.0, double(NbrDataboxes), 1.0,
-                [this](double v) { return v != BumpTestDataboxHigh; });
+    takeInRange(values.at(0), BumpTestDataboxLow, 1.0, double(NbrDataboxes),
+                BumpTestDataboxHigh == 1.0 ? 2.0 : 1.0, [this](double v) { return v != BumpTestDataboxHigh; });
     UpdateChangesBumpTestDataboxLow(BumpTestDataboxLow);
     CalculateZoneToDataboxRatio();
     copyToModelRow(*this, 2, 1, BumpTestDataboxLow);
@@ -157,7 +159,9 @@ void CdControlInstance::UpdateBumpTestDataboxHigh(PLUGINID plugin, TARNID entry,
     Q_UNUSED(userData)
     if (!singleValue(values, index, count))
         return;
-    takeInRange(values.at(0), BumpTestDataboxHigh, 1.0, double(NbrDataboxes), double(NbrDataboxes),
+    const double databoxes = double(NbrDataboxes);
+    takeInRange(values.at(0), BumpTestDataboxHigh, 1.0, databoxes,
+                BumpTestDataboxLow == databoxes ? databoxes - 1.0 : databoxes,
                 [this](double v) { return v != BumpTestDataboxLow; });
     UpdateChangesBumpTestDataboxHigh(BumpTestDataboxHigh);
     CalculateZoneToDataboxRatio();

@@ -35,7 +35,10 @@ bool heartBeatMoved(const TarnVArray& values, int index, int count, int& last)
 {
     if (index < 0 || count <= 0 || values.isEmpty())
         return false;
-    const int beat = values.at(0).toInt();
+    // A counter that reads as no number (NaN, a text) says nothing about the link.
+    int beat = 0;
+    if (!toInt(values.at(0), beat))
+        return false;
     if (beat == last)
         return false;
     last = beat;

@@ -12,6 +12,9 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <cmath>
@@ -120,6 +123,8 @@ private slots:
     void firstSettingsClamped_data();
     void firstSettingsClamped();
     void restartRestoresKeptRows();
+    void bumpTestKeepsASpanWhenZonesShrink();
+    void storedValueThatIsNoNumber();
     void loadedStoredSetpointsInRange();
     void unloadLeavesNoPublication();
     void refusedDatabaseRunsWithout_data();
@@ -414,6 +419,69 @@ void TestCdControlPlugin::restartRestoresKeptRows()
         if (history.at(i).toString().endsWith(QStringLiteral("^^^ starting up alarms & logging ^^^")))
             firstStart = i;
     QVERIFY(firstStart > 1);
+    unload(second);
+}
+
+void TestCdControlPlugin::bumpTestKeepsASpanWhenZonesShrink()
+{
+    const QString instance = QStringLiteral("span");
+    const QString database = harness->tempPath() + QStringLiteral("/span.db");
+    tarl::PluginInterface* first = load(instance, database);
+    QVERIFY(first);
+    QCOMPARE(observe(first, instance + ".BumpTest.ZoneLow").values.value(0).toInt(), 2);
+    QCOMPARE(observe(first, instance + ".BumpTest.ZoneHigh").values.value(0).toInt(), 9);
+    TarnVArray zones;
+    zones.append(3);
+    QVERIFY(harness->requestUpdate(instance + ".NbrZones", zones, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + ".NbrZones").values.value(0).toInt(), 3, 2000);
+    unload(first);
+
+    // Zone 9 is gone; its reset value, zone 2, is the low zone already.
+    tarl::PluginInterface* second = load(instance, database);
+    QVERIFY(second);
+    QCOMPARE(observe(second, instance + ".BumpTest.ZoneLow").values.value(0).toInt(), 2);
+    QCOMPARE(observe(second, instance + ".BumpTest.ZoneHigh").values.value(0).toInt(), 3);
+    unload(second);
+}
+
+void TestCdControlPlugin::storedValueThatIsNoNumber()
+{
+    const QString instance = QStringLiteral("text");
+    const QString database = harness->tempPath() + QStringLiteral("/text.db");
+    tarl::PluginInterface* first = load(instance, database);
+    QVERIFY(first);
+    unload(first);
+
+    // Numbers stored as texts that read as no number (edited by hand, written by another tool).
+    const struct {
+        const char* table;
+        const char* name;
+        double inForce;
+    } cases[] = {
+        {"_CdControl_ActuatorType", ".CdControl.ActuatorType", 4.0},
+        {"_Actuator_RelativeGain", ".Actuator.RelativeGain", 50.0},
+        {"_Scanner_Profile_Maximum", ".Scanner.Profile.Maximum", 1000.0},
+        {"_Actuator_OffsheetZones_Mode", ".Actuator.OffsheetZones.Mode", 3.0},
+    };
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit"));
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const auto& c : cases)
+            QVERIFY2(query.exec(QStringLiteral("UPDATE %1 SET I0 = 'abc'").arg(QLatin1String(c.table))),
+                     qPrintable(query.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("edit"));
+
+    tarl::PluginInterface* second = load(instance, database);
+    QVERIFY(second);
+    for (const auto& c : cases) {
+        const QVariant v = observe(second, instance + c.name).values.value(0);
+        QVERIFY2(!v.isNull() && v.toDouble() == c.inForce,
+                 qPrintable(QStringLiteral("%1: %2").arg(c.name, v.toString())));
+    }
     unload(second);
 }
 

@@ -36,6 +36,7 @@ private slots:
     void zonesInLocalSetBack();
     void scannerFlagsAndValidity();
     void rawProfileSpanKeepsTheRest();
+    void rawProfileBeyondTheDataboxes();
     void impactInputs();
 };
 
@@ -81,6 +82,16 @@ void TestCdInputs::scalarInput_data()
     row("max scans 0", ".Machine.ReelMaxScans", 150, 0, 0);
     row("min scans -1", ".Machine.ReelMinScans", 15, -1, 15);
     row("reel number 0", ".Machine.ReelNumber", QVariant(quint64(7)), 0, 7);
+    row("reel number -5", ".Machine.ReelNumber", QVariant(quint64(7)), -5, 7);
+    row("reel number -5.0", ".Machine.ReelNumber", QVariant(quint64(7)), -5.0, 7);
+    row("reel number 8.5", ".Machine.ReelNumber", QVariant(quint64(7)), 8.5, 7);
+    row("reel number NaN", ".Machine.ReelNumber", QVariant(quint64(7)), nan, 7);
+    row("reel number 8.0", ".Machine.ReelNumber", QVariant(quint64(7)), 8.0, 8);
+    row("reel number 2^53 - 1", ".Machine.ReelNumber", QVariant(quint64(7)), QVariant(quint64(9007199254740991ULL)),
+        9007199254740991.0);
+    row("reel number 2^53", ".Machine.ReelNumber", QVariant(quint64(7)), QVariant(quint64(9007199254740992ULL)), 7);
+    row("reel number 2^63", ".Machine.ReelNumber", QVariant(quint64(7)), QVariant(quint64(9223372036854775808ULL)),
+        7);
     row("stored set index 7", ".Actuator.StoredSetpoint.Index", 2, 7, 2);
     row("stored set index 5", ".Actuator.StoredSetpoint.Index", 2, 5, 5);
     row("target index 6", ".MappedTargetProfile.Index", 1, 6, 1);
@@ -222,6 +233,21 @@ void TestCdInputs::rawProfileSpanKeepsTheRest()
     QCOMPARE(profile.value(4).toDouble(), 44.39);
     for (int i : {0, 1, 2, 3, 96, 99})
         QCOMPARE(profile.value(i).toDouble(), whole.at(i).toDouble());
+}
+
+void TestCdInputs::rawProfileBeyondTheDataboxes()
+{
+    TarnVArray whole;
+    for (int i = 0; i < 100; ++i)
+        whole.append(QVariant(46.0 + (i % 5) * 0.1));
+    write(QStringLiteral(".Scanner.Profile.RawArray"), whole);
+    QCOMPARE(values(QStringLiteral(".Scanner.Profile.Array")).value(1).toDouble(), 46.1);
+    const QVariant newest = values(QStringLiteral(".Alarms.History")).value(0);
+
+    // Nothing of it lies on one of the 100 databoxes: no scan, and no alarm about the held one.
+    write(QStringLiteral(".Scanner.Profile.RawArray"), varray({47.0}), 100);
+    write(QStringLiteral(".Scanner.Profile2.RawArray"), varray({47.0, 47.5}), 120);
+    QCOMPARE(values(QStringLiteral(".Alarms.History")).value(0), newest);
 }
 
 void TestCdInputs::impactInputs()

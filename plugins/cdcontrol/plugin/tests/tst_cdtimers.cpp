@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace cdtest;
@@ -46,6 +47,8 @@ private slots:
     void init();
 
     void actuatorWatchdog();
+    void heartBeatThatIsNoNumber_data();
+    void heartBeatThatIsNoNumber();
     void simulatedActuatorsKeepTheirLinkAlive();
     void simulationStandsAsideForRealActuators();
     void scannerWatchdogWithoutTimeout();
@@ -134,6 +137,34 @@ void TestCdTimers::actuatorWatchdog()
     beat(6);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true, 2000);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
+}
+
+void TestCdTimers::heartBeatThatIsNoNumber_data()
+{
+    QTest::addColumn<QVariant>("beat");
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("text") << QVariant(QStringLiteral("alive"));
+}
+
+void TestCdTimers::heartBeatThatIsNoNumber()
+{
+    QFETCH(QVariant, beat);
+    const QString name = Instance + QStringLiteral(".Actuator.Link.HeartBeat");
+    // A real beat, then silence until the watchdog has run out.
+    static int next = 100;
+    TarnVArray counter;
+    counter.append(++next);
+    QVERIFY(harness->requestUpdate(name, counter, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
+
+    TarnVArray noNumber;
+    noNumber.append(beat);
+    QVERIFY(harness->requestUpdate(name, noNumber, 0));
+    runIn(plugin, [] {});
+    QCOMPARE(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false);
+    QVERIFY(!timerActive(ActuatorWatchdog));
 }
 
 void TestCdTimers::simulatedActuatorsKeepTheirLinkAlive()
