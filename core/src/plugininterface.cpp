@@ -114,7 +114,11 @@ QString PluginInterface::GetLocalPluginName()
 QString PluginInterface::GetPluginAliasDatabaseName()
 {
     QString path = QFileInfo(fileName.get()).absoluteFilePath();
-    path.remove(QLatin1String(PluginSuffix));
+    // Only the file's own extension goes: ".so" also stands inside folder names (x.so.d,
+    // .sonar), and dropping it there would put the alias database in some other folder, or
+    // in one that does not exist.
+    if (path.endsWith(QLatin1String(PluginSuffix)))
+        path.chop(int(qstrlen(PluginSuffix)));
     return path + QStringLiteral(".subcription.alias.db");
 }
 
