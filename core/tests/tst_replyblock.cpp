@@ -150,6 +150,40 @@ private slots:
         QVERIFY(!r.ContinueToRun());
     }
 
+    // The worker asks itself to stop from inside a job: the job and its batch still finish, and
+    // the thread ends by itself, without being terminated.
+    void cleanExitFromTheWorkerItself()
+    {
+        struct SelfStopper : ReplyBlock {
+            std::atomic<bool> stopAsked{false};
+            std::atomic<bool> finishedJob{false};
+            std::atomic<bool> result{true};
+            ~SelfStopper() override { cleanExit(2000); }
+            void UserProcess(ReplyJob&) override
+            {
+                result = cleanExit(100);
+                stopAsked = true;
+                qDebug("the job goes on after asking to stop");
+                finishedJob = true;
+            }
+        } r;
+        auto j = job("stop");
+        r.ProcessThis(j, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(r.isFinished(), 5000);
+        QVERIFY(r.stopAsked);
+        QVERIFY(r.finishedJob);
+        QVERIFY(!r.result);
+        QVERIFY(!r.ContinueToRun());
+    }
+
+    void destroyedWhileItsWorkerWaits()
+    {
+        auto* r = new ReplyBlock;
+        QVERIFY(r->isRunning());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("destroyed while its worker runs; stopping it"));
+        delete r; // ended the test program before
+    }
+
     void cleanExitTerminatesAStuckWorker()
     {
 #if defined(__SANITIZE_ADDRESS__)
