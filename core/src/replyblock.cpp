@@ -68,6 +68,10 @@ void ReplyBlock::UserProcess(ReplyJob&) {}
 
 void ReplyBlock::run()
 {
+    // Terminating is for a job that does not end. Ended while it waits for jobs, the worker would
+    // leave the wait condition's own lock held, and the next ProcessThis would wait for it for
+    // good; a termination asked then is put off, and the worker, already woken, returns.
+    setTerminationEnabled(false);
     while (ContinueToRun()) {
         {
             QMutexLocker locker(&queueLock);
@@ -79,8 +83,10 @@ void ReplyBlock::run()
                 return;
             working.swap(incoming);
         }
+        setTerminationEnabled(true);
         for (ReplyJob& job : working)
             UserProcess(job);
+        setTerminationEnabled(false);
         working.clear();
     }
 }

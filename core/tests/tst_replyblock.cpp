@@ -176,6 +176,32 @@ private slots:
         QVERIFY(!r.ContinueToRun());
     }
 
+    // A limit too short for the worker to end, while it waits for jobs: it still ends by
+    // itself, and posting to it afterwards returns.
+    void cleanExitWithoutTimeWhileWaiting()
+    {
+        for (int round = 0; round < 20; ++round) {
+            Recorder r;
+            auto first = job(round);
+            r.ProcessThis(first, 0);
+            QTRY_COMPARE_WITH_TIMEOUT(r.count(), 1, 2000); // then back to its wait
+            r.cleanExit(0);
+            std::atomic<bool> posted{false};
+            // Posted from a thread of its own: on a wait condition left locked it never returns.
+            QThread* poster = QThread::create([&] {
+                auto late = job("late");
+                r.ProcessThis(late, 0);
+                posted = true;
+            });
+            poster->start();
+            QTRY_VERIFY_WITH_TIMEOUT(posted, 5000);
+            QVERIFY(poster->wait(5000));
+            delete poster;
+            QVERIFY(r.isFinished());
+            QCOMPARE(r.count(), 1);
+        }
+    }
+
     void destroyedWhileItsWorkerWaits()
     {
         auto* r = new ReplyBlock;
