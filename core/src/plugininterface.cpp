@@ -188,8 +188,13 @@ TARNID PluginInterface::AddEntry(QString& name, Publication* publication)
 {
     {
         QWriteLocker locker(&mapClassLock);
-        if (publicationsByName.contains(name))
+        if (publicationsByName.contains(name)) {
+            // Nobody can reach the second one: what it is given would be lost without a word.
+            qCWarning(lcTarnCore).noquote()
+                << "tarl::PluginInterface::AddEntry:" << GetPluginInstanceName()
+                << "already holds a publication named" << name << "- the second one stays out of the directory";
             return -1;
+        }
         publicationsByName.insert(name, publication);
         publicationsById.insert(publication->getTARNID(), name);
     }
