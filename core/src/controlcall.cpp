@@ -13,6 +13,11 @@ int IOCTRL::ioctl(int, int, void*, void*)
 
 IOCTLClient::IOCTLClient(const QString& text) : QObject(nullptr), supplierName(text) {}
 
+IOCTLClient::~IOCTLClient()
+{
+    UnRegisterIOCTLClUser(this);
+}
+
 void IOCTLClient::setReady(bool isReady)
 {
     readyFlag = isReady;
@@ -50,10 +55,41 @@ struct Registry {
 
 Registry& registry()
 {
-    static Registry r;
-    return r;
+    // Never destroyed: suppliers and clients leave it from their destructors, also those of
+    // objects that outlive this library's statics at exit.
+    static Registry* r = new Registry;
+    return *r;
+}
+
+// Under supplierLock. The id comes first: a client that makes a control call from inside its
+// notification must reach the supplier it is told of, not find none, or still hold the id of
+// the supplier it named before.
+void tellClients(Registry& r, const QString& name, int supplierId)
+{
+    QReadLocker clientLocker(&r.clientLock);
+    for (IOCTLClient* client : qAsConst(r.clients)) {
+        if (client->text() == name) {
+            client->setID(supplierId);
+            client->setReady(supplierId != -1);
+        }
+    }
 }
 } // namespace
+
+IOCTRL::~IOCTRL()
+{
+    Registry& r = registry();
+    QWriteLocker supplierLocker(&r.supplierLock);
+    for (auto it = r.suppliers.begin(); it != r.suppliers.end(); ++it) {
+        if (it.value() == this) {
+            const QString name = it.key();
+            r.supplierIds.remove(id);
+            r.suppliers.erase(it);
+            tellClients(r, name, -1);
+            return;
+        }
+    }
+}
 
 bool RegisterIOCTLSupplier(const QString& name, IOCTRL* supplier)
 {
@@ -64,13 +100,7 @@ bool RegisterIOCTLSupplier(const QString& name, IOCTRL* supplier)
     supplier->setID(r.nextSupplierId++);
     r.suppliers.insert(name, supplier);
     r.supplierIds.insert(supplier->getID(), supplier);
-    QReadLocker clientLocker(&r.clientLock);
-    for (IOCTLClient* client : qAsConst(r.clients)) {
-        if (client->text() == name) {
-            client->setReady(true);
-            client->setID(supplier->getID());
-        }
-    }
+    tellClients(r, name, supplier->getID());
     return true;
 }
 
@@ -83,13 +113,7 @@ bool UnRegisterIOCTLSupplier(const QString& name)
         r.supplierIds.remove(found.value()->getID());
         r.suppliers.erase(found);
     }
-    QReadLocker clientLocker(&r.clientLock);
-    for (IOCTLClient* client : qAsConst(r.clients)) {
-        if (client->text() == name) {
-            client->setReady(false);
-            client->setID(-1);
-        }
-    }
+    tellClients(r, name, -1);
     return false;
 }
 
@@ -105,8 +129,8 @@ bool RegisterIOCTLClUser(IOCTLClient* client)
     if (!r.clients.contains(client))
         r.clients.append(client);
     IOCTRL* supplier = r.suppliers.value(client->text(), nullptr);
-    client->setReady(supplier != nullptr);
     client->setID(supplier ? supplier->getID() : -1);
+    client->setReady(supplier != nullptr);
     return true;
 }
 

@@ -16,7 +16,9 @@ public:
     IOCTRL() = default;
     IOCTRL(const IOCTRL&) = default;
     IOCTRL& operator=(const IOCTRL&) = default;
-    virtual ~IOCTRL() = default;
+    // A supplier that goes while registered leaves the registry, and its clients are told, as
+    // by UnRegisterIOCTLSupplier: no call can reach it once it is gone.
+    virtual ~IOCTRL();
 
     int getID() const { return id; }
     void setID(int supplierId) { id = supplierId; }
@@ -31,6 +33,8 @@ class TARNCORE_EXPORT IOCTLClient : public QObject {
     Q_OBJECT
 public:
     explicit IOCTLClient(const QString& text);
+    // Leaves the registry: a client that goes while registered is never told anything again.
+    ~IOCTLClient() override;
 
     QString text() const { return supplierName; }
     bool ready() const { return readyFlag; }

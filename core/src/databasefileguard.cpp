@@ -181,6 +181,14 @@ bool DatabaseFileGuard::acquire(const QString& databaseName, Sharing sharing, QS
     }
     if (!QFileInfo(path).absoluteDir().exists())
         return true;
+    // SQLite "opens" a device such as /dev/null as an empty database whose every write fails:
+    // the plug-in would run as if its settings were stored.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        if (problem)
+            *problem = QStringLiteral("it is not a regular file");
+        return false;
+    }
 
     QMutexLocker locker(&registryMutex());
     auto& held = registry();

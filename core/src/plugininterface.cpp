@@ -114,7 +114,11 @@ QString PluginInterface::GetLocalPluginName()
 QString PluginInterface::GetPluginAliasDatabaseName()
 {
     QString path = QFileInfo(fileName.get()).absoluteFilePath();
-    path.remove(QLatin1String(PluginSuffix));
+    // Only the file's own extension goes: ".so" also stands inside folder names (x.so.d,
+    // .sonar), and dropping it there would put the alias database in some other folder, or
+    // in one that does not exist.
+    if (path.endsWith(QLatin1String(PluginSuffix)))
+        path.chop(int(qstrlen(PluginSuffix)));
     return path + QStringLiteral(".subcription.alias.db");
 }
 
@@ -184,8 +188,13 @@ TARNID PluginInterface::AddEntry(QString& name, Publication* publication)
 {
     {
         QWriteLocker locker(&mapClassLock);
-        if (publicationsByName.contains(name))
+        if (publicationsByName.contains(name)) {
+            // Nobody can reach the second one: what it is given would be lost without a word.
+            qCWarning(lcTarnCore).noquote()
+                << "tarl::PluginInterface::AddEntry:" << GetPluginInstanceName()
+                << "already holds a publication named" << name << "- the second one stays out of the directory";
             return -1;
+        }
         publicationsByName.insert(name, publication);
         publicationsById.insert(publication->getTARNID(), name);
     }

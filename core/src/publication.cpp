@@ -85,6 +85,7 @@ Publication::~Publication()
         if (PluginInterface* owner = getParent())
             owner->RemoveEntry(entryId);
     }
+    ReleaseEntryId(entryId);
 }
 
 bool Publication::Publish(bool acceptRequests, QString name, UserDataProperty property, TarnVArray& values)
@@ -229,7 +230,9 @@ void Publication::Rename(const QString& newName)
     armed.set(false);
     setNameField(newName);
     pluginId = ownerId(owner);
+    const TARNID previous = entryId;
     entryId = GetEntryId();
+    ReleaseEntryId(previous);
     if (owner) {
         QString entryName = newName;
         owner->AddEntry(entryName, this);

@@ -1,5 +1,6 @@
 #include "replyblock.h"
 
+#include <QDebug>
 #include <QTimerEvent>
 
 namespace tarl {
@@ -9,7 +10,22 @@ ReplyBlock::ReplyBlock(QThread::Priority priority, QObject* parent) : TarnThread
     start(priority);
 }
 
-ReplyBlock::~ReplyBlock() = default;
+namespace {
+// How long a worker that its owner forgot to stop may take to end in the destructor.
+constexpr int kDestroyStopMs = 5000;
+} // namespace
+
+ReplyBlock::~ReplyBlock()
+{
+    // Destroying a running QThread ends the whole process. A worker waiting for jobs stops at
+    // once; the owner should still have stopped it, since a subclass's UserProcess under way
+    // now runs on a destroyed object.
+    if (isRunning() && QThread::currentThread() != this) {
+        qWarning().noquote() << "tarl::ReplyBlock:" << metaObject()->className() << objectName()
+                             << "destroyed while its worker runs; stopping it";
+        cleanExit(kDestroyStopMs);
+    }
+}
 
 void ReplyBlock::ProcessThis(ReplyJob& job, int delay)
 {
@@ -52,6 +68,10 @@ void ReplyBlock::UserProcess(ReplyJob&) {}
 
 void ReplyBlock::run()
 {
+    // Terminating is for a job that does not end. Ended while it waits for jobs, the worker would
+    // leave the wait condition's own lock held, and the next ProcessThis would wait for it for
+    // good; a termination asked then is put off, and the worker, already woken, returns.
+    setTerminationEnabled(false);
     while (ContinueToRun()) {
         {
             QMutexLocker locker(&queueLock);
@@ -63,8 +83,10 @@ void ReplyBlock::run()
                 return;
             working.swap(incoming);
         }
+        setTerminationEnabled(true);
         for (ReplyJob& job : working)
             UserProcess(job);
+        setTerminationEnabled(false);
         working.clear();
     }
 }

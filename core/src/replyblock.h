@@ -18,6 +18,7 @@ using ReplyJob = QVarLengthArray<QVariant, 1>;
 class TARNCORE_EXPORT ReplyBlock : public TarnThread {
 public:
     explicit ReplyBlock(QThread::Priority priority = QThread::LowPriority, QObject* parent = nullptr);
+    // Stops a worker that still runs (with a warning): the owner calls cleanExit first.
     ~ReplyBlock() override;
 
     // A delay below 1 queues the job at once (from any thread); a longer delay starts a timer

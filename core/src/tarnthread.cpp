@@ -19,6 +19,11 @@ bool TarnThread::cleanExit(int msecs)
         keepRunning = false;
     }
     WakeMeUp();
+    // Asked from the thread's own loop: it ends when the loop next asks ContinueToRun. It can
+    // neither wait for itself nor be terminated in the middle of what it holds (the log's lock,
+    // while it says so).
+    if (QThread::currentThread() == this)
+        return false;
     if (wait(static_cast<unsigned long>(qMax(0, msecs))))
         return true;
     // Terminating a thread can leave locks held and memory lost; say so where it will be seen.

@@ -16,7 +16,8 @@ public:
 
     bool ContinueToRun();
     // Clears the run flag, wakes the loop and waits up to msecs for the thread to end.
-    // A thread that does not end in time is terminated; the result is then false.
+    // A thread that does not end in time is terminated; the result is then false. Called from
+    // the thread itself, it only clears the flag and wakes the loop, and returns false.
     bool cleanExit(int msecs);
 
     virtual void WakeMeUp();

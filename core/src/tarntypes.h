@@ -46,8 +46,19 @@ struct RemoteSper {
     UserDataProperty property;
 };
 
-// Next publication entry identifier of the process: 1, 2, 3, ... from any thread.
+// Next publication entry identifier of the process: 1, 2, 3, ... from any thread. Once every
+// positive TARNID has been handed out (a process that has made 2^31 - 1 publications), the
+// identifiers that no publication holds any more are handed out again, from 1 up, so an
+// identifier stays positive and is never held twice at once.
 TARNCORE_EXPORT TARNID GetEntryId();
+// A publication gives its identifier back when it goes or takes a new one.
+TARNCORE_EXPORT void ReleaseEntryId(TARNID id);
+
+namespace detail {
+// For tests: the position of the counter (1 for a fresh process; past the largest TARNID, the
+// identifiers are handed out again).
+TARNCORE_EXPORT void SetEntryIdCounter(qint64 next);
+} // namespace detail
 
 // Registers the core's meta types under every spelling signal signatures use
 // ("TarnVArray" and "tarl::TarnVArray", ...). Safe to call repeatedly and from any thread.

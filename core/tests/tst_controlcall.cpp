@@ -124,12 +124,56 @@ private slots:
         RegisterIOCTLClUser(&client);
         Doubler supplier;
         RegisterIOCTLSupplier("ctl.eager", &supplier);
-        // The first notification runs before the id is set, so its call finds no supplier yet;
-        // registering the client again, with the id known, reaches it.
-        RegisterIOCTLClUser(&client);
+        // The client knows the supplier's id by the time it is told the supplier is there.
         QCOMPARE(client.answer, 102);
+        QCOMPARE(supplier.calls, 1);
+
+        // Pointed at another supplier, the client's call from the notification reaches that
+        // one, never the supplier it named before (which is still registered).
+        Doubler other;
+        client.setText("ctl.eager.other");
+        client.answer = 0;
+        RegisterIOCTLSupplier("ctl.eager.other", &other);
+        QCOMPARE(client.answer, 102);
+        QCOMPARE(other.calls, 1);
+        QCOMPARE(supplier.calls, 1);
         UnRegisterIOCTLSupplier("ctl.eager");
+        UnRegisterIOCTLSupplier("ctl.eager.other");
         UnRegisterIOCTLClUser(&client);
+    }
+
+    void registeredObjectsThatGoLeaveTheRegistry()
+    {
+        // A supplier that goes without unregistering: its clients are told, and a call through
+        // them reaches nothing.
+        IOCTLClient client("ctl.gone");
+        RegisterIOCTLClUser(&client);
+        QSignalSpy spy(&client, &IOCTLClient::signal_NameServiceReady);
+        {
+            Doubler supplier;
+            QVERIFY(RegisterIOCTLSupplier("ctl.gone", &supplier));
+            QVERIFY(client.ready());
+        }
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(0).toBool(), false);
+        QCOMPARE(client.getID(), -1);
+        QCOMPARE(ioctrl(&client, 1, 2, nullptr, nullptr), -1);
+        // Its name is free again.
+        Doubler next;
+        QVERIFY(RegisterIOCTLSupplier("ctl.gone", &next));
+        QCOMPARE(ioctrl(&client, 1, 2, nullptr, nullptr), 102);
+        UnRegisterIOCTLClUser(&client);
+
+        // A client that goes without unregistering is not told of later suppliers.
+        {
+            EagerClient gone("ctl.gone.client");
+            RegisterIOCTLClUser(&gone);
+        }
+        Doubler late;
+        QVERIFY(RegisterIOCTLSupplier("ctl.gone.client", &late));
+        QCOMPARE(late.calls, 0);
+        UnRegisterIOCTLSupplier("ctl.gone.client");
+        UnRegisterIOCTLSupplier("ctl.gone");
     }
 
     void eventNodeForwardsEveryEvent()

@@ -88,7 +88,11 @@ private slots:
         QTest::newRow("suffix in a folder name") << "/app/x.so.d/tarnstec.so"
                                                  << "stec"
                                                  << "stec/stec.html"
-                                                 << "/app/x.d/tarnstec.subcription.alias.db";
+                                                 << "/app/x.so.d/tarnstec.subcription.alias.db";
+        QTest::newRow("suffix leading a folder name") << "/srv/tarn.solo/plugins/tarnstec.so"
+                                                      << "stec"
+                                                      << "stec/stec.html"
+                                                      << "/srv/tarn.solo/plugins/tarnstec.subcription.alias.db";
         QTest::newRow("tarn inside") << "/app/mytarnx.so"
                                      << "mytarnx"
                                      << "mytarnx/mytarnx.html"

@@ -411,6 +411,8 @@ private slots:
         QCOMPARE(announced.count(), 1);
         QString name = "dup.x";
         Publication second(owner);
+        const QRegularExpression said("already holds a publication named dup.x - the second one stays out");
+        QTest::ignoreMessage(QtWarningMsg, said);
         QCOMPARE(owner->AddEntry(name, &second), -1);
         QCOMPARE(announced.count(), 1);
         Publication elsewhere(other, "dup.x", UserDataProperty());
@@ -422,6 +424,7 @@ private slots:
         QVERIFY(owner->getPublicationInfo(QString("dup.x"), pid, eid, d));
         QCOMPARE(eid, first.getTARNID());
         // A refused duplicate that is destroyed leaves the first entry alone.
+        QTest::ignoreMessage(QtWarningMsg, said);
         {
             Publication refused(owner, "dup.x", UserDataProperty());
         }

@@ -150,6 +150,66 @@ private slots:
         QVERIFY(!r.ContinueToRun());
     }
 
+    // The worker asks itself to stop from inside a job: the job and its batch still finish, and
+    // the thread ends by itself, without being terminated.
+    void cleanExitFromTheWorkerItself()
+    {
+        struct SelfStopper : ReplyBlock {
+            std::atomic<bool> stopAsked{false};
+            std::atomic<bool> finishedJob{false};
+            std::atomic<bool> result{true};
+            ~SelfStopper() override { cleanExit(2000); }
+            void UserProcess(ReplyJob&) override
+            {
+                result = cleanExit(100);
+                stopAsked = true;
+                qDebug("the job goes on after asking to stop");
+                finishedJob = true;
+            }
+        } r;
+        auto j = job("stop");
+        r.ProcessThis(j, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(r.isFinished(), 5000);
+        QVERIFY(r.stopAsked);
+        QVERIFY(r.finishedJob);
+        QVERIFY(!r.result);
+        QVERIFY(!r.ContinueToRun());
+    }
+
+    // A limit too short for the worker to end, while it waits for jobs: it still ends by
+    // itself, and posting to it afterwards returns.
+    void cleanExitWithoutTimeWhileWaiting()
+    {
+        for (int round = 0; round < 20; ++round) {
+            Recorder r;
+            auto first = job(round);
+            r.ProcessThis(first, 0);
+            QTRY_COMPARE_WITH_TIMEOUT(r.count(), 1, 2000); // then back to its wait
+            r.cleanExit(0);
+            std::atomic<bool> posted{false};
+            // Posted from a thread of its own: on a wait condition left locked it never returns.
+            QThread* poster = QThread::create([&] {
+                auto late = job("late");
+                r.ProcessThis(late, 0);
+                posted = true;
+            });
+            poster->start();
+            QTRY_VERIFY_WITH_TIMEOUT(posted, 5000);
+            QVERIFY(poster->wait(5000));
+            delete poster;
+            QVERIFY(r.isFinished());
+            QCOMPARE(r.count(), 1);
+        }
+    }
+
+    void destroyedWhileItsWorkerWaits()
+    {
+        auto* r = new ReplyBlock;
+        QVERIFY(r->isRunning());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("destroyed while its worker runs; stopping it"));
+        delete r; // ended the test program before
+    }
+
     void cleanExitTerminatesAStuckWorker()
     {
 #if defined(__SANITIZE_ADDRESS__)

@@ -507,9 +507,9 @@ private slots:
         QVERIFY(!b);
     }
 
-    // A name that opens no file (SQLite's private temporary database) is refused: what the
-    // plug-in stores would be gone with the connection. The plug-in runs as without a
-    // database: its publications carry the values it gives and nothing is stored.
+    // A name that opens no file (SQLite's private temporary database, a device) is refused:
+    // what the plug-in stores would be gone with the connection. The plug-in runs as without
+    // a database: its publications carry the values it gives and nothing is stored.
     void nameOfNoFileIsRefused_data()
     {
         QTest::addColumn<QString>("name");
@@ -517,6 +517,8 @@ private slots:
         QTest::newRow("empty") << "" << "the database name is empty";
         QTest::newRow("file: without a path") << "file:?cache=private" << "\"file:\" name without a file";
         QTest::newRow("file: of another host") << "file://elsewhere/x.db" << "host other than localhost";
+        QTest::newRow("a device") << "/dev/null" << "it is not a regular file";
+        QTest::newRow("a device through file:") << "file:/dev/null" << "it is not a regular file";
     }
     void nameOfNoFileIsRefused()
     {

@@ -1,6 +1,11 @@
+#include "publication.h"
 #include "tarntypes.h"
 
 #include <QThread>
+
+#include <limits>
+#include <memory>
+#include <vector>
 #include <QtTest>
 
 using namespace tarl;
@@ -93,6 +98,42 @@ private slots:
         QVERIFY(std::adjacent_find(ids.begin(), ids.end()) == ids.end());
         QVERIFY(ids.first() > first);
         QVERIFY(first >= 1);
+    }
+
+    // A process that has made every positive identifier once (a client that publishes and
+    // withdraws names in a loop gets there in hours): identifiers stay positive, and one that a
+    // publication holds is never handed out a second time.
+    void entryIdsPastTheLargest()
+    {
+        constexpr TARNID largest = std::numeric_limits<TARNID>::max();
+        const UserDataProperty property("d", 1, 1, QVariant::Int);
+        Publication held(nullptr, "held", property);
+        QSet<TARNID> live{held.getTARNID()};
+        std::vector<std::unique_ptr<Publication>> made;
+        detail::SetEntryIdCounter(largest);
+        made.emplace_back(new Publication(nullptr, "last", property));
+        QCOMPARE(made.back()->getTARNID(), largest);
+        live.insert(largest);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("every entry identifier has been handed out"));
+        // The next round starts at the identifier the held publication has.
+        detail::SetEntryIdCounter(qint64(largest) + held.getTARNID());
+        for (int i = 0; i < 3; ++i) {
+            made.emplace_back(new Publication(nullptr, "after", property));
+            const TARNID id = made.back()->getTARNID();
+            QVERIFY2(id > 0 && !live.contains(id), qPrintable(QString::number(id)));
+            live.insert(id);
+        }
+        // So does a new name.
+        made.back()->Rename("renamed");
+        QVERIFY(made.back()->getTARNID() > 0 && !live.contains(made.back()->getTARNID()));
+
+        // An identifier given back comes round again.
+        const TARNID freed = made.front()->getTARNID();
+        made.erase(made.begin());
+        detail::SetEntryIdCounter(qint64(largest) + freed);
+        Publication again(nullptr, "again", property);
+        QCOMPARE(again.getTARNID(), freed);
     }
 
     void queuedIdentifiersByTheirSignatureNames()
