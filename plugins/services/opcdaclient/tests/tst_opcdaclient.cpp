@@ -348,6 +348,74 @@ private slots:
         QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2);
     }
 
+    // A requested change is written only within the elements the item holds and only as a value of
+    // the item's own type; anything else leaves the publication and the server as they were.
+    void writesOfTheItemsShapeAndType_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariant>("published");
+        QTest::newRow("text into int") << "Bucket Brigade.Int4" << QVariant("abc") << 0 << QVariant();
+        QTest::newRow("fraction into int") << "Bucket Brigade.Int4" << QVariant(2.7) << 0 << QVariant();
+        QTest::newRow("beyond a scalar") << "Bucket Brigade.Int4" << QVariant(5) << 1 << QVariant();
+        QTest::newRow("past the array") << "Bucket Brigade.ArrayOfReal8" << QVariant(1.5) << 8 << QVariant();
+        QTest::newRow("number text into int") << "Bucket Brigade.Int4" << QVariant("12") << 0 << QVariant(12);
+        QTest::newRow("int into the last real") << "Bucket Brigade.ArrayOfReal8" << QVariant(3) << 7
+                                                << QVariant(3.0);
+    }
+    void writesOfTheItemsShapeAndType()
+    {
+        QFETCH(QString, item);
+        QFETCH(QVariant, value);
+        QFETCH(int, index);
+        QFETCH(QVariant, published);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int1"));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {QStringLiteral("Bucket Brigade.*")}, 0));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {false}, 0));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0));
+        QVERIFY(h.waitForPublication(item));
+        const auto publication = [&] {
+            TOpcPublication* p = nullptr;
+            runIn(client, [&] {
+                if (TOpcConnection* c = client->connections().value(1))
+                    if (c->itemMaps())
+                        p = c->itemMaps()->selected().value(item);
+            });
+            return p;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood, 5000);
+        TOpcPublication* p = publication();
+        TarnVArray before;
+        int shape = 0;
+        runIn(client, [&] {
+            p->RequestData(before, 0, p->getCount());
+            shape = p->getDataProperty().columns * p->getDataProperty().rows;
+            TarnVArray values{value};
+            QVERIFY(!p->UserRequestAutoUpdate(values, index, QVariant("test")));
+        });
+        if (published.isValid())
+            QTRY_COMPARE_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, item), 1, 5000);
+        runIn(client, [&] {
+            TarnVArray after;
+            p->RequestData(after, 0, p->getCount());
+            QCOMPARE(after.size(), before.size());
+            QCOMPARE(p->getDataProperty().columns * p->getDataProperty().rows, shape);
+            if (!published.isValid()) {
+                QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, item), 0);
+                for (int i = 0; i < after.size(); ++i)
+                    QCOMPARE(after.at(i), before.at(i));
+            }
+            else {
+                QCOMPARE(after.at(index), published);
+                QCOMPARE(after.at(index).userType(), published.userType());
+            }
+        });
+    }
+
     // The first ProgID in list order that the pattern matches is chosen; a class identifier after
     // the pattern replaces the one the host lists for it.
     void serverChoice_data()
