@@ -2,6 +2,7 @@
 
 #include "staticsql.h"
 
+#include "conversions/finitenumber.h"
 #include "publication.h"
 #include "sqltext_p.h"
 #include "staticsqltrace_p.h"
@@ -26,6 +27,35 @@ int wholeOrZero(const QVariant& v)
 {
     return v.toString().toInt();
 }
+
+// A row's publication takes a requested change only as the file keeps it: within the row's
+// elements and in the row's type. Anything else would be published as it came while the file got
+// it converted (a text as 0, a fraction rounded), or not at all.
+class StaticPublication : public Publication {
+public:
+    using Publication::Publication;
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        const UserDataProperty p = getDataProperty();
+        const qint64 size = qint64(qMax(1, p.columns)) * qMax(1, p.rows);
+        if (index < 0 || qint64(index) + values.size() > size) {
+            staticSqlWarning("tarl::StaticSql::UserRequestAutoUpdate")
+                << getName() << "refuses" << values.size() << "value(s) at index" << index << "- it holds" << size;
+            return false;
+        }
+        TarnVArray typed = values;
+        for (QVariant& v : typed) {
+            if (p.type != QVariant::Invalid && !ConvertWithoutLoss(v, int(p.type))) {
+                staticSqlWarning("tarl::StaticSql::UserRequestAutoUpdate")
+                    << getName() << "refuses" << v.toString() << "- not a value of type"
+                    << QVariant::typeToName(int(p.type));
+                return false;
+            }
+        }
+        values = typed;
+        return Publication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
 
 } // namespace
 
@@ -289,7 +319,7 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
     // A row mounted again replaces its earlier publication rather than publishing the name twice.
     withdraw(r.name);
     auto* publication =
-        new Publication(this, publicationName, UserDataProperty(r.desc, cols, rows, type, global));
+        new StaticPublication(this, publicationName, UserDataProperty(r.desc, cols, rows, type, global));
 
     if (size == 1) {
         const QVariant value = Converted(r.config > 0 ? r.data : QVariant(0), type);
