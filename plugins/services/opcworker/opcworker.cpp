@@ -1,5 +1,6 @@
 #include "opcworker.h"
 
+#include "algo/finitevalue.h"
 #include "conversions/conversions.h"
 #include "embedding/embeddingentry.h"
 #include "embedding/tarninterface.h"
@@ -134,7 +135,18 @@ bool OpcWorker::Load()
         this, QStringLiteral(".System.PublicationTimeout"),
         UserDataProperty(QStringLiteral("Timeout for new publications"), 1, 1, QVariant::Int, true), timeout, true,
         true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
-    publicationTimeout = timeout.value(0).toInt();
+    // A quiet time below 0 (or that is no whole number) would leave the timer stopped: the start
+    // would never be reported and the OPC server would wait out its whole start-up time.
+    bool whole = false;
+    const int stored = IsFiniteValue(timeout.value(0)) ? timeout.value(0).toInt(&whole) : 0;
+    if (whole && stored >= 0)
+        publicationTimeout = stored;
+    else
+        qCWarning(lcOpcWorker).noquote() << TraceHead("tarl::OpcWorker::Load")
+                                         << QStringLiteral("stored publication timeout %1 refused (not a number of "
+                                                           "milliseconds from 0 on); %2 kept")
+                                                .arg(timeout.value(0).toString())
+                                                .arg(publicationTimeout);
     trace("tarl::OpcWorker::Load", QStringLiteral("Publication timeout: %1").arg(publicationTimeout));
     return true;
 }

@@ -79,6 +79,40 @@ private slots:
         QVERIFY(!h.waitForPublication("worker.System.PublicationNumber", 500));
     }
 
+    // A stored quiet time the timer cannot take keeps the default: the start is still reported.
+    void storedTimeoutBelowZeroKeepsTheDefault()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            const QString db = h.tempPath() + QStringLiteral("/worker.db");
+            const PLUGINID first = h.registerPlugin(new OpcWorker, "worker", db);
+            QVERIFY(h.requestUpdate("worker.System.PublicationTimeout", TarnVArray{-5}, 0));
+            bool ok = false;
+            h.waitForValue("worker.System.PublicationTimeout",
+                           [](const TarnVArray& v, int) { return v.value(0).toInt() == -5; }, 5000, &ok);
+            QVERIFY(ok);
+            h.unload(first);
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker", db);
+            // The third announcement since the load waits the quiet time.
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Int));
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 5000);
+            int interval = -1;
+            runIn(worker, [&] { interval = worker->timerInterval(); });
+            QCOMPARE(interval, 10000);
+        }
+        UnRegisterTarnWorker();
+    }
+
     void vanishingPublicationIsAnnouncedGoneAndUnsubscribed()
     {
         RecordingHost host;
