@@ -29,7 +29,7 @@ TOpcConnection::TOpcConnection(PluginInterface* owner, const QString& connection
                                        QStringLiteral("OPC server name pattern"), name, true, 1, 1);
     itemPatternCountPub = makeOpcPublication(plugin, QStringLiteral(".OpcNbrItemPatterns"), {1},
                                              QStringLiteral("number of item patterns"), name, true, 1, 1);
-    nbrItemPatterns = clampSetting(itemPatternCountPub, 1, MaxItemPatterns);
+    nbrItemPatterns = clampSetting(itemPatternCountPub, 1, MaxItemPatterns, nbrItemPatterns);
     patternMatchingPub = makeOpcPublication(plugin, QStringLiteral(".OpcPatternMatching"), {true},
                                             QStringLiteral("pattern matching enabled"), name, true, 1, 1);
     QVariant v;
@@ -119,7 +119,7 @@ void TOpcConnection::ReconnectTimerTriggered()
     } else if (enabled) {
         Connect();
     }
-    reconnectDelayMs = clampSetting(reconnectDelayPub, 0, MaxReconnectDelayMs);
+    reconnectDelayMs = clampSetting(reconnectDelayPub, 0, MaxReconnectDelayMs, reconnectDelayMs);
     if (reconnectTimer)
         reconnectTimer->start(reconnectPeriod());
 }

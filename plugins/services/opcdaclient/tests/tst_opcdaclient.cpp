@@ -192,30 +192,42 @@ private slots:
 
     void reconnectDelayLimits_data()
     {
-        QTest::addColumn<int>("requested");
+        QTest::addColumn<QVariant>("requested");
         QTest::addColumn<int>("kept");
         QTest::addColumn<int>("period");
-        QTest::newRow("negative") << -5 << 0 << 5000;
-        QTest::newRow("too long") << 400000 << 300000 << 300000;
-        QTest::newRow("short") << 1000 << 1000 << 5000;
+        QTest::newRow("negative") << QVariant(-5) << 0 << 5000;
+        QTest::newRow("too long") << QVariant(400000) << 300000 << 300000;
+        QTest::newRow("short") << QVariant(1000) << 1000 << 5000;
+        // Cut to an int first, 3e9 was negative and became 0; NaN and a text became 0 as well.
+        QTest::newRow("past int") << QVariant(3e9) << 300000 << 300000;
+        QTest::newRow("not a number keeps the delay in force") << QVariant(qQNaN()) << 30000 << 30000;
+        QTest::newRow("text keeps the delay in force") << QVariant("soon") << 30000 << 30000;
     }
     void reconnectDelayLimits()
     {
-        QFETCH(int, requested);
+        QFETCH(QVariant, requested);
         QFETCH(int, kept);
         QFETCH(int, period);
         PlatformHarness h;
         auto* client = new OpcDAClient;
         h.registerPlugin(client, "opc1");
         QVERIFY(h.waitForPublication("opc1.Server1.OpcReconnectDelay"));
+        // The first tick takes the stored delay.
+        const auto delay = [&] {
+            int d = -1;
+            runIn(client, [&] { d = client->connections().value(1)->reconnectDelay(); });
+            return d;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(delay(), 30000, 5000);
         QVERIFY(h.requestUpdate("opc1.Server1.OpcReconnectDelay", {requested}, 0));
         bool ok = false;
         h.waitForValue("opc1.Server1.OpcReconnectDelay",
-                       [&](const TarnVArray& v, int) { return v.value(0).toInt() == requested; }, 5000, &ok);
+                       [&](const TarnVArray& v, int) { return v.value(0).toString() == requested.toString(); },
+                       5000, &ok);
         QVERIFY(ok);
         runIn(client, [&] { client->connections().value(1)->ReconnectTimerTriggered(); });
         h.waitForValue("opc1.Server1.OpcReconnectDelay",
-                       [&](const TarnVArray& v, int) { return v.value(0).toInt() == kept; }, 5000, &ok);
+                       [&](const TarnVArray& v, int) { return v.value(0) == QVariant(kept); }, 5000, &ok);
         QVERIFY(ok);
         runIn(client, [&] {
             QCOMPARE(client->connections().value(1)->reconnectDelay(), kept);
