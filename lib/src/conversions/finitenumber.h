@@ -7,6 +7,7 @@
 // caller keeps the value in force, instead of having each range check remember them.
 
 #include <QMetaType>
+#include <QString>
 #include <QVariant>
 
 #include <cmath>
@@ -99,8 +100,9 @@ inline bool IntegerTypeRange(int type, qlonglong& low, qulonglong& high)
 
 // Converts v to type only when the result is the value handed in: false (v untouched) when Qt's
 // conversion fails or would make another value of it without saying so. Qt rounds a fraction to
-// an integer, turns NaN and infinities into 0 (or false) and cuts a number beyond the type to its
-// low bits, each time reporting success.
+// an integer, turns NaN and infinities into 0 (or false), cuts a number beyond the type to its
+// low bits and reads any text but "0" and "false" as true, each time reporting success. A text
+// is a bool only as true, false, 1 or 0.
 inline bool ConvertWithoutLoss(QVariant& v, int type)
 {
     const int from = v.userType();
@@ -131,8 +133,18 @@ inline bool ConvertWithoutLoss(QVariant& v, int type)
             }
         }
     }
-    else if (type == QMetaType::Bool && HoldsNonFinite(v)) {
-        return false;
+    else if (type == QMetaType::Bool) {
+        if (HoldsNonFinite(v))
+            return false;
+        // Qt makes every text but "", "0" and "false" true: "off" would switch a thing on.
+        if (from == QMetaType::QString) {
+            const QString t = v.toString().trimmed();
+            const bool on = t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+            if (!on && t != QLatin1String("0") && t.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0)
+                return false;
+            v = QVariant(on);
+            return true;
+        }
     }
     QVariant converted = v;
     if (!converted.convert(type))

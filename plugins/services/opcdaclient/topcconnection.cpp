@@ -6,6 +6,8 @@
 #include "topcpublishitems.h"
 #include "topcserver.h"
 
+#include "conversions/finitenumber.h"
+
 #include <QTimer>
 
 namespace tarl {
@@ -88,7 +90,17 @@ void TOpcConnection::UpdateEnableConnection(TarnVArray values, int index, QVaria
                                  .arg(values.value(0).toString()));
     if (index != 0 || values.size() != 1)
         return;
-    enabled = values[0].toBool();
+    // As a bool, Qt reads NaN and any text but "false" and "0" ("off", "no") as true.
+    QVariant on = values[0];
+    if (!ConvertWithoutLoss(on, QMetaType::Bool)) {
+        qCWarning(lcOpcDaClient).noquote() << logPrefix + QStringLiteral("enable switch %1 refused (not true, false, 1 "
+                                                                         "or 0); the connection stays %2")
+                                                              .arg(values[0].toString(),
+                                                                   enabled ? QStringLiteral("enabled")
+                                                                           : QStringLiteral("disabled"));
+        return;
+    }
+    enabled = on.toBool();
     if (!server && enabled)
         Connect();
     else if (server && !enabled)

@@ -821,6 +821,37 @@ private slots:
         });
     }
 
+    // The switch takes a bool, a number or the texts true, false, 1 and 0; anything else leaves
+    // the connection as it is.
+    void enableSwitchTakesOnlyASwitch_data()
+    {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("text off") << false << QVariant("off") << false;
+        QTest::newRow("not a number") << true << QVariant(qQNaN()) << true;
+        QTest::newRow("text true") << false << QVariant("True") << true;
+        QTest::newRow("text 0") << true << QVariant("0") << false;
+        QTest::newRow("number") << false << QVariant(1) << true;
+    }
+    void enableSwitchTakesOnlyASwitch()
+    {
+        QFETCH(bool, before);
+        QFETCH(QVariant, value);
+        QFETCH(bool, connected);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            c->UpdateEnableConnection(filledArray(1, before), 0, QVariant());
+            QCOMPARE(c->isConnected(), before);
+            c->UpdateEnableConnection(filledArray(1, value), 0, QVariant());
+            QCOMPARE(c->isConnected(), connected);
+        });
+    }
+
     // The heart beat moves only while the server's clock does; the state is read every second.
     void heartBeatFollowsTheServerClock()
     {

@@ -541,6 +541,10 @@ private slots:
             << QByteArray("fix.Flag") << QByteArray("real") << QByteArray("nan") << QVariant();
         QTest::newRow("real to bool") << QByteArray("fix.Flag") << QByteArray("real") << QByteArray("0")
                                       << QVariant(false);
+        QTest::newRow("text off to bool") << QByteArray("fix.Flag") << QByteArray("string")
+                                          << QByteArray("off") << QVariant();
+        QTest::newRow("text false to bool") << QByteArray("fix.Flag") << QByteArray("string")
+                                            << QByteArray("False") << QVariant(false);
     }
     void updateIsTyped()
     {
