@@ -3,6 +3,7 @@
 #include "staticsql.h"
 
 #include "conversions/finitenumber.h"
+#include "databasefileguard.h"
 #include "publication.h"
 #include "sqltext_p.h"
 #include "staticsqltrace_p.h"
@@ -78,6 +79,7 @@ struct StaticSql::Row {
 void StaticSql::NewDatabase(QString dbName)
 {
     QMutexLocker locker(&mutex);
+    const QString mountedBefore = databaseName;
     databaseName = dbName;
     const QString sourceTag =
         QStringLiteral("initial sql update ") + dbName.mid(dbName.lastIndexOf(QLatin1Char('/')) + 1);
@@ -94,11 +96,24 @@ void StaticSql::NewDatabase(QString dbName)
                                                          << connection << "is in use by another instance";
         return;
     }
+    // The file this instance holds already is mounted again as it stands.
+    std::unique_ptr<DatabaseFileGuard> guard;
+    const QString file = DatabaseFileGuard::FilePath(dbName);
+    if (!mountGuard || file.isEmpty() || file != DatabaseFileGuard::FilePath(mountedBefore)) {
+        guard = std::make_unique<DatabaseFileGuard>();
+        QString problem;
+        if (!guard->acquire(dbName, DatabaseFileGuard::Exclusive, &problem)) {
+            staticSqlWarning("tarl::StaticSql::NewDatabase") << "cannot mount" << dbName << ":" << problem;
+            return;
+        }
+    }
     if (database.isValid()) {
         database.close();
         database = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection);
     }
+    if (guard)
+        mountGuard = std::move(guard);
     database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     database.setDatabaseName(dbName);
     database.setHostName(QStringLiteral("localhost"));

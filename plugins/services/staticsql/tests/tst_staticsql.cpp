@@ -520,6 +520,25 @@ private slots:
         QCOMPARE(texts(valuesOf("mill.Value")), QStringList{"3"});
     }
 
+    // One file is mounted by one instance: a second one, under another spelling too, would keep
+    // values of its own and write over the first one's. Once the first has gone, it may.
+    void aFileIsMountedOnce()
+    {
+        fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
+        const PLUGINID first = h->registerPlugin(new StaticSql, "mill", db);
+        QVERIFY(h->waitForPublication("mill.Value"));
+        const QString link = h->tempPath() + "/link.db";
+        QVERIFY(QFile::link(db, link));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot mount .*link.db"));
+        mount("press", link);
+        QVERIFY(!published("press.Value"));
+        h->unload(first);
+        mount("press", link);
+        QVERIFY(h->waitForPublication("press.Value"));
+        QVERIFY(h->requestUpdate("press.Value", TarnVArray{QVariant(4)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications"), QStringList{"4"}, 5000);
+    }
+
     void rememberedAndSetupClearing()
     {
         fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
