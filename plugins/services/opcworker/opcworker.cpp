@@ -206,7 +206,9 @@ void OpcWorker::PublishToServer(const QString& name, const UserDataProperty& pro
     for (int i = 0; i < elements; ++i)
         values.append(QVariant(property.type));
     const VARTYPE vt = Conversions::QVariantType2VarType(property.type);
-    TarnInterface* host = RequestTarnWorker();
+    // Once Unload has taken the call-backs back, the server's library hears nothing more of this
+    // worker: the publications deleted after it are no announcements for it.
+    TarnInterface* host = workerInstance == this ? RequestTarnWorker() : nullptr;
     VARIANT value;
     VariantInit(&value);
     if (!host || Conversions::TarnVArray2Variant(values, &value, vt) == 0)
@@ -355,7 +357,7 @@ void OpcWorker::UserUpdateWithNameSlot(QString name, TarnVArray values, int inde
     trace("tarl::OpcWorker::UserUpdateWithNameSlot",
           QStringLiteral("publisher update: %1 %2").arg(name).arg(publisherStatus));
     auto it = subscriptions.find(name);
-    TarnInterface* host = RequestTarnWorker();
+    TarnInterface* host = workerInstance == this ? RequestTarnWorker() : nullptr;
     if (!host || it == subscriptions.end() || index < 0 || index + values.size() > MaxWriteElements)
         return;
     TarnVArray& kept = it->values;

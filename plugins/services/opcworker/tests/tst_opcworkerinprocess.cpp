@@ -30,6 +30,10 @@ public:
     }
     void UnRegisterFunctions() override
     {
+        {
+            QMutexLocker lock(&mutex);
+            lines << QStringLiteral("unregistered");
+        }
         subscribe = nullptr;
         unsubscribe = nullptr;
         requestUpdate = nullptr;
@@ -77,6 +81,25 @@ private slots:
         PlatformHarness h;
         h.registerPlugin(new OpcWorker, "worker");
         QVERIFY(!h.waitForPublication("worker.System.PublicationNumber", 500));
+    }
+
+    // Once the worker has taken its call-backs back, the server's library hears nothing more of it,
+    // not even of the worker's own publications going as it unloads.
+    void nothingReachesTheServerAfterUnregistering()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            const PLUGINID id = h.registerPlugin(new OpcWorker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationTimeout"));
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new worker.System.PublicationTimeout"), 5000);
+            h.unload(id);
+            const QStringList lines = host.recorded();
+            QVERIFY(lines.contains("unregistered"));
+            QCOMPARE(lines.mid(lines.indexOf("unregistered") + 1), QStringList());
+        }
+        UnRegisterTarnWorker();
     }
 
     // A stored quiet time the timer cannot take keeps the default: the start is still reported.
