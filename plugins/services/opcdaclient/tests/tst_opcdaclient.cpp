@@ -2,6 +2,7 @@
 // item selection, item publications with live values, writes back, the settings limits and the
 // reconnect rules.
 
+#include "messagecapture.h"
 #include "opcclientcommon.h"
 #include "opcdaclient.h"
 #include "opcsimregistry.h"
@@ -358,6 +359,30 @@ private slots:
         QCOMPARE(item.values.value(0).toInt(), 3);
         QTest::qWait(300);
         QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2);
+    }
+
+    // Two connections to one server publish the same item names: the second one's items reach
+    // nobody, and each says so.
+    void itemNameTakenIsSaid()
+    {
+        MessageCapture log("tarn.opcdaclient");
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        {
+            const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
+            QVERIFY(h.waitForPublication("opc1.System.OpcNbrConnections"));
+            QVERIFY(h.requestUpdate("opc1.System.OpcNbrConnections", {2}, 0));
+            QVERIFY(waitForSetting(h, "opc1.System.OpcNbrConnections", 2));
+            h.unload(first);
+        }
+        h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !log.matching(QRegularExpression("opc1.Server2: item Random.Int4 is not published: the name Random.Int4 "
+                                             "is taken"))
+                 .isEmpty(),
+            5000);
+        QVERIFY(log.containing("opc1.Server1: item Random.Int4 is not published").isEmpty());
     }
 
     // A requested change is written only within the elements the item holds and only as a value of
