@@ -7,6 +7,7 @@
 // caller keeps the value in force, instead of having each range check remember them.
 
 #include <QMetaType>
+#include <QString>
 #include <QVariant>
 
 #include <cmath>
@@ -52,6 +53,103 @@ inline bool ToFiniteInt(const QVariant& v, int& out)
     if (!ok)
         return false;
     out = i;
+    return true;
+}
+
+// The whole numbers a Qt integer type holds; false for a type that is no integer type.
+inline bool IntegerTypeRange(int type, qlonglong& low, qulonglong& high)
+{
+    switch (type) {
+    case QMetaType::Int:
+        low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+        return true;
+    case QMetaType::UInt:
+        low = 0, high = std::numeric_limits<uint>::max();
+        return true;
+    case QMetaType::LongLong:
+        low = std::numeric_limits<qlonglong>::min(), high = std::numeric_limits<qlonglong>::max();
+        return true;
+    case QMetaType::ULongLong:
+        low = 0, high = std::numeric_limits<qulonglong>::max();
+        return true;
+    case QMetaType::Long:
+        low = std::numeric_limits<long>::min(), high = std::numeric_limits<long>::max();
+        return true;
+    case QMetaType::ULong:
+        low = 0, high = std::numeric_limits<ulong>::max();
+        return true;
+    case QMetaType::Short:
+        low = std::numeric_limits<short>::min(), high = std::numeric_limits<short>::max();
+        return true;
+    case QMetaType::UShort:
+        low = 0, high = std::numeric_limits<ushort>::max();
+        return true;
+    case QMetaType::Char:
+        low = std::numeric_limits<char>::min(), high = std::numeric_limits<char>::max();
+        return true;
+    case QMetaType::SChar:
+        low = std::numeric_limits<signed char>::min(), high = std::numeric_limits<signed char>::max();
+        return true;
+    case QMetaType::UChar:
+        low = 0, high = std::numeric_limits<uchar>::max();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Converts v to type only when the result is the value handed in: false (v untouched) when Qt's
+// conversion fails or would make another value of it without saying so. Qt rounds a fraction to
+// an integer, turns NaN and infinities into 0 (or false), cuts a number beyond the type to its
+// low bits and reads any text but "0" and "false" as true, each time reporting success. A text
+// is a bool only as true, false, 1 or 0.
+inline bool ConvertWithoutLoss(QVariant& v, int type)
+{
+    const int from = v.userType();
+    qlonglong low = 0;
+    qulonglong high = 0;
+    if (IntegerTypeRange(type, low, high)) {
+        qlonglong fromLow = 0;
+        qulonglong fromHigh = 0;
+        if (HoldsReal(v)) {
+            const double d = v.toDouble();
+            // high + 1 is a power of two, exact in a double, unlike high itself for 64 bits.
+            if (!std::isfinite(d) || d != std::floor(d) || d < double(low) || d >= double(high) + 1.0)
+                return false;
+        }
+        else {
+            // Texts too: Qt reads them as 64-bit numbers and cuts those to the type.
+            bool ok = false;
+            const bool unsignedFrom = IntegerTypeRange(from, fromLow, fromHigh) && fromLow == 0;
+            const qlonglong s = unsignedFrom ? 0 : v.toLongLong(&ok);
+            if (ok) {
+                if (s < low || (s > 0 && qulonglong(s) > high))
+                    return false;
+            }
+            else {
+                const qulonglong u = v.toULongLong(&ok);
+                if (ok && u > high)
+                    return false;
+            }
+        }
+    }
+    else if (type == QMetaType::Bool) {
+        if (HoldsNonFinite(v))
+            return false;
+        // Qt makes every text but "", "0" and "false" true: "off" would switch a thing on.
+        if (from == QMetaType::QString) {
+            const QString t = v.toString().trimmed();
+            const bool on = t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+            if (!on && t != QLatin1String("0") && t.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0)
+                return false;
+            v = QVariant(on);
+            return true;
+        }
+    }
+    QVariant converted = v;
+    if (!converted.convert(type))
+        return false;
+    v = converted;
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include "tarnplugin.h"
 #include "tcpport.h"
 
+#include "conversions/finitenumber.h"
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -14,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -34,6 +37,20 @@ constexpr int UserTimeoutMsPerPollSecond = 2000;
 
 const char DefaultHost[] = "127.0.0.1";
 const char Publisher[] = "publisher";
+
+// A data item's publication: a requested change is taken only when the link would write it.
+class DataPublication : public Publication {
+public:
+    using Check = std::function<bool(TarnVArray& values, int index)>;
+    DataPublication(PluginInterface* owner, Check check) : Publication(owner, nullptr), check(std::move(check)) {}
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        return check(values, index) && Publication::UserRequestAutoUpdate(values, index, userData);
+    }
+
+private:
+    Check check;
+};
 
 } // namespace
 
@@ -235,7 +252,8 @@ void N2Socket::buildAllDataConnections()
         item->header.path = path;
         item->requestedCount = count;
         item->lastDcb = Net2NoDcb;
-        item->publication = new Publication(this);
+        item->publication = new DataPublication(
+            this, [this, item](TarnVArray& values, int index) { return acceptWrite(*item, values, index); });
         connect(item->publication, &Publication::RequestedUpdateCompleted, this, &N2Socket::slot_DataUpdate);
         items.append(item);
     }
@@ -368,21 +386,51 @@ void N2Socket::slot_dataParameters(const TarnVArray&, int, const QVariant&)
     buildAllDataConnections();
 }
 
+// Only what the server would take as it was asked for reaches the publication and the server: the
+// elements the item holds, in the item's element type. A change beyond them would be sent as a
+// write past the item and grow the publication past what the server holds; a text would be sent
+// as 0, a fraction rounded, NaN as whatever it converts to. Reals carry NaN as data.
+bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
+{
+    const int width = net2::elementSize(item.header.type);
+    if (item.header.valid == 0 || width == 0)
+        return true; // taken here, never written (see slot_DataUpdate)
+    const QString name = item.publication->getName();
+    const QString what = QStringLiteral("data ") + name;
+    const auto refuse = [&](const QString& kind, const QString& why) {
+        if (refusals.refuse(what + kind))
+            n2Warning("tarl::N2Socket::acceptWrite") << name << "not written:" << why;
+        return false;
+    };
+    const int held = item.publication->getCount();
+    if (index < 0 || qint64(index) + values.size() > held)
+        return refuse(QStringLiteral(" range"),
+                      QStringLiteral("%1 value(s) at index %2 are beyond the %3 elements of the item")
+                          .arg(values.size())
+                          .arg(index)
+                          .arg(held));
+    const bool integers = net2::takesIntegers(item.header.type);
+    if (integers && !AllFiniteValues(values))
+        return refuse(QString(), QStringLiteral("a value is not a finite number"));
+    TarnVArray typed = values;
+    for (QVariant& v : typed) {
+        if (!ConvertWithoutLoss(v, integers ? QMetaType::Int : QMetaType::Double))
+            return refuse(QStringLiteral(" type"),
+                          QStringLiteral("%1 is no value of the item's type %2").arg(v.toString()).arg(int(item.header.type)));
+    }
+    refusals.accepted(what);
+    refusals.accepted(what + QStringLiteral(" range"));
+    refusals.accepted(what + QStringLiteral(" type"));
+    values = typed;
+    return true;
+}
+
 void N2Socket::slot_DataUpdate(const TarnVArray& values, int index, const QVariant&)
 {
     for (DataConnection* item : qAsConst(items)) {
         if (item->publication != sender() || item->header.valid == 0)
             continue;
         n2Trace("tarl::N2Socket::slot_DataUpdate") << item->publication->getName();
-        // Integer elements would get whatever NaN converts to; reals carry it as data.
-        const QString what = QStringLiteral("data ") + item->publication->getName();
-        if (net2::takesIntegers(item->header.type) && !AllFiniteValues(values)) {
-            if (refusals.refuse(what))
-                n2Warning("tarl::N2Socket::slot_DataUpdate")
-                    << item->publication->getName() << "not written: a value is not a finite number";
-            continue;
-        }
-        refusals.accepted(what);
         link.write(*item, values, index);
     }
 }

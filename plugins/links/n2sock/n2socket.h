@@ -66,6 +66,8 @@ private:
     int servicePort();
     void sendBody(const QByteArray& body);
     void deliver(DataConnection& item, const TarnVArray& values);
+    // Whether a requested change of an item's data is written; converts the values to its type.
+    bool acceptWrite(DataConnection& item, TarnVArray& values, int index);
     void closeLink();
     void setUserTimeout();
 

@@ -3,6 +3,8 @@
 #include "conversions/conversions.h"
 #include "tarntrace.h"
 
+#include <cmath>
+
 Q_LOGGING_CATEGORY(lcOpcDaClient, "tarn.opcdaclient")
 
 namespace tarl {
@@ -30,15 +32,27 @@ BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& na
                                  TarnQSqlDatabase::ValueAction(valueAction));
 }
 
-int clampSetting(BridgePublication* publication, int low, int high)
+int clampSetting(BridgePublication* publication, int low, int high, int inForce)
 {
     QVariant value;
     publication->RequestData(value, 0);
-    const int v = value.toInt();
-    const int clamped = qBound(low, v, high);
-    if (clamped != v)
-        publication->Update(QVariant(clamped), 0, QVariant(QStringLiteral("publisher")));
-    return clamped;
+    // Compared as a number, not cut to an int first: 3e9 would become a negative int and take
+    // the lower limit. NaN, an infinity or a text that is no number would have become 0.
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    int taken = inForce;
+    if (!ok || !std::isfinite(d))
+        qCWarning(lcOpcDaClient).noquote() << publication->getName() << "refuses" << value.toString()
+                                           << "(not a number);" << inForce << "kept";
+    else if (d < low)
+        taken = low;
+    else if (d > high)
+        taken = high;
+    else
+        taken = value.toInt();
+    if (!ok || value.userType() != QMetaType::Int || value.toInt() != taken)
+        publication->Update(QVariant(taken), 0, QVariant(QStringLiteral("publisher")));
+    return taken;
 }
 
 int readVariantValues(VARIANT* value, TarnVArray& values, int& lowerBound)

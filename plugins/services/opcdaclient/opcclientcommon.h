@@ -26,8 +26,9 @@ BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& na
                                       int propertyAction, int valueAction, bool global = true);
 
 // Keeps element 0 within [low, high]: an outside value becomes the nearest limit and is written
-// back with "publisher". Answers the value in force.
-int clampSetting(BridgePublication* publication, int low, int high);
+// back with "publisher"; a value that is no finite number is refused, said, and inForce written
+// back. Answers the value in force.
+int clampSetting(BridgePublication* publication, int low, int high, int inForce);
 
 // The values of a scalar or a vector and the vector's lower bound. The shared conversion reads a
 // vector at the indices 0 to n - 1 whatever its bounds; this reads its own n elements.

@@ -28,13 +28,13 @@ bool OpcDAClient::Load()
     const QString prefix = GetPluginInstanceName();
     nbrConnectionsPub = makeOpcPublication(this, QStringLiteral(".System.OpcNbrConnections"), {1},
                                            QStringLiteral("number of OPC server connections"), prefix, true, 1, 1);
-    nbrConnections = clampSetting(nbrConnectionsPub, 1, MaxConnections);
+    nbrConnections = clampSetting(nbrConnectionsPub, 1, MaxConnections, nbrConnections);
     for (int n = 1; n <= nbrConnections; ++n)
         connectionMap.insert(n, new TOpcConnection(this, prefix + QStringLiteral(".Server") + QString::number(n)));
     loopCyclePub = makeOpcPublication(
         this, QStringLiteral(".System.MessageLoopCycle"), {100},
         QStringLiteral("OPC message loop cycle time [10 ms to 10s, default 100ms]"), prefix, true, 1, 1);
-    loopCycle = clampSetting(loopCyclePub, MinMessageLoopMs, MaxMessageLoopMs);
+    loopCycle = clampSetting(loopCyclePub, MinMessageLoopMs, MaxMessageLoopMs, loopCycle);
     messageLoopTimer = new QTimer(this);
     connect(messageLoopTimer, &QTimer::timeout, this, &OpcDAClient::OpcMessageLoopTriggered);
     messageLoopTimer->start(loopCycle);

@@ -6,6 +6,8 @@
 #include "topcpublishitems.h"
 #include "topcserver.h"
 
+#include "conversions/finitenumber.h"
+
 #include <QTimer>
 
 namespace tarl {
@@ -29,7 +31,7 @@ TOpcConnection::TOpcConnection(PluginInterface* owner, const QString& connection
                                        QStringLiteral("OPC server name pattern"), name, true, 1, 1);
     itemPatternCountPub = makeOpcPublication(plugin, QStringLiteral(".OpcNbrItemPatterns"), {1},
                                              QStringLiteral("number of item patterns"), name, true, 1, 1);
-    nbrItemPatterns = clampSetting(itemPatternCountPub, 1, MaxItemPatterns);
+    nbrItemPatterns = clampSetting(itemPatternCountPub, 1, MaxItemPatterns, nbrItemPatterns);
     patternMatchingPub = makeOpcPublication(plugin, QStringLiteral(".OpcPatternMatching"), {true},
                                             QStringLiteral("pattern matching enabled"), name, true, 1, 1);
     QVariant v;
@@ -88,7 +90,17 @@ void TOpcConnection::UpdateEnableConnection(TarnVArray values, int index, QVaria
                                  .arg(values.value(0).toString()));
     if (index != 0 || values.size() != 1)
         return;
-    enabled = values[0].toBool();
+    // As a bool, Qt reads NaN and any text but "false" and "0" ("off", "no") as true.
+    QVariant on = values[0];
+    if (!ConvertWithoutLoss(on, QMetaType::Bool)) {
+        qCWarning(lcOpcDaClient).noquote() << logPrefix + QStringLiteral("enable switch %1 refused (not true, false, 1 "
+                                                                         "or 0); the connection stays %2")
+                                                              .arg(values[0].toString(),
+                                                                   enabled ? QStringLiteral("enabled")
+                                                                           : QStringLiteral("disabled"));
+        return;
+    }
+    enabled = on.toBool();
     if (!server && enabled)
         Connect();
     else if (server && !enabled)
@@ -119,7 +131,7 @@ void TOpcConnection::ReconnectTimerTriggered()
     } else if (enabled) {
         Connect();
     }
-    reconnectDelayMs = clampSetting(reconnectDelayPub, 0, MaxReconnectDelayMs);
+    reconnectDelayMs = clampSetting(reconnectDelayPub, 0, MaxReconnectDelayMs, reconnectDelayMs);
     if (reconnectTimer)
         reconnectTimer->start(reconnectPeriod());
 }

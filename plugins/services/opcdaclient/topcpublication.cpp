@@ -3,6 +3,7 @@
 #include "opcclientcommon.h"
 
 #include "conversions/conversions.h"
+#include "conversions/finitenumber.h"
 
 #include <QtNumeric>
 
@@ -128,7 +129,26 @@ bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
             return false;
         }
     }
-    if (PublishChanges(values, index, 0, userData) == 0)
+    // Only the elements the item holds, and only values of its own type: a write beyond them would
+    // grow the publication past its shape and send the server an array its item never had, and a
+    // value of another type would be published here as it came while the server got it converted,
+    // or not at all.
+    const UserDataProperty property = getDataProperty();
+    const qint64 held = qint64(qMax(0, property.columns)) * qMax(0, property.rows);
+    if (index < 0 || qint64(index) + values.size() > held) {
+        qCWarning(lcOpcDaClient).noquote() << getName() << "refuses a write of" << values.size()
+                                           << "value(s) at index" << index << "- it holds" << held;
+        return false;
+    }
+    TarnVArray typed = values;
+    for (QVariant& v : typed) {
+        if (property.type != QVariant::Invalid && !ConvertWithoutLoss(v, int(property.type))) {
+            qCWarning(lcOpcDaClient).noquote() << getName() << "refuses a write of" << v.toString()
+                                               << "- not a value of type" << QVariant::typeToName(int(property.type));
+            return false;
+        }
+    }
+    if (PublishChanges(typed, index, 0, userData) == 0)
         return false;
     if (asynch && writeTransaction) {
         if (!writeTransaction->isCompleted()) {

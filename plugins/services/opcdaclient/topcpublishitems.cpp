@@ -177,6 +177,13 @@ void TOpcPublishItems::publishItem(PluginInterface* plugin, const QString& key)
     UserDataProperty property(description, columns, rows, type, false);
     auto* publication = new TOpcPublication(plugin, prefixText + itemName, property, initial, item,
                                             group->asynchronous(), group->ignoreRefresh(), itemCount);
+    // A name this plug-in publishes already (another connection's item, another key giving the same
+    // name, a setting) is not entered again: the item reaches nobody, which is said here.
+    if (plugin->entryIdOf(publication->getName()) != publication->getTARNID())
+        qCWarning(lcOpcDaClient).noquote()
+            << server->getObjectName() + QStringLiteral(": item %1 is not published: the name %2 is taken by "
+                                                        "another publication of this plug-in")
+                                             .arg(key, publication->getName());
     for (opcda::COPCItem* member : opcGroup->items())
         if (member == item || (wildcard && !member->publication && member->column >= 0 && member != item))
             member->publication = publication;

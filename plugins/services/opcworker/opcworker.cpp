@@ -1,5 +1,6 @@
 #include "opcworker.h"
 
+#include "algo/finitevalue.h"
 #include "conversions/conversions.h"
 #include "embedding/embeddingentry.h"
 #include "embedding/tarninterface.h"
@@ -134,7 +135,18 @@ bool OpcWorker::Load()
         this, QStringLiteral(".System.PublicationTimeout"),
         UserDataProperty(QStringLiteral("Timeout for new publications"), 1, 1, QVariant::Int, true), timeout, true,
         true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
-    publicationTimeout = timeout.value(0).toInt();
+    // A quiet time below 0 (or that is no whole number) would leave the timer stopped: the start
+    // would never be reported and the OPC server would wait out its whole start-up time.
+    bool whole = false;
+    const int stored = IsFiniteValue(timeout.value(0)) ? timeout.value(0).toInt(&whole) : 0;
+    if (whole && stored >= 0)
+        publicationTimeout = stored;
+    else
+        qCWarning(lcOpcWorker).noquote() << TraceHead("tarl::OpcWorker::Load")
+                                         << QStringLiteral("stored publication timeout %1 refused (not a number of "
+                                                           "milliseconds from 0 on); %2 kept")
+                                                .arg(timeout.value(0).toString())
+                                                .arg(publicationTimeout);
     trace("tarl::OpcWorker::Load", QStringLiteral("Publication timeout: %1").arg(publicationTimeout));
     return true;
 }
@@ -194,7 +206,9 @@ void OpcWorker::PublishToServer(const QString& name, const UserDataProperty& pro
     for (int i = 0; i < elements; ++i)
         values.append(QVariant(property.type));
     const VARTYPE vt = Conversions::QVariantType2VarType(property.type);
-    TarnInterface* host = RequestTarnWorker();
+    // Once Unload has taken the call-backs back, the server's library hears nothing more of this
+    // worker: the publications deleted after it are no announcements for it.
+    TarnInterface* host = workerInstance == this ? RequestTarnWorker() : nullptr;
     VARIANT value;
     VariantInit(&value);
     if (!host || Conversions::TarnVArray2Variant(values, &value, vt) == 0)
@@ -343,7 +357,7 @@ void OpcWorker::UserUpdateWithNameSlot(QString name, TarnVArray values, int inde
     trace("tarl::OpcWorker::UserUpdateWithNameSlot",
           QStringLiteral("publisher update: %1 %2").arg(name).arg(publisherStatus));
     auto it = subscriptions.find(name);
-    TarnInterface* host = RequestTarnWorker();
+    TarnInterface* host = workerInstance == this ? RequestTarnWorker() : nullptr;
     if (!host || it == subscriptions.end() || index < 0 || index + values.size() > MaxWriteElements)
         return;
     TarnVArray& kept = it->values;

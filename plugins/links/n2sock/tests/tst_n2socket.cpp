@@ -66,6 +66,8 @@ private slots:
     void captureTable();
     void writeBack();
     void nonFiniteNotWritten();
+    void writesOfTheItemsShapeAndType_data();
+    void writesOfTheItemsShapeAndType();
     void writeQueuedAcrossReconnect();
     void noWriteToInvalidItem();
     void userTimeout_data();
@@ -257,6 +259,54 @@ void TestN2Socket::nonFiniteNotWritten()
     QCOMPARE(sim->writes.at(1).item, QStringLiteral("12001.0"));
     QCOMPARE(sim->writes.at(1).values, (QVector<QVariant>{42}));
     QCOMPARE(loggedWith(QStringLiteral("N2.N2Sock.12001.0 not written: a value is not a finite number")).size(), 1);
+}
+
+// Only a change the server can take as asked is written, and published: within the elements the
+// item holds and of the item's element type.
+void TestN2Socket::writesOfTheItemsShapeAndType_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("text into int") << "12001.0" << QVariant("abc") << 0 << QVariant();
+    QTest::newRow("fraction into int") << "12001.0" << QVariant(2.7) << 1 << QVariant();
+    QTest::newRow("past the last element") << "12001.0" << QVariant(7) << 5 << QVariant();
+    QTest::newRow("far beyond") << "12001.0" << QVariant(11) << 100 << QVariant();
+    QTest::newRow("text into real") << "10001.0" << QVariant("xyz") << 0 << QVariant();
+    QTest::newRow("number text into int") << "12001.0" << QVariant("12") << 4 << QVariant(12);
+    QTest::newRow("int into real") << "10001.0" << QVariant(3) << 1 << QVariant(3.0);
+}
+
+void TestN2Socket::writesOfTheItemsShapeAndType()
+{
+    QFETCH(QString, item);
+    QFETCH(QVariant, value);
+    QFETCH(int, index);
+    QFETCH(QVariant, written);
+    load(capture({12001, 0, 500, 10001, 0, 500, 12102, 0, 500}));
+    const QString name = QStringLiteral("N2.N2Sock.") + item;
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12102.0"), 8000));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12102.0")).size(), 2, 5000);
+    const TarnVArray before = values(name);
+    QVERIFY(harness->requestUpdate(name, TarnVArray{value}, index));
+    // A later good write of another item shows that the first one was handled.
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12102.0"), TarnVArray{7}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!sim->writes.isEmpty() && sim->writes.last().item == QStringLiteral("12102.0"), 5000);
+    const TarnVArray after = values(name);
+    QCOMPARE(after.size(), before.size());
+    if (!written.isValid()) {
+        QCOMPARE(sim->writes.size(), 1);
+        for (int i = 0; i < after.size(); ++i)
+            QCOMPARE(after.at(i), before.at(i));
+        return;
+    }
+    QCOMPARE(sim->writes.size(), 2);
+    QCOMPARE(sim->writes.at(0).item, item);
+    QCOMPARE(sim->writes.at(0).index, index);
+    QCOMPARE(sim->writes.at(0).values, (QVector<QVariant>{written}));
+    QCOMPARE(after.at(index), written);
+    QCOMPARE(after.at(index).userType(), written.userType());
 }
 
 void TestN2Socket::writeQueuedAcrossReconnect()

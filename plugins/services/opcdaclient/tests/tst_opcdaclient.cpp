@@ -2,6 +2,7 @@
 // item selection, item publications with live values, writes back, the settings limits and the
 // reconnect rules.
 
+#include "messagecapture.h"
 #include "opcclientcommon.h"
 #include "opcdaclient.h"
 #include "opcsimregistry.h"
@@ -192,30 +193,42 @@ private slots:
 
     void reconnectDelayLimits_data()
     {
-        QTest::addColumn<int>("requested");
+        QTest::addColumn<QVariant>("requested");
         QTest::addColumn<int>("kept");
         QTest::addColumn<int>("period");
-        QTest::newRow("negative") << -5 << 0 << 5000;
-        QTest::newRow("too long") << 400000 << 300000 << 300000;
-        QTest::newRow("short") << 1000 << 1000 << 5000;
+        QTest::newRow("negative") << QVariant(-5) << 0 << 5000;
+        QTest::newRow("too long") << QVariant(400000) << 300000 << 300000;
+        QTest::newRow("short") << QVariant(1000) << 1000 << 5000;
+        // Cut to an int first, 3e9 was negative and became 0; NaN and a text became 0 as well.
+        QTest::newRow("past int") << QVariant(3e9) << 300000 << 300000;
+        QTest::newRow("not a number keeps the delay in force") << QVariant(qQNaN()) << 30000 << 30000;
+        QTest::newRow("text keeps the delay in force") << QVariant("soon") << 30000 << 30000;
     }
     void reconnectDelayLimits()
     {
-        QFETCH(int, requested);
+        QFETCH(QVariant, requested);
         QFETCH(int, kept);
         QFETCH(int, period);
         PlatformHarness h;
         auto* client = new OpcDAClient;
         h.registerPlugin(client, "opc1");
         QVERIFY(h.waitForPublication("opc1.Server1.OpcReconnectDelay"));
+        // The first tick takes the stored delay.
+        const auto delay = [&] {
+            int d = -1;
+            runIn(client, [&] { d = client->connections().value(1)->reconnectDelay(); });
+            return d;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(delay(), 30000, 5000);
         QVERIFY(h.requestUpdate("opc1.Server1.OpcReconnectDelay", {requested}, 0));
         bool ok = false;
         h.waitForValue("opc1.Server1.OpcReconnectDelay",
-                       [&](const TarnVArray& v, int) { return v.value(0).toInt() == requested; }, 5000, &ok);
+                       [&](const TarnVArray& v, int) { return v.value(0).toString() == requested.toString(); },
+                       5000, &ok);
         QVERIFY(ok);
         runIn(client, [&] { client->connections().value(1)->ReconnectTimerTriggered(); });
         h.waitForValue("opc1.Server1.OpcReconnectDelay",
-                       [&](const TarnVArray& v, int) { return v.value(0).toInt() == kept; }, 5000, &ok);
+                       [&](const TarnVArray& v, int) { return v.value(0) == QVariant(kept); }, 5000, &ok);
         QVERIFY(ok);
         runIn(client, [&] {
             QCOMPARE(client->connections().value(1)->reconnectDelay(), kept);
@@ -346,6 +359,98 @@ private slots:
         QCOMPARE(item.values.value(0).toInt(), 3);
         QTest::qWait(300);
         QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2);
+    }
+
+    // Two connections to one server publish the same item names: the second one's items reach
+    // nobody, and each says so.
+    void itemNameTakenIsSaid()
+    {
+        MessageCapture log("tarn.opcdaclient");
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        {
+            const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
+            QVERIFY(h.waitForPublication("opc1.System.OpcNbrConnections"));
+            QVERIFY(h.requestUpdate("opc1.System.OpcNbrConnections", {2}, 0));
+            QVERIFY(waitForSetting(h, "opc1.System.OpcNbrConnections", 2));
+            h.unload(first);
+        }
+        h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !log.matching(QRegularExpression("opc1.Server2: item Random.Int4 is not published: the name Random.Int4 "
+                                             "is taken"))
+                 .isEmpty(),
+            5000);
+        QVERIFY(log.containing("opc1.Server1: item Random.Int4 is not published").isEmpty());
+    }
+
+    // A requested change is written only within the elements the item holds and only as a value of
+    // the item's own type; anything else leaves the publication and the server as they were.
+    void writesOfTheItemsShapeAndType_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariant>("published");
+        QTest::newRow("text into int") << "Bucket Brigade.Int4" << QVariant("abc") << 0 << QVariant();
+        QTest::newRow("fraction into int") << "Bucket Brigade.Int4" << QVariant(2.7) << 0 << QVariant();
+        QTest::newRow("beyond a scalar") << "Bucket Brigade.Int4" << QVariant(5) << 1 << QVariant();
+        QTest::newRow("past the array") << "Bucket Brigade.ArrayOfReal8" << QVariant(1.5) << 8 << QVariant();
+        QTest::newRow("number text into int") << "Bucket Brigade.Int4" << QVariant("12") << 0 << QVariant(12);
+        QTest::newRow("int into the last real") << "Bucket Brigade.ArrayOfReal8" << QVariant(3) << 7
+                                                << QVariant(3.0);
+    }
+    void writesOfTheItemsShapeAndType()
+    {
+        QFETCH(QString, item);
+        QFETCH(QVariant, value);
+        QFETCH(int, index);
+        QFETCH(QVariant, published);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int1"));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {QStringLiteral("Bucket Brigade.*")}, 0));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {false}, 0));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0));
+        QVERIFY(h.waitForPublication(item));
+        const auto publication = [&] {
+            TOpcPublication* p = nullptr;
+            runIn(client, [&] {
+                if (TOpcConnection* c = client->connections().value(1))
+                    if (c->itemMaps())
+                        p = c->itemMaps()->selected().value(item);
+            });
+            return p;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood, 5000);
+        TOpcPublication* p = publication();
+        TarnVArray before;
+        int shape = 0;
+        runIn(client, [&] {
+            p->RequestData(before, 0, p->getCount());
+            shape = p->getDataProperty().columns * p->getDataProperty().rows;
+            TarnVArray values{value};
+            QVERIFY(!p->UserRequestAutoUpdate(values, index, QVariant("test")));
+        });
+        if (published.isValid())
+            QTRY_COMPARE_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, item), 1, 5000);
+        runIn(client, [&] {
+            TarnVArray after;
+            p->RequestData(after, 0, p->getCount());
+            QCOMPARE(after.size(), before.size());
+            QCOMPARE(p->getDataProperty().columns * p->getDataProperty().rows, shape);
+            if (!published.isValid()) {
+                QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, item), 0);
+                for (int i = 0; i < after.size(); ++i)
+                    QCOMPARE(after.at(i), before.at(i));
+            }
+            else {
+                QCOMPARE(after.at(index), published);
+                QCOMPARE(after.at(index).userType(), published.userType());
+            }
+        });
     }
 
     // The first ProgID in list order that the pattern matches is chosen; a class identifier after
@@ -738,6 +843,37 @@ private slots:
             // Back on at once, without waiting for the reconnect timer.
             c->UpdateEnableConnection(filledArray(1, true), 0, QVariant());
             QVERIFY(c->isConnected());
+        });
+    }
+
+    // The switch takes a bool, a number or the texts true, false, 1 and 0; anything else leaves
+    // the connection as it is.
+    void enableSwitchTakesOnlyASwitch_data()
+    {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("text off") << false << QVariant("off") << false;
+        QTest::newRow("not a number") << true << QVariant(qQNaN()) << true;
+        QTest::newRow("text true") << false << QVariant("True") << true;
+        QTest::newRow("text 0") << true << QVariant("0") << false;
+        QTest::newRow("number") << false << QVariant(1) << true;
+    }
+    void enableSwitchTakesOnlyASwitch()
+    {
+        QFETCH(bool, before);
+        QFETCH(QVariant, value);
+        QFETCH(bool, connected);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            c->UpdateEnableConnection(filledArray(1, before), 0, QVariant());
+            QCOMPARE(c->isConnected(), before);
+            c->UpdateEnableConnection(filledArray(1, value), 0, QVariant());
+            QCOMPARE(c->isConnected(), connected);
         });
     }
 

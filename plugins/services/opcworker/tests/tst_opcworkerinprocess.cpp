@@ -30,6 +30,10 @@ public:
     }
     void UnRegisterFunctions() override
     {
+        {
+            QMutexLocker lock(&mutex);
+            lines << QStringLiteral("unregistered");
+        }
         subscribe = nullptr;
         unsubscribe = nullptr;
         requestUpdate = nullptr;
@@ -77,6 +81,59 @@ private slots:
         PlatformHarness h;
         h.registerPlugin(new OpcWorker, "worker");
         QVERIFY(!h.waitForPublication("worker.System.PublicationNumber", 500));
+    }
+
+    // Once the worker has taken its call-backs back, the server's library hears nothing more of it,
+    // not even of the worker's own publications going as it unloads.
+    void nothingReachesTheServerAfterUnregistering()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            const PLUGINID id = h.registerPlugin(new OpcWorker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationTimeout"));
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new worker.System.PublicationTimeout"), 5000);
+            h.unload(id);
+            const QStringList lines = host.recorded();
+            QVERIFY(lines.contains("unregistered"));
+            QCOMPARE(lines.mid(lines.indexOf("unregistered") + 1), QStringList());
+        }
+        UnRegisterTarnWorker();
+    }
+
+    // A stored quiet time the timer cannot take keeps the default: the start is still reported.
+    void storedTimeoutBelowZeroKeepsTheDefault()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            const QString db = h.tempPath() + QStringLiteral("/worker.db");
+            const PLUGINID first = h.registerPlugin(new OpcWorker, "worker", db);
+            QVERIFY(h.requestUpdate("worker.System.PublicationTimeout", TarnVArray{-5}, 0));
+            bool ok = false;
+            h.waitForValue("worker.System.PublicationTimeout",
+                           [](const TarnVArray& v, int) { return v.value(0).toInt() == -5; }, 5000, &ok);
+            QVERIFY(ok);
+            h.unload(first);
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker", db);
+            // The third announcement since the load waits the quiet time.
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Int));
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 5000);
+            int interval = -1;
+            runIn(worker, [&] { interval = worker->timerInterval(); });
+            QCOMPARE(interval, 10000);
+        }
+        UnRegisterTarnWorker();
     }
 
     void vanishingPublicationIsAnnouncedGoneAndUnsubscribed()

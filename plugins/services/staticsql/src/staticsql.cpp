@@ -1,5 +1,6 @@
 #include "staticsql.h"
 
+#include "databasefileguard.h"
 #include "evaluatedimension.h"
 #include "loaderregister.h"
 #include "publication.h"
@@ -135,6 +136,7 @@ bool StaticSql::Unload()
         database = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection);
     }
+    mountGuard.reset();
     return true;
 }
 

@@ -19,8 +19,11 @@
 #include <QRecursiveMutex>
 #include <QSqlDatabase>
 
+#include <memory>
+
 namespace tarl {
 
+class DatabaseFileGuard;
 class SQLSelectionDialog;
 
 class StaticSql : public PluginInterface {
@@ -86,6 +89,9 @@ private:
     QString prefix;
     QString databaseName;
     QSqlDatabase database;
+    // The mounted file, held for this instance: a second mount of it, by another instance or
+    // another daemon under any spelling, would keep values of its own and write over this one's.
+    std::unique_ptr<DatabaseFileGuard> mountGuard;
     int globalMode = 1;
     // Every published row, by its publication's entry identifier.
     QMap<TARNID, StaticEntry> entriesById;

@@ -2,6 +2,8 @@
 
 #include "staticsql.h"
 
+#include "conversions/finitenumber.h"
+#include "databasefileguard.h"
 #include "publication.h"
 #include "sqltext_p.h"
 #include "staticsqltrace_p.h"
@@ -27,6 +29,35 @@ int wholeOrZero(const QVariant& v)
     return v.toString().toInt();
 }
 
+// A row's publication takes a requested change only as the file keeps it: within the row's
+// elements and in the row's type. Anything else would be published as it came while the file got
+// it converted (a text as 0, a fraction rounded), or not at all.
+class StaticPublication : public Publication {
+public:
+    using Publication::Publication;
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        const UserDataProperty p = getDataProperty();
+        const qint64 size = qint64(qMax(1, p.columns)) * qMax(1, p.rows);
+        if (index < 0 || qint64(index) + values.size() > size) {
+            staticSqlWarning("tarl::StaticSql::UserRequestAutoUpdate")
+                << getName() << "refuses" << values.size() << "value(s) at index" << index << "- it holds" << size;
+            return false;
+        }
+        TarnVArray typed = values;
+        for (QVariant& v : typed) {
+            if (p.type != QVariant::Invalid && !ConvertWithoutLoss(v, int(p.type))) {
+                staticSqlWarning("tarl::StaticSql::UserRequestAutoUpdate")
+                    << getName() << "refuses" << v.toString() << "- not a value of type"
+                    << QVariant::typeToName(int(p.type));
+                return false;
+            }
+        }
+        values = typed;
+        return Publication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 } // namespace
 
 // One row of the publication table, as read. A mount holds every row at once before it
@@ -48,6 +79,7 @@ struct StaticSql::Row {
 void StaticSql::NewDatabase(QString dbName)
 {
     QMutexLocker locker(&mutex);
+    const QString mountedBefore = databaseName;
     databaseName = dbName;
     const QString sourceTag =
         QStringLiteral("initial sql update ") + dbName.mid(dbName.lastIndexOf(QLatin1Char('/')) + 1);
@@ -64,11 +96,24 @@ void StaticSql::NewDatabase(QString dbName)
                                                          << connection << "is in use by another instance";
         return;
     }
+    // The file this instance holds already is mounted again as it stands.
+    std::unique_ptr<DatabaseFileGuard> guard;
+    const QString file = DatabaseFileGuard::FilePath(dbName);
+    if (!mountGuard || file.isEmpty() || file != DatabaseFileGuard::FilePath(mountedBefore)) {
+        guard = std::make_unique<DatabaseFileGuard>();
+        QString problem;
+        if (!guard->acquire(dbName, DatabaseFileGuard::Exclusive, &problem)) {
+            staticSqlWarning("tarl::StaticSql::NewDatabase") << "cannot mount" << dbName << ":" << problem;
+            return;
+        }
+    }
     if (database.isValid()) {
         database.close();
         database = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection);
     }
+    if (guard)
+        mountGuard = std::move(guard);
     database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     database.setDatabaseName(dbName);
     database.setHostName(QStringLiteral("localhost"));
@@ -289,7 +334,7 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
     // A row mounted again replaces its earlier publication rather than publishing the name twice.
     withdraw(r.name);
     auto* publication =
-        new Publication(this, publicationName, UserDataProperty(r.desc, cols, rows, type, global));
+        new StaticPublication(this, publicationName, UserDataProperty(r.desc, cols, rows, type, global));
 
     if (size == 1) {
         const QVariant value = Converted(r.config > 0 ? r.data : QVariant(0), type);

@@ -231,6 +231,63 @@ private slots:
                                   5000);
     }
 
+    // A requested change is taken, and written, only as the file keeps it: within the row's
+    // elements and in its type. Else the live value and the file would disagree.
+    void requestedChangeAsTheFileKeepsIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariant>("taken");
+        QTest::newRow("text into real") << "mill.Speed" << QVariant("abc") << 0 << QVariant();
+        QTest::newRow("fraction into int") << "mill.Zones" << QVariant(2.7) << 0 << QVariant();
+        QTest::newRow("beyond a single value") << "mill.Speed" << QVariant(900.0) << 1 << QVariant();
+        QTest::newRow("past the grid") << "mill.Grid" << QVariant(1.0) << 12 << QVariant();
+        QTest::newRow("number text into int") << "mill.Zones" << QVariant("12") << 0 << QVariant(12);
+        QTest::newRow("int into the grid's last") << "mill.Grid" << QVariant(3) << 11 << QVariant(3.0);
+    }
+    void requestedChangeAsTheFileKeepsIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        QFETCH(int, index);
+        QFETCH(QVariant, taken);
+        fixture::makeDb(db, {
+                                {".Speed", "", "speed", "double", "812.5", "1", "1", 0, 1},
+                                {".Zones", "", "zones", "int", "4", "1", "1", 0, 1},
+                                {".Grid", "", "grid", "double", "0", "4", "3", 0, 1},
+                                {".Marker", "", "marker", "QString", "", "1", "1", 0, 1},
+                            });
+        mount();
+        QVERIFY(h->waitForPublication("mill.Marker"));
+        const TarnVArray before = valuesOf(name);
+        const QStringList file = fixture::select(db, "SELECT name, data FROM TarnPublications ORDER BY name");
+        const QStringList grid = fixture::select(db, "SELECT * FROM Grid ORDER BY row");
+        QVERIFY(h->requestUpdate(name, TarnVArray{value}, index));
+        // Requests are handled in order: once the marker is written, the change before it was handled.
+        QVERIFY(h->requestUpdate("mill.Marker", TarnVArray{QVariant("done")}, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.Marker'") == QStringList{"done"},
+            5000);
+        const TarnVArray after = valuesOf(name);
+        QCOMPARE(after.size(), before.size());
+        if (!taken.isValid()) {
+            for (int i = 0; i < after.size(); ++i)
+                QCOMPARE(after.at(i), before.at(i));
+            QCOMPARE(fixture::select(db, "SELECT name, data FROM TarnPublications WHERE name <> '.Marker' ORDER BY name"),
+                     file.filter(QRegularExpression("^\\.(Grid|Speed|Zones)\\|")));
+            QCOMPARE(fixture::select(db, "SELECT * FROM Grid ORDER BY row"), grid);
+            return;
+        }
+        QCOMPARE(after.at(index), taken);
+        QCOMPARE(after.at(index).userType(), taken.userType());
+        if (name == "mill.Zones")
+            QCOMPARE(fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.Zones'"),
+                     QStringList{"12"});
+        else
+            QCOMPARE(fixture::select(db, "SELECT c4 FROM Grid WHERE row = 3"), QStringList{"3"});
+    }
+
     void singleWriteBackKeepsTextVerbatim()
     {
         fixture::makeDb(db, {
@@ -461,6 +518,25 @@ private slots:
             count += x.name == "mill.Value";
         QCOMPARE(count, 1);
         QCOMPARE(texts(valuesOf("mill.Value")), QStringList{"3"});
+    }
+
+    // One file is mounted by one instance: a second one, under another spelling too, would keep
+    // values of its own and write over the first one's. Once the first has gone, it may.
+    void aFileIsMountedOnce()
+    {
+        fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
+        const PLUGINID first = h->registerPlugin(new StaticSql, "mill", db);
+        QVERIFY(h->waitForPublication("mill.Value"));
+        const QString link = h->tempPath() + "/link.db";
+        QVERIFY(QFile::link(db, link));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot mount .*link.db"));
+        mount("press", link);
+        QVERIFY(!published("press.Value"));
+        h->unload(first);
+        mount("press", link);
+        QVERIFY(h->waitForPublication("press.Value"));
+        QVERIFY(h->requestUpdate("press.Value", TarnVArray{QVariant(4)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications"), QStringList{"4"}, 5000);
     }
 
     void rememberedAndSetupClearing()

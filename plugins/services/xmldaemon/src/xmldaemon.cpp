@@ -1,5 +1,6 @@
 #include "xmldaemon.h"
 
+#include "conversions/finitenumber.h"
 #include "staticsubscription.h"
 #include "tarnplugin.h"
 #include "tcpport.h"
@@ -155,7 +156,7 @@ bool XMLDaemon::IclRequest(QString name, int index, TarnVArray values)
     const QVariant::Type type = sub->getInitialType();
     if (type != QVariant::Invalid) {
         for (QVariant& v : values) {
-            if (!v.convert(int(type)))
+            if (!ConvertWithoutLoss(v, int(type)))
                 return false;
         }
     }

@@ -53,7 +53,8 @@ public:
     bool IclAdd(QString name, int* dropped = nullptr);
     TarnVArray IclPoll(QString name, int index);
     // Converts the values to the type of the publication; false (nothing requested) when one
-    // does not convert or the name is not in the cache.
+    // does not convert, or would become another value (a fraction, NaN or a number beyond the
+    // type for an integer), or the name is not in the cache.
     bool IclRequest(QString name, int index, TarnVArray values);
     // Whether count values at index stay within what the cached publication can take.
     bool IclRangeAllowed(const QString& name, int index, int count);

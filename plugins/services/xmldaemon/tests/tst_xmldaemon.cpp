@@ -145,6 +145,7 @@ private:
     Publication* big = nullptr;
     Publication* real = nullptr;
     Publication* whole = nullptr;
+    Publication* flag = nullptr;
     QStringList requestSources;
     QList<Publication*> extra;
     quint16 port = 0;
@@ -196,6 +197,8 @@ private slots:
             real->Update(QVariant(1.5), 0, QVariant("publisher"));
             whole = new Publication(p, "fix.Whole", UserDataProperty("whole", 1, 1, QVariant::Int));
             whole->Update(QVariant(7), 0, QVariant("publisher"));
+            flag = new Publication(p, "fix.Flag", UserDataProperty("flag", 1, 1, QVariant::Bool));
+            flag->Update(QVariant(true), 0, QVariant("publisher"));
         };
         fixture->onUnload = [this](RecordingPlugin*) {
             delete speed;
@@ -203,6 +206,7 @@ private slots:
             delete big;
             delete real;
             delete whole;
+            delete flag;
             qDeleteAll(extra);
         };
         h->registerPlugin(fixture, "fix");
@@ -520,6 +524,27 @@ private slots:
                                      << QVariant(42);
         QTest::newRow("fraction text to int")
             << QByteArray("fix.Whole") << QByteArray("string") << QByteArray("4.5") << QVariant();
+        // Qt would make 3, 0, 0 and -1294967296 of these and call it a success.
+        QTest::newRow("fraction to int")
+            << QByteArray("fix.Whole") << QByteArray("real") << QByteArray("2.5") << QVariant();
+        QTest::newRow("not a number to int")
+            << QByteArray("fix.Whole") << QByteArray("real") << QByteArray("nan") << QVariant();
+        QTest::newRow("infinity to int")
+            << QByteArray("fix.Whole") << QByteArray("real") << QByteArray("inf") << QVariant();
+        QTest::newRow("beyond int") << QByteArray("fix.Whole") << QByteArray("real") << QByteArray("3e9")
+                                    << QVariant();
+        QTest::newRow("text beyond int")
+            << QByteArray("fix.Whole") << QByteArray("strings") << QByteArray("3000000000") << QVariant();
+        QTest::newRow("negative real to int")
+            << QByteArray("fix.Whole") << QByteArray("real") << QByteArray("-12") << QVariant(-12);
+        QTest::newRow("not a number to bool")
+            << QByteArray("fix.Flag") << QByteArray("real") << QByteArray("nan") << QVariant();
+        QTest::newRow("real to bool") << QByteArray("fix.Flag") << QByteArray("real") << QByteArray("0")
+                                      << QVariant(false);
+        QTest::newRow("text off to bool") << QByteArray("fix.Flag") << QByteArray("string")
+                                          << QByteArray("off") << QVariant();
+        QTest::newRow("text false to bool") << QByteArray("fix.Flag") << QByteArray("string")
+                                            << QByteArray("False") << QVariant(false);
     }
     void updateIsTyped()
     {
@@ -527,7 +552,7 @@ private slots:
         QFETCH(QByteArray, format);
         QFETCH(QByteArray, data);
         QFETCH(QVariant, stored);
-        Publication* target = name == "fix.Real" ? real : whole;
+        Publication* target = name == "fix.Real" ? real : name == "fix.Flag" ? flag : whole;
         const QVariant original = valuesOf(target).value(0);
         Client c(port);
         c.send(icl(name));
