@@ -175,6 +175,8 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
     const int p = namePosition(name);
     if (p < 0 || !getTarnSubscription(p))
         return;
+    if (publisherStatus != -1 && p == 0 && publisherStatus == 1)
+        dropBeforeIndex(array, index);
     if (publisherStatus != -1 && (p != 0 || publisherStatus == 1 || checkTarnUpdate(array, index) > 0)) {
         QScopedValueRollback<bool> showing(showingValues, true);
         const int n = array.size();

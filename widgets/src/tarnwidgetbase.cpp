@@ -156,12 +156,32 @@ void TarnWidgetBase::connectWidgetToPluginInterface(tarl::PluginInterface* plugi
 
 int TarnWidgetBase::namePosition(const QString& publicationName) const
 {
+    // A bound position carries the full name its subscription sends, so that one is taken
+    // first: the end of a name can also be the whole of another (DE1.Speed in XDE1.Speed).
+    // An empty position ends every name and would swallow the updates of all later ones.
     const int positions = getNamesSize();
     for (int p = 0; p < positions; ++p) {
-        if (publicationName.endsWith(getName(p)))
+        if (publicationName == getName(p))
+            return p;
+    }
+    for (int p = 0; p < positions; ++p) {
+        const QString name = getName(p);
+        if (!name.isEmpty() && publicationName.endsWith(name))
             return p;
     }
     return -1;
+}
+
+void TarnWidgetBase::dropBeforeIndex(TarnVArray& values, int& updateIndex) const
+{
+    const qint64 before = qint64(getIndex()) - updateIndex;
+    if (before <= 0)
+        return;
+    TarnVArray kept;
+    for (qint64 k = before; k < values.size(); ++k)
+        kept.append(values.at(int(k)));
+    values = kept;
+    updateIndex = getIndex();
 }
 
 bool TarnWidgetBase::pickValue(const TarnVArray& values, int updateIndex, QVariant& value) const

@@ -59,9 +59,13 @@ public:
     void connectWidgetToPluginInterface(tarl::PluginInterface* plugin, QWidget* autoConnectWidget);
 
 protected:
-    // The first binding position whose name ends the publication name of an update, -1 when
-    // no position names it.
+    // The binding position of an update's publication: the first whose name is that name,
+    // else the first non-empty one that ends it; -1 when no position names it.
     int namePosition(const QString& publicationName) const;
+    // The first update after joining carries the whole publication from element 0. A widget
+    // that keeps its values by position from its own index drops the elements before that
+    // index, or it would hold, show and write elements the publication does not have.
+    void dropBeforeIndex(TarnVArray& values, int& index) const;
     // The widget's own element out of an update whose first value is element index.
     bool pickValue(const TarnVArray& values, int index, QVariant& value) const;
     // The binding state shown through slot 0, then a repaint: the end of every update.

@@ -52,10 +52,13 @@ private slots:
     void sizeFromPublication_data();
     void sizeFromPublication();
     void formFixesSize();
+    void windowPastTheValues_data();
+    void windowPastTheValues();
     void headerTemplates_data();
     void headerTemplates();
     void templatesGoneWithTheirHeaders();
     void recordSelector();
+    void selectorNamedLikeTheValues();
     void highlightedRecord();
     void itemTexts_data();
     void itemTexts();
@@ -169,6 +172,41 @@ void TestTableWidget::formFixesSize()
     QCOMPARE(rowTexts(table, 2), (QStringList{"110", "111", "112", "113", "114"}));
 }
 
+void TestTableWidget::windowPastTheValues_data()
+{
+    QTest::addColumn<int>("formColumns");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("size from the publication") << 0 << QStringList{"2", "3", "4"};
+    QTest::newRow("size from the form") << 5 << QStringList{"2", "3", "4", "???", "???"};
+}
+
+void TestTableWidget::windowPastTheValues()
+{
+    // Bound at element 2 of a publication of five: elements 5 and 6 do not exist.
+    QFETCH(int, formColumns);
+    QFETCH(QStringList, cells);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setIndex(2);
+    if (formColumns > 0) {
+        table.setRowCount(1);
+        table.setColumnCount(formColumns);
+    }
+    const QString name = freshPublication(5, 1, QVariant::Int, sequence(5));
+    fixture->bind(&table, &table, name);
+    QCOMPARE(rowTexts(table, 0), cells);
+    for (int c = 0; c < table.columnCount(); ++c)
+        QCOMPARE(bool(table.item(0, c)->flags() & Qt::ItemIsEditable), c < 3);
+    fixture->update(name, sequence(5, 10));
+    QCOMPARE(rowTexts(table, 0).mid(0, 3), (QStringList{"12", "13", "14"}));
+    // An edit beyond the publication's elements does not make the publication longer.
+    const int last = table.columnCount() - 1;
+    edit(table, 0, last, QStringLiteral("77"), {{0, last}});
+    if (formColumns > 0)
+        QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(fixture->stored(name).size(), 5);
+}
+
 void TestTableWidget::headerTemplates_data()
 {
     QTest::addColumn<QString>("columnTemplate");
@@ -262,6 +300,21 @@ void TestTableWidget::recordSelector()
     QCOMPARE(rowTexts(table, 0), (QStringList{"8", "90", "91", "11"}));
     fixture->update(selector, {0});
     QCOMPARE(rowTexts(table, 0), (QStringList{"50", "51", "2", "3"}));
+}
+
+void TestTableWidget::selectorNamedLikeTheValues()
+{
+    // The selector's full name ends with the values' full name (instances DE1 and XDE1).
+    TarnTableWidget table;
+    const QString records = freshPublication(4, 3, QVariant::Int, sequence(12));
+    const QString selector = QStringLiteral("X") + records;
+    fixture->publish(selector, tarl::UserDataProperty(QStringLiteral("selector"), 1, 1, QVariant::Int), {2});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"8", "9", "10", "11"}));
+    fixture->update(selector, {1});
+    QCOMPARE(rowTexts(table, 0), (QStringList{"4", "5", "6", "7"}));
 }
 
 void TestTableWidget::recordNotHeld_data()

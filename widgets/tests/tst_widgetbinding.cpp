@@ -29,6 +29,7 @@ public:
     QList<TarnWidgetSubscription*> disconnecting;
     void connectingToSubscription(TarnWidgetSubscription* s) override { connecting.append(s); }
     void disconnectingFromSubscription(TarnWidgetSubscription* s) override { disconnecting.append(s); }
+    using TarnWidgetBase::namePosition;
     using TarnWidgetBase::showPublisherStatus;
 
 public slots:
@@ -90,6 +91,8 @@ private slots:
     void bindingPositions_data();
     void bindingPositions();
     void modeAndStateNames();
+    void positionOfAnUpdate_data();
+    void positionOfAnUpdate();
     void checkTarnUpdate_data();
     void checkTarnUpdate();
 
@@ -206,6 +209,32 @@ void TestWidgetBinding::modeAndStateNames()
     QVERIFY(!w.isModeName(QStringLiteral("DE1.mode")));
     QVERIFY(w.isStateName(QStringLiteral("DE1.State")));
     QVERIFY(!w.isStateName(QStringLiteral("DE1.Mode")));
+}
+
+void TestWidgetBinding::positionOfAnUpdate_data()
+{
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<int>("position");
+    QTest::newRow("relative name") << ".Speed" << "" << "DE1.Speed" << 0;
+    QTest::newRow("no name") << "DE1.Speed" << "" << "DE1.Load" << -1;
+    QTest::newRow("after an empty name") << "DE1.A;;DE1.B" << "" << "DE1.B" << 2;
+    QTest::newRow("after a leading empty name") << ";DE1.B" << "" << "DE1.B" << 1;
+    QTest::newRow("whole name ending another") << "DE1.Rec;XDE1.Rec" << "" << "XDE1.Rec" << 1;
+    QTest::newRow("mode after the names") << "DE1.Zones" << ".Mode" << "DE1.Mode" << 1;
+}
+
+void TestWidgetBinding::positionOfAnUpdate()
+{
+    QFETCH(QString, names);
+    QFETCH(QString, mode);
+    QFETCH(QString, publication);
+    QFETCH(int, position);
+    ProbeWidget w;
+    w.setNames(names);
+    w.setModeName(mode);
+    QCOMPARE(w.namePosition(publication), position);
 }
 
 void TestWidgetBinding::checkTarnUpdate_data()
