@@ -41,6 +41,7 @@ protected:
                             QVariant updateSource);
 
 private:
+    static bool wholeNumber(const QVariant& value, int& n);
     bool inverted = false;
     QString listedValues;
 };
