@@ -189,6 +189,10 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
                                  d < double(std::numeric_limits<int>::max()) + 1.0;
             currentRecord = isNumber(v) && inRange ? v.toInt() : -1;
         }
+        // A publication that comes back may be shorter or of another shape: what the table
+        // held of the old one is no part of it, and must be neither shown nor written.
+        if (p == 0 && publisherStatus == 1)
+            shownValues.clear();
         if (p == 0 && n > 0) {
             if (shownValues.size() < n)
                 build(array);

@@ -73,6 +73,7 @@ private slots:
     void updateOnCurrentCellWritesNothing();
     void comboCells();
     void clearAndRebuild();
+    void publicationBackInAnotherShape();
     void alignmentAndHeight();
     void languageChangeRenamesItems();
 
@@ -581,6 +582,29 @@ void TestTableWidget::clearAndRebuild()
     QCOMPARE(rowTexts(table, 1), (QStringList{"12", "13"}));
     QCOMPARE(table.toolTip(), QStringLiteral("*** publisher <%1> down ***").arg(name));
     QCOMPARE(table.palette().color(QPalette::Base), QColor(Qt::red));
+}
+
+void TestTableWidget::publicationBackInAnotherShape()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString name = freshPublication(4, 3, QVariant::Int, sequence(12));
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.rowCount(), 3);
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("table"), 2, 2, QVariant::Int),
+                     sequence(4, 20));
+    QCOMPARE(table.rowCount(), 2);
+    QCOMPARE(table.columnCount(), 2);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"20", "21"}));
+    QCOMPARE(rowTexts(table, 1), (QStringList{"22", "23"}));
+    // The cells of the old shape are gone: an edit lands on the element its cell shows, and
+    // the publication keeps its length.
+    edit(table, 1, 1, QStringLiteral("77"), {{1, 1}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 3);
+    QCOMPARE(fixture->stored(name), (QVariantList{20, 21, 22, 77}));
 }
 
 void TestTableWidget::alignmentAndHeight()
