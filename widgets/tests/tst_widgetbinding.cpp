@@ -493,8 +493,12 @@ void TestWidgetBinding::helpLinkAndViewSettingsSignals()
     ProbeWidget w;
     w.setHyperLink(QStringLiteral("page.htm"));
     w.connectWidgetToPluginInterface(plugin, &sink);
+    // A plug-in loaded again joins its form again; F1 still asks once.
+    w.connectWidgetToPluginInterface(plugin, &sink);
     emit w.setHelpHyperLinkSignal(w.hyperLink());
     QTRY_COMPARE_WITH_TIMEOUT(plugin->links(), QStringList{QStringLiteral("page.htm")}, 2000);
+    tarl::test::runIn(plugin, [] {});
+    QCOMPARE(plugin->links(), QStringList{QStringLiteral("page.htm")});
     QCOMPARE(plugin->linkThread, static_cast<QThread*>(plugin));
     emit w.savePropertiesSignal(QStringLiteral("minX:0,maxX:1"));
     QCOMPARE(sink.saved, QStringList{QStringLiteral("minX:0,maxX:1")});
