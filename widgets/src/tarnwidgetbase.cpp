@@ -17,7 +17,8 @@ const char UserUpdateSignal[] = "2UserUpdateWithNameSignal(QString,TarnVArray,in
 const char UserUpdateSlot[] = "1userUpdate(QString,TarnVArray,int,int,QVariant)";
 
 // A string connection that names a slot the receiver lacks would only warn; say which one.
-bool connectByName(QObject* sender, const char* signal, QObject* receiver, const char* slot)
+bool connectByName(QObject* sender, const char* signal, QObject* receiver, const char* slot,
+                   Qt::ConnectionType type = Qt::AutoConnection)
 {
     if (!sender || !receiver)
         return false;
@@ -27,7 +28,7 @@ bool connectByName(QObject* sender, const char* signal, QObject* receiver, const
                                << wanted;
         return false;
     }
-    return QObject::connect(sender, signal, receiver, slot);
+    return QObject::connect(sender, signal, receiver, slot, type);
 }
 
 } // namespace
@@ -150,8 +151,11 @@ int TarnWidgetBase::checkTarnUpdate(TarnVArray& values, int& updateIndex) const
 
 void TarnWidgetBase::connectWidgetToPluginInterface(tarl::PluginInterface* plugin, QWidget* autoConnectWidget)
 {
-    connectByName(owner, "2setHelpHyperLinkSignal(QString)", plugin, "1setHelpHyperLinkSlot(QString)");
-    connectByName(owner, "2savePropertiesSignal(QString)", autoConnectWidget, "1savePropertiesSlot(QString)");
+    // A plug-in loaded again joins its form again: one F1 must still ask for one help page.
+    connectByName(owner, "2setHelpHyperLinkSignal(QString)", plugin, "1setHelpHyperLinkSlot(QString)",
+                  Qt::UniqueConnection);
+    connectByName(owner, "2savePropertiesSignal(QString)", autoConnectWidget, "1savePropertiesSlot(QString)",
+                  Qt::UniqueConnection);
 }
 
 int TarnWidgetBase::namePosition(const QString& publicationName) const
