@@ -1,7 +1,5 @@
 #include "tarngroupboxwidget.h"
 
-#include "conversions/finitenumber.h"
-
 #include <QKeyEvent>
 
 #include <limits>
@@ -40,21 +38,6 @@ void TarnGroupBoxWidget::keyPressEvent(QKeyEvent* event)
     QGroupBox::keyPressEvent(event);
 }
 
-// NaN, an infinity or a number beyond int names no value: Qt would read it as 0 or as its
-// low bits and show or hide the box for a value that never came, so the box stays as it is.
-// Text that is no number reads as 0, as for every control widget.
-bool TarnGroupBoxWidget::wholeNumber(const QVariant& value, int& n)
-{
-    if (tarl::HoldsReal(value))
-        return tarl::ToFiniteInt(value, n);
-    bool whole = false;
-    const qlonglong wide = value.toLongLong(&whole);
-    if (whole && (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()))
-        return false;
-    n = value.toInt();
-    return true;
-}
-
 void TarnGroupBoxWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
                                     QVariant updateSource)
 {
@@ -65,8 +48,11 @@ void TarnGroupBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index
                                     QVariant)
 {
     QVariant v;
-    int n = 0;
-    if (publisherStatus != -1 && pickValue(array, index, v) && wholeNumber(v, n)) {
+    // A value that names no int leaves the box as it is, rather than showing or hiding it
+    // for a value that never came.
+    if (publisherStatus != -1 && pickValue(array, index, v) &&
+        isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
+        const int n = v.toInt();
         bool listed = false;
         const QStringList parts = listedValues.split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString& part : parts) {

@@ -41,7 +41,6 @@ protected:
                             QVariant updateSource);
 
 private:
-    static bool wholeNumber(const QVariant& value, int& n);
     bool inverted = false;
     QString listedValues;
 };

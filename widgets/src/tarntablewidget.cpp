@@ -151,10 +151,20 @@ void TarnTableWidget::setRowHeaders(QStringList labels)
     setVerticalHeaderLabels(numberedLabels(labels, rowCount()));
 }
 
+// Item texts and bit names stand for whole numbers; negative ints give their bits, as in a
+// register. Any other value (NaN, a number beyond 32 bits) is shown as itself, not as the
+// item its low bits would name.
+bool TarnTableWidget::namesItems(const QVariant& value)
+{
+    return isWholeWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<unsigned int>::max());
+}
+
 QString TarnTableWidget::cellText(const QVariant& value)
 {
     if (value.toString().isEmpty())
         return QString();
+    if (!namesItems(value))
+        return valueText(value);
     const unsigned int u = value.toUInt();
     if (!items.isEmpty() && !itemsAsBitArray && u < unsigned(items.size()))
         return items.at(int(u));
@@ -369,7 +379,7 @@ void TarnTableWidget::display(bool recordUpdate, int index, int n)
             continue;
         if (comboCells) {
             if (auto* combo = qobject_cast<TarnTableComboBox*>(cellWidget(row, column)))
-                combo->setCurrentIndex(shownValues.at(q).toInt());
+                combo->setCurrentIndex(namesItems(shownValues.at(q)) ? shownValues.at(q).toInt() : -1);
             continue;
         }
         if (QTableWidgetItem* cell = item(row, column))
@@ -469,11 +479,14 @@ void TarnTableWidget::CurrentIndexChanged(int i)
     if (!combo || showingValues || i < 0)
         return;
     const int q = combo->elementIndex - getIndex();
-    if (q < 0 || q >= shownValues.size() || shownValues.at(q).toInt() == i)
+    if (q < 0 || q >= shownValues.size())
+        return;
+    const int held = namesItems(shownValues.at(q)) ? shownValues.at(q).toInt() : -1;
+    if (held == i)
         return;
     if (!tableEditable) {
         QScopedValueRollback<bool> showing(showingValues, true);
-        combo->setCurrentIndex(shownValues.at(q).toInt());
+        combo->setCurrentIndex(held);
         return;
     }
     shownValues[q] = i;
@@ -501,6 +514,8 @@ void TarnTableWidget::changeEvent(QEvent* event)
                                 combo->setItemText(k, items.at(k));
                     }
                     else if (QTableWidgetItem* cell = item(r, c)) {
+                        if (!namesItems(shownValues.at(q)))
+                            continue;
                         const unsigned int u = shownValues.at(q).toUInt();
                         if (itemsAsBitArray)
                             cell->setText(setBitArrayItem(u));

@@ -1,6 +1,7 @@
 #include "tarnwidgetbase.h"
 
 #include "conversions/conversions.h"
+#include "conversions/finitenumber.h"
 #include "plugininterface.h"
 #include "tarnsbitrace.h"
 #include "tarnwidgetsubscription.h"
@@ -293,4 +294,15 @@ bool isNumber(const QVariant& value)
 {
     return (value.userType() != QMetaType::Double && value.userType() != QMetaType::Float) ||
            std::isfinite(value.toDouble());
+}
+
+bool isWholeWithin(const QVariant& value, qint64 low, qint64 high)
+{
+    if (tarl::HoldsReal(value)) {
+        const double d = value.toDouble();
+        return std::isfinite(d) && d >= double(low) && d <= double(high);
+    }
+    bool whole = false;
+    const qlonglong wide = value.toLongLong(&whole);
+    return !whole || (wide >= low && wide <= high);
 }

@@ -102,4 +102,10 @@ TARNSBI_EXPORT void requestStringUpdate(tarl::SubscriberAbstract* subscription, 
 // False for a double that is NaN or an infinity, which has no int or position to show.
 TARNSBI_EXPORT bool isNumber(const QVariant& value);
 
+// False for a value that names no whole number from low to high: a real that is NaN, an
+// infinity or outside, or an integer outside. Qt would read it as 0 or as its low bits, which
+// name a state or an item the value never named. Text that is no number passes: the control
+// widgets read it as 0.
+TARNSBI_EXPORT bool isWholeWithin(const QVariant& value, qint64 low, qint64 high);
+
 TARNSBI_EXPORT bool typedEntry(const QString& text, QVariant::Type type, QVariant& value);

@@ -404,6 +404,11 @@ void TestTableWidget::itemTexts_data()
     QTest::newRow("empty value") << "Off;On" << false << QVariant(QString()) << "";
     QTest::newRow("bits") << "None;Low;High" << true << QVariant(3) << "Low & High";
     QTest::newRow("no items") << "" << false << QVariant(5) << "5";
+    // Read as 0 or as their low bits, these would show an item they never named.
+    QTest::newRow("NaN") << "Off;On" << false << QVariant(std::numeric_limits<double>::quiet_NaN()) << "nan";
+    QTest::newRow("2^32 + 1") << "Off;On" << false << QVariant(4294967297.0) << "4294967297";
+    QTest::newRow("2^32 + 1 as bits") << "None;Low;High" << true << QVariant(qlonglong(4294967297LL))
+                                      << "4294967297";
 }
 
 void TestTableWidget::itemTexts()
@@ -563,6 +568,10 @@ void TestTableWidget::comboCells()
     fixture->update(name, {1}, 2);
     QCOMPARE(combo->currentIndex(), 1);
     fixture->update(name, {7}, 2);
+    QCOMPARE(fixture->settledWrites().size(), 1);
+    // NaN names no entry either, rather than the first.
+    fixture->update(name, {std::numeric_limits<double>::quiet_NaN()}, 2);
+    QCOMPARE(combo->currentIndex(), -1);
     QCOMPARE(fixture->settledWrites().size(), 1);
 }
 
