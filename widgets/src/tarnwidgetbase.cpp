@@ -7,6 +7,7 @@
 #include "tarnwidgetsubscription.h"
 
 #include <QKeyEvent>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <cmath>
@@ -118,8 +119,12 @@ void TarnWidgetBase::showSubscriptionInvalid(const QString& text)
     if (helpLink.isEmpty() && owner->whatsThis().contains(QLatin1String(".htm")))
         helpLink = owner->whatsThis();
     if (!text.isEmpty()) {
-        owner->setToolTip(text);
-        owner->setWhatsThis(text);
+        // The texts carry names from other plug-ins, peers and forms. A name that reads as a
+        // tag (<b>, <img src=...>) would make Qt take the whole text for markup, and load
+        // what it names; such a text is handed over as the plain text it is.
+        const QString shown = Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text;
+        owner->setToolTip(shown);
+        owner->setWhatsThis(shown);
     }
     // A widget already showing the alarm keeps the colours from before it: a lost connection
     // followed by the publisher going down must not make red the colour to restore.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTest>
 #include <QWidget>
 
@@ -103,6 +104,8 @@ private slots:
     void bindingDeliversStatus();
     void bindingTwiceAndUnbinding();
     void invalidWithEmptyTextKeepsToolTip();
+    void invalidTextIsShownAsText_data();
+    void invalidTextIsShownAsText();
     void whatsThisHelpLinkSurvives();
     void repeatedAlarmRestoresNormalColours();
     void publisherPlugInUnloads();
@@ -401,6 +404,34 @@ void TestWidgetBinding::invalidWithEmptyTextKeepsToolTip()
     const QColor normal = other.palette().color(QPalette::Window);
     other.showSubscriptionInvalid(0);
     QCOMPARE(other.palette().color(QPalette::Window), normal);
+}
+
+void TestWidgetBinding::invalidTextIsShownAsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain names") << "*** publisher <DE1.Speed> down ***";
+    QTest::newRow("publication name read as a tag") << "*** publisher <img src=x.png> down ***";
+    QTest::newRow("object name read as a tag")
+        << "*** object <b> requesting connection to publisher <DE1.Speed> ***";
+}
+
+void TestWidgetBinding::invalidTextIsShownAsText()
+{
+    QFETCH(QString, text);
+    // What a tool tip or what's-this window shows of a text.
+    auto shown = [](const QString& t) {
+        if (!Qt::mightBeRichText(t))
+            return t;
+        QTextDocument document;
+        document.setHtml(t);
+        return document.toPlainText();
+    };
+    ProbeWidget w;
+    w.showSubscriptionInvalid(text);
+    QCOMPARE(shown(w.toolTip()), text);
+    QCOMPARE(shown(w.whatsThis()), text);
+    if (!Qt::mightBeRichText(text))
+        QCOMPARE(w.toolTip(), text);
 }
 
 void TestWidgetBinding::whatsThisHelpLinkSurvives()
