@@ -166,10 +166,16 @@ void TarnWidgetBase::connectWidgetToPluginInterface(tarl::PluginInterface* plugi
 
 int TarnWidgetBase::namePosition(const QString& publicationName) const
 {
-    // A bound position carries the full name its subscription sends, so that one is taken
-    // first: the end of a name can also be the whole of another (DE1.Speed in XDE1.Speed).
-    // An empty position ends every name and would swallow the updates of all later ones.
+    // The binding decides first: a name changed while bound takes effect at the next joining,
+    // and until then the widget shows, and writes, the publication it is bound to. Then a
+    // whole name, since the end of a name can also be the whole of another (DE1.Speed in
+    // XDE1.Speed). An empty position ends every name and would swallow all later ones.
     const int positions = getNamesSize();
+    for (int p = 0; p < positions; ++p) {
+        TarnWidgetSubscription* s = getTarnSubscription(p);
+        if (s && s->getName() == publicationName)
+            return p;
+    }
     for (int p = 0; p < positions; ++p) {
         if (publicationName == getName(p))
             return p;

@@ -59,8 +59,8 @@ public:
     void connectWidgetToPluginInterface(tarl::PluginInterface* plugin, QWidget* autoConnectWidget);
 
 protected:
-    // The binding position of an update's publication: the first whose name is that name,
-    // else the first non-empty one that ends it; -1 when no position names it.
+    // The binding position of an update's publication: the first bound to it, else the first
+    // whose name is that name, else the first non-empty one that ends it; -1 when none.
     int namePosition(const QString& publicationName) const;
     // The first update after joining carries the whole publication from element 0. A widget
     // that keeps its values by position from its own index drops the elements before that

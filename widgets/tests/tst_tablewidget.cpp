@@ -59,6 +59,7 @@ private slots:
     void templatesGoneWithTheirHeaders();
     void recordSelector();
     void selectorNamedLikeTheValues();
+    void renamedWhileBound();
     void highlightedRecord();
     void itemTexts_data();
     void itemTexts();
@@ -316,6 +317,23 @@ void TestTableWidget::selectorNamedLikeTheValues()
     QCOMPARE(rowTexts(table, 0), (QStringList{"8", "9", "10", "11"}));
     fixture->update(selector, {1});
     QCOMPARE(rowTexts(table, 0), (QStringList{"4", "5", "6", "7"}));
+}
+
+void TestTableWidget::renamedWhileBound()
+{
+    // A new name takes effect at the next joining; until then the table shows and writes the
+    // publication it is bound to, and not a stale copy of it.
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString name = freshPublication(3, 1, QVariant::Int, sequence(3));
+    fixture->bind(&table, &table, name);
+    table.setNames(QStringLiteral(".Other"));
+    fixture->update(name, {7}, 1);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"0", "7", "2"}));
+    edit(table, 0, 2, QStringLiteral("9"), {{0, 0}, {0, 2}});
+    QCOMPARE(fixture->stored(name), (QVariantList{9, 7, 9}));
+    fixture->withdraw(name);
+    QCOMPARE(table.palette().color(QPalette::Base), QColor(Qt::red));
 }
 
 void TestTableWidget::recordNotHeld_data()
