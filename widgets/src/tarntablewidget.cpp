@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
+#include <cmath>
 #include <limits>
 
 TarnTableWidget::TarnTableWidget(QWidget* parent) : QTableWidget(parent), TarnWidgetBase(this, QPalette::Base)
@@ -452,16 +453,17 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     }
     if (high >= low) {
         if (doubles) {
+            const double first = shownValues.at(low).toDouble();
+            const double edited = shownValues.at(u).toDouble();
+            const double last = shownValues.at(high).toDouble();
+            // A ramp from NaN or an infinity is NaN or infinite all along: the cells on that
+            // side keep their values instead of being overwritten with it.
             for (QTableWidgetItem* cell : selected) {
                 const int e = position(cell);
-                if (low < e && e < u)
-                    shownValues[e] = shownValues.at(low).toDouble() +
-                                     (shownValues.at(u).toDouble() - shownValues.at(low).toDouble()) *
-                                         (e - low) / (u - low);
-                else if (u < e && e < high)
-                    shownValues[e] = shownValues.at(u).toDouble() +
-                                     (shownValues.at(high).toDouble() - shownValues.at(u).toDouble()) *
-                                         (e - u) / (high - u);
+                if (low < e && e < u && std::isfinite(first))
+                    shownValues[e] = first + (edited - first) * (e - low) / (u - low);
+                else if (u < e && e < high && std::isfinite(last))
+                    shownValues[e] = edited + (last - edited) * (e - u) / (high - u);
             }
         }
         TarnVArray block;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -65,6 +66,7 @@ private slots:
     void itemTexts();
     void itemsWithoutComboSelectNothing();
     void rampWriteOfDoubles();
+    void rampFromNoNumber();
     void textWriteOfIntegers();
     void entryOfThePublicationsType_data();
     void entryOfThePublicationsType();
@@ -476,6 +478,23 @@ void TestTableWidget::rampWriteOfDoubles()
         QCOMPARE(v.type(), QVariant::Double);
     QCOMPARE(table.currentRow(), -1);
     QCOMPARE(rowTexts(table, 0), (QStringList{"0", "10", "20", "15", "10"}));
+}
+
+void TestTableWidget::rampFromNoNumber()
+{
+    // The first cell holds NaN: the cells between it and the edited one keep their values.
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString name = freshPublication(5, 1, QVariant::Double, {nan, 3.0, 4.0, 5.0, 10.0});
+    fixture->bind(&table, &table, name);
+    edit(table, 0, 2, QStringLiteral("20"), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    const QVariantList written = writes.at(0).values;
+    QCOMPARE(written.size(), 5);
+    QVERIFY(std::isnan(written.at(0).toDouble()));
+    QCOMPARE(written.mid(1), (QVariantList{3.0, 20.0, 15.0, 10.0}));
 }
 
 void TestTableWidget::textWriteOfIntegers()
