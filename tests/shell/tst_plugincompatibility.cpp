@@ -45,6 +45,19 @@ private slots:
         QVERIFY(TarnPluginCompatibility);
         QVERIFY(!TarnPluginCompatibility->parentWidget());
     }
+
+    void parentDestroyedFirst()
+    {
+        auto* parent = new QWidget;
+        CreateWidgetPluginCompatibility(parent);
+        QVERIFY(TarnPluginCompatibility);
+        delete parent;
+        QVERIFY(!TarnPluginCompatibility);
+        // Nothing is left to delete a second time, and a new widget can be made.
+        CloseWidgetPluginCompatibility();
+        CreateWidgetPluginCompatibility(nullptr);
+        QVERIFY(TarnPluginCompatibility);
+    }
 };
 
 QTEST_MAIN(TestPluginCompatibility)

@@ -144,8 +144,14 @@ void TarnAutoConnectWidget::AutoConnect(tarl::PluginInterface* pluginInterface, 
     {
         tarl::TarnSettings settings(propertiesName);
         const QStringList keys = settings.scfg()->allKeys();
-        for (const QString& key : keys)
-            savedProperties.insert(key, settings.scfg()->value(key).toString());
+        for (const QString& key : keys) {
+            // A line written by hand holds its commas unquoted, and Qt reads it as a list,
+            // whose text would be empty.
+            const QVariant value = settings.scfg()->value(key);
+            savedProperties.insert(key, value.type() == QVariant::StringList
+                                            ? value.toStringList().join(QLatin1Char(','))
+                                            : value.toString());
+        }
     }
     forEachWidgetClass([this](auto* tag) {
         using W = std::remove_pointer_t<decltype(tag)>;

@@ -80,6 +80,10 @@ void TarnListWidget::userUpdate(QString name, TarnVArray array, int index, int p
 
 void TarnListWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
 {
+    // Rows stand for the elements from the widget's index on; a row for an element the
+    // publication does not have would be editable, and its edit would lengthen the publication.
+    if (publisherStatus == 1)
+        dropBeforeIndex(array, index);
     if (publisherStatus != -1 && (publisherStatus == 1 || checkTarnUpdate(array, index) > 0)) {
         const int n = array.size();
         // Texts set below are no operator edits.

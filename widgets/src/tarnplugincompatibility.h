@@ -14,6 +14,6 @@ extern TARNSBI_EXPORT QWidget* TarnPluginCompatibility;
 // Makes the widget with that parent unless one exists already (the parent is then ignored).
 TARNSBI_EXPORT void CreateWidgetPluginCompatibility(QWidget* parent);
 
-// Deletes the widget, if any. Call before its parent is destroyed: Qt would delete the child
-// with it and leave the global pointing at freed memory.
+// Deletes the widget, if any. Call before its parent is destroyed; a parent destroyed first
+// takes the widget with it, and the global becomes null then.
 TARNSBI_EXPORT void CloseWidgetPluginCompatibility();

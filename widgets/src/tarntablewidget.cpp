@@ -152,10 +152,20 @@ void TarnTableWidget::setRowHeaders(QStringList labels)
     setVerticalHeaderLabels(numberedLabels(labels, rowCount()));
 }
 
+// Item texts and bit names stand for whole numbers; negative ints give their bits, as in a
+// register. Any other value (NaN, a number beyond 32 bits) is shown as itself, not as the
+// item its low bits would name.
+bool TarnTableWidget::namesItems(const QVariant& value)
+{
+    return isWholeWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<unsigned int>::max());
+}
+
 QString TarnTableWidget::cellText(const QVariant& value)
 {
     if (value.toString().isEmpty())
         return QString();
+    if (!namesItems(value))
+        return valueText(value);
     const unsigned int u = value.toUInt();
     if (!items.isEmpty() && !itemsAsBitArray && u < unsigned(items.size()))
         return items.at(int(u));
@@ -176,6 +186,8 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
     const int p = namePosition(name);
     if (p < 0 || !getTarnSubscription(p))
         return;
+    if (publisherStatus != -1 && p == 0 && publisherStatus == 1)
+        dropBeforeIndex(array, index);
     if (publisherStatus != -1 && (p != 0 || publisherStatus == 1 || checkTarnUpdate(array, index) > 0)) {
         QScopedValueRollback<bool> showing(showingValues, true);
         const int n = array.size();
@@ -188,12 +200,10 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
                                  d < double(std::numeric_limits<int>::max()) + 1.0;
             currentRecord = isNumber(v) && inRange ? v.toInt() : -1;
         }
-        // The first update after joining brings all a publication holds, from element 0: one
-        // that came back smaller is shown as it is now, with no cell left over for an element
-        // it has no more.
-        const bool shrunk = p == 0 && publisherStatus == 1 && index == 0 && shownValues.size() > n;
-        if (shrunk)
-            build(array);
+        // A publication that comes back may be shorter or of another shape: what the table
+        // held of the old one is no part of it, and must be neither shown nor written.
+        if (p == 0 && publisherStatus == 1)
+            shownValues.clear();
         if (p == 0 && n > 0) {
             if (shownValues.size() < n)
                 build(array);
@@ -370,7 +380,7 @@ void TarnTableWidget::display(bool recordUpdate, int index, int n)
             continue;
         if (comboCells) {
             if (auto* combo = qobject_cast<TarnTableComboBox*>(cellWidget(row, column)))
-                combo->setCurrentIndex(shownValues.at(q).toInt());
+                combo->setCurrentIndex(namesItems(shownValues.at(q)) ? shownValues.at(q).toInt() : -1);
             continue;
         }
         if (QTableWidgetItem* cell = item(row, column))
@@ -443,20 +453,17 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     }
     if (high >= low) {
         if (doubles) {
-            // A bound that is NaN or infinite ends no ramp: the cells on its side keep their values
-            // rather than become NaN that nobody entered.
-            const bool lowSide = std::isfinite(shownValues.at(low).toDouble());
-            const bool highSide = std::isfinite(shownValues.at(high).toDouble());
+            const double first = shownValues.at(low).toDouble();
+            const double edited = shownValues.at(u).toDouble();
+            const double last = shownValues.at(high).toDouble();
+            // A ramp from NaN or an infinity is NaN or infinite all along: the cells on that
+            // side keep their values instead of being overwritten with it.
             for (QTableWidgetItem* cell : selected) {
                 const int e = position(cell);
-                if (low < e && e < u && lowSide)
-                    shownValues[e] = shownValues.at(low).toDouble() +
-                                     (shownValues.at(u).toDouble() - shownValues.at(low).toDouble()) *
-                                         (e - low) / (u - low);
-                else if (u < e && e < high && highSide)
-                    shownValues[e] = shownValues.at(u).toDouble() +
-                                     (shownValues.at(high).toDouble() - shownValues.at(u).toDouble()) *
-                                         (e - u) / (high - u);
+                if (low < e && e < u && std::isfinite(first))
+                    shownValues[e] = first + (edited - first) * (e - low) / (u - low);
+                else if (u < e && e < high && std::isfinite(last))
+                    shownValues[e] = edited + (last - edited) * (e - u) / (high - u);
             }
         }
         TarnVArray block;
@@ -474,11 +481,14 @@ void TarnTableWidget::CurrentIndexChanged(int i)
     if (!combo || showingValues || i < 0)
         return;
     const int q = combo->elementIndex - getIndex();
-    if (q < 0 || q >= shownValues.size() || shownValues.at(q).toInt() == i)
+    if (q < 0 || q >= shownValues.size())
+        return;
+    const int held = namesItems(shownValues.at(q)) ? shownValues.at(q).toInt() : -1;
+    if (held == i)
         return;
     if (!tableEditable) {
         QScopedValueRollback<bool> showing(showingValues, true);
-        combo->setCurrentIndex(shownValues.at(q).toInt());
+        combo->setCurrentIndex(held);
         return;
     }
     shownValues[q] = i;
@@ -506,6 +516,8 @@ void TarnTableWidget::changeEvent(QEvent* event)
                                 combo->setItemText(k, items.at(k));
                     }
                     else if (QTableWidgetItem* cell = item(r, c)) {
+                        if (!namesItems(shownValues.at(q)))
+                            continue;
                         const unsigned int u = shownValues.at(q).toUInt();
                         if (itemsAsBitArray)
                             cell->setText(setBitArrayItem(u));

@@ -82,6 +82,7 @@ private:
     void blankRecord();
     int heldRecord() const;
     void highlight();
+    static bool namesItems(const QVariant& value);
     QString cellText(const QVariant& value);
     bool recordMode() const;
     QTableWidgetItem* rowTemplate() const;

@@ -1,11 +1,13 @@
 #include "tarnwidgetbase.h"
 
 #include "conversions/conversions.h"
+#include "conversions/finitenumber.h"
 #include "plugininterface.h"
 #include "tarnsbitrace.h"
 #include "tarnwidgetsubscription.h"
 
 #include <QKeyEvent>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <cmath>
@@ -17,7 +19,8 @@ const char UserUpdateSignal[] = "2UserUpdateWithNameSignal(QString,TarnVArray,in
 const char UserUpdateSlot[] = "1userUpdate(QString,TarnVArray,int,int,QVariant)";
 
 // A string connection that names a slot the receiver lacks would only warn; say which one.
-bool connectByName(QObject* sender, const char* signal, QObject* receiver, const char* slot)
+bool connectByName(QObject* sender, const char* signal, QObject* receiver, const char* slot,
+                   Qt::ConnectionType type = Qt::AutoConnection)
 {
     if (!sender || !receiver)
         return false;
@@ -27,7 +30,7 @@ bool connectByName(QObject* sender, const char* signal, QObject* receiver, const
                                << wanted;
         return false;
     }
-    return QObject::connect(sender, signal, receiver, slot);
+    return QObject::connect(sender, signal, receiver, slot, type);
 }
 
 } // namespace
@@ -116,8 +119,12 @@ void TarnWidgetBase::showSubscriptionInvalid(const QString& text)
     if (helpLink.isEmpty() && owner->whatsThis().contains(QLatin1String(".htm")))
         helpLink = owner->whatsThis();
     if (!text.isEmpty()) {
-        owner->setToolTip(text);
-        owner->setWhatsThis(text);
+        // The texts carry names from other plug-ins, peers and forms. A name that reads as a
+        // tag (<b>, <img src=...>) would make Qt take the whole text for markup, and load
+        // what it names; such a text is handed over as the plain text it is.
+        const QString shown = Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text;
+        owner->setToolTip(shown);
+        owner->setWhatsThis(shown);
     }
     // A widget already showing the alarm keeps the colours from before it: a lost connection
     // followed by the publisher going down must not make red the colour to restore.
@@ -150,18 +157,47 @@ int TarnWidgetBase::checkTarnUpdate(TarnVArray& values, int& updateIndex) const
 
 void TarnWidgetBase::connectWidgetToPluginInterface(tarl::PluginInterface* plugin, QWidget* autoConnectWidget)
 {
-    connectByName(owner, "2setHelpHyperLinkSignal(QString)", plugin, "1setHelpHyperLinkSlot(QString)");
-    connectByName(owner, "2savePropertiesSignal(QString)", autoConnectWidget, "1savePropertiesSlot(QString)");
+    // A plug-in loaded again joins its form again: one F1 must still ask for one help page.
+    connectByName(owner, "2setHelpHyperLinkSignal(QString)", plugin, "1setHelpHyperLinkSlot(QString)",
+                  Qt::UniqueConnection);
+    connectByName(owner, "2savePropertiesSignal(QString)", autoConnectWidget, "1savePropertiesSlot(QString)",
+                  Qt::UniqueConnection);
 }
 
 int TarnWidgetBase::namePosition(const QString& publicationName) const
 {
+    // The binding decides first: a name changed while bound takes effect at the next joining,
+    // and until then the widget shows, and writes, the publication it is bound to. Then a
+    // whole name, since the end of a name can also be the whole of another (DE1.Speed in
+    // XDE1.Speed). An empty position ends every name and would swallow all later ones.
     const int positions = getNamesSize();
     for (int p = 0; p < positions; ++p) {
-        if (publicationName.endsWith(getName(p)))
+        TarnWidgetSubscription* s = getTarnSubscription(p);
+        if (s && s->getName() == publicationName)
+            return p;
+    }
+    for (int p = 0; p < positions; ++p) {
+        if (publicationName == getName(p))
+            return p;
+    }
+    for (int p = 0; p < positions; ++p) {
+        const QString name = getName(p);
+        if (!name.isEmpty() && publicationName.endsWith(name))
             return p;
     }
     return -1;
+}
+
+void TarnWidgetBase::dropBeforeIndex(TarnVArray& values, int& updateIndex) const
+{
+    const qint64 before = qint64(getIndex()) - updateIndex;
+    if (before <= 0)
+        return;
+    TarnVArray kept;
+    for (qint64 k = before; k < values.size(); ++k)
+        kept.append(values.at(int(k)));
+    values = kept;
+    updateIndex = getIndex();
 }
 
 bool TarnWidgetBase::pickValue(const TarnVArray& values, int updateIndex, QVariant& value) const
@@ -269,4 +305,15 @@ bool isNumber(const QVariant& value)
 {
     return (value.userType() != QMetaType::Double && value.userType() != QMetaType::Float) ||
            std::isfinite(value.toDouble());
+}
+
+bool isWholeWithin(const QVariant& value, qint64 low, qint64 high)
+{
+    if (tarl::HoldsReal(value)) {
+        const double d = value.toDouble();
+        return std::isfinite(d) && d >= double(low) && d <= double(high);
+    }
+    bool whole = false;
+    const qlonglong wide = value.toLongLong(&whole);
+    return !whole || (wide >= low && wide <= high);
 }

@@ -59,9 +59,13 @@ public:
     void connectWidgetToPluginInterface(tarl::PluginInterface* plugin, QWidget* autoConnectWidget);
 
 protected:
-    // The first binding position whose name ends the publication name of an update, -1 when
-    // no position names it.
+    // The binding position of an update's publication: the first bound to it, else the first
+    // whose name is that name, else the first non-empty one that ends it; -1 when none.
     int namePosition(const QString& publicationName) const;
+    // The first update after joining carries the whole publication from element 0. A widget
+    // that keeps its values by position from its own index drops the elements before that
+    // index, or it would hold, show and write elements the publication does not have.
+    void dropBeforeIndex(TarnVArray& values, int& index) const;
     // The widget's own element out of an update whose first value is element index.
     bool pickValue(const TarnVArray& values, int index, QVariant& value) const;
     // The binding state shown through slot 0, then a repaint: the end of every update.
@@ -97,5 +101,11 @@ TARNSBI_EXPORT void requestStringUpdate(tarl::SubscriberAbstract* subscription, 
 // NaN or an infinity). Text publications take the text as it stands.
 // False for a double that is NaN or an infinity, which has no int or position to show.
 TARNSBI_EXPORT bool isNumber(const QVariant& value);
+
+// False for a value that names no whole number from low to high: a real that is NaN, an
+// infinity or outside, or an integer outside. Qt would read it as 0 or as its low bits, which
+// name a state or an item the value never named. Text that is no number passes: the control
+// widgets read it as 0.
+TARNSBI_EXPORT bool isWholeWithin(const QVariant& value, qint64 low, qint64 high);
 
 TARNSBI_EXPORT bool typedEntry(const QString& text, QVariant::Type type, QVariant& value);

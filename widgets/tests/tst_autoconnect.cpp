@@ -11,6 +11,7 @@
 #include "widgetfixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QSettings>
 #include <QSignalSpy>
@@ -96,6 +97,7 @@ private slots:
     void lostConnectionOnlyOnTheUnloadedPublisher();
     void ownPluginUnloadingChangesNothing();
     void viewSettingsFile();
+    void viewSettingsWrittenByHand();
     void secondAutoConnectReusesSubscriptions();
     void releasesEveryBinding_data();
     void releasesEveryBinding();
@@ -273,6 +275,23 @@ void TestAutoConnect::viewSettingsFile()
                 .toString()
                 .contains(QLatin1String("minY:-10.0,maxY:70.0,autoscaleY:0")));
     QCOMPARE(stored.value(QStringLiteral("gone")).toString(), QStringLiteral("minX:4.0"));
+}
+
+void TestAutoConnect::viewSettingsWrittenByHand()
+{
+    // As an installer types it: the commas unquoted.
+    const QString file = QDir(fixture->harness().tempPath())
+                             .filePath(QStringLiteral("HW.") + fixture->formPlugin()->GetLocalPluginName() +
+                                       QStringLiteral(".prop"));
+    QFile settings(file);
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[General]\nplot=minX:2.0,maxX:8.0,minY:-5.0,maxY:50.0,autoscaleY:0\n");
+    settings.close();
+    Form form;
+    form.autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("HW"));
+    QCOMPARE(form.plot->minimumY(), -5.0);
+    QCOMPARE(form.plot->maximumY(), 50.0);
+    QVERIFY(!form.plot->autoScaleY());
 }
 
 void TestAutoConnect::secondAutoConnectReusesSubscriptions()

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <limits>
+
 class TestListWidgets : public QObject {
     Q_OBJECT
 private slots:
@@ -17,6 +19,8 @@ private slots:
 
     void groupBoxVisibility_data();
     void groupBoxVisibility();
+    void groupBoxStaysForNoWholeNumber_data();
+    void groupBoxStaysForNoWholeNumber();
 
     void listRowsAndNumbers();
     void listIconsMarkEveryTenthAndWrap();
@@ -98,6 +102,35 @@ void TestListWidgets::groupBoxVisibility()
     QCOMPARE(!box->isHidden(), visible);
 }
 
+void TestListWidgets::groupBoxStaysForNoWholeNumber_data()
+{
+    // Each would be read as 0 or 1, both listed.
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity());
+    QTest::newRow("2^32 + 1") << QVariant(4294967297.0);
+    QTest::newRow("2^32 + 1, 64 bits") << QVariant(qlonglong(4294967297LL));
+}
+
+void TestListWidgets::groupBoxStaysForNoWholeNumber()
+{
+    QFETCH(QVariant, value);
+    QWidget form;
+    auto* box = new TarnGroupBoxWidget(&form);
+    box->setValues(QStringLiteral("0,1"));
+    QVariant five(5);
+    five.convert(value.userType());
+    const QString name = freshPublication(QVariant::Type(value.userType()), {five});
+    fixture->bind(box, box, name);
+    QVERIFY(box->isHidden());
+    fixture->update(name, {value});
+    QVERIFY(box->isHidden());
+    fixture->update(name, {five});
+    box->setInverted(true);
+    fixture->update(name, {value});
+    QVERIFY(box->isHidden());
+}
+
 void TestListWidgets::listRowsAndNumbers()
 {
     TarnListWidget list;
@@ -107,12 +140,12 @@ void TestListWidgets::listRowsAndNumbers()
         initial.append(i * 10);
     const QString name = freshPublication(QVariant::Int, initial);
     fixture->bind(&list, &list, name);
-    // The first update brings the whole publication: one row per value, row r showing
-    // element widget index + r.
-    QCOMPARE(list.count(), 20);
+    // The first update brings the whole publication: one row per element from the widget's
+    // index on, row r showing element widget index + r, and no row for elements 20 to 29,
+    // which the publication does not have.
+    QCOMPARE(list.count(), 10);
     QCOMPARE(list.item(0)->text(), QStringLiteral("100"));
     QCOMPARE(list.item(9)->text(), QStringLiteral("190"));
-    QCOMPARE(list.item(10)->text(), QString());
     QCOMPARE(list.currentRow(), -1);
     QVERIFY(list.item(0)->flags() & Qt::ItemIsEditable);
 }
@@ -173,7 +206,7 @@ void TestListWidgets::listEditWritesRow()
     list.setIndex(2);
     const QString name = freshPublication(QVariant::String, {"a", "b", "c", "d", "e"});
     fixture->bind(&list, &list, name);
-    QCOMPARE(list.count(), 5);
+    QCOMPARE(list.count(), 3);
     QCOMPARE(list.item(1)->text(), QStringLiteral("d"));
     list.setCurrentRow(1);
     list.item(1)->setText(QStringLiteral("edited"));
@@ -242,9 +275,9 @@ void TestListWidgets::listLaterUpdatesKeepRows()
     list.setCount(2);
     const QString name = freshPublication(QVariant::Int, {1, 2, 3, 4});
     fixture->bind(&list, &list, name);
-    QCOMPARE(list.count(), 4);
+    QCOMPARE(list.count(), 3);
     fixture->update(name, {7, 8, 9, 10, 11, 12}, 0);
-    QCOMPARE(list.count(), 4);
+    QCOMPARE(list.count(), 3);
     QCOMPARE(list.item(0)->text(), QStringLiteral("8"));
     QCOMPARE(list.item(1)->text(), QStringLiteral("9"));
     QCOMPARE(list.item(2)->text(), QStringLiteral("4"));

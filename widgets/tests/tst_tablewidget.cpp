@@ -53,10 +53,14 @@ private slots:
     void sizeFromPublication_data();
     void sizeFromPublication();
     void formFixesSize();
+    void windowPastTheValues_data();
+    void windowPastTheValues();
     void headerTemplates_data();
     void headerTemplates();
     void templatesGoneWithTheirHeaders();
     void recordSelector();
+    void selectorNamedLikeTheValues();
+    void renamedWhileBound();
     void highlightedRecord();
     void itemTexts_data();
     void itemTexts();
@@ -73,6 +77,7 @@ private slots:
     void updateOnCurrentCellWritesNothing();
     void comboCells();
     void clearAndRebuild();
+    void publicationBackInAnotherShape();
     void alignmentAndHeight();
     void languageChangeRenamesItems();
 
@@ -172,6 +177,41 @@ void TestTableWidget::formFixesSize()
     QCOMPARE(rowTexts(table, 2), (QStringList{"110", "111", "112", "113", "114"}));
 }
 
+void TestTableWidget::windowPastTheValues_data()
+{
+    QTest::addColumn<int>("formColumns");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("size from the publication") << 0 << QStringList{"2", "3", "4"};
+    QTest::newRow("size from the form") << 5 << QStringList{"2", "3", "4", "???", "???"};
+}
+
+void TestTableWidget::windowPastTheValues()
+{
+    // Bound at element 2 of a publication of five: elements 5 and 6 do not exist.
+    QFETCH(int, formColumns);
+    QFETCH(QStringList, cells);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setIndex(2);
+    if (formColumns > 0) {
+        table.setRowCount(1);
+        table.setColumnCount(formColumns);
+    }
+    const QString name = freshPublication(5, 1, QVariant::Int, sequence(5));
+    fixture->bind(&table, &table, name);
+    QCOMPARE(rowTexts(table, 0), cells);
+    for (int c = 0; c < table.columnCount(); ++c)
+        QCOMPARE(bool(table.item(0, c)->flags() & Qt::ItemIsEditable), c < 3);
+    fixture->update(name, sequence(5, 10));
+    QCOMPARE(rowTexts(table, 0).mid(0, 3), (QStringList{"12", "13", "14"}));
+    // An edit beyond the publication's elements does not make the publication longer.
+    const int last = table.columnCount() - 1;
+    edit(table, 0, last, QStringLiteral("77"), {{0, last}});
+    if (formColumns > 0)
+        QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(fixture->stored(name).size(), 5);
+}
+
 void TestTableWidget::headerTemplates_data()
 {
     QTest::addColumn<QString>("columnTemplate");
@@ -265,6 +305,38 @@ void TestTableWidget::recordSelector()
     QCOMPARE(rowTexts(table, 0), (QStringList{"8", "90", "91", "11"}));
     fixture->update(selector, {0});
     QCOMPARE(rowTexts(table, 0), (QStringList{"50", "51", "2", "3"}));
+}
+
+void TestTableWidget::selectorNamedLikeTheValues()
+{
+    // The selector's full name ends with the values' full name (instances DE1 and XDE1).
+    TarnTableWidget table;
+    const QString records = freshPublication(4, 3, QVariant::Int, sequence(12));
+    const QString selector = QStringLiteral("X") + records;
+    fixture->publish(selector, tarl::UserDataProperty(QStringLiteral("selector"), 1, 1, QVariant::Int), {2});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"8", "9", "10", "11"}));
+    fixture->update(selector, {1});
+    QCOMPARE(rowTexts(table, 0), (QStringList{"4", "5", "6", "7"}));
+}
+
+void TestTableWidget::renamedWhileBound()
+{
+    // A new name takes effect at the next joining; until then the table shows and writes the
+    // publication it is bound to, and not a stale copy of it.
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString name = freshPublication(3, 1, QVariant::Int, sequence(3));
+    fixture->bind(&table, &table, name);
+    table.setNames(QStringLiteral(".Other"));
+    fixture->update(name, {7}, 1);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"0", "7", "2"}));
+    edit(table, 0, 2, QStringLiteral("9"), {{0, 0}, {0, 2}});
+    QCOMPARE(fixture->stored(name), (QVariantList{9, 7, 9}));
+    fixture->withdraw(name);
+    QCOMPARE(table.palette().color(QPalette::Base), QColor(Qt::red));
 }
 
 void TestTableWidget::recordNotHeld_data()
@@ -381,6 +453,11 @@ void TestTableWidget::itemTexts_data()
     QTest::newRow("empty value") << "Off;On" << false << QVariant(QString()) << "";
     QTest::newRow("bits") << "None;Low;High" << true << QVariant(3) << "Low & High";
     QTest::newRow("no items") << "" << false << QVariant(5) << "5";
+    // Read as 0 or as their low bits, these would show an item they never named.
+    QTest::newRow("NaN") << "Off;On" << false << QVariant(std::numeric_limits<double>::quiet_NaN()) << "nan";
+    QTest::newRow("2^32 + 1") << "Off;On" << false << QVariant(4294967297.0) << "4294967297";
+    QTest::newRow("2^32 + 1 as bits") << "None;Low;High" << true << QVariant(qlonglong(4294967297LL))
+                                      << "4294967297";
 }
 
 void TestTableWidget::itemTexts()
@@ -561,6 +638,10 @@ void TestTableWidget::comboCells()
     QCOMPARE(combo->currentIndex(), 1);
     fixture->update(name, {7}, 2);
     QCOMPARE(fixture->settledWrites().size(), 1);
+    // NaN names no entry either, rather than the first.
+    fixture->update(name, {std::numeric_limits<double>::quiet_NaN()}, 2);
+    QCOMPARE(combo->currentIndex(), -1);
+    QCOMPARE(fixture->settledWrites().size(), 1);
 }
 
 void TestTableWidget::clearAndRebuild()
@@ -579,6 +660,29 @@ void TestTableWidget::clearAndRebuild()
     QCOMPARE(rowTexts(table, 1), (QStringList{"12", "13"}));
     QCOMPARE(table.toolTip(), QStringLiteral("*** publisher <%1> down ***").arg(name));
     QCOMPARE(table.palette().color(QPalette::Base), QColor(Qt::red));
+}
+
+void TestTableWidget::publicationBackInAnotherShape()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString name = freshPublication(4, 3, QVariant::Int, sequence(12));
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.rowCount(), 3);
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("table"), 2, 2, QVariant::Int),
+                     sequence(4, 20));
+    QCOMPARE(table.rowCount(), 2);
+    QCOMPARE(table.columnCount(), 2);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"20", "21"}));
+    QCOMPARE(rowTexts(table, 1), (QStringList{"22", "23"}));
+    // The cells of the old shape are gone: an edit lands on the element its cell shows, and
+    // the publication keeps its length.
+    edit(table, 1, 1, QStringLiteral("77"), {{1, 1}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 3);
+    QCOMPARE(fixture->stored(name), (QVariantList{20, 21, 22, 77}));
 }
 
 void TestTableWidget::alignmentAndHeight()

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTest>
 #include <QWidget>
 
@@ -29,6 +30,7 @@ public:
     QList<TarnWidgetSubscription*> disconnecting;
     void connectingToSubscription(TarnWidgetSubscription* s) override { connecting.append(s); }
     void disconnectingFromSubscription(TarnWidgetSubscription* s) override { disconnecting.append(s); }
+    using TarnWidgetBase::namePosition;
     using TarnWidgetBase::showPublisherStatus;
 
 public slots:
@@ -90,6 +92,8 @@ private slots:
     void bindingPositions_data();
     void bindingPositions();
     void modeAndStateNames();
+    void positionOfAnUpdate_data();
+    void positionOfAnUpdate();
     void checkTarnUpdate_data();
     void checkTarnUpdate();
 
@@ -100,6 +104,8 @@ private slots:
     void bindingDeliversStatus();
     void bindingTwiceAndUnbinding();
     void invalidWithEmptyTextKeepsToolTip();
+    void invalidTextIsShownAsText_data();
+    void invalidTextIsShownAsText();
     void whatsThisHelpLinkSurvives();
     void repeatedAlarmRestoresNormalColours();
     void publisherPlugInUnloads();
@@ -206,6 +212,32 @@ void TestWidgetBinding::modeAndStateNames()
     QVERIFY(!w.isModeName(QStringLiteral("DE1.mode")));
     QVERIFY(w.isStateName(QStringLiteral("DE1.State")));
     QVERIFY(!w.isStateName(QStringLiteral("DE1.Mode")));
+}
+
+void TestWidgetBinding::positionOfAnUpdate_data()
+{
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<int>("position");
+    QTest::newRow("relative name") << ".Speed" << "" << "DE1.Speed" << 0;
+    QTest::newRow("no name") << "DE1.Speed" << "" << "DE1.Load" << -1;
+    QTest::newRow("after an empty name") << "DE1.A;;DE1.B" << "" << "DE1.B" << 2;
+    QTest::newRow("after a leading empty name") << ";DE1.B" << "" << "DE1.B" << 1;
+    QTest::newRow("whole name ending another") << "DE1.Rec;XDE1.Rec" << "" << "XDE1.Rec" << 1;
+    QTest::newRow("mode after the names") << "DE1.Zones" << ".Mode" << "DE1.Mode" << 1;
+}
+
+void TestWidgetBinding::positionOfAnUpdate()
+{
+    QFETCH(QString, names);
+    QFETCH(QString, mode);
+    QFETCH(QString, publication);
+    QFETCH(int, position);
+    ProbeWidget w;
+    w.setNames(names);
+    w.setModeName(mode);
+    QCOMPARE(w.namePosition(publication), position);
 }
 
 void TestWidgetBinding::checkTarnUpdate_data()
@@ -374,6 +406,34 @@ void TestWidgetBinding::invalidWithEmptyTextKeepsToolTip()
     QCOMPARE(other.palette().color(QPalette::Window), normal);
 }
 
+void TestWidgetBinding::invalidTextIsShownAsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain names") << "*** publisher <DE1.Speed> down ***";
+    QTest::newRow("publication name read as a tag") << "*** publisher <img src=x.png> down ***";
+    QTest::newRow("object name read as a tag")
+        << "*** object <b> requesting connection to publisher <DE1.Speed> ***";
+}
+
+void TestWidgetBinding::invalidTextIsShownAsText()
+{
+    QFETCH(QString, text);
+    // What a tool tip or what's-this window shows of a text.
+    auto shown = [](const QString& t) {
+        if (!Qt::mightBeRichText(t))
+            return t;
+        QTextDocument document;
+        document.setHtml(t);
+        return document.toPlainText();
+    };
+    ProbeWidget w;
+    w.showSubscriptionInvalid(text);
+    QCOMPARE(shown(w.toolTip()), text);
+    QCOMPARE(shown(w.whatsThis()), text);
+    if (!Qt::mightBeRichText(text))
+        QCOMPARE(w.toolTip(), text);
+}
+
 void TestWidgetBinding::whatsThisHelpLinkSurvives()
 {
     ProbeWidget w;
@@ -464,8 +524,12 @@ void TestWidgetBinding::helpLinkAndViewSettingsSignals()
     ProbeWidget w;
     w.setHyperLink(QStringLiteral("page.htm"));
     w.connectWidgetToPluginInterface(plugin, &sink);
+    // A plug-in loaded again joins its form again; F1 still asks once.
+    w.connectWidgetToPluginInterface(plugin, &sink);
     emit w.setHelpHyperLinkSignal(w.hyperLink());
     QTRY_COMPARE_WITH_TIMEOUT(plugin->links(), QStringList{QStringLiteral("page.htm")}, 2000);
+    tarl::test::runIn(plugin, [] {});
+    QCOMPARE(plugin->links(), QStringList{QStringLiteral("page.htm")});
     QCOMPARE(plugin->linkThread, static_cast<QThread*>(plugin));
     emit w.savePropertiesSignal(QStringLiteral("minX:0,maxX:1"));
     QCOMPARE(sink.saved, QStringList{QStringLiteral("minX:0,maxX:1")});
