@@ -47,6 +47,7 @@ private slots:
     void turns();
     void watchdog();
     void restartsAfterLinkDown();
+    void valveMovedWhileOpenIsClosed();
 
 private:
     // Stops the sequencers' timers and takes them to state 1 at their first zone, as the first
@@ -419,6 +420,26 @@ void TestVoithSbxSequencer::restartsAfterLinkDown()
     const StepRecord back = step(0, 0);
     QCOMPARE(back.position, 0);
     QCOMPARE(back.state, 2);
+}
+
+void TestVoithSbxSequencer::valveMovedWhileOpenIsClosed()
+{
+    store(noBoard);
+    load();
+    takeOver();
+    step(0, 0);
+    // Zone 0's valve (word 1, bit 0) is open; its row is given another channel and then another
+    // word before the valve closes.
+    QCOMPARE(step(0, 0).digital, 0x0001);
+    set(QStringLiteral(".Setup.AddressTable"), 5, 2);
+    step(0, 0);
+    set(QStringLiteral(".Setup.AddressTable"), 0, 1);
+    step(0, 0);
+    inPlugin([](VoithSbxInstance* i) {
+        for (int word = 0; word < i->ioDigitalOutputs.size(); ++word)
+            QCOMPARE(i->ioDigitalOutputs[word] & ~0x0001, 0);
+        QCOMPARE(i->ioDigitalOutputs[1], quint16(0));
+    });
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxSequencer)
