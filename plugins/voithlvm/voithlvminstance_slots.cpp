@@ -99,8 +99,8 @@ void VoithLvmInstance::takeStoredAddressTable(const TarnVArray& values)
     QVector<bool> used(n + 1, false);
     bool refused = false;
     for (int k = 0; k < n && !refused; ++k) {
-        bool ok = false;
-        int a = values.value(k).toInt(&ok);
+        int a = 0;
+        const bool ok = ToFiniteInt(values.value(k), a);
         if (!ok || a < 1 || a > n || used[a]) {
             lvmTrace(method) << QStringLiteral(
                                     "stored address %1 of actuator #%2 refused, default address %3 used")
@@ -135,8 +135,9 @@ void VoithLvmInstance::UpdateSetupAddressTable(TarnVArray values, int index, QVa
     const ZoneArray<int> before = addressTable;
     QList<int> requested;
     for (int k = from; k < to; ++k) {
-        bool ok = false;
-        const int v = values[k - index].toInt(&ok);
+        // A number beyond int is no address (Qt would keep its low bits: another zone's).
+        int v = 0;
+        const bool ok = ToFiniteInt(values[k - index], v);
         if (ok && v >= 1 && v <= nbrZones) {
             addressTable[k] = v;
             requested << k;

@@ -363,6 +363,13 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "2,1,3,4,5,6,7,8,9,10/2,1,3,4,5,6,7,8,9,10"
         << "2,1,3,4,5,6,7,8,9,10"
         << "harness";
+    // Cut to int the first would be 2: the swap would be taken.
+    QTest::newRow("address beyond int is refused")
+        << lvm3 << ".Setup.AddressTable" << QVariantList{} << QVariantList{QStringLiteral("4294967298"), 1} << 0
+        << "addressTable"
+        << "1,2,3,4,5,6,7,8,9,10/1,2,3,4,5,6,7,8,9,10"
+        << "1,2,3,4,5,6,7,8,9,10"
+        << "harness,voithlvm";
     QTest::newRow("set position from index 8 with 5 values")
         << QVariantMap{{".Setup.SimulationMode", false}} << ".Set.Position" << QVariantList{}
         << QVariantList{1.0, 2.0, 3.0, 4.0, 5.0} << 8 << "setPosition"
