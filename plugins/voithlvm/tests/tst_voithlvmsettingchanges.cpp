@@ -154,6 +154,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "10000"
         << "10000"
         << "harness,publisher";
+    // Cut to int it would be 2000.
+    QTest::newRow("link timeout beyond int becomes 10000")
+        << lvm3 << ".Link.Timeout" << QVariantList{} << QVariantList{4294969296.0} << 0 << "linkTimeout"
+        << "10000"
+        << "10000"
+        << "harness,publisher";
 
     // Single values.
     QTest::newRow("slope 0.0005 is reset to 100")
