@@ -93,7 +93,8 @@ bool TModBusInstance::takeReal(Pub id, const QVariant& value, double& field, con
 }
 
 // Text that does not convert reads as 0 (which the range then replaces); a value that is no
-// finite number leaves the timing in force and running.
+// finite number leaves the timing in force and running; a number beyond int lies outside the
+// range (Qt would keep its low bits, a timing of a few milliseconds).
 bool TModBusInstance::takeTiming(Pub id, const QVariant& value, int& field, const char* method)
 {
     if (HoldsNonFinite(value)) {
@@ -101,7 +102,10 @@ bool TModBusInstance::takeTiming(Pub id, const QVariant& value, int& field, cons
         publishScalar(id, field);
         return false;
     }
-    field = value.toInt();
+    bool aNumber = false;
+    value.toDouble(&aNumber);
+    int taken = 0;
+    field = ToFiniteInt(value, taken) ? taken : (aNumber ? -1 : 0);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "conversions/finitenumber.h"
 #include "plugininterface.h"
 #include "publishing/publicationarray.h"
 #include "tarnsettings.h"
@@ -384,7 +385,10 @@ void VoithLvmInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVarian
     lvmTrace("tarl::VoithLvmInstance::UpdateLinkPollCycle") << "update triggered..";
     if (index != 0 || values.size() != 1)
         return;
-    pollCycle = values[0].toInt();
+    // A number beyond int lies outside the range too (Qt would keep its low bits); text that is
+    // no number reads as 0.
+    if (!ToFiniteInt(values[0], pollCycle))
+        pollCycle = 0;
     if (pollCycle < PollCycleMin || pollCycle > PollCycleMax) {
         pollCycle = PollCycleDefault;
         if (BridgePublication* p = publication(QStringLiteral(".Link.PollCycle")))
@@ -405,7 +409,10 @@ void VoithLvmInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
     lvmTrace("tarl::VoithLvmInstance::UpdateLinkTimeout") << "update triggered..";
     if (index != 0 || values.size() != 1)
         return;
-    linkTimeout = values[0].toInt();
+    // A number beyond int lies outside the range too (Qt would keep its low bits); text that is
+    // no number reads as 0.
+    if (!ToFiniteInt(values[0], linkTimeout))
+        linkTimeout = 0;
     if (linkTimeout < LinkTimeoutMin || linkTimeout > LinkTimeoutMax) {
         linkTimeout = LinkTimeoutDefault;
         if (BridgePublication* p = publication(QStringLiteral(".Link.Timeout")))

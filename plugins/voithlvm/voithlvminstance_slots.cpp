@@ -99,8 +99,8 @@ void VoithLvmInstance::takeStoredAddressTable(const TarnVArray& values)
     QVector<bool> used(n + 1, false);
     bool refused = false;
     for (int k = 0; k < n && !refused; ++k) {
-        bool ok = false;
-        int a = values.value(k).toInt(&ok);
+        int a = 0;
+        const bool ok = ToFiniteInt(values.value(k), a);
         if (!ok || a < 1 || a > n || used[a]) {
             lvmTrace(method) << QStringLiteral(
                                     "stored address %1 of actuator #%2 refused, default address %3 used")
@@ -135,8 +135,9 @@ void VoithLvmInstance::UpdateSetupAddressTable(TarnVArray values, int index, QVa
     const ZoneArray<int> before = addressTable;
     QList<int> requested;
     for (int k = from; k < to; ++k) {
-        bool ok = false;
-        const int v = values[k - index].toInt(&ok);
+        // A number beyond int is no address (Qt would keep its low bits: another zone's).
+        int v = 0;
+        const bool ok = ToFiniteInt(values[k - index], v);
         if (ok && v >= 1 && v <= nbrZones) {
             addressTable[k] = v;
             requested << k;
@@ -212,13 +213,19 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
         writeBackSingle(QStringLiteral(name), member);                                                       \
     }
 
-#define LVM_BOOL_SETTING(method, member)                                                                     \
+// NaN reads as false and an infinity as true: neither may switch an E-stop or a check off or on.
+#define LVM_BOOL_SETTING(method, name, member)                                                               \
     void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                    \
     {                                                                                                        \
         if (!singleGuard(values, index))                                                                     \
             return;                                                                                          \
         LVM_TRIGGERED(#method);                                                                              \
-        member = values[0].toBool();                                                                         \
+        if (!HoldsNonFinite(values[0])) {                                                                    \
+            member = values[0].toBool();                                                                     \
+            return;                                                                                          \
+        }                                                                                                    \
+        traceNotFinite("tarl::VoithLvmInstance::" #method, values[0]);                                       \
+        writeBackSingle(QStringLiteral(name), member);                                                       \
     }
 
 LVM_DOUBLE_SETTING(UpdateSetupPositionOffset, ".Setup.PositionOffset", positionOffset, true)
@@ -249,14 +256,14 @@ LVM_DOUBLE_SETTING(UpdateSetupCommonLvdtSlope, ".Setup.CommonLvdtSlope", commonL
 LVM_DOUBLE_SETTING(UpdateSetupPositionStepMax, ".Setup.PositionStepMax", positionStepMax, true)
 LVM_DOUBLE_SETTING(UpdateSetupHighTempHysteresis, ".Setup.HighTempHysteresis", highTempHysteresis, true)
 
-LVM_BOOL_SETTING(UpdateSetupSimulationMode, simulationMode)
-LVM_BOOL_SETTING(UpdateSetupLrcBlockCheck, lrcBlockCheck)
-LVM_BOOL_SETTING(UpdateSetupDisableWritePosition, disableWritePosition)
-LVM_BOOL_SETTING(UpdateSetupDistanceCheckActive, distanceCheckActive)
-LVM_BOOL_SETTING(UpdateSetupBendingCheckActive, bendingCheckActive)
-LVM_BOOL_SETTING(UpdateSetupActuatorAutoEnable, actuatorAutoEnable)
-LVM_BOOL_SETTING(UpdateSetupAbsoluteMeasurement, absoluteMeasurement)
-LVM_BOOL_SETTING(UpdateSetupEStopEnable, eStopEnable)
+LVM_BOOL_SETTING(UpdateSetupSimulationMode, ".Setup.SimulationMode", simulationMode)
+LVM_BOOL_SETTING(UpdateSetupLrcBlockCheck, ".Setup.LrcBlockCheck", lrcBlockCheck)
+LVM_BOOL_SETTING(UpdateSetupDisableWritePosition, ".Setup.DisableWritePosition", disableWritePosition)
+LVM_BOOL_SETTING(UpdateSetupDistanceCheckActive, ".Setup.DistanceCheckActive", distanceCheckActive)
+LVM_BOOL_SETTING(UpdateSetupBendingCheckActive, ".Setup.BendingCheckActive", bendingCheckActive)
+LVM_BOOL_SETTING(UpdateSetupActuatorAutoEnable, ".Setup.ActuatorAutoEnable", actuatorAutoEnable)
+LVM_BOOL_SETTING(UpdateSetupAbsoluteMeasurement, ".Setup.AbsoluteMeasurement", absoluteMeasurement)
+LVM_BOOL_SETTING(UpdateSetupEStopEnable, ".Setup.EStopEnable", eStopEnable)
 
 void VoithLvmInstance::UpdateSetupPositionNbrRetries(TarnVArray values, int index, QVariant)
 {
@@ -383,9 +390,10 @@ int asInt(const QVariant& v, bool& ok)
     ok = ToFiniteInt(v, i);
     return i;
 }
+// A disable or enable flag of NaN (false) or infinity (true) is refused as well.
 bool asBool(const QVariant& v, bool& ok)
 {
-    ok = true;
+    ok = !HoldsNonFinite(v);
     return v.toBool();
 }
 } // namespace

@@ -532,9 +532,18 @@ bool VoithSbxInstance::completeTurn(QVector<int>& counters, int c)
 {
     if (c < 0 || c >= counters.size())
         return false;
+    // A converter that serves no zone (its zones given to others in the address table) never
+    // sets a zone's valve, position or status, nor a zone's value: waiting for it would hold
+    // every turn for good. The turn is made by those that serve zones, or by all when none does.
+    auto serves = [this](int k) { return k < sequencerList.size() && !sequencerList.at(k)->zones().isEmpty(); };
+    int serving = 0;
+    for (int k = 0; k < counters.size(); ++k)
+        serving += serves(k) ? 1 : 0;
+    if (serving > 0 && !serves(c))
+        return false;
     ++counters[c];
     const int taken = int(std::count_if(counters.begin(), counters.end(), [](int n) { return n > 0; }));
-    if (taken < nbrConverters)
+    if (taken < (serving > 0 ? serving : nbrConverters))
         return false;
     for (int& n : counters)
         if (n > 0)

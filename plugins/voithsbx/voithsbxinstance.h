@@ -199,7 +199,8 @@ private:
     int updateIfChanged(Pub id, const QVariant& value, const QString& source = QString());
     int publishArray(Pub id, const TarnVArray& values, const QString& source = QString());
     void publishScalar(Pub id, const QVariant& value);
-    // Counts converter c's call and answers whether every converter has now had its turn.
+    // Counts converter c's call and answers whether every converter that serves zones has now had
+    // its turn.
     bool completeTurn(QVector<int>& counters, int c);
 
     VoithSbx* plugin;

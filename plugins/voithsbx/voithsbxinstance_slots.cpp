@@ -148,8 +148,8 @@ bool VoithSbxInstance::takeLinkTiming(const TarnVArray& values, int index, Pub i
         publishScalar(id, field);
         return false;
     }
-    bool ok = false;
-    field = values.at(0).toInt(&ok);
+    // A number beyond int lies outside the range too (Qt would keep its low bits).
+    const bool ok = ToFiniteInt(values.at(0), field);
     if (!ok || field < 0 || field > maximum) {
         field = fallback;
         publishScalar(id, field);

@@ -116,10 +116,14 @@ void VoithSbxSequencer::setValve(int zone, bool open)
     if (word < 0 || word >= instance->ioDigitalOutputs.size() || bit < 0 || bit >= WordBits)
         return;
     const quint16 mask = quint16(1u << bit);
-    if (open)
+    if (open) {
         instance->ioDigitalOutputs[word] |= mask;
-    else
+        openWord = word;
+        openMask = mask;
+    }
+    else {
         instance->ioDigitalOutputs[word] &= quint16(~mask);
+    }
 }
 
 bool VoithSbxSequencer::zoneCheck(quint16 value)
@@ -219,6 +223,11 @@ void VoithSbxSequencer::SequencerTimerTriggered()
 
 void VoithSbxSequencer::finish(bool served)
 {
+    // The valve opened for this zone is closed even when its address row was changed meanwhile
+    // (the row now names another channel, which alone would be closed).
+    if (openWord >= 0 && openWord < instance->ioDigitalOutputs.size())
+        instance->ioDigitalOutputs[openWord] &= quint16(~openMask);
+    openWord = -1;
     for (int zone : qAsConst(zoneList))
         setValve(zone, false);
     if (!zoneList.isEmpty())

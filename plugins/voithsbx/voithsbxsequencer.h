@@ -66,6 +66,9 @@ private:
     int stepState = 0;
     int servedPosition = -1;
     quint16 analog = NoValue;
+    // The output word and bit of the valve this sequencer has open (word -1: none).
+    int openWord = -1;
+    quint16 openMask = 0;
     QTimer* timer = nullptr;
 };
 

@@ -39,20 +39,30 @@ inline bool ToFiniteReal(const QVariant& v, double& out)
 }
 
 // An int: false (out untouched) when the value does not convert, or is a real that is not
-// finite or lies beyond int (Qt would give 0, or the low bits).
+// finite, or is a number (a real, a 64-bit or unsigned integer, a text) that lies beyond int: Qt
+// would give 0, or the low bits, some other number.
 inline bool ToFiniteInt(const QVariant& v, int& out)
 {
+    bool ok = false;
     if (HoldsReal(v)) {
         const double d = v.toDouble();
         if (!std::isfinite(d) || d < double(std::numeric_limits<int>::min()) ||
             d > double(std::numeric_limits<int>::max()))
             return false;
+        const int i = v.toInt(&ok);
+        if (!ok)
+            return false;
+        out = i;
+        return true;
     }
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    if (!ok)
+    const qlonglong wide = v.toLongLong(&ok);
+    // An unsigned 64-bit number past the signed range would read back as a negative one.
+    if (!ok || (v.userType() == QMetaType::ULongLong &&
+                v.toULongLong() > qulonglong(std::numeric_limits<qlonglong>::max())))
         return false;
-    out = i;
+    if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
+        return false;
+    out = int(wide);
     return true;
 }
 

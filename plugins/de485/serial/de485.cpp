@@ -310,6 +310,22 @@ void DE485::handleStatus(const TarnVArray& answers)
     }
     if (refused)
         setpointsPublication->Update(setpoints, 0, AutoSet);
+    // NaN reads as false and would lift a zone's lockout: the lockout in force stays.
+    bool lockoutRefused = false;
+    lockoutsInForce.resize(nbrZones);
+    for (int i = 0; i < nbrZones && i < lockout.size(); ++i) {
+        if (!tarl::HoldsNonFinite(lockout.at(i))) {
+            lockoutsInForce[i] = lockout.at(i).toBool();
+            continue;
+        }
+        serialTrace(AnswerMethod) << QStringLiteral("service mode lockout %1 of zone %2 refused: not a finite number")
+                                         .arg(lockout.at(i).toDouble())
+                                         .arg(i + 1);
+        lockout[i] = lockoutsInForce.at(i);
+        lockoutRefused = true;
+    }
+    if (lockoutRefused)
+        serviceModeLockoutPublication->Update(lockout, 0, AutoSet);
     for (int i = 0; i < nbrZones; ++i) {
         if (answers.value(i).toString().isEmpty() || lockout.value(i).toBool())
             continue;
@@ -332,13 +348,22 @@ void DE485::handleStatus(const TarnVArray& answers)
         return;
     }
 
-    const bool start = valueAt(startCalibrationPublication, 0).toBool();
+    const QVariant startValue = valueAt(startCalibrationPublication, 0);
+    // Qt reads an infinity as true: a value that is no number starts nothing and is reset.
+    if (tarl::HoldsNonFinite(startValue)) {
+        serialTrace(AnswerMethod) << QStringLiteral("start calibration %1 refused: not a finite number")
+                                         .arg(startValue.toDouble());
+        startCalibrationPublication->Update(QVariant(false), 0, AutoSet);
+    }
+    const bool start = !tarl::HoldsNonFinite(startValue) && startValue.toBool();
     if (start != calibrationRequested) {
         calibrationRequested = start;
         if (start) {
             if (startCalibrationPublication)
                 startCalibrationPublication->Update(QVariant(false), 0, AutoSet);
-            const int z = valueAt(zoneSelectionPublication, 0).toInt();
+            // A number beyond int names no zone (Qt would keep its low bits: some other zone).
+            int z = 0;
+            tarl::ToFiniteInt(valueAt(zoneSelectionPublication, 0), z);
             if (z >= 1 && z <= nbrZones)
                 SendRequest(SERIAL_CALIBRATE_EDGE, DESerialCodex::BuildEdgeFrames(z - 1, 1));
         }

@@ -14,6 +14,8 @@
 #include "plugininterface.h"
 #include "tarntypes.h"
 
+#include <QVector>
+
 class QTimer;
 
 namespace tarl {
@@ -97,6 +99,8 @@ private:
     int nbrZones = -1;
     // The last setpoint of every zone that was a number: what a refused one leaves in force.
     TarnVArray setpointsInForce;
+    // Every zone's last service-mode lockout that was no NaN or infinity.
+    QVector<bool> lockoutsInForce;
     bool calibrationRequested = false;
     bool displayInVolts = false;
     bool busy = false;

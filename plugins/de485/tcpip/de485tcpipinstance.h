@@ -154,6 +154,8 @@ private:
     void processAdcOffsets(const TarnVArray& collected);
     void processAdcReadings(const TarnVArray& collected);
     void createFirstGroup(const TarnVArray& positions);
+    // The command flag's value; one that is no finite number is refused and reset to false.
+    bool commandFlag(Publication* flag);
     // The next list of a sequence; the dispatcher's verdict is not needed here.
     void dispatchNext(int userKey, const TarnVArray& frames);
     // Creates the publication the first time, updates it afterwards.
@@ -261,6 +263,8 @@ private:
     DoubleArray lastSetpoints;
     // Every zone's last setpoint that was a number: what a refused one leaves in force.
     TarnVArray setpointsInForce;
+    // Every zone's last service-mode lockout that was no NaN or infinity.
+    TarnVArray lockoutsInForce;
     DoubleArray simulatedPositions;
 };
 

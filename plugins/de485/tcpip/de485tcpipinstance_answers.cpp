@@ -77,6 +77,18 @@ bool flagOf(Publication* publication)
     return publication && publication->RequestData(value, 0) == 1 && value.toBool();
 }
 
+// A selection as the operator's whole number; NaN, an infinity or a number beyond int names
+// nothing (Qt would make it 0, or its low bits: some other zone or bank).
+bool selectionOf(Publication* publication, int& number, bool& aNumber)
+{
+    QVariant value;
+    aNumber = false;
+    if (!publication || publication->RequestData(value, 0) != 1)
+        return false;
+    value.toDouble(&aNumber);
+    return tarl::ToFiniteInt(value, number);
+}
+
 TarnVArray read(Publication* publication, int count)
 {
     TarnVArray values;
@@ -118,6 +130,20 @@ void DE485TcpIpInstance::createOrUpdate(Publication*& publication, const QString
                                   .arg(publication->getName())
                                   .arg(QString::fromLatin1(
                                       tarl::Conversions::TarnVArray2Local8(values, 0, verboseLevel, 1, 3)));
+}
+
+bool DE485TcpIpInstance::commandFlag(Publication* flag)
+{
+    QVariant value;
+    if (flag && flag->RequestData(value, 0) == 1 && tarl::HoldsNonFinite(value)) {
+        // Qt reads an infinity as true: no command is started by a value that is no number.
+        deTrace(logHeader) << QStringLiteral("%1 %2 refused: not a finite number")
+                                  .arg(flag->getName())
+                                  .arg(value.toDouble());
+        flag->Update(QVariant(false), 0, AutoPublisher);
+        return false;
+    }
+    return flagOf(flag);
 }
 
 void DE485TcpIpInstance::dispatchNext(int userKey, const TarnVArray& frames)
@@ -219,21 +245,17 @@ void DE485TcpIpInstance::processStatus(TarnVArray& collected)
 
     // The operator's selection: a zone range, or none (start -1).
     int bank = 1;
-    if (bankSelectionPublication && nbrBanks > 1) {
-        QVariant value;
-        bool ok = false;
-        if (bankSelectionPublication->RequestData(value, 0) == 1) {
-            const int b = value.toInt(&ok);
-            if (ok)
-                bank = b;
-        }
+    bool aNumber = false;
+    if (nbrBanks > 1) {
+        int b = 0;
+        if (selectionOf(bankSelectionPublication, b, aNumber))
+            bank = b;
+        else if (aNumber)
+            bank = 0; // a number that names no bank
     }
     int z = 0;
-    if (zoneSelectionPublication) {
-        QVariant value;
-        if (zoneSelectionPublication->RequestData(value, 0) == 1)
-            z = value.toInt();
-    }
+    if (!selectionOf(zoneSelectionPublication, z, aNumber))
+        z = 0;
     int start = -1;
     int count = 1;
     if (z > 0 && bank >= 1 && bank <= nbrBanks) {
@@ -245,9 +267,9 @@ void DE485TcpIpInstance::processStatus(TarnVArray& collected)
             count = nbrZones;
         }
     }
-    const bool startCalibration = flagOf(startCalibrationPublication);
-    const bool setSlopeOffset = flagOf(setSlopeOffsetPublication);
-    const bool setManualAdcOffset = flagOf(setManualAdcOffsetPublication);
+    const bool startCalibration = commandFlag(startCalibrationPublication);
+    const bool setSlopeOffset = commandFlag(setSlopeOffsetPublication);
+    const bool setManualAdcOffset = commandFlag(setManualAdcOffsetPublication);
     bool voltsWanted = false;
     if (displayInVoltsSetting) {
         QVariant value;
@@ -402,7 +424,20 @@ void DE485TcpIpInstance::controlZones(const TarnVArray& positions, int valid)
     TarnVArray moves = repeated(QVariant(), n);
     bool movesNeeded = false;
     bool followed = false;
+    bool lockoutRefused = false;
     for (int k = 0; k < p; ++k) {
+        if (tarl::HoldsNonFinite(service.value(k))) {
+            // NaN reads as false and would release the lockout: the lockout in force stays.
+            deTrace(logHeader) << QStringLiteral("service mode %1 of zone %2 refused: not a finite number, %3 kept")
+                                      .arg(service.value(k).toDouble())
+                                      .arg(k + 1)
+                                      .arg(lockoutsInForce.value(k, true).toBool() ? "true" : "false");
+            service[k] = lockoutsInForce.value(k, true);
+            lockoutRefused = true;
+        }
+        else if (k < lockoutsInForce.size()) {
+            lockoutsInForce[k] = service.value(k);
+        }
         if (tarl::HoldsNonFinite(setpoints.value(k))) {
             // NaN or an infinity written as a setpoint: the setpoint in force stays and is shown
             // again (none yet: the zone is not moved).
@@ -459,6 +494,8 @@ void DE485TcpIpInstance::controlZones(const TarnVArray& positions, int valid)
     zoneStatusPublication->Update(status, 0, AutoPublisher);
     if (followed)
         setpointsPublication->Update(setpoints, 0, AutoPublisher);
+    if (lockoutRefused && serviceModePublication)
+        serviceModePublication->Update(service, 0, AutoPublisher);
 
     if (movesNeeded)
         dispatchNext(KC_DE_SETPOINTS, BuildSetpointFrames(moves, 0, n));
@@ -506,6 +543,7 @@ void DE485TcpIpInstance::createFirstGroup(const TarnVArray& positions)
     setpointsInForce = read(setpointsPublication, n);
     setpointsInForce.resize(n);
     values = repeated(true, n);
+    lockoutsInForce = values;
     if (!serviceModePublication)
         createOrUpdate(
             serviceModePublication, QStringLiteral(".Actuator.ServiceMode"),

@@ -180,6 +180,8 @@ void TestDe485Sequencer::sequencer_data()
     QTest::newRow("lockout: no SET POINT, setpoint follows")
         << 0 << 1 << 6 << QVariantMap() << "lockout";
     QTest::newRow("edge calibration of bank 2, all zones") << 0 << 2 << 5 << QVariantMap() << "calibrate";
+    QTest::newRow("selection, flag and lockout beyond their type")
+        << 0 << 2 << 5 << QVariantMap() << "beyond the type";
     QTest::newRow("auto ADC offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "auto adc";
     QTest::newRow("slope and offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "slope offset";
     QTest::newRow("manual ADC offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "manual adc";
@@ -380,6 +382,43 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(waitFor(QStringLiteral(".Actuator.StartCalibration"), [](const TarnVArray& v) { return !v.value(0).toBool(); }));
         QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 2 * n));
         QVERIFY(sent(QStringLiteral(":EDGE\\]")).isEmpty());
+    }
+    else if (situation == QLatin1String("beyond the type")) {
+        QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+        // The requests land within a poll; three polls later each has been taken.
+        auto afterPolls = [&] { return waitForSent(QStringLiteral(":STATUS\\]"), 3 * n); };
+        auto isBool = [this](const QString& relative, int k, bool wanted) {
+            const QVariant v = now(relative).value(k);
+            return v.userType() == QMetaType::Bool && v.toBool() == wanted;
+        };
+        // A zone selection beyond int names no zone (cut to int it would be zone 1): the flag
+        // and the selection are reset and nothing is sent.
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.BankSelection"), {1}));
+        QVERIFY(request(QStringLiteral(".Actuator.ZoneSelection"), {4294967297.0}));
+        QVERIFY(request(QStringLiteral(".Actuator.StartCalibration"), {true}));
+        QVERIFY(afterPolls());
+        QVERIFY(isBool(QStringLiteral(".Actuator.StartCalibration"), 0, false));
+        QCOMPARE(now(QStringLiteral(".Actuator.ZoneSelection")).value(0), QVariant(0));
+        QCOMPARE(sent(QStringLiteral(":EDGE\\]")), QStringList());
+        // An infinite flag (true to Qt) starts nothing and is reset.
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.BankSelection"), {1}));
+        QVERIFY(request(QStringLiteral(".Actuator.ZoneSelection"), {2}));
+        QVERIFY(request(QStringLiteral(".Actuator.StartCalibration"),
+                        {std::numeric_limits<double>::infinity()}));
+        QVERIFY(afterPolls());
+        QVERIFY(isBool(QStringLiteral(".Actuator.StartCalibration"), 0, false));
+        QCOMPARE(sent(QStringLiteral(":EDGE\\]")), QStringList());
+        // NaN (false to Qt) does not lift a zone's lockout: it is not moved, and the lockout is
+        // shown again.
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {50.0}, 2));
+        QVERIFY(request(QStringLiteral(".Actuator.ServiceMode"), {std::numeric_limits<double>::quiet_NaN()}, 2));
+        QVERIFY(afterPolls());
+        QCOMPARE(sent(QStringLiteral("SET POINT")), QStringList());
+        QVERIFY(isBool(QStringLiteral(".Actuator.ServiceMode"), 2, true));
+        QCOMPARE(zoneStatus(2), 1);
     }
     else if (situation == QLatin1String("auto adc")) {
         QVERIFY(waitForSent(QStringLiteral(":GETADCOFS\\]"), n));

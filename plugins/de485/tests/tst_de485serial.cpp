@@ -347,6 +347,36 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     QCOMPARE(sim.actuator(3)->position, 1020);
     QCOMPARE(valuesOf(harness, p + ".Actuator.Setpoints").value(2).toString(), QStringLiteral("1020"));
 
+    // Three polls of the four zones: what was requested before has been taken.
+    auto threePolls = [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral(":STATUS]")).size() >= 12, 10000);
+    };
+    auto isBool = [&](const char* name, int k, bool wanted) {
+        const QVariant v = valuesOf(harness, p + name).value(k);
+        return v.userType() == QMetaType::Bool && v.toBool() == wanted;
+    };
+    // NaN written as a lockout (Qt reads it as false) leaves zone 2 locked: still no frame for
+    // its setpoint of 2000, and the lockout is shown again.
+    sim.clearLog();
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ServiceModeLockout", {std::numeric_limits<double>::quiet_NaN()}, 1));
+    threePolls();
+    QCOMPARE(sim.requestTexts().filter(QStringLiteral("[D02:SET POINT")), QStringList());
+    QVERIFY(isBool(".Actuator.ServiceModeLockout", 1, true));
+    // A zone selection beyond int names no zone (cut to int it would be zone 3), and an infinite
+    // start flag (true to Qt) starts nothing; the flag is reset either way.
+    sim.clearLog();
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {4294967299.0}, 0));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.StartCalibration", {true}, 0));
+    threePolls();
+    QVERIFY(isBool(".Actuator.StartCalibration", 0, false));
+    QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")), QStringList());
+    sim.clearLog();
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {3}, 0));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.StartCalibration", {std::numeric_limits<double>::infinity()}, 0));
+    threePolls();
+    QVERIFY(isBool(".Actuator.StartCalibration", 0, false));
+    QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")), QStringList());
+
     // Edge calibration of zone 3; the request is reset.
     QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {500, 1010}, 0));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Feedbacks").value(0).toInt(), 500, 5000);

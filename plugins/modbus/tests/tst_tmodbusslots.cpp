@@ -157,6 +157,10 @@ void TestTModBusSlots::settingSlots_data()
     QTest::newRow("link timeout 60001 becomes 10000")
         << ".Link.Timeout" << 0 << QVariantList{60001} << "linkTimeout" << QVariantList{10000}
         << QVariant(10000);
+    // Cut to int it would be a reconnection every millisecond.
+    QTest::newRow("link timeout beyond int becomes 10000")
+        << ".Link.Timeout" << 0 << QVariantList{4294967297.0} << "linkTimeout" << QVariantList{10000}
+        << QVariant(10000);
     QTest::newRow("link timeout 0 kept")
         << ".Link.Timeout" << 0 << QVariantList{0} << "linkTimeout" << QVariantList{0} << QVariant();
 }

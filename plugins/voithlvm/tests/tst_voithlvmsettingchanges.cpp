@@ -154,6 +154,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "10000"
         << "10000"
         << "harness,publisher";
+    // Cut to int it would be 2000.
+    QTest::newRow("link timeout beyond int becomes 10000")
+        << lvm3 << ".Link.Timeout" << QVariantList{} << QVariantList{4294969296.0} << 0 << "linkTimeout"
+        << "10000"
+        << "10000"
+        << "harness,publisher";
 
     // Single values.
     QTest::newRow("slope 0.0005 is reset to 100")
@@ -305,6 +311,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "false,false,false,false,true,true,false"
         << "true"
         << "harness";
+    // NaN would read as false and switch the E-stop off.
+    QTest::newRow("E-stop not a number keeps it on")
+        << lvm3 << ".Setup.EStopEnable" << QVariantList{true} << QVariantList{qQNaN()} << 0 << "flags"
+        << "false,false,false,false,true,false,true"
+        << "true"
+        << "harness,voithlvm";
     QTest::newRow("E-stop on") << lvm3 << ".Setup.EStopEnable" << QVariantList{} << QVariantList{1} << 0
                                << "flags"
                                << "false,false,false,false,true,false,true"
@@ -357,6 +369,13 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "2,1,3,4,5,6,7,8,9,10/2,1,3,4,5,6,7,8,9,10"
         << "2,1,3,4,5,6,7,8,9,10"
         << "harness";
+    // Cut to int the first would be 2: the swap would be taken.
+    QTest::newRow("address beyond int is refused")
+        << lvm3 << ".Setup.AddressTable" << QVariantList{} << QVariantList{QStringLiteral("4294967298"), 1} << 0
+        << "addressTable"
+        << "1,2,3,4,5,6,7,8,9,10/1,2,3,4,5,6,7,8,9,10"
+        << "1,2,3,4,5,6,7,8,9,10"
+        << "harness,voithlvm";
     QTest::newRow("set position from index 8 with 5 values")
         << QVariantMap{{".Setup.SimulationMode", false}} << ".Set.Position" << QVariantList{}
         << QVariantList{1.0, 2.0, 3.0, 4.0, 5.0} << 8 << "setPosition"
@@ -396,6 +415,13 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
                                             << "false,false,true,false,false,false,false,false,false,false"
                                             << "false,false,true,false,false,false,false,false,false,false"
                                             << "harness";
+    // NaN would read as false: the zone would be enabled and could be moved.
+    QTest::newRow("disable mode of zone 3 not a number keeps it disabled")
+        << lvm3 << ".Mode.ActuatorDisable" << QVariantList{false, false, true} << QVariantList{qQNaN()} << 2
+        << "modeActuatorDisable"
+        << "false,false,true,false,false,false,false,false,false,false"
+        << "false,false,true,false,false,false,false,false,false,false"
+        << "harness,voithlvm";
     QTest::newRow("trigger delay") << therm << ".Set.TriggerDelay" << QVariantList{} << QVariantList{2, 2}
                                    << 0 << "setTriggerDelay"
                                    << "2,2,0,0,1,1,1,1,2,2"
@@ -426,6 +452,10 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "harness,voithlvm";
     QTest::newRow("command 111 is refused") << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{111}
                                             << 0 << "setCommand" << tens << tens << "harness,voithlvm";
+    // Cut to int it would be 7, the initialization.
+    QTest::newRow("command text beyond int is refused")
+        << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{QStringLiteral("4294967303")} << 3
+        << "setCommand" << tens << tens << "harness,voithlvm";
     QTest::newRow("Wyland command 48 is taken")
         << wyland << ".Set.Command" << QVariantList{} << QVariantList{48} << 0 << "setCommand"
         << "48,0,0,0,0,0,0,0,0,0"

@@ -47,6 +47,7 @@ private slots:
     void turns();
     void watchdog();
     void restartsAfterLinkDown();
+    void valveMovedWhileOpenIsClosed();
 
 private:
     // Stops the sequencers' timers and takes them to state 1 at their first zone, as the first
@@ -254,8 +255,11 @@ void TestVoithSbxSequencer::runsOnItsTimers_data()
     QTest::addColumn<int>("analogIndex");
     QTest::addColumn<int>("word");
     QTest::addColumn<int>("bit");
-    QTest::newRow("10 zones, zone 3") << 10 << 3 << 0 << 1 << 3;
-    QTest::newRow("32 zones, zone 17") << 32 << 17 << 1 << 2 << 1;
+    QTest::addColumn<int>("moved"); // a zone whose address row is given to converter 0, or -1
+    QTest::newRow("10 zones, zone 3") << 10 << 3 << 0 << 1 << 3 << -1;
+    QTest::newRow("32 zones, zone 17") << 32 << 17 << 1 << 2 << 1 << -1;
+    // Converter 1 serves no zone: the others' turns still complete.
+    QTest::newRow("17 zones, converter 1 left without zones") << 17 << 3 << 0 << 1 << 3 << 16;
 }
 
 void TestVoithSbxSequencer::runsOnItsTimers()
@@ -265,6 +269,7 @@ void TestVoithSbxSequencer::runsOnItsTimers()
     QFETCH(int, analogIndex);
     QFETCH(int, word);
     QFETCH(int, bit);
+    QFETCH(int, moved);
     // Simulation mode: the link counts as connected without a board. The delays are shortened so
     // a zone is served in a few milliseconds.
     QMap<QString, QVariant> settings = noBoard;
@@ -275,7 +280,18 @@ void TestVoithSbxSequencer::runsOnItsTimers()
                               ".Setup.IPConverterSettleDelay", ".Setup.SteamValveSettleDelay"})
         settings.insert(QString::fromLatin1(delay), 2);
     store(settings);
+    if (moved >= 0) {
+        // The converter column takes effect at the next load.
+        load();
+        request(QStringLiteral(".Setup.AddressTable"), TarnVArray{0}, moved * 3);
+        unload();
+    }
     load();
+    if (moved >= 0)
+        inPlugin([](VoithSbxInstance* i) {
+            QCOMPARE(i->sequencers().size(), 2);
+            QVERIFY(i->sequencers().at(1)->zones().isEmpty());
+        });
     UpdateLog analog, digital, status, bits, position;
     record(VoithSbxInstance::IbsAnalogOutputs, analog);
     record(VoithSbxInstance::IbsDigitalOutputs, digital);
@@ -404,6 +420,26 @@ void TestVoithSbxSequencer::restartsAfterLinkDown()
     const StepRecord back = step(0, 0);
     QCOMPARE(back.position, 0);
     QCOMPARE(back.state, 2);
+}
+
+void TestVoithSbxSequencer::valveMovedWhileOpenIsClosed()
+{
+    store(noBoard);
+    load();
+    takeOver();
+    step(0, 0);
+    // Zone 0's valve (word 1, bit 0) is open; its row is given another channel and then another
+    // word before the valve closes.
+    QCOMPARE(step(0, 0).digital, 0x0001);
+    set(QStringLiteral(".Setup.AddressTable"), 5, 2);
+    step(0, 0);
+    set(QStringLiteral(".Setup.AddressTable"), 0, 1);
+    step(0, 0);
+    inPlugin([](VoithSbxInstance* i) {
+        for (int word = 0; word < i->ioDigitalOutputs.size(); ++word)
+            QCOMPARE(i->ioDigitalOutputs[word] & ~0x0001, 0);
+        QCOMPARE(i->ioDigitalOutputs[1], quint16(0));
+    });
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxSequencer)
