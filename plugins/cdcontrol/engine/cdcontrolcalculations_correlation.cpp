@@ -223,8 +223,10 @@ void CdControlCalculations::calculateCorrelationCoefficients()
                 const double centre = mapping[k];
                 if (x[k] == 0.0 || !std::isfinite(centre))
                     continue;
-                const int from = std::max(f, int(std::floor(centre)) - reach - 1);
-                const int to = std::min(l, int(std::ceil(centre)) + reach);
+                int from = 0;
+                int to = 0;
+                if (!indexWindow(std::floor(centre) - reach - 1, std::ceil(centre) + reach, f, l, from, to))
+                    continue;
                 for (int i = from; i <= to; ++i)
                     predicted[i] += ResponseShape((i + 1) - centre, 0.0, 1.0) * x[k];
             }

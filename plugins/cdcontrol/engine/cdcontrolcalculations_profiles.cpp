@@ -57,11 +57,11 @@ bool CdControlCalculations::MapProfileToZones(const DoubleArray& profile, const 
     double mappedSum = 0.0;
     for (int i = 0; i < Z; ++i) {
         const double m = CdControlMapping[i];
-        const double lo = std::floor(R[0] + m - c * 0.5 - 1.0);
-        const double hi = std::floor(R[1] + m - c * 0.5 - 1.0);
         // Outside the profile (and the matrix) nothing is measured.
-        const int from = int(std::max({lo, double(validFirst), 0.0}));
-        const int to = int(std::min({hi, double(validLast), double(N - 1)}));
+        int from = 0;
+        int to = -1;
+        indexWindow(std::floor(R[0] + m - c * 0.5 - 1.0), std::floor(R[1] + m - c * 0.5 - 1.0),
+                    std::max(validFirst, 0), std::min(validLast, N - 1), from, to);
         double w = 0.0;
         double v = 0.0;
         for (int j = from; j <= to; ++j) {
@@ -306,8 +306,10 @@ void CdControlCalculations::CheckMappedTargetProfileArray(const TarnVArray& valu
         const double centre = CdControlMapping[i];
         if (target == 0.0 || !std::isfinite(centre))
             continue;
-        const int from = std::max(1, int(std::floor(centre)) - reach);
-        const int to = std::min(N, int(std::ceil(centre)) + reach);
+        int from = 0;
+        int to = 0;
+        if (!indexWindow(std::floor(centre) - reach, std::ceil(centre) + reach, 1, N, from, to))
+            continue;
         for (int j = from; j <= to; ++j)
             CdControlTargetProfileArray[j - 1] += ResponseShape(j - centre, 0.0, 1.0) * target;
     }

@@ -69,6 +69,21 @@ inline int handledCount(int values, int size, int start)
     return std::min(values, size - start);
 }
 
+// The indices from low to high (bounds that are whole numbers, formed in floating point from a
+// zone centre) that lie within first .. last. A centre can be anywhere a mapping puts it; made an
+// int before it is limited, one beyond int would turn into the lowest int and run the window over
+// every element. False when no index is left.
+inline bool indexWindow(double low, double high, int first, int last, int& from, int& to)
+{
+    const double lo = std::max(low, double(first));
+    const double hi = std::min(high, double(last));
+    if (!(lo <= hi))
+        return false;
+    from = int(std::ceil(lo));
+    to = int(std::floor(hi));
+    return from <= to;
+}
+
 inline bool allFinite(const DoubleArray& a)
 {
     return std::all_of(a.cbegin(), a.cend(), [](double x) { return std::isfinite(x); });

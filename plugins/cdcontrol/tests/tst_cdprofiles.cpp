@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace cdcontrol;
 
@@ -81,6 +82,8 @@ private slots:
     void mappedTargetRow_data();
     void mappedTargetRow();
     void sampleAndClearTarget();
+    void zoneCentreFarOutside_data();
+    void zoneCentreFarOutside();
 };
 
 void TestCdProfiles::mapRampOntoZones()
@@ -332,6 +335,48 @@ void TestCdProfiles::sampleAndClearTarget()
     QCOMPARE(maxAbs(e.MappedTargetProfileArray), 0.0);
     QCOMPARE(maxAbs(e.CdControlTargetProfileArray), 0.0);
     QCOMPARE(e.ControlCounter, e.FilterDepth);
+}
+
+void TestCdProfiles::zoneCentreFarOutside_data()
+{
+    QTest::addColumn<double>("centre");
+    // Beyond int a centre turned into the lowest int and ran the zone's window over every row
+    // of the model, past its end.
+    QTest::newRow("beyond int") << 3e9;
+    QTest::newRow("below int") << -3e9;
+    QTest::newRow("largest finite") << std::numeric_limits<double>::max();
+    QTest::newRow("lowest finite") << -std::numeric_limits<double>::max();
+}
+
+// A mapping written from outside may put a zone anywhere: far from the profile, the zone maps
+// nothing and carries no target, exactly as one just off the profile.
+void TestCdProfiles::zoneCentreFarOutside()
+{
+    QFETCH(double, centre);
+    const auto run = [](RecordingCalculations& e, double zone4) {
+        startModel(e);
+        TarnVArray mapping = toVArray(e.CdControlMapping);
+        mapping[3] = zone4;
+        e.SetCdControlMapping(mapping, 0);
+        QCOMPARE(e.CdControlMapping[3], zone4);
+        DoubleArray profile(100);
+        for (int i = 0; i < 100; ++i)
+            profile[i] = 45.0 + 0.05 * i + std::sin(0.2 * i);
+        e.CheckFilteredProfileArray(toVArray(profile), 0);
+        TarnVArray targets;
+        for (int i = 0; i < 10; ++i)
+            targets.append(1.0 + i);
+        e.CheckMappedTargetProfileArray(targets, 0);
+    };
+    RecordingCalculations far;
+    run(far, centre);
+    RecordingCalculations near;
+    run(near, -500.0);
+    QCOMPARE(far.MappedProfileArray, near.MappedProfileArray);
+    QCOMPARE(far.MappedProfileAdjusted, near.MappedProfileAdjusted);
+    QCOMPARE(far.CdControlTargetProfileArray, near.CdControlTargetProfileArray);
+    QVERIFY(maxAbs(far.MappedProfileArray) > 40.0);
+    QVERIFY(maxAbs(far.CdControlTargetProfileArray) > 0.5);
 }
 
 QTEST_GUILESS_MAIN(TestCdProfiles)
