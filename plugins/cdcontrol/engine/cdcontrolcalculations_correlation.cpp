@@ -96,7 +96,7 @@ void CdControlCalculations::CalculateCorrelationWeights()
     FillArray(CdControlSensorDeltaFiltered, 0.0);
     FillArray(CdControlCorrelationWeightArray, 0.0);
 
-    const int h = int(vmath::Round(DataboxesPerZone * CdControlCorrelationFilter, 0));
+    const int h = reachInDataboxes(vmath::Round(DataboxesPerZone * CdControlCorrelationFilter, 0), n);
     const double modelAverage = CdControlModelDeltaStats[3];
     const double sensorAverage = CdControlSensorDeltaStats.size() > 3 ? CdControlSensorDeltaStats[3] : 0.0;
     std::vector<double> modelPrefix, sensorPrefix;
@@ -197,7 +197,7 @@ void CdControlCalculations::calculateCorrelationCoefficients()
     for (int k = 0; k < Z; ++k)
         x[k] = ActuatorPositionChange[k] / AdaptiveGain;
 
-    const int r = int(vmath::Round(DataboxesPerZone * CdControlCorrelationFilter, 0));
+    const int r = reachInDataboxes(vmath::Round(DataboxesPerZone * CdControlCorrelationFilter, 0), N);
     const int c = int(vmath::Round(DataboxesPerZone, 0));
     // The response of a zone vanishes beyond |DataboxesPerZone| x width databoxes of its centre.
     const double reachValue = std::fabs(DataboxesPerZone * ActuatorResponseWidth);

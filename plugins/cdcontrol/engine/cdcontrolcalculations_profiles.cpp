@@ -189,7 +189,8 @@ void CdControlCalculations::CheckFilteredProfileArray(const TarnVArray& values, 
     // Measured change since the sensor reference, smoothed over about one zone.
     if (haveReference && CdControlSensorDeltaArray.size() >= N) {
         std::fill(CdControlSensorDeltaArray.begin(), CdControlSensorDeltaArray.end(), 0.0);
-        const int h = std::max(0, int(tarl::algo::vmath::Round(DataboxesPerZone * CdControlSensorDeltaFilter, 0)));
+        const int h =
+            std::max(0, reachInDataboxes(tarl::algo::vmath::Round(DataboxesPerZone * CdControlSensorDeltaFilter, 0), N));
         const double offset = -F[3] + SensorReferenceStats[3];
         for (int i = lo; i <= hi; ++i) {
             const int from = std::max(lo, i - h);

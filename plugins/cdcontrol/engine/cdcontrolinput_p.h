@@ -84,6 +84,16 @@ inline bool indexWindow(double low, double high, int first, int last, int& from,
     return from <= to;
 }
 
+// A half width in databoxes computed from settings (so many zones of the databoxes per zone), as
+// an int that means the same: a reach beyond the profile covers the profile, and one beyond int is
+// not made the lowest int, which reads as no reach at all. Below 0 (and NaN) is -1.
+inline int reachInDataboxes(double reach, int databoxes)
+{
+    if (!(reach > -1.0))
+        return -1;
+    return reach >= databoxes ? databoxes : int(reach);
+}
+
 inline bool allFinite(const DoubleArray& a)
 {
     return std::all_of(a.cbegin(), a.cend(), [](double x) { return std::isfinite(x); });

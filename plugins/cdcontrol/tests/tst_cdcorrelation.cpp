@@ -343,6 +343,18 @@ void TestCdCorrelation::correlationWeights()
     QCOMPARE(e.CdControlCorrelationWeightArray[50], 1.0);
     QCOMPARE(publishedDoubles(e, "UpdateChangesCdControlCorrelationWeightArray").value(100), 0.0);
 
+    // A reach beyond int (tens of millions of databoxes per zone, from very narrow edge zones)
+    // covers the model's whole range, as any reach beyond it does.
+    e.DataboxesPerZone = 4.95e7;
+    e.CdControlCorrelationFilter = 100;
+    e.CalculateCorrelationWeights();
+    double whole = 0.0;
+    for (int j = 10; j <= 189; ++j)
+        whole += model[j];
+    whole /= 180;
+    for (int i : {10, 50, 189})
+        QVERIFY(std::fabs(e.CdControlModelDeltaFiltered[i] - (model[i] - whole)) < 1e-9);
+
     // Statistics without a range leave everything as it is.
     e.CdControlModelDeltaStats = filled(13, 0.0);
     e.clearCalls();

@@ -84,6 +84,7 @@ private slots:
     void sampleAndClearTarget();
     void zoneCentreFarOutside_data();
     void zoneCentreFarOutside();
+    void sensorDeltaReachBeyondInt();
 };
 
 void TestCdProfiles::mapRampOntoZones()
@@ -377,6 +378,39 @@ void TestCdProfiles::zoneCentreFarOutside()
     QCOMPARE(far.CdControlTargetProfileArray, near.CdControlTargetProfileArray);
     QVERIFY(maxAbs(far.MappedProfileArray) > 40.0);
     QVERIFY(maxAbs(far.CdControlTargetProfileArray) > 0.5);
+}
+
+// Very narrow edge zones between the bump-test zones make tens of millions of databoxes per zone;
+// smoothed over a hundred zones, the sensor delta's reach no longer fits an int. It still covers
+// the whole profile, as any reach beyond the profile does.
+void TestCdProfiles::sensorDeltaReachBeyondInt()
+{
+    const auto run = [](RecordingCalculations& e, double databoxesPerZone, double filter) {
+        startModel(e);
+        DoubleArray reference(100);
+        for (int i = 0; i < 100; ++i)
+            reference[i] = 45.0 + std::sin(0.2 * i);
+        e.CheckFilteredProfileArray(toVArray(reference), 0);
+        e.MachineRemainingDelayExpired();
+        e.DataboxesPerZone = databoxesPerZone;
+        e.CdControlSensorDeltaFilter = filter;
+        DoubleArray profile = reference;
+        for (int i = 0; i < 100; ++i)
+            profile[i] += 0.5 * std::cos(0.3 * i) + 0.01 * i;
+        e.CheckFilteredProfileArray(toVArray(profile), 0);
+    };
+    RecordingCalculations far;
+    run(far, 4.95e7, 100.0);
+    RecordingCalculations whole;
+    run(whole, 200.0, 1.0);
+    RecordingCalculations unsmoothed;
+    run(unsmoothed, 200.0, 0.0);
+    QCOMPARE(far.callCount("UpdateChangesCdControlSensorDeltaArray"), 1);
+    QCOMPARE(far.CdControlSensorDeltaArray, whole.CdControlSensorDeltaArray);
+    QVERIFY(far.CdControlSensorDeltaArray != unsmoothed.CdControlSensorDeltaArray);
+    // Averaged over the whole profile, every databox carries the same change.
+    for (double d : far.CdControlSensorDeltaArray)
+        QCOMPARE(d, far.CdControlSensorDeltaArray[0]);
 }
 
 QTEST_GUILESS_MAIN(TestCdProfiles)
