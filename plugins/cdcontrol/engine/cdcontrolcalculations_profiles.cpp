@@ -248,8 +248,12 @@ void CdControlCalculations::CheckCdControlErrorProfileArray(const TarnVArray& va
         if (FilterDepthMinimum < FilterDepthMaximum) {
             const double q = FilteredProfileStats[8];
             const double L = FilteredProfile2SigmaLimit;
-            if (FilterDepth < FilterDepthMaximum && q < L)
-                FilterDepth = std::min(FilterDepth + 2, FilterDepthMaximum);
+            // The adaption's bound may lie beyond the longest filter (an adaption factor below a
+            // moving-average parameter counts 0.1 steps up to a thousand); a deeper filter would
+            // be refused at every profile and the control would stand still for good.
+            const int deepest = std::min(FilterDepthMaximum, LongestFilterDepth);
+            if (FilterDepth < deepest && q < L)
+                FilterDepth = std::min(FilterDepth + 2, deepest);
             else if (FilterDepth > FilterDepthMinimum && q > 1.5 * L)
                 FilterDepth = FilterDepthMinimum;
         }

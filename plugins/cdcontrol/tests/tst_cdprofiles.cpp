@@ -231,32 +231,49 @@ void TestCdProfiles::controlCounter()
 
 void TestCdProfiles::filterDepthSequence_data()
 {
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
     QTest::addColumn<QList<double>>("q");       // 2-sigma percentage at each control action
     QTest::addColumn<QList<int>>("depths");     // FilterDepth after it
 
-    // Minimum 4, maximum 10, limit 2.5.
-    QTest::newRow("calm") << QList<double>{1, 1, 1, 1} << QList<int>{6, 8, 10, 10};
-    QTest::newRow("then rough") << QList<double>{1, 1, 4} << QList<int>{6, 8, 4};
-    QTest::newRow("in between keeps") << QList<double>{1, 3, 3.75} << QList<int>{6, 6, 6};
+    // Limit 2.5.
+    QTest::newRow("calm") << 4 << 10 << QList<double>{1, 1, 1, 1} << QList<int>{6, 8, 10, 10};
+    QTest::newRow("then rough") << 4 << 10 << QList<double>{1, 1, 4} << QList<int>{6, 8, 4};
+    QTest::newRow("in between keeps") << 4 << 10 << QList<double>{1, 3, 3.75} << QList<int>{6, 6, 6};
+    // Parameter 96 with an adaption factor of 0.1 makes the maximum 4 + 959; the filter takes
+    // no depth beyond 100.
+    QTest::newRow("bound beyond the longest filter") << 96 << 963 << QList<double>{1, 1, 1, 1}
+                                                     << QList<int>{98, 100, 100, 100};
 }
 
 void TestCdProfiles::filterDepthSequence()
 {
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
     QFETCH(QList<double>, q);
     QFETCH(QList<int>, depths);
 
     RecordingCalculations e;
     e.VerboseLevel = 0;
     e.start(10, 100);
-    e.FilterDepthMinimum = 4;
-    e.FilterDepthMaximum = 10;
-    e.FilterDepth = 4;
+    e.FilteredProfileParameter = minimum;
+    e.FilterDepthMinimum = minimum;
+    e.FilterDepthMaximum = maximum;
+    e.FilterDepth = minimum;
     for (int action = 0; action < q.size(); ++action) {
         prepareErrorCheck(e, q[action]);
         e.ControlCounter = 1;
         e.CheckCdControlErrorProfileArray(wavyError(100, action), 0);
         QCOMPARE(e.FilterDepth, depths[action]);
     }
+    // The next scanner profile is filtered with the depth reached.
+    DoubleArray raw(100);
+    for (int i = 0; i < 100; ++i)
+        raw[i] = 45.0 + std::sin(0.2 * i);
+    QVERIFY(e.CheckScannerProfileRawArray(toVArray(raw), 0));
+    e.clearCalls();
+    QVERIFY(e.CalculateScannerProfileArray());
+    QCOMPARE(e.callCount("UpdateChangesFilteredProfileArray"), 1);
 }
 
 void TestCdProfiles::mappedTargetRow_data()
