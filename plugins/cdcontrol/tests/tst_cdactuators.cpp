@@ -297,6 +297,12 @@ void TestCdActuators::impactSetpoints()
     e.clearCalls();
     e.CheckImpactSetpoints(vArray({"x"}), 1);
     QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointArray"), (QVector<double>{1, 2, 3}));
+    // An impact value beyond the actuator range is published as the range end it would be
+    // taken as, never as a setpoint no actuator may go to.
+    e.ImpactZoneModes[0] = true;
+    e.clearCalls();
+    e.CheckImpactSetpoints(vArray({3e9, -1e300}), 0);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointArray"), (QVector<double>{2000, -2000, 3}));
 }
 
 void TestCdActuators::positionedAndAutoPercent_data()
