@@ -318,9 +318,12 @@ void CdControlCalculations::calculateCorrelationCoefficients()
     UpdateChangesCdControlCorrelationTrendUpper(CdControlCorrelationTrendUpper, 0, 0);
 
     if (CdControlCorrelationEnable) {
-        const int lo = int(vmath::Round(LowerDataboxReference, 0));
-        const int hi = int(vmath::Round(UpperDataboxReference, 0));
-        if (lo != L || hi != H) {
+        // Candidates reach 10 databoxes past the current ones, so beyond the profile too; the
+        // bump-test settings hold databoxes 1 .. N only, and a pair that no longer rises would
+        // be refused as reversed.
+        const int lo = qBound(1, int(vmath::Round(LowerDataboxReference, 0)), N);
+        const int hi = qBound(1, int(vmath::Round(UpperDataboxReference, 0)), N);
+        if ((lo != L || hi != H) && lo < hi) {
             BumpTestDataboxLow = lo;
             BumpTestDataboxHigh = hi;
             UpdateChangesBumpTestDataboxLow(BumpTestDataboxLow);

@@ -73,6 +73,8 @@ private slots:
     void correlationWaitsForSensorReference();
     void correlationFindsTheShiftedMapping_data();
     void correlationFindsTheShiftedMapping();
+    void identifiedBeyondTheProfile_data();
+    void identifiedBeyondTheProfile();
     void equalCoefficientsTakeTheFirstPair();
     void clearTrends();
     void correlationWeights();
@@ -275,6 +277,49 @@ void TestCdCorrelation::correlationFindsTheShiftedMapping()
             trendHooks << hook.mid(33);
     QCOMPARE(trendHooks.mid(0, 7), (QStringList{"Coeff", "TrendTime", "TrendCoeff", "TrendLowerRaw", "TrendUpperRaw",
                                                 "TrendLower", "TrendUpper"}));
+}
+
+void TestCdCorrelation::identifiedBeyondTheProfile_data()
+{
+    QTest::addColumn<double>("low");  // bump-test databoxes before
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("trueLow"); // where the plant's zones really act
+    QTest::addColumn<double>("trueHigh");
+    QTest::addColumn<double>("bumpLow"); // bump-test databoxes afterwards
+    QTest::addColumn<double>("bumpHigh");
+
+    QTest::newRow("left of the first databox") << 2.0 << 180.0 << 0.0 << 180.0 << 1.0 << 180.0;
+    QTest::newRow("right of the last databox") << 20.0 << 199.0 << 20.0 << 201.0 << 20.0 << 200.0;
+    // A pair that no longer rises would be refused as a reversed bump test: nothing is written.
+    QTest::newRow("reversed") << 100.0 << 104.0 << 106.0 << 101.0 << 100.0 << 104.0;
+}
+
+// The identification may lie off the profile; written back, the bump-test databoxes stay on it.
+void TestCdCorrelation::identifiedBeyondTheProfile()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, trueLow);
+    QFETCH(double, trueHigh);
+    QFETCH(double, bumpLow);
+    QFETCH(double, bumpHigh);
+
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    e.BumpTestDataboxLow = low;
+    e.BumpTestDataboxHigh = high;
+    e.RecalculateModel(0);
+    e.CdControlCorrelationDepth = 1;
+    e.CdControlCorrelationRange = 10;
+    e.CdControlCorrelationEnable = true;
+    e.CdControlSensorDeltaFiltered = measuredChange(e, trueLow, trueHigh);
+    e.calculateCorrelationCoefficients();
+    QCOMPARE(e.CdControlCorrelationTrendLowerRaw[0], trueLow);
+    QCOMPARE(e.CdControlCorrelationTrendUpperRaw[0], trueHigh);
+    QCOMPARE(e.BumpTestDataboxLow, bumpLow);
+    QCOMPARE(e.BumpTestDataboxHigh, bumpHigh);
+    QCOMPARE(RecordingCalculations::toDoubles(e.publication("UpdateChangesBumpTestDataboxLow")).value(0, low), bumpLow);
+    QCOMPARE(RecordingCalculations::toDoubles(e.publication("UpdateChangesBumpTestDataboxHigh")).value(0, high), bumpHigh);
 }
 
 void TestCdCorrelation::equalCoefficientsTakeTheFirstPair()
