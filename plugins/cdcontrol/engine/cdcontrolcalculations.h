@@ -170,8 +170,9 @@ public:
     bool CheckScannerProfileRawArray(const TarnVArray& values, int index);
     bool CheckScannerProfile2RawArray(const TarnVArray& values, int index);
     bool CalculateScannerProfileArray();
-    // Filter factor 0 < v <= 1 (exponential) or an even moving-average depth 2 .. 100.
+    // Filter factor 0 < v <= 1 (exponential) or an even moving-average depth 2 .. LongestFilterDepth.
     static bool IsValidFilterParameter(double value);
+    static constexpr int LongestFilterDepth = 100;
 
     // ---- Filtered, mapped and error profiles.
     void CheckFilteredProfileArray(const TarnVArray& values, int index);

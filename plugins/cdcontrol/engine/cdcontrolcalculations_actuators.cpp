@@ -221,6 +221,8 @@ void CdControlCalculations::CheckImpactSetpoints(const TarnVArray& values, int s
         double v = 0.0;
         if (!ImpactZoneModes[i] || !inputDouble(values[k], v))
             continue;
+        // Published as the setpoint check will take it: inside the actuator range.
+        v = qBound(ActuatorPositionMinimum, v, ActuatorPositionMaximum);
         setpoints[i] = v;
         if (VerboseLevel > 0)
             engineTrace("cdcontrol::CdControlCalculations::CheckImpactSetpoints")

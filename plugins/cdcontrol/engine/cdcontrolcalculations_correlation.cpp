@@ -96,7 +96,7 @@ void CdControlCalculations::CalculateCorrelationWeights()
     FillArray(CdControlSensorDeltaFiltered, 0.0);
     FillArray(CdControlCorrelationWeightArray, 0.0);
 
-    const int h = int(vmath::Round(DataboxesPerZone * CdControlCorrelationFilter, 0));
+    const int h = reachInDataboxes(vmath::Round(DataboxesPerZone * CdControlCorrelationFilter, 0), n);
     const double modelAverage = CdControlModelDeltaStats[3];
     const double sensorAverage = CdControlSensorDeltaStats.size() > 3 ? CdControlSensorDeltaStats[3] : 0.0;
     std::vector<double> modelPrefix, sensorPrefix;
@@ -197,7 +197,7 @@ void CdControlCalculations::calculateCorrelationCoefficients()
     for (int k = 0; k < Z; ++k)
         x[k] = ActuatorPositionChange[k] / AdaptiveGain;
 
-    const int r = int(vmath::Round(DataboxesPerZone * CdControlCorrelationFilter, 0));
+    const int r = reachInDataboxes(vmath::Round(DataboxesPerZone * CdControlCorrelationFilter, 0), N);
     const int c = int(vmath::Round(DataboxesPerZone, 0));
     // The response of a zone vanishes beyond |DataboxesPerZone| x width databoxes of its centre.
     const double reachValue = std::fabs(DataboxesPerZone * ActuatorResponseWidth);
@@ -223,8 +223,10 @@ void CdControlCalculations::calculateCorrelationCoefficients()
                 const double centre = mapping[k];
                 if (x[k] == 0.0 || !std::isfinite(centre))
                     continue;
-                const int from = std::max(f, int(std::floor(centre)) - reach - 1);
-                const int to = std::min(l, int(std::ceil(centre)) + reach);
+                int from = 0;
+                int to = 0;
+                if (!indexWindow(std::floor(centre) - reach - 1, std::ceil(centre) + reach, f, l, from, to))
+                    continue;
                 for (int i = from; i <= to; ++i)
                     predicted[i] += ResponseShape((i + 1) - centre, 0.0, 1.0) * x[k];
             }
@@ -316,9 +318,12 @@ void CdControlCalculations::calculateCorrelationCoefficients()
     UpdateChangesCdControlCorrelationTrendUpper(CdControlCorrelationTrendUpper, 0, 0);
 
     if (CdControlCorrelationEnable) {
-        const int lo = int(vmath::Round(LowerDataboxReference, 0));
-        const int hi = int(vmath::Round(UpperDataboxReference, 0));
-        if (lo != L || hi != H) {
+        // Candidates reach 10 databoxes past the current ones, so beyond the profile too; the
+        // bump-test settings hold databoxes 1 .. N only, and a pair that no longer rises would
+        // be refused as reversed.
+        const int lo = qBound(1, int(vmath::Round(LowerDataboxReference, 0)), N);
+        const int hi = qBound(1, int(vmath::Round(UpperDataboxReference, 0)), N);
+        if ((lo != L || hi != H) && lo < hi) {
             BumpTestDataboxLow = lo;
             BumpTestDataboxHigh = hi;
             UpdateChangesBumpTestDataboxLow(BumpTestDataboxLow);

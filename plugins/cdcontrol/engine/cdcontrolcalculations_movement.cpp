@@ -21,8 +21,17 @@ void CdControlCalculations::QuantizeToSteps(DoubleArray& values)
     // A collapsed or broken range has no step grid to round to.
     if (!(std::fabs(step) > 0.0) || !std::isfinite(step))
         return;
-    for (double& x : values)
+    const double highest = std::floor(ActuatorPositionMaximum / step) * step;
+    const double lowest = std::ceil(ActuatorPositionMinimum / step) * step;
+    for (double& x : values) {
         x = std::floor((x + step / 2.0) / step) * step;
+        // The grid is anchored at 0, not at the range: the multiple nearest to a range end can
+        // lie beyond it, and a real setpoint there would send the actuator past its range.
+        if (x > ActuatorPositionMaximum)
+            x = highest;
+        else if (x < ActuatorPositionMinimum)
+            x = lowest;
+    }
 }
 
 void CdControlCalculations::CalculateActuatorSystemCycle()

@@ -57,11 +57,11 @@ bool CdControlCalculations::MapProfileToZones(const DoubleArray& profile, const 
     double mappedSum = 0.0;
     for (int i = 0; i < Z; ++i) {
         const double m = CdControlMapping[i];
-        const double lo = std::floor(R[0] + m - c * 0.5 - 1.0);
-        const double hi = std::floor(R[1] + m - c * 0.5 - 1.0);
         // Outside the profile (and the matrix) nothing is measured.
-        const int from = int(std::max({lo, double(validFirst), 0.0}));
-        const int to = int(std::min({hi, double(validLast), double(N - 1)}));
+        int from = 0;
+        int to = -1;
+        indexWindow(std::floor(R[0] + m - c * 0.5 - 1.0), std::floor(R[1] + m - c * 0.5 - 1.0),
+                    std::max(validFirst, 0), std::min(validLast, N - 1), from, to);
         double w = 0.0;
         double v = 0.0;
         for (int j = from; j <= to; ++j) {
@@ -189,7 +189,8 @@ void CdControlCalculations::CheckFilteredProfileArray(const TarnVArray& values, 
     // Measured change since the sensor reference, smoothed over about one zone.
     if (haveReference && CdControlSensorDeltaArray.size() >= N) {
         std::fill(CdControlSensorDeltaArray.begin(), CdControlSensorDeltaArray.end(), 0.0);
-        const int h = std::max(0, int(tarl::algo::vmath::Round(DataboxesPerZone * CdControlSensorDeltaFilter, 0)));
+        const int h =
+            std::max(0, reachInDataboxes(tarl::algo::vmath::Round(DataboxesPerZone * CdControlSensorDeltaFilter, 0), N));
         const double offset = -F[3] + SensorReferenceStats[3];
         for (int i = lo; i <= hi; ++i) {
             const int from = std::max(lo, i - h);
@@ -247,8 +248,12 @@ void CdControlCalculations::CheckCdControlErrorProfileArray(const TarnVArray& va
         if (FilterDepthMinimum < FilterDepthMaximum) {
             const double q = FilteredProfileStats[8];
             const double L = FilteredProfile2SigmaLimit;
-            if (FilterDepth < FilterDepthMaximum && q < L)
-                FilterDepth = std::min(FilterDepth + 2, FilterDepthMaximum);
+            // The adaption's bound may lie beyond the longest filter (an adaption factor below a
+            // moving-average parameter counts 0.1 steps up to a thousand); a deeper filter would
+            // be refused at every profile and the control would stand still for good.
+            const int deepest = std::min(FilterDepthMaximum, LongestFilterDepth);
+            if (FilterDepth < deepest && q < L)
+                FilterDepth = std::min(FilterDepth + 2, deepest);
             else if (FilterDepth > FilterDepthMinimum && q > 1.5 * L)
                 FilterDepth = FilterDepthMinimum;
         }
@@ -306,8 +311,10 @@ void CdControlCalculations::CheckMappedTargetProfileArray(const TarnVArray& valu
         const double centre = CdControlMapping[i];
         if (target == 0.0 || !std::isfinite(centre))
             continue;
-        const int from = std::max(1, int(std::floor(centre)) - reach);
-        const int to = std::min(N, int(std::ceil(centre)) + reach);
+        int from = 0;
+        int to = 0;
+        if (!indexWindow(std::floor(centre) - reach, std::ceil(centre) + reach, 1, N, from, to))
+            continue;
         for (int j = from; j <= to; ++j)
             CdControlTargetProfileArray[j - 1] += ResponseShape(j - centre, 0.0, 1.0) * target;
     }

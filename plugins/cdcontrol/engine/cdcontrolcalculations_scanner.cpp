@@ -175,7 +175,7 @@ bool CdControlCalculations::IsValidFilterParameter(double value)
         return false;
     if (value > 0.0 && value <= 1.0)
         return true;
-    return value >= 2.0 && value <= 100.0 && std::fmod(value + 0.0000005, 2.0) < 0.000001;
+    return value >= 2.0 && value <= LongestFilterDepth && std::fmod(value + 0.0000005, 2.0) < 0.000001;
 }
 
 bool CdControlCalculations::CalculateScannerProfileArray()
@@ -262,7 +262,7 @@ bool CdControlCalculations::CalculateScannerProfileArray()
 
     const double f = FilteredProfileParameter <= 1.0 ? FilteredProfileParameter : double(FilterDepth);
     const bool usable = IsValidFilterParameter(FilteredProfileParameter)
-                        && (FilteredProfileParameter <= 1.0 || (FilterDepth >= 2 && FilterDepth <= 100));
+                        && (FilteredProfileParameter <= 1.0 || (FilterDepth >= 2 && FilterDepth <= LongestFilterDepth));
     if (!usable || !ProfileFilter.calculateFilteredProfile(ScannerProfileArray, FilteredProfileArray, f)) {
         // Without a working filter the control chain would stand still unnoticed.
         Log(engineText("*** scanner profile filter failure ***"));

@@ -58,8 +58,10 @@ void CdControlCalculations::CalculateSimulationMatrix()
             const double centre = mapping[j];
             if (!std::isfinite(centre))
                 continue;
-            const int from = std::max(0, int(std::floor(centre)) - reach - 1);
-            const int to = std::min(N - 1, int(std::ceil(centre)) + reach);
+            int from = 0;
+            int to = 0;
+            if (!indexWindow(std::floor(centre) - reach - 1, std::ceil(centre) + reach, 0, N - 1, from, to))
+                continue;
             for (int i = from; i <= to; ++i)
                 SimulationMatrix(unsigned(i), unsigned(j)) = ResponseShape((i + 1) - centre, 0.0, 1.0);
         }

@@ -69,6 +69,31 @@ inline int handledCount(int values, int size, int start)
     return std::min(values, size - start);
 }
 
+// The indices from low to high (bounds that are whole numbers, formed in floating point from a
+// zone centre) that lie within first .. last. A centre can be anywhere a mapping puts it; made an
+// int before it is limited, one beyond int would turn into the lowest int and run the window over
+// every element. False when no index is left.
+inline bool indexWindow(double low, double high, int first, int last, int& from, int& to)
+{
+    const double lo = std::max(low, double(first));
+    const double hi = std::min(high, double(last));
+    if (!(lo <= hi))
+        return false;
+    from = int(std::ceil(lo));
+    to = int(std::floor(hi));
+    return from <= to;
+}
+
+// A half width in databoxes computed from settings (so many zones of the databoxes per zone), as
+// an int that means the same: a reach beyond the profile covers the profile, and one beyond int is
+// not made the lowest int, which reads as no reach at all. Below 0 (and NaN) is -1.
+inline int reachInDataboxes(double reach, int databoxes)
+{
+    if (!(reach > -1.0))
+        return -1;
+    return reach >= databoxes ? databoxes : int(reach);
+}
+
 inline bool allFinite(const DoubleArray& a)
 {
     return std::all_of(a.cbegin(), a.cend(), [](double x) { return std::isfinite(x); });

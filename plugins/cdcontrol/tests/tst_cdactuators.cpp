@@ -297,6 +297,12 @@ void TestCdActuators::impactSetpoints()
     e.clearCalls();
     e.CheckImpactSetpoints(vArray({"x"}), 1);
     QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointArray"), (QVector<double>{1, 2, 3}));
+    // An impact value beyond the actuator range is published as the range end it would be
+    // taken as, never as a setpoint no actuator may go to.
+    e.ImpactZoneModes[0] = true;
+    e.clearCalls();
+    e.CheckImpactSetpoints(vArray({3e9, -1e300}), 0);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointArray"), (QVector<double>{2000, -2000, 3}));
 }
 
 void TestCdActuators::positionedAndAutoPercent_data()
@@ -547,24 +553,33 @@ void TestCdActuators::loadStoredSetpoints()
 
 void TestCdActuators::quantizeToSteps_data()
 {
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
     QTest::addColumn<int>("steps");
     QTest::addColumn<double>("in");
     QTest::addColumn<double>("out");
 
-    QTest::newRow("half up") << 4001 << 2.5 << 3.0;
-    QTest::newRow("negative half up") << 4001 << -2.5 << -2.0;
-    QTest::newRow("3 steps below half") << 3 << 999.0 << 0.0;
-    QTest::newRow("3 steps half") << 3 << 1000.0 << 2000.0;
-    QTest::newRow("1 step: unchanged") << 1 << 2.4 << 2.4;
+    QTest::newRow("half up") << -2000.0 << 2000.0 << 4001 << 2.5 << 3.0;
+    QTest::newRow("negative half up") << -2000.0 << 2000.0 << 4001 << -2.5 << -2.0;
+    QTest::newRow("3 steps below half") << -2000.0 << 2000.0 << 3 << 999.0 << 0.0;
+    QTest::newRow("3 steps half") << -2000.0 << 2000.0 << 3 << 1000.0 << 2000.0;
+    QTest::newRow("1 step: unchanged") << -2000.0 << 2000.0 << 1 << 2.4 << 2.4;
+    // The grid is anchored at 0: the multiple nearest to a range end may lie beyond it, where no
+    // actuator may be sent; the next one inside is taken.
+    QTest::newRow("nearest above the maximum") << -100.0 << 1000.0 << 4 << 1000.0 << 2 * 1100.0 / 3;
+    QTest::newRow("nearest below the minimum") << -1000.0 << 100.0 << 4 << -1000.0 << -2 * 1100.0 / 3;
 }
 
 void TestCdActuators::quantizeToSteps()
 {
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
     QFETCH(int, steps);
     QFETCH(double, in);
     QFETCH(double, out);
 
     RecordingCalculations e;
+    QVERIFY(e.SetActuatorPositionRange(minimum, maximum));
     e.ActuatorStepsForFullRange = steps;
     DoubleArray a{in};
     e.QuantizeToSteps(a);

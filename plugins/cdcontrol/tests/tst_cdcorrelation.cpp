@@ -73,6 +73,8 @@ private slots:
     void correlationWaitsForSensorReference();
     void correlationFindsTheShiftedMapping_data();
     void correlationFindsTheShiftedMapping();
+    void identifiedBeyondTheProfile_data();
+    void identifiedBeyondTheProfile();
     void equalCoefficientsTakeTheFirstPair();
     void clearTrends();
     void correlationWeights();
@@ -277,6 +279,49 @@ void TestCdCorrelation::correlationFindsTheShiftedMapping()
                                                 "TrendLower", "TrendUpper"}));
 }
 
+void TestCdCorrelation::identifiedBeyondTheProfile_data()
+{
+    QTest::addColumn<double>("low");  // bump-test databoxes before
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("trueLow"); // where the plant's zones really act
+    QTest::addColumn<double>("trueHigh");
+    QTest::addColumn<double>("bumpLow"); // bump-test databoxes afterwards
+    QTest::addColumn<double>("bumpHigh");
+
+    QTest::newRow("left of the first databox") << 2.0 << 180.0 << 0.0 << 180.0 << 1.0 << 180.0;
+    QTest::newRow("right of the last databox") << 20.0 << 199.0 << 20.0 << 201.0 << 20.0 << 200.0;
+    // A pair that no longer rises would be refused as a reversed bump test: nothing is written.
+    QTest::newRow("reversed") << 100.0 << 104.0 << 106.0 << 101.0 << 100.0 << 104.0;
+}
+
+// The identification may lie off the profile; written back, the bump-test databoxes stay on it.
+void TestCdCorrelation::identifiedBeyondTheProfile()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, trueLow);
+    QFETCH(double, trueHigh);
+    QFETCH(double, bumpLow);
+    QFETCH(double, bumpHigh);
+
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    e.BumpTestDataboxLow = low;
+    e.BumpTestDataboxHigh = high;
+    e.RecalculateModel(0);
+    e.CdControlCorrelationDepth = 1;
+    e.CdControlCorrelationRange = 10;
+    e.CdControlCorrelationEnable = true;
+    e.CdControlSensorDeltaFiltered = measuredChange(e, trueLow, trueHigh);
+    e.calculateCorrelationCoefficients();
+    QCOMPARE(e.CdControlCorrelationTrendLowerRaw[0], trueLow);
+    QCOMPARE(e.CdControlCorrelationTrendUpperRaw[0], trueHigh);
+    QCOMPARE(e.BumpTestDataboxLow, bumpLow);
+    QCOMPARE(e.BumpTestDataboxHigh, bumpHigh);
+    QCOMPARE(RecordingCalculations::toDoubles(e.publication("UpdateChangesBumpTestDataboxLow")).value(0, low), bumpLow);
+    QCOMPARE(RecordingCalculations::toDoubles(e.publication("UpdateChangesBumpTestDataboxHigh")).value(0, high), bumpHigh);
+}
+
 void TestCdCorrelation::equalCoefficientsTakeTheFirstPair()
 {
     RecordingCalculations e;
@@ -342,6 +387,18 @@ void TestCdCorrelation::correlationWeights()
     QCOMPARE(e.CdControlCorrelationWeightArray[100], 0.0);
     QCOMPARE(e.CdControlCorrelationWeightArray[50], 1.0);
     QCOMPARE(publishedDoubles(e, "UpdateChangesCdControlCorrelationWeightArray").value(100), 0.0);
+
+    // A reach beyond int (tens of millions of databoxes per zone, from very narrow edge zones)
+    // covers the model's whole range, as any reach beyond it does.
+    e.DataboxesPerZone = 4.95e7;
+    e.CdControlCorrelationFilter = 100;
+    e.CalculateCorrelationWeights();
+    double whole = 0.0;
+    for (int j = 10; j <= 189; ++j)
+        whole += model[j];
+    whole /= 180;
+    for (int i : {10, 50, 189})
+        QVERIFY(std::fabs(e.CdControlModelDeltaFiltered[i] - (model[i] - whole)) < 1e-9);
 
     // Statistics without a range leave everything as it is.
     e.CdControlModelDeltaStats = filled(13, 0.0);

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace cdcontrol;
 
@@ -81,6 +82,9 @@ private slots:
     void mappedTargetRow_data();
     void mappedTargetRow();
     void sampleAndClearTarget();
+    void zoneCentreFarOutside_data();
+    void zoneCentreFarOutside();
+    void sensorDeltaReachBeyondInt();
 };
 
 void TestCdProfiles::mapRampOntoZones()
@@ -227,32 +231,49 @@ void TestCdProfiles::controlCounter()
 
 void TestCdProfiles::filterDepthSequence_data()
 {
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
     QTest::addColumn<QList<double>>("q");       // 2-sigma percentage at each control action
     QTest::addColumn<QList<int>>("depths");     // FilterDepth after it
 
-    // Minimum 4, maximum 10, limit 2.5.
-    QTest::newRow("calm") << QList<double>{1, 1, 1, 1} << QList<int>{6, 8, 10, 10};
-    QTest::newRow("then rough") << QList<double>{1, 1, 4} << QList<int>{6, 8, 4};
-    QTest::newRow("in between keeps") << QList<double>{1, 3, 3.75} << QList<int>{6, 6, 6};
+    // Limit 2.5.
+    QTest::newRow("calm") << 4 << 10 << QList<double>{1, 1, 1, 1} << QList<int>{6, 8, 10, 10};
+    QTest::newRow("then rough") << 4 << 10 << QList<double>{1, 1, 4} << QList<int>{6, 8, 4};
+    QTest::newRow("in between keeps") << 4 << 10 << QList<double>{1, 3, 3.75} << QList<int>{6, 6, 6};
+    // Parameter 96 with an adaption factor of 0.1 makes the maximum 4 + 959; the filter takes
+    // no depth beyond 100.
+    QTest::newRow("bound beyond the longest filter") << 96 << 963 << QList<double>{1, 1, 1, 1}
+                                                     << QList<int>{98, 100, 100, 100};
 }
 
 void TestCdProfiles::filterDepthSequence()
 {
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
     QFETCH(QList<double>, q);
     QFETCH(QList<int>, depths);
 
     RecordingCalculations e;
     e.VerboseLevel = 0;
     e.start(10, 100);
-    e.FilterDepthMinimum = 4;
-    e.FilterDepthMaximum = 10;
-    e.FilterDepth = 4;
+    e.FilteredProfileParameter = minimum;
+    e.FilterDepthMinimum = minimum;
+    e.FilterDepthMaximum = maximum;
+    e.FilterDepth = minimum;
     for (int action = 0; action < q.size(); ++action) {
         prepareErrorCheck(e, q[action]);
         e.ControlCounter = 1;
         e.CheckCdControlErrorProfileArray(wavyError(100, action), 0);
         QCOMPARE(e.FilterDepth, depths[action]);
     }
+    // The next scanner profile is filtered with the depth reached.
+    DoubleArray raw(100);
+    for (int i = 0; i < 100; ++i)
+        raw[i] = 45.0 + std::sin(0.2 * i);
+    QVERIFY(e.CheckScannerProfileRawArray(toVArray(raw), 0));
+    e.clearCalls();
+    QVERIFY(e.CalculateScannerProfileArray());
+    QCOMPARE(e.callCount("UpdateChangesFilteredProfileArray"), 1);
 }
 
 void TestCdProfiles::mappedTargetRow_data()
@@ -332,6 +353,81 @@ void TestCdProfiles::sampleAndClearTarget()
     QCOMPARE(maxAbs(e.MappedTargetProfileArray), 0.0);
     QCOMPARE(maxAbs(e.CdControlTargetProfileArray), 0.0);
     QCOMPARE(e.ControlCounter, e.FilterDepth);
+}
+
+void TestCdProfiles::zoneCentreFarOutside_data()
+{
+    QTest::addColumn<double>("centre");
+    // Beyond int a centre turned into the lowest int and ran the zone's window over every row
+    // of the model, past its end.
+    QTest::newRow("beyond int") << 3e9;
+    QTest::newRow("below int") << -3e9;
+    QTest::newRow("largest finite") << std::numeric_limits<double>::max();
+    QTest::newRow("lowest finite") << -std::numeric_limits<double>::max();
+}
+
+// A mapping written from outside may put a zone anywhere: far from the profile, the zone maps
+// nothing and carries no target, exactly as one just off the profile.
+void TestCdProfiles::zoneCentreFarOutside()
+{
+    QFETCH(double, centre);
+    const auto run = [](RecordingCalculations& e, double zone4) {
+        startModel(e);
+        TarnVArray mapping = toVArray(e.CdControlMapping);
+        mapping[3] = zone4;
+        e.SetCdControlMapping(mapping, 0);
+        QCOMPARE(e.CdControlMapping[3], zone4);
+        DoubleArray profile(100);
+        for (int i = 0; i < 100; ++i)
+            profile[i] = 45.0 + 0.05 * i + std::sin(0.2 * i);
+        e.CheckFilteredProfileArray(toVArray(profile), 0);
+        TarnVArray targets;
+        for (int i = 0; i < 10; ++i)
+            targets.append(1.0 + i);
+        e.CheckMappedTargetProfileArray(targets, 0);
+    };
+    RecordingCalculations far;
+    run(far, centre);
+    RecordingCalculations near;
+    run(near, -500.0);
+    QCOMPARE(far.MappedProfileArray, near.MappedProfileArray);
+    QCOMPARE(far.MappedProfileAdjusted, near.MappedProfileAdjusted);
+    QCOMPARE(far.CdControlTargetProfileArray, near.CdControlTargetProfileArray);
+    QVERIFY(maxAbs(far.MappedProfileArray) > 40.0);
+    QVERIFY(maxAbs(far.CdControlTargetProfileArray) > 0.5);
+}
+
+// Very narrow edge zones between the bump-test zones make tens of millions of databoxes per zone;
+// smoothed over a hundred zones, the sensor delta's reach no longer fits an int. It still covers
+// the whole profile, as any reach beyond the profile does.
+void TestCdProfiles::sensorDeltaReachBeyondInt()
+{
+    const auto run = [](RecordingCalculations& e, double databoxesPerZone, double filter) {
+        startModel(e);
+        DoubleArray reference(100);
+        for (int i = 0; i < 100; ++i)
+            reference[i] = 45.0 + std::sin(0.2 * i);
+        e.CheckFilteredProfileArray(toVArray(reference), 0);
+        e.MachineRemainingDelayExpired();
+        e.DataboxesPerZone = databoxesPerZone;
+        e.CdControlSensorDeltaFilter = filter;
+        DoubleArray profile = reference;
+        for (int i = 0; i < 100; ++i)
+            profile[i] += 0.5 * std::cos(0.3 * i) + 0.01 * i;
+        e.CheckFilteredProfileArray(toVArray(profile), 0);
+    };
+    RecordingCalculations far;
+    run(far, 4.95e7, 100.0);
+    RecordingCalculations whole;
+    run(whole, 200.0, 1.0);
+    RecordingCalculations unsmoothed;
+    run(unsmoothed, 200.0, 0.0);
+    QCOMPARE(far.callCount("UpdateChangesCdControlSensorDeltaArray"), 1);
+    QCOMPARE(far.CdControlSensorDeltaArray, whole.CdControlSensorDeltaArray);
+    QVERIFY(far.CdControlSensorDeltaArray != unsmoothed.CdControlSensorDeltaArray);
+    // Averaged over the whole profile, every databox carries the same change.
+    for (double d : far.CdControlSensorDeltaArray)
+        QCOMPARE(d, far.CdControlSensorDeltaArray[0]);
 }
 
 QTEST_GUILESS_MAIN(TestCdProfiles)
