@@ -65,6 +65,7 @@ void SubscriberAbstract::NotifyUpdatePluginsSlot(PLUGINID pluginId, TARNID entry
     // would overwrite what it holds there in every subscriber.
     if (at < 0 && !(at == -1 && values.isEmpty()))
         return;
+    publisherId.storeRelease(pluginId);
     post_update(values, at, userData);
     int publisherStatus = firstUpdatePending.loadAcquire() ? 1 : 0;
     if (at == -1) {

@@ -32,6 +32,8 @@ public:
     void setIndex(int value) { index.set(value); }
     void setInitialType(QVariant::Type value) { initialType.set(value); }
     QVariant getUpdateSource() { return updateSource.get(); }
+    // The plug-in that published what this subscription received last (-1 before anything came).
+    PLUGINID getPublisherId() const { return publisherId.loadAcquire(); }
 
     void RequestUpdate(TarnVArray& values, int index);
     void RequestUpdate(QVariant value, int index);
@@ -68,6 +70,7 @@ private:
     // Set by the initial update (which may run in the joining thread), cleared by the next
     // update in the subscriber's thread.
     QAtomicInteger<int> firstUpdatePending;
+    QAtomicInteger<PLUGINID> publisherId{-1};
     DRWLock<QVariant> updateSource;
 };
 

@@ -475,12 +475,13 @@ private slots:
         QCOMPARE(f.bridgeValues(), before);
     }
 
-    // The test publisher's bridge, linked by an installer to its counter, in the loaded plug-in.
+    // The test publisher's bridge, linked by an installer to the counter of another instance,
+    // in the loaded plug-ins.
     void testPublisherBridgeFollowsItsCounter()
     {
         PlatformHarness h;
         QSettings(h.tempPath() + "/TarnPlugins", QSettings::IniFormat).setValue("testpublisher/pub/interval", 20);
-        const QString path = h.tempPath() + "/pub.db";
+        const QString path = h.tempPath() + "/pub2.db";
         const QString name = TarnGlobalSql::UniqueConnectionName("installer");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
@@ -489,13 +490,13 @@ private slots:
             QSqlQuery q(db);
             q.exec("create table TarnPublications(rkey TEXT primary key, alias TEXT,  desc TEXT, columns INT, rows "
                    "INT, global INT, autotrack INT, subscriber TEXT, subindex INT, subcount INT)");
-            q.exec("insert into TarnPublications values ('_Bridge', '.Bridge', 'bridge', 1, 1, 0, 0, '.Counter', 0, 0)");
+            q.exec("insert into TarnPublications values ('_Bridge', '.Bridge', 'bridge', 1, 1, 0, 0, 'pub.Counter', 0, 0)");
         }
         QSqlDatabase::removeDatabase(name);
 
         QList<Seen> counter, bridge;
         Subscription counterSub(h.probe(), "pub.Counter");
-        Subscription bridgeSub(h.probe(), "pub.Bridge");
+        Subscription bridgeSub(h.probe(), "pub2.Bridge");
         connect(&counterSub, &SubscriberAbstract::UserAllUpdatesSignal, this,
                 [&](const QString&, const TarnVArray& v, int i, const QVariant& u) {
                     counter.append({i, doubles(v), u.toString()});
@@ -506,12 +507,13 @@ private slots:
                 });
         counterSub.Subscribe("test");
         bridgeSub.Subscribe("test");
-        QVERIFY(h.loadPlugin(PlatformHarness::pluginFile("testpublisher"), "pub", path));
-        QVERIFY(h.waitForPublication("pub.Bridge"));
+        QVERIFY(h.loadPlugin(PlatformHarness::pluginFile("testpublisher"), "pub", h.tempPath() + "/pub.db"));
+        QVERIFY(h.loadPlugin(PlatformHarness::pluginFile("testpublisher"), "pub2", path));
+        QVERIFY(h.waitForPublication("pub2.Bridge"));
         // Counter ticks reach the bridge.
         QTRY_VERIFY_WITH_TIMEOUT(!bridge.isEmpty() && bridge.last().values.value(0) >= 3, 3000);
 
-        QVERIFY(h.requestUpdate("pub.Bridge", range(1000, 1), 0));
+        QVERIFY(h.requestUpdate("pub2.Bridge", range(1000, 1), 0));
         auto follows = [&](const QList<Seen>& seen) {
             for (const Seen& s : seen)
                 if (s.values == QList<double>{1002})
@@ -560,6 +562,48 @@ private slots:
         for (const Seen& s : qAsConst(bridge))
             fives += s.values == QList<double>{5} ? 1 : 0;
         QCOMPARE(fives, 1);
+    }
+
+    // A bridge linked to a publication of its own plug-in, which makes its own value of every
+    // change of the bridge (here one more): each would come back to the bridge as a change, without
+    // end. The link is not used, in either direction, and the log says so once.
+    void linkToItsOwnPluginIsNotUsed()
+    {
+        MessageCapture log("tarn.lib.bridge");
+        Fixture f;
+        f.installRow("PM1.Own", 0, 1);
+        f.startBridge();
+        Publication* own = nullptr;
+        runIn(f.pm, [&] {
+            own = new Publication(f.pm, "PM1.Own", UserDataProperty("o", 1, 1, QVariant::Double));
+            TarnVArray v = range(0, 1);
+            own->Update(v, 0, QStringLiteral("init"));
+        });
+        // The plug-in's handling of its bridge, as a plug-in's slot runs: after the update.
+        connect(
+            f.bridge, &Publication::NotifyUpdateSignal, own,
+            [own](PLUGINID, TARNID, const TarnVArray& v, int i, int, const QVariant&) {
+                if (i != 0 || v.isEmpty())
+                    return;
+                TarnVArray next = range(v.at(0).toDouble() + 1, 1);
+                own->Update(next, 0, QStringLiteral("computed"));
+            },
+            Qt::QueuedConnection);
+        f.settle();
+        QCOMPARE(f.bridgeValues().value(0), 100.0);
+
+        f.updateBridge(range(5, 1), 0);
+        f.settle();
+        TarnVArray ownValues;
+        own->RequestData(ownValues, 0, 1);
+        QCOMPARE(doubles(ownValues), QList<double>{6});
+        QCOMPARE(f.bridgeValues().value(0), 5.0);
+        f.updateBridge(range(7, 1), 0);
+        f.settle();
+        QCOMPARE(f.bridgeValues().value(0), 7.0);
+        QCOMPARE(log.containing("of its own plug-in").size(), 1);
+        QVERIFY(log.containing("of its own plug-in").first().contains("PM1.Bridge"));
+        runIn(f.pm, [&] { delete own; });
     }
 
     // A change goes round a ring of bridges, or along a chain, and the values settle: every

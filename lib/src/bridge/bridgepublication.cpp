@@ -169,7 +169,7 @@ void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& user
     if (!ownChangeUpdate)
         changeCache.valid = false;
     // A negative index stores nothing, so there is nothing to forward either.
-    if (subscription && !fromPartner && index >= 0 && userData.toString() != updateMarker) {
+    if (subscription && !fromPartner && index >= 0 && userData.toString() != updateMarker && !sourceIsOwn()) {
         int start = 0, size = 0;
         window(start, size);
         if (index + values.size() <= size) {
@@ -187,7 +187,7 @@ void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& user
 void BridgePublication::postUpdate(TarnVArray& values, int index, QVariant userData)
 {
     // The echo of a change this bridge forwarded itself, or of one the partner copied from it.
-    if (userData.toString() == updateMarker || partnerMarked(userData))
+    if (userData.toString() == updateMarker || partnerMarked(userData) || sourceIsOwn())
         return;
     // The source has no values yet (the bridge joined before its first update): its text
     // stands for "nothing", and a tracked bridge would store it. Its first values follow.
@@ -226,6 +226,23 @@ int BridgePublication::RequestUpdate(TarnVArray& values, int index, QVariant use
     const int n = SQLPublication::RequestUpdate(values, index, userData);
     fromPartner = outer;
     return n;
+}
+
+bool BridgePublication::sourceIsOwn()
+{
+    // Known from what the source delivered: the directory is not asked, its lock may be held
+    // by the delivery this runs in.
+    const PLUGINID owner = subscription->getPublisherId();
+    if (owner < 0 || owner != pluginInterface->GetLocalPluginId())
+        return false;
+    const QString source = subscription->getName();
+    if (!ownSourceSaid) {
+        ownSourceSaid = true;
+        qCWarning(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::sourceIsOwn")
+                                          << QStringLiteral("'%1' is linked to '%2' of its own plug-in; the link is not used")
+                                                 .arg(getName(), source);
+    }
+    return true;
 }
 
 bool BridgePublication::partnerMarked(const QVariant& userData)

@@ -107,6 +107,12 @@ private:
     // the partner already holds) coming back, not a change to pass on.
     bool partnerMarked(const QVariant& userData);
 
+    // Whether the source is a publication of this bridge's own plug-in. The plug-in makes its own
+    // values of a change (rounded, limited, computed) and these come back as a change, again and
+    // again: such a link is not used, and the log says so once.
+    bool sourceIsOwn();
+    bool ownSourceSaid = false;
+
     int updateSingle(const QVariant& value, QVariant userData, ValueEqual equal);
     int publishRun(TarnVArray& pending, int first, const QVariant& userData);
     // The linked window: source index and size (a size of 0 or less follows the bridge's own size).
