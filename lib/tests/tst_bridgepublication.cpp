@@ -482,17 +482,7 @@ private slots:
         PlatformHarness h;
         QSettings(h.tempPath() + "/TarnPlugins", QSettings::IniFormat).setValue("testpublisher/pub/interval", 20);
         const QString path = h.tempPath() + "/pub2.db";
-        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
-            db.setDatabaseName(path);
-            db.open();
-            QSqlQuery q(db);
-            q.exec("create table TarnPublications(rkey TEXT primary key, alias TEXT,  desc TEXT, columns INT, rows "
-                   "INT, global INT, autotrack INT, subscriber TEXT, subindex INT, subcount INT)");
-            q.exec("insert into TarnPublications values ('_Bridge', '.Bridge', 'bridge', 1, 1, 0, 0, 'pub.Counter', 0, 0)");
-        }
-        QSqlDatabase::removeDatabase(name);
+        installBridgeRow(path, "pub.Counter", 0, 0, 1, "bridge");
 
         QList<Seen> counter, bridge;
         Subscription counterSub(h.probe(), "pub.Counter");
