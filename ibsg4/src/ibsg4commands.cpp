@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace ibsg4 {
 
@@ -288,10 +289,12 @@ bool IbsG4Driver::buildActualConfiguration(const QVector<quint16>& devices)
         r[3] = in;
         r[4] = out > 0 ? outputWords : -1;
         r[5] = out;
+        // The counts come from the owner's table: past the image the sums only need to stay past
+        // it, and no row address may wrap round to a small number.
         if (in > 0)
-            inputWords += in;
+            inputWords = int(std::min<qint64>(qint64(inputWords) + in, std::numeric_limits<int>::max()));
         if (out > 0)
-            outputWords += out;
+            outputWords = int(std::min<qint64>(qint64(outputWords) + out, std::numeric_limits<int>::max()));
         ++next;
     }
     if (next < expected) {

@@ -400,7 +400,7 @@ ulong IbsG4Driver::readInputData()
         const int cls = tableValue(busConfigAct, row * ActColumns + 1);
         const int address = tableValue(busConfigAct, row * ActColumns + 2);
         const int count = tableValue(busConfigAct, row * ActColumns + 3);
-        if (cls == IbsClassNone || count <= 0 || address < 0 || address + count > words)
+        if (cls == IbsClassNone || count <= 0 || address < 0 || qint64(address) + count > words)
             continue;
         QVarLengthArray<quint16, 256>* target = nullptr;
         if (cls == IbsClassAnalogInput)
@@ -441,7 +441,7 @@ ulong IbsG4Driver::writeOutputData(const QVarLengthArray<quint16, 256>& digital,
         const int cls = tableValue(busConfigAct, row * ActColumns + 1);
         const int address = tableValue(busConfigAct, row * ActColumns + 4);
         const int count = tableValue(busConfigAct, row * ActColumns + 5);
-        if (cls == IbsClassNone || count <= 0 || address < 0 || address + count > words)
+        if (cls == IbsClassNone || count <= 0 || address < 0 || qint64(address) + count > words)
             continue;
         if (cls == IbsClassAnalogOutput) {
             for (int i = 0; i < count; ++i)

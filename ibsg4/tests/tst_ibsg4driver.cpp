@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using ibsg4::IbsG4Driver;
 using tarl::test::MessageCapture;
 
@@ -26,6 +28,8 @@ private slots:
     void refusedWrite();
     void repeatedFailureLogsOnChange();
     void inputsNotifiedOnlyOnChange();
+    void wordCountsBeyondTheImage_data();
+    void wordCountsBeyondTheImage();
     void diagnosticWords_data();
     void diagnosticWords();
     void busStopIsNotified();
@@ -216,6 +220,46 @@ void TestIbsG4Driver::inputsNotifiedOnlyOnChange()
     QVERIFY((*board)("input 0 8000"));
     driver->pump();
     QCOMPARE(driver->log, QStringList{"digital 0x8000"});
+}
+
+// The word counts of the module list come from the owner's table as an installer typed them. A
+// count far beyond the 256-word image makes every module after it run past the image: those rows
+// are skipped, and nothing is read or written outside the image.
+void TestIbsG4Driver::wordCountsBeyondTheImage_data()
+{
+    QTest::addColumn<int>("inWords");
+    QTest::addColumn<int>("outWords");
+
+    QTest::newRow("largest int, inputs") << std::numeric_limits<int>::max() << 0;
+    QTest::newRow("largest int, outputs") << 0 << std::numeric_limits<int>::max();
+    QTest::newRow("largest int, both") << std::numeric_limits<int>::max() << std::numeric_limits<int>::max();
+    QTest::newRow("one past the image") << 257 << 257;
+}
+
+void TestIbsG4Driver::wordCountsBeyondTheImage()
+{
+    QFETCH(int, inWords);
+    QFETCH(int, outWords);
+
+    // Row 7: a digital input and output module of the given counts; row 8: one word each way.
+    QVarLengthArray<int, 256> list = TestDriver::sbxModuleList();
+    const int rows[][4] = {{0x0135, 5, inWords, outWords}, {0x0136, 5, 1, 1}};
+    std::copy(rows[0], rows[0] + 4, list.begin() + 7 * 4);
+    std::copy(rows[1], rows[1] + 4, list.begin() + 8 * 4);
+    driver->updateIbsModuleList(list);
+    startBus("0135 0136 0103");
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    QVERIFY(driver->inputWords > 256 || driver->outputWords > 256);
+
+    QVERIFY((*board)("input 0 1234"));
+    driver->log.clear();
+    driver->pump();
+    const int before = board->writes();
+    driver->updateIbsDigitalOutputs(array({0x1111, 0x2222, 0x3333}));
+    QCOMPARE(board->writes(), before + 1);
+    // Only a module that fits wholly in the image takes words.
+    for (quint16 w : board->outputs(256))
+        QVERIFY(w == 0 || w == 0x1111 || w == 0x2222 || w == 0x3333);
 }
 
 void TestIbsG4Driver::diagnosticWords_data()
