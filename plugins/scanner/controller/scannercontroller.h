@@ -243,7 +243,7 @@ private:
     void startScan();
     void goSinglePoint();
     void startSample();
-    void calibrate();
+    bool calibrate();
     void crashSwitch(bool driveEnd);
     void startSingleShot(int milliseconds, void (ScannerController::*slot)());
 
@@ -284,6 +284,7 @@ private:
     mutable bool settingRefused[PublicationCount] = {};
     // An input array that held NaN or an infinity has been said (until a good one arrives).
     bool damagedInputSaid = false;
+    bool damagedCalibrationSaid = false;
     BasisWeightTable bwTable;
     MoistureConstants moisture;
     QVariant lastBasisWeight;

@@ -2,6 +2,7 @@
 
 #include "scannercontroller.h"
 
+#include "algo/finitevalue.h"
 #include "scannertrace.h"
 
 #include <cmath>
@@ -244,12 +245,25 @@ void ScannerController::startSample()
     startSingleShot(int(setting(SampleTimeSeconds)) * 1000, &ScannerController::slot_sampleover);
 }
 
-void ScannerController::calibrate()
+bool ScannerController::calibrate()
 {
-    const double t = readHeld(BeckhoffValues, CorrectedTac).toDouble();
+    // An offset taken from a count that is no number would spoil every position until power is
+    // cycled; the head stays uncalibrated and crosses the switch again.
+    const QVariant count = readHeld(BeckhoffValues, CorrectedTac);
+    if (!IsFiniteValue(count)) {
+        if (!damagedCalibrationSaid)
+            qCWarning(lcScannerController()).noquote()
+                << GetPluginInstanceName() + QLatin1String(subscriptionName(BeckhoffValues))
+                << "holds a count that is no finite number on the preset switch: the head is not calibrated";
+        damagedCalibrationSaid = true;
+        return false;
+    }
+    damagedCalibrationSaid = false;
+    const double t = count.toDouble();
     const double resolution = setting(TacResolution);
     tacOffset = setting(DistanceP) - resolution * t;
     publishIfChanged(Position, QVariant(resolution * t + tacOffset));
+    return true;
 }
 
 void ScannerController::startUp()
@@ -265,8 +279,7 @@ void ScannerController::startUp()
             setMajorState(Dumb);
     }
     setMajorStateTarget(StdzGoingOffSheet);
-    if (isHeldOn(PresetSw) && !(minor() & PresetActive)) {
-        calibrate();
+    if (isHeldOn(PresetSw) && !(minor() & PresetActive) && calibrate()) {
         if (notCalibrated)
             setMajorState(Smart);
         notCalibrated = false;
@@ -329,8 +342,7 @@ void ScannerController::slot_preset(const TarnVArray&, int, const QVariant&)
     const int before = minor();
     if (isHeldOn(PresetSw)) {
         const bool direction = isHeldOn(CurrentDirection);
-        if (direction != isSet(DirectionA) && !(before & PresetActive)) {
-            calibrate();
+        if (direction != isSet(DirectionA) && !(before & PresetActive) && calibrate()) {
             if (notCalibrated) {
                 setMajorState(Smart);
                 if (target() == OffSheet)

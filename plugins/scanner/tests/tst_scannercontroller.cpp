@@ -69,6 +69,8 @@ private slots:
     void startUp();
     void calibration();
     void wrongWayOverPresetTurnsBack();
+    void noCalibrationOnADamagedCount_data();
+    void noCalibrationOnADamagedCount();
     void turnAround_data();
     void turnAround();
     void arrivalAndCrawl_data();
@@ -547,6 +549,69 @@ void TestScannerController::wrongWayOverPresetTurnsBack()
     io(SC::PresetSw, false);
     QCOMPARE(command(SC::CurrentDirection).toBool(), false);
     QCOMPARE(pub(SC::MinorState).toInt(), 0);
+}
+
+void TestScannerController::noCalibrationOnADamagedCount_data()
+{
+    QTest::addColumn<double>("count");
+    QTest::addColumn<bool>("atStart");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN on the switch") << nan << false;
+    QTest::newRow("-inf on the switch") << -inf << false;
+    QTest::newRow("NaN at start") << nan << true;
+}
+
+// The preset switch is reached while the count the I/O plug-in holds is NaN or infinite: that
+// count gives no offset. The head stays uncalibrated (so it turns back when it leaves the switch
+// and crosses it again), and the next good crossing calibrates as usual.
+void TestScannerController::noCalibrationOnADamagedCount()
+{
+    QFETCH(double, count);
+    QFETCH(bool, atStart);
+    tarl::test::MessageCapture said("tarn.scanner.controller");
+    io(SC::MainPowerBtn, true);
+    input(1000.0);
+    const QVariant before = pub(SC::Position);
+    runIn(harness->probe(), [&] {
+        TarnVArray damaged = array({0.0, 0.0, 0.0, 0.0, count, count, false});
+        ioPubs[SC::BeckhoffValues]->Update(damaged, 0, QVariant(QStringLiteral("publisher")));
+    });
+    settle();
+    if (atStart) {
+        io(SC::PresetSw, true);
+        runIn(ctl, [this] {
+            ctl->publishIfChanged(SC::MinorState, 0);
+            ctl->startUp();
+        });
+    }
+    else {
+        io(SC::OnSheetBtn, true);
+        QCOMPARE(command(SC::CurrentDirection).toBool(), false);
+        io(SC::PresetSw, true);
+    }
+    runIn(ctl, [this] {
+        QVERIFY(ctl->isNotCalibrated());
+        QCOMPARE(ctl->tacOffsetMm(), 0.0);
+    });
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 1);
+    QCOMPARE(pub(SC::Position), before);
+    QCOMPARE(command(SC::DrivePower).toBool(), !atStart);
+    QCOMPARE(said.containing(QStringLiteral("not calibrated")).size(), 1);
+    input(1000.0);
+    QCOMPARE(pub(SC::Position), before);
+
+    // Off the switch and over it again with a good count, the calibrating way.
+    io(SC::PresetSw, false);
+    io(SC::CurrentDirection, false);
+    input(200.0);
+    io(SC::PresetSw, true);
+    runIn(ctl, [this] {
+        QVERIFY(!ctl->isNotCalibrated());
+        QCOMPARE(ctl->tacOffsetMm(), 2.0);
+    });
+    QCOMPARE(pub(SC::Position).toDouble(), 50.0);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
 }
 
 void TestScannerController::turnAround_data()
