@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 
 namespace tarl {
 
@@ -462,10 +463,12 @@ double ScannerController::currentDatabox()
     return readValue(CurrentDataBox).toDouble();
 }
 
-void ScannerController::startSingleShot(int milliseconds, void (ScannerController::*slot)())
+void ScannerController::startSingleShot(double seconds, void (ScannerController::*slot)())
 {
+    // Whole seconds; a time longer than a timer holds waits as long as one can, never no time.
+    const double milliseconds = std::trunc(seconds) * 1000.0;
     if (singleShot)
-        singleShot(qMax(0, milliseconds), slot);
+        singleShot(int(qBound(0.0, milliseconds, double(std::numeric_limits<int>::max()))), slot);
 }
 
 } // namespace tarl

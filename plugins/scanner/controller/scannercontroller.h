@@ -245,7 +245,7 @@ private:
     void startSample();
     bool calibrate();
     void crashSwitch(bool driveEnd);
-    void startSingleShot(int milliseconds, void (ScannerController::*slot)());
+    void startSingleShot(double seconds, void (ScannerController::*slot)());
 
     // Profile acquisition (scannercontroller_profiles.cpp).
     void computeBasisWeight();

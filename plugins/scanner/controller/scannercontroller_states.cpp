@@ -127,7 +127,7 @@ void ScannerController::trackTarget()
     else if (t == StdzGoingScan || t == StdzGoingOffSheet) {
         if (m != Stdz) {
             setMajorState(Stdz);
-            startSingleShot(int(setting(StandardizationTimeSeconds)) * 1000,
+            startSingleShot(setting(StandardizationTimeSeconds),
                             &ScannerController::slot_stdzover);
         }
     }
@@ -242,7 +242,7 @@ void ScannerController::startSample()
     sampleCount = 0.0;
     for (double& s : sampleSums)
         s = 0.0;
-    startSingleShot(int(setting(SampleTimeSeconds)) * 1000, &ScannerController::slot_sampleover);
+    startSingleShot(setting(SampleTimeSeconds), &ScannerController::slot_sampleover);
 }
 
 bool ScannerController::calibrate()

@@ -80,6 +80,8 @@ private slots:
     void standardizeThenScanAndInterval();
     void scanningBeforeStandardizeStartsClock();
     void sampleMeans();
+    void timerLengths_data();
+    void timerLengths();
     void damagedInputIsSkipped_data();
     void damagedInputIsSkipped();
     void databoxLine_data();
@@ -755,6 +757,46 @@ void TestScannerController::scanningBeforeStandardizeStartsClock()
     now += 300000;
     runIn(ctl, [this] { ctl->slot_timeout(); });
     QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
+}
+
+void TestScannerController::timerLengths_data()
+{
+    QTest::addColumn<bool>("sample");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("shot");
+    const int largest = std::numeric_limits<int>::max();
+    QTest::newRow("standardization 15 s") << false << 15 << "stdzover 15000";
+    QTest::newRow("standardization, largest int") << false << largest << "stdzover 2147483647";
+    QTest::newRow("standardization, 2147484 s") << false << 2147484 << "stdzover 2147483647";
+    QTest::newRow("standardization, negative") << false << -5 << "stdzover 0";
+    QTest::newRow("sample, largest int") << true << largest << "sampleover 2147483647";
+    QTest::newRow("sample, smallest int") << true << std::numeric_limits<int>::min() << "sampleover 0";
+}
+
+// A time in seconds beyond what a timer holds in milliseconds waits as long as a timer can, not
+// no time at all.
+void TestScannerController::timerLengths()
+{
+    QFETCH(bool, sample);
+    QFETCH(int, seconds);
+    QFETCH(QString, shot);
+    if (sample) {
+        setting(SC::SampleTimeSeconds, seconds);
+        states(4, 4);
+        position(200.0);
+        io(SC::SampleBtn, true);
+        QCOMPARE(pub(SC::MajorStatePub).toInt(), 10);
+    }
+    else {
+        setting(SC::StandardizationTimeSeconds, seconds);
+        setting(SC::TacResolution, 0.1);
+        input(10000.0);
+        states(7, 7);
+        io(SC::RefBtn, true);
+        input(2200.0);
+        QCOMPARE(pub(SC::MajorStatePub).toInt(), 8);
+    }
+    QCOMPARE(shots, QStringList{shot});
 }
 
 void TestScannerController::sampleMeans()
