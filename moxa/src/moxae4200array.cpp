@@ -12,11 +12,36 @@ MoxaE4200Array::MoxaE4200Array(const QStringList& ipAddresses, quint32 timeout, 
     : m_racks(ipAddresses.size(), nullptr)
 {
     for (int i = 0; i < ipAddresses.size(); ++i) {
-        if (ipAddresses.at(i).isEmpty())
+        const QString& address = ipAddresses.at(i);
+        if (address.isEmpty()) {
             m_valid = false;
-        else
-            m_racks[i] = new MoxaE4200Rack(ipAddresses.at(i), timeout, tcpPort, readBackPending, i);
+            continue;
+        }
+        // One rack listed twice would be two connections, each with its own cache of the same
+        // outputs: every flush would write its stale view of the channels the other one set.
+        const int first = firstEntryOf(ipAddresses, i);
+        if (first < i) {
+            m_valid = false;
+            MOXA_TRACE("moxa::MoxaE4200Array::MoxaE4200Array",
+                       QStringLiteral("*** E4200 rack #%1 repeats the address of rack #%2 (%3): the rack array "
+                                      "is invalid ***")
+                           .arg(i + 1)
+                           .arg(first + 1)
+                           .arg(address));
+            continue;
+        }
+        m_racks[i] = new MoxaE4200Rack(address, timeout, tcpPort, readBackPending, i);
     }
+}
+
+int MoxaE4200Array::firstEntryOf(const QStringList& ipAddresses, int index)
+{
+    // Host names are the same in any letters; addresses are compared as written.
+    const QString name = ipAddresses.at(index).trimmed();
+    for (int i = 0; i < index; ++i)
+        if (ipAddresses.at(i).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return index;
 }
 
 MoxaE4200Array::~MoxaE4200Array()

@@ -95,6 +95,9 @@ public:
 private:
     MoxaE4200Rack* rack(int index) const;
     MoxaE4200Rack* rack(const MoxaAddress& address) const;
+    // The position of the first entry naming the same rack as entry `index` (`index` itself when
+    // none before does).
+    static int firstEntryOf(const QStringList& ipAddresses, int index);
 
     bool m_valid = true;
     QVector<MoxaE4200Rack*> m_racks;

@@ -149,6 +149,48 @@ private slots:
         QVERIFY(trace.lines().isEmpty());
     }
 
+    void addressListedTwice_data()
+    {
+        QTest::addColumn<QStringList>("addresses");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("next to each other")
+            << QStringList{kRackA, kRackA} << "rack #2 repeats the address of rack #1 (10.0.0.1)" << 1;
+        QTest::newRow("first and last") << QStringList{kRackA, kRackB, kRackC, kRackA}
+                                        << "rack #4 repeats the address of rack #1 (10.0.0.1)" << 3;
+        // Only rack B answers here.
+        QTest::newRow("host name in other letters")
+            << QStringList{QStringLiteral("Rack-A.mill"), kRackB, QStringLiteral("rack-a.MILL")}
+            << "rack #3 repeats the address of rack #1 (rack-a.MILL)" << 1;
+    }
+
+    // Two entries for one rack would be two connections with two caches of the same outputs: each
+    // flush writes its own stale view of the other's channels over them, and the driver's check
+    // that no channel is named twice cannot see it. Like an empty entry, this makes the list
+    // invalid, said once; the repeated rack is not connected a second time, nothing is written.
+    void addressListedTwice()
+    {
+        QFETCH(QStringList, addresses);
+        QFETCH(QString, said);
+        QFETCH(int, connections);
+        TraceCapture trace;
+        MoxaE4200Array array(addresses, 5000, 502, false);
+        QVERIFY(!array.isValid());
+        QCOMPARE(array.nbrRacks(), addresses.size());
+        QCOMPARE(trace.matching(QStringLiteral("repeats the address")),
+                 QStringList{QStringLiteral("moxa::MoxaE4200Array::MoxaE4200Array *** E4200 ") + said +
+                             QStringLiteral(": the rack array is invalid ***")});
+        QCOMPARE(Simulator::openHandles(), connections);
+
+        const int last = addresses.size() - 1;
+        Simulator::clearCalls();
+        QVERIFY(!array.cacheDO(last, 1, 0x1, 1, 1));
+        QVERIFY(!array.cacheDO(0, 1, 0x5, 0, 3));
+        QVERIFY(!array.flush());
+        QCOMPARE(Simulator::calls(), quint64(0));
+        QCOMPARE(Simulator::digitalOutputs(kRackA, 1), quint32(0));
+    }
+
     void emptyArray()
     {
         MoxaE4200Array none({}, 5000, 502, false);
