@@ -234,13 +234,16 @@ void DE485::handleStatus(const TarnVArray& answers)
 {
     serialTrace(AnswerMethod) << "KC_DE_STATUS";
     const TarnVArray feedbacks = DESerialCodex::ParseFeedbacks(answers);
+    // A zone has answered when an answer names it and carries its position. Places are not zones:
+    // a late answer is read in the place of the next frame, and noise or a refusal fills a place
+    // with no position in it.
+    auto answered = [&feedbacks](int zone) { return feedbacks.value(zone).isValid(); };
     int found = 0;
     for (int i = 0; i < answers.size(); ++i) {
-        const QString text = answers.at(i).toString();
-        if (!text.isEmpty())
+        if (answered(i))
             found = i + 1;
         if (answers.at(i).isValid())
-            serialTrace(AnswerMethod) << text << feedbacks.value(i).toString();
+            serialTrace(AnswerMethod) << answers.at(i).toString() << feedbacks.value(i).toString();
     }
     if (found == 0)
         return;
@@ -281,7 +284,7 @@ void DE485::handleStatus(const TarnVArray& answers)
     feedbacksPublication->RequestData(current, 0, nbrZones);
     current.resize(nbrZones);
     for (int i = 0; i < nbrZones; ++i)
-        if (!answers.value(i).toString().isEmpty())
+        if (answered(i))
             current[i] = feedbacks.value(i);
     feedbacksPublication->Update(current, 0, AutoSet);
 
@@ -327,7 +330,7 @@ void DE485::handleStatus(const TarnVArray& answers)
     if (lockoutRefused)
         serviceModeLockoutPublication->Update(lockout, 0, AutoSet);
     for (int i = 0; i < nbrZones; ++i) {
-        if (answers.value(i).toString().isEmpty() || lockout.value(i).toBool())
+        if (!answered(i) || lockout.value(i).toBool())
             continue;
         bool fOk = false, sOk = false;
         const int f = current.value(i).toInt(&fOk);

@@ -120,10 +120,12 @@ TarnVArray DESerialCodex::ParseFeedbacks(const TarnVArray& answers)
         QString payload;
         if (k < 0 || !payloadAfter(answer.toString(), QStringLiteral("N:"), payload))
             continue;
-        // The first field is the position; a second one (the target) is not needed here.
+        // The first field is the position; a second one (the target) is not needed here. A field
+        // that is no number (line noise) is no position: read as 0 it would be a place to move from.
         bool ok = false;
         const int position = payload.section(QLatin1Char(':'), 0, 0).toInt(&ok, 10);
-        out[k] = ok ? position : 0;
+        if (ok)
+            out[k] = position;
     }
     return out;
 }

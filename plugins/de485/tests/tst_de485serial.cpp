@@ -23,6 +23,7 @@ using de485::DESerialCodex;
 using de485::TransCeiver;
 using desim::DeSerialSimulator;
 using tarl::test::PlatformHarness;
+using tarl::test::runIn;
 
 Q_DECLARE_METATYPE(BaudRateType)
 Q_DECLARE_METATYPE(ParityType)
@@ -62,6 +63,8 @@ private slots:
     void exchangeSkipsEmptyElements();
     void silentFramesAreSpacedByPauseAndWait();
     void drivesActuatorsOnPseudoTerminal();
+    void answersWithoutAFeedback_data();
+    void answersWithoutAFeedback();
     void daemonStopsDuringDiscovery();
 };
 
@@ -158,7 +161,7 @@ void TestDe485Serial::answers_data()
                               << QVariantList{none, none, 250};
     QTest::newRow("position and target: the position") << "feedback" << QVariantList{none, none, "[D03:POSITION:250:248]"}
                                                         << QVariantList{none, none, 250};
-    QTest::newRow("position no number") << "feedback" << QVariantList{"[D01:POSITION:abc]"} << QVariantList{0};
+    QTest::newRow("position no number") << "feedback" << QVariantList{"[D01:POSITION:abc]"} << QVariantList{none};
     QTest::newRow("answer lands at its zone") << "feedback" << QVariantList{"[D02:POSITION:5]", none}
                                               << QVariantList{none, 5};
     QTest::newRow("zone beyond the list dropped") << "feedback" << QVariantList{"[D05:POSITION:5]"}
@@ -395,6 +398,83 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     clock.start();
     harness.unload(id);
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestDe485Serial::answersWithoutAFeedback_data()
+{
+    QTest::addColumn<QVariantList>("later");
+    QTest::addColumn<QVariantList>("feedbacks");
+    QTest::addColumn<QStringList>("frames");
+    const QVariant none;
+    // Zone 3's setpoint is 3000, so every later poll moves it.
+    QTest::newRow("all answer") << QVariantList{"[D01:POSITION:1100]", "[D02:POSITION:1010]", "[D03:POSITION:1020]", "[D04:POSITION:1030]"}
+                                << QVariantList{1100, 1010, 1020, 1030}
+                                << QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1010]", "[D03:SET POINT:2020]", "[D04:SET POINT:1030]"};
+    QTest::newRow("line noise for a position") << QVariantList{"[D01:POSITION:1100]", "[D02:POSITION:1O10]", "[D03:POSITION:1020]", none}
+                                               << QVariantList{1100, 1010, 1020, 1030}
+                                               << QStringList{"[D01:SET POINT:1000]", "", "[D03:SET POINT:2020]", ""};
+    QTest::newRow("garbage") << QVariantList{"[D01:POSITION:1100]", "#?x!", "[D03:POSITION:1020]", none}
+                             << QVariantList{1100, 1010, 1020, 1030}
+                             << QStringList{"[D01:SET POINT:1000]", "", "[D03:SET POINT:2020]", ""};
+    QTest::newRow("refusal") << QVariantList{"[D01:POSITION:1100]", "[D02:NAK]", "[D03:POSITION:1020]", none}
+                             << QVariantList{1100, 1010, 1020, 1030}
+                             << QStringList{"[D01:SET POINT:1000]", "", "[D03:SET POINT:2020]", ""};
+    QTest::newRow("cut short") << QVariantList{"[D01:POSITION:1100]", "[D02:POSITION:5", "[D03:POSITION:1020]", none}
+                               << QVariantList{1100, 1010, 1020, 1030}
+                               << QStringList{"[D01:SET POINT:1000]", "", "[D03:SET POINT:2020]", ""};
+    // Zone 1 answered after its wait: its answer is read in zone 2's place, and zone 2's is lost.
+    QTest::newRow("a late answer") << QVariantList{none, "[D01:POSITION:1100]", "[D03:POSITION:1020]", "[D04:POSITION:1030]"}
+                                   << QVariantList{1100, 1010, 1020, 1030}
+                                   << QStringList{"[D01:SET POINT:1000]", "", "[D03:SET POINT:2020]", "[D04:SET POINT:1030]"};
+}
+
+// An answer is a zone's answer when it names the zone and carries its position. Anything else on
+// the line (noise, a refusal, a piece, another zone's late answer) leaves the zone's feedback as it
+// was and sends it no setpoint: a position read as 0 would drive it up to 1000 units the wrong way.
+// The zones found at discovery are those that answered so, not the places a late answer fell on.
+void TestDe485Serial::answersWithoutAFeedback()
+{
+    QFETCH(QVariantList, later);
+    QFETCH(QVariantList, feedbacks);
+    QFETCH(QStringList, frames);
+    PlatformHarness harness;
+    // The default device is no port here: nothing goes on a line, the answers are handed in.
+    auto* plugin = new de485::DE485;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
+    const tarl::PLUGINID id =
+        harness.registerPlugin(plugin, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485.db"));
+    QList<TarnVArray> sent;
+    auto answer = [&](int key, const QVariantList& texts) {
+        TarnVArray in;
+        for (const QVariant& t : texts)
+            in.append(t);
+        sent.clear();
+        runIn(plugin, [&] {
+            const QMetaObject::Connection c = connect(plugin, &de485::DE485::SignalSendOutputs, plugin,
+                                                      [&](int, int, TarnVArray frames) { sent << frames; });
+            plugin->SlotAnswersWith(key, in);
+            disconnect(c);
+        });
+    };
+
+    // Discovery: zone 4 answered late, in the place of zone 5.
+    QVariantList discovery{"[D01:POSITION:1000]", "[D02:POSITION:1010]", "[D03:POSITION:1020]", QVariant(),
+                           "[D04:POSITION:1030]"};
+    while (discovery.size() < 99)
+        discovery << QVariant();
+    answer(1, discovery);
+    const QString p = QStringLiteral("de1");
+    QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 5000));
+    QCOMPARE(valuesOf(harness, p + ".System.NbrZones").value(0).toInt(), 4);
+    QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Feedbacks")), (QVariantList{1000, 1010, 1020, 1030}));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {3000}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(2).toInt(), 3000, 3000);
+
+    answer(1, later);
+    QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Feedbacks")), feedbacks);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(toStrings(sent.at(0)), frames);
+    harness.unload(id);
 }
 
 void TestDe485Serial::daemonStopsDuringDiscovery()
