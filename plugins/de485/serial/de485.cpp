@@ -338,12 +338,14 @@ void DE485::handleStatus(const TarnVArray& answers)
         // A zone without a readable feedback or setpoint is not moved anywhere.
         if (!fOk || !sOk)
             continue;
-        const int d = s - f;
+        // Taken in 64 bits: between the ends of int the difference would wrap round and step the
+        // zone away from its setpoint.
+        const qint64 d = qint64(s) - f;
         if (d == 0) {
             next[i] = s;
             continue;
         }
-        next[i] = f + qBound(-MaxSetpointStep, d, MaxSetpointStep);
+        next[i] = f + int(qBound<qint64>(-MaxSetpointStep, d, MaxSetpointStep));
         moveNeeded = true;
     }
     if (moveNeeded) {

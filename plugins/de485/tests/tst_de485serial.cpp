@@ -63,8 +63,8 @@ private slots:
     void exchangeSkipsEmptyElements();
     void silentFramesAreSpacedByPauseAndWait();
     void drivesActuatorsOnPseudoTerminal();
-    void answersWithoutAFeedback_data();
-    void answersWithoutAFeedback();
+    void statusAnswers_data();
+    void statusAnswers();
     void daemonStopsDuringDiscovery();
 };
 
@@ -400,41 +400,52 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
 }
 
-void TestDe485Serial::answersWithoutAFeedback_data()
+void TestDe485Serial::statusAnswers_data()
 {
     QTest::addColumn<QVariantList>("later");
+    QTest::addColumn<int>("setpoint");
     QTest::addColumn<QVariantList>("feedbacks");
     QTest::addColumn<QStringList>("frames");
     const QVariant none;
-    // Zone 3's setpoint is 3000, so every later poll moves it.
+    // Zone 3's setpoint differs from its position, so every later poll moves it.
     QTest::newRow("all answer") << QVariantList{"[D01:POSITION:1100]", "[D02:POSITION:1010]", "[D03:POSITION:1020]", "[D04:POSITION:1030]"}
-                                << QVariantList{1100, 1010, 1020, 1030}
+                                << 3000 << QVariantList{1100, 1010, 1020, 1030}
                                 << QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1010]", "[D03:SET POINT:2020]", "[D04:SET POINT:1030]"};
     QTest::newRow("line noise for a position") << QVariantList{"[D01:POSITION:1100]", "[D02:POSITION:1O10]", "[D03:POSITION:1020]", none}
-                                               << QVariantList{1100, 1010, 1020, 1030}
+                                               << 3000 << QVariantList{1100, 1010, 1020, 1030}
                                                << QStringList{"[D01:SET POINT:1000]", "", "[D03:SET POINT:2020]", ""};
     QTest::newRow("garbage") << QVariantList{"[D01:POSITION:1100]", "#?x!", "[D03:POSITION:1020]", none}
-                             << QVariantList{1100, 1010, 1020, 1030}
+                             << 3000 << QVariantList{1100, 1010, 1020, 1030}
                              << QStringList{"[D01:SET POINT:1000]", "", "[D03:SET POINT:2020]", ""};
     QTest::newRow("refusal") << QVariantList{"[D01:POSITION:1100]", "[D02:NAK]", "[D03:POSITION:1020]", none}
-                             << QVariantList{1100, 1010, 1020, 1030}
+                             << 3000 << QVariantList{1100, 1010, 1020, 1030}
                              << QStringList{"[D01:SET POINT:1000]", "", "[D03:SET POINT:2020]", ""};
     QTest::newRow("cut short") << QVariantList{"[D01:POSITION:1100]", "[D02:POSITION:5", "[D03:POSITION:1020]", none}
-                               << QVariantList{1100, 1010, 1020, 1030}
+                               << 3000 << QVariantList{1100, 1010, 1020, 1030}
                                << QStringList{"[D01:SET POINT:1000]", "", "[D03:SET POINT:2020]", ""};
     // Zone 1 answered after its wait: its answer is read in zone 2's place, and zone 2's is lost.
     QTest::newRow("a late answer") << QVariantList{none, "[D01:POSITION:1100]", "[D03:POSITION:1020]", "[D04:POSITION:1030]"}
-                                   << QVariantList{1100, 1010, 1020, 1030}
+                                   << 3000 << QVariantList{1100, 1010, 1020, 1030}
                                    << QStringList{"[D01:SET POINT:1000]", "", "[D03:SET POINT:2020]", "[D04:SET POINT:1030]"};
+    // The step toward the setpoint is bounded whatever the distance; it never turns round.
+    const int largest = std::numeric_limits<int>::max();
+    const int smallest = std::numeric_limits<int>::min();
+    QTest::newRow("largest setpoint, position below 0") << QVariantList{none, none, "[D03:POSITION:-5]", none}
+                                                        << largest << QVariantList{1000, 1010, -5, 1030}
+                                                        << QStringList{"", "", "[D03:SET POINT:995]", ""};
+    QTest::newRow("smallest setpoint, position above 0") << QVariantList{none, none, "[D03:POSITION:5]", none}
+                                                         << smallest << QVariantList{1000, 1010, 5, 1030}
+                                                         << QStringList{"", "", "[D03:SET POINT:-995]", ""};
 }
 
 // An answer is a zone's answer when it names the zone and carries its position. Anything else on
 // the line (noise, a refusal, a piece, another zone's late answer) leaves the zone's feedback as it
 // was and sends it no setpoint: a position read as 0 would drive it up to 1000 units the wrong way.
 // The zones found at discovery are those that answered so, not the places a late answer fell on.
-void TestDe485Serial::answersWithoutAFeedback()
+void TestDe485Serial::statusAnswers()
 {
     QFETCH(QVariantList, later);
+    QFETCH(int, setpoint);
     QFETCH(QVariantList, feedbacks);
     QFETCH(QStringList, frames);
     PlatformHarness harness;
@@ -467,8 +478,8 @@ void TestDe485Serial::answersWithoutAFeedback()
     QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 5000));
     QCOMPARE(valuesOf(harness, p + ".System.NbrZones").value(0).toInt(), 4);
     QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Feedbacks")), (QVariantList{1000, 1010, 1020, 1030}));
-    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {3000}, 2));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(2).toInt(), 3000, 3000);
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {setpoint}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(2).toInt(), setpoint, 3000);
 
     answer(1, later);
     QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Feedbacks")), feedbacks);
