@@ -284,6 +284,7 @@ private:
     mutable bool settingRefused[PublicationCount] = {};
     // An input array that held NaN or an infinity has been said (until a good one arrives).
     bool damagedInputSaid = false;
+    // Likewise a count that is no number on the preset switch (until a calibration succeeds).
     bool damagedCalibrationSaid = false;
     BasisWeightTable bwTable;
     MoistureConstants moisture;

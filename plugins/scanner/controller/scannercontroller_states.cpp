@@ -247,8 +247,9 @@ void ScannerController::startSample()
 
 bool ScannerController::calibrate()
 {
-    // An offset taken from a count that is no number would spoil every position until power is
-    // cycled; the head stays uncalibrated and crosses the switch again.
+    // An offset taken from a count that is no number would make every later position NaN, and the
+    // head would run on with no position to arrive at; it stays uncalibrated instead, so it turns
+    // when it leaves the switch and crosses it again.
     const QVariant count = readHeld(BeckhoffValues, CorrectedTac);
     if (!IsFiniteValue(count)) {
         if (!damagedCalibrationSaid)
