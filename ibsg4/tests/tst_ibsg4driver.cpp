@@ -229,37 +229,45 @@ void TestIbsG4Driver::wordCountsBeyondTheImage_data()
 {
     QTest::addColumn<int>("inWords");
     QTest::addColumn<int>("outWords");
+    QTest::addColumn<Words>("inputs");
+    QTest::addColumn<Words>("image");
 
-    QTest::newRow("largest int, inputs") << std::numeric_limits<int>::max() << 0;
-    QTest::newRow("largest int, outputs") << 0 << std::numeric_limits<int>::max();
-    QTest::newRow("largest int, both") << std::numeric_limits<int>::max() << std::numeric_limits<int>::max();
-    QTest::newRow("one past the image") << 257 << 257;
+    const int largest = std::numeric_limits<int>::max();
+    QTest::newRow("largest int, inputs") << largest << 0 << Words{0x1234} << Words{0x1111, 0x2222, 0};
+    QTest::newRow("largest int, outputs") << 0 << largest << Words{0x1234, 0x5678} << Words{0x1111, 0, 0};
+    QTest::newRow("largest int, both") << largest << largest << Words{0x1234} << Words{0x1111, 0, 0};
+    QTest::newRow("one past the image") << 257 << 257 << Words{0x1234} << Words{0x1111, 0, 0};
 }
 
 void TestIbsG4Driver::wordCountsBeyondTheImage()
 {
     QFETCH(int, inWords);
     QFETCH(int, outWords);
+    QFETCH(Words, inputs);
+    QFETCH(Words, image);
 
-    // Row 7: a digital input and output module of the given counts; row 8: one word each way.
+    // On the bus: a module of one word each way, one of the given counts, one of one word each way.
     QVarLengthArray<int, 256> list = TestDriver::sbxModuleList();
     const int rows[][4] = {{0x0135, 5, inWords, outWords}, {0x0136, 5, 1, 1}};
     std::copy(rows[0], rows[0] + 4, list.begin() + 7 * 4);
     std::copy(rows[1], rows[1] + 4, list.begin() + 8 * 4);
     driver->updateIbsModuleList(list);
-    startBus("0135 0136 0103");
+    startBus("0103 0135 0136");
     QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
     QVERIFY(driver->inputWords > 256 || driver->outputWords > 256);
 
     QVERIFY((*board)("input 0 1234"));
+    QVERIFY((*board)("input 1 5678"));
     driver->log.clear();
     driver->pump();
+    QStringList digital;
+    for (quint16 w : inputs)
+        digital << QStringLiteral("0x%1").arg(w, 4, 16, QLatin1Char('0'));
+    QCOMPARE(driver->log, QStringList{QStringLiteral("digital ") + digital.join(QLatin1Char(' '))});
     const int before = board->writes();
     driver->updateIbsDigitalOutputs(array({0x1111, 0x2222, 0x3333}));
     QCOMPARE(board->writes(), before + 1);
-    // Only a module that fits wholly in the image takes words.
-    for (quint16 w : board->outputs(256))
-        QVERIFY(w == 0 || w == 0x1111 || w == 0x2222 || w == 0x3333);
+    QCOMPARE(board->outputs(image.size()), image);
 }
 
 void TestIbsG4Driver::diagnosticWords_data()
