@@ -99,13 +99,17 @@ CentredRow centredRow(const double* series, int size, int start, int end, bool i
         while (row.last >= row.first && !usable(row.last))
             --row.last;
     }
+    // NaN and infinities are no measurement: one of them would make the baseline, and with
+    // it the whole value axis, NaN or infinite. The mean is taken over the finite values.
     double sum = 0.0;
     int n = 0;
     for (int j = qMax(row.first, 0); j <= row.last && j < size; ++j) {
-        sum += series[j];
-        ++n;
+        if (std::isfinite(series[j])) {
+            sum += series[j];
+            ++n;
+        }
     }
-    if (n > 0) {
+    if (n > 0 && std::isfinite(sum / n)) {
         row.valid = true;
         row.mean = sum / n;
     }

@@ -319,6 +319,12 @@ void TestHistogram::centredBaseline_data()
         << QVariantList{0.0, 0.0, 4.0, 6.0, 0.0} << false << 2.0 << QVector<double>{0, 0, 4, 6, 0} << -48.0;
     QTest::newRow("all zero") << QVariantList{0.0, 0.0, 0.0, 0.0, 0.0} << true << 0.0
                               << QVector<double>{0, 0, 0, 0, 0} << 0.0;
+    // A damaged databox between valid ones is drawn at the baseline and left out of it.
+    QTest::newRow("infinity inside")
+        << QVariantList{0.0, 4.0, std::numeric_limits<double>::infinity(), 6.0, 0.0} << true << 5.0
+        << QVector<double>{5, 4, 5, 6, 5} << -45.0;
+    QTest::newRow("NaN inside") << QVariantList{0.0, 4.0, std::numeric_limits<double>::quiet_NaN(), 6.0, 0.0}
+                                << false << 2.5 << QVector<double>{0, 4, 2.5, 6, 0} << -47.5;
 }
 
 void TestHistogram::centredBaseline()
