@@ -109,9 +109,19 @@ CentredRow centredRow(const double* series, int size, int start, int end, bool i
             ++n;
         }
     }
-    if (n > 0 && std::isfinite(sum / n)) {
-        row.valid = true;
-        row.mean = sum / n;
+    if (n > 0) {
+        double mean = sum / n;
+        // Values near the largest a double holds overflow the sum; a running mean stays
+        // within them.
+        if (!std::isfinite(mean)) {
+            mean = 0.0;
+            int k = 0;
+            for (int j = qMax(row.first, 0); j <= row.last && j < size; ++j)
+                if (std::isfinite(series[j]))
+                    mean += (series[j] - mean) / ++k;
+        }
+        row.valid = std::isfinite(mean);
+        row.mean = row.valid ? mean : 0.0;
     }
     return row;
 }

@@ -197,6 +197,8 @@ void TestPlotMath::centring_data()
     QTest::newRow("non-finite ends, zeros counted")
         << QVector<double>{nan, 4, 6, inf} << false << true << 5.0 << 0 << 3;
     QTest::newRow("nothing finite") << QVector<double>{nan, inf, -inf} << false << false << 0.0 << 0 << 2;
+    const double top = std::numeric_limits<double>::max();
+    QTest::newRow("largest values") << QVector<double>{top, top, top} << false << true << top << 0 << 2;
 }
 
 void TestPlotMath::centring()
