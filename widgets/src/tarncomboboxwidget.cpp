@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include <limits>
+
 TarnComboBoxWidget::TarnComboBoxWidget(QWidget* parent)
     : QComboBox(parent), TarnWidgetBase(this, QPalette::Button)
 {
@@ -91,7 +93,12 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
             // The first update after joining carries the whole publication too: the selected
             // position is the element at the widget's index in either case.
             if (checkTarnUpdate(array, index) > 0) {
-                const int d = array.at(0).toInt();
+                // Qt would read NaN as 0 and a real beyond int by its low bits, an item the
+                // value never named.
+                const QVariant& v = array.at(0);
+                const int d = isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+                                  ? v.toInt()
+                                  : NoItemNamed;
                 if (d != lastIndex && d >= 0 && d < QComboBox::count() &&
                     (getNamesSize() == 1 || getTarnSubscription(1)))
                     setCurrentIndex(d);
@@ -100,7 +107,9 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
         }
         else if (p == 1) {
             const int n = array.size();
-            if (QComboBox::count() < n) {
+            // The first update after joining carries the whole publication, which may have
+            // come back with fewer names: items beyond them would write indices it lacks.
+            if (QComboBox::count() < n || (publisherStatus == 1 && QComboBox::count() != n)) {
                 const int selected = lastIndex;
                 clear();
                 for (const QVariant& v : qAsConst(array))

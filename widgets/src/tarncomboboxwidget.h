@@ -45,5 +45,8 @@ protected:
 
 private:
     int lastIndex = -1;
+    // The value held names no item (NaN, a real beyond int): the operator's pick of any item,
+    // the shown one too, is a change, and items set again select none.
+    static constexpr int NoItemNamed = -2;
     QString lastText;
 };

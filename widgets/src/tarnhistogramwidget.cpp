@@ -182,7 +182,12 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
     const int n = array.size();
     const int end = index + n;
 
+    // The first update after joining carries the whole publication, which may have come back
+    // with fewer zones or databoxes: what was held of the old one is no part of it.
+    const bool whole = use && publisherStatus == 1;
     if (use && !modeName().isEmpty() && name.endsWith(modeName())) {
+        if (whole)
+            modeFlags.clear();
         // Grown to the end of the update, not only to its size: a partial update may lie
         // beyond what came before. New flags are unset.
         if (modeFlags.size() < end) {
@@ -195,6 +200,8 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
             modeFlags[index + k] = array.at(k).toBool();
     }
     else if (use && isStateName(name)) {
+        if (whole)
+            stateFlags.clear();
         if (stateFlags.size() < end) {
             const int old = stateFlags.size();
             stateFlags.resize(end);
@@ -208,8 +215,9 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
         Series& s = series[t];
         // The demonstration bars are no data: left in place, a publication of up to ten
         // elements would never take its columns and rows from its subscription.
-        if (t == 0 && demoShown) {
-            demoShown = false;
+        if ((t == 0 && demoShown) || whole) {
+            if (t == 0)
+                demoShown = false;
             s.clear();
         }
         if (s.size() < end) {
@@ -261,7 +269,9 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
 void TarnHistogramWidget::drawSeries(int c)
 {
     TarnWidgetSubscription* sub = getTarnSubscription(c);
-    if (!sub || series[c].size() <= 1)
+    // A single value of a later series is the row selector, not a bar; the first series draws
+    // one zone as one bar.
+    if (!sub || series[c].isEmpty() || (c > 0 && series[c].size() == 1))
         return;
     const int cols = shownColumns(c);
     // Beyond the values held the row start is only a marker: its bars show the fill.

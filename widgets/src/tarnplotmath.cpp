@@ -99,15 +99,29 @@ CentredRow centredRow(const double* series, int size, int start, int end, bool i
         while (row.last >= row.first && !usable(row.last))
             --row.last;
     }
+    // NaN and infinities are no measurement: one of them would make the baseline, and with
+    // it the whole value axis, NaN or infinite. The mean is taken over the finite values.
     double sum = 0.0;
     int n = 0;
     for (int j = qMax(row.first, 0); j <= row.last && j < size; ++j) {
-        sum += series[j];
-        ++n;
+        if (std::isfinite(series[j])) {
+            sum += series[j];
+            ++n;
+        }
     }
     if (n > 0) {
-        row.valid = true;
-        row.mean = sum / n;
+        double mean = sum / n;
+        // Values near the largest a double holds overflow the sum; a running mean stays
+        // within them.
+        if (!std::isfinite(mean)) {
+            mean = 0.0;
+            int k = 0;
+            for (int j = qMax(row.first, 0); j <= row.last && j < size; ++j)
+                if (std::isfinite(series[j]))
+                    mean += (series[j] - mean) / ++k;
+        }
+        row.valid = std::isfinite(mean);
+        row.mean = row.valid ? mean : 0.0;
     }
     return row;
 }

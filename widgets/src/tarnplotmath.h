@@ -38,7 +38,7 @@ TARNSBI_EXPORT bool pickAccepted(int bar, int pickedBar, double y, const Limits&
 
 // The part of a histogram row [start, end] whose mean becomes the baseline of a centred
 // histogram. With ignoreZeros the row is narrowed to its first and last plausible non-zero
-// values. Elements beyond the series are not averaged.
+// values. Elements beyond the series, NaN and infinities are not averaged.
 struct CentredRow {
     int first = 0;
     int last = -1;

@@ -74,6 +74,21 @@ void TarnPushButtonWidget::mouseReleaseEvent(QMouseEvent* event)
     CheckPushButtonState();
 }
 
+void TarnPushButtonWidget::focusOutEvent(QFocusEvent* event)
+{
+    QPushButton::focusOutEvent(event);
+    // Only the letting go: a button pressed by data stays as it is, and writes nothing.
+    if (!isDown())
+        CheckPushButtonState();
+}
+
+void TarnPushButtonWidget::changeEvent(QEvent* event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isDown())
+        CheckPushButtonState();
+}
+
 void TarnPushButtonWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
                                       QVariant updateSource)
 {

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include <limits>
+
 TarnSliderWidget::TarnSliderWidget(QWidget* parent)
     : QSlider(parent), TarnWidgetBase(this, QPalette::Button), lastValue(value())
 {
@@ -66,8 +68,10 @@ void TarnSliderWidget::userUpdate(QString name, TarnVArray array, int index, int
 void TarnSliderWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
 {
     QVariant v;
-    // NaN or an infinity is no position: it would read as some int and move the slider.
-    if (publisherStatus != -1 && pickValue(array, index, v) && isNumber(v)) {
+    // NaN, an infinity or a real beyond int is no position: Qt would read it as 0 or by its
+    // low bits and move the slider there.
+    if (publisherStatus != -1 && pickValue(array, index, v) &&
+        isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
         const int n = v.toInt();
         if (n != lastValue) {
             lastValue = n;

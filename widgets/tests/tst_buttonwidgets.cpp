@@ -7,6 +7,7 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +28,8 @@ private slots:
 
     void pushButtonWritesWhileHeld();
     void pushButtonSpaceKey();
+    void pushButtonLetGoElsewhere_data();
+    void pushButtonLetGoElsewhere();
     void pushButtonDownByData();
     void pushButtonF1WritesNothing();
 
@@ -216,6 +219,40 @@ void TestButtonWidgets::pushButtonSpaceKey()
     QTest::keyPress(&button, Qt::Key_Space);
     QTest::keyRelease(&button, Qt::Key_Space);
     QCOMPARE(writtenValues(), (QVariantList{true, false}));
+}
+
+void TestButtonWidgets::pushButtonLetGoElsewhere_data()
+{
+    QTest::addColumn<bool>("disable");
+    QTest::newRow("focus taken away") << false;
+    QTest::newRow("button disabled") << true;
+}
+
+// A key press whose release goes to another widget still lets the publication go: a command
+// left true would make the next press write nothing.
+void TestButtonWidgets::pushButtonLetGoElsewhere()
+{
+    QFETCH(bool, disable);
+    TarnPushButtonWidget button;
+    button.setIndex(1);
+    const QString name = freshPublication({false, false});
+    fixture->bind(&button, &button, name);
+    QTest::keyPress(&button, Qt::Key_Space);
+    QCOMPARE(writtenValues(), QVariantList{true});
+    if (disable) {
+        button.setEnabled(false);
+    }
+    else {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(&button, &out);
+    }
+    QVERIFY(!button.isDown());
+    QCOMPARE(writtenValues(), (QVariantList{true, false}));
+    QCOMPARE(fixture->stored(name).value(1), QVariant(false));
+    button.setEnabled(true);
+    QTest::keyPress(&button, Qt::Key_Space);
+    QTest::keyRelease(&button, Qt::Key_Space);
+    QCOMPARE(writtenValues(), (QVariantList{true, false, true, false}));
 }
 
 void TestButtonWidgets::pushButtonDownByData()

@@ -30,6 +30,8 @@ private slots:
     void sliderWidensRange();
     void sliderRangeStaysPaintable();
     void sliderOperatorWrites();
+    void sliderValueBeyondInt_data();
+    void sliderValueBeyondInt();
 
     void comboIndexBeforeItems();
     void comboOperatorChoice();
@@ -37,6 +39,9 @@ private slots:
     void comboEditableCommit();
     void comboInsertItemsKeepsSelection();
     void comboIndexAtWidgetIndex();
+    void comboValueNamingNoItem_data();
+    void comboValueNamingNoItem();
+    void comboItemsBackFewer();
 
     void lineEditShows_data();
     void lineEditShows();
@@ -221,6 +226,33 @@ void TestEntryWidgets::sliderOperatorWrites()
     QCOMPARE(slider.value(), 50);
 }
 
+void TestEntryWidgets::sliderValueBeyondInt_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("1e10") << 1e10;
+    QTest::newRow("-1e10") << -1e10;
+    QTest::newRow("1e300") << 1e300;
+}
+
+// A real beyond what an int holds names no slider position; Qt would read it as its low bits
+// or as 0. The slider stays where it is, and writes nothing.
+void TestEntryWidgets::sliderValueBeyondInt()
+{
+    QFETCH(double, value);
+    TarnSliderWidget slider;
+    slider.setRange(0, 100);
+    const QString name = freshPublication(QVariant::Double, {40.0});
+    fixture->bind(&slider, &slider, name);
+    QCOMPARE(slider.value(), 40);
+    fixture->update(name, {value});
+    QCOMPARE(slider.value(), 40);
+    QCOMPARE(slider.minimum(), 0);
+    QCOMPARE(slider.maximum(), 100);
+    fixture->update(name, {150.0});
+    QCOMPARE(slider.value(), 150);
+    QVERIFY(fixture->settledWrites().isEmpty());
+}
+
 void TestEntryWidgets::comboIndexBeforeItems()
 {
     TarnComboBoxWidget combo;
@@ -349,6 +381,66 @@ void TestEntryWidgets::comboIndexAtWidgetIndex()
     QCOMPARE(combo.currentIndex(), 2);
     fixture->update(name, {1, 1, 1});
     QCOMPARE(combo.currentIndex(), 1);
+}
+
+void TestEntryWidgets::comboValueNamingNoItem_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("2^32 + 1") << QVariant(4294967297.0);
+    QTest::newRow("-2^32") << QVariant(-4294967296.0);
+    QTest::newRow("beyond the items") << QVariant(7.0);
+}
+
+// A value that names no item leaves the item shown, and the operator's pick of any item,
+// even the one shown, is written: the publication holds none of them.
+void TestEntryWidgets::comboValueNamingNoItem()
+{
+    QFETCH(QVariant, value);
+    TarnComboBoxWidget combo;
+    const QString name = freshPublication(QVariant::Double, {1.0});
+    combo.setNames(name);
+    combo.insertItems(0, {"a", "b", "c"});
+    fixture->bind(&combo, &combo, name);
+    QCOMPARE(combo.currentIndex(), 1);
+    fixture->update(name, {value});
+    QCOMPARE(combo.currentIndex(), 1);
+    for (int picked : {1, 0}) {
+        fixture->update(name, {value});
+        combo.setCurrentIndex(picked);
+        emit combo.activated(picked);
+        const QList<RequestedWrite> writes = fixture->settledWrites();
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes.at(0).values, QVariantList{picked});
+        fixture->clearWrites();
+    }
+    // Items set again (a language change) select none for such a value.
+    fixture->update(name, {value});
+    combo.clear();
+    combo.insertItems(0, {"x", "y", "z"});
+    QCOMPARE(combo.currentIndex(), -1);
+    QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+// Item names that come back fewer (the publication went and came back in another shape) leave
+// no item behind that names an element the publication no longer has.
+void TestEntryWidgets::comboItemsBackFewer()
+{
+    TarnComboBoxWidget combo;
+    const QString index = freshPublication(QVariant::Int, {1});
+    const QString texts = freshPublication(QVariant::String, {"A", "B", "C", "D"});
+    combo.setNames(index + QLatin1Char(';') + texts);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, texts, 1);
+    QCOMPARE(combo.count(), 4);
+    fixture->withdraw(texts);
+    fixture->publish(texts, tarl::UserDataProperty(QStringLiteral("texts"), 1, 2, QVariant::String), {"P", "Q"});
+    QTRY_COMPARE_WITH_TIMEOUT(combo.count(), 2, 5000);
+    QCOMPARE(combo.itemText(0), QStringLiteral("P"));
+    QCOMPARE(combo.itemText(1), QStringLiteral("Q"));
+    QCOMPARE(combo.currentIndex(), 1);
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 void TestEntryWidgets::lineEditShows_data()

@@ -47,6 +47,8 @@ private slots:
     void declaredColumnsBeyondTheValues();
     void nonFiniteBarsAreLeftOut();
     void secondSeriesGetsItsHistogram();
+    void publicationBackInAnotherShape_data();
+    void publicationBackInAnotherShape();
     void trackerText();
     void viewSettingsSetPickerLimits();
 
@@ -319,6 +321,12 @@ void TestHistogram::centredBaseline_data()
         << QVariantList{0.0, 0.0, 4.0, 6.0, 0.0} << false << 2.0 << QVector<double>{0, 0, 4, 6, 0} << -48.0;
     QTest::newRow("all zero") << QVariantList{0.0, 0.0, 0.0, 0.0, 0.0} << true << 0.0
                               << QVector<double>{0, 0, 0, 0, 0} << 0.0;
+    // A damaged databox between valid ones is drawn at the baseline and left out of it.
+    QTest::newRow("infinity inside")
+        << QVariantList{0.0, 4.0, std::numeric_limits<double>::infinity(), 6.0, 0.0} << true << 5.0
+        << QVector<double>{5, 4, 5, 6, 5} << -45.0;
+    QTest::newRow("NaN inside") << QVariantList{0.0, 4.0, std::numeric_limits<double>::quiet_NaN(), 6.0, 0.0}
+                                << false << 2.5 << QVector<double>{0, 4, 2.5, 6, 0} << -47.5;
 }
 
 void TestHistogram::centredBaseline()
@@ -354,6 +362,59 @@ void TestHistogram::seriesGrowsToTheUpdatesEnd()
     QCOMPARE(w.seriesValues(0)[5], 7.0);
     // The bars show the publication's columns; what lies beyond them is kept, not drawn.
     QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3}));
+}
+
+void TestHistogram::publicationBackInAnotherShape_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::newRow("fewer zones") << 4;
+    QTest::newRow("more zones") << 14;
+    QTest::newRow("one zone") << 1;
+}
+
+// A publisher loaded again with another number of zones: the bars and the zone axis are those
+// of the publication that came back, and nothing of the old one is held, flagged or drawn.
+void TestHistogram::publicationBackInAnotherShape()
+{
+    QFETCH(int, columns);
+    QVariantList old;
+    for (int i = 0; i < 10; ++i)
+        old.append(double(10 + i));
+    const QString p = publish(old, 10, 1);
+    const QString modes = QStringLiteral("wpub.ZoneModes%1").arg(columns);
+    fixture->publish(modes, tarl::UserDataProperty(QStringLiteral("modes"), 10, 1, QVariant::Int),
+                     QVector<QVariant>(10, 1).toList());
+    TarnHistogramWidget w;
+    w.setNames(p);
+    w.setModeName(modes);
+    w.setModeBrush(QBrush(Qt::green));
+    fixture->bind(&w, &w, p);
+    fixture->bind(&w, &w, modes, 1);
+    QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).upperBound(), 10.5);
+    QCOMPARE(w.modeFlagValues().size(), 10);
+
+    QVariantList back;
+    QVector<double> bars;
+    for (int i = 0; i < columns; ++i) {
+        back.append(double(50 + i));
+        bars.append(50 + i);
+    }
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("zones"), columns, 1, QVariant::Double), back);
+    fixture->withdraw(modes);
+    fixture->publish(modes, tarl::UserDataProperty(QStringLiteral("modes"), columns, 1, QVariant::Int),
+                     QVector<QVariant>(columns, 0).toList());
+    QTRY_COMPARE_WITH_TIMEOUT(barsOf(w.histogram(0)), bars, 5000);
+    QCOMPARE(w.seriesValues(0).size(), columns);
+    QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).lowerBound(), 0.5);
+    QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).upperBound(), columns + 0.5);
+    QTRY_COMPARE_WITH_TIMEOUT(w.modeFlagValues().size(), columns, 5000);
+    QVERIFY(!w.modeFlagValues().contains(true));
+    // Bound afresh, the publication's bars replace the demonstration bars, one zone too.
+    TarnHistogramWidget fresh;
+    fresh.setNames(p);
+    fixture->bind(&fresh, &fresh, p);
+    QCOMPARE(barsOf(fresh.histogram(0)), bars);
 }
 
 void TestHistogram::secondSeriesGetsItsHistogram()

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace TarnPlotMath;
 
 class TestPlotMath : public QObject {
@@ -188,6 +190,15 @@ void TestPlotMath::centring_data()
     QTest::newRow("implausible ends ignored")
         << QVector<double>{1e6, 2, 4, -2e5} << true << true << 3.0 << 1 << 2;
     QTest::newRow("interior zero counted") << QVector<double>{0, 3, 0, 3, 0} << true << true << 2.0 << 1 << 3;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN and infinities not averaged")
+        << QVector<double>{0, 4, nan, 6, -inf, 8, 0} << true << true << 6.0 << 1 << 5;
+    QTest::newRow("non-finite ends, zeros counted")
+        << QVector<double>{nan, 4, 6, inf} << false << true << 5.0 << 0 << 3;
+    QTest::newRow("nothing finite") << QVector<double>{nan, inf, -inf} << false << false << 0.0 << 0 << 2;
+    const double top = std::numeric_limits<double>::max();
+    QTest::newRow("largest values") << QVector<double>{top, top, top} << false << true << top << 0 << 2;
 }
 
 void TestPlotMath::centring()

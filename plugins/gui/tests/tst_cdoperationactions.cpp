@@ -83,6 +83,8 @@ private slots:
     void zoneStatusTexts_data();
     void zoneStatusTexts();
     void zoneInLocalAndSheetBreak();
+    void controlBackWithOtherZones_data();
+    void controlBackWithOtherZones();
     void averageBeyondItsRangeIsShownClamped();
     void actualAlarmsShowOneRow();
     void alarmHistoryNewestFirst();
@@ -463,6 +465,45 @@ void TestCdOperationActions::zoneInLocalAndSheetBreak()
     fake->settle();
     QVERIFY(paper->isChecked());
     QCOMPARE(fake->requests().size(), 0);
+}
+
+void TestCdOperationActions::controlBackWithOtherZones_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::newRow("fewer zones") << 6;
+    QTest::newRow("more zones") << 14;
+}
+
+// The CD control loaded again with another number of zones and databoxes while the window is
+// shown: the bar charts and the zone tables take the new shape, with no zone of the old one.
+void TestCdOperationActions::controlBackWithOtherZones()
+{
+    QFETCH(int, zones);
+    const int databoxes = zones * 5;
+    auto reshape = [&](const QList<FakeEntry>& entries) {
+        for (const FakeEntry& e : entries) {
+            if (!e.name.endsWith(QLatin1String(".Array")) && !e.name.startsWith(QLatin1String(".Actuator.Zone")))
+                continue;
+            fake->withdraw(e.name);
+            fake->addEntry(e);
+        }
+        fake->settle();
+    };
+    reshape(tarl::test::cdControlFakeTable(zones, databoxes));
+    const QList<QPair<QString, int>> bars{{QStringLiteral("tarnHistogramScannerProfileArray"), databoxes},
+                                          {QStringLiteral("tarnHistogramCdControlErrorProfileArray"), databoxes},
+                                          {QStringLiteral("tarnHistogramActuatorSetpointArray_2"), zones},
+                                          {QStringLiteral("tarnHistogramActuatorPositionsArray"), zones}};
+    for (const auto& b : bars) {
+        auto* h = w->findChild<TarnHistogramWidget*>(b.first);
+        QVERIFY2(h, qPrintable(b.first));
+        QTRY_COMPARE_WITH_TIMEOUT(int(h->histogram(0)->dataSize()), b.second, 5000);
+        QCOMPARE(h->axisScaleDiv(QwtPlot::xBottom).upperBound(), b.second + 0.5);
+    }
+    for (const char* t : {"tarnTableZoneMode", "tarnTableZoneInLocal", "tarnTableZoneStatus"})
+        QTRY_COMPARE_WITH_TIMEOUT(qobject_cast<QTableWidget*>(find(QString::fromLatin1(t)))->rowCount(), zones, 5000);
+    QCOMPARE(fake->requests().size(), 0);
+    reshape(table);
 }
 
 void TestCdOperationActions::averageBeyondItsRangeIsShownClamped()

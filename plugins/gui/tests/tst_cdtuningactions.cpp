@@ -27,6 +27,9 @@
 
 #include <qwt_scale_widget.h>
 
+#include <cmath>
+#include <limits>
+
 using tarl::test::FakeEntry;
 using tarl::test::FakePublisher;
 using tarl::test::FakeRequest;
@@ -89,6 +92,7 @@ private slots:
     void highlightedRows_data();
     void highlightedRows();
     void bendingCurves();
+    void scannerProfileAxisCentresOnTheAverage_data();
     void scannerProfileAxisCentresOnTheAverage();
     void formColoursSurviveBinding();
     void refusedCorrelationModeShowsTheKeptMode();
@@ -549,8 +553,20 @@ void TestCdTuningActions::bendingCurves()
     QVERIFY(!geometry->isVisible());
 }
 
+void TestCdTuningActions::scannerProfileAxisCentresOnTheAverage_data()
+{
+    QTest::addColumn<QVariant>("damaged");
+    QTest::addColumn<double>("shift");
+    QTest::newRow("valid databoxes") << QVariant() << 0.0;
+    // A databox the QCS could not measure is no part of the average: the axis keeps its span.
+    QTest::newRow("NaN inside") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 1.0;
+    QTest::newRow("infinity inside") << QVariant(std::numeric_limits<double>::infinity()) << -1.0;
+}
+
 void TestCdTuningActions::scannerProfileAxisCentresOnTheAverage()
 {
+    QFETCH(QVariant, damaged);
+    QFETCH(double, shift);
     showPage(QStringLiteral("tabScanner"));
     auto* h = find<TarnHistogramWidget>(QStringLiteral("tarnHistogramScannerProfileArray"));
     QVERIFY(h);
@@ -561,18 +577,25 @@ void TestCdTuningActions::scannerProfileAxisCentresOnTheAverage()
             profile << 0.0;
         else if (i == 50)
             profile << 0.0;
+        else if (i == 30 && damaged.isValid())
+            profile << damaged;
         else
-            profile << (i % 2 ? 60.0 : 64.0) * 90.0 / 89.0;
+            profile << (i % 2 ? 60.0 : 64.0) * 90.0 / 89.0 + shift;
     }
     double sum = 0;
-    for (int i = 5; i < 95; ++i)
-        sum += profile.at(i).toDouble();
-    const double mean = sum / 90;
+    int n = 0;
+    for (int i = 5; i < 95; ++i) {
+        if (std::isfinite(profile.at(i).toDouble())) {
+            sum += profile.at(i).toDouble();
+            ++n;
+        }
+    }
+    const double mean = sum / n;
     fake->publishValues(QStringLiteral(".Scanner.Profile.Array"), profile);
     fake->settle();
     QTRY_COMPARE(h->axisScaleDiv(QwtPlot::yLeft).lowerBound(), mean - 5);
     QCOMPARE(h->axisScaleDiv(QwtPlot::yLeft).upperBound(), mean + 5);
-    QVERIFY(qAbs(mean - 62.0) < 0.1);
+    QVERIFY(qAbs(mean - 62.0) < 1.1);
     QCOMPARE(describe(fake->requests()), QStringList());
 }
 
