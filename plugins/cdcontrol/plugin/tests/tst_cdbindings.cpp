@@ -371,12 +371,21 @@ void TestCdBindings::timersFollowTheirSettings()
     write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0000005);
     sample(2);
     QVERIFY(!active);
+    // Below a millisecond: every millisecond, not at every turn of the event loop.
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0005);
+    sample(2);
+    QVERIFY(active);
+    QCOMPARE(interval, 1);
     write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
 
     write(QStringLiteral(".Actuator.SystemCycleTime"), 7.0);
     sample(3);
     QVERIFY(active);
     QCOMPARE(interval, 7000);
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0009);
+    sample(3);
+    QVERIFY(active);
+    QCOMPARE(interval, 1);
     write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
     sample(3);
     QVERIFY(!active);
