@@ -478,7 +478,7 @@ void CdControlInstance::UpdateInitializeSimulation(const TarnVArray& values, int
 // ---- Mapping.
 
 // A zone centre that is no number is not taken: the publication then shows the mapping the
-// control works with. The write-back comes round once more and changes nothing.
+// control works with. The write-back is the plug-in's own, which this binding does not see.
 void CdControlInstance::UpdateCdControlMapping(const TarnVArray& values, int index, const QVariant& userData)
 {
     Q_UNUSED(userData)
