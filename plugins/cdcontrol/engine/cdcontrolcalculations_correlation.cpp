@@ -288,14 +288,18 @@ void CdControlCalculations::calculateCorrelationCoefficients()
         engineTrace(method) << "saving correlation trends..";
 
     const int depth = CdControlCorrelationDepth;
+    // The trend may come from an earlier run over another profile (restored at start): a value
+    // that is no databox of this profile is no place to start the filter from.
+    const auto startingDatabox = [N](const DoubleArray& trend, double fallback) {
+        const double newest = trend.isEmpty() ? 0.0 : trend[0];
+        return newest > 1e-6 && newest <= N ? vmath::Round(newest, 0) : fallback;
+    };
     if (LowerDataboxFilter.filterDepth() <= 1) {
-        const double newest = CdControlCorrelationTrendLower.isEmpty() ? 0.0 : CdControlCorrelationTrendLower[0];
-        LowerDataboxReference = newest > 1e-6 ? vmath::Round(newest, 0) : L;
+        LowerDataboxReference = startingDatabox(CdControlCorrelationTrendLower, L);
         LowerDataboxFilter.fillFilter(LowerDataboxReference, depth);
     }
     if (UpperDataboxFilter.filterDepth() <= 1) {
-        const double newest = CdControlCorrelationTrendUpper.isEmpty() ? 0.0 : CdControlCorrelationTrendUpper[0];
-        UpperDataboxReference = newest > 1e-6 ? vmath::Round(newest, 0) : H;
+        UpperDataboxReference = startingDatabox(CdControlCorrelationTrendUpper, H);
         UpperDataboxFilter.fillFilter(UpperDataboxReference, depth);
     }
     if (best >= CdControlCorrelationLimit && std::abs(L - bestLow) <= CdControlCorrelationRange

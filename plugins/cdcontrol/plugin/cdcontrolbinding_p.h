@@ -209,14 +209,20 @@ inline void applyBool(const QVariant& value, bool& field)
     field = value.toBool();
 }
 
-// A timer set in seconds: started with that interval, stopped when it is 0 (a timer of 0 ms would
-// fire at every turn of the event loop).
+// The period of a timer set in seconds. A timer of 0 ms would fire at every turn of the event
+// loop, and a setting below a millisecond truncates to that: it runs every millisecond instead.
+inline int periodMs(double seconds)
+{
+    return qMax(1, int(seconds * 1000.0));
+}
+
+// A timer set in seconds: started with that interval, stopped when it is 0.
 inline void restartOrStop(QTimer* timer, double seconds)
 {
     if (!timer)
         return;
     if (seconds > 0.000001)
-        timer->start(int(seconds * 1000.0));
+        timer->start(periodMs(seconds));
     else
         timer->stop();
 }

@@ -1,6 +1,7 @@
 #include "cdcontrolinstance.h"
 
 #include "cdcontrol.h"
+#include "cdcontrolbinding_p.h"
 #include "cdcontrolpublication.h"
 #include "cdcontrolpublishing.h"
 #include "cdcontroltrace_p.h"
@@ -358,7 +359,7 @@ void CdControlInstance::StartTimers()
 {
     connect(ScannerProfileTimeoutTimer, &QTimer::timeout, this, &CdControlInstance::ScannerProfileTimeoutTriggered);
     if (ScannerProfileTimeout > 1e-6)
-        ScannerProfileTimeoutTimer->start(int(ScannerProfileTimeout * 1000.0));
+        ScannerProfileTimeoutTimer->start(binding::periodMs(ScannerProfileTimeout));
 
     connect(ScannerProfileDelayTimer, &QTimer::timeout, this, &CdControlInstance::ScannerProfileDelayTriggered);
     ScannerProfileDelayTimer->setSingleShot(true);
@@ -367,14 +368,14 @@ void CdControlInstance::StartTimers()
     connect(SimulationScannerCycleTimer, &QTimer::timeout, this,
             &CdControlInstance::SimulationScannerCycleTimerTriggered);
     if (SimulationScannerCycleTime > 1e-6) {
-        SimulationScannerCycleTimer->start(int(SimulationScannerCycleTime * 1000.0));
+        SimulationScannerCycleTimer->start(binding::periodMs(SimulationScannerCycleTime));
         primeSimulationGain();
         InitializeSimulation();
     }
 
     connect(ActuatorSystemCycleTimer, &QTimer::timeout, this, &CdControlInstance::ActuatorSystemCycleTimerTriggered);
     if (ActuatorSystemCycleTime > 1e-6)
-        ActuatorSystemCycleTimer->start(int(ActuatorSystemCycleTime * 1000.0));
+        ActuatorSystemCycleTimer->start(binding::periodMs(ActuatorSystemCycleTime));
 
     connect(MachineRemainingDelayTimer, &QTimer::timeout, this,
             &CdControlInstance::MachineRemainingDelayTimerTriggered);
@@ -389,7 +390,7 @@ void CdControlInstance::StartTimers()
     // Without a scanner profile time-out there is no watchdog (one of 0 ms would time out at
     // every turn of the event loop).
     if (ScannerProfileTimeout > 1e-6)
-        ScannerLinkHeartBeatTimer->start(int(ScannerProfileTimeout * 1000.0));
+        ScannerLinkHeartBeatTimer->start(binding::periodMs(ScannerProfileTimeout));
 }
 
 void CdControlInstance::Log(const QString& text)

@@ -438,7 +438,7 @@ void CdControlInstance::takeRawProfile(bool second, const TarnVArray& values, in
     }
     MachineSheetBreak = false;
     if (ScannerProfileTimeout > 1e-6)
-        ScannerProfileTimeoutTimer->start(int(ScannerProfileTimeout * 1000.0));
+        ScannerProfileTimeoutTimer->start(binding::periodMs(ScannerProfileTimeout));
     if (UpdateIfChanged(pub.MachineSheetBreak, false, ownSource()))
         Log(second ? tr("^^^ first valid scanner profile #2 array after sheet break ^^^")
                    : tr("^^^ first valid scanner profile array after sheet break ^^^"));

@@ -15,6 +15,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cdcontrol {
@@ -476,11 +477,19 @@ void CdControlInstance::UpdateInitializeSimulation(const TarnVArray& values, int
 
 // ---- Mapping.
 
+// A zone centre that is no number is not taken: the publication then shows the mapping the
+// control works with. The write-back is the plug-in's own, which this binding does not see.
 void CdControlInstance::UpdateCdControlMapping(const TarnVArray& values, int index, const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (index >= 0)
-        SetCdControlMapping(values, index);
+    if (index < 0)
+        return;
+    const auto notFinite = std::find_if(values.cbegin(), values.cend(), tarl::HoldsNonFinite);
+    if (notFinite != values.cend())
+        traceNotFinite(pub.CdControlMapping, *notFinite);
+    SetCdControlMapping(values, index);
+    if (Started)
+        UpdateChangesCdControlMapping(CdControlMapping, 0, 0);
 }
 
 void CdControlInstance::UpdateCdControlCalculateMapping(const TarnVArray& values, int index,

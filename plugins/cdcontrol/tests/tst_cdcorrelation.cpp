@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace cdcontrol;
 using tarl::algo::vmath;
@@ -76,6 +77,8 @@ private slots:
     void identifiedBeyondTheProfile_data();
     void identifiedBeyondTheProfile();
     void equalCoefficientsTakeTheFirstPair();
+    void restoredTrendOffTheProfile_data();
+    void restoredTrendOffTheProfile();
     void clearTrends();
     void correlationWeights();
     void remainingDelayExpiry();
@@ -320,6 +323,39 @@ void TestCdCorrelation::identifiedBeyondTheProfile()
     QCOMPARE(e.BumpTestDataboxHigh, bumpHigh);
     QCOMPARE(RecordingCalculations::toDoubles(e.publication("UpdateChangesBumpTestDataboxLow")).value(0, low), bumpLow);
     QCOMPARE(RecordingCalculations::toDoubles(e.publication("UpdateChangesBumpTestDataboxHigh")).value(0, high), bumpHigh);
+}
+
+void TestCdCorrelation::restoredTrendOffTheProfile_data()
+{
+    QTest::addColumn<double>("newest"); // the newest filtered databox the trend was left with
+
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+    QTest::newRow("beyond int") << 1e12;
+    QTest::newRow("beyond the profile") << double(Databoxes + 40);
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+}
+
+// The filters start again from the trend an earlier run left; a trend value that is no databox of
+// this profile is not taken, the bump-test databox is, and the bump test stays where the plant is.
+void TestCdCorrelation::restoredTrendOffTheProfile()
+{
+    QFETCH(double, newest);
+
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    e.CdControlCorrelationDepth = 4;
+    e.CdControlCorrelationRange = 10;
+    e.CdControlCorrelationEnable = true;
+    e.CdControlCorrelationTrendLower[0] = newest;
+    e.CdControlCorrelationTrendUpper[0] = newest;
+    e.CdControlSensorDeltaFiltered = measuredChange(e, 20.0, 180.0);
+    e.calculateCorrelationCoefficients();
+    QCOMPARE(e.CdControlCorrelationTrendLowerRaw[0], 20.0);
+    QCOMPARE(e.CdControlCorrelationTrendUpperRaw[0], 180.0);
+    QCOMPARE(e.LowerDataboxReference, 20.0);
+    QCOMPARE(e.UpperDataboxReference, 180.0);
+    QCOMPARE(e.BumpTestDataboxLow, 20.0);
+    QCOMPARE(e.BumpTestDataboxHigh, 180.0);
 }
 
 void TestCdCorrelation::equalCoefficientsTakeTheFirstPair()

@@ -115,6 +115,8 @@ private slots:
     void positionRangeCannotCollapse();
     void initializeSimulation();
     void settingLandsInActiveModelRow();
+    void writtenMappingShowsTheMappingInForce_data();
+    void writtenMappingShowsTheMappingInForce();
 };
 
 void TestCdBindings::initTestCase()
@@ -369,12 +371,21 @@ void TestCdBindings::timersFollowTheirSettings()
     write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0000005);
     sample(2);
     QVERIFY(!active);
+    // Below a millisecond: every millisecond, not at every turn of the event loop.
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0005);
+    sample(2);
+    QVERIFY(active);
+    QCOMPARE(interval, 1);
     write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
 
     write(QStringLiteral(".Actuator.SystemCycleTime"), 7.0);
     sample(3);
     QVERIFY(active);
     QCOMPARE(interval, 7000);
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0009);
+    sample(3);
+    QVERIFY(active);
+    QCOMPARE(interval, 1);
     write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
     sample(3);
     QVERIFY(!active);
@@ -479,6 +490,34 @@ void TestCdBindings::settingLandsInActiveModelRow()
     QCOMPARE(values(QStringLiteral(".Grade.MappingModel")).value(4).toDouble(), 4.0);
     write(QStringLiteral(".Machine.WebLength"), 55);
     QCOMPARE(values(QStringLiteral(".Grade.GeneralModel")).value(0).toDouble(), 55.0);
+}
+
+void TestCdBindings::writtenMappingShowsTheMappingInForce_data()
+{
+    QTest::addColumn<QVariant>("written");
+
+    QTest::newRow("NaN") << QVariant(None);
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("text") << QVariant(QStringLiteral("wide"));
+}
+
+// A zone centre that is no number is not taken; the publication goes back to the centre the
+// control works with, and a good value beside it in the same write is taken.
+void TestCdBindings::writtenMappingShowsTheMappingInForce()
+{
+    QFETCH(QVariant, written);
+
+    write(QStringLiteral(".CdControl.CalculateMapping"), true);
+    const double third = in()->CdControlMapping.at(3);
+    const double fourth = in()->CdControlMapping.at(4) + 0.25;
+    write(QStringLiteral(".CdControl.Mapping"), varray({written, fourth}), 3);
+
+    QCOMPARE(in()->CdControlMapping.at(3), third);
+    QCOMPARE(in()->CdControlMapping.at(4), fourth);
+    const TarnVArray shown = values(QStringLiteral(".CdControl.Mapping"));
+    QCOMPARE(shown.size(), in()->NbrZones);
+    QCOMPARE(shown.at(3).toDouble(), third);
+    QCOMPARE(shown.at(4).toDouble(), fourth);
 }
 
 QTEST_MAIN(TestCdBindings)
