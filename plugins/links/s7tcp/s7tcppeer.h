@@ -68,6 +68,9 @@ private slots:
     void CheckConnection(QAbstractSocket::SocketState socketState);
     void ConnectionError(QAbstractSocket::SocketError socketError);
     void ReadyReadSlot();
+    // A reply awaited for longer than the link time-out: the partner takes requests but does
+    // not answer them, so the connection is ended and made again.
+    void ReplyOverdue();
 
 private:
     void takeBytes(const QByteArray& bytes);
@@ -78,6 +81,7 @@ private:
     quint16 port = 0;
     bool connected = false;
     QTimer* checkTimer = nullptr;
+    QTimer* replyTimer = nullptr;
     QTcpSocket* socket = nullptr;
     S7ReplyStream replies;
     QHash<QString, qint64> repeatedLines;
