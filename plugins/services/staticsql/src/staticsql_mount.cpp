@@ -11,6 +11,7 @@
 #include "tarnsettings.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -99,12 +100,23 @@ void StaticSql::NewDatabase(QString dbName)
     // The file this instance holds already is mounted again as it stands.
     std::unique_ptr<DatabaseFileGuard> guard;
     const QString file = DatabaseFileGuard::FilePath(dbName);
+    bool readOnly = false;
     if (!mountGuard || file.isEmpty() || file != DatabaseFileGuard::FilePath(mountedBefore)) {
         guard = std::make_unique<DatabaseFileGuard>();
         QString problem;
         if (!guard->acquire(dbName, DatabaseFileGuard::Exclusive, &problem)) {
-            staticSqlWarning("tarl::StaticSql::NewDatabase") << "cannot mount" << dbName << ":" << problem;
-            return;
+            // No lock file can be made in a folder this process cannot write, and no journal
+            // either, so nothing could be written there anyway: the file is read, not refused.
+            readOnly = !file.isEmpty() && QFileInfo(file).isFile() && QFileInfo(file).isReadable() &&
+                       !QFileInfo(QFileInfo(file).absolutePath()).isWritable();
+            if (!readOnly) {
+                staticSqlWarning("tarl::StaticSql::NewDatabase") << "cannot mount" << dbName << ":" << problem;
+                return;
+            }
+            staticSqlWarning("tarl::StaticSql::NewDatabase")
+                << "mounting" << dbName << "read-only:" << problem
+                << "in a folder that cannot be written; changes are published but not kept";
+            guard.reset();
         }
     }
     if (database.isValid()) {
@@ -112,10 +124,12 @@ void StaticSql::NewDatabase(QString dbName)
         database = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection);
     }
-    if (guard)
+    if (guard || readOnly)
         mountGuard = std::move(guard);
     database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     database.setDatabaseName(dbName);
+    if (readOnly)
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     database.setHostName(QStringLiteral("localhost"));
     database.setUserName(QStringLiteral("root"));
     database.setPassword(QString());

@@ -8,8 +8,12 @@
 #include "tarnsettings.h"
 #include "testsupport.h"
 
+#include <QProcess>
 #include <QSettings>
 #include <QtTest>
+
+#include <functional>
+#include <unistd.h>
 
 using namespace tarl;
 using namespace tarl::test;
@@ -537,6 +541,46 @@ private slots:
         QVERIFY(h->waitForPublication("press.Value"));
         QVERIFY(h->requestUpdate("press.Value", TarnVArray{QVariant(4)}, 0));
         QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications"), QStringList{"4"}, 5000);
+    }
+
+    // A shipped file in a folder this process cannot write (no lock file, no journal there) is
+    // read and published; changes stay in the publications.
+    void aFileInAFolderThatCannotBeWrittenIsRead()
+    {
+        const QString folder = h->tempPath() + "/shipped";
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/mill.db";
+        fixture::makeDb(file, {{".Value", "", "v", "int", "3", "1", "1", 0, 1},
+                               {".Grid", "", "g", "double", "0.5", "2", "2", 0, 0}});
+        // Root writes through permissions; only the immutable flag holds it off.
+        const bool root = ::geteuid() == 0;
+        const auto lockFolder = [&](bool locked) {
+            if (root)
+                return QProcess::execute("chattr", {locked ? "+i" : "-i", folder}) == 0;
+            return QFile::setPermissions(folder, locked ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                              QFileDevice::ExeOwner);
+        };
+        if (!lockFolder(true) || QFileInfo(folder).isWritable()) {
+            lockFolder(false);
+            QSKIP("this file system lets the folder be written whatever its flags");
+        }
+        struct Unlock {
+            std::function<bool(bool)> f;
+            ~Unlock() { f(false); }
+        } unlock{lockFolder};
+
+        MessageCapture capture("tarn.staticsql");
+        mount("mill", file);
+        QVERIFY(h->waitForPublication("mill.Value"));
+        QCOMPARE(texts(valuesOf("mill.Value")), QStringList{"3"});
+        QCOMPARE(texts(valuesOf("mill.Grid")), (QStringList{"0.5", "0.5", "0.5", "0.5"}));
+        QCOMPARE(capture.matching(QRegularExpression("mounting .*mill.db read-only")).size(), 1);
+        QVERIFY(h->requestUpdate("mill.Value", TarnVArray{QVariant(4)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("mill.Value")), QStringList{"4"}, 5000);
+        QCOMPARE(fixture::select(file, "SELECT data FROM TarnPublications WHERE name = '.Value'"),
+                 QStringList{"3"});
+        QVERIFY(!QFile::exists(file + ".lock"));
     }
 
     void rememberedAndSetupClearing()
