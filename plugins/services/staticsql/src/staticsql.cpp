@@ -62,7 +62,9 @@ QString StaticSql::connectionName()
 
 QString StaticSql::ValueTableName(const QString& rowName)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    // Letters of any alphabet: the table's name is quoted in every statement, and rows are
+    // named in the operators' language.
+    static const QRegularExpression identifier(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_]*$"));
     QString table = rowName;
     table.remove(QLatin1Char('.'));
     return identifier.match(table).hasMatch() ? table : QString();

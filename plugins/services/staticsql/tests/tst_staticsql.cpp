@@ -468,6 +468,17 @@ private slots:
         QVERIFY(!published("mill.Huge"));
     }
 
+    // A kept array named in letters beyond ASCII keeps its values in a table of that name.
+    void arrayNamedInOtherLetters()
+    {
+        fixture::makeDb(db, {{".Höyry.Määrä", "", "", "int", "5", "2", "1", 0, 1}});
+        mount();
+        QVERIFY(h->waitForPublication("mill.Höyry.Määrä"));
+        QCOMPARE(texts(valuesOf("mill.Höyry.Määrä")), (QStringList{"5", "5"}));
+        QVERIFY(h->requestUpdate("mill.Höyry.Määrä", TarnVArray{QVariant(7)}, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM \"HöyryMäärä\""), QStringList{"1|5|7"}, 5000);
+    }
+
     void aliasLinkDoesNotCircle()
     {
         Publication* target = nullptr;
