@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
+
 namespace tarl {
 
 namespace {
@@ -24,6 +26,26 @@ namespace {
 const char TableName[] = "TarnPublications";
 const char CreateStatement[] = "CREATE TABLE %1 ( name TEXT, alias TEXT, desc TEXT, type TEXT, data TEXT, "
                                "datetime TEXT, cols TEXT, rows TEXT, global INTEGER, config INTEGER )";
+
+// The global mode a row's value asks for, bounded to -1 ... 2 as a number, before it is cut to
+// an int: Qt makes 3e9 and the infinities some other int, and NaN 0. False for NaN, which
+// asks for no mode at all.
+bool boundedGlobalMode(const QVariant& value, int& mode)
+{
+    if (HoldsReal(value)) {
+        const double d = value.toDouble();
+        if (std::isnan(d))
+            return false;
+        mode = d <= -1.0 ? -1 : d >= 2.0 ? 2 : qRound(d);
+        return true;
+    }
+    if (value.userType() == QMetaType::ULongLong) {
+        mode = int(qMin<qulonglong>(value.toULongLong(), 2));
+        return true;
+    }
+    mode = int(qBound<qlonglong>(-1, value.toLongLong(), 2));
+    return true;
+}
 
 int wholeOrZero(const QVariant& v)
 {
@@ -352,8 +374,10 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
 
     if (size == 1) {
         const QVariant value = Converted(r.config > 0 ? r.data : QVariant(0), type);
-        if (r.name == QLatin1String(".GlobalMode"))
-            globalMode = qBound(-1, value.toInt(), 2);
+        if (r.name == QLatin1String(".GlobalMode") && !boundedGlobalMode(value, globalMode))
+            staticSqlWarning("tarl::StaticSql::NewDatabase")
+                << r.name << "holds" << value.toString() << "- not a number; the global mode" << globalMode
+                << "is kept";
         publication->Update(value, 0, QVariant(sourceTag));
     }
     else {

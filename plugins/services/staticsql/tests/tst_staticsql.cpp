@@ -130,6 +130,31 @@ private slots:
         QCOMPARE(info("mill.Hneg").property.global, false);
     }
 
+    // A mode stored as a real is bounded as a number; NaN asks for no mode.
+    void globalModeOfAStoredReal_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("beyond int") << "3e9" << 2;
+        QTest::newRow("infinity") << "inf" << 2;
+        QTest::newRow("minus infinity") << "-inf" << -1;
+        QTest::newRow("a half") << "1.5" << 2;
+        QTest::newRow("not a number keeps the mode in force") << "nan" << 1;
+    }
+    void globalModeOfAStoredReal()
+    {
+        QFETCH(QString, data);
+        QFETCH(int, mode);
+        fixture::makeDb(db, {{".GlobalMode", "", "", "double", data, "1", "1", 0, 1},
+                             {".After", "", "", "int", "1", "1", "1", 0, 1}});
+        if (data == "nan")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("GlobalMode holds nan .* mode 1 is kept"));
+        StaticSql* s = mount();
+        QVERIFY(h->waitForPublication("mill.After"));
+        QCOMPARE(s->GlobalMode(), mode);
+        QCOMPARE(info("mill.After").property.global, mode >= 2);
+    }
+
     void keptArrays_data()
     {
         QTest::addColumn<QString>("table");
