@@ -161,10 +161,8 @@ void StaticSql::ConfigNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const Ta
     if (it == entriesById.constEnd())
         return;
     const StaticEntry entry = *it;
-    QString name = entry.publication->getName();
+    const QString name = entry.rowName;
     const UserDataProperty p = entry.publication->getDataProperty();
-    if (name.startsWith(prefix))
-        name.remove(0, prefix.size());
     const int cols = qMax(1, p.columns);
     const int rows = qMax(1, p.rows);
     const qint64 size = qint64(cols) * rows;

@@ -399,6 +399,7 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
     StaticEntry entry;
     entry.publication = publication;
     entry.config = r.config;
+    entry.rowName = r.name;
     if (r.config > 0)
         connect(publication, &Publication::NotifyUpdatePluginsSignal, this,
                 &StaticSql::ConfigNotifyUpdatePluginsSlot);

@@ -317,6 +317,23 @@ private slots:
             QCOMPARE(fixture::select(db, "SELECT c4 FROM Grid WHERE row = 3"), QStringList{"3"});
     }
 
+    // A change is kept under the row's name as stored, whether or not that name happens to
+    // begin with the instance name.
+    void writtenBackUnderTheStoredName()
+    {
+        fixture::makeDb(db, {{"millstone.Count", "", "", "int", "4", "1", "1", 0, 1},
+                             {"mill.Grid", "", "", "int", "0", "2", "1", 0, 1},
+                             {".Speed", "", "", "int", "1", "1", "1", 0, 1}});
+        mount();
+        QVERIFY(h->waitForPublication("mill.Grid"));
+        QVERIFY(h->requestUpdate("millstone.Count", TarnVArray{QVariant(9)}, 0));
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(5)}, 1));
+        QVERIFY(h->requestUpdate("mill.Speed", TarnVArray{QVariant(3)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT name, data FROM TarnPublications"),
+                                  (QStringList{"millstone.Count|9", "mill.Grid|0", ".Speed|3"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM millGrid"), QStringList{"1|0|5"}, 5000);
+    }
+
     void singleWriteBackKeepsTextVerbatim()
     {
         fixture::makeDb(db, {
