@@ -127,6 +127,7 @@ bool StaticSql::Unload()
         delete e.publication;
     }
     entriesById.clear();
+    valueTables.clear();
     if (dialog) {
         dialog->deleteLater();
         dialog = nullptr;

@@ -167,6 +167,9 @@ void StaticSql::NewDatabase(QString dbName)
     if (layout == Refused)
         return;
 
+    // Value tables are of this file.
+    valueTables.clear();
+
     // The rows are read whole before any of them is published: publishing rebuilds value
     // tables, which SQLite refuses while a read of the same file is open.
     QList<Row> rows;
@@ -364,6 +367,8 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
             << "row" << r.name << "skipped: its name gives no table name of letters, digits and underscores";
         return false;
     }
+    if (size > 1 && r.config > 0 && !valueTableFree(table, r.name))
+        return false;
     const bool global = r.global >= 0 && ((r.global > 0 && globalMode >= 1) || globalMode >= 2);
     const QString publicationName = publicationNameOf(r.name);
 
@@ -416,6 +421,27 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
         // Joining hands the alias publication's values over at once, through the entry.
         entry.alias->Subscribe(QVariant(QLatin1String(AliasTag)));
     }
+    return true;
+}
+
+bool StaticSql::valueTableFree(const QString& table, const QString& rowName)
+{
+    QString key = table;
+    for (QChar& c : key) {
+        if (c.unicode() < 128)
+            c = c.toLower();
+    }
+    // The file's own tables would be rebuilt or widened as the row's values.
+    const bool own = key == QLatin1String("tarnpublications") || key == QLatin1String("tarnpublicationsnew") ||
+                     key.startsWith(QLatin1String("sqlite_"));
+    const QString holder = valueTables.value(key);
+    if (own || (!holder.isNull() && holder != rowName)) {
+        staticSqlWarning("tarl::StaticSql::NewDatabase")
+            << "row" << rowName << "skipped: its values would be kept in the table" << table << "which holds"
+            << (own ? QStringLiteral("the file's own rows") : QStringLiteral("the values of row ") + holder);
+        return false;
+    }
+    valueTables.insert(key, rowName);
     return true;
 }
 

@@ -510,6 +510,28 @@ private slots:
         QVERIFY(!published("mill.Huge"));
     }
 
+    // An array whose value table would be the file's own table, or the table another array's
+    // values are kept in, is not published; the file stays as it was.
+    void valueTableOfAnotherIsNotTaken()
+    {
+        fixture::makeDb(db, {{".Tarn.Publications", "", "", "int", "4", "2", "3", 0, 1},
+                             {".A.B", "", "", "int", "1", "2", "1", 0, 1},
+                             {".a.b", "", "", "int", "2", "3", "1", 0, 1},
+                             {".A.B", "", "", "int", "3", "2", "1", 0, 1},
+                             {".Good", "", "", "int", "5", "1", "1", 0, 1}});
+        const QStringList before = fixture::select(db, "SELECT * FROM TarnPublications");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Tarn.Publications skipped: .* the file's own rows"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".a.b skipped: .* the values of row .A.B"));
+        mount();
+        QVERIFY(h->waitForPublication("mill.Good"));
+        QVERIFY(!published("mill.Tarn.Publications"));
+        QVERIFY(!published("mill.a.b"));
+        // The same row again is the same array.
+        QCOMPARE(texts(valuesOf("mill.A.B")), (QStringList{"1", "1"}));
+        QCOMPARE(fixture::select(db, "SELECT * FROM TarnPublications"), before);
+        QCOMPARE(fixture::select(db, "SELECT * FROM AB"), QStringList{"1|1|1"});
+    }
+
     // A kept array named in letters beyond ASCII keeps its values in a table of that name.
     void arrayNamedInOtherLetters()
     {
