@@ -507,20 +507,46 @@ void StaticSql::readValueTable(const QString& table, int cols, int rows, const Q
     QSqlQuery q(database);
     if (!q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)))
         return;
-    int i = 0;
-    while (i < rows && q.next()) {
-        const QSqlRecord record = q.record();
+    // A stored row goes to the publication row its key names: a table with a row taken out,
+    // or stored out of order, must not move the rows after it onto others. Records without a
+    // key (a table kept from a layout without one) fill the rows no key names, in turn.
+    QVector<bool> held(rows, false);
+    QList<QSqlRecord> unkeyed;
+    const auto take = [&](const QSqlRecord& record, int i) {
         for (int c = 1; c <= cols; ++c) {
             const QVariant cell = record.value(QStringLiteral("c%1").arg(c));
             values[i * cols + c - 1] = !cell.isValid() || cell.isNull() ? fill : Converted(cell, type);
         }
-        ++i;
+        held[i] = true;
+    };
+    while (q.next()) {
+        const QSqlRecord record = q.record();
+        const QVariant key = record.value(QStringLiteral("row"));
+        bool whole = false;
+        const qlonglong k = key.toLongLong(&whole);
+        if (key.isNull() || !whole) {
+            if (unkeyed.size() < rows)
+                unkeyed.append(record);
+        }
+        else if (k >= 1 && k <= rows && !held[int(k - 1)]) {
+            take(record, int(k - 1));
+        }
     }
     q.finish();
-    if (i >= rows)
+    int next = 0;
+    for (const QSqlRecord& record : qAsConst(unkeyed)) {
+        while (next < rows && held[next])
+            ++next;
+        if (next == rows)
+            break;
+        take(record, next);
+    }
+    if (!held.contains(false))
         return;
     database.transaction();
-    for (; i < rows; ++i) {
+    for (int i = 0; i < rows; ++i) {
+        if (held[i])
+            continue;
         QSqlQuery insert(database);
         insert.prepare(ValueRowInsert(table, cols, false));
         insert.addBindValue(i + 1);

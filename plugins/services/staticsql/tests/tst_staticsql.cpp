@@ -168,6 +168,14 @@ private slots:
             << QStringList{"INSERT INTO ArrA VALUES (1,'1','2')", "INSERT INTO ArrA VALUES (2,'3',NULL)",
                            "INSERT INTO ArrA VALUES (3,'5','6')", "INSERT INTO ArrA VALUES (4,'8','9')"}
             << QStringList{"1", "2", "3", "7", "5", "6"} << QStringList{"1|1|2", "2|3|", "3|5|6", "4|8|9"};
+        QTest::newRow("a row taken out")
+            << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"
+            << QStringList{"INSERT INTO ArrA VALUES (3,'5','6')", "INSERT INTO ArrA VALUES (1,'1','2')"}
+            << QStringList{"1", "2", "7", "7", "5", "6"} << QStringList{"1|1|2", "2|7|7", "3|5|6"};
+        QTest::newRow("values without a key")
+            << "CREATE TABLE ArrA ( c1 TEXT,c2 TEXT )"
+            << QStringList{"INSERT INTO ArrA VALUES ('1','2')", "INSERT INTO ArrA VALUES ('3','4')"}
+            << QStringList{"1", "2", "3", "4", "7", "7"} << QStringList{"1|2|", "3|4|", "7|7|3"};
         QTest::newRow("fewer rows appended")
             << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"
             << QStringList{"INSERT INTO ArrA VALUES (1,'1','2')"} << QStringList{"1", "2", "7", "7", "7", "7"}
