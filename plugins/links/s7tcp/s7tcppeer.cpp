@@ -39,6 +39,14 @@ S7TcpPeer::~S7TcpPeer()
     replyTimer->stop();
     connected = false;
     disconnect(socket, nullptr, this, nullptr);
+    // A request of the last turn (a WRITE taken just before an unload) is still in the
+    // socket's buffer; aborting would drop it unseen. The wait is bounded for a partner that
+    // has stopped reading.
+    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0) {
+        socket->flush();
+        if (socket->bytesToWrite() > 0)
+            socket->waitForBytesWritten(LastWriteWaitMs);
+    }
     socket->abort();
     delete socket;
     socket = nullptr;

@@ -60,6 +60,7 @@ private slots:
     void unansweredRequestEndsTheConnection();
     void shortEchoInLoopBack();
     void sendWhileDown();
+    void writeOfTheLastTurnGoesOut();
     void hangingConnect();
     void partnerChangedWhileConnected();
     void restartedPartner();
@@ -271,6 +272,22 @@ void TestS7TcpConnection::sendWhileDown()
     QCOMPARE(write.pendingReplies(), 1);
     QVERIFY(!write.writeRequest(item(QStringLiteral("DB1"), 0, QStringLiteral("W")), array({1}), 0));
     QCOMPARE(write.PeerName(), QStringLiteral("*** unknown peer ***"));
+}
+
+// A WRITE taken in the same turn as the link's end (an unload) reaches the partner before the
+// connection closes.
+void TestS7TcpConnection::writeOfTheLastTurnGoesOut()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    auto write = std::make_unique<S7TcpWrite>(LinkTimeoutMs);
+    write->SetPeer(QStringLiteral("127.0.0.1"), plc.writePort());
+    QVERIFY(waitConnected(*write));
+    QVERIFY(write->writeRequest(item(QStringLiteral("DB10"), 4, QStringLiteral("W")), array({258, 3}), 0));
+    write.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(plc.log().value(0),
+                              QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 01 02 00 03"), WaitMs);
+    QCOMPARE(plc.dataBlock(10).mid(8, 4).toHex(), QByteArray("01020003"));
 }
 
 // A connect that never completes is left to run: the timer looks again and again.
