@@ -26,6 +26,9 @@ S7TcpPeer::S7TcpPeer(int timeoutMs, QObject* parent) : QObject(parent), timeout(
     checkTimer = new QTimer(this);
     checkTimer->setSingleShot(true);
     connect(checkTimer, &QTimer::timeout, this, qOverload<>(&S7TcpPeer::CheckConnection));
+    replyTimer = new QTimer(this);
+    replyTimer->setSingleShot(true);
+    connect(replyTimer, &QTimer::timeout, this, &S7TcpPeer::ReplyOverdue);
 }
 
 S7TcpPeer::~S7TcpPeer()
@@ -33,8 +36,17 @@ S7TcpPeer::~S7TcpPeer()
     checkTimer->stop();
     delete checkTimer;
     checkTimer = nullptr;
+    replyTimer->stop();
     connected = false;
     disconnect(socket, nullptr, this, nullptr);
+    // A request of the last turn (a WRITE taken just before an unload) is still in the
+    // socket's buffer; aborting would drop it unseen. The wait is bounded for a partner that
+    // has stopped reading.
+    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0) {
+        socket->flush();
+        if (socket->bytesToWrite() > 0)
+            socket->waitForBytesWritten(LastWriteWaitMs);
+    }
     socket->abort();
     delete socket;
     socket = nullptr;
@@ -73,7 +85,10 @@ qint64 S7TcpPeer::Send(const QByteArray& bytes, int expectedLength)
     }
     if (!socket || !connected)
         return -1;
-    return socket->write(bytes);
+    const qint64 written = socket->write(bytes);
+    if (replies.pending() > 0 && !replyTimer->isActive())
+        replyTimer->start(timeout);
+    return written;
 }
 
 QString S7TcpPeer::PeerName() const
@@ -135,6 +150,7 @@ void S7TcpPeer::CheckConnection(QAbstractSocket::SocketState socketState)
         checkTimer->start(timeout);
         traceRepeated("S7TcpPeer::CheckConnection(lost)", QStringLiteral("disconnected from: ") + PeerName());
         replies.clear();
+        replyTimer->stop();
         if (connected) {
             connected = false;
             peerConnected(false);
@@ -196,6 +212,12 @@ void S7TcpPeer::takeBytes(const QByteArray& bytes)
 {
     QList<QByteArray> complete;
     const bool explained = replies.feed(bytes, complete);
+    // The socket's receive time-out does not act on a socket that never blocks: the link
+    // time-out is counted here instead, from the request or from the last byte of a reply.
+    if (replies.pending() > 0)
+        replyTimer->start(timeout);
+    else
+        replyTimer->stop();
     for (const QByteArray& reply : complete) {
         readCompleted(reply);
         emit ReadCompletedSignal(reply);
@@ -208,6 +230,15 @@ void S7TcpPeer::takeBytes(const QByteArray& bytes)
             << "bytes no request asked for, aborting connection to:" << PeerName();
         abortConnection();
     }
+}
+
+void S7TcpPeer::ReplyOverdue()
+{
+    if (!connected || replies.pending() == 0)
+        return;
+    S7TRACE("S7TcpPeer::ReplyOverdue")
+        << QStringLiteral("no reply within %1 ms, aborting connection to:").arg(timeout) << PeerName();
+    abortConnection();
 }
 
 void S7TcpPeer::abortConnection()

@@ -47,6 +47,8 @@ public:
     static constexpr qint64 RepeatLineIntervalMs = 60000;
     // Distinct repeated lines remembered at once (states, addresses, error texts).
     static constexpr int MaxRepeatedLines = 64;
+    // How long the destructor waits for the partner to take requests still buffered.
+    static constexpr int LastWriteWaitMs = 1000;
 
 signals:
     void PeerConnectedSignal(bool peerConnected);
@@ -68,6 +70,9 @@ private slots:
     void CheckConnection(QAbstractSocket::SocketState socketState);
     void ConnectionError(QAbstractSocket::SocketError socketError);
     void ReadyReadSlot();
+    // A reply awaited for longer than the link time-out: the partner takes requests but does
+    // not answer them, so the connection is ended and made again.
+    void ReplyOverdue();
 
 private:
     void takeBytes(const QByteArray& bytes);
@@ -78,6 +83,7 @@ private:
     quint16 port = 0;
     bool connected = false;
     QTimer* checkTimer = nullptr;
+    QTimer* replyTimer = nullptr;
     QTcpSocket* socket = nullptr;
     S7ReplyStream replies;
     QHash<QString, qint64> repeatedLines;

@@ -56,8 +56,11 @@ private slots:
     void telegramsOnTheWire();
     void badRepliesEndTheConnection_data();
     void badRepliesEndTheConnection();
+    void unansweredRequestEndsTheConnection_data();
+    void unansweredRequestEndsTheConnection();
     void shortEchoInLoopBack();
     void sendWhileDown();
+    void writeOfTheLastTurnGoesOut();
     void hangingConnect();
     void partnerChangedWhileConnected();
     void restartedPartner();
@@ -178,6 +181,64 @@ void TestS7TcpConnection::badRepliesEndTheConnection()
         QCOMPARE(fetch.pendingItemCount(), 0);
 }
 
+void TestS7TcpConnection::unansweredRequestEndsTheConnection_data()
+{
+    QTest::addColumn<bool>("fetchSide");
+    QTest::addColumn<int>("fault");
+
+    QTest::newRow("write never answered") << false << int(S7PlcSimulator::Silence);
+    QTest::newRow("fetch never answered") << true << int(S7PlcSimulator::Silence);
+    QTest::newRow("write answered in part") << false << int(S7PlcSimulator::ShortReply);
+    QTest::newRow("fetch answered in part") << true << int(S7PlcSimulator::ShortReply);
+}
+
+// A partner that takes requests but leaves a reply unfinished holds the link in a state that
+// only looks connected: the reply is given up after the link time-out, and the link is made
+// again, so that a partner that comes back to its senses is talked to afresh.
+void TestS7TcpConnection::unansweredRequestEndsTheConnection()
+{
+    QFETCH(bool, fetchSide);
+    QFETCH(int, fault);
+
+    S7PlcSimulator plc;
+    plc.fault = S7PlcSimulator::Fault(fault);
+    QVERIFY(plc.listen());
+    S7TcpWrite write(LinkTimeoutMs);
+    S7TcpFetch fetch(LinkTimeoutMs);
+    S7TcpPeer& peer = fetchSide ? static_cast<S7TcpPeer&>(fetch) : static_cast<S7TcpPeer&>(write);
+    if (fetchSide)
+        fetch.SetPeer(QStringLiteral("127.0.0.1"), plc.fetchPort());
+    else
+        write.SetPeer(QStringLiteral("127.0.0.1"), plc.writePort());
+    QVERIFY(waitConnected(peer));
+
+    // A quiet link with nothing asked stays up past the time-out.
+    QSignalSpy states(&peer, &S7TcpPeer::PeerConnectedSignal);
+    QVERIFY(!states.wait(2 * LinkTimeoutMs));
+
+    tarl::S7TcpItem* it = item(QStringLiteral("DB1"), 0, QStringLiteral("W"));
+    if (fetchSide)
+        QVERIFY(fetch.fetchRequest(it, array({1, 2}), 0));
+    else
+        QVERIFY(write.writeRequest(it, array({1, 2}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(states.size() >= 2, WaitMs);
+    QCOMPARE(states.at(0).at(0).toBool(), false);
+    QCOMPARE(states.at(1).at(0).toBool(), true);
+    QCOMPARE(peer.pendingReplies(), 0);
+    if (fetchSide)
+        QCOMPARE(fetch.pendingItemCount(), 0);
+
+    // Answered again: replies are paired from the first byte of the new link.
+    plc.fault = S7PlcSimulator::NoFault;
+    QSignalSpy replies(&peer, &S7TcpPeer::ReadCompletedSignal);
+    if (fetchSide)
+        QVERIFY(fetch.fetchRequest(it, array({1}), 0));
+    else
+        QVERIFY(write.writeRequest(it, array({1}), 0));
+    QVERIFY(replies.wait(WaitMs));
+    QVERIFY(peer.isConnected());
+}
+
 // In loop-back mode the partner echoes: data shorter than a header come back shorter than a
 // reply can be, which ends the connection.
 void TestS7TcpConnection::shortEchoInLoopBack()
@@ -211,6 +272,22 @@ void TestS7TcpConnection::sendWhileDown()
     QCOMPARE(write.pendingReplies(), 1);
     QVERIFY(!write.writeRequest(item(QStringLiteral("DB1"), 0, QStringLiteral("W")), array({1}), 0));
     QCOMPARE(write.PeerName(), QStringLiteral("*** unknown peer ***"));
+}
+
+// A WRITE taken in the same turn as the link's end (an unload) reaches the partner before the
+// connection closes.
+void TestS7TcpConnection::writeOfTheLastTurnGoesOut()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    auto write = std::make_unique<S7TcpWrite>(LinkTimeoutMs);
+    write->SetPeer(QStringLiteral("127.0.0.1"), plc.writePort());
+    QVERIFY(waitConnected(*write));
+    QVERIFY(write->writeRequest(item(QStringLiteral("DB10"), 4, QStringLiteral("W")), array({258, 3}), 0));
+    write.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(plc.log().value(0),
+                              QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 01 02 00 03"), WaitMs);
+    QCOMPARE(plc.dataBlock(10).mid(8, 4).toHex(), QByteArray("01020003"));
 }
 
 // A connect that never completes is left to run: the timer looks again and again.

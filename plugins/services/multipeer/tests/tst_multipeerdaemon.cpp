@@ -349,6 +349,22 @@ private slots:
             QCOMPARE(offered->attachedCount(), 0);
     }
 
+    // Unload sends no PublisherDown: it ends every link, and a client takes the end of its link
+    // for the end of every name it had from it.
+    void unloadEndsEveryLink()
+    {
+        DaemonFixture f;
+        auto c = f.connect();
+        QVERIFY(c);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") >= 0, 5000);
+        c->attach(handleIn(c->lines(), "pub.A"));
+        QVERIFY(c->waitForLine("Publish "));
+        f.harness.unload(f.peer->GetLocalPluginId());
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isConnected(), 10000);
+        auto late = f.connect();
+        QVERIFY(!late || !late->isConnected());
+    }
+
     void daemonOnAnotherPortNamesItInItsConnectionsPublication()
     {
         QTcpServer probe;

@@ -3,6 +3,8 @@
 // One published row of a mounted database: its publication, the subscription of its alias
 // link (none without an alias) and the row's config value.
 
+#include <QString>
+
 namespace tarl {
 
 class Publication;
@@ -12,6 +14,9 @@ struct StaticEntry {
     Publication* publication = nullptr;
     Subscription* alias = nullptr;
     int config = 0;
+    // The row's name as the file stores it: changes are written back under it. The publication's
+    // name does not give it back: "mill.X" may be stored as ".X" or as "mill.X".
+    QString rowName;
 };
 
 } // namespace tarl

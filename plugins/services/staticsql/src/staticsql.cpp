@@ -62,7 +62,9 @@ QString StaticSql::connectionName()
 
 QString StaticSql::ValueTableName(const QString& rowName)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    // Letters of any alphabet: the table's name is quoted in every statement, and rows are
+    // named in the operators' language.
+    static const QRegularExpression identifier(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_]*$"));
     QString table = rowName;
     table.remove(QLatin1Char('.'));
     return identifier.match(table).hasMatch() ? table : QString();
@@ -125,6 +127,7 @@ bool StaticSql::Unload()
         delete e.publication;
     }
     entriesById.clear();
+    valueTables.clear();
     if (dialog) {
         dialog->deleteLater();
         dialog = nullptr;
@@ -159,10 +162,8 @@ void StaticSql::ConfigNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const Ta
     if (it == entriesById.constEnd())
         return;
     const StaticEntry entry = *it;
-    QString name = entry.publication->getName();
+    const QString name = entry.rowName;
     const UserDataProperty p = entry.publication->getDataProperty();
-    if (name.startsWith(prefix))
-        name.remove(0, prefix.size());
     const int cols = qMax(1, p.columns);
     const int rows = qMax(1, p.rows);
     const qint64 size = qint64(cols) * rows;

@@ -15,6 +15,7 @@
 #include "plugininterface.h"
 #include "staticentry.h"
 
+#include <QHash>
 #include <QMap>
 #include <QRecursiveMutex>
 #include <QSqlDatabase>
@@ -79,6 +80,9 @@ private:
     void readValueTable(const QString& table, int cols, int rows, const QVariant& fill, QVariant::Type type,
                         TarnVArray& values);
     void withdraw(const QString& rowName);
+    // Whether the value table of an array row may be used by it: not one of the file's own
+    // tables, nor one that another row's values are kept in. Says why not.
+    bool valueTableFree(const QString& table, const QString& rowName);
     // The publication name of a stored row name, and the entry published under it (null when
     // none). The row is found through the plug-in's own directory of publications: keeping a
     // second map of names here would cost every row another node and name copy.
@@ -96,6 +100,9 @@ private:
     // Every published row, by its publication's entry identifier.
     QMap<TARNID, StaticEntry> entriesById;
     QMap<QString, StaticEntry> entriesByAlias;
+    // The value tables in use, by their name as SQLite compares it (ASCII letters in either case),
+    // with the row whose values each holds.
+    QHash<QString, QString> valueTables;
     QRecursiveMutex mutex;
     SQLSelectionDialog* dialog = nullptr;
 };

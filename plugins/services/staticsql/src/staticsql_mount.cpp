@@ -11,10 +11,13 @@
 #include "tarnsettings.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <cmath>
 
 namespace tarl {
 
@@ -23,6 +26,26 @@ namespace {
 const char TableName[] = "TarnPublications";
 const char CreateStatement[] = "CREATE TABLE %1 ( name TEXT, alias TEXT, desc TEXT, type TEXT, data TEXT, "
                                "datetime TEXT, cols TEXT, rows TEXT, global INTEGER, config INTEGER )";
+
+// The global mode a row's value asks for, bounded to -1 ... 2 as a number, before it is cut to
+// an int: Qt makes 3e9 and the infinities some other int, and NaN 0. False for NaN, which
+// asks for no mode at all.
+bool boundedGlobalMode(const QVariant& value, int& mode)
+{
+    if (HoldsReal(value)) {
+        const double d = value.toDouble();
+        if (std::isnan(d))
+            return false;
+        mode = d <= -1.0 ? -1 : d >= 2.0 ? 2 : qRound(d);
+        return true;
+    }
+    if (value.userType() == QMetaType::ULongLong) {
+        mode = int(qMin<qulonglong>(value.toULongLong(), 2));
+        return true;
+    }
+    mode = int(qBound<qlonglong>(-1, value.toLongLong(), 2));
+    return true;
+}
 
 int wholeOrZero(const QVariant& v)
 {
@@ -99,12 +122,23 @@ void StaticSql::NewDatabase(QString dbName)
     // The file this instance holds already is mounted again as it stands.
     std::unique_ptr<DatabaseFileGuard> guard;
     const QString file = DatabaseFileGuard::FilePath(dbName);
+    bool readOnly = false;
     if (!mountGuard || file.isEmpty() || file != DatabaseFileGuard::FilePath(mountedBefore)) {
         guard = std::make_unique<DatabaseFileGuard>();
         QString problem;
         if (!guard->acquire(dbName, DatabaseFileGuard::Exclusive, &problem)) {
-            staticSqlWarning("tarl::StaticSql::NewDatabase") << "cannot mount" << dbName << ":" << problem;
-            return;
+            // No lock file can be made in a folder this process cannot write, and no journal
+            // either, so nothing could be written there anyway: the file is read, not refused.
+            readOnly = !file.isEmpty() && QFileInfo(file).isFile() && QFileInfo(file).isReadable() &&
+                       !QFileInfo(QFileInfo(file).absolutePath()).isWritable();
+            if (!readOnly) {
+                staticSqlWarning("tarl::StaticSql::NewDatabase") << "cannot mount" << dbName << ":" << problem;
+                return;
+            }
+            staticSqlWarning("tarl::StaticSql::NewDatabase")
+                << "mounting" << dbName << "read-only:" << problem
+                << "in a folder that cannot be written; changes are published but not kept";
+            guard.reset();
         }
     }
     if (database.isValid()) {
@@ -112,10 +146,12 @@ void StaticSql::NewDatabase(QString dbName)
         database = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection);
     }
-    if (guard)
+    if (guard || readOnly)
         mountGuard = std::move(guard);
     database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     database.setDatabaseName(dbName);
+    if (readOnly)
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     database.setHostName(QStringLiteral("localhost"));
     database.setUserName(QStringLiteral("root"));
     database.setPassword(QString());
@@ -130,6 +166,9 @@ void StaticSql::NewDatabase(QString dbName)
     const Layout layout = tableLayout(dbName);
     if (layout == Refused)
         return;
+
+    // Value tables are of this file.
+    valueTables.clear();
 
     // The rows are read whole before any of them is published: publishing rebuilds value
     // tables, which SQLite refuses while a read of the same file is open.
@@ -328,6 +367,8 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
             << "row" << r.name << "skipped: its name gives no table name of letters, digits and underscores";
         return false;
     }
+    if (size > 1 && r.config > 0 && !valueTableFree(table, r.name))
+        return false;
     const bool global = r.global >= 0 && ((r.global > 0 && globalMode >= 1) || globalMode >= 2);
     const QString publicationName = publicationNameOf(r.name);
 
@@ -338,8 +379,10 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
 
     if (size == 1) {
         const QVariant value = Converted(r.config > 0 ? r.data : QVariant(0), type);
-        if (r.name == QLatin1String(".GlobalMode"))
-            globalMode = qBound(-1, value.toInt(), 2);
+        if (r.name == QLatin1String(".GlobalMode") && !boundedGlobalMode(value, globalMode))
+            staticSqlWarning("tarl::StaticSql::NewDatabase")
+                << r.name << "holds" << value.toString() << "- not a number; the global mode" << globalMode
+                << "is kept";
         publication->Update(value, 0, QVariant(sourceTag));
     }
     else {
@@ -361,6 +404,7 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
     StaticEntry entry;
     entry.publication = publication;
     entry.config = r.config;
+    entry.rowName = r.name;
     if (r.config > 0)
         connect(publication, &Publication::NotifyUpdatePluginsSignal, this,
                 &StaticSql::ConfigNotifyUpdatePluginsSlot);
@@ -377,6 +421,27 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
         // Joining hands the alias publication's values over at once, through the entry.
         entry.alias->Subscribe(QVariant(QLatin1String(AliasTag)));
     }
+    return true;
+}
+
+bool StaticSql::valueTableFree(const QString& table, const QString& rowName)
+{
+    QString key = table;
+    for (QChar& c : key) {
+        if (c.unicode() < 128)
+            c = c.toLower();
+    }
+    // The file's own tables would be rebuilt or widened as the row's values.
+    const bool own = key == QLatin1String("tarnpublications") || key == QLatin1String("tarnpublicationsnew") ||
+                     key.startsWith(QLatin1String("sqlite_"));
+    const QString holder = valueTables.value(key);
+    if (own || (!holder.isNull() && holder != rowName)) {
+        staticSqlWarning("tarl::StaticSql::NewDatabase")
+            << "row" << rowName << "skipped: its values would be kept in the table" << table << "which holds"
+            << (own ? QStringLiteral("the file's own rows") : QStringLiteral("the values of row ") + holder);
+        return false;
+    }
+    valueTables.insert(key, rowName);
     return true;
 }
 
@@ -442,20 +507,46 @@ void StaticSql::readValueTable(const QString& table, int cols, int rows, const Q
     QSqlQuery q(database);
     if (!q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)))
         return;
-    int i = 0;
-    while (i < rows && q.next()) {
-        const QSqlRecord record = q.record();
+    // A stored row goes to the publication row its key names: a table with a row taken out,
+    // or stored out of order, must not move the rows after it onto others. Records without a
+    // key (a table kept from a layout without one) fill the rows no key names, in turn.
+    QVector<bool> held(rows, false);
+    QList<QSqlRecord> unkeyed;
+    const auto take = [&](const QSqlRecord& record, int i) {
         for (int c = 1; c <= cols; ++c) {
             const QVariant cell = record.value(QStringLiteral("c%1").arg(c));
             values[i * cols + c - 1] = !cell.isValid() || cell.isNull() ? fill : Converted(cell, type);
         }
-        ++i;
+        held[i] = true;
+    };
+    while (q.next()) {
+        const QSqlRecord record = q.record();
+        const QVariant key = record.value(QStringLiteral("row"));
+        bool whole = false;
+        const qlonglong k = key.toLongLong(&whole);
+        if (key.isNull() || !whole) {
+            if (unkeyed.size() < rows)
+                unkeyed.append(record);
+        }
+        else if (k >= 1 && k <= rows && !held[int(k - 1)]) {
+            take(record, int(k - 1));
+        }
     }
     q.finish();
-    if (i >= rows)
+    int next = 0;
+    for (const QSqlRecord& record : qAsConst(unkeyed)) {
+        while (next < rows && held[next])
+            ++next;
+        if (next == rows)
+            break;
+        take(record, next);
+    }
+    if (!held.contains(false))
         return;
     database.transaction();
-    for (; i < rows; ++i) {
+    for (int i = 0; i < rows; ++i) {
+        if (held[i])
+            continue;
         QSqlQuery insert(database);
         insert.prepare(ValueRowInsert(table, cols, false));
         insert.addBindValue(i + 1);

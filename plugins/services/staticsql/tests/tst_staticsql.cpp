@@ -8,8 +8,12 @@
 #include "tarnsettings.h"
 #include "testsupport.h"
 
+#include <QProcess>
 #include <QSettings>
 #include <QtTest>
+
+#include <functional>
+#include <unistd.h>
 
 using namespace tarl;
 using namespace tarl::test;
@@ -126,6 +130,31 @@ private slots:
         QCOMPARE(info("mill.Hneg").property.global, false);
     }
 
+    // A mode stored as a real is bounded as a number; NaN asks for no mode.
+    void globalModeOfAStoredReal_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("beyond int") << "3e9" << 2;
+        QTest::newRow("infinity") << "inf" << 2;
+        QTest::newRow("minus infinity") << "-inf" << -1;
+        QTest::newRow("a half") << "1.5" << 2;
+        QTest::newRow("not a number keeps the mode in force") << "nan" << 1;
+    }
+    void globalModeOfAStoredReal()
+    {
+        QFETCH(QString, data);
+        QFETCH(int, mode);
+        fixture::makeDb(db, {{".GlobalMode", "", "", "double", data, "1", "1", 0, 1},
+                             {".After", "", "", "int", "1", "1", "1", 0, 1}});
+        if (data == "nan")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("GlobalMode holds nan .* mode 1 is kept"));
+        StaticSql* s = mount();
+        QVERIFY(h->waitForPublication("mill.After"));
+        QCOMPARE(s->GlobalMode(), mode);
+        QCOMPARE(info("mill.After").property.global, mode >= 2);
+    }
+
     void keptArrays_data()
     {
         QTest::addColumn<QString>("table");
@@ -139,6 +168,14 @@ private slots:
             << QStringList{"INSERT INTO ArrA VALUES (1,'1','2')", "INSERT INTO ArrA VALUES (2,'3',NULL)",
                            "INSERT INTO ArrA VALUES (3,'5','6')", "INSERT INTO ArrA VALUES (4,'8','9')"}
             << QStringList{"1", "2", "3", "7", "5", "6"} << QStringList{"1|1|2", "2|3|", "3|5|6", "4|8|9"};
+        QTest::newRow("a row taken out")
+            << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"
+            << QStringList{"INSERT INTO ArrA VALUES (3,'5','6')", "INSERT INTO ArrA VALUES (1,'1','2')"}
+            << QStringList{"1", "2", "7", "7", "5", "6"} << QStringList{"1|1|2", "2|7|7", "3|5|6"};
+        QTest::newRow("values without a key")
+            << "CREATE TABLE ArrA ( c1 TEXT,c2 TEXT )"
+            << QStringList{"INSERT INTO ArrA VALUES ('1','2')", "INSERT INTO ArrA VALUES ('3','4')"}
+            << QStringList{"1", "2", "3", "4", "7", "7"} << QStringList{"1|2|", "3|4|", "7|7|3"};
         QTest::newRow("fewer rows appended")
             << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"
             << QStringList{"INSERT INTO ArrA VALUES (1,'1','2')"} << QStringList{"1", "2", "7", "7", "7", "7"}
@@ -286,6 +323,23 @@ private slots:
                      QStringList{"12"});
         else
             QCOMPARE(fixture::select(db, "SELECT c4 FROM Grid WHERE row = 3"), QStringList{"3"});
+    }
+
+    // A change is kept under the row's name as stored, whether or not that name happens to
+    // begin with the instance name.
+    void writtenBackUnderTheStoredName()
+    {
+        fixture::makeDb(db, {{"millstone.Count", "", "", "int", "4", "1", "1", 0, 1},
+                             {"mill.Grid", "", "", "int", "0", "2", "1", 0, 1},
+                             {".Speed", "", "", "int", "1", "1", "1", 0, 1}});
+        mount();
+        QVERIFY(h->waitForPublication("mill.Grid"));
+        QVERIFY(h->requestUpdate("millstone.Count", TarnVArray{QVariant(9)}, 0));
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(5)}, 1));
+        QVERIFY(h->requestUpdate("mill.Speed", TarnVArray{QVariant(3)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT name, data FROM TarnPublications"),
+                                  (QStringList{"millstone.Count|9", "mill.Grid|0", ".Speed|3"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM millGrid"), QStringList{"1|0|5"}, 5000);
     }
 
     void singleWriteBackKeepsTextVerbatim()
@@ -464,6 +518,39 @@ private slots:
         QVERIFY(!published("mill.Huge"));
     }
 
+    // An array whose value table would be the file's own table, or the table another array's
+    // values are kept in, is not published; the file stays as it was.
+    void valueTableOfAnotherIsNotTaken()
+    {
+        fixture::makeDb(db, {{".Tarn.Publications", "", "", "int", "4", "2", "3", 0, 1},
+                             {".A.B", "", "", "int", "1", "2", "1", 0, 1},
+                             {".a.b", "", "", "int", "2", "3", "1", 0, 1},
+                             {".A.B", "", "", "int", "3", "2", "1", 0, 1},
+                             {".Good", "", "", "int", "5", "1", "1", 0, 1}});
+        const QStringList before = fixture::select(db, "SELECT * FROM TarnPublications");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Tarn.Publications skipped: .* the file's own rows"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".a.b skipped: .* the values of row .A.B"));
+        mount();
+        QVERIFY(h->waitForPublication("mill.Good"));
+        QVERIFY(!published("mill.Tarn.Publications"));
+        QVERIFY(!published("mill.a.b"));
+        // The same row again is the same array.
+        QCOMPARE(texts(valuesOf("mill.A.B")), (QStringList{"1", "1"}));
+        QCOMPARE(fixture::select(db, "SELECT * FROM TarnPublications"), before);
+        QCOMPARE(fixture::select(db, "SELECT * FROM AB"), QStringList{"1|1|1"});
+    }
+
+    // A kept array named in letters beyond ASCII keeps its values in a table of that name.
+    void arrayNamedInOtherLetters()
+    {
+        fixture::makeDb(db, {{".Höyry.Määrä", "", "", "int", "5", "2", "1", 0, 1}});
+        mount();
+        QVERIFY(h->waitForPublication("mill.Höyry.Määrä"));
+        QCOMPARE(texts(valuesOf("mill.Höyry.Määrä")), (QStringList{"5", "5"}));
+        QVERIFY(h->requestUpdate("mill.Höyry.Määrä", TarnVArray{QVariant(7)}, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM \"HöyryMäärä\""), QStringList{"1|5|7"}, 5000);
+    }
+
     void aliasLinkDoesNotCircle()
     {
         Publication* target = nullptr;
@@ -537,6 +624,46 @@ private slots:
         QVERIFY(h->waitForPublication("press.Value"));
         QVERIFY(h->requestUpdate("press.Value", TarnVArray{QVariant(4)}, 0));
         QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications"), QStringList{"4"}, 5000);
+    }
+
+    // A shipped file in a folder this process cannot write (no lock file, no journal there) is
+    // read and published; changes stay in the publications.
+    void aFileInAFolderThatCannotBeWrittenIsRead()
+    {
+        const QString folder = h->tempPath() + "/shipped";
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/mill.db";
+        fixture::makeDb(file, {{".Value", "", "v", "int", "3", "1", "1", 0, 1},
+                               {".Grid", "", "g", "double", "0.5", "2", "2", 0, 0}});
+        // Root writes through permissions; only the immutable flag holds it off.
+        const bool root = ::geteuid() == 0;
+        const auto lockFolder = [&](bool locked) {
+            if (root)
+                return QProcess::execute("chattr", {locked ? "+i" : "-i", folder}) == 0;
+            return QFile::setPermissions(folder, locked ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                              QFileDevice::ExeOwner);
+        };
+        if (!lockFolder(true) || QFileInfo(folder).isWritable()) {
+            lockFolder(false);
+            QSKIP("this file system lets the folder be written whatever its flags");
+        }
+        struct Unlock {
+            std::function<bool(bool)> f;
+            ~Unlock() { f(false); }
+        } unlock{lockFolder};
+
+        MessageCapture capture("tarn.staticsql");
+        mount("mill", file);
+        QVERIFY(h->waitForPublication("mill.Value"));
+        QCOMPARE(texts(valuesOf("mill.Value")), QStringList{"3"});
+        QCOMPARE(texts(valuesOf("mill.Grid")), (QStringList{"0.5", "0.5", "0.5", "0.5"}));
+        QCOMPARE(capture.matching(QRegularExpression("mounting .*mill.db read-only")).size(), 1);
+        QVERIFY(h->requestUpdate("mill.Value", TarnVArray{QVariant(4)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("mill.Value")), QStringList{"4"}, 5000);
+        QCOMPARE(fixture::select(file, "SELECT data FROM TarnPublications WHERE name = '.Value'"),
+                 QStringList{"3"});
+        QVERIFY(!QFile::exists(file + ".lock"));
     }
 
     void rememberedAndSetupClearing()
