@@ -302,8 +302,40 @@ void N2Socket::deliver(DataConnection& item, const TarnVArray& values)
                    .arg(p->getCount());
         return;
     }
+    // The publication keeps the shape and element type it was published with, which its readers
+    // rely on: a server that later holds more elements, or another element type, does not change
+    // it. Values of another type are taken only where they are the same numbers in its type.
+    const UserDataProperty property = p->getDataProperty();
+    const int published = qMax(0, property.columns) * qMax(0, property.rows);
+    const QString name = p->getName();
+    const QString what = QStringLiteral("data ") + name;
+    if (v.size() > published) {
+        if (refusals.refuse(what + QStringLiteral(" shape")))
+            n2Warning("tarl::N2Socket::codex") << QStringLiteral("%1: %2 element(s) beyond the %3 published not taken")
+                                                      .arg(name)
+                                                      .arg(v.size() - published)
+                                                      .arg(published);
+        v.resize(published);
+    }
+    else {
+        refusals.accepted(what + QStringLiteral(" shape"));
+    }
+    for (QVariant& value : v) {
+        if (!ConvertWithoutLoss(value, property.type)) {
+            if (refusals.refuse(what + QStringLiteral(" data type")))
+                n2Warning("tarl::N2Socket::codex")
+                    << QStringLiteral("%1: data of element type %2 refused, %3 is no value of the publication's type %4")
+                           .arg(name)
+                           .arg(int(item.header.type))
+                           .arg(value.toString(), QString::fromLatin1(QVariant::typeToName(property.type)));
+            return;
+        }
+    }
+    refusals.accepted(what + QStringLiteral(" data type"));
+    if (v.isEmpty())
+        return;
     n2Trace("tarl::N2Socket::codex") << QStringLiteral("updating %1 from index %2 with count %3 to Tarn..")
-                                            .arg(p->getName())
+                                            .arg(name)
                                             .arg(0)
                                             .arg(v.size());
     p->Update(v, 0, QVariant(QString::fromLatin1(Publisher)));
@@ -402,7 +434,9 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
             n2Warning("tarl::N2Socket::acceptWrite") << name << "not written:" << why;
         return false;
     };
-    const int held = item.publication->getCount();
+    // What the publication was published with and what the server's item holds now.
+    const UserDataProperty property = item.publication->getDataProperty();
+    const int held = qMin(qMax(0, property.columns) * qMax(0, property.rows), qMax(0, item.header.nbr));
     if (index < 0 || qint64(index) + values.size() > held)
         return refuse(QStringLiteral(" range"),
                       QStringLiteral("%1 value(s) at index %2 are beyond the %3 elements of the item")
@@ -412,9 +446,13 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
     const bool integers = net2::takesIntegers(item.header.type);
     if (integers && !AllFiniteValues(values))
         return refuse(QString(), QStringLiteral("a value is not a finite number"));
+    // Of the item's type for the server, and of the publication's for its readers; the two differ
+    // once the server has changed the item's type.
     TarnVArray typed = values;
     for (QVariant& v : typed) {
-        if (!ConvertWithoutLoss(v, integers ? QMetaType::Int : QMetaType::Double))
+        QVariant wire = v;
+        if (!ConvertWithoutLoss(wire, integers ? QMetaType::Int : QMetaType::Double) ||
+            !ConvertWithoutLoss(v, property.type))
             return refuse(QStringLiteral(" type"),
                           QStringLiteral("%1 is no value of the item's type %2").arg(v.toString()).arg(int(item.header.type)));
     }
