@@ -317,6 +317,17 @@ void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int ind
         return;
     }
     refusals.accepted(where);
+    const QString length = QStringLiteral("length ") + item->tarnName();
+    const int bytes = item->fetchMode ? s7telegram::fetchBytes(values.size(), item->s7Types)
+                                      : s7telegram::writeData(values, item->s7Types).size();
+    if (s7telegram::wordsFor(bytes) > s7telegram::MaxWords) {
+        if (refusals.refuse(length))
+            s7Warning("tarl::S7TcpLink::itemTriggered")
+                << linkPrefix << item->tarnName() << "not sent:" << s7telegram::wordsFor(bytes)
+                << "words are more than a telegram counts";
+        return;
+    }
+    refusals.accepted(length);
     if (!item->fetchMode) {
         // An integer field would get whatever NaN converts to; real fields carry it as data.
         const QString what = QStringLiteral("item ") + item->tarnName();

@@ -326,6 +326,22 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QTRY_VERIFY_WITH_TIMEOUT(
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A FF FF 00 01 FF 02 00 08")), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 2);
+
+    // More words than the length field counts: the PLC would read the rest as further telegrams.
+    const TarnVArray longRow = row({"DB10", "0", "L", "40000", ".Long", "int", "pub", "", "", ""});
+    table.append(longRow.constData(), longRow.size());
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(5), 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Long")));
+    TarnVArray many;
+    for (int i = 0; i < 40000; ++i)
+        many << QVariant(i);
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Long"), many, 0));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Long"), one(7), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 00 00 02 FF 02 00 00 00 07")), WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 3);
 }
 
 void TestS7TcpLink::statusMirrorsTheConnections()
