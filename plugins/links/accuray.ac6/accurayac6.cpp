@@ -167,6 +167,8 @@ void AccurayAc6::slot_timeout()
     if (text != address) {
         if (tcp->state() != QAbstractSocket::UnconnectedState)
             tcp->abort();
+        if (ac6)
+            ac6->reset();
         reconnect = true;
         address = text;
         // Said once for each new address, not at every attempt.
@@ -193,11 +195,16 @@ void AccurayAc6::slot_timeout()
 void AccurayAc6::slot_connected()
 {
     reconnect = false;
+    if (ac6)
+        ac6->reset();
 }
 
 void AccurayAc6::slot_disconnected()
 {
     reconnect = true;
+    // A message cut by the line's end is not finished by the next line, nor answered on it.
+    if (ac6)
+        ac6->reset();
 }
 
 void AccurayAc6::slot_message_received(QByteArray ac6message)
