@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -364,8 +365,10 @@ void N2Socket::slot_timeout()
 
 void N2Socket::setUserTimeout()
 {
-    const unsigned int ms =
-        unsigned(qMax(0, pollSeconds()) * UserTimeoutMsPerPollSecond);
+    // A poll time of more than 12 days would not fit the option (the kernel takes an int): the
+    // longest is set instead.
+    const unsigned int ms = unsigned(qMin<qint64>(qint64(qMax(0, pollSeconds())) * UserTimeoutMsPerPollSecond,
+                                                  std::numeric_limits<int>::max()));
     const int fd = int(tcp->socketDescriptor());
     if (::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, sizeof ms) != 0)
         n2Trace("tarl::N2Socket::slot_connected") << "error setting socket options for TCP user timeout:"

@@ -409,17 +409,19 @@ void TestN2Socket::noWriteToInvalidItem()
 void TestN2Socket::userTimeout_data()
 {
     QTest::addColumn<QVariant>("pollTime");
-    QTest::addColumn<int>("ms");
-    QTest::newRow("poll time 5") << QVariant(5) << 10000;
-    QTest::newRow("poll time 2") << QVariant(2) << 4000;
+    QTest::addColumn<uint>("ms");
+    QTest::newRow("poll time 5") << QVariant(5) << 10000u;
+    QTest::newRow("poll time 2") << QVariant(2) << 4000u;
     // Refused: the poll time in force (the default 5 s) stays.
-    QTest::newRow("poll time NaN") << QVariant(qQNaN()) << 10000;
+    QTest::newRow("poll time NaN") << QVariant(qQNaN()) << 10000u;
+    // Beyond what the option holds: the longest, not the low bits of the product.
+    QTest::newRow("poll time of 25 days") << QVariant(2147484) << 2147483647u;
 }
 
 void TestN2Socket::userTimeout()
 {
     QFETCH(QVariant, pollTime);
-    QFETCH(int, ms);
+    QFETCH(uint, ms);
     load(TarnVArray(), pollTime);
     QTRY_VERIFY_WITH_TIMEOUT(sim->log.contains(QStringLiteral("hello 3")), 5000);
     unsigned int set = 0;
@@ -430,7 +432,7 @@ void TestN2Socket::userTimeout()
             ::getsockopt(int(plugin->socket()->socketDescriptor()), IPPROTO_TCP, TCP_USER_TIMEOUT, &set, &len);
     });
     QCOMPARE(rc, 0);
-    QCOMPARE(int(set), ms);
+    QCOMPARE(set, ms);
 }
 
 void TestN2Socket::portChange()
