@@ -32,6 +32,8 @@ namespace {
 constexpr int CaptureRows = 26;
 constexpr int CaptureColumns = 3;
 constexpr int TimerPeriodMs = 1000;
+// How long an unload waits for writes still in the socket's buffer.
+constexpr int UnloadFlushMs = 1000;
 constexpr int DefaultPort = 24;
 // The TCP user time-out is this many milliseconds per second of poll time: two poll periods.
 constexpr int UserTimeoutMsPerPollSecond = 2000;
@@ -203,6 +205,8 @@ bool N2Socket::Unload()
     if (tcp) {
         // No slot may run on a half-dismantled plug-in.
         tcp->disconnect(this);
+        // A write taken in this same turn is still in the socket's buffer.
+        SendWrittenBytes(tcp, UnloadFlushMs);
         tcp->abort();
         delete tcp;
         tcp = nullptr;

@@ -1,6 +1,7 @@
 #include "s7tcppeer.h"
 
 #include "s7trace_p.h"
+#include "tcpport.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -14,6 +15,11 @@
 #include <sys/time.h>
 
 Q_LOGGING_CATEGORY(lcS7Tcp, "tarn.s7tcp")
+
+namespace {
+// How long the end of a connection waits for telegrams still in the socket's buffer.
+constexpr int UnloadFlushMs = 1000;
+} // namespace
 
 S7TcpPeer::S7TcpPeer(int timeoutMs, QObject* parent) : QObject(parent), timeout(timeoutMs)
 {
@@ -35,6 +41,9 @@ S7TcpPeer::~S7TcpPeer()
     checkTimer = nullptr;
     connected = false;
     disconnect(socket, nullptr, this, nullptr);
+    // A telegram written in this same turn (an item changed just before the unload) is still in
+    // the socket's buffer.
+    tarl::SendWrittenBytes(socket, UnloadFlushMs);
     socket->abort();
     delete socket;
     socket = nullptr;

@@ -71,6 +71,7 @@ private slots:
     void serverChangesTheItemAfterTheFirstData_data();
     void serverChangesTheItemAfterTheFirstData();
     void writeQueuedAcrossReconnect();
+    void writeJustBeforeUnloadIsSent();
     void noWriteToInvalidItem();
     void userTimeout_data();
     void userTimeout();
@@ -364,6 +365,31 @@ void TestN2Socket::serverChangesTheItemAfterTheFirstData()
     QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 5000);
     QCOMPARE(values(name).at(published.size() - 1).userType(), published.at(0).userType());
     QCOMPARE(values(name).size(), published.size());
+}
+
+// A write handed to the socket in the same turn as the unload reaches the server: the socket
+// would otherwise be closed with the write still in its buffer.
+void TestN2Socket::writeJustBeforeUnloadIsSent()
+{
+    // No poll after the first cycle: the link stays ready for the write.
+    load(capture({12001, 0, 500}), 100000);
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")).size(), 5, 5000);
+    PLUGINID pid = 0;
+    TARNID tid = 0;
+    UserDataProperty property;
+    QVERIFY(plugin->getPublicationInfo(QStringLiteral("N2.N2Sock.12001.0"), pid, tid, property));
+    runIn(plugin, [&] {
+        Publication* p = plugin->getAndLockPublication(tid);
+        QVERIFY(p);
+        p->unlock();
+        TarnVArray v{77};
+        QCOMPARE(p->RequestUpdate(v, 3, QVariant(QStringLiteral("window"))), 1);
+        plugin->Unload();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 5000);
+    QCOMPARE(sim->writes.at(0).index, 3);
+    QCOMPARE(sim->writes.at(0).values, (QVector<QVariant>{77}));
 }
 
 void TestN2Socket::writeQueuedAcrossReconnect()

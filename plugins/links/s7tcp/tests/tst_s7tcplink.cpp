@@ -8,6 +8,7 @@
 #include "s7testutil.h"
 
 #include "messagecapture.h"
+#include "publication.h"
 
 using namespace s7test;
 using s7sim::S7PlcSimulator;
@@ -71,6 +72,7 @@ private slots:
     void nonFiniteSettingsRefused();
     void linksKeepTheirOwnSettings();
     void itemsWriteAndFetch();
+    void writeJustBeforeUnloadIsSent();
     void statusMirrorsTheConnections();
     void loopBackDemonstration();
     void updateWhileDownIsDropped();
@@ -342,6 +344,35 @@ void TestS7TcpLink::itemsWriteAndFetch()
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 00 00 02 FF 02 00 00 00 07")), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 3);
+}
+
+// A WRITE handed to the connection in the same turn as the unload reaches the PLC: the
+// connection would otherwise be closed with the telegram still in its buffer.
+void TestS7TcpLink::writeJustBeforeUnloadIsSent()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB10", "4", "W", "2", ".Out", "int", "pub", "", "", ""}), 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Out")));
+    tarl::PLUGINID pid = 0;
+    tarl::TARNID tid = 0;
+    tarl::UserDataProperty property;
+    QVERIFY(plugin->getPublicationInfo(QStringLiteral("s7.S7TCP.Items.Out"), pid, tid, property));
+    tarl::test::runIn(plugin, [&] {
+        tarl::Publication* p = plugin->getAndLockPublication(tid);
+        QVERIFY(p);
+        p->unlock();
+        TarnVArray values{258, 3};
+        QCOMPARE(p->RequestUpdate(values, 0, QVariant(QStringLiteral("window"))), 2);
+        plugin->Unload();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 01 02 00 03")), WaitMs);
 }
 
 void TestS7TcpLink::statusMirrorsTheConnections()
