@@ -19,6 +19,8 @@ const char DefaultHost[] = "127.0.0.1";
 // Repeated lines (an unknown code in every message, a converter that is not there) are
 // written at most this often.
 constexpr int WarningGapMs = 1000;
+// How long an unload waits for answers still in the socket's buffer.
+constexpr int UnloadFlushMs = 1000;
 constexpr quint8 TypeProfile = 0x18;
 constexpr quint8 TypeProfileAck = 0x1A;
 
@@ -143,6 +145,8 @@ bool AccurayAc6::Unload()
     ac6 = nullptr;
     if (tcp) {
         tcp->disconnect(this);
+        // An answer given in this same turn is still in the socket's buffer.
+        SendWrittenBytes(tcp, UnloadFlushMs);
         tcp->abort();
         delete tcp;
         tcp = nullptr;

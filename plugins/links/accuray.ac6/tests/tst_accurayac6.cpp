@@ -56,6 +56,7 @@ private slots:
     void lineFaults();
     void messageCutByTheLine_data();
     void messageCutByTheLine();
+    void answerJustBeforeUnloadIsSent();
 
 private:
     void load(const QString& instance, const QString& database = QString());
@@ -395,6 +396,18 @@ void TestAccurayAc6::messageCutByTheLine()
     // The marker's NAK comes after everything the link still had to say.
     next->send(C::message(C::profile(0x18, 0x21), true));
     QTRY_COMPARE_WITH_TIMEOUT(next->log, (QStringList{QStringLiteral("ACK"), QStringLiteral("NAK")}), 5000);
+}
+
+// An answer given in the same turn as the unload reaches the converter.
+void TestAccurayAc6::answerJustBeforeUnloadIsSent()
+{
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    runIn(plugin, [this] {
+        plugin->receiver()->receiveBytes(C::message(C::profile(0x1A, 0x21)));
+        plugin->Unload();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(converter->log, QStringList{QStringLiteral("ACK")}, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestAccurayAc6)
