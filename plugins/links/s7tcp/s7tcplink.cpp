@@ -338,6 +338,22 @@ void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int ind
             return;
         }
         refusals.accepted(what);
+        // A fraction would reach an integer field rounded, a text that is no number as 0.
+        const QString typed = QStringLiteral("type ") + item->tarnName();
+        const int fieldType = s7telegram::takesIntegers(item->s7Types) ? QMetaType::LongLong
+                              : s7telegram::takesReals(item->s7Types)  ? QMetaType::Double
+                                                                       : QMetaType::UnknownType;
+        for (const QVariant& v : values) {
+            QVariant field = v;
+            if (fieldType != QMetaType::UnknownType && !ConvertWithoutLoss(field, fieldType)) {
+                if (refusals.refuse(typed))
+                    s7Warning("tarl::S7TcpLink::itemTriggered")
+                        << linkPrefix << item->tarnName() << "not written:" << v.toString()
+                        << "is no value of type" << item->s7Types.left(1);
+                return;
+            }
+        }
+        refusals.accepted(typed);
         if (writePeer->isConnected())
             writePeer->writeRequest(item, values, index);
     }

@@ -306,9 +306,12 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QTRY_VERIFY_WITH_TIMEOUT(plc.log().filter(QStringLiteral("F ")).size() >= 3, WaitMs);
     QVERIFY(plc.log().filter(QStringLiteral("F ")).contains(fetch));
     QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
-    // A value that is not a number is no word for the PLC: nothing is written for it.
+    // A value that is not a whole number is no word for the PLC: nothing is written for it (a
+    // fraction would be rounded, a text written as 0).
     const int writes = plc.log().filter(QStringLiteral("W ")).size();
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(qQNaN()), 1));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(2.7), 1));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(QStringLiteral("abc")), 1));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(7), 1));
     QTRY_VERIFY_WITH_TIMEOUT(
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 05 00 01 FF 02 00 07")), WaitMs);
