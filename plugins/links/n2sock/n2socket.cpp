@@ -432,8 +432,6 @@ void N2Socket::slot_dataParameters(const TarnVArray&, int, const QVariant&)
 bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
 {
     const int width = net2::elementSize(item.header.type);
-    if (item.header.valid == 0 || width == 0)
-        return true; // taken here, never written (see slot_DataUpdate)
     const QString name = item.publication->getName();
     const QString what = QStringLiteral("data ") + name;
     const auto refuse = [&](const QString& kind, const QString& why) {
@@ -441,6 +439,14 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
             n2Warning("tarl::N2Socket::acceptWrite") << name << "not written:" << why;
         return false;
     };
+    // Such a change is never sent: taken, the publication would show what the server never got.
+    if (item.header.valid == 0)
+        return refuse(QStringLiteral(" valid"), QStringLiteral("the server holds the item as not valid"));
+    refusals.accepted(what + QStringLiteral(" valid"));
+    if (width == 0)
+        return refuse(QStringLiteral(" element type"),
+                      QStringLiteral("the item's element type %1 is unknown").arg(int(item.header.type)));
+    refusals.accepted(what + QStringLiteral(" element type"));
     // What the publication was published with and what the server's item holds now.
     const UserDataProperty property = item.publication->getDataProperty();
     const int held = qMin(qMax(0, property.columns) * qMax(0, property.rows), qMax(0, item.header.nbr));

@@ -426,10 +426,14 @@ void TestN2Socket::noWriteToInvalidItem()
     sim->setItem(12001, 0, 2, ramp(5, 50), 0);
     QTRY_VERIFY_WITH_TIMEOUT(sim->log.filter(QStringLiteral("request 12001.0")).size() == 2, 5000);
     QTest::qWait(200);
+    // Nor is the change taken: the publication would show a value the server never got.
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{99}, 0));
-    QTest::qWait(2500);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{98}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        loggedWith(QStringLiteral("N2.N2Sock.12001.0 not written: the server holds the item as not valid")).size(), 1,
+        5000);
     QVERIFY(sim->writes.isEmpty());
-    QCOMPARE(values(QStringLiteral("N2.N2Sock.12001.0")).at(1), QVariant(2));
+    QCOMPARE(values(QStringLiteral("N2.N2Sock.12001.0")).value(0), QVariant(1));
 }
 
 void TestN2Socket::userTimeout_data()
