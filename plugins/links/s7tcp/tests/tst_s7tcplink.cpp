@@ -312,10 +312,17 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(qQNaN()), 1));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(2.7), 1));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(QStringLiteral("abc")), 1));
+    // Past the item's two words: other data of the PLC.
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(5), 2));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), TarnVArray{5, 6}, 1));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(7), 1));
     QTRY_VERIFY_WITH_TIMEOUT(
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 05 00 01 FF 02 00 07")), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 1);
+    // Nor does the item's publication take them.
+    const TarnVArray out = valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Out"));
+    QCOMPARE(out, (TarnVArray{258, 7}));
+    QCOMPARE(out.at(1).userType(), int(QMetaType::Int));
 
     // Addresses that the header would cut to their low bits name another block or word: not sent.
     const TarnVArray far = row({"DB300", "4", "W", "1", ".Far", "int", "pub", "", "", ""});
