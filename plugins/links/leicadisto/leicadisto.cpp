@@ -42,7 +42,7 @@ bool isTrackingCommand(int command)
 // a command that was never carried out.
 class CommandPublication : public SQLPublication {
 public:
-    using Refuse = std::function<void(const QVariant&)>;
+    using Refuse = std::function<void(const QVariant&, bool pastTheCommand)>;
     CommandPublication(PluginInterface* owner, const QString& suffix, const UserDataProperty& property,
                        TarnVArray& values, const QString& prefix, Refuse refuse)
         : SQLPublication(owner, suffix, property, values, true, false, prefix,
@@ -52,10 +52,16 @@ public:
     }
     bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
     {
+        // The publication holds the one command; a value past it would be taken as a command
+        // and grow the publication.
+        if (index != 0 || values.size() != 1) {
+            refuse(values.value(0), true);
+            return false;
+        }
         TarnVArray typed = values;
         for (QVariant& v : typed) {
             if (!ConvertWithoutLoss(v, QMetaType::Int)) {
-                refuse(v);
+                refuse(v, false);
                 return false;
             }
         }
@@ -178,7 +184,7 @@ bool LeicaDisto::Load()
             this, QStringLiteral(".Disto.Command"),
             UserDataProperty(QStringLiteral("LeicaDisto plugin: command to the Leica Disto"), 1, 1, QVariant::Int,
                              true),
-            zero, GetPluginInstanceName(), [this](const QVariant& v) { refuseCommand(v); });
+            zero, GetPluginInstanceName(), [this](const QVariant& v, bool past) { refuseCommand(v, past); });
         publications << distoCommand;
     }
     softwareVersion = actual(QStringLiteral(".Info.SoftwareVersion"), QString(),
@@ -327,7 +333,7 @@ void LeicaDisto::DistoCommandUpdated(PLUGINID, TARNID, const TarnVArray& values,
     const char* here = "tarl::LeicaDisto::DistoCommandUpdated";
     QVariant first = values.at(0);
     if (!ConvertWithoutLoss(first, QMetaType::Int)) {
-        refuseCommand(first);
+        refuseCommand(first, false);
         return;
     }
     refusals.accepted(QStringLiteral("command"));
@@ -363,13 +369,14 @@ void LeicaDisto::DistoCommandUpdated(PLUGINID, TARNID, const TarnVArray& values,
 
 // A command that is not a finite number would become whatever NaN converts to, a fraction the
 // command it rounds to.
-void LeicaDisto::refuseCommand(const QVariant& v)
+void LeicaDisto::refuseCommand(const QVariant& v, bool pastTheCommand)
 {
     if (refusals.refuse(QStringLiteral("command")))
         distoWarning("tarl::LeicaDisto::DistoCommandUpdated")
             << "command" << v.toString()
-            << (IsFiniteValue(v) ? "refused (no whole number); nothing is sent"
-                                 : "refused (not a finite number); nothing is sent");
+            << (pastTheCommand     ? "refused (past the one command); nothing is sent"
+                : IsFiniteValue(v) ? "refused (no whole number); nothing is sent"
+                                   : "refused (not a finite number); nothing is sent");
 }
 
 void LeicaDisto::UpdateCommandSlot()

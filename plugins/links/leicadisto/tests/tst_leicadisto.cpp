@@ -266,26 +266,30 @@ void TestLeicaDisto::commandsSendingNothing()
 void TestLeicaDisto::commandThatIsNoWholeNumberRefused_data()
 {
     QTest::addColumn<QVariant>("refused");
+    QTest::addColumn<int>("index");
     QTest::addColumn<QString>("said");
-    QTest::newRow("NaN") << QVariant(qQNaN()) << "refused (not a finite number); nothing is sent";
-    QTest::newRow("infinity") << QVariant(-qInf()) << "refused (not a finite number); nothing is sent";
-    QTest::newRow("fraction") << QVariant(2.7) << "refused (no whole number); nothing is sent";
-    QTest::newRow("text") << QVariant(QStringLiteral("p")) << "refused (no whole number); nothing is sent";
+    QTest::newRow("NaN") << QVariant(qQNaN()) << 0 << "refused (not a finite number); nothing is sent";
+    QTest::newRow("infinity") << QVariant(-qInf()) << 0 << "refused (not a finite number); nothing is sent";
+    QTest::newRow("fraction") << QVariant(2.7) << 0 << "refused (no whole number); nothing is sent";
+    QTest::newRow("text") << QVariant(QStringLiteral("p")) << 0 << "refused (no whole number); nothing is sent";
+    QTest::newRow("past the command") << QVariant(3) << 1 << "refused (past the one command); nothing is sent";
 }
 
 void TestLeicaDisto::commandThatIsNoWholeNumberRefused()
 {
     QFETCH(QVariant, refused);
+    QFETCH(int, index);
     QFETCH(QString, said);
     QVERIFY(sim->openPty());
     load(sim->devicePath());
-    command(refused);
-    command(refused);
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(harness->requestUpdate(QStringLiteral("disto.Disto.Command"), TarnVArray{refused}, index,
+                                       QStringLiteral("window")));
     QTRY_COMPARE_WITH_TIMEOUT(logged(said), 1, 5000);
     bool pending = true;
     runIn(plugin, [&] { pending = plugin->isPending(); });
     QVERIFY(!pending);
-    QCOMPARE(value(QStringLiteral(".Disto.Command")), QVariant(0));
+    QCOMPARE(values(QStringLiteral(".Disto.Command")), TarnVArray{0});
     command(3);
     QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("p")), 5000);
     QCOMPARE(sim->commands.count(QStringLiteral("p")), 1);
