@@ -1,5 +1,6 @@
 #include "tcpport.h"
 
+#include <QAbstractSocket>
 #include <QRegularExpression>
 
 namespace tarl {
@@ -34,6 +35,15 @@ int LeadingPort(const QString& text, QString* refused)
 QString PortRefusal(const QString& what, const QString& refused, int inForce)
 {
     return QStringLiteral("%1 %2 refused (no TCP port), port %3 in force").arg(what, refused).arg(inForce);
+}
+
+void SendWrittenBytes(QAbstractSocket* socket, int msecs)
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    socket->flush();
+    if (socket->bytesToWrite() > 0)
+        socket->waitForBytesWritten(msecs);
 }
 
 } // namespace tarl

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QAbstractSocket;
+
 namespace tarl {
 
 // True when the text is a decimal number (blanks around it and a sign allowed, also one past the
@@ -24,5 +26,9 @@ TARNCORE_EXPORT int LeadingPort(const QString& text, QString* refused = nullptr)
 // The one line a service logs for a refused port: "<what> <refused> refused (no TCP port), port
 // <inForce> in force".
 TARNCORE_EXPORT QString PortRefusal(const QString& what, const QString& refused, int inForce);
+
+// Hands what was written to a connected socket in this same turn to the system, waiting at most
+// msecs: a socket closed or aborted before its event loop turns again would drop it.
+TARNCORE_EXPORT void SendWrittenBytes(QAbstractSocket* socket, int msecs);
 
 } // namespace tarl

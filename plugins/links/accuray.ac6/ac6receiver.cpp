@@ -62,6 +62,14 @@ void AC6Receiver::slot_message_timeout()
     timer->stop();
 }
 
+void AC6Receiver::reset()
+{
+    timer->stop();
+    inMsg = false;
+    escape = false;
+    buffer.clear();
+}
+
 void AC6Receiver::slot_readyRead()
 {
     if (socket)

@@ -57,6 +57,9 @@ public:
     // The receive steps for bytes that did not come through the socket.
     void receiveBytes(const QByteArray& bytes);
     bool inMessage() const { return inMsg; }
+    // Forgets the bytes of a line that has ended, unanswered: its peer is gone, and the next
+    // line's bytes begin afresh.
+    void reset();
     static bool passesCheck(const QByteArray& message);
 
 signals:

@@ -19,6 +19,8 @@ const char DefaultHost[] = "127.0.0.1";
 // Repeated lines (an unknown code in every message, a converter that is not there) are
 // written at most this often.
 constexpr int WarningGapMs = 1000;
+// How long an unload waits for answers still in the socket's buffer.
+constexpr int UnloadFlushMs = 1000;
 constexpr quint8 TypeProfile = 0x18;
 constexpr quint8 TypeProfileAck = 0x1A;
 
@@ -143,6 +145,8 @@ bool AccurayAc6::Unload()
     ac6 = nullptr;
     if (tcp) {
         tcp->disconnect(this);
+        // An answer given in this same turn is still in the socket's buffer.
+        SendWrittenBytes(tcp, UnloadFlushMs);
         tcp->abort();
         delete tcp;
         tcp = nullptr;
@@ -167,6 +171,8 @@ void AccurayAc6::slot_timeout()
     if (text != address) {
         if (tcp->state() != QAbstractSocket::UnconnectedState)
             tcp->abort();
+        if (ac6)
+            ac6->reset();
         reconnect = true;
         address = text;
         // Said once for each new address, not at every attempt.
@@ -193,11 +199,16 @@ void AccurayAc6::slot_timeout()
 void AccurayAc6::slot_connected()
 {
     reconnect = false;
+    if (ac6)
+        ac6->reset();
 }
 
 void AccurayAc6::slot_disconnected()
 {
     reconnect = true;
+    // A message cut by the line's end is not finished by the next line, nor answered on it.
+    if (ac6)
+        ac6->reset();
 }
 
 void AccurayAc6::slot_message_received(QByteArray ac6message)

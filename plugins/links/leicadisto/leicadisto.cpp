@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include <functional>
+
 namespace tarl {
 
 Q_LOGGING_CATEGORY(lcLeicaDisto, "tarn.leicadisto")
@@ -34,6 +36,42 @@ bool isTrackingCommand(int command)
 {
     return command == 6 || command == 7;
 }
+
+// The command publication: a requested command is taken only as a whole number. A fraction
+// would be rounded onto another meter command, and a value kept in another type would show as
+// a command that was never carried out.
+class CommandPublication : public SQLPublication {
+public:
+    using Refuse = std::function<void(const QVariant&, bool pastTheCommand)>;
+    CommandPublication(PluginInterface* owner, const QString& suffix, const UserDataProperty& property,
+                       TarnVArray& values, const QString& prefix, Refuse refuse)
+        : SQLPublication(owner, suffix, property, values, true, false, prefix,
+                         TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueDrop),
+          refuse(std::move(refuse))
+    {
+    }
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        // The publication holds the one command; a value past it would be taken as a command
+        // and grow the publication.
+        if (index != 0 || values.size() != 1) {
+            refuse(values.value(0), true);
+            return false;
+        }
+        TarnVArray typed = values;
+        for (QVariant& v : typed) {
+            if (!ConvertWithoutLoss(v, QMetaType::Int)) {
+                refuse(v, false);
+                return false;
+            }
+        }
+        values = typed;
+        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+
+private:
+    Refuse refuse;
+};
 
 } // namespace
 
@@ -140,8 +178,15 @@ bool LeicaDisto::Load()
         }
     }
 
-    distoCommand = actual(QStringLiteral(".Disto.Command"), 0,
-                          QStringLiteral("LeicaDisto plugin: command to the Leica Disto"));
+    {
+        TarnVArray zero{0};
+        distoCommand = new CommandPublication(
+            this, QStringLiteral(".Disto.Command"),
+            UserDataProperty(QStringLiteral("LeicaDisto plugin: command to the Leica Disto"), 1, 1, QVariant::Int,
+                             true),
+            zero, GetPluginInstanceName(), [this](const QVariant& v, bool past) { refuseCommand(v, past); });
+        publications << distoCommand;
+    }
     softwareVersion = actual(QStringLiteral(".Info.SoftwareVersion"), QString(),
                              QStringLiteral("LeicaDisto plugin: Leica Disto info - software version"));
     hardwareVersion = actual(QStringLiteral(".Info.HardwareVersion"), QString(),
@@ -286,17 +331,15 @@ void LeicaDisto::DistoCommandUpdated(PLUGINID, TARNID, const TarnVArray& values,
     if (index < 0 || count <= 0 || values.isEmpty() || userData.toString() == QLatin1String(Publisher))
         return;
     const char* here = "tarl::LeicaDisto::DistoCommandUpdated";
-    // A command that is not a finite number would become whatever NaN converts to.
-    if (!IsFiniteValue(values.at(0))) {
-        if (refusals.refuse(QStringLiteral("command")))
-            distoWarning(here) << "command" << values.at(0).toString()
-                               << "refused (not a finite number); nothing is sent";
+    QVariant first = values.at(0);
+    if (!ConvertWithoutLoss(first, QMetaType::Int)) {
+        refuseCommand(first, false);
         return;
     }
     refusals.accepted(QStringLiteral("command"));
-    distoTrace(here) << "command received for Leica Disto:" << values.at(0).toInt();
+    distoTrace(here) << "command received for Leica Disto:" << first.toInt();
     pending = true;
-    command = values.at(0).toInt();
+    command = first.toInt();
     if (isTrackingCommand(command))
         trackingTimer.restart();
     switch (command) {
@@ -321,7 +364,19 @@ void LeicaDisto::DistoCommandUpdated(PLUGINID, TARNID, const TarnVArray& values,
         pending = false;
         break;
     }
-    distoTrace(here) << "command processed for Leica Disto:" << values.at(0).toString();
+    distoTrace(here) << "command processed for Leica Disto:" << first.toString();
+}
+
+// A command that is not a finite number would become whatever NaN converts to, a fraction the
+// command it rounds to.
+void LeicaDisto::refuseCommand(const QVariant& v, bool pastTheCommand)
+{
+    if (refusals.refuse(QStringLiteral("command")))
+        distoWarning("tarl::LeicaDisto::DistoCommandUpdated")
+            << "command" << v.toString()
+            << (pastTheCommand     ? "refused (past the one command); nothing is sent"
+                : IsFiniteValue(v) ? "refused (no whole number); nothing is sent"
+                                   : "refused (not a finite number); nothing is sent");
 }
 
 void LeicaDisto::UpdateCommandSlot()

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -31,6 +32,8 @@ namespace {
 constexpr int CaptureRows = 26;
 constexpr int CaptureColumns = 3;
 constexpr int TimerPeriodMs = 1000;
+// How long an unload waits for writes still in the socket's buffer.
+constexpr int UnloadFlushMs = 1000;
 constexpr int DefaultPort = 24;
 // The TCP user time-out is this many milliseconds per second of poll time: two poll periods.
 constexpr int UserTimeoutMsPerPollSecond = 2000;
@@ -202,6 +205,8 @@ bool N2Socket::Unload()
     if (tcp) {
         // No slot may run on a half-dismantled plug-in.
         tcp->disconnect(this);
+        // A write taken in this same turn is still in the socket's buffer.
+        SendWrittenBytes(tcp, UnloadFlushMs);
         tcp->abort();
         delete tcp;
         tcp = nullptr;
@@ -302,8 +307,40 @@ void N2Socket::deliver(DataConnection& item, const TarnVArray& values)
                    .arg(p->getCount());
         return;
     }
+    // The publication keeps the shape and element type it was published with, which its readers
+    // rely on: a server that later holds more elements, or another element type, does not change
+    // it. Values of another type are taken only where they are the same numbers in its type.
+    const UserDataProperty property = p->getDataProperty();
+    const int published = qMax(0, property.columns) * qMax(0, property.rows);
+    const QString name = p->getName();
+    const QString what = QStringLiteral("data ") + name;
+    if (v.size() > published) {
+        if (refusals.refuse(what + QStringLiteral(" shape")))
+            n2Warning("tarl::N2Socket::codex") << QStringLiteral("%1: %2 element(s) beyond the %3 published not taken")
+                                                      .arg(name)
+                                                      .arg(v.size() - published)
+                                                      .arg(published);
+        v.resize(published);
+    }
+    else {
+        refusals.accepted(what + QStringLiteral(" shape"));
+    }
+    for (QVariant& value : v) {
+        if (!ConvertWithoutLoss(value, property.type)) {
+            if (refusals.refuse(what + QStringLiteral(" data type")))
+                n2Warning("tarl::N2Socket::codex")
+                    << QStringLiteral("%1: data of element type %2 refused, %3 is no value of the publication's type %4")
+                           .arg(name)
+                           .arg(int(item.header.type))
+                           .arg(value.toString(), QString::fromLatin1(QVariant::typeToName(property.type)));
+            return;
+        }
+    }
+    refusals.accepted(what + QStringLiteral(" data type"));
+    if (v.isEmpty())
+        return;
     n2Trace("tarl::N2Socket::codex") << QStringLiteral("updating %1 from index %2 with count %3 to Tarn..")
-                                            .arg(p->getName())
+                                            .arg(name)
                                             .arg(0)
                                             .arg(v.size());
     p->Update(v, 0, QVariant(QString::fromLatin1(Publisher)));
@@ -332,8 +369,10 @@ void N2Socket::slot_timeout()
 
 void N2Socket::setUserTimeout()
 {
-    const unsigned int ms =
-        unsigned(qMax(0, pollSeconds()) * UserTimeoutMsPerPollSecond);
+    // A poll time of more than 12 days would not fit the option (the kernel takes an int): the
+    // longest is set instead.
+    const unsigned int ms = unsigned(qMin<qint64>(qint64(qMax(0, pollSeconds())) * UserTimeoutMsPerPollSecond,
+                                                  std::numeric_limits<int>::max()));
     const int fd = int(tcp->socketDescriptor());
     if (::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, sizeof ms) != 0)
         n2Trace("tarl::N2Socket::slot_connected") << "error setting socket options for TCP user timeout:"
@@ -393,8 +432,6 @@ void N2Socket::slot_dataParameters(const TarnVArray&, int, const QVariant&)
 bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
 {
     const int width = net2::elementSize(item.header.type);
-    if (item.header.valid == 0 || width == 0)
-        return true; // taken here, never written (see slot_DataUpdate)
     const QString name = item.publication->getName();
     const QString what = QStringLiteral("data ") + name;
     const auto refuse = [&](const QString& kind, const QString& why) {
@@ -402,7 +439,17 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
             n2Warning("tarl::N2Socket::acceptWrite") << name << "not written:" << why;
         return false;
     };
-    const int held = item.publication->getCount();
+    // Such a change is never sent: taken, the publication would show what the server never got.
+    if (item.header.valid == 0)
+        return refuse(QStringLiteral(" valid"), QStringLiteral("the server holds the item as not valid"));
+    refusals.accepted(what + QStringLiteral(" valid"));
+    if (width == 0)
+        return refuse(QStringLiteral(" element type"),
+                      QStringLiteral("the item's element type %1 is unknown").arg(int(item.header.type)));
+    refusals.accepted(what + QStringLiteral(" element type"));
+    // What the publication was published with and what the server's item holds now.
+    const UserDataProperty property = item.publication->getDataProperty();
+    const int held = qMin(qMax(0, property.columns) * qMax(0, property.rows), qMax(0, item.header.nbr));
     if (index < 0 || qint64(index) + values.size() > held)
         return refuse(QStringLiteral(" range"),
                       QStringLiteral("%1 value(s) at index %2 are beyond the %3 elements of the item")
@@ -412,9 +459,13 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
     const bool integers = net2::takesIntegers(item.header.type);
     if (integers && !AllFiniteValues(values))
         return refuse(QString(), QStringLiteral("a value is not a finite number"));
+    // Of the item's type for the server, and of the publication's for its readers; the two differ
+    // once the server has changed the item's type.
     TarnVArray typed = values;
     for (QVariant& v : typed) {
-        if (!ConvertWithoutLoss(v, integers ? QMetaType::Int : QMetaType::Double))
+        QVariant wire = v;
+        if (!ConvertWithoutLoss(wire, integers ? QMetaType::Int : QMetaType::Double) ||
+            !ConvertWithoutLoss(v, property.type))
             return refuse(QStringLiteral(" type"),
                           QStringLiteral("%1 is no value of the item's type %2").arg(v.toString()).arg(int(item.header.type)));
     }

@@ -152,7 +152,7 @@ void Net2Exchange::readPollAnswer(const QByteArray& body)
 {
     int offset = Net2LeadSize;
     for (int i = 0; i < items.size(); ++i) {
-        Net2Header& h = items.at(i)->header;
+        Net2Header h;
         if (!h.decode(body, offset)) {
             emitLog(QStringLiteral("*** error: poll answer of %1 bytes holds %2 of %3 headers ***")
                         .arg(body.size())
@@ -161,6 +161,18 @@ void Net2Exchange::readPollAnswer(const QByteArray& body)
             break;
         }
         offset += Net2HeaderSize;
+        // Each header goes to the item of its ID and Path, normally the one at its place. Taken
+        // by place alone, an item would take another's ID and Path, and that item's data would be
+        // published under its name.
+        const Net2Header& own = items.at(i)->header;
+        DataConnection* item = own.id == h.id && own.path == h.path ? items.at(i) : findItem(h.id, h.path);
+        if (!item) {
+            emitLog(QStringLiteral("*** error: poll answer header for unknown ID.PATH %1.%2 dropped ***")
+                        .arg(h.id)
+                        .arg(h.path));
+            continue;
+        }
+        item->header = h;
         emitLog(QStringLiteral("checking net2 message %1.%2, DCB=%3, nbr=%4, type=%5, size=%6")
                     .arg(h.id)
                     .arg(h.path)

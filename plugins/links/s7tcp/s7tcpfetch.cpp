@@ -23,6 +23,8 @@ bool S7TcpFetch::fetchRequest(tarl::S7TcpItem* item, const tarl::TarnVArray& val
             d << values.first().toString();
     }
     const int words = wordsFor(fetchBytes(values.size(), item->s7Types));
+    if (words > MaxWords)
+        return false;
     const QByteArray head = header(OpFetch, dbNumber(item->s7Name), item->s7Offset + index, words);
     if (Send(head, loopBack ? HeaderSize : HeaderSize + 2 * words) != HeaderSize)
         return false;

@@ -4,6 +4,7 @@
 #include "s7trace_p.h"
 
 #include "publication.h"
+#include "conversions/finitenumber.h"
 #include "subscription.h"
 
 #include <QTimer>
@@ -13,6 +14,36 @@ namespace tarl {
 namespace {
 
 const QString Publisher = QStringLiteral("publisher");
+
+// An item's publication takes a requested change only within the item's words and in its own
+// type: past them the change would reach PLC words of other data, and a value of another type
+// would be written as some other number.
+class ItemPublication : public Publication {
+public:
+    using Publication::Publication;
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        const UserDataProperty property = getDataProperty();
+        const qint64 held = qint64(qMax(0, property.columns)) * qMax(0, property.rows);
+        if (index < 0 || index + qint64(values.size()) > held) {
+            s7Warning("tarl::S7TcpItem::UserRequestAutoUpdate")
+                << getName() << "not written:" << values.size() << "value(s) at index" << index
+                << "are beyond the" << held << "elements of the item";
+            return false;
+        }
+        TarnVArray typed = values;
+        for (QVariant& v : typed) {
+            if (property.type != QVariant::Invalid && !ConvertWithoutLoss(v, property.type)) {
+                s7Warning("tarl::S7TcpItem::UserRequestAutoUpdate")
+                    << getName() << "not written:" << v.toString() << "is no value of type"
+                    << QVariant::typeToName(property.type);
+                return false;
+            }
+        }
+        values = typed;
+        return Publication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
 
 } // namespace
 
@@ -39,7 +70,7 @@ S7TcpItem::S7TcpItem(PluginInterface* plugin, const QString& name, int offset, c
             property.type = type;
             property.description = offsetDesc;
             property.global = true;
-            auto* publication = new Publication(plugin, tarnName, property, this);
+            auto* publication = new ItemPublication(plugin, tarnName, property, this);
             TarnVArray zeros;
             for (int i = 0; i < tarnCount; ++i)
                 zeros.append(QVariant(0));

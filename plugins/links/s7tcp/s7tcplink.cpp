@@ -317,6 +317,17 @@ void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int ind
         return;
     }
     refusals.accepted(where);
+    const QString length = QStringLiteral("length ") + item->tarnName();
+    const int bytes = item->fetchMode ? s7telegram::fetchBytes(values.size(), item->s7Types)
+                                      : s7telegram::writeData(values, item->s7Types).size();
+    if (s7telegram::wordsFor(bytes) > s7telegram::MaxWords) {
+        if (refusals.refuse(length))
+            s7Warning("tarl::S7TcpLink::itemTriggered")
+                << linkPrefix << item->tarnName() << "not sent:" << s7telegram::wordsFor(bytes)
+                << "words are more than a telegram counts";
+        return;
+    }
+    refusals.accepted(length);
     if (!item->fetchMode) {
         // An integer field would get whatever NaN converts to; real fields carry it as data.
         const QString what = QStringLiteral("item ") + item->tarnName();
@@ -327,6 +338,22 @@ void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int ind
             return;
         }
         refusals.accepted(what);
+        // A fraction would reach an integer field rounded, a text that is no number as 0.
+        const QString typed = QStringLiteral("type ") + item->tarnName();
+        const int fieldType = s7telegram::takesIntegers(item->s7Types) ? QMetaType::LongLong
+                              : s7telegram::takesReals(item->s7Types)  ? QMetaType::Double
+                                                                       : QMetaType::UnknownType;
+        for (const QVariant& v : values) {
+            QVariant field = v;
+            if (fieldType != QMetaType::UnknownType && !ConvertWithoutLoss(field, fieldType)) {
+                if (refusals.refuse(typed))
+                    s7Warning("tarl::S7TcpLink::itemTriggered")
+                        << linkPrefix << item->tarnName() << "not written:" << v.toString()
+                        << "is no value of type" << item->s7Types.left(1);
+                return;
+            }
+        }
+        refusals.accepted(typed);
         if (writePeer->isConnected())
             writePeer->writeRequest(item, values, index);
     }

@@ -1,6 +1,7 @@
 #include "s7tcppeer.h"
 
 #include "s7trace_p.h"
+#include "tcpport.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -14,6 +15,11 @@
 #include <sys/time.h>
 
 Q_LOGGING_CATEGORY(lcS7Tcp, "tarn.s7tcp")
+
+namespace {
+// How long the end of a connection waits for telegrams still in the socket's buffer.
+constexpr int UnloadFlushMs = 1000;
+} // namespace
 
 S7TcpPeer::S7TcpPeer(int timeoutMs, QObject* parent) : QObject(parent), timeout(timeoutMs)
 {
@@ -39,14 +45,9 @@ S7TcpPeer::~S7TcpPeer()
     replyTimer->stop();
     connected = false;
     disconnect(socket, nullptr, this, nullptr);
-    // A request of the last turn (a WRITE taken just before an unload) is still in the
-    // socket's buffer; aborting would drop it unseen. The wait is bounded for a partner that
-    // has stopped reading.
-    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0) {
-        socket->flush();
-        if (socket->bytesToWrite() > 0)
-            socket->waitForBytesWritten(LastWriteWaitMs);
-    }
+    // A telegram written in this same turn (an item changed just before the unload) is still in
+    // the socket's buffer.
+    tarl::SendWrittenBytes(socket, UnloadFlushMs);
     socket->abort();
     delete socket;
     socket = nullptr;

@@ -47,8 +47,6 @@ public:
     static constexpr qint64 RepeatLineIntervalMs = 60000;
     // Distinct repeated lines remembered at once (states, addresses, error texts).
     static constexpr int MaxRepeatedLines = 64;
-    // How long the destructor waits for the partner to take requests still buffered.
-    static constexpr int LastWriteWaitMs = 1000;
 
 signals:
     void PeerConnectedSignal(bool peerConnected);

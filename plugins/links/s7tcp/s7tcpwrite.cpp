@@ -18,6 +18,9 @@ bool S7TcpWrite::writeRequest(const tarl::S7TcpItem* item, const tarl::TarnVArra
             d << values.first().toString();
     }
     const QByteArray data = writeData(values, item->s7Types);
+    // The length field would be cut to its low bits and the rest read as further telegrams.
+    if (wordsFor(data.size()) > MaxWords)
+        return false;
     const QByteArray head =
         header(OpWrite, dbNumber(item->s7Name), item->s7Offset + index, wordsFor(data.size()));
     // One write for both parts; the replies are announced as for two.

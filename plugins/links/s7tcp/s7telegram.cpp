@@ -123,6 +123,11 @@ bool takesIntegers(const QString& s7Types)
     return QStringLiteral("BCIWLU").contains(typeOf(s7Types));
 }
 
+bool takesReals(const QString& s7Types)
+{
+    return typeOf(s7Types) == QLatin1Char('F');
+}
+
 int fetchBytes(int count, const QString& s7Types)
 {
     return qMax(0, count) * bytesPerValue(typeOf(s7Types));

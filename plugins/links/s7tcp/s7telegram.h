@@ -57,6 +57,8 @@ QByteArray header(quint8 opCode, int dbNumber, int startWord, int words);
 QByteArray writeData(const tarl::TarnVArray& values, const QString& s7Types);
 // Whether the type text makes each value an integer field (bytes, words, double words).
 bool takesIntegers(const QString& s7Types);
+// Whether the type text makes each value a real field.
+bool takesReals(const QString& s7Types);
 
 // The bytes a FETCH asks for, for this many values of the type.
 int fetchBytes(int count, const QString& s7Types);

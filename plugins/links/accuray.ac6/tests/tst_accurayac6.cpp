@@ -54,6 +54,9 @@ private slots:
     void nonFiniteSettingsKept();
     void addressChange();
     void lineFaults();
+    void messageCutByTheLine_data();
+    void messageCutByTheLine();
+    void answerJustBeforeUnloadIsSent();
 
 private:
     void load(const QString& instance, const QString& database = QString());
@@ -346,6 +349,65 @@ void TestAccurayAc6::lineFaults()
     converter->dropLink();
     QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 12000);
     QCOMPARE(converter->connections(), 2);
+}
+
+// A message the old line left unfinished is no part of what the next line sends: its first
+// message is answered as it stands, and the old message's time-out sends nothing.
+void TestAccurayAc6::messageCutByTheLine_data()
+{
+    QTest::addColumn<bool>("newAddress");
+    QTest::newRow("line dropped") << false;
+    QTest::newRow("address changed") << true;
+}
+
+void TestAccurayAc6::messageCutByTheLine()
+{
+    QFETCH(bool, newAddress);
+    Ac6Converter second;
+    QVERIFY(second.listen());
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    // Long enough that only the line's end can end the message.
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{7000}, 0));
+    harness->waitForValue(name(QStringLiteral(".Link.Timeout")),
+                          [](const TarnVArray& x, int) { return x.value(0).toInt() == 7000; });
+    converter->send(C::message(C::profile(0x1A, 0x21)).left(3));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool in = false;
+            runIn(plugin, [&] { in = plugin->receiver()->inMessage(); });
+            return in;
+        }(),
+        5000);
+    Ac6Converter* next = converter.get();
+    if (newAddress) {
+        next = &second;
+        QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Settings")),
+                                       TarnVArray{QStringLiteral("127.0.0.1:%1").arg(second.port())}, 0));
+    }
+    else {
+        converter->dropLink();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(next->connections() == (newAddress ? 1 : 2) && next->hasLink(), 12000);
+    next->log.clear();
+    next->send(C::message(C::profile(0x1A, 0x21)));
+    QTRY_VERIFY_WITH_TIMEOUT(!next->log.isEmpty(), 5000);
+    QCOMPARE(next->log, QStringList{QStringLiteral("ACK")});
+    // The marker's NAK comes after everything the link still had to say.
+    next->send(C::message(C::profile(0x18, 0x21), true));
+    QTRY_COMPARE_WITH_TIMEOUT(next->log, (QStringList{QStringLiteral("ACK"), QStringLiteral("NAK")}), 5000);
+}
+
+// An answer given in the same turn as the unload reaches the converter.
+void TestAccurayAc6::answerJustBeforeUnloadIsSent()
+{
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    runIn(plugin, [this] {
+        plugin->receiver()->receiveBytes(C::message(C::profile(0x1A, 0x21)));
+        plugin->Unload();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(converter->log, QStringList{QStringLiteral("ACK")}, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestAccurayAc6)

@@ -46,7 +46,8 @@ private slots:
     void commandFlow();
     void commandsSendingNothing_data();
     void commandsSendingNothing();
-    void nonFiniteCommandRefused();
+    void commandThatIsNoWholeNumberRefused_data();
+    void commandThatIsNoWholeNumberRefused();
     void tracking();
     void noAnswerThenReopen();
     void lineFaults_data();
@@ -259,20 +260,39 @@ void TestLeicaDisto::commandsSendingNothing()
     QCOMPARE(logged(QStringLiteral("command received for Leica Disto:")), 1);
 }
 
-// A command that is not a number is no command: refused in one line, nothing pending, and the
-// next command goes out.
-void TestLeicaDisto::nonFiniteCommandRefused()
+// A command that is no whole number is no command: refused in one line, not kept as the
+// command's value, nothing pending, and the next command goes out. A fraction would otherwise
+// be rounded onto a meter command.
+void TestLeicaDisto::commandThatIsNoWholeNumberRefused_data()
 {
+    QTest::addColumn<QVariant>("refused");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("NaN") << QVariant(qQNaN()) << 0 << "refused (not a finite number); nothing is sent";
+    QTest::newRow("infinity") << QVariant(-qInf()) << 0 << "refused (not a finite number); nothing is sent";
+    QTest::newRow("fraction") << QVariant(2.7) << 0 << "refused (no whole number); nothing is sent";
+    QTest::newRow("text") << QVariant(QStringLiteral("p")) << 0 << "refused (no whole number); nothing is sent";
+    QTest::newRow("past the command") << QVariant(3) << 1 << "refused (past the one command); nothing is sent";
+}
+
+void TestLeicaDisto::commandThatIsNoWholeNumberRefused()
+{
+    QFETCH(QVariant, refused);
+    QFETCH(int, index);
+    QFETCH(QString, said);
     QVERIFY(sim->openPty());
     load(sim->devicePath());
-    command(qQNaN());
-    command(qInf());
-    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("refused (not a finite number); nothing is sent")), 1, 5000);
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(harness->requestUpdate(QStringLiteral("disto.Disto.Command"), TarnVArray{refused}, index,
+                                       QStringLiteral("window")));
+    QTRY_COMPARE_WITH_TIMEOUT(logged(said), 1, 5000);
     bool pending = true;
     runIn(plugin, [&] { pending = plugin->isPending(); });
     QVERIFY(!pending);
+    QCOMPARE(values(QStringLiteral(".Disto.Command")), TarnVArray{0});
     command(3);
     QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("p")), 5000);
+    QCOMPARE(sim->commands.count(QStringLiteral("p")), 1);
     QCOMPARE(logged(QStringLiteral("command received for Leica Disto:")), 1);
 }
 

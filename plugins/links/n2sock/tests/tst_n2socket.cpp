@@ -68,7 +68,10 @@ private slots:
     void nonFiniteNotWritten();
     void writesOfTheItemsShapeAndType_data();
     void writesOfTheItemsShapeAndType();
+    void serverChangesTheItemAfterTheFirstData_data();
+    void serverChangesTheItemAfterTheFirstData();
     void writeQueuedAcrossReconnect();
+    void writeJustBeforeUnloadIsSent();
     void noWriteToInvalidItem();
     void userTimeout_data();
     void userTimeout();
@@ -309,6 +312,86 @@ void TestN2Socket::writesOfTheItemsShapeAndType()
     QCOMPARE(after.at(index).userType(), written.userType());
 }
 
+// A publication keeps the element type and the number of elements it was published with: data
+// the server sends later in another type are taken only where they are the same numbers in the
+// publication's type, and elements beyond the published ones are not added to it.
+void TestN2Socket::serverChangesTheItemAfterTheFirstData_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("newType");
+    QTest::addColumn<QVector<QVariant>>("sent");
+    QTest::addColumn<TarnVArray>("published");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("int item sends fractions")
+        << "12001.0" << 3 << QVector<QVariant>{1.5, 2.5, 3.5, 4.5, 5.5} << TarnVArray{1, 2, 3, 4, 5}
+        << "N2.N2Sock.12001.0: data of element type 3 refused";
+    QTest::newRow("int item sends whole reals")
+        << "12001.0" << 4 << QVector<QVariant>{6.0, 7.0, 8.0, 9.0, 10.0} << TarnVArray{6, 7, 8, 9, 10} << "";
+    QTest::newRow("real item sends ints") << "10001.0" << 2 << QVector<QVariant>{7, 8} << TarnVArray{7.0, 8.0} << "";
+    QTest::newRow("int item grows")
+        << "12001.0" << 2 << ramp(8, 20) << TarnVArray{20, 21, 22, 23, 24}
+        << "N2.N2Sock.12001.0: 3 element(s) beyond the 5 published not taken";
+}
+
+void TestN2Socket::serverChangesTheItemAfterTheFirstData()
+{
+    QFETCH(QString, item);
+    QFETCH(int, newType);
+    QFETCH(QVector<QVariant>, sent);
+    QFETCH(TarnVArray, published);
+    QFETCH(QString, said);
+    load(capture({12001, 0, 500, 10001, 0, 500, 12102, 0, 500}));
+    const QString name = QStringLiteral("N2.N2Sock.") + item;
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12102.0"), 8000));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12102.0")).size(), 2, 5000);
+    const QStringList id = item.split(QLatin1Char('.'));
+    // Twice: the second answer shows that a refusal is said once.
+    for (int round = 0; round < 2; ++round) {
+        sim->setItem(id.at(0).toInt(), id.at(1).toInt(), newType, sent);
+        // Items are asked for in the table's order: the last one's new value shows the first
+        // ones were handled.
+        sim->changeItem(12102, 0, {round, 9});
+        QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12102.0")), (TarnVArray{round, 9}), 8000);
+    }
+    const TarnVArray after = values(name);
+    QCOMPARE(after, published);
+    for (const QVariant& v : after)
+        QCOMPARE(v.userType(), published.at(0).userType());
+    if (!said.isEmpty())
+        QCOMPARE(loggedWith(said).size(), 1);
+    // A write is still taken within the published elements and in the publication's type.
+    const QVariant one = published.at(0).userType() == QMetaType::Int ? QVariant(3) : QVariant(3.0);
+    QVERIFY(harness->requestUpdate(name, TarnVArray{one}, published.size() - 1));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 5000);
+    QCOMPARE(values(name).at(published.size() - 1).userType(), published.at(0).userType());
+    QCOMPARE(values(name).size(), published.size());
+}
+
+// A write handed to the socket in the same turn as the unload reaches the server: the socket
+// would otherwise be closed with the write still in its buffer.
+void TestN2Socket::writeJustBeforeUnloadIsSent()
+{
+    // No poll after the first cycle: the link stays ready for the write.
+    load(capture({12001, 0, 500}), 100000);
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")).size(), 5, 5000);
+    PLUGINID pid = 0;
+    TARNID tid = 0;
+    UserDataProperty property;
+    QVERIFY(plugin->getPublicationInfo(QStringLiteral("N2.N2Sock.12001.0"), pid, tid, property));
+    runIn(plugin, [&] {
+        Publication* p = plugin->getAndLockPublication(tid);
+        QVERIFY(p);
+        p->unlock();
+        TarnVArray v{77};
+        QCOMPARE(p->RequestUpdate(v, 3, QVariant(QStringLiteral("window"))), 1);
+        plugin->Unload();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 5000);
+    QCOMPARE(sim->writes.at(0).index, 3);
+    QCOMPARE(sim->writes.at(0).values, (QVector<QVariant>{77}));
+}
+
 void TestN2Socket::writeQueuedAcrossReconnect()
 {
     load(capture({12001, 0, 500}));
@@ -343,26 +426,32 @@ void TestN2Socket::noWriteToInvalidItem()
     sim->setItem(12001, 0, 2, ramp(5, 50), 0);
     QTRY_VERIFY_WITH_TIMEOUT(sim->log.filter(QStringLiteral("request 12001.0")).size() == 2, 5000);
     QTest::qWait(200);
+    // Nor is the change taken: the publication would show a value the server never got.
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{99}, 0));
-    QTest::qWait(2500);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{98}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        loggedWith(QStringLiteral("N2.N2Sock.12001.0 not written: the server holds the item as not valid")).size(), 1,
+        5000);
     QVERIFY(sim->writes.isEmpty());
-    QCOMPARE(values(QStringLiteral("N2.N2Sock.12001.0")).at(1), QVariant(2));
+    QCOMPARE(values(QStringLiteral("N2.N2Sock.12001.0")).value(0), QVariant(1));
 }
 
 void TestN2Socket::userTimeout_data()
 {
     QTest::addColumn<QVariant>("pollTime");
-    QTest::addColumn<int>("ms");
-    QTest::newRow("poll time 5") << QVariant(5) << 10000;
-    QTest::newRow("poll time 2") << QVariant(2) << 4000;
+    QTest::addColumn<uint>("ms");
+    QTest::newRow("poll time 5") << QVariant(5) << 10000u;
+    QTest::newRow("poll time 2") << QVariant(2) << 4000u;
     // Refused: the poll time in force (the default 5 s) stays.
-    QTest::newRow("poll time NaN") << QVariant(qQNaN()) << 10000;
+    QTest::newRow("poll time NaN") << QVariant(qQNaN()) << 10000u;
+    // Beyond what the option holds: the longest, not the low bits of the product.
+    QTest::newRow("poll time of 25 days") << QVariant(2147484) << 2147483647u;
 }
 
 void TestN2Socket::userTimeout()
 {
     QFETCH(QVariant, pollTime);
-    QFETCH(int, ms);
+    QFETCH(uint, ms);
     load(TarnVArray(), pollTime);
     QTRY_VERIFY_WITH_TIMEOUT(sim->log.contains(QStringLiteral("hello 3")), 5000);
     unsigned int set = 0;
@@ -373,7 +462,7 @@ void TestN2Socket::userTimeout()
             ::getsockopt(int(plugin->socket()->socketDescriptor()), IPPROTO_TCP, TCP_USER_TIMEOUT, &set, &len);
     });
     QCOMPARE(rc, 0);
-    QCOMPARE(int(set), ms);
+    QCOMPARE(set, ms);
 }
 
 void TestN2Socket::portChange()

@@ -101,6 +101,7 @@ private slots:
     void frames();
     void cycleOrder();
     void requestsOnlyChanged();
+    void pollAnswerHeadersKeepTheirItems();
     void countAgainstNbr_data();
     void countAgainstNbr();
     void faultyAnswers_data();
@@ -236,6 +237,28 @@ void TestNet2Exchange::requestsOnlyChanged()
     l.x.codex(lead + header(12001, 0, 1, 1, 1, 2) + header(12002, 0, 1, 2, 1, 2) +
               header(12003, 0, 1, 1, 1, 2));
     QCOMPARE(l.sent, (QStringList{"poll 77 3", "poll 77 3", "request 12002.0 1"}));
+}
+
+// A header of a poll answer is its own item's, whatever its place: taken by place, an item would
+// take another item's ID and Path, and that item's data would then be published under its name.
+void TestNet2Exchange::pollAnswerHeadersKeepTheirItems()
+{
+    Link l(3);
+    l.toPollSent();
+    const QByteArray lead = ints({0, 0, 0});
+    l.x.codex(lead + header(12002, 0, 1, 1, 1, 2) + header(555, 9, 1, 1, 1, 2) + header(12001, 0, 1, 1, 1, 2));
+    QCOMPARE(l.store.at(0).header.id, 12001);
+    QCOMPARE(l.store.at(1).header.id, 12002);
+    QCOMPARE(l.store.at(2).header.id, 12003);
+    QVERIFY2(!l.logs.filter(QStringLiteral("unknown ID.PATH 555.9")).isEmpty(), qPrintable(l.logs.join('\n')));
+    l.x.codex(lead + header(12001, 0, 1, 1, 1, 2) + ints({1}));
+    l.x.codex(lead + header(12002, 0, 1, 1, 1, 2) + ints({2}));
+    l.x.codex(lead + header(12003, 0, 1, 1, 1, 2) + ints({3}));
+    QCOMPARE(l.sent, (QStringList{"hello 3", "poll 77 3", "request 12001.0 1", "request 12002.0 1",
+                                  "request 12003.0 0"}));
+    QCOMPARE(l.x.linkState, int(Net2Exchange::Ready));
+    QCOMPARE(l.store.at(0).header.id, 12001);
+    QCOMPARE(l.store.at(1).header.id, 12002);
 }
 
 void TestNet2Exchange::countAgainstNbr_data()

@@ -8,6 +8,7 @@
 #include "s7testutil.h"
 
 #include "messagecapture.h"
+#include "publication.h"
 
 using namespace s7test;
 using s7sim::S7PlcSimulator;
@@ -71,6 +72,7 @@ private slots:
     void nonFiniteSettingsRefused();
     void linksKeepTheirOwnSettings();
     void itemsWriteAndFetch();
+    void writeJustBeforeUnloadIsSent();
     void statusMirrorsTheConnections();
     void loopBackDemonstration();
     void updateWhileDownIsDropped();
@@ -304,13 +306,23 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QTRY_VERIFY_WITH_TIMEOUT(plc.log().filter(QStringLiteral("F ")).size() >= 3, WaitMs);
     QVERIFY(plc.log().filter(QStringLiteral("F ")).contains(fetch));
     QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
-    // A value that is not a number is no word for the PLC: nothing is written for it.
+    // A value that is not a whole number is no word for the PLC: nothing is written for it (a
+    // fraction would be rounded, a text written as 0).
     const int writes = plc.log().filter(QStringLiteral("W ")).size();
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(qQNaN()), 1));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(2.7), 1));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(QStringLiteral("abc")), 1));
+    // Past the item's two words: other data of the PLC.
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(5), 2));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), TarnVArray{5, 6}, 1));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(7), 1));
     QTRY_VERIFY_WITH_TIMEOUT(
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 05 00 01 FF 02 00 07")), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 1);
+    // Nor does the item's publication take them.
+    const TarnVArray out = valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Out"));
+    QCOMPARE(out, (TarnVArray{258, 7}));
+    QCOMPARE(out.at(1).userType(), int(QMetaType::Int));
 
     // Addresses that the header would cut to their low bits name another block or word: not sent.
     const TarnVArray far = row({"DB300", "4", "W", "1", ".Far", "int", "pub", "", "", ""});
@@ -326,6 +338,51 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QTRY_VERIFY_WITH_TIMEOUT(
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A FF FF 00 01 FF 02 00 08")), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 2);
+
+    // More words than the length field counts: the PLC would read the rest as further telegrams.
+    const TarnVArray longRow = row({"DB10", "0", "L", "40000", ".Long", "int", "pub", "", "", ""});
+    table.append(longRow.constData(), longRow.size());
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(5), 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Long")));
+    TarnVArray many;
+    for (int i = 0; i < 40000; ++i)
+        many << QVariant(i);
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Long"), many, 0));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Long"), one(7), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 00 00 02 FF 02 00 00 00 07")), WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 3);
+}
+
+// A WRITE handed to the connection in the same turn as the unload reaches the PLC: the
+// connection would otherwise be closed with the telegram still in its buffer.
+void TestS7TcpLink::writeJustBeforeUnloadIsSent()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB10", "4", "W", "2", ".Out", "int", "pub", "", "", ""}), 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Out")));
+    tarl::PLUGINID pid = 0;
+    tarl::TARNID tid = 0;
+    tarl::UserDataProperty property;
+    QVERIFY(plugin->getPublicationInfo(QStringLiteral("s7.S7TCP.Items.Out"), pid, tid, property));
+    tarl::test::runIn(plugin, [&] {
+        tarl::Publication* p = plugin->getAndLockPublication(tid);
+        QVERIFY(p);
+        p->unlock();
+        TarnVArray values{258, 3};
+        QCOMPARE(p->RequestUpdate(values, 0, QVariant(QStringLiteral("window"))), 2);
+        plugin->Unload();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 01 02 00 03")), WaitMs);
 }
 
 void TestS7TcpLink::statusMirrorsTheConnections()
