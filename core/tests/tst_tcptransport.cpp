@@ -92,6 +92,8 @@ private slots:
     void assembler();
     void assemblerStopsAfterMalformed();
     void serverHandsOutDescriptorOnly();
+    void connectionNobodyTakesIsClosed_data();
+    void connectionNobodyTakesIsClosed();
     void twoFramesFromOneSegment();
     void oneFrameFromManyPieces();
     void threeBytesGiveNothing();
@@ -180,6 +182,31 @@ void TestTcpTransport::serverHandsOutDescriptorOnly()
     QVERIFY(!link.server.hasPendingConnections());
     QVERIFY(link.server.nextPendingConnection() == nullptr);
     QCOMPARE(link.transport->peerPort(), link.peer.localPort());
+}
+
+void TestTcpTransport::connectionNobodyTakesIsClosed_data()
+{
+    QTest::addColumn<bool>("receiverWasThere");
+    QTest::newRow("no receiver ever") << false;
+    QTest::newRow("receiver gone before the client came") << true;
+}
+
+void TestTcpTransport::connectionNobodyTakesIsClosed()
+{
+    QFETCH(bool, receiverWasThere);
+    TarnQTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    if (receiverWasThere) {
+        QObject receiver;
+        connect(&server, &TarnQTcpServer::newSocketDescription, &receiver, [](int) {});
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no receiver for the connection"));
+    QTcpSocket client;
+    QSignalSpy gone(&client, &QTcpSocket::disconnected);
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(client.waitForConnected(5000));
+    // The server's end is closed, so the client learns that the connection has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(gone.count() == 1, 10000);
 }
 
 void TestTcpTransport::twoFramesFromOneSegment()
