@@ -9,6 +9,11 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tarl;
 
@@ -94,6 +99,7 @@ private slots:
     void serverHandsOutDescriptorOnly();
     void connectionNobodyTakesIsClosed_data();
     void connectionNobodyTakesIsClosed();
+    void acceptingGoesOnAfterDescriptorsRanOut();
     void twoFramesFromOneSegment();
     void oneFrameFromManyPieces();
     void threeBytesGiveNothing();
@@ -207,6 +213,53 @@ void TestTcpTransport::connectionNobodyTakesIsClosed()
     QVERIFY(client.waitForConnected(5000));
     // The server's end is closed, so the client learns that the connection has ended.
     QTRY_VERIFY_WITH_TIMEOUT(gone.count() == 1, 10000);
+}
+
+void TestTcpTransport::acceptingGoesOnAfterDescriptorsRanOut()
+{
+    TarnQTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    std::vector<std::unique_ptr<QTcpSocket>> adopted;
+    connect(&server, &TarnQTcpServer::newSocketDescription, [&](int d) {
+        adopted.push_back(std::make_unique<QTcpSocket>());
+        adopted.back()->setSocketDescriptor(d);
+    });
+    QSignalSpy refused(&server, &QTcpServer::acceptError);
+
+    // The process runs out of descriptors while a client waits to be accepted: the client's own
+    // socket takes the last one, so that the server's accept is the call that fails.
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &before), 0);
+    QTcpSocket first;
+    std::vector<int> fillers;
+    {
+        rlimit low = before;
+        low.rlim_cur = rlim_t(QDir(QStringLiteral("/proc/self/fd")).count() + 32);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+            fillers.push_back(fd);
+        ::close(fillers.back());
+        fillers.pop_back();
+        first.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        const bool connected = first.waitForConnected(5000);
+        const bool saidNoMore = refused.wait(10000);
+        for (int fd : fillers)
+            ::close(fd);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &before), 0);
+        QVERIFY(connected);
+        QVERIFY(saidNoMore);
+    }
+    // Descriptors are free again: the waiting client and the next one are served.
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(second.waitForConnected(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(int(adopted.size()), 2, 20000);
+    // And accepting is whole again, not a failure at the end of every burst of connections.
+    QTcpSocket third;
+    third.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(third.waitForConnected(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(int(adopted.size()), 3, 20000);
+    QCOMPARE(refused.count(), 1);
 }
 
 void TestTcpTransport::twoFramesFromOneSegment()
