@@ -108,6 +108,7 @@ private slots:
     void malformedFrameEndsConnection_data();
     void malformedFrameEndsConnection();
     void sendOnUnconnectedSocket();
+    void messageWithoutCountNotSent_data();
     void messageWithoutCountNotSent();
     void reconnectForgetsHalfFrame();
     void connectionServedInAnotherThread();
@@ -390,12 +391,24 @@ void TestTcpTransport::sendOnUnconnectedSocket()
     transport.slot_readyRead(); // nothing to read, nothing to fail
 }
 
+void TestTcpTransport::messageWithoutCountNotSent_data()
+{
+    QTest::addColumn<QByteArray>("refused");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no count") << QByteArray("abc") << "not sending a message of 3 bytes without a matching";
+    QTest::newRow("longer than a frame")
+        << message(QByteArray(kMaxFrameLength - 3, 'x'))
+        << QString("not sending a message of %1 bytes, longer than a frame may be").arg(kMaxFrameLength + 1);
+}
+
 void TestTcpTransport::messageWithoutCountNotSent()
 {
+    QFETCH(QByteArray, refused);
+    QFETCH(QString, said);
     Link link;
     QVERIFY(link.open());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not sending a message of 3 bytes"));
-    link.transport->slot_Send(QByteArray("abc"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(said));
+    link.transport->slot_Send(refused);
     const QByteArray good = QByteArray::fromHex("08000000 90010000 07000000");
     link.transport->slot_Send(good);
     QTRY_COMPARE_WITH_TIMEOUT(link.peer.bytesAvailable(), qint64(16), 5000);
