@@ -17,7 +17,6 @@ namespace {
 // listening socket over into a fresh engine at this pace until that succeeds; the socket stays
 // open, so clients waiting in its queue are not lost.
 constexpr int kAcceptRetryMs = 500;
-const char kAcceptRetryTimer[] = "tarl_acceptRetry";
 // Set on the retry timer while a failure has been said and no connection was accepted since.
 const char kFailureSaid[] = "failureSaid";
 } // namespace
@@ -25,7 +24,6 @@ const char kFailureSaid[] = "failureSaid";
 TarnQTcpServer::TarnQTcpServer(QObject* parent) : QTcpServer(parent)
 {
     auto* retry = new QTimer(this);
-    retry->setObjectName(QLatin1String(kAcceptRetryTimer));
     retry->setSingleShot(true);
     retry->setInterval(kAcceptRetryMs);
     connect(retry, &QTimer::timeout, this, [this, retry] {
@@ -51,19 +49,21 @@ TarnQTcpServer::TarnQTcpServer(QObject* parent) : QTcpServer(parent)
         }
         retry->start();
     });
+    // QTcpServer says this after every accepted connection, also in a class that takes the
+    // connections itself.
+    connect(this, &QTcpServer::newConnection, this, [this, retry] {
+        if (retry->property(kFailureSaid).toBool()) {
+            retry->setProperty(kFailureSaid, false);
+            qCInfo(lcTarnCore) << "tarl::TarnQTcpServer" << "accepting connections on port" << serverPort()
+                               << "again";
+        }
+    });
 }
 
 TarnQTcpServer::~TarnQTcpServer() = default;
 
 void TarnQTcpServer::incomingConnection(qintptr socketDescriptor)
 {
-    if (auto* retry = findChild<QTimer*>(QLatin1String(kAcceptRetryTimer), Qt::FindDirectChildrenOnly)) {
-        if (retry->property(kFailureSaid).toBool()) {
-            retry->setProperty(kFailureSaid, false);
-            qCInfo(lcTarnCore) << "tarl::TarnQTcpServer" << "accepting connections on port" << serverPort()
-                               << "again";
-        }
-    }
     // Nothing goes to the pending list: whoever receives the signal adopts the descriptor. With
     // nobody to receive it, nobody would ever close it: the client would wait on an open
     // connection for good and every such connection would hold one of the process's descriptors.
