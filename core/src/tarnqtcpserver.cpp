@@ -37,13 +37,15 @@ TarnQTcpServer::TarnQTcpServer(QObject* parent) : QTcpServer(parent)
         close();
         if (!setSocketDescriptor(listening)) {
             ::close(listening);
-            qCWarning(lcTarnCore) << "tarl::TarnQTcpServer" << "listening socket lost:" << errorString();
+            qCWarning(lcTarnCore) << "tarl::TarnQTcpServer"
+                                  << "listening socket lost:" << errorString();
         }
     });
     connect(this, &QTcpServer::acceptError, this, [this, retry](QAbstractSocket::SocketError) {
         if (!retry->property(kFailureSaid).toBool()) {
             retry->setProperty(kFailureSaid, true);
-            qCWarning(lcTarnCore) << "tarl::TarnQTcpServer" << "accepting a connection on port" << serverPort()
+            qCWarning(lcTarnCore) << "tarl::TarnQTcpServer"
+                                  << "accepting a connection on port" << serverPort()
                                   << "failed:" << errorString() << "; trying again every" << kAcceptRetryMs
                                   << "ms";
         }
@@ -54,8 +56,8 @@ TarnQTcpServer::TarnQTcpServer(QObject* parent) : QTcpServer(parent)
     connect(this, &QTcpServer::newConnection, this, [this, retry] {
         if (retry->property(kFailureSaid).toBool()) {
             retry->setProperty(kFailureSaid, false);
-            qCInfo(lcTarnCore) << "tarl::TarnQTcpServer" << "accepting connections on port" << serverPort()
-                               << "again";
+            qCInfo(lcTarnCore) << "tarl::TarnQTcpServer"
+                               << "accepting connections on port" << serverPort() << "again";
         }
     });
 }

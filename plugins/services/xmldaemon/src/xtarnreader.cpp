@@ -212,7 +212,8 @@ void XtarnReader::readUpdate(QXmlStreamReader& reader)
                     reader.skipCurrentElement();
             }
             if (!refusedIndex.isNull() && !values.isEmpty()) {
-                qCWarning(lcXmlDaemon) << "ruiupdate of" << name << "refused: index" << refusedIndex << "is no int";
+                qCWarning(lcXmlDaemon)
+                    << "ruiupdate of" << name << "refused: index" << refusedIndex << "is no int";
                 return;
             }
             // Values read whole are sent, even when an error in the document follows them.
