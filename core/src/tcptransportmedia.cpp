@@ -223,14 +223,17 @@ void TcpTransportMedia::slot_Send(const QByteArray& txStream)
 {
     if (!canProcessOutStream())
         return;
-    // A message without its own matching count would make the peer drop the connection.
-    const bool wellFormed =
-        txStream.size() >= kFrameInnerCountBytes && txStream.size() <= kMaxFrameLength &&
-        qFromLittleEndian<qint32>(txStream.constData()) == txStream.size() - kFrameInnerCountBytes;
-    if (!wellFormed) {
-        qCWarning(lcTransport) << "not sending a message of" << txStream.size()
-                               << "bytes without a matching leading count to" << peerAddress().toString()
-                               << peerPort();
+    // A message without its own matching count, or longer than the peer takes, would make the peer
+    // drop the connection.
+    const char* refusal = nullptr;
+    if (txStream.size() > kMaxFrameLength)
+        refusal = "bytes, longer than a frame may be, to";
+    else if (txStream.size() < kFrameInnerCountBytes ||
+             qFromLittleEndian<qint32>(txStream.constData()) != txStream.size() - kFrameInnerCountBytes)
+        refusal = "bytes without a matching leading count to";
+    if (refusal) {
+        qCWarning(lcTransport) << "not sending a message of" << txStream.size() << refusal
+                               << peerAddress().toString() << peerPort();
         return;
     }
     // The frame is the message as QDataStream writes a byte array: its length, then the bytes. One

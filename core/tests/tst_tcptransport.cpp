@@ -9,6 +9,11 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tarl;
 
@@ -92,6 +97,9 @@ private slots:
     void assembler();
     void assemblerStopsAfterMalformed();
     void serverHandsOutDescriptorOnly();
+    void connectionNobodyTakesIsClosed_data();
+    void connectionNobodyTakesIsClosed();
+    void acceptingGoesOnAfterDescriptorsRanOut();
     void twoFramesFromOneSegment();
     void oneFrameFromManyPieces();
     void threeBytesGiveNothing();
@@ -100,6 +108,7 @@ private slots:
     void malformedFrameEndsConnection_data();
     void malformedFrameEndsConnection();
     void sendOnUnconnectedSocket();
+    void messageWithoutCountNotSent_data();
     void messageWithoutCountNotSent();
     void reconnectForgetsHalfFrame();
     void connectionServedInAnotherThread();
@@ -180,6 +189,78 @@ void TestTcpTransport::serverHandsOutDescriptorOnly()
     QVERIFY(!link.server.hasPendingConnections());
     QVERIFY(link.server.nextPendingConnection() == nullptr);
     QCOMPARE(link.transport->peerPort(), link.peer.localPort());
+}
+
+void TestTcpTransport::connectionNobodyTakesIsClosed_data()
+{
+    QTest::addColumn<bool>("receiverWasThere");
+    QTest::newRow("no receiver ever") << false;
+    QTest::newRow("receiver gone before the client came") << true;
+}
+
+void TestTcpTransport::connectionNobodyTakesIsClosed()
+{
+    QFETCH(bool, receiverWasThere);
+    TarnQTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    if (receiverWasThere) {
+        QObject receiver;
+        connect(&server, &TarnQTcpServer::newSocketDescription, &receiver, [](int) {});
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no receiver for the connection"));
+    QTcpSocket client;
+    QSignalSpy gone(&client, &QTcpSocket::disconnected);
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(client.waitForConnected(5000));
+    // The server's end is closed, so the client learns that the connection has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(gone.count() == 1, 10000);
+}
+
+void TestTcpTransport::acceptingGoesOnAfterDescriptorsRanOut()
+{
+    TarnQTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    std::vector<std::unique_ptr<QTcpSocket>> adopted;
+    connect(&server, &TarnQTcpServer::newSocketDescription, [&](int d) {
+        adopted.push_back(std::make_unique<QTcpSocket>());
+        adopted.back()->setSocketDescriptor(d);
+    });
+    QSignalSpy refused(&server, &QTcpServer::acceptError);
+
+    // The process runs out of descriptors while a client waits to be accepted: the client's own
+    // socket takes the last one, so that the server's accept is the call that fails.
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &before), 0);
+    QTcpSocket first;
+    std::vector<int> fillers;
+    {
+        rlimit low = before;
+        low.rlim_cur = rlim_t(QDir(QStringLiteral("/proc/self/fd")).count() + 32);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+            fillers.push_back(fd);
+        ::close(fillers.back());
+        fillers.pop_back();
+        first.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        const bool connected = first.waitForConnected(5000);
+        const bool saidNoMore = refused.wait(10000);
+        for (int fd : fillers)
+            ::close(fd);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &before), 0);
+        QVERIFY(connected);
+        QVERIFY(saidNoMore);
+    }
+    // Descriptors are free again: the waiting client and the next one are served.
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(second.waitForConnected(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(int(adopted.size()), 2, 20000);
+    // And accepting is whole again, not a failure at the end of every burst of connections.
+    QTcpSocket third;
+    third.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(third.waitForConnected(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(int(adopted.size()), 3, 20000);
+    QCOMPARE(refused.count(), 1);
 }
 
 void TestTcpTransport::twoFramesFromOneSegment()
@@ -310,12 +391,24 @@ void TestTcpTransport::sendOnUnconnectedSocket()
     transport.slot_readyRead(); // nothing to read, nothing to fail
 }
 
+void TestTcpTransport::messageWithoutCountNotSent_data()
+{
+    QTest::addColumn<QByteArray>("refused");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no count") << QByteArray("abc") << "not sending a message of 3 bytes without a matching";
+    QTest::newRow("longer than a frame")
+        << message(QByteArray(kMaxFrameLength - 3, 'x'))
+        << QString("not sending a message of %1 bytes, longer than a frame may be").arg(kMaxFrameLength + 1);
+}
+
 void TestTcpTransport::messageWithoutCountNotSent()
 {
+    QFETCH(QByteArray, refused);
+    QFETCH(QString, said);
     Link link;
     QVERIFY(link.open());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not sending a message of 3 bytes"));
-    link.transport->slot_Send(QByteArray("abc"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(said));
+    link.transport->slot_Send(refused);
     const QByteArray good = QByteArray::fromHex("08000000 90010000 07000000");
     link.transport->slot_Send(good);
     QTRY_COMPARE_WITH_TIMEOUT(link.peer.bytesAvailable(), qint64(16), 5000);

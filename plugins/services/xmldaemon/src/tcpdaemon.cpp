@@ -5,7 +5,8 @@
 
 namespace tarl {
 
-TCPDaemon::TCPDaemon(XMLDaemon* daemon, quint16 port, QObject* parent) : QTcpServer(parent), daemon(daemon)
+TCPDaemon::TCPDaemon(XMLDaemon* daemon, quint16 port, QObject* parent)
+    : TarnQTcpServer(parent), daemon(daemon)
 {
     if (!listen(QHostAddress::AnyIPv4, port))
         qCWarning(lcXmlDaemon) << "cannot listen on port" << port << ":" << errorString();

@@ -2,15 +2,18 @@
 
 // One listening server of the XML daemon; owns its open connections.
 
+#include "tarnqtcpserver.h"
+
 #include <QSet>
-#include <QTcpServer>
 
 namespace tarl {
 
 class XMLDaemon;
 class TCPEngine;
 
-class TCPDaemon : public QTcpServer {
+// The core's server keeps accepting after an accept failed (the process short of descriptors);
+// the connections are taken here, in the server's thread.
+class TCPDaemon : public TarnQTcpServer {
     Q_OBJECT
 public:
     TCPDaemon(XMLDaemon* daemon, quint16 port, QObject* parent = nullptr);

@@ -1,10 +1,13 @@
 #include "xtarnreader.h"
 
+#include "xmldaemontrace_p.h"
 #include "xtarnwriter.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+
+#include <cmath>
 
 namespace tarl {
 
@@ -18,6 +21,22 @@ void completeText(QXmlStreamReader& reader, Take take)
     const QString text = reader.readElementText();
     if (!reader.hasError())
         take(text);
+}
+
+// The index of a write: a text that is no number reads as 0, as it always has; a number that is
+// no int (a fraction, one beyond int) names no element, and taking 0 for it would write element 0.
+bool writeIndex(const QString& text, int& index)
+{
+    bool isInt = false;
+    const int value = text.toInt(&isInt);
+    if (isInt) {
+        index = value;
+        return true;
+    }
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    index = 0;
+    return !isNumber || std::isnan(number);
 }
 
 } // namespace
@@ -177,17 +196,25 @@ void XtarnReader::readUpdate(QXmlStreamReader& reader)
             if (reader.hasError())
                 return;
             int index = 0;
+            QString refusedIndex;
             QString format = QStringLiteral("real");
             TarnVArray values;
             while (reader.readNextStartElement()) {
                 if (reader.name() == QLatin1String("index"))
-                    completeText(reader, [&](const QString& t) { index = t.toInt(); });
+                    completeText(reader, [&](const QString& t) {
+                        refusedIndex = writeIndex(t, index) ? QString() : t;
+                    });
                 else if (reader.name() == QLatin1String("format"))
                     completeText(reader, [&](const QString& t) { format = t; });
                 else if (reader.name() == QLatin1String("data"))
                     completeText(reader, [&](const QString& t) { values = valuesFromText(t, format); });
                 else
                     reader.skipCurrentElement();
+            }
+            if (!refusedIndex.isNull() && !values.isEmpty()) {
+                qCWarning(lcXmlDaemon)
+                    << "ruiupdate of" << name << "refused: index" << refusedIndex << "is no int";
+                return;
             }
             // Values read whole are sent, even when an error in the document follows them.
             if (!values.isEmpty()) {

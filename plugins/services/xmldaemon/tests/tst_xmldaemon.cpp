@@ -6,9 +6,17 @@
 #include "testsupport.h"
 #include "xmldaemon.h"
 
+#include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tarl;
 using namespace tarl::test;
@@ -216,6 +224,45 @@ private slots:
         QCOMPARE(daemon->listeningPort(), port);
     }
     void cleanupTestCase() { delete h; }
+
+    // The process runs short of descriptors while a client waits to be accepted; once they are
+    // free again, that client and the next are served. First of the tests: no connection of
+    // another test may end, and give a descriptor back, while the accept is meant to fail.
+    void servingGoesOnAfterDescriptorsRanOut()
+    {
+        MessageCapture log("tarn.core");
+        const QString failed = QStringLiteral("accepting a connection on port %1 failed").arg(port);
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &before), 0);
+        std::unique_ptr<Client> first;
+        {
+            rlimit low = before;
+            low.rlim_cur = rlim_t(QDir(QStringLiteral("/proc/self/fd")).count() + 32);
+            QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+            std::vector<int> fillers;
+            for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+                fillers.push_back(fd);
+            // The client's socket takes the last descriptor: the daemon's accept is the call that fails.
+            ::close(fillers.back());
+            fillers.pop_back();
+            first = std::make_unique<Client>(port);
+            const bool said = QTest::qWaitFor([&] { return !log.containing(failed).isEmpty(); }, 10000);
+            for (int fd : fillers)
+                ::close(fd);
+            QCOMPARE(setrlimit(RLIMIT_NOFILE, &before), 0);
+            QVERIFY(first->connected);
+            QVERIFY(said);
+        }
+        // A name of its own: the names a client asks for stay known to the daemon.
+        runIn(fixture, [&] {
+            extra << new Publication(fixture, "fix.Accept", UserDataProperty("accept", 1, 1, QVariant::Int));
+            extra.last()->Update(QVariant(3), 0, QVariant("publisher"));
+        });
+        first->send(icl("fix.Accept"));
+        QCOMPARE(first->askUntil(poll("fix.Accept"), reply(0, {"3"})), reply(0, {"3"}));
+        Client second(port);
+        QCOMPARE(second.askUntil(poll("fix.Accept"), reply(0, {"3"})), reply(0, {"3"}));
+    }
 
     void portOfInstance_data()
     {

@@ -164,6 +164,16 @@ private slots:
             << doc("<ruiupdate><subscription>A</subscription><format>string</format>"
                    "<data>it's '; DROP TABLE x; --</data></ruiupdate>")
             << true << QStringList{"request A 0 QString:it's '; DROP TABLE x; --"};
+        QTest::newRow("update index no number reads 0")
+            << doc("<ruiupdate><subscription>A</subscription><index>x</index><data>5</data></ruiupdate>")
+            << true << QStringList{"request A 0 double:5"};
+        QTest::newRow("update index beyond int")
+            << doc("<ruiupdate><subscription>A</subscription><index>2147483648</index><data>5</data></"
+                   "ruiupdate>")
+            << true << QStringList{};
+        QTest::newRow("update index a fraction")
+            << doc("<ruiupdate><subscription>A</subscription><index>1.5</index><data>5</data></ruiupdate>")
+            << true << QStringList{};
         QTest::newRow("update without data")
             << doc("<ruiupdate><subscription>A</subscription><index>1</index></ruiupdate>") << true
             << QStringList{};
