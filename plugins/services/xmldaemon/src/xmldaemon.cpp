@@ -9,8 +9,6 @@
 
 namespace tarl {
 
-Q_LOGGING_CATEGORY(lcXmlDaemon, "tarn.xmldaemon")
-
 XMLDaemon::XMLDaemon() = default;
 
 XMLDaemon::~XMLDaemon()
