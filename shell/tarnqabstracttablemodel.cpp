@@ -116,12 +116,23 @@ void TarnQAbstractTableModel::forgetPlugin()
 
 // A publication that comes and one that goes look alike here; the row count is read again
 // from the plug-in, so a reset is right for both (announcing an insert for a removal would
-// leave the view with rows the model no longer has).
+// leave the view with rows the model no longer has). A plug-in that publishes a thousand
+// names sends a thousand notices; each reset makes the view read every row again, so the
+// notices already queued are answered by one reset.
 void TarnQAbstractTableModel::NotifyValidityPluginsSlot(PLUGINID, TARNID, const QString&,
                                                         const UserDataProperty&, bool)
 {
-    beginResetModel();
-    endResetModel();
+    if (resetPending)
+        return;
+    resetPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            resetPending = false;
+            beginResetModel();
+            endResetModel();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace tarl

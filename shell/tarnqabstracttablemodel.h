@@ -38,6 +38,8 @@ public slots:
 private:
     QPointer<PluginInterface> plugin;
     bool hadPlugin;
+    // A reset is on its way: further notices before it are covered by it.
+    bool resetPending = false;
 };
 
 } // namespace tarl

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QtTest>
 
 #include <memory>
@@ -133,6 +134,46 @@ private slots:
         model.forgetPlugin();
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.data(model.index(0, 1)).toString(), QString(".."));
+        platform.unload(id);
+    }
+
+    // A plug-in that publishes many names at once sends one notice per name. Answering each
+    // with a reset made a sorted view read and sort every row once per notice: a thousand
+    // names held the window for 40 s. The notices that are already waiting take one reset.
+    void aBurstOfPublicationsIsShownAtOnce()
+    {
+        PlatformHarness platform;
+        auto* plugin = new RecordingPlugin;
+        auto made = std::make_shared<QList<tarl::Publication*>>();
+        plugin->onUnload = [made](RecordingPlugin*) { qDeleteAll(*made); };
+        const PLUGINID id = platform.registerPlugin(plugin, "p");
+        TarnQAbstractTableModel model(plugin);
+        QSortFilterProxyModel sorted;
+        sorted.setSourceModel(&model);
+        sorted.sort(1);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        const int n = 300;
+        // The plug-in's thread makes them all before this thread sees the first notice.
+        tarl::test::runIn(plugin, [&] {
+            for (int i = 0; i < n; ++i)
+                made->append(new tarl::Publication(plugin, QString("p.P%1").arg(i, 3, 10, QChar('0')),
+                                                   tarl::UserDataProperty("x", 1, 1, QVariant::Double)));
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(), n, 60000);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.P000"));
+        QCOMPARE(sorted.data(sorted.index(n - 1, 1)).toString(), QString("p.P299"));
+
+        // Going away in a burst as well.
+        reset.clear();
+        tarl::test::runIn(plugin, [&] {
+            while (made->size() > 1)
+                delete made->takeLast();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(), 1, 60000);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.P000"));
+        model.forgetPlugin();
         platform.unload(id);
     }
 };
