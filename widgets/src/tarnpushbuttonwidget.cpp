@@ -39,7 +39,7 @@ void TarnPushButtonWidget::setEnableDownByData(bool enable)
 void TarnPushButtonWidget::CheckPushButtonState()
 {
     const bool down = isDown();
-    if (TarnWidgetSubscription* s = getTarnSubscription(0)) {
+    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement()) {
         if (down != lastDown)
             requestBoolUpdate(s, down, getIndex());
     }
@@ -83,8 +83,10 @@ void TarnPushButtonWidget::userUpdate(QString name, TarnVArray array, int index,
 void TarnPushButtonWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
                                       QVariant)
 {
+    noteOwnElement(array, index, publisherStatus);
     QVariant v;
-    if (downByData && publisherStatus != -1 && pickValue(array, index, v)) {
+    // NaN or an infinity names no state: the button stays as it is.
+    if (downByData && publisherStatus != -1 && pickValue(array, index, v) && isNumber(v)) {
         const bool b = v.toBool();
         if (b != isDown())
             setDown(b);

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 class TestButtonWidgets : public QObject {
     Q_OBJECT
 private slots:
@@ -31,6 +33,10 @@ private slots:
     void pushButtonF1WritesNothing();
 
     void radioButtonShowsAndWrites();
+    void buttonsStayForNoNumber_data();
+    void buttonsStayForNoNumber();
+    void buttonsWriteOnlyAnElementHeld_data();
+    void buttonsWriteOnlyAnElementHeld();
 
 private:
     QString freshPublication(const QVariantList& initial);
@@ -274,6 +280,127 @@ void TestButtonWidgets::radioButtonShowsAndWrites()
     fixture->update(name, {true}, 1);
     QVERIFY(radio.isChecked());
     QCOMPARE(writtenValues(), QVariantList{});
+}
+
+// The three buttons, made by kind, for the tables below.
+struct AnyButton {
+    std::unique_ptr<QAbstractButton> widget;
+    TarnWidgetBase* base = nullptr;
+};
+
+static AnyButton makeButton(const QString& kind)
+{
+    AnyButton b;
+    if (kind == QLatin1String("push button")) {
+        auto* button = new TarnPushButtonWidget;
+        button->setEnableDownByData(true);
+        button->resize(80, 30);
+        b.base = button;
+        b.widget.reset(button);
+    }
+    else if (kind == QLatin1String("radio button")) {
+        auto* radio = new TarnRadioButtonWidget;
+        b.base = radio;
+        b.widget.reset(radio);
+    }
+    else {
+        auto* box = new TarnCheckBoxWidget;
+        if (kind == QLatin1String("heart beat"))
+            box->setWatchdogTime(600000);
+        b.base = box;
+        b.widget.reset(box);
+    }
+    return b;
+}
+
+// The state a button shows: checked, or held down for the push button.
+static bool shownOn(const QAbstractButton* button)
+{
+    return qobject_cast<const QPushButton*>(button) ? button->isDown() : button->isChecked();
+}
+
+void TestButtonWidgets::buttonsStayForNoNumber_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("initial");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("check box NaN") << "check box" << 1.0 << QVariant(qQNaN());
+    QTest::newRow("check box inf") << "check box" << 0.0 << QVariant(qInf());
+    QTest::newRow("push button inf") << "push button" << 0.0 << QVariant(qInf());
+    QTest::newRow("push button NaN") << "push button" << 1.0 << QVariant(qQNaN());
+    QTest::newRow("radio button NaN") << "radio button" << 1.0 << QVariant(qQNaN());
+    QTest::newRow("radio button inf") << "radio button" << 0.0 << QVariant(qInf());
+    QTest::newRow("heart beat NaN") << "heart beat" << 1.0 << QVariant(qQNaN());
+    QTest::newRow("heart beat word") << "heart beat" << 1.0 << QVariant(QStringLiteral("stopped"));
+}
+
+// A value that names no state leaves the button as it was; for a heart beat it is no beat,
+// or a counter that stopped and sends NaN would stay alive.
+void TestButtonWidgets::buttonsStayForNoNumber()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, initial);
+    QFETCH(QVariant, value);
+    AnyButton b = makeButton(kind);
+    b.base->setIndex(1);
+    const QString name = fixture->publishFresh(QStringLiteral("Flag"), 1, 2, QVariant::Double, {0.0, initial});
+    fixture->bind(b.base, b.widget.get(), name);
+    auto* watchdog = b.widget->findChild<QTimer*>();
+    const bool on = watchdog || initial != 0.0;
+    QCOMPARE(shownOn(b.widget.get()), on);
+    if (watchdog) {
+        QVERIFY(watchdog->isActive());
+        watchdog->stop();
+    }
+    fixture->update(name, {value}, 1);
+    QCOMPARE(shownOn(b.widget.get()), on);
+    if (watchdog)
+        QVERIFY(!watchdog->isActive());
+    // A number still counts.
+    fixture->update(name, {initial == 0.0 ? 1.0 : 0.0}, 1);
+    if (watchdog)
+        QVERIFY(watchdog->isActive());
+    else
+        QCOMPARE(shownOn(b.widget.get()), !on);
+}
+
+void TestButtonWidgets::buttonsWriteOnlyAnElementHeld_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("widgetIndex");
+    QTest::addColumn<bool>("comesBackShorter");
+    QTest::newRow("check box past the end") << "check box" << 5 << false;
+    QTest::newRow("push button past the end") << "push button" << 2 << false;
+    QTest::newRow("radio button past the end") << "radio button" << 1000000 << false;
+    QTest::newRow("check box, back shorter") << "check box" << 1 << true;
+    QTest::newRow("push button, back shorter") << "push button" << 1 << true;
+    QTest::newRow("radio button, back shorter") << "radio button" << 1 << true;
+}
+
+// The operator's action on a button whose element the publication does not have writes
+// nothing: the request would make the publication longer.
+void TestButtonWidgets::buttonsWriteOnlyAnElementHeld()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, widgetIndex);
+    QFETCH(bool, comesBackShorter);
+    AnyButton b = makeButton(kind);
+    b.base->setIndex(widgetIndex);
+    const QString name = freshPublication({false, false});
+    fixture->bind(b.base, b.widget.get(), name);
+    if (comesBackShorter) {
+        fixture->withdraw(name);
+        fixture->publish(name, tarl::UserDataProperty(QStringLiteral("shorter"), 1, 1, QVariant::Bool), {false});
+    }
+    const int held = fixture->stored(name).size();
+    fixture->clearWrites();
+    // The push button writes from its mouse handlers; the other two from a click.
+    if (kind == QLatin1String("push button"))
+        QTest::mouseClick(b.widget.get(), Qt::LeftButton);
+    else
+        b.widget->click();
+    QCOMPARE(fixture->settledWrites().size(), 0);
+    QCOMPARE(fixture->stored(name).size(), held);
 }
 
 QTEST_MAIN(TestButtonWidgets)
