@@ -1,5 +1,7 @@
 #include "tarncheckboxwidget.h"
 
+#include "tarnsbitrace.h"
+
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -54,6 +56,16 @@ void TarnCheckBoxWidget::setInverted(bool value)
 
 void TarnCheckBoxWidget::setWatchdogTime(int ms)
 {
+    // Qt never starts a timer of a negative interval: the box would show a heart beat for
+    // good once one came.
+    if (ms < 0) {
+        qCWarning(lcTarnWidgets).noquote()
+            << QStringLiteral("TarnCheckBoxWidget %1: the watchdog time %2 ms is refused; %3 ms stays")
+                   .arg(objectName())
+                   .arg(ms)
+                   .arg(watchdogTime());
+        return;
+    }
     if (watchdogTimer && ms == 0) {
         disconnect(watchdogTimer, &QTimer::timeout, this, &TarnCheckBoxWidget::watchdogTimeout);
         delete watchdogTimer;

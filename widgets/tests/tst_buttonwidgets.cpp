@@ -7,6 +7,7 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,7 @@ private slots:
     void pushButtonF1WritesNothing();
 
     void radioButtonShowsAndWrites();
+    void checkBoxNegativeWatchdogTimeRefused();
     void buttonsStayForNoNumber_data();
     void buttonsStayForNoNumber();
     void buttonsWriteOnlyAnElementHeld_data();
@@ -280,6 +282,30 @@ void TestButtonWidgets::radioButtonShowsAndWrites()
     fixture->update(name, {true}, 1);
     QVERIFY(radio.isChecked());
     QCOMPARE(writtenValues(), QVariantList{});
+}
+
+// A negative watchdog time names no time: Qt never starts such a timer, so the box showed a
+// heart beat for good once one came. It is refused, and the mode in force stays.
+void TestButtonWidgets::checkBoxNegativeWatchdogTimeRefused()
+{
+    TarnCheckBoxWidget box;
+    box.setIndex(1);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("watchdog time -50 .*refused"));
+    box.setWatchdogTime(-50);
+    QCOMPARE(box.watchdogTime(), 0);
+    QVERIFY(!box.findChild<QTimer*>());
+    const QString name = fixture->publishFresh(QStringLiteral("Beat"), 1, 2, QVariant::Int, {0, 1});
+    fixture->bind(&box, &box, name);
+    QVERIFY(box.isChecked());
+
+    box.setWatchdogTime(100);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("watchdog time -1 .*refused"));
+    box.setWatchdogTime(-1);
+    QCOMPARE(box.watchdogTime(), 100);
+    fixture->update(name, {2}, 1);
+    QVERIFY(box.isChecked());
+    // The beat stops: the box shows it.
+    QTRY_VERIFY_WITH_TIMEOUT(!box.isChecked(), 5000);
 }
 
 // The three buttons, made by kind, for the tables below.
