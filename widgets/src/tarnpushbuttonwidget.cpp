@@ -6,6 +6,9 @@
 TarnPushButtonWidget::TarnPushButtonWidget(QWidget* parent)
     : QPushButton(parent), TarnWidgetBase(this, backgroundRole()), lastDown(isDown())
 {
+    // Qt also lets a held button go without a release event: when it is disabled, or loses
+    // the focus while Space holds it. The publication must not keep a press nobody holds.
+    connect(this, &QAbstractButton::released, this, &TarnPushButtonWidget::CheckPushButtonState);
 }
 
 TarnPushButtonWidget::~TarnPushButtonWidget() = default;

@@ -7,6 +7,7 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -32,6 +33,8 @@ private slots:
     void pushButtonSpaceKey();
     void pushButtonDownByData();
     void pushButtonF1WritesNothing();
+    void pushButtonLetGoOtherwise_data();
+    void pushButtonLetGoOtherwise();
 
     void radioButtonShowsAndWrites();
     void checkBoxNegativeWatchdogTimeRefused();
@@ -263,6 +266,41 @@ void TestButtonWidgets::pushButtonF1WritesNothing()
     QCOMPARE(help.count(), 1);
     QCOMPARE(help.at(0).at(0).toString(), QStringLiteral("button.htm"));
     QCOMPARE(writtenValues(), QVariantList{});
+}
+
+void TestButtonWidgets::pushButtonLetGoOtherwise_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("disabled while held") << "disabled";
+    QTest::newRow("focus taken while held") << "focus";
+}
+
+// Qt lets a held button go without a release event when it is disabled or loses the focus
+// while Space holds it; the publication must not keep true, a command nobody holds.
+void TestButtonWidgets::pushButtonLetGoOtherwise()
+{
+    QFETCH(QString, how);
+    QWidget form;
+    auto* button = new TarnPushButtonWidget(&form);
+    auto* other = new QLineEdit(&form);
+    other->move(0, 40);
+    button->setIndex(1);
+    const QString name = freshPublication({false, false});
+    fixture->bind(button, button, name);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    button->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(button->hasFocus(), 5000);
+    QTest::keyPress(button, Qt::Key_Space);
+    QVERIFY(button->isDown());
+    QCOMPARE(writtenValues(), QVariantList{true});
+    if (how == QLatin1String("disabled"))
+        button->setEnabled(false);
+    else
+        other->setFocus();
+    QVERIFY(!button->isDown());
+    QCOMPARE(writtenValues(), (QVariantList{true, false}));
+    QCOMPARE(fixture->stored(name).value(1), QVariant(false));
 }
 
 void TestButtonWidgets::radioButtonShowsAndWrites()
