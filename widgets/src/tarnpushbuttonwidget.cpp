@@ -11,7 +11,14 @@ TarnPushButtonWidget::TarnPushButtonWidget(QWidget* parent)
     connect(this, &QAbstractButton::released, this, &TarnPushButtonWidget::CheckPushButtonState);
 }
 
-TarnPushButtonWidget::~TarnPushButtonWidget() = default;
+TarnPushButtonWidget::~TarnPushButtonWidget()
+{
+    // A form closed while the button is held: the press ends with the button.
+    if (lastDown) {
+        if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
+            requestBoolUpdate(s, false, getIndex());
+    }
+}
 
 void TarnPushButtonWidget::setIndex(const int& value)
 {

@@ -273,10 +273,12 @@ void TestButtonWidgets::pushButtonLetGoOtherwise_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("disabled while held") << "disabled";
     QTest::newRow("focus taken while held") << "focus";
+    QTest::newRow("deleted while held") << "deleted";
 }
 
 // Qt lets a held button go without a release event when it is disabled or loses the focus
-// while Space holds it; the publication must not keep true, a command nobody holds.
+// while Space holds it, and a form can close with it held; the publication must not keep
+// true, a command nobody holds.
 void TestButtonWidgets::pushButtonLetGoOtherwise()
 {
     QFETCH(QString, how);
@@ -294,11 +296,16 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
     QTest::keyPress(button, Qt::Key_Space);
     QVERIFY(button->isDown());
     QCOMPARE(writtenValues(), QVariantList{true});
-    if (how == QLatin1String("disabled"))
-        button->setEnabled(false);
-    else
-        other->setFocus();
-    QVERIFY(!button->isDown());
+    if (how == QLatin1String("deleted")) {
+        delete button;
+    }
+    else {
+        if (how == QLatin1String("disabled"))
+            button->setEnabled(false);
+        else
+            other->setFocus();
+        QVERIFY(!button->isDown());
+    }
     QCOMPARE(writtenValues(), (QVariantList{true, false}));
     QCOMPARE(fixture->stored(name).value(1), QVariant(false));
 }
