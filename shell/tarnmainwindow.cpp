@@ -27,7 +27,6 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTreeWidgetItem>
@@ -48,27 +47,6 @@ const QString kPlugPath = QStringLiteral("PlugPath");
 const QString kStandardPlugins = QStringLiteral("StandardPlugins");
 // How long the status bar says that a plug-in was loaded.
 constexpr int kStatusMessageMs = 3000;
-
-// Sorts the publication table: the two identifier columns by number, the others by text.
-class PublicationSortModel : public QSortFilterProxyModel {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-protected:
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
-    {
-        const QString a = left.data().toString();
-        const QString b = right.data().toString();
-        if (left.column() == 0 || left.column() == 2) {
-            bool okA = false, okB = false;
-            const qlonglong x = a.toLongLong(&okA);
-            const qlonglong y = b.toLongLong(&okB);
-            if (okA && okB)
-                return x < y;
-        }
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    }
-};
 
 void writeDefaultPath(const QString& folder)
 {

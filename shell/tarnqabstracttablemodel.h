@@ -6,6 +6,7 @@
 #include "tarntypes.h"
 
 #include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
 #include <QPointer>
 
 namespace tarl {
@@ -15,6 +16,10 @@ class PluginInterface;
 class TarnQAbstractTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The text a cell had when the plug-in last announced a change, for sorting: a sort reads
+    // every row, and reading one row from the plug-in takes as long as there are rows before it.
+    static constexpr int SortKeyRole = Qt::UserRole + 1;
+
     explicit TarnQAbstractTableModel(PluginInterface* plugin, QObject* parent = nullptr);
     ~TarnQAbstractTableModel() override;
 
@@ -36,8 +41,26 @@ public slots:
                                    const UserDataProperty& property, bool status);
 
 private:
+    void readSortKeys();
+    QString cellText(int column, const Sper& publication) const;
+
     QPointer<PluginInterface> plugin;
+    // The plug-in's publications in name order, as at the last notice.
+    QList<Sper> sortKeys;
+    PLUGINID sortKeysOf = -1;
     bool hadPlugin;
+    // A reset is on its way: further notices before it are covered by it.
+    bool resetPending = false;
+};
+
+// Sorts a publication table: the two identifier columns by number, the others by text.
+class PublicationSortModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 };
 
 } // namespace tarl

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -133,6 +134,57 @@ private slots:
         model.forgetPlugin();
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.data(model.index(0, 1)).toString(), QString(".."));
+        platform.unload(id);
+    }
+
+    // A plug-in that publishes many names at once (a peer link's mirror holds tens of
+    // thousands) sends one notice per name. Answering each with a reset made the sorted view
+    // read every row once per notice: a thousand names held the window for 40 s. The notices
+    // already waiting take one reset. Sorting then read every row from the plug-in, each read
+    // as long as the rows before it: 16,000 names held the window for over a minute.
+    void aBurstOfPublicationsIsShownAtOnce()
+    {
+        PlatformHarness platform;
+        auto* plugin = new RecordingPlugin;
+        auto made = std::make_shared<QList<tarl::Publication*>>();
+        plugin->onUnload = [made](RecordingPlugin*) { qDeleteAll(*made); };
+        const PLUGINID id = platform.registerPlugin(plugin, "p");
+        TarnQAbstractTableModel model(plugin);
+        tarl::PublicationSortModel sorted;
+        sorted.setSourceModel(&model);
+        sorted.sort(1, Qt::DescendingOrder);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        const int n = 16000;
+        // The plug-in's thread makes them all before this thread sees the first notice.
+        tarl::test::runIn(plugin, [&] {
+            for (int i = 0; i < n; ++i)
+                made->append(new tarl::Publication(plugin, QString("p.P%1").arg(i, 5, 10, QChar('0')),
+                                                   tarl::UserDataProperty("x", 1, 1, QVariant::Double)));
+        });
+        QElapsedTimer shown;
+        shown.start();
+        QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(), n, 300000);
+        // Well over ten times what it takes; the old code took more than three times this.
+        QVERIFY2(shown.elapsed() < 20000, qPrintable(QString::number(shown.elapsed())));
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.P15999"));
+        QCOMPARE(sorted.data(sorted.index(n - 1, 1)).toString(), QString("p.P00000"));
+        QCOMPARE(sorted.data(sorted.index(0, 3)).toString(), QString("Col=[1] Rows=[1] x"));
+
+        // Going away in a burst as well.
+        reset.clear();
+        tarl::test::runIn(plugin, [&] {
+            while (made->size() > 2)
+                delete made->takeLast();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(), 2, 60000);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.P00001"));
+        // The identifier column sorts by number.
+        sorted.sort(2, Qt::AscendingOrder);
+        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.P00000"));
+        model.forgetPlugin();
+        QCOMPARE(sorted.rowCount(), 0);
         platform.unload(id);
     }
 };

@@ -1,5 +1,7 @@
 #include "tarncheckboxwidget.h"
 
+#include "tarnsbitrace.h"
+
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -54,6 +56,16 @@ void TarnCheckBoxWidget::setInverted(bool value)
 
 void TarnCheckBoxWidget::setWatchdogTime(int ms)
 {
+    // Qt never starts a timer of a negative interval: the box would show a heart beat for
+    // good once one came.
+    if (ms < 0) {
+        qCWarning(lcTarnWidgets).noquote()
+            << QStringLiteral("TarnCheckBoxWidget %1: the watchdog time %2 ms is refused; %3 ms stays")
+                   .arg(objectName())
+                   .arg(ms)
+                   .arg(watchdogTime());
+        return;
+    }
     if (watchdogTimer && ms == 0) {
         disconnect(watchdogTimer, &QTimer::timeout, this, &TarnCheckBoxWidget::watchdogTimeout);
         delete watchdogTimer;
@@ -98,7 +110,7 @@ void TarnCheckBoxWidget::nextCheckState()
             watchdogTimer->start();
         return;
     }
-    if (TarnWidgetSubscription* s = getTarnSubscription(0)) {
+    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement()) {
         if (shown != (lastValue != 0))
             requestBoolUpdate(s, shown, getIndex());
     }
@@ -114,11 +126,14 @@ void TarnCheckBoxWidget::userUpdate(QString name, TarnVArray array, int index, i
 void TarnCheckBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
                                     QVariant)
 {
+    noteOwnElement(array, index, publisherStatus);
     QVariant v;
-    if (publisherStatus != -1 && pickValue(array, index, v)) {
+    // NaN or an infinity names no state, and a value that is no number is no beat: read as 0
+    // or false, they would show a state that never came, or keep a stopped counter alive.
+    if (publisherStatus != -1 && pickValue(array, index, v) && isNumber(v)) {
         if (hasWatchdog()) {
             const int n = v.toInt();
-            if (n != lastValue) {
+            if (isFiniteNumber(v) && n != lastValue) {
                 lastValue = n;
                 watchdogTimer->start();
                 setChecked(!inverted);

@@ -6,9 +6,19 @@
 TarnPushButtonWidget::TarnPushButtonWidget(QWidget* parent)
     : QPushButton(parent), TarnWidgetBase(this, backgroundRole()), lastDown(isDown())
 {
+    // Qt also lets a held button go without a release event: when it is disabled, or loses
+    // the focus while Space holds it. The publication must not keep a press nobody holds.
+    connect(this, &QAbstractButton::released, this, &TarnPushButtonWidget::CheckPushButtonState);
 }
 
-TarnPushButtonWidget::~TarnPushButtonWidget() = default;
+TarnPushButtonWidget::~TarnPushButtonWidget()
+{
+    // A form closed while the button is held: the press ends with the button.
+    if (lastDown) {
+        if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
+            requestBoolUpdate(s, false, getIndex());
+    }
+}
 
 void TarnPushButtonWidget::setIndex(const int& value)
 {
@@ -39,7 +49,7 @@ void TarnPushButtonWidget::setEnableDownByData(bool enable)
 void TarnPushButtonWidget::CheckPushButtonState()
 {
     const bool down = isDown();
-    if (TarnWidgetSubscription* s = getTarnSubscription(0)) {
+    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement()) {
         if (down != lastDown)
             requestBoolUpdate(s, down, getIndex());
     }
@@ -74,21 +84,6 @@ void TarnPushButtonWidget::mouseReleaseEvent(QMouseEvent* event)
     CheckPushButtonState();
 }
 
-void TarnPushButtonWidget::focusOutEvent(QFocusEvent* event)
-{
-    QPushButton::focusOutEvent(event);
-    // Only the letting go: a button pressed by data stays as it is, and writes nothing.
-    if (!isDown())
-        CheckPushButtonState();
-}
-
-void TarnPushButtonWidget::changeEvent(QEvent* event)
-{
-    QPushButton::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange && !isDown())
-        CheckPushButtonState();
-}
-
 void TarnPushButtonWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
                                       QVariant updateSource)
 {
@@ -98,8 +93,10 @@ void TarnPushButtonWidget::userUpdate(QString name, TarnVArray array, int index,
 void TarnPushButtonWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
                                       QVariant)
 {
+    noteOwnElement(array, index, publisherStatus);
     QVariant v;
-    if (downByData && publisherStatus != -1 && pickValue(array, index, v)) {
+    // NaN or an infinity names no state: the button stays as it is.
+    if (downByData && publisherStatus != -1 && pickValue(array, index, v) && isNumber(v)) {
         const bool b = v.toBool();
         if (b != isDown())
             setDown(b);

@@ -37,9 +37,6 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // Qt lets a held button go without a release when it loses the focus or is disabled.
-    void focusOutEvent(QFocusEvent* event) override;
-    void changeEvent(QEvent* event) override;
     virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                             QVariant updateSource);
 

@@ -40,7 +40,7 @@ void TarnRadioButtonWidget::nextCheckState()
 {
     QAbstractButton::nextCheckState();
     const bool checked = isChecked();
-    if (TarnWidgetSubscription* s = getTarnSubscription(0)) {
+    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement()) {
         if (checked != lastChecked)
             requestBoolUpdate(s, checked, getIndex());
     }
@@ -56,8 +56,10 @@ void TarnRadioButtonWidget::userUpdate(QString name, TarnVArray array, int index
 void TarnRadioButtonWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
                                        QVariant)
 {
+    noteOwnElement(array, index, publisherStatus);
     QVariant v;
-    if (publisherStatus != -1 && pickValue(array, index, v)) {
+    // NaN or an infinity names no state: the button stays as it is.
+    if (publisherStatus != -1 && pickValue(array, index, v) && isNumber(v)) {
         const bool b = v.toBool();
         if (b != lastChecked) {
             lastChecked = b;

@@ -57,7 +57,10 @@ void TarnWidgetBase::setStatusColor(QColor color)
 }
 
 void TarnWidgetBase::loadWidgetProperties(QString) {}
-void TarnWidgetBase::disconnectingFromSubscription(TarnWidgetSubscription*) {}
+void TarnWidgetBase::disconnectingFromSubscription(TarnWidgetSubscription*)
+{
+    heldIndex = -1;
+}
 void TarnWidgetBase::connectingToSubscription(TarnWidgetSubscription*) {}
 
 TarnWidgetSubscription* TarnWidgetBase::getTarnSubscription(int slot) const
@@ -209,6 +212,22 @@ bool TarnWidgetBase::pickValue(const TarnVArray& values, int updateIndex, QVaria
     return true;
 }
 
+void TarnWidgetBase::noteOwnElement(const TarnVArray& values, int updateIndex, int publisherStatus)
+{
+    QVariant unused;
+    const bool covered = publisherStatus != -1 && pickValue(values, updateIndex, unused);
+    if (covered)
+        heldIndex = getIndex();
+    // The first update after joining carries the whole publication: what it lacks is not held.
+    else if (publisherStatus == -1 || publisherStatus == 1)
+        heldIndex = -1;
+}
+
+bool TarnWidgetBase::holdsOwnElement() const
+{
+    return heldIndex != -1 && heldIndex == getIndex();
+}
+
 void TarnWidgetBase::showPublisherStatus(int publisherStatus)
 {
     if (getTarnSubscription(0)) {
@@ -305,6 +324,13 @@ bool isNumber(const QVariant& value)
 {
     return (value.userType() != QMetaType::Double && value.userType() != QMetaType::Float) ||
            std::isfinite(value.toDouble());
+}
+
+bool isFiniteNumber(const QVariant& value)
+{
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    return ok && std::isfinite(d);
 }
 
 bool isWholeWithin(const QVariant& value, qint64 low, qint64 high)

@@ -68,6 +68,12 @@ protected:
     void dropBeforeIndex(TarnVArray& values, int& index) const;
     // The widget's own element out of an update whose first value is element index.
     bool pickValue(const TarnVArray& values, int index, QVariant& value) const;
+    // Follows whether the publication has the widget's own element: seen in an update, gone
+    // with the publisher or when the publication came back without it. A widget that writes
+    // one element writes only one held: a request past the end would make the publication
+    // longer, filled up with elements nobody wrote.
+    void noteOwnElement(const TarnVArray& values, int index, int publisherStatus);
+    bool holdsOwnElement() const;
     // The binding state shown through slot 0, then a repaint: the end of every update.
     void showPublisherStatus(int publisherStatus);
     // F1 without modifiers asks for help and goes no further.
@@ -87,6 +93,8 @@ private:
     QList<QPointer<TarnWidgetSubscription>> subscriptions;
     // Set while the role shows red, so that a second alarm keeps the colours to restore.
     bool alarmShown = false;
+    // The widget index whose element the publication was last seen to hold; -1 for none.
+    int heldIndex = -1;
 };
 
 // Write one value into a publication through a widget subscription, at element index.
@@ -101,6 +109,9 @@ TARNSBI_EXPORT void requestStringUpdate(tarl::SubscriberAbstract* subscription, 
 // NaN or an infinity). Text publications take the text as it stands.
 // False for a double that is NaN or an infinity, which has no int or position to show.
 TARNSBI_EXPORT bool isNumber(const QVariant& value);
+
+// True for a value that reads as a finite number: a number, a bool, or text that spells one.
+TARNSBI_EXPORT bool isFiniteNumber(const QVariant& value);
 
 // False for a value that names no whole number from low to high: a real that is NaN, an
 // infinity or outside, or an integer outside. Qt would read it as 0 or as its low bits, which

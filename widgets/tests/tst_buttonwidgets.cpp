@@ -7,10 +7,13 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
-#include <QFocusEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 class TestButtonWidgets : public QObject {
     Q_OBJECT
@@ -28,12 +31,17 @@ private slots:
 
     void pushButtonWritesWhileHeld();
     void pushButtonSpaceKey();
-    void pushButtonLetGoElsewhere_data();
-    void pushButtonLetGoElsewhere();
     void pushButtonDownByData();
     void pushButtonF1WritesNothing();
+    void pushButtonLetGoOtherwise_data();
+    void pushButtonLetGoOtherwise();
 
     void radioButtonShowsAndWrites();
+    void checkBoxNegativeWatchdogTimeRefused();
+    void buttonsStayForNoNumber_data();
+    void buttonsStayForNoNumber();
+    void buttonsWriteOnlyAnElementHeld_data();
+    void buttonsWriteOnlyAnElementHeld();
 
 private:
     QString freshPublication(const QVariantList& initial);
@@ -221,40 +229,6 @@ void TestButtonWidgets::pushButtonSpaceKey()
     QCOMPARE(writtenValues(), (QVariantList{true, false}));
 }
 
-void TestButtonWidgets::pushButtonLetGoElsewhere_data()
-{
-    QTest::addColumn<bool>("disable");
-    QTest::newRow("focus taken away") << false;
-    QTest::newRow("button disabled") << true;
-}
-
-// A key press whose release goes to another widget still lets the publication go: a command
-// left true would make the next press write nothing.
-void TestButtonWidgets::pushButtonLetGoElsewhere()
-{
-    QFETCH(bool, disable);
-    TarnPushButtonWidget button;
-    button.setIndex(1);
-    const QString name = freshPublication({false, false});
-    fixture->bind(&button, &button, name);
-    QTest::keyPress(&button, Qt::Key_Space);
-    QCOMPARE(writtenValues(), QVariantList{true});
-    if (disable) {
-        button.setEnabled(false);
-    }
-    else {
-        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QApplication::sendEvent(&button, &out);
-    }
-    QVERIFY(!button.isDown());
-    QCOMPARE(writtenValues(), (QVariantList{true, false}));
-    QCOMPARE(fixture->stored(name).value(1), QVariant(false));
-    button.setEnabled(true);
-    QTest::keyPress(&button, Qt::Key_Space);
-    QTest::keyRelease(&button, Qt::Key_Space);
-    QCOMPARE(writtenValues(), (QVariantList{true, false, true, false}));
-}
-
 void TestButtonWidgets::pushButtonDownByData()
 {
     TarnPushButtonWidget button;
@@ -294,6 +268,55 @@ void TestButtonWidgets::pushButtonF1WritesNothing()
     QCOMPARE(writtenValues(), QVariantList{});
 }
 
+void TestButtonWidgets::pushButtonLetGoOtherwise_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("disabled while held") << "disabled";
+    QTest::newRow("focus taken while held") << "focus";
+    QTest::newRow("deleted while held") << "deleted";
+}
+
+// Qt lets a held button go without a release event when it is disabled or loses the focus
+// while Space holds it, and a form can close with it held; the publication must not keep
+// true, a command nobody holds.
+void TestButtonWidgets::pushButtonLetGoOtherwise()
+{
+    QFETCH(QString, how);
+    QWidget form;
+    auto* button = new TarnPushButtonWidget(&form);
+    auto* other = new QLineEdit(&form);
+    other->move(0, 40);
+    button->setIndex(1);
+    const QString name = freshPublication({false, false});
+    fixture->bind(button, button, name);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    button->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(button->hasFocus(), 5000);
+    QTest::keyPress(button, Qt::Key_Space);
+    QVERIFY(button->isDown());
+    QCOMPARE(writtenValues(), QVariantList{true});
+    if (how == QLatin1String("deleted")) {
+        delete button;
+    }
+    else {
+        if (how == QLatin1String("disabled"))
+            button->setEnabled(false);
+        else
+            other->setFocus();
+        QVERIFY(!button->isDown());
+    }
+    QCOMPARE(writtenValues(), (QVariantList{true, false}));
+    QCOMPARE(fixture->stored(name).value(1), QVariant(false));
+    if (how == QLatin1String("deleted"))
+        return;
+    // With the press let go, the next one is written again.
+    button->setEnabled(true);
+    QTest::keyPress(button, Qt::Key_Space);
+    QTest::keyRelease(button, Qt::Key_Space);
+    QCOMPARE(writtenValues(), (QVariantList{true, false, true, false}));
+}
+
 void TestButtonWidgets::radioButtonShowsAndWrites()
 {
     TarnRadioButtonWidget radio;
@@ -311,6 +334,151 @@ void TestButtonWidgets::radioButtonShowsAndWrites()
     fixture->update(name, {true}, 1);
     QVERIFY(radio.isChecked());
     QCOMPARE(writtenValues(), QVariantList{});
+}
+
+// A negative watchdog time names no time: Qt never starts such a timer, so the box showed a
+// heart beat for good once one came. It is refused, and the mode in force stays.
+void TestButtonWidgets::checkBoxNegativeWatchdogTimeRefused()
+{
+    TarnCheckBoxWidget box;
+    box.setIndex(1);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("watchdog time -50 .*refused"));
+    box.setWatchdogTime(-50);
+    QCOMPARE(box.watchdogTime(), 0);
+    QVERIFY(!box.findChild<QTimer*>());
+    const QString name = fixture->publishFresh(QStringLiteral("Beat"), 1, 2, QVariant::Int, {0, 1});
+    fixture->bind(&box, &box, name);
+    QVERIFY(box.isChecked());
+
+    box.setWatchdogTime(100);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("watchdog time -1 .*refused"));
+    box.setWatchdogTime(-1);
+    QCOMPARE(box.watchdogTime(), 100);
+    fixture->update(name, {2}, 1);
+    QVERIFY(box.isChecked());
+    // The beat stops: the box shows it.
+    QTRY_VERIFY_WITH_TIMEOUT(!box.isChecked(), 5000);
+}
+
+// The three buttons, made by kind, for the tables below.
+struct AnyButton {
+    std::unique_ptr<QAbstractButton> widget;
+    TarnWidgetBase* base = nullptr;
+};
+
+static AnyButton makeButton(const QString& kind)
+{
+    AnyButton b;
+    if (kind == QLatin1String("push button")) {
+        auto* button = new TarnPushButtonWidget;
+        button->setEnableDownByData(true);
+        button->resize(80, 30);
+        b.base = button;
+        b.widget.reset(button);
+    }
+    else if (kind == QLatin1String("radio button")) {
+        auto* radio = new TarnRadioButtonWidget;
+        b.base = radio;
+        b.widget.reset(radio);
+    }
+    else {
+        auto* box = new TarnCheckBoxWidget;
+        if (kind == QLatin1String("heart beat"))
+            box->setWatchdogTime(600000);
+        b.base = box;
+        b.widget.reset(box);
+    }
+    return b;
+}
+
+// The state a button shows: checked, or held down for the push button.
+static bool shownOn(const QAbstractButton* button)
+{
+    return qobject_cast<const QPushButton*>(button) ? button->isDown() : button->isChecked();
+}
+
+void TestButtonWidgets::buttonsStayForNoNumber_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("initial");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("check box NaN") << "check box" << 1.0 << QVariant(qQNaN());
+    QTest::newRow("check box inf") << "check box" << 0.0 << QVariant(qInf());
+    QTest::newRow("push button inf") << "push button" << 0.0 << QVariant(qInf());
+    QTest::newRow("push button NaN") << "push button" << 1.0 << QVariant(qQNaN());
+    QTest::newRow("radio button NaN") << "radio button" << 1.0 << QVariant(qQNaN());
+    QTest::newRow("radio button inf") << "radio button" << 0.0 << QVariant(qInf());
+    QTest::newRow("heart beat NaN") << "heart beat" << 1.0 << QVariant(qQNaN());
+    QTest::newRow("heart beat word") << "heart beat" << 1.0 << QVariant(QStringLiteral("stopped"));
+}
+
+// A value that names no state leaves the button as it was; for a heart beat it is no beat,
+// or a counter that stopped and sends NaN would stay alive.
+void TestButtonWidgets::buttonsStayForNoNumber()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, initial);
+    QFETCH(QVariant, value);
+    AnyButton b = makeButton(kind);
+    b.base->setIndex(1);
+    const QString name = fixture->publishFresh(QStringLiteral("Flag"), 1, 2, QVariant::Double, {0.0, initial});
+    fixture->bind(b.base, b.widget.get(), name);
+    auto* watchdog = b.widget->findChild<QTimer*>();
+    const bool on = watchdog || initial != 0.0;
+    QCOMPARE(shownOn(b.widget.get()), on);
+    if (watchdog) {
+        QVERIFY(watchdog->isActive());
+        watchdog->stop();
+    }
+    fixture->update(name, {value}, 1);
+    QCOMPARE(shownOn(b.widget.get()), on);
+    if (watchdog)
+        QVERIFY(!watchdog->isActive());
+    // A number still counts.
+    fixture->update(name, {initial == 0.0 ? 1.0 : 0.0}, 1);
+    if (watchdog)
+        QVERIFY(watchdog->isActive());
+    else
+        QCOMPARE(shownOn(b.widget.get()), !on);
+}
+
+void TestButtonWidgets::buttonsWriteOnlyAnElementHeld_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("widgetIndex");
+    QTest::addColumn<bool>("comesBackShorter");
+    QTest::newRow("check box past the end") << "check box" << 5 << false;
+    QTest::newRow("push button past the end") << "push button" << 2 << false;
+    QTest::newRow("radio button past the end") << "radio button" << 1000000 << false;
+    QTest::newRow("check box, back shorter") << "check box" << 1 << true;
+    QTest::newRow("push button, back shorter") << "push button" << 1 << true;
+    QTest::newRow("radio button, back shorter") << "radio button" << 1 << true;
+}
+
+// The operator's action on a button whose element the publication does not have writes
+// nothing: the request would make the publication longer.
+void TestButtonWidgets::buttonsWriteOnlyAnElementHeld()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, widgetIndex);
+    QFETCH(bool, comesBackShorter);
+    AnyButton b = makeButton(kind);
+    b.base->setIndex(widgetIndex);
+    const QString name = freshPublication({false, false});
+    fixture->bind(b.base, b.widget.get(), name);
+    if (comesBackShorter) {
+        fixture->withdraw(name);
+        fixture->publish(name, tarl::UserDataProperty(QStringLiteral("shorter"), 1, 1, QVariant::Bool), {false});
+    }
+    const int held = fixture->stored(name).size();
+    fixture->clearWrites();
+    // The push button writes from its mouse handlers; the other two from a click.
+    if (kind == QLatin1String("push button"))
+        QTest::mouseClick(b.widget.get(), Qt::LeftButton);
+    else
+        b.widget->click();
+    QCOMPARE(fixture->settledWrites().size(), 0);
+    QCOMPARE(fixture->stored(name).size(), held);
 }
 
 QTEST_MAIN(TestButtonWidgets)
