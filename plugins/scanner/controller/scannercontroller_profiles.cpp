@@ -6,7 +6,7 @@
 #include "beamdistalgo.h"
 #include "sqlpublication.h"
 #include "staticsubscription.h"
-#include "algo/finitevalue.h"
+#include "conversions/finitenumber.h"
 #include "algo/vmath.h"
 
 #include <cmath>
@@ -48,8 +48,14 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
 
     // NaN or an infinity in a voltage or the count is no reading: it would be placed at no
     // position (or at the last databox), and one such voltage would spoil the standardization or
-    // sample means for the rest of their run. The array is skipped whole, and said once.
-    if (!AllFiniteValues(input, Adc1, Adc4 - Adc1 + 1) || !IsFiniteValue(element(CorrectedTac))) {
+    // sample means for the rest of their run. Nor is a text or a missing element (an array cut
+    // short), which would read as 0: the head at position 0, a voltage of 0 in the means. The
+    // array is skipped whole, and said once.
+    const auto reading = [&element](int i) {
+        double d = 0.0;
+        return ToFiniteReal(element(i), d);
+    };
+    if (!reading(Adc1) || !reading(Adc2) || !reading(Adc3) || !reading(Adc4) || !reading(CorrectedTac)) {
         if (!damagedInputSaid)
             qCWarning(lcScannerController()).noquote()
                 << GetPluginInstanceName() + QLatin1String(subscriptionName(BeckhoffValues))

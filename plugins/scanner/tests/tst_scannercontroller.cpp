@@ -827,14 +827,16 @@ void TestScannerController::sampleMeans()
 void TestScannerController::damagedInputIsSkipped_data()
 {
     QTest::addColumn<int>("element");
-    QTest::addColumn<double>("value");
+    QTest::addColumn<QVariant>("value");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("count NaN") << int(SC::CorrectedTac) << nan;
-    QTest::newRow("count inf") << int(SC::CorrectedTac) << inf;
-    QTest::newRow("ADC 1 NaN") << int(SC::Adc1) << nan;
-    QTest::newRow("ADC 3 -inf") << int(SC::Adc3) << -inf;
-    QTest::newRow("ADC 4 NaN") << int(SC::Adc4) << nan;
+    QTest::newRow("count NaN") << int(SC::CorrectedTac) << QVariant(nan);
+    QTest::newRow("count inf") << int(SC::CorrectedTac) << QVariant(inf);
+    QTest::newRow("ADC 1 NaN") << int(SC::Adc1) << QVariant(nan);
+    QTest::newRow("ADC 3 -inf") << int(SC::Adc3) << QVariant(-inf);
+    QTest::newRow("ADC 4 NaN") << int(SC::Adc4) << QVariant(nan);
+    QTest::newRow("count text") << int(SC::CorrectedTac) << QVariant(QStringLiteral("many"));
+    QTest::newRow("ADC 2 text") << int(SC::Adc2) << QVariant(QStringLiteral("volts"));
 }
 
 // An input array with NaN or an infinity among its voltages or its count (from a client's or a
@@ -843,7 +845,7 @@ void TestScannerController::damagedInputIsSkipped_data()
 void TestScannerController::damagedInputIsSkipped()
 {
     QFETCH(int, element);
-    QFETCH(double, value);
+    QFETCH(QVariant, value);
     tarl::test::MessageCapture said("tarn.scanner.controller");
     auto damagedInput = [&](double tac, bool shutterIn) {
         runIn(harness->probe(), [&] {
