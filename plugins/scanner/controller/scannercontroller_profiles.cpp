@@ -9,6 +9,7 @@
 #include "conversions/finitenumber.h"
 #include "algo/vmath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarl {
@@ -74,7 +75,7 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
     // Rounded before the bounds are tested: the line puts databox 1 at distance A only up to the
     // last bits of a double, and the first databox must not read as outside.
     double databox = algo::vmath::Round(databoxSlope * position + databoxIntercept, PublishDecimals);
-    const double n = setting(NbrDataBoxes);
+    const double n = databoxCount();
     if (databox < 1.0)
         databox = 0.0;
     else if (databox > n)
@@ -195,9 +196,16 @@ void ScannerController::computeMoisture()
     publishIfChanged(MoiNowValue, lastMoisture);
 }
 
+double ScannerController::databoxCount() const
+{
+    // The line and the databox bounds use the count the profiles are made for: with more, the
+    // databoxes beyond the profiles' last would take readings no profile keeps.
+    return std::min(setting(NbrDataBoxes), double(MaxDataboxes));
+}
+
 void ScannerController::slot_computerSlopeIntercept(const TarnVArray&, int, const QVariant&)
 {
-    const double n = setting(NbrDataBoxes);
+    const double n = databoxCount();
     const double span = std::fabs(n - 1.0);
     const double a = setting(DistanceA);
     const double b = setting(DistanceB);
@@ -223,6 +231,9 @@ void ScannerController::slot_NbrDbxChanged(const TarnVArray&, int, const QVarian
     if (!pubs[NbrDataBoxes])
         return;
     const int n = qBound(0, readValue(NbrDataBoxes).toInt(), MaxDataboxes);
+    // A count beyond what a profile holds is shown as the count in force.
+    if (readValue(NbrDataBoxes).toInt() > MaxDataboxes)
+        publishIfChanged(NbrDataBoxes, QVariant(MaxDataboxes));
     const QString instance = GetPluginInstanceName();
     auto publish = [&](SQLPublication* p, const char* name, const char* description) {
         TarnVArray zeros;

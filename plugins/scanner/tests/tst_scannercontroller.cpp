@@ -88,6 +88,7 @@ private slots:
     void databoxLine();
     void basisWeightAndMoisture();
     void passAndTurnPublishProfile();
+    void newDataboxCountRecreatesProfiles_data();
     void newDataboxCountRecreatesProfiles();
     void passWithFewDataboxes_data();
     void passWithFewDataboxes();
@@ -978,17 +979,33 @@ void TestScannerController::passAndTurnPublishProfile()
     QCOMPARE(partial.at(50).toDouble(), 663.229978);
 }
 
+void TestScannerController::newDataboxCountRecreatesProfiles_data()
+{
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<int>("held");
+    QTest::newRow("256") << 256 << 256;
+    // More than a profile is made for: the count in force is what the profiles hold, so that
+    // distance B still falls on the last databox of every profile.
+    QTest::newRow("beyond what a profile holds") << 20000 << int(SC::MaxDataboxes);
+}
+
 void TestScannerController::newDataboxCountRecreatesProfiles()
 {
-    setting(SC::NbrDataBoxes, 256);
+    QFETCH(int, boxes);
+    QFETCH(int, held);
+    setting(SC::NbrDataBoxes, boxes);
+    QCOMPARE(pub(SC::NbrDataBoxes).toInt(), held);
     for (const char* name : {".ScannerController.BW.PartialProfile", ".ScannerController.BW.NowProfile",
                              ".ScannerController.MOI.NowProfile", ".ScanController.ADC4.Profile"}) {
-        QCOMPARE(propertyOf(ctl, full(name)).columns, 256);
+        QCOMPARE(propertyOf(ctl, full(name)).columns, held);
         const TarnVArray values = valuesOf(ctl, full(name));
-        QCOMPARE(values.size(), 256);
-        QCOMPARE(values.at(255), QVariant(0.0));
+        QCOMPARE(values.size(), held);
+        QCOMPARE(values.at(held - 1), QVariant(0.0));
     }
-    runIn(ctl, [this] { QCOMPARE(ctl->slope(), 255.0 / 2250.0); });
+    runIn(ctl, [&] { QCOMPARE(ctl->slope(), (held - 1) / 2250.0); });
+    setting(SC::TacResolution, 1.0);
+    input(2500.0);
+    QCOMPARE(pub(SC::CurrentDataBox).toDouble(), double(held));
 }
 
 void TestScannerController::passWithFewDataboxes_data()
