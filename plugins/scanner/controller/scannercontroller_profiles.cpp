@@ -49,8 +49,8 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
 
     // NaN or an infinity in a voltage or the count is no reading: it would be placed at no
     // position (or at the last databox), and one such voltage would spoil the standardization or
-    // sample means for the rest of their run. Nor is a text or a missing element (an array cut
-    // short), which would read as 0: the head at position 0, a voltage of 0 in the means. The
+    // sample means for the rest of their run. Nor is a text, or an element the held array does
+    // not reach, which would read as 0: the head at position 0, a voltage of 0 in the means. The
     // array is skipped whole, and said once.
     const auto reading = [&element](int i) {
         double d = 0.0;
