@@ -52,6 +52,10 @@ bool readDigital(MoxaModule& m, quint32& bits, int& count, int first, DigitalRea
         count = m.nbrChannels();
     if (!inModule(m, first, count))
         return false;
+    // No channels to read (a module type without any): MXIO refuses a read of none, and that
+    // refusal would end the rack's slot scan at this module.
+    if (count == 0)
+        return true;
     uint32_t raw = 0;
     const int32_t code =
         read(connection->linkHandle(), uint8_t(m.slot()), uint8_t(first), uint8_t(count), &raw);
@@ -85,6 +89,9 @@ bool readAnalog(MoxaModule& m, double* values, int& count, int first, AnalogRead
         count = m.nbrChannels();
     if (!values || !inModule(m, first, count))
         return false;
+    // As for digital reads: nothing to read is no failure.
+    if (count == 0)
+        return true;
     int32_t code = 0;
     if (read)
         code = read(connection->linkHandle(), uint8_t(m.slot()), uint8_t(first), uint8_t(count), values);

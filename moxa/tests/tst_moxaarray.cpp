@@ -66,6 +66,33 @@ private slots:
         QVERIFY(array.linkOK(0));
     }
 
+    void moduleWithoutChannels_data()
+    {
+        QTest::addColumn<uint>("type");
+        QTest::newRow("DI") << 0x1000u;
+        QTest::newRow("DO") << 0x2000u;
+        QTest::newRow("AI") << 0x3000u;
+        QTest::newRow("AO") << 0x4000u;
+        QTest::newRow("AS") << 0x6000u;
+    }
+
+    // A module whose type gives it no channels has nothing to read: the slots after it are
+    // scanned all the same, and the rack keeps its link.
+    void moduleWithoutChannels()
+    {
+        QFETCH(uint, type);
+        Simulator::reset();
+        Simulator::addRack(kRackA, {uint16_t(type), 0x2400, 0x4202});
+        MoxaE4200Array array({kRackA}, 5000, 502, false);
+        QVERIFY(array.isValid());
+        QCOMPARE(array.nbrChannels(0, 1), 0);
+        QVERIFY(array.isDO(0, 2));
+        QCOMPARE(array.nbrChannels(0, 2), 4);
+        QVERIFY(array.isAO(0, 3));
+        QVERIFY(array.linkOK(0));
+        QCOMPARE(array.status(0), MoxaStatus::StatusOK);
+    }
+
     void failureValues_data()
     {
         QTest::addColumn<int>("rack");

@@ -51,25 +51,22 @@ bool TModBus::Load()
 void TModBus::UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId, UserDataProperty,
                                  bool status)
 {
-    // Only the per-instance prefix word is of interest, and only the latest announcement of it.
+    // Only the per-instance prefix words are of interest, each by the latest announcement of it.
     if (!name.endsWith(QLatin1String(".TModBus.Prefix")))
         return;
-    if (status) {
-        prefixName = name;
-        prefixPluginId = pluginId;
-        prefixEntryId = entryId;
-    }
-    else if (name == prefixName) {
-        prefixName.clear();
-    }
+    if (status)
+        prefixPublications.insert(name, qMakePair(pluginId, entryId));
+    else
+        prefixPublications.remove(name);
 }
 
 bool TModBus::prefixPublication(const QString& name, PLUGINID& pluginId, TARNID& entryId) const
 {
-    if (name.isEmpty() || name != prefixName)
+    const auto found = prefixPublications.constFind(name);
+    if (name.isEmpty() || found == prefixPublications.constEnd())
         return false;
-    pluginId = prefixPluginId;
-    entryId = prefixEntryId;
+    pluginId = found->first;
+    entryId = found->second;
     return true;
 }
 

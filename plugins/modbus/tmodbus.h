@@ -5,7 +5,9 @@
 
 #include "plugininterface.h"
 
+#include <QHash>
 #include <QMap>
+#include <QPair>
 
 namespace tarl {
 
@@ -23,8 +25,8 @@ public:
     bool Load() override;
     bool Unload() override;
 
-    // Publications of the process are announced here; the one that names this instance's
-    // prefix word is remembered.
+    // Publications of the process are announced here; those that name a prefix word are
+    // remembered.
     void UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId, UserDataProperty property,
                             bool status) override;
     // Where the publication of that name lives, when it has been announced and is valid.
@@ -35,9 +37,9 @@ public:
 
 private:
     QMap<int, TModBusInstance*> instances;
-    QString prefixName;
-    PLUGINID prefixPluginId = -1;
-    TARNID prefixEntryId = -1;
+    // Every instance's prefix word publication by name: several links may run in one process,
+    // and the announcement of another instance's word must not hide this one's.
+    QHash<QString, QPair<PLUGINID, TARNID>> prefixPublications;
 };
 
 } // namespace tarl

@@ -51,6 +51,12 @@ void TModBusInstance::ReconnectTimerTriggered()
     if (modbus_connect(modbusContext) == -1) {
         mbTrace(method) << "setting up ModBus link failed: could not connect to device!";
         ReleaseModBus();
+        // A context that could not be made leaves nothing to release, yet the link is down all the
+        // same: simulation mode, switched off since, may still show it up.
+        if (linkUp) {
+            linkUp = false;
+            publishScalar(LinkConnected, false);
+        }
         return;
     }
     linkUp = true;

@@ -9,6 +9,7 @@
 #include "subscription.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <limits>
@@ -81,6 +82,8 @@ private slots:
     void silentBoardLinkMadeAgain();
     void groupTooLargeForOneRequest();
     void simulationSwitchedOnWhileLinked();
+    void simulationSwitchedOffWithoutDevice_data();
+    void simulationSwitchedOffWithoutDevice();
 
 private:
     void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {});
@@ -450,6 +453,39 @@ void TestTModBusCycle::simulationSwitchedOnWhileLinked()
     QCOMPARE(heads(sim->requests()), blocksOf(1, true));
     QCOMPARE(values(QStringLiteral(".Act.Position")).value(0).toDouble(), 55.5);
     QCOMPARE(values(QStringLiteral(".Act.Position")).value(1).toDouble(), 11.0);
+}
+
+void TestTModBusCycle::simulationSwitchedOffWithoutDevice_data()
+{
+    // A port nobody listens on: bound for a moment, then given back.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const QString closedPort = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    QTest::addColumn<QString>("link");
+    QTest::newRow("no link text") << QString();
+    QTest::newRow("empty host") << QStringLiteral(":4001");
+    QTest::newRow("nobody listening") << closedPort;
+}
+
+void TestTModBusCycle::simulationSwitchedOffWithoutDevice()
+{
+    QFETCH(QString, link);
+    store({{QStringLiteral(".Link.Settings"), link},
+           {QStringLiteral(".Setup.SimulationMode"), true},
+           {QStringLiteral(".Link.PollCycle"), 30000},
+           {QStringLiteral(".Link.Timeout"), 60000}});
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{false});
+    messages->clear();
+    reconnect();
+    // The attempt failed whatever made it fail: the link is shown down and the heart beat stops.
+    QCOMPARE(countLines(QStringLiteral("could not connect to device")), 1);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    const int beat = value(QStringLiteral(".Link.HeartBeat")).toInt();
+    inPlugin([](TModBusInstance* i) { i->LinkHeartBeatTriggered(); });
+    QCOMPARE(value(QStringLiteral(".Link.HeartBeat")).toInt(), beat);
 }
 
 QTEST_MAIN(TestTModBusCycle)

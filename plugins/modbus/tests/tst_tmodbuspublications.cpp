@@ -361,23 +361,31 @@ void TestTModBusPublications::prefixWord_data()
 {
     QTest::addColumn<QVariant>("word");
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("no prefix publication") << QVariant() << "steam.TModBus";
-    QTest::newRow("a word of its own") << QVariant(QStringLiteral("Box")) << "steam.Box";
-    QTest::newRow("empty word") << QVariant(QString()) << "steam.TModBus";
+    // Another instance's word announced after this one's, as when two links run in one process.
+    QTest::addColumn<bool>("otherAfter");
+    QTest::newRow("no prefix publication") << QVariant() << "steam.TModBus" << false;
+    QTest::newRow("a word of its own") << QVariant(QStringLiteral("Box")) << "steam.Box" << false;
+    QTest::newRow("empty word") << QVariant(QString()) << "steam.TModBus" << false;
+    QTest::newRow("another instance's word later") << QVariant(QStringLiteral("Box")) << "steam.Box" << true;
 }
 
 void TestTModBusPublications::prefixWord()
 {
     QFETCH(QVariant, word);
     QFETCH(QString, prefix);
+    QFETCH(bool, otherAfter);
     if (word.isValid()) {
         auto* other = new tarl::test::RecordingPlugin;
-        other->onLoad = [word](tarl::test::RecordingPlugin* p) {
-            auto* pub = new tarl::Publication(
-                p, QStringLiteral("steam.TModBus.Prefix"),
-                tarl::UserDataProperty(QStringLiteral("prefix"), 1, 1, QVariant::String));
-            TarnVArray v{word};
-            pub->Update(v, 0, QStringLiteral("test"));
+        other->onLoad = [word, otherAfter](tarl::test::RecordingPlugin* p) {
+            QStringList names{QStringLiteral("steam.TModBus.Prefix")};
+            if (otherAfter)
+                names.append(QStringLiteral("works.TModBus.Prefix"));
+            for (const QString& name : names) {
+                auto* pub = new tarl::Publication(
+                    p, name, tarl::UserDataProperty(QStringLiteral("prefix"), 1, 1, QVariant::String));
+                TarnVArray v{name.startsWith(QLatin1String("steam")) ? word : QVariant(QStringLiteral("Works"))};
+                pub->Update(v, 0, QStringLiteral("test"));
+            }
         };
         harness->registerPlugin(other, QStringLiteral("prefixholder"));
     }

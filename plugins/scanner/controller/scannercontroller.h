@@ -219,6 +219,8 @@ private:
     // value in force before it (at first the default) stays, so it never becomes a drive command,
     // a target or a position.
     double setting(Pub pub) const;
+    // The number of databoxes in force, at most MaxDataboxes.
+    double databoxCount() const;
     bool isSet(Pub pub) const;
     bool isHeldOn(Sub sub) const;
     int major() const { return readValue(MajorStatePub).toInt(); }

@@ -6,9 +6,10 @@
 #include "beamdistalgo.h"
 #include "sqlpublication.h"
 #include "staticsubscription.h"
-#include "algo/finitevalue.h"
+#include "conversions/finitenumber.h"
 #include "algo/vmath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarl {
@@ -48,8 +49,14 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
 
     // NaN or an infinity in a voltage or the count is no reading: it would be placed at no
     // position (or at the last databox), and one such voltage would spoil the standardization or
-    // sample means for the rest of their run. The array is skipped whole, and said once.
-    if (!AllFiniteValues(input, Adc1, Adc4 - Adc1 + 1) || !IsFiniteValue(element(CorrectedTac))) {
+    // sample means for the rest of their run. Nor is a text, or an element the held array does
+    // not reach, which would read as 0: the head at position 0, a voltage of 0 in the means. The
+    // array is skipped whole, and said once.
+    const auto reading = [&element](int i) {
+        double d = 0.0;
+        return ToFiniteReal(element(i), d);
+    };
+    if (!reading(Adc1) || !reading(Adc2) || !reading(Adc3) || !reading(Adc4) || !reading(CorrectedTac)) {
         if (!damagedInputSaid)
             qCWarning(lcScannerController()).noquote()
                 << GetPluginInstanceName() + QLatin1String(subscriptionName(BeckhoffValues))
@@ -68,7 +75,7 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
     // Rounded before the bounds are tested: the line puts databox 1 at distance A only up to the
     // last bits of a double, and the first databox must not read as outside.
     double databox = algo::vmath::Round(databoxSlope * position + databoxIntercept, PublishDecimals);
-    const double n = setting(NbrDataBoxes);
+    const double n = databoxCount();
     if (databox < 1.0)
         databox = 0.0;
     else if (databox > n)
@@ -189,9 +196,16 @@ void ScannerController::computeMoisture()
     publishIfChanged(MoiNowValue, lastMoisture);
 }
 
+double ScannerController::databoxCount() const
+{
+    // The line and the databox bounds use the count the profiles are made for: with more, the
+    // databoxes beyond the profiles' last would take readings no profile keeps.
+    return std::min(setting(NbrDataBoxes), double(MaxDataboxes));
+}
+
 void ScannerController::slot_computerSlopeIntercept(const TarnVArray&, int, const QVariant&)
 {
-    const double n = setting(NbrDataBoxes);
+    const double n = databoxCount();
     const double span = std::fabs(n - 1.0);
     const double a = setting(DistanceA);
     const double b = setting(DistanceB);
@@ -217,6 +231,9 @@ void ScannerController::slot_NbrDbxChanged(const TarnVArray&, int, const QVarian
     if (!pubs[NbrDataBoxes])
         return;
     const int n = qBound(0, readValue(NbrDataBoxes).toInt(), MaxDataboxes);
+    // A count beyond what a profile holds is shown as the count in force.
+    if (readValue(NbrDataBoxes).toInt() > MaxDataboxes)
+        publishIfChanged(NbrDataBoxes, QVariant(MaxDataboxes));
     const QString instance = GetPluginInstanceName();
     auto publish = [&](SQLPublication* p, const char* name, const char* description) {
         TarnVArray zeros;

@@ -215,7 +215,7 @@ void ScannerController::goSinglePoint()
     if (databoxSlope == 0.0)
         return;
     const double s = setting(SinglePointPosition);
-    if (!(s >= 0.0001 && s <= setting(NbrDataBoxes) + 0.999999))
+    if (!(s >= 0.0001 && s <= databoxCount() + 0.999999))
         return;
     const double t = (s - databoxIntercept) / databoxSlope;
     setMajorStateTarget(SinglePoint);

@@ -88,6 +88,7 @@ private slots:
     void databoxLine();
     void basisWeightAndMoisture();
     void passAndTurnPublishProfile();
+    void newDataboxCountRecreatesProfiles_data();
     void newDataboxCountRecreatesProfiles();
     void passWithFewDataboxes_data();
     void passWithFewDataboxes();
@@ -827,14 +828,16 @@ void TestScannerController::sampleMeans()
 void TestScannerController::damagedInputIsSkipped_data()
 {
     QTest::addColumn<int>("element");
-    QTest::addColumn<double>("value");
+    QTest::addColumn<QVariant>("value");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("count NaN") << int(SC::CorrectedTac) << nan;
-    QTest::newRow("count inf") << int(SC::CorrectedTac) << inf;
-    QTest::newRow("ADC 1 NaN") << int(SC::Adc1) << nan;
-    QTest::newRow("ADC 3 -inf") << int(SC::Adc3) << -inf;
-    QTest::newRow("ADC 4 NaN") << int(SC::Adc4) << nan;
+    QTest::newRow("count NaN") << int(SC::CorrectedTac) << QVariant(nan);
+    QTest::newRow("count inf") << int(SC::CorrectedTac) << QVariant(inf);
+    QTest::newRow("ADC 1 NaN") << int(SC::Adc1) << QVariant(nan);
+    QTest::newRow("ADC 3 -inf") << int(SC::Adc3) << QVariant(-inf);
+    QTest::newRow("ADC 4 NaN") << int(SC::Adc4) << QVariant(nan);
+    QTest::newRow("count text") << int(SC::CorrectedTac) << QVariant(QStringLiteral("many"));
+    QTest::newRow("ADC 2 text") << int(SC::Adc2) << QVariant(QStringLiteral("volts"));
 }
 
 // An input array with NaN or an infinity among its voltages or its count (from a client's or a
@@ -843,7 +846,7 @@ void TestScannerController::damagedInputIsSkipped_data()
 void TestScannerController::damagedInputIsSkipped()
 {
     QFETCH(int, element);
-    QFETCH(double, value);
+    QFETCH(QVariant, value);
     tarl::test::MessageCapture said("tarn.scanner.controller");
     auto damagedInput = [&](double tac, bool shutterIn) {
         runIn(harness->probe(), [&] {
@@ -976,17 +979,33 @@ void TestScannerController::passAndTurnPublishProfile()
     QCOMPARE(partial.at(50).toDouble(), 663.229978);
 }
 
+void TestScannerController::newDataboxCountRecreatesProfiles_data()
+{
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<int>("held");
+    QTest::newRow("256") << 256 << 256;
+    // More than a profile is made for: the count in force is what the profiles hold, so that
+    // distance B still falls on the last databox of every profile.
+    QTest::newRow("beyond what a profile holds") << 20000 << int(SC::MaxDataboxes);
+}
+
 void TestScannerController::newDataboxCountRecreatesProfiles()
 {
-    setting(SC::NbrDataBoxes, 256);
+    QFETCH(int, boxes);
+    QFETCH(int, held);
+    setting(SC::NbrDataBoxes, boxes);
+    QCOMPARE(pub(SC::NbrDataBoxes).toInt(), held);
     for (const char* name : {".ScannerController.BW.PartialProfile", ".ScannerController.BW.NowProfile",
                              ".ScannerController.MOI.NowProfile", ".ScanController.ADC4.Profile"}) {
-        QCOMPARE(propertyOf(ctl, full(name)).columns, 256);
+        QCOMPARE(propertyOf(ctl, full(name)).columns, held);
         const TarnVArray values = valuesOf(ctl, full(name));
-        QCOMPARE(values.size(), 256);
-        QCOMPARE(values.at(255), QVariant(0.0));
+        QCOMPARE(values.size(), held);
+        QCOMPARE(values.at(held - 1), QVariant(0.0));
     }
-    runIn(ctl, [this] { QCOMPARE(ctl->slope(), 255.0 / 2250.0); });
+    runIn(ctl, [&] { QCOMPARE(ctl->slope(), (held - 1) / 2250.0); });
+    setting(SC::TacResolution, 1.0);
+    input(2500.0);
+    QCOMPARE(pub(SC::CurrentDataBox).toDouble(), double(held));
 }
 
 void TestScannerController::passWithFewDataboxes_data()
