@@ -7,6 +7,7 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "conversions/finitenumber.h"
 
 namespace tarl {
 
@@ -229,8 +230,9 @@ void VoithLvmInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
     bool refused = false;
     const int end = int(qMin<qint64>(qint64(index) + values.size(), qMin(nbrZones, actStatus.size())));
     for (int i = index; i < end; ++i) {
-        bool ok = false;
-        const int code = values[i - index].toInt(&ok);
+        // Qt reads NaN as 0, the watchdog status, and 2^32 + 3 as 3, each as a success.
+        int code = 0;
+        const bool ok = tarl::ToFiniteInt(values[i - index], code);
         if (ok && code >= ActuatorStatusWatchdog && code <= ActuatorStatusLast) {
             actStatus[i] = code;
         }

@@ -266,16 +266,18 @@ void TarnColorMapWidget::saveWidgetProperties()
 void TarnColorMapWidget::loadWidgetProperties(QString properties)
 {
     TarnPlotAxes::forEachViewSetting(properties, [this](const QString& key, const QString& value) {
-        if (key == QLatin1String("minZ"))
-            setMinimumZ(value.toDouble());
-        else if (key == QLatin1String("maxZ"))
-            setMaximumZ(value.toDouble());
-        else if (key == QLatin1String("autoscaleZ"))
-            setAutoScaleZ(value.toInt() != 0);
-        else if (key == QLatin1String("contour"))
-            showContour(value.toInt() != 0);
-        else if (key == QLatin1String("spline"))
-            setBiCubicSpline(value.toInt() != 0);
+        double limit = 0.0;
+        bool on = false;
+        if (key == QLatin1String("minZ") && TarnPlotAxes::viewNumber(value, limit))
+            setMinimumZ(limit);
+        else if (key == QLatin1String("maxZ") && TarnPlotAxes::viewNumber(value, limit))
+            setMaximumZ(limit);
+        else if (key == QLatin1String("autoscaleZ") && TarnPlotAxes::viewSwitch(value, on))
+            setAutoScaleZ(on);
+        else if (key == QLatin1String("contour") && TarnPlotAxes::viewSwitch(value, on))
+            showContour(on);
+        else if (key == QLatin1String("spline") && TarnPlotAxes::viewSwitch(value, on))
+            setBiCubicSpline(on);
     });
 }
 

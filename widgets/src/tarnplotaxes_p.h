@@ -29,4 +29,24 @@ template <typename Apply> void forEachViewSetting(const QString& settings, Apply
     }
 }
 
+// The value of one view setting; false for a text that is no number (typed by hand, or cut
+// short), which would otherwise read as 0 and move a limit or switch a mode off.
+inline bool viewNumber(const QString& value, double& out)
+{
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (ok)
+        out = d;
+    return ok;
+}
+
+inline bool viewSwitch(const QString& value, bool& out)
+{
+    bool ok = false;
+    const int i = value.toInt(&ok, 10);
+    if (ok)
+        out = i != 0;
+    return ok;
+}
+
 } // namespace TarnPlotAxes

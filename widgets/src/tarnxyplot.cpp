@@ -161,16 +161,18 @@ void TarnXYPlot::saveWidgetProperties()
 void TarnXYPlot::loadWidgetProperties(QString properties)
 {
     TarnPlotAxes::forEachViewSetting(properties, [this](const QString& key, const QString& value) {
-        if (key == QLatin1String("minX"))
-            setMinimumX(value.toDouble());
-        else if (key == QLatin1String("maxX"))
-            setMaximumX(value.toDouble());
-        else if (key == QLatin1String("minY"))
-            setMinimumY(value.toDouble());
-        else if (key == QLatin1String("maxY"))
-            setMaximumY(value.toDouble());
-        else if (key == QLatin1String("autoscaleY"))
-            setAutoScaleY(value.toInt(nullptr, 10) != 0);
+        double limit = 0.0;
+        bool on = false;
+        if (key == QLatin1String("minX") && TarnPlotAxes::viewNumber(value, limit))
+            setMinimumX(limit);
+        else if (key == QLatin1String("maxX") && TarnPlotAxes::viewNumber(value, limit))
+            setMaximumX(limit);
+        else if (key == QLatin1String("minY") && TarnPlotAxes::viewNumber(value, limit))
+            setMinimumY(limit);
+        else if (key == QLatin1String("maxY") && TarnPlotAxes::viewNumber(value, limit))
+            setMaximumY(limit);
+        else if (key == QLatin1String("autoscaleY") && TarnPlotAxes::viewSwitch(value, on))
+            setAutoScaleY(on);
     });
 }
 

@@ -162,6 +162,16 @@ void TestAnalogPlot::viewSettingsRoundTrip()
     QCOMPARE(plot.maximumX(), 8.0);
     QCOMPARE(plot.minimumY(), 10.0);
     QCOMPARE(plot.maximumY(), 20.0);
+
+    // Nor does a value typed by hand that is no number: it is not read as 0.
+    plot.setAutoScaleY(true);
+    plot.loadWidgetProperties(QStringLiteral("minX:,maxX:wide,minY:low,maxY:2O,autoscaleY:x"));
+    plot.replot();
+    QCOMPARE(plot.minimumX(), 2.0);
+    QCOMPARE(plot.maximumX(), 8.0);
+    QCOMPARE(plot.minimumY(), 10.0);
+    QCOMPARE(plot.maximumY(), 20.0);
+    QVERIFY(plot.autoScaleY());
 }
 
 void TestAnalogPlot::limitWithinToleranceSavesNothing()

@@ -99,6 +99,7 @@ private slots:
     void viewSettingsFile();
     void viewSettingsWrittenByHand();
     void secondAutoConnectReusesSubscriptions();
+    void publicationGoneAndBack();
     void releasesEveryBinding_data();
     void releasesEveryBinding();
     void paintsItsPrefix();
@@ -307,6 +308,28 @@ void TestAutoConnect::secondAutoConnectReusesSubscriptions()
     QVERIFY(!form.autoConnect->subscription(QStringLiteral("DE2.Speed")));
     QCOMPARE(form.speed1->toolTip(),
              QStringLiteral("*** object <lblSpeed1> requesting connection to publisher <DE1.Speed> ***"));
+}
+
+void TestAutoConnect::publicationGoneAndBack()
+{
+    Form form;
+    form.autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
+    fixture->publish(QStringLiteral("DE1.Speed"),
+                     tarl::UserDataProperty(QStringLiteral("speed"), 1, 1, QVariant::Double), {42.5});
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.speed1), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.plot), 2000);
+    fixture->withdraw(QStringLiteral("DE1.Speed"));
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(form.speed1), 2000);
+    QVERIFY(isRed(form.speed2));
+    // Back with another shape and value: every widget bound to it shows it again.
+    fixture->publish(QStringLiteral("DE1.Speed"),
+                     tarl::UserDataProperty(QStringLiteral("speed"), 3, 1, QVariant::Double), {7.0, 8.0, 9.0});
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.speed1), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.speed2), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.plot), 2000);
+    QCOMPARE(form.speed1->text(), QStringLiteral("7"));
+    QCOMPARE(form.speed2->text(), QStringLiteral("7"));
+    fixture->withdraw(QStringLiteral("DE1.Speed"));
 }
 
 void TestAutoConnect::releasesEveryBinding_data()

@@ -207,6 +207,12 @@ void TestColorMap::viewSettingsRoundTrip()
     w.loadWidgetProperties(QStringLiteral("minZ:nan,maxZ:inf"));
     QCOMPARE(w.minimumZ(), 1.0);
     QCOMPARE(w.maximumZ(), 9.0);
+    // Nor does a value typed by hand that is no number: it is not read as 0.
+    w.loadWidgetProperties(QStringLiteral("minZ:low,maxZ:,contour:x,spline:on"));
+    QCOMPARE(w.minimumZ(), 1.0);
+    QCOMPARE(w.maximumZ(), 9.0);
+    QVERIFY(w.contourShown());
+    QVERIFY(w.biCubicSpline());
 
     TarnColorMapWidget other;
     QSignalSpy otherSaved(&other, &TarnColorMapWidget::savePropertiesSignal);

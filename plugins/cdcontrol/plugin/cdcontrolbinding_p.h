@@ -100,6 +100,16 @@ inline bool toInt(const QVariant& v, int& out, Conversion conversion = Conversio
     return true;
 }
 
+// A switch. Qt reads NaN as false and an infinity as true, each without a word: a real that is
+// no finite number switches nothing, in either direction.
+inline bool toSwitch(const QVariant& v, bool& out)
+{
+    if (tarl::HoldsNonFinite(v))
+        return false;
+    out = v.toBool();
+    return true;
+}
+
 inline bool convert(const QVariant& v, double& out, Conversion conversion)
 {
     return toReal(v, out, conversion);

@@ -118,7 +118,11 @@ void CdControlInstance::UpdateMachineReelTurnup(const TarnVArray& values, int in
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    const bool v = values.at(0).toBool();
+    bool v = false;
+    if (!toSwitch(values.at(0), v)) {
+        traceNotFinite(pub.MachineReelTurnup, values.at(0));
+        return;
+    }
     if (v && !MachineReelTurnup)
         forBothStatistics(ScannerProfileStatistics, MappedProfileStatistics,
                           [](tarl::ProfileStatistics& s) { s.initialize2DStatistics(0, 0, 0); });
@@ -153,8 +157,13 @@ void CdControlInstance::UpdateMachineReelMinScans(const TarnVArray& values, int 
 void CdControlInstance::updatePlantState(CdControlPublication* publication, const QVariant& value,
                                          bool& field, const QString& becameTrue, const QString& becameFalse)
 {
-    Q_UNUSED(publication)
-    const bool v = value.toBool();
+    bool v = false;
+    if (!toSwitch(value, v)) {
+        // NaN would clear a retracted beam or a tripped breaker and let the actuators move.
+        traceNotFinite(publication, value);
+        UpdateIfChanged(publication, field, ownSource());
+        return;
+    }
     if (v == field)
         return;
     field = v;
@@ -321,9 +330,15 @@ void takeTexts(StringArray& texts, const TarnVArray& values, int index, int zone
         texts[index + i] = values.at(i).toString();
 }
 
-bool trigger(const TarnVArray& values, int index)
+// An infinity would read as true and start the action.
+bool trigger(CdControlPublication* publication, const TarnVArray& values, int index)
 {
-    return singleValue(values, index) && values.at(0).toBool();
+    if (!singleValue(values, index))
+        return false;
+    bool v = false;
+    if (!toSwitch(values.at(0), v))
+        traceNotFinite(publication, values.at(0));
+    return v;
 }
 
 } // namespace
@@ -350,7 +365,7 @@ void CdControlInstance::UpdateActuatorStoredSetpointLoad(const TarnVArray& value
                                                          const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (trigger(values, index))
+    if (trigger(pub.ActuatorStoredSetpointLoad, values, index))
         LoadStoredSetpoints();
 }
 
@@ -358,7 +373,7 @@ void CdControlInstance::UpdateActuatorStoredSetpointSave(const TarnVArray& value
                                                          const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (trigger(values, index))
+    if (trigger(pub.ActuatorStoredSetpointSave, values, index))
         SaveStoredSetpoints();
 }
 
@@ -384,7 +399,7 @@ void CdControlInstance::UpdateMappedTargetProfileClear(const TarnVArray& values,
                                                        const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (trigger(values, index))
+    if (trigger(pub.MappedTargetProfileClear, values, index))
         ClearMappedTargetProfile();
 }
 
@@ -392,7 +407,7 @@ void CdControlInstance::UpdateMappedTargetProfileSample(const TarnVArray& values
                                                         const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (trigger(values, index))
+    if (trigger(pub.MappedTargetProfileSample, values, index))
         SampleMappedTargetProfile();
 }
 
@@ -400,7 +415,7 @@ void CdControlInstance::UpdateCdControlCorrelationTrendClear(const TarnVArray& v
                                                              const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (trigger(values, index))
+    if (trigger(pub.CdControlCorrelationTrendClear, values, index))
         ClearCorrelationTrends();
 }
 

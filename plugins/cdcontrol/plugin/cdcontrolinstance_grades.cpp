@@ -93,8 +93,13 @@ void CdControlInstance::UpdateGradeEnableModels(const TarnVArray& values, int in
     Q_UNUSED(userData)
     if (!insideArray(values, index, GradeEnableModels.size()))
         return;
-    for (int i = 0; i < values.size(); ++i)
-        GradeEnableModels[index + i] = values.at(i).toBool();
+    for (int i = 0; i < values.size(); ++i) {
+        bool enabled = false;
+        if (toSwitch(values.at(i), enabled))
+            GradeEnableModels[index + i] = enabled;
+        else
+            traceNotFinite(pub.GradeEnableModels, values.at(i));
+    }
 }
 
 void CdControlInstance::updateGradeTable(int model, const TarnVArray& values, int index)

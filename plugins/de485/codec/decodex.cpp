@@ -376,7 +376,11 @@ TarnVArray DECodex::EvaluateStatus(const TarnVArray& answers)
         const double raw = between.section(QLatin1Char(':'), 0, 0).toDouble(&ok);
         if (!ok || !std::isfinite(raw))
             return;
-        result[zone] = std::floor(raw / slope - offsetAt(zone) + 0.5);
+        // A raw count near the largest real divided by a small slope leaves the reals.
+        const double position = std::floor(raw / slope - offsetAt(zone) + 0.5);
+        if (!std::isfinite(position))
+            return;
+        result[zone] = position;
     });
     return result;
 }

@@ -158,6 +158,10 @@ void TestDECodex::codec_data()
     QTest::newRow("an ID ending in N still has its position")
         << QStringList{"AN:1"} << 1 << one << zero << "eval-status" << QVariantList{"1>[AN:POSITION:77:70]"}
         << QVariantList() << "77";
+    // Divided by the smallest slope it would be an infinite feedback, then an infinite setpoint.
+    QTest::newRow("position beyond the reals is no position")
+        << d01 << 1 << QVariantList{0.001} << zero << "eval-status" << QVariantList{"1>[D01:POSITION:1e307:0]"}
+        << QVariantList() << "-";
     QTest::newRow("limits") << d01 << 1 << one << zero << "eval-limits" << QVariantList{"1>[D01:7:93]"}
                             << QVariantList() << "7;93;true";
     QTest::newRow("limits with one field")

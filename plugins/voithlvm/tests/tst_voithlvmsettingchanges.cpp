@@ -6,6 +6,8 @@
 
 #include <QMutex>
 
+#include <limits>
+
 using namespace lvmtest;
 using tarl::test::PlatformHarness;
 
@@ -475,6 +477,18 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "harness";
     QTest::newRow("status 24 is refused")
         << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{24} << 3 << "actStatus"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "harness,voithlvm";
+    // Qt would read NaN as 0, the watchdog status, and 2^32 + 3 as 3.
+    QTest::newRow("status NaN is refused")
+        << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{std::numeric_limits<double>::quiet_NaN()} << 3
+        << "actStatus"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "harness,voithlvm";
+    QTest::newRow("status beyond int is refused")
+        << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{4294967299.0} << 3 << "actStatus"
         << "2,2,2,2,2,2,2,2,2,2"
         << "2,2,2,2,2,2,2,2,2,2"
         << "harness,voithlvm";

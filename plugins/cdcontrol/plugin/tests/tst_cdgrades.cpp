@@ -6,8 +6,10 @@
 
 #include "cdplugintestfixture.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 using namespace cdtest;
@@ -143,6 +145,10 @@ void TestCdGrades::gradeChangeLoadsEnabledModels()
     write(QStringLiteral(".Grade.CurrentCode"), QStringLiteral("A1"));
     QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 0);
     write(QStringLiteral(".Grade.EnableModels"), varray({true, false, true}));
+    // Qt reads an infinity as true: the response model would be loaded.
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("EnableModels: inf is no finite number, refused"));
+    write(QStringLiteral(".Grade.EnableModels"), varray({std::numeric_limits<double>::infinity()}), 1);
+    QCOMPARE(in()->GradeEnableModels.at(1), false);
     write(QStringLiteral(".Grade.GeneralModel"), varray({100.0, 400.0, 50.0, 500.0}));
     write(QStringLiteral(".Grade.ResponseModel"), varray({50.0, 45.0, 3.0, 20.0, 30.0, 4.0}));
     write(QStringLiteral(".Grade.MappingModel"),

@@ -29,6 +29,8 @@ private slots:
 
     void scalarInput_data();
     void scalarInput();
+    void switchThatIsNoNumber_data();
+    void switchThatIsNoNumber();
     void reelSpeedRememberedInGrade();
     void storedSetpointSets();
     void targetProfileIndex();
@@ -114,6 +116,46 @@ void TestCdInputs::scalarInput()
     QCOMPARE(value(name).toDouble(), inForce);
 }
 
+void TestCdInputs::switchThatIsNoNumber_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<QVariant>("written");
+
+    const QVariant nan(std::numeric_limits<double>::quiet_NaN());
+    const QVariant inf(std::numeric_limits<double>::infinity());
+    // Qt reads NaN as false: the beam would count as on the sheet again.
+    QTest::newRow("retracted NaN") << QStringLiteral(".Actuator.SystemRetracted") << true << nan;
+    QTest::newRow("breaker NaN") << QStringLiteral(".Actuator.BreakerTripped") << true << nan;
+    // Qt reads an infinity as true: a sheet break with its time-out reaction.
+    QTest::newRow("sheet break inf") << QStringLiteral(".Machine.SheetBreak") << false << inf;
+    QTest::newRow("turn-up inf") << QStringLiteral(".Machine.ReelTurnup") << false << inf;
+}
+
+void TestCdInputs::switchThatIsNoNumber()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, before);
+    QFETCH(QVariant, written);
+
+    auto engine = [&]() {
+        if (name.endsWith(QLatin1String("Retracted")))
+            return in()->ActuatorSystemRetracted;
+        if (name.endsWith(QLatin1String("Tripped")))
+            return in()->ActuatorBreakerTripped;
+        if (name.endsWith(QLatin1String("SheetBreak")))
+            return in()->MachineSheetBreak;
+        return in()->MachineReelTurnup;
+    };
+    write(name, before);
+    QCOMPARE(engine(), before);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(Instance + name) +
+                                                       ": (nan|inf) is no finite number, refused"));
+    write(name, written);
+    QCOMPARE(engine(), before);
+    write(name, false);
+}
+
 void TestCdInputs::reelSpeedRememberedInGrade()
 {
     write(QStringLiteral(".Machine.ReelSpeed"), 333.0);
@@ -153,6 +195,11 @@ void TestCdInputs::storedSetpointSets()
     write(QStringLiteral(".Actuator.Setpoint.Array"), varray({5.0}), 3);
     write(QStringLiteral(".Actuator.StoredSetpoint.Load"), true);
     QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(3).toDouble(), 30.0);
+    // An infinity, which Qt reads as true, loads nothing.
+    write(QStringLiteral(".Actuator.Setpoint.Array"), varray({5.0}), 3);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("StoredSetpoint.Load: inf is no finite number, refused"));
+    write(QStringLiteral(".Actuator.StoredSetpoint.Load"), std::numeric_limits<double>::infinity());
+    QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(3).toDouble(), 5.0);
     write(QStringLiteral(".Actuator.GlobalMode"), 0);
 }
 
