@@ -303,6 +303,60 @@ private slots:
         QCOMPARE(sql(path, "select datatype from _V").value(0).toString(), datatype);
     }
 
+    // What the file holds at the next start: a value an installer wrote with an SQLite client, or
+    // one stored earlier by a tracked update. The caller's value k is 7 of the caller's type.
+    void storedValuesReadBack_data()
+    {
+        QTest::addColumn<QString>("datatype");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<bool>("refused");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("int beyond int") << "int" << QVariant(4294967297.0) << QVariant(7) << true;
+        QTest::newRow("int below int") << "int" << QVariant(-4294967297.0) << QVariant(7) << true;
+        QTest::newRow("int as a wide integer") << "int" << QVariant(qlonglong(1) << 40) << QVariant(7) << true;
+        QTest::newRow("int as text beyond int") << "int" << QVariant("4294967297") << QVariant(7) << true;
+        QTest::newRow("int infinite") << "int" << QVariant(inf) << QVariant(7) << true;
+        QTest::newRow("uint negative") << "uint" << QVariant(-1) << QVariant(7u) << true;
+        QTest::newRow("int largest") << "int" << QVariant(2147483647.0) << QVariant(2147483647) << false;
+        QTest::newRow("int smallest") << "int" << QVariant(qlonglong(-2147483648LL)) << QVariant(int(-2147483648LL))
+                                      << false;
+        QTest::newRow("int fraction rounds") << "int" << QVariant(2.5) << QVariant(3) << false;
+        QTest::newRow("double NaN") << "double" << QVariant(nan) << QVariant(nan) << false;
+        QTest::newRow("double infinite") << "double" << QVariant(-inf) << QVariant(-inf) << false;
+        QTest::newRow("double beyond int") << "double" << QVariant(4294967297.0) << QVariant(4294967297.0) << false;
+    }
+    void storedValuesReadBack()
+    {
+        QFETCH(QString, datatype);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, expected);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        const int type = QMetaType::type(datatype.toLatin1());
+        QVariant seven(7);
+        QVERIFY(seven.convert(type));
+        Db d(path);
+        const UserDataProperty shape("v", 2, 1, QVariant::Type(type));
+        record(d.db, ".V", shape, {seven, seven}, 0, TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueWrite);
+        // A tracked update writes the value as it is, as here.
+        sql(path, "update _V set I1 = ?", {stored});
+        if (refused)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\\.V.*value 2.*beyond"));
+        const Call c = record(d.db, ".V", shape, {seven, seven}, 0, TarnQSqlDatabase::PropertyRead,
+                              TarnQSqlDatabase::ValueRead);
+        QCOMPARE(c.values.size(), 2);
+        QCOMPARE(c.values.at(0), seven);
+        const QVariant got = c.values.at(1);
+        QCOMPARE(got.userType(), type);
+        if (expected.userType() == QMetaType::Double && std::isnan(expected.toDouble()))
+            QVERIFY2(std::isnan(got.toDouble()), qPrintable(got.toString()));
+        else
+            QCOMPARE(got, expected);
+    }
+
     void tooWideIsRefused()
     {
         QTemporaryDir dir;
