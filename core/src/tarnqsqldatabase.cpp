@@ -33,6 +33,18 @@ bool BeyondIntegerType(const QVariant& v, int type)
     return number && !ConvertWithoutLoss(whole, type);
 }
 
+// A whole number of the publication row; one an int cannot hold (only an installer's edit
+// makes one) gives fallback, with a line, instead of its low bits.
+int StoredInt(const QSqlRecord& row, const QString& column, const QString& name, int fallback)
+{
+    const QVariant stored = row.value(column);
+    if (!BeyondIntegerType(stored, QMetaType::Int))
+        return stored.toInt();
+    qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the" << column << "of" << name << "as" << fallback
+                                   << ": the stored" << stored.toString() << "lies beyond int";
+    return fallback;
+}
+
 } // namespace
 
 TarnQSqlDatabase::TarnQSqlDatabase() = default;
@@ -141,8 +153,9 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     const bool found = !row.isEmpty();
     if (found) {
         link = row.value(QStringLiteral("subscriber")).toString();
-        subIndex = row.value(QStringLiteral("subindex")).toInt();
-        subCount = row.value(QStringLiteral("subcount")).toInt();
+        // A source index that names no element leaves a bridge unlinked; a count of 0 is the default.
+        subIndex = StoredInt(row, QStringLiteral("subindex"), name, -1);
+        subCount = StoredInt(row, QStringLiteral("subcount"), name, 0);
     }
     bool writeIt = true;
     if (found && (propertyAction == PropertyRead || propertyAction == PropertyReadKeepSize)) {
@@ -150,8 +163,8 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
         property.description = row.value(QStringLiteral("desc")).toString();
         property.global = row.value(QStringLiteral("global")).toInt() != 0;
         track = row.value(QStringLiteral("autotrack")).toInt();
-        const int storedColumns = row.value(QStringLiteral("columns")).toInt();
-        const int storedRows = row.value(QStringLiteral("rows")).toInt();
+        const int storedColumns = StoredInt(row, QStringLiteral("columns"), name, property.columns);
+        const int storedRows = StoredInt(row, QStringLiteral("rows"), name, property.rows);
         if (propertyAction == PropertyRead) {
             property.columns = storedColumns;
             property.rows = storedRows;

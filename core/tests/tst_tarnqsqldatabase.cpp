@@ -224,6 +224,48 @@ private slots:
         QTEST(!sql(path, "select name from sqlite_master where name = '_Gain'").isEmpty(), "valueTable");
     }
 
+    // A row an installer edited, with a number an int cannot hold: it must not be cut to its low
+    // bits (4294967297 to 1), which would link a bridge to another source element or give the
+    // publication another shape. The caller's value stands, and the source index names none.
+    void storedRowBeyondInt_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<qlonglong>("stored");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("subIndex");
+        QTest::addColumn<int>("subCount");
+        const qlonglong beyond = 4294967297LL;
+        QTest::newRow("source index") << "subindex" << beyond << 3 << 1 << -1 << 2;
+        QTest::newRow("source index below") << "subindex" << -beyond << 3 << 1 << -1 << 2;
+        QTest::newRow("source count") << "subcount" << beyond << 3 << 1 << 4 << 0;
+        QTest::newRow("columns") << "columns" << beyond << 2 << 1 << 4 << 2;
+        QTest::newRow("rows") << "rows" << beyond << 3 << 2 << 4 << 2;
+        QTest::newRow("largest int is kept") << "subindex" << qlonglong(2147483647) << 3 << 1 << 2147483647 << 2;
+    }
+    void storedRowBeyondInt()
+    {
+        QFETCH(QString, column);
+        QFETCH(qlonglong, stored);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+        }
+        sql(path, "insert into TarnPublications values ('_Gain', '.Gain', 'desc', 3, 1, 0, 0, 'src.X', 4, 2)");
+        sql(path, "update TarnPublications set " + column + " = ?", {stored});
+        if (stored != 2147483647)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(column + " of \\.Gain .*beyond int"));
+        Db d(path);
+        // The caller's own size is 2 x 2.
+        const Call c = record(d.db, ".Gain", UserDataProperty("given", 2, 2), {1.0, 2.0, 3.0}, 0,
+                              TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QTEST(c.property.columns, "columns");
+        QTEST(c.property.rows, "rows");
+        QTEST(c.subIndex, "subIndex");
+        QTEST(c.subCount, "subCount");
+    }
+
     void rowWithoutCacheIsWrittenAgain()
     {
         // Rows are cached when the file opens: a publication first stored in this session is
