@@ -364,6 +364,9 @@ private slots:
         QTest::newRow("int largest") << "int" << QVariant(2147483647.0) << QVariant(2147483647) << false;
         QTest::newRow("int smallest") << "int" << QVariant(qlonglong(-2147483648LL)) << QVariant(int(-2147483648LL))
                                       << false;
+        // SQLite holds 64-bit integers signed: an unsigned one past that range comes back as the same bits.
+        const qulonglong pastSigned = (qulonglong(1) << 63) + 5;
+        QTest::newRow("unsigned 64 bits") << "qulonglong" << QVariant(pastSigned) << QVariant(pastSigned) << false;
         QTest::newRow("int fraction rounds") << "int" << QVariant(2.5) << QVariant(3) << false;
         QTest::newRow("double NaN") << "double" << QVariant(nan) << QVariant(nan) << false;
         QTest::newRow("double infinite") << "double" << QVariant(-inf) << QVariant(-inf) << false;
