@@ -1,5 +1,7 @@
 #include "tarnqsqldatabase.h"
 #include "tarnglobalsql_p.h"
+// Header-only and free of the library's other parts: the checks every caller of a stored value shares.
+#include "../../lib/src/conversions/finitenumber.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -7,6 +9,43 @@
 #include <QDebug>
 
 namespace tarl {
+
+namespace {
+
+// A number that an integer type cannot hold: Qt's conversion would cut it to its low bits (the
+// int read from 4294967297 is 1) or make 0 of an infinity, and call that success. A fraction is
+// still rounded, and a text that is no number still reads as 0, as the conversion always did.
+bool BeyondIntegerType(const QVariant& v, int type)
+{
+    qlonglong low = 0;
+    qulonglong high = 0;
+    if (!IntegerTypeRange(type, low, high))
+        return false;
+    QVariant whole = v;
+    if (HoldsReal(v)) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            return true;
+        whole = QVariant(std::round(d));
+    }
+    bool number = false;
+    whole.toDouble(&number);
+    return number && !ConvertWithoutLoss(whole, type);
+}
+
+// A whole number of the publication row; one an int cannot hold (only an installer's edit
+// makes one) gives fallback, with a line, instead of its low bits.
+int StoredInt(const QSqlRecord& row, const QString& column, const QString& name, int fallback)
+{
+    const QVariant stored = row.value(column);
+    if (!BeyondIntegerType(stored, QMetaType::Int))
+        return stored.toInt();
+    qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the" << column << "of" << name << "as" << fallback
+                                   << ": the stored" << stored.toString() << "lies beyond int";
+    return fallback;
+}
+
+} // namespace
 
 TarnQSqlDatabase::TarnQSqlDatabase() = default;
 TarnQSqlDatabase::TarnQSqlDatabase(const QSqlDatabase& other) : TarnGlobalSql(other) {}
@@ -114,8 +153,9 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     const bool found = !row.isEmpty();
     if (found) {
         link = row.value(QStringLiteral("subscriber")).toString();
-        subIndex = row.value(QStringLiteral("subindex")).toInt();
-        subCount = row.value(QStringLiteral("subcount")).toInt();
+        // A source index that names no element leaves a bridge unlinked; a count of 0 is the default.
+        subIndex = StoredInt(row, QStringLiteral("subindex"), name, -1);
+        subCount = StoredInt(row, QStringLiteral("subcount"), name, 0);
     }
     bool writeIt = true;
     if (found && (propertyAction == PropertyRead || propertyAction == PropertyReadKeepSize)) {
@@ -123,8 +163,8 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
         property.description = row.value(QStringLiteral("desc")).toString();
         property.global = row.value(QStringLiteral("global")).toInt() != 0;
         track = row.value(QStringLiteral("autotrack")).toInt();
-        const int storedColumns = row.value(QStringLiteral("columns")).toInt();
-        const int storedRows = row.value(QStringLiteral("rows")).toInt();
+        const int storedColumns = StoredInt(row, QStringLiteral("columns"), name, property.columns);
+        const int storedRows = StoredInt(row, QStringLiteral("rows"), name, property.rows);
         if (propertyAction == PropertyRead) {
             property.columns = storedColumns;
             property.rows = storedRows;
@@ -215,11 +255,27 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     const bool convert = type != QVariant::Invalid && type != QVariant::UserType;
     if (convert)
         property.type = type;
+    const TarnVArray given = values;
     values.resize(last.count() - 2);
     for (int k = 0; k < values.size(); ++k) {
         QVariant v = last.value(k + 2);
-        if (convert)
+        if (convert) {
+            if (v.isNull() && type == QVariant::Double) {
+                // SQLite keeps NaN as NULL: it comes back as what was stored, not as 0.
+                v = QVariant(std::numeric_limits<double>::quiet_NaN());
+            }
+            else if (BeyondIntegerType(v, type)) {
+                // The caller's value stands in, as for a value that was never stored.
+                QVariant kept = k < given.size() ? given.at(k) : QVariant(0);
+                if (!ConvertWithoutLoss(kept, type))
+                    kept = QVariant(0);
+                qCWarning(lcTarnSql).noquote()
+                    << "TarnQSqlDatabase keeps the given value" << kept.toString() << "of" << name << "value"
+                    << k + 1 << ": the stored" << v.toString() << "lies beyond its type" << QVariant::typeToName(type);
+                v = kept;
+            }
             v.convert(type);
+        }
         values[k] = v;
     }
     if (!convert && !values.isEmpty())

@@ -224,6 +224,48 @@ private slots:
         QTEST(!sql(path, "select name from sqlite_master where name = '_Gain'").isEmpty(), "valueTable");
     }
 
+    // A row an installer edited, with a number an int cannot hold: it must not be cut to its low
+    // bits (4294967297 to 1), which would link a bridge to another source element or give the
+    // publication another shape. The caller's value stands, and the source index names none.
+    void storedRowBeyondInt_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<qlonglong>("stored");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("subIndex");
+        QTest::addColumn<int>("subCount");
+        const qlonglong beyond = 4294967297LL;
+        QTest::newRow("source index") << "subindex" << beyond << 3 << 1 << -1 << 2;
+        QTest::newRow("source index below") << "subindex" << -beyond << 3 << 1 << -1 << 2;
+        QTest::newRow("source count") << "subcount" << beyond << 3 << 1 << 4 << 0;
+        QTest::newRow("columns") << "columns" << beyond << 2 << 1 << 4 << 2;
+        QTest::newRow("rows") << "rows" << beyond << 3 << 2 << 4 << 2;
+        QTest::newRow("largest int is kept") << "subindex" << qlonglong(2147483647) << 3 << 1 << 2147483647 << 2;
+    }
+    void storedRowBeyondInt()
+    {
+        QFETCH(QString, column);
+        QFETCH(qlonglong, stored);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+        }
+        sql(path, "insert into TarnPublications values ('_Gain', '.Gain', 'desc', 3, 1, 0, 0, 'src.X', 4, 2)");
+        sql(path, "update TarnPublications set " + column + " = ?", {stored});
+        if (stored != 2147483647)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(column + " of \\.Gain .*beyond int"));
+        Db d(path);
+        // The caller's own size is 2 x 2.
+        const Call c = record(d.db, ".Gain", UserDataProperty("given", 2, 2), {1.0, 2.0, 3.0}, 0,
+                              TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QTEST(c.property.columns, "columns");
+        QTEST(c.property.rows, "rows");
+        QTEST(c.subIndex, "subIndex");
+        QTEST(c.subCount, "subCount");
+    }
+
     void rowWithoutCacheIsWrittenAgain()
     {
         // Rows are cached when the file opens: a publication first stored in this session is
@@ -301,6 +343,63 @@ private slots:
         for (const QVariant& v : c.values)
             QCOMPARE(v.typeName(), expected.first().typeName());
         QCOMPARE(sql(path, "select datatype from _V").value(0).toString(), datatype);
+    }
+
+    // What the file holds at the next start: a value an installer wrote with an SQLite client, or
+    // one stored earlier by a tracked update. The caller's value k is 7 of the caller's type.
+    void storedValuesReadBack_data()
+    {
+        QTest::addColumn<QString>("datatype");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<bool>("refused");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("int beyond int") << "int" << QVariant(4294967297.0) << QVariant(7) << true;
+        QTest::newRow("int below int") << "int" << QVariant(-4294967297.0) << QVariant(7) << true;
+        QTest::newRow("int as a wide integer") << "int" << QVariant(qlonglong(1) << 40) << QVariant(7) << true;
+        QTest::newRow("int as text beyond int") << "int" << QVariant("4294967297") << QVariant(7) << true;
+        QTest::newRow("int infinite") << "int" << QVariant(inf) << QVariant(7) << true;
+        QTest::newRow("uint negative") << "uint" << QVariant(-1) << QVariant(7u) << true;
+        QTest::newRow("int largest") << "int" << QVariant(2147483647.0) << QVariant(2147483647) << false;
+        QTest::newRow("int smallest") << "int" << QVariant(qlonglong(-2147483648LL)) << QVariant(int(-2147483648LL))
+                                      << false;
+        // SQLite holds 64-bit integers signed: an unsigned one past that range comes back as the same bits.
+        const qulonglong pastSigned = (qulonglong(1) << 63) + 5;
+        QTest::newRow("unsigned 64 bits") << "qulonglong" << QVariant(pastSigned) << QVariant(pastSigned) << false;
+        QTest::newRow("int fraction rounds") << "int" << QVariant(2.5) << QVariant(3) << false;
+        QTest::newRow("double NaN") << "double" << QVariant(nan) << QVariant(nan) << false;
+        QTest::newRow("double infinite") << "double" << QVariant(-inf) << QVariant(-inf) << false;
+        QTest::newRow("double beyond int") << "double" << QVariant(4294967297.0) << QVariant(4294967297.0) << false;
+    }
+    void storedValuesReadBack()
+    {
+        QFETCH(QString, datatype);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, expected);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        const int type = QMetaType::type(datatype.toLatin1());
+        QVariant seven(7);
+        QVERIFY(seven.convert(type));
+        Db d(path);
+        const UserDataProperty shape("v", 2, 1, QVariant::Type(type));
+        record(d.db, ".V", shape, {seven, seven}, 0, TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueWrite);
+        // A tracked update writes the value as it is, as here.
+        sql(path, "update _V set I1 = ?", {stored});
+        if (refused)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\\.V.*value 2.*beyond"));
+        const Call c = record(d.db, ".V", shape, {seven, seven}, 0, TarnQSqlDatabase::PropertyRead,
+                              TarnQSqlDatabase::ValueRead);
+        QCOMPARE(c.values.size(), 2);
+        QCOMPARE(c.values.at(0), seven);
+        const QVariant got = c.values.at(1);
+        QCOMPARE(got.userType(), type);
+        if (expected.userType() == QMetaType::Double && std::isnan(expected.toDouble()))
+            QVERIFY2(std::isnan(got.toDouble()), qPrintable(got.toString()));
+        else
+            QCOMPARE(got, expected);
     }
 
     void tooWideIsRefused()

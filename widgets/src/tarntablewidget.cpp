@@ -117,7 +117,8 @@ void TarnTableWidget::keyPressEvent(QKeyEvent* event)
 
 QStringList TarnTableWidget::numberedLabels(QStringList labels, int sections) const
 {
-    int start = 1;
+    // Counted in 64 bits: a start number near the largest int must not wrap to negative labels.
+    qint64 start = 1;
     if (labels.size() == 1 && labels.at(0).contains(QLatin1Char('#'))) {
         const int hash = labels.at(0).lastIndexOf(QLatin1Char('#'));
         bool ok = false;

@@ -228,6 +228,11 @@ void TestTableWidget::headerTemplates_data()
     QTest::newRow("index 10") << "Zone #"
                               << "" << 10 << QStringList{"Zone #11", "Zone #12", "Zone #13", "Zone #14"}
                               << QStringList{};
+    // The numbers go on counting past what an int holds instead of wrapping to negative ones.
+    QTest::newRow("past the largest int")
+        << "Grade #2147483646"
+        << "" << 0 << QStringList{"Grade #2147483646", "Grade #2147483647", "Grade #2147483648", "Grade #2147483649"}
+        << QStringList{};
     QTest::newRow("rows and columns") << "C#"
                                       << "Row #" << 0 << QStringList{"C#1", "C#2", "C#3", "C#4"}
                                       << QStringList{"Row #1", "Row #2", "Row #3"};

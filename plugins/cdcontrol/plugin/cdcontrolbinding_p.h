@@ -58,7 +58,8 @@ inline bool singleValue(const TarnVArray& values, int index, int count)
 // Array bindings: the update lies inside an array of `size` elements.
 inline bool insideArray(const TarnVArray& values, int index, int size)
 {
-    return index >= 0 && !values.isEmpty() && index + values.size() <= size;
+    // In 64 bits: an index near the largest int would wrap the end round to a negative number.
+    return index >= 0 && !values.isEmpty() && qint64(index) + values.size() <= size;
 }
 
 enum class Conversion { Tested, Untested };

@@ -110,6 +110,8 @@ private slots:
     void filterDepthBounds();
     void timersFollowTheirSettings();
     void zoneModesAndImpactModes();
+    void arrayUpdateAtTheLargestIndex_data();
+    void arrayUpdateAtTheLargestIndex();
     void globalModeMalformedUpdateRestores();
     void derivedDataboxWidth();
     void positionRangeCannotCollapse();
@@ -408,6 +410,39 @@ void TestCdBindings::zoneModesAndImpactModes()
     QCOMPARE(in()->ActuatorZoneMode.at(9), 0);
     QCOMPARE(values(QStringLiteral(".Actuator.ZoneMode")).value(9).toInt(), 0);
     write(QStringLiteral(".Actuator.ZoneMode"), varray({0, 0}), 3);
+}
+
+using ArraySlot = void (CdControlInstance::*)(const TarnVArray&, int, const QVariant&);
+Q_DECLARE_METATYPE(ArraySlot)
+
+void TestCdBindings::arrayUpdateAtTheLargestIndex_data()
+{
+    QTest::addColumn<ArraySlot>("slot");
+    QTest::addColumn<QString>("publication");
+    QTest::newRow("frequencies") << ArraySlot(&CdControlInstance::UpdateCdControlOptimizationFrequencies)
+                                 << ".CdControl.Optimization.Frequencies";
+    QTest::newRow("zone modes") << ArraySlot(&CdControlInstance::UpdateActuatorZoneMode) << ".Actuator.ZoneMode";
+    QTest::newRow("grade codes") << ArraySlot(&CdControlInstance::UpdateGradeCodeTable) << ".Grade.CodeTable";
+    QTest::newRow("grade models") << ArraySlot(&CdControlInstance::UpdateNbrGradeModels) << ".NbrGradeModels";
+    QTest::newRow("grade enable") << ArraySlot(&CdControlInstance::UpdateGradeEnableModels)
+                                  << ".Grade.EnableModels";
+}
+
+// An index just below the largest int plus the values' count must not pass the bound check by
+// wrapping round to a negative end, and so reach an element far past the array.
+void TestCdBindings::arrayUpdateAtTheLargestIndex()
+{
+    QFETCH(ArraySlot, slot);
+    QFETCH(QString, publication);
+    const TarnVArray before = values(publication);
+    QVERIFY2(!before.isEmpty(), qPrintable(publication));
+    for (const int count : {1, 2}) {
+        TarnVArray many;
+        for (int i = 0; i < count; ++i)
+            many.append(1);
+        runIn(plugin, [&] { (in()->*slot)(many, std::numeric_limits<int>::max() - count + 2, QVariant()); });
+    }
+    QCOMPARE(vlist(values(publication)), vlist(before));
 }
 
 void TestCdBindings::globalModeMalformedUpdateRestores()
