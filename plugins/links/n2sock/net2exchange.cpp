@@ -152,7 +152,7 @@ void Net2Exchange::readPollAnswer(const QByteArray& body)
 {
     int offset = Net2LeadSize;
     for (int i = 0; i < items.size(); ++i) {
-        Net2Header& h = items.at(i)->header;
+        Net2Header h;
         if (!h.decode(body, offset)) {
             emitLog(QStringLiteral("*** error: poll answer of %1 bytes holds %2 of %3 headers ***")
                         .arg(body.size())
@@ -161,6 +161,19 @@ void Net2Exchange::readPollAnswer(const QByteArray& body)
             break;
         }
         offset += Net2HeaderSize;
+        // The header stands in the place of the item registered there. One naming another item
+        // would rename this one for good (the hello registers the items as held), and its data
+        // would then go to this item's publication.
+        Net2Header& held = items.at(i)->header;
+        if (h.id != held.id || h.path != held.path) {
+            emitLog(QStringLiteral("*** error: poll answer names %1.%2 in the place of %3.%4, header dropped ***")
+                        .arg(h.id)
+                        .arg(h.path)
+                        .arg(held.id)
+                        .arg(held.path));
+            continue;
+        }
+        held = h;
         emitLog(QStringLiteral("checking net2 message %1.%2, DCB=%3, nbr=%4, type=%5, size=%6")
                     .arg(h.id)
                     .arg(h.path)

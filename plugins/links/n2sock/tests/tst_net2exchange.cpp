@@ -105,6 +105,8 @@ private slots:
     void countAgainstNbr();
     void faultyAnswers_data();
     void faultyAnswers();
+    void pollAnswerOfOtherItems_data();
+    void pollAnswerOfOtherItems();
     void writeQueuedWhileOutstanding();
     void writeBody();
     void writeRefused_data();
@@ -293,6 +295,51 @@ void TestNet2Exchange::faultyAnswers()
         QVERIFY2(!l.logs.filter(logged).isEmpty(), qPrintable(l.logs.join('\n')));
     // Whatever the answer, the cycle goes on with the next item.
     QCOMPARE(l.sent.last(), QStringLiteral("request 12002.0 4"));
+}
+
+void TestNet2Exchange::pollAnswerOfOtherItems_data()
+{
+    QTest::addColumn<QByteArray>("headers");
+    QTest::addColumn<QStringList>("requested");
+    const QByteArray first = header(12001, 0, 2, 1, 1, 2);
+    const QByteArray second = header(12002, 0, 2, 1, 1, 2);
+    // An item whose header is dropped was never read, so it is still asked for, by its own name.
+    QTest::newRow("items swapped") << second + first
+                                   << QStringList{"request 12001.0 0", "request 12002.0 0"};
+    QTest::newRow("unknown item in the first place")
+        << header(555, 9, 2, 1, 1, 2) + second << QStringList{"request 12001.0 0", "request 12002.0 2"};
+    QTest::newRow("same ID, other Path") << header(12001, 4, 2, 1, 1, 2) + second
+                                         << QStringList{"request 12001.0 0", "request 12002.0 2"};
+}
+
+void TestNet2Exchange::pollAnswerOfOtherItems()
+{
+    QFETCH(QByteArray, headers);
+    QFETCH(QStringList, requested);
+    Link l(2);
+    l.toPollSent();
+    l.sent.clear();
+    l.x.codex(ints({0, 0, 0}) + headers);
+    QVERIFY2(!l.logs.filter("in the place of").isEmpty(), qPrintable(l.logs.join('\n')));
+    // Each item keeps the name it was registered with, whatever the answer put in its place.
+    QCOMPARE(l.x.items.at(0)->header.id, 12001);
+    QCOMPARE(l.x.items.at(0)->header.path, 0);
+    QCOMPARE(l.x.items.at(1)->header.id, 12002);
+    // Data are answered for the item asked; each goes to its own item.
+    for (int i = 0; i < 2; ++i)
+        l.x.codex(ints({0, 0, 0}) + header(12001 + i, 0, 1, 1, 1, 2) + ints({100 + i}));
+    QCOMPARE(l.sent, requested);
+    QCOMPARE(l.delivered.size(), 2);
+    QCOMPARE(l.delivered.at(0), qMakePair(12001, TarnVArray{100}));
+    QCOMPARE(l.delivered.at(1), qMakePair(12002, TarnVArray{101}));
+    // A new connection registers the items under their own names.
+    l.x.resetLink();
+    l.bodies.clear();
+    l.x.sendHello();
+    Net2Header h;
+    QVERIFY(h.decode(l.bodies.first(), 12));
+    QCOMPARE(h.id, 12001);
+    QCOMPARE(h.path, 0);
 }
 
 void TestNet2Exchange::writeQueuedWhileOutstanding()
