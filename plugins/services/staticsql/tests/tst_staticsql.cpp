@@ -505,6 +505,69 @@ private slots:
         QCOMPARE(fixture::select(db, "SELECT * FROM Linked"), QStringList{"1|1|9"});
     }
 
+    // What the alias publication holds comes in as the row's own type, as a requested change would;
+    // a value the row cannot hold as it stands is not taken, and the row and the file keep theirs.
+    void aliasValuesTakenInTheRowsType_data()
+    {
+        QTest::addColumn<int>("targetType");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("taken");
+        QTest::newRow("text into int") << int(QVariant::String) << QVariant("abc") << QVariant();
+        QTest::newRow("fraction into int") << int(QVariant::Double) << QVariant(2.7) << QVariant();
+        QTest::newRow("NaN into int") << int(QVariant::Double) << QVariant(qQNaN()) << QVariant();
+        QTest::newRow("number text into int") << int(QVariant::String) << QVariant("12") << QVariant(12);
+        QTest::newRow("whole real into int") << int(QVariant::Double) << QVariant(7.0) << QVariant(7);
+    }
+    void aliasValuesTakenInTheRowsType()
+    {
+        QFETCH(int, targetType);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, taken);
+        Publication* target = nullptr;
+        Publication* marker = nullptr;
+        auto* owner = new RecordingPlugin;
+        owner->onLoad = [&](RecordingPlugin* p) {
+            target = new Publication(p, "fix.Target", UserDataProperty("target", 1, 1, QVariant::Type(targetType)));
+            QVariant held(4);
+            held.convert(targetType);
+            TarnVArray first{held};
+            target->Update(first, 0, QVariant("publisher"));
+            marker = new Publication(p, "fix.Marker", UserDataProperty("m", 1, 1, QVariant::String));
+            TarnVArray start{QVariant("start")};
+            marker->Update(start, 0, QVariant("publisher"));
+        };
+        owner->onUnload = [&](RecordingPlugin*) {
+            delete target;
+            delete marker;
+        };
+        h->registerPlugin(owner, "fix");
+        fixture::makeDb(db, {
+                                {".Zones", "fix.Target", "zones", "int", "4", "1", "1", 0, 1},
+                                {".Marker", "fix.Marker", "marker", "QString", "", "1", "1", 0, 1},
+                            });
+        mount();
+        QVERIFY(h->waitForPublication("mill.Marker"));
+        QCOMPARE(valuesOf("mill.Zones"), TarnVArray{4});
+        runIn(owner, [&] {
+            TarnVArray change{value};
+            target->Update(change, 0, QVariant("publisher"));
+        });
+        // The alias links are handled in order: once the marker is in the file, the change before it was handled.
+        runIn(owner, [&] {
+            TarnVArray done{QVariant("done")};
+            marker->Update(done, 0, QVariant("publisher"));
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.Marker'"),
+                                  QStringList{"done"}, 5000);
+        const TarnVArray now = valuesOf("mill.Zones");
+        QCOMPARE(now.size(), 1);
+        const QVariant expected = taken.isValid() ? taken : QVariant(4);
+        QCOMPARE(now.first(), expected);
+        QCOMPARE(now.first().userType(), int(QMetaType::Int));
+        QCOMPARE(fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.Zones'"),
+                 QStringList{expected.toString()});
+    }
+
     void remountReplaces()
     {
         fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
