@@ -249,7 +249,7 @@ void StaticSql::AliasUserUpdateWithNameSlot(const QString& publicationName, cons
     // Taken as a requested change of the row would be: within the row and in its own type, or
     // not at all. The alias publication may hold another type than the row and the file.
     TarnVArray values = array;
-    const QVariant tag(QLatin1String(AliasTag));
+    const QVariant tag = QVariant(QLatin1String(AliasTag));
     if (it->publication->UserRequestAutoUpdate(values, index, tag))
         it->publication->Update(values, index, tag);
 }

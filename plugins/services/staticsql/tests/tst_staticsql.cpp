@@ -3,6 +3,7 @@
 
 #include "messagecapture.h"
 #include "publication.h"
+#include "subscription.h"
 #include "staticsql.h"
 #include "staticsqlfixture.h"
 #include "tarnsettings.h"
@@ -503,6 +504,48 @@ private slots:
         });
         QTest::qWait(300);
         QCOMPARE(fixture::select(db, "SELECT * FROM Linked"), QStringList{"1|1|9"});
+    }
+
+    // Rows whose alias names a row of the same file, itself or one that names it back: the mount
+    // ends, and a change reaches each linked row and the file once rather than going round.
+    void aliasRowsOfOneFileDoNotCircle_data()
+    {
+        QTest::addColumn<QString>("aliasOfA");
+        QTest::addColumn<QString>("aliasOfB");
+        QTest::addColumn<QString>("linked");
+        QTest::newRow("row names itself") << "mill.A" << "" << "mill.A";
+        QTest::newRow("two rows name each other") << "mill.B" << "mill.A" << "mill.B";
+    }
+    void aliasRowsOfOneFileDoNotCircle()
+    {
+        QFETCH(QString, aliasOfA);
+        QFETCH(QString, aliasOfB);
+        QFETCH(QString, linked);
+        fixture::makeDb(db, {{".A", aliasOfA, "a", "int", "3", "1", "1", 0, 1},
+                             {".B", aliasOfB, "b", "int", "3", "1", "1", 0, 1},
+                             {".Marker", "", "m", "QString", "", "1", "1", 0, 1}});
+        mount();
+        QVERIFY(h->waitForPublication("mill.Marker"));
+        QHash<QString, int> updates;
+        std::vector<std::unique_ptr<Subscription>> watchers;
+        for (const QString& name : {QStringLiteral("mill.A"), QStringLiteral("mill.B"), QStringLiteral("mill.Marker")}) {
+            watchers.emplace_back(new Subscription(h->probe(), name, 0, 0));
+            connect(watchers.back().get(), &SubscriberAbstract::UserUpdateWithNameSignal,
+                    [&](const QString& n, const TarnVArray&, int, int, const QVariant&) { ++updates[n]; });
+            watchers.back()->Subscribe(QStringLiteral("watcher"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(updates.value("mill.Marker") == 1, 5000);
+        updates.clear();
+        QVERIFY(h->requestUpdate("mill.A", TarnVArray{QVariant(5)}, 0));
+        // Handled in order: once the marker is in, the change before it went wherever it goes.
+        QVERIFY(h->requestUpdate("mill.Marker", TarnVArray{QVariant("done")}, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(updates.value("mill.Marker") == 1, 5000);
+        QCOMPARE(valuesOf(linked), TarnVArray{5});
+        QCOMPARE(fixture::select(db, "SELECT name, data FROM TarnPublications ORDER BY name"),
+                 (QStringList{".A|5", QStringLiteral(".B|%1").arg(linked == "mill.B" ? 5 : 3), ".Marker|done"}));
+        // The requested change and what the link passes back: a few updates, never a stream.
+        QVERIFY2(updates.value("mill.A") <= 3 && updates.value("mill.B") <= 3,
+                 qPrintable(QStringLiteral("%1 %2").arg(updates.value("mill.A")).arg(updates.value("mill.B"))));
     }
 
     // What the alias publication holds comes in as the row's own type, as a requested change would;
