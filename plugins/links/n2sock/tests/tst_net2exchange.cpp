@@ -108,6 +108,8 @@ private slots:
     void pollAnswerOfOtherItems_data();
     void pollAnswerOfOtherItems();
     void writeQueuedWhileOutstanding();
+    void queuedWritesOfItemsNoLongerRegistered_data();
+    void queuedWritesOfItemsNoLongerRegistered();
     void writeBody();
     void writeRefused_data();
     void writeRefused();
@@ -361,6 +363,44 @@ void TestNet2Exchange::writeQueuedWhileOutstanding()
     QCOMPARE(l.x.items.first()->lastDcb, 2);
     l.x.pollingStep();
     QCOMPARE(l.sent.last(), QStringLiteral("poll 77 1"));
+}
+
+void TestNet2Exchange::queuedWritesOfItemsNoLongerRegistered_data()
+{
+    QTest::addColumn<QList<int>>("kept");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("second taken out") << QList<int>{0} << QStringList{"write 12001.0 0 1", "poll 77 1"};
+    QTest::newRow("first taken out") << QList<int>{1} << QStringList{"write 12002.0 0 1", "poll 77 1"};
+    QTest::newRow("both taken out") << QList<int>{} << QStringList{"poll 77 0"};
+    QTest::newRow("both kept") << QList<int>{0, 1}
+                               << QStringList{"write 12001.0 0 1", "write 12002.0 0 1", "poll 77 2"};
+}
+
+void TestNet2Exchange::queuedWritesOfItemsNoLongerRegistered()
+{
+    QFETCH(QList<int>, kept);
+    QFETCH(QStringList, sent);
+    Link l(2);
+    l.x.pollCode = 77;
+    for (DataConnection* item : qAsConst(l.x.items)) {
+        item->header.valid = 1;
+        item->header.type = 2;
+    }
+    // Written while the link was down; then the registered items change.
+    for (DataConnection* item : qAsConst(l.x.items))
+        QVERIFY(l.x.write(*item, TarnVArray{int(item->header.id)}, 0));
+    QList<DataConnection*> items;
+    for (int i : kept)
+        items.append(l.x.items.at(i));
+    l.x.items = items;
+    l.x.linkState = Net2Exchange::Ready;
+    l.x.pollingStep();
+    while (l.x.linkState == Net2Exchange::WriteSent)
+        l.x.codex(QByteArray(12, '\0') + l.bodies.last().mid(12, Net2HeaderSize));
+    l.x.pollingStep();
+    QCOMPARE(l.sent, sent);
+    QCOMPARE(l.logs.filter("no longer registered").size(), 2 - kept.size());
+    QVERIFY(l.x.writeQueue.isEmpty());
 }
 
 void TestNet2Exchange::writeBody()
