@@ -69,20 +69,32 @@ bool Net2Exchange::requestNextChangedData()
     return false;
 }
 
-void Net2Exchange::sendQueuedWrite()
+bool Net2Exchange::sendQueuedWrite()
 {
-    emitLog(QStringLiteral("sending queued write message.."));
-    linkState = WriteSent;
-    sendBody(writeQueue.takeFirst());
+    while (!writeQueue.isEmpty()) {
+        const QByteArray body = writeQueue.takeFirst();
+        // The queue outlives a change of the registered items: a write to an item taken out of
+        // them since would change a value the link no longer follows.
+        Net2Header h;
+        if (!h.decode(body, Net2LeadSize) || !findItem(h.id, h.path)) {
+            emitLog(QStringLiteral("*** error: queued write message to %1.%2 dropped, the item is no longer registered ***")
+                        .arg(h.id)
+                        .arg(h.path));
+            continue;
+        }
+        emitLog(QStringLiteral("sending queued write message.."));
+        linkState = WriteSent;
+        sendBody(body);
+        return true;
+    }
+    return false;
 }
 
 void Net2Exchange::pollingStep()
 {
     if (linkState != Ready)
         return;
-    if (!writeQueue.isEmpty())
-        sendQueuedWrite();
-    else
+    if (!sendQueuedWrite())
         sendPollRequest();
 }
 
@@ -247,9 +259,7 @@ void Net2Exchange::readWriteAnswer(const QByteArray& body)
         item->header = h;
         item->lastDcb = h.dcb;
     }
-    if (!writeQueue.isEmpty())
-        sendQueuedWrite();
-    else
+    if (!sendQueuedWrite())
         linkState = Ready;
 }
 

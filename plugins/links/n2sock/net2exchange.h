@@ -61,7 +61,8 @@ private:
     void readPollAnswer(const QByteArray& body);
     void readDataAnswer(const QByteArray& body);
     void readWriteAnswer(const QByteArray& body);
-    void sendQueuedWrite();
+    // Sends the first queued write whose item is still registered; false when none is left.
+    bool sendQueuedWrite();
     DataConnection* findItem(qint32 id, qint32 path) const;
 };
 

@@ -106,7 +106,11 @@ private slots:
     void countAgainstNbr();
     void faultyAnswers_data();
     void faultyAnswers();
+    void pollAnswerOfOtherItems_data();
+    void pollAnswerOfOtherItems();
     void writeQueuedWhileOutstanding();
+    void queuedWritesOfItemsNoLongerRegistered_data();
+    void queuedWritesOfItemsNoLongerRegistered();
     void writeBody();
     void writeRefused_data();
     void writeRefused();
@@ -318,6 +322,57 @@ void TestNet2Exchange::faultyAnswers()
     QCOMPARE(l.sent.last(), QStringLiteral("request 12002.0 4"));
 }
 
+void TestNet2Exchange::pollAnswerOfOtherItems_data()
+{
+    QTest::addColumn<QByteArray>("headers");
+    QTest::addColumn<QStringList>("requested");
+    QTest::addColumn<QString>("logged");
+    const QByteArray first = header(12001, 0, 2, 1, 1, 2);
+    const QByteArray second = header(12002, 0, 2, 1, 1, 2);
+    // Swapped headers each go to their own item. An item whose header is dropped was never read,
+    // so it is still asked for, by its own name.
+    QTest::newRow("items swapped") << second + first
+                                   << QStringList{"request 12001.0 2", "request 12002.0 2"} << QString();
+    QTest::newRow("unknown item in the first place")
+        << header(555, 9, 2, 1, 1, 2) + second << QStringList{"request 12001.0 0", "request 12002.0 2"}
+        << "unknown ID.PATH 555.9";
+    QTest::newRow("same ID, other Path") << header(12001, 4, 2, 1, 1, 2) + second
+                                         << QStringList{"request 12001.0 0", "request 12002.0 2"}
+                                         << "unknown ID.PATH 12001.4";
+}
+
+void TestNet2Exchange::pollAnswerOfOtherItems()
+{
+    QFETCH(QByteArray, headers);
+    QFETCH(QStringList, requested);
+    QFETCH(QString, logged);
+    Link l(2);
+    l.toPollSent();
+    l.sent.clear();
+    l.x.codex(ints({0, 0, 0}) + headers);
+    if (!logged.isEmpty())
+        QVERIFY2(!l.logs.filter(logged).isEmpty(), qPrintable(l.logs.join('\n')));
+    // Each item keeps the name it was registered with, whatever the answer put in its place.
+    QCOMPARE(l.x.items.at(0)->header.id, 12001);
+    QCOMPARE(l.x.items.at(0)->header.path, 0);
+    QCOMPARE(l.x.items.at(1)->header.id, 12002);
+    // Data are answered for the item asked; each goes to its own item.
+    for (int i = 0; i < 2; ++i)
+        l.x.codex(ints({0, 0, 0}) + header(12001 + i, 0, 1, 1, 1, 2) + ints({100 + i}));
+    QCOMPARE(l.sent, requested);
+    QCOMPARE(l.delivered.size(), 2);
+    QCOMPARE(l.delivered.at(0), qMakePair(12001, TarnVArray{100}));
+    QCOMPARE(l.delivered.at(1), qMakePair(12002, TarnVArray{101}));
+    // A new connection registers the items under their own names.
+    l.x.resetLink();
+    l.bodies.clear();
+    l.x.sendHello();
+    Net2Header h;
+    QVERIFY(h.decode(l.bodies.first(), 12));
+    QCOMPARE(h.id, 12001);
+    QCOMPARE(h.path, 0);
+}
+
 void TestNet2Exchange::writeQueuedWhileOutstanding()
 {
     Link l(1);
@@ -337,6 +392,44 @@ void TestNet2Exchange::writeQueuedWhileOutstanding()
     QCOMPARE(l.x.items.first()->lastDcb, 2);
     l.x.pollingStep();
     QCOMPARE(l.sent.last(), QStringLiteral("poll 77 1"));
+}
+
+void TestNet2Exchange::queuedWritesOfItemsNoLongerRegistered_data()
+{
+    QTest::addColumn<QList<int>>("kept");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("second taken out") << QList<int>{0} << QStringList{"write 12001.0 0 1", "poll 77 1"};
+    QTest::newRow("first taken out") << QList<int>{1} << QStringList{"write 12002.0 0 1", "poll 77 1"};
+    QTest::newRow("both taken out") << QList<int>{} << QStringList{"poll 77 0"};
+    QTest::newRow("both kept") << QList<int>{0, 1}
+                               << QStringList{"write 12001.0 0 1", "write 12002.0 0 1", "poll 77 2"};
+}
+
+void TestNet2Exchange::queuedWritesOfItemsNoLongerRegistered()
+{
+    QFETCH(QList<int>, kept);
+    QFETCH(QStringList, sent);
+    Link l(2);
+    l.x.pollCode = 77;
+    for (DataConnection* item : qAsConst(l.x.items)) {
+        item->header.valid = 1;
+        item->header.type = 2;
+    }
+    // Written while the link was down; then the registered items change.
+    for (DataConnection* item : qAsConst(l.x.items))
+        QVERIFY(l.x.write(*item, TarnVArray{int(item->header.id)}, 0));
+    QList<DataConnection*> items;
+    for (int i : kept)
+        items.append(l.x.items.at(i));
+    l.x.items = items;
+    l.x.linkState = Net2Exchange::Ready;
+    l.x.pollingStep();
+    while (l.x.linkState == Net2Exchange::WriteSent)
+        l.x.codex(QByteArray(12, '\0') + l.bodies.last().mid(12, Net2HeaderSize));
+    l.x.pollingStep();
+    QCOMPARE(l.sent, sent);
+    QCOMPARE(l.logs.filter("no longer registered").size(), 2 - kept.size());
+    QVERIFY(l.x.writeQueue.isEmpty());
 }
 
 void TestNet2Exchange::writeBody()

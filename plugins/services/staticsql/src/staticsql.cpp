@@ -247,11 +247,12 @@ void StaticSql::AliasUserUpdateWithNameSlot(const QString& publicationName, cons
     if (updateSource.toString() == QLatin1String(AliasTag) || publisherStatus == -1 ||
         it == entriesByAlias.constEnd())
         return;
-    const UserDataProperty p = it->publication->getDataProperty();
-    if (index >= 0 && qint64(index) + array.size() <= qint64(qMax(1, p.columns)) * qMax(1, p.rows)) {
-        TarnVArray values = array;
-        it->publication->Update(values, index, QVariant(QLatin1String(AliasTag)));
-    }
+    // Taken as a requested change of the row would be: within the row and in its own type, or
+    // not at all. The alias publication may hold another type than the row and the file.
+    TarnVArray values = array;
+    const QVariant tag = QVariant(QLatin1String(AliasTag));
+    if (it->publication->UserRequestAutoUpdate(values, index, tag))
+        it->publication->Update(values, index, tag);
 }
 
 } // namespace tarl

@@ -3,6 +3,7 @@
 
 #include "messagecapture.h"
 #include "publication.h"
+#include "subscription.h"
 #include "staticsql.h"
 #include "staticsqlfixture.h"
 #include "tarnsettings.h"
@@ -590,6 +591,111 @@ private slots:
         });
         QTest::qWait(300);
         QCOMPARE(fixture::select(db, "SELECT * FROM Linked"), QStringList{"1|1|9"});
+    }
+
+    // Rows whose alias names a row of the same file, itself or one that names it back: the mount
+    // ends, and a change reaches each linked row and the file once rather than going round.
+    void aliasRowsOfOneFileDoNotCircle_data()
+    {
+        QTest::addColumn<QString>("aliasOfA");
+        QTest::addColumn<QString>("aliasOfB");
+        QTest::addColumn<QString>("linked");
+        QTest::newRow("row names itself") << "mill.A" << "" << "mill.A";
+        QTest::newRow("two rows name each other") << "mill.B" << "mill.A" << "mill.B";
+    }
+    void aliasRowsOfOneFileDoNotCircle()
+    {
+        QFETCH(QString, aliasOfA);
+        QFETCH(QString, aliasOfB);
+        QFETCH(QString, linked);
+        fixture::makeDb(db, {{".A", aliasOfA, "a", "int", "3", "1", "1", 0, 1},
+                             {".B", aliasOfB, "b", "int", "3", "1", "1", 0, 1},
+                             {".Marker", "", "m", "QString", "", "1", "1", 0, 1}});
+        mount();
+        QVERIFY(h->waitForPublication("mill.Marker"));
+        QHash<QString, int> updates;
+        std::vector<std::unique_ptr<Subscription>> watchers;
+        for (const QString& name : {QStringLiteral("mill.A"), QStringLiteral("mill.B"), QStringLiteral("mill.Marker")}) {
+            watchers.emplace_back(new Subscription(h->probe(), name, 0, 0));
+            connect(watchers.back().get(), &SubscriberAbstract::UserUpdateWithNameSignal,
+                    [&](const QString& n, const TarnVArray&, int, int, const QVariant&) { ++updates[n]; });
+            watchers.back()->Subscribe(QStringLiteral("watcher"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(updates.value("mill.Marker") == 1, 5000);
+        updates.clear();
+        QVERIFY(h->requestUpdate("mill.A", TarnVArray{QVariant(5)}, 0));
+        // Handled in order: once the marker is in, the change before it went wherever it goes.
+        QVERIFY(h->requestUpdate("mill.Marker", TarnVArray{QVariant("done")}, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(updates.value("mill.Marker") == 1, 5000);
+        QCOMPARE(valuesOf(linked), TarnVArray{5});
+        QCOMPARE(fixture::select(db, "SELECT name, data FROM TarnPublications ORDER BY name"),
+                 (QStringList{".A|5", QStringLiteral(".B|%1").arg(linked == "mill.B" ? 5 : 3), ".Marker|done"}));
+        // The requested change and what the link passes back: a few updates, never a stream.
+        QVERIFY2(updates.value("mill.A") <= 3 && updates.value("mill.B") <= 3,
+                 qPrintable(QStringLiteral("%1 %2").arg(updates.value("mill.A")).arg(updates.value("mill.B"))));
+    }
+
+    // What the alias publication holds comes in as the row's own type, as a requested change would;
+    // a value the row cannot hold as it stands is not taken, and the row and the file keep theirs.
+    void aliasValuesTakenInTheRowsType_data()
+    {
+        QTest::addColumn<int>("targetType");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("taken");
+        QTest::newRow("text into int") << int(QVariant::String) << QVariant("abc") << QVariant();
+        QTest::newRow("fraction into int") << int(QVariant::Double) << QVariant(2.7) << QVariant();
+        QTest::newRow("NaN into int") << int(QVariant::Double) << QVariant(qQNaN()) << QVariant();
+        QTest::newRow("number text into int") << int(QVariant::String) << QVariant("12") << QVariant(12);
+        QTest::newRow("whole real into int") << int(QVariant::Double) << QVariant(7.0) << QVariant(7);
+    }
+    void aliasValuesTakenInTheRowsType()
+    {
+        QFETCH(int, targetType);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, taken);
+        Publication* target = nullptr;
+        Publication* marker = nullptr;
+        auto* owner = new RecordingPlugin;
+        owner->onLoad = [&](RecordingPlugin* p) {
+            target = new Publication(p, "fix.Target", UserDataProperty("target", 1, 1, QVariant::Type(targetType)));
+            QVariant held(4);
+            held.convert(targetType);
+            TarnVArray first{held};
+            target->Update(first, 0, QVariant("publisher"));
+            marker = new Publication(p, "fix.Marker", UserDataProperty("m", 1, 1, QVariant::String));
+            TarnVArray start{QVariant("start")};
+            marker->Update(start, 0, QVariant("publisher"));
+        };
+        owner->onUnload = [&](RecordingPlugin*) {
+            delete target;
+            delete marker;
+        };
+        h->registerPlugin(owner, "fix");
+        fixture::makeDb(db, {
+                                {".Zones", "fix.Target", "zones", "int", "4", "1", "1", 0, 1},
+                                {".Marker", "fix.Marker", "marker", "QString", "", "1", "1", 0, 1},
+                            });
+        mount();
+        QVERIFY(h->waitForPublication("mill.Marker"));
+        QCOMPARE(valuesOf("mill.Zones"), TarnVArray{4});
+        runIn(owner, [&] {
+            TarnVArray change{value};
+            target->Update(change, 0, QVariant("publisher"));
+        });
+        // The alias links are handled in order: once the marker is in the file, the change before it was handled.
+        runIn(owner, [&] {
+            TarnVArray done{QVariant("done")};
+            marker->Update(done, 0, QVariant("publisher"));
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.Marker'"),
+                                  QStringList{"done"}, 5000);
+        const TarnVArray now = valuesOf("mill.Zones");
+        QCOMPARE(now.size(), 1);
+        const QVariant expected = taken.isValid() ? taken : QVariant(4);
+        QCOMPARE(now.first(), expected);
+        QCOMPARE(now.first().userType(), int(QMetaType::Int));
+        QCOMPARE(fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.Zones'"),
+                 QStringList{expected.toString()});
     }
 
     void remountReplaces()
