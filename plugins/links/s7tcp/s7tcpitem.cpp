@@ -4,7 +4,7 @@
 #include "s7trace_p.h"
 
 #include "publication.h"
-#include "conversions/finitenumber.h"
+#include "conversions/fittingrequest.h"
 #include "subscription.h"
 
 #include <QTimer>
@@ -25,22 +25,11 @@ public:
     {
         const UserDataProperty property = getDataProperty();
         const qint64 held = qint64(qMax(0, property.columns)) * qMax(0, property.rows);
-        if (index < 0 || index + qint64(values.size()) > held) {
-            s7Warning("tarl::S7TcpItem::UserRequestAutoUpdate")
-                << getName() << "not written:" << values.size() << "value(s) at index" << index
-                << "are beyond the" << held << "elements of the item";
+        QString why;
+        if (!RequestFitsPublication(values, index, held, int(property.type), why)) {
+            s7Warning("tarl::S7TcpItem::UserRequestAutoUpdate") << getName() << "not written:" << why;
             return false;
         }
-        TarnVArray typed = values;
-        for (QVariant& v : typed) {
-            if (property.type != QVariant::Invalid && !ConvertWithoutLoss(v, property.type)) {
-                s7Warning("tarl::S7TcpItem::UserRequestAutoUpdate")
-                    << getName() << "not written:" << v.toString() << "is no value of type"
-                    << QVariant::typeToName(property.type);
-                return false;
-            }
-        }
-        values = typed;
         return Publication::UserRequestAutoUpdate(values, index, userData);
     }
 };

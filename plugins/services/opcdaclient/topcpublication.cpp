@@ -3,7 +3,7 @@
 #include "opcclientcommon.h"
 
 #include "conversions/conversions.h"
-#include "conversions/finitenumber.h"
+#include "conversions/fittingrequest.h"
 
 #include <QtNumeric>
 
@@ -135,18 +135,11 @@ bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
     // or not at all.
     const UserDataProperty property = getDataProperty();
     const qint64 held = qint64(qMax(0, property.columns)) * qMax(0, property.rows);
-    if (index < 0 || qint64(index) + values.size() > held) {
-        qCWarning(lcOpcDaClient).noquote() << getName() << "refuses a write of" << values.size()
-                                           << "value(s) at index" << index << "- it holds" << held;
-        return false;
-    }
     TarnVArray typed = values;
-    for (QVariant& v : typed) {
-        if (property.type != QVariant::Invalid && !ConvertWithoutLoss(v, int(property.type))) {
-            qCWarning(lcOpcDaClient).noquote() << getName() << "refuses a write of" << v.toString()
-                                               << "- not a value of type" << QVariant::typeToName(int(property.type));
-            return false;
-        }
+    QString why;
+    if (!RequestFitsPublication(typed, index, held, int(property.type), why)) {
+        qCWarning(lcOpcDaClient).noquote() << getName() << "refuses the write:" << why;
+        return false;
     }
     if (PublishChanges(typed, index, 0, userData) == 0)
         return false;

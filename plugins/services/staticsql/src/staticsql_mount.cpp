@@ -3,6 +3,7 @@
 #include "staticsql.h"
 
 #include "conversions/finitenumber.h"
+#include "conversions/fittingrequest.h"
 #include "databasefileguard.h"
 #include "publication.h"
 #include "sqltext_p.h"
@@ -62,21 +63,11 @@ public:
     {
         const UserDataProperty p = getDataProperty();
         const qint64 size = qint64(qMax(1, p.columns)) * qMax(1, p.rows);
-        if (index < 0 || qint64(index) + values.size() > size) {
-            staticSqlWarning("tarl::StaticSql::UserRequestAutoUpdate")
-                << getName() << "refuses" << values.size() << "value(s) at index" << index << "- it holds" << size;
+        QString why;
+        if (!RequestFitsPublication(values, index, size, int(p.type), why)) {
+            staticSqlWarning("tarl::StaticSql::UserRequestAutoUpdate") << getName() << "refuses the change:" << why;
             return false;
         }
-        TarnVArray typed = values;
-        for (QVariant& v : typed) {
-            if (p.type != QVariant::Invalid && !ConvertWithoutLoss(v, int(p.type))) {
-                staticSqlWarning("tarl::StaticSql::UserRequestAutoUpdate")
-                    << getName() << "refuses" << v.toString() << "- not a value of type"
-                    << QVariant::typeToName(int(p.type));
-                return false;
-            }
-        }
-        values = typed;
         return Publication::UserRequestAutoUpdate(values, index, userData);
     }
 };
