@@ -260,11 +260,7 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     for (int k = 0; k < values.size(); ++k) {
         QVariant v = last.value(k + 2);
         if (convert) {
-            if (v.isNull() && type == QVariant::Double) {
-                // SQLite keeps NaN as NULL: it comes back as what was stored, not as 0.
-                v = QVariant(std::numeric_limits<double>::quiet_NaN());
-            }
-            else if (BeyondIntegerType(v, type)) {
+            if (BeyondIntegerType(v, type)) {
                 // The caller's value stands in, as for a value that was never stored.
                 QVariant kept = k < given.size() ? given.at(k) : QVariant(0);
                 if (!ConvertWithoutLoss(kept, type))

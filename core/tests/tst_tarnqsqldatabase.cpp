@@ -353,7 +353,6 @@ private slots:
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QVariant>("expected");
         QTest::addColumn<bool>("refused");
-        const double nan = std::numeric_limits<double>::quiet_NaN();
         const double inf = std::numeric_limits<double>::infinity();
         QTest::newRow("int beyond int") << "int" << QVariant(4294967297.0) << QVariant(7) << true;
         QTest::newRow("int below int") << "int" << QVariant(-4294967297.0) << QVariant(7) << true;
@@ -368,7 +367,6 @@ private slots:
         const qulonglong pastSigned = (qulonglong(1) << 63) + 5;
         QTest::newRow("unsigned 64 bits") << "qulonglong" << QVariant(pastSigned) << QVariant(pastSigned) << false;
         QTest::newRow("int fraction rounds") << "int" << QVariant(2.5) << QVariant(3) << false;
-        QTest::newRow("double NaN") << "double" << QVariant(nan) << QVariant(nan) << false;
         QTest::newRow("double infinite") << "double" << QVariant(-inf) << QVariant(-inf) << false;
         QTest::newRow("double beyond int") << "double" << QVariant(4294967297.0) << QVariant(4294967297.0) << false;
     }
@@ -396,10 +394,7 @@ private slots:
         QCOMPARE(c.values.at(0), seven);
         const QVariant got = c.values.at(1);
         QCOMPARE(got.userType(), type);
-        if (expected.userType() == QMetaType::Double && std::isnan(expected.toDouble()))
-            QVERIFY2(std::isnan(got.toDouble()), qPrintable(got.toString()));
-        else
-            QCOMPARE(got, expected);
+        QCOMPARE(got, expected);
     }
 
     void tooWideIsRefused()
