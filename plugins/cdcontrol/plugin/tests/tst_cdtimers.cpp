@@ -61,6 +61,7 @@ private slots:
     void safetyInputsHonouredDuringSimulation();
     void reelStatisticsRollOver();
     void reelMinimumReturnsWithAWiderMaximum();
+    void openReelOfAnInstanceGoneWithoutItsStop();
     void reelNumberAndTurnup();
 
 private:
@@ -448,6 +449,28 @@ void TestCdTimers::reelMinimumReturnsWithAWiderMaximum()
     write(QStringLiteral(".Machine.ReelTurnup"), true);
     write(QStringLiteral(".Machine.ReelTurnup"), false);
     QCOMPARE(values(QStringLiteral(".Scanner.Profile.History2D")), historyBefore);
+}
+
+void TestCdTimers::openReelOfAnInstanceGoneWithoutItsStop()
+{
+    // The statistics close their open reel when they go, which reaches the instance's history
+    // publications: those must still be there, or be known gone.
+    const QString other = QStringLiteral("cdnostop");
+    runIn(plugin, [&] {
+        auto* extra = new CdControlInstance(plugin, other);
+        extra->start();
+        TarnVArray one;
+        one.append(1);
+        extra->UpdateMachineReelMinScans(one, 0, QVariant());
+        for (int n = 0; n < 2; ++n) {
+            cdcontrol::DoubleArray profile;
+            for (int i = 0; i < 100; ++i)
+                profile.append(45.0 + std::sin(0.2 * i + n));
+            extra->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
+        }
+        delete extra;
+    });
+    QCOMPARE(publicationNames(harness->probe(), other + '.'), QStringList());
 }
 
 void TestCdTimers::reelNumberAndTurnup()
