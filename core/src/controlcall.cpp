@@ -44,8 +44,15 @@ void EventNode::setEvent(QVariant event)
 }
 
 namespace {
+// A supplier may be registered under more than one name, and takes a new id each time: every name
+// keeps the id it was given, so that it leaves with its own id and not with the supplier's last.
+struct Entry {
+    IOCTRL* supplier;
+    int id;
+};
+
 struct Registry {
-    QMap<QString, IOCTRL*> suppliers;
+    QMap<QString, Entry> suppliers;
     QMap<int, IOCTRL*> supplierIds;
     int nextSupplierId = 1;
     QReadWriteLock supplierLock{QReadWriteLock::Recursive};
@@ -80,13 +87,14 @@ IOCTRL::~IOCTRL()
 {
     Registry& r = registry();
     QWriteLocker supplierLocker(&r.supplierLock);
-    for (auto it = r.suppliers.begin(); it != r.suppliers.end(); ++it) {
-        if (it.value() == this) {
+    for (auto it = r.suppliers.begin(); it != r.suppliers.end();) {
+        if (it.value().supplier == this) {
             const QString name = it.key();
-            r.supplierIds.remove(id);
-            r.suppliers.erase(it);
+            r.supplierIds.remove(it.value().id);
+            it = r.suppliers.erase(it);
             tellClients(r, name, -1);
-            return;
+        } else {
+            ++it;
         }
     }
 }
@@ -98,7 +106,7 @@ bool RegisterIOCTLSupplier(const QString& name, IOCTRL* supplier)
     if (!supplier || r.suppliers.contains(name))
         return false;
     supplier->setID(r.nextSupplierId++);
-    r.suppliers.insert(name, supplier);
+    r.suppliers.insert(name, Entry{supplier, supplier->getID()});
     r.supplierIds.insert(supplier->getID(), supplier);
     tellClients(r, name, supplier->getID());
     return true;
@@ -110,7 +118,7 @@ bool UnRegisterIOCTLSupplier(const QString& name)
     QWriteLocker supplierLocker(&r.supplierLock);
     auto found = r.suppliers.find(name);
     if (found != r.suppliers.end()) {
-        r.supplierIds.remove(found.value()->getID());
+        r.supplierIds.remove(found.value().id);
         r.suppliers.erase(found);
     }
     tellClients(r, name, -1);
@@ -128,9 +136,10 @@ bool RegisterIOCTLClUser(IOCTLClient* client)
     QWriteLocker clientLocker(&r.clientLock);
     if (!r.clients.contains(client))
         r.clients.append(client);
-    IOCTRL* supplier = r.suppliers.value(client->text(), nullptr);
-    client->setID(supplier ? supplier->getID() : -1);
-    client->setReady(supplier != nullptr);
+    const auto found = r.suppliers.constFind(client->text());
+    const bool there = found != r.suppliers.constEnd();
+    client->setID(there ? found.value().id : -1);
+    client->setReady(there);
     return true;
 }
 

@@ -176,6 +176,40 @@ private slots:
         UnRegisterIOCTLSupplier("ctl.gone");
     }
 
+    void oneSupplierUnderTwoNames()
+    {
+        IOCTLClient viaA("ctl.twice.a");
+        IOCTLClient viaB("ctl.twice.b");
+        RegisterIOCTLClUser(&viaA);
+        RegisterIOCTLClUser(&viaB);
+        {
+            Doubler supplier;
+            QVERIFY(RegisterIOCTLSupplier("ctl.twice.a", &supplier));
+            QVERIFY(RegisterIOCTLSupplier("ctl.twice.b", &supplier));
+            QCOMPARE(ioctrl(&viaA, 1, 2, nullptr, nullptr), 102);
+            QCOMPARE(ioctrl(&viaB, 1, 2, nullptr, nullptr), 102);
+            // Each name leaves on its own: the other keeps reaching the supplier.
+            UnRegisterIOCTLSupplier("ctl.twice.a");
+            QVERIFY(!viaA.ready());
+            QVERIFY(viaB.ready());
+            QCOMPARE(ioctrl(&viaB, 1, 2, nullptr, nullptr), 102);
+            QVERIFY(RegisterIOCTLSupplier("ctl.twice.a", &supplier));
+            QCOMPARE(ioctrl(&viaA, 1, 2, nullptr, nullptr), 102);
+        }
+        // Gone, it leaves under both names: nobody is left ready and both names are free.
+        QVERIFY(!viaA.ready());
+        QVERIFY(!viaB.ready());
+        QCOMPARE(ioctrl(&viaB, 1, 2, nullptr, nullptr), -1);
+        Doubler next;
+        QVERIFY(RegisterIOCTLSupplier("ctl.twice.a", &next));
+        QVERIFY(RegisterIOCTLSupplier("ctl.twice.b", &next));
+        QCOMPARE(ioctrl(&viaB, 1, 2, nullptr, nullptr), 102);
+        UnRegisterIOCTLSupplier("ctl.twice.a");
+        UnRegisterIOCTLSupplier("ctl.twice.b");
+        UnRegisterIOCTLClUser(&viaA);
+        UnRegisterIOCTLClUser(&viaB);
+    }
+
     void eventNodeForwardsEveryEvent()
     {
         EventNode node;

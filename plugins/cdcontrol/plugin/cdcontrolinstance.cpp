@@ -56,11 +56,17 @@ CdControlInstance::~CdControlInstance()
         cdTrace("cdcontrol::CdControlInstance::~CdControlInstance") << bracketed(instanceName);
     disconnect(this, &CdControlInstance::signalStart, this, &CdControlInstance::slotStart);
     disconnect(this, &CdControlInstance::signalStop, this, &CdControlInstance::slotStop);
-    // An instance destroyed without its stop sequence still leaves no publication behind.
-    qDeleteAll(OwnedPublications);
-    OwnedPublications.clear();
+    // An instance destroyed without its stop sequence still leaves no publication behind. The
+    // statistics go first, as in the stop sequence: they close their open reel into the history
+    // publications on their way out.
     delete ScannerProfileStatistics;
+    ScannerProfileStatistics = nullptr;
     delete MappedProfileStatistics;
+    MappedProfileStatistics = nullptr;
+    const QList<CdControlPublication*> owned = OwnedPublications;
+    OwnedPublications.clear();
+    pub = CdControlPublications();
+    qDeleteAll(owned);
 }
 
 CdControl* CdControlInstance::GetPlugin()

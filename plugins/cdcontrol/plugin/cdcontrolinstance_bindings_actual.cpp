@@ -136,8 +136,12 @@ void CdControlInstance::UpdateMachineReelMaxScans(const TarnVArray& values, int 
     if (!singleValue(values, index))
         return;
     applyInt(pub.MachineReelMaxScans, values.at(0), MachineReelMaxScans, 0, 400, 200);
-    forBothStatistics(ScannerProfileStatistics, MappedProfileStatistics,
-                      [this](tarl::ProfileStatistics& s) { s.setProfileCountMax(MachineReelMaxScans); });
+    // The statistics hold their minimum down to the maximum: a maximum widened again lets the
+    // minimum set return, or reels shorter than the minimum shown would enter the history.
+    forBothStatistics(ScannerProfileStatistics, MappedProfileStatistics, [this](tarl::ProfileStatistics& s) {
+        s.setProfileCountMax(MachineReelMaxScans);
+        s.setProfileCountMin(MachineReelMinScans);
+    });
 }
 
 void CdControlInstance::UpdateMachineReelMinScans(const TarnVArray& values, int index,

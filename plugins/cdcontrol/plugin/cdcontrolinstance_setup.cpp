@@ -48,9 +48,11 @@ int CdControlInstance::gradeModels(int model) const
 
 double CdControlInstance::derivedDataboxWidth() const
 {
-    const double width = 0.97 * double(BumpTestZoneHigh - BumpTestZoneLow) * ActuatorPhysicalWidth /
-                         (BumpTestDataboxHigh - BumpTestDataboxLow);
-    return std::floor(width * 1000.0 + 0.5) / 1000.0;
+    // Kept in this order: the rounding half up to three decimals sees the last bit of the
+    // product, and another order moves values that lie half way (0.0485) to the other side.
+    const double width = double(BumpTestZoneHigh - BumpTestZoneLow) * ActuatorPhysicalWidth /
+                         (BumpTestDataboxHigh - BumpTestDataboxLow) * 0.97 * 1000.0;
+    return std::floor(width + 0.5) / 1000.0;
 }
 
 void CdControlInstance::CreateSetupPublications()

@@ -113,6 +113,7 @@ private slots:
     void arrayUpdateAtTheLargestIndex_data();
     void arrayUpdateAtTheLargestIndex();
     void globalModeMalformedUpdateRestores();
+    void derivedDataboxWidth_data();
     void derivedDataboxWidth();
     void positionRangeCannotCollapse();
     void initializeSimulation();
@@ -456,17 +457,37 @@ void TestCdBindings::globalModeMalformedUpdateRestores()
     QCOMPARE(in()->ActuatorGlobalMode, 0);
 }
 
+void TestCdBindings::derivedDataboxWidth_data()
+{
+    QTest::addColumn<int>("zoneLow");
+    QTest::addColumn<int>("zoneHigh");
+    QTest::addColumn<double>("databoxLow");
+    QTest::addColumn<double>("databoxHigh");
+    QTest::addColumn<double>("actuatorWidth");
+    QTest::addColumn<double>("databoxWidth");
+    // 6 x 50 / 70 x 0.97 = 4.1571.., rounded half up to three decimals.
+    QTest::newRow("rounded down") << 2 << 8 << 10.0 << 80.0 << 50.0 << 4.157;
+    // 1 x 2.5 / 50 x 0.97 = 0.0485: half way, which only the stated order of the product keeps
+    // at 0.0485 (0.97 taken first gives 0.04849.. and rounds down).
+    QTest::newRow("half way") << 2 << 3 << 10.0 << 60.0 << 2.5 << 0.049;
+}
+
 void TestCdBindings::derivedDataboxWidth()
 {
-    write(QStringLiteral(".BumpTest.ZoneLow"), 2);
-    write(QStringLiteral(".BumpTest.ZoneHigh"), 8);
-    write(QStringLiteral(".BumpTest.DataboxLow"), 10.0);
-    write(QStringLiteral(".BumpTest.DataboxHigh"), 80.0);
-    write(QStringLiteral(".Actuator.PhysicalWidth"), 50.0);
-    // 0.97 x 6 x 50 / 70 = 4.1571.., rounded half up to three decimals.
-    QCOMPARE(value(QStringLiteral(".Databox.PhysicalWidth")).toDouble(), 4.157);
+    QFETCH(int, zoneLow);
+    QFETCH(int, zoneHigh);
+    QFETCH(double, databoxLow);
+    QFETCH(double, databoxHigh);
+    QFETCH(double, actuatorWidth);
+    QFETCH(double, databoxWidth);
+    write(QStringLiteral(".BumpTest.ZoneLow"), zoneLow);
+    write(QStringLiteral(".BumpTest.ZoneHigh"), zoneHigh);
+    write(QStringLiteral(".BumpTest.DataboxLow"), databoxLow);
+    write(QStringLiteral(".BumpTest.DataboxHigh"), databoxHigh);
+    write(QStringLiteral(".Actuator.PhysicalWidth"), actuatorWidth);
+    QCOMPARE(value(QStringLiteral(".Databox.PhysicalWidth")).toDouble(), databoxWidth);
     write(QStringLiteral(".Databox.PhysicalWidth"), 1001.0);
-    QCOMPARE(value(QStringLiteral(".Databox.PhysicalWidth")).toDouble(), 4.157);
+    QCOMPARE(value(QStringLiteral(".Databox.PhysicalWidth")).toDouble(), databoxWidth);
     write(QStringLiteral(".Databox.PhysicalWidth"), 5.5);
     QCOMPARE(in()->DataboxPhysicalWidth, 5.5);
 }

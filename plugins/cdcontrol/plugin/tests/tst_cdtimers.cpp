@@ -60,6 +60,8 @@ private slots:
     void sheetBreakFromThePlant();
     void safetyInputsHonouredDuringSimulation();
     void reelStatisticsRollOver();
+    void reelMinimumReturnsWithAWiderMaximum();
+    void openReelOfAnInstanceGoneWithoutItsStop();
     void reelNumberAndTurnup();
 
 private:
@@ -421,6 +423,54 @@ void TestCdTimers::reelStatisticsRollOver()
             values(QStringLiteral(".Scanner.Profile.History")).value(0).isNull());
     write(QStringLiteral(".Machine.ReelMaxScans"), 200);
     write(QStringLiteral(".Machine.ReelMinScans"), 20);
+}
+
+void TestCdTimers::reelMinimumReturnsWithAWiderMaximum()
+{
+    // A fresh reel, so that only the scans below count.
+    write(QStringLiteral(".Machine.ReelTurnup"), false);
+    write(QStringLiteral(".Machine.ReelTurnup"), true);
+    write(QStringLiteral(".Machine.ReelTurnup"), false);
+    // A maximum below the minimum holds the minimum down; widened again, the minimum shown is
+    // the one in force, and a reel of fewer scans adds no history row.
+    write(QStringLiteral(".Machine.ReelMaxScans"), 2);
+    write(QStringLiteral(".Machine.ReelMinScans"), 20);
+    write(QStringLiteral(".Machine.ReelMaxScans"), 200);
+    QCOMPARE(value(QStringLiteral(".Machine.ReelMinScans")).toInt(), 20);
+    const TarnVArray historyBefore = values(QStringLiteral(".Scanner.Profile.History2D"));
+    runIn(plugin, [&] {
+        for (int n = 0; n < 3; ++n) {
+            cdcontrol::DoubleArray profile;
+            for (int i = 0; i < 100; ++i)
+                profile.append(45.0 + std::sin(0.2 * i + n));
+            in()->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
+        }
+    });
+    write(QStringLiteral(".Machine.ReelTurnup"), true);
+    write(QStringLiteral(".Machine.ReelTurnup"), false);
+    QCOMPARE(values(QStringLiteral(".Scanner.Profile.History2D")), historyBefore);
+}
+
+void TestCdTimers::openReelOfAnInstanceGoneWithoutItsStop()
+{
+    // The statistics close their open reel when they go, which reaches the instance's history
+    // publications: those must still be there, or be known gone.
+    const QString other = QStringLiteral("cdnostop");
+    runIn(plugin, [&] {
+        auto* extra = new CdControlInstance(plugin, other);
+        extra->start();
+        TarnVArray one;
+        one.append(1);
+        extra->UpdateMachineReelMinScans(one, 0, QVariant());
+        for (int n = 0; n < 2; ++n) {
+            cdcontrol::DoubleArray profile;
+            for (int i = 0; i < 100; ++i)
+                profile.append(45.0 + std::sin(0.2 * i + n));
+            extra->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
+        }
+        delete extra;
+    });
+    QCOMPARE(publicationNames(harness->probe(), other + '.'), QStringList());
 }
 
 void TestCdTimers::reelNumberAndTurnup()
