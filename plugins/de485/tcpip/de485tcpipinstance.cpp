@@ -277,6 +277,7 @@ void DE485TcpIpInstance::createSettings()
                      "scanner default 10s"),
                  1, 1),
         Stored);
+    pollCycleInForce = isActuator ? 5000 : 10000;
     if (pollCycleSetting) {
         bool ok = false;
         const int cycle = v.value(0).toInt(&ok);

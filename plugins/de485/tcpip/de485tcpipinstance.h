@@ -256,6 +256,10 @@ private:
     QVarLengthArray<int, MaxLinks> linkCompletions;
     QVarLengthArray<int, MaxLinks> linkFrames;
     int heartbeat = 0;
+    // The last poll cycle taken from the setting (its default before any): a cycle that is no
+    // whole number within int keeps it, also after a line coming up has shortened the timer.
+    int pollCycleInForce = 5000;
+    bool pollCycleRefusalSaid = false;
     QVarLengthArray<bool, MaxLinks> linkAnswered;
     QVarLengthArray<bool, MaxLinks> linkConnected;
     QVarLengthArray<int, 256> statusTimeouts;

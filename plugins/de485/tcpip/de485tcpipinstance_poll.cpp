@@ -8,6 +8,7 @@
 
 #include "bridge/bridgepublication.h"
 #include "conversions/conversions.h"
+#include "conversions/finitenumber.h"
 #include "publication.h"
 
 #include <QTimer>
@@ -28,14 +29,22 @@ void DE485TcpIpInstance::SlotPollCycleTriggered()
         deTrace(logHeader) << QStringLiteral("polling cycle triggered...");
     if (pollCycleSetting) {
         QVariant value;
-        bool ok = false;
-        const int cycle = pollCycleSetting->RequestData(value, 0) == 1 ? value.toInt(&ok) : 0;
-        if (ok) {
-            const int clamped = qBound(MinPollCycleMs, cycle, MaxPollCycleMs);
-            UpdateIfChanged(pollCycleSetting, clamped, QVariant());
-            if (pollTimer->interval() != clamped)
-                pollTimer->setInterval(clamped);
+        int cycle = 0;
+        // Qt would turn NaN, or a number beyond int, into 0 or its low bits: a period nobody set.
+        if (pollCycleSetting->RequestData(value, 0) == 1 && tarl::ToFiniteInt(value, cycle)) {
+            pollCycleInForce = qBound(MinPollCycleMs, cycle, MaxPollCycleMs);
+            pollCycleRefusalSaid = false;
         }
+        else if (!pollCycleRefusalSaid) {
+            pollCycleRefusalSaid = true;
+            if (verboseLevel >= 1)
+                deTrace(logHeader) << QStringLiteral("poll cycle '%1' refused, %2 ms kept")
+                                          .arg(value.toString())
+                                          .arg(pollCycleInForce);
+        }
+        UpdateIfChanged(pollCycleSetting, pollCycleInForce, QVariant());
+        if (pollTimer->interval() != pollCycleInForce)
+            pollTimer->setInterval(pollCycleInForce);
     }
     if (systemType == 3) {
         if (heartBeatSetting)

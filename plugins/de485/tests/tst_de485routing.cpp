@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <limits>
 
 using namespace de485test;
 using desim::DeLineSimulator;
@@ -41,6 +42,8 @@ private slots:
     void dispatchRules();
     void pollCycleBounds_data();
     void pollCycleBounds();
+    void pollCycleChangeNotAWholeNumber_data();
+    void pollCycleChangeNotAWholeNumber();
 
 private:
     // Stores 2 banks of 3 zones on two lines pointing at the simulators and loads the link.
@@ -256,6 +259,37 @@ void TestDe485Routing::pollCycleBounds()
         (withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { interval = i->pollInterval(); }),
          interval == used),
         3000);
+}
+
+void TestDe485Routing::pollCycleChangeNotAWholeNumber_data()
+{
+    QTest::addColumn<QVariant>("requested");
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("real beyond int") << QVariant(4294967796.0);
+    QTest::newRow("64-bit beyond int") << QVariant(qlonglong(4294967796LL));
+    QTest::newRow("text") << QVariant(QStringLiteral("fast"));
+}
+
+// A poll cycle that no int holds leaves the period in force; it is not cut to its low bits or
+// turned into 0 and then clamped into a period nobody asked for.
+void TestDe485Routing::pollCycleChangeNotAWholeNumber()
+{
+    QFETCH(QVariant, requested);
+    de485::DE485TcpIp* plugin = start(2500);
+    int interval = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { interval = i->pollInterval(); }),
+         interval == 2500),
+        4000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("de1.DE485.System.PollCycle"), {requested}, 0));
+    // The next tick reads the setting again; it comes at most one period later.
+    const int before = heartbeatOf(*harness);
+    QTRY_VERIFY_WITH_TIMEOUT(heartbeatOf(*harness) >= before + 2, ConnectWaitMs + 8000);
+    withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { interval = i->pollInterval(); });
+    QCOMPARE(interval, 2500);
+    // The setting shows the period in force again.
+    QCOMPARE(valuesOf(*harness, QStringLiteral("de1.DE485.System.PollCycle")).value(0), QVariant(2500));
 }
 
 QTEST_MAIN(TestDe485Routing)
