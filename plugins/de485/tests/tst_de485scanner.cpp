@@ -259,6 +259,18 @@ void TestDe485Scanner::calibrationRequests()
                               p0 == 116.0),
                              3000);
     QCOMPARE(p1, 138.0);
+
+    // A sensor value beyond int is no calibration point: Qt's low bits (4360 here, in range)
+    // must not move the curve. The valid value beside it is still taken.
+    QVERIFY(harness.requestUpdate(Pre + ".Correlation.SensorValue", {4294971656.0, 4100}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin,
+                                           [&](de485::DE485TcpIpInstance* inst) {
+                                               s1 = inst->calibrationSensorValue(1);
+                                               s2 = inst->calibrationSensorValue(2);
+                                           }),
+                              s2 == 4100),
+                             3000);
+    QCOMPARE(s1, 4125);
 }
 
 // 100 KB of random bytes in random reads, then a stray byte, then a good frame: at most one
