@@ -6,7 +6,30 @@
 #include <QTime>
 #include <QDebug>
 
+#include <cmath>
+#include <limits>
+
 namespace tarl {
+
+namespace {
+
+// Whether Qt's conversion of a stored number to an int type would cut it to its low bits, some
+// other number that may well pass the owner's range check.
+bool BeyondIntType(const QVariant& v, QVariant::Type type)
+{
+    double low = 0.0, high = 0.0;
+    if (type == QVariant::Int)
+        low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    else if (type == QVariant::UInt)
+        high = std::numeric_limits<uint>::max();
+    else
+        return false;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && std::isfinite(d) && (d < low || d > high);
+}
+
+} // namespace
 
 TarnQSqlDatabase::TarnQSqlDatabase() = default;
 TarnQSqlDatabase::TarnQSqlDatabase(const QSqlDatabase& other) : TarnGlobalSql(other) {}
@@ -218,7 +241,8 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     values.resize(last.count() - 2);
     for (int k = 0; k < values.size(); ++k) {
         QVariant v = last.value(k + 2);
-        if (convert)
+        // A number beyond the type is kept as stored, for the owner to refuse it as out of range.
+        if (convert && !BeyondIntType(v, type))
             v.convert(type);
         values[k] = v;
     }

@@ -303,6 +303,26 @@ private slots:
         QCOMPARE(sql(path, "select datatype from _V").value(0).toString(), datatype);
     }
 
+    // A stored number beyond int comes back as stored, not as its low bits (1 here), which the
+    // owner's range check would take for a value of its own.
+    void storedBeyondIntIsNotCut()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+            record(d.db, ".N", UserDataProperty("n", 2, 1, QVariant::Int), {5, 6}, 0,
+                   TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueRead);
+        }
+        sql(path, "update _N set I0 = ?, I1 = ?", {Q_INT64_C(4294967297), 7});
+        Db d(path);
+        const Call c = record(d.db, ".N", UserDataProperty("n", 2, 1, QVariant::Int), {5, 6}, 0,
+                              TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(c.values.size(), 2);
+        QCOMPARE(c.values.at(0).toLongLong(), Q_INT64_C(4294967297));
+        QCOMPARE(c.values.at(1), QVariant(7));
+    }
+
     void tooWideIsRefused()
     {
         QTemporaryDir dir;
