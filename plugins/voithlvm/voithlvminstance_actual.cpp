@@ -7,6 +7,7 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "conversions/finitenumber.h"
 
 namespace tarl {
 
@@ -229,8 +230,9 @@ void VoithLvmInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
     bool refused = false;
     const int end = int(qMin<qint64>(qint64(index) + values.size(), qMin(nbrZones, actStatus.size())));
     for (int i = index; i < end; ++i) {
-        bool ok = false;
-        const int code = values[i - index].toInt(&ok);
+        // NaN and numbers beyond int are no code: Qt would make 0 (watchdog) or the low bits of them.
+        int code = 0;
+        const bool ok = ToFiniteInt(values[i - index], code);
         if (ok && code >= ActuatorStatusWatchdog && code <= ActuatorStatusLast) {
             actStatus[i] = code;
         }

@@ -478,6 +478,18 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "2,2,2,2,2,2,2,2,2,2"
         << "2,2,2,2,2,2,2,2,2,2"
         << "harness,voithlvm";
+    // Cut to int it would be 12 (locked); NaN would be 0 (watchdog).
+    QTest::newRow("status beyond int is refused")
+        << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{4294967308.0} << 3 << "actStatus"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "harness,voithlvm";
+    QTest::newRow("status NaN is refused")
+        << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{std::numeric_limits<double>::quiet_NaN()} << 3
+        << "actStatus"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "harness,voithlvm";
     QTest::newRow("status beyond the zones is ignored")
         << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{1, 1, 1, 1, 1} << 8 << "actStatus"
         << "2,2,2,2,2,2,2,2,1,1"
