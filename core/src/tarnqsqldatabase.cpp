@@ -8,6 +8,9 @@
 #include <QTime>
 #include <QDebug>
 
+#include <cmath>
+#include <limits>
+
 namespace tarl {
 
 namespace {

@@ -122,8 +122,9 @@ void VoithLvmInstance::createLinkPublications()
     if (p) {
         QVariant now;
         p->RequestData(now, 0);
-        bool ok = false;
-        const int system = now.toInt(&ok);
+        // A stored number beyond int is outside the range too: Qt would keep its low bits.
+        int system = 0;
+        const bool ok = ToFiniteInt(now, system);
         actuatorSystem =
             (ok && system >= LVM46ModuleJet && system <= WylandSystem2) ? system : LVM47ModuleJet;
         p->UpdateChanges(actuatorSystem, QVariant());
@@ -166,8 +167,8 @@ void VoithLvmInstance::createLinkPublications()
     if (p) {
         QVariant now;
         p->RequestData(now, 0);
-        bool ok = false;
-        const int zones = now.toInt(&ok);
+        int zones = 0;
+        const bool ok = ToFiniteInt(now, zones);
         const int max = IsRackSystem() ? MaxRackZones : MaxZones;
         nbrZones = (ok && zones >= 1 && zones <= max) ? zones : 10;
         // A Wyland master has 16 slaves of 8 zones; a larger count is cut to what it can serve.

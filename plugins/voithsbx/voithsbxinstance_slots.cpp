@@ -327,9 +327,9 @@ void VoithSbxInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
     if (index < 0)
         return;
     for (int k = 0; index + k < actStatus.size() && k < values.size(); ++k) {
-        bool ok = false;
-        const int v = values.at(k).toInt(&ok);
-        actStatus[index + k] = ok ? v : 0;
+        // A number beyond int does not convert either: Qt would keep its low bits, some other code.
+        int v = 0;
+        actStatus[index + k] = ToFiniteInt(values.at(k), v) ? v : 0;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "transceiver2.h"
 
 #include "bridge/bridgepublication.h"
+#include "conversions/finitenumber.h"
 #include "publication.h"
 #include "publishing/publicationarray.h"
 
@@ -39,6 +40,22 @@ tarl::UserDataProperty describe(TarnVArray& values, const QVariant& def, const Q
     tarl::UserDataProperty property;
     tarl::InitPublicationArrayVariant(values, def, property, text, rows, columns, true, 0);
     return property;
+}
+
+// A stored whole number held to lo .. hi; a number beyond int lies beyond the bound on its side
+// (Qt would keep its low bits, some number inside). False when it is no finite number.
+bool storedBounded(const QVariant& v, int lo, int hi, int& out)
+{
+    int i = 0;
+    if (tarl::ToFiniteInt(v, i)) {
+        out = qBound(lo, i, hi);
+        return true;
+    }
+    double d = 0.0;
+    if (!tarl::ToFiniteReal(v, d))
+        return false;
+    out = d < 0 ? lo : hi;
+    return true;
 }
 
 QString dbl(double value)
@@ -221,10 +238,7 @@ void DE485TcpIpInstance::createSettings()
                  1, 1),
         Stored);
     if (systemTypeSetting) {
-        bool ok = false;
-        const int stored = v.value(0).toInt(&ok);
-        if (ok)
-            systemType = qBound(0, stored, 3);
+        storedBounded(v.value(0), 0, 3, systemType);
         writeBack(systemTypeSetting, systemType);
         if (systemType == 3)
             traceSetting(1, QStringLiteral("system type: scanner interface"));
@@ -241,10 +255,7 @@ void DE485TcpIpInstance::createSettings()
             QStringLiteral(".NbrBanks"), v,
             describe(v, 1, QStringLiteral("DE485TCP plugin: number of actuator banks"), 1, 1), Stored);
         if (nbrBanksSetting) {
-            bool ok = false;
-            const int stored = v.value(0).toInt(&ok);
-            if (ok)
-                nbrBanks = qBound(1, stored, MaxBanks);
+            storedBounded(v.value(0), 1, MaxBanks, nbrBanks);
             writeBack(nbrBanksSetting, nbrBanks);
             traceSetting(1, QStringLiteral("number of banks: %1").arg(nbrBanks));
         }
@@ -259,8 +270,8 @@ void DE485TcpIpInstance::createSettings()
                              1, 1),
                     Stored);
     if (nbrZonesSetting) {
-        bool ok = false;
-        const int stored = v.value(0).toInt(&ok);
+        int stored = 0;
+        const bool ok = tarl::ToFiniteInt(v.value(0), stored);
         nbrZones = ok && stored >= 1 && stored <= MaxZonesPerBank ? stored : 10;
         writeBack(nbrZonesSetting, nbrZones);
         traceSetting(1, isActuator ? QStringLiteral("number of zones per bank: %1").arg(nbrZones)
@@ -323,12 +334,8 @@ void DE485TcpIpInstance::createSettings()
             BridgePublication* p = makeSetting(name, v, describe(v, def, text, 1, 1), Stored);
             if (!p)
                 return p;
-            bool ok = false;
-            const int stored = v.value(0).toInt(&ok);
-            if (ok) {
-                field = qBound(lo, stored, hi);
+            if (storedBounded(v.value(0), lo, hi, field))
                 writeBack(p, field);
-            }
             traceSetting(1, QString::fromLatin1(trace).arg(field));
             return p;
         };
@@ -397,10 +404,7 @@ void DE485TcpIpInstance::createSettings()
             1, 1),
         Stored);
     if (nbrLinksSetting) {
-        bool ok = false;
-        const int stored = v.value(0).toInt(&ok);
-        if (ok)
-            nbrLinks = qBound(1, stored, MaxLinks);
+        storedBounded(v.value(0), 1, MaxLinks, nbrLinks);
         UpdateIfChanged(nbrLinksSetting, nbrLinks, Publisher);
         traceSetting(1, QStringLiteral("actuator number of links: %1").arg(nbrLinks));
     }

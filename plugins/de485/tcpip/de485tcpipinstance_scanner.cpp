@@ -10,6 +10,7 @@
 
 #include "bridge/bridgepublication.h"
 #include "conversions/conversions.h"
+#include "conversions/finitenumber.h"
 #include "publication.h"
 
 #include <cmath>
@@ -101,9 +102,10 @@ void DE485TcpIpInstance::UpdateCorrelationSensorValue(TarnVArray varray, int ind
     if (index < 0 || index + varray.size() > 3)
         return;
     for (int i = 0; i < varray.size(); ++i) {
-        bool ok = false;
-        const int value = varray.at(i).toInt(&ok);
-        if (ok && value >= MinCalibrationRaw && value <= MaxCalibrationRaw)
+        // A number beyond int is skipped like any other out of range: Qt would keep its low
+        // bits, which may well land in range.
+        int value = 0;
+        if (tarl::ToFiniteInt(varray.at(i), value) && value >= MinCalibrationRaw && value <= MaxCalibrationRaw)
             sensorValues[index + i] = value;
     }
     FitCorrelationParameters();

@@ -65,6 +65,7 @@ void ScannerInterface::SlotReconnectTimeout()
 
 void ScannerInterface::SlotConnected()
 {
+    dropPartialFrame();
     const QByteArray stale = readAll();
     if (verboseLevel() >= 1)
         deTrace(logHeader()) << QStringLiteral("socket connected, flushing input: %1> %2")
@@ -98,13 +99,22 @@ void ScannerInterface::SlotDisconnected()
     if (verboseLevel() >= 1)
         deTrace(logHeader()) << QStringLiteral("socket disconnected: %1>").arg(linkID + 1);
     connectedUp = false;
+    // The rest of a frame cut here never comes: the next connection's first frame would be glued
+    // onto its start within the frame's time and signalled as one profile.
+    dropPartialFrame();
     emit SignalLinkConnected(linkID, false);
+}
+
+void ScannerInterface::dropPartialFrame()
+{
+    receiveTimer->stop();
+    assembler.clear();
 }
 
 void ScannerInterface::SlotReceiveTimeout()
 {
     // A frame that did not complete in time is dropped; the next one starts afresh.
-    assembler.clear();
+    dropPartialFrame();
 }
 
 void ScannerInterface::SlotBytesReady()

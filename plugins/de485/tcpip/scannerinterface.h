@@ -60,6 +60,7 @@ private slots:
 
 private:
     void takeFrame(const QByteArray& bytes);
+    void dropPartialFrame();
     void setSocketOptions();
     int verboseLevel() const;
     QByteArray logHeader() const;

@@ -41,6 +41,7 @@ private slots:
     void framesFromBoard();
     void calibrationRequests();
     void noiseThenFrame();
+    void frameCutByDisconnect();
 
 private:
     de485::DE485TcpIp* start(PlatformHarness& harness, quint16 boardPort, int databoxCount);
@@ -259,6 +260,18 @@ void TestDe485Scanner::calibrationRequests()
                               p0 == 116.0),
                              3000);
     QCOMPARE(p1, 138.0);
+
+    // A sensor value beyond int is no calibration point: Qt's low bits (4360 here, in range)
+    // must not move the curve. The valid value beside it is still taken.
+    QVERIFY(harness.requestUpdate(Pre + ".Correlation.SensorValue", {4294971656.0, 4100}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin,
+                                           [&](de485::DE485TcpIpInstance* inst) {
+                                               s1 = inst->calibrationSensorValue(1);
+                                               s2 = inst->calibrationSensorValue(2);
+                                           }),
+                              s2 == 4100),
+                             3000);
+    QCOMPARE(s1, 4125);
 }
 
 // 100 KB of random bytes in random reads, then a stray byte, then a good frame: at most one
@@ -286,6 +299,33 @@ void TestDe485Scanner::noiseThenFrame()
     QCOMPARE(profile.size(), 200);
     for (int i = 0; i < 200; ++i)
         QCOMPARE(profile.at(i).toInt(), i >= 55 && i < 145 ? 1000 + (i - 55) : 0);
+}
+
+// The board restarts in the middle of a frame and sends a whole one on the new connection: the
+// part from the old connection is no start of it, and the profile is the new frame's alone.
+void TestDe485Scanner::frameCutByDisconnect()
+{
+    ScannerBoardSimulator board;
+    QVERIFY(board.listen());
+    de485::ScannerInterface link(QStringLiteral("127.0.0.1:%1").arg(board.port()), 0, 100, 200, nullptr);
+    QList<TarnVArray> profiles;
+    connect(&link, &de485::ScannerInterface::SignalScannerProfile, this,
+            [&](int, const TarnVArray& profile) { profiles << profile; });
+    QTRY_VERIFY_WITH_TIMEOUT(link.isLinkConnected() && board.clientCount() == 1, ConnectWaitMs);
+
+    board.send(ScannerBoardSimulator::frame(4, 0, 1, {4360, 4125, 3700, 4000}).left(300));
+    QTRY_COMPARE_WITH_TIMEOUT(link.pendingBytes(), 300, 3000);
+    board.dropClients();
+    QTRY_VERIFY_WITH_TIMEOUT(!link.isLinkConnected(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(link.isLinkConnected() && board.clientCount() == 1, ConnectWaitMs);
+
+    board.send(ScannerBoardSimulator::frame(100, 1, 45, databoxes(100, 10)));
+    QTRY_COMPARE_WITH_TIMEOUT(profiles.size(), 1, 3000);
+    const TarnVArray profile = profiles.first();
+    QCOMPARE(profile.size(), 200);
+    for (int i = 0; i < 200; ++i)
+        QCOMPARE(profile.at(i).toInt(), i >= 55 && i < 145 ? 1000 + (i - 55) : 0);
+    QCOMPARE(link.pendingBytes(), 0);
 }
 
 QTEST_MAIN(TestDe485Scanner)

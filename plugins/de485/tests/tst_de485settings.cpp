@@ -162,6 +162,14 @@ void TestDe485Settings::storedValues_data()
                                           << QVariantList{10} << QVariantList{10};
     QTest::newRow("zones 255 kept") << QList<StoredRow>{row(".NbrZones", {255}, "int")} << ".NbrZones"
                                     << QVariantList{255} << QVariantList{255};
+    // Beyond int: Qt's low bits would pass for a count of their own (4294967298 for 2 links); such
+    // a value is read as never stored, and the default stands.
+    QTest::newRow("zones beyond int becomes 10")
+        << QList<StoredRow>{row(".NbrZones", {Q_INT64_C(4294967297)}, "int")} << ".NbrZones" << QVariantList{10}
+        << QVariantList{10};
+    QTest::newRow("links beyond int keep the default 1")
+        << QList<StoredRow>{row(".System.NbrLinks", {Q_INT64_C(4294967298)}, "int")} << ".System.NbrLinks"
+        << QVariantList{1} << QVariantList{1};
     QTest::newRow("banks 12 becomes 9") << QList<StoredRow>{row(".NbrBanks", {12}, "int")} << ".NbrBanks"
                                         << QVariantList{9} << QVariantList{9};
     QTest::newRow("links 0 becomes 1") << QList<StoredRow>{row(".System.NbrLinks", {0}, "int")}

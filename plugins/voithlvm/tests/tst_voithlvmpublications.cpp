@@ -246,6 +246,13 @@ void TestVoithLvmPublications::storedSettings_data()
     QTest::newRow("501 zones on system 9 become 10")
         << QList<QVariantMap>{{{".Setup.ActuatorSystem", 9}, {".Setup.NbrZones", 501}}} << ".Setup.NbrZones"
         << "10";
+    // Beyond int: Qt's low bits (1 zone, system 9) would pass the range check.
+    QTest::newRow("zones beyond int become 10")
+        << QList<QVariantMap>{{{".Setup.NbrZones", Q_INT64_C(4294967297)}}} << ".Setup.NbrZones"
+        << "10";
+    QTest::newRow("system beyond int becomes 3")
+        << QList<QVariantMap>{{{".Setup.ActuatorSystem", Q_INT64_C(4294967305)}}} << ".Setup.ActuatorSystem"
+        << "3";
     QTest::newRow("system 0 becomes 3")
         << QList<QVariantMap>{{{".Setup.ActuatorSystem", 0}}} << ".Setup.ActuatorSystem"
         << "3";

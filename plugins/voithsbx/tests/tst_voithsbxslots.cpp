@@ -143,6 +143,8 @@ void TestVoithSbxSlots::settingSlots_data()
                              << QVariant(7);
     QTest::newRow("status not a number -> 0") << ".Act.Status" << QVariantList{} << 4 << QVariant("x")
                                               << QVariant("x") << "" << "actStatus[4]" << QVariant(0);
+    QTest::newRow("status beyond int -> 0") << ".Act.Status" << QVariantList{} << 4 << QVariant(4294967298.0)
+                                            << QVariant(4294967298.0) << "" << "actStatus[4]" << QVariant(0);
     QTest::newRow("module list 10 means 16 words") << ".Ibs.ModuleList" << none << 30 << QVariant("10")
                                                    << QVariant("10") << "" << "ioModuleList[30]" << QVariant(16);
     QTest::newRow("module list ident hex") << ".Ibs.ModuleList" << none << 28 << QVariant("0A1F")

@@ -66,6 +66,13 @@ QByteArray ScannerBoardSimulator::frame(int nbrDbx, int scanDir, int centerDbx, 
     return bytes;
 }
 
+void ScannerBoardSimulator::dropClients()
+{
+    for (const auto& c : clients)
+        if (c)
+            c->disconnectFromHost();
+}
+
 void ScannerBoardSimulator::send(const QByteArray& bytes)
 {
     for (const auto& c : clients)

@@ -37,6 +37,8 @@ public:
     void send(const QByteArray& bytes);
     // Writes bytes in pieces of pieceSize, gapMs apart (the first at once).
     void sendInPieces(const QByteArray& bytes, int pieceSize, int gapMs);
+    // Closes every client connection, as a board that restarts does.
+    void dropClients();
 
 signals:
     void clientConnected();
