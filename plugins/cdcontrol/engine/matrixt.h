@@ -349,6 +349,9 @@ public:
         const unsigned n = d->rowCount;
         const unsigned k = d->colCount;
         matrixT result(n, n);
+        // A zero factor may only be skipped when no element is infinite or NaN: 0 · NaN is NaN,
+        // and a non-finite operand must show in the result rather than vanish from it.
+        const bool skipZeros = allFinite(d);
         if (isReal(d)) {
             // Row i of the lower triangle accumulated over q in ascending order, as the dot
             // products would be, but along j so that the loop vectorises.
@@ -362,7 +365,7 @@ public:
                 double* __restrict out = acc.data();
                 for (unsigned q = 0; q < k; ++q) {
                     const double f = transposed[std::size_t(q) * n + i];
-                    if (f == 0.0)
+                    if (f == 0.0 && skipZeros)
                         continue;
                     const double* __restrict tq = transposed.data() + std::size_t(q) * n;
                     for (unsigned j = 0; j <= i; ++j)
@@ -542,6 +545,14 @@ private:
             return std::is_same<T, double>::value;
         }
     }
+    static bool allFinite(const Record* r)
+    {
+        for (unsigned i = 0; i < r->rowCount; ++i)
+            for (unsigned c = 0; c < r->colCount; ++c)
+                if (!std::isfinite(std::real(r->rows[i][c])) || !std::isfinite(std::imag(r->rows[i][c])))
+                    return false;
+        return true;
+    }
     static std::vector<double> packReal(const Record* r)
     {
         std::vector<double> out(std::size_t(r->rowCount) * r->colCount);
@@ -555,6 +566,8 @@ private:
     static void multiply(const Record* a, const Record* b, Record* product)
     {
         const unsigned n = a->rowCount, k = a->colCount, m = b->colCount;
+        // See MultiplyByTranspose: zero factors are skipped only against finite rows.
+        const bool skipZeros = allFinite(b);
         if (isReal(a) && isReal(b)) {
             const std::vector<double> bp = packReal(b);
             std::vector<double> acc(m);
@@ -563,7 +576,7 @@ private:
                 double* __restrict out = acc.data();
                 for (unsigned q = 0; q < k; ++q) {
                     const double f = realPart(a->rows[i][q]);
-                    if (f == 0.0)
+                    if (f == 0.0 && skipZeros)
                         continue;
                     const double* __restrict bq = bp.data() + std::size_t(q) * m;
                     for (unsigned j = 0; j < m; ++j)
@@ -578,7 +591,7 @@ private:
             T* out = product->rows[i];
             for (unsigned q = 0; q < k; ++q) {
                 const T f = a->rows[i][q];
-                if (detail::isZero(f))
+                if (detail::isZero(f) && skipZeros)
                     continue;
                 const T* bq = b->rows[q];
                 for (unsigned j = 0; j < m; ++j)

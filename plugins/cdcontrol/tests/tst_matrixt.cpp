@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -10,6 +11,7 @@ using C = std::complex<double>;
 using M = math::matrixT<C>;
 
 Q_DECLARE_METATYPE(std::function<void()>)
+Q_DECLARE_METATYPE(std::complex<double>)
 
 namespace {
 
@@ -89,6 +91,8 @@ private slots:
     void transposeIsNotConjugated();
     void multiplyByTranspose_data();
     void multiplyByTranspose();
+    void nonFiniteOperandsShowInProducts_data();
+    void nonFiniteOperandsShowInProducts();
     void solve_data();
     void solve();
     void solveTinyPivotIsAccepted();
@@ -308,6 +312,49 @@ void TestMatrixT::multiplyByTranspose()
     QCOMPARE(aat.RowCount(), 6u);
     QCOMPARE(aat.ColumnCount(), 6u);
     QVERIFY(maxDifference(aat, referenceProduct(a, a.Transpose())) < 1e-12);
+}
+
+void TestMatrixT::nonFiniteOperandsShowInProducts_data()
+{
+    QTest::addColumn<C>("x");
+    QTest::addColumn<C>("corner"); // 0 for a real left operand, i for a complex one
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN, real") << C(nan) << C(0);
+    QTest::newRow("infinity, real") << C(-inf) << C(0);
+    QTest::newRow("NaN, complex") << C(nan) << C(0, 1);
+    QTest::newRow("imaginary NaN, complex") << C(0, nan) << C(0, 1);
+}
+
+// Where a zero meets a NaN or an infinity, the product is NaN: it must not come out as a
+// plausible finite number that the engine would go on to use.
+void TestMatrixT::nonFiniteOperandsShowInProducts()
+{
+    QFETCH(C, x);
+    QFETCH(C, corner);
+    const auto sameFiniteness = [](const M& got, const M& want) {
+        for (unsigned i = 0; i < want.RowCount(); ++i)
+            for (unsigned j = 0; j < want.ColumnCount(); ++j) {
+                const bool g = std::isfinite(got(i, j).real()) && std::isfinite(got(i, j).imag());
+                const bool w = std::isfinite(want(i, j).real()) && std::isfinite(want(i, j).imag());
+                if (g != w)
+                    return false;
+            }
+        return true;
+    };
+    const M a = fromRows({{0, 1}, {1, corner}});
+    const M b = fromRows({{x, 1}, {2, 3}});
+    const M product = a * b;
+    QVERIFY(!std::isfinite(std::abs(referenceProduct(a, b)(0, 0))));
+    QVERIFY(sameFiniteness(product, referenceProduct(a, b)));
+    M inPlace(a);
+    inPlace *= b;
+    QVERIFY(sameFiniteness(inPlace, referenceProduct(a, b)));
+
+    const M rows = fromRows({{0, 1}, {x, corner + C(2)}});
+    const M aat = rows.MultiplyByTranspose();
+    QVERIFY(sameFiniteness(aat, referenceProduct(rows, rows.Transpose())));
+    QVERIFY(!std::isfinite(std::abs(aat(0, 1))));
 }
 
 void TestMatrixT::solve_data()
