@@ -66,14 +66,14 @@ void TarnMainWindow::setHelpHyperLink(QString helpHtml)
     const QString help = HelpFolder();
     if (help.isEmpty())
         return;
-    const QString path = help + helpHtml;
-    const int hash = path.indexOf(QLatin1Char('#'));
-    const QString file = hash < 0 ? path : path.left(hash);
+    // The anchor is looked for in the link only: the temporary folder's own path may hold a "#".
+    const int hash = helpHtml.indexOf(QLatin1Char('#'));
+    const QString file = help + (hash < 0 ? helpHtml : helpHtml.left(hash));
     if (!QFileInfo(file).isReadable())
         return;
     QUrl url = QUrl::fromLocalFile(file);
     if (hash >= 0)
-        url.setFragment(path.mid(hash + 1));
+        url.setFragment(helpHtml.mid(hash + 1));
     showPage(url);
 }
 

@@ -553,8 +553,21 @@ private slots:
         window->close();
     }
 
+    void helpPages_data()
+    {
+        QTest::addColumn<QString>("tempFolder");
+        QTest::newRow("plain") << QString();
+        // A "#" in the temporary folder's path belongs to the folder, not to the link's anchor.
+        QTest::newRow("hash in the temporary folder") << QString("a#b");
+        QTest::newRow("non-ASCII temporary folder") << QString::fromUtf8("v\xc3\xa4rme");
+    }
     void helpPages()
     {
+        QFETCH(QString, tempFolder);
+        if (!tempFolder.isEmpty()) {
+            QVERIFY(QDir(tmp->path()).mkpath(tempFolder));
+            qputenv("TMPDIR", QFile::encodeName(tmp->path() + "/" + tempFolder));
+        }
         auto window = makeWindow();
         auto* view = child<QTextBrowser>(window.get(), "webViewPluginHelp");
         const QString help = QDir::tempPath() + "/tarn-" + QString::number(::getuid()) + "/tarn/";
