@@ -45,9 +45,13 @@ bool convert(const QVariant& v, double& out)
     return ToFiniteReal(v, out);
 }
 
+// Qt reads NaN and every text but "", "0" and "false" as true: "off" would switch a flag on.
 bool convert(const QVariant& v, bool& out)
 {
-    out = v.toBool();
+    QVariant flag = v;
+    if (!ConvertWithoutLoss(flag, QMetaType::Bool))
+        return false;
+    out = flag.toBool();
     return true;
 }
 
@@ -182,8 +186,14 @@ void VoithSbxInstance::UpdateSetupAddressTable(TarnVArray values, int index, QVa
 
 void VoithSbxInstance::UpdateSetupSimulationMode(TarnVArray values, int index, QVariant)
 {
-    if (scalarArgument(values, index))
-        simulationMode = values.at(0).toBool();
+    if (!scalarArgument(values, index))
+        return;
+    if (convert(values.at(0), simulationMode))
+        return;
+    if (HoldsNonFinite(values.at(0))) {
+        traceNotFinite("tarl::VoithSbxInstance::UpdateSetupSimulationMode", values.at(0));
+        publishScalar(SetupSimulationMode, simulationMode);
+    }
 }
 
 void VoithSbxInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QVariant)
@@ -307,8 +317,7 @@ void VoithSbxInstance::UpdateSetupSteamValveSettleDelay(TarnVArray values, int i
 
 void VoithSbxInstance::UpdateActuatorModeDisable(TarnVArray values, int index, QVariant)
 {
-    int notFinite = -1;
-    storeTable(actuatorDisable, values, index, "tarl::VoithSbxInstance::UpdateActuatorModeDisable", notFinite);
+    takeTable(ModeActuatorDisable, actuatorDisable, values, index, "tarl::VoithSbxInstance::UpdateActuatorModeDisable");
 }
 
 void VoithSbxInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)

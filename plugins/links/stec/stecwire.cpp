@@ -2,7 +2,9 @@
 
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace tarl {
 namespace stec {
@@ -121,6 +123,16 @@ double doubleOf(const QVariant& v)
     return ok ? d : 0.0;
 }
 
+// A finite number beyond float has no float: the cast would make it an infinity the sender never
+// wrote. NaN and infinities stay as they are, data like any other real.
+float floatOf(const QVariant& v)
+{
+    const double d = doubleOf(v);
+    if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
+        return 0.0f;
+    return float(d);
+}
+
 } // namespace
 
 bool sendsIntegers(ArticleType kind, const TarnVArray& values)
@@ -167,7 +179,7 @@ QByteArray encodeData(qint32 id, const PblId& pbl, ArticleType kind, const TarnV
             m.append(b, 4);
             break;
         case 3: {
-            const float f = float(doubleOf(v));
+            const float f = floatOf(v);
             quint32 raw;
             std::memcpy(&raw, &f, 4);
             qToLittleEndian<quint32>(raw, b);

@@ -182,6 +182,21 @@ void TestVoithSbxSlots::settingSlots_data()
     QTest::newRow("digital outputs inf kept") << ".Ibs.DigitalOutputs" << QVariantList{0x0404} << 1 << inf
                                               << QVariant(0x0404) << "voithsbx" << "ioDigitalOutputs[1]"
                                               << QVariant(0x0404);
+    QTest::newRow("disable flag nan kept") << ".Mode.ActuatorDisable" << QVariantList{false} << 2 << nan
+                                           << QVariant(false) << "voithsbx" << "actuatorDisable[2]" << QVariant(false);
+    QTest::newRow("simulation mode inf kept") << ".Setup.SimulationMode" << QVariantList{false} << 0 << inf
+                                              << QVariant(false) << "publisher" << "simulationMode" << QVariant(false);
+
+    // A switch takes a bool or its spelling (true, false, 1, 0): Qt would read any other text as on.
+    QTest::newRow("disable flag 'off' refused") << ".Mode.ActuatorDisable" << QVariantList{false} << 2
+                                                << QVariant("off") << QVariant("off") << "" << "actuatorDisable[2]"
+                                                << QVariant(false);
+    QTest::newRow("simulation mode 'off' refused") << ".Setup.SimulationMode" << QVariantList{false} << 0
+                                                   << QVariant("off") << QVariant("off") << "" << "simulationMode"
+                                                   << QVariant(false);
+    QTest::newRow("simulation mode 'true' taken") << ".Setup.SimulationMode" << QVariantList{false} << 0
+                                                  << QVariant("true") << QVariant("true") << "" << "simulationMode"
+                                                  << QVariant(true);
 }
 
 void TestVoithSbxSlots::settingSlots()

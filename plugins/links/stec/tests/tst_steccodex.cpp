@@ -205,6 +205,9 @@ void TestStecCodex::sendKinds_data()
     QTest::newRow("0 bytes") << 0 << TarnVArray{258, QStringLiteral("7")} << 0 << 1 << QByteArray("\x02\x07", 2);
     QTest::newRow("1 words") << 1 << TarnVArray{65537} << 1 << 2 << QByteArray("\x01\x00", 2);
     QTest::newRow("3 floats") << 3 << TarnVArray{1.5} << 3 << 4 << lef(1.5f);
+    // A finite number beyond float does not convert: it goes as 0, never as an infinity.
+    QTest::newRow("3 beyond float") << 3 << TarnVArray{1e300, -1e40, 2.5} << 3 << 4
+                                    << lef(0.0f) + lef(0.0f) + lef(2.5f);
     QTest::newRow("5 blocks padded") << 5 << TarnVArray{QByteArray("abc"), QByteArray("d"), QByteArray("efgh")} << 5
                                      << 3 << QByteArray("abcd\0\0efg", 9);
 }
