@@ -213,18 +213,24 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
         writeBackSingle(QStringLiteral(name), member);                                                       \
     }
 
-// NaN reads as false and an infinity as true: neither may switch an E-stop or a check off or on.
+// NaN reads as false and an infinity as true, and every text but "0" and "false" as true ("off"
+// too): none of them may switch an E-stop or a check off or on.
 #define LVM_BOOL_SETTING(method, name, member)                                                               \
     void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                    \
     {                                                                                                        \
         if (!singleGuard(values, index))                                                                     \
             return;                                                                                          \
         LVM_TRIGGERED(#method);                                                                              \
-        if (!HoldsNonFinite(values[0])) {                                                                    \
-            member = values[0].toBool();                                                                     \
+        QVariant flag = values[0];                                                                           \
+        if (ConvertWithoutLoss(flag, QMetaType::Bool)) {                                                     \
+            member = flag.toBool();                                                                          \
             return;                                                                                          \
         }                                                                                                    \
-        traceNotFinite("tarl::VoithLvmInstance::" #method, values[0]);                                       \
+        if (HoldsNonFinite(values[0]))                                                                       \
+            traceNotFinite("tarl::VoithLvmInstance::" #method, values[0]);                                   \
+        else                                                                                                 \
+            lvmTrace("tarl::VoithLvmInstance::" #method)                                                     \
+                << "value" << values[0].toString() << "refused: neither true nor false, kept" << member;     \
         writeBackSingle(QStringLiteral(name), member);                                                       \
     }
 
@@ -390,11 +396,13 @@ int asInt(const QVariant& v, bool& ok)
     ok = ToFiniteInt(v, i);
     return i;
 }
-// A disable or enable flag of NaN (false) or infinity (true) is refused as well.
+// A disable or enable flag of NaN (false), infinity (true) or a text such as "no" (true) is
+// refused as well.
 bool asBool(const QVariant& v, bool& ok)
 {
-    ok = !HoldsNonFinite(v);
-    return v.toBool();
+    QVariant flag = v;
+    ok = ConvertWithoutLoss(flag, QMetaType::Bool);
+    return ok && flag.toBool();
 }
 } // namespace
 

@@ -67,9 +67,18 @@ bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVar
     }
     if (digital) {
         // One word sets every channel of the module; several values mean nothing here.
-        if (count == 1)
-            racks->cacheDO(rackIndex, slotNumber, values[0].toUInt(), 0,
-                           racks->nbrChannels(rackIndex, slotNumber));
+        if (count != 1)
+            return false;
+        // Qt would round a fraction and wrap a negative or too large word, switching channels
+        // nobody asked for.
+        QVariant word = values[0];
+        if (!ConvertWithoutLoss(word, QMetaType::UInt)) {
+            traceRequest(QStringLiteral("*** %1: %2 is no channel word, request refused: the outputs in "
+                                        "force stay ***")
+                             .arg(getName(), values[0].toString()));
+            return false;
+        }
+        racks->cacheDO(rackIndex, slotNumber, word.toUInt(), 0, racks->nbrChannels(rackIndex, slotNumber));
     }
     else {
         QVector<double> v(count);

@@ -116,6 +116,11 @@ private slots:
         QTest::newRow("AO beyond the module") << 4 << 4 << QVariantList{8.0} << "";
         QTest::newRow("DO word that is no number is refused")
             << 1 << 0 << QVariantList{std::numeric_limits<double>::quiet_NaN()} << "";
+        QTest::newRow("DO word given as text is taken") << 1 << 0 << QVariantList{QStringLiteral("5")} << "DO 0 8 5";
+        // Qt would round a fraction and wrap a negative or too large word onto other channels.
+        QTest::newRow("DO word -1 is refused") << 1 << 0 << QVariantList{-1} << "";
+        QTest::newRow("DO word 4.6 is refused") << 1 << 0 << QVariantList{4.6} << "";
+        QTest::newRow("DO word beyond 32 bits is refused") << 1 << 0 << QVariantList{4294967301.0} << "";
         QTest::newRow("AO values with one infinite are refused")
             << 4 << 0 << QVariantList{8.0, std::numeric_limits<double>::infinity()} << "";
         QTest::newRow("DI requests do nothing") << 2 << 0 << QVariantList{1u} << "";

@@ -319,6 +319,15 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "false,false,false,false,true,false,true"
         << "true"
         << "harness,voithlvm";
+    // Qt reads every text but "0" and "false" as true.
+    QTest::newRow("E-stop \"off\" is refused")
+        << lvm3 << ".Setup.EStopEnable" << QVariantList{} << QVariantList{QStringLiteral("off")} << 0 << "flags"
+        << "false,false,false,false,true,false,false"
+        << "false"
+        << "harness,voithlvm";
+    QTest::newRow("simulation mode \"false\" as text is taken")
+        << lvm3 << ".Setup.SimulationMode" << QVariantList{} << QVariantList{QStringLiteral("false")} << 0
+        << "simulationMode" << "false" << "false" << "harness";
     QTest::newRow("E-stop on") << lvm3 << ".Setup.EStopEnable" << QVariantList{} << QVariantList{1} << 0
                                << "flags"
                                << "false,false,false,false,true,false,true"
@@ -424,6 +433,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "false,false,true,false,false,false,false,false,false,false"
         << "false,false,true,false,false,false,false,false,false,false"
         << "harness,voithlvm";
+    QTest::newRow("disable mode of zone 3 \"no\" leaves it enabled")
+        << lvm3 << ".Mode.ActuatorDisable" << QVariantList{} << QVariantList{QStringLiteral("no")} << 2
+        << "modeActuatorDisable"
+        << "false,false,false,false,false,false,false,false,false,false"
+        << "false,false,no,false,false,false,false,false,false,false"
+        << "harness";
     QTest::newRow("trigger delay") << therm << ".Set.TriggerDelay" << QVariantList{} << QVariantList{2, 2}
                                    << 0 << "setTriggerDelay"
                                    << "2,2,0,0,1,1,1,1,2,2"
