@@ -346,8 +346,11 @@ void VoithSbxInstance::UpdateIbsBusCommand(TarnVArray values, int index, QVarian
 {
     if (index != 0 || values.size() != 1)
         return;
-    int command = 0;
-    if (!convert(values.at(0), command) || command < 0 || command > BusCommandMax) {
+    // Only a whole number names a command: rounded, 2.7 would cold-start the controller.
+    QVariant asked = values.at(0);
+    const bool whole = ConvertWithoutLoss(asked, QMetaType::Int);
+    const int command = whole ? asked.toInt() : -1;
+    if (!whole || command < 0 || command > BusCommandMax) {
         if (HoldsNonFinite(values.at(0))) {
             traceNotFinite("tarl::VoithSbxInstance::UpdateIbsBusCommand", values.at(0));
             updateIfChanged(IbsBusCommand, int(busCommand));

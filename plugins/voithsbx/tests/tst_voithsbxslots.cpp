@@ -55,6 +55,8 @@ private slots:
     void negativeDelays();
     void busCommandRefused_data();
     void busCommandRefused();
+    void busCommandNotAWholeNumber_data();
+    void busCommandNotAWholeNumber();
     void beamRetracted_data();
     void beamRetracted();
     void busStatus_data();
@@ -284,6 +286,36 @@ void TestVoithSbxSlots::busCommandRefused()
     // A number outside 0 to 5 is not passed on at all.
     request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{6});
     QCOMPARE(log.containing(QStringLiteral("failed to run Interbus-S command:")).size(), 1);
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+}
+
+void TestVoithSbxSlots::busCommandNotAWholeNumber_data()
+{
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QString>("sent"); // the driver's first request line, empty for none
+    QTest::newRow("2.7 starts nothing") << QVariant(2.7) << QString();
+    QTest::newRow("text 2.5 starts nothing") << QVariant("2.5") << QString();
+    QTest::newRow("2.0 starts the bus") << QVariant(2.0) << "send set value request command..";
+}
+
+// Rounded, 2.7 would be a cold start of the controller that nobody asked for.
+void TestVoithSbxSlots::busCommandNotAWholeNumber()
+{
+    QFETCH(QVariant, written);
+    QFETCH(QString, sent);
+    useBoardLibrary(true);
+    tarl::test::MessageCapture log(nullptr, false);
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.debug=false\ntarn.ibsg4.debug=true"));
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Link.Settings"), QStringLiteral("IBB1N1"));
+    store(settings);
+    load();
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{written});
+    QStringList requests = log.containing(QStringLiteral("command.."));
+    requests = requests.filter(QStringLiteral("send "));
+    QCOMPARE(requests.size(), sent.isEmpty() ? 0 : 1);
+    if (!sent.isEmpty())
+        QVERIFY2(requests.first().contains(sent), qPrintable(requests.first()));
     QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
 }
 
