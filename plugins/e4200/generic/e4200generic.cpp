@@ -411,6 +411,10 @@ bool E4200Generic::Unload()
         delete pollTimer;
         pollTimer = nullptr;
     }
+    // Outputs asked for since the last cycle would go with the caches: they are written now, to
+    // every rack that still answers.
+    if (racks && racks->isValid())
+        racks->flush();
     racks.reset();
     return true;
 }

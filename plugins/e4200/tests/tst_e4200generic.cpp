@@ -159,6 +159,24 @@ private slots:
         park(d);
     }
 
+    // An output asked for just before Unload is written then, not dropped with the caches.
+    void requestJustBeforeUnloadIsWritten()
+    {
+        Simulator::setDigitalOutputs(rackOne(), 1, 0xFA);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        cycle(d);
+        tarl::test::runIn(d, [&] {
+            TarnVArray word{5u};
+            d->slotPublication(0, 1)->UserRequestAutoUpdate(word, 0, QStringLiteral("op"));
+            TarnVArray ao{8.0};
+            d->slotPublication(0, 4)->UserRequestAutoUpdate(ao, 2, QStringLiteral("op"));
+        });
+        park(d);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 5u);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{4, 4, 8, 4}));
+    }
+
     void refusedDatabaseRunsWithout()
     {
         TraceLog log;
