@@ -415,6 +415,9 @@ bool E4200Generic::Unload()
     // every rack that still answers.
     if (racks && racks->isValid())
         racks->flush();
+    for (E4200Publication* publication : qAsConst(slotPubs))
+        if (publication)
+            publication->releaseRacks();
     racks.reset();
     return true;
 }

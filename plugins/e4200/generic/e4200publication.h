@@ -29,6 +29,10 @@ public:
     int rack() const { return rackIndex; }
     int slot() const { return slotNumber; }
 
+    // The plug-in deletes its rack array at Unload, while the publication lives on until the
+    // plug-in goes: a later request then reaches no rack.
+    void releaseRacks() { racks = nullptr; }
+
 private:
     moxa::MoxaE4200Array* racks;
     int rackIndex;

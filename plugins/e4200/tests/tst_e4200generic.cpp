@@ -177,6 +177,26 @@ private slots:
         QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{4, 4, 8, 4}));
     }
 
+    // The slot publications outlive Unload (the platform keeps them until the plug-in goes): a
+    // request that reaches one afterwards must not use the rack array Unload deleted. A plain run
+    // may pass by luck on such a read; under valgrind it is an invalid read.
+    void requestAfterUnloadReachesNoRack()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        park(d);
+        Simulator::clearWriteLog();
+        bool accepted = true;
+        tarl::test::runIn(d, [&] {
+            TarnVArray word{5u};
+            accepted = d->slotPublication(0, 1)->UserRequestAutoUpdate(word, 0, QStringLiteral("op"));
+        });
+        QVERIFY(!accepted);
+        QVERIFY(!log.contains(QStringLiteral("Update request ")));
+        QVERIFY(Simulator::writeLog().isEmpty());
+    }
+
     void refusedDatabaseRunsWithout()
     {
         TraceLog log;
