@@ -56,11 +56,16 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
         double d = 0.0;
         return ToFiniteReal(element(i), d);
     };
-    if (!reading(Adc1) || !reading(Adc2) || !reading(Adc3) || !reading(Adc4) || !reading(CorrectedTac)) {
+    // The shutter bit likewise: Qt reads NaN and any text but "0" and "false" as open. An array
+    // that does not reach it reads as closed.
+    QVariant shutter = element(ShutterIn);
+    const bool shutterKnown = !shutter.isValid() || ConvertWithoutLoss(shutter, QMetaType::Bool);
+    if (!reading(Adc1) || !reading(Adc2) || !reading(Adc3) || !reading(Adc4) || !reading(CorrectedTac) ||
+        !shutterKnown) {
         if (!damagedInputSaid)
             qCWarning(lcScannerController()).noquote()
                 << GetPluginInstanceName() + QLatin1String(subscriptionName(BeckhoffValues))
-                << "holds a voltage or count that is no finite number: the input is skipped";
+                << "holds a voltage, count or shutter bit that is no finite number: the input is skipped";
         damagedInputSaid = true;
         return;
     }
@@ -110,7 +115,7 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
         }
     }
 
-    if (!element(ShutterIn).toBool())
+    if (!shutter.toBool())
         return;
     const int state = major();
     if (state == Stdz) {

@@ -840,10 +840,12 @@ void TestScannerController::damagedInputIsSkipped_data()
     QTest::newRow("ADC 4 NaN") << int(SC::Adc4) << QVariant(nan);
     QTest::newRow("count text") << int(SC::CorrectedTac) << QVariant(QStringLiteral("many"));
     QTest::newRow("ADC 2 text") << int(SC::Adc2) << QVariant(QStringLiteral("volts"));
+    QTest::newRow("shutter bit NaN") << int(SC::ShutterIn) << QVariant(nan);
+    QTest::newRow("shutter bit text") << int(SC::ShutterIn) << QVariant(QStringLiteral("off"));
 }
 
-// An input array with NaN or an infinity among its voltages or its count (from a client's or a
-// peer's write to the I/O publication) is no reading: no position, databox, standardization or
+// An input array with NaN or an infinity among its voltages, its count or its shutter bit (from a
+// client's or a peer's write to the I/O publication) is no reading: no position, databox, standardization or
 // sample value comes of it, and it is said once for a run of them.
 void TestScannerController::damagedInputIsSkipped()
 {
