@@ -14,6 +14,14 @@ namespace {
 // The checked quantity, or -1.
 int transact(modbus_t* ctx, uint8_t* req, int req_length, uint8_t* rsp)
 {
+    // RTU frames carry no transaction id: a reply that came after its request had timed out
+    // would be read as the reply to this one, of another address if of the same shape. A
+    // master is sent nothing unasked, so what waits before a request is such a reply.
+    if (ctx->backend->backend_type == MODBUS_BACKEND_RTU_TCP && ctx->s >= 0) {
+        const int stale = tcpFlush(ctx);
+        if (stale > 0 && ctx->debug)
+            debugPrint("Bytes flushed (%d)\n", stale);
+    }
     if (sendMsg(ctx, req, req_length) <= 0)
         return -1;
     const int rc = receiveMsg(ctx, rsp, MSG_CONFIRMATION);
