@@ -160,6 +160,10 @@ int rtuPrepareResponseTid(const uint8_t* req, int* req_length);
 // an ignored request.
 int serialReceive(modbus_t* ctx, uint8_t* req);
 int serialConnect(modbus_t* ctx, modbus_serial_t* serial);
+// Drops what the serial port has received and not yet been read; 0, or -1 with errno set.
+int serialDropInput(modbus_t* ctx);
+// The same for ASCII, whose back end also holds characters of its own.
+int asciiDropInput(modbus_t* ctx);
 void serialClose(modbus_t* ctx, modbus_serial_t* serial);
 void serialFree(modbus_t* ctx);
 int selectFd(modbus_t* ctx, const struct timeval* tv);

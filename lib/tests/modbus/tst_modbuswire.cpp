@@ -124,6 +124,7 @@ private slots:
     void peerHangsUp_data();
     void peerHangsUp();
     void linkRecoveryReconnects();
+    void lateReplyIsNotTheNextOne_data();
     void lateReplyIsNotTheNextOne();
 };
 
@@ -267,12 +268,34 @@ void TestModbusWire::linkRecoveryReconnects()
     modbus_free(ctx);
 }
 
-// RTU frames carry no transaction id: a reply that comes after its request has timed out must
-// not be taken for the reply to the next request of the same shape.
+void TestModbusWire::lateReplyIsNotTheNextOne_data()
+{
+    QTest::addColumn<bool>("rtuOverTcp");
+    QTest::addColumn<QByteArray>("firstRequest");
+    QTest::addColumn<QByteArray>("lateReply");
+    QTest::addColumn<QByteArray>("secondRequest");
+    QTest::addColumn<QByteArray>("secondReply");
+    // Without a transaction id the late reply would be read as the data of 0x0020.
+    QTest::newRow("rtu over tcp") << true << bytes("010300100002C5CE") << bytes("0103041111222237B3")
+                                  << bytes("010300200002C5C1") << bytes("01030433334444364B");
+    // With one, every reply would be read one behind and refused.
+    QTest::newRow("tcp") << false << bytes("000100000006010300100002") << bytes("00010000000701030411112222")
+                         << bytes("000200000006010300200002") << bytes("00020000000701030433334444");
+}
+
+// A reply that comes after its request has timed out is not taken for the reply to the next
+// request.
 void TestModbusWire::lateReplyIsNotTheNextOne()
 {
+    QFETCH(bool, rtuOverTcp);
+    QFETCH(QByteArray, firstRequest);
+    QFETCH(QByteArray, lateReply);
+    QFETCH(QByteArray, secondRequest);
+    QFETCH(QByteArray, secondReply);
+
     Peer peer;
-    modbus_t* ctx = modbus_new_rtu_tcp("127.0.0.1", peer.port);
+    modbus_t* ctx =
+        rtuOverTcp ? modbus_new_rtu_tcp("127.0.0.1", peer.port) : modbus_new_tcp("127.0.0.1", peer.port);
     modbus_set_slave(ctx, 1);
     QCOMPARE(modbus_connect(ctx), 0);
     QVERIFY(peer.accept());
@@ -281,18 +304,18 @@ void TestModbusWire::lateReplyIsNotTheNextOne()
     QCOMPARE(modbus_set_response_timeout(ctx, 0, 50000), 0);
     QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), -1);
     QCOMPARE(errno, ETIMEDOUT);
-    QCOMPARE(peer.received().toHex().toUpper(), QByteArray("010300100002C5CE"));
+    QCOMPARE(peer.received().toHex().toUpper(), firstRequest.toHex().toUpper());
 
     // The late reply (0x1111, 0x2222) is in the master's socket before the next request goes.
-    peer.send(bytes("0103041111222237B3"));
+    peer.send(lateReply);
     struct pollfd p = {modbus_get_socket(ctx), POLLIN, 0};
     QCOMPARE(poll(&p, 1, 5000), 1);
 
     // The next request, for 2 registers from 0x0020, is answered with 0x3333, 0x4444.
-    peer.answer(8, bytes("01030433334444364B"));
+    peer.answer(secondRequest.size(), secondReply);
     QCOMPARE(modbus_set_response_timeout(ctx, 10, 0), 0);
     const int rc = modbus_read_registers(ctx, 0x0020, 2, regs);
-    QCOMPARE(peer.request(), QByteArray("010300200002C5C1"));
+    QCOMPARE(peer.request(), secondRequest.toHex().toUpper());
     QCOMPARE(rc, 2);
     QCOMPARE(regs[0], uint16_t(0x3333));
     QCOMPARE(regs[1], uint16_t(0x4444));
