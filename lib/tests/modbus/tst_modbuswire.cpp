@@ -113,6 +113,19 @@ struct Peer {
     QByteArray answered;
 };
 
+// A master of slave 1, RTU over TCP or Modbus TCP, connected to the peer; null when it is not.
+modbus_t* connectTo(Peer& peer, bool rtuOverTcp)
+{
+    modbus_t* ctx =
+        rtuOverTcp ? modbus_new_rtu_tcp("127.0.0.1", peer.port) : modbus_new_tcp("127.0.0.1", peer.port);
+    modbus_set_slave(ctx, 1);
+    if (modbus_connect(ctx) != 0 || !peer.accept()) {
+        modbus_free(ctx);
+        return nullptr;
+    }
+    return ctx;
+}
+
 } // namespace
 
 class TestModbusWire : public QObject {
@@ -220,11 +233,8 @@ void TestModbusWire::peerHangsUp()
     QFETCH(QByteArray, partial);
 
     Peer peer;
-    modbus_t* ctx =
-        rtuOverTcp ? modbus_new_rtu_tcp("127.0.0.1", peer.port) : modbus_new_tcp("127.0.0.1", peer.port);
-    modbus_set_slave(ctx, 1);
-    QCOMPARE(modbus_connect(ctx), 0);
-    QVERIFY(peer.accept());
+    modbus_t* ctx = connectTo(peer, rtuOverTcp);
+    QVERIFY(ctx);
     if (!partial.isEmpty())
         peer.send(partial);
     peer.hangUp();
@@ -294,11 +304,8 @@ void TestModbusWire::lateReplyIsNotTheNextOne()
     QFETCH(QByteArray, secondReply);
 
     Peer peer;
-    modbus_t* ctx =
-        rtuOverTcp ? modbus_new_rtu_tcp("127.0.0.1", peer.port) : modbus_new_tcp("127.0.0.1", peer.port);
-    modbus_set_slave(ctx, 1);
-    QCOMPARE(modbus_connect(ctx), 0);
-    QVERIFY(peer.accept());
+    modbus_t* ctx = connectTo(peer, rtuOverTcp);
+    QVERIFY(ctx);
 
     uint16_t regs[2] = {};
     QCOMPARE(modbus_set_response_timeout(ctx, 0, 50000), 0);
