@@ -182,6 +182,8 @@ long tcpRecv(modbus_t* ctx, uint8_t* rsp, int rsp_length);
 int tcpConnect(modbus_t* ctx);
 void tcpClose(modbus_t* ctx);
 int tcpFlush(modbus_t* ctx);
+// Drops the input received so far and not yet read; the bytes dropped, or -1.
+int tcpDropInput(modbus_t* ctx);
 int tcpSelect(modbus_t* ctx, const struct timeval* tv, int length_to_read);
 void tcpFree(modbus_t* ctx);
 // Accepts a connection on the listening socket *s and makes it the context's socket.

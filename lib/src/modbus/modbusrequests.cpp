@@ -26,7 +26,7 @@ void dropStaleInput(modbus_t* ctx)
         asciiDropInput(ctx);
         break;
     default: {
-        const int stale = tcpFlush(ctx);
+        const int stale = tcpDropInput(ctx);
         if (stale > 0 && ctx->debug)
             debugPrint("Bytes flushed (%d)\n", stale);
     }
