@@ -160,6 +160,10 @@ int rtuPrepareResponseTid(const uint8_t* req, int* req_length);
 // an ignored request.
 int serialReceive(modbus_t* ctx, uint8_t* req);
 int serialConnect(modbus_t* ctx, modbus_serial_t* serial);
+// Drops what the serial port has received and not yet been read; 0, or -1 with errno set.
+int serialDropInput(modbus_t* ctx);
+// The same for ASCII, whose back end also holds characters of its own.
+int asciiDropInput(modbus_t* ctx);
 void serialClose(modbus_t* ctx, modbus_serial_t* serial);
 void serialFree(modbus_t* ctx);
 int selectFd(modbus_t* ctx, const struct timeval* tv);
@@ -178,6 +182,8 @@ long tcpRecv(modbus_t* ctx, uint8_t* rsp, int rsp_length);
 int tcpConnect(modbus_t* ctx);
 void tcpClose(modbus_t* ctx);
 int tcpFlush(modbus_t* ctx);
+// Drops the input received so far and not yet read; the bytes dropped, or -1.
+int tcpDropInput(modbus_t* ctx);
 int tcpSelect(modbus_t* ctx, const struct timeval* tv, int length_to_read);
 void tcpFree(modbus_t* ctx);
 // Accepts a connection on the listening socket *s and makes it the context's socket.

@@ -188,6 +188,22 @@ long asciiRecv(modbus_t* ctx, uint8_t* rsp, int)
     return 1;
 }
 
+} // namespace
+
+namespace tarl {
+namespace modbusdetail {
+
+int asciiDropInput(modbus_t* ctx)
+{
+    record(ctx)->count = 0;
+    return serialDropInput(ctx);
+}
+
+} // namespace modbusdetail
+} // namespace tarl
+
+namespace {
+
 int asciiFlush(modbus_t* ctx)
 {
     record(ctx)->count = 0;

@@ -10,10 +10,34 @@ using namespace tarl::modbusdetail;
 
 namespace {
 
+// A master is sent nothing unasked: what waits before a request is a reply that came after its
+// request had timed out. Read now, it would pass for the reply to this request: with RTU and
+// ASCII frames, which carry no transaction id, as the data of another address when of the same
+// shape; with TCP, as a wrong transaction, and so every reply after it, one behind.
+void dropStaleInput(modbus_t* ctx)
+{
+    if (ctx->s < 0)
+        return;
+    switch (ctx->backend->backend_type) {
+    case MODBUS_BACKEND_RTU:
+        serialDropInput(ctx);
+        break;
+    case MODBUS_BACKEND_ASCII:
+        asciiDropInput(ctx);
+        break;
+    default: {
+        const int stale = tcpDropInput(ctx);
+        if (stale > 0 && ctx->debug)
+            debugPrint("Bytes flushed (%d)\n", stale);
+    }
+    }
+}
+
 // Sends a built request and reads and checks its confirmation into rsp.
 // The checked quantity, or -1.
 int transact(modbus_t* ctx, uint8_t* req, int req_length, uint8_t* rsp)
 {
+    dropStaleInput(ctx);
     if (sendMsg(ctx, req, req_length) <= 0)
         return -1;
     const int rc = receiveMsg(ctx, rsp, MSG_CONFIRMATION);

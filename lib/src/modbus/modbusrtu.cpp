@@ -179,6 +179,11 @@ int selectFd(modbus_t* ctx, const struct timeval* tv)
     }
 }
 
+int serialDropInput(modbus_t* ctx)
+{
+    return tcflush(ctx->s, TCIFLUSH);
+}
+
 } // namespace modbusdetail
 } // namespace tarl
 

@@ -2,6 +2,7 @@
 
 #include "modbus/modbus_p.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -155,6 +157,25 @@ int tcpFlush(modbus_t* ctx)
             continue;
         return flushed;
     }
+}
+
+int tcpDropInput(modbus_t* ctx)
+{
+    // Only what is there now: a peer that keeps sending must not hold the master here.
+    int pending = 0;
+    if (ioctl(ctx->s, FIONREAD, &pending) != 0)
+        return -1;
+    int dropped = 0;
+    uint8_t buf[MODBUS_MAX_MESSAGE_LENGTH];
+    while (dropped < pending) {
+        const ssize_t n = ::recv(ctx->s, buf, size_t(std::min(int(sizeof buf), pending - dropped)), MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        dropped += int(n);
+    }
+    return dropped;
 }
 
 int tcpSelect(modbus_t* ctx, const struct timeval* tv, int)

@@ -1,7 +1,6 @@
 // Modbus ASCII on a pseudo-terminal: the test plays the slave on the master
-// side of the pair with frames worked out by hand. Each reply is put on the
-// line before the request goes out (the master does not flush before a
-// request), then the request that went out is read back and compared.
+// side of the pair with frames worked out by hand. A thread of the test reads
+// each request whole and answers it; the request is then compared.
 
 #include "modbus/tarnmodbus.h"
 #include "ptypair.h"
@@ -11,32 +10,55 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 struct Pty : tarl::test::PtyPair {
+    ~Pty()
+    {
+        if (responder.joinable())
+            responder.join();
+    }
+
     void send(const QByteArray& bytes) const
     {
         QCOMPARE(::write(master, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
     }
 
-    // What the master under test wrote, up to CR LF or one second.
-    QByteArray received() const
+    // Reads a request (up to CR LF, or rtuLength bytes of an RTU frame), then writes reply;
+    // request() gives what was read.
+    void answer(const QByteArray& reply, int rtuLength = 0)
     {
-        QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        while (!got.endsWith("\r\n") && t.elapsed() < 1000) {
-            char buf[600];
-            const ssize_t n = ::read(master, buf, sizeof buf);
-            if (n > 0)
-                got.append(buf, int(n));
-            else
-                QThread::msleep(2);
-        }
-        return got;
+        responder = std::thread([this, reply, rtuLength] {
+            QByteArray got;
+            QElapsedTimer t;
+            t.start();
+            while ((rtuLength > 0 ? got.size() < rtuLength : !got.endsWith("\r\n")) && t.elapsed() < 10000) {
+                struct pollfd p = {master, POLLIN, 0};
+                if (poll(&p, 1, 100) != 1)
+                    continue;
+                char buf[600];
+                const ssize_t n = ::read(master, buf, sizeof buf);
+                if (n > 0)
+                    got.append(buf, int(n));
+            }
+            answered = got;
+            if (!reply.isEmpty())
+                ::write(master, reply.constData(), size_t(reply.size()));
+        });
     }
+    QByteArray request()
+    {
+        if (responder.joinable())
+            responder.join();
+        return answered;
+    }
+
+    std::thread responder;
+    QByteArray answered;
 };
 
 QByteArray hexByte(int b)
@@ -75,6 +97,8 @@ private slots:
     void failures();
     void mostRegistersInOneReply();
     void protocolRecoveryDropsTheRest();
+    void lateReplyIsNotTheNextOne_data();
+    void lateReplyIsNotTheNextOne();
 
 private:
     Pty* m_pty = nullptr;
@@ -122,23 +146,25 @@ void TestModbusAscii::readRequestAndReply()
     QFETCH(int, first);
     QFETCH(int, second);
 
-    m_pty->send(reply);
+    m_pty->answer(reply);
     uint16_t regs[2] = {};
-    QCOMPARE(modbus_read_registers(m_ctx, 0x0010, 2, regs), 2);
+    const int rc = modbus_read_registers(m_ctx, 0x0010, 2, regs);
+    // 01 03 00 10 00 02 has the LRC EA.
+    QCOMPARE(m_pty->request(), QByteArray(":010300100002EA\r\n"));
+    QCOMPARE(rc, 2);
     QCOMPARE(int(regs[0]), first);
     QCOMPARE(int(regs[1]), second);
-    // 01 03 00 10 00 02 has the LRC EA.
-    QCOMPARE(m_pty->received(), QByteArray(":010300100002EA\r\n"));
 }
 
 void TestModbusAscii::writeRequestAndReply()
 {
     // Echo of 01 10 00 01 00 02: LRC EC.
-    m_pty->send(":011000010002EC\r\n");
+    m_pty->answer(":011000010002EC\r\n");
     const uint16_t regs[2] = {0x000A, 0x0102};
-    QCOMPARE(modbus_write_registers(m_ctx, 0x0001, 2, regs), 2);
+    const int rc = modbus_write_registers(m_ctx, 0x0001, 2, regs);
     // 01 10 00 01 00 02 04 00 0A 01 02: LRC DB.
-    QCOMPARE(m_pty->received(), QByteArray(":01100001000204000A0102DB\r\n"));
+    QCOMPARE(m_pty->request(), QByteArray(":01100001000204000A0102DB\r\n"));
+    QCOMPARE(rc, 2);
 }
 
 void TestModbusAscii::failures_data()
@@ -168,8 +194,7 @@ void TestModbusAscii::failures()
     QFETCH(int, expectedErrno);
     QFETCH(QByteArray, message);
 
-    if (!reply.isEmpty())
-        m_pty->send(reply);
+    m_pty->answer(reply);
     modbus_set_debug(m_ctx, 1);
     StderrCapture capture;
     uint16_t regs[2] = {0xDEAD, 0xDEAD};
@@ -177,6 +202,7 @@ void TestModbusAscii::failures()
     const int rc = modbus_read_registers(m_ctx, 0x0010, 2, regs);
     const int err = errno;
     const QByteArray text = capture.finish();
+    m_pty->request();
 
     QCOMPARE(rc, -1);
     QCOMPARE(err, expectedErrno);
@@ -191,7 +217,7 @@ void TestModbusAscii::mostRegistersInOneReply()
     QVector<uint16_t> values(MODBUS_MAX_READ_REGISTERS);
     for (int i = 0; i < values.size(); ++i)
         values[i] = uint16_t(0x0F0F * i + 3);
-    m_pty->send(readReply(values));
+    m_pty->answer(readReply(values));
     QVector<uint16_t> got(values.size());
     QCOMPARE(modbus_read_registers(m_ctx, 0, MODBUS_MAX_READ_REGISTERS, got.data()),
              MODBUS_MAX_READ_REGISTERS);
@@ -203,17 +229,71 @@ void TestModbusAscii::protocolRecoveryDropsTheRest()
     // A broken reply followed by noise: with protocol recovery the noise is
     // dropped with the broken reply, and the next exchange is clean.
     modbus_set_error_recovery(m_ctx, MODBUS_ERROR_RECOVERY_PROTOCOL);
-    m_pty->send(":0103041234ABCD3B\r\n:FFFF");
+    m_pty->answer(":0103041234ABCD3B\r\n:FFFF");
     uint16_t regs[2];
     errno = 0;
     QCOMPARE(modbus_read_registers(m_ctx, 0x0010, 2, regs), -1);
     QCOMPARE(errno, EMBBADCRC);
-    m_pty->received();
+    m_pty->request();
 
-    m_pty->send(readReply({7, 8}));
+    m_pty->answer(readReply({7, 8}));
     QCOMPARE(modbus_read_registers(m_ctx, 0x0010, 2, regs), 2);
     QCOMPARE(regs[0], uint16_t(7));
     QCOMPARE(regs[1], uint16_t(8));
+}
+
+void TestModbusAscii::lateReplyIsNotTheNextOne_data()
+{
+    QTest::addColumn<bool>("rtu");
+    QTest::addColumn<QByteArray>("lateReply");
+    QTest::addColumn<QByteArray>("secondRequest");
+    QTest::addColumn<QByteArray>("secondReply");
+    // 0x1111, 0x2222 for the first request; 0x3333, 0x4444 for the second, from 0x0020.
+    QTest::newRow("ascii") << false << QByteArray(":0103041111222292\r\n")
+                           << QByteArray(":010300200002DA\r\n") << QByteArray(":010304333344440A\r\n");
+    // RTU on the same line: the serial back end the library brings along.
+    QTest::newRow("rtu") << true << QByteArray::fromHex("0103041111222237B3")
+                         << QByteArray::fromHex("010300200002C5C1")
+                         << QByteArray::fromHex("01030433334444364B");
+}
+
+// Neither frame carries a transaction id: a reply that comes after its request has timed out is
+// not taken for the reply to the next request of the same shape.
+void TestModbusAscii::lateReplyIsNotTheNextOne()
+{
+    QFETCH(bool, rtu);
+    QFETCH(QByteArray, lateReply);
+    QFETCH(QByteArray, secondRequest);
+    QFETCH(QByteArray, secondReply);
+    modbus_t* ctx = m_ctx;
+    if (rtu) {
+        ctx = modbus_new_rtu(m_pty->name.constData(), 9600, 'N', 8, 1);
+        QVERIFY(ctx);
+        QCOMPARE(modbus_connect(ctx), 0);
+        QCOMPARE(modbus_set_slave(ctx, 1), 0);
+    }
+    QCOMPARE(modbus_set_response_timeout(ctx, 0, 50000), 0);
+    m_pty->answer(QByteArray(), rtu ? 8 : 0);
+    uint16_t regs[2] = {};
+    QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), -1);
+    QCOMPARE(errno, ETIMEDOUT);
+    m_pty->request();
+
+    m_pty->send(lateReply);
+    struct pollfd p = {modbus_get_socket(ctx), POLLIN, 0};
+    QCOMPARE(poll(&p, 1, 5000), 1);
+
+    m_pty->answer(secondReply, rtu ? secondRequest.size() : 0);
+    QCOMPARE(modbus_set_response_timeout(ctx, 10, 0), 0);
+    const int rc = modbus_read_registers(ctx, 0x0020, 2, regs);
+    QCOMPARE(m_pty->request(), secondRequest);
+    QCOMPARE(rc, 2);
+    QCOMPARE(regs[0], uint16_t(0x3333));
+    QCOMPARE(regs[1], uint16_t(0x4444));
+    if (rtu) {
+        modbus_close(ctx);
+        modbus_free(ctx);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestModbusAscii)

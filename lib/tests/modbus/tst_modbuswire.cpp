@@ -1,6 +1,6 @@
 // The bytes the master puts on a TCP connection, for RTU over TCP and for
-// Modbus TCP, against a loopback peer of the test's own. The peer's reply is
-// queued before the request goes out; the request is then read back whole.
+// Modbus TCP, against a loopback peer of the test's own. The peer reads the
+// request whole in a thread of its own and answers it.
 
 #include "modbus/tarnmodbus.h"
 
@@ -13,6 +13,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +43,8 @@ struct Peer {
     }
     ~Peer()
     {
+        if (responder.joinable())
+            responder.join();
         if (conn >= 0)
             ::close(conn);
         ::close(listener);
@@ -81,7 +84,47 @@ struct Peer {
         ::close(conn);
         conn = -1;
     }
+
+    // Reads a request of requestLength bytes, then sends reply; request() gives what was read.
+    void answer(int requestLength, const QByteArray& reply)
+    {
+        responder = std::thread([this, requestLength, reply] {
+            QByteArray got;
+            while (got.size() < requestLength) {
+                char buf[512];
+                const ssize_t n = ::recv(conn, buf, size_t(requestLength - got.size()), 0);
+                if (n <= 0)
+                    break;
+                got.append(buf, int(n));
+            }
+            answered = got;
+            if (got.size() == requestLength)
+                ::send(conn, reply.constData(), size_t(reply.size()), 0);
+        });
+    }
+    QByteArray request()
+    {
+        if (responder.joinable())
+            responder.join();
+        return answered.toHex().toUpper();
+    }
+
+    std::thread responder;
+    QByteArray answered;
 };
+
+// A master of slave 1, RTU over TCP or Modbus TCP, connected to the peer; null when it is not.
+modbus_t* connectTo(Peer& peer, bool rtuOverTcp)
+{
+    modbus_t* ctx =
+        rtuOverTcp ? modbus_new_rtu_tcp("127.0.0.1", peer.port) : modbus_new_tcp("127.0.0.1", peer.port);
+    modbus_set_slave(ctx, 1);
+    if (modbus_connect(ctx) != 0 || !peer.accept()) {
+        modbus_free(ctx);
+        return nullptr;
+    }
+    return ctx;
+}
 
 } // namespace
 
@@ -94,6 +137,8 @@ private slots:
     void peerHangsUp_data();
     void peerHangsUp();
     void linkRecoveryReconnects();
+    void lateReplyIsNotTheNextOne_data();
+    void lateReplyIsNotTheNextOne();
 };
 
 void TestModbusWire::rtuOverTcp_data()
@@ -130,19 +175,20 @@ void TestModbusWire::rtuOverTcp()
         QCOMPARE(modbus_set_slave(ctx, slave), 0);
     QCOMPARE(modbus_connect(ctx), 0);
     QVERIFY(peer.accept());
-    peer.send(reply);
+    peer.answer(request.size(), reply);
 
-    if (write) {
-        const uint16_t regs[2] = {0x000A, 0x0102};
-        QCOMPARE(modbus_write_registers(ctx, 0x0001, 2, regs), 2);
-    }
-    else {
-        uint16_t regs[2] = {};
-        QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), 2);
+    int rc = 0;
+    uint16_t regs[2] = {0x000A, 0x0102};
+    if (write)
+        rc = modbus_write_registers(ctx, 0x0001, 2, regs);
+    else
+        rc = modbus_read_registers(ctx, 0x0010, 2, regs);
+    QCOMPARE(peer.request(), request.toHex().toUpper());
+    QCOMPARE(rc, 2);
+    if (!write) {
         QCOMPARE(regs[0], uint16_t(0x1234));
         QCOMPARE(regs[1], uint16_t(0xABCD));
     }
-    QCOMPARE(peer.received().toHex().toUpper(), request.toHex().toUpper());
     modbus_close(ctx);
     modbus_free(ctx);
 }
@@ -159,13 +205,14 @@ void TestModbusWire::tcpHeader()
     // unit id and the PDU.
     for (int tid = 1; tid <= 2; ++tid) {
         const QByteArray id = QByteArray::number(tid, 16).rightJustified(4, '0');
-        peer.send(bytes(id + "00000007FF03041234ABCD"));
+        peer.answer(12, bytes(id + "00000007FF03041234ABCD"));
         uint16_t regs[2] = {};
-        QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), 2);
+        const int rc = modbus_read_registers(ctx, 0x0010, 2, regs);
+        QCOMPARE(peer.request(), QByteArray(id + "000000"
+                                                 "06FF0300100002")
+                                     .toUpper());
+        QCOMPARE(rc, 2);
         QCOMPARE(regs[1], uint16_t(0xABCD));
-        QCOMPARE(peer.received().toHex().toUpper(), QByteArray(id + "000000"
-                                                                    "06FF0300100002")
-                                                        .toUpper());
     }
     modbus_close(ctx);
     modbus_free(ctx);
@@ -186,11 +233,8 @@ void TestModbusWire::peerHangsUp()
     QFETCH(QByteArray, partial);
 
     Peer peer;
-    modbus_t* ctx =
-        rtuOverTcp ? modbus_new_rtu_tcp("127.0.0.1", peer.port) : modbus_new_tcp("127.0.0.1", peer.port);
-    modbus_set_slave(ctx, 1);
-    QCOMPARE(modbus_connect(ctx), 0);
-    QVERIFY(peer.accept());
+    modbus_t* ctx = connectTo(peer, rtuOverTcp);
+    QVERIFY(ctx);
     if (!partial.isEmpty())
         peer.send(partial);
     peer.hangUp();
@@ -225,10 +269,63 @@ void TestModbusWire::linkRecoveryReconnects()
     QVERIFY(modbus_get_socket(ctx) >= 0);
 
     // ... so the next one goes through on the new connection.
-    peer.send(bytes("0103041234ABCD0020"));
-    QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), 2);
+    peer.answer(8, bytes("0103041234ABCD0020"));
+    const int rc = modbus_read_registers(ctx, 0x0010, 2, regs);
+    QCOMPARE(peer.request(), QByteArray("010300100002C5CE"));
+    QCOMPARE(rc, 2);
     QCOMPARE(regs[0], uint16_t(0x1234));
-    QCOMPARE(peer.received().toHex().toUpper(), QByteArray("010300100002C5CE"));
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+void TestModbusWire::lateReplyIsNotTheNextOne_data()
+{
+    QTest::addColumn<bool>("rtuOverTcp");
+    QTest::addColumn<QByteArray>("firstRequest");
+    QTest::addColumn<QByteArray>("lateReply");
+    QTest::addColumn<QByteArray>("secondRequest");
+    QTest::addColumn<QByteArray>("secondReply");
+    // Without a transaction id the late reply would be read as the data of 0x0020.
+    QTest::newRow("rtu over tcp") << true << bytes("010300100002C5CE") << bytes("0103041111222237B3")
+                                  << bytes("010300200002C5C1") << bytes("01030433334444364B");
+    // With one, every reply would be read one behind and refused.
+    QTest::newRow("tcp") << false << bytes("000100000006010300100002") << bytes("00010000000701030411112222")
+                         << bytes("000200000006010300200002") << bytes("00020000000701030433334444");
+}
+
+// A reply that comes after its request has timed out is not taken for the reply to the next
+// request.
+void TestModbusWire::lateReplyIsNotTheNextOne()
+{
+    QFETCH(bool, rtuOverTcp);
+    QFETCH(QByteArray, firstRequest);
+    QFETCH(QByteArray, lateReply);
+    QFETCH(QByteArray, secondRequest);
+    QFETCH(QByteArray, secondReply);
+
+    Peer peer;
+    modbus_t* ctx = connectTo(peer, rtuOverTcp);
+    QVERIFY(ctx);
+
+    uint16_t regs[2] = {};
+    QCOMPARE(modbus_set_response_timeout(ctx, 0, 50000), 0);
+    QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), -1);
+    QCOMPARE(errno, ETIMEDOUT);
+    QCOMPARE(peer.received().toHex().toUpper(), firstRequest.toHex().toUpper());
+
+    // The late reply (0x1111, 0x2222) is in the master's socket before the next request goes.
+    peer.send(lateReply);
+    struct pollfd p = {modbus_get_socket(ctx), POLLIN, 0};
+    QCOMPARE(poll(&p, 1, 5000), 1);
+
+    // The next request, for 2 registers from 0x0020, is answered with 0x3333, 0x4444.
+    peer.answer(secondRequest.size(), secondReply);
+    QCOMPARE(modbus_set_response_timeout(ctx, 10, 0), 0);
+    const int rc = modbus_read_registers(ctx, 0x0020, 2, regs);
+    QCOMPARE(peer.request(), secondRequest.toHex().toUpper());
+    QCOMPARE(rc, 2);
+    QCOMPARE(regs[0], uint16_t(0x3333));
+    QCOMPARE(regs[1], uint16_t(0x4444));
     modbus_close(ctx);
     modbus_free(ctx);
 }

@@ -219,8 +219,9 @@ private:
     // value in force before it (at first the default) stays, so it never becomes a drive command,
     // a target or a position.
     double setting(Pub pub) const;
-    // The number of databoxes in force, at most MaxDataboxes.
-    double databoxCount() const;
+    // The number of databoxes in force, a whole number from 0 to MaxDataboxes. A value that is no
+    // number is refused like a non-finite setting.
+    int databoxCount() const;
     bool isSet(Pub pub) const;
     bool isHeldOn(Sub sub) const;
     int major() const { return readValue(MajorStatePub).toInt(); }

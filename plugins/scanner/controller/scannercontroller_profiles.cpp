@@ -56,11 +56,16 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
         double d = 0.0;
         return ToFiniteReal(element(i), d);
     };
-    if (!reading(Adc1) || !reading(Adc2) || !reading(Adc3) || !reading(Adc4) || !reading(CorrectedTac)) {
+    // The shutter bit likewise: Qt reads NaN and any text but "0" and "false" as open. An array
+    // that does not reach it reads as closed.
+    QVariant shutter = element(ShutterIn);
+    const bool shutterKnown = !shutter.isValid() || ConvertWithoutLoss(shutter, QMetaType::Bool);
+    if (!reading(Adc1) || !reading(Adc2) || !reading(Adc3) || !reading(Adc4) || !reading(CorrectedTac) ||
+        !shutterKnown) {
         if (!damagedInputSaid)
             qCWarning(lcScannerController()).noquote()
                 << GetPluginInstanceName() + QLatin1String(subscriptionName(BeckhoffValues))
-                << "holds a voltage or count that is no finite number: the input is skipped";
+                << "holds a voltage, count or shutter bit that is no finite number: the input is skipped";
         damagedInputSaid = true;
         return;
     }
@@ -110,7 +115,7 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
         }
     }
 
-    if (!element(ShutterIn).toBool())
+    if (!shutter.toBool())
         return;
     const int state = major();
     if (state == Stdz) {
@@ -196,11 +201,23 @@ void ScannerController::computeMoisture()
     publishIfChanged(MoiNowValue, lastMoisture);
 }
 
-double ScannerController::databoxCount() const
+int ScannerController::databoxCount() const
 {
-    // The line and the databox bounds use the count the profiles are made for: with more, the
-    // databoxes beyond the profiles' last would take readings no profile keeps.
-    return std::min(setting(NbrDataBoxes), double(MaxDataboxes));
+    // The line, the databox bounds and the profiles use one count: with a line longer than the
+    // profiles, the databoxes beyond the profiles' last would take readings no profile keeps.
+    const QVariant held = readValue(NbrDataBoxes);
+    double d = 0.0;
+    if (ToFiniteReal(held, d)) {
+        settingsInForce[NbrDataBoxes] = std::round(qBound(0.0, d, double(MaxDataboxes)));
+        settingRefused[NbrDataBoxes] = false;
+    }
+    else if (!settingRefused[NbrDataBoxes]) {
+        settingRefused[NbrDataBoxes] = true;
+        qCWarning(lcScannerController()).noquote()
+            << QString::fromLatin1(publicationName(NbrDataBoxes)) << "is no finite number:" << held.toString()
+            << "- keeps" << settingsInForce[NbrDataBoxes];
+    }
+    return int(settingsInForce[NbrDataBoxes]);
 }
 
 void ScannerController::slot_computerSlopeIntercept(const TarnVArray&, int, const QVariant&)
@@ -227,13 +244,20 @@ void ScannerController::slot_computerSlopeIntercept(const TarnVArray&, int, cons
 
 void ScannerController::slot_NbrDbxChanged(const TarnVArray&, int, const QVariant&)
 {
-    deleteProfiles();
-    if (!pubs[NbrDataBoxes])
+    if (!pubs[NbrDataBoxes]) {
+        deleteProfiles();
         return;
-    const int n = qBound(0, readValue(NbrDataBoxes).toInt(), MaxDataboxes);
-    // A count beyond what a profile holds is shown as the count in force.
-    if (readValue(NbrDataBoxes).toInt() > MaxDataboxes)
-        publishIfChanged(NbrDataBoxes, QVariant(MaxDataboxes));
+    }
+    const int n = databoxCount();
+    // A count that is no number changes nothing: the profiles keep their size and readings.
+    if (settingRefused[NbrDataBoxes] && bwNowProfile)
+        return;
+    deleteProfiles();
+    // A count beyond what a profile holds, below 0 or with a fraction is shown as the count in
+    // force.
+    double held = 0.0;
+    if (ToFiniteReal(readValue(NbrDataBoxes), held) && held != n)
+        publishIfChanged(NbrDataBoxes, QVariant(n));
     const QString instance = GetPluginInstanceName();
     auto publish = [&](SQLPublication* p, const char* name, const char* description) {
         TarnVArray zeros;

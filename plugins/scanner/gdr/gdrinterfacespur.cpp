@@ -81,7 +81,7 @@ SQLPublication* GdrInterfaceSpur::makeFilePublication(const char* name, const ch
 void GdrInterfaceSpur::SlotTemplateEventOccured(const TarnVArray& values, int index, const QVariant&)
 {
     if (!values.isEmpty() && index == 0)
-        SlotTemplateIOFile(values.at(0).toString());
+        afterGradeLoad([this, name = values.at(0).toString()] { SlotTemplateIOFile(name); });
 }
 
 void GdrInterfaceSpur::SlotLoadGradeEventOccured(const TarnVArray& values, int index, const QVariant& userData)
@@ -93,8 +93,24 @@ void GdrInterfaceSpur::SlotLoadGradeEventOccured(const TarnVArray& values, int i
 void GdrInterfaceSpur::SlotSaveGradeEventOccured(const TarnVArray& values, int index, const QVariant&)
 {
     // A grade is never written over the file named as template.
-    if (!values.isEmpty() && index == 0 && values.at(0).toString() != textAt0(templatePublication))
-        SlotSaveGradeIOFile(values.at(0).toString());
+    if (values.isEmpty() || index != 0)
+        return;
+    afterGradeLoad([this, name = values.at(0).toString()] {
+        if (name != textAt0(templatePublication))
+            SlotSaveGradeIOFile(name);
+    });
+}
+
+void GdrInterfaceSpur::afterGradeLoad(std::function<void()> work)
+{
+    // A grade may list this plug-in's own template or save-as publication: its request then
+    // arrives here while the grade is still being read. A new template would drop the grade's
+    // remaining lines (they are judged by the template in force), and a save would write the
+    // grade half applied; so either waits until the grade has been read through.
+    if (loadingGrade)
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+    else
+        work();
 }
 
 } // namespace tarl

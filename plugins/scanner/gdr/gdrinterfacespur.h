@@ -6,6 +6,8 @@
 
 #include "gdrinterface.h"
 
+#include <functional>
+
 namespace tarl {
 
 class SQLPublication;
@@ -29,6 +31,8 @@ public slots:
 private:
     // Loads the grade unless the load that asks for it descends from a load of this plug-in.
     void loadGrade(const QString& fileName, const QVariant& source);
+    // Runs work now, or, while a grade is being read, once it has been read through.
+    void afterGradeLoad(std::function<void()> work);
     SQLPublication* makeFilePublication(const char* name, const char* description, const QString& value);
 
     PluginInterface* spurPlugin;

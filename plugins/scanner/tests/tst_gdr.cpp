@@ -48,6 +48,7 @@ private slots:
     void droppedEntryStaysPublished();
     void gradeThatLoadsItself();
     void gradesThatLoadEachOther();
+    void gradeThatNamesTemplateAndSave();
 
 private:
     void load(const QString& instance, const QString& database = QString());
@@ -299,6 +300,33 @@ void TestGdr::gradesThatLoadEachOther()
     harness->unload(otherId);
     runIn(harness->probe(),
           [this] { speed->Update(QVariant(850), 0, QVariant(QStringLiteral("publisher"))); });
+}
+
+// A template may list the plug-in's own template and save-as publications, and a grade may then
+// set them: the grade is applied whole, by the template in force when it began; then it is saved
+// and the new template read.
+void TestGdr::gradeThatNamesTemplateAndSave()
+{
+    load(QStringLiteral("g13"));
+    const QString tmpl = prefix + QStringLiteral(".GradeChange.MasterTemplateFile");
+    const QString save = prefix + QStringLiteral(".GradeChange.SaveAsFile");
+    writeFile(QStringLiteral("both.templ"),
+              (save + QLatin1Char('\n') + tmpl + QStringLiteral("\nline.limits;pub;2\n")).toUtf8());
+    writeFile(QStringLiteral("next.templ"), "line.speed\n");
+    writeFile(QStringLiteral("both.gdr"), (save + QStringLiteral(";after.gdr\n") + tmpl +
+                                           QStringLiteral(";next.templ\nline.limits;6;8\n"))
+                                              .toUtf8());
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("both.templ"));
+    command(".GradeChange.LoadFile", QStringLiteral("both.gdr"));
+    QTRY_COMPARE_WITH_TIMEOUT(inGdr([this] { return gdr->gradeChange()->templateOrder(); }),
+                              QStringList{"line.speed"}, 5000);
+    const TarnVArray limits = valuesOf(gdr, QStringLiteral("line.limits"));
+    QCOMPARE(limits.size(), 2);
+    QCOMPARE(limits.at(0).toString(), QStringLiteral("6"));
+    QCOMPARE(limits.at(1).toString(), QStringLiteral("8"));
+    const QByteArray saved = readFile(QStringLiteral("after.gdr"));
+    QVERIFY2(saved.contains("\nline.limits;6;8\n"), saved.constData());
+    QVERIFY(errors().isEmpty());
 }
 
 void TestGdr::saveGrade()

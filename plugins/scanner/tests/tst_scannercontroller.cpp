@@ -92,6 +92,8 @@ private slots:
     void newDataboxCountRecreatesProfiles();
     void passWithFewDataboxes_data();
     void passWithFewDataboxes();
+    void databoxCountThatIsNoNumber_data();
+    void databoxCountThatIsNoNumber();
     void airScanFlagWritesFile();
 
 private:
@@ -838,10 +840,12 @@ void TestScannerController::damagedInputIsSkipped_data()
     QTest::newRow("ADC 4 NaN") << int(SC::Adc4) << QVariant(nan);
     QTest::newRow("count text") << int(SC::CorrectedTac) << QVariant(QStringLiteral("many"));
     QTest::newRow("ADC 2 text") << int(SC::Adc2) << QVariant(QStringLiteral("volts"));
+    QTest::newRow("shutter bit NaN") << int(SC::ShutterIn) << QVariant(nan);
+    QTest::newRow("shutter bit text") << int(SC::ShutterIn) << QVariant(QStringLiteral("off"));
 }
 
-// An input array with NaN or an infinity among its voltages or its count (from a client's or a
-// peer's write to the I/O publication) is no reading: no position, databox, standardization or
+// An input array with NaN or an infinity among its voltages, its count or its shutter bit (from a
+// client's or a peer's write to the I/O publication) is no reading: no position, databox, standardization or
 // sample value comes of it, and it is said once for a run of them.
 void TestScannerController::damagedInputIsSkipped()
 {
@@ -981,17 +985,20 @@ void TestScannerController::passAndTurnPublishProfile()
 
 void TestScannerController::newDataboxCountRecreatesProfiles_data()
 {
-    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QVariant>("boxes");
     QTest::addColumn<int>("held");
-    QTest::newRow("256") << 256 << 256;
+    QTest::newRow("256") << QVariant(256) << 256;
     // More than a profile is made for: the count in force is what the profiles hold, so that
     // distance B still falls on the last databox of every profile.
-    QTest::newRow("beyond what a profile holds") << 20000 << int(SC::MaxDataboxes);
+    QTest::newRow("beyond what a profile holds") << QVariant(20000) << int(SC::MaxDataboxes);
+    QTest::newRow("beyond int") << QVariant(1e12) << int(SC::MaxDataboxes);
+    // The line and the profiles count the same whole databoxes.
+    QTest::newRow("fraction") << QVariant(255.6) << 256;
 }
 
 void TestScannerController::newDataboxCountRecreatesProfiles()
 {
-    QFETCH(int, boxes);
+    QFETCH(QVariant, boxes);
     QFETCH(int, held);
     setting(SC::NbrDataBoxes, boxes);
     QCOMPARE(pub(SC::NbrDataBoxes).toInt(), held);
@@ -1010,19 +1017,20 @@ void TestScannerController::newDataboxCountRecreatesProfiles()
 
 void TestScannerController::passWithFewDataboxes_data()
 {
-    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QVariant>("boxes");
     QTest::addColumn<int>("held");
-    QTest::newRow("none") << 0 << 0;
-    QTest::newRow("one") << 1 << 1;
-    QTest::newRow("negative") << -3 << 0;
-    QTest::newRow("ten, set in the middle of a pass") << 10 << 10;
+    QTest::newRow("none") << QVariant(0) << 0;
+    QTest::newRow("one") << QVariant(1) << 1;
+    QTest::newRow("negative") << QVariant(-3) << 0;
+    QTest::newRow("below int") << QVariant(-1e12) << 0;
+    QTest::newRow("ten, set in the middle of a pass") << QVariant(10) << 10;
 }
 
 // A profile of no databox or of one, or a count changed in the middle of a pass: the pass and its
 // turn publish a profile of that size with finite values, and the head keeps being tracked.
 void TestScannerController::passWithFewDataboxes()
 {
-    QFETCH(int, boxes);
+    QFETCH(QVariant, boxes);
     QFETCH(int, held);
     const bool midPass = QByteArray(QTest::currentDataTag()).contains("middle");
     setting(SC::TacResolution, 1.0);
@@ -1043,6 +1051,48 @@ void TestScannerController::passWithFewDataboxes()
         QVERIFY(std::isfinite(v.toDouble()));
     QVERIFY(std::isfinite(pub(SC::CurrentDataBox).toDouble()));
     QCOMPARE(pub(SC::MajorStatePub).toInt(), 7);
+}
+
+void TestScannerController::databoxCountThatIsNoNumber_data()
+{
+    QTest::addColumn<QVariant>("boxes");
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("text") << QVariant(QStringLiteral("many"));
+}
+
+// A count that is no number, set in the middle of a pass, is refused: the profiles keep their
+// size and the readings taken so far, and the pass is published whole at its turn.
+void TestScannerController::databoxCountThatIsNoNumber()
+{
+    QFETCH(QVariant, boxes);
+    setting(SC::TacResolution, 1.0);
+    states(7, 7);
+    runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    for (double mm = 300.0; mm <= 500.0; mm += 10.0)
+        input(mm, 0.5, 1.0, 1.0, true);
+    setting(SC::NbrDataBoxes, boxes);
+    QSignalSpy profileUpdates(ctl->bwProfile(), &Publication::NotifyUpdateSignal);
+    for (double mm = 510.0; mm <= 700.0; mm += 10.0)
+        input(mm, 0.5, 1.0, 1.0, true);
+    input(690.0, 0.5, 1.0, 1.0, true);
+    QCOMPARE(propertyOf(ctl, full(".ScannerController.BW.NowProfile")).columns, 512);
+    QVERIFY(!profileUpdates.isEmpty());
+    const TarnVArray profile = profileUpdates.last().at(2).value<TarnVArray>();
+    QCOMPARE(profile.size(), 512);
+    // 300 mm lies in databox 12, 700 mm in databox 103.
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < profile.size(); ++i) {
+        if (profile.at(i).toDouble() != 0.0) {
+            last = i;
+            if (first < 0)
+                first = i;
+        }
+    }
+    QVERIFY2(first >= 0 && first <= 13, qPrintable(QString::number(first)));
+    QVERIFY2(last >= 100, qPrintable(QString::number(last)));
+    input(2500.0);
+    QCOMPARE(pub(SC::CurrentDataBox).toDouble(), 512.0);
 }
 
 void TestScannerController::airScanFlagWritesFile()

@@ -1,5 +1,6 @@
 #include "globalp.h"
 
+#include "conversions/finitenumber.h"
 #include "publication.h"
 #include "sqlpublication.h"
 #include "staticsubscription.h"
@@ -9,7 +10,6 @@
 
 #include <QLoggingCategory>
 #include <QTimer>
-#include <QtNumeric>
 
 namespace tarl {
 
@@ -60,7 +60,8 @@ TarnVArray GlobalP::horseValues(int n) const
 {
     TarnVArray values(n);
     for (int j = 0; j < n; ++j)
-        values[j] = double(10 * (n - 1) + j + 11 + 100 * fatHorseRound);
+        // In doubles: 100 times the round leaves int after some fifty days of ticks.
+        values[j] = 10.0 * (n - 1) + j + 11 + 100.0 * fatHorseRound;
     return values;
 }
 
@@ -163,9 +164,11 @@ void GlobalP::OpcTestTimeout()
         return;
     for (QVariant& v : values) {
         const int step = int(random() % (2 * kFeedbackStep + 1)) - kFeedbackStep;
-        // A feedback that is no finite number stays as it is: bounding would make it a made-up 100.
-        if (qIsFinite(v.toDouble()))
-            v = qBound(0.0, v.toDouble() + step, kFeedbackMax);
+        // A feedback that is no finite number stays as it is: bounding would make it a made-up 100,
+        // and a text would read as 0.
+        double d = 0.0;
+        if (ToFiniteReal(v, d))
+            v = qBound(0.0, d + step, kFeedbackMax);
     }
     feedbacks->RequestUpdate(values, 0);
 }

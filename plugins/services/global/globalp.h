@@ -43,6 +43,8 @@ public:
 
     bool opcTestMode() const { return opcTest; }
     int horseRound() const { return fatHorseRound; }
+    // Tests start the count far on rather than tick for weeks.
+    void setHorseRound(int round) { fatHorseRound = round; }
 
 public slots:
     void FatHorseTimeout();

@@ -81,6 +81,19 @@ private slots:
         QVERIFY(!h.waitForPublication("g.pubtest.07", 0));
     }
 
+    void horsesAfterWeeksOfTicks()
+    {
+        test::PlatformHarness h;
+        GlobalP* g = makeGlobal(3600 * 1000, 900);
+        h.registerPlugin(g, QStringLiteral("g"));
+        // Some seventy days of ticks: 100 times the round no longer fits an int.
+        runIn(g, [g] {
+            g->setHorseRound(30000000);
+            g->FatHorseTimeout();
+        });
+        QCOMPARE(asList(valueOf(h, "g.Fat.Horse.2")), (QVariantList{3000000121.0, 3000000122.0}));
+    }
+
     void everyPublicationSharesTheGlobalDescription_data()
     {
         QTest::addColumn<QString>("name");
@@ -141,7 +154,7 @@ private slots:
         party->onLoad = [&pubs](test::RecordingPlugin* p) {
             for (const char* n : {"g.Heartbeat", "g.Watchdog", "g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
                 pubs.insert(n, new Publication(p, n, UserDataProperty(QStringLiteral("party"), 0, 0, QVariant::Double)));
-            TarnVArray fb = array({50.0, 0.0, 100.0, 3.0, qQNaN()});
+            TarnVArray fb = array({50.0, 0.0, 100.0, 3.0, qQNaN(), QStringLiteral("sensor off")});
             pubs.value("g.Feedbacks")->Update(fb, 0, QStringLiteral("party"));
         };
         h.registerPlugin(party, QStringLiteral("party"));
@@ -170,18 +183,19 @@ private slots:
         const TarnVArray moved = h.waitForValue(
             "g.Feedbacks",
             [](const TarnVArray& a, int) {
-                return a.size() == 5 && (a[0].toDouble() != 50.0 || a[3].toDouble() != 3.0);
+                return a.size() == 6 && (a[0].toDouble() != 50.0 || a[3].toDouble() != 3.0);
             },
             5000, &ok);
         QVERIFY(ok);
         for (int round = 0; round < 20; ++round) {
             TarnVArray now;
             runIn(party, [&] { pubs.value("g.Feedbacks")->RequestData(now, 0, 0); });
-            QCOMPARE(now.size(), 5);
+            QCOMPARE(now.size(), 6);
             for (int i = 0; i < 4; ++i)
                 QVERIFY2(now[i].toDouble() >= 0.0 && now[i].toDouble() <= 100.0, qPrintable(now[i].toString()));
-            // Not a number is not moved into the range.
+            // Not a number is not moved into the range, nor is a text.
             QVERIFY(qIsNaN(now[4].toDouble()));
+            QCOMPARE(now[5], QVariant(QStringLiteral("sensor off")));
             QTest::qWait(20);
         }
         Q_UNUSED(moved);
