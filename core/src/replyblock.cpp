@@ -35,6 +35,14 @@ void ReplyBlock::ProcessThis(ReplyJob& job, int delay)
         queueCondition.wakeAll();
         return;
     }
+    if (QThread::currentThread() != thread()) {
+        // Qt starts a timer only in the thread its object lives in and refuses it elsewhere, so
+        // a delayed job from the worker's own UserProcess (a retry) or any other thread would
+        // be lost; the timer is started from this object's thread instead.
+        QMetaObject::invokeMethod(
+            this, [this, copy = job, delay]() mutable { ProcessThis(copy, delay); }, Qt::QueuedConnection);
+        return;
+    }
     QMutexLocker locker(&timerLock);
     // A coarse timer may fire up to 5 % early: a delayed job never runs before its delay.
     const int id = startTimer(delay, Qt::PreciseTimer);

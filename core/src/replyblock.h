@@ -21,8 +21,9 @@ public:
     // Stops a worker that still runs (with a warning): the owner calls cleanExit first.
     ~ReplyBlock() override;
 
-    // A delay below 1 queues the job at once (from any thread); a longer delay starts a timer
-    // of this object, so it is called from the thread the object lives in.
+    // A delay below 1 queues the job at once; a longer delay starts a timer of this object, in
+    // the thread the object lives in (asked from another thread, once that thread's event loop
+    // takes the request). Either may be called from any thread.
     void ProcessThis(ReplyJob& job, int delay);
 
     void WakeMeUp() override;

@@ -71,6 +71,9 @@ void SubscriberAbstract::NotifyUpdatePluginsSlot(PLUGINID pluginId, TARNID entry
     if (at == -1) {
         publisherStatus = -1;
         at = 0;
+        // The type was that of the publication now gone; one made again under the name may hold
+        // another, and writers that convert to the old type would put it into the new one.
+        initialType.set(QVariant::Invalid);
     }
     if (!values.isEmpty() && initialType.get() == QVariant::Invalid) {
         // The text of a publication that has no values yet is not of their type; the

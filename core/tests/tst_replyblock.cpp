@@ -210,6 +210,53 @@ private slots:
         delete r; // ended the test program before
     }
 
+    // A delayed job asked for outside the thread the worker object lives in: a retry that
+    // UserProcess schedules in the worker, or a job from some other thread. Each runs once,
+    // after its delay.
+    void delayedJobFromAnotherThread_data()
+    {
+        QTest::addColumn<bool>("fromTheWorker");
+        QTest::newRow("worker") << true;
+        QTest::newRow("other thread") << false;
+    }
+    void delayedJobFromAnotherThread()
+    {
+        QFETCH(bool, fromTheWorker);
+        struct Retrying : Recorder {
+            std::atomic<qint64> askedAt{-1};
+            void UserProcess(ReplyJob& j) override
+            {
+                Recorder::UserProcess(j);
+                if (j[0].toString() == "first") {
+                    auto again = job("again");
+                    askedAt = clock.elapsed();
+                    ProcessThis(again, 50);
+                }
+            }
+        } r;
+        if (fromTheWorker) {
+            auto first = job("first");
+            r.ProcessThis(first, 0);
+        }
+        else {
+            QThread* poster = QThread::create([&] {
+                auto again = job("again");
+                r.askedAt = r.clock.elapsed();
+                r.ProcessThis(again, 50);
+            });
+            poster->start();
+            QVERIFY(poster->wait(5000));
+            delete poster;
+        }
+        const int expected = fromTheWorker ? 2 : 1;
+        QTRY_COMPARE_WITH_TIMEOUT(r.count(), expected, 5000);
+        QMutexLocker l(&r.lock);
+        const auto& last = r.done.last();
+        QCOMPARE(last.value.toString(), QStringLiteral("again"));
+        QCOMPARE(last.thread, static_cast<QThread*>(&r));
+        QVERIFY2(last.at - r.askedAt >= 49, qPrintable(QString::number(last.at - r.askedAt)));
+    }
+
     void cleanExitTerminatesAStuckWorker()
     {
 #if defined(__SANITIZE_ADDRESS__)

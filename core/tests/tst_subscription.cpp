@@ -332,6 +332,47 @@ private slots:
         QVERIFY(IsSubscriptionRegistered("pub.again"));
     }
 
+    // The type writers convert to is that of the publication in force: one made again under the
+    // same name with values of another type replaces the type seen before.
+    void typeFollowsThePublicationMadeAgain_data()
+    {
+        QTest::addColumn<QVariant>("before");
+        QTest::addColumn<QVariant>("after");
+        QTest::newRow("fractions, then integers") << QVariant(1.5) << QVariant(4);
+        QTest::newRow("integers, then text") << QVariant(4) << QVariant(QStringLiteral("a"));
+    }
+    void typeFollowsThePublicationMadeAgain()
+    {
+        QFETCH(QVariant, before);
+        QFETCH(QVariant, after);
+        Subscription s(sub, "pub.retyped");
+        Received got(&s);
+        s.Subscribe("t");
+        Publication* p = nullptr;
+        // A failed row leaves no publication behind for the next.
+        const auto cleanup = qScopeGuard([&] { runIn(pub, [&] { delete p; }); });
+        runIn(pub, [&] {
+            p = new Publication(pub, "pub.retyped", UserDataProperty());
+            TarnVArray v;
+            v.append(before);
+            p->Update(v, 0, "first");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(s.getInitialType(), before.type(), 5000);
+        runIn(pub, [&] {
+            delete p;
+            p = nullptr;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(got.get().contains("-1 0 [] Publication Down"), 5000);
+        runIn(pub, [&] {
+            p = new Publication(pub, "pub.retyped", UserDataProperty());
+            TarnVArray v;
+            v.append(after);
+            p->Update(v, 0, "second");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(got.get().last().endsWith("second"), 5000);
+        QCOMPARE(s.getInitialType(), after.type());
+    }
+
     void staticSubscriptionArmsOncePerJoining()
     {
         Publication* p = nullptr;

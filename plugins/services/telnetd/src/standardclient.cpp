@@ -386,6 +386,9 @@ void StandardClient::slot_UserAllUpdates(const QString& publicationName, const T
     if (ended)
         return;
     UVSubs* holder = subscriptions.value(publicationName);
+    // The type was that of the publication gone; one made again under the name may hold another.
+    if (holder && values.isEmpty() && updateSource.toString() == QLatin1String("Publication Down"))
+        holder->seenType = QMetaType::UnknownType;
     if (holder && holder->seenType == QMetaType::UnknownType && !values.isEmpty() &&
         !Publication::IsPlaceholder(values))
         holder->seenType = values.at(0).userType();

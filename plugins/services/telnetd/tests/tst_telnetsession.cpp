@@ -409,6 +409,48 @@ private slots:
         QCOMPARE(arrived.value(0).userType(), value.userType());
     }
 
+    // A name made again as a publication of another type: what a session that subscribed to it
+    // writes is converted to the new type, also before the new one has sent a value.
+    void writesFollowThePublicationMadeAgain_data()
+    {
+        QTest::addColumn<bool>("withValue");
+        QTest::newRow("with a value") << true;
+        QTest::newRow("no value yet") << false;
+    }
+    void writesFollowThePublicationMadeAgain()
+    {
+        QFETCH(bool, withValue);
+        const QString name = "fix.Retyped" + QString(QTest::currentDataTag()).replace(' ', '_');
+        Publication* p = nullptr;
+        const auto cleanup = qScopeGuard([&] { runIn(fixture, [&] { delete p; }); });
+        runIn(fixture, [&] {
+            p = new Publication(fixture, name, UserDataProperty("retyped", 1, 1, QVariant::Double));
+            p->Update(QVariant(1.5), 0, QVariant("publisher"));
+        });
+        Terminal t(port);
+        t.untilPrompt();
+        t.send("sb " + name.toUtf8());
+        QVERIFY(t.waitFor(name.toUtf8() + "[0] 1.5"));
+        runIn(fixture, [&] { p->Update(QVariant(2.5), 0, QVariant("publisher")); });
+        QVERIFY(t.waitFor(name.toUtf8() + "[0] 2.5"));
+        runIn(fixture, [&] {
+            delete p;
+            p = new Publication(fixture, name, UserDataProperty("retyped", 1, 1, QVariant::Int));
+            if (withValue)
+                p->Update(QVariant(4), 0, QVariant("publisher"));
+        });
+        QVERIFY(t.waitFor("<\"Publication Down\">" + name.toUtf8()));
+        if (withValue)
+            QVERIFY(t.waitFor(name.toUtf8() + "[0] 4"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("up of " + name + " from .* refused: 6.5 is no int"));
+        t.send("up " + name.toUtf8() + " 0 6.5");
+        QVERIFY(t.waitFor("up " + name.toUtf8() + " refused: 6.5 is no int"));
+        t.send("up " + name.toUtf8() + " 0 6");
+        const TarnVArray arrived =
+            h->waitForValue(name, [](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0) == QVariant(6); });
+        QCOMPARE(arrived.value(0).userType(), int(QMetaType::Int));
+    }
+
     void publishRefused_data()
     {
         QTest::addColumn<QByteArray>("argument");

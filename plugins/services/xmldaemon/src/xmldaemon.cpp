@@ -150,8 +150,12 @@ bool XMLDaemon::IclRequest(QString name, int index, TarnVArray values)
     StaticSubscription* sub = iclUse(name);
     if (!sub)
         return false;
-    // A publication that names no type takes the values as they come, as its other writers do.
-    const QVariant::Type type = sub->getInitialType();
+    // The type of the values seen; before any (a publication made again under the name, not yet
+    // updated), the type it declares. A publication that names no type takes the values as they
+    // come, as its other writers do.
+    QVariant::Type type = sub->getInitialType();
+    if (type == QVariant::Invalid)
+        type = sub->getDataProperty().type;
     if (type != QVariant::Invalid) {
         for (QVariant& v : values) {
             if (!ConvertWithoutLoss(v, int(type)))

@@ -622,6 +622,51 @@ private slots:
             QCOMPARE(valuesOf(target).value(0), original);
         }
     }
+
+    // A name that comes back as a publication of another type: updates are converted to the
+    // type of the one in force, not of the one gone, also before it has published a value.
+    void updateIsTypedByThePublicationMadeAgain_data()
+    {
+        QTest::addColumn<bool>("withValue");
+        QTest::newRow("with a value") << true;
+        QTest::newRow("no value yet") << false;
+    }
+    void updateIsTypedByThePublicationMadeAgain()
+    {
+        QFETCH(bool, withValue);
+        const QByteArray name = "fix.Again" + QByteArray(QTest::currentDataTag()).replace(' ', '_');
+        Publication* again = nullptr;
+        runIn(fixture, [&] {
+            again = new Publication(fixture, name, UserDataProperty("again", 1, 1, QVariant::Double));
+            again->Update(QVariant(1.5), 0, QVariant("publisher"));
+        });
+        Client c(port);
+        c.send(icl(name));
+        c.askUntil(poll(name), reply(0, {"1.5"}));
+        runIn(fixture, [&] {
+            delete again;
+            again = new Publication(fixture, name, UserDataProperty("again", 1, 1, QVariant::Int));
+            if (withValue)
+                again->Update(QVariant(4), 0, QVariant("publisher"));
+            extra << again;
+        });
+        if (withValue)
+            c.askUntil(poll(name), reply(0, {"4"}));
+        else
+            c.ask(poll(name)); // the daemon has taken what the publication announced before it
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ruiupdate of \"" + QString(name) +
+                                                              "\" from .* refused: a value does not "
+                                                              "convert to the type of the publication"));
+        const QVariant before = valuesOf(again).value(0);
+        c.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><format>real</format><data>2.5</data></ruiupdate>"));
+        c.ask(poll(name));
+        QCOMPARE(valuesOf(again).value(0), before);
+        c.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><format>real</format><data>6</data></ruiupdate>"));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(again).value(0), QVariant(6), 5000);
+        QCOMPARE(valuesOf(again).value(0).userType(), int(QMetaType::Int));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestXmlDaemon)
