@@ -190,7 +190,7 @@ void CdControlInstance::UpdateActuatorGainReference(PLUGINID plugin, TARNID entr
     Q_UNUSED(userData)
     if (!singleValue(values, index, count))
         return;
-    applyReal(pub.ActuatorGainReference, values.at(0), ActuatorGainReference, 1.0, 1000.0, 45.0,
+    applyReal(pub.ActuatorGainReference, values.at(0), ActuatorGainReference, 1.0, GainReferenceMaximum, 45.0,
               Conversion::Untested);
     if (pub.ActuatorRelativeGain)
         CalculateCdControlAdaptiveGain(false);

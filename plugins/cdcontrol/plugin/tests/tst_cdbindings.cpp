@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -118,6 +119,7 @@ private slots:
     void positionRangeCannotCollapse();
     void initializeSimulation();
     void settingLandsInActiveModelRow();
+    void profileLevelTakenAsGainReference();
     void writtenMappingShowsTheMappingInForce_data();
     void writtenMappingShowsTheMappingInForce();
 };
@@ -546,6 +548,24 @@ void TestCdBindings::settingLandsInActiveModelRow()
     QCOMPARE(values(QStringLiteral(".Grade.MappingModel")).value(4).toDouble(), 4.0);
     write(QStringLiteral(".Machine.WebLength"), 55);
     QCOMPARE(values(QStringLiteral(".Grade.GeneralModel")).value(0).toDouble(), 55.0);
+}
+
+// A new relative gain takes the filtered profile's level as the gain reference, so that the gain
+// in force is the one just written. A level above a thousand (profiles reach ten thousand) must
+// become the reference too, not throw the operator's reference back to its default.
+void TestCdBindings::profileLevelTakenAsGainReference()
+{
+    write(QStringLiteral(".Actuator.GainReference"), 300.0);
+    runIn(plugin, [&] {
+        in()->FilteredProfileStats.resize(13);
+        std::fill(in()->FilteredProfileStats.begin(), in()->FilteredProfileStats.end(), 0.0);
+        in()->FilteredProfileStats[3] = 1750.0;
+    });
+    write(QStringLiteral(".Actuator.RelativeGain"), 30.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.GainReference")).toDouble(), 1750.0);
+    QCOMPARE(in()->ActuatorGainReference, 1750.0);
+    QCOMPARE(value(QStringLiteral(".CdControl.AdaptiveGain")).toDouble(), 30.0);
+    runIn(plugin, [&] { in()->FilteredProfileStats.clear(); });
 }
 
 void TestCdBindings::writtenMappingShowsTheMappingInForce_data()
