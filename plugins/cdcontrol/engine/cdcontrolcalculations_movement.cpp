@@ -101,8 +101,9 @@ void CdControlCalculations::CalculateCdControlAdaptiveGain(bool takeReference)
     static const char* method = "cdcontrol::CdControlCalculations::CalculateCdControlAdaptiveGain";
     if (FilteredProfileStats.size() > 3) {
         const double avg = FilteredProfileStats[3];
-        // A relative gain near zero would zero the gain, and every division by it downstream.
-        if (std::isfinite(avg) && avg >= ScannerProfileMinimum && std::fabs(ActuatorRelativeGain) >= 1e-3) {
+        // A relative gain of 0 is the operator stopping the control action: it gives a gain of 0,
+        // which the controller, the correlation and the simulation each take without dividing.
+        if (std::isfinite(avg) && avg >= ScannerProfileMinimum) {
             if (takeReference) {
                 ActuatorGainReference = avg;
                 UpdateChangesActuatorGainReference(ActuatorGainReference);

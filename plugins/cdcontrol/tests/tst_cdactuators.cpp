@@ -687,7 +687,8 @@ void TestCdActuators::adaptiveGain_data()
     QTest::newRow("below minimum keeps") << 5.0 << 50.0 << false << 3.0 << 45.0;
     QTest::newRow("reference taken") << 90.0 << 50.0 << true << 50.0 << 90.0;
     QTest::newRow("rounded") << 70.0 << 50.0 << false << 32.14 << 45.0;
-    QTest::newRow("relative gain near zero refused") << 90.0 << 0.0001 << false << 3.0 << 45.0;
+    QTest::newRow("relative gain 0 is a gain of 0") << 90.0 << 0.0 << false << 0.0 << 45.0;
+    QTest::newRow("relative gain near zero") << 90.0 << 0.0001 << true << 0.0 << 90.0;
 }
 
 void TestCdActuators::adaptiveGain()
