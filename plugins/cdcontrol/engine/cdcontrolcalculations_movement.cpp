@@ -13,6 +13,23 @@
 
 namespace cdcontrol {
 
+namespace {
+
+// Whether a zone's new modelled position is to be published. Each cycle starts from the published
+// positions, so a step within the deadband that is never published would be taken again and
+// again: the lag would stop 1 / a deadbands short of the real feedback (a slow lag would never
+// move at all), and a simulated actuator slower than the deadband per cycle would stand still.
+// Such a step is published while the zone is more than the deadband away from its target; within
+// the deadband of its target a zone is settled and causes no traffic.
+bool stillMoving(double from, double to, double target, double deadband)
+{
+    if (std::fabs(to - from) > deadband)
+        return true;
+    return to != from && std::fabs(target - from) > deadband;
+}
+
+} // namespace
+
 void CdControlCalculations::QuantizeToSteps(DoubleArray& values)
 {
     if (ActuatorStepsForFullRange < 2)
@@ -64,7 +81,7 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
         for (int i = 0; i < n; ++i) {
             if (std::fabs(command[i] - ActuatorSetpointRealArray[i]) > D)
                 commandsChanged = true;
-            if (std::fabs(feedback[i] - ActuatorFeedbackArray[i]) > D)
+            if (stillMoving(ActuatorFeedbackArray[i], feedback[i], ActuatorFeedbackRealArray[i], D))
                 feedbacksChanged = true;
         }
         if (commandsChanged)
@@ -84,7 +101,7 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
                 real[i] = SR;
             else
                 real[i] = SR > R ? R + v : R - v;
-            if (std::fabs(real[i] - R) > D)
+            if (stillMoving(R, real[i], SR, D))
                 changed = true;
         }
         if (changed)
@@ -101,8 +118,9 @@ void CdControlCalculations::CalculateCdControlAdaptiveGain(bool takeReference)
     static const char* method = "cdcontrol::CdControlCalculations::CalculateCdControlAdaptiveGain";
     if (FilteredProfileStats.size() > 3) {
         const double avg = FilteredProfileStats[3];
-        // A relative gain near zero would zero the gain, and every division by it downstream.
-        if (std::isfinite(avg) && avg >= ScannerProfileMinimum && std::fabs(ActuatorRelativeGain) >= 1e-3) {
+        // A relative gain of 0 is the operator stopping the control action: it gives a gain of 0,
+        // which the controller, the correlation and the simulation each take without dividing.
+        if (std::isfinite(avg) && avg >= ScannerProfileMinimum) {
             if (takeReference) {
                 ActuatorGainReference = avg;
                 UpdateChangesActuatorGainReference(ActuatorGainReference);

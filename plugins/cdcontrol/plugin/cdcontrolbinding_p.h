@@ -37,6 +37,13 @@ constexpr ModelShape ModelShapes[3] = {{239, 2}, {159, 3}, {79, 6}};
 // when the model's publications exist and its index names a row the table has.
 void copyToModelRow(CdControlInstance& self, int model, int column, double value);
 
+// The gain reference is a profile level: a new relative gain takes the filtered profile's average
+// as the reference, and a profile passes with levels from just above 0 (its minimum may be set
+// below 1) up to ten thousand. Narrower limits would refuse the level the control just took and
+// throw the reference back to its default, with a gain many times too strong or too weak.
+constexpr double GainReferenceMinimum = std::numeric_limits<double>::min();
+constexpr double GainReferenceMaximum = 10000.0;
+
 // The update source of the plug-in's own write-backs: null, replaced by the plug-in's name.
 inline QVariant ownSource()
 {

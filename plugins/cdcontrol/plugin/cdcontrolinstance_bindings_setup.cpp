@@ -190,8 +190,8 @@ void CdControlInstance::UpdateActuatorGainReference(PLUGINID plugin, TARNID entr
     Q_UNUSED(userData)
     if (!singleValue(values, index, count))
         return;
-    applyReal(pub.ActuatorGainReference, values.at(0), ActuatorGainReference, 1.0, 1000.0, 45.0,
-              Conversion::Untested);
+    applyReal(pub.ActuatorGainReference, values.at(0), ActuatorGainReference, GainReferenceMinimum,
+              GainReferenceMaximum, 45.0, Conversion::Untested);
     if (pub.ActuatorRelativeGain)
         CalculateCdControlAdaptiveGain(false);
     copyToModelRow(*this, 1, 1, ActuatorGainReference);

@@ -236,7 +236,7 @@ void CdControlInstance::updateModelIndex(int model, const TarnVArray& values, in
                 CalculateCdControlAdaptiveGain(true);
         }
         if (loadable(pub.ActuatorGainReference) &&
-            gradeValueAccepted(".Actuator.GainReference", r[1], 1.0, 1000.0)) {
+            gradeValueAccepted(".Actuator.GainReference", r[1], GainReferenceMinimum, GainReferenceMaximum)) {
             ActuatorGainReference = r[1];
             if (UpdateIfChanged(pub.ActuatorGainReference, ActuatorGainReference, ownSource()))
                 CalculateCdControlAdaptiveGain(false);

@@ -68,6 +68,8 @@ private slots:
     void directRegimeNeedsSimulatedFeedbacks();
     void lagRegime_data();
     void lagRegime();
+    void modelReachesItsTarget_data();
+    void modelReachesItsTarget();
     void adaptiveGain_data();
     void adaptiveGain();
 
@@ -675,6 +677,58 @@ void TestCdActuators::lagRegime()
     QCOMPARE(settled.callCount("UpdateChangesActuatorSetpointRealArray"), 0);
 }
 
+void TestCdActuators::modelReachesItsTarget_data()
+{
+    QTest::addColumn<double>("timeConstant");
+    QTest::addColumn<double>("cycleTime");
+    QTest::addColumn<double>("target");
+
+    // Lag regime: the step a x distance falls below the deadband 1 at 1 / a from the real feedback.
+    QTest::newRow("lag, 30 short of the target") << 150.0 << 5.0 << 100.0;
+    QTest::newRow("slow lag, never a step above the deadband") << 2000.0 << 1.0 << 1000.0;
+    // Direct regime: 0.1 units per second in 5 s cycles is half the deadband per cycle.
+    QTest::newRow("simulated actuator slower than the deadband") << 0.1 << 5.0 << 10.0;
+}
+
+// Every cycle works from the published positions, so a cycle whose step stays within the
+// deadband must still be published while the zone is away from its target: otherwise the model
+// stands still short of it for good, and the control works from a position that is not there.
+void TestCdActuators::modelReachesItsTarget()
+{
+    QFETCH(double, timeConstant);
+    QFETCH(double, cycleTime);
+    QFETCH(double, target);
+
+    RecordingCalculations e;
+    startEngine(e, 2);
+    const bool lag = timeConstant > 100;
+    e.routes.insert("UpdateChangesActuatorFeedbackArray",
+                    [&](const TarnVArray& v, int i) { e.CheckActuatorFeedbackArray(v, i); });
+    e.routes.insert("UpdateChangesActuatorFeedbackRealArray",
+                    [&](const TarnVArray& v, int i) { e.CheckActuatorFeedbackRealArray(v, i); });
+    e.ActuatorTimeConstant = timeConstant;
+    e.ActuatorSystemCycleTime = cycleTime;
+    e.SetpointsInitialised = true;
+    if (lag) {
+        e.ActuatorNoRealFeedbacks = false;
+        e.ActuatorFeedbackRealArray = DoubleArray{target, 0};
+    } else {
+        e.ActuatorSetpointRealArray = DoubleArray{target, 0};
+    }
+    const double& position = lag ? e.ActuatorFeedbackArray[0] : e.ActuatorFeedbackRealArray[0];
+    for (int cycle = 0; cycle < 20000 && std::fabs(position - target) > e.ActuatorPositionDeadband; ++cycle) {
+        e.CalculateActuatorSystemCycle();
+        e.clearCalls();
+    }
+    QVERIFY2(std::fabs(position - target) <= e.ActuatorPositionDeadband, qPrintable(QString::number(position)));
+
+    // Within the deadband of its target the model is settled: nothing more is published.
+    e.CalculateActuatorSystemCycle();
+    e.CalculateActuatorSystemCycle();
+    QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackArray"), 0);
+    QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackRealArray"), 0);
+}
+
 void TestCdActuators::adaptiveGain_data()
 {
     QTest::addColumn<double>("average");
@@ -687,7 +741,8 @@ void TestCdActuators::adaptiveGain_data()
     QTest::newRow("below minimum keeps") << 5.0 << 50.0 << false << 3.0 << 45.0;
     QTest::newRow("reference taken") << 90.0 << 50.0 << true << 50.0 << 90.0;
     QTest::newRow("rounded") << 70.0 << 50.0 << false << 32.14 << 45.0;
-    QTest::newRow("relative gain near zero refused") << 90.0 << 0.0001 << false << 3.0 << 45.0;
+    QTest::newRow("relative gain 0 is a gain of 0") << 90.0 << 0.0 << false << 0.0 << 45.0;
+    QTest::newRow("relative gain near zero") << 90.0 << 0.0001 << true << 0.0 << 90.0;
 }
 
 void TestCdActuators::adaptiveGain()

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -118,6 +119,8 @@ private slots:
     void positionRangeCannotCollapse();
     void initializeSimulation();
     void settingLandsInActiveModelRow();
+    void profileLevelTakenAsGainReference_data();
+    void profileLevelTakenAsGainReference();
     void writtenMappingShowsTheMappingInForce_data();
     void writtenMappingShowsTheMappingInForce();
 };
@@ -182,8 +185,9 @@ void TestCdBindings::scalarBinding_data()
     row("relative gain -1000", ".Actuator.RelativeGain", none, None, -1000.0, -1000.0);
     row("relative gain 1000.5", ".Actuator.RelativeGain", 40.0, None, 1000.5, 40.0);
     row("relative gain reset", ".Actuator.RelativeGain", none, 5000, 1000.5, 50.0);
-    row("gain reference 0.5", ".Actuator.GainReference", 60.0, None, 0.5, 60.0);
-    row("gain reference reset", ".Actuator.GainReference", none, 0, 0.5, 45.0);
+    row("gain reference 0", ".Actuator.GainReference", 60.0, None, 0.0, 60.0);
+    row("gain reference 10000.5", ".Actuator.GainReference", 60.0, None, 10000.5, 60.0);
+    row("gain reference reset", ".Actuator.GainReference", none, -1, 0.0, 45.0);
     row("response width 10", ".Actuator.Response.Width", none, None, 10.0, 10.0);
     row("response width 0.9 reset", ".Actuator.Response.Width", none, 20, 0.9, 3.0);
     row("response mode -1", ".Actuator.Response.Mode", none, None, -1.0, -1.0);
@@ -546,6 +550,39 @@ void TestCdBindings::settingLandsInActiveModelRow()
     QCOMPARE(values(QStringLiteral(".Grade.MappingModel")).value(4).toDouble(), 4.0);
     write(QStringLiteral(".Machine.WebLength"), 55);
     QCOMPARE(values(QStringLiteral(".Grade.GeneralModel")).value(0).toDouble(), 55.0);
+}
+
+void TestCdBindings::profileLevelTakenAsGainReference_data()
+{
+    QTest::addColumn<double>("profileMinimum");
+    QTest::addColumn<double>("level");
+
+    // Profiles pass with levels up to ten thousand, and down to the profile minimum.
+    QTest::newRow("level above a thousand") << 10.0 << 1750.0;
+    QTest::newRow("level below one") << 0.1 << 0.5;
+}
+
+// A new relative gain takes the filtered profile's level as the gain reference, so that the gain
+// in force is the one just written. Any level the gain adapts at must become the reference, not
+// throw the operator's reference back to its default and leave a gain many times too strong.
+void TestCdBindings::profileLevelTakenAsGainReference()
+{
+    QFETCH(double, profileMinimum);
+    QFETCH(double, level);
+
+    write(QStringLiteral(".Scanner.Profile.Minimum"), profileMinimum);
+    write(QStringLiteral(".Actuator.GainReference"), 300.0);
+    runIn(plugin, [&] {
+        in()->FilteredProfileStats.resize(13);
+        std::fill(in()->FilteredProfileStats.begin(), in()->FilteredProfileStats.end(), 0.0);
+        in()->FilteredProfileStats[3] = level;
+    });
+    write(QStringLiteral(".Actuator.RelativeGain"), 30.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.GainReference")).toDouble(), level);
+    QCOMPARE(in()->ActuatorGainReference, level);
+    QCOMPARE(value(QStringLiteral(".CdControl.AdaptiveGain")).toDouble(), 30.0);
+    runIn(plugin, [&] { in()->FilteredProfileStats.clear(); });
+    write(QStringLiteral(".Scanner.Profile.Minimum"), 10.0);
 }
 
 void TestCdBindings::writtenMappingShowsTheMappingInForce_data()
