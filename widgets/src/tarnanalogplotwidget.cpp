@@ -9,6 +9,7 @@
 #include <qwt_scale_widget.h>
 
 #include <cmath>
+#include <limits>
 
 #include <cstdlib>
 
@@ -112,8 +113,10 @@ void TarnAnalogPlotWidget::updateCurve(Node* node, const TarnVArray& values, int
     }
     for (int k = 0; k < n; ++k)
         node->yValues[index + k] = values.at(k).toDouble();
-    double lo = 1e10;
-    double hi = -1e10;
+    // From the values themselves: a fixed start such as 1e10 would become a bound of a
+    // profile lying wholly beyond it.
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
     for (double y : qAsConst(node->yValues)) {
         // One NaN or infinity would make the whole scale NaN and blank the plot.
         if (!std::isfinite(y))

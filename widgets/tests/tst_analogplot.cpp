@@ -110,6 +110,11 @@ void TestAnalogPlot::partialAndExtendingUpdates()
     // NaN and infinities are left out of the scale instead of making it NaN.
     fixture->update(p, {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}, 0);
     QCOMPARE(node->boundingRect(), QRectF(1.0, -5.0, 8.0, 55.0));
+    // A profile lying wholly beyond 1e10, either way, is scaled to its own values.
+    fixture->update(p, {2e10, 3e10, 2e10, 2e10, 2e10, 2e10, 2e10, 2e10, 2e10}, 0);
+    QCOMPARE(node->boundingRect(), QRectF(1.0, 2e10, 8.0, 1e10));
+    fixture->update(p, {-2e10, -3e10, -2e10, -2e10, -2e10, -2e10, -2e10, -2e10, -2e10}, 0);
+    QCOMPARE(node->boundingRect(), QRectF(1.0, -3e10, 8.0, 1e10));
 }
 
 void TestAnalogPlot::windowCutsLaterUpdates()
