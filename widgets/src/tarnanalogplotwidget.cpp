@@ -109,7 +109,6 @@ void TarnAnalogPlotWidget::updateCurve(Node* node, const TarnVArray& values, int
             node->xValues[j] = j + 1;
             node->yValues[j] = 0.0;
         }
-        node->setRawSamples(node->xValues.constData(), node->yValues.constData(), end);
     }
     for (int k = 0; k < n; ++k)
         node->yValues[index + k] = values.at(k).toDouble();
@@ -117,13 +116,23 @@ void TarnAnalogPlotWidget::updateCurve(Node* node, const TarnVArray& values, int
     // profile lying wholly beyond it.
     double lo = std::numeric_limits<double>::infinity();
     double hi = -std::numeric_limits<double>::infinity();
-    for (double y : qAsConst(node->yValues)) {
-        // One NaN or infinity would make the whole scale NaN and blank the plot.
+    node->finiteX.clear();
+    node->finiteY.clear();
+    for (int j = 0; j < node->yValues.size(); ++j) {
+        const double y = node->yValues[j];
+        // NaN and infinities are left out of the scale, which they would make NaN, and of the
+        // line, which continues from the point before to the point after.
         if (!std::isfinite(y))
             continue;
         lo = qMin(lo, y);
         hi = qMax(hi, y);
+        node->finiteX.append(node->xValues[j]);
+        node->finiteY.append(y);
     }
+    if (node->finiteX.size() == node->xValues.size())
+        node->setRawSamples(node->xValues.constData(), node->yValues.constData(), node->xValues.size());
+    else
+        node->setRawSamples(node->finiteX.constData(), node->finiteY.constData(), node->finiteX.size());
     if (node->xValues.isEmpty() || lo > hi)
         return;
     const double x0 = node->xValues.first();

@@ -41,6 +41,7 @@ private slots:
     void helpKey_data();
     void helpKey();
     void publisherDownKeepsCurves();
+    void nonFiniteValuesAreNotDrawn();
 
 private:
     QString publishProfile(const QVariantList& values);
@@ -291,6 +292,30 @@ void TestAnalogPlot::publisherDownKeepsCurves()
     QCOMPARE(plot.canvasBackground().color(), QColor(Qt::red));
     QVERIFY(plot.toolTip().contains(QStringLiteral("*** publisher <") + p + QStringLiteral("> down ***")));
     QCOMPARE(yOf(plot.curve(p)), (QVector<double>{1, 2, 3}));
+}
+
+void TestAnalogPlot::nonFiniteValuesAreNotDrawn()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    TarnAnalogPlotWidget plot;
+    const QString p = publishProfile({1.0, 2.0, nan, 3.0, -inf, 1.0});
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    const TarnAnalogPlotWidget::Node* node = plot.curve(p);
+    auto drawn = [node] {
+        QList<QPointF> points;
+        for (size_t i = 0; i < node->dataSize(); ++i)
+            points << node->sample(i);
+        return points;
+    };
+    // The line runs from the point before each to the point after it.
+    QCOMPARE(drawn(), (QList<QPointF>{{1, 1}, {2, 2}, {4, 3}, {6, 1}}));
+    QCOMPARE(node->boundingRect(), QRectF(1.0, 1.0, 5.0, 2.0));
+    fixture->update(p, {5.0}, 4);
+    QCOMPARE(drawn(), (QList<QPointF>{{1, 1}, {2, 2}, {4, 3}, {5, 5}, {6, 1}}));
+    fixture->update(p, {4.0}, 2);
+    QCOMPARE(drawn(), (QList<QPointF>{{1, 1}, {2, 2}, {3, 4}, {4, 3}, {5, 5}, {6, 1}}));
 }
 
 QTEST_MAIN(TestAnalogPlot)
