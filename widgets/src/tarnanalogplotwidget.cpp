@@ -7,6 +7,7 @@
 #include <qwt_plot_layout.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
+#include <qwt_symbol.h>
 
 #include <cmath>
 #include <limits>
@@ -129,6 +130,11 @@ void TarnAnalogPlotWidget::updateCurve(Node* node, const TarnVArray& values, int
         node->finiteX.append(node->xValues[j]);
         node->finiteY.append(y);
     }
+    // A line of one point is not drawn at all: a lone value is marked instead.
+    if (node->finiteX.size() == 1 && !node->symbol())
+        node->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(node->pen().color()), node->pen(), QSize(7, 7)));
+    else if (node->finiteX.size() != 1 && node->symbol())
+        node->setSymbol(nullptr);
     if (node->finiteX.size() == node->xValues.size())
         node->setRawSamples(node->xValues.constData(), node->yValues.constData(), node->xValues.size());
     else
@@ -150,7 +156,11 @@ void TarnAnalogPlotWidget::UserUpdate(const QString& name, TarnVArray& array, in
             removeKey(QLatin1String(DemoCurve));
             // More names than colours reuse the colours from the first on.
             addKey(QPen(colors[position % CurveColors]), name, array.size());
-            setMinMaxX(1.0, array.size());
+            // One element would make an axis of no width, on which nothing can be placed.
+            if (array.size() == 1)
+                setMinMaxX(0.5, 1.5);
+            else
+                setMinMaxX(1.0, array.size());
         }
         else if (publisherStatus != 1 && checkTarnUpdate(array, index) == 0) {
             draw = false;

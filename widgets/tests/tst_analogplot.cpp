@@ -14,7 +14,9 @@
 
 #include <limits>
 
+#include <qwt_plot_canvas.h>
 #include <qwt_scale_widget.h>
+#include <qwt_symbol.h>
 
 namespace {
 QVector<double> yOf(const TarnAnalogPlotWidget::Node* node)
@@ -42,6 +44,7 @@ private slots:
     void helpKey();
     void publisherDownKeepsCurves();
     void nonFiniteValuesAreNotDrawn();
+    void oneValueIsShown();
 
 private:
     QString publishProfile(const QVariantList& values);
@@ -316,6 +319,33 @@ void TestAnalogPlot::nonFiniteValuesAreNotDrawn()
     QCOMPARE(drawn(), (QList<QPointF>{{1, 1}, {2, 2}, {4, 3}, {5, 5}, {6, 1}}));
     fixture->update(p, {4.0}, 2);
     QCOMPARE(drawn(), (QList<QPointF>{{1, 1}, {2, 2}, {3, 4}, {4, 3}, {5, 5}, {6, 1}}));
+}
+
+void TestAnalogPlot::oneValueIsShown()
+{
+    TarnAnalogPlotWidget plot;
+    plot.resize(300, 200);
+    const QString p = publishProfile({5.0});
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    const TarnAnalogPlotWidget::Node* node = plot.curve(p);
+    QCOMPARE(node->dataSize(), size_t(1));
+    // An axis of some width around x = 1, and a mark where a line of one point draws nothing.
+    QVERIFY(plot.minimumX() < 1.0 && plot.maximumX() > 1.0);
+    QVERIFY(node->symbol());
+    QCOMPARE(node->symbol()->brush().color(), plot.color());
+    // It is drawn: the canvas holds the curve's colour.
+    plot.replot();
+    const QImage canvas = plot.canvas()->grab().toImage();
+    bool coloured = false;
+    for (int y = 0; y < canvas.height() && !coloured; ++y)
+        for (int x = 0; x < canvas.width() && !coloured; ++x)
+            coloured = canvas.pixelColor(x, y) == plot.color();
+    QVERIFY(coloured);
+    // A second value makes it a line again.
+    fixture->update(p, {6.0}, 1);
+    QCOMPARE(node->dataSize(), size_t(2));
+    QVERIFY(!node->symbol());
 }
 
 QTEST_MAIN(TestAnalogPlot)
