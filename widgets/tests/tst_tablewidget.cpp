@@ -565,6 +565,9 @@ void TestTableWidget::entryOfThePublicationsType_data()
     QTest::newRow("typing error into a double") << int(QVariant::Double) << "2o" << QVariant();
     QTest::newRow("NaN into a double") << int(QVariant::Double) << "nan" << QVariant();
     QTest::newRow("infinity into a double") << int(QVariant::Double) << "-inf" << QVariant();
+    QTest::newRow("float") << int(QMetaType::Float) << "2.5" << QVariant(2.5f);
+    QTest::newRow("NaN into a float") << int(QMetaType::Float) << "nan" << QVariant();
+    QTest::newRow("infinity into a float") << int(QMetaType::Float) << "inf" << QVariant();
     QTest::newRow("text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc"));
 }
 
