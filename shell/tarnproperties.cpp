@@ -52,7 +52,7 @@ Properties readDatabaseSettings()
     return p;
 }
 
-void writeDatabaseSettings(const Properties& p)
+bool writeDatabaseSettings(const Properties& p)
 {
     tarl::TarnSettings settings(QStringLiteral("PlugPath"));
     QSettings* s = settings.scfg();
@@ -65,6 +65,11 @@ void writeDatabaseSettings(const Properties& p)
     s->setValue(QStringLiteral("sqlite_database_use_other_directory"), p.useOtherSqliteFolder);
     s->setValue(QStringLiteral("sqlite_data_path"), p.sqliteFolder.path());
     s->setValue(QStringLiteral("database_seq"), p.databaseName);
+    s->sync();
+    if (s->status() == QSettings::NoError)
+        return true;
+    qCWarning(lcProperties).noquote() << "tarn: the database settings could not be saved to" << s->fileName();
+    return false;
 }
 
 TarnProperties::TarnProperties(QWidget* parent, Properties settings)
