@@ -505,8 +505,9 @@ void TarnMainWindow::actionProperties()
     const bool saved = writeDatabaseSettings();
     TarnSettings settings(kPlugPath);
     if (!saved)
-        QMessageBox::warning(this, tr("Properties"),
-                             tr("The database settings could not be saved to %1").arg(settings.scfg()->fileName()));
+        QMessageBox::warning(
+            this, tr("Properties"),
+            tr("The database settings could not be saved to %1").arg(settings.scfg()->fileName()));
     const int stored = settings.scfg()->beginReadArray(kStandardPlugins);
     settings.scfg()->endArray();
     if (stored > 0)

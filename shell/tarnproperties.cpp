@@ -37,8 +37,8 @@ Properties readDatabaseSettings()
     QString folder = s->value(QStringLiteral("sqlite_data_path"), QDir::currentPath()).toString();
     if (folder.isEmpty()) {
         folder = QDir::currentPath();
-        qCWarning(lcProperties).noquote() << "tarn: \"sqlite_data_path\" is empty; the SQLite folder is"
-                                          << folder;
+        qCWarning(lcProperties).noquote()
+            << "tarn: \"sqlite_data_path\" is empty; the SQLite folder is" << folder;
     }
     p.sqliteFolder.setPath(QDir(folder).absolutePath());
     p.serverAddress = s->value(QStringLiteral("database_ip"), QHostInfo::localHostName()).toString();

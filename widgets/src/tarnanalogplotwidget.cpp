@@ -132,7 +132,8 @@ void TarnAnalogPlotWidget::updateCurve(Node* node, const TarnVArray& values, int
     }
     // A line of one point is not drawn at all: a lone value is marked instead.
     if (node->finiteX.size() == 1 && !node->symbol())
-        node->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(node->pen().color()), node->pen(), QSize(7, 7)));
+        node->setSymbol(
+            new QwtSymbol(QwtSymbol::Ellipse, QBrush(node->pen().color()), node->pen(), QSize(7, 7)));
     else if (node->finiteX.size() != 1 && node->symbol())
         node->setSymbol(nullptr);
     if (node->finiteX.size() == node->xValues.size())

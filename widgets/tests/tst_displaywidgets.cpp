@@ -305,7 +305,8 @@ void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows_data()
     QTest::newRow("LCD: infinity") << true << int(QVariant::Double) << QVariant(-inf);
     // An int would take the low bits: 2^32 + 50 is a bar at 50.
     QTest::newRow("bar: double beyond int") << false << int(QVariant::Double) << QVariant(4294967346.0);
-    QTest::newRow("bar: long beyond int") << false << int(QVariant::LongLong) << QVariant(Q_INT64_C(4294967346));
+    QTest::newRow("bar: long beyond int")
+        << false << int(QVariant::LongLong) << QVariant(Q_INT64_C(4294967346));
     QTest::newRow("bar: far beyond int") << false << int(QVariant::Double) << QVariant(1e300);
 }
 

@@ -737,7 +737,8 @@ void TestTableWidget::publicationBackShorterThanTheWindow()
     table.setTableEditable(true);
     table.setIndex(4);
     const QString name = QStringLiteral("Tail");
-    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("tail"), 6, 1, QVariant::Int), sequence(6, 1));
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("tail"), 6, 1, QVariant::Int),
+                     sequence(6, 1));
     fixture->bind(&table, &table, name);
     QCOMPARE(rowTexts(table, 0), (QStringList{"5", "6"}));
 
