@@ -489,9 +489,9 @@ void TarnMainWindow::readDatabaseSettings()
     dbSettings = ::readDatabaseSettings();
 }
 
-void TarnMainWindow::writeDatabaseSettings()
+bool TarnMainWindow::writeDatabaseSettings()
 {
-    ::writeDatabaseSettings(dbSettings);
+    return ::writeDatabaseSettings(dbSettings);
 }
 
 void TarnMainWindow::actionProperties()
@@ -500,8 +500,14 @@ void TarnMainWindow::actionProperties()
     if (!runPropertiesDialog(this, dbSettings, &edited))
         return;
     dbSettings = edited;
-    writeDatabaseSettings();
+    // The settings hold for this run in any case; the operator is told when they will not
+    // be there at the next start.
+    const bool saved = writeDatabaseSettings();
     TarnSettings settings(kPlugPath);
+    if (!saved)
+        QMessageBox::warning(
+            this, tr("Properties"),
+            tr("The database settings could not be saved to %1").arg(settings.scfg()->fileName()));
     const int stored = settings.scfg()->beginReadArray(kStandardPlugins);
     settings.scfg()->endArray();
     if (stored > 0)

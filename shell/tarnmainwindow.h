@@ -44,7 +44,7 @@ public:
     QWidget* addPublicationTab(PluginInterface* plugin, const QString& title);
 
     void readDatabaseSettings();
-    void writeDatabaseSettings();
+    bool writeDatabaseSettings();
     const Properties& databaseSettings() const { return dbSettings; }
 
     void loadLanguage(const QString& language, const QString& component);

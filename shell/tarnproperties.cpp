@@ -6,9 +6,12 @@
 
 #include <QFileDialog>
 #include <QHostInfo>
+#include <QLoggingCategory>
 #include <QSettings>
 
 namespace {
+Q_LOGGING_CATEGORY(lcProperties, "tarn.shell.properties")
+
 const QString kSqlite = QStringLiteral("QSQLITE");
 const QString kDefaultUser = QStringLiteral("root");
 const QString kDefaultPort = QStringLiteral("1433");
@@ -28,7 +31,16 @@ Properties readDatabaseSettings()
     Properties p;
     tarl::TarnSettings settings(QStringLiteral("PlugPath"));
     QSettings* s = settings.scfg();
-    p.sqliteFolder.setPath(s->value(QStringLiteral("sqlite_data_path"), QDir::currentPath()).toString());
+    // Held as an absolute path: the entries built from it are stored, and a relative folder
+    // (or an empty one, which Qt reads as ".") would name another database whenever the
+    // program starts from another folder.
+    QString folder = s->value(QStringLiteral("sqlite_data_path"), QDir::currentPath()).toString();
+    if (folder.isEmpty()) {
+        folder = QDir::currentPath();
+        qCWarning(lcProperties).noquote()
+            << "tarn: \"sqlite_data_path\" is empty; the SQLite folder is" << folder;
+    }
+    p.sqliteFolder.setPath(QDir(folder).absolutePath());
     p.serverAddress = s->value(QStringLiteral("database_ip"), QHostInfo::localHostName()).toString();
     // Never read back: no password is kept in the settings (server databases are refused anyway).
     p.password.clear();
@@ -40,7 +52,7 @@ Properties readDatabaseSettings()
     return p;
 }
 
-void writeDatabaseSettings(const Properties& p)
+bool writeDatabaseSettings(const Properties& p)
 {
     tarl::TarnSettings settings(QStringLiteral("PlugPath"));
     QSettings* s = settings.scfg();
@@ -53,6 +65,11 @@ void writeDatabaseSettings(const Properties& p)
     s->setValue(QStringLiteral("sqlite_database_use_other_directory"), p.useOtherSqliteFolder);
     s->setValue(QStringLiteral("sqlite_data_path"), p.sqliteFolder.path());
     s->setValue(QStringLiteral("database_seq"), p.databaseName);
+    s->sync();
+    if (s->status() == QSettings::NoError)
+        return true;
+    qCWarning(lcProperties).noquote() << "tarn: the database settings could not be saved to" << s->fileName();
+    return false;
 }
 
 TarnProperties::TarnProperties(QWidget* parent, Properties settings)

@@ -29,7 +29,8 @@ struct Properties {
 // The eight keys of "PlugPath"; a missing key gives the default of its field (the SQLite
 // folder: the current directory).
 Properties readDatabaseSettings();
-void writeDatabaseSettings(const Properties& properties);
+// False when the settings file could not be written.
+bool writeDatabaseSettings(const Properties& properties);
 
 class TarnProperties : public QDialog, public Properties {
     Q_OBJECT

@@ -822,6 +822,27 @@ private slots:
         window->close();
     }
 
+    // Database settings that cannot be written are not taken as saved.
+    void propertiesThatCannotBeSavedSaySo()
+    {
+        {
+            QFile blocker(dir->filePath("file"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        tarl::SetConfigurePath(dir->filePath("file/settings"));
+        auto window = makeWindow();
+        BoxCatcher box;
+        onNextModal<QDialog>([&](QDialog* d) {
+            d->findChild<QPushButton*>("pushButtonOk")->click();
+            box.arm();
+        });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("database settings could not be saved to .*file/settings/PlugPath"));
+        window->actionProperties();
+        QTRY_COMPARE_WITH_TIMEOUT(box.title, QString("Properties"), 2000);
+        QVERIFY2(box.text.startsWith("The database settings could not be saved to "), qPrintable(box.text));
+        window->close();
+    }
+
     void propertiesActionWarnsWhenPluginsAreStored_data()
     {
         QTest::addColumn<bool>("stored");

@@ -185,6 +185,28 @@ private slots:
         QCOMPARE(readDatabaseSettings().password, QString());
     }
 
+    void sqliteFolderHeldAbsolute_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("empty") << "" << QDir::currentPath();
+        QTest::newRow("relative") << "data/../db" << QDir::current().absoluteFilePath("db");
+        QTest::newRow("absolute, not ASCII") << "/srv/Zürich/db" << "/srv/Zürich/db";
+    }
+
+    // The folder goes into every entry the load dialog builds; a relative one would name
+    // another database file whenever the program starts from another folder.
+    void sqliteFolderHeldAbsolute()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, held);
+        tarl::TarnSettings(QStringLiteral("PlugPath")).scfg()->setValue("sqlite_data_path", stored);
+        if (stored.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sqlite_data_path.*empty"));
+        const Properties p = readDatabaseSettings();
+        QCOMPARE(p.sqliteFolder.path(), held);
+    }
+
     void cancelTakesNothing()
     {
         Properties edited;

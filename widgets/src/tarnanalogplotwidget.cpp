@@ -7,8 +7,10 @@
 #include <qwt_plot_layout.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
+#include <qwt_symbol.h>
 
 #include <cmath>
+#include <limits>
 
 #include <cstdlib>
 
@@ -108,19 +110,36 @@ void TarnAnalogPlotWidget::updateCurve(Node* node, const TarnVArray& values, int
             node->xValues[j] = j + 1;
             node->yValues[j] = 0.0;
         }
-        node->setRawSamples(node->xValues.constData(), node->yValues.constData(), end);
     }
     for (int k = 0; k < n; ++k)
         node->yValues[index + k] = values.at(k).toDouble();
-    double lo = 1e10;
-    double hi = -1e10;
-    for (double y : qAsConst(node->yValues)) {
-        // One NaN or infinity would make the whole scale NaN and blank the plot.
+    // From the values themselves: a fixed start such as 1e10 would become a bound of a
+    // profile lying wholly beyond it.
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    node->finiteX.clear();
+    node->finiteY.clear();
+    for (int j = 0; j < node->yValues.size(); ++j) {
+        const double y = node->yValues[j];
+        // NaN and infinities are left out of the scale, which they would make NaN, and of the
+        // line, which continues from the point before to the point after.
         if (!std::isfinite(y))
             continue;
         lo = qMin(lo, y);
         hi = qMax(hi, y);
+        node->finiteX.append(node->xValues[j]);
+        node->finiteY.append(y);
     }
+    // A line of one point is not drawn at all: a lone value is marked instead.
+    if (node->finiteX.size() == 1 && !node->symbol())
+        node->setSymbol(
+            new QwtSymbol(QwtSymbol::Ellipse, QBrush(node->pen().color()), node->pen(), QSize(7, 7)));
+    else if (node->finiteX.size() != 1 && node->symbol())
+        node->setSymbol(nullptr);
+    if (node->finiteX.size() == node->xValues.size())
+        node->setRawSamples(node->xValues.constData(), node->yValues.constData(), node->xValues.size());
+    else
+        node->setRawSamples(node->finiteX.constData(), node->finiteY.constData(), node->finiteX.size());
     if (node->xValues.isEmpty() || lo > hi)
         return;
     const double x0 = node->xValues.first();
@@ -138,7 +157,11 @@ void TarnAnalogPlotWidget::UserUpdate(const QString& name, TarnVArray& array, in
             removeKey(QLatin1String(DemoCurve));
             // More names than colours reuse the colours from the first on.
             addKey(QPen(colors[position % CurveColors]), name, array.size());
-            setMinMaxX(1.0, array.size());
+            // One element would make an axis of no width, on which nothing can be placed.
+            if (array.size() == 1)
+                setMinMaxX(0.5, 1.5);
+            else
+                setMinMaxX(1.0, array.size());
         }
         else if (publisherStatus != 1 && checkTarnUpdate(array, index) == 0) {
             draw = false;

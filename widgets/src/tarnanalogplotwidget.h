@@ -44,6 +44,10 @@ public:
         QRectF bounds{0, 0, -1, -1};
         QVarLengthArray<double, 256> xValues;
         QVarLengthArray<double, 256> yValues;
+        // The finite points, drawn instead of the arrays above while a value is NaN or an
+        // infinity: an infinity would be drawn as a spike and lose the line to the next point.
+        QVarLengthArray<double, 256> finiteX;
+        QVarLengthArray<double, 256> finiteY;
     };
 
     explicit TarnAnalogPlotWidget(QWidget* parent = nullptr);

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 
+#include <limits>
+
 TarnLabelWidget::TarnLabelWidget(QWidget* parent, Qt::WindowFlags flags)
     : QLabel(parent, flags), TarnWidgetBase(this, backgroundRole())
 {
@@ -145,9 +147,13 @@ void TarnLabelWidget::UserUpdate(const QString&, TarnVArray& array, int index, i
         }
         else {
             const int n = v.toInt();
+            // NaN, an infinity or a number beyond int would be read as 0 or as its low bits
+            // and show a state the value never named: it matches no condition.
+            const bool whole =
+                isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
             const Condition* match = nullptr;
             for (const Condition& c : conditions) {
-                if (c.value == n) {
+                if (whole && c.value == n) {
                     match = &c;
                     break;
                 }

@@ -46,7 +46,9 @@ void TarnLCDNumberWidget::UserUpdate(const QString&, TarnVArray& array, int inde
                                      QVariant)
 {
     QVariant v;
-    if (publisherStatus != -1 && pickValue(array, index, v)) {
+    // The segments have no NaN or infinity: they would show "A" or "F", a digit of another
+    // number. The last number stays.
+    if (publisherStatus != -1 && pickValue(array, index, v) && isNumber(v)) {
         const double received = v.toDouble();
         if (received != lastValue) {
             lastValue = received;

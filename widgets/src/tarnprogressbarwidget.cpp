@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include <limits>
+
 TarnProgressBarWidget::TarnProgressBarWidget(QWidget* parent)
     : QProgressBar(parent), TarnWidgetBase(this, backgroundRole()), lastValue(value())
 {
@@ -46,7 +48,9 @@ void TarnProgressBarWidget::UserUpdate(const QString&, TarnVArray& array, int in
                                        QVariant)
 {
     QVariant v;
-    if (publisherStatus != -1 && pickValue(array, index, v) && isNumber(v)) {
+    // A value beyond int would be set as its low bits, a length it never had: the bar stays.
+    if (publisherStatus != -1 && pickValue(array, index, v) &&
+        isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
         const int received = v.toInt();
         if (received != lastValue) {
             lastValue = received;

@@ -203,8 +203,14 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
         }
         // A publication that comes back may be shorter or of another shape: what the table
         // held of the old one is no part of it, and must be neither shown nor written.
-        if (p == 0 && publisherStatus == 1)
+        if (p == 0 && publisherStatus == 1) {
+            // Back with nothing in the widget's window (no values, or fewer than its index):
+            // the cells built for the old values have no element behind them any more.
+            const bool heldValues = !shownValues.isEmpty();
             shownValues.clear();
+            if (n == 0 && heldValues)
+                build(array);
+        }
         if (p == 0 && n > 0) {
             if (shownValues.size() < n)
                 build(array);

@@ -312,7 +312,8 @@ bool typedEntry(const QString& text, QVariant::Type type, QVariant& value)
         break;
     default:
         v = text;
-        ok = v.convert(int(type));
+        // Qt reads "nan" and "inf" as floats too.
+        ok = v.convert(int(type)) && !tarl::HoldsNonFinite(v);
         break;
     }
     if (ok)

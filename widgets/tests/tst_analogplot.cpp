@@ -14,7 +14,9 @@
 
 #include <limits>
 
+#include <qwt_plot_canvas.h>
 #include <qwt_scale_widget.h>
+#include <qwt_symbol.h>
 
 namespace {
 QVector<double> yOf(const TarnAnalogPlotWidget::Node* node)
@@ -41,6 +43,8 @@ private slots:
     void helpKey_data();
     void helpKey();
     void publisherDownKeepsCurves();
+    void nonFiniteValuesAreNotDrawn();
+    void oneValueIsShown();
 
 private:
     QString publishProfile(const QVariantList& values);
@@ -110,6 +114,11 @@ void TestAnalogPlot::partialAndExtendingUpdates()
     // NaN and infinities are left out of the scale instead of making it NaN.
     fixture->update(p, {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}, 0);
     QCOMPARE(node->boundingRect(), QRectF(1.0, -5.0, 8.0, 55.0));
+    // A profile lying wholly beyond 1e10, either way, is scaled to its own values.
+    fixture->update(p, {2e10, 3e10, 2e10, 2e10, 2e10, 2e10, 2e10, 2e10, 2e10}, 0);
+    QCOMPARE(node->boundingRect(), QRectF(1.0, 2e10, 8.0, 1e10));
+    fixture->update(p, {-2e10, -3e10, -2e10, -2e10, -2e10, -2e10, -2e10, -2e10, -2e10}, 0);
+    QCOMPARE(node->boundingRect(), QRectF(1.0, -3e10, 8.0, 1e10));
 }
 
 void TestAnalogPlot::windowCutsLaterUpdates()
@@ -286,6 +295,57 @@ void TestAnalogPlot::publisherDownKeepsCurves()
     QCOMPARE(plot.canvasBackground().color(), QColor(Qt::red));
     QVERIFY(plot.toolTip().contains(QStringLiteral("*** publisher <") + p + QStringLiteral("> down ***")));
     QCOMPARE(yOf(plot.curve(p)), (QVector<double>{1, 2, 3}));
+}
+
+void TestAnalogPlot::nonFiniteValuesAreNotDrawn()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    TarnAnalogPlotWidget plot;
+    const QString p = publishProfile({1.0, 2.0, nan, 3.0, -inf, 1.0});
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    const TarnAnalogPlotWidget::Node* node = plot.curve(p);
+    auto drawn = [node] {
+        QList<QPointF> points;
+        for (size_t i = 0; i < node->dataSize(); ++i)
+            points << node->sample(i);
+        return points;
+    };
+    // The line runs from the point before each to the point after it.
+    QCOMPARE(drawn(), (QList<QPointF>{{1, 1}, {2, 2}, {4, 3}, {6, 1}}));
+    QCOMPARE(node->boundingRect(), QRectF(1.0, 1.0, 5.0, 2.0));
+    fixture->update(p, {5.0}, 4);
+    QCOMPARE(drawn(), (QList<QPointF>{{1, 1}, {2, 2}, {4, 3}, {5, 5}, {6, 1}}));
+    fixture->update(p, {4.0}, 2);
+    QCOMPARE(drawn(), (QList<QPointF>{{1, 1}, {2, 2}, {3, 4}, {4, 3}, {5, 5}, {6, 1}}));
+}
+
+void TestAnalogPlot::oneValueIsShown()
+{
+    TarnAnalogPlotWidget plot;
+    plot.resize(300, 200);
+    const QString p = publishProfile({5.0});
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    const TarnAnalogPlotWidget::Node* node = plot.curve(p);
+    QCOMPARE(node->dataSize(), size_t(1));
+    // An axis of some width around x = 1, and a mark where a line of one point draws nothing.
+    QVERIFY(plot.minimumX() < 1.0 && plot.maximumX() > 1.0);
+    QVERIFY(node->symbol());
+    QCOMPARE(node->symbol()->brush().color(), plot.color());
+    // It is drawn: the canvas holds the curve's colour.
+    plot.replot();
+    const QImage canvas = plot.canvas()->grab().toImage();
+    bool coloured = false;
+    for (int y = 0; y < canvas.height() && !coloured; ++y)
+        for (int x = 0; x < canvas.width() && !coloured; ++x)
+            coloured = canvas.pixelColor(x, y) == plot.color();
+    QVERIFY(coloured);
+    // A second value makes it a line again.
+    fixture->update(p, {6.0}, 1);
+    QCOMPARE(node->dataSize(), size_t(2));
+    QVERIFY(!node->symbol());
 }
 
 QTEST_MAIN(TestAnalogPlot)

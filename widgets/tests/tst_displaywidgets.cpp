@@ -39,6 +39,8 @@ private slots:
 
     void lcdAndProgressBar_data();
     void lcdAndProgressBar();
+    void lcdAndProgressBarKeepWhatNoNumberShows_data();
+    void lcdAndProgressBarKeepWhatNoNumberShows();
 
 private:
     QString publicationOf(QVariant::Type type, const QVariantList& initial);
@@ -86,6 +88,13 @@ void TestDisplayWidgets::labelShows_data()
         << "" << 2 << int(QVariant::Double) << QVariant(0.1 + 0.2) << "0.3";
     QTest::newRow("same value: condition 1 wins")
         << "" << 1 << int(QVariant::Int) << QVariant(1) << "Condition 1";
+    // Read as an int, NaN would be 0 and 2^32 + 2 would be 2: a state the value never named.
+    QTest::newRow("NaN matches no condition")
+        << "" << 0 << int(QVariant::Double) << QVariant(std::numeric_limits<double>::quiet_NaN()) << "NAN";
+    QTest::newRow("double beyond int matches no condition")
+        << "" << 2 << int(QVariant::Double) << QVariant(4294967298.0) << "4294967298";
+    QTest::newRow("long beyond int matches no condition")
+        << "" << 2 << int(QVariant::LongLong) << QVariant(Q_INT64_C(4294967298)) << "4294967298";
 }
 
 void TestDisplayWidgets::labelShows()
@@ -282,6 +291,47 @@ void TestDisplayWidgets::lcdAndProgressBar()
     fixture->withdraw(name);
     QCOMPARE(shown(), 41.0);
     QCOMPARE(widget->palette().color(widget->backgroundRole()), QColor(Qt::red));
+}
+
+void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows_data()
+{
+    QTest::addColumn<bool>("lcd");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // The segments would show NaN as "A" and an infinity as "F".
+    QTest::newRow("LCD: NaN") << true << int(QVariant::Double) << QVariant(nan);
+    QTest::newRow("LCD: infinity") << true << int(QVariant::Double) << QVariant(-inf);
+    // An int would take the low bits: 2^32 + 50 is a bar at 50.
+    QTest::newRow("bar: double beyond int") << false << int(QVariant::Double) << QVariant(4294967346.0);
+    QTest::newRow("bar: long beyond int")
+        << false << int(QVariant::LongLong) << QVariant(Q_INT64_C(4294967346));
+    QTest::newRow("bar: far beyond int") << false << int(QVariant::Double) << QVariant(1e300);
+}
+
+void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows()
+{
+    QFETCH(bool, lcd);
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    TarnLCDNumberWidget number;
+    TarnProgressBarWidget bar;
+    TarnWidgetBase* base = lcd ? static_cast<TarnWidgetBase*>(&number) : &bar;
+    QWidget* widget = lcd ? static_cast<QWidget*>(&number) : &bar;
+    auto shown = [&] { return lcd ? number.value() : double(bar.value()); };
+    QVariant start(30);
+    QVERIFY(start.convert(type));
+    const QString name = publicationOf(QVariant::Type(type), {start});
+    fixture->bind(base, widget, name);
+    QCOMPARE(shown(), 30.0);
+    fixture->update(name, {value});
+    QCOMPARE(shown(), 30.0);
+    // A number again is shown again.
+    QVariant next(40);
+    QVERIFY(next.convert(type));
+    fixture->update(name, {next});
+    QCOMPARE(shown(), 40.0);
 }
 
 QTEST_MAIN(TestDisplayWidgets)

@@ -80,6 +80,7 @@ private slots:
     void publicationBackInAnotherShape();
     void alignmentAndHeight();
     void languageChangeRenamesItems();
+    void publicationBackShorterThanTheWindow();
 
 private:
     QString freshPublication(int columns, int rows, QVariant::Type type, const QVariantList& initial);
@@ -564,6 +565,9 @@ void TestTableWidget::entryOfThePublicationsType_data()
     QTest::newRow("typing error into a double") << int(QVariant::Double) << "2o" << QVariant();
     QTest::newRow("NaN into a double") << int(QVariant::Double) << "nan" << QVariant();
     QTest::newRow("infinity into a double") << int(QVariant::Double) << "-inf" << QVariant();
+    QTest::newRow("float") << int(QMetaType::Float) << "2.5" << QVariant(2.5f);
+    QTest::newRow("NaN into a float") << int(QMetaType::Float) << "nan" << QVariant();
+    QTest::newRow("infinity into a float") << int(QMetaType::Float) << "inf" << QVariant();
     QTest::newRow("text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc"));
 }
 
@@ -725,6 +729,27 @@ void TestTableWidget::languageChangeRenamesItems()
     QApplication::sendEvent(&table, &change);
     QCOMPARE(rowTexts(table, 0), (QStringList{"Aus", "Ein"}));
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestTableWidget::publicationBackShorterThanTheWindow()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setIndex(4);
+    const QString name = QStringLiteral("Tail");
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("tail"), 6, 1, QVariant::Int),
+                     sequence(6, 1));
+    fixture->bind(&table, &table, name);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"5", "6"}));
+
+    // Back with three values, all before the table's index: no cell has an element now.
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("tail"), 3, 1, QVariant::Int), {7, 8, 9});
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(table, 0), QStringList{"???"}, 5000);
+    QVERIFY(!(table.item(0, 0)->flags() & Qt::ItemIsEditable));
+    fixture->update(name, {10, 11, 12});
+    QCOMPARE(rowTexts(table, 0), QStringList{"???"});
+    QCOMPARE(fixture->settledWrites().size(), 0);
 }
 
 QTEST_MAIN(TestTableWidget)
