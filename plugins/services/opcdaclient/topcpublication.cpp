@@ -20,6 +20,12 @@ TOpcPublication::TOpcPublication(PluginInterface* plugin, const QString& name, c
 
 TOpcPublication::~TOpcPublication()
 {
+    QMutexLocker lock(&OpcDataLock());
+    // Changes that waited for the running write are shown here already; the connection is
+    // closing and no completion will send them, so they go now, in one synchronous write.
+    if (pendingWrites > 0 && opcItem && !startWrite(false))
+        qCWarning(lcOpcDaClient).noquote() << getName() << "could not write its latest values before closing";
+    pendingWrites = 0;
     delete writeTransaction;
 }
 
@@ -106,8 +112,9 @@ bool TOpcPublication::startWrite(bool asynchronousWrite)
         delete writeTransaction;
         writeTransaction = nullptr;
         writeTransaction = opcItem->WriteItemAsync(value, this);
-    } else {
-        opcItem->WriteItem(value);
+    } else if (!opcItem->WriteItem(value)) {
+        VariantClear(&value);
+        return false;
     }
     VariantClear(&value);
     return true;

@@ -361,6 +361,45 @@ private slots:
         QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2);
     }
 
+    // Changes that wait for a running write when the connection closes (unload, switched off, the
+    // server failing) still reach the server: the publication already shows them.
+    void changesWaitingForAWriteAreSentWhenTheConnectionCloses()
+    {
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int1"));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {QStringLiteral("Bucket Brigade.Int4")}, 0));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {false}, 0));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0));
+        QVERIFY(h.waitForPublication("Bucket Brigade.Int4"));
+        const auto publication = [&] {
+            TOpcPublication* p = nullptr;
+            runIn(client, [&] {
+                if (TOpcConnection* c = client->connections().value(1))
+                    if (c->itemMaps())
+                        p = c->itemMaps()->selected().value("Bucket Brigade.Int4");
+            });
+            return p;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood, 5000);
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            TOpcPublication* p = c->itemMaps()->selected().value("Bucket Brigade.Int4");
+            for (int v : {1, 2, 3}) {
+                TarnVArray values{v};
+                QVERIFY(!p->UserRequestAutoUpdate(values, 0, QVariant("test")));
+            }
+            // Switched off in the same turn: the first write's completion has not come yet.
+            c->UpdateEnableConnection(TarnVArray{false}, 0, QVariant());
+            QVERIFY(!c->isConnected());
+        });
+        opcda::SimItem item;
+        QVERIFY(opcda::SimRegistry::instance().item(Sim, "Bucket Brigade.Int4", item));
+        QCOMPARE(item.values.value(0).toInt(), 3);
+        QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2);
+    }
+
     // Two connections to one server publish the same item names: the second one's items reach
     // nobody, and each says so.
     void itemNameTakenIsSaid()
