@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 #include <netinet/in.h>
@@ -213,6 +214,15 @@ void TestN2Socket::captureTable_data()
     notFinite[0] = qQNaN();
     QTest::newRow("row with NaN refused") << notFinite << QStringList{"12001.0"}
                                           << QStringLiteral("capture row 0 refused: a value is not a finite number");
+    // Read with Qt's int conversion, these would follow items nobody named: 12001 (the low bits),
+    // ID 0 (a text) or ID 3 (a rounded fraction).
+    const QVariantList notWhole{4294979297.0, QStringLiteral("4294979297"), QStringLiteral("abc"), 2.7};
+    for (const QVariant& v : notWhole) {
+        TarnVArray rows = capture({0, 0, 10, 12102, 0, 3});
+        rows[0] = v;
+        QTest::newRow(qPrintable(QStringLiteral("row with ID %1 (%2) refused").arg(v.toString(), v.typeName())))
+            << rows << QStringList{"12102.0"} << QStringLiteral("capture row 0 refused");
+    }
 }
 
 void TestN2Socket::captureTable()
@@ -279,6 +289,10 @@ void TestN2Socket::writesOfTheItemsShapeAndType_data()
     QTest::newRow("text into real") << "10001.0" << QVariant("xyz") << 0 << QVariant();
     QTest::newRow("number text into int") << "12001.0" << QVariant("12") << 4 << QVariant(12);
     QTest::newRow("int into real") << "10001.0" << QVariant(3) << 1 << QVariant(3.0);
+    // Sent as a single it would reach the server as an infinity.
+    QTest::newRow("real beyond single precision") << "10001.0" << QVariant(1e300) << 0 << QVariant();
+    QTest::newRow("largest single is written") << "10001.0" << QVariant(double(std::numeric_limits<float>::max()))
+                                               << 0 << QVariant(double(std::numeric_limits<float>::max()));
 }
 
 void TestN2Socket::writesOfTheItemsShapeAndType()
