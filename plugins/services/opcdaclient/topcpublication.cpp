@@ -56,6 +56,21 @@ int TOpcPublication::UpdateFromServer(VARIANT* value, QVariant source, quint16 q
     if (lower >= total)
         return 0;
     UserDataProperty property = getDataProperty();
+    // The publication keeps the type it was made with, which its readers rely on: values the
+    // server hands out in another type are taken only where they are the same values in it.
+    if (property.type != QVariant::Invalid) {
+        for (QVariant& v : values) {
+            if (!ConvertWithoutLoss(v, int(property.type))) {
+                if (!serverTypeRefused)
+                    qCWarning(lcOpcDaClient).noquote()
+                        << getName() << "drops values from the server:" << v.toString() << "is no value of type"
+                        << QVariant::typeToName(int(property.type));
+                serverTypeRefused = true;
+                return 0;
+            }
+        }
+        serverTypeRefused = false;
+    }
     if (total > property.columns * property.rows) {
         values.resize(qMax(0, total - lower));
         property.columns = total;

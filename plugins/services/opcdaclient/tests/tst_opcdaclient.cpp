@@ -14,6 +14,8 @@
 #include "topcpublishitems.h"
 #include "topcserver.h"
 
+#include "conversions/conversions.h"
+
 #include <QtTest>
 
 using namespace tarl;
@@ -817,6 +819,60 @@ private slots:
             QCOMPARE(int(stored.size()), columnsAfter);
             if (taken > 0)
                 QCOMPARE(stored.value(lower).toDouble(), 1.0);
+        });
+    }
+
+    // A server that later hands out an item's values in another type: they are taken only where
+    // they are the same values in the publication's type, which its readers rely on.
+    void serverValuesOfAnotherType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("stored");
+        const QVariant kept;
+        QTest::newRow("fraction into int") << int(QVariant::Int) << QVariant(2.5) << kept;
+        QTest::newRow("NaN into int") << int(QVariant::Int) << QVariant(qQNaN()) << kept;
+        QTest::newRow("beyond int") << int(QVariant::Int) << QVariant(1e300) << kept;
+        QTest::newRow("text into int") << int(QVariant::Int) << QVariant("abc") << kept;
+        QTest::newRow("NaN into bool") << int(QVariant::Bool) << QVariant(qQNaN()) << kept;
+        QTest::newRow("whole real into int") << int(QVariant::Int) << QVariant(3.0) << QVariant(3);
+        QTest::newRow("int into real") << int(QVariant::Double) << QVariant(7) << QVariant(7.0);
+        QTest::newRow("NaN into real") << int(QVariant::Double) << QVariant(qQNaN()) << QVariant(qQNaN());
+    }
+    void serverValuesOfAnotherType()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, stored);
+        PlatformHarness h;
+        auto* plugin = new RecordingPlugin;
+        plugin->onLoad = [](RecordingPlugin* self) { self->CreateDatabaseFile(self->GetPluginDatabaseName()); };
+        h.registerPlugin(plugin, "t");
+        runIn(plugin, [&] {
+            const QVariant initial = QVariant(QVariant::Type(type));
+            TOpcPublication p(plugin, "t.Item", UserDataProperty("item", 1, 1, QVariant::Type(type), false),
+                              TarnVArray{initial}, nullptr, true, false, 0);
+            VARIANT v;
+            VariantInit(&v);
+            const VARTYPE vt = value.userType() == QMetaType::Double ? VT_R8
+                               : value.userType() == QMetaType::Int  ? VT_I4
+                                                                     : VT_BSTR;
+            QVERIFY(Conversions::TarnVArray2Variant(TarnVArray{value}, &v, vt) > 0);
+            const int taken = p.UpdateFromServer(&v, QVariant("sim"), 192);
+            VariantClear(&v);
+            TarnVArray after;
+            p.RequestData(after, 0, 1);
+            if (!stored.isValid()) {
+                QCOMPARE(taken, 0);
+                QCOMPARE(after.value(0), initial);
+                return;
+            }
+            QCOMPARE(taken, 1);
+            QCOMPARE(after.value(0).userType(), stored.userType());
+            if (qIsNaN(stored.toDouble()))
+                QVERIFY(qIsNaN(after.value(0).toDouble()));
+            else
+                QCOMPARE(after.value(0), stored);
         });
     }
 
