@@ -441,6 +441,15 @@ private slots:
         QTest::newRow("number text into int") << "Bucket Brigade.Int4" << QVariant("12") << 0 << QVariant(12);
         QTest::newRow("int into the last real") << "Bucket Brigade.ArrayOfReal8" << QVariant(3) << 7
                                                 << QVariant(3.0);
+        // Within the publication's type but beyond the item's own: the server would get another
+        // value (-25536, 44, an infinity) while the publication showed the one asked for.
+        QTest::newRow("beyond a 2-byte item") << "Bucket Brigade.Int2" << QVariant(40000) << 0 << QVariant();
+        QTest::newRow("beyond a 1-byte item") << "Bucket Brigade.UInt1" << QVariant(300) << 0 << QVariant();
+        QTest::newRow("beyond a single") << "Bucket Brigade.Real4" << QVariant(1e300) << 0 << QVariant();
+        QTest::newRow("lowest of a 2-byte item") << "Bucket Brigade.Int2" << QVariant(-32768) << 0
+                                                 << QVariant(-32768);
+        QTest::newRow("highest of a 1-byte item") << "Bucket Brigade.UInt1" << QVariant(255) << 0
+                                                  << QVariant(255u);
     }
     void writesOfTheItemsShapeAndType()
     {
@@ -448,6 +457,17 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(int, index);
         QFETCH(QVariant, published);
+        const QList<QPair<QString, VARTYPE>> narrow{{"Bucket Brigade.Int2", VT_I2},
+                                                    {"Bucket Brigade.UInt1", VT_UI1},
+                                                    {"Bucket Brigade.Real4", VT_R4}};
+        for (const auto& n : narrow) {
+            opcda::SimItem narrowItem;
+            narrowItem.id = n.first;
+            narrowItem.vt = n.second;
+            narrowItem.access = opcda::OpcReadable | opcda::OpcWritable;
+            narrowItem.values = TarnVArray{n.second == VT_R4 ? QVariant(0.0) : QVariant(0)};
+            opcda::SimRegistry::instance().addItem(Sim, narrowItem);
+        }
         PlatformHarness h;
         auto* client = new OpcDAClient;
         h.registerPlugin(client, "opc1");
@@ -658,6 +678,9 @@ private slots:
         QTest::newRow("matching off, all matches")
             << false << QStringList{"Random.Real*", ""} << "" << false << QStringList{"Random.Real*"}
             << QStringList{"Random.Real 2"};
+        // Without its wildcards the item has no name to be published under.
+        QTest::newRow("wildcards only") << false << QStringList{"*:2", ""} << "" << false << QStringList{"*:2"}
+                                        << QStringList{};
         QTest::newRow("prefix") << true << QStringList{"Random.Int4", ""} << "plant" << false
                                 << QStringList{"Random.Int4"} << QStringList{"plant.Random.Int4 1"};
         QTest::newRow("prefix with its point") << true << QStringList{"Random.Int4", ""} << "plant." << false
@@ -710,6 +733,8 @@ private slots:
             QVERIFY(c->isConnected());
             QCOMPARE(c->itemPatternCount(), 2);
             QCOMPARE(c->itemMaps()->selected().keys(), selected);
+            for (TOpcPublication* pub : c->itemMaps()->selected())
+                QVERIFY(!pub || !pub->getName().isEmpty());
         });
         QCOMPARE(h.waitForPublication("opc1.Server1.OpcItemsBrowsed", browsed ? 5000 : 0), browsed);
         QVERIFY(h.waitForPublication("opc1.Server1.OpcItemsSelected"));
