@@ -205,6 +205,11 @@ bool N2Socket::Unload()
         << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>');
     delete timer;
     timer = nullptr;
+    // Such writes wait for an answer that no longer comes, or for a connection: they are lost,
+    // though their publications showed them taken.
+    if (!link.writeQueue.isEmpty())
+        n2Warning("tarl::N2Socket::Unload")
+            << QStringLiteral("%1 queued write message(s) not sent to the net2 server").arg(link.writeQueue.size());
     if (tcp) {
         // No slot may run on a half-dismantled plug-in.
         tcp->disconnect(this);

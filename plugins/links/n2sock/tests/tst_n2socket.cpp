@@ -73,6 +73,7 @@ private slots:
     void serverChangesTheItemAfterTheFirstData();
     void writeQueuedAcrossReconnect();
     void writeJustBeforeUnloadIsSent();
+    void writesQueuedAtUnloadAreSaid();
     void noWriteToInvalidItem();
     void userTimeout_data();
     void userTimeout();
@@ -419,6 +420,7 @@ void TestN2Socket::writeQueuedAcrossReconnect()
         !loggedWith(QStringLiteral("storing message of 41 bytes size to 12001.0 at index 0")).isEmpty(),
         3000);
     QVERIFY(sim->writes.isEmpty());
+    QVERIFY(loggedWith(QStringLiteral("queued write message(s) not sent")).isEmpty());
     // A broken connection keeps the queue; after the first cycle of the next one it is sent,
     // before the next poll.
     sim->setFault(Net2Simulator::NoFault);
@@ -430,6 +432,23 @@ void TestN2Socket::writeQueuedAcrossReconnect()
     const int write = after.indexOf(QStringLiteral("write 12001.0 0 1 99"));
     QVERIFY2(hello >= 0 && write > hello, qPrintable(after.join('\n')));
     QCOMPARE(after.mid(hello + 1, write - hello - 1).filter(QStringLiteral("poll")).size(), 1);
+}
+
+// Writes waiting for an outstanding answer cannot be sent at unload; the loss is said.
+void TestN2Socket::writesQueuedAtUnloadAreSaid()
+{
+    load(capture({12001, 0, 500}));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    sim->setFault(Net2Simulator::Silent);
+    const int mark = sim->log.size();
+    QTRY_VERIFY_WITH_TIMEOUT(simLogSince(mark).contains(QStringLiteral("poll 4711 1")), 5000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{99}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{98}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(loggedWith(QStringLiteral("storing message of 41 bytes size to 12001.0")).size(), 2,
+                              3000);
+    runIn(plugin, [&] { plugin->Unload(); });
+    QCOMPARE(loggedWith(QStringLiteral("2 queued write message(s) not sent to the net2 server")).size(), 1);
+    QVERIFY(sim->writes.isEmpty());
 }
 
 void TestN2Socket::noWriteToInvalidItem()
