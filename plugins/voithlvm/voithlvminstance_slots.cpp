@@ -463,8 +463,10 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
     bool refused = false;
     bool notFinite = false;
     for (int k = from; k < to; ++k) {
-        int v = 0;
-        const bool ok = ToFiniteInt(values[k - index], v);
+        // Only a whole number is a command: Qt would round 6.6 to 7, the initialization.
+        QVariant whole = values[k - index];
+        const bool ok = ConvertWithoutLoss(whole, QMetaType::Int);
+        const int v = ok ? whole.toInt() : 0;
         if (ok && commandAllowed(v)) {
             setCommand[k] = v;
         }

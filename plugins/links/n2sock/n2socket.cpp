@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -35,6 +36,8 @@ constexpr int TimerPeriodMs = 1000;
 // How long an unload waits for writes still in the socket's buffer.
 constexpr int UnloadFlushMs = 1000;
 constexpr int DefaultPort = 24;
+// The element type carried on the wire as an IEEE single.
+constexpr int SingleType = 3;
 // The TCP user time-out is this many milliseconds per second of poll time: two poll periods.
 constexpr int UserTimeoutMsPerPollSecond = 2000;
 
@@ -202,6 +205,11 @@ bool N2Socket::Unload()
         << GetLocalPluginName() + QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>');
     delete timer;
     timer = nullptr;
+    // Such writes wait for an answer that no longer comes, or for a connection: they are lost,
+    // though their publications showed them taken.
+    if (!link.writeQueue.isEmpty())
+        n2Warning("tarl::N2Socket::Unload")
+            << QStringLiteral("%1 queued write message(s) not sent to the net2 server").arg(link.writeQueue.size());
     if (tcp) {
         // No slot may run on a half-dismantled plug-in.
         tcp->disconnect(this);
@@ -237,9 +245,23 @@ void N2Socket::buildAllDataConnections()
                 << QStringLiteral("capture row %1 refused: a value is not a finite number").arg(r);
             continue;
         }
-        const int id = values.at(3 * r).toInt();
-        const int path = values.at(3 * r + 1).toInt();
-        int count = values.at(3 * r + 2).toInt();
+        // Nor one that is not made of ints: Qt would read a text as 0, round a fraction and keep
+        // the low bits of a larger number, and so follow an item nobody named.
+        int row[CaptureColumns] = {};
+        bool whole = true;
+        for (int c = 0; c < CaptureColumns && whole; ++c) {
+            QVariant v = values.at(CaptureColumns * r + c);
+            whole = ConvertWithoutLoss(v, QMetaType::Int);
+            row[c] = v.toInt();
+        }
+        if (!whole) {
+            n2Warning("tarl::N2Socket::buildAllDataConnections")
+                << QStringLiteral("capture row %1 refused: a value is not a whole number within int").arg(r);
+            continue;
+        }
+        const int id = row[0];
+        const int path = row[1];
+        int count = row[2];
         if (id == -1 || path == -1 || count == -1)
             break;
         if (count < 0)
@@ -459,6 +481,17 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
     const bool integers = net2::takesIntegers(item.header.type);
     if (integers && !AllFiniteValues(values))
         return refuse(QString(), QStringLiteral("a value is not a finite number"));
+    // A single of the wire carries NaN and the infinities as they are, but a finite number beyond
+    // its range would reach the server as an infinity.
+    if (item.header.type == SingleType)
+        for (const QVariant& v : qAsConst(values)) {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            if (ok && std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
+                return refuse(QStringLiteral(" single range"),
+                              QStringLiteral("%1 lies beyond the range of the item's single-precision elements")
+                                  .arg(v.toString()));
+        }
     // Of the item's type for the server, and of the publication's for its readers; the two differ
     // once the server has changed the item's type.
     TarnVArray typed = values;
@@ -472,6 +505,7 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
     refusals.accepted(what);
     refusals.accepted(what + QStringLiteral(" range"));
     refusals.accepted(what + QStringLiteral(" type"));
+    refusals.accepted(what + QStringLiteral(" single range"));
     values = typed;
     return true;
 }

@@ -7,7 +7,40 @@
 
 #include <QtNumeric>
 
+#include <cmath>
+#include <limits>
+
 namespace tarl {
+
+namespace {
+
+// The publication's type stands for several item types (1, 2 and 4 bytes, single and double):
+// a value beyond the item's own would reach the server as another number (40000 as -25536 in
+// two bytes, 1e300 as an infinity in a single).
+bool FitsItemType(const TarnVArray& values, VARTYPE vt, QString& why)
+{
+    double low = 0.0;
+    double high = 0.0;
+    switch (vt) {
+    case VT_I1: low = std::numeric_limits<qint8>::min(), high = std::numeric_limits<qint8>::max(); break;
+    case VT_UI1: low = 0, high = std::numeric_limits<quint8>::max(); break;
+    case VT_I2: low = std::numeric_limits<qint16>::min(), high = std::numeric_limits<qint16>::max(); break;
+    case VT_UI2: low = 0, high = std::numeric_limits<quint16>::max(); break;
+    case VT_R4: low = -double(std::numeric_limits<float>::max()), high = double(std::numeric_limits<float>::max()); break;
+    default: return true;
+    }
+    for (const QVariant& v : values) {
+        const double d = v.toDouble();
+        // A single carries NaN and the infinities themselves; only finite numbers can lie beyond it.
+        if (std::isfinite(d) && (d < low || d > high)) {
+            why = QStringLiteral("%1 lies beyond the item's own type").arg(v.toString());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 TOpcPublication::TOpcPublication(PluginInterface* plugin, const QString& name, const UserDataProperty& property,
                                  TarnVArray values, opcda::COPCItem* item, bool asynchronous, bool ignoreRefresh,
@@ -20,6 +53,12 @@ TOpcPublication::TOpcPublication(PluginInterface* plugin, const QString& name, c
 
 TOpcPublication::~TOpcPublication()
 {
+    QMutexLocker lock(&OpcDataLock());
+    // Changes that waited for the running write are shown here already; the connection is
+    // closing and no completion will send them, so they go now, in one synchronous write.
+    if (pendingWrites > 0 && opcItem && !startWrite(false))
+        qCWarning(lcOpcDaClient).noquote() << getName() << "could not write its latest values before closing";
+    pendingWrites = 0;
     delete writeTransaction;
 }
 
@@ -50,6 +89,21 @@ int TOpcPublication::UpdateFromServer(VARIANT* value, QVariant source, quint16 q
     if (lower >= total)
         return 0;
     UserDataProperty property = getDataProperty();
+    // The publication keeps the type it was made with, which its readers rely on: values the
+    // server hands out in another type are taken only where they are the same values in it.
+    if (property.type != QVariant::Invalid) {
+        for (QVariant& v : values) {
+            if (!ConvertWithoutLoss(v, int(property.type))) {
+                if (!serverTypeRefused)
+                    qCWarning(lcOpcDaClient).noquote()
+                        << getName() << "drops values from the server:" << v.toString() << "is no value of type"
+                        << QVariant::typeToName(int(property.type));
+                serverTypeRefused = true;
+                return 0;
+            }
+        }
+        serverTypeRefused = false;
+    }
     if (total > property.columns * property.rows) {
         values.resize(qMax(0, total - lower));
         property.columns = total;
@@ -106,8 +160,9 @@ bool TOpcPublication::startWrite(bool asynchronousWrite)
         delete writeTransaction;
         writeTransaction = nullptr;
         writeTransaction = opcItem->WriteItemAsync(value, this);
-    } else {
-        opcItem->WriteItem(value);
+    } else if (!opcItem->WriteItem(value)) {
+        VariantClear(&value);
+        return false;
     }
     VariantClear(&value);
     return true;
@@ -137,7 +192,8 @@ bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
     const qint64 held = qint64(qMax(0, property.columns)) * qMax(0, property.rows);
     TarnVArray typed = values;
     QString why;
-    if (!RequestFitsPublication(typed, index, held, int(property.type), why)) {
+    if (!RequestFitsPublication(typed, index, held, int(property.type), why)
+        || !FitsItemType(typed, VARTYPE(opcItem->dataType() & ~VT_ARRAY), why)) {
         qCWarning(lcOpcDaClient).noquote() << getName() << "refuses the write:" << why;
         return false;
     }

@@ -42,6 +42,8 @@ private:
     int pendingWrites = 0;
     // A write of a value that is no finite number was refused (said once).
     bool nonFiniteRefused = false;
+    // Values from the server not of the publication's type were dropped (said once until good ones come).
+    bool serverTypeRefused = false;
     int updatesToSkip = 0;
     int itemCountLimit;
 };

@@ -87,10 +87,17 @@ void TOpcPublishItems::publishItem(PluginInterface* plugin, const QString& key)
     int itemCount = splitItemCount(text);
     const bool wildcard = isWildcard(text);
     QString itemName = text;
+    if (wildcard)
+        itemName.remove(QLatin1Char('*')).remove(QLatin1Char('?'));
+    // Such an item would be published under the bare prefix, or under no name at all.
+    if (itemName.isEmpty()) {
+        qCWarning(lcOpcDaClient).noquote()
+            << server->getObjectName() + QStringLiteral(": item %1 is not published: it leaves no name").arg(key);
+        return;
+    }
     opcda::COPCGroup* opcGroup = group->group();
     opcda::COPCItem* item = nullptr;
     if (wildcard) {
-        itemName.remove(QLatin1Char('*')).remove(QLatin1Char('?'));
         QStringList ids;
         if (server->server() && server->server()->BrowseItemIds(ids)) {
             QStringList matches;

@@ -473,6 +473,10 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
     QTest::newRow("command text beyond int is refused")
         << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{QStringLiteral("4294967303")} << 3
         << "setCommand" << tens << tens << "harness,voithlvm";
+    // Rounded by Qt it would be 7, the initialization that drives the actuators to their end.
+    QTest::newRow("command 6.6 is refused")
+        << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{6.6} << 3 << "sequencer"
+        << "step 0 cursor 0 calibration 1 mode 0" << tens << "harness,voithlvm";
     QTest::newRow("Wyland command 48 is taken")
         << wyland << ".Set.Command" << QVariantList{} << QVariantList{48} << 0 << "setCommand"
         << "48,0,0,0,0,0,0,0,0,0"

@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 #include <netinet/in.h>
@@ -72,6 +73,7 @@ private slots:
     void serverChangesTheItemAfterTheFirstData();
     void writeQueuedAcrossReconnect();
     void writeJustBeforeUnloadIsSent();
+    void writesQueuedAtUnloadAreSaid();
     void noWriteToInvalidItem();
     void userTimeout_data();
     void userTimeout();
@@ -213,6 +215,15 @@ void TestN2Socket::captureTable_data()
     notFinite[0] = qQNaN();
     QTest::newRow("row with NaN refused") << notFinite << QStringList{"12001.0"}
                                           << QStringLiteral("capture row 0 refused: a value is not a finite number");
+    // Read with Qt's int conversion, these would follow items nobody named: 12001 (the low bits),
+    // ID 0 (a text) or ID 3 (a rounded fraction).
+    const QVariantList notWhole{4294979297.0, QStringLiteral("4294979297"), QStringLiteral("abc"), 2.7};
+    for (const QVariant& v : notWhole) {
+        TarnVArray rows = capture({0, 0, 10, 12102, 0, 3});
+        rows[0] = v;
+        QTest::newRow(qPrintable(QStringLiteral("row with ID %1 (%2) refused").arg(v.toString(), v.typeName())))
+            << rows << QStringList{"12102.0"} << QStringLiteral("capture row 0 refused");
+    }
 }
 
 void TestN2Socket::captureTable()
@@ -279,6 +290,10 @@ void TestN2Socket::writesOfTheItemsShapeAndType_data()
     QTest::newRow("text into real") << "10001.0" << QVariant("xyz") << 0 << QVariant();
     QTest::newRow("number text into int") << "12001.0" << QVariant("12") << 4 << QVariant(12);
     QTest::newRow("int into real") << "10001.0" << QVariant(3) << 1 << QVariant(3.0);
+    // Sent as a single it would reach the server as an infinity.
+    QTest::newRow("real beyond single precision") << "10001.0" << QVariant(1e300) << 0 << QVariant();
+    QTest::newRow("largest single is written") << "10001.0" << QVariant(double(std::numeric_limits<float>::max()))
+                                               << 0 << QVariant(double(std::numeric_limits<float>::max()));
 }
 
 void TestN2Socket::writesOfTheItemsShapeAndType()
@@ -405,6 +420,7 @@ void TestN2Socket::writeQueuedAcrossReconnect()
         !loggedWith(QStringLiteral("storing message of 41 bytes size to 12001.0 at index 0")).isEmpty(),
         3000);
     QVERIFY(sim->writes.isEmpty());
+    QVERIFY(loggedWith(QStringLiteral("queued write message(s) not sent")).isEmpty());
     // A broken connection keeps the queue; after the first cycle of the next one it is sent,
     // before the next poll.
     sim->setFault(Net2Simulator::NoFault);
@@ -416,6 +432,23 @@ void TestN2Socket::writeQueuedAcrossReconnect()
     const int write = after.indexOf(QStringLiteral("write 12001.0 0 1 99"));
     QVERIFY2(hello >= 0 && write > hello, qPrintable(after.join('\n')));
     QCOMPARE(after.mid(hello + 1, write - hello - 1).filter(QStringLiteral("poll")).size(), 1);
+}
+
+// Writes waiting for an outstanding answer cannot be sent at unload; the loss is said.
+void TestN2Socket::writesQueuedAtUnloadAreSaid()
+{
+    load(capture({12001, 0, 500}));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    sim->setFault(Net2Simulator::Silent);
+    const int mark = sim->log.size();
+    QTRY_VERIFY_WITH_TIMEOUT(simLogSince(mark).contains(QStringLiteral("poll 4711 1")), 5000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{99}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{98}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(loggedWith(QStringLiteral("storing message of 41 bytes size to 12001.0")).size(), 2,
+                              3000);
+    runIn(plugin, [&] { plugin->Unload(); });
+    QCOMPARE(loggedWith(QStringLiteral("2 queued write message(s) not sent to the net2 server")).size(), 1);
+    QVERIFY(sim->writes.isEmpty());
 }
 
 void TestN2Socket::noWriteToInvalidItem()

@@ -14,6 +14,8 @@
 #include "topcpublishitems.h"
 #include "topcserver.h"
 
+#include "conversions/conversions.h"
+
 #include <QtTest>
 
 using namespace tarl;
@@ -361,6 +363,45 @@ private slots:
         QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2);
     }
 
+    // Changes that wait for a running write when the connection closes (unload, switched off, the
+    // server failing) still reach the server: the publication already shows them.
+    void changesWaitingForAWriteAreSentWhenTheConnectionCloses()
+    {
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int1"));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {QStringLiteral("Bucket Brigade.Int4")}, 0));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {false}, 0));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0));
+        QVERIFY(h.waitForPublication("Bucket Brigade.Int4"));
+        const auto publication = [&] {
+            TOpcPublication* p = nullptr;
+            runIn(client, [&] {
+                if (TOpcConnection* c = client->connections().value(1))
+                    if (c->itemMaps())
+                        p = c->itemMaps()->selected().value("Bucket Brigade.Int4");
+            });
+            return p;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood, 5000);
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            TOpcPublication* p = c->itemMaps()->selected().value("Bucket Brigade.Int4");
+            for (int v : {1, 2, 3}) {
+                TarnVArray values{v};
+                QVERIFY(!p->UserRequestAutoUpdate(values, 0, QVariant("test")));
+            }
+            // Switched off in the same turn: the first write's completion has not come yet.
+            c->UpdateEnableConnection(TarnVArray{false}, 0, QVariant());
+            QVERIFY(!c->isConnected());
+        });
+        opcda::SimItem item;
+        QVERIFY(opcda::SimRegistry::instance().item(Sim, "Bucket Brigade.Int4", item));
+        QCOMPARE(item.values.value(0).toInt(), 3);
+        QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2);
+    }
+
     // Two connections to one server publish the same item names: the second one's items reach
     // nobody, and each says so.
     void itemNameTakenIsSaid()
@@ -400,6 +441,15 @@ private slots:
         QTest::newRow("number text into int") << "Bucket Brigade.Int4" << QVariant("12") << 0 << QVariant(12);
         QTest::newRow("int into the last real") << "Bucket Brigade.ArrayOfReal8" << QVariant(3) << 7
                                                 << QVariant(3.0);
+        // Within the publication's type but beyond the item's own: the server would get another
+        // value (-25536, 44, an infinity) while the publication showed the one asked for.
+        QTest::newRow("beyond a 2-byte item") << "Bucket Brigade.Int2" << QVariant(40000) << 0 << QVariant();
+        QTest::newRow("beyond a 1-byte item") << "Bucket Brigade.UInt1" << QVariant(300) << 0 << QVariant();
+        QTest::newRow("beyond a single") << "Bucket Brigade.Real4" << QVariant(1e300) << 0 << QVariant();
+        QTest::newRow("lowest of a 2-byte item") << "Bucket Brigade.Int2" << QVariant(-32768) << 0
+                                                 << QVariant(-32768);
+        QTest::newRow("highest of a 1-byte item") << "Bucket Brigade.UInt1" << QVariant(255) << 0
+                                                  << QVariant(255u);
     }
     void writesOfTheItemsShapeAndType()
     {
@@ -407,6 +457,17 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(int, index);
         QFETCH(QVariant, published);
+        const QList<QPair<QString, VARTYPE>> narrow{{"Bucket Brigade.Int2", VT_I2},
+                                                    {"Bucket Brigade.UInt1", VT_UI1},
+                                                    {"Bucket Brigade.Real4", VT_R4}};
+        for (const auto& n : narrow) {
+            opcda::SimItem narrowItem;
+            narrowItem.id = n.first;
+            narrowItem.vt = n.second;
+            narrowItem.access = opcda::OpcReadable | opcda::OpcWritable;
+            narrowItem.values = TarnVArray{n.second == VT_R4 ? QVariant(0.0) : QVariant(0)};
+            opcda::SimRegistry::instance().addItem(Sim, narrowItem);
+        }
         PlatformHarness h;
         auto* client = new OpcDAClient;
         h.registerPlugin(client, "opc1");
@@ -617,6 +678,9 @@ private slots:
         QTest::newRow("matching off, all matches")
             << false << QStringList{"Random.Real*", ""} << "" << false << QStringList{"Random.Real*"}
             << QStringList{"Random.Real 2"};
+        // Without its wildcards the item has no name to be published under.
+        QTest::newRow("wildcards only") << false << QStringList{"*:2", ""} << "" << false << QStringList{"*:2"}
+                                        << QStringList{};
         QTest::newRow("prefix") << true << QStringList{"Random.Int4", ""} << "plant" << false
                                 << QStringList{"Random.Int4"} << QStringList{"plant.Random.Int4 1"};
         QTest::newRow("prefix with its point") << true << QStringList{"Random.Int4", ""} << "plant." << false
@@ -669,6 +733,8 @@ private slots:
             QVERIFY(c->isConnected());
             QCOMPARE(c->itemPatternCount(), 2);
             QCOMPARE(c->itemMaps()->selected().keys(), selected);
+            for (TOpcPublication* pub : c->itemMaps()->selected())
+                QVERIFY(!pub || !pub->getName().isEmpty());
         });
         QCOMPARE(h.waitForPublication("opc1.Server1.OpcItemsBrowsed", browsed ? 5000 : 0), browsed);
         QVERIFY(h.waitForPublication("opc1.Server1.OpcItemsSelected"));
@@ -778,6 +844,60 @@ private slots:
             QCOMPARE(int(stored.size()), columnsAfter);
             if (taken > 0)
                 QCOMPARE(stored.value(lower).toDouble(), 1.0);
+        });
+    }
+
+    // A server that later hands out an item's values in another type: they are taken only where
+    // they are the same values in the publication's type, which its readers rely on.
+    void serverValuesOfAnotherType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("stored");
+        const QVariant kept;
+        QTest::newRow("fraction into int") << int(QVariant::Int) << QVariant(2.5) << kept;
+        QTest::newRow("NaN into int") << int(QVariant::Int) << QVariant(qQNaN()) << kept;
+        QTest::newRow("beyond int") << int(QVariant::Int) << QVariant(1e300) << kept;
+        QTest::newRow("text into int") << int(QVariant::Int) << QVariant("abc") << kept;
+        QTest::newRow("NaN into bool") << int(QVariant::Bool) << QVariant(qQNaN()) << kept;
+        QTest::newRow("whole real into int") << int(QVariant::Int) << QVariant(3.0) << QVariant(3);
+        QTest::newRow("int into real") << int(QVariant::Double) << QVariant(7) << QVariant(7.0);
+        QTest::newRow("NaN into real") << int(QVariant::Double) << QVariant(qQNaN()) << QVariant(qQNaN());
+    }
+    void serverValuesOfAnotherType()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, stored);
+        PlatformHarness h;
+        auto* plugin = new RecordingPlugin;
+        plugin->onLoad = [](RecordingPlugin* self) { self->CreateDatabaseFile(self->GetPluginDatabaseName()); };
+        h.registerPlugin(plugin, "t");
+        runIn(plugin, [&] {
+            const QVariant initial = QVariant(QVariant::Type(type));
+            TOpcPublication p(plugin, "t.Item", UserDataProperty("item", 1, 1, QVariant::Type(type), false),
+                              TarnVArray{initial}, nullptr, true, false, 0);
+            VARIANT v;
+            VariantInit(&v);
+            const VARTYPE vt = value.userType() == QMetaType::Double ? VT_R8
+                               : value.userType() == QMetaType::Int  ? VT_I4
+                                                                     : VT_BSTR;
+            QVERIFY(Conversions::TarnVArray2Variant(TarnVArray{value}, &v, vt) > 0);
+            const int taken = p.UpdateFromServer(&v, QVariant("sim"), 192);
+            VariantClear(&v);
+            TarnVArray after;
+            p.RequestData(after, 0, 1);
+            if (!stored.isValid()) {
+                QCOMPARE(taken, 0);
+                QCOMPARE(after.value(0), initial);
+                return;
+            }
+            QCOMPARE(taken, 1);
+            QCOMPARE(after.value(0).userType(), stored.userType());
+            if (qIsNaN(stored.toDouble()))
+                QVERIFY(qIsNaN(after.value(0).toDouble()));
+            else
+                QCOMPARE(after.value(0), stored);
         });
     }
 
