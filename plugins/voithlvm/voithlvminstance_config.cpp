@@ -240,12 +240,18 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
     switch (step) {
     case 1: {
         lvmTrace(method) << QStringLiteral("trying to load firmware file \"%1\", step #%2..").arg(firmwareFileName).arg(step);
-        // The actuators are reprogrammed only when the operator asked for it in this load.
+        // The actuators are reprogrammed only when the operator asked for it in this load. The
+        // request stands until the download is complete: one cut off by a silent ring (which
+        // restarts the configuration and this sequence) is made again from the start.
         if (!firmwareRequested) {
             initAll();
             return 0;
         }
-        firmwareRequested = false;
+        auto refuse = [&] {
+            firmwareRequested = false;
+            initAll();
+            return 0;
+        };
         QString path = firmwareFileName;
         if (!path.isEmpty() && QFileInfo(path).isRelative())
             path = QFileInfo(plugin->GetPluginDatabaseName()).absoluteDir().filePath(path);
@@ -253,20 +259,16 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
         const qint64 size = info.exists() ? info.size() : -1;
         if (path.isEmpty() || size < FirmwareMinSize || size > FirmwareMaxSize || size % FirmwareBlock != 0) {
             lvmTrace(method) << QStringLiteral("firmware file \"%1\" refused: size %2").arg(path).arg(size);
-            initAll();
-            return 0;
+            return refuse();
         }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             lvmTrace(method) << QStringLiteral("firmware file \"%1\" cannot be read").arg(path);
-            initAll();
-            return 0;
+            return refuse();
         }
         const QByteArray data = file.read(FirmwareMaxSize + 1);
-        if (data.size() != size) {
-            initAll();
-            return 0;
-        }
+        if (data.size() != size)
+            return refuse();
         firmwareData = data;
         lvmTrace(method) << QStringLiteral("firmware \"%1\", %2 bytes, SHA-256 %3")
                                 .arg(path)
@@ -379,6 +381,7 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
         }
         initAll();
         zoneCursor = 1;
+        firmwareRequested = false;
         lvmTrace(method) << QStringLiteral("download completed, initializing actuators, step #%1..").arg(step);
         return 0;
     default:

@@ -105,6 +105,7 @@ private slots:
     void recoversFromSilence();
     void simulationAgainstEcho();
     void downloadsFirmware();
+    void downloadCutBySilenceIsDoneAgain();
     void timeoutReport();
     void positionError_data();
     void positionError();
@@ -289,6 +290,41 @@ void TestVoithLvmSequencer::downloadsFirmware()
     withInstance(plugin, [&](VoithLvmInstance* lvm) { pace = lvm->downloadFrameMs; });
     QCOMPARE(pace, qint64(std::ceil(frameBytes * 11 * 1000.0 / 9600.0)));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+}
+
+// A ring that falls silent mid-download leaves the actuators with a part of the image and their
+// time-out switched off; once it answers again the download the operator asked for is made whole.
+void TestVoithLvmSequencer::downloadCutBySilenceIsDoneAgain()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    QByteArray image;
+    for (int i = 0; i < 0x100; ++i)
+        image += char(i * 13 + 5);
+    {
+        QFile f(h.tempPath() + QStringLiteral("/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(image);
+    }
+    if (!s.up({}, true))
+        return;
+    VoithLvm* plugin = s.plugin;
+    connect(&ring, &LvmRing::frameReceived, &ring, [&ring](const QString& line) {
+        if (line.trimmed().startsWith(QStringLiteral("FF L 8080")))
+            ring.silent = true;
+    });
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"), TarnVArray{QStringLiteral("fw.bin")}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(ring.silent, MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("9,9,9,9,9,9,9,9,9,9"), MoveMs);
+    QVERIFY(ring.actuators().first().firmware.size() < image.size());
+    const int before = ring.frameLog.size();
+    ring.disconnect(&ring, &LvmRing::frameReceived, nullptr, nullptr);
+    ring.silent = false;
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF T ON")), 2 * MoveMs);
+    for (const lvmsim::SimActuator& a : ring.actuators())
+        QCOMPARE(a.firmware.toHex(), image.toHex());
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
 }
 
