@@ -26,6 +26,9 @@ constexpr int FirmwareBlock = 16;
 constexpr int FirmwareMinSize = 0x10;
 constexpr int FirmwareMaxSize = 0x7000;
 constexpr int DownloadBase = 0x8000;
+// A download that never completes (actuators that do not verify it, or a ring that falls
+// silent each time) is not started again without end: the ring would never be polled.
+constexpr int FirmwareMaxAttempts = 3;
 // The download pauses for the actuators at every 2 KB boundary.
 constexpr int DownloadPauseMask = 0x7F0;
 // Short waits of the sequencers (ms).
@@ -244,6 +247,12 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
         // request stands until the download is complete: one cut off by a silent ring (which
         // restarts the configuration and this sequence) is made again from the start.
         if (!firmwareRequested) {
+            initAll();
+            return 0;
+        }
+        if (++firmwareAttempts > FirmwareMaxAttempts) {
+            lvmTrace(method) << QStringLiteral("firmware download given up after %1 attempts").arg(FirmwareMaxAttempts);
+            firmwareRequested = false;
             initAll();
             return 0;
         }

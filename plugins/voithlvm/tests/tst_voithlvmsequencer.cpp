@@ -106,6 +106,7 @@ private slots:
     void simulationAgainstEcho();
     void downloadsFirmware();
     void downloadCutBySilenceIsDoneAgain();
+    void downloadNeverVerifiedIsGivenUp();
     void timeoutReport();
     void positionError_data();
     void positionError();
@@ -326,6 +327,31 @@ void TestVoithLvmSequencer::downloadCutBySilenceIsDoneAgain()
     for (const lvmsim::SimActuator& a : ring.actuators())
         QCOMPARE(a.firmware.toHex(), image.toHex());
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+}
+
+// Actuators that never verify the image: every receive time-out would start the download
+// again, and the ring would never be polled. After a few attempts the link polls again.
+void TestVoithLvmSequencer::downloadNeverVerifiedIsGivenUp()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    {
+        QFile f(h.tempPath() + QStringLiteral("/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(0x40, '\x5A'));
+    }
+    if (!s.up({}, true))
+        return;
+    ring.downloadsUnverified = true;
+    const int before = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"), TarnVArray{QStringLiteral("fw.bin")}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(TraceCapture::with(QStringLiteral("firmware download given up")).size() == 1, 4 * MoveMs);
+    const int givenUp = ring.frameLog.size();
+    // Polling resumes: the status of every zone is read again.
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(givenUp)).contains(QStringLiteral("0A S ?")), MoveMs);
+    QCOMPARE(trimmed(ring.frameLog.mid(before)).count(QStringLiteral("FF X PEPROM")), 3);
+    QVERIFY(!trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF T ON")));
 }
 
 // An actuator's time-out report: the link takes every actuator for silent, sends the time-out

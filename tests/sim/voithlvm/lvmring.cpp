@@ -351,7 +351,7 @@ QByteArray LvmRing::act(SimActuator& a, unsigned char c, const QByteArray& data,
         return data;
     case 'K': {
         if (d.startsWith('L')) {
-            const bool ok = !a.firmware.isEmpty();
+            const bool ok = !downloadsUnverified && !a.firmware.isEmpty();
             return ok ? QByteArray("L OK") : QByteArray("L NO");
         }
         if (d.startsWith('T') && d.size() == 1)
