@@ -105,6 +105,7 @@ private slots:
     void recoversFromSilence();
     void simulationAgainstEcho();
     void downloadsFirmware();
+    void downloadLongerThanTheLinkTimeout();
     void downloadCutBySilenceIsDoneAgain();
     void downloadNeverVerifiedIsGivenUp();
     void timeoutReport();
@@ -292,6 +293,33 @@ void TestVoithLvmSequencer::downloadsFirmware()
     QCOMPARE(pace, qint64(std::ceil(frameBytes * 11 * 1000.0 / 9600.0)));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+}
+
+// The ring returns every download block, so a download that takes longer than the link's
+// time-out is no silence; it pauses at the 2 KB boundary until the returned blocks are in.
+void TestVoithLvmSequencer::downloadLongerThanTheLinkTimeout()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    QByteArray image;
+    for (int i = 0; i < 0x900; ++i)
+        image += char(i * 7 + 3);
+    {
+        QFile f(h.tempPath() + QStringLiteral("/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(image);
+    }
+    if (!s.up({}, true))
+        return;
+    TraceCapture::clear();
+    const int before = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"), TarnVArray{QStringLiteral("fw.bin")}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF T ON")), 3 * MoveMs);
+    for (const lvmsim::SimActuator& a : ring.actuators())
+        QCOMPARE(a.firmware.toHex(), image.toHex());
+    QCOMPARE(TraceCapture::with(QStringLiteral("receive timeout occurred")), QStringList());
+    QVERIFY(TraceCapture::with(QStringLiteral("wait command: 'L'")).size() >= 2);
 }
 
 // A ring that falls silent mid-download leaves the actuators with a part of the image and their
