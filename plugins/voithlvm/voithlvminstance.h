@@ -108,8 +108,10 @@ public:
     // Line time (ms) of the download frame last sent, and the bytes of the last frame sent.
     qint64 downloadFrameMs = 0;
     int lastFrameBytes = 0;
-    // The firmware is downloaded only after the operator named a file in this load.
+    // The firmware is downloaded only after the operator named a file in this load; the
+    // request stands through downloads cut off by a silent ring, up to a few attempts.
     bool firmwareRequested = false;
+    int firmwareAttempts = 0;
     // Set while a setting's slot takes the stored value at the setting's creation: that value
     // is no request of this load (it confirms no setpoint and arms no download).
     bool creatingSetting = false;

@@ -26,6 +26,9 @@ constexpr int FirmwareBlock = 16;
 constexpr int FirmwareMinSize = 0x10;
 constexpr int FirmwareMaxSize = 0x7000;
 constexpr int DownloadBase = 0x8000;
+// A download that never completes (actuators that do not verify it, or a ring that falls
+// silent each time) is not started again without end: the ring would never be polled.
+constexpr int FirmwareMaxAttempts = 3;
 // The download pauses for the actuators at every 2 KB boundary.
 constexpr int DownloadPauseMask = 0x7F0;
 // Short waits of the sequencers (ms).
@@ -240,12 +243,24 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
     switch (step) {
     case 1: {
         lvmTrace(method) << QStringLiteral("trying to load firmware file \"%1\", step #%2..").arg(firmwareFileName).arg(step);
-        // The actuators are reprogrammed only when the operator asked for it in this load.
+        // The actuators are reprogrammed only when the operator asked for it in this load. The
+        // request stands until the download is complete: one cut off by a silent ring (which
+        // restarts the configuration and this sequence) is made again from the start.
         if (!firmwareRequested) {
             initAll();
             return 0;
         }
-        firmwareRequested = false;
+        if (++firmwareAttempts > FirmwareMaxAttempts) {
+            lvmTrace(method) << QStringLiteral("firmware download given up after %1 attempts").arg(FirmwareMaxAttempts);
+            firmwareRequested = false;
+            initAll();
+            return 0;
+        }
+        auto refuse = [&] {
+            firmwareRequested = false;
+            initAll();
+            return 0;
+        };
         QString path = firmwareFileName;
         if (!path.isEmpty() && QFileInfo(path).isRelative())
             path = QFileInfo(plugin->GetPluginDatabaseName()).absoluteDir().filePath(path);
@@ -253,20 +268,16 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
         const qint64 size = info.exists() ? info.size() : -1;
         if (path.isEmpty() || size < FirmwareMinSize || size > FirmwareMaxSize || size % FirmwareBlock != 0) {
             lvmTrace(method) << QStringLiteral("firmware file \"%1\" refused: size %2").arg(path).arg(size);
-            initAll();
-            return 0;
+            return refuse();
         }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             lvmTrace(method) << QStringLiteral("firmware file \"%1\" cannot be read").arg(path);
-            initAll();
-            return 0;
+            return refuse();
         }
         const QByteArray data = file.read(FirmwareMaxSize + 1);
-        if (data.size() != size) {
-            initAll();
-            return 0;
-        }
+        if (data.size() != size)
+            return refuse();
         firmwareData = data;
         lvmTrace(method) << QStringLiteral("firmware \"%1\", %2 bytes, SHA-256 %3")
                                 .arg(path)
@@ -379,6 +390,7 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
         }
         initAll();
         zoneCursor = 1;
+        firmwareRequested = false;
         lvmTrace(method) << QStringLiteral("download completed, initializing actuators, step #%1..").arg(step);
         return 0;
     default:

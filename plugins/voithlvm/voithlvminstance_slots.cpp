@@ -298,6 +298,7 @@ void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index,
         return;
     firmwareStep = 1;
     firmwareRequested = true;
+    firmwareAttempts = 0;
 }
 
 // An int setting in [low, high]; a refused value keeps the value in use, or the default when

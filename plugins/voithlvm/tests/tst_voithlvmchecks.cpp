@@ -390,6 +390,7 @@ void TestVoithLvmChecks::firmwareFiles()
         baseline(lvm);
         lvm->firmwareFileName = name;
         lvm->firmwareRequested = requested;
+        lvm->firmwareAttempts = 0;
         tarl::VoithLvmInstance::FillBoolArray(lvm->zoneInitRequired, false);
         got = lvm->DownLoadFirmwareToRAM(1);
         initAll = lvm->zoneInitRequired[0] && lvm->zoneInitRequired[9];

@@ -105,6 +105,9 @@ private slots:
     void recoversFromSilence();
     void simulationAgainstEcho();
     void downloadsFirmware();
+    void downloadLongerThanTheLinkTimeout();
+    void downloadCutBySilenceIsDoneAgain();
+    void downloadNeverVerifiedIsGivenUp();
     void timeoutReport();
     void positionError_data();
     void positionError();
@@ -290,6 +293,93 @@ void TestVoithLvmSequencer::downloadsFirmware()
     QCOMPARE(pace, qint64(std::ceil(frameBytes * 11 * 1000.0 / 9600.0)));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+}
+
+// The ring returns every download block, so a download that takes longer than the link's
+// time-out is no silence; it pauses at the 2 KB boundary until the returned blocks are in.
+void TestVoithLvmSequencer::downloadLongerThanTheLinkTimeout()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    QByteArray image;
+    for (int i = 0; i < 0x900; ++i)
+        image += char(i * 7 + 3);
+    {
+        QFile f(h.tempPath() + QStringLiteral("/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(image);
+    }
+    if (!s.up({}, true))
+        return;
+    TraceCapture::clear();
+    const int before = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"), TarnVArray{QStringLiteral("fw.bin")}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF T ON")), 3 * MoveMs);
+    for (const lvmsim::SimActuator& a : ring.actuators())
+        QCOMPARE(a.firmware.toHex(), image.toHex());
+    QCOMPARE(TraceCapture::with(QStringLiteral("receive timeout occurred")), QStringList());
+    QVERIFY(TraceCapture::with(QStringLiteral("wait command: 'L'")).size() >= 2);
+}
+
+// A ring that falls silent mid-download leaves the actuators with a part of the image and their
+// time-out switched off; once it answers again the download the operator asked for is made whole.
+void TestVoithLvmSequencer::downloadCutBySilenceIsDoneAgain()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    QByteArray image;
+    for (int i = 0; i < 0x100; ++i)
+        image += char(i * 13 + 5);
+    {
+        QFile f(h.tempPath() + QStringLiteral("/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(image);
+    }
+    if (!s.up({}, true))
+        return;
+    VoithLvm* plugin = s.plugin;
+    connect(&ring, &LvmRing::frameReceived, &ring, [&ring](const QString& line) {
+        if (line.trimmed().startsWith(QStringLiteral("FF L 8080")))
+            ring.silent = true;
+    });
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"), TarnVArray{QStringLiteral("fw.bin")}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(ring.silent, MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("9,9,9,9,9,9,9,9,9,9"), MoveMs);
+    QVERIFY(ring.actuators().first().firmware.size() < image.size());
+    const int before = ring.frameLog.size();
+    ring.disconnect(&ring, &LvmRing::frameReceived, nullptr, nullptr);
+    ring.silent = false;
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF T ON")), 2 * MoveMs);
+    for (const lvmsim::SimActuator& a : ring.actuators())
+        QCOMPARE(a.firmware.toHex(), image.toHex());
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+}
+
+// Actuators that never verify the image: every receive time-out would start the download
+// again, and the ring would never be polled. After a few attempts the link polls again.
+void TestVoithLvmSequencer::downloadNeverVerifiedIsGivenUp()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    {
+        QFile f(h.tempPath() + QStringLiteral("/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(0x40, '\x5A'));
+    }
+    if (!s.up({}, true))
+        return;
+    ring.downloadsUnverified = true;
+    const int before = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"), TarnVArray{QStringLiteral("fw.bin")}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(TraceCapture::with(QStringLiteral("firmware download given up")).size() == 1, 4 * MoveMs);
+    const int givenUp = ring.frameLog.size();
+    // Polling resumes: the status of every zone is read again.
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(givenUp)).contains(QStringLiteral("0A S ?")), MoveMs);
+    QCOMPARE(trimmed(ring.frameLog.mid(before)).count(QStringLiteral("FF X PEPROM")), 3);
+    QVERIFY(!trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF T ON")));
 }
 
 // An actuator's time-out report: the link takes every actuator for silent, sends the time-out

@@ -231,18 +231,20 @@ void LvmRing::handle(const RingFrame& f)
         return;
     }
     if (c == 'L') {
-        // Download blocks go to every actuator; the ring does not answer them.
+        // Download blocks go to every actuator; like every frame, the block comes back once
+        // from the ring (as 'L', with its own data).
         const int at = hexOf(f.data, 0, 4) - FirmwareBase;
-        if (at < 0 || at > 0x7000)
-            return;
-        QByteArray block;
-        for (int k = 0; k < 16; ++k)
-            block += char(hexOf(f.data, 4 + 2 * k, 2));
-        for (SimActuator& a : ring) {
-            if (a.firmware.size() < at + 16)
-                a.firmware.resize(at + 16);
-            a.firmware.replace(at, 16, block);
+        if (at >= 0 && at <= 0x7000) {
+            QByteArray block;
+            for (int k = 0; k < 16; ++k)
+                block += char(hexOf(f.data, 4 + 2 * k, 2));
+            for (SimActuator& a : ring) {
+                if (a.firmware.size() < at + 16)
+                    a.firmware.resize(at + 16);
+                a.firmware.replace(at, 16, block);
+            }
         }
+        reply(f.address, 'L', f.data, width, false, c);
         return;
     }
 
@@ -351,7 +353,7 @@ QByteArray LvmRing::act(SimActuator& a, unsigned char c, const QByteArray& data,
         return data;
     case 'K': {
         if (d.startsWith('L')) {
-            const bool ok = !a.firmware.isEmpty();
+            const bool ok = !downloadsUnverified && !a.firmware.isEmpty();
             return ok ? QByteArray("L OK") : QByteArray("L NO");
         }
         if (d.startsWith('T') && d.size() == 1)

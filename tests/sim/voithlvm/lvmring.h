@@ -81,6 +81,7 @@ public:
     int garbageReplies = 0;    // the next n replies carry " X" at the end of their data
     int wrongWidthReplies = 0; // the next n replies lose one data character
     bool junkBetweenFrames = false;
+    bool downloadsUnverified = false; // VerifyDownLoad answers "L NO" whatever was written
     void setWatchdog(int address);
     void setEStop(int address, bool on);
     void setPositionError(int address, bool on);
