@@ -235,7 +235,10 @@ void TestScannerDaemon::scannerInTheDaemon()
     writeSim(image(16384, 8192, 8192, 0, ShutterIn | SheetDetector, 7));
     QVERIFY(daemon.waitFor(received(QStringLiteral("wState"), QStringLiteral("7")), at) >= 0);
     writeSim(image(8192, 8192, 7537, 0, ShutterIn | SheetDetector, 7));
-    QVERIFY(daemon.waitFor(received(QStringLiteral("wMOI"), QStringLiteral("[^\\]]+")), at) >= 0);
+    // The image at the standardisation voltage may itself be read as scanning (basis weight 0):
+    // wait for the readings of the half-voltage image.
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wBW"), QStringLiteral("663\\.2\\d*")), at) >= 0);
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wMOI"), QStringLiteral("0\\.27\\d*")), at) >= 0);
     const double bw = lastLogged(daemon.output(), QStringLiteral("wBW"));
     QVERIFY2(qAbs(bw - 663.23) < 0.005, qPrintable(QString::number(bw, 'g', 12)));
     const double k0 = std::log(0.998);
