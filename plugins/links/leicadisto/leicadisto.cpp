@@ -394,6 +394,11 @@ void LeicaDisto::ReceiveDataSlot(int distoCmd, TarnVArray receiveArray)
     for (int k = 0; k + 1 < values.size(); k += 2) {
         const QVariant& v = values.at(k);
         distoTrace(here) << QStringLiteral("ID #%1:").arg(codes.at(k)) << v.toString();
+        if (!v.isValid()) {
+            // A data word cut short or garbled on the line: no reading was made.
+            distoTrace(here) << "damaged answer, nothing published:" << receiveArray.at(k).toString();
+            continue;
+        }
         switch (codes.at(k)) {
         case DistoAnswerAck:
             if (trackingActive) {

@@ -53,6 +53,8 @@ private slots:
     void lineFaults_data();
     void lineFaults();
     void editedErrorTexts();
+    void damagedAnswerPublishesNothing_data();
+    void damagedAnswerPublishesNothing();
     void errorAnswers_data();
     void errorAnswers();
     void leftOverInput();
@@ -400,6 +402,41 @@ void TestLeicaDisto::editedErrorTexts()
     QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E255 - too far away")), 1, 5000);
     command(3);
     QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E999 - something is wrong")), 1, 5000);
+}
+
+void TestLeicaDisto::damagedAnswerPublishesNothing_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("distance cut short") << 5 << "G" << QByteArray("31..00+0001\r\n");
+    QTest::newRow("distance garbled") << 5 << "G" << QByteArray("31..00+0001x345\r\n");
+    QTest::newRow("temperature cut short") << 8 << "t" << QByteArray("40..00+0000019\r\n");
+}
+
+// A reading damaged on the line is no reading: the values and the distance buffer stay as the
+// last good answers left them.
+void TestLeicaDisto::damagedAnswerPublishesNothing()
+{
+    QFETCH(int, cmd);
+    QFETCH(QString, sent);
+    QFETCH(QByteArray, answer);
+    QVERIFY(sim->openPty());
+    load(sim->devicePath());
+    command(5);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Distance")).toDouble(), 1.2345, 5000);
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, 5000);
+    sim->setAnswer(sent, answer);
+    command(cmd);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands.count(sent), 2, 5000);
+    // The exchange that read the damaged answer has ended before this runs.
+    flush();
+    QCOMPARE(value(QStringLiteral(".Read.Distance")).toDouble(), 1.2345);
+    QCOMPARE(values(QStringLiteral(".RawData.Distance")), TarnVArray{1.2345});
+    QCOMPARE(values(QStringLiteral(".RawData.Timestamp")).size(), 1);
+    QCOMPARE(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
 }
 
 void TestLeicaDisto::leftOverInput()
