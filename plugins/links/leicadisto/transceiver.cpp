@@ -1,5 +1,6 @@
 #include "transceiver.h"
 
+#include "distoprotocol.h"
 #include "distotrace_p.h"
 
 #include <QDateTime>
@@ -134,6 +135,10 @@ TransCeiver::ReadResult TransCeiver::readAnswer(int receiveTimeout, QByteArray& 
 {
     int waited = 0;
     for (;;) {
+        // A meter that keeps streaming would otherwise hold the plug-in's thread, and its
+        // unload, for the whole tracking time.
+        if (stopRequested)
+            return Stopped;
         const int end = input.indexOf(CR_LF);
         if (end >= 0 && end + 2 <= MaxAnswerLength) {
             line = input.left(end + 2);
@@ -165,9 +170,22 @@ TransCeiver::ReadResult TransCeiver::readAnswer(int receiveTimeout, QByteArray& 
     }
 }
 
+void TransCeiver::abandonExchange()
+{
+    distoTrace("tarl::TransCeiver::TransmitDataSlot") << "unloading: exchange abandoned..";
+    if (isTracking()) {
+        // Best effort: the meter is not to go on measuring for nobody.
+        const QByteArray stop = DistoCommandString(0).toLatin1();
+        port->write(stop);
+        setTracking(false);
+    }
+}
+
 void TransCeiver::TransmitDataSlot(int distoCommand, TarnVArray transmitArray, int receiveTimeout,
                                    bool trackingMode)
 {
+    if (stopRequested)
+        return;
     if (!isPortCreated()) {
         DeviceError(QStringLiteral("@E001"), false);
         return;
@@ -233,6 +251,9 @@ void TransCeiver::TransmitDataSlot(int distoCommand, TarnVArray transmitArray, i
                 return;
             case TimedOut:
                 fail("@E006", true);
+                return;
+            case Stopped:
+                abandonExchange();
                 return;
             case LineRead:
                 break;

@@ -16,6 +16,8 @@
 #include <QReadWriteLock>
 #include <QSemaphore>
 
+#include <atomic>
+
 namespace tarl {
 
 class TransCeiver : public TarnThread {
@@ -37,6 +39,9 @@ public:
     bool waitForPort(int msecs);
     bool isOpened();
     bool isTracking();
+    // From any thread, when the plug-in is about to unload: the exchange under way ends at its
+    // next look at the port (a tracking run tells the meter to stop), and no other starts.
+    void requestStop() { stopRequested = true; }
 
 signals:
     void ReceiveDataSignal(int distoCommand, tarl::TarnVArray receiveArray);
@@ -51,10 +56,11 @@ protected:
     void run() override;
 
 private:
-    enum ReadResult { LineRead, CountFailed, ReadFailed, TimedOut };
+    enum ReadResult { LineRead, CountFailed, ReadFailed, TimedOut, Stopped };
     ReadResult readAnswer(int receiveTimeout, QByteArray& line);
     void dropLeftOver();
     void setTracking(bool on);
+    void abandonExchange();
     static TarnVArray pair(const QByteArray& line);
 
     QextSerialPort* port = nullptr;
@@ -68,6 +74,7 @@ private:
     // Bytes read beyond the last answer line; used only in the plug-in's thread.
     QByteArray input;
     QSemaphore portMade;
+    std::atomic<bool> stopRequested{false};
 };
 
 } // namespace tarl

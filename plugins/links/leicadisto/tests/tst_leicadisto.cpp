@@ -11,10 +11,13 @@
 #include "testsupport.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace tarl;
 using tarl::test::MessageCapture;
@@ -49,6 +52,7 @@ private slots:
     void commandThatIsNoWholeNumberRefused_data();
     void commandThatIsNoWholeNumberRefused();
     void tracking();
+    void unloadWhileTracking();
     void noAnswerThenReopen();
     void lineFaults_data();
     void lineFaults();
@@ -323,6 +327,29 @@ void TestLeicaDisto::tracking()
     QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")), 1, 100);
     QTRY_VERIFY_WITH_TIMEOUT(sim->commands.count(QStringLiteral("c")) == 2, 5000);
     QVERIFY(values(QStringLiteral(".RawData.Distance")).size() > raw.size());
+}
+
+// Unloading while the meter streams a long tracking run ends the run at once: the meter is told
+// to stop and the plug-in's thread ends, instead of the unload waiting out the tracking time.
+void TestLeicaDisto::unloadWhileTracking()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath(), 600, 3600000);
+    command(6);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->isTracking(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(values(QStringLiteral(".RawData.Distance")).size() >= 2, 5000);
+    // The meter goes on streaming (this thread serves it) while another thread unloads.
+    std::atomic<bool> unloaded{false};
+    std::thread unloader([&] {
+        harness->unload(pluginId);
+        unloaded = true;
+    });
+    const auto joined = qScopeGuard([&] { unloader.join(); });
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(unloaded, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sim->isTracking(), 5000);
+    QCOMPARE(sim->commands.mid(sim->commands.indexOf(QStringLiteral("H"))), (QStringList{"H", "c"}));
+    QCOMPARE(logged(QStringLiteral("transceiver thread has terminated..")), 2);
 }
 
 void TestLeicaDisto::noAnswerThenReopen()
