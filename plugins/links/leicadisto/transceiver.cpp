@@ -87,7 +87,7 @@ void TransCeiver::DebugDeviceString(const QString& marker, const QString& text, 
     distoTrace("tarl::TransCeiver::DebugDeviceString") << marker << shown << text.size() << number;
 }
 
-void TransCeiver::DeviceError(const QString& code, bool closeDevice)
+void TransCeiver::DeviceError(const QString& code, bool closeDevice, const TarnVArray& complete)
 {
     setTracking(false);
     if (closeDevice) {
@@ -103,7 +103,7 @@ void TransCeiver::DeviceError(const QString& code, bool closeDevice)
             emit DeviceClosedSignal();
         }
     }
-    TarnVArray report;
+    TarnVArray report = complete;
     report.append(code);
     report.append(QDateTime::currentDateTime());
     emit ReceiveDataSignal(-1, report);
@@ -210,8 +210,10 @@ void TransCeiver::TransmitDataSlot(int distoCommand, TarnVArray transmitArray, i
             return;
     }
 
-    const auto fail = [this](const char* code, bool close) { DeviceError(QString::fromLatin1(code), close); };
     TarnVArray received;
+    const auto fail = [this, &received](const char* code, bool close) {
+        DeviceError(QString::fromLatin1(code), close, received);
+    };
     bool trackingExchange = false;
     for (const QVariant& element : qAsConst(transmitArray)) {
         const QString text = element.toString();

@@ -31,7 +31,9 @@ public:
     TransCeiver(const QString& deviceName, const PortSettings& settings, QObject* parent = nullptr);
     ~TransCeiver() override;
 
-    void DeviceError(const QString& code, bool closeDevice);
+    // The report goes out with command -1; answers complete before the error come first in it,
+    // so that what the meter did answer is not lost with the rest of the exchange.
+    void DeviceError(const QString& code, bool closeDevice, const TarnVArray& complete = TarnVArray());
     void DebugDeviceString(const QString& marker, const QString& text, int number);
 
     bool isPortCreated();

@@ -56,6 +56,7 @@ private slots:
     void noAnswerThenReopen();
     void lineFaults_data();
     void lineFaults();
+    void answersBeforeAFailureAreKept();
     void editedErrorTexts();
     void damagedAnswerPublishesNothing_data();
     void damagedAnswerPublishesNothing();
@@ -390,6 +391,22 @@ void TestLeicaDisto::lineFaults()
     QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: ") + error) >= 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 3000);
     QVERIFY(logged(QStringLiteral("received device closed signal from transceiver")) >= 1);
+}
+
+// The info words are asked in one exchange; the meter answers two and then falls silent. The two
+// complete answers are published, and the time-out is reported as before.
+void TestLeicaDisto::answersBeforeAFailureAreKept()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath(), 300);
+    sim->setAnswer(QStringLiteral("N02N"), QByteArray());
+    command(8);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E006: receive data timeout")) >= 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 3000);
+    QCOMPARE(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("1234567"));
+    QCOMPARE(value(QStringLiteral(".Info.SoftwareVersion")).toString(), QStringLiteral("2.1.5"));
+    QCOMPARE(value(QStringLiteral(".Info.HardwareVersion")).toString(), QString());
+    QCOMPARE(sim->commands, (QStringList{"N00N", "N01N", "N02N"}));
 }
 
 void TestLeicaDisto::errorAnswers_data()
