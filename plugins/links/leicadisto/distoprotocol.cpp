@@ -11,14 +11,32 @@ constexpr int NumberPos = 6;
 constexpr int NumberLength = 9;
 constexpr int DigitsPos = 7;
 
+constexpr int DigitsLength = 8;
+
+// Whether the data word holds its eight digits; its sign too for a number word.
+bool wellFormed(const QString& text, bool signedNumber)
+{
+    if (text.size() < DigitsPos + DigitsLength)
+        return false;
+    if (signedNumber && text.at(NumberPos) != QLatin1Char('+') && text.at(NumberPos) != QLatin1Char('-'))
+        return false;
+    for (int i = DigitsPos; i < DigitsPos + DigitsLength; ++i) {
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
 int intAt(const QString& text, int pos, int length)
 {
     return text.mid(pos, length).toInt();
 }
 
-double numberOf(const QString& text)
+QVariant numberOf(const QString& text, double divisor)
 {
-    return double(text.mid(NumberPos, NumberLength).toLongLong());
+    if (!wellFormed(text, true))
+        return QVariant();
+    return double(text.mid(NumberPos, NumberLength).toLongLong()) / divisor;
 }
 
 // Text after the code of an error entry, for codes the list does not hold.
@@ -70,33 +88,40 @@ TarnVArray ParseDistoAnswer(const TarnVArray& rx, QVector<int>& codes, const QSt
         }
         const int word = text.left(2).toInt();
         codes[k] = word;
+        const bool digits = wellFormed(text, false);
         switch (word) {
         case DistoWordSerial:
-            result[k] = QString::number(intAt(text, DigitsPos, 8));
+            if (digits)
+                result[k] = QString::number(intAt(text, DigitsPos, 8));
             break;
         case DistoWordSoftware:
-            result[k] = QStringLiteral("%1.%2.%3")
-                            .arg(intAt(text, DigitsPos, 4))
-                            .arg(intAt(text, DigitsPos + 4, 2))
-                            .arg(intAt(text, DigitsPos + 6, 2));
+            if (digits)
+                result[k] = QStringLiteral("%1.%2.%3")
+                                .arg(intAt(text, DigitsPos, 4))
+                                .arg(intAt(text, DigitsPos + 4, 2))
+                                .arg(intAt(text, DigitsPos + 6, 2));
             break;
         case DistoWordHardware:
-            result[k] =
-                QStringLiteral("%1.%2").arg(intAt(text, DigitsPos, 6)).arg(intAt(text, DigitsPos + 6, 2));
+            if (digits)
+                result[k] =
+                    QStringLiteral("%1.%2").arg(intAt(text, DigitsPos, 6)).arg(intAt(text, DigitsPos + 6, 2));
             break;
-        case DistoWordDate:
-            result[k] = QDate(intAt(text, DigitsPos, 4), intAt(text, DigitsPos + 4, 2),
-                              intAt(text, DigitsPos + 6, 2));
+        case DistoWordDate: {
+            const QDate date(intAt(text, DigitsPos, 4), intAt(text, DigitsPos + 4, 2),
+                             intAt(text, DigitsPos + 6, 2));
+            if (digits && date.isValid())
+                result[k] = date;
             break;
+        }
         case DistoWordDistance:
         case DistoWordDistanceAlt:
-            result[k] = numberOf(text) / 10000.0;
+            result[k] = numberOf(text, 10000.0);
             break;
         case DistoWordTemperature:
-            result[k] = numberOf(text) / 10.0;
+            result[k] = numberOf(text, 10.0);
             break;
         case DistoWordRawSignal:
-            result[k] = numberOf(text) / 1000000.0;
+            result[k] = numberOf(text, 1000000.0);
             break;
         default:
             result[k] = QString();

@@ -7,8 +7,9 @@
 // index in positions 0-1, the sign in 6 and eight digits in 7-14. A receive array holds one
 // (answer text with its CR LF, time of receipt) pair per answer, so its length is even.
 //
-// The parser trusts nothing: short or malformed answers give empty texts and zero numbers, never
-// a read beyond the text.
+// The parser trusts nothing and never reads beyond the text. A data word whose field is cut short
+// or holds other characters than its sign and digits, or a date that does not exist, gives no
+// value (an invalid variant): a reading of 0 the meter never made would be published otherwise.
 
 #include "serial/qextserialport.h"
 #include "tarntypes.h"

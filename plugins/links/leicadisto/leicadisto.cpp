@@ -239,6 +239,7 @@ bool LeicaDisto::Load()
     settings.Timeout_Millisec = linkTimeout;
     link = new TransCeiver(firstValue(linkDevice).toString(), settings);
     link->start(QThread::InheritPriority);
+    stoppableLink = link;
     // A command in the first moments after loading would otherwise find no port yet.
     if (!link->waitForPort(PortWaitMs))
         distoTrace(here) << "transceiver thread has not made its port yet..";
@@ -261,6 +262,7 @@ bool LeicaDisto::Unload()
     pollTimer = nullptr;
     distoTrace("tarl::LeicaDisto::Unload") << "waiting for thread to terminate..";
     if (link) {
+        stoppableLink = nullptr;
         while (link->isRunning()) {
             link->quit();
             link->wait(QuitWaitMs);
@@ -278,6 +280,17 @@ bool LeicaDisto::Unload()
     // Nothing is left to run in this thread: ending it now spares the unloader its wait.
     quit();
     return true;
+}
+
+// Called in the unloading thread, before the unload is queued to this one: an exchange holding
+// this thread (a tracking run lasts as long as its setting says) must end for the unload to run.
+void LeicaDisto::InterfaceUnloading(PLUGINID pluginId)
+{
+    if (pluginId == GetLocalPluginId()) {
+        if (TransCeiver* t = stoppableLink.load())
+            t->requestStop();
+    }
+    PluginInterface::InterfaceUnloading(pluginId);
 }
 
 bool LeicaDisto::SendDistoCommand(int distoCmd, const TarnVArray& commands, bool tracking)
@@ -394,6 +407,11 @@ void LeicaDisto::ReceiveDataSlot(int distoCmd, TarnVArray receiveArray)
     for (int k = 0; k + 1 < values.size(); k += 2) {
         const QVariant& v = values.at(k);
         distoTrace(here) << QStringLiteral("ID #%1:").arg(codes.at(k)) << v.toString();
+        if (!v.isValid()) {
+            // A data word cut short or garbled on the line: no reading was made.
+            distoTrace(here) << "damaged answer, nothing published:" << receiveArray.at(k).toString();
+            continue;
+        }
         switch (codes.at(k)) {
         case DistoAnswerAck:
             if (trackingActive) {

@@ -12,6 +12,8 @@
 #include "algo/finitevalue.h"
 
 #include <QElapsedTimer>
+
+#include <atomic>
 #include <QStringList>
 
 class QTimer;
@@ -42,6 +44,7 @@ public:
     QString GetLocalPluginName() override;
     bool Load() override;
     bool Unload() override;
+    void InterfaceUnloading(PLUGINID pluginId) override;
 
     bool SendDistoCommand(int command, const TarnVArray& commands, bool tracking);
     bool TransmitDistoCommand(int command, bool tracking);
@@ -78,6 +81,8 @@ private:
     QVariant firstValue(Publication* p) const;
 
     TransCeiver* link = nullptr;
+    // The transceiver as the unloading thread sees it, set while it exists.
+    std::atomic<TransCeiver*> stoppableLink{nullptr};
     int linkTimeout = 2000;
     bool busy = false;
     bool pending = false;

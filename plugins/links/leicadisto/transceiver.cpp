@@ -1,5 +1,6 @@
 #include "transceiver.h"
 
+#include "distoprotocol.h"
 #include "distotrace_p.h"
 
 #include <QDateTime>
@@ -86,7 +87,7 @@ void TransCeiver::DebugDeviceString(const QString& marker, const QString& text, 
     distoTrace("tarl::TransCeiver::DebugDeviceString") << marker << shown << text.size() << number;
 }
 
-void TransCeiver::DeviceError(const QString& code, bool closeDevice)
+void TransCeiver::DeviceError(const QString& code, bool closeDevice, const TarnVArray& complete)
 {
     setTracking(false);
     if (closeDevice) {
@@ -102,7 +103,7 @@ void TransCeiver::DeviceError(const QString& code, bool closeDevice)
             emit DeviceClosedSignal();
         }
     }
-    TarnVArray report;
+    TarnVArray report = complete;
     report.append(code);
     report.append(QDateTime::currentDateTime());
     emit ReceiveDataSignal(-1, report);
@@ -134,6 +135,10 @@ TransCeiver::ReadResult TransCeiver::readAnswer(int receiveTimeout, QByteArray& 
 {
     int waited = 0;
     for (;;) {
+        // A meter that keeps streaming would otherwise hold the plug-in's thread, and its
+        // unload, for the whole tracking time.
+        if (stopRequested)
+            return Stopped;
         const int end = input.indexOf(CR_LF);
         if (end >= 0 && end + 2 <= MaxAnswerLength) {
             line = input.left(end + 2);
@@ -165,9 +170,22 @@ TransCeiver::ReadResult TransCeiver::readAnswer(int receiveTimeout, QByteArray& 
     }
 }
 
+void TransCeiver::abandonExchange()
+{
+    distoTrace("tarl::TransCeiver::TransmitDataSlot") << "unloading: exchange abandoned..";
+    if (isTracking()) {
+        // Best effort: the meter is not to go on measuring for nobody.
+        const QByteArray stop = DistoCommandString(0).toLatin1();
+        port->write(stop);
+        setTracking(false);
+    }
+}
+
 void TransCeiver::TransmitDataSlot(int distoCommand, TarnVArray transmitArray, int receiveTimeout,
                                    bool trackingMode)
 {
+    if (stopRequested)
+        return;
     if (!isPortCreated()) {
         DeviceError(QStringLiteral("@E001"), false);
         return;
@@ -192,8 +210,10 @@ void TransCeiver::TransmitDataSlot(int distoCommand, TarnVArray transmitArray, i
             return;
     }
 
-    const auto fail = [this](const char* code, bool close) { DeviceError(QString::fromLatin1(code), close); };
     TarnVArray received;
+    const auto fail = [this, &received](const char* code, bool close) {
+        DeviceError(QString::fromLatin1(code), close, received);
+    };
     bool trackingExchange = false;
     for (const QVariant& element : qAsConst(transmitArray)) {
         const QString text = element.toString();
@@ -233,6 +253,9 @@ void TransCeiver::TransmitDataSlot(int distoCommand, TarnVArray transmitArray, i
                 return;
             case TimedOut:
                 fail("@E006", true);
+                return;
+            case Stopped:
+                abandonExchange();
                 return;
             case LineRead:
                 break;

@@ -16,6 +16,8 @@
 #include <QReadWriteLock>
 #include <QSemaphore>
 
+#include <atomic>
+
 namespace tarl {
 
 class TransCeiver : public TarnThread {
@@ -29,7 +31,9 @@ public:
     TransCeiver(const QString& deviceName, const PortSettings& settings, QObject* parent = nullptr);
     ~TransCeiver() override;
 
-    void DeviceError(const QString& code, bool closeDevice);
+    // The report goes out with command -1; answers complete before the error come first in it,
+    // so that what the meter did answer is not lost with the rest of the exchange.
+    void DeviceError(const QString& code, bool closeDevice, const TarnVArray& complete = TarnVArray());
     void DebugDeviceString(const QString& marker, const QString& text, int number);
 
     bool isPortCreated();
@@ -37,6 +41,9 @@ public:
     bool waitForPort(int msecs);
     bool isOpened();
     bool isTracking();
+    // From any thread, when the plug-in is about to unload: the exchange under way ends at its
+    // next look at the port (a tracking run tells the meter to stop), and no other starts.
+    void requestStop() { stopRequested = true; }
 
 signals:
     void ReceiveDataSignal(int distoCommand, tarl::TarnVArray receiveArray);
@@ -51,10 +58,11 @@ protected:
     void run() override;
 
 private:
-    enum ReadResult { LineRead, CountFailed, ReadFailed, TimedOut };
+    enum ReadResult { LineRead, CountFailed, ReadFailed, TimedOut, Stopped };
     ReadResult readAnswer(int receiveTimeout, QByteArray& line);
     void dropLeftOver();
     void setTracking(bool on);
+    void abandonExchange();
     static TarnVArray pair(const QByteArray& line);
 
     QextSerialPort* port = nullptr;
@@ -68,6 +76,7 @@ private:
     // Bytes read beyond the last answer line; used only in the plug-in's thread.
     QByteArray input;
     QSemaphore portMade;
+    std::atomic<bool> stopRequested{false};
 };
 
 } // namespace tarl

@@ -1,10 +1,24 @@
 #include "basisweighttable.h"
 
+#include "conversions/finitenumber.h"
+
 #include <QMap>
 
 #include <cmath>
 
 namespace tarl {
+
+namespace {
+
+// The end mark: a value that reads as the integer -1. A number beyond int is no end mark, though
+// Qt would cut 4294967295 to -1.
+bool endsTable(const QVariant& v)
+{
+    int i = 0;
+    return ToFiniteInt(v, i) && i == -1;
+}
+
+} // namespace
 
 QVector<BasisWeightRow> BasisWeightTable::rowsFrom(const QVariant* values, int count)
 {
@@ -12,7 +26,7 @@ QVector<BasisWeightRow> BasisWeightTable::rowsFrom(const QVariant* values, int c
     QMap<double, BasisWeightRow> sorted;
     for (int r = 0; r < MaxRows; ++r) {
         const int base = r * ValuesPerRow;
-        if (at(base).toInt() == -1 || at(base + 1).toInt() == -1)
+        if (endsTable(at(base)) || endsTable(at(base + 1)))
             break;
         BasisWeightRow row;
         row.x = at(base).toDouble();

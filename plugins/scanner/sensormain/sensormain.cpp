@@ -1,5 +1,6 @@
 #include "sensormain.h"
 
+#include "algo/finitevalue.h"
 #include "scannertrace.h"
 #include "sqlpublication.h"
 #include "staticsubscription.h"
@@ -28,6 +29,9 @@ QVariant heldValue(StaticSubscription* s, int index)
 // which a plain conversion would take for true.
 bool isOn(const QVariant& v)
 {
+    // NaN or an infinity says nothing about the contact; Qt would read it as true.
+    if (HoldsNonFinite(v))
+        return false;
     if (v.userType() == QMetaType::QString) {
         const QString text = v.toString().trimmed().toLower();
         return text == QLatin1String("true") || text == QLatin1String("1");
@@ -38,6 +42,14 @@ bool isOn(const QVariant& v)
 double held(StaticSubscription* s, int index)
 {
     return heldValue(s, index).toDouble();
+}
+
+// The controller's major state; -1 (no state acted on) for a value that is no number or lies
+// beyond int, which a plain cast would turn into an arbitrary state.
+int stateOf(StaticSubscription* s)
+{
+    int state = -1;
+    return ToFiniteInt(heldValue(s, 0), state) ? state : -1;
 }
 
 // ADC 1 to 4 and the two counts: the sensor reads the first three.
@@ -145,11 +157,22 @@ void SensorMain::slot_adc_change(const TarnVArray&, int, const QVariant&)
 {
     if (!isOn(heldValue(shutterIn, 0)))
         return;
-    const int state = int(held(majorState, 0));
+    const int state = stateOf(majorState);
     if (state == Standardize) {
-        stdzSum1 += held(adc, 0);
-        stdzSum2 += held(adc, 1);
-        stdzSum3 += held(adc, 2);
+        // One damaged reading (NaN, an infinity, a text) would spoil the sums, and with them every
+        // basis weight and moisture until the next standardisation: it is left out.
+        double a1 = 0.0, a2 = 0.0, a3 = 0.0;
+        if (!ToFiniteReal(heldValue(adc, 0), a1) || !ToFiniteReal(heldValue(adc, 1), a2) ||
+            !ToFiniteReal(heldValue(adc, 2), a3)) {
+            if (refusals.refuse(QStringLiteral("reading")))
+                scannerTrace(lcSensorMain(), "tarl::SensorMain::slot_adc_change")
+                    << "a reading that is no finite number is left out of the standardisation";
+            return;
+        }
+        refusals.accepted(QStringLiteral("reading"));
+        stdzSum1 += a1;
+        stdzSum2 += a2;
+        stdzSum3 += a3;
         stdzCount += 1.0;
         stdzValue = stdzSum1 / stdzCount;
         const double mean3 = stdzSum3 / stdzCount;
@@ -166,7 +189,7 @@ void SensorMain::slot_state_change(const TarnVArray&, int, const QVariant&)
 {
     // A new standardisation starts from nothing; the last standardisation value stays in use until
     // its first reading.
-    if (int(held(majorState, 0)) == Standardize) {
+    if (stateOf(majorState) == Standardize) {
         stdzDryRatio = 0.0;
         stdzCount = 0.0;
         stdzSum1 = stdzSum2 = stdzSum3 = 0.0;
@@ -193,13 +216,24 @@ void SensorMain::loadBasisWeightTable()
 
 void SensorMain::computeMoistureCoefficients()
 {
-    auto value = [](SQLPublication* p) {
+    // A calibration value that is no finite number would make every moisture NaN, or fall back
+    // to 1.0 as if it had been 0: the constants in force stay until the three are numbers again.
+    double values[3] = {0.0, 0.0, 0.0};
+    SQLPublication* const from[3] = {drySampleRatio, waterWeight, sampleRatio};
+    for (int i = 0; i < 3; ++i) {
         QVariant v;
-        if (p)
-            p->RequestData(v, 0);
-        return v.toDouble();
-    };
-    moisture.compute(value(drySampleRatio), value(waterWeight), value(sampleRatio));
+        if (from[i])
+            from[i]->RequestData(v, 0);
+        if (!ToFiniteReal(v, values[i])) {
+            if (refusals.refuse(QStringLiteral("moisture calibration")))
+                scannerTrace(lcSensorMain(), "tarl::SensorMain::computeMoistureCoefficients")
+                    << (from[i] ? from[i]->getName() : QString()) << v.toString()
+                    << "is no finite number; the moisture constants in force are kept";
+            return;
+        }
+    }
+    refusals.accepted(QStringLiteral("moisture calibration"));
+    moisture.compute(values[0], values[1], values[2]);
 }
 
 void SensorMain::computeBasisWeight()

@@ -10,6 +10,7 @@
 // queued into it and the calibration publications belong to it. Held values are read under the
 // subscriptions' own locks.
 
+#include "algo/finitevalue.h"
 #include "basisweighttable.h"
 #include "moistureconstants.h"
 #include "plugininterface.h"
@@ -76,6 +77,7 @@ private:
     double stdzDryRatio = 0.0;
     BasisWeightTable bwTable;
     MoistureConstants moisture;
+    NonFiniteRefusals refusals;
 };
 
 } // namespace tarl

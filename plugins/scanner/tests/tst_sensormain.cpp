@@ -34,6 +34,8 @@ private slots:
     void publications();
     void standardisationAverages();
     void newStandardisationRestarts();
+    void damagedReadingLeftOutOfStandardisation_data();
+    void damagedReadingLeftOutOfStandardisation();
     void shutterGate_data();
     void shutterGate();
     void basisWeight_data();
@@ -44,6 +46,8 @@ private slots:
     void tableUpdates_data();
     void tableUpdates();
     void moistureCalibrationUpdates();
+    void moistureCalibrationThatIsNoNumber_data();
+    void moistureCalibrationThatIsNoNumber();
     void requestsNothing();
 
 private:
@@ -194,6 +198,34 @@ void TestSensorMain::newStandardisationRestarts()
     QCOMPARE(inSensor([this] { return sensor->dryRatio(); }), 1.0);
 }
 
+void TestSensorMain::damagedReadingLeftOutOfStandardisation_data()
+{
+    QTest::addColumn<QVariant>("a1");
+    QTest::addColumn<QVariant>("a3");
+    QTest::newRow("ADC 1 NaN") << QVariant(qQNaN()) << QVariant(2.0);
+    QTest::newRow("ADC 1 infinite") << QVariant(qInf()) << QVariant(2.0);
+    QTest::newRow("ADC 3 NaN") << QVariant(2.2) << QVariant(qQNaN());
+    QTest::newRow("ADC 3 a text") << QVariant(2.2) << QVariant(QStringLiteral("n/a"));
+}
+
+// A damaged reading amid a standardisation is left out: the readings around it still average,
+// and the scan after it weighs.
+void TestSensorMain::damagedReadingLeftOutOfStandardisation()
+{
+    QFETCH(QVariant, a1);
+    QFETCH(QVariant, a3);
+    standardise(2.0, 1.0, 2.0);
+    send(adc, array({a1, QVariant(2.0), a3, 0.0, 0, 0, true}));
+    sendAdc(2.4, 3.0, 2.0);
+    QCOMPARE(inSensor([this] { return sensor->standardisationCount(); }), 2.0);
+    QVERIFY(qAbs(inSensor([this] { return sensor->standardisationValue(); }) - 2.2) < 1e-12);
+    QVERIFY(qAbs(inSensor([this] { return sensor->dryRatio(); }) - 1.0) < 1e-12);
+    sendState(SensorMain::Scanning);
+    sendAdc(1.1, 1.0, 1.0);
+    QVERIFY2(qAbs(now(".ScannerController.BW.NowValue") - 663.23) < 0.005,
+             qPrintable(QString::number(now(".ScannerController.BW.NowValue"))));
+}
+
 void TestSensorMain::shutterGate_data()
 {
     QTest::addColumn<int>("state");
@@ -203,6 +235,8 @@ void TestSensorMain::shutterGate_data()
     QTest::newRow("a text is not on")
         << 7 << QVariant(QStringLiteral("Name present only, for values please subscribe"));
     QTest::newRow("0 is not on") << 8 << QVariant(0);
+    QTest::newRow("NaN is not on") << 7 << QVariant(qQNaN());
+    QTest::newRow("infinity is not on") << 8 << QVariant(qInf());
 }
 
 void TestSensorMain::shutterGate()
@@ -309,6 +343,8 @@ void TestSensorMain::tableUpdates_data()
     QTest::newRow("row 5 x of -1: five rows") << 20 << QVariant(-1.0) << 5 << true;
     QTest::newRow("row 1 y of -1: one row") << 5 << QVariant(-1) << 1 << false;
     QTest::newRow("row 2 x repeats row 1") << 8 << QVariant(0.0251) << 39 << true;
+    // Cut to int's low bits, 2^32 - 1 would read as the end mark.
+    QTest::newRow("row 5 y beyond int is no end") << 21 << QVariant(4294967295.0) << 40 << true;
 }
 
 void TestSensorMain::tableUpdates()
@@ -337,6 +373,39 @@ void TestSensorMain::moistureCalibrationUpdates()
                              5000);
     request(QStringLiteral(".ScannerController.IR.MOI.Dry.Sample.Ratio"), array({0.0}));
     QTRY_COMPARE_WITH_TIMEOUT(inSensor([this] { return sensor->moistureConstants().offset(); }), 1.0, 5000);
+}
+
+void TestSensorMain::moistureCalibrationThatIsNoNumber_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("water weight NaN") << ".ScannerController.IR.MOI.Sample.WaterWeight" << QVariant(qQNaN());
+    QTest::newRow("dry ratio infinite") << ".ScannerController.IR.MOI.Dry.Sample.Ratio" << QVariant(qInf());
+    QTest::newRow("sample ratio a text")
+        << ".ScannerController.IR.MOI.Sample.Ratio" << QVariant(QStringLiteral("wet"));
+}
+
+// A calibration value that is no number leaves the constants in force, and moisture goes on.
+void TestSensorMain::moistureCalibrationThatIsNoNumber()
+{
+    QFETCH(QString, relative);
+    QFETCH(QVariant, value);
+    request(QStringLiteral(".ScannerController.IR.MOI.Sample.WaterWeight"), array({3.6}));
+    const double k0 = std::log(0.998);
+    const double k1 = 3.6 / (std::log(0.92) - k0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qAbs(inSensor([this] { return sensor->moistureConstants().factor(); }) - k1) < 1e-9, 5000);
+    request(relative, array({value}));
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(sensor, instance + relative).toString(), value.toString(), 5000);
+    // Whatever the update did has run by now: the next call is queued behind it.
+    runIn(sensor, [] {});
+    QCOMPARE(inSensor([this] { return sensor->moistureConstants().offset(); }), k0);
+    QVERIFY(qAbs(inSensor([this] { return sensor->moistureConstants().factor(); }) - k1) < 1e-9);
+    standardise(4.0, 1.0, 1.0);
+    sendState(SensorMain::Scanning);
+    sendAdc(2.0, 1.0, 0.92);
+    const double weight = now(".ScannerController.BW.NowValue");
+    QVERIFY(qAbs(now(".ScannerController.MOI.NowValue") - 3.6 / weight * 100.0) < 1e-6);
 }
 
 void TestSensorMain::requestsNothing()

@@ -158,6 +158,10 @@ void DistoSimulator::handle(const QString& command)
         send(QByteArray(LongLineBytes, 'x'));
         return;
     }
+    if (answers.contains(command)) {
+        send(answers.value(command));
+        return;
+    }
     if (errors.contains(command)) {
         send(QStringLiteral("@E%1\r\n").arg(errors.value(command), 3, 10, QLatin1Char('0')).toLatin1());
         return;

@@ -47,6 +47,8 @@ public:
     // Answers the command (its text without the line feed, "G") with "@E<code>".
     void setError(const QString& command, int code) { errors.insert(command, code); }
     void clearErrors() { errors.clear(); }
+    // Answers the command with these bytes as they stand: an answer damaged on the line.
+    void setAnswer(const QString& command, const QByteArray& bytes) { answers.insert(command, bytes); }
     // Bytes the meter sends without being asked (left over for the next exchange).
     void sendUnsolicited(const QByteArray& bytes);
     void setTrackingIntervalMs(int ms) { tracker.setInterval(ms); }
@@ -82,5 +84,6 @@ private:
     QByteArray input;
     Fault fault = NoFault;
     QMap<QString, int> errors;
+    QMap<QString, QByteArray> answers;
     QTimer tracker;
 };

@@ -65,7 +65,12 @@ void TestDistoProtocol::answers_data()
     QTest::newRow("date") << "15..00+20110315\r\n" << 15 << QVariant(QDate(2011, 3, 15));
     QTest::newRow("other word") << "21..00+00000001\r\n" << 21 << QVariant(QString());
     QTest::newRow("no number") << "xy\r\n" << 0 << QVariant(QString());
-    QTest::newRow("short distance") << "31\r\n" << 31 << QVariant(0.0);
+    // A data word damaged on the line gives no value, so that no reading of 0 is made up.
+    QTest::newRow("distance cut short") << "31\r\n" << 31 << QVariant();
+    QTest::newRow("distance garbled") << "31..00+0001x345\r\n" << 31 << QVariant();
+    QTest::newRow("temperature without its sign") << "40..00?00000235\r\n" << 40 << QVariant();
+    QTest::newRow("serial cut short") << "12..00+0123456\r\n" << 12 << QVariant();
+    QTest::newRow("no such date") << "15..00+20111345\r\n" << 15 << QVariant();
 }
 
 void TestDistoProtocol::answers()

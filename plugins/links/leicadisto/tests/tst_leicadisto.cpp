@@ -11,10 +11,13 @@
 #include "testsupport.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace tarl;
 using tarl::test::MessageCapture;
@@ -49,10 +52,14 @@ private slots:
     void commandThatIsNoWholeNumberRefused_data();
     void commandThatIsNoWholeNumberRefused();
     void tracking();
+    void unloadWhileTracking();
     void noAnswerThenReopen();
     void lineFaults_data();
     void lineFaults();
+    void answersBeforeAFailureAreKept();
     void editedErrorTexts();
+    void damagedAnswerPublishesNothing_data();
+    void damagedAnswerPublishesNothing();
     void errorAnswers_data();
     void errorAnswers();
     void leftOverInput();
@@ -323,6 +330,29 @@ void TestLeicaDisto::tracking()
     QVERIFY(values(QStringLiteral(".RawData.Distance")).size() > raw.size());
 }
 
+// Unloading while the meter streams a long tracking run ends the run at once: the meter is told
+// to stop and the plug-in's thread ends, instead of the unload waiting out the tracking time.
+void TestLeicaDisto::unloadWhileTracking()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath(), 600, 3600000);
+    command(6);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->isTracking(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(values(QStringLiteral(".RawData.Distance")).size() >= 2, 5000);
+    // The meter goes on streaming (this thread serves it) while another thread unloads.
+    std::atomic<bool> unloaded{false};
+    std::thread unloader([&] {
+        harness->unload(pluginId);
+        unloaded = true;
+    });
+    const auto joined = qScopeGuard([&] { unloader.join(); });
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(unloaded, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sim->isTracking(), 5000);
+    QCOMPARE(sim->commands.mid(sim->commands.indexOf(QStringLiteral("H"))), (QStringList{"H", "c"}));
+    QCOMPARE(logged(QStringLiteral("transceiver thread has terminated..")), 2);
+}
+
 void TestLeicaDisto::noAnswerThenReopen()
 {
     QVERIFY(sim->openPty());
@@ -363,6 +393,22 @@ void TestLeicaDisto::lineFaults()
     QVERIFY(logged(QStringLiteral("received device closed signal from transceiver")) >= 1);
 }
 
+// The info words are asked in one exchange; the meter answers two and then falls silent. The two
+// complete answers are published, and the time-out is reported as before.
+void TestLeicaDisto::answersBeforeAFailureAreKept()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath(), 300);
+    sim->setAnswer(QStringLiteral("N02N"), QByteArray());
+    command(8);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E006: receive data timeout")) >= 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 3000);
+    QCOMPARE(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("1234567"));
+    QCOMPARE(value(QStringLiteral(".Info.SoftwareVersion")).toString(), QStringLiteral("2.1.5"));
+    QCOMPARE(value(QStringLiteral(".Info.HardwareVersion")).toString(), QString());
+    QCOMPARE(sim->commands, (QStringList{"N00N", "N01N", "N02N"}));
+}
+
 void TestLeicaDisto::errorAnswers_data()
 {
     QTest::addColumn<int>("code");
@@ -400,6 +446,41 @@ void TestLeicaDisto::editedErrorTexts()
     QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E255 - too far away")), 1, 5000);
     command(3);
     QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E999 - something is wrong")), 1, 5000);
+}
+
+void TestLeicaDisto::damagedAnswerPublishesNothing_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("distance cut short") << 5 << "G" << QByteArray("31..00+0001\r\n");
+    QTest::newRow("distance garbled") << 5 << "G" << QByteArray("31..00+0001x345\r\n");
+    QTest::newRow("temperature cut short") << 8 << "t" << QByteArray("40..00+0000019\r\n");
+}
+
+// A reading damaged on the line is no reading: the values and the distance buffer stay as the
+// last good answers left them.
+void TestLeicaDisto::damagedAnswerPublishesNothing()
+{
+    QFETCH(int, cmd);
+    QFETCH(QString, sent);
+    QFETCH(QByteArray, answer);
+    QVERIFY(sim->openPty());
+    load(sim->devicePath());
+    command(5);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Distance")).toDouble(), 1.2345, 5000);
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, 5000);
+    sim->setAnswer(sent, answer);
+    command(cmd);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands.count(sent), 2, 5000);
+    // The exchange that read the damaged answer has ended before this runs.
+    flush();
+    QCOMPARE(value(QStringLiteral(".Read.Distance")).toDouble(), 1.2345);
+    QCOMPARE(values(QStringLiteral(".RawData.Distance")), TarnVArray{1.2345});
+    QCOMPARE(values(QStringLiteral(".RawData.Timestamp")).size(), 1);
+    QCOMPARE(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
 }
 
 void TestLeicaDisto::leftOverInput()
