@@ -16,6 +16,15 @@ void numberTexts(TarnVArray& texts, const char* format)
         texts[i] = QString::fromLatin1(format).arg(i);
 }
 
+// A row's default taken from the engine's array of the same zones, element for element; zones the
+// engine does not hold keep the default.
+template <typename Array>
+void fromEngine(TarnVArray& values, const Array& engineArray)
+{
+    for (int i = 0; i < values.size() && i < engineArray.size(); ++i)
+        values[i] = QVariant(engineArray[i]);
+}
+
 // The trends of an earlier run go back into the engine, so the trend display goes on.
 template <typename Array, typename Convert>
 void restoreTrendInto(CdControlPublication* publication, Array& engineArray, Convert convert)
@@ -524,16 +533,21 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: Impact feedbacks holding the position feedbacks of all CD actuator "
                "zones across the web [%,EU]"),
             Storage::NotKept, Binding(), false);
+    // 98 and 99 are the impact system's inputs and are not kept. Their first pass hands the engine
+    // what it holds already: the defaults, false and 0.0, would take every zone restored in manual
+    // back to auto and move its setpoint to 0 at each start.
     // 98
     makeRow(pub.ImpactSetpoints, ".Impact.Setpoints", NbrZones, 1, 0.0,
             tr("CD control actual data: Impact setpoints holding the position setpoints of all CD actuator "
                "zones across the web [%,EU]"),
-            Storage::NotKept, &CdControlInstance::UpdateImpactSetpoints, true);
+            Storage::NotKept, &CdControlInstance::UpdateImpactSetpoints, true,
+            [this](TarnVArray& v) { fromEngine(v, ActuatorSetpointArray); });
     // 99
     makeRow(pub.ImpactZoneModes, ".Impact.ZoneModes", NbrZones, 1, false,
             tr("CD control actual data: Impact zone modes of all CD actuator zones across the web, 0 = false "
                "= AUTO, 1 = true = MANUAL"),
-            Storage::NotKept, &CdControlInstance::UpdateImpactZoneModes, true);
+            Storage::NotKept, &CdControlInstance::UpdateImpactZoneModes, true,
+            [this](TarnVArray& v) { fromEngine(v, ImpactZoneModes); });
     // 100
     makeRow(pub.ImpactZoneStatus, ".Impact.ZoneStatus", NbrZones, 1, false,
             tr("CD control actual data: Impact zone status of all CD actuator zones across the web, 0 = "

@@ -328,7 +328,7 @@ void selectRow(int& selected, const QVariant& value, CdControlPublication* index
 
 void takeTexts(StringArray& texts, const TarnVArray& values, int index, int zones)
 {
-    if (index < 0 || zones <= 0 || index + values.size() > texts.size())
+    if (zones <= 0 || !insideArray(values, index, texts.size()))
         return;
     for (int i = 0; i < values.size(); ++i)
         texts[index + i] = values.at(i).toString();
@@ -512,7 +512,7 @@ namespace {
 
 void takeFlags(IntArray& flags, const TarnVArray& values, int index, int databoxes)
 {
-    if (index < 0 || values.isEmpty() || databoxes <= 0 || index + values.size() > flags.size())
+    if (databoxes <= 0 || !insideArray(values, index, flags.size()))
         return;
     for (int i = 0; i < values.size(); ++i) {
         int v = 0;

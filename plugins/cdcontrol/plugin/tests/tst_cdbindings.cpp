@@ -431,6 +431,12 @@ void TestCdBindings::arrayUpdateAtTheLargestIndex_data()
     QTest::newRow("grade models") << ArraySlot(&CdControlInstance::UpdateNbrGradeModels) << ".NbrGradeModels";
     QTest::newRow("grade enable") << ArraySlot(&CdControlInstance::UpdateGradeEnableModels)
                                   << ".Grade.EnableModels";
+    QTest::newRow("stored setpoint texts") << ArraySlot(&CdControlInstance::UpdateActuatorStoredSetpointTexts)
+                                           << ".Actuator.StoredSetpoint.Texts";
+    QTest::newRow("target profile texts") << ArraySlot(&CdControlInstance::UpdateMappedTargetProfileTexts)
+                                          << ".MappedTargetProfile.Texts";
+    QTest::newRow("raw flags") << ArraySlot(&CdControlInstance::UpdateScannerProfileRawFlags)
+                               << ".Scanner.Profile.RawFlags";
 }
 
 // An index just below the largest int plus the values' count must not pass the bound check by

@@ -124,6 +124,7 @@ private slots:
     void firstSettingsClamped();
     void restartRestoresKeptRows();
     void bumpTestKeepsASpanWhenZonesShrink();
+    void manualZoneStaysManualOverARestart();
     void storedValueThatIsNoNumber();
     void loadedStoredSetpointsInRange();
     void unloadLeavesNoPublication();
@@ -441,6 +442,39 @@ void TestCdControlPlugin::bumpTestKeepsASpanWhenZonesShrink()
     QVERIFY(second);
     QCOMPARE(observe(second, instance + ".BumpTest.ZoneLow").values.value(0).toInt(), 2);
     QCOMPARE(observe(second, instance + ".BumpTest.ZoneHigh").values.value(0).toInt(), 3);
+    unload(second);
+}
+
+// The impact interface's inputs are not kept: they start from what is in force, so their first
+// pass over the engine neither takes a zone out of manual nor moves its setpoint to 0.
+void TestCdControlPlugin::manualZoneStaysManualOverARestart()
+{
+    const QString instance = QStringLiteral("manual");
+    const QString database = harness->tempPath() + QStringLiteral("/manual.db");
+    tarl::PluginInterface* first = load(instance, database);
+    QVERIFY(first);
+    const auto write = [&](const char* name, const QVariantList& values) {
+        TarnVArray v;
+        for (const QVariant& x : values)
+            v.append(x);
+        QVERIFY(harness->requestUpdate(instance + name, v, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(first, instance + name).values), values, 2000);
+    };
+    write(".Simulation.ScannerCycleTime", {0.0});
+    write(".Actuator.SystemCycleTime", {0.0});
+    const QVariantList modes{0, 0, 3, 0, 2, 0, 1, 0, 0, 0};
+    const QVariantList setpoints{100.0, 110.0, 120.0, 130.0, 140.0, 150.0, 160.0, 170.0, 180.0, 190.0};
+    write(".Actuator.ZoneMode", modes);
+    write(".Actuator.Setpoint.Array", setpoints);
+    QCOMPARE(observe(first, instance + ".Impact.ZoneModes").values.value(4).toBool(), true);
+    unload(first);
+
+    tarl::PluginInterface* second = load(instance, database);
+    QVERIFY(second);
+    QCOMPARE(vlist(observe(second, instance + ".Actuator.ZoneMode").values), modes);
+    QCOMPARE(vlist(observe(second, instance + ".Actuator.Setpoint.Array").values), setpoints);
+    QCOMPARE(vlist(observe(second, instance + ".Impact.ZoneModes").values),
+             (QVariantList{false, false, false, false, true, false, false, false, false, false}));
     unload(second);
 }
 
