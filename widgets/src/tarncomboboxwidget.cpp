@@ -96,7 +96,7 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                 // Qt would read NaN as 0 and a real beyond int by its low bits, an item the
                 // value never named.
                 const QVariant& v = array.at(0);
-                const int d = isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+                const int d = namesWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
                                   ? v.toInt()
                                   : NoItemNamed;
                 if (d != lastIndex && d >= 0 && d < QComboBox::count() &&

@@ -51,7 +51,7 @@ void TarnGroupBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index
     // A value that names no int leaves the box as it is, rather than showing or hiding it
     // for a value that never came.
     if (publisherStatus != -1 && pickValue(array, index, v) &&
-        isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
+        namesWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
         const int n = v.toInt();
         bool listed = false;
         const QStringList parts = listedValues.split(QLatin1Char(','), Qt::SkipEmptyParts);

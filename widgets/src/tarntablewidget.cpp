@@ -154,11 +154,11 @@ void TarnTableWidget::setRowHeaders(QStringList labels)
 }
 
 // Item texts and bit names stand for whole numbers; negative ints give their bits, as in a
-// register. Any other value (NaN, a number beyond 32 bits) is shown as itself, not as the
-// item its low bits would name.
+// register. Any other value (NaN, a number beyond 32 bits, a fraction) is shown as itself, not
+// as the item its low bits or its rounding would name.
 bool TarnTableWidget::namesItems(const QVariant& value)
 {
-    return isWholeWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<unsigned int>::max());
+    return namesWholeWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<unsigned int>::max());
 }
 
 QString TarnTableWidget::cellText(const QVariant& value)

@@ -344,3 +344,11 @@ bool isWholeWithin(const QVariant& value, qint64 low, qint64 high)
     const qlonglong wide = value.toLongLong(&whole);
     return !whole || (wide >= low && wide <= high);
 }
+
+bool namesWholeWithin(const QVariant& value, qint64 low, qint64 high)
+{
+    if (!isWholeWithin(value, low, high))
+        return false;
+    const double d = value.toDouble();
+    return !tarl::HoldsReal(value) || std::trunc(d) == d;
+}

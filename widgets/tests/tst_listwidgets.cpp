@@ -110,6 +110,7 @@ void TestListWidgets::groupBoxStaysForNoWholeNumber_data()
     QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity());
     QTest::newRow("2^32 + 1") << QVariant(4294967297.0);
     QTest::newRow("2^32 + 1, 64 bits") << QVariant(qlonglong(4294967297LL));
+    QTest::newRow("a fraction") << QVariant(0.5);
 }
 
 void TestListWidgets::groupBoxStaysForNoWholeNumber()

@@ -464,6 +464,8 @@ void TestTableWidget::itemTexts_data()
     QTest::newRow("2^32 + 1") << "Off;On" << false << QVariant(4294967297.0) << "4294967297";
     QTest::newRow("2^32 + 1 as bits") << "None;Low;High" << true << QVariant(qlonglong(4294967297LL))
                                       << "4294967297";
+    QTest::newRow("a fraction") << "Off;On" << false << QVariant(0.5) << "0.5";
+    QTest::newRow("a fraction as bits") << "None;Low;High" << true << QVariant(2.5) << "2.5";
 }
 
 void TestTableWidget::itemTexts()
@@ -647,9 +649,12 @@ void TestTableWidget::comboCells()
     QCOMPARE(combo->currentIndex(), 1);
     fixture->update(name, {7}, 2);
     QCOMPARE(fixture->settledWrites().size(), 1);
-    // NaN names no entry either, rather than the first.
-    fixture->update(name, {std::numeric_limits<double>::quiet_NaN()}, 2);
-    QCOMPARE(combo->currentIndex(), -1);
+    // NaN names no entry either, rather than the first, and a fraction none of its neighbours.
+    for (const QVariant& v : {QVariant(std::numeric_limits<double>::quiet_NaN()), QVariant(1.5)}) {
+        fixture->update(name, {1}, 2);
+        fixture->update(name, {v}, 2);
+        QCOMPARE(combo->currentIndex(), -1);
+    }
     QCOMPARE(fixture->settledWrites().size(), 1);
 }
 
