@@ -111,6 +111,17 @@ void TestS7TcpTable::rows_data()
     QTest::newRow("offset no number")
         << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "abc", "", ""} << true
         << "other.X.abc.3" << true;
+    // Numbers beyond int would read as 0 and name DB 0, word 0 or the publication's first element:
+    // values would reach other PLC data, or other values the PLC.
+    QTest::newRow("DB number beyond int")
+        << QStringList{"DB4294967306", "0", "W", "1", ".A", "int", "pub", "", "", ""} << false << QString()
+        << false;
+    QTest::newRow("s7-offset beyond int")
+        << QStringList{"DB1", "4294967300", "W", "1", ".A", "int", "pub", "", "", ""} << false << QString()
+        << false;
+    QTest::newRow("subscribed index beyond int")
+        << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "4294967296", "", ""} << false
+        << QString() << true;
     QTest::newRow("longer sub text subscribes, no range")
         << QStringList{"DB1", "0", "W", "3", "other.X", "int", "subscriber", "5", "", ""} << true << "other.X"
         << true;
