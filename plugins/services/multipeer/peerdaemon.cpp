@@ -29,7 +29,8 @@ int elementType(remotePublisher* offered)
 {
     TarnVArray first;
     offered->read(0, 1, first);
-    if (!first.isEmpty() && first.at(0).isValid() && !(offered->size() == 1 && Publication::IsPlaceholder(first)))
+    if (!first.isEmpty() && first.at(0).isValid() &&
+        !(offered->size() == 1 && Publication::IsPlaceholder(first)))
         return first.at(0).userType();
     return int(offered->Property().type);
 }

@@ -221,8 +221,9 @@ void TestS7TcpTable::subscriptionItemSendsOnlyItsRange()
     for (int i = 0; i < 10; ++i)
         values << QVariant(i);
     tarl::test::runIn(harness->probe(), [&] {
-        source = new tarl::Publication(harness->probe(), QStringLiteral("other.Range"),
-                                       tarl::UserDataProperty(QStringLiteral("ten"), 10, 1, QVariant::Int, true));
+        source =
+            new tarl::Publication(harness->probe(), QStringLiteral("other.Range"),
+                                  tarl::UserDataProperty(QStringLiteral("ten"), 10, 1, QVariant::Int, true));
         source->Update(values, 0, QStringLiteral("owner"));
     });
     QVERIFY(parse({"DB1", "0", "W", "2", "other.Range", "int", "sub", "5", "", "100"}));
@@ -232,7 +233,8 @@ void TestS7TcpTable::subscriptionItemSendsOnlyItsRange()
         next << QVariant(40) << QVariant(50) << QVariant(60) << QVariant(70);
         source->Update(next, 4, QStringLiteral("owner"));
     });
-    QTRY_VERIFY2_WITH_TIMEOUT(table->seen().contains(QStringLiteral("DB1@5:50,60")), qPrintable(table->seen().join(" ")), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(table->seen().contains(QStringLiteral("DB1@5:50,60")),
+                              qPrintable(table->seen().join(" ")), 5000);
     const int cycles = table->seen().size();
     QTRY_VERIFY_WITH_TIMEOUT(table->seen().size() > cycles, 5000);
     for (const QString& sent : table->seen())
