@@ -130,7 +130,8 @@ void S7TcpItem::CyclicTrigger()
     if (subscribes) {
         // The item's own elements, at their index: below it lie other PLC words.
         auto* subscription = static_cast<Subscription*>(pubSub);
-        const int first = subscription->getIndex();
+        // (No element lies below index 0: the store holds only the item's elements from there.)
+        const int first = qMax(0, subscription->getIndex());
         if (first == 0)
             storage.read(0, 0, values);
         else

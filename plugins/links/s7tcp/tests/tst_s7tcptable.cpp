@@ -239,6 +239,12 @@ void TestS7TcpTable::subscriptionItemSendsOnlyItsRange()
     QTRY_VERIFY_WITH_TIMEOUT(table->seen().size() > cycles, 5000);
     for (const QString& sent : table->seen())
         QVERIFY2(sent.startsWith(QLatin1String("DB1@5:")), qPrintable(sent));
+
+    // A range that begins before the publication: its cycle sends from index 0, never below.
+    QVERIFY(parse({"DB2", "0", "W", "5", "other.Range", "int", "sub", "-3", "", "100"}));
+    QTRY_VERIFY_WITH_TIMEOUT(table->seen().filter(QStringLiteral("DB2@")).size() >= 2, 5000);
+    for (const QString& sent : table->seen().filter(QStringLiteral("DB2@")))
+        QVERIFY2(sent.startsWith(QLatin1String("DB2@0:")), qPrintable(sent));
     tarl::test::runIn(harness->probe(), [&] { delete source; });
 }
 
