@@ -155,24 +155,33 @@ void IbsG4Driver::stopIbsG4Driver()
     }
 }
 
+// A new time is the one in force from now on: the poll cycle is also the unit of every command
+// time-out, and the reconnect timer is started again with the reconnect time on every running
+// cycle. Stopping a timer keeps its time.
 void IbsG4Driver::setPollCycleTimer(int ms)
 {
     if (!pollTimer)
         return;
-    if (ms > 0)
+    if (ms > 0) {
+        pollCycle = ms;
         pollTimer->start(ms);
-    else
+    }
+    else {
         pollTimer->stop();
+    }
 }
 
 void IbsG4Driver::setReconnectTimer(int ms)
 {
     if (!reconnectTimer)
         return;
-    if (ms > 0)
+    if (ms > 0) {
+        reconnectTime = ms;
         reconnectTimer->start(ms);
-    else
+    }
+    else {
         reconnectTimer->stop();
+    }
 }
 
 void IbsG4Driver::updateIbsModuleList(const QVarLengthArray<int, 256>& list)

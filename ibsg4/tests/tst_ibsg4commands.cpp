@@ -25,6 +25,7 @@ private slots:
     void shortModuleList();
     void timeouts_data();
     void timeouts();
+    void changedTimesTakeEffect();
     void shortConfirmations_data();
     void shortConfirmations();
     void resetControllerClearsActualConfiguration();
@@ -261,6 +262,26 @@ void TestIbsG4Commands::timeouts()
     QCOMPARE(driver->pumpUntilIdle(), cycles);
     QCOMPARE(capture.containing(line).size(), 1);
     QVERIFY(driver->log.contains(QStringLiteral("command 0")));
+}
+
+// A poll cycle or reconnect time changed while the driver runs is the one in force from then on:
+// time-outs count cycles of the new length, and the reconnect timer keeps the new time. Stopping a
+// timer (0) keeps the time for when it runs again.
+void TestIbsG4Commands::changedTimesTakeEffect()
+{
+    driver->setPollCycleTimer(100);
+    driver->setPollCycleTimer(0);
+    QVERIFY((*board)("withhold 9303"));
+    QVERIFY(driver->runIbsBusCommand(IbsG4Driver::IbsCmdStopBus));
+    QCOMPARE(driver->pumpUntilIdle(), 3000 / 100 + 1);
+
+    driver->setReconnectTimer(700);
+    driver->ReconnectTimerTriggered();
+    QCOMPARE(driver->reconnectTimer->interval(), 700);
+    driver->setReconnectTimer(0);
+    driver->ReconnectTimerTriggered();
+    QCOMPARE(driver->reconnectTimer->interval(), 700);
+    driver->setReconnectTimer(0);
 }
 
 // A confirmation of 3 to 5 bytes with nothing but zeros where its result word would be is positive:

@@ -49,8 +49,9 @@ S7TcpItem::S7TcpItem(PluginInterface* plugin, const QString& name, int offset, c
             auto* subscription = new Subscription(plugin, tarnName, offsetDesc.toInt(), tarnCount, this);
             connect(subscription, &SubscriberAbstract::UserUpdateSignal, this,
                     &S7TcpItem::UpdateSubscription);
-            subscription->Subscribe(QStringLiteral("NULL"));
+            // Subscribing may deliver the first values at once, which need the item's range.
             pubSub = subscription;
+            subscription->Subscribe(QStringLiteral("NULL"));
         }
         else {
             UserDataProperty property;
@@ -126,10 +127,19 @@ int S7TcpItem::tarnCount() const
 void S7TcpItem::CyclicTrigger()
 {
     TarnVArray values;
-    if (subscribes)
-        storage.read(0, 0, values);
-    else
-        static_cast<Publication*>(pubSub)->RequestData(values, 0, tarnCount());
+    if (subscribes) {
+        // The item's own elements, at their index: below it lie other PLC words.
+        auto* subscription = static_cast<Subscription*>(pubSub);
+        // (No element lies below index 0: the store holds only the item's elements from there.)
+        const int first = qMax(0, subscription->getIndex());
+        if (first == 0)
+            storage.read(0, 0, values);
+        else
+            storage.read(first, subscription->getCount(), values);
+        table->itemTriggered(this, values, first);
+        return;
+    }
+    static_cast<Publication*>(pubSub)->RequestData(values, 0, tarnCount());
     table->itemTriggered(this, values, 0);
 }
 
@@ -144,8 +154,18 @@ void S7TcpItem::UpdateSubscription(const TarnVArray& values, int index, const QV
 {
     if (index < 0 || values.isEmpty())
         return;
-    storage.store(index, values);
-    table->itemTriggered(this, values, index);
+    // An update reaches the item when it touches the item's elements, with all its values: those
+    // before or after them would go to PLC words of other data.
+    auto* subscription = static_cast<Subscription*>(pubSub);
+    const qint64 first = qMax<qint64>(index, subscription->getIndex());
+    const qint64 end = qMin<qint64>(qint64(index) + values.size(),
+                                    qint64(subscription->getIndex()) + subscription->getCount());
+    if (end <= first)
+        return;
+    TarnVArray own;
+    own.append(values.constData() + (first - index), int(end - first));
+    storage.store(int(first), own);
+    table->itemTriggered(this, own, int(first));
 }
 
 } // namespace tarl

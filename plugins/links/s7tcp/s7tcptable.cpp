@@ -22,6 +22,23 @@ enum Column {
     CycleTime
 };
 
+// A whole number that int does not hold: toInt would give 0 for it, as for a text.
+bool NumberBeyondInt(const QString& text)
+{
+    bool isInt = false;
+    text.toInt(&isInt);
+    if (isInt)
+        return false;
+    const QString digits = text.trimmed();
+    const int start = digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (digits.size() <= start)
+        return false;
+    for (int i = start; i < digits.size(); ++i)
+        if (digits.at(i) < QLatin1Char('0') || digits.at(i) > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool S7TruthValue(const QString& text)
@@ -65,6 +82,16 @@ bool S7TcpTable::ParseItemsTable(const QStringList& cells, int)
         s7Warning("tarl::S7TcpTable::ParseItemsTable")
             << key << "rejected: tarn-count" << cells.value(TarnCount) << "is more than" << MaxTarnCount;
         return false;
+    }
+    // Read as 0, such a number would name DB 0, word 0 or the first subscribed element.
+    const bool subscribes = cells.value(PubSubType).startsWith(QLatin1String("sub"));
+    for (const QString& number : {cells.value(S7Name).mid(2), cells.value(S7Offset),
+                                  subscribes ? cells.value(OffsetDesc) : QString()}) {
+        if (NumberBeyondInt(number)) {
+            s7Warning("tarl::S7TcpTable::ParseItemsTable")
+                << key << "rejected:" << number << "is beyond the numbers of an address";
+            return false;
+        }
     }
     const QVariant::Type type = QVariant::nameToType(cells.value(VarType).toLatin1().constData());
     auto* made = new S7TcpItem(

@@ -1,8 +1,10 @@
 #include "peerdaemon.h"
 
+#include "../../../lib/src/conversions/finitenumber.h"
 #include "messagecodex.h"
 #include "multipeer.h"
 #include "peertrace_p.h"
+#include "publication.h"
 #include "remotepublisher.h"
 
 namespace tarl {
@@ -16,6 +18,38 @@ void PeerDaemon::AnnouncePublication(remotePublisher* publication)
 {
     SendMessage(MessageCodex::ConstructNewName(publication->getName(), publication->Handle(),
                                                publication->Property()));
+}
+
+namespace {
+
+// The type a requested change is converted to: that of the values held, where there are values (a
+// publication may hold other values than its description names); a placeholder says nothing about
+// it, the description does.
+int elementType(remotePublisher* offered)
+{
+    TarnVArray first;
+    offered->read(0, 1, first);
+    if (!first.isEmpty() && first.at(0).isValid() &&
+        !(offered->size() == 1 && Publication::IsPlaceholder(first)))
+        return first.at(0).userType();
+    return int(offered->Property().type);
+}
+
+} // namespace
+
+bool PeerDaemon::takeInType(TarnVArray& values, int type) const
+{
+    // A publication of no known type, or of mixed values, takes what comes.
+    if (type == QMetaType::UnknownType || type == QMetaType::QVariant)
+        return true;
+    for (QVariant& v : values) {
+        if (!ConvertWithoutLoss(v, type)) {
+            peerDebug() << "peer daemon: refusing update request from" << ConnectionName().toString() << ":"
+                        << v.toString() << "is no value of type" << QMetaType::typeName(type);
+            return false;
+        }
+    }
+    return true;
 }
 
 void PeerDaemon::ProcessMessage(const QByteArray& message)
@@ -43,7 +77,10 @@ void PeerDaemon::ProcessMessage(const QByteArray& message)
         if (!updateFits(update.index, update.values.size(), offered->size(),
                         [offered] { return offered->Property(); }, "update request"))
             return;
-        offered->ForwardRequest(update.values, update.index, ConnectionName());
+        TarnVArray values = update.values;
+        if (!takeInType(values, elementType(offered)))
+            return;
+        offered->ForwardRequest(values, update.index, ConnectionName());
         return;
     }
     default:

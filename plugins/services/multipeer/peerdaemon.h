@@ -14,6 +14,11 @@ public:
 
     void AnnouncePublication(remotePublisher* publication) override;
     void ProcessMessage(const QByteArray& message) override;
+
+private:
+    // Converts the values of a requested change to the publication's type; false (and a line) when
+    // one would become another value.
+    bool takeInType(TarnVArray& values, int type) const;
 };
 
 } // namespace tarl

@@ -54,6 +54,7 @@ private slots:
     void truthValues();
     void publicationItemSendsWhatWasUpdated();
     void subscriptionItemSendsOnItsCycle();
+    void subscriptionItemSendsOnlyItsRange();
 
 private:
     bool parse(const QStringList& cells);
@@ -111,6 +112,17 @@ void TestS7TcpTable::rows_data()
     QTest::newRow("offset no number")
         << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "abc", "", ""} << true
         << "other.X.abc.3" << true;
+    // Numbers beyond int would read as 0 and name DB 0, word 0 or the publication's first element:
+    // values would reach other PLC data, or other values the PLC.
+    QTest::newRow("DB number beyond int")
+        << QStringList{"DB4294967306", "0", "W", "1", ".A", "int", "pub", "", "", ""} << false << QString()
+        << false;
+    QTest::newRow("s7-offset beyond int")
+        << QStringList{"DB1", "4294967300", "W", "1", ".A", "int", "pub", "", "", ""} << false << QString()
+        << false;
+    QTest::newRow("subscribed index beyond int")
+        << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "4294967296", "", ""} << false
+        << QString() << true;
     QTest::newRow("longer sub text subscribes, no range")
         << QStringList{"DB1", "0", "W", "3", "other.X", "int", "subscriber", "5", "", ""} << true << "other.X"
         << true;
@@ -198,6 +210,42 @@ void TestS7TcpTable::subscriptionItemSendsOnItsCycle()
     QVERIFY(parse({"DB9", "0", "W", "2", "nobody.yet", "int", "sub", "0", "", "100"}));
     QTRY_VERIFY_WITH_TIMEOUT(table->seen().size() >= 2, 5000);
     QCOMPARE(table->seen().at(0), QStringLiteral("DB9@0:"));
+}
+
+// An item of elements 5 and 6 sends those of an update that spans the whole publication, at their
+// index, and its cycle sends them too: the other elements belong to other PLC words.
+void TestS7TcpTable::subscriptionItemSendsOnlyItsRange()
+{
+    tarl::Publication* source = nullptr;
+    TarnVArray values;
+    for (int i = 0; i < 10; ++i)
+        values << QVariant(i);
+    tarl::test::runIn(harness->probe(), [&] {
+        source =
+            new tarl::Publication(harness->probe(), QStringLiteral("other.Range"),
+                                  tarl::UserDataProperty(QStringLiteral("ten"), 10, 1, QVariant::Int, true));
+        source->Update(values, 0, QStringLiteral("owner"));
+    });
+    QVERIFY(parse({"DB1", "0", "W", "2", "other.Range", "int", "sub", "5", "", "100"}));
+    QTRY_VERIFY_WITH_TIMEOUT(table->seen().contains(QStringLiteral("DB1@5:5,6")), 5000);
+    tarl::test::runIn(harness->probe(), [&] {
+        TarnVArray next;
+        next << QVariant(40) << QVariant(50) << QVariant(60) << QVariant(70);
+        source->Update(next, 4, QStringLiteral("owner"));
+    });
+    QTRY_VERIFY2_WITH_TIMEOUT(table->seen().contains(QStringLiteral("DB1@5:50,60")),
+                              qPrintable(table->seen().join(" ")), 5000);
+    const int cycles = table->seen().size();
+    QTRY_VERIFY_WITH_TIMEOUT(table->seen().size() > cycles, 5000);
+    for (const QString& sent : table->seen())
+        QVERIFY2(sent.startsWith(QLatin1String("DB1@5:")), qPrintable(sent));
+
+    // A range that begins before the publication: its cycle sends from index 0, never below.
+    QVERIFY(parse({"DB2", "0", "W", "5", "other.Range", "int", "sub", "-3", "", "100"}));
+    QTRY_VERIFY_WITH_TIMEOUT(table->seen().filter(QStringLiteral("DB2@")).size() >= 2, 5000);
+    for (const QString& sent : table->seen().filter(QStringLiteral("DB2@")))
+        QVERIFY2(sent.startsWith(QLatin1String("DB2@0:")), qPrintable(sent));
+    tarl::test::runIn(harness->probe(), [&] { delete source; });
 }
 
 QTEST_GUILESS_MAIN(TestS7TcpTable)

@@ -154,6 +154,26 @@ private slots:
         QCOMPARE(c1->countLines(QStringLiteral("Update4 %1 1").arg(h)), 0);
     }
 
+    // A peer's requested change is taken in the publication's own type: a value that converts
+    // without loss is converted, anything else is refused and the value in force stays.
+    void requestedChangeTakesThePublicationsType()
+    {
+        DaemonFixture f;
+        f.update("pub.A", array({1.0, 2.0}));
+        auto c = f.connect();
+        QVERIFY(c);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") >= 0, 5000);
+        const int h = handleIn(c->lines(), "pub.A");
+        c->attach(h);
+        QVERIFY(c->waitForLine("Publish "));
+        c->request(h, 1, array({QStringLiteral("abc")}), QString());
+        c->request(h, 0, array({2.5, QStringLiteral("x")}), QString());
+        c->request(h, 0, array({7}), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(f.value("pub.A", 0).toDouble(), 7.0, 5000);
+        QCOMPARE(f.value("pub.A", 0).userType(), int(QMetaType::Double));
+        QCOMPARE(f.value("pub.A", 1), QVariant(2.0));
+    }
+
     void publisherDownThenNewHandle()
     {
         DaemonFixture f;
