@@ -32,6 +32,11 @@ quint32 shiftedRight(quint32 bits, int by)
 
 } // namespace
 
+bool MoxaModule::allFinite(const double* values, int count)
+{
+    return std::all_of(values, values + count, [](double v) { return std::isfinite(v); });
+}
+
 MoxaModule::MoxaModule(quint8 slot, MoxaEthernet* connection, quint16 moduleType, int rack)
     : MoxaAddress(rack, slot, nbrChannels(moduleType)), m_connection(connection), m_moduleType(moduleType)
 {
@@ -154,6 +159,10 @@ bool MoxaModule::setWriteCache(const double* values, int first, int count, bool 
         return false;
     if (count == 0)
         return true;
+    // The rack refuses an output that is no number; left pending, it would fail every later flush
+    // of the module and hold back the good outputs written with it.
+    if (!keepClean && !allFinite(values, count))
+        return false;
     std::copy(values, values + count, m_writeValues + first);
     if (!keepClean) {
         m_dirtyFirst = std::min(m_dirtyFirst, first);

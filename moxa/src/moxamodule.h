@@ -57,6 +57,8 @@ public:
     // values; unless keepClean, the pending range grows to cover them.
     bool setWriteCache(quint32 bits, int first, int count, bool keepClean);
     bool setWriteCache(const double* values, int first, int count, bool keepClean);
+    // Every one of count values is a finite number.
+    static bool allFinite(const double* values, int count);
     // The pending range and its values; false when nothing is pending.
     bool writeCache(quint32& bits, int& first, int& count) const;
     bool writeCache(double* values, int& first, int& count) const;

@@ -150,7 +150,7 @@ bool writeAnalog(MoxaModule& m, const double* values, int first, int count)
     QWriteLocker locker(&connection->lock());
     if (!linked(m))
         return false;
-    if (!values || !inModule(m, first, count))
+    if (!values || !inModule(m, first, count) || !MoxaModule::allFinite(values, count))
         return false;
     const int32_t code =
         E42_AO_Writes(connection->linkHandle(), uint8_t(m.slot()), uint8_t(first), uint8_t(count), values);

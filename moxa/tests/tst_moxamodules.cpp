@@ -610,6 +610,43 @@ private slots:
         QCOMPARE(Simulator::analogOutputs(kRack, 1).first(), 1.0 / 3.0);
     }
 
+    // An output that is no number would be refused by the rack, and being pending it would take
+    // every later flush of the module down with it: it is refused where it is given.
+    void notFiniteOutputRefused_data()
+    {
+        QTest::addColumn<double>("bad");
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("NaN cached") << qQNaN() << false;
+        QTest::newRow("infinity cached") << qInf() << false;
+        QTest::newRow("NaN written") << qQNaN() << true;
+        QTest::newRow("-infinity written") << -qInf() << true;
+    }
+
+    void notFiniteOutputRefused()
+    {
+        QFETCH(double, bad);
+        QFETCH(bool, direct);
+        Simulator::addRack(kRack, {0x4402});
+        Simulator::setAnalogOutputs(kRack, 1, {4.0, 8.0, 12.0, 16.0});
+        MoxaEthernet link(kRack, 5000, 502);
+        MoxaM4xxxAO module(1, &link, 0x4402, 0, false);
+        Simulator::clearCalls();
+        const double values[] = {5.0, bad};
+        QVERIFY(direct ? !module.writeAO(values, 0, 2) : !module.cacheAO(values, 0, 2));
+        QCOMPARE(Simulator::calls(kRack, QStringLiteral("E42_AO_Writes")), quint64(0));
+        QVERIFY(module.flush());
+        QCOMPARE(Simulator::analogOutputs(kRack, 1), (QVector<double>{4.0, 8.0, 12.0, 16.0}));
+        // The outputs in force stay, and a good value still goes out.
+        const double good = 10.0;
+        QVERIFY(module.cacheAO(&good, 3, 1));
+        QVERIFY(module.flush());
+        QCOMPARE(Simulator::analogOutputs(kRack, 1), (QVector<double>{4.0, 8.0, 12.0, 10.0}));
+        double read[4] = {};
+        int count = 4;
+        QVERIFY(module.readAIO(read, count, 0));
+        QCOMPARE(read[1], 8.0);
+    }
+
     void cpu()
     {
         Simulator::addRack(kRack, {0x2400, 0x2400, 0x3402, 0x3402, 0x7001, 0x1600});
