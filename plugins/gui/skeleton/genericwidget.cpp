@@ -2,10 +2,12 @@
 
 #include "guitrace_p.h"
 #include "plugininterface.h"
+#include "tarnwidgetbase.h"
 #include "ui_genericwidget.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QListWidget>
 #include <QLocale>
 #include <QTimer>
 
@@ -21,6 +23,8 @@ GenericWidget::GenericWidget(PluginInterface* plugin, QString instanceName, QWid
 {
     guiTrace("tarl::GenericWidget::GenericWidget") << QLatin1Char('<') + instance + QLatin1Char('>');
     ui->setupUi(this);
+    for (QListWidget* list : findChildren<QListWidget*>())
+        formLists.append({list, list->count()});
     titleTemplate = windowTitle() + QStringLiteral(" <") + instance + QStringLiteral("> ");
     titleTimer = new QTimer(this);
     connect(titleTimer, &QTimer::timeout, this, &GenericWidget::windowTitleUpdateSlot);
@@ -64,6 +68,54 @@ void GenericWidget::windowTitleUpdateSlot()
     update();
 }
 
+namespace {
+
+bool showsPublication(QWidget* widget)
+{
+    auto* base = dynamic_cast<TarnWidgetBase*>(widget);
+    return base && base->getTarnSubscription(0);
+}
+
+} // namespace
+
+// The form sets its texts on the list rows it made. A bound list has since made its own rows,
+// maybe fewer (a publication of no element leaves none), and they show values: the form's
+// texts must neither reach a missing row, nor replace a value, nor go out as an edit.
+void GenericWidget::retranslateForm()
+{
+    struct Held {
+        QPointer<QListWidget> list;
+        bool blocked = false;
+        int rows = 0;
+        QStringList shown;
+    };
+    QList<Held> held;
+    for (const FormList& form : qAsConst(formLists)) {
+        QListWidget* list = form.list;
+        if (!list)
+            continue;
+        Held h{list, list->blockSignals(true), list->count(), {}};
+        if (showsPublication(list))
+            for (int i = 0; i < list->count(); ++i)
+                h.shown << list->item(i)->text();
+        while (list->count() < form.rows)
+            list->addItem(QString());
+        held << h;
+    }
+
+    ui->retranslateUi(this);
+
+    for (const Held& h : qAsConst(held)) {
+        if (!h.list)
+            continue;
+        while (h.list->count() > h.rows)
+            delete h.list->takeItem(h.list->count() - 1);
+        for (int i = 0; i < h.shown.size(); ++i)
+            h.list->item(i)->setText(h.shown.at(i));
+        h.list->blockSignals(h.blocked);
+    }
+}
+
 void GenericWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
@@ -97,7 +149,7 @@ void GenericWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         guiTrace("tarl::GenericWidget::changeEvent") << QLatin1Char('<') + instance + QLatin1Char('>');
-        ui->retranslateUi(this);
+        retranslateForm();
         titleTemplate = windowTitle() + QStringLiteral(" <") + instance + QStringLiteral("> ");
         currentTitle = composedTitle();
         setWindowTitle(currentTitle);

@@ -10,6 +10,7 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -49,6 +50,8 @@ private slots:
     void statisticsTable();
     void showsWithoutWriting();
     void boundToTheCdControl();
+    void languageChangeWhileBound_data();
+    void languageChangeWhileBound();
 
 private:
     GuiHarness* gui = nullptr;
@@ -209,6 +212,53 @@ void TestGenericGuiForm::boundToTheCdControl()
     QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 5000);
     QCOMPARE(requested.at(0).first, 3);
     QCOMPARE(requested.at(0).second, QVariantList{42.5});
+    w->close();
+}
+
+void TestGenericGuiForm::languageChangeWhileBound_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    // A publication of no element leaves the list without the row the form gave it.
+    QTest::newRow("no element") << QStringList();
+    QTest::newRow("two texts") << QStringList{"first", "second"};
+}
+
+void TestGenericGuiForm::languageChangeWhileBound()
+{
+    QFETCH(QStringList, texts);
+    static int windows = 0;
+    const QString instance = QStringLiteral("lang%1").arg(++windows);
+    QWidget* w = gui->openWindow(QStringLiteral("genericgui"), instance);
+    QVERIFY(w);
+    tarl::test::FakeEntry entry;
+    entry.name = QStringLiteral(".NotYetAssigned");
+    entry.type = QVariant::String;
+    entry.columns = texts.size();
+    for (const QString& t : qAsConst(texts))
+        entry.values.append(t);
+    FakePublisher* fake = gui->startFakePublisher(instance, {entry});
+    auto* list = w->findChild<QListWidget*>(QStringLiteral("tarnList"));
+    QVERIFY(list);
+    QTRY_VERIFY_WITH_TIMEOUT(list->toolTip().contains(instance + QStringLiteral(".NotYetAssigned")) &&
+                                 !list->toolTip().contains(QStringLiteral("requesting")),
+                             5000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), texts.size(), 5000);
+    // The operator has picked the first row.
+    if (!texts.isEmpty())
+        list->setCurrentRow(0);
+
+    gui->changeLanguage(QStringLiteral("de"));
+    gui->changeLanguage(QStringLiteral("en"));
+
+    // The rows still show the publication, and the language change wrote nothing.
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->item(i)->text();
+    QCOMPARE(shown, texts);
+    QVERIFY(fake->requests().isEmpty());
+    // The form's own texts of the other widgets follow the language as before.
+    QCOMPARE(w->findChild<QWidget*>(QStringLiteral("tarnCheckBox"))->property("text").toString(),
+             QStringLiteral("tarnCheckBox"));
     w->close();
 }
 
