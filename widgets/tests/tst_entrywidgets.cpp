@@ -51,6 +51,8 @@ private slots:
     void lineEditEntryOfThePublicationsType_data();
     void lineEditEntryOfThePublicationsType();
     void lineEditLanguageChange();
+    void lineEditWritesOnlyAnElementHeld_data();
+    void lineEditWritesOnlyAnElementHeld();
 
 private:
     QString freshPublication(QVariant::Type type, const QVariantList& initial);
@@ -601,6 +603,45 @@ void TestEntryWidgets::lineEditLanguageChange()
     QCOMPARE(edit.text(), QStringLiteral("Ein"));
     focusOut(&edit);
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::lineEditWritesOnlyAnElementHeld_data()
+{
+    QTest::addColumn<int>("widgetIndex");
+    QTest::addColumn<bool>("comesBackShorter");
+    QTest::newRow("past the end") << 2 << false;
+    QTest::newRow("back shorter") << 1 << true;
+}
+
+// Leaving a line edit whose element the publication does not have writes nothing: neither
+// the text the form gave it nor an entry, which would make the publication longer.
+void TestEntryWidgets::lineEditWritesOnlyAnElementHeld()
+{
+    QFETCH(int, widgetIndex);
+    QFETCH(bool, comesBackShorter);
+    TarnLineEditWidget edit;
+    edit.setText(QStringLiteral("form text"));
+    edit.setIndex(widgetIndex);
+    const QString name = freshPublication(QVariant::String, {"a", "b"});
+    fixture->bind(&edit, &edit, name);
+    if (comesBackShorter) {
+        fixture->withdraw(name);
+        fixture->publish(name, tarl::UserDataProperty(QStringLiteral("shorter"), 1, 1, QVariant::String), {"a"});
+    }
+    const QVariantList held = fixture->stored(name);
+    fixture->clearWrites();
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 2000);
+    focusOut(&edit);
+    edit.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 2000);
+    QTest::keyClicks(&edit, QStringLiteral("typed"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    edit.UpdateTarn();
+    QCOMPARE(fixture->settledWrites().size(), 0);
+    QCOMPARE(fixture->stored(name), held);
 }
 
 QTEST_MAIN(TestEntryWidgets)
