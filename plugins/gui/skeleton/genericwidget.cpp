@@ -7,6 +7,8 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QTimer>
@@ -76,43 +78,83 @@ bool showsPublication(QWidget* widget)
     return base && base->getTarnSubscription(0);
 }
 
+// What a bound widget shows of its publication: values in its text or its rows, and the
+// publication's (or its alarm's) tool tip and help text. A combo box's entries are the form's
+// names for values, and follow the language.
+struct Shown {
+    QPointer<QWidget> widget;
+    bool blocked = false;
+    int rows = 0;
+    QStringList texts;
+    QString toolTip;
+    QString whatsThis;
+};
+
+QStringList textsOf(QWidget* w)
+{
+    QStringList texts;
+    if (auto* list = qobject_cast<QListWidget*>(w))
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        texts << edit->text();
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        texts << label->text();
+    return texts;
+}
+
+void showTexts(QWidget* w, const QStringList& texts)
+{
+    if (auto* list = qobject_cast<QListWidget*>(w))
+        for (int i = 0; i < texts.size() && i < list->count(); ++i)
+            list->item(i)->setText(texts.at(i));
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(texts.value(0));
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(texts.value(0));
+}
+
 } // namespace
 
-// The form sets its texts on the list rows it made. A bound list has since made its own rows,
-// maybe fewer (a publication of no element leaves none), and they show values: the form's
-// texts must neither reach a missing row, nor replace a value, nor go out as an edit.
+// The form sets its texts again on the widgets and list rows it made. A bound widget shows
+// its publication instead, and a bound list has made its own rows, maybe fewer (a publication
+// of no element leaves none): the form's texts must neither reach a missing row, nor replace
+// what the publication shows, nor go out as an edit (a line edit writes its text when it
+// loses the focus).
 void GenericWidget::retranslateForm()
 {
-    struct Held {
-        QPointer<QListWidget> list;
-        bool blocked = false;
-        int rows = 0;
-        QStringList shown;
-    };
-    QList<Held> held;
+    QList<Shown> bound;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!showsPublication(w))
+            continue;
+        bound << Shown{w, w->blockSignals(true), 0, textsOf(w), w->toolTip(), w->whatsThis()};
+    }
+    QList<Shown> padded;
     for (const FormList& form : qAsConst(formLists)) {
         QListWidget* list = form.list;
-        if (!list)
+        if (!list || list->count() >= form.rows)
             continue;
-        Held h{list, list->blockSignals(true), list->count(), {}};
-        if (showsPublication(list))
-            for (int i = 0; i < list->count(); ++i)
-                h.shown << list->item(i)->text();
+        padded << Shown{list, list->blockSignals(true), list->count(), {}, {}, {}};
         while (list->count() < form.rows)
             list->addItem(QString());
-        held << h;
     }
 
     ui->retranslateUi(this);
 
-    for (const Held& h : qAsConst(held)) {
-        if (!h.list)
+    for (const Shown& p : qAsConst(padded)) {
+        if (auto* list = qobject_cast<QListWidget*>(p.widget.data())) {
+            while (list->count() > p.rows)
+                delete list->takeItem(list->count() - 1);
+            list->blockSignals(p.blocked);
+        }
+    }
+    for (const Shown& b : qAsConst(bound)) {
+        if (!b.widget)
             continue;
-        while (h.list->count() > h.rows)
-            delete h.list->takeItem(h.list->count() - 1);
-        for (int i = 0; i < h.shown.size(); ++i)
-            h.list->item(i)->setText(h.shown.at(i));
-        h.list->blockSignals(h.blocked);
+        showTexts(b.widget, b.texts);
+        b.widget->setToolTip(b.toolTip);
+        b.widget->setWhatsThis(b.whatsThis);
+        b.widget->blockSignals(b.blocked);
     }
 }
 

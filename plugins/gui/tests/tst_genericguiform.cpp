@@ -10,6 +10,8 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QtTest>
@@ -243,6 +245,15 @@ void TestGenericGuiForm::languageChangeWhileBound()
                                  !list->toolTip().contains(QStringLiteral("requesting")),
                              5000);
     QTRY_COMPARE_WITH_TIMEOUT(list->count(), texts.size(), 5000);
+    auto* label = w->findChild<QLabel*>(QStringLiteral("tarnLabel"));
+    auto* edit = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEdit"));
+    QVERIFY(label && edit);
+    if (!texts.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(edit->text(), texts.first(), 5000);
+    const QString labelText = label->text();
+    const QString editText = edit->text();
+    const QString listTip = list->toolTip();
+    const QVariantList stored = fake->stored(instance + QStringLiteral(".NotYetAssigned"));
     // The operator has picked the first row.
     if (!texts.isEmpty())
         list->setCurrentRow(0);
@@ -250,15 +261,27 @@ void TestGenericGuiForm::languageChangeWhileBound()
     gui->changeLanguage(QStringLiteral("de"));
     gui->changeLanguage(QStringLiteral("en"));
 
-    // The rows still show the publication, and the language change wrote nothing.
+    // The bound widgets still show the publication.
     QStringList shown;
     for (int i = 0; i < list->count(); ++i)
         shown << list->item(i)->text();
     QCOMPARE(shown, texts);
-    QVERIFY(fake->requests().isEmpty());
-    // The form's own texts of the other widgets follow the language as before.
+    QCOMPARE(label->text(), labelText);
+    QCOMPARE(edit->text(), editText);
+    QCOMPARE(list->toolTip(), listTip);
+    // The form's own texts of the other widgets are set again.
     QCOMPARE(w->findChild<QWidget*>(QStringLiteral("tarnCheckBox"))->property("text").toString(),
              QStringLiteral("tarnCheckBox"));
+    // The operator passes through the line edit; nothing was written by the language change.
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->activateWindow();
+    edit->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 5000);
+    edit->clearFocus();
+    // Reading the values in the publisher's thread lets every request sent before reach it.
+    QCOMPARE(fake->stored(instance + QStringLiteral(".NotYetAssigned")), stored);
+    QVERIFY(fake->requests().isEmpty());
     w->close();
 }
 
