@@ -45,6 +45,7 @@ private slots:
     void publisherDownKeepsCurves();
     void nonFiniteValuesAreNotDrawn();
     void oneValueIsShown();
+    void valuesThatAreNoNumberAreNotDrawn();
 
 private:
     QString publishProfile(const QVariantList& values);
@@ -346,6 +347,23 @@ void TestAnalogPlot::oneValueIsShown()
     fixture->update(p, {6.0}, 1);
     QCOMPARE(node->dataSize(), size_t(2));
     QVERIFY(!node->symbol());
+}
+
+// A text that reads as no number is no point at 0: the line runs on past it, as past NaN.
+void TestAnalogPlot::valuesThatAreNoNumberAreNotDrawn()
+{
+    TarnAnalogPlotWidget plot;
+    const QString p = QStringLiteral("wpub.Texts");
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("texts"), 4, 1, QVariant::String),
+                     {QStringLiteral("1"), QStringLiteral("abc"), QStringLiteral("3"), QString()});
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    const TarnAnalogPlotWidget::Node* node = plot.curve(p);
+    QList<QPointF> drawn;
+    for (size_t i = 0; i < node->dataSize(); ++i)
+        drawn << node->sample(i);
+    QCOMPARE(drawn, (QList<QPointF>{{1, 1}, {3, 3}}));
+    QCOMPARE(node->boundingRect(), QRectF(1.0, 1.0, 3.0, 2.0));
 }
 
 QTEST_MAIN(TestAnalogPlot)
