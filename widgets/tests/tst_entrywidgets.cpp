@@ -5,6 +5,7 @@
 #include "tarnlineeditwidget.h"
 #include "tarnnumericwidget.h"
 #include "tarnsliderwidget.h"
+#include "tarnwidgetbase.h"
 
 #include <limits>
 #include "widgetfixture.h"
@@ -52,6 +53,8 @@ private slots:
     void lineEditEntryOfThePublicationsType();
     void lineEditLanguageChange();
     void lineEditWritesOnlyAnElementHeld_data();
+    void entriesWriteOnlyAnElementHeld_data();
+    void entriesWriteOnlyAnElementHeld();
     void lineEditWritesOnlyAnElementHeld();
 
 private:
@@ -640,6 +643,51 @@ void TestEntryWidgets::lineEditWritesOnlyAnElementHeld()
     QTest::keyClicks(&edit, QStringLiteral("typed"));
     QTest::keyClick(&edit, Qt::Key_Return);
     edit.UpdateTarn();
+    QCOMPARE(fixture->settledWrites().size(), 0);
+    QCOMPARE(fixture->stored(name), held);
+}
+
+void TestEntryWidgets::entriesWriteOnlyAnElementHeld_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("widgetIndex");
+    QTest::addColumn<bool>("comesBackShorter");
+    for (const char* kind : {"numeric", "slider", "combo box"}) {
+        QTest::addRow("%s past the end", kind) << QString(kind) << 5 << false;
+        QTest::addRow("%s, back shorter", kind) << QString(kind) << 1 << true;
+    }
+}
+
+// The operator's change on an entry whose element the publication does not have writes
+// nothing: the request would make the publication longer.
+void TestEntryWidgets::entriesWriteOnlyAnElementHeld()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, widgetIndex);
+    QFETCH(bool, comesBackShorter);
+    TarnNumericWidget numeric;
+    TarnSliderWidget slider;
+    TarnComboBoxWidget combo;
+    combo.insertItems(0, {"a", "b", "c"});
+    TarnWidgetBase* base = kind == "numeric" ? static_cast<TarnWidgetBase*>(&numeric)
+                           : kind == "slider" ? static_cast<TarnWidgetBase*>(&slider)
+                                              : static_cast<TarnWidgetBase*>(&combo);
+    QWidget* widget = kind == "numeric" ? static_cast<QWidget*>(&numeric)
+                      : kind == "slider" ? static_cast<QWidget*>(&slider)
+                                         : static_cast<QWidget*>(&combo);
+    base->setIndex(widgetIndex);
+    const QString name = freshPublication(QVariant::Int, {0, 1});
+    fixture->bind(base, widget, name);
+    if (comesBackShorter) {
+        fixture->withdraw(name);
+        fixture->publish(name, tarl::UserDataProperty(QStringLiteral("shorter"), 1, 1, QVariant::Int), {0});
+    }
+    const QVariantList held = fixture->stored(name);
+    fixture->clearWrites();
+    numeric.setValue(numeric.value() + 2);
+    slider.setValue(slider.value() + 2);
+    combo.setCurrentIndex(2);
+    emit combo.activated(2);
     QCOMPARE(fixture->settledWrites().size(), 0);
     QCOMPARE(fixture->stored(name), held);
 }
