@@ -28,6 +28,14 @@ const QString kFlagFormat =
     QStringLiteral(":") + QStringLiteral("/translations") + QStringLiteral("/flags/%1-flag-64.png");
 // Part of a page's address that the title leaves out: everything up to the help folder.
 const QString kHelpMarker = QStringLiteral("/tarn/");
+
+// A folder is readable too, but the help view shows it as an empty page in place of the one
+// shown before.
+bool isPage(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
 } // namespace
 
 void TarnMainWindow::showPage(const QUrl& url)
@@ -47,7 +55,7 @@ void TarnMainWindow::actionTarnHelp()
 {
     const QString help = HelpFolder();
     const QString page = help + QStringLiteral("tarn/tarn.html");
-    if (!help.isEmpty() && QFileInfo(page).isReadable())
+    if (!help.isEmpty() && isPage(page))
         showPage(QUrl::fromLocalFile(page));
     else
         showPage(QUrl(QString::fromLatin1(TarnHelpWebAddress)));
@@ -57,7 +65,7 @@ void TarnMainWindow::actionLanguageHowTo()
 {
     const QString help = HelpFolder();
     const QString page = help + QStringLiteral("tarn/TarnLanguageHowTo.html");
-    if (!help.isEmpty() && QFileInfo(page).isReadable())
+    if (!help.isEmpty() && isPage(page))
         showPage(QUrl::fromLocalFile(page));
 }
 
@@ -69,7 +77,7 @@ void TarnMainWindow::setHelpHyperLink(QString helpHtml)
     // The anchor is looked for in the link only: the temporary folder's own path may hold a "#".
     const int hash = helpHtml.indexOf(QLatin1Char('#'));
     const QString file = help + (hash < 0 ? helpHtml : helpHtml.left(hash));
-    if (!QFileInfo(file).isReadable())
+    if (!isPage(file))
         return;
     QUrl url = QUrl::fromLocalFile(file);
     if (hash >= 0)
@@ -91,10 +99,9 @@ void TarnMainWindow::itemClicked(QListWidgetItem* item)
     }
     const QString docs = appFolder.absolutePath() + QStringLiteral("/plugindocs/") + help;
     const QString helpFolder = HelpFolder();
-    if (!help.isEmpty() && QFileInfo(docs).isFile() && QFileInfo(docs).isReadable())
+    if (!help.isEmpty() && isPage(docs))
         showPage(QUrl::fromLocalFile(docs));
-    else if (!help.isEmpty() && !helpFolder.isEmpty() && QFileInfo(helpFolder + help).isFile() &&
-             QFileInfo(helpFolder + help).isReadable())
+    else if (!help.isEmpty() && !helpFolder.isEmpty() && isPage(helpFolder + help))
         showPage(QUrl::fromLocalFile(helpFolder + help));
     else
         showPage(QUrl(QString::fromLatin1(TarnHelpWebAddress)));

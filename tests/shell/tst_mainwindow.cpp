@@ -584,6 +584,13 @@ private slots:
         QCOMPARE(window->windowTitle(), QString("tarn <tarn/TarnLanguageHowTo.html#top>"));
         window->setHelpHyperLink("tarn/missing.html#x");
         QCOMPARE(view->source(), expected);
+        // A link that names a folder, or the help folder itself, is no page either.
+        const QString title = window->windowTitle();
+        for (const QString& folder : {QString("tarn"), QString("tarn/#x"), QString()}) {
+            window->setHelpHyperLink(folder);
+            QCOMPARE(view->source(), expected);
+            QCOMPARE(window->windowTitle(), title);
+        }
 
         window->actionTarnHelp();
         QCOMPARE(view->source(), QUrl::fromLocalFile(help + "tarn/tarn.html"));

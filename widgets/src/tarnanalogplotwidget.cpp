@@ -111,8 +111,12 @@ void TarnAnalogPlotWidget::updateCurve(Node* node, const TarnVArray& values, int
             node->yValues[j] = 0.0;
         }
     }
-    for (int k = 0; k < n; ++k)
-        node->yValues[index + k] = values.at(k).toDouble();
+    // A text that reads as no number is left out like NaN below, not drawn at 0.
+    for (int k = 0; k < n; ++k) {
+        bool number = false;
+        const double y = values.at(k).toDouble(&number);
+        node->yValues[index + k] = number ? y : std::numeric_limits<double>::quiet_NaN();
+    }
     // From the values themselves: a fixed start such as 1e10 would become a bound of a
     // profile lying wholly beyond it.
     double lo = std::numeric_limits<double>::infinity();

@@ -42,7 +42,8 @@ void TarnComboBoxWidget::CurrentIndexChanged(int i)
     TarnWidgetSubscription* indexSubscription = getTarnSubscription(0);
     if (!indexSubscription || (getNamesSize() > 1 && !getTarnSubscription(1)))
         return;
-    if (i == -1 || i == lastIndex)
+    // Without its element the publication would be made longer.
+    if (i == -1 || i == lastIndex || !holdsOwnElement())
         return;
     lastIndex = i;
     lastText = currentText();
@@ -88,6 +89,8 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
     const int p = namePosition(name);
     if (p < 0 || !getTarnSubscription(p))
         return;
+    if (p == 0)
+        noteOwnElement(array, index, publisherStatus);
     if (publisherStatus != -1) {
         if (p == 0) {
             // The first update after joining carries the whole publication too: the selected

@@ -82,7 +82,9 @@ void TarnLineEditWidget::focusOutEvent(QFocusEvent* event)
 {
     const QString t = text();
     TarnWidgetSubscription* s = getTarnSubscription(0);
-    if (s && t != lastText && t != shownText) {
+    // Without its element (past the publication's end, or not received yet) the text is the
+    // form's or a guess: written, it would lengthen the publication.
+    if (s && holdsOwnElement() && t != lastText && t != shownText) {
         if (!isReadOnly() && !writeText(s, t))
             showText(shownText);
         else
@@ -95,6 +97,8 @@ void TarnLineEditWidget::UpdateTarn()
 {
     const QString t = text();
     if (TarnWidgetSubscription* s = getTarnSubscription(0)) {
+        if (!holdsOwnElement())
+            return;
         if (!writeText(s, t)) {
             showText(shownText);
             return;
@@ -123,6 +127,7 @@ void TarnLineEditWidget::userUpdate(QString name, TarnVArray array, int index, i
 void TarnLineEditWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
                                     QVariant)
 {
+    noteOwnElement(array, index, publisherStatus);
     QVariant v;
     if (publisherStatus != -1 && pickValue(array, index, v)) {
         const QString t = valueText(v);

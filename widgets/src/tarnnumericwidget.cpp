@@ -49,7 +49,8 @@ void TarnNumericWidget::valueChangedSlot(double v)
     }
     if (v == lastValue)
         return;
-    if (TarnWidgetSubscription* s = getTarnSubscription(0))
+    // Without its element the publication would be made longer.
+    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
         requestDoubleUpdate(s, v, getIndex());
     lastValue = v;
 }
@@ -63,6 +64,7 @@ void TarnNumericWidget::userUpdate(QString name, TarnVArray array, int index, in
 void TarnNumericWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
                                    QVariant)
 {
+    noteOwnElement(array, index, publisherStatus);
     QVariant v;
     if (publisherStatus != -1 && pickValue(array, index, v)) {
         const double x = std::trunc(v.toDouble());

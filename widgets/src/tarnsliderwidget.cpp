@@ -54,7 +54,8 @@ void TarnSliderWidget::sliderChange(SliderChange change)
         setValue(lastValue);
         return;
     }
-    if (TarnWidgetSubscription* s = getTarnSubscription(0))
+    // Without its element the publication would be made longer.
+    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
         requestIntUpdate(s, v, getIndex());
     lastValue = v;
 }
@@ -67,6 +68,7 @@ void TarnSliderWidget::userUpdate(QString name, TarnVArray array, int index, int
 
 void TarnSliderWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
 {
+    noteOwnElement(array, index, publisherStatus);
     QVariant v;
     // NaN, an infinity or a real beyond int is no position: Qt would read it as 0 or by its
     // low bits and move the slider there.

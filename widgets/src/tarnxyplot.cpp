@@ -158,22 +158,61 @@ void TarnXYPlot::saveWidgetProperties()
                                   .arg(autoScaleY() ? 1 : 0));
 }
 
+namespace {
+
+// The limits of one axis as a view-settings text gives them: a limit it leaves out, or one
+// that is no finite number, stays as it is in force.
+struct AxisLimits {
+    double min;
+    double max;
+    bool given = false;
+    void take(double& limit, double v)
+    {
+        if (std::isfinite(v)) {
+            limit = v;
+            given = true;
+        }
+    }
+    // Taken one after the other, a lower limit at the upper one in force would first make an
+    // axis of no width, which the plot cannot divide and shows as 0 to 0; that would then be
+    // the limit the second one is paired with. An axis of no width, or one wider than a number
+    // holds, typed by hand, is not taken either.
+    bool changes(double inForceMin, double inForceMax) const
+    {
+        const double width = max - min;
+        return given && std::isfinite(width) && width != 0.0 &&
+               (qAbs(min - inForceMin) > Epsilon || qAbs(max - inForceMax) > Epsilon);
+    }
+};
+
+} // namespace
+
 void TarnXYPlot::loadWidgetProperties(QString properties)
 {
-    TarnPlotAxes::forEachViewSetting(properties, [this](const QString& key, const QString& value) {
+    AxisLimits x{minimumX(), maximumX()};
+    AxisLimits y{minimumY(), maximumY()};
+    bool autoScale = false;
+    bool autoScaleGiven = false;
+    TarnPlotAxes::forEachViewSetting(properties, [&](const QString& key, const QString& value) {
         double limit = 0.0;
-        bool on = false;
         if (key == QLatin1String("minX") && TarnPlotAxes::viewNumber(value, limit))
-            setMinimumX(limit);
+            x.take(x.min, limit);
         else if (key == QLatin1String("maxX") && TarnPlotAxes::viewNumber(value, limit))
-            setMaximumX(limit);
+            x.take(x.max, limit);
         else if (key == QLatin1String("minY") && TarnPlotAxes::viewNumber(value, limit))
-            setMinimumY(limit);
+            y.take(y.min, limit);
         else if (key == QLatin1String("maxY") && TarnPlotAxes::viewNumber(value, limit))
-            setMaximumY(limit);
-        else if (key == QLatin1String("autoscaleY") && TarnPlotAxes::viewSwitch(value, on))
-            setAutoScaleY(on);
+            y.take(y.max, limit);
+        else if (key == QLatin1String("autoscaleY") && TarnPlotAxes::viewSwitch(value, autoScale))
+            autoScaleGiven = true;
     });
+    if (x.changes(minimumX(), maximumX()))
+        setMinMaxX(x.min, x.max);
+    if (y.changes(minimumY(), maximumY()))
+        setMinMaxY(y.min, y.max);
+    // Last, as in the saved order: a saved range followed by autoscaleY:1 ends in scaling.
+    if (autoScaleGiven)
+        setAutoScaleY(autoScale);
 }
 
 void TarnXYPlot::mousePressEvent(QMouseEvent* event)

@@ -38,6 +38,8 @@ private slots:
     void partialAndExtendingUpdates();
     void windowCutsLaterUpdates();
     void viewSettingsRoundTrip();
+    void viewSettingsAgainstTheViewInForce_data();
+    void viewSettingsAgainstTheViewInForce();
     void limitWithinToleranceSavesNothing();
     void dragOnAxes();
     void helpKey_data();
@@ -45,6 +47,7 @@ private slots:
     void publisherDownKeepsCurves();
     void nonFiniteValuesAreNotDrawn();
     void oneValueIsShown();
+    void valuesThatAreNoNumberAreNotDrawn();
 
 private:
     QString publishProfile(const QVariantList& values);
@@ -181,6 +184,33 @@ void TestAnalogPlot::viewSettingsRoundTrip()
     QCOMPARE(plot.minimumY(), 10.0);
     QCOMPARE(plot.maximumY(), 20.0);
     QVERIFY(plot.autoScaleY());
+}
+
+void TestAnalogPlot::viewSettingsAgainstTheViewInForce_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRectF>("view"); // x from left to right, y from top to bottom
+    // A fresh plot shows x 1 to 10 and y 0 to 100.
+    QTest::newRow("lower limit at the upper one in force")
+        << "minX:10.0,maxX:50.0,minY:100.0,maxY:200.0,autoscaleY:0" << QRectF(10, 100, 40, 100);
+    QTest::newRow("upper limit at the lower one in force")
+        << "maxX:1.0,minX:-5.0,maxY:0.0,minY:-20.0,autoscaleY:0" << QRectF(-5, -20, 6, 20);
+    // Typed by hand: an axis of no width, or wider than a number holds, is not taken.
+    QTest::newRow("no width") << "minX:5.0,maxX:5.0,minY:7,maxY:7,autoscaleY:0" << QRectF(1, 0, 9, 100);
+    QTest::newRow("beyond a number") << "minX:-1e308,maxX:1e308,minY:-1e308,maxY:1e308,autoscaleY:0"
+                                     << QRectF(1, 0, 9, 100);
+}
+
+void TestAnalogPlot::viewSettingsAgainstTheViewInForce()
+{
+    QFETCH(QString, text);
+    QFETCH(QRectF, view);
+    TarnAnalogPlotWidget plot;
+    plot.loadWidgetProperties(text);
+    QCOMPARE(plot.minimumX(), view.left());
+    QCOMPARE(plot.maximumX(), view.right());
+    QCOMPARE(plot.minimumY(), view.top());
+    QCOMPARE(plot.maximumY(), view.bottom());
 }
 
 void TestAnalogPlot::limitWithinToleranceSavesNothing()
@@ -346,6 +376,23 @@ void TestAnalogPlot::oneValueIsShown()
     fixture->update(p, {6.0}, 1);
     QCOMPARE(node->dataSize(), size_t(2));
     QVERIFY(!node->symbol());
+}
+
+// A text that reads as no number is no point at 0: the line runs on past it, as past NaN.
+void TestAnalogPlot::valuesThatAreNoNumberAreNotDrawn()
+{
+    TarnAnalogPlotWidget plot;
+    const QString p = QStringLiteral("wpub.Texts");
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("texts"), 4, 1, QVariant::String),
+                     {QStringLiteral("1"), QStringLiteral("abc"), QStringLiteral("3"), QString()});
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    const TarnAnalogPlotWidget::Node* node = plot.curve(p);
+    QList<QPointF> drawn;
+    for (size_t i = 0; i < node->dataSize(); ++i)
+        drawn << node->sample(i);
+    QCOMPARE(drawn, (QList<QPointF>{{1, 1}, {3, 3}}));
+    QCOMPARE(node->boundingRect(), QRectF(1.0, 1.0, 3.0, 2.0));
 }
 
 QTEST_MAIN(TestAnalogPlot)

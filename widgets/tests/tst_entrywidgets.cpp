@@ -5,6 +5,7 @@
 #include "tarnlineeditwidget.h"
 #include "tarnnumericwidget.h"
 #include "tarnsliderwidget.h"
+#include "tarnwidgetbase.h"
 
 #include <limits>
 #include "widgetfixture.h"
@@ -51,6 +52,10 @@ private slots:
     void lineEditEntryOfThePublicationsType_data();
     void lineEditEntryOfThePublicationsType();
     void lineEditLanguageChange();
+    void lineEditWritesOnlyAnElementHeld_data();
+    void entriesWriteOnlyAnElementHeld_data();
+    void entriesWriteOnlyAnElementHeld();
+    void lineEditWritesOnlyAnElementHeld();
 
 private:
     QString freshPublication(QVariant::Type type, const QVariantList& initial);
@@ -602,6 +607,90 @@ void TestEntryWidgets::lineEditLanguageChange()
     QCOMPARE(edit.text(), QStringLiteral("Ein"));
     focusOut(&edit);
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::lineEditWritesOnlyAnElementHeld_data()
+{
+    QTest::addColumn<int>("widgetIndex");
+    QTest::addColumn<bool>("comesBackShorter");
+    QTest::newRow("past the end") << 2 << false;
+    QTest::newRow("back shorter") << 1 << true;
+}
+
+// Leaving a line edit whose element the publication does not have writes nothing: neither
+// the text the form gave it nor an entry, which would make the publication longer.
+void TestEntryWidgets::lineEditWritesOnlyAnElementHeld()
+{
+    QFETCH(int, widgetIndex);
+    QFETCH(bool, comesBackShorter);
+    TarnLineEditWidget edit;
+    edit.setText(QStringLiteral("form text"));
+    edit.setIndex(widgetIndex);
+    const QString name = freshPublication(QVariant::String, {"a", "b"});
+    fixture->bind(&edit, &edit, name);
+    if (comesBackShorter) {
+        fixture->withdraw(name);
+        fixture->publish(name, tarl::UserDataProperty(QStringLiteral("shorter"), 1, 1, QVariant::String), {"a"});
+    }
+    const QVariantList held = fixture->stored(name);
+    fixture->clearWrites();
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 2000);
+    focusOut(&edit);
+    edit.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 2000);
+    QTest::keyClicks(&edit, QStringLiteral("typed"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    edit.UpdateTarn();
+    QCOMPARE(fixture->settledWrites().size(), 0);
+    QCOMPARE(fixture->stored(name), held);
+}
+
+void TestEntryWidgets::entriesWriteOnlyAnElementHeld_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("widgetIndex");
+    QTest::addColumn<bool>("comesBackShorter");
+    for (const char* kind : {"numeric", "slider", "combo box"}) {
+        QTest::addRow("%s past the end", kind) << QString(kind) << 5 << false;
+        QTest::addRow("%s, back shorter", kind) << QString(kind) << 1 << true;
+    }
+}
+
+// The operator's change on an entry whose element the publication does not have writes
+// nothing: the request would make the publication longer.
+void TestEntryWidgets::entriesWriteOnlyAnElementHeld()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, widgetIndex);
+    QFETCH(bool, comesBackShorter);
+    TarnNumericWidget numeric;
+    TarnSliderWidget slider;
+    TarnComboBoxWidget combo;
+    combo.insertItems(0, {"a", "b", "c"});
+    TarnWidgetBase* base = kind == "numeric" ? static_cast<TarnWidgetBase*>(&numeric)
+                           : kind == "slider" ? static_cast<TarnWidgetBase*>(&slider)
+                                              : static_cast<TarnWidgetBase*>(&combo);
+    QWidget* widget = kind == "numeric" ? static_cast<QWidget*>(&numeric)
+                      : kind == "slider" ? static_cast<QWidget*>(&slider)
+                                         : static_cast<QWidget*>(&combo);
+    base->setIndex(widgetIndex);
+    const QString name = freshPublication(QVariant::Int, {0, 1});
+    fixture->bind(base, widget, name);
+    if (comesBackShorter) {
+        fixture->withdraw(name);
+        fixture->publish(name, tarl::UserDataProperty(QStringLiteral("shorter"), 1, 1, QVariant::Int), {0});
+    }
+    const QVariantList held = fixture->stored(name);
+    fixture->clearWrites();
+    numeric.setValue(numeric.value() + 2);
+    slider.setValue(slider.value() + 2);
+    combo.setCurrentIndex(2);
+    emit combo.activated(2);
+    QCOMPARE(fixture->settledWrites().size(), 0);
+    QCOMPARE(fixture->stored(name), held);
 }
 
 QTEST_MAIN(TestEntryWidgets)

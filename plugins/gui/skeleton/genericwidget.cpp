@@ -2,10 +2,14 @@
 
 #include "guitrace_p.h"
 #include "plugininterface.h"
+#include "tarnwidgetbase.h"
 #include "ui_genericwidget.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QTimer>
 
@@ -21,6 +25,8 @@ GenericWidget::GenericWidget(PluginInterface* plugin, QString instanceName, QWid
 {
     guiTrace("tarl::GenericWidget::GenericWidget") << QLatin1Char('<') + instance + QLatin1Char('>');
     ui->setupUi(this);
+    for (QListWidget* list : findChildren<QListWidget*>())
+        formLists.append({list, list->count()});
     titleTemplate = windowTitle() + QStringLiteral(" <") + instance + QStringLiteral("> ");
     titleTimer = new QTimer(this);
     connect(titleTimer, &QTimer::timeout, this, &GenericWidget::windowTitleUpdateSlot);
@@ -64,6 +70,94 @@ void GenericWidget::windowTitleUpdateSlot()
     update();
 }
 
+namespace {
+
+bool showsPublication(QWidget* widget)
+{
+    auto* base = dynamic_cast<TarnWidgetBase*>(widget);
+    return base && base->getTarnSubscription(0);
+}
+
+// What a bound widget shows of its publication: values in its text or its rows, and the
+// publication's (or its alarm's) tool tip and help text. A combo box's entries are the form's
+// names for values, and follow the language.
+struct Shown {
+    QPointer<QWidget> widget;
+    bool blocked = false;
+    int rows = 0;
+    QStringList texts;
+    QString toolTip;
+    QString whatsThis;
+};
+
+QStringList textsOf(QWidget* w)
+{
+    QStringList texts;
+    if (auto* list = qobject_cast<QListWidget*>(w))
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        texts << edit->text();
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        texts << label->text();
+    return texts;
+}
+
+void showTexts(QWidget* w, const QStringList& texts)
+{
+    if (auto* list = qobject_cast<QListWidget*>(w))
+        for (int i = 0; i < texts.size() && i < list->count(); ++i)
+            list->item(i)->setText(texts.at(i));
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(texts.value(0));
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(texts.value(0));
+}
+
+} // namespace
+
+// The form sets its texts again on the widgets and list rows it made. A bound widget shows
+// its publication instead, and a bound list has made its own rows, maybe fewer (a publication
+// of no element leaves none): the form's texts must neither reach a missing row, nor replace
+// what the publication shows, nor go out as an edit (a line edit writes its text when it
+// loses the focus).
+void GenericWidget::retranslateForm()
+{
+    QList<Shown> bound;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!showsPublication(w))
+            continue;
+        bound << Shown{w, w->blockSignals(true), 0, textsOf(w), w->toolTip(), w->whatsThis()};
+    }
+    QList<Shown> padded;
+    for (const FormList& form : qAsConst(formLists)) {
+        QListWidget* list = form.list;
+        if (!list || list->count() >= form.rows)
+            continue;
+        padded << Shown{list, list->blockSignals(true), list->count(), {}, {}, {}};
+        while (list->count() < form.rows)
+            list->addItem(QString());
+    }
+
+    ui->retranslateUi(this);
+
+    for (const Shown& p : qAsConst(padded)) {
+        if (auto* list = qobject_cast<QListWidget*>(p.widget.data())) {
+            while (list->count() > p.rows)
+                delete list->takeItem(list->count() - 1);
+            list->blockSignals(p.blocked);
+        }
+    }
+    for (const Shown& b : qAsConst(bound)) {
+        if (!b.widget)
+            continue;
+        showTexts(b.widget, b.texts);
+        b.widget->setToolTip(b.toolTip);
+        b.widget->setWhatsThis(b.whatsThis);
+        b.widget->blockSignals(b.blocked);
+    }
+}
+
 void GenericWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
@@ -97,7 +191,7 @@ void GenericWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         guiTrace("tarl::GenericWidget::changeEvent") << QLatin1Char('<') + instance + QLatin1Char('>');
-        ui->retranslateUi(this);
+        retranslateForm();
         titleTemplate = windowTitle() + QStringLiteral(" <") + instance + QStringLiteral("> ");
         currentTitle = composedTitle();
         setWindowTitle(currentTitle);

@@ -6,9 +6,11 @@
 // its plug-in's unloading when the operator closes it. It holds no data logic: the form's
 // auto-connect widget binds the data-bound widgets.
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
+class QListWidget;
 class QTimer;
 class TarnAutoConnectWidget;
 
@@ -44,6 +46,7 @@ protected:
 
 private:
     QString composedTitle() const;
+    void retranslateForm();
 
     // Guarded: the plug-in may be unloaded and deleted while the window waits for deletion.
     QPointer<PluginInterface> plugin;
@@ -53,6 +56,13 @@ private:
     QTimer* titleTimer = nullptr;
     Ui::GenericWidget* ui;
     bool unloadRequested = false;
+    // The rows each list had when the form built it: the form sets its texts again on
+    // exactly those rows.
+    struct FormList {
+        QPointer<QListWidget> list;
+        int rows = 0;
+    };
+    QList<FormList> formLists;
 };
 
 } // namespace tarl

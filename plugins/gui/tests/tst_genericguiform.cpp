@@ -10,6 +10,9 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -49,6 +52,8 @@ private slots:
     void statisticsTable();
     void showsWithoutWriting();
     void boundToTheCdControl();
+    void languageChangeWhileBound_data();
+    void languageChangeWhileBound();
 
 private:
     GuiHarness* gui = nullptr;
@@ -209,6 +214,74 @@ void TestGenericGuiForm::boundToTheCdControl()
     QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 5000);
     QCOMPARE(requested.at(0).first, 3);
     QCOMPARE(requested.at(0).second, QVariantList{42.5});
+    w->close();
+}
+
+void TestGenericGuiForm::languageChangeWhileBound_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    // A publication of no element leaves the list without the row the form gave it.
+    QTest::newRow("no element") << QStringList();
+    QTest::newRow("two texts") << QStringList{"first", "second"};
+}
+
+void TestGenericGuiForm::languageChangeWhileBound()
+{
+    QFETCH(QStringList, texts);
+    static int windows = 0;
+    const QString instance = QStringLiteral("lang%1").arg(++windows);
+    QWidget* w = gui->openWindow(QStringLiteral("genericgui"), instance);
+    QVERIFY(w);
+    tarl::test::FakeEntry entry;
+    entry.name = QStringLiteral(".NotYetAssigned");
+    entry.type = QVariant::String;
+    entry.columns = texts.size();
+    for (const QString& t : qAsConst(texts))
+        entry.values.append(t);
+    FakePublisher* fake = gui->startFakePublisher(instance, {entry});
+    auto* list = w->findChild<QListWidget*>(QStringLiteral("tarnList"));
+    QVERIFY(list);
+    QTRY_VERIFY_WITH_TIMEOUT(list->toolTip().contains(instance + QStringLiteral(".NotYetAssigned")) &&
+                                 !list->toolTip().contains(QStringLiteral("requesting")),
+                             5000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), texts.size(), 5000);
+    auto* label = w->findChild<QLabel*>(QStringLiteral("tarnLabel"));
+    auto* edit = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEdit"));
+    QVERIFY(label && edit);
+    if (!texts.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(edit->text(), texts.first(), 5000);
+    const QString labelText = label->text();
+    const QString editText = edit->text();
+    const QString listTip = list->toolTip();
+    const QVariantList stored = fake->stored(instance + QStringLiteral(".NotYetAssigned"));
+    // The operator has picked the first row.
+    if (!texts.isEmpty())
+        list->setCurrentRow(0);
+
+    gui->changeLanguage(QStringLiteral("de"));
+    gui->changeLanguage(QStringLiteral("en"));
+
+    // The bound widgets still show the publication.
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->item(i)->text();
+    QCOMPARE(shown, texts);
+    QCOMPARE(label->text(), labelText);
+    QCOMPARE(edit->text(), editText);
+    QCOMPARE(list->toolTip(), listTip);
+    // The form's own texts of the other widgets are set again.
+    QCOMPARE(w->findChild<QWidget*>(QStringLiteral("tarnCheckBox"))->property("text").toString(),
+             QStringLiteral("tarnCheckBox"));
+    // The operator passes through the line edit; nothing was written by the language change.
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->activateWindow();
+    edit->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 5000);
+    edit->clearFocus();
+    // Reading the values in the publisher's thread lets every request sent before reach it.
+    QCOMPARE(fake->stored(instance + QStringLiteral(".NotYetAssigned")), stored);
+    QVERIFY(fake->requests().isEmpty());
     w->close();
 }
 
