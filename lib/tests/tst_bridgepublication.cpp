@@ -442,6 +442,7 @@ private slots:
             << QVariant(0) << QVariant(7) << QVariant(7.0) << QVariant(2.5) << QVariant(7) << true;
         QTest::newRow("NaN into an int source")
             << QVariant(0) << QVariant(7) << QVariant(7.0) << QVariant(qQNaN()) << QVariant(7) << true;
+        QTest::newRow("no value") << QVariant(0) << QVariant() << QVariant() << QVariant(2.0) << QVariant(2) << false;
         QTest::newRow("text source holding a number")
             << QVariant("0") << QVariant("12.5") << QVariant(12.5) << QVariant(3.0) << QVariant("3") << false;
         QTest::newRow("text source holding no number")

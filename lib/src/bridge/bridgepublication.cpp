@@ -230,7 +230,8 @@ bool BridgePublication::takeInType(TarnVArray& values, int type, const QString& 
         return true;
     TarnVArray typed = values;
     for (QVariant& v : typed) {
-        if (ConvertWithoutLoss(v, type))
+        // An element that holds no value (a gap in a grown array) has no type to judge.
+        if (!v.isValid() || ConvertWithoutLoss(v, type))
             continue;
         if (!typeRefusalSaid) {
             typeRefusalSaid = true;
