@@ -7,6 +7,20 @@
 
 namespace tarl {
 
+namespace {
+// SQLite knows a table by its name in any case of the ASCII letters (and only of those): a table
+// an installer made as "STEC_ALIAS" is the plug-in's "stec_alias", not one to make beside it.
+QString tableKey(const QString& table)
+{
+    QString key = table;
+    for (QChar& c : key) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return key;
+}
+} // namespace
+
 AliasDataBase::AliasDataBase(const QString& databaseName, const QString& password, const QString& hostName,
                              const QString& userName, const QString& driverName)
     : TarnGlobalSql(QSqlDatabase::addDatabase(driverName, UniqueConnectionName(databaseName)))
@@ -71,13 +85,13 @@ void AliasDataBase::readTable(const QString& table)
             rows.insert(row.value(0).toString(), row);
         }
     }
-    tables.insert(table, rows);
+    tables.insert(tableKey(table), rows);
 }
 
 void AliasDataBase::CreateTable(const QString& table)
 {
     QWriteLocker locker(&cacheLock);
-    if (tables.contains(table))
+    if (tables.contains(tableKey(table)))
         return;
     if (isOpen()) {
         QSqlQuery query(*this);
@@ -86,16 +100,16 @@ void AliasDataBase::CreateTable(const QString& table)
                                   "publish_or_subscriber TEXT, user_data_string TEXT, user_data_int INT)"));
     }
     // Entered even when the file did not open, so each look-up just hands the defaults back.
-    tables.insert(table, {});
+    tables.insert(tableKey(table), {});
 }
 
 void AliasDataBase::defaultAlias(const QString& table, const QString& realName, bool& enabled, QString& alias,
                                  QString& kind, QString& userString, int& userInt)
 {
     QWriteLocker locker(&cacheLock);
-    if (!tables.contains(table))
+    if (!tables.contains(tableKey(table)))
         CreateTable(table);
-    auto found = tables.find(table);
+    auto found = tables.find(tableKey(table));
     if (found == tables.end()) {
         qCWarning(lcTarnSql) << "AliasDatabase Corrupt";
         return;
@@ -107,7 +121,7 @@ void AliasDataBase::defaultAlias(const QString& table, const QString& realName, 
         alias = row->value(QStringLiteral("alias")).toString();
         kind = row->value(QStringLiteral("publish_or_subscriber")).toString();
         userString = row->value(QStringLiteral("user_data_string")).toString();
-        userInt = row->value(QStringLiteral("user_data_int")).toInt();
+        userInt = StoredInt(*row, QStringLiteral("user_data_int"), realName, userInt, "AliasDatabase");
         return;
     }
     if (!isOpen())

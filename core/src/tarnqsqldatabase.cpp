@@ -36,19 +36,19 @@ bool BeyondIntegerType(const QVariant& v, int type)
     return number && !ConvertWithoutLoss(whole, type);
 }
 
-// A whole number of the publication row; one an int cannot hold (only an installer's edit
-// makes one) gives fallback, with a line, instead of its low bits.
-int StoredInt(const QSqlRecord& row, const QString& column, const QString& name, int fallback)
+} // namespace
+
+// A whole number of a stored row; one an int cannot hold (only an installer's edit makes one)
+// gives fallback, with a line, instead of its low bits.
+int StoredInt(const QSqlRecord& row, const QString& column, const QString& name, int fallback, const char* reader)
 {
     const QVariant stored = row.value(column);
     if (!BeyondIntegerType(stored, QMetaType::Int))
         return stored.toInt();
-    qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the" << column << "of" << name << "as" << fallback
+    qCWarning(lcTarnSql).noquote() << reader << "reads the" << column << "of" << name << "as" << fallback
                                    << ": the stored" << stored.toString() << "lies beyond int";
     return fallback;
 }
-
-} // namespace
 
 TarnQSqlDatabase::TarnQSqlDatabase() = default;
 TarnQSqlDatabase::TarnQSqlDatabase(const QSqlDatabase& other) : TarnGlobalSql(other) {}

@@ -151,6 +151,53 @@ private slots:
         AliasDataBase::Release(db);
     }
 
+    // A user number an int cannot hold stands aside for the caller's; Qt would give its low bits.
+    void storedUserNumber_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("userInt");
+        QTest::newRow("within int") << "-2147483648" << int(-2147483647 - 1);
+        QTest::newRow("beyond int") << "4294967297" << 9;
+        QTest::newRow("below int") << "-4294967297" << 9;
+        QTest::newRow("infinite") << "9e999" << 9;
+    }
+    void storedUserNumber()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, userInt);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alias.db");
+        AliasDataBase* db = openAlias(path);
+        lookUp(db, "t", "a", {true, "A", "", "", 0});
+        AliasDataBase::Release(db);
+        sqlOnFile(path, "update t set user_data_int = " + stored + " where real_name = 'a'");
+
+        db = openAlias(path);
+        QCOMPARE(lookUp(db, "t", "a", {true, "A", "", "", 9}).userInt, userInt);
+        AliasDataBase::Release(db);
+    }
+
+    // SQLite names a table in any case of its ASCII letters: the installer's table is the one read.
+    void tableNamedInAnotherCase()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alias.db");
+        sqlOnFile(path, "create table STEC_Alias(real_name TEXT primary key, enabled INT, alias TEXT, "
+                        "publish_or_subscriber TEXT, user_data_string TEXT, user_data_int INT)");
+        sqlOnFile(path, "insert into STEC_Alias values ('Reel.Speed', 0, 'RS9', 'publish', 'u', 4)");
+        AliasDataBase* db = openAlias(path);
+        const Entry got = lookUp(db, "stec_alias", "Reel.Speed", {true, "RS1", "publish", "", 0});
+        QCOMPARE(got.enabled, false);
+        QCOMPARE(got.alias, QString("RS9"));
+        QCOMPARE(got.userInt, 4);
+        // A new entry lands in the same table.
+        lookUp(db, "stec_alias", "Reel.Draw", {true, "RD1", "publish", "", 0});
+        AliasDataBase::Release(db);
+        QCOMPARE(sqlOnFile(path, "select count(*) from sqlite_master where type = 'table'").toInt(), 1);
+        QCOMPARE(sqlOnFile(path, "select alias from stec_alias where real_name = 'Reel.Draw'").toString(),
+                 QString("RD1"));
+    }
+
     void awkwardTextsRoundTrip()
     {
         QTemporaryDir dir;

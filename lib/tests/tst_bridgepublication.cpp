@@ -425,6 +425,78 @@ private slots:
         QCOMPARE(f.sourceUpdates.size(), 1);
     }
 
+    // Values passing the link take the type of the side they reach: the bridge's for a change of
+    // the source, the source's for a change of the bridge. One that would become another value
+    // stops at the link, and the log says so once.
+    void valuesTakeTheTypeOfTheSideTheyReach_data()
+    {
+        QTest::addColumn<QVariant>("seed"); // every source value at the start, in the source's type
+        QTest::addColumn<QVariant>("fromSource");
+        QTest::addColumn<QVariant>("bridgeHolds");
+        QTest::addColumn<QVariant>("fromBridge");
+        QTest::addColumn<QVariant>("sourceHolds");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("int source") << QVariant(0) << QVariant(7) << QVariant(7.0) << QVariant(2.0) << QVariant(2)
+                                    << false;
+        QTest::newRow("fraction into an int source")
+            << QVariant(0) << QVariant(7) << QVariant(7.0) << QVariant(2.5) << QVariant(7) << true;
+        QTest::newRow("NaN into an int source")
+            << QVariant(0) << QVariant(7) << QVariant(7.0) << QVariant(qQNaN()) << QVariant(7) << true;
+        QTest::newRow("no value") << QVariant(0) << QVariant() << QVariant() << QVariant(2.0) << QVariant(2) << false;
+        QTest::newRow("text source holding a number")
+            << QVariant("0") << QVariant("12.5") << QVariant(12.5) << QVariant(3.0) << QVariant("3") << false;
+        QTest::newRow("text source holding no number")
+            << QVariant("0") << QVariant("abc") << QVariant(0.0) << QVariant(3.0) << QVariant("3") << true;
+    }
+    void valuesTakeTheTypeOfTheSideTheyReach()
+    {
+        QFETCH(QVariant, seed);
+        QFETCH(QVariant, fromSource);
+        QFETCH(QVariant, bridgeHolds);
+        QFETCH(QVariant, fromBridge);
+        QFETCH(QVariant, sourceHolds);
+        QFETCH(bool, refused);
+        MessageCapture log("tarn.lib.bridge");
+        Fixture f;
+        Publication* typed = nullptr;
+        runIn(f.src, [&] {
+            typed = new Publication(f.src, "PM1.Typed",
+                                    UserDataProperty("typed", 20, 1, QVariant::Type(seed.userType())));
+            TarnVArray v;
+            for (int i = 0; i < 20; ++i)
+                v.append(seed);
+            typed->Update(v, 0, QStringLiteral("src"));
+        });
+        installBridgeRow(f.path, "PM1.Typed", 0, 0);
+        f.startBridge();
+        runIn(f.src, [&] { typed->Update(fromSource, 0, QStringLiteral("src")); });
+        f.settle();
+        QVariant held;
+        f.bridge->RequestData(held, 0);
+        QCOMPARE(held.userType(), bridgeHolds.userType());
+        QCOMPARE(held, bridgeHolds);
+
+        TarnVArray change;
+        change.append(fromBridge);
+        f.updateBridge(change, 0);
+        const auto sourceValue = [&] {
+            QVariant v;
+            typed->RequestData(v, 0);
+            return v;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(sourceValue(), sourceHolds, 5000);
+        QCOMPARE(sourceValue().userType(), sourceHolds.userType());
+        // The bridge keeps its own change in any case.
+        f.bridge->RequestData(held, 0);
+        QCOMPARE(held.toString(), fromBridge.toString());
+        QCOMPARE(log.containing("is no value of type").size(), refused ? 1 : 0);
+        runIn(f.pm, [&] {
+            delete f.bridge;
+            f.bridge = nullptr;
+        });
+        runIn(f.src, [&] { delete typed; });
+    }
+
     void markedTrafficStops()
     {
         Fixture f;

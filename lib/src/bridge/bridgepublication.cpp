@@ -1,5 +1,6 @@
 #include "bridgepublication.h"
 
+#include "conversions/finitenumber.h"
 #include "plugininterface.h"
 #include "subscription.h"
 #include "tarndbthread.h"
@@ -35,6 +36,18 @@ QList<LinkedBridge>& linkedBridges()
 {
     static QList<LinkedBridge> all;
     return all;
+}
+
+// The type the bridge keeps its values in: that of the values held (a placeholder text says
+// nothing about it), else the one its description names.
+int heldType(Publication& bridge)
+{
+    TarnVArray first;
+    if (bridge.RequestData(first, 0, 1) == 1 && first.at(0).isValid() &&
+        !(bridge.getCount() == 1 && Publication::IsPlaceholder(first)))
+        return first.at(0).userType();
+    const int described = int(bridge.getDataProperty().type);
+    return described == QMetaType::QVariant ? int(QMetaType::UnknownType) : described;
 }
 
 bool sameValue(const QVariant& a, const QVariant& b)
@@ -172,13 +185,13 @@ void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& user
     if (subscription && !fromPartner && index >= 0 && userData.toString() != updateMarker && !sourceIsOwn()) {
         int start = 0, size = 0;
         window(start, size);
-        if (index + values.size() <= size) {
-            subscription->RequestUpdate(values, start + index);
-        } else if (index < size) {
+        if (index < size) {
             // Only what lies inside the window goes to the source; the bridge keeps it all.
             TarnVArray inside;
-            inside.append(values.constData(), size - index);
-            subscription->RequestUpdate(inside, start + index);
+            inside.append(values.constData(), qMin(values.size(), size - index));
+            // The type the source's values came in; none yet while it has sent nothing.
+            if (takeInType(inside, int(subscription->getInitialType()), subscription->getName()))
+                subscription->RequestUpdate(inside, start + index);
         }
     }
     PSAbstract::pre_update(values, index, userData);
@@ -199,19 +212,39 @@ void BridgePublication::postUpdate(TarnVArray& values, int index, QVariant userD
     int start = 0, size = 0;
     window(start, size);
     const int n = values.size();
-    if (index >= start && index + n <= start + size) {
-        if (!(passedOn && holds(values, index - start)))
-            RequestUpdate(values, index - start, QVariant(updateMarker));
-        return;
-    }
     const int from = qMax(index, start);
     const int to = qMin(start + size, index + n);
     if (to <= from)
         return;
     TarnVArray overlap;
     overlap.append(values.constData() + (from - index), to - from);
+    if (!takeInType(overlap, heldType(*this), getName()))
+        return;
     if (!(passedOn && holds(overlap, from - start)))
         RequestUpdate(overlap, from - start, QVariant(updateMarker));
+}
+
+bool BridgePublication::takeInType(TarnVArray& values, int type, const QString& to)
+{
+    if (type == QMetaType::UnknownType || type == QMetaType::QVariant)
+        return true;
+    TarnVArray typed = values;
+    for (QVariant& v : typed) {
+        // An element that holds no value (a gap in a grown array) has no type to judge.
+        if (!v.isValid() || ConvertWithoutLoss(v, type))
+            continue;
+        if (!typeRefusalSaid) {
+            typeRefusalSaid = true;
+            qCWarning(lcTarnBridge).noquote()
+                << TraceHead("tarl::BridgePublication::takeInType")
+                << QStringLiteral("'%1' linked to '%2': %3 is no value of type %4 of '%5'; it is not passed on")
+                       .arg(getName(), subscription->getName(), v.toString(),
+                            QLatin1String(QMetaType::typeName(type)), to);
+        }
+        return false;
+    }
+    values = typed;
+    return true;
 }
 
 int BridgePublication::RequestUpdate(TarnVArray& values, int index, QVariant userData)

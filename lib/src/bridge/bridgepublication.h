@@ -119,6 +119,10 @@ private:
     void window(int& start, int& size);
     // Whether the bridge holds exactly these values (same types; NaN the same as NaN) from index on.
     bool holds(const TarnVArray& values, int index);
+    // Converts values passing the link to the type of the side they go to (QMetaType::UnknownType:
+    // any); false, values untouched and a line the first time, when one would become another value.
+    bool takeInType(TarnVArray& values, int type, const QString& to);
+    bool typeRefusalSaid = false;
 };
 
 template <typename Array>
