@@ -2,6 +2,7 @@
 
 #include "algo/finitevalue.h"
 #include "algo/vmath.h"
+#include "conversions/finitenumber.h"
 #include "loaderregister.h"
 #include "scannersimulatordlg.h"
 #include "scannertrace.h"
@@ -363,7 +364,10 @@ void ScannerSim::updateValues(TarnVArray values)
 
 void ScannerSim::slot_timeout()
 {
-    const bool forward = currentBool(CurrentDirection);
+    double direction = 0;
+    if (ToFiniteReal(current(CurrentDirection), direction))
+        forwardInForce = direction != 0.0;
+    const bool forward = forwardInForce;
     const bool a = isOn(heldBy(directionA));
     const int p = position;
 
@@ -394,7 +398,7 @@ void ScannerSim::slot_timeout()
     }
 
     if (currentBool(MainPowerBtn)) {
-        publishIfChanged(ShutterIn, current(ShutterOut).toBool());
+        publishIfChanged(ShutterIn, currentBool(ShutterOut));
     }
     else {
         publishIfChanged(ShutterOut, false);
@@ -423,8 +427,8 @@ void ScannerSim::slot_timeout()
     if (current(DrivePower).toInt() != 0) {
         // Held where the rule is the same (10 and above move at every step), so that rounding stays
         // inside int.
-        const double commanded = current(DriveSpeed).toDouble();
-        if (std::isfinite(commanded))
+        double commanded = 0;
+        if (ToFiniteReal(current(DriveSpeed), commanded))
             speedInForce = qRound(qBound(-1e9, commanded, 10.0));
         const int speed = speedInForce;
         if (++stepCounter > 10 - speed) {

@@ -51,6 +51,8 @@ private slots:
     void presetSwitch();
     void speedRule_data();
     void speedRule();
+    void directionOfNoNumberKeepsTheWay_data();
+    void directionOfNoNumberKeepsTheWay();
     void voltages_data();
     void voltages();
     void powerOff();
@@ -277,20 +279,21 @@ void TestScannerSim::presetSwitch()
 
 void TestScannerSim::speedRule_data()
 {
-    QTest::addColumn<double>("speed");
+    QTest::addColumn<QVariant>("speed");
     QTest::addColumn<int>("stepsPerMove");
-    QTest::newRow("10.4 reads 10") << 10.4 << 1;
-    QTest::newRow("5.1 reads 5") << 5.1 << 6;
-    QTest::newRow("1") << 1.0 << 10;
-    QTest::newRow("-3") << -3.0 << 14;
-    QTest::newRow("1e300 reads as 10 or more") << 1e300 << 1;
-    QTest::newRow("NaN keeps 5.1") << std::numeric_limits<double>::quiet_NaN() << 6;
-    QTest::newRow("-inf keeps 5.1") << -std::numeric_limits<double>::infinity() << 6;
+    QTest::newRow("10.4 reads 10") << QVariant(10.4) << 1;
+    QTest::newRow("5.1 reads 5") << QVariant(5.1) << 6;
+    QTest::newRow("1") << QVariant(1.0) << 10;
+    QTest::newRow("-3") << QVariant(-3.0) << 14;
+    QTest::newRow("1e300 reads as 10 or more") << QVariant(1e300) << 1;
+    QTest::newRow("NaN keeps 5.1") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 6;
+    QTest::newRow("-inf keeps 5.1") << QVariant(-std::numeric_limits<double>::infinity()) << 6;
+    QTest::newRow("a text that is no number keeps 5.1") << QVariant(QStringLiteral("fast")) << 6;
 }
 
 void TestScannerSim::speedRule()
 {
-    QFETCH(double, speed);
+    QFETCH(QVariant, speed);
     QFETCH(int, stepsPerMove);
     load(instance);
     request(".ScanController.DriveSpeed", speed);
@@ -300,6 +303,31 @@ void TestScannerSim::speedRule()
     runTo(1335);
     QCOMPARE(runTo(1340), stepsPerMove);
     QCOMPARE(runTo(1345), stepsPerMove);
+}
+
+void TestScannerSim::directionOfNoNumberKeepsTheWay_data()
+{
+    QTest::addColumn<QVariant>("direction");
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("text") << QVariant(QStringLiteral("out"));
+}
+
+void TestScannerSim::directionOfNoNumberKeepsTheWay()
+{
+    QFETCH(QVariant, direction);
+    load(instance);
+    request(".ScanController.DriveSpeed", 10.0);
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.DrivePower", 1);
+    QVERIFY(runTo(1500) < 1000);
+    request(".ScanController.CurrentDirection", direction);
+    step(20);
+    QCOMPARE(position(), 1600);
+    // A number again turns the head.
+    request(".ScanController.CurrentDirection", 0);
+    step(20);
+    QCOMPARE(position(), 1500);
 }
 
 void TestScannerSim::voltages_data()
@@ -406,6 +434,10 @@ void TestScannerSim::shutterFollowsCommand()
     QCOMPARE(value(".ScanController.BWT.ShutterIn").toBool(), true);
     QCOMPARE(valueOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values"), 6).toBool(), true);
     request(".ScanController.BWT.ShutterOut", false);
+    step();
+    QCOMPARE(value(".ScanController.BWT.ShutterIn").toBool(), false);
+    // Only a true command opens the shutter, as for every other switch the step reads.
+    request(".ScanController.BWT.ShutterOut", QStringLiteral("open"));
     step();
     QCOMPARE(value(".ScanController.BWT.ShutterIn").toBool(), false);
 }
