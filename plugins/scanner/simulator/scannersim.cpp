@@ -379,7 +379,10 @@ void ScannerSim::slot_timeout()
             values[i] = 7.5 + noise(0.02);
     }
     else {
-        const bool sheet = onSheet(heldBy(majorState).toInt());
+        // A state beyond int is none: Qt would read its low bits as some other state.
+        int state = 0;
+        ToFiniteInt(heldBy(majorState), state);
+        const bool sheet = onSheet(state);
         values[0] = sheet ? 7.0 + noise(0.02) : 7.5 + noise(0.02);
         values[1] = sheet ? 6.85 + noise(0.05) : 7.0 + noise(0.02);
         values[2] = sheet ? 5.5 + noise(0.05) : 7.5 + noise(0.02);

@@ -332,7 +332,7 @@ void TestScannerSim::directionOfNoNumberKeepsTheWay()
 
 void TestScannerSim::voltages_data()
 {
-    QTest::addColumn<int>("state");
+    QTest::addColumn<QVariant>("state");
     QTest::addColumn<bool>("air");
     QTest::addColumn<QList<double>>("means");
     QTest::addColumn<QList<double>>("sigmas");
@@ -340,22 +340,24 @@ void TestScannerSim::voltages_data()
     const QList<double> offSigma = {0.02, 0.02, 0.02};
     const QList<double> on = {7.0, 6.85, 5.5};
     const QList<double> onSigma = {0.02, 0.05, 0.05};
-    QTest::newRow("no state") << -1 << false << off << offSigma;
-    QTest::newRow("scanning") << 7 << false << on << onSigma;
-    QTest::newRow("standardizing") << 8 << false << off << offSigma;
-    QTest::newRow("single point") << 9 << false << on << onSigma;
-    QTest::newRow("sample") << 10 << false << on << onSigma;
-    QTest::newRow("air scan while scanning") << 7 << true << QList<double>{7.5, 7.5, 7.5, 7.5}
+    QTest::newRow("no state") << QVariant() << false << off << offSigma;
+    QTest::newRow("scanning") << QVariant(7) << false << on << onSigma;
+    QTest::newRow("standardizing") << QVariant(8) << false << off << offSigma;
+    QTest::newRow("single point") << QVariant(9) << false << on << onSigma;
+    QTest::newRow("sample") << QVariant(10) << false << on << onSigma;
+    // Beyond int: its low bits say scanning, but it is no state the controller has.
+    QTest::newRow("beyond int") << QVariant(qlonglong(0x100000007LL)) << false << off << offSigma;
+    QTest::newRow("air scan while scanning") << QVariant(7) << true << QList<double>{7.5, 7.5, 7.5, 7.5}
                                              << QList<double>{0.02, 0.02, 0.02, 0.02};
 }
 
 void TestScannerSim::voltages()
 {
-    QFETCH(int, state);
+    QFETCH(QVariant, state);
     QFETCH(bool, air);
     QFETCH(QList<double>, means);
     QFETCH(QList<double>, sigmas);
-    if (state >= 0)
+    if (state.isValid())
         send(majorState, state);
     send(airScan, air);
     load(instance);
