@@ -1,6 +1,5 @@
 #include "scannersim.h"
 
-#include "algo/finitevalue.h"
 #include "algo/vmath.h"
 #include "conversions/finitenumber.h"
 #include "loaderregister.h"
@@ -123,14 +122,15 @@ QVariant heldBy(StaticSubscription* s)
     return values.at(0);
 }
 
-// The turn-around position as the slider's range. NaN or an infinity is no length and gives no
-// range (false): the slider keeps the one in force. A double outside int is held to the int range.
+// The turn-around position as the slider's range; none held reads as 0. NaN, an infinity or a text
+// that is no number is no length and gives no range (false): the slider keeps the one in force. A
+// double outside int is held to the int range.
 bool asRange(const QVariant& v, int& range)
 {
-    if (!IsFiniteValue(v))
+    double length = 0;
+    if (v.isValid() && !ToFiniteReal(v, length))
         return false;
-    range = int(qBound(double(std::numeric_limits<int>::min()), v.toDouble(),
-                       double(std::numeric_limits<int>::max())));
+    range = int(qBound(double(std::numeric_limits<int>::min()), length, double(std::numeric_limits<int>::max())));
     return true;
 }
 
