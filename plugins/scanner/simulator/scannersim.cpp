@@ -427,7 +427,10 @@ void ScannerSim::slot_timeout()
         return;
     }
 
-    if (current(DrivePower).toInt() != 0) {
+    int power = 0;
+    if (ToFiniteInt(current(DrivePower), power))
+        powerInForce = power != 0;
+    if (powerInForce) {
         // Held where the rule is the same (10 and above move at every step), so that rounding stays
         // inside int.
         double commanded = 0;

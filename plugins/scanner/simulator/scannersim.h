@@ -124,8 +124,9 @@ private:
     QVector<SQLPublication*> publications;
     std::function<int()> random;
     int stepCounter = 0;
-    // The drive speed and direction the head moves with: a command that is no finite number (NaN,
-    // an infinity, a text that reads as none) leaves them as they were.
+    // The drive power, speed and direction the head moves with: a command that is no finite number
+    // (NaN, an infinity, a text that reads as none, a power beyond int) leaves them as they were.
+    bool powerInForce = false;
     int speedInForce = 5;
     bool forwardInForce = false;
     qint16 position = StartPosition;

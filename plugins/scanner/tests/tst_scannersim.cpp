@@ -51,6 +51,8 @@ private slots:
     void presetSwitch();
     void speedRule_data();
     void speedRule();
+    void powerOfNoNumberKeepsTheDrive_data();
+    void powerOfNoNumberKeepsTheDrive();
     void directionOfNoNumberKeepsTheWay_data();
     void directionOfNoNumberKeepsTheWay();
     void voltages_data();
@@ -303,6 +305,36 @@ void TestScannerSim::speedRule()
     runTo(1335);
     QCOMPARE(runTo(1340), stepsPerMove);
     QCOMPARE(runTo(1345), stepsPerMove);
+}
+
+void TestScannerSim::powerOfNoNumberKeepsTheDrive_data()
+{
+    QTest::addColumn<int>("power");
+    QTest::addColumn<QVariant>("command");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("NaN while on") << 1 << QVariant(std::numeric_limits<double>::quiet_NaN()) << true;
+    // Beyond int: their low bits would read as 0 and as 1.
+    QTest::newRow("beyond int while on") << 1 << QVariant(qlonglong(0x100000000LL)) << true;
+    QTest::newRow("beyond int while off") << 0 << QVariant(qlonglong(0x100000001LL)) << false;
+    QTest::newRow("text while off") << 0 << QVariant(QStringLiteral("on")) << false;
+}
+
+void TestScannerSim::powerOfNoNumberKeepsTheDrive()
+{
+    QFETCH(int, power);
+    QFETCH(QVariant, command);
+    QFETCH(bool, moves);
+    load(instance);
+    request(".ScanController.DriveSpeed", 10.0);
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.DrivePower", 1);
+    QVERIFY(runTo(1500) < 1000);
+    request(".ScanController.DrivePower", power);
+    step();
+    request(".ScanController.DrivePower", command);
+    const int before = position();
+    step(20);
+    QCOMPARE(position(), moves ? before + 100 : before);
 }
 
 void TestScannerSim::directionOfNoNumberKeepsTheWay_data()
