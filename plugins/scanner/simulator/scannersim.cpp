@@ -1,7 +1,7 @@
 #include "scannersim.h"
 
-#include "algo/finitevalue.h"
 #include "algo/vmath.h"
+#include "conversions/finitenumber.h"
 #include "loaderregister.h"
 #include "scannersimulatordlg.h"
 #include "scannertrace.h"
@@ -122,14 +122,15 @@ QVariant heldBy(StaticSubscription* s)
     return values.at(0);
 }
 
-// The turn-around position as the slider's range. NaN or an infinity is no length and gives no
-// range (false): the slider keeps the one in force. A double outside int is held to the int range.
+// The turn-around position as the slider's range; none held reads as 0. NaN, an infinity or a text
+// that is no number is no length and gives no range (false): the slider keeps the one in force. A
+// double outside int is held to the int range.
 bool asRange(const QVariant& v, int& range)
 {
-    if (!IsFiniteValue(v))
+    double length = 0;
+    if (v.isValid() && !ToFiniteReal(v, length))
         return false;
-    range = int(qBound(double(std::numeric_limits<int>::min()), v.toDouble(),
-                       double(std::numeric_limits<int>::max())));
+    range = int(qBound(double(std::numeric_limits<int>::min()), length, double(std::numeric_limits<int>::max())));
     return true;
 }
 
@@ -363,7 +364,10 @@ void ScannerSim::updateValues(TarnVArray values)
 
 void ScannerSim::slot_timeout()
 {
-    const bool forward = currentBool(CurrentDirection);
+    double direction = 0;
+    if (ToFiniteReal(current(CurrentDirection), direction))
+        forwardInForce = direction != 0.0;
+    const bool forward = forwardInForce;
     const bool a = isOn(heldBy(directionA));
     const int p = position;
 
@@ -375,7 +379,10 @@ void ScannerSim::slot_timeout()
             values[i] = 7.5 + noise(0.02);
     }
     else {
-        const bool sheet = onSheet(heldBy(majorState).toInt());
+        // A state beyond int is none: Qt would read its low bits as some other state.
+        int state = 0;
+        ToFiniteInt(heldBy(majorState), state);
+        const bool sheet = onSheet(state);
         values[0] = sheet ? 7.0 + noise(0.02) : 7.5 + noise(0.02);
         values[1] = sheet ? 6.85 + noise(0.05) : 7.0 + noise(0.02);
         values[2] = sheet ? 5.5 + noise(0.05) : 7.5 + noise(0.02);
@@ -394,7 +401,7 @@ void ScannerSim::slot_timeout()
     }
 
     if (currentBool(MainPowerBtn)) {
-        publishIfChanged(ShutterIn, current(ShutterOut).toBool());
+        publishIfChanged(ShutterIn, currentBool(ShutterOut));
     }
     else {
         publishIfChanged(ShutterOut, false);
@@ -420,11 +427,14 @@ void ScannerSim::slot_timeout()
         return;
     }
 
-    if (current(DrivePower).toInt() != 0) {
+    int power = 0;
+    if (ToFiniteInt(current(DrivePower), power))
+        powerInForce = power != 0;
+    if (powerInForce) {
         // Held where the rule is the same (10 and above move at every step), so that rounding stays
         // inside int.
-        const double commanded = current(DriveSpeed).toDouble();
-        if (std::isfinite(commanded))
+        double commanded = 0;
+        if (ToFiniteReal(current(DriveSpeed), commanded))
             speedInForce = qRound(qBound(-1e9, commanded, 10.0));
         const int speed = speedInForce;
         if (++stepCounter > 10 - speed) {

@@ -124,8 +124,11 @@ private:
     QVector<SQLPublication*> publications;
     std::function<int()> random;
     int stepCounter = 0;
-    // The drive speed the head moves with: a speed that is no finite number leaves it as it was.
+    // The drive power, speed and direction the head moves with: a command that is no finite number
+    // (NaN, an infinity, a text that reads as none, a power beyond int) leaves them as they were.
+    bool powerInForce = false;
     int speedInForce = 5;
+    bool forwardInForce = false;
     qint16 position = StartPosition;
     quint16 encoder = StartEncoder;
     bool real = false;

@@ -51,6 +51,10 @@ private slots:
     void presetSwitch();
     void speedRule_data();
     void speedRule();
+    void powerOfNoNumberKeepsTheDrive_data();
+    void powerOfNoNumberKeepsTheDrive();
+    void directionOfNoNumberKeepsTheWay_data();
+    void directionOfNoNumberKeepsTheWay();
     void voltages_data();
     void voltages();
     void powerOff();
@@ -277,20 +281,21 @@ void TestScannerSim::presetSwitch()
 
 void TestScannerSim::speedRule_data()
 {
-    QTest::addColumn<double>("speed");
+    QTest::addColumn<QVariant>("speed");
     QTest::addColumn<int>("stepsPerMove");
-    QTest::newRow("10.4 reads 10") << 10.4 << 1;
-    QTest::newRow("5.1 reads 5") << 5.1 << 6;
-    QTest::newRow("1") << 1.0 << 10;
-    QTest::newRow("-3") << -3.0 << 14;
-    QTest::newRow("1e300 reads as 10 or more") << 1e300 << 1;
-    QTest::newRow("NaN keeps 5.1") << std::numeric_limits<double>::quiet_NaN() << 6;
-    QTest::newRow("-inf keeps 5.1") << -std::numeric_limits<double>::infinity() << 6;
+    QTest::newRow("10.4 reads 10") << QVariant(10.4) << 1;
+    QTest::newRow("5.1 reads 5") << QVariant(5.1) << 6;
+    QTest::newRow("1") << QVariant(1.0) << 10;
+    QTest::newRow("-3") << QVariant(-3.0) << 14;
+    QTest::newRow("1e300 reads as 10 or more") << QVariant(1e300) << 1;
+    QTest::newRow("NaN keeps 5.1") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 6;
+    QTest::newRow("-inf keeps 5.1") << QVariant(-std::numeric_limits<double>::infinity()) << 6;
+    QTest::newRow("a text that is no number keeps 5.1") << QVariant(QStringLiteral("fast")) << 6;
 }
 
 void TestScannerSim::speedRule()
 {
-    QFETCH(double, speed);
+    QFETCH(QVariant, speed);
     QFETCH(int, stepsPerMove);
     load(instance);
     request(".ScanController.DriveSpeed", speed);
@@ -302,9 +307,64 @@ void TestScannerSim::speedRule()
     QCOMPARE(runTo(1345), stepsPerMove);
 }
 
+void TestScannerSim::powerOfNoNumberKeepsTheDrive_data()
+{
+    QTest::addColumn<int>("power");
+    QTest::addColumn<QVariant>("command");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("NaN while on") << 1 << QVariant(std::numeric_limits<double>::quiet_NaN()) << true;
+    // Beyond int: their low bits would read as 0 and as 1.
+    QTest::newRow("beyond int while on") << 1 << QVariant(qlonglong(0x100000000LL)) << true;
+    QTest::newRow("beyond int while off") << 0 << QVariant(qlonglong(0x100000001LL)) << false;
+    QTest::newRow("text while off") << 0 << QVariant(QStringLiteral("on")) << false;
+}
+
+void TestScannerSim::powerOfNoNumberKeepsTheDrive()
+{
+    QFETCH(int, power);
+    QFETCH(QVariant, command);
+    QFETCH(bool, moves);
+    load(instance);
+    request(".ScanController.DriveSpeed", 10.0);
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.DrivePower", 1);
+    QVERIFY(runTo(1500) < 1000);
+    request(".ScanController.DrivePower", power);
+    step();
+    request(".ScanController.DrivePower", command);
+    const int before = position();
+    step(20);
+    QCOMPARE(position(), moves ? before + 100 : before);
+}
+
+void TestScannerSim::directionOfNoNumberKeepsTheWay_data()
+{
+    QTest::addColumn<QVariant>("direction");
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("text") << QVariant(QStringLiteral("out"));
+}
+
+void TestScannerSim::directionOfNoNumberKeepsTheWay()
+{
+    QFETCH(QVariant, direction);
+    load(instance);
+    request(".ScanController.DriveSpeed", 10.0);
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.DrivePower", 1);
+    QVERIFY(runTo(1500) < 1000);
+    request(".ScanController.CurrentDirection", direction);
+    step(20);
+    QCOMPARE(position(), 1600);
+    // A number again turns the head.
+    request(".ScanController.CurrentDirection", 0);
+    step(20);
+    QCOMPARE(position(), 1500);
+}
+
 void TestScannerSim::voltages_data()
 {
-    QTest::addColumn<int>("state");
+    QTest::addColumn<QVariant>("state");
     QTest::addColumn<bool>("air");
     QTest::addColumn<QList<double>>("means");
     QTest::addColumn<QList<double>>("sigmas");
@@ -312,22 +372,24 @@ void TestScannerSim::voltages_data()
     const QList<double> offSigma = {0.02, 0.02, 0.02};
     const QList<double> on = {7.0, 6.85, 5.5};
     const QList<double> onSigma = {0.02, 0.05, 0.05};
-    QTest::newRow("no state") << -1 << false << off << offSigma;
-    QTest::newRow("scanning") << 7 << false << on << onSigma;
-    QTest::newRow("standardizing") << 8 << false << off << offSigma;
-    QTest::newRow("single point") << 9 << false << on << onSigma;
-    QTest::newRow("sample") << 10 << false << on << onSigma;
-    QTest::newRow("air scan while scanning") << 7 << true << QList<double>{7.5, 7.5, 7.5, 7.5}
+    QTest::newRow("no state") << QVariant() << false << off << offSigma;
+    QTest::newRow("scanning") << QVariant(7) << false << on << onSigma;
+    QTest::newRow("standardizing") << QVariant(8) << false << off << offSigma;
+    QTest::newRow("single point") << QVariant(9) << false << on << onSigma;
+    QTest::newRow("sample") << QVariant(10) << false << on << onSigma;
+    // Beyond int: its low bits say scanning, but it is no state the controller has.
+    QTest::newRow("beyond int") << QVariant(qlonglong(0x100000007LL)) << false << off << offSigma;
+    QTest::newRow("air scan while scanning") << QVariant(7) << true << QList<double>{7.5, 7.5, 7.5, 7.5}
                                              << QList<double>{0.02, 0.02, 0.02, 0.02};
 }
 
 void TestScannerSim::voltages()
 {
-    QFETCH(int, state);
+    QFETCH(QVariant, state);
     QFETCH(bool, air);
     QFETCH(QList<double>, means);
     QFETCH(QList<double>, sigmas);
-    if (state >= 0)
+    if (state.isValid())
         send(majorState, state);
     send(airScan, air);
     load(instance);
@@ -408,6 +470,10 @@ void TestScannerSim::shutterFollowsCommand()
     request(".ScanController.BWT.ShutterOut", false);
     step();
     QCOMPARE(value(".ScanController.BWT.ShutterIn").toBool(), false);
+    // Only a true command opens the shutter, as for every other switch the step reads.
+    request(".ScanController.BWT.ShutterOut", QStringLiteral("open"));
+    step();
+    QCOMPARE(value(".ScanController.BWT.ShutterIn").toBool(), false);
 }
 
 void TestScannerSim::noiseIsBoxMuller()
@@ -461,11 +527,12 @@ void TestScannerSim::realMode()
         // The turn-around position arrives after the subscription is made; a change re-ranges.
         send(turnAround, 3000.0);
         QTRY_VERIFY_WITH_TIMEOUT(!ranges.isEmpty() && ranges.last().at(0).toInt() == 3000, 3000);
-        // NaN or an infinity is no length: the range in force stays. A length beyond int is the
-        // largest int.
+        // NaN, an infinity or a text that is no number is no length: the range in force stays. A
+        // length beyond int is the largest int.
         const int sent = ranges.size();
         for (const double notALength : {qQNaN(), qInf(), -qInf()})
             send(turnAround, notALength);
+        send(turnAround, QStringLiteral("far"));
         send(turnAround, 1e12);
         QTRY_VERIFY_WITH_TIMEOUT(ranges.size() > sent, 3000);
         QCOMPARE(ranges.size(), sent + 1);
