@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <limits>
 
 namespace s7telegram {
 
@@ -121,6 +122,14 @@ QByteArray writeData(const tarl::TarnVArray& values, const QString& s7Types)
 bool takesIntegers(const QString& s7Types)
 {
     return QStringLiteral("BCIWLU").contains(typeOf(s7Types));
+}
+
+bool fitsIntegerField(qint64 value, const QString& s7Types)
+{
+    if (bytesPerValue(typeOf(s7Types)) != 4 || takesReals(s7Types))
+        return true;
+    return value >= qint64(std::numeric_limits<qint32>::min())
+           && value <= qint64(std::numeric_limits<quint32>::max());
 }
 
 bool takesReals(const QString& s7Types)

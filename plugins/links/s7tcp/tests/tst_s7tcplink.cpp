@@ -354,6 +354,21 @@ void TestS7TcpLink::itemsWriteAndFetch()
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 00 00 02 FF 02 00 00 00 07")), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 3);
+
+    // A double word holds 32 bits, signed or not: a wider number would reach the PLC as its low bits.
+    const TarnVArray wideRow = row({"DB10", "20", "L", "1", ".Wide", "double", "pub", "", "", ""});
+    table.append(wideRow.constData(), wideRow.size());
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(6), 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Wide")));
+    for (const double wide : {4294967296.0 + 7, -2147483649.0})
+        QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Wide"), one(wide), 0));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Wide"), one(-1.0), 0));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Wide"), one(4294967294.0), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 14 00 02 FF 02 FF FF FF FE")), WaitMs);
+    QVERIFY(plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 14 00 02 FF 02 FF FF FF FF")));
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 5);
 }
 
 // A WRITE handed to the connection in the same turn as the unload reaches the PLC: the
