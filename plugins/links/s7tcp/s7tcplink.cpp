@@ -347,8 +347,7 @@ void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int ind
             QVariant field = v;
             if (fieldType != QMetaType::UnknownType
                 && (!ConvertWithoutLoss(field, fieldType)
-                    || (fieldType == QMetaType::LongLong
-                        && !s7telegram::fitsIntegerField(field.toLongLong(), item->s7Types)))) {
+                    || !s7telegram::fitsField(field, item->s7Types))) {
                 if (refusals.refuse(typed))
                     s7Warning("tarl::S7TcpLink::itemTriggered")
                         << linkPrefix << item->tarnName() << "not written:" << v.toString()

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -124,10 +125,15 @@ bool takesIntegers(const QString& s7Types)
     return QStringLiteral("BCIWLU").contains(typeOf(s7Types));
 }
 
-bool fitsIntegerField(qint64 value, const QString& s7Types)
+bool fitsField(const QVariant& field, const QString& s7Types)
 {
-    if (bytesPerValue(typeOf(s7Types)) != 4 || takesReals(s7Types))
+    if (takesReals(s7Types)) {
+        const double d = field.toDouble();
+        return !std::isfinite(d) || std::fabs(d) <= double(std::numeric_limits<float>::max());
+    }
+    if (bytesPerValue(typeOf(s7Types)) != 4)
         return true;
+    const qint64 value = field.toLongLong();
     return value >= qint64(std::numeric_limits<qint32>::min())
            && value <= qint64(std::numeric_limits<quint32>::max());
 }

@@ -57,9 +57,11 @@ QByteArray header(quint8 opCode, int dbNumber, int startWord, int words);
 QByteArray writeData(const tarl::TarnVArray& values, const QString& s7Types);
 // Whether the type text makes each value an integer field (bytes, words, double words).
 bool takesIntegers(const QString& s7Types);
-// Whether a whole number fits the integer field of the type. Bytes and words take the low
-// bits of any number; a double word holds 32 bits, read signed or unsigned, and nothing wider.
-bool fitsIntegerField(qint64 value, const QString& s7Types);
+// Whether a value already converted to the field's type (a 64-bit integer or a double) fits the
+// field. Bytes and words take the low bits of any number; a double word holds 32 bits, read
+// signed or unsigned, and nothing wider; a real field holds single precision, so a finite number
+// beyond it would arrive as an infinity.
+bool fitsField(const QVariant& field, const QString& s7Types);
 // Whether the type text makes each value a real field.
 bool takesReals(const QString& s7Types);
 

@@ -369,6 +369,18 @@ void TestS7TcpLink::itemsWriteAndFetch()
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 14 00 02 FF 02 FF FF FF FE")), WaitMs);
     QVERIFY(plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 14 00 02 FF 02 FF FF FF FF")));
     QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 5);
+
+    // A real field holds single precision: a larger number would reach the PLC as an infinity.
+    const TarnVArray realRow = row({"DB10", "30", "F", "1", ".Real", "double", "pub", "", "", ""});
+    table.append(realRow.constData(), realRow.size());
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(7), 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Real")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Real"), one(1e300), 0));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Real"), one(1.0), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 1E 00 02 FF 02 3F 80 00 00")), WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 6);
 }
 
 // A WRITE handed to the connection in the same turn as the unload reaches the PLC: the
