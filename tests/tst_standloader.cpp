@@ -2,10 +2,12 @@
 // the loader runs in a thread of its own, as in an embedding host.
 
 #include "loaderregister.h"
+#include "messagecapture.h"
 #include "plugininterface.h"
 #include "pluginregistry.h"
 #include "standloader.h"
 #include "subscriberregistry.h"
+#include "tarnsettings.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -17,6 +19,7 @@
 #include <thread>
 
 using namespace tarl;
+using tarl::test::MessageCapture;
 
 namespace {
 QString pluginFile(const QString& name)
@@ -152,6 +155,35 @@ private slots:
         QVERIFY(run.quit());
         QSettings s(dir.path() + "/PlugPath", QSettings::IniFormat);
         QCOMPARE(s.value("DefaultPath/PlugPath").toString(), QString("/stored/folder"));
+    }
+
+    // A folder given relative to the host's working folder stays the one meant after the host
+    // has moved elsewhere; one that is no folder is said.
+    void settingsFolderAsGiven()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("given"));
+        writeSettings(dir.filePath("given"), {"/nonexistent/tarnx.so<x>"}, "/stored/folder");
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        {
+            MessageCapture capture("tarn.core");
+            PluginPath.clear();
+            LoaderThread run("given");
+            QVERIFY(waitFor([] { return !PluginPath.isEmpty(); }));
+            QVERIFY(QDir::setCurrent(QDir::tempPath()));
+            TarnSettings settings("PlugPath");
+            QCOMPARE(settings.scfg()->value("DefaultPath/PlugPath").toString(), QString("/stored/folder"));
+            QVERIFY(run.quit());
+            QVERIFY(capture.containing("does not exist").isEmpty());
+        }
+        {
+            MessageCapture capture("tarn.core");
+            LoaderThread run(dir.filePath("missing"));
+            QVERIFY(run.quit());
+            QCOMPARE(capture.containing(dir.filePath("missing") + " does not exist").size(), 1);
+        }
+        QVERIFY(QDir::setCurrent(before));
     }
 
     void emptyListKeepsPluginPathEmpty()

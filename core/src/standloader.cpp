@@ -5,18 +5,38 @@
 #include "pluginregistry.h"
 #include "subscriberregistry.h"
 #include "tarnsettings.h"
+#include "tarntrace.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 
 QString PluginPath;
 
+namespace {
+
+// A host may change its working folder while the platform runs; the settings that plug-ins
+// open later must still be those of the folder it was started on.
+QString settingsFolder(const char* settingsDirectory)
+{
+    const QString given = QString::fromLocal8Bit(settingsDirectory);
+    if (given.isEmpty())
+        return given;
+    const QFileInfo folder(given);
+    if (!folder.isDir())
+        qCWarning(lcTarnCore).noquote()
+            << "StandLoader: settings folder" << folder.absoluteFilePath() << "does not exist; its lists are empty";
+    return folder.absoluteFilePath();
+}
+
+} // namespace
+
 StandLoader::StandLoader(int argc, char** argv, char* settingsDirectory)
 {
     int appArgc = argc;
     QCoreApplication app(appArgc, argv);
-    tarl::SetConfigurePath(QString::fromLocal8Bit(settingsDirectory));
+    tarl::SetConfigurePath(settingsFolder(settingsDirectory));
     auto* settings = new tarl::TarnSettings(QStringLiteral("PlugPath"));
     tarl::StartUp(&app);
     QStringList entries = tarl::ReadPluginList(settings->scfg(), QStringLiteral("SpecialPlugins"));

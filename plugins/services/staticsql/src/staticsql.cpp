@@ -243,9 +243,14 @@ void StaticSql::AliasUserUpdateWithNameSlot(const QString& publicationName, cons
                                             int index, int publisherStatus, const QVariant& updateSource)
 {
     QMutexLocker locker(&mutex);
-    const auto it = entriesByAlias.constFind(publicationName);
-    if (updateSource.toString() == QLatin1String(AliasTag) || publisherStatus == -1 ||
-        it == entriesByAlias.constEnd())
+    if (updateSource.toString() == QLatin1String(AliasTag) || publisherStatus == -1)
+        return;
+    // The row is the one whose link heard the update: others following the same publication
+    // hear it through their own.
+    auto it = entriesByAlias.constFind(publicationName);
+    while (it != entriesByAlias.constEnd() && it.key() == publicationName && it->alias != sender())
+        ++it;
+    if (it == entriesByAlias.constEnd() || it.key() != publicationName)
         return;
     // Taken as a requested change of the row would be: within the row and in its own type, or
     // not at all. The alias publication may hold another type than the row and the file.

@@ -99,7 +99,8 @@ private:
     int globalMode = 1;
     // Every published row, by its publication's entry identifier.
     QMap<TARNID, StaticEntry> entriesById;
-    QMap<QString, StaticEntry> entriesByAlias;
+    // Several rows may follow one publication, each through a link of its own.
+    QMultiMap<QString, StaticEntry> entriesByAlias;
     // The value tables in use, by their name as SQLite compares it (ASCII letters in either case),
     // with the row whose values each holds.
     QHash<QString, QString> valueTables;

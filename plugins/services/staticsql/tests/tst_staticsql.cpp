@@ -698,6 +698,45 @@ private slots:
                  QStringList{expected.toString()});
     }
 
+    // Two rows may follow one publication: each takes its values, and unloading ends both links.
+    void rowsSharingAnAliasEachTakeIt()
+    {
+        Publication* target = nullptr;
+        auto* owner = new RecordingPlugin;
+        owner->onLoad = [&](RecordingPlugin* p) {
+            target = new Publication(p, "fix.Target", UserDataProperty("target", 1, 1, QVariant::Int));
+            TarnVArray first{QVariant(4)};
+            target->Update(first, 0, QVariant("publisher"));
+        };
+        owner->onUnload = [&](RecordingPlugin*) { delete target; };
+        h->registerPlugin(owner, "fix");
+        fixture::makeDb(db, {{".A", "fix.Target", "a", "int", "0", "1", "1", 0, 1},
+                             {".B", "fix.Target", "b", "int", "0", "1", "1", 0, 1}});
+        auto* s = new StaticSql;
+        s->SetLocalPluginFileName("tarnstaticsql.so");
+        const PLUGINID id = h->registerPlugin(s, "mill", db);
+        QVERIFY(h->waitForPublication("mill.B"));
+        runIn(owner, [&] {
+            TarnVArray change{QVariant(7)};
+            target->Update(change, 0, QVariant("publisher"));
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT name, data FROM TarnPublications ORDER BY name"),
+                                  (QStringList{".A|7", ".B|7"}), 5000);
+        QCOMPARE(valuesOf("mill.A"), TarnVArray{7});
+        QCOMPARE(valuesOf("mill.B"), TarnVArray{7});
+
+        h->unload(id);
+        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.A") && !published("mill.B"), 5000);
+        // The links of the unloaded instance are gone: the publication goes on without them.
+        runIn(owner, [&] {
+            TarnVArray change{QVariant(8)};
+            target->Update(change, 0, QVariant("publisher"));
+        });
+        QCOMPARE(valuesOf("fix.Target"), TarnVArray{8});
+        QCOMPARE(fixture::select(db, "SELECT name, data FROM TarnPublications ORDER BY name"),
+                 (QStringList{".A|7", ".B|7"}));
+    }
+
     void remountReplaces()
     {
         fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});

@@ -256,7 +256,9 @@ bool StandardClient::rangeAllowed(const QString& tag, int index, int count, int 
                                   const UserDataProperty& property)
 {
     const qint64 described = qint64(qMax(0, property.columns)) * qMax(0, property.rows);
-    const qint64 limit = qMax<qint64>(qMax<qint64>(held, described), MinWritableElements);
+    // A declared shape bounds what is written: past it a publication would grow beyond what it
+    // says it holds, with empty places in between. One made without a shape grows as written.
+    const qint64 limit = qMax<qint64>(held, described > 0 ? described : MinWritableElements);
     if (index >= 0 && qint64(index) + count <= limit)
         return true;
     telnetWarning("tarl::StandardClient::write")

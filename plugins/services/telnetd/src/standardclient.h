@@ -23,7 +23,7 @@ public:
     // A reader this far behind (a slow client of sb) is not reading: it is disconnected
     // rather than letting its unsent output grow without end.
     static constexpr qint64 MaxPendingOutput = 1 << 20;
-    // Requested updates may reach this far beyond what a publication holds or describes.
+    // Writes to a publication that declares no shape may reach this far beyond what it holds.
     static constexpr int MinWritableElements = TelnetCommandReader::MaxPublishedElements;
     // Publications one client may hold at a time (each up to MaxPublishedElements elements).
     static constexpr int MaxClientPublications = 64;

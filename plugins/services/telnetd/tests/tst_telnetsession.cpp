@@ -359,6 +359,52 @@ private slots:
         QCOMPARE(reply.count(','), 65535);
     }
 
+    // A publication that declares its shape is not written past it: it would hold more than it
+    // says, with empty places in between.
+    void writesStayWithinTheDeclaredShape_data()
+    {
+        QTest::addColumn<QByteArrayList>("prepare");
+        QTest::addColumn<QByteArray>("past");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QByteArray>("expect");
+        QTest::addColumn<QByteArray>("absent");
+        QTest::newRow("own publication") << QByteArrayList{"pb shaped,int,2", "up shaped 0 1 2"}
+                                         << QByteArray("up shaped 2 9") << QByteArray("rd shaped")
+                                         << QByteArray("shaped 1,2\r\n") << QByteArray("9");
+        QTest::newRow("subscribed publication")
+            << QByteArrayList{"sb fix.MachineSpeed"} << QByteArray("up fix.MachineSpeed 1 7")
+            << QByteArray("up fix.MachineSpeed 0 101") << QByteArray("fix.MachineSpeed[0] 101\r\n")
+            << QByteArray("MachineSpeed[1]");
+    }
+    void writesStayWithinTheDeclaredShape()
+    {
+        QFETCH(QByteArrayList, prepare);
+        QFETCH(QByteArray, past);
+        QFETCH(QByteArray, after);
+        QFETCH(QByteArray, expect);
+        QFETCH(QByteArray, absent);
+        Terminal t(port);
+        t.untilPrompt();
+        for (const QByteArray& line : prepare)
+            t.send(line);
+        t.send(past);
+        t.send(after);
+        QByteArray seen;
+        QElapsedTimer timer;
+        timer.start();
+        while (!seen.contains(expect) && timer.elapsed() < 5000) {
+            if (t.socket.waitForReadyRead(100))
+                seen += t.socket.readAll();
+        }
+        QVERIFY2(seen.contains(expect), seen.constData());
+        QVERIFY2(!seen.contains(absent), seen.constData());
+        // Back as the other tests expect it.
+        if (after.startsWith("up fix.MachineSpeed")) {
+            t.send("up fix.MachineSpeed 0 100");
+            QVERIFY(t.waitFor("fix.MachineSpeed[0] 100\r\n$ "));
+        }
+    }
+
     // A written text arrives in the publication's own type, or is refused with a reply.
     void writesArriveInTheirType_data()
     {
