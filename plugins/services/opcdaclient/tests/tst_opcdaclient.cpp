@@ -70,6 +70,15 @@ bool reconnectWith(PlatformHarness& h, const QList<QPair<QString, QVariant>>& se
         && h.requestUpdate(enable, {true}, 0) && waitForSetting(h, enable, true);
 }
 
+// Starts the client as opc1 and connects it again with the items the pattern selects.
+bool startSelecting(PlatformHarness& h, OpcDAClient* client, const QString& pattern)
+{
+    h.registerPlugin(client, "opc1");
+    return h.waitForPublication("Random.Int1") && h.requestUpdate("opc1.Server1.OpcItemPatterns", {pattern}, 0)
+        && h.requestUpdate("opc1.Server1.OpcEnableConnection", {false}, 0)
+        && h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0);
+}
+
 } // namespace
 
 class TestOpcDaClient : public QObject {
@@ -340,11 +349,7 @@ private slots:
     {
         PlatformHarness h;
         auto* client = new OpcDAClient;
-        h.registerPlugin(client, "opc1");
-        QVERIFY(h.waitForPublication("Random.Int1"));
-        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {QStringLiteral("Bucket Brigade.Int4")}, 0));
-        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {false}, 0));
-        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0));
+        QVERIFY(startSelecting(h, client, QStringLiteral("Bucket Brigade.Int4")));
         QVERIFY(h.waitForPublication("Bucket Brigade.Int4"));
         runIn(client, [&] {
             auto* p = client->connections().value(1)->itemMaps()->selected().value("Bucket Brigade.Int4");
@@ -369,11 +374,7 @@ private slots:
     {
         PlatformHarness h;
         auto* client = new OpcDAClient;
-        h.registerPlugin(client, "opc1");
-        QVERIFY(h.waitForPublication("Random.Int1"));
-        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {QStringLiteral("Bucket Brigade.Int4")}, 0));
-        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {false}, 0));
-        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0));
+        QVERIFY(startSelecting(h, client, QStringLiteral("Bucket Brigade.Int4")));
         QVERIFY(h.waitForPublication("Bucket Brigade.Int4"));
         const auto publication = [&] {
             TOpcPublication* p = nullptr;
@@ -470,11 +471,7 @@ private slots:
         }
         PlatformHarness h;
         auto* client = new OpcDAClient;
-        h.registerPlugin(client, "opc1");
-        QVERIFY(h.waitForPublication("Random.Int1"));
-        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {QStringLiteral("Bucket Brigade.*")}, 0));
-        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {false}, 0));
-        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0));
+        QVERIFY(startSelecting(h, client, QStringLiteral("Bucket Brigade.*")));
         QVERIFY(h.waitForPublication(item));
         const auto publication = [&] {
             TOpcPublication* p = nullptr;
