@@ -74,9 +74,10 @@ bool reconnectWith(PlatformHarness& h, const QList<QPair<QString, QVariant>>& se
 bool startSelecting(PlatformHarness& h, OpcDAClient* client, const QString& pattern)
 {
     h.registerPlugin(client, "opc1");
-    return h.waitForPublication("Random.Int1") && h.requestUpdate("opc1.Server1.OpcItemPatterns", {pattern}, 0)
-        && h.requestUpdate("opc1.Server1.OpcEnableConnection", {false}, 0)
-        && h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0);
+    return h.waitForPublication("Random.Int1") &&
+           h.requestUpdate("opc1.Server1.OpcItemPatterns", {pattern}, 0) &&
+           h.requestUpdate("opc1.Server1.OpcEnableConnection", {false}, 0) &&
+           h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0);
 }
 
 } // namespace
