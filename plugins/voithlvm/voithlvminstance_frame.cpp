@@ -20,6 +20,8 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -549,8 +551,11 @@ void VoithLvmInstance::ByteReceivedFromDevice(char byte)
         const QByteArray bytes = complete.toLatin1();
         const int n = bytes.size();
         const unsigned char v = BlockCheck(bytes.left(n - 2));
-        bool ok = false;
-        const uint r = bytes.mid(n - 2).toUInt(&ok, 16);
+        // Two hexadecimal digits exactly: Qt's number reading would also take a blank or a sign
+        // in place of the first, and a garbled frame would then pass whenever its check is small.
+        const QByteArray digits = bytes.mid(n - 2);
+        bool ok = std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(uchar(c)); });
+        const uint r = ok ? digits.toUInt(&ok, 16) : 0u;
         if (!ok || v != (r & 0xFF)) {
             lvmTrace("tarl::VoithLvmInstance::ByteReceivedFromDevice")
                 << QStringLiteral("########## invalid block check (%1/%2):")

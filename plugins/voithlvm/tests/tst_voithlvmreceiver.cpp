@@ -22,6 +22,20 @@ QByteArray badCheck()
     return codec.build(1, 'p', "001B58  ", 2, true);
 }
 
+// A good reply whose first check digit is 0, sent with that digit as a blank or a sign: the
+// remaining digit alone then equals the check, but two hexadecimal digits did not arrive.
+QByteArray checkDigitGarbled(char replacement)
+{
+    for (char c = '0'; c <= 'z'; ++c) {
+        QByteArray frame = ringReply(1, 'p', QByteArray("001B58 ") + c);
+        if (frame.at(frame.size() - 2) == '0') {
+            frame[frame.size() - 2] = replacement;
+            return frame + "\x03\x03";
+        }
+    }
+    return QByteArray();
+}
+
 } // namespace
 
 class TestVoithLvmReceiver : public QObject {
@@ -71,6 +85,12 @@ void TestVoithLvmReceiver::receive_data()
     QTest::newRow("check digits that are no number")
         << QByteArray("\x02" "01p001B58  :ZZ") << QStringList{"########## invalid block check ("} << "0,0"
         << "9,9";
+    QTest::newRow("check digit blank") << checkDigitGarbled(' ') << QStringList{"########## invalid block check ("}
+                                       << "0,0"
+                                       << "9,9";
+    QTest::newRow("check digit a sign") << checkDigitGarbled('+') << QStringList{"########## invalid block check ("}
+                                        << "0,0"
+                                        << "9,9";
     QTest::newRow("short frame dropped silently") << QByteArray("\x02" "01p:00\x03\x03") << QStringList() << "0,0"
                                                   << "9,9";
     QTest::newRow("STX inside a frame starts it afresh")
@@ -107,6 +127,7 @@ void TestVoithLvmReceiver::receive()
     QFETCH(QStringList, lines);
     QFETCH(QString, raw);
     QFETCH(QString, status);
+    QVERIFY(!bytes.isEmpty());
     withInstance(plugin, [](VoithLvmInstance* lvm) {
         lvm->simulationMode = false;
         lvm->actRawPosition[0] = lvm->actRawPosition[1] = 0.0;
