@@ -112,6 +112,7 @@ private slots:
     void messageWithoutCountNotSent();
     void reconnectForgetsHalfFrame();
     void connectionServedInAnotherThread();
+    void framesBeforeThePeerLeavesAllArrive();
 };
 
 void TestTcpTransport::assembler_data()
@@ -480,5 +481,27 @@ void TestTcpTransport::connectionServedInAnotherThread()
     QCOMPARE(servedIn, &thread);
 }
 
+// More than the socket's own read buffer, then the peer closes at once: every complete frame
+// is handed on, and the half frame sent last is not.
+void TestTcpTransport::framesBeforeThePeerLeavesAllArrive()
+{
+    Link link;
+    QVERIFY(link.open());
+    QSignalSpy received(link.transport.get(), &TcpTransportMedia::signal_ReceiveStream);
+    QSignalSpy gone(link.transport.get(), &QTcpSocket::disconnected);
+    constexpr int frames = 2000;
+    QByteArray bytes;
+    for (int i = 0; i < frames; ++i)
+        bytes += frame(QByteArray(1024, char(i)));
+    bytes += frame(QByteArray(64, 'x')).left(40);
+    link.peer.write(bytes);
+    link.peer.disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 20000);
+    QCOMPARE(received.count(), frames);
+    QCOMPARE(received.last().at(0).toByteArray(), QByteArray(1024, char(frames - 1)));
+    QCOMPARE(link.transport->partialFrameBytes(), 0);
+}
+
 QTEST_GUILESS_MAIN(TestTcpTransport)
 #include "tst_tcptransport.moc"
+

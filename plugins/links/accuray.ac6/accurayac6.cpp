@@ -211,8 +211,17 @@ void AccurayAc6::slot_disconnected()
         ac6->reset();
 }
 
-void AccurayAc6::slot_message_received(QByteArray ac6message)
+void AccurayAc6::slot_message_received(QByteArray message)
 {
+    // The receiver hands the message on as it came, escapes included: an STX in it only makes the
+    // next byte a literal, and a length byte of 02 or 03 would otherwise move the profile byte.
+    QByteArray ac6message;
+    ac6message.reserve(message.size());
+    for (int i = 0; i < message.size(); ++i) {
+        if (message.at(i) == AC6Receiver::STX && i + 1 < message.size())
+            ++i;
+        ac6message.append(message.at(i));
+    }
     int at = 2;
     if (settings.value(lengthField, 1) != 1) {
         // The two-byte length field comes the other way round.

@@ -255,6 +255,12 @@ void TestAccurayAc6::answers_data()
     QTest::newRow("two-byte length read as one") << 0 << 1 << C::message(C::profile(0x1A, 0x21, 2)) << none;
     QTest::newRow("escaped bytes in the data")
         << 0 << 1 << C::message(C::profile(0x1A, 0x81, 1, QByteArray("\x02\x03\x03", 3))) << ack;
+    // A length byte of 02 or 03 goes escaped on the line: the escape does not move the profile byte.
+    QTest::newRow("escaped length") << 0 << 1 << C::message(C::profile(0x1A, 0x21, 1, QByteArray(1, '\x10'))) << ack;
+    QTest::newRow("two-byte length, high byte escaped")
+        << 0 << 2 << C::message(C::profile(0x1A, 0x21, 2, QByteArray(600, '\x10'))) << ack;
+    QTest::newRow("two-byte length, low byte escaped")
+        << 0 << 2 << C::message(C::profile(0x1A, 0x81, 2, QByteArray(1, '\x10'))) << ack;
 }
 
 void TestAccurayAc6::answers()
