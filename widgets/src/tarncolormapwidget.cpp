@@ -302,7 +302,9 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
                     matrix[k] = 0.0;
             }
         }
-        else if (matrix.size() < qint64(depth) * n) {
+        // First values after the publication came back in another width start a new history:
+        // scans of the old shape would be drawn as columns of zones that no longer exist.
+        else if (matrix.size() < qint64(depth) * n || (publisherStatus == 1 && n > 0 && n != colCount)) {
             rowCount = depth;
             colCount = n;
             matrix.resize(depth * n);

@@ -482,7 +482,8 @@ void TestCdOperationActions::controlBackWithOtherZones()
     const int databoxes = zones * 5;
     auto reshape = [&](const QList<FakeEntry>& entries) {
         for (const FakeEntry& e : entries) {
-            if (!e.name.endsWith(QLatin1String(".Array")) && !e.name.startsWith(QLatin1String(".Actuator.Zone")))
+            if (!e.name.endsWith(QLatin1String(".Array")) && !e.name.endsWith(QLatin1String("Profile.History"))
+                && !e.name.startsWith(QLatin1String(".Actuator.")))
                 continue;
             fake->withdraw(e.name);
             fake->addEntry(e);
@@ -502,6 +503,19 @@ void TestCdOperationActions::controlBackWithOtherZones()
     }
     for (const char* t : {"tarnTableZoneMode", "tarnTableZoneInLocal", "tarnTableZoneStatus"})
         QTRY_COMPARE_WITH_TIMEOUT(qobject_cast<QTableWidget*>(find(QString::fromLatin1(t)))->rowCount(), zones, 5000);
+    // The colour maps start a history of the new width: no column or scan of the old shape
+    // stays drawn beside the new profile.
+    const QList<QPair<QString, int>> maps{{QStringLiteral("tarnColorMapScannerProfileHistory"), databoxes},
+                                          {QStringLiteral("tarnColorMapMappedProfileHistory"), zones},
+                                          {QStringLiteral("tarnColorMapActuatorFeedbackHistory"), zones}};
+    for (const auto& m : maps) {
+        auto* map = w->findChild<TarnColorMapWidget*>(m.first);
+        QVERIFY2(map, qPrintable(m.first));
+        QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), m.second, 5000);
+        QCOMPARE(map->axisScaleDiv(QwtPlot::xBottom).upperBound(), m.second + 0.499);
+        for (int k = m.second; k < map->matrixValues().size(); ++k)
+            QVERIFY2(map->matrixValues().at(k) == 0.0, qPrintable(m.first));
+    }
     QCOMPARE(fake->requests().size(), 0);
     reshape(table);
 }
