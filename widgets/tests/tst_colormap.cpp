@@ -50,6 +50,7 @@ private slots:
     void updatesThatDoNotFit();
     void zeroDataOnlyAfterTheFirstUpdate();
     void shapeBeyondTheValues();
+    void historyBeyondWhatAnArrayHolds();
     void dragTheColourBar();
     void publisherDownKeepsThePicture();
 
@@ -279,6 +280,20 @@ void TestColorMap::updatesThatDoNotFit()
     QCOMPARE(w.matrixValues().size(), size);
     for (double v : w.matrixValues())
         QVERIFY(v != 9.0);
+}
+
+// A history of depth x width cells past what an array counts would wrap to a negative size.
+void TestColorMap::historyBeyondWhatAnArrayHolds()
+{
+    const QString p = publish({1.0, 2.0, 3.0, 4.0, 5.0}, 5, 1);
+    TarnColorMapWidget w;
+    w.setHistoryDepth(1 << 29);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    fixture->update(p, {6.0, 7.0, 8.0, 9.0, 10.0});
+    QCOMPARE(w.matrixValues().size(), 0);
+    QCOMPARE(w.matrixColumns(), 0);
+    w.grab();
 }
 
 void TestColorMap::shapeBeyondTheValues()
