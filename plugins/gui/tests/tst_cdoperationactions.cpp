@@ -88,6 +88,8 @@ private slots:
     void averageBeyondItsRangeIsShownClamped();
     void actualAlarmsShowOneRow();
     void alarmHistoryNewestFirst();
+    void alarmsBackInAnotherShape_data();
+    void alarmsBackInAnotherShape();
     void colorMapBoxesFollowRestoredViewSettings_data();
     void colorMapBoxesFollowRestoredViewSettings();
     void showsWithoutWriting();
@@ -572,6 +574,51 @@ void TestCdOperationActions::alarmHistoryNewestFirst()
     QVERIFY(t->item(0, 0)->text().endsWith(QStringLiteral("newest")));
     QVERIFY(t->item(479, 0)->text().endsWith(QStringLiteral("line 478")));
     QCOMPARE(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+void TestCdOperationActions::alarmsBackInAnotherShape_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("history, fewer lines") << "tarnTableAlarmHistory" << ".Alarms.History" << 3 << 3;
+    QTest::newRow("actual, one text") << "tarnTableAlarmMessages" << ".Alarms.Actual" << 1 << 1;
+}
+
+// The CD control loaded again with shorter alarm lists while the window is shown: no line of
+// the old lists stays in the tables; long and non-ASCII texts show as they stand.
+void TestCdOperationActions::alarmsBackInAnotherShape()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, name);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    auto* t = qobject_cast<QTableWidget*>(find(widget));
+    QVariantList old;
+    for (int i = 0; i < tarl::test::CdControlAlarmLines; ++i)
+        old << QStringLiteral("old %1").arg(i);
+    fake->publishValues(name, old);
+    fake->settle();
+    const QString text = QStringLiteral("Störung Zone 7 – Ätzkalk ") + QString(5000, QChar('x'));
+    QVariantList values;
+    for (int i = 0; i < columns; ++i)
+        values << text;
+    fake->withdraw(name);
+    fake->addEntry({name, QVariant::String, 1, columns, values});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), rows, 5000);
+    for (int r = 0; r < t->rowCount(); ++r)
+        for (int c = 0; c < t->columnCount(); ++c)
+            if (QTableWidgetItem* item = t->item(r, c))
+                QVERIFY2(!item->text().startsWith(QLatin1String("old")), qPrintable(item->text()));
+    if (rows > 0)
+        QCOMPARE(t->item(0, 0)->text(), text);
+    fake->withdraw(name);
+    for (const FakeEntry& e : table)
+        if (e.name == name)
+            fake->addEntry(e);
+    fake->settle();
 }
 
 void TestCdOperationActions::colorMapBoxesFollowRestoredViewSettings_data()
