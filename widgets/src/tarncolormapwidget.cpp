@@ -16,6 +16,7 @@
 #include <qwt_scale_widget.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double Epsilon = 1e-6;
@@ -287,6 +288,14 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
     bool use = publisherStatus != -1;
     if (use && publisherStatus != 1 && checkTarnUpdate(array, index) == 0)
         use = false;
+    // A history of that many cells would wrap past what the array counts: nothing is kept.
+    if (use && depth > 0 && qint64(depth) * array.size() > std::numeric_limits<int>::max()) {
+        if (publisherStatus == 1)
+            qCWarning(lcTarnWidgets).noquote()
+                << tarl::TraceHead("TarnColorMapWidget::UserUpdate") << objectName()
+                << QStringLiteral("a history of %1 x %2 values is too large to keep").arg(depth).arg(array.size());
+        use = false;
+    }
     if (use) {
         const int n = array.size();
         TarnWidgetSubscription* first = getTarnSubscription(0);
@@ -302,7 +311,9 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
                     matrix[k] = 0.0;
             }
         }
-        else if (matrix.size() < qint64(depth) * n) {
+        // First values after the publication came back in another width start a new history:
+        // scans of the old shape would be drawn as columns of zones that no longer exist.
+        else if (matrix.size() < qint64(depth) * n || (publisherStatus == 1 && n > 0 && n != colCount)) {
             rowCount = depth;
             colCount = n;
             matrix.resize(depth * n);

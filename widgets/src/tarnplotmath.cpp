@@ -132,8 +132,12 @@ Limits autoScaleRange(const double* values, int size, bool zeroIsEmpty)
     auto counted = [&](double v) { return std::isfinite(v) && !(zeroIsEmpty && std::fabs(v) <= Zero); };
     qint64 n = 0;
     double s = 0.0;
+    double lowest = 0.0;
+    double highest = 0.0;
     for (int i = 0; i < size; ++i) {
         if (counted(values[i])) {
+            lowest = n == 0 ? values[i] : qMin(lowest, values[i]);
+            highest = n == 0 ? values[i] : qMax(highest, values[i]);
             ++n;
             s += values[i];
         }
@@ -156,6 +160,10 @@ Limits autoScaleRange(const double* values, int size, bool zeroIsEmpty)
     Limits l;
     l.max = mean + 2 * sigma;
     l.min = l.max - 2.5 * 2 * sigma;
+    // Values near the ends of a double overflow the sum or the spread; their own extremes
+    // still make a range of numbers.
+    if (!std::isfinite(l.min) || !std::isfinite(l.max))
+        return {lowest, highest};
     return l;
 }
 

@@ -10,6 +10,8 @@
 #include "tarnplotmath.h"
 
 #include <QApplication>
+#include <cmath>
+#include <limits>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -39,6 +41,8 @@ private slots:
     void matrixLayout();
     void givenRangeAndSavedText();
     void computedRangeFollowsData();
+    void computedRangeOfExtremeValues_data();
+    void computedRangeOfExtremeValues();
     void contourColourAndAlpha();
     void zoomerAndPanner();
     void viewSettingsRoundTrip();
@@ -46,6 +50,7 @@ private slots:
     void updatesThatDoNotFit();
     void zeroDataOnlyAfterTheFirstUpdate();
     void shapeBeyondTheValues();
+    void historyBeyondWhatAnArrayHolds();
     void dragTheColourBar();
     void publisherDownKeepsThePicture();
 
@@ -149,6 +154,35 @@ void TestColorMap::computedRangeFollowsData()
     QCOMPARE(w.maximumZ(), 2.0);
 }
 
+void TestColorMap::computedRangeOfExtremeValues_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    const double top = std::numeric_limits<double>::max();
+    QTest::newRow("largest twice") << QVariantList{top, top};
+    QTest::newRow("largest and lowest") << QVariantList{top, -top};
+    QTest::newRow("spread beyond double") << QVariantList{1e300, -1e300, 0.5};
+}
+
+// Values a double holds but whose sum or spread it does not: the colour bar keeps a range
+// of numbers that takes them, never one of infinities or NaN.
+void TestColorMap::computedRangeOfExtremeValues()
+{
+    QFETCH(QVariantList, values);
+    const QString p = publish(values, values.size(), 1);
+    TarnColorMapWidget w;
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    const QwtInterval bar = w.axisWidget(QwtPlot::yRight)->colorBarInterval();
+    QVERIFY2(std::isfinite(bar.minValue()) && std::isfinite(bar.maxValue()),
+             qPrintable(QStringLiteral("%1 .. %2").arg(bar.minValue()).arg(bar.maxValue())));
+    for (const QVariant& v : values) {
+        QVERIFY(v.toDouble() >= bar.minValue());
+        QVERIFY(v.toDouble() <= bar.maxValue());
+    }
+    QVERIFY(std::isfinite(w.axisScaleDiv(QwtPlot::yRight).upperBound()));
+    w.grab();
+}
+
 void TestColorMap::contourColourAndAlpha()
 {
     TarnColorMapWidget w;
@@ -246,6 +280,20 @@ void TestColorMap::updatesThatDoNotFit()
     QCOMPARE(w.matrixValues().size(), size);
     for (double v : w.matrixValues())
         QVERIFY(v != 9.0);
+}
+
+// A history of depth x width cells past what an array counts would wrap to a negative size.
+void TestColorMap::historyBeyondWhatAnArrayHolds()
+{
+    const QString p = publish({1.0, 2.0, 3.0, 4.0, 5.0}, 5, 1);
+    TarnColorMapWidget w;
+    w.setHistoryDepth(1 << 29);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    fixture->update(p, {6.0, 7.0, 8.0, 9.0, 10.0});
+    QCOMPARE(w.matrixValues().size(), 0);
+    QCOMPARE(w.matrixColumns(), 0);
+    w.grab();
 }
 
 void TestColorMap::shapeBeyondTheValues()

@@ -88,6 +88,8 @@ private slots:
     void averageBeyondItsRangeIsShownClamped();
     void actualAlarmsShowOneRow();
     void alarmHistoryNewestFirst();
+    void alarmsBackInAnotherShape_data();
+    void alarmsBackInAnotherShape();
     void colorMapBoxesFollowRestoredViewSettings_data();
     void colorMapBoxesFollowRestoredViewSettings();
     void showsWithoutWriting();
@@ -482,7 +484,8 @@ void TestCdOperationActions::controlBackWithOtherZones()
     const int databoxes = zones * 5;
     auto reshape = [&](const QList<FakeEntry>& entries) {
         for (const FakeEntry& e : entries) {
-            if (!e.name.endsWith(QLatin1String(".Array")) && !e.name.startsWith(QLatin1String(".Actuator.Zone")))
+            if (!e.name.endsWith(QLatin1String(".Array")) && !e.name.endsWith(QLatin1String("Profile.History"))
+                && !e.name.startsWith(QLatin1String(".Actuator.")))
                 continue;
             fake->withdraw(e.name);
             fake->addEntry(e);
@@ -502,6 +505,19 @@ void TestCdOperationActions::controlBackWithOtherZones()
     }
     for (const char* t : {"tarnTableZoneMode", "tarnTableZoneInLocal", "tarnTableZoneStatus"})
         QTRY_COMPARE_WITH_TIMEOUT(qobject_cast<QTableWidget*>(find(QString::fromLatin1(t)))->rowCount(), zones, 5000);
+    // The colour maps start a history of the new width: no column or scan of the old shape
+    // stays drawn beside the new profile.
+    const QList<QPair<QString, int>> maps{{QStringLiteral("tarnColorMapScannerProfileHistory"), databoxes},
+                                          {QStringLiteral("tarnColorMapMappedProfileHistory"), zones},
+                                          {QStringLiteral("tarnColorMapActuatorFeedbackHistory"), zones}};
+    for (const auto& m : maps) {
+        auto* map = w->findChild<TarnColorMapWidget*>(m.first);
+        QVERIFY2(map, qPrintable(m.first));
+        QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), m.second, 5000);
+        QCOMPARE(map->axisScaleDiv(QwtPlot::xBottom).upperBound(), m.second + 0.499);
+        for (int k = m.second; k < map->matrixValues().size(); ++k)
+            QVERIFY2(map->matrixValues().at(k) == 0.0, qPrintable(m.first));
+    }
     QCOMPARE(fake->requests().size(), 0);
     reshape(table);
 }
@@ -558,6 +574,51 @@ void TestCdOperationActions::alarmHistoryNewestFirst()
     QVERIFY(t->item(0, 0)->text().endsWith(QStringLiteral("newest")));
     QVERIFY(t->item(479, 0)->text().endsWith(QStringLiteral("line 478")));
     QCOMPARE(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+void TestCdOperationActions::alarmsBackInAnotherShape_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("history, fewer lines") << "tarnTableAlarmHistory" << ".Alarms.History" << 3 << 3;
+    QTest::newRow("actual, one text") << "tarnTableAlarmMessages" << ".Alarms.Actual" << 1 << 1;
+}
+
+// The CD control loaded again with shorter alarm lists while the window is shown: no line of
+// the old lists stays in the tables; long and non-ASCII texts show as they stand.
+void TestCdOperationActions::alarmsBackInAnotherShape()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, name);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    auto* t = qobject_cast<QTableWidget*>(find(widget));
+    QVariantList old;
+    for (int i = 0; i < tarl::test::CdControlAlarmLines; ++i)
+        old << QStringLiteral("old %1").arg(i);
+    fake->publishValues(name, old);
+    fake->settle();
+    const QString text = QStringLiteral("Störung Zone 7 – Ätzkalk ") + QString(5000, QChar('x'));
+    QVariantList values;
+    for (int i = 0; i < columns; ++i)
+        values << text;
+    fake->withdraw(name);
+    fake->addEntry({name, QVariant::String, 1, columns, values});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), rows, 5000);
+    for (int r = 0; r < t->rowCount(); ++r)
+        for (int c = 0; c < t->columnCount(); ++c)
+            if (QTableWidgetItem* item = t->item(r, c))
+                QVERIFY2(!item->text().startsWith(QLatin1String("old")), qPrintable(item->text()));
+    if (rows > 0)
+        QCOMPARE(t->item(0, 0)->text(), text);
+    fake->withdraw(name);
+    for (const FakeEntry& e : table)
+        if (e.name == name)
+            fake->addEntry(e);
+    fake->settle();
 }
 
 void TestCdOperationActions::colorMapBoxesFollowRestoredViewSettings_data()
