@@ -303,7 +303,7 @@ void E4200Aqua::timeoutSlowCycleTimer()
             cacheNozzles(z, pattern);
         }
     }
-    racks->flush();
+    flushOutputs();
 }
 
 void E4200Aqua::SlowCycleTimeUpdated(PLUGINID, TARNID, const TarnVArray& values, int, int, const QVariant&)

@@ -523,8 +523,15 @@ bool E4200Frame::checkRacks()
     return ok;
 }
 
+void E4200Frame::flushOutputs()
+{
+    if (racks)
+        outputsUnwritten = !racks->flush();
+}
+
 void E4200Frame::flushAtUnload()
 {
+    outputsUnwritten = false;
     if (!racks || !racks->isValid())
         return;
     for (int r = 0; r < racks->nbrRacks(); ++r) {
@@ -556,6 +563,10 @@ bool E4200Frame::Unload()
         pollTimer = nullptr;
     }
     unloadExtras();
+    // A driver whose outputs keep their values at Unload still owes the racks what it cached
+    // for them while they were out of reach: an operator's setpoint is not dropped with the array.
+    if (outputsUnwritten)
+        flushAtUnload();
     deletePublication(rackStatusPub);
     deletePublication(setpointsPub);
     deletePublication(setpointsStatusPub);

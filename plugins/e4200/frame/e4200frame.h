@@ -185,6 +185,9 @@ protected:
     // The last flush of Unload, which switches outputs off: a rack that lost its link (one call
     // that timed out is enough) is connected once more first, as the poll flush passes it over.
     void flushAtUnload();
+    // A flush of the outputs the driver cached while running. What a rack out of reach could not
+    // take stays cached; Unload still writes it (flushAtUnload) instead of dropping it.
+    void flushOutputs();
 
     E4200DriverTraits traits;
     const QLoggingCategory& category;
@@ -225,6 +228,8 @@ private:
 
     QList<Publication*> created;
     bool slotsConnected = false;
+    // Some output cached while running has not reached its rack yet.
+    bool outputsUnwritten = false;
 };
 
 } // namespace tarl

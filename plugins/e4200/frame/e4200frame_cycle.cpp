@@ -88,7 +88,7 @@ void E4200Frame::rewriteOutputs()
 {
     for (int z = 0; z < nbrZones; ++z)
         writeZone(z, true);
-    racks->flush();
+    flushOutputs();
 }
 
 void E4200Frame::PollCycleTimeUpdated(PLUGINID, TARNID, const TarnVArray& values, int, int, const QVariant&)
@@ -133,7 +133,7 @@ void E4200Frame::ActuatorSetpointsUpdated(PLUGINID, TARNID, const TarnVArray& va
             writeZone(k, false);
         }
     }
-    racks->flush();
+    flushOutputs();
     traceRefusedSetpoints("ActuatorSetpointsUpdated", refused);
     // The value in force goes back to the publication (and reaches this slot once more, unchanged).
     if (writeBack && setpointsPub)

@@ -81,6 +81,8 @@ private slots:
     void rackLostAndBack();
     void busErrorCleared();
     void unloadLeavesSettings();
+    void setpointPendingAtUnload_data();
+    void setpointPendingAtUnload();
 };
 
 void TestE4200AOAI::scale_data()
@@ -438,6 +440,46 @@ void TestE4200AOAI::unloadLeavesSettings()
     QVERIFY(!d->rackArray());
     QVERIFY(d->addressTable().isEmpty());
     // The racks' connections went with the array.
+    QCOMPARE(Simulator::openHandles(), 0);
+}
+
+void TestE4200AOAI::setpointPendingAtUnload_data()
+{
+    QTest::addColumn<bool>("backByUnload");
+    QTest::addColumn<QVector<double>>("outputs");
+    QTest::newRow("rack back by Unload") << true << QVector<double>{4, 16, 4, 4};
+    QTest::newRow("rack still away") << false << QVector<double>{4, 4, 4, 4};
+}
+
+void TestE4200AOAI::setpointPendingAtUnload()
+{
+    QFETCH(bool, backByUnload);
+    QFETCH(QVector<double>, outputs);
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("pending"));
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {4}},
+                         {QStringLiteral(".System.NbrPlanes"), 1, 1, {0}}});
+    E4200AOAI* d = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(d);
+    cycle(d);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{4, 4, 4, 4}));
+
+    // The rack drops out of one poll cycle; an operator sets zone 2 meanwhile. The flush passes
+    // the rack over, so the output waits in the cache.
+    Simulator::setOnline(rackOne(), false);
+    cycle(d);
+    QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), int(moxa::MoxaStatus::StatusTimeOut));
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{75.0}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(read(d, ".Actuator.Setpoints").value(1).toDouble(), 75.0, 5000);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{4, 4, 4, 4}));
+
+    if (backByUnload)
+        Simulator::setOnline(rackOne(), true);
+    log->clear();
+    Fixture::park(d);
+    // What the operator set reaches the rack when it can be reached; else Unload says so.
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), outputs);
+    QCOMPARE(log->contains(QStringLiteral("cannot be reached")), !backByUnload);
     QCOMPARE(Simulator::openHandles(), 0);
 }
 

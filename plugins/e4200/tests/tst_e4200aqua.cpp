@@ -65,6 +65,7 @@ private slots:
     void slowCycleTimeSetting();
     void rackReturnRewrites();
     void unloadDropsSlotSettings();
+    void setpointsPendingAtUnload();
 };
 
 void TestE4200Aqua::steps_data()
@@ -347,6 +348,37 @@ void TestE4200Aqua::unloadDropsSlotSettings()
     QVERIFY(Fixture::exists(d, pub(d, ".System.NbrPlanes")));
     QVERIFY(!d->slowTimerActive());
     QCOMPARE(Simulator::openHandles(), 0);
+}
+
+void TestE4200Aqua::setpointsPendingAtUnload()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("pending"));
+    auto* d = new E4200Aqua;
+    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
+    Fixture::quiet(d);
+    cycle(d);
+    QCOMPARE(outputs(), 0x00u);
+
+    // The rack misses one poll cycle; the operator's setpoints wait in the cache meanwhile.
+    Simulator::setOnline(rackOne(), false);
+    cycle(d);
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{20.0, 40.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray()[1].toDouble(), 40.0, 5000);
+    QCOMPARE(outputs(), 0x00u);
+
+    // Back before the next poll cycle, but the driver is unloaded first: the patterns still go out.
+    Simulator::setOnline(rackOne(), true);
+    fx->platform().unload(id);
+    QCOMPARE(outputs(), 0x63u);
+    QCOMPARE(Simulator::openHandles(), 0);
+
+    // Loaded again, the driver takes the outputs as it finds them: the operator's setpoints.
+    E4200Aqua* again = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(again);
+    QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), (QVariantList{20.0, 40.0}));
+    Fixture::park(again);
 }
 
 QTEST_GUILESS_MAIN(TestE4200Aqua)
