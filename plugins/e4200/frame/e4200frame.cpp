@@ -4,6 +4,8 @@
 #include "tarntrace.h"
 
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include "conversions/finitenumber.h"
@@ -55,7 +57,8 @@ void E4200Frame::trace(const char* method, const QString& text) const
 }
 
 SQLPublication* E4200Frame::publish(const QString& name, const QString& description, int rows, int columns,
-                                    TarnVArray& defaults, bool kept, int propertyAction, bool prefixed)
+                                    TarnVArray& defaults, bool kept, int propertyAction, bool prefixed,
+                                    bool fromDefaults)
 {
     const QVariant::Type type =
         defaults.isEmpty() ? QVariant::Invalid : QVariant::Type(defaults[0].userType());
@@ -64,7 +67,9 @@ SQLPublication* E4200Frame::publish(const QString& name, const QString& descript
     auto* publication =
         new SQLPublication(this, name, property, defaults, true, kept, GetPluginInstanceName(),
                            TarnQSqlDatabase::PropertyAction(propertyAction),
-                           kept ? TarnQSqlDatabase::ValueRead : TarnQSqlDatabase::ValueDrop);
+                           !kept         ? TarnQSqlDatabase::ValueDrop
+                           : fromDefaults ? TarnQSqlDatabase::ValueWrite
+                                          : TarnQSqlDatabase::ValueRead);
     created.append(publication);
     return publication;
 }
@@ -233,7 +238,8 @@ bool E4200Frame::Load()
     }
     // A database that is refused (no SQLite file, or held by another process) leaves the driver
     // running on its defaults: the racks still need their outputs, only nothing is stored.
-    if (!CreateDatabaseFile(GetPluginDatabaseName()))
+    databaseOpen = CreateDatabaseFile(GetPluginDatabaseName());
+    if (!databaseOpen)
         trace("Load", QStringLiteral("*** database %1 cannot be opened, running without a database: settings "
                                      "and setpoints are not stored ***")
                           .arg(GetPluginDatabaseName()));
@@ -462,8 +468,23 @@ void E4200Frame::createAddressTable()
     TarnVArray entries;
     for (int i = 0; i < size; ++i)
         entries << InvalidAddressText;
-    addressesPub = publish(QStringLiteral(".Actuator.Addresses"), traits.addressesText, rows, columns,
-                           entries, true, TarnQSqlDatabase::PropertyReadKeepSize);
+    // The stored values are taken when their number fits. A table of another shape with as many
+    // entries would give each entry another zone or column (an input of zone 1 as the output of
+    // zone 2): it starts from its defaults, as one of another size does.
+    const QString name = QStringLiteral(".Actuator.Addresses");
+    int storedRows = 0;
+    int storedColumns = 0;
+    const bool reshaped = databaseOpen && storedShape(name, storedRows, storedColumns) &&
+                          storedRows * storedColumns == size && (storedRows != rows || storedColumns != columns);
+    if (reshaped)
+        trace("Load", QStringLiteral("*** address table was stored for %1 x %2 entries, now %3 x %4: it starts "
+                                     "from its defaults ***")
+                          .arg(storedRows)
+                          .arg(storedColumns)
+                          .arg(rows)
+                          .arg(columns));
+    addressesPub = publish(name, traits.addressesText, rows, columns, entries, true,
+                           TarnQSqlDatabase::PropertyReadKeepSize, true, reshaped);
     while (entries.size() < size)
         entries << InvalidAddressText;
 
@@ -507,6 +528,33 @@ void E4200Frame::createAddressTable()
             trace("Load", validAddressTrace(row, column, address.toString()));
         }
     }
+}
+
+bool E4200Frame::storedShape(const QString& name, int& rows, int& columns) const
+{
+    const QString connection = QStringLiteral("e4200-shape-%1").arg(quintptr(this));
+    bool found = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(const_cast<E4200Frame*>(this)->GetPluginDatabaseName());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("SELECT rows, columns FROM TarnPublications WHERE rkey = ?"));
+            query.addBindValue(TarnQSqlDatabase::KeyOf(name));
+            if (query.exec() && query.next()) {
+                bool rowsOK = false;
+                bool columnsOK = false;
+                rows = query.value(0).toInt(&rowsOK);
+                columns = query.value(1).toInt(&columnsOK);
+                found = rowsOK && columnsOK;
+            }
+            query.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return found;
 }
 
 bool E4200Frame::checkRacks()

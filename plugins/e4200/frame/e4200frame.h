@@ -129,7 +129,8 @@ protected:
     // take their stored values (value action 1), the others start from the defaults.
     // The description gets the driver's prefix unless told otherwise.
     SQLPublication* publish(const QString& name, const QString& description, int rows, int columns,
-                            TarnVArray& defaults, bool kept, int propertyAction, bool prefixed = true);
+                            TarnVArray& defaults, bool kept, int propertyAction, bool prefixed = true,
+                            bool fromDefaults = false);
     // Range check of a setting (first element as int); a corrected value is written back. A value
     // that is no finite number is refused: inForce stays, is written back, and the refusal traced.
     int checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce);
@@ -221,6 +222,9 @@ private:
     void createSettings();
     void createInformation();
     void createAddressTable();
+    // The rows and columns the plug-in database holds for a publication (relative name); false
+    // when it holds none or cannot be read.
+    bool storedShape(const QString& name, int& rows, int& columns) const;
     void startPollTimer();
     bool checkRacks();
     void superviseRacks();
@@ -228,6 +232,7 @@ private:
 
     QList<Publication*> created;
     bool slotsConnected = false;
+    bool databaseOpen = false;
     // Some output cached while running has not reached its rack yet.
     bool outputsUnwritten = false;
 };

@@ -54,6 +54,8 @@ private slots:
     void refusedDatabaseRunsWithout();
     void unreachableRackStopsLoad();
     void newZoneCountStartsFromDefaults();
+    void addressTableOfAnotherShape_data();
+    void addressTableOfAnotherShape();
 };
 
 void TestE4200Frame::publications_data()
@@ -318,6 +320,57 @@ void TestE4200Frame::newZoneCountStartsFromDefaults()
     QCOMPARE(addresses[26].toString(), QStringLiteral("-1:-1:-1"));
     QCOMPARE(addresses[29].toString(), QStringLiteral("-1:-1:-1"));
     QCOMPARE(doubles(setpoints), (QVariantList{10.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 80.0, 90.0, 100.0}));
+}
+
+void TestE4200Frame::addressTableOfAnotherShape_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("planes");
+    QTest::addColumn<QVariantList>("addresses");
+    QTest::addColumn<bool>("anew");
+
+    // Stored for 4 zones with one input each (4 x 2), by hand: the outputs in reverse order.
+    QTest::newRow("same shape: kept") << 4 << 1
+                                      << QVariantList{"1:1:3", "1:3:0", "1:1:2", "1:3:1",
+                                                      "1:1:1", "1:3:2", "1:1:0", "1:3:3"}
+                                      << false;
+    // 8 zones without inputs hold as many entries in another shape: entry 1, an input of zone 1,
+    // would be zone 2's output. The table starts from its defaults and is assigned anew.
+    QTest::newRow("8 x 1") << 8 << 0
+                           << QVariantList{"1:1:0", "1:1:1", "1:1:2", "1:1:3",
+                                           "1:2:0", "1:2:1", "1:2:2", "1:2:3"}
+                           << true;
+    QTest::newRow("2 x 4") << 2 << 3
+                           << QVariantList{"1:1:0", "1:3:0", "-1:-1:-1", "-1:-1:-1",
+                                           "1:1:1", "1:3:1", "-1:-1:-1", "-1:-1:-1"}
+                           << true;
+}
+
+void TestE4200Frame::addressTableOfAnotherShape()
+{
+    QFETCH(int, zones);
+    QFETCH(int, planes);
+    QFETCH(QVariantList, addresses);
+    QFETCH(bool, anew);
+    Simulator::addRack(rackOne(), {AO4, AO4, AI4});
+    const QString instance = fx->nextInstance(QStringLiteral("shape"));
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {4}},
+                         {QStringLiteral(".System.NbrPlanes"), 1, 1, {1}},
+                         {QStringLiteral(".Actuator.Addresses"), 4, 2,
+                          {"1:1:3", "1:3:0", "1:1:2", "1:3:1", "1:1:1", "1:3:2", "1:1:0", "1:3:3"}}});
+    // The installer changes the zone and plane counts.
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {zones}},
+                         {QStringLiteral(".System.NbrPlanes"), 1, 1, {planes}}});
+    log->clear();
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    tarl::UserDataProperty property;
+    const TarnVArray table =
+        Fixture::values(driver, instance + QStringLiteral(".Actuator.Addresses"), &property);
+    Fixture::park(driver);
+    QCOMPARE(property.rows, zones);
+    QCOMPARE(property.columns, planes + 1);
+    QCOMPARE(toList(table), addresses);
+    QCOMPARE(log->contains(QStringLiteral("was stored for 4 x 2 entries")), anew);
 }
 
 QTEST_GUILESS_MAIN(TestE4200Frame)
