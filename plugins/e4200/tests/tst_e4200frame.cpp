@@ -353,7 +353,8 @@ void TestE4200Frame::addressTableOfAnotherShape()
     QFETCH(QVariantList, addresses);
     QFETCH(bool, anew);
     Simulator::addRack(rackOne(), {AO4, AO4, AI4});
-    const QString instance = fx->nextInstance(QStringLiteral("shape"));
+    // A database file named beyond ASCII, as the shape is read from it by name.
+    const QString instance = fx->nextInstance(QStringLiteral("shape-\u00e9t\u00e9"));
     fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {4}},
                          {QStringLiteral(".System.NbrPlanes"), 1, 1, {1}},
                          {QStringLiteral(".Actuator.Addresses"), 4, 2,
