@@ -330,6 +330,7 @@ private:
     QByteArray dataField(int command, int index, bool simulation);
     QByteArray positionField(int zone, double p) const;
     bool zoneInRange(int z) const { return z >= 1 && z <= nbrZones; }
+    int sendAll(const QList<int>& commands, int z);
     // The zone an address is assigned to, 0 when none.
     int zoneOf(int address) const
     {

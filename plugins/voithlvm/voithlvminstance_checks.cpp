@@ -197,15 +197,24 @@ void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
         *lastZone = z;
 }
 
+// The index of the last command that went out, -1 when none did: a read that became a presence
+// query has no reply of the zone to wait for.
+int VoithLvmInstance::sendAll(const QList<int>& commands, int z)
+{
+    int last = -1;
+    for (int k = 0; k < commands.size(); ++k)
+        if (ExecuteCommand(commands[k], z))
+            last = k;
+    return last;
+}
+
 int VoithLvmInstance::ReadActuatorInfo(int z)
 {
     if (!zoneInRange(z) || !zonePresent.value(z - 1))
         return -1;
     lvmTrace("tarl::VoithLvmInstance::ReadActuatorInfo")
         << QStringLiteral("reading actual information from actuator #%1, step #13..").arg(z);
-    for (int c : infoCommands)
-        ExecuteCommand(c, z);
-    return infoCommands.size() - 1;
+    return sendAll(infoCommands, z);
 }
 
 int VoithLvmInstance::ReadActuatorConfiguration(int z)
@@ -214,9 +223,7 @@ int VoithLvmInstance::ReadActuatorConfiguration(int z)
         return -1;
     lvmTrace("tarl::VoithLvmInstance::ReadActuatorConfiguration")
         << QStringLiteral("reading configuration information from actuator #%1..").arg(z);
-    for (int c : configCommands)
-        ExecuteCommand(c, z);
-    return configCommands.size() - 1;
+    return sendAll(configCommands, z);
 }
 
 int VoithLvmInstance::CheckCommunicationChange(int z)

@@ -276,8 +276,13 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
             return refuse();
         }
         const QByteArray data = file.read(FirmwareMaxSize + 1);
-        if (data.size() != size)
+        if (data.size() != size) {
+            lvmTrace(method) << QStringLiteral("firmware file \"%1\" refused: %2 bytes read of %3")
+                                    .arg(path)
+                                    .arg(data.size())
+                                    .arg(size);
             return refuse();
+        }
         firmwareData = data;
         lvmTrace(method) << QStringLiteral("firmware \"%1\", %2 bytes, SHA-256 %3")
                                 .arg(path)

@@ -181,8 +181,9 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
     case 'G':
         if (address >= 0xF00 && address <= 0xFFF && check(12)) {
             const long v = long(hexOf(x) & 0x7FFFFFFF);
+            const int speed = IsThermIrSystem() ? int(v) : int(qMin(v / 0.01, 2147483647.0));
             for (int k = 0; k < nbrZones && k < actSpeed.size(); ++k)
-                actSpeed[k] = IsThermIrSystem() ? int(v) : int(v / 0.01);
+                actSpeed[k] = speed;
         }
         break;
     case 'M':

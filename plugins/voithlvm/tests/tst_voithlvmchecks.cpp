@@ -4,7 +4,11 @@
 
 #include "ringtestutil.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 using namespace lvmtest;
 using tarl::test::PlatformHarness;
@@ -52,7 +56,8 @@ private slots:
     void commandExecution();
     void alarmsDisableNeighbours_data();
     void alarmsDisableNeighbours();
-    void infoOfAbsentZone();
+    void infoReads_data();
+    void infoReads();
     void commandWaitsForItsCheck();
     void setCommands_data();
     void setCommands();
@@ -225,22 +230,42 @@ void TestVoithLvmChecks::alarmsDisableNeighbours()
     QCOMPARE(state, 4);
 }
 
-void TestVoithLvmChecks::infoOfAbsentZone()
+void TestVoithLvmChecks::infoReads_data()
 {
-    QList<QByteArray> frames;
-    int absent = 0, present = -1;
+    QTest::addColumn<QString>("zone4");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QStringList>("frames");
+    const QString query = QStringLiteral("FF # ") + QString(63, QLatin1Char('@'));
+    QTest::newRow("absent zone") << "absent" << -1 << QStringList();
+    QTest::newRow("present zone") << "present" << 6
+                                  << QStringList{"04 J", "04 D ?", "04 G ?", "04 U ?", "04 Z ?", "04 J ?", "04 E ?"};
+    // Currents are not measured while the zone moves; the last read still goes out.
+    QTest::newRow("positioning zone") << "positioning" << 6
+                                      << QStringList{"04 D ?", "04 G ?", "04 U ?", "04 Z ?", "04 E ?"};
+    // Every read becomes a presence query: there is no reply of the zone to wait for.
+    QTest::newRow("present zone that stopped answering") << "silent" << -1
+        << QStringList{query, query, query, query, query, query, query};
+}
+
+void TestVoithLvmChecks::infoReads()
+{
+    QFETCH(QString, zone4);
+    QFETCH(int, last);
+    QFETCH(QStringList, frames);
+    QList<QByteArray> sent;
+    int got = -2;
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
         baseline(lvm);
-        lvm->zonePresent[2] = false;
-        lvm->frameTap = &frames;
-        absent = lvm->ReadActuatorInfo(3);
-        present = lvm->ReadActuatorInfo(4);
+        lvm->zonePresent[3] = zone4 != QLatin1String("absent");
+        lvm->zoneResponding[3] = zone4 != QLatin1String("silent");
+        lvm->positioningState[3] = zone4 == QLatin1String("positioning") ? 2 : 0;
+        lvm->frameTap = &sent;
+        got = lvm->ReadActuatorInfo(4);
         lvm->frameTap = nullptr;
+        lvm->positioningState[3] = 0;
     });
-    QCOMPARE(absent, -1);
-    QCOMPARE(present, 6);
-    QCOMPARE(decodeFrames(frames),
-             (QStringList{"04 J", "04 D ?", "04 G ?", "04 U ?", "04 Z ?", "04 J ?", "04 E ?"}));
+    QCOMPARE(decodeFrames(sent), frames);
+    QCOMPARE(got, last);
 }
 
 void TestVoithLvmChecks::commandWaitsForItsCheck()
@@ -364,26 +389,55 @@ void TestVoithLvmChecks::firmwareFiles_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("requested");
+    QTest::addColumn<QString>("spelling");
     QTest::addColumn<int>("next");
-    QTest::newRow("largest image") << 0x7000 << true << 2;
-    QTest::newRow("one byte too many") << 0x7001 << true << 0;
-    QTest::newRow("not whole blocks") << 0x18 << true << 0;
-    QTest::newRow("smallest image") << 0x10 << true << 2;
-    QTest::newRow("not asked for in this load") << 0x100 << false << 0;
+    QTest::newRow("largest image") << 0x7000 << true << "relative" << 2;
+    QTest::newRow("one byte too many") << 0x7001 << true << "relative" << 0;
+    QTest::newRow("not whole blocks") << 0x18 << true << "relative" << 0;
+    QTest::newRow("smallest image") << 0x10 << true << "relative" << 2;
+    QTest::newRow("not asked for in this load") << 0x100 << false << "relative" << 0;
+    QTest::newRow("absolute path") << 0x100 << true << "absolute" << 2;
+    QTest::newRow("symbolic link") << 0x100 << true << "link" << 2;
+    QTest::newRow("non-ASCII name") << 0x100 << true << "non-ASCII" << 2;
+    QTest::newRow("missing") << 0x110 << true << "missing" << 0;
+    QTest::newRow("a folder") << 0x100 << true << "folder" << 0;
+    QTest::newRow("shorter than it says") << 0x100 << true << "shorter" << 0;
 }
 
 void TestVoithLvmChecks::firmwareFiles()
 {
     QFETCH(int, size);
     QFETCH(bool, requested);
+    QFETCH(QString, spelling);
     QFETCH(int, next);
-    const QString name = QStringLiteral("fw%1.bin").arg(size);
-    {
+    const QString folder = harness->tempPath() + QLatin1Char('/');
+    QString name = QStringLiteral("fw%1.bin").arg(size);
+    if (spelling == QLatin1String("non-ASCII"))
+        name = QStringLiteral("fw-\u00fc\u00df\u65e5%1.bin").arg(size);
+    if (spelling != QLatin1String("missing") && spelling != QLatin1String("folder") &&
+        spelling != QLatin1String("shorter")) {
         // Relative names are found beside the plug-in's database.
-        QFile f(harness->tempPath() + QLatin1Char('/') + name);
+        QFile f(folder + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(size, '\x11'));
     }
+    if (spelling == QLatin1String("absolute")) {
+        name = folder + name;
+    } else if (spelling == QLatin1String("link")) {
+        QFile::remove(folder + QStringLiteral("fwlink.bin"));
+        QVERIFY(QFile::link(folder + name, folder + QStringLiteral("fwlink.bin")));
+        name = QStringLiteral("fwlink.bin");
+    } else if (spelling == QLatin1String("folder")) {
+        QVERIFY(QDir(folder).mkpath(QStringLiteral("fwfolder.bin")));
+        name = QStringLiteral("fwfolder.bin");
+    } else if (spelling == QLatin1String("shorter")) {
+        // A file whose size on record is not what reading it gives (as files of the kernel's
+        // own folders are): what was read is not taken for the image.
+        name = QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled");
+        if (QFileInfo(name).size() % 16 != 0 || !QFileInfo(name).isReadable())
+            QSKIP("no kernel file of a block-sized record here");
+    }
+    TraceCapture::clear();
     int got = -1;
     bool initAll = false;
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
@@ -397,6 +451,15 @@ void TestVoithLvmChecks::firmwareFiles()
     });
     QCOMPARE(got, next);
     QCOMPARE(initAll, next == 0);
+    // A file asked for and not taken is said so, naming it.
+    if (requested && next == 0) {
+        QStringList said = TraceCapture::with(QStringLiteral("firmware file \"")).filter(QFileInfo(name).fileName());
+        said.erase(std::remove_if(said.begin(), said.end(),
+                                  [](const QString& l) { return l.contains(QLatin1String("trying to load")); }),
+                   said.end());
+        QVERIFY2(!said.isEmpty(),
+                 qPrintable(TraceCapture::with(QStringLiteral("DownLoadFirmwareToRAM")).join(QLatin1Char('\n'))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmChecks)

@@ -196,6 +196,9 @@ void TestVoithLvmParser::replies_data()
     row("lagging", 3, 10, "", 1, 'd', "3E8     ", true, {"lagging:1=10"});
     row("encoder mode", 3, 10, "", 1, 'e', "0       ", true, {"encoder:1=false"});
     row("speed", 3, 10, "", 1, 'g', "2       ", true, {"speed:1=200"});
+    row("largest speed", 3, 10, "", 1, 'g', "FFFFFFFF", true, {"speed:1=2147483647"});
+    row("largest speed to all of a rack ring", 12, 20, "", 0xFFF, 'G', "FFFFFFFF", true,
+        {"speed:1=2147483647", "speed:20=2147483647"});
     row("motor currents", 3, 10, "", 1, 'j', "134267  ", true, {"current1:1=1", "current2:1=2"});
     row("motor currents not measured", 3, 10, "", 1, 'j', "FFFFFFFF", true, {"current1:1=0"});
     row("serial number", 3, 10, "", 2, 'k', "R011234 ", true, {"serial:2=4660"});

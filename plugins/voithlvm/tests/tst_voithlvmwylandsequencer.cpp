@@ -74,6 +74,8 @@ private slots:
     void initTestCase() { traces = new TraceCapture; }
     void cleanupTestCase() { delete traces; }
     void readsInformationOf20Zones();
+    void informationReadAtTheZoneLimits_data();
+    void informationReadAtTheZoneLimits();
     void restartsAfterMotorMonitoring();
     void stopsWhileWaiting();
     void calibration_data();
@@ -114,6 +116,42 @@ void TestVoithLvmWylandSequencer::readsInformationOf20Zones()
     QVERIFY(!TraceCapture::with(QStringLiteral("no setpoints to be written..")).isEmpty());
     QCOMPARE(findCommand(master, QStringLiteral("P")), -1);
     QVERIFY(valuesOf(plugin, ".Link.HeartBeat") != QStringLiteral("0"));
+}
+
+// One slave and the most slaves a master addresses (one hexadecimal digit each): the dumps go
+// to exactly the slaves there are, the bus time-out dump ends at the last of them.
+void TestVoithLvmWylandSequencer::informationReadAtTheZoneLimits_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("one zone") << 1
+                              << QStringList{"MDM FF02 FF02", "MDM F000 F000", "MD0 F000 F000", "MDM C080 C080",
+                                             "MD0 C0F1 C0F1", "I"};
+    QStringList most{"MDM FF02 FF02", "MDM F000 F000"};
+    for (int s = 0; s < 16; ++s)
+        most << QStringLiteral("MD%1 F000 F000").arg(s, 1, 16).toUpper();
+    most << "MDM C080 C08F";
+    for (int s = 0; s < 16; ++s)
+        most << QStringLiteral("MD%1 C0F1 C0F1").arg(s, 1, 16).toUpper();
+    most << "I";
+    QTest::newRow("128 zones, 16 slaves") << 128 << most;
+}
+
+void TestVoithLvmWylandSequencer::informationReadAtTheZoneLimits()
+{
+    QFETCH(int, zones);
+    QFETCH(QStringList, commands);
+    WylandMaster master(zones);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Setup.NbrZones"), zones);
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
+                                      {settings});
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() >= commands.size(), ReadyMs);
+    QCOMPARE(master.commandLog.mid(0, commands.size()), commands);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Position"), repeated(zones, "50").join(','), ReadyMs);
+    QCOMPARE(valuesOf(plugin, ".Act.NbrSlaves"), QString::number((zones + 7) / 8));
 }
 
 // A zone driven into its end stop is reported by motor monitoring at every run; with no
