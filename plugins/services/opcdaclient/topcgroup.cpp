@@ -9,6 +9,8 @@
 
 #include <QTimer>
 
+#include <limits>
+
 namespace tarl {
 
 TOpcGroup::TOpcGroup(PluginInterface* plugin, TarnDBThread*, TOpcServer* opcServer, int number, QObject* parent)
@@ -69,7 +71,9 @@ bool TOpcGroup::StartReading(TOpcPublishItems* items)
     publishItems = items;
     refreshTimer = new QTimer(this);
     connect(refreshTimer, &QTimer::timeout, this, &TOpcGroup::OpcRefreshTriggered);
-    refreshTimer->start(int(rate));
+    // A granted rate is unsigned; a timer counts at most INT_MAX ms (24.8 days), so a longer rate
+    // refreshes at that longest interval instead of wrapping to a negative one that never fires.
+    refreshTimer->start(int(qMin<quint32>(rate, quint32(std::numeric_limits<int>::max()))));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "opcdalayer.h"
 
 #include <QObject>
+#include <QTimer>
 
 class QTimer;
 
@@ -33,6 +34,8 @@ public:
     bool asynchronous() const { return asynch; }
     bool ignoreRefresh() const { return ignoreAfterWrite; }
     bool usesRefreshTimer() const { return refreshTimer != nullptr; }
+    // The refresh timer's interval in force; -1 while it does not run.
+    int refreshInterval() const { return refreshTimer && refreshTimer->isActive() ? refreshTimer->interval() : -1; }
 
     void DataChanged(opcda::COPCGroup& group, QHash<opcda::COPCItem*, opcda::OPCItemData*>& values) override;
 

@@ -1064,6 +1064,38 @@ private slots:
         }, 5000, &ok);
         QVERIFY(ok);
     }
+
+    // A rate the server grants beyond what a timer counts in milliseconds (an unsigned setting at
+    // its largest) still refreshes, at the longest interval a timer holds, instead of never.
+    void refreshTimerAtTheLargestRates_data()
+    {
+        QTest::addColumn<uint>("rate");
+        QTest::newRow("largest int") << uint(INT_MAX);
+        QTest::newRow("just beyond int") << uint(INT_MAX) + 1u;
+        QTest::newRow("largest unsigned") << UINT_MAX;
+    }
+    void refreshTimerAtTheLargestRates()
+    {
+        QFETCH(uint, rate);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcRefreshRate"));
+        QVERIFY(reconnectWith(h, {{QStringLiteral("opc1.Server1.OpcEnableAsynch"), false},
+                                  {QStringLiteral("opc1.Server1.OpcRefreshRate"), rate}}));
+        int interval = -2;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                runIn(client, [&] {
+                    TOpcConnection* c = client->connections().value(1);
+                    interval = c->isConnected() && c->opcGroup()->usesRefreshTimer()
+                        ? c->opcGroup()->refreshInterval() : -2;
+                });
+                return interval != -2;
+            }(),
+            5000);
+        QCOMPARE(interval, int(qMin<uint>(rate, uint(INT_MAX))));
+    }
 };
 
 QTEST_MAIN(TestOpcDaClient)
