@@ -199,6 +199,30 @@ void TestVoithSbxSlots::settingSlots_data()
     QTest::newRow("simulation mode 'true' taken") << ".Setup.SimulationMode" << QVariantList{false} << 0
                                                   << QVariant("true") << QVariant("true") << "" << "simulationMode"
                                                   << QVariant(true);
+    // A whole-number setting takes a whole number: rounded, 2.5 would name another valve bit and
+    // 2.7 would switch on outputs 0 and 1; -1 is no unsigned word, its low bits all 16 outputs.
+    QTest::newRow("address table 2.5 refused") << ".Setup.AddressTable" << QVariantList{2} << 4 << QVariant(2.5)
+                                               << QVariant(2.5) << "" << "addressTable[4]" << QVariant(2);
+    QTest::newRow("address table text 2.5 refused") << ".Setup.AddressTable" << QVariantList{2} << 4
+                                                    << QVariant("2.5") << QVariant("2.5") << ""
+                                                    << "addressTable[4]" << QVariant(2);
+    QTest::newRow("address table 3.0 taken") << ".Setup.AddressTable" << QVariantList{2} << 4 << QVariant(3.0)
+                                             << QVariant(3.0) << "" << "addressTable[4]" << QVariant(3);
+    QTest::newRow("command 6.4 refused") << ".Set.Command" << QVariantList{7} << 1 << QVariant(6.4)
+                                         << QVariant(6.4) << "" << "setCommand[1]" << QVariant(7);
+    QTest::newRow("reference enable 0.6 refused") << ".Ibs.BusConfig.Ref" << QVariantList{0} << 1 << QVariant(0.6)
+                                                  << QVariant(0.6) << "" << "ioBusConfigRef[1]" << QVariant(0);
+    QTest::newRow("digital outputs 2.7 refused") << ".Ibs.DigitalOutputs" << QVariantList{0x0404} << 1
+                                                 << QVariant(2.7) << QVariant(2.7) << ""
+                                                 << "ioDigitalOutputs[1]" << QVariant(0x0404);
+    QTest::newRow("digital outputs -1 refused") << ".Ibs.DigitalOutputs" << QVariantList{0x0404} << 1
+                                                << QVariant(-1) << QVariant(-1) << ""
+                                                << "ioDigitalOutputs[1]" << QVariant(0x0404);
+    QTest::newRow("digital outputs 4.0 taken") << ".Ibs.DigitalOutputs" << QVariantList{0x0404} << 1
+                                               << QVariant(4.0) << QVariant(4.0) << ""
+                                               << "ioDigitalOutputs[1]" << QVariant(4);
+    QTest::newRow("clear mask 2.5 -> 0") << ".Setup.PositionClearMask" << QVariantList{5} << 0 << QVariant(2.5)
+                                         << QVariant(0) << "voithsbx" << "positionClearMask" << QVariant(0);
 }
 
 void TestVoithSbxSlots::settingSlots()
