@@ -341,9 +341,10 @@ void VoithSbxInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
     if (index < 0)
         return;
     for (int k = 0; index + k < actStatus.size() && k < values.size(); ++k) {
-        // A number beyond int does not convert either: Qt would keep its low bits, some other code.
+        // A number beyond int or a fraction does not convert either: Qt would keep its low bits
+        // or round it, some other code.
         int v = 0;
-        actStatus[index + k] = ToFiniteInt(values.at(k), v) ? v : 0;
+        actStatus[index + k] = convert(values.at(k), v) ? v : 0;
     }
 }
 

@@ -51,6 +51,8 @@ private slots:
     void cleanup();
     void settingSlots_data();
     void settingSlots();
+    void statusTakesWholeNumbers_data();
+    void statusTakesWholeNumbers();
     void negativeDelays_data();
     void negativeDelays();
     void busCommandRefused_data();
@@ -247,6 +249,32 @@ void TestVoithSbxSlots::settingSlots()
     QVariant got;
     inPlugin([&](VoithSbxInstance* i) { got = fields.value(field)(i); });
     QCOMPARE(got.toString(), taken.toString());
+}
+
+void TestVoithSbxSlots::statusTakesWholeNumbers_data()
+{
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("2.6 does not convert: 0") << QVariant(2.6) << 0;
+    QTest::newRow("2.0") << QVariant(2.0) << 2;
+    QTest::newRow("text 3") << QVariant(QStringLiteral("3")) << 3;
+}
+
+// The slot is called in the plug-in's thread and read back in the same call: a sequencer step,
+// which marks every zone of a converter while the link is down, cannot come between.
+void TestVoithSbxSlots::statusTakesWholeNumbers()
+{
+    QFETCH(QVariant, written);
+    QFETCH(int, taken);
+    store(noBoard);
+    load();
+    int got = -1;
+    inPlugin([&](VoithSbxInstance* i) {
+        i->actStatus[4] = 7;
+        i->UpdateActStatus(TarnVArray{written}, 4, QVariant());
+        got = i->actStatus[4];
+    });
+    QCOMPARE(got, taken);
 }
 
 void TestVoithSbxSlots::negativeDelays_data()
