@@ -214,15 +214,16 @@ void TestVoithSbxSlots::settingSlots_data()
                                          << QVariant(6.4) << "" << "setCommand[1]" << QVariant(7);
     QTest::newRow("reference enable 0.6 refused") << ".Ibs.BusConfig.Ref" << QVariantList{0} << 1 << QVariant(0.6)
                                                   << QVariant(0.6) << "" << "ioBusConfigRef[1]" << QVariant(0);
-    QTest::newRow("digital outputs 2.7 refused") << ".Ibs.DigitalOutputs" << QVariantList{0x0404} << 1
+    // Bits 10 and 11 of word 1 are no zone's valve: no sequencer step clears them meanwhile.
+    QTest::newRow("digital outputs 2.7 refused") << ".Ibs.DigitalOutputs" << QVariantList{0x0C00} << 1
                                                  << QVariant(2.7) << QVariant(2.7) << ""
-                                                 << "ioDigitalOutputs[1]" << QVariant(0x0404);
-    QTest::newRow("digital outputs -1 refused") << ".Ibs.DigitalOutputs" << QVariantList{0x0404} << 1
+                                                 << "ioDigitalOutputs[1]" << QVariant(0x0C00);
+    QTest::newRow("digital outputs -1 refused") << ".Ibs.DigitalOutputs" << QVariantList{0x0C00} << 1
                                                 << QVariant(-1) << QVariant(-1) << ""
-                                                << "ioDigitalOutputs[1]" << QVariant(0x0404);
-    QTest::newRow("digital outputs 4.0 taken") << ".Ibs.DigitalOutputs" << QVariantList{0x0404} << 1
-                                               << QVariant(4.0) << QVariant(4.0) << ""
-                                               << "ioDigitalOutputs[1]" << QVariant(4);
+                                                << "ioDigitalOutputs[1]" << QVariant(0x0C00);
+    QTest::newRow("digital outputs 2048.0 taken") << ".Ibs.DigitalOutputs" << QVariantList{0x0C00} << 1
+                                                  << QVariant(2048.0) << QVariant(2048.0) << ""
+                                                  << "ioDigitalOutputs[1]" << QVariant(0x0800);
     QTest::newRow("clear mask 2.5 -> 0") << ".Setup.PositionClearMask" << QVariantList{5} << 0 << QVariant(2.5)
                                          << QVariant(0) << "voithsbx" << "positionClearMask" << QVariant(0);
 }
