@@ -30,10 +30,15 @@ constexpr double SlopeMinimum = 0.001;
 constexpr double SlopeFallback = 100.0;
 
 // NaN and infinities are no value for a register: Qt would give the int 0, and a position of
-// NaN scales to register 0. Both conversions leave the target as it was.
+// NaN scales to register 0. Both conversions leave the target as it was. A whole-number table
+// takes whole numbers only: Qt rounds a fraction, and 0.6 would start a calibration.
 bool convert(const QVariant& v, int& out)
 {
-    return ToFiniteInt(v, out);
+    QVariant whole = v;
+    if (!ConvertWithoutLoss(whole, QMetaType::Int))
+        return false;
+    out = whole.toInt();
+    return true;
 }
 
 bool convert(const QVariant& v, double& out)
@@ -164,8 +169,23 @@ void TModBusInstance::UpdateActualStatus(TarnVArray values, int index, QVariant)
 
 void TModBusInstance::UpdateSetupSimulationMode(TarnVArray values, int index, QVariant)
 {
-    if (scalarArgument(values, index, "tarl::TModBusInstance::UpdateSetupSimulationMode"))
-        simulationMode = values.at(0).toBool();
+    const char* method = "tarl::TModBusInstance::UpdateSetupSimulationMode";
+    if (!scalarArgument(values, index, method))
+        return;
+    // Qt reads NaN and every text but "", "0" and "false" as true: "off" would stop the link
+    // from reconnecting. Only a bool or its spelling (true, false, 1, 0) switches.
+    QVariant flag = values.at(0);
+    if (ConvertWithoutLoss(flag, QMetaType::Bool)) {
+        simulationMode = flag.toBool();
+        return;
+    }
+    if (HoldsNonFinite(values.at(0))) {
+        traceNotFinite(method, values.at(0));
+        publishScalar(SetupSimulationMode, simulationMode);
+    }
+    else {
+        mbTrace(method) << "value" << values.at(0).toString() << "refused: not a switch, value in force kept";
+    }
 }
 
 void TModBusInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QVariant)

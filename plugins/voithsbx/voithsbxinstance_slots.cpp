@@ -34,10 +34,15 @@ constexpr double DeltaGainMax = 100.0;
 constexpr int BusCommandMax = 5;
 
 // NaN and infinities are no value for an output word or a timer: Qt would give the int 0. The
-// numeric conversions refuse them and leave the target as it was.
+// numeric conversions refuse them and leave the target as it was. A whole-number table takes
+// whole numbers only: Qt rounds a fraction, and 2.5 in the address table names another valve.
 bool convert(const QVariant& v, int& out)
 {
-    return ToFiniteInt(v, out);
+    QVariant whole = v;
+    if (!ConvertWithoutLoss(whole, QMetaType::Int))
+        return false;
+    out = whole.toInt();
+    return true;
 }
 
 bool convert(const QVariant& v, double& out)
@@ -55,15 +60,15 @@ bool convert(const QVariant& v, bool& out)
     return true;
 }
 
+// An unsigned whole number, of which the low 16 bits count. Qt rounds a fraction and reads -1 as
+// all bits set: 2.7 or -1 would switch on outputs nobody asked for.
 bool convert(const QVariant& v, quint16& out)
 {
-    if (HoldsNonFinite(v))
+    QVariant word = v;
+    if (!ConvertWithoutLoss(word, QMetaType::ULongLong))
         return false;
-    bool ok = false;
-    const qulonglong u = v.toULongLong(&ok);
-    if (ok)
-        out = quint16(u & 0xFFFF);
-    return ok;
+    out = quint16(word.toULongLong() & 0xFFFF);
+    return true;
 }
 
 bool convert(const QVariant& v, QString& out)
@@ -267,7 +272,7 @@ void VoithSbxInstance::takeDelay(Pub id, const TarnVArray& values, int index, in
     if (!scalarArgument(values, index))
         return;
     int ms = 0;
-    if (!convert(values.at(0), ms)) {
+    if (!ToFiniteInt(values.at(0), ms)) {
         if (HoldsNonFinite(values.at(0))) {
             traceNotFinite(method, values.at(0));
             publishScalar(id, delay);
@@ -336,9 +341,10 @@ void VoithSbxInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
     if (index < 0)
         return;
     for (int k = 0; index + k < actStatus.size() && k < values.size(); ++k) {
-        // A number beyond int does not convert either: Qt would keep its low bits, some other code.
+        // A number beyond int or a fraction does not convert either: Qt would keep its low bits
+        // or round it, some other code.
         int v = 0;
-        actStatus[index + k] = ToFiniteInt(values.at(k), v) ? v : 0;
+        actStatus[index + k] = convert(values.at(k), v) ? v : 0;
     }
 }
 

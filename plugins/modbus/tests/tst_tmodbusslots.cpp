@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace tmodbustest;
 
 namespace {
@@ -34,6 +36,8 @@ QVariantList tableOf(TModBusInstance* i, const QString& member)
         return listOf(i->setPosition);
     if (member == "addressTable")
         return listOf(i->addressTable);
+    if (member == "startCalibration")
+        return listOf(i->startCalibration);
     if (member == "parameter17")
         return listOf(i->parameter17);
     if (member == "openAlarmLimit")
@@ -146,6 +150,25 @@ void TestTModBusSlots::settingSlots_data()
                                                << "positionOffset" << QVariantList{0.0} << QVariant();
     QTest::newRow("simulation mode") << ".Setup.SimulationMode" << 0 << QVariantList{true} << "simulationMode"
                                      << QVariantList{true} << QVariant();
+    // A switch takes a bool or its spelling (true, false, 1, 0): Qt reads NaN and every other
+    // text as on, and the link would stop reconnecting to the steam box.
+    QTest::newRow("simulation mode 'off' refused") << ".Setup.SimulationMode" << 0
+                                                   << QVariantList{QStringLiteral("off")} << "simulationMode"
+                                                   << QVariantList{false} << QVariant();
+    QTest::newRow("simulation mode nan refused")
+        << ".Setup.SimulationMode" << 0 << QVariantList{std::numeric_limits<double>::quiet_NaN()}
+        << "simulationMode" << QVariantList{false} << QVariant(false);
+    QTest::newRow("simulation mode 'true' taken") << ".Setup.SimulationMode" << 0
+                                                  << QVariantList{QStringLiteral("true")} << "simulationMode"
+                                                  << QVariantList{true} << QVariant();
+    // A whole-number table takes whole numbers: rounded, 0.6 would start a calibration and 2.6
+    // would address another slave.
+    QTest::newRow("calibration start 0.6 refused")
+        << ".Set.StartCalibration" << 2 << QVariantList{0.6, 1.0} << "startCalibration"
+        << with(zeros, 3, 1) << QVariant();
+    QTest::newRow("address table 2.6 refused") << ".Setup.AddressTable" << 1 << QVariantList{2.6, QStringLiteral("7.5")}
+                                               << "addressTable" << QVariantList{1, 2, 3, 4, 5, 6, 7, 8}
+                                               << QVariant();
     QTest::newRow("poll cycle 500 becomes 10000") << ".Link.PollCycle" << 0 << QVariantList{500}
                                                   << "pollCycle" << QVariantList{10000} << QVariant(10000);
     QTest::newRow("poll cycle 30000 kept")

@@ -51,6 +51,8 @@ private slots:
     void cleanup();
     void settingSlots_data();
     void settingSlots();
+    void statusTakesWholeNumbers_data();
+    void statusTakesWholeNumbers();
     void negativeDelays_data();
     void negativeDelays();
     void busCommandRefused_data();
@@ -199,6 +201,31 @@ void TestVoithSbxSlots::settingSlots_data()
     QTest::newRow("simulation mode 'true' taken") << ".Setup.SimulationMode" << QVariantList{false} << 0
                                                   << QVariant("true") << QVariant("true") << "" << "simulationMode"
                                                   << QVariant(true);
+    // A whole-number setting takes a whole number: rounded, 2.5 would name another valve bit and
+    // 2.7 would switch on outputs 0 and 1; -1 is no unsigned word, its low bits all 16 outputs.
+    QTest::newRow("address table 2.5 refused") << ".Setup.AddressTable" << QVariantList{2} << 4 << QVariant(2.5)
+                                               << QVariant(2.5) << "" << "addressTable[4]" << QVariant(2);
+    QTest::newRow("address table text 2.5 refused") << ".Setup.AddressTable" << QVariantList{2} << 4
+                                                    << QVariant("2.5") << QVariant("2.5") << ""
+                                                    << "addressTable[4]" << QVariant(2);
+    QTest::newRow("address table 3.0 taken") << ".Setup.AddressTable" << QVariantList{2} << 4 << QVariant(3.0)
+                                             << QVariant(3.0) << "" << "addressTable[4]" << QVariant(3);
+    QTest::newRow("command 6.4 refused") << ".Set.Command" << QVariantList{7} << 1 << QVariant(6.4)
+                                         << QVariant(6.4) << "" << "setCommand[1]" << QVariant(7);
+    QTest::newRow("reference enable 0.6 refused") << ".Ibs.BusConfig.Ref" << QVariantList{0} << 1 << QVariant(0.6)
+                                                  << QVariant(0.6) << "" << "ioBusConfigRef[1]" << QVariant(0);
+    // Bits 10 and 11 of word 1 are no zone's valve: no sequencer step clears them meanwhile.
+    QTest::newRow("digital outputs 2.7 refused") << ".Ibs.DigitalOutputs" << QVariantList{0x0C00} << 1
+                                                 << QVariant(2.7) << QVariant(2.7) << ""
+                                                 << "ioDigitalOutputs[1]" << QVariant(0x0C00);
+    QTest::newRow("digital outputs -1 refused") << ".Ibs.DigitalOutputs" << QVariantList{0x0C00} << 1
+                                                << QVariant(-1) << QVariant(-1) << ""
+                                                << "ioDigitalOutputs[1]" << QVariant(0x0C00);
+    QTest::newRow("digital outputs 2048.0 taken") << ".Ibs.DigitalOutputs" << QVariantList{0x0C00} << 1
+                                                  << QVariant(2048.0) << QVariant(2048.0) << ""
+                                                  << "ioDigitalOutputs[1]" << QVariant(0x0800);
+    QTest::newRow("clear mask 2.5 -> 0") << ".Setup.PositionClearMask" << QVariantList{5} << 0 << QVariant(2.5)
+                                         << QVariant(0) << "voithsbx" << "positionClearMask" << QVariant(0);
 }
 
 void TestVoithSbxSlots::settingSlots()
@@ -223,6 +250,32 @@ void TestVoithSbxSlots::settingSlots()
     QVariant got;
     inPlugin([&](VoithSbxInstance* i) { got = fields.value(field)(i); });
     QCOMPARE(got.toString(), taken.toString());
+}
+
+void TestVoithSbxSlots::statusTakesWholeNumbers_data()
+{
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("2.6 does not convert: 0") << QVariant(2.6) << 0;
+    QTest::newRow("2.0") << QVariant(2.0) << 2;
+    QTest::newRow("text 3") << QVariant(QStringLiteral("3")) << 3;
+}
+
+// The slot is called in the plug-in's thread and read back in the same call: a sequencer step,
+// which marks every zone of a converter while the link is down, cannot come between.
+void TestVoithSbxSlots::statusTakesWholeNumbers()
+{
+    QFETCH(QVariant, written);
+    QFETCH(int, taken);
+    store(noBoard);
+    load();
+    int got = -1;
+    inPlugin([&](VoithSbxInstance* i) {
+        i->actStatus[4] = 7;
+        i->UpdateActStatus(TarnVArray{written}, 4, QVariant());
+        got = i->actStatus[4];
+    });
+    QCOMPARE(got, taken);
 }
 
 void TestVoithSbxSlots::negativeDelays_data()
