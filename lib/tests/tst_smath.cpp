@@ -30,8 +30,9 @@ private slots:
         QTest::newRow("value keeps its case") << "MODE"
                                               << "mode = Auto" << true << QVariant(" Auto");
         // "ß" upper-cases to two letters; the value is still read from behind the key.
-        QTest::newRow("insensitive after a letter that grows") << "speed"
-                                                               << "Maße speed = 12.5" << true << QVariant(" 12.5");
+        QTest::newRow("insensitive after a letter that grows")
+            << "speed"
+            << "Maße speed = 12.5" << true << QVariant(" 12.5");
         QTest::newRow("no = after the key") << "Speed"
                                             << "Speed 12" << false << def;
         QTest::newRow("key at the very end") << "Speed"

@@ -62,9 +62,10 @@ private slots:
         // Whole numbers beyond the fraction bits stay exactly what they are.
         QTest::newRow("whole number, six decimals") << 1e17 << 6 << 1e17;
         QTest::newRow("odd whole number past 2^52") << 4503599627370497.0 << 0 << 4503599627370497.0;
-        QTest::newRow("negative odd whole number past 2^52") << -4503599627370497.0 << 0 << -4503599627370497.0;
-        QTest::newRow("largest double") << std::numeric_limits<double>::max() << 2
-                                        << std::numeric_limits<double>::max();
+        QTest::newRow("negative odd whole number past 2^52")
+            << -4503599627370497.0 << 0 << -4503599627370497.0;
+        QTest::newRow("largest double")
+            << std::numeric_limits<double>::max() << 2 << std::numeric_limits<double>::max();
     }
     void roundSingle()
     {

@@ -32,7 +32,8 @@ int endOf(const QString& text, const QString& key, bool caseInsensitive)
     upper.reserve(text.size());
     origin.reserve(text.size() + 1);
     for (int i = 0; i < text.size();) {
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         const int units = pair ? 2 : 1;
         const QString upperChar = text.mid(i, units).toUpper();
         upper += upperChar;
