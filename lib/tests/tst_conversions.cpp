@@ -429,6 +429,8 @@ private slots:
         QTest::newRow("small") << 0.000123456 << "0.0001235";
         QTest::newRow("tiny negative is zero") << -1e-7 << "0";
         QTest::newRow("just below whole") << 4.9999995 << "5";
+        QTest::newRow("odd whole number past 2^52") << 4503599627370497.0 << "4503599627370497";
+        QTest::newRow("negative odd whole number past 2^52") << -4503599627370497.0 << "-4503599627370497";
     }
     void double2QString()
     {

@@ -29,6 +29,10 @@ private slots:
                                                    << "Speed = 1" << true << QVariant(" 1");
         QTest::newRow("value keeps its case") << "MODE"
                                               << "mode = Auto" << true << QVariant(" Auto");
+        // "ß" upper-cases to two letters; the value is still read from behind the key.
+        QTest::newRow("insensitive after a letter that grows")
+            << "speed"
+            << "Maße speed = 12.5" << true << QVariant(" 12.5");
         QTest::newRow("no = after the key") << "Speed"
                                             << "Speed 12" << false << def;
         QTest::newRow("key at the very end") << "Speed"
@@ -69,6 +73,10 @@ private slots:
         QTest::newRow("case sensitive") << "speed" << QStringList{"Speed=1"} << false << def;
         QTest::newRow("case insensitive keeps value case")
             << "mode" << QStringList{"MODE=Auto"} << true << QVariant("Auto");
+        QTest::newRow("case insensitive after a letter that grows")
+            << "speed" << QStringList{"Maße:speed=12.5"} << true << QVariant("12.5");
+        QTest::newRow("case insensitive key with a letter that grows")
+            << "maße" << QStringList{"MASSE=3"} << true << QVariant("3");
     }
     void defaultValueList()
     {

@@ -59,13 +59,22 @@ private slots:
         QTest::newRow("twelve decimals") << 1.0000000000004 << 12 << 1.0;
         QTest::newRow("huge decimal count keeps value") << 1.25 << 1000 << 1.25;
         QTest::newRow("large value, many decimals") << 1.5e300 << 79 << 1.5e300;
+        // Whole numbers beyond the fraction bits stay exactly what they are.
+        QTest::newRow("whole number, six decimals") << 1e17 << 6 << 1e17;
+        QTest::newRow("odd whole number past 2^52") << 4503599627370497.0 << 0 << 4503599627370497.0;
+        QTest::newRow("negative odd whole number past 2^52")
+            << -4503599627370497.0 << 0 << -4503599627370497.0;
+        QTest::newRow("largest double")
+            << std::numeric_limits<double>::max() << 2 << std::numeric_limits<double>::max();
     }
     void roundSingle()
     {
         QFETCH(double, x);
         QFETCH(int, decimals);
         QFETCH(double, expected);
-        QCOMPARE(vmath::Round(x, decimals), expected);
+        const double rounded = vmath::Round(x, decimals);
+        // Exact: a fuzzy compare would pass a neighbouring double.
+        QVERIFY2(rounded == expected, qPrintable(QString::number(rounded, 'g', 17)));
     }
 
     void roundArrayRange()

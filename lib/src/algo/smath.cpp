@@ -1,5 +1,7 @@
 #include "smath.h"
 
+#include <QVector>
+
 namespace tarl {
 namespace algo {
 
@@ -16,6 +18,42 @@ int find(const QString& text, const QString& key, bool caseInsensitive)
     return caseInsensitive ? text.toUpper().indexOf(key.toUpper()) : text.indexOf(key);
 }
 
+// Where key ends in text, in text's own characters; -1 when it is not there. Upper-casing may
+// change a text's length ("ß" becomes "SS"), so a match in the upper-cased text is mapped back
+// character by character rather than taken as a position in the original.
+int endOf(const QString& text, const QString& key, bool caseInsensitive)
+{
+    if (!caseInsensitive) {
+        const int at = text.indexOf(key);
+        return at < 0 ? -1 : at + key.size();
+    }
+    QString upper;
+    QVector<int> origin; // origin[j]: the character of text that upper[j] came from
+    upper.reserve(text.size());
+    origin.reserve(text.size() + 1);
+    for (int i = 0; i < text.size();) {
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const int units = pair ? 2 : 1;
+        const QString upperChar = text.mid(i, units).toUpper();
+        upper += upperChar;
+        for (int k = 0; k < upperChar.size(); ++k)
+            origin.append(i);
+        i += units;
+    }
+    origin.append(text.size());
+    const QString upperKey = key.toUpper();
+    const int at = upper.indexOf(upperKey);
+    if (at < 0)
+        return -1;
+    // A key that ends inside the upper case of one character ends after that character.
+    const int last = at + upperKey.size();
+    int end = origin.at(last);
+    if (last > 0 && origin.at(last - 1) == end)
+        end = origin.at(last - 1) + 1;
+    return end;
+}
+
 QVariant lookUp(QString key, const QStringList& entries, const QVariant& defaultValue, bool caseInsensitive)
 {
     key = withoutBlanks(key);
@@ -23,9 +61,9 @@ QVariant lookUp(QString key, const QStringList& entries, const QVariant& default
         key.append(QLatin1Char('='));
     for (const QString& entry : entries) {
         const QString text = withoutBlanks(entry);
-        const int at = find(text, key, caseInsensitive);
-        if (at >= 0)
-            return QVariant(text.mid(at + key.size()));
+        const int end = endOf(text, key, caseInsensitive);
+        if (end >= 0)
+            return QVariant(text.mid(end));
     }
     return defaultValue;
 }
@@ -44,10 +82,10 @@ template <typename List> QStringList textsOf(const List& values)
 QVariant smath::DefaultValue(QString key, QVariant entry, QVariant defaultValue, bool caseInsensitive)
 {
     const QString text = entry.toString();
-    const int at = find(text, key, caseInsensitive);
-    if (at < 0)
+    const int end = endOf(text, key, caseInsensitive);
+    if (end < 0)
         return defaultValue;
-    const QString rest = text.mid(at + key.size() + 1);
+    const QString rest = text.mid(end + 1);
     const int equals = rest.indexOf(QLatin1Char('='));
     if (equals < 0)
         return defaultValue;

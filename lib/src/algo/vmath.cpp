@@ -251,8 +251,12 @@ double vmath::Round(double x, int decimals)
     // The table covers what the callers use; larger counts are computed rather than read past it.
     const double f = n < kScaleEntries ? kScale[n] : std::pow(10.0, n);
     const double scaled = x * f;
-    if (!std::isfinite(scaled))
-        return x; // x already has fewer decimals than asked for, or is not a number
+    // From 2^52 on a double holds no fraction: x has no more decimals than asked for, and
+    // adding the half and scaling back would only move it to a neighbouring double
+    // (1e17 to 6 decimals would come back as 99999999999999984).
+    constexpr double kNoFraction = 4503599627370496.0; // 2^52
+    if (!(std::fabs(scaled) < kNoFraction))
+        return x; // also infinite or not a number
     return std::floor(scaled + 0.5) / f;
 }
 

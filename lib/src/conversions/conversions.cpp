@@ -392,7 +392,9 @@ int Conversions::Variant2TarnVArray(VARIANT* source, TarnVArray& values, int& lo
 
 QString Conversions::Double2QString(double x)
 {
-    const double whole = std::floor(x + 0.5);
+    // From 2^52 on every double is whole, and adding the half could move x to the next one.
+    constexpr double kNoFraction = 4503599627370496.0; // 2^52
+    const double whole = std::fabs(x) < kNoFraction ? std::floor(x + 0.5) : x;
     if (std::fabs(x) <= 1e16 && std::fabs(x - whole) < 1e-6)
         return QString::number(whole, 'f', 0); // the rounded value: no "-0" for tiny negatives
     return QString::number(x, 'G', 4);
