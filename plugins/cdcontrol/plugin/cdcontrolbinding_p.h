@@ -222,9 +222,28 @@ inline bool applyWhole(CdControlPublication* publication, const QVariant& value,
     return accepted;
 }
 
-inline void applyBool(const QVariant& value, bool& field)
+// A switch setting. A real that is no finite number switches nothing (Qt would read an infinity
+// as true and NaN as false); the publication then shows the switch in force again.
+inline void applyBool(CdControlPublication* publication, const QVariant& value, bool& field)
 {
-    field = value.toBool();
+    bool v = false;
+    if (toSwitch(value, v)) {
+        field = v;
+        return;
+    }
+    traceNotFinite(publication, value);
+    UpdateIfChanged(publication, field, ownSource());
+}
+
+// A trigger setting fires on true; a real that is no finite number is no true.
+inline bool triggered(CdControlPublication* publication, const QVariant& value)
+{
+    bool v = false;
+    if (!toSwitch(value, v)) {
+        traceNotFinite(publication, value);
+        return false;
+    }
+    return v;
 }
 
 // The period of a timer set in seconds. A timer of 0 ms would fire at every turn of the event

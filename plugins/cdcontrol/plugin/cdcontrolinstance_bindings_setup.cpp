@@ -351,7 +351,7 @@ void CdControlInstance::UpdateScannerProfileReversed(const TarnVArray& values, i
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
-        applyBool(values.at(0), ScannerProfileReversed);
+        applyBool(pub.ScannerProfileReversed, values.at(0), ScannerProfileReversed);
 }
 
 // Published in percent, held as a fraction.
@@ -455,7 +455,7 @@ void CdControlInstance::UpdateInitializeSimulation(const TarnVArray& values, int
                                                    const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (!singleValue(values, index) || !values.at(0).toBool())
+    if (!singleValue(values, index) || !triggered(pub.SimulationInitialize, values.at(0)))
         return;
     Log(tr("*** initializing CD control simulation ***"));
     // Random simulated setpoints would move real actuators.
@@ -496,7 +496,7 @@ void CdControlInstance::UpdateCdControlCalculateMapping(const TarnVArray& values
                                                         const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (!singleValue(values, index) || !values.at(0).toBool())
+    if (!singleValue(values, index) || !triggered(pub.CdControlCalculateMapping, values.at(0)))
         return;
     RecalculateModel(0);
     ResetBumpTestDataboxFilters();
@@ -623,7 +623,7 @@ void CdControlInstance::UpdateActuatorAccelerationMode(const TarnVArray& values,
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
-        applyBool(values.at(0), ActuatorAccelerationMode);
+        applyBool(pub.ActuatorAccelerationMode, values.at(0), ActuatorAccelerationMode);
 }
 
 void CdControlInstance::UpdateActuatorNoRealFeedbacks(const TarnVArray& values, int index,
@@ -631,7 +631,7 @@ void CdControlInstance::UpdateActuatorNoRealFeedbacks(const TarnVArray& values, 
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
-        applyBool(values.at(0), ActuatorNoRealFeedbacks);
+        applyBool(pub.ActuatorNoRealFeedbacks, values.at(0), ActuatorNoRealFeedbacks);
 }
 
 void CdControlInstance::UpdateActuatorNoRealStatus(const TarnVArray& values, int index,
@@ -639,7 +639,7 @@ void CdControlInstance::UpdateActuatorNoRealStatus(const TarnVArray& values, int
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
-        applyBool(values.at(0), ActuatorNoRealStatus);
+        applyBool(pub.ActuatorNoRealStatus, values.at(0), ActuatorNoRealStatus);
 }
 
 void CdControlInstance::UpdateActuatorWaitForPositioned(const TarnVArray& values, int index,
@@ -647,7 +647,7 @@ void CdControlInstance::UpdateActuatorWaitForPositioned(const TarnVArray& values
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
-        applyBool(values.at(0), ActuatorWaitForPositioned);
+        applyBool(pub.ActuatorWaitForPositioned, values.at(0), ActuatorWaitForPositioned);
 }
 
 void CdControlInstance::UpdateActuatorTimeConstant(const TarnVArray& values, int index,
@@ -931,7 +931,7 @@ void CdControlInstance::UpdateCdControlCorrelationEnable(const TarnVArray& value
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
-        applyBool(values.at(0), CdControlCorrelationEnable);
+        applyBool(pub.CdControlCorrelationEnable, values.at(0), CdControlCorrelationEnable);
 }
 
 } // namespace cdcontrol

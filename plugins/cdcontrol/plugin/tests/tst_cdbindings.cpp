@@ -123,6 +123,10 @@ private slots:
     void profileLevelTakenAsGainReference();
     void writtenMappingShowsTheMappingInForce_data();
     void writtenMappingShowsTheMappingInForce();
+    void switchSettingThatIsNoNumber_data();
+    void switchSettingThatIsNoNumber();
+    void triggerThatIsNoNumber_data();
+    void triggerThatIsNoNumber();
 };
 
 void TestCdBindings::initTestCase()
@@ -617,6 +621,107 @@ void TestCdBindings::writtenMappingShowsTheMappingInForce()
     QCOMPARE(shown.size(), in()->NbrZones);
     QCOMPARE(shown.at(3).toDouble(), third);
     QCOMPARE(shown.at(4).toDouble(), fourth);
+}
+
+using SwitchField = bool CdControlInstance::*;
+Q_DECLARE_METATYPE(SwitchField)
+
+void TestCdBindings::switchSettingThatIsNoNumber_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<SwitchField>("field");
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<QVariant>("written");
+
+    const QVariant nan(std::numeric_limits<double>::quiet_NaN());
+    const QVariant inf(std::numeric_limits<double>::infinity());
+    auto row = [](const char* tag, const char* name, SwitchField field, bool before, const QVariant& written) {
+        QTest::newRow(tag) << QString::fromLatin1(name) << field << before << written;
+    };
+    // Qt reads an infinity as true: the feedbacks would be modelled instead of read, and the
+    // control would wait for positions it never checks.
+    row("no real feedbacks inf", ".Actuator.NoRealFeedbacks", &CdControlInstance::ActuatorNoRealFeedbacks, false,
+        inf);
+    row("wait for positioned inf", ".Actuator.WaitForPositioned", &CdControlInstance::ActuatorWaitForPositioned,
+        false, inf);
+    row("reversed inf", ".Scanner.Profile.Reversed", &CdControlInstance::ScannerProfileReversed, false, inf);
+    row("acceleration inf", ".Actuator.AccelerationMode", &CdControlInstance::ActuatorAccelerationMode, false,
+        inf);
+    row("correlation enable inf", ".CdControl.Correlation.Enable", &CdControlInstance::CdControlCorrelationEnable,
+        false, inf);
+    // And NaN as false.
+    row("no real status NaN", ".Actuator.NoRealStatus", &CdControlInstance::ActuatorNoRealStatus, true, nan);
+    row("no real feedbacks NaN", ".Actuator.NoRealFeedbacks", &CdControlInstance::ActuatorNoRealFeedbacks, true,
+        nan);
+}
+
+// A switch written as a real that is no finite number switches nothing, and the publication
+// shows the switch in force again.
+void TestCdBindings::switchSettingThatIsNoNumber()
+{
+    QFETCH(QString, name);
+    QFETCH(SwitchField, field);
+    QFETCH(bool, before);
+    QFETCH(QVariant, written);
+
+    write(name, before);
+    QCOMPARE(in()->*field, before);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(Instance + name) +
+                                                       ": (nan|inf) is no finite number, refused"));
+    write(name, written);
+    QCOMPARE(in()->*field, before);
+    QCOMPARE(value(name).userType(), int(QMetaType::Bool));
+    QCOMPARE(value(name).toBool(), before);
+    write(name, false);
+}
+
+void TestCdBindings::triggerThatIsNoNumber_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<bool>("fires");
+    const QVariant inf(std::numeric_limits<double>::infinity());
+    QTest::newRow("initialize true") << ".Simulation.Initialize" << QVariant(true) << true;
+    QTest::newRow("initialize inf") << ".Simulation.Initialize" << inf << false;
+    QTest::newRow("mapping true") << ".CdControl.CalculateMapping" << QVariant(true) << true;
+    QTest::newRow("mapping inf") << ".CdControl.CalculateMapping" << inf << false;
+}
+
+// Qt reads an infinity as true. The simulation's start puts random setpoints out to the
+// actuators, and a mapping calculation throws away the mapping in force.
+void TestCdBindings::triggerThatIsNoNumber()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QVariant, written);
+    QFETCH(bool, fires);
+
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+    write(QStringLiteral(".CdControl.CalculateMapping"), true);
+    // A mapping of the operator's own, which only a calculation replaces.
+    const double moved = in()->CdControlMapping.at(4) + 0.25;
+    write(QStringLiteral(".CdControl.Mapping"), varray({moved}), 4);
+    QCOMPARE(in()->CdControlMapping.at(4), moved);
+    const QString firstBefore = values(QStringLiteral(".Alarms.History")).value(0).toString();
+
+    if (!fires)
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(Instance + trigger) +
+                                                           ": inf is no finite number, refused"));
+    write(trigger, written);
+
+    if (trigger.startsWith(QLatin1String(".Simulation"))) {
+        const QString first = values(QStringLiteral(".Alarms.History")).value(0).toString();
+        if (fires)
+            QVERIFY(first.endsWith(QLatin1String("*** initializing CD control simulation ***")));
+        else
+            QCOMPARE(first, firstBefore);
+        QCOMPARE(value(QStringLiteral(".Simulation.ScannerCycleTime")).toDouble(), fires ? 10.0 : 0.0);
+    } else {
+        QCOMPARE(in()->CdControlMapping.at(4) != moved, fires);
+    }
+    write(trigger, false);
+    write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
 }
 
 QTEST_MAIN(TestCdBindings)
