@@ -147,16 +147,34 @@ QString RedactedPluginEntry(const QString& entry)
 QStringList ReadPluginList(QSettings* settings, const QString& array)
 {
     settings->beginGroup(array);
-    const qint64 size = settings->value(QStringLiteral("size")).toLongLong();
+    // Read as text: an INI file holds text, and "2.5" or "abc" must not pass as a count.
+    const QVariant sizeValue = settings->value(QStringLiteral("size"));
+    bool sizeOk = false;
+    qint64 size = sizeValue.toString().toLongLong(&sizeOk);
+    const bool sizeReadable = sizeOk && size >= 0;
+    if (!sizeReadable)
+        size = 0;
     QList<qint64> indices;
+    int elements = 0;
     const QStringList groups = settings->childGroups();
     for (const QString& group : groups) {
         bool ok = false;
         const qint64 index = group.toLongLong(&ok);
+        if (!ok || index < 1 || group != QString::number(index))
+            continue;
+        ++elements;
         // Qt numbers array elements from 1; an element beyond "size" is not part of the array.
-        if (ok && index >= 1 && index <= size && group == QString::number(index))
+        if (index <= size)
             indices.append(index);
     }
+    // A list whose length cannot be read loads nothing: said, so that a hand edit that
+    // empties a list does not go unnoticed.
+    if (elements > 0 && !sizeReadable)
+        qCWarning(lcTarnCore).noquote()
+            << QStringLiteral("plug-in list \"%1\" in %2: its size \"%3\" is not a whole number of 0 or more; "
+                              "none of its entries is read")
+                   .arg(array, settings->fileName(), sizeValue.isValid() ? sizeValue.toString()
+                                                                         : QStringLiteral("(missing)"));
     std::sort(indices.begin(), indices.end());
     QStringList entries;
     for (qint64 index : qAsConst(indices))
