@@ -300,12 +300,14 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
         const int n = array.size();
         TarnWidgetSubscription* first = getTarnSubscription(0);
         if (depth < 1) {
-            if (matrix.size() < n) {
+            // The first values after joining are the whole publication, which may have come
+            // back in another shape or with fewer values: nothing of the old one is kept.
+            if (matrix.size() < n || publisherStatus == 1) {
                 if (first) {
                     colCount = first->pubNbrCols();
                     rowCount = first->pubNbrRows();
                 }
-                const int old = matrix.size();
+                const int old = publisherStatus == 1 ? 0 : matrix.size();
                 matrix.resize(n);
                 for (int k = old; k < n; ++k)
                     matrix[k] = 0.0;

@@ -53,6 +53,8 @@ private slots:
     void historyBeyondWhatAnArrayHolds();
     void dragTheColourBar();
     void publisherDownKeepsThePicture();
+    void publicationBackInAnotherShape_data();
+    void publicationBackInAnotherShape();
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
@@ -385,6 +387,50 @@ void TestColorMap::publisherDownKeepsThePicture()
     fixture->withdraw(p);
     QCOMPARE(w.canvasBackground().color(), QColor(Qt::red));
     QCOMPARE(w.spectrogramItem()->data()->value(2.0, 2.0), 4.0);
+}
+
+void TestColorMap::publicationBackInAnotherShape_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("same count, other shape") << 4 << 3;
+    QTest::newRow("fewer values") << 4 << 1;
+    QTest::newRow("one value") << 1 << 1;
+    QTest::newRow("more values") << 7 << 2;
+}
+
+// A publisher loaded again with another shape: the map is laid out as the publication that
+// came back, and nothing of the old one is held or drawn.
+void TestColorMap::publicationBackInAnotherShape()
+{
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QVariantList old;
+    for (int i = 0; i < 12; ++i)
+        old.append(double(100 + i));
+    const QString p = publish(old, 6, 2);
+    TarnColorMapWidget w;
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    QCOMPARE(w.matrixRows(), 2);
+    QCOMPARE(w.matrixColumns(), 6);
+
+    QVariantList back;
+    QVector<double> expected;
+    for (int i = 0; i < columns * rows; ++i) {
+        back.append(double(1 + i));
+        expected.append(1 + i);
+    }
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), columns, rows, QVariant::Double), back);
+    QCOMPARE(w.matrixRows(), rows);
+    QCOMPARE(w.matrixColumns(), columns);
+    QCOMPARE(QVector<double>(w.matrixValues().begin(), w.matrixValues().end()), expected);
+    const QwtRasterData* data = w.spectrogramItem()->data();
+    QCOMPARE(data->interval(Qt::XAxis).maxValue(), columns + 0.499);
+    QCOMPARE(data->interval(Qt::YAxis).maxValue(), rows + 0.499);
+    // The last cell of the publication that came back is drawn where its shape puts it.
+    QCOMPARE(data->value(columns, rows), double(columns * rows));
 }
 
 QTEST_MAIN(TestColorMap)
