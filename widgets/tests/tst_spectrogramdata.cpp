@@ -54,6 +54,8 @@ private slots:
     void positionsFarOutside();
     void flatProfileDrawsOneColour_data();
     void flatProfileDrawsOneColour();
+    void largestValuesWithTheSpline_data();
+    void largestValuesWithTheSpline();
 };
 
 void TestSpectrogramData::intervals()
@@ -289,6 +291,38 @@ void TestSpectrogramData::nonFiniteCellsAreLeftOut()
         QVERIFY2(std::fabs(d.value(x, 1.0) - 5.0) < 1e-9, qPrintable(QString::number(d.value(x, 1.0))));
     if (spline)
         QCOMPARE(d.fillValue(1, 1), 5.0);
+}
+
+void TestSpectrogramData::largestValuesWithTheSpline_data()
+{
+    QTest::addColumn<double>("big");
+    QTest::addColumn<bool>("alternating");
+    const double most = std::numeric_limits<double>::max();
+    QTest::newRow("largest") << most << false;
+    QTest::newRow("lowest") << -most << false;
+    QTest::newRow("largest, signs alternating") << most << true;
+    QTest::newRow("a tenth of the largest") << most / 10 << false;
+    QTest::newRow("smallest positive") << std::numeric_limits<double>::denorm_min() << false;
+}
+
+// Values at a type's ends are data like any other: the smooth surface passes through each
+// cell's value instead of turning into NaN.
+void TestSpectrogramData::largestValuesWithTheSpline()
+{
+    QFETCH(double, big);
+    QFETCH(bool, alternating);
+    Matrix m = filled(9, big);
+    if (alternating)
+        for (int k = 1; k < m.size(); k += 2)
+            m[k] = -big;
+    TarnSpectrogramData d(&m, 3, 3, false, 0, 10, false, true);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const double expected = m[row * 3 + col];
+            const double v = d.value(col + 1.0, row + 1.0);
+            QVERIFY2(std::isfinite(v) && std::fabs(v - expected) <= std::fabs(expected) * 1e-9,
+                     qPrintable(QString("cell %1,%2: %3").arg(row).arg(col).arg(v)));
+        }
 }
 
 void TestSpectrogramData::positionsFarOutside_data()
