@@ -50,6 +50,7 @@ private slots:
     void updatesThatDoNotFit();
     void zeroDataOnlyAfterTheFirstUpdate();
     void shapeBeyondTheValues();
+    void historyBeyondWhatAnArrayHolds_data();
     void historyBeyondWhatAnArrayHolds();
     void dragTheColourBar();
     void publisherDownKeepsThePicture();
@@ -284,13 +285,26 @@ void TestColorMap::updatesThatDoNotFit()
         QVERIFY(v != 9.0);
 }
 
-// A history of depth x width cells past what an array counts would wrap to a negative size.
+void TestColorMap::historyBeyondWhatAnArrayHolds_data()
+{
+    QTest::addColumn<int>("depth");
+    // Five values a profile: 2^29 profiles wrap past what an array counts, 2^22 would take
+    // 160 MiB.
+    QTest::newRow("past what an array counts") << (1 << 29);
+    QTest::newRow("more than a history keeps") << (1 << 22);
+}
+
+// A history of depth x width cells beyond what a display keeps is refused, with a line, and
+// nothing is allocated for it.
 void TestColorMap::historyBeyondWhatAnArrayHolds()
 {
+    QFETCH(int, depth);
     const QString p = publish({1.0, 2.0, 3.0, 4.0, 5.0}, 5, 1);
     TarnColorMapWidget w;
-    w.setHistoryDepth(1 << 29);
+    w.setHistoryDepth(depth);
     w.setName(p);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("a history of %1 x 5 values is too large to keep").arg(depth)));
     fixture->bind(&w, &w, p);
     fixture->update(p, {6.0, 7.0, 8.0, 9.0, 10.0});
     QCOMPARE(w.matrixValues().size(), 0);
