@@ -21,6 +21,17 @@ namespace {
 constexpr int kServerParts = 6;
 constexpr int kServerPasswordPart = 4;
 
+// The server drivers the shell's database settings offer. A group that begins with one of
+// them and has more parts than a server group still names a server: an IPv6 address
+// ("::1") or a ":" in the user, password or database name adds parts.
+bool namesServerDriver(const QString& part)
+{
+    static const QStringList drivers{QStringLiteral("QDB2"), QStringLiteral("QIBASE"), QStringLiteral("QMYSQL"),
+                                     QStringLiteral("QOCI"), QStringLiteral("ODBC"),   QStringLiteral("QPSQL"),
+                                     QStringLiteral("QTDS")};
+    return drivers.contains(part);
+}
+
 std::atomic<bool> loadingStop{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
@@ -127,7 +138,8 @@ PLUGINID RegisterPluginEntry(PluginInterface* plugin, const PluginEntry& entry, 
 
 bool IsServerDatabaseName(const QString& databaseName)
 {
-    return databaseName.split(QLatin1Char(':')).size() == kServerParts;
+    const QStringList parts = databaseName.split(QLatin1Char(':'));
+    return parts.size() == kServerParts || (parts.size() > kServerParts && namesServerDriver(parts.first()));
 }
 
 QString RedactedPluginEntry(const QString& entry)
@@ -136,7 +148,11 @@ QString RedactedPluginEntry(const QString& entry)
     if (parsed.groups.size() < 2 || !IsServerDatabaseName(parsed.groups.at(1)))
         return entry;
     QStringList parts = parsed.groups.at(1).split(QLatin1Char(':'));
-    parts[kServerPasswordPart] = QStringLiteral("***");
+    if (parts.size() == kServerParts)
+        parts[kServerPasswordPart] = QStringLiteral("***");
+    else
+        // Which part is the password cannot be told: only the driver is shown.
+        parts = QStringList{parts.first(), QStringLiteral("***")};
     QString out = parsed.filePath;
     for (int i = 0; i < parsed.groups.size(); ++i)
         out += QLatin1Char('<') + (i == 1 ? parts.join(QLatin1Char(':')) : parsed.groups.at(i)) +
