@@ -21,15 +21,17 @@ namespace {
 constexpr int kServerParts = 6;
 constexpr int kServerPasswordPart = 4;
 
-// The server drivers the shell's database settings offer. A group that begins with one of
-// them and has more parts than a server group still names a server: an IPv6 address
-// ("::1") or a ":" in the user, password or database name adds parts.
-bool namesServerDriver(const QString& part)
+// A group with more parts than a server group may still name a server: an IPv6 address
+// ("::1") or a ":" in the user, password or database name adds parts. It does when it
+// begins with a server driver the shell's database settings offer, or when it holds no
+// "/" (the shell writes SQLite databases as paths, and a driver may be typed by hand).
+bool longServerGroup(const QStringList& parts, const QString& group)
 {
     static const QStringList drivers{QStringLiteral("QDB2"), QStringLiteral("QIBASE"), QStringLiteral("QMYSQL"),
                                      QStringLiteral("QOCI"), QStringLiteral("ODBC"),   QStringLiteral("QPSQL"),
                                      QStringLiteral("QTDS")};
-    return drivers.contains(part);
+    return parts.size() > kServerParts &&
+           (drivers.contains(parts.first()) || !group.contains(QLatin1Char('/')));
 }
 
 std::atomic<bool> loadingStop{false};
@@ -139,7 +141,7 @@ PLUGINID RegisterPluginEntry(PluginInterface* plugin, const PluginEntry& entry, 
 bool IsServerDatabaseName(const QString& databaseName)
 {
     const QStringList parts = databaseName.split(QLatin1Char(':'));
-    return parts.size() == kServerParts || (parts.size() > kServerParts && namesServerDriver(parts.first()));
+    return parts.size() == kServerParts || longServerGroup(parts, databaseName);
 }
 
 QString RedactedPluginEntry(const QString& entry)

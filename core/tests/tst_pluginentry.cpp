@@ -89,6 +89,8 @@ private slots:
                                                    << "/p/tarnx.so<a><QMYSQL:***>";
         QTest::newRow("server, a colon in the password")
             << "/p/tarnx.so<a><QPSQL:db.plant:5432:tarn:s3:cret:plant>" << true << "/p/tarnx.so<a><QPSQL:***>";
+        QTest::newRow("driver typed by hand, IPv6 address")
+            << "/p/tarnx.so<a><QMARIADB:fe80::1:3306:tarn:s3cret:plant>" << true << "/p/tarnx.so<a><QMARIADB:***>";
         QTest::newRow("file whose name has many colons")
             << "/p/tarnx.so<a></d/a:b:c:d:e:f:g.db>" << false << "/p/tarnx.so<a></d/a:b:c:d:e:f:g.db>";
     }
