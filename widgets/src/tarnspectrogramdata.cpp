@@ -122,15 +122,16 @@ double TarnSpectrogramData::fillValue(int r, int c) const
     if (holdsValue(own, zeroIsEmpty))
         return own;
     for (int d = 1; d <= MaxFillRing; ++d) {
-        double sum = 0.0;
+        // A running mean: a sum of neighbours near the largest a double holds would overflow.
+        double mean = 0.0;
         int n = 0;
         auto take = [&](int row, int col) {
             if (row < firstRow || row > lastRow || col < firstCol || col > lastCol)
                 return;
             const double v = cell(row, col);
             if (holdsValue(v, zeroIsEmpty)) {
-                sum += v;
                 ++n;
+                mean += (v - mean) / n;
             }
         };
         for (int col = c - d; col <= c + d; ++col) {
@@ -142,7 +143,7 @@ double TarnSpectrogramData::fillValue(int r, int c) const
             take(row, c + d);
         }
         if (n > 0)
-            return sum / n;
+            return mean;
     }
     return 0.0;
 }
