@@ -21,6 +21,19 @@ namespace {
 constexpr int kServerParts = 6;
 constexpr int kServerPasswordPart = 4;
 
+// A group with more parts than a server group may still name a server: an IPv6 address
+// ("::1") or a ":" in the user, password or database name adds parts. It does when it
+// begins with a server driver the shell's database settings offer, or when it holds no
+// "/" (the shell writes SQLite databases as paths, and a driver may be typed by hand).
+bool longServerGroup(const QStringList& parts, const QString& group)
+{
+    static const QStringList drivers{QStringLiteral("QDB2"), QStringLiteral("QIBASE"), QStringLiteral("QMYSQL"),
+                                     QStringLiteral("QOCI"), QStringLiteral("ODBC"),   QStringLiteral("QPSQL"),
+                                     QStringLiteral("QTDS")};
+    return parts.size() > kServerParts &&
+           (drivers.contains(parts.first()) || !group.contains(QLatin1Char('/')));
+}
+
 std::atomic<bool> loadingStop{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
@@ -127,7 +140,8 @@ PLUGINID RegisterPluginEntry(PluginInterface* plugin, const PluginEntry& entry, 
 
 bool IsServerDatabaseName(const QString& databaseName)
 {
-    return databaseName.split(QLatin1Char(':')).size() == kServerParts;
+    const QStringList parts = databaseName.split(QLatin1Char(':'));
+    return parts.size() == kServerParts || longServerGroup(parts, databaseName);
 }
 
 QString RedactedPluginEntry(const QString& entry)
@@ -136,7 +150,11 @@ QString RedactedPluginEntry(const QString& entry)
     if (parsed.groups.size() < 2 || !IsServerDatabaseName(parsed.groups.at(1)))
         return entry;
     QStringList parts = parsed.groups.at(1).split(QLatin1Char(':'));
-    parts[kServerPasswordPart] = QStringLiteral("***");
+    if (parts.size() == kServerParts)
+        parts[kServerPasswordPart] = QStringLiteral("***");
+    else
+        // Which part is the password cannot be told: only the driver is shown.
+        parts = QStringList{parts.first(), QStringLiteral("***")};
     QString out = parsed.filePath;
     for (int i = 0; i < parsed.groups.size(); ++i)
         out += QLatin1Char('<') + (i == 1 ? parts.join(QLatin1Char(':')) : parsed.groups.at(i)) +
@@ -147,16 +165,34 @@ QString RedactedPluginEntry(const QString& entry)
 QStringList ReadPluginList(QSettings* settings, const QString& array)
 {
     settings->beginGroup(array);
-    const qint64 size = settings->value(QStringLiteral("size")).toLongLong();
+    // Read as text: an INI file holds text, and "2.5" or "abc" must not pass as a count.
+    const QVariant sizeValue = settings->value(QStringLiteral("size"));
+    bool sizeOk = false;
+    qint64 size = sizeValue.toString().toLongLong(&sizeOk);
+    const bool sizeReadable = sizeOk && size >= 0;
+    if (!sizeReadable)
+        size = 0;
     QList<qint64> indices;
+    int elements = 0;
     const QStringList groups = settings->childGroups();
     for (const QString& group : groups) {
         bool ok = false;
         const qint64 index = group.toLongLong(&ok);
+        if (!ok || index < 1 || group != QString::number(index))
+            continue;
+        ++elements;
         // Qt numbers array elements from 1; an element beyond "size" is not part of the array.
-        if (ok && index >= 1 && index <= size && group == QString::number(index))
+        if (index <= size)
             indices.append(index);
     }
+    // A list whose length cannot be read loads nothing: said, so that a hand edit that
+    // empties a list does not go unnoticed.
+    if (elements > 0 && !sizeReadable)
+        qCWarning(lcTarnCore).noquote()
+            << QStringLiteral("plug-in list \"%1\" in %2: its size \"%3\" is not a whole number of 0 or more; "
+                              "none of its entries is read")
+                   .arg(array, settings->fileName(), sizeValue.isValid() ? sizeValue.toString()
+                                                                         : QStringLiteral("(missing)"));
     std::sort(indices.begin(), indices.end());
     QStringList entries;
     for (qint64 index : qAsConst(indices))

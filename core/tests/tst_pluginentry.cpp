@@ -85,6 +85,14 @@ private slots:
                                      << "/p/tarnx.so<a><QPSQL:10.0.0.1:5432:tarn:***:plant>";
         QTest::newRow("windows-style path")
             << "/p/tarnx.so<a><C:/d/a.db>" << false << "/p/tarnx.so<a><C:/d/a.db>";
+        QTest::newRow("server at an IPv6 address") << "/p/tarnx.so<a><QMYSQL:::1:3306:tarn:s3cret:plant>" << true
+                                                   << "/p/tarnx.so<a><QMYSQL:***>";
+        QTest::newRow("server, a colon in the password")
+            << "/p/tarnx.so<a><QPSQL:db.plant:5432:tarn:s3:cret:plant>" << true << "/p/tarnx.so<a><QPSQL:***>";
+        QTest::newRow("driver typed by hand, IPv6 address")
+            << "/p/tarnx.so<a><QMARIADB:fe80::1:3306:tarn:s3cret:plant>" << true << "/p/tarnx.so<a><QMARIADB:***>";
+        QTest::newRow("file whose name has many colons")
+            << "/p/tarnx.so<a></d/a:b:c:d:e:f:g.db>" << false << "/p/tarnx.so<a></d/a:b:c:d:e:f:g.db>";
     }
     void serverDatabasesAreRecognisedAndMasked()
     {

@@ -4,6 +4,7 @@
 #include "pluginregistry.h"
 #include "subscriberregistry.h"
 #include "tarnsettings.h"
+#include "messagecapture.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
@@ -150,6 +151,50 @@ private slots:
         TarnSettings again("PlugPath");
         QCOMPARE(ReadPluginList(again.scfg(), "DaemonPlugins"), QStringList{pub + "<two>"});
         QCOMPARE(ReadPluginList(again.scfg(), "NoSuchList"), QStringList());
+    }
+
+    // A list whose length cannot be read loads nothing, and says so with the list's name;
+    // a list with no elements says nothing.
+    void unreadableSizeIsSaid_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<bool>("withElements");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("text") << "abc" << true << true;
+        QTest::newRow("fraction") << "1.5" << true << true;
+        QTest::newRow("negative") << "-1" << true << true;
+        QTest::newRow("beyond 64 bits") << "99999999999999999999" << true << true;
+        QTest::newRow("missing") << QString() << true << true;
+        QTest::newRow("text, no elements") << "abc" << false << false;
+        QTest::newRow("zero") << "0" << true << false;
+    }
+    void unreadableSizeIsSaid()
+    {
+        QFETCH(QString, size);
+        QFETCH(bool, withElements);
+        QFETCH(bool, said);
+        const QString pub = test::PlatformHarness::pluginFile("testpublisher");
+        {
+            QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
+            s.clear();
+            if (withElements)
+                s.setValue("DaemonPlugins/1/plugin", pub + "<one>");
+            if (!size.isNull())
+                s.setValue("DaemonPlugins/size", size);
+            else
+                s.setValue("DaemonPlugins/unrelated", 1);
+        }
+        test::MessageCapture capture;
+        TarnSettings settings("PlugPath");
+        QCOMPARE(ReadPluginList(settings.scfg(), "DaemonPlugins"), QStringList());
+        const QStringList lines = capture.containing("plug-in list");
+        QCOMPARE(lines.size(), said ? 1 : 0);
+        if (said) {
+            const QString shown = size.isNull() ? "(missing)" : size;
+            QVERIFY2(lines.at(0).contains("plug-in list \"DaemonPlugins\" in " + dir.filePath("PlugPath") +
+                                          ": its size \"" + shown + "\" is not a whole number"),
+                     qPrintable(lines.at(0)));
+        }
     }
 
     // A quit request (SIGTERM) during loading ends the loading at the next entry.

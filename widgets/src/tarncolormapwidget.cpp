@@ -16,10 +16,13 @@
 #include <qwt_scale_widget.h>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 constexpr double Epsilon = 1e-6;
+// Most values a profile history keeps (128 MiB of doubles): the depth comes from a form and
+// the profile's width from a publisher, and their product must not size memory unchecked.
+// A scanner's 1,000 databoxes fit 16,000 profiles.
+constexpr qint64 MaxHistoryValues = qint64(1) << 24;
 } // namespace
 
 TarnColorMapWidget::TarnColorMapWidget(QWidget* parent)
@@ -288,8 +291,8 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
     bool use = publisherStatus != -1;
     if (use && publisherStatus != 1 && checkTarnUpdate(array, index) == 0)
         use = false;
-    // A history of that many cells would wrap past what the array counts: nothing is kept.
-    if (use && depth > 0 && qint64(depth) * array.size() > std::numeric_limits<int>::max()) {
+    // A history of that many cells would take more memory than a display may: nothing is kept.
+    if (use && depth > 0 && qint64(depth) * array.size() > MaxHistoryValues) {
         if (publisherStatus == 1)
             qCWarning(lcTarnWidgets).noquote()
                 << tarl::TraceHead("TarnColorMapWidget::UserUpdate") << objectName()
@@ -300,12 +303,14 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
         const int n = array.size();
         TarnWidgetSubscription* first = getTarnSubscription(0);
         if (depth < 1) {
-            if (matrix.size() < n) {
+            // The first values after joining are the whole publication, which may have come
+            // back in another shape or with fewer values: nothing of the old one is kept.
+            if (matrix.size() < n || publisherStatus == 1) {
                 if (first) {
                     colCount = first->pubNbrCols();
                     rowCount = first->pubNbrRows();
                 }
-                const int old = matrix.size();
+                const int old = publisherStatus == 1 ? 0 : matrix.size();
                 matrix.resize(n);
                 for (int k = old; k < n; ++k)
                     matrix[k] = 0.0;

@@ -68,7 +68,10 @@ double snapPickValue(double y, double scaleMin, double scaleMax, double step)
     const double s = qBound(qMin(scaleMin, scaleMax), y, qMax(scaleMin, scaleMax));
     if (!(step > 0.0))
         return s;
-    return std::floor(s / step + 0.5) * step;
+    // A grid so fine (or so coarse) that the count of steps is no number any more snaps
+    // nothing: the picked value is never made infinite or NaN.
+    const double snapped = std::floor(s / step + 0.5) * step;
+    return std::isfinite(snapped) ? snapped : s;
 }
 
 Limits pickerLimits(double scaleMin, double scaleMax)

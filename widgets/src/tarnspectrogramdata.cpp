@@ -12,6 +12,9 @@ constexpr double Zero = 1e-6;
 // How far an empty cell looks for non-empty neighbours before it is filled with 0.
 constexpr int MaxFillRing = 10;
 constexpr int SplineDegree = 3;
+// The prefilter multiplies by about 6 before its passes, and coefficients of alternating
+// values are about 3 times the values: images up to this size filter without overflow.
+constexpr double SplineHeadroom = std::numeric_limits<double>::max() / 64;
 
 // A cell that holds data: zeros count only when zeroIsEmpty is off, and NaN or an
 // infinity never does (it would spread through every spline coefficient).
@@ -56,6 +59,17 @@ TarnSpectrogramData::TarnSpectrogramData(QVarLengthArray<double, 256>* matrix, i
             for (int i = firstRow; i <= lastRow; ++i)
                 for (int j = firstCol; j <= lastCol; ++j)
                     coefficients[qint64(i - firstRow) * usedCols + (j - firstCol)] = fillValue(i, j);
+            // Values near the largest a double holds would overflow in the prefilter and
+            // turn the whole surface into NaN: they are filtered at a power-of-two scale,
+            // which is exact, and the surface is scaled back when it is read.
+            double peak = 0.0;
+            for (double v : qAsConst(coefficients))
+                peak = qMax(peak, std::fabs(v));
+            if (peak > SplineHeadroom) {
+                splineScale = std::exp2(std::ceil(std::log2(peak / SplineHeadroom)));
+                for (double& v : coefficients)
+                    v /= splineScale;
+            }
             ImageToCoefficients(coefficients, usedCols, usedRows, SplineDegree);
         }
     }
@@ -108,15 +122,16 @@ double TarnSpectrogramData::fillValue(int r, int c) const
     if (holdsValue(own, zeroIsEmpty))
         return own;
     for (int d = 1; d <= MaxFillRing; ++d) {
-        double sum = 0.0;
+        // A running mean: a sum of neighbours near the largest a double holds would overflow.
+        double mean = 0.0;
         int n = 0;
         auto take = [&](int row, int col) {
             if (row < firstRow || row > lastRow || col < firstCol || col > lastCol)
                 return;
             const double v = cell(row, col);
             if (holdsValue(v, zeroIsEmpty)) {
-                sum += v;
                 ++n;
+                mean += (v - mean) / n;
             }
         };
         for (int col = c - d; col <= c + d; ++col) {
@@ -128,7 +143,7 @@ double TarnSpectrogramData::fillValue(int r, int c) const
             take(row, c + d);
         }
         if (n > 0)
-            return sum / n;
+            return mean;
     }
     return 0.0;
 }
@@ -147,9 +162,13 @@ double TarnSpectrogramData::value(double x, double y) const
     // NaN and infinities are left out of the picture, not painted as an end of the scale.
     if (!std::isfinite(v))
         return nothing;
-    if (splineOn && usedRows > 0 && usedCols > 0 && (!zeroIsEmpty || std::fabs(v) > Zero))
-        return InterpolatedValue(coefficients, usedCols, usedRows, x - firstCol - 1, y - firstRow - 1,
-                                 SplineDegree);
+    if (splineOn && usedRows > 0 && usedCols > 0 && (!zeroIsEmpty || std::fabs(v) > Zero)) {
+        const double surface =
+            InterpolatedValue(coefficients, usedCols, usedRows, x - firstCol - 1, y - firstRow - 1, SplineDegree) *
+            splineScale;
+        // Where the surface overshoots what a double holds, the cell shows its own value.
+        return std::isinf(surface) ? v : surface;
+    }
     return v;
 }
 

@@ -49,6 +49,9 @@ private:
     int usedCols = 0;
     bool zeroIsEmpty;
     bool splineOn;
+    // The coefficients are those of the image divided by this power of two (1 unless the
+    // values come near the largest a double holds).
+    double splineScale = 1.0;
 };
 
 // What a new colour map shows before it is bound: a fixed function over [-1.5, 1.5]^2.

@@ -50,9 +50,12 @@ private slots:
     void updatesThatDoNotFit();
     void zeroDataOnlyAfterTheFirstUpdate();
     void shapeBeyondTheValues();
+    void historyBeyondWhatAnArrayHolds_data();
     void historyBeyondWhatAnArrayHolds();
     void dragTheColourBar();
     void publisherDownKeepsThePicture();
+    void publicationBackInAnotherShape_data();
+    void publicationBackInAnotherShape();
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
@@ -282,13 +285,26 @@ void TestColorMap::updatesThatDoNotFit()
         QVERIFY(v != 9.0);
 }
 
-// A history of depth x width cells past what an array counts would wrap to a negative size.
+void TestColorMap::historyBeyondWhatAnArrayHolds_data()
+{
+    QTest::addColumn<int>("depth");
+    // Five values a profile: 2^29 profiles wrap past what an array counts, 2^22 would take
+    // 160 MiB.
+    QTest::newRow("past what an array counts") << (1 << 29);
+    QTest::newRow("more than a history keeps") << (1 << 22);
+}
+
+// A history of depth x width cells beyond what a display keeps is refused, with a line, and
+// nothing is allocated for it.
 void TestColorMap::historyBeyondWhatAnArrayHolds()
 {
+    QFETCH(int, depth);
     const QString p = publish({1.0, 2.0, 3.0, 4.0, 5.0}, 5, 1);
     TarnColorMapWidget w;
-    w.setHistoryDepth(1 << 29);
+    w.setHistoryDepth(depth);
     w.setName(p);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("a history of %1 x 5 values is too large to keep").arg(depth)));
     fixture->bind(&w, &w, p);
     fixture->update(p, {6.0, 7.0, 8.0, 9.0, 10.0});
     QCOMPARE(w.matrixValues().size(), 0);
@@ -385,6 +401,50 @@ void TestColorMap::publisherDownKeepsThePicture()
     fixture->withdraw(p);
     QCOMPARE(w.canvasBackground().color(), QColor(Qt::red));
     QCOMPARE(w.spectrogramItem()->data()->value(2.0, 2.0), 4.0);
+}
+
+void TestColorMap::publicationBackInAnotherShape_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("same count, other shape") << 4 << 3;
+    QTest::newRow("fewer values") << 4 << 1;
+    QTest::newRow("one value") << 1 << 1;
+    QTest::newRow("more values") << 7 << 2;
+}
+
+// A publisher loaded again with another shape: the map is laid out as the publication that
+// came back, and nothing of the old one is held or drawn.
+void TestColorMap::publicationBackInAnotherShape()
+{
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QVariantList old;
+    for (int i = 0; i < 12; ++i)
+        old.append(double(100 + i));
+    const QString p = publish(old, 6, 2);
+    TarnColorMapWidget w;
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    QCOMPARE(w.matrixRows(), 2);
+    QCOMPARE(w.matrixColumns(), 6);
+
+    QVariantList back;
+    QVector<double> expected;
+    for (int i = 0; i < columns * rows; ++i) {
+        back.append(double(1 + i));
+        expected.append(1 + i);
+    }
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), columns, rows, QVariant::Double), back);
+    QCOMPARE(w.matrixRows(), rows);
+    QCOMPARE(w.matrixColumns(), columns);
+    QCOMPARE(QVector<double>(w.matrixValues().begin(), w.matrixValues().end()), expected);
+    const QwtRasterData* data = w.spectrogramItem()->data();
+    QCOMPARE(data->interval(Qt::XAxis).maxValue(), columns + 0.499);
+    QCOMPARE(data->interval(Qt::YAxis).maxValue(), rows + 0.499);
+    // The last cell of the publication that came back is drawn where its shape puts it.
+    QCOMPARE(data->value(columns, rows), double(columns * rows));
 }
 
 QTEST_MAIN(TestColorMap)

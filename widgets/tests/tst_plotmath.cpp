@@ -139,6 +139,8 @@ void TestPlotMath::snapping_data()
     QTest::newRow("grid 0.5 down") << 12.24 << 0.5 << 12.0;
     QTest::newRow("grid 10") << 44.9 << 10.0 << 40.0;
     QTest::newRow("no grid") << 12.26 << 0.0 << 12.26;
+    QTest::newRow("grid finer than a double counts") << 50.0 << 1e-310 << 50.0;
+    QTest::newRow("infinite grid") << 50.0 << std::numeric_limits<double>::infinity() << 50.0;
 }
 
 void TestPlotMath::snapping()

@@ -54,6 +54,8 @@ private slots:
     void positionsFarOutside();
     void flatProfileDrawsOneColour_data();
     void flatProfileDrawsOneColour();
+    void largestValuesWithTheSpline_data();
+    void largestValuesWithTheSpline();
 };
 
 void TestSpectrogramData::intervals()
@@ -289,6 +291,50 @@ void TestSpectrogramData::nonFiniteCellsAreLeftOut()
         QVERIFY2(std::fabs(d.value(x, 1.0) - 5.0) < 1e-9, qPrintable(QString::number(d.value(x, 1.0))));
     if (spline)
         QCOMPARE(d.fillValue(1, 1), 5.0);
+}
+
+void TestSpectrogramData::largestValuesWithTheSpline_data()
+{
+    QTest::addColumn<double>("big");
+    QTest::addColumn<bool>("alternating");
+    QTest::addColumn<bool>("nanInTheMiddle");
+    const double most = std::numeric_limits<double>::max();
+    QTest::newRow("largest") << most << false << false;
+    QTest::newRow("lowest") << -most << false << false;
+    QTest::newRow("largest, signs alternating") << most << true << false;
+    QTest::newRow("largest around a NaN") << most << false << true;
+    QTest::newRow("a tenth of the largest") << most / 10 << false << false;
+    QTest::newRow("smallest positive") << std::numeric_limits<double>::denorm_min() << false << false;
+}
+
+// Values at a type's ends are data like any other: the smooth surface passes through each
+// cell's value instead of turning into NaN.
+void TestSpectrogramData::largestValuesWithTheSpline()
+{
+    QFETCH(double, big);
+    QFETCH(bool, alternating);
+    QFETCH(bool, nanInTheMiddle);
+    Matrix m = filled(9, big);
+    if (alternating)
+        for (int k = 1; k < m.size(); k += 2)
+            m[k] = -big;
+    if (nanInTheMiddle)
+        m[4] = std::numeric_limits<double>::quiet_NaN();
+    TarnSpectrogramData d(&m, 3, 3, false, 0, 10, false, true);
+    if (nanInTheMiddle)
+        QCOMPARE(d.fillValue(1, 1), big);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const double expected = m[row * 3 + col];
+            const double v = d.value(col + 1.0, row + 1.0);
+            // A cell that is no number is left out of the picture.
+            if (std::isnan(expected)) {
+                QVERIFY(std::isnan(v));
+                continue;
+            }
+            QVERIFY2(std::isfinite(v) && std::fabs(v - expected) <= std::fabs(expected) * 1e-9,
+                     qPrintable(QString("cell %1,%2: %3").arg(row).arg(col).arg(v)));
+        }
 }
 
 void TestSpectrogramData::positionsFarOutside_data()
