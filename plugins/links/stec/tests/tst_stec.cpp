@@ -102,6 +102,8 @@ private slots:
     void enabledRowPublishes();
     void requestGoesToRouter();
     void nonFiniteNotSent();
+    void requestOutsideTheValuesNotSent_data();
+    void requestOutsideTheValuesNotSent();
     void publisherGone();
     void lostConnection();
     void heartBeatEchoed();
@@ -297,6 +299,36 @@ void TestStec::nonFiniteNotSent()
     QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 5000);
     QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D 100 0 1 2 1"));
     QCOMPARE(lines.containing(QStringLiteral("PM1.N not sent to the router: a value is not a finite number")).size(), 1);
+}
+
+// A change asked for outside the elements the router delivered is not sent: one before them
+// would land on element 0 at the router, one past them on elements never published here.
+void TestStec::requestOutsideTheValuesNotSent_data()
+{
+    QTest::addColumn<TarnVArray>("values");
+    QTest::addColumn<int>("index");
+    QTest::newRow("before the first") << TarnVArray{5.0} << -1;
+    QTest::newRow("past the last") << TarnVArray{5.0} << 2;
+    QTest::newRow("running past the end") << TarnVArray{5.0, 6.0} << 1;
+}
+
+void TestStec::requestOutsideTheValuesNotSent()
+{
+    QFETCH(TarnVArray, values);
+    QFETCH(int, index);
+    MessageCapture lines("tarn.stec");
+    router->addDoubles(QStringLiteral("/pm1/bw"), {80.5, 81.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).size(), 2, 5000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), values, index));
+    // A change within the elements still goes; it is the only one the router sees.
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{9.0}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 5000);
+    QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D 100 1 1 8 4"));
+    QCOMPARE(lines.containing(QStringLiteral("PM1.BW not sent to the router:")).size(), 1);
+    QCOMPARE(valuesOf(QStringLiteral("PM1.BW")).size(), 2);
 }
 
 void TestStec::publisherGone()
