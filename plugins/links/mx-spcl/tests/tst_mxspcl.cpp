@@ -51,6 +51,7 @@ private slots:
     void ignoredWrites();
     void hostFaults();
     void loadTwice();
+    void replyJustBeforeUnloadIsSent();
 
 private:
     void load(const QString& options = QString());
@@ -363,6 +364,18 @@ void TestMxSpcl::loadTwice()
     runIn(plugin, [&] { again = plugin->Load(); });
     QVERIFY(!again);
     QCOMPARE(host->connections(), 1);
+}
+
+// The ACK and the reply to a request taken just before unload reach the host.
+void TestMxSpcl::replyJustBeforeUnloadIsSent()
+{
+    load();
+    runIn(plugin, [this] {
+        plugin->link()->receiveBytes(R::frame(R::request(0, 1, 0, 0)));
+        plugin->Unload();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(host->frames(), QStringList{QStringLiteral("FRAME 0000000010000")}, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestMxSpcl)
