@@ -65,7 +65,8 @@ Row readRow(const QString& file, const QString& name, const QString& router = QS
     return row;
 }
 
-bool writeRow(const QString& file, const QString& name, const QString& alias, int userInt)
+bool writeRow(const QString& file, const QString& name, const QString& alias, const QVariant& userInt,
+              const QVariant& enabled = 1)
 {
     const QString connection = QStringLiteral("tst_stec_write");
     bool ok = false;
@@ -76,8 +77,9 @@ bool writeRow(const QString& file, const QString& name, const QString& alias, in
             QSqlQuery q(db);
             q.exec(QStringLiteral("create table if not exists stec_alias(real_name TEXT primary key, enabled INT, "
                                   "alias TEXT, publish_or_subscriber TEXT, user_data_string TEXT, user_data_int INT)"));
-            q.prepare(QStringLiteral("INSERT OR REPLACE INTO stec_alias VALUES (?, 1, ?, 'const publisher', '', ?)"));
+            q.prepare(QStringLiteral("INSERT OR REPLACE INTO stec_alias VALUES (?, ?, ?, 'const publisher', '', ?)"));
             q.addBindValue(name);
+            q.addBindValue(enabled);
             q.addBindValue(alias);
             q.addBindValue(userInt);
             ok = q.exec();
@@ -100,6 +102,8 @@ private slots:
     void aliasDefaults();
     void enabledRowPublishes_data();
     void enabledRowPublishes();
+    void storedNumbersOfARow_data();
+    void storedNumbersOfARow();
     void requestGoesToRouter();
     void nonFiniteNotSent();
     void requestOutsideTheValuesNotSent_data();
@@ -264,6 +268,40 @@ void TestStec::enabledRowPublishes()
                                                [](const TarnVArray& x, int) { return x.size() == 2; });
     QCOMPARE(v.value(0).toDouble(), 80.5);
     QCOMPARE(v.value(1).toDouble(), 81.0);
+}
+
+// The numbers of a row are taken as stored: a number beyond int is not read as its low bits.
+void TestStec::storedNumbersOfARow_data()
+{
+    QTest::addColumn<QVariant>("enabled");
+    QTest::addColumn<QVariant>("userInt");
+    QTest::addColumn<bool>("global");
+    QTest::newRow("global") << QVariant(1) << QVariant(1) << true;
+    // 2^32 + 1 would read as 1, which makes the publication global.
+    QTest::newRow("user number beyond int") << QVariant(1) << QVariant(qlonglong(4294967297LL)) << false;
+    // 2^32 is not 0: the row is enabled.
+    QTest::newRow("enabled beyond int") << QVariant(qlonglong(4294967296LL)) << QVariant(0) << false;
+}
+
+void TestStec::storedNumbersOfARow()
+{
+    QFETCH(QVariant, enabled);
+    QFETCH(QVariant, userInt);
+    QFETCH(bool, global);
+    router->addDoubles(QStringLiteral("/pm1/bw"), {80.5});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), userInt, enabled));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QList<Sper> all;
+    harness->probe()->getAllPublicationNameInfo(all);
+    bool found = false;
+    for (const Sper& p : qAsConst(all)) {
+        if (p.name == QLatin1String("PM1.BW")) {
+            found = true;
+            QCOMPARE(p.property.global, global);
+        }
+    }
+    QVERIFY(found);
 }
 
 void TestStec::requestGoesToRouter()
