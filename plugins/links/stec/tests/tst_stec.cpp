@@ -116,6 +116,8 @@ private slots:
     void cutMidFrame();
     void routersKeptApart();
     void sameAliasSaid();
+    void emptyAliasRefused_data();
+    void emptyAliasRefused();
     void unloadTellsRouter();
 
 private:
@@ -523,6 +525,32 @@ void TestStec::sameAliasSaid()
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
     QTRY_COMPARE_WITH_TIMEOUT(lines.containing(QStringLiteral("its alias PM1.BW is published already")).size(), 1,
                               5000);
+}
+
+// A row whose alias was cleared names no publication: it is said, and nothing nameless is made.
+void TestStec::emptyAliasRefused_data()
+{
+    QTest::addColumn<QString>("alias");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks") << QStringLiteral("  ");
+}
+
+void TestStec::emptyAliasRefused()
+{
+    QFETCH(QString, alias);
+    MessageCapture lines("tarn.stec");
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0});
+    router->addDoubles(QStringLiteral("/pm1/moist"), {7.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), alias, 0));
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/moist"), QStringLiteral("PM1.Moist"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.Moist")));
+    QTRY_COMPARE_WITH_TIMEOUT(lines.containing(QStringLiteral("/pm1/bw is not published: its alias is empty")).size(), 1,
+                              5000);
+    QList<Sper> all;
+    harness->probe()->getAllPublicationNameInfo(all);
+    for (const Sper& p : qAsConst(all))
+        QVERIFY2(!p.name.trimmed().isEmpty(), qPrintable(p.property.description));
 }
 
 void TestStec::unloadTellsRouter()
