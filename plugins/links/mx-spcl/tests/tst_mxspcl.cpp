@@ -38,6 +38,8 @@ private slots:
     void replies_data();
     void replies();
     void nonFiniteNotReplied();
+    void nonFiniteFlagNotReplied_data();
+    void nonFiniteFlagNotReplied();
     void supervisoryWrite_data();
     void supervisoryWrite();
     void setpointScaling_data();
@@ -174,6 +176,36 @@ void TestMxSpcl::nonFiniteNotReplied()
     exchange(R::request(2, 5, 6, 1, 0, 0), true);
     QCOMPARE(host->frames().mid(frames), QStringList{QStringLiteral("FRAME 0502060120096")});
     QCOMPARE(lines.containing(QStringLiteral("not sent to the host: a value is not a finite number")).size(), 1);
+}
+
+// A flag that is not a finite number is no answer to status or bit requests; NaN would read
+// as true. Once the flag is finite again the host gets its answer.
+void TestMxSpcl::nonFiniteFlagNotReplied_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QVariant>("flag");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("status, NaN") << R::request(0, 1, 0, 0) << QVariant(qQNaN()) << "FRAME 0000000010010";
+    QTest::newRow("bits, infinite") << R::request(2, 5, 5, 0) << QVariant(qInf()) << "FRAME 0100050010001";
+    QTest::newRow("status, text nan") << R::request(0, 1, 0, 0) << QVariant(QStringLiteral("nan"))
+                                      << "FRAME 0000000010010";
+}
+
+void TestMxSpcl::nonFiniteFlagNotReplied()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QVariant, flag);
+    QFETCH(QString, reply);
+    tarl::test::MessageCapture lines("tarn.mx-spcl");
+    load();
+    store(&SPCLink::onOffSheet, TarnVArray{flag});
+    const int frames = host->frames().size();
+    exchange(request, false);
+    exchange(request, false);
+    store(&SPCLink::onOffSheet, TarnVArray{true});
+    exchange(request, true);
+    QCOMPARE(host->frames().mid(frames), QStringList{reply});
+    QCOMPARE(lines.containing(QStringLiteral("not sent to the host: its first value is not a finite number")).size(), 1);
 }
 
 void TestMxSpcl::supervisoryWrite_data()
