@@ -154,12 +154,14 @@ void TestAc6Receiver::settingsBeyondInt_data()
     QTest::addColumn<QList<QByteArray>>("handed");
     QTest::newRow("answer setting") << QVariant(qlonglong(4294967297LL)) << QVariant(500) << hex("021804")
                                     << hex("213E03") << hex("15") << QList<QByteArray>();
-    QTest::newRow("answer setting as text") << QVariant(QStringLiteral("4294967297")) << QVariant(500)
-                                            << hex("021804") << hex("213E03") << hex("15") << QList<QByteArray>();
+    QTest::newRow("answer setting as text")
+        << QVariant(QStringLiteral("4294967297")) << QVariant(500) << hex("021804") << hex("213E03")
+        << hex("15") << QList<QByteArray>();
     QTest::newRow("time-out, real") << QVariant(0) << QVariant(3e9) << hex("021804") << hex("213F03")
                                     << QByteArray() << QList<QByteArray>{hex("1804213F")};
-    QTest::newRow("time-out, whole number") << QVariant(0) << QVariant(qlonglong(4294967297LL)) << hex("021804")
-                                            << hex("213F03") << QByteArray() << QList<QByteArray>{hex("1804213F")};
+    QTest::newRow("time-out, whole number")
+        << QVariant(0) << QVariant(qlonglong(4294967297LL)) << hex("021804") << hex("213F03") << QByteArray()
+        << QList<QByteArray>{hex("1804213F")};
 }
 
 void TestAc6Receiver::settingsBeyondInt()

@@ -187,8 +187,8 @@ void TestMxSpcl::nonFiniteFlagNotReplied_data()
     QTest::addColumn<QString>("reply");
     QTest::newRow("status, NaN") << R::request(0, 1, 0, 0) << QVariant(qQNaN()) << "FRAME 0000000010010";
     QTest::newRow("bits, infinite") << R::request(2, 5, 5, 0) << QVariant(qInf()) << "FRAME 0100050010001";
-    QTest::newRow("status, text nan") << R::request(0, 1, 0, 0) << QVariant(QStringLiteral("nan"))
-                                      << "FRAME 0000000010010";
+    QTest::newRow("status, text nan")
+        << R::request(0, 1, 0, 0) << QVariant(QStringLiteral("nan")) << "FRAME 0000000010010";
 }
 
 void TestMxSpcl::nonFiniteFlagNotReplied()
@@ -205,7 +205,9 @@ void TestMxSpcl::nonFiniteFlagNotReplied()
     store(&SPCLink::onOffSheet, TarnVArray{true});
     exchange(request, true);
     QCOMPARE(host->frames().mid(frames), QStringList{reply});
-    QCOMPARE(lines.containing(QStringLiteral("not sent to the host: its first value is not a finite number")).size(), 1);
+    QCOMPARE(lines.containing(QStringLiteral("not sent to the host: its first value is not a finite number"))
+                 .size(),
+             1);
 }
 
 void TestMxSpcl::supervisoryWrite_data()

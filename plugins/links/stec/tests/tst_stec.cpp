@@ -77,7 +77,8 @@ bool writeRow(const QString& file, const QString& name, const QString& alias, co
             QSqlQuery q(db);
             q.exec(QStringLiteral("create table if not exists stec_alias(real_name TEXT primary key, enabled INT, "
                                   "alias TEXT, publish_or_subscriber TEXT, user_data_string TEXT, user_data_int INT)"));
-            q.prepare(QStringLiteral("INSERT OR REPLACE INTO stec_alias VALUES (?, ?, ?, 'const publisher', '', ?)"));
+            q.prepare(QStringLiteral(
+                "INSERT OR REPLACE INTO stec_alias VALUES (?, ?, ?, 'const publisher', '', ?)"));
             q.addBindValue(name);
             q.addBindValue(enabled);
             q.addBindValue(alias);
@@ -545,8 +546,8 @@ void TestStec::emptyAliasRefused()
     QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/moist"), QStringLiteral("PM1.Moist"), 0));
     load();
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.Moist")));
-    QTRY_COMPARE_WITH_TIMEOUT(lines.containing(QStringLiteral("/pm1/bw is not published: its alias is empty")).size(), 1,
-                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        lines.containing(QStringLiteral("/pm1/bw is not published: its alias is empty")).size(), 1, 5000);
     QList<Sper> all;
     harness->probe()->getAllPublicationNameInfo(all);
     for (const Sper& p : qAsConst(all))
