@@ -404,12 +404,14 @@ void TestMxSpcl::loadTwice()
 void TestMxSpcl::replyJustBeforeUnloadIsSent()
 {
     load();
+    // Answered once, the link is up on both ends.
+    exchange(R::request(0, 1, 0, 0), true);
     runIn(plugin, [this] {
         plugin->link()->receiveBytes(R::frame(R::request(0, 1, 0, 0)));
         plugin->Unload();
     });
-    QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(host->frames(), QStringList{QStringLiteral("FRAME 0000000010000")}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(host->frames(), (QStringList{QStringLiteral("FRAME 0000000010000"), QStringLiteral("FRAME 0000000010000")}), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestMxSpcl)
