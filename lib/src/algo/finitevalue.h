@@ -64,7 +64,8 @@ private:
 // and the value in force kept, the last good one (the fallback before any).
 class IntSettingsInForce {
 public:
-    // v as a whole number (fallback when it is none); sayRefusal is true on the first refusal.
+    // v as a whole number that int holds (fallback when it is none); sayRefusal is true on the
+    // first refusal.
     int take(const QString& what, const QVariant& v, int fallback, bool& sayRefusal)
     {
         sayRefusal = false;
@@ -73,9 +74,10 @@ public:
             return inForce.value(what, fallback);
         }
         refusals.accepted(what);
-        bool ok = false;
-        const int n = v.toInt(&ok);
-        if (!ok)
+        // A number beyond int is no whole number of the setting either: Qt would leave its low
+        // bits (3e9 a negative number, 4294967297 a 1).
+        int n = 0;
+        if (!ToFiniteInt(v, n))
             return fallback;
         inForce.insert(what, n);
         return n;

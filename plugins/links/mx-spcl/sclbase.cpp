@@ -121,6 +121,9 @@ SCLBASE::~SCLBASE()
     delete timer;
     if (tcp) {
         tcp->disconnect(this);
+        // An ACK or a reply written in this turn is still in the socket: the host would wait
+        // for it and ask again of a link that is gone.
+        SendWrittenBytes(tcp, mx::UnloadFlushMs);
         tcp->abort();
         delete tcp;
     }

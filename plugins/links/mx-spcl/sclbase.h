@@ -44,6 +44,8 @@ constexpr int ReceiveBudget = 4000;
 constexpr int DefaultPort = 4001;
 constexpr char DefaultHost[] = "127.0.0.1";
 constexpr int ReconnectMs = 2000;
+// The longest the link waits at its end for the answers it has written to leave.
+constexpr int UnloadFlushMs = 1000;
 // Warnings that a broken peer can repeat endlessly are written at most this often.
 constexpr int WarningGapMs = 1000;
 

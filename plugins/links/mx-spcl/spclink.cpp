@@ -90,6 +90,28 @@ void SPCLink::write(Publication* p, TarnVArray& values, int index)
     p->Update(values, index, QVariant(QString::fromLatin1(Publisher)));
 }
 
+bool SPCLink::flagsFinite()
+{
+    // NaN reads as true: the host would be told the sheet is on, or the link supervisory,
+    // on a value that says neither. Rather than a made-up flag it gets no answer and asks again.
+    bool finite = true;
+    for (Publication* p : {onOffSheet, supervisory}) {
+        const TarnVArray v = valuesOf(p);
+        if (v.isEmpty())
+            continue;
+        const QString what = p->getName();
+        if (IsFiniteValue(v.at(0))) {
+            refusals.accepted(what);
+            continue;
+        }
+        finite = false;
+        if (refusals.refuse(what))
+            mxWarning("tarl::SPCLink::StatusRequest")
+                << what << "not sent to the host: its first value is not a finite number";
+    }
+    return finite;
+}
+
 bool SPCLink::firstTruth(Publication* p) const
 {
     const TarnVArray v = valuesOf(p);
@@ -126,6 +148,8 @@ void SPCLink::StatusRequest(int subFunction, int destination, int source)
         ErrorReply(subFunction, destination, source, 2);
         return;
     }
+    if (!flagsFinite())
+        return;
     QByteArray text(1, mx::STX);
     text += "00000000100";
     text += firstTruth(onOffSheet) ? '1' : '0';
@@ -149,6 +173,8 @@ void SPCLink::StatusBitsRequest(int subFunction, int destination, int source)
         unsupported(subFunction, destination, source);
         return;
     }
+    if (!flagsFinite())
+        return;
     const int bits = (firstTruth(onOffSheet) ? 1 : 0) | (firstTruth(supervisory) ? 2 : 0);
     SlotWriteBytes(replyHeader(5, 0, destination, source, '1') + mx::hex(bits, 4));
 }

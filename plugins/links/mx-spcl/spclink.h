@@ -61,6 +61,8 @@ private:
     Publication* makePublication(const char* suffix);
     void write(Publication* p, TarnVArray& values, int index);
     bool firstTruth(Publication* p) const;
+    // Whether the first values of the two flags are finite; says each refusal once.
+    bool flagsFinite();
     void unsupported(int subFunction, int destination, int source);
     void ignored(const QString& why);
 

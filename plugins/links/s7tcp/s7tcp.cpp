@@ -54,7 +54,7 @@ bool S7Tcp::Load()
         s7Warning("tarl::S7Tcp::Load") << "number of links" << values.at(0).toString()
                                        << "refused (not a finite number); one link is made";
     else
-        count = qBound(1, values.isEmpty() ? 1 : values.at(0).toInt(), MaxLinks);
+        count = values.isEmpty() ? 1 : S7LimitedInt(values.at(0), 1, MaxLinks);
     S7UpdateChanges(nbrLinks, count);
     S7TRACE("tarl::S7Tcp::Load") << "common: S7TCP number of connections:" << count;
     for (int n = 1; n <= count; ++n)

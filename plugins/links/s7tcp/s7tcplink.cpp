@@ -32,6 +32,24 @@ bool isSingleUpdate(int index, int count)
 
 } // namespace
 
+int S7LimitedInt(const QVariant& value, int low, int high)
+{
+    qint64 whole = 0;
+    if (HoldsReal(value)) {
+        const double d = value.toDouble();
+        if (d <= low)
+            return low;
+        if (d >= high)
+            return high;
+        return value.toInt();
+    }
+    if (value.userType() == QMetaType::ULongLong)
+        whole = value.toULongLong() > qulonglong(high) ? qint64(high) : qint64(value.toULongLong());
+    else
+        whole = value.toLongLong();
+    return int(qBound<qint64>(low, whole, high));
+}
+
 S7TcpLink::S7TcpLink(PluginInterface* owner, int linkNumber)
     : S7TcpTable(owner, nullptr), linkPrefix(owner->GetPluginInstanceName() + QStringLiteral(".S7TCP.Link") +
                                              QString::number(linkNumber)),
@@ -205,7 +223,7 @@ void S7TcpLink::UpdateLinkTimeout(PLUGINID, TARNID, const TarnVArray& values, in
     if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateLinkTimeout"))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateLinkTimeout") << "update triggered..";
-    timeout = qBound(MinTimeoutMs, values.at(0).toInt(), MaxTimeoutMs);
+    timeout = S7LimitedInt(values.at(0), MinTimeoutMs, MaxTimeoutMs);
     writePeer->SetTimeout(timeout);
     fetchPeer->SetTimeout(timeout);
 }
@@ -274,7 +292,7 @@ void S7TcpLink::UpdateLinkNbrItems(PLUGINID, TARNID, const TarnVArray& values, i
     if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateLinkNbrItems"))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateLinkNbrItems") << "update triggered..";
-    nbrItems = qBound(MinItems, values.at(0).toInt(), MaxItems);
+    nbrItems = S7LimitedInt(values.at(0), MinItems, MaxItems);
 }
 
 void S7TcpLink::UpdateLinkItemsTable(PLUGINID, TARNID, const TarnVArray& values, int index, int count,

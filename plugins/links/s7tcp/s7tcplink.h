@@ -24,6 +24,11 @@ namespace tarl {
 
 class BridgePublication;
 
+// A finite setting as a whole number limited to low ... high. The limit is taken on the number
+// itself: a number beyond int (3e9, 4294967297) is above high, not the low bits Qt's toInt
+// leaves of it. A text that is no number reads as 0, as toInt has it.
+int S7LimitedInt(const QVariant& value, int low, int high);
+
 class S7TcpLink : public S7TcpTable {
     Q_OBJECT
 public:

@@ -171,6 +171,12 @@ void Stec::slot_NameFound(QString name, stec::PblHdr)
     // A name announced again keeps its one subscription.
     if (!row.enabled || subscribers.contains(name))
         return;
+    // A cleared alias names no publication; a nameless one could be found by nobody.
+    if (row.alias.trimmed().isEmpty()) {
+        stecWarning("tarl::Stec::slot_NameFound")
+            << QStringLiteral("%1 is not published: its alias is empty").arg(name);
+        return;
+    }
     subscribers.insert(name, new StecSubscriber(this, codex, row.userInt == 1, name, row.alias, 0, 0));
 }
 

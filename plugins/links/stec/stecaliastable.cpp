@@ -2,6 +2,7 @@
 
 #include "stectrace_p.h"
 
+#include "conversions/finitenumber.h"
 #include "tarnglobalsql.h"
 
 #include <QSqlError>
@@ -90,11 +91,21 @@ bool StecAliasTable::select(const QString& name, Row& row)
     q.addBindValue(name);
     if (!q.exec() || !q.next())
         return false;
-    row.enabled = q.value(0).toInt() != 0;
+    // Any number but 0 enables; as a whole number 2^32 would be cut to 0 first.
+    row.enabled = q.value(0).toDouble() != 0.0;
     row.alias = q.value(1).toString();
     row.kind = q.value(2).toString();
     row.note = q.value(3).toString();
-    row.userInt = q.value(4).toInt();
+    // A number beyond int keeps the row's default: its low bits (4294967297 reads as 1) would
+    // make the publication global.
+    int userInt = 0;
+    if (q.value(4).isNull() || ToFiniteInt(q.value(4), userInt))
+        row.userInt = q.value(4).isNull() ? 0 : userInt;
+    else
+        stecWarning("tarl::StecAliasTable")
+            << QStringLiteral("user_data_int %1 of %2 lies beyond int; %3 is used")
+                   .arg(q.value(4).toString(), name)
+                   .arg(row.userInt);
     return true;
 }
 

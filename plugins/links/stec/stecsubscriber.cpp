@@ -3,6 +3,7 @@
 #include "stectrace_p.h"
 
 #include "algo/finitevalue.h"
+#include "conversions/fittingrequest.h"
 #include "plugininterface.h"
 #include "publication.h"
 
@@ -46,6 +47,19 @@ void StecSubscriber::deliver(TarnVArray& values, int index)
 
 void StecSubscriber::SlotRequestedUpdateForward(TarnVArray i1, int index, QVariant)
 {
+    // Only the elements the router has delivered are changed there: a request before them would
+    // reach the router at index 0 (the message has no place for a negative one), and one past
+    // them would ask the router for elements this publication never held.
+    QString why;
+    const qint64 held = publication ? publication->getCount() : 0;
+    if (!RequestFitsPublication(i1, index, held, QMetaType::UnknownType, why)) {
+        if (!outsideSaid)
+            stecWarning("tarl::StecSubscriber::SlotRequestedUpdateForward")
+                << QStringLiteral("%1 not sent to the router: %2").arg(alias, why);
+        outsideSaid = true;
+        return;
+    }
+    outsideSaid = false;
     // Integer elements would get whatever NaN converts to; reals carry it as data.
     if (stec::sendsIntegers(articleType(), i1) && !AllFiniteValues(i1)) {
         if (!nonFiniteSaid)

@@ -33,6 +33,7 @@ private:
     Publication* publication = nullptr;
     bool aliasTakenSaid = false;
     bool nonFiniteSaid = false;
+    bool outsideSaid = false;
 };
 
 } // namespace tarl

@@ -34,9 +34,11 @@ private slots:
     void messages();
     void timeout();
     void overflow();
+    void settingsBeyondInt_data();
+    void settingsBeyondInt();
 
 private:
-    void set(Publication* p, int value)
+    void set(Publication* p, const QVariant& value)
     {
         TarnVArray v{value};
         p->Update(v, 0, QVariant());
@@ -138,6 +140,52 @@ void TestAc6Receiver::overflow()
     receiver.receiveBytes(hex("021804213F03") + hex("021804213F03"));
     QCOMPARE(receiver.wire, hex("15"));
     QCOMPARE(got, QList<QByteArray>{hex("1804213F")});
+}
+
+// A setting beyond int is no whole number of it: the default stands, not the low bits Qt would
+// leave (4294967297 an ACK setting of 1, 3e9 a negative time-out that ends every message at once).
+void TestAc6Receiver::settingsBeyondInt_data()
+{
+    QTest::addColumn<QVariant>("ackAtEtx");
+    QTest::addColumn<QVariant>("timeoutMs");
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("rest");
+    QTest::addColumn<QByteArray>("answers");
+    QTest::addColumn<QList<QByteArray>>("handed");
+    QTest::newRow("answer setting") << QVariant(qlonglong(4294967297LL)) << QVariant(500) << hex("021804")
+                                    << hex("213E03") << hex("15") << QList<QByteArray>();
+    QTest::newRow("answer setting as text")
+        << QVariant(QStringLiteral("4294967297")) << QVariant(500) << hex("021804") << hex("213E03")
+        << hex("15") << QList<QByteArray>();
+    QTest::newRow("time-out, real") << QVariant(0) << QVariant(3e9) << hex("021804") << hex("213F03")
+                                    << QByteArray() << QList<QByteArray>{hex("1804213F")};
+    QTest::newRow("time-out, whole number")
+        << QVariant(0) << QVariant(qlonglong(4294967297LL)) << hex("021804") << hex("213F03") << QByteArray()
+        << QList<QByteArray>{hex("1804213F")};
+}
+
+void TestAc6Receiver::settingsBeyondInt()
+{
+    QFETCH(QVariant, ackAtEtx);
+    QFETCH(QVariant, timeoutMs);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, rest);
+    set(ack.get(), ackAtEtx);
+    set(linkTimeout.get(), timeoutMs);
+    WireReceiver receiver(ack.get(), linkTimeout.get());
+    QList<QByteArray> got;
+    connect(&receiver, &AC6Receiver::signal_message_ready, [&](const QByteArray& m) { got << m; });
+    receiver.receiveBytes(first);
+    // The message arrives in two pieces: a marker timer due after a time-out of a few ms has
+    // run, so such a time-out would have ended the message by now.
+    QTimer marker;
+    marker.setSingleShot(true);
+    QSignalSpy ran(&marker, &QTimer::timeout);
+    marker.start(20);
+    QVERIFY(ran.wait(5000));
+    receiver.receiveBytes(rest);
+    QTEST(receiver.wire, "answers");
+    QTEST(got, "handed");
 }
 
 QTEST_GUILESS_MAIN(TestAc6Receiver)

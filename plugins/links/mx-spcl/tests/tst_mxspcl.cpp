@@ -38,6 +38,8 @@ private slots:
     void replies_data();
     void replies();
     void nonFiniteNotReplied();
+    void nonFiniteFlagNotReplied_data();
+    void nonFiniteFlagNotReplied();
     void supervisoryWrite_data();
     void supervisoryWrite();
     void setpointScaling_data();
@@ -51,6 +53,7 @@ private slots:
     void ignoredWrites();
     void hostFaults();
     void loadTwice();
+    void replyJustBeforeUnloadIsSent();
 
 private:
     void load(const QString& options = QString());
@@ -173,6 +176,38 @@ void TestMxSpcl::nonFiniteNotReplied()
     exchange(R::request(2, 5, 6, 1, 0, 0), true);
     QCOMPARE(host->frames().mid(frames), QStringList{QStringLiteral("FRAME 0502060120096")});
     QCOMPARE(lines.containing(QStringLiteral("not sent to the host: a value is not a finite number")).size(), 1);
+}
+
+// A flag that is not a finite number is no answer to status or bit requests; NaN would read
+// as true. Once the flag is finite again the host gets its answer.
+void TestMxSpcl::nonFiniteFlagNotReplied_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QVariant>("flag");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("status, NaN") << R::request(0, 1, 0, 0) << QVariant(qQNaN()) << "FRAME 0000000010010";
+    QTest::newRow("bits, infinite") << R::request(2, 5, 5, 0) << QVariant(qInf()) << "FRAME 0100050010001";
+    QTest::newRow("status, text nan")
+        << R::request(0, 1, 0, 0) << QVariant(QStringLiteral("nan")) << "FRAME 0000000010010";
+}
+
+void TestMxSpcl::nonFiniteFlagNotReplied()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QVariant, flag);
+    QFETCH(QString, reply);
+    tarl::test::MessageCapture lines("tarn.mx-spcl");
+    load();
+    store(&SPCLink::onOffSheet, TarnVArray{flag});
+    const int frames = host->frames().size();
+    exchange(request, false);
+    exchange(request, false);
+    store(&SPCLink::onOffSheet, TarnVArray{true});
+    exchange(request, true);
+    QCOMPARE(host->frames().mid(frames), QStringList{reply});
+    QCOMPARE(lines.containing(QStringLiteral("not sent to the host: its first value is not a finite number"))
+                 .size(),
+             1);
 }
 
 void TestMxSpcl::supervisoryWrite_data()
@@ -363,6 +398,20 @@ void TestMxSpcl::loadTwice()
     runIn(plugin, [&] { again = plugin->Load(); });
     QVERIFY(!again);
     QCOMPARE(host->connections(), 1);
+}
+
+// The ACK and the reply to a request taken just before unload reach the host.
+void TestMxSpcl::replyJustBeforeUnloadIsSent()
+{
+    load();
+    // Answered once, the link is up on both ends.
+    exchange(R::request(0, 1, 0, 0), true);
+    runIn(plugin, [this] {
+        plugin->link()->receiveBytes(R::frame(R::request(0, 1, 0, 0)));
+        plugin->Unload();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(host->frames(), (QStringList{QStringLiteral("FRAME 0000000010000"), QStringLiteral("FRAME 0000000010000")}), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestMxSpcl)

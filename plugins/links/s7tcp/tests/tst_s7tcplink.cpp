@@ -65,6 +65,7 @@ private slots:
     void newLinkPublishesDefaults();
     void storedSettingsLimitedAtTheNextLoad_data();
     void storedSettingsLimitedAtTheNextLoad();
+    void timeoutAppliedAtOnce_data();
     void timeoutAppliedAtOnce();
     void numberOfLinks_data();
     void numberOfLinks();
@@ -129,6 +130,8 @@ void TestS7TcpLink::storedSettingsLimitedAtTheNextLoad_data()
                                      << QVariant(2000);
     QTest::newRow("no items") << ".Link.NbrItems" << QVariant(0) << "int" << QVariant(1);
     QTest::newRow("too many items") << ".Link.NbrItems" << QVariant(500) << "int" << QVariant(100);
+    // A real written at run time is stored as one; beyond int it is above the limit.
+    QTest::newRow("items beyond int") << ".Link.NbrItems" << QVariant(3e9) << "double" << QVariant(100);
     QTest::newRow("address") << ".Fetch.Peer.Address" << QVariant(QStringLiteral("127.0.0.3")) << "QString"
                              << QVariant(QStringLiteral("127.0.0.3"));
 }
@@ -165,39 +168,53 @@ void TestS7TcpLink::storedSettingsLimitedAtTheNextLoad()
 }
 
 // The link works with the limited value at once; the publication keeps what was written.
+void TestS7TcpLink::timeoutAppliedAtOnce_data()
+{
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<int>("applied");
+    QTest::newRow("below") << QVariant(50) << 1000;
+    // Numbers beyond int lie above the limit; their low bits would be 1 or a negative number.
+    QTest::newRow("whole number beyond int") << QVariant(qlonglong(4294967297LL)) << 3600000;
+    QTest::newRow("real beyond int") << QVariant(3e9) << 3600000;
+    QTest::newRow("real below int") << QVariant(-3e9) << 1000;
+}
+
 void TestS7TcpLink::timeoutAppliedAtOnce()
 {
+    QFETCH(QVariant, written);
+    QFETCH(int, applied);
     PlatformHarness harness;
     tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
-    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.Timeout"), one(50), 0));
-    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Link.Timeout"), 50));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.Timeout"), one(written), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Link.Timeout"), written));
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             int t = 0;
             withLink(plugin, 0, [&](tarl::S7TcpLink* link) { t = link->writeConnection()->timeoutMs(); });
-            return t == 1000;
+            return t == applied;
         }(),
         WaitMs);
-    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Link.Timeout"), 50));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Link.Timeout"), written));
 }
 
 void TestS7TcpLink::numberOfLinks_data()
 {
-    QTest::addColumn<int>("stored");
+    QTest::addColumn<QVariant>("stored");
     QTest::addColumn<int>("links");
-    QTest::newRow("none") << 0 << 1;
-    QTest::newRow("three") << 3 << 3;
-    QTest::newRow("twelve") << 12 << 9;
+    QTest::newRow("none") << QVariant(0) << 1;
+    QTest::newRow("three") << QVariant(3) << 3;
+    QTest::newRow("twelve") << QVariant(12) << 9;
+    QTest::newRow("real beyond int") << QVariant(3e9) << 9;
 }
 
 void TestS7TcpLink::numberOfLinks()
 {
-    QFETCH(int, stored);
+    QFETCH(QVariant, stored);
     QFETCH(int, links);
 
     PlatformHarness harness;
     tarl::S7Tcp* plugin =
-        startWith(harness, {{QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), stored, "int"}});
+        startWith(harness, {{QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), stored, stored.typeName()}});
     QVERIFY(waitFor(harness, QStringLiteral("s7.S7TCP.Common.ActuatorNbrLinks"), links));
     int made = 0;
     tarl::test::runIn(plugin, [&] { made = plugin->linkList().size(); });

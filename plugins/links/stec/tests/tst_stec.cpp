@@ -65,7 +65,8 @@ Row readRow(const QString& file, const QString& name, const QString& router = QS
     return row;
 }
 
-bool writeRow(const QString& file, const QString& name, const QString& alias, int userInt)
+bool writeRow(const QString& file, const QString& name, const QString& alias, const QVariant& userInt,
+              const QVariant& enabled = 1)
 {
     const QString connection = QStringLiteral("tst_stec_write");
     bool ok = false;
@@ -76,8 +77,10 @@ bool writeRow(const QString& file, const QString& name, const QString& alias, in
             QSqlQuery q(db);
             q.exec(QStringLiteral("create table if not exists stec_alias(real_name TEXT primary key, enabled INT, "
                                   "alias TEXT, publish_or_subscriber TEXT, user_data_string TEXT, user_data_int INT)"));
-            q.prepare(QStringLiteral("INSERT OR REPLACE INTO stec_alias VALUES (?, 1, ?, 'const publisher', '', ?)"));
+            q.prepare(QStringLiteral(
+                "INSERT OR REPLACE INTO stec_alias VALUES (?, ?, ?, 'const publisher', '', ?)"));
             q.addBindValue(name);
+            q.addBindValue(enabled);
             q.addBindValue(alias);
             q.addBindValue(userInt);
             ok = q.exec();
@@ -100,8 +103,12 @@ private slots:
     void aliasDefaults();
     void enabledRowPublishes_data();
     void enabledRowPublishes();
+    void storedNumbersOfARow_data();
+    void storedNumbersOfARow();
     void requestGoesToRouter();
     void nonFiniteNotSent();
+    void requestOutsideTheValuesNotSent_data();
+    void requestOutsideTheValuesNotSent();
     void publisherGone();
     void lostConnection();
     void heartBeatEchoed();
@@ -110,6 +117,8 @@ private slots:
     void cutMidFrame();
     void routersKeptApart();
     void sameAliasSaid();
+    void emptyAliasRefused_data();
+    void emptyAliasRefused();
     void unloadTellsRouter();
 
 private:
@@ -264,6 +273,40 @@ void TestStec::enabledRowPublishes()
     QCOMPARE(v.value(1).toDouble(), 81.0);
 }
 
+// The numbers of a row are taken as stored: a number beyond int is not read as its low bits.
+void TestStec::storedNumbersOfARow_data()
+{
+    QTest::addColumn<QVariant>("enabled");
+    QTest::addColumn<QVariant>("userInt");
+    QTest::addColumn<bool>("global");
+    QTest::newRow("global") << QVariant(1) << QVariant(1) << true;
+    // 2^32 + 1 would read as 1, which makes the publication global.
+    QTest::newRow("user number beyond int") << QVariant(1) << QVariant(qlonglong(4294967297LL)) << false;
+    // 2^32 is not 0: the row is enabled.
+    QTest::newRow("enabled beyond int") << QVariant(qlonglong(4294967296LL)) << QVariant(0) << false;
+}
+
+void TestStec::storedNumbersOfARow()
+{
+    QFETCH(QVariant, enabled);
+    QFETCH(QVariant, userInt);
+    QFETCH(bool, global);
+    router->addDoubles(QStringLiteral("/pm1/bw"), {80.5});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), userInt, enabled));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QList<Sper> all;
+    harness->probe()->getAllPublicationNameInfo(all);
+    bool found = false;
+    for (const Sper& p : qAsConst(all)) {
+        if (p.name == QLatin1String("PM1.BW")) {
+            found = true;
+            QCOMPARE(p.property.global, global);
+        }
+    }
+    QVERIFY(found);
+}
+
 void TestStec::requestGoesToRouter()
 {
     router->addDoubles(QStringLiteral("/pm1/bw"), {80.5});
@@ -297,6 +340,36 @@ void TestStec::nonFiniteNotSent()
     QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 5000);
     QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D 100 0 1 2 1"));
     QCOMPARE(lines.containing(QStringLiteral("PM1.N not sent to the router: a value is not a finite number")).size(), 1);
+}
+
+// A change asked for outside the elements the router delivered is not sent: one before them
+// would land on element 0 at the router, one past them on elements never published here.
+void TestStec::requestOutsideTheValuesNotSent_data()
+{
+    QTest::addColumn<TarnVArray>("values");
+    QTest::addColumn<int>("index");
+    QTest::newRow("before the first") << TarnVArray{5.0} << -1;
+    QTest::newRow("past the last") << TarnVArray{5.0} << 2;
+    QTest::newRow("running past the end") << TarnVArray{5.0, 6.0} << 1;
+}
+
+void TestStec::requestOutsideTheValuesNotSent()
+{
+    QFETCH(TarnVArray, values);
+    QFETCH(int, index);
+    MessageCapture lines("tarn.stec");
+    router->addDoubles(QStringLiteral("/pm1/bw"), {80.5, 81.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).size(), 2, 5000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), values, index));
+    // A change within the elements still goes; it is the only one the router sees.
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{9.0}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 5000);
+    QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D 100 1 1 8 4"));
+    QCOMPARE(lines.containing(QStringLiteral("PM1.BW not sent to the router:")).size(), 1);
+    QCOMPARE(valuesOf(QStringLiteral("PM1.BW")).size(), 2);
 }
 
 void TestStec::publisherGone()
@@ -453,6 +526,32 @@ void TestStec::sameAliasSaid()
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
     QTRY_COMPARE_WITH_TIMEOUT(lines.containing(QStringLiteral("its alias PM1.BW is published already")).size(), 1,
                               5000);
+}
+
+// A row whose alias was cleared names no publication: it is said, and nothing nameless is made.
+void TestStec::emptyAliasRefused_data()
+{
+    QTest::addColumn<QString>("alias");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks") << QStringLiteral("  ");
+}
+
+void TestStec::emptyAliasRefused()
+{
+    QFETCH(QString, alias);
+    MessageCapture lines("tarn.stec");
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0});
+    router->addDoubles(QStringLiteral("/pm1/moist"), {7.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), alias, 0));
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/moist"), QStringLiteral("PM1.Moist"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.Moist")));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        lines.containing(QStringLiteral("/pm1/bw is not published: its alias is empty")).size(), 1, 5000);
+    QList<Sper> all;
+    harness->probe()->getAllPublicationNameInfo(all);
+    for (const Sper& p : qAsConst(all))
+        QVERIFY2(!p.name.trimmed().isEmpty(), qPrintable(p.property.description));
 }
 
 void TestStec::unloadTellsRouter()
