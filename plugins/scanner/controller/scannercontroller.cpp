@@ -6,6 +6,7 @@
 #include "staticsubscription.h"
 #include "tarnplugin.h"
 #include "algo/vmath.h"
+#include "conversions/finitenumber.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -147,6 +148,10 @@ bool isOnValue(const QVariant& v)
         const QString text = v.toString().trimmed().toLower();
         return text == QLatin1String("true") || text == QLatin1String("1");
     }
+    // Qt reads the infinities as true: a damaged flag would reverse the databoxes or start an
+    // air scan whose ratios, taken over the sheet, end up in the calibration file.
+    if (HoldsNonFinite(v))
+        return false;
     return v.toBool();
 }
 

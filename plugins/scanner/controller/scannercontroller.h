@@ -222,6 +222,7 @@ private:
     // The number of databoxes in force, a whole number from 0 to MaxDataboxes. A value that is no
     // number is refused like a non-finite setting.
     int databoxCount() const;
+    int partialCycleMs() const;
     bool isSet(Pub pub) const;
     bool isHeldOn(Sub sub) const;
     int major() const { return readValue(MajorStatePub).toInt(); }

@@ -499,6 +499,8 @@ void TestSmartProfile::unwritableFileKeepsName()
     inHost([&] {
         BeamDistAlgo beam(QStringLiteral("line%1").arg(serial), good, host);
         QCOMPARE(beam.fileName(), good);
+        // The calibration that could not be kept is said.
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("saveAirProfile.*could not write.*no/such/folder")));
         QVERIFY(!beam.saveAirProfile(harness->tempPath() + QStringLiteral("/no/such/folder/x.airprofile")));
         QVERIFY(!beam.saveAirProfile(QString()));
         QCOMPARE(beam.fileName(), good);
