@@ -286,6 +286,8 @@ private:
     double stdzRatio = 0.0;
     mutable double settingsInForce[PublicationCount] = {};
     mutable bool settingRefused[PublicationCount] = {};
+    // The on or off last read from each flag, kept when it holds a NaN or an infinity.
+    mutable bool flagsInForce[PublicationCount] = {};
     // An input array that held NaN or an infinity has been said (until a good one arrives).
     bool damagedInputSaid = false;
     // Likewise a count that is no number on the preset switch (until a calibration succeeds).

@@ -940,6 +940,9 @@ void TestScannerController::basisWeightAndMoisture()
     // Calibration that makes the sample ratio the moisture example's 0.92.
     states(7, 7);
     runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    // An infinite air-scan flag keeps the flag in force (off): Qt would read it as on, and the
+    // readings over the sheet would go into the air profile instead.
+    setting(SC::AirScanCalibration, std::numeric_limits<double>::infinity());
     input(4000.0, 0.5, 1.0, 1.0, true);
     QCOMPARE(pub(SC::BwNowValue).toDouble(), 663.23);
     // c = 0.92: the moisture is the sample's water weight over the basis weight.
@@ -1132,6 +1135,9 @@ void TestScannerController::airScanFlagWritesFile()
         QFileInfo(ctl->GetPluginDatabaseName()).absoluteFilePath() + QStringLiteral(".airprofile");
     QVERIFY(!QFile::exists(file));
     setting(SC::AirScanCalibration, true);
+    QVERIFY(!QFile::exists(file));
+    // Nor does an infinite flag end the air scan and save it half done.
+    setting(SC::AirScanCalibration, std::numeric_limits<double>::infinity());
     QVERIFY(!QFile::exists(file));
     // An air scan: standardize at 220 mm with 4 V, scan with 2 V.
     setting(SC::TacResolution, 1.0);
