@@ -7,15 +7,23 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace de485 {
 
 namespace {
 
-// Raw actuator units from publication units, halves up.
-qint64 toRaw(double value, double offset, double slope)
+// Raw actuator units from publication units, halves up. False when the result is no whole
+// number a frame can carry: beyond 64 bits the conversion would hand out some other number
+// (on x86 the most negative one), a full move the other way.
+bool toRaw(double value, double offset, double slope, qint64& raw)
 {
-    return qint64(std::floor((value + offset) * slope + 0.5));
+    const double d = std::floor((value + offset) * slope + 0.5);
+    // 2^63 is exact in a double; a qint64 holds -2^63 up to just below 2^63.
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+        return false;
+    raw = qint64(d);
+    return true;
 }
 
 QString section(const QString& entry, int n)
@@ -104,7 +112,11 @@ QVariant DECodex::frameFor(Command command, int k, const Inputs& inputs)
     case Command::Status:
         if (simulation) {
             const double position = simPositions && k < simPositions->size() ? simPositions->at(k) : 0.0;
-            const qint64 p = toRaw(position, offsetAt(k), slopeAt(k));
+            qint64 p = 0;
+            // The second number lies up to 10 away from the first.
+            if (!toRaw(position, offsetAt(k), slopeAt(k), p) || p <= std::numeric_limits<qint64>::min() + 10 ||
+                p >= std::numeric_limits<qint64>::max() - 10)
+                return QVariant();
             return fill("%1>[%2:POSITION:%3:%4]").arg(p).arg(p + simRandom() % 20 - 10);
         }
         return fill("%1>[%2:STATUS]");
@@ -116,13 +128,18 @@ QVariant DECodex::frameFor(Command command, int k, const Inputs& inputs)
         const double setpoint = setpoints.at(k).toDouble(&ok);
         if (!ok || !std::isfinite(setpoint))
             return QVariant();
+        qint64 raw = 0;
         if (simulation) {
             const double whole = std::floor(setpoint + 0.5);
+            // The simulated actuator takes no position its status answer could not report.
+            if (!toRaw(whole, offsetAt(k), slopeAt(k), raw))
+                return QVariant();
             if (simPositions && k < simPositions->size())
                 (*simPositions)[k] = whole;
             return fill("%1>[%2:ACK]");
         }
-        const qint64 raw = toRaw(setpoint, offsetAt(k), slopeAt(k));
+        if (!toRaw(setpoint, offsetAt(k), slopeAt(k), raw))
+            return QVariant();
         return fill("%1>[%2:SET POINT:%3]").arg(raw, 3, 10, QLatin1Char('0'));
     }
     case Command::Volt:
@@ -484,9 +501,10 @@ void setClamped(DoubleArray& target, const TarnVArray& varray, int index, int li
             target[k] = fresh;
     }
     for (int k = index; k < end; ++k) {
-        bool ok = false;
-        const double d = varray.at(k - index).toDouble(&ok);
-        if (ok && !std::isnan(d))
+        // NaN or an infinity is no scaling: clamped, an infinite slope would become the
+        // steepest one and scale every setpoint by it. The value in force stays.
+        double d = 0.0;
+        if (tarl::ToFiniteReal(varray.at(k - index), d))
             target[k] = qBound(-bound, d, bound);
     }
 }

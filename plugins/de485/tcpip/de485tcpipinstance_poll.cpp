@@ -232,8 +232,11 @@ void DE485TcpIpInstance::UpdateVerboseLevel(TarnVArray varray, int index, QVaria
     }
     if (index != 0 || varray.size() != 1)
         return;
-    bool ok = false;
-    const int level = varray.at(0).toInt(&ok);
+    // Only a whole number is a level: Qt would round 2.5 to 3, cut 4294967298 to 2 and make
+    // NaN 0, each a level nobody asked for.
+    QVariant asked = varray.at(0);
+    const bool ok = tarl::ConvertWithoutLoss(asked, QMetaType::Int);
+    const int level = ok ? asked.toInt() : -1;
     if (ok && level >= 0 && level <= 4)
         verboseLevel = level;
     else if (verboseLevel < 0 || verboseLevel > 4)

@@ -5,6 +5,8 @@
 
 #include "subscription.h"
 
+#include <limits>
+
 using namespace de485test;
 using tarl::test::PlatformHarness;
 
@@ -58,6 +60,16 @@ void TestDe485SettingChanges::requestedChanges_data()
     QTest::newRow("verbose level 7 is replaced by the level in force")
         << ".VerboseLevel" << QVariantList{7} << 0 << "1"
         << "1";
+    // Qt would round 2.5 to 3, cut 4294967298 to 2 and make NaN 0.
+    QTest::newRow("verbose level with a fraction is replaced by the level in force")
+        << ".VerboseLevel" << QVariantList{2.5} << 0 << "1"
+        << "1";
+    QTest::newRow("verbose level beyond int is replaced by the level in force")
+        << ".VerboseLevel" << QVariantList{4294967298.0} << 0 << "1"
+        << "1";
+    QTest::newRow("verbose level NaN is replaced by the level in force")
+        << ".VerboseLevel" << QVariantList{std::numeric_limits<double>::quiet_NaN()} << 0 << "1"
+        << "1";
     QTest::newRow("verbose level with two values changes nothing")
         << ".VerboseLevel" << QVariantList{3, 3} << 0 << "3|3"
         << "1";
@@ -67,6 +79,10 @@ void TestDe485SettingChanges::requestedChanges_data()
     QTest::newRow("slope 250 at index 3: 100 in the codec, 250 kept")
         << ".Actuator.Scaling.Slopes" << QVariantList{250.0} << 3 << "1|1|1|250|1|1|1|1|1|1"
         << "1|1|1|100|1|1|1|1|1|1";
+    QTest::newRow("infinite slope leaves the slope")
+        << ".Actuator.Scaling.Slopes" << QVariantList{std::numeric_limits<double>::infinity()} << 3
+        << "1|1|1|inf|1|1|1|1|1|1"
+        << "1|1|1|1|1|1|1|1|1|1";
     QTest::newRow("slope that is no number leaves the slope")
         << ".Actuator.Scaling.Slopes" << QVariantList{QStringLiteral("steep")} << 2
         << "1|1|steep|1|1|1|1|1|1|1"

@@ -116,6 +116,11 @@ void TestDECodex::codec_data()
         << QStringList{"D01:1", "D02:1", "D03:1"} << 1 << QVariantList{1.0, 1.0, 1.0}
         << QVariantList{0.0, 0.0, 0.0} << "setpoint 0 3" << QVariantList{none, "x"} << QVariantList()
         << "-|-|-";
+    // Beyond 64 bits the count would go out as some other number: on x86 the most negative one.
+    QTest::newRow("setpoint beyond what a frame carries, bare or scaled")
+        << QStringList{"D01:1", "D02:1", "D03:1"} << 1 << QVariantList{1.0, 100.0, 1.0}
+        << QVariantList{0.0, 0.0, 0.0} << "setpoint 0 3" << QVariantList{-1e19, 1e17, 1e15} << QVariantList()
+        << "-|-|1>[D03:SET POINT:1000000000000000]";
     QTest::newRow("set slope and offset") << d01 << 1 << one << zero << "setslope 0 1" << QVariantList{9100}
                                           << QVariantList{-4000} << "1>[D01:SETSLOPE:9100:-4000]";
     QTest::newRow("set slope without offset")
@@ -200,6 +205,12 @@ void TestDECodex::codec_data()
         << QStringList{"D01:1", "D02:1", "D03:1", "D04:1"} << 1 << QVariantList{1.0, 1.0, 1.0, 1.0}
         << QVariantList{0.0, 0.0, 0.0, 0.0} << "slopes 1" << QVariantList{"x", -250.0, 250.0, 7.0}
         << QVariantList() << "1|1|-100|100";
+    // Clamped, an infinity would scale every setpoint by the steepest slope.
+    QTest::newRow("slopes: infinities leave the slope")
+        << QStringList{"D01:1", "D02:1", "D03:1"} << 1 << QVariantList{1.0, 2.0, 3.0}
+        << QVariantList{0.0, 0.0, 0.0} << "slopes 0"
+        << QVariantList{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 5.0}
+        << QVariantList() << "1|2|5";
     QTest::newRow("offsets clamp") << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0}
                                    << QVariantList{0.0, 0.0} << "offsets 0" << QVariantList{-20000, 12.5}
                                    << QVariantList() << "-10000|12.5";
@@ -344,6 +355,12 @@ void TestDECodex::simulation()
     QVERIFY(upper.at(0).toInt() >= 85 && upper.at(0).toInt() <= 95);
     QCOMPARE(render(codec.BuildVersionFrames(0, 1)), QStringLiteral("1>[D01:1.99]"));
     QCOMPARE(render(codec.BuildEdgeFrames(0, 1)), QStringLiteral("1>[D01:EDGE]"));
+
+    // A set point whose scaled count no answer could carry is not taken: the simulated actuator
+    // stays where it is and its status still reports that place.
+    QCOMPARE(render(codec.BuildSetpointFrames(TarnVArray{1e300, 7.0}, 0, 2)), QStringLiteral("-|1>[D02:ACK]"));
+    QCOMPARE(positions.at(0), 50.0);
+    QCOMPARE(codec.BuildStatusFrames(0, 1).at(0).toString().section(QLatin1Char(':'), 2, 2), QStringLiteral("102"));
 }
 
 QTEST_GUILESS_MAIN(TestDECodex)

@@ -5,6 +5,7 @@
 #include "staticsubscription.h"
 #include "tarnplugin.h"
 #include "tcatiodrv.h"
+#include "conversions/finitenumber.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -300,14 +301,30 @@ void Beckhoff::slot_subscriber_change(const TarnVArray&, int, const QVariant&)
     writeOutputImage();
 }
 
+bool Beckhoff::commandBit(Row row)
+{
+    // Qt reads an infinity, and every text but "0" and "false" ("off", "0.0"), as true: a
+    // damaged command would switch the drive's power on. A missing value reads as off.
+    QVariant v = currentValue(row);
+    if (!v.isValid())
+        bitsInForce[row] = false;
+    else if (ConvertWithoutLoss(v, QMetaType::Bool))
+        bitsInForce[row] = v.toBool();
+    else
+        scannerTrace(lcBeckhoff(), "tarl::Beckhoff::writeOutputImage")
+            << QString::fromLatin1(publicationTable[row].name) << "is no on or off:" << currentValue(row)
+            << "- keeps" << bitsInForce[row];
+    return bitsInForce[row];
+}
+
 void Beckhoff::writeOutputImage()
 {
     if (!outputImage)
         return;
     const double volts = currentValue(DriveSpeed).toDouble();
-    const bool forward = currentValue(CurrentDirection).toBool();
-    const bool power = currentValue(DrivePower).toBool();
-    const bool shutter = currentValue(ShutterOut).toBool();
+    const bool forward = commandBit(CurrentDirection);
+    const bool power = commandBit(DrivePower);
+    const bool shutter = commandBit(ShutterOut);
 
     // 10 V and above would wrap to full reverse: the count is held to the word's range.
     double counts = std::isfinite(volts) ? std::trunc(volts / DriveVoltsPerCount) : 0.0;

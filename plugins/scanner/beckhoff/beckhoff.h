@@ -89,6 +89,7 @@ private:
     void deletePublications();
     void publishIfChanged(Row row, const QVariant& value);
     QVariant currentValue(Row row) const;
+    bool commandBit(Row row);
 
     QTimer* pollTimer = nullptr;
     TacCounter tac;
@@ -98,6 +99,9 @@ private:
     unsigned char* outputImage = nullptr;
     unsigned char lastInput[InputBytes] = {};
     int inputErrors = 0;
+    // The direction, power and shutter bits last sent, indexed by Row: a command that is no
+    // clear on or off leaves its bit as it was.
+    bool bitsInForce[RowCount] = {};
 };
 
 } // namespace tarl

@@ -106,8 +106,13 @@ bool BeamDistAlgo::saveAirProfile(const QString& fileName)
         return false;
     // Written aside and renamed into place, so a crash never leaves half a calibration.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        // The ratios of the air scan live on in memory only: say so, or the calibration is lost
+        // at the next start without a word.
+        scannerTrace(lcScannerController(), "tarl::BeamDistAlgo::saveAirProfile")
+            << "could not write" << fileName << file.errorString();
         return false;
+    }
     scannerTrace(lcScannerController(), "tarl::BeamDistAlgo::saveAirProfile") << fileName;
     file.write(serialise());
     if (!file.commit()) {

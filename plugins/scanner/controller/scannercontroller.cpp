@@ -6,6 +6,7 @@
 #include "staticsubscription.h"
 #include "tarnplugin.h"
 #include "algo/vmath.h"
+#include "conversions/finitenumber.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -147,6 +148,9 @@ bool isOnValue(const QVariant& v)
         const QString text = v.toString().trimmed().toLower();
         return text == QLatin1String("true") || text == QLatin1String("1");
     }
+    // Qt reads the infinities as true: a damaged contact would read as closed.
+    if (HoldsNonFinite(v))
+        return false;
     return v.toBool();
 }
 
@@ -157,6 +161,7 @@ ScannerController::ScannerController() : PluginInterface(nullptr)
     for (int p = 0; p < PublicationCount; ++p) {
         const DefaultForm form = publicationSpecs[p].form;
         settingsInForce[p] = form == Double || form == IntValue ? publicationSpecs[p].value : 0.0;
+        flagsInForce[p] = publicationSpecs[p].value != 0.0;
     }
     singleShot = [this](int ms, void (ScannerController::*slot)()) { QTimer::singleShot(ms, this, slot); };
 }
@@ -450,7 +455,22 @@ double ScannerController::setting(Pub pub) const
 
 bool ScannerController::isSet(Pub pub) const
 {
-    return isOnValue(readValue(pub));
+    // Qt reads the infinities as true (and NaN as false): a damaged flag would reverse the
+    // databoxes or start an air scan whose ratios, taken over the sheet, end up in the
+    // calibration file, or end one and save it half done. The flag in force stays.
+    const QVariant v = readValue(pub);
+    if (HoldsNonFinite(v)) {
+        if (!settingRefused[pub]) {
+            settingRefused[pub] = true;
+            qCWarning(lcScannerController()).noquote()
+                << QString::fromLatin1(publicationSpecs[pub].name) << "is no on or off:" << v.toDouble() << "- keeps"
+                << flagsInForce[pub];
+        }
+        return flagsInForce[pub];
+    }
+    settingRefused[pub] = false;
+    flagsInForce[pub] = isOnValue(v);
+    return flagsInForce[pub];
 }
 
 bool ScannerController::isHeldOn(Sub sub) const

@@ -222,6 +222,7 @@ private:
     // The number of databoxes in force, a whole number from 0 to MaxDataboxes. A value that is no
     // number is refused like a non-finite setting.
     int databoxCount() const;
+    int partialCycleMs() const;
     bool isSet(Pub pub) const;
     bool isHeldOn(Sub sub) const;
     int major() const { return readValue(MajorStatePub).toInt(); }
@@ -285,6 +286,8 @@ private:
     double stdzRatio = 0.0;
     mutable double settingsInForce[PublicationCount] = {};
     mutable bool settingRefused[PublicationCount] = {};
+    // The on or off last read from each flag, kept when it holds a NaN or an infinity.
+    mutable bool flagsInForce[PublicationCount] = {};
     // An input array that held NaN or an infinity has been said (until a good one arrives).
     bool damagedInputSaid = false;
     // Likewise a count that is no number on the preset switch (until a calibration succeeds).

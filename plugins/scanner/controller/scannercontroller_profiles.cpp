@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarl {
 
@@ -171,7 +172,7 @@ void ScannerController::computeBasisWeight()
     lastBasisWeight = QVariant(algo::vmath::Round(w, BasisWeightDecimals));
     publishIfChanged(BwNowValue, lastBasisWeight);
     if (bwNowProfile)
-        bwNowProfile->insertReading(w, readValue(PartialProfileCycleTime).toInt());
+        bwNowProfile->insertReading(w, partialCycleMs());
 }
 
 void ScannerController::computeMoisture()
@@ -196,7 +197,7 @@ void ScannerController::computeMoisture()
     if (q == 0.0 || !moisture.moisture(bw, q, &m))
         return;
     if (moiNowProfile)
-        moiNowProfile->insertReading(m, readValue(PartialProfileCycleTime).toInt());
+        moiNowProfile->insertReading(m, partialCycleMs());
     lastMoisture = QVariant(algo::vmath::Round(m, MoistureDecimals));
     publishIfChanged(MoiNowValue, lastMoisture);
 }
@@ -218,6 +219,14 @@ int ScannerController::databoxCount() const
             << "- keeps" << settingsInForce[NbrDataBoxes];
     }
     return int(settingsInForce[NbrDataBoxes]);
+}
+
+int ScannerController::partialCycleMs() const
+{
+    // Qt's toInt cuts a number beyond int to its low bits (3e9 ms would become 100 ms) and makes
+    // NaN 0; a time too long for an int waits as long as one can, NaN keeps the time in force.
+    const double ms = std::round(setting(PartialProfileCycleTime));
+    return int(qBound(0.0, ms, double(std::numeric_limits<int>::max())));
 }
 
 void ScannerController::slot_computerSlopeIntercept(const TarnVArray&, int, const QVariant&)

@@ -44,7 +44,11 @@ bool SmartProfile::insertReading(double value, int minimumIntervalMs)
 {
     minInterval = qMax(minimumIntervalMs, MinPublishIntervalMs);
     const double p = currentDatabox();
-    if (p <= 0.0)
+    // The controller keeps the databox within 0 to the count; an infinity or a databox beyond
+    // the profile written into it from outside is no place of the head: taken as one, the next
+    // real databox would look like a turn and publish half a scan as a whole profile. NaN is
+    // none either.
+    if (!(p > 0.0) || p > double(profile.size()))
         return false;
     if (p > lastPosition && isReverse()) {
         flushValue();

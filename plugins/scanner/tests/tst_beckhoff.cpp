@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 using scannertest::inputImage;
@@ -366,6 +367,15 @@ void TestBeckhoff::outputImage_data()
                                << QByteArray("00400000000000000100");
     QTest::newRow("shutter") << ".ScanController.BWT.ShutterOut" << QVariant(true)
                              << QByteArray("00400000000000000800");
+    // Qt reads an infinity and any text but "0" and "false" as true: each would set its bit.
+    QTest::newRow("power infinite keeps it off") << ".ScanController.DrivePower"
+                                                 << QVariant(std::numeric_limits<double>::infinity())
+                                                 << QByteArray("00400000000000000000");
+    QTest::newRow("direction \"off\" keeps it") << ".ScanController.CurrentDirection" << QVariant(QStringLiteral("off"))
+                                                << QByteArray("00400000000000000000");
+    QTest::newRow("shutter \"0.0\" keeps it shut") << ".ScanController.BWT.ShutterOut"
+                                                   << QVariant(QStringLiteral("0.0"))
+                                                   << QByteArray("00400000000000000000");
 }
 
 void TestBeckhoff::outputImage()

@@ -88,6 +88,8 @@ private slots:
     void databoxLine();
     void basisWeightAndMoisture();
     void passAndTurnPublishProfile();
+    void partialCycleTime_data();
+    void partialCycleTime();
     void newDataboxCountRecreatesProfiles_data();
     void newDataboxCountRecreatesProfiles();
     void passWithFewDataboxes_data();
@@ -897,22 +899,25 @@ void TestScannerController::damagedInputIsSkipped()
 
 void TestScannerController::databoxLine_data()
 {
-    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<QVariant>("reverse");
     QTest::addColumn<int>("b");
     QTest::addColumn<double>("tac");
     QTest::addColumn<double>("databox");
-    QTest::newRow("200 mm is outside") << false << 2500 << 200.0 << 0.0;
-    QTest::newRow("250 mm is databox 1") << false << 2500 << 250.0 << 1.0;
-    QTest::newRow("2500 mm is databox 512") << false << 2500 << 2500.0 << 512.0;
-    QTest::newRow("3000 mm is held at 512") << false << 2500 << 3000.0 << 512.0;
-    QTest::newRow("reversed: 250 mm is 512") << true << 2500 << 250.0 << 512.0;
-    QTest::newRow("reversed: 2500 mm is 1") << true << 2500 << 2500.0 << 1.0;
-    QTest::newRow("A equal to B: the position itself") << false << 250 << 300.0 << 300.0;
+    QTest::newRow("200 mm is outside") << QVariant(false) << 2500 << 200.0 << 0.0;
+    QTest::newRow("250 mm is databox 1") << QVariant(false) << 2500 << 250.0 << 1.0;
+    QTest::newRow("2500 mm is databox 512") << QVariant(false) << 2500 << 2500.0 << 512.0;
+    QTest::newRow("3000 mm is held at 512") << QVariant(false) << 2500 << 3000.0 << 512.0;
+    QTest::newRow("reversed: 250 mm is 512") << QVariant(true) << 2500 << 250.0 << 512.0;
+    QTest::newRow("reversed: 2500 mm is 1") << QVariant(true) << 2500 << 2500.0 << 1.0;
+    QTest::newRow("A equal to B: the position itself") << QVariant(false) << 250 << 300.0 << 300.0;
+    // Qt reads an infinity as true.
+    QTest::newRow("reverse flag infinite is no reversal: 250 mm is 1")
+        << QVariant(std::numeric_limits<double>::infinity()) << 2500 << 250.0 << 1.0;
 }
 
 void TestScannerController::databoxLine()
 {
-    QFETCH(bool, reverse);
+    QFETCH(QVariant, reverse);
     QFETCH(int, b);
     QFETCH(double, tac);
     QFETCH(double, databox);
@@ -926,7 +931,7 @@ void TestScannerController::databoxLine()
             QCOMPARE(ctl->slope(), 1.0);
             QCOMPARE(ctl->intercept(), 0.0);
         });
-    else if (!reverse)
+    else if (reverse.userType() != QMetaType::Bool || !reverse.toBool())
         runIn(ctl, [this] { QCOMPARE(ctl->slope(), 511.0 / 2250.0); });
 }
 
@@ -935,6 +940,9 @@ void TestScannerController::basisWeightAndMoisture()
     // Calibration that makes the sample ratio the moisture example's 0.92.
     states(7, 7);
     runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    // An infinite air-scan flag keeps the flag in force (off): Qt would read it as on, and the
+    // readings over the sheet would go into the air profile instead.
+    setting(SC::AirScanCalibration, std::numeric_limits<double>::infinity());
     input(4000.0, 0.5, 1.0, 1.0, true);
     QCOMPARE(pub(SC::BwNowValue).toDouble(), 663.23);
     // c = 0.92: the moisture is the sample's water weight over the basis weight.
@@ -981,6 +989,32 @@ void TestScannerController::passAndTurnPublishProfile()
     // The partial profile followed the head.
     const TarnVArray partial = valuesOf(ctl, full(".ScannerController.BW.PartialProfile"));
     QCOMPARE(partial.at(50).toDouble(), 663.229978);
+}
+
+void TestScannerController::partialCycleTime_data()
+{
+    QTest::addColumn<QVariant>("cycle");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("250 ms") << QVariant(250) << 250;
+    QTest::newRow("0 means 100 ms") << QVariant(0) << 100;
+    // Cut to its low bits, 3e9 would be a negative number and so 100 ms.
+    QTest::newRow("beyond int waits as long as an int holds")
+        << QVariant(3e9) << std::numeric_limits<int>::max();
+    QTest::newRow("NaN keeps the time in force") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 500;
+}
+
+void TestScannerController::partialCycleTime()
+{
+    QFETCH(QVariant, cycle);
+    QFETCH(int, interval);
+    states(7, 7);
+    runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    setting(SC::PartialProfileCycleTime, cycle);
+    input(4000.0, 0.5, 1.0, 1.0, true);
+    QCOMPARE(pub(SC::BwNowValue).toDouble(), 663.23);
+    int actual = -1;
+    runIn(ctl, [&] { actual = ctl->bwProfile()->minimumPublishInterval(); });
+    QCOMPARE(actual, interval);
 }
 
 void TestScannerController::newDataboxCountRecreatesProfiles_data()
@@ -1101,6 +1135,9 @@ void TestScannerController::airScanFlagWritesFile()
         QFileInfo(ctl->GetPluginDatabaseName()).absoluteFilePath() + QStringLiteral(".airprofile");
     QVERIFY(!QFile::exists(file));
     setting(SC::AirScanCalibration, true);
+    QVERIFY(!QFile::exists(file));
+    // Nor does an infinite flag end the air scan and save it half done.
+    setting(SC::AirScanCalibration, std::numeric_limits<double>::infinity());
     QVERIFY(!QFile::exists(file));
     // An air scan: standardize at 220 mm with 4 V, scan with 2 V.
     setting(SC::TacResolution, 1.0);

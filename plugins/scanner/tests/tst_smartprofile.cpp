@@ -65,6 +65,8 @@ private slots:
     void init();
     void firstReadingBelowOneTurnsAtOnce();
     void databoxZeroIsIgnored();
+    void databoxFromNowhereIsNoTurn_data();
+    void databoxFromNowhereIsNoTurn();
     void partialRangesAndTurn();
     void partialThrottle();
     void airRatio_data();
@@ -157,6 +159,38 @@ void TestSmartProfile::databoxZeroIsIgnored()
             QVERIFY(!p->insertReading(7.0, 0));
         }
         QCOMPARE(p->profileValue(1), QVariant());
+        delete p;
+    });
+}
+
+void TestSmartProfile::databoxFromNowhereIsNoTurn_data()
+{
+    QTest::addColumn<double>("databox");
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("beyond the profile") << 1e300;
+}
+
+// A databox no head can be at, written into the controller's publication from outside, between
+// readings of one pass: the pass goes on, no profile is published.
+void TestSmartProfile::databoxFromNowhereIsNoTurn()
+{
+    QFETCH(double, databox);
+    SmartProfile* p = makeProfile(nullptr, 10);
+    UpdateLog log;
+    inHost([&] {
+        for (double d : {2.0, 3.0, 4.0}) {
+            host->databox = d;
+            p->insertReading(7.0, 0);
+        }
+        log.attach(p);
+        host->databox = databox;
+        QVERIFY(!p->insertReading(7.0, 0));
+        for (double d : {5.0, 6.0}) {
+            host->databox = d;
+            QVERIFY(p->insertReading(7.0, 0));
+        }
+        QCOMPARE(log.lines, QStringList());
+        QVERIFY(p->isForward());
         delete p;
     });
 }
@@ -499,6 +533,8 @@ void TestSmartProfile::unwritableFileKeepsName()
     inHost([&] {
         BeamDistAlgo beam(QStringLiteral("line%1").arg(serial), good, host);
         QCOMPARE(beam.fileName(), good);
+        // The calibration that could not be kept is said.
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("saveAirProfile.*could not write.*no/such/folder")));
         QVERIFY(!beam.saveAirProfile(harness->tempPath() + QStringLiteral("/no/such/folder/x.airprofile")));
         QVERIFY(!beam.saveAirProfile(QString()));
         QCOMPARE(beam.fileName(), good);
