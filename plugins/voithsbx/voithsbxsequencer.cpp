@@ -212,12 +212,19 @@ void VoithSbxSequencer::SequencerTimerTriggered()
         startTimer(instance->solenoidValveCloseDelay);
         finish(true);
         break;
-    default:
+    default: {
         startTimer(IdleMs);
-        setAnalog(parkValue());
-        instance->WriteAnalogOutputs(converterNumber);
+        // A park value that is no 16-bit word (a minimum or offset beyond any integer) is the
+        // marker of no value, not a pressure: the converter keeps its output, as in state 1.
+        const quint16 park = parkValue();
+        analog = park;
+        if (park != NoValue) {
+            setAnalog(park);
+            instance->WriteAnalogOutputs(converterNumber);
+        }
         finish(false);
         break;
+    }
     }
 }
 

@@ -77,8 +77,8 @@ bool flagOf(Publication* publication)
     return publication && publication->RequestData(value, 0) == 1 && value.toBool();
 }
 
-// A selection as the operator's whole number; NaN, an infinity or a number beyond int names
-// nothing (Qt would make it 0, or its low bits: some other zone or bank).
+// A selection as the operator's whole number; a fraction, NaN, an infinity or a number beyond
+// int names nothing (Qt would round it, make it 0 or keep its low bits: some other zone or bank).
 bool selectionOf(Publication* publication, int& number, bool& aNumber)
 {
     QVariant value;
@@ -86,7 +86,22 @@ bool selectionOf(Publication* publication, int& number, bool& aNumber)
     if (!publication || publication->RequestData(value, 0) != 1)
         return false;
     value.toDouble(&aNumber);
-    return tarl::ToFiniteInt(value, number);
+    QVariant whole = value;
+    if (!tarl::ConvertWithoutLoss(whole, QMetaType::Int))
+        return false;
+    number = whole.toInt();
+    return true;
+}
+
+// A switch as true or false; NaN, an infinity or a text other than true, false, 1 or 0 is none
+// (Qt reads an infinity and a text such as "off" as true).
+bool switchOf(const QVariant& value, bool& on)
+{
+    QVariant flag = value;
+    if (!tarl::ConvertWithoutLoss(flag, QMetaType::Bool))
+        return false;
+    on = flag.toBool();
+    return true;
 }
 
 TarnVArray read(Publication* publication, int count)
@@ -135,11 +150,12 @@ void DE485TcpIpInstance::createOrUpdate(Publication*& publication, const QString
 bool DE485TcpIpInstance::commandFlag(Publication* flag)
 {
     QVariant value;
-    if (flag && flag->RequestData(value, 0) == 1 && tarl::HoldsNonFinite(value)) {
-        // Qt reads an infinity as true: no command is started by a value that is no number.
-        deTrace(logHeader) << QStringLiteral("%1 %2 refused: not a finite number")
+    bool on = false;
+    if (flag && flag->RequestData(value, 0) == 1 && !switchOf(value, on)) {
+        // No command is started by a value that is no switch: it is reset like a command taken.
+        deTrace(logHeader) << QStringLiteral("%1 %2 refused: not true or false")
                                   .arg(flag->getName())
-                                  .arg(value.toDouble());
+                                  .arg(value.toString());
         flag->Update(QVariant(false), 0, AutoPublisher);
         return false;
     }
@@ -273,8 +289,15 @@ void DE485TcpIpInstance::processStatus(TarnVArray& collected)
     bool voltsWanted = false;
     if (displayInVoltsSetting) {
         QVariant value;
-        if (displayInVoltsSetting->RequestData(value, 0) == 1)
-            voltsWanted = value.toBool();
+        if (displayInVoltsSetting->RequestData(value, 0) == 1 && !switchOf(value, voltsWanted)) {
+            // A value that is no switch leaves the displays as they are, and is shown so.
+            deTrace(logHeader) << QStringLiteral("%1 %2 refused: not true or false, %3 kept")
+                                      .arg(displayInVoltsSetting->getName())
+                                      .arg(value.toString())
+                                      .arg(displayInVolts ? "true" : "false");
+            displayInVoltsSetting->Update(QVariant(displayInVolts), 0, Publisher);
+            voltsWanted = displayInVolts;
+        }
     }
 
     if (valid != detectedZones) {

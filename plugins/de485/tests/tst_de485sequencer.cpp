@@ -410,6 +410,25 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(afterPolls());
         QVERIFY(isBool(QStringLiteral(".Actuator.StartCalibration"), 0, false));
         QCOMPARE(sent(QStringLiteral(":EDGE\\]")), QStringList());
+        // A fraction names no zone or bank (rounded it would name a neighbour), and a text that
+        // is no switch ("off", true to Qt) starts nothing: each flag is reset, nothing is sent.
+        const QList<QPair<QVariantList, QVariant>> refused{
+            {{1, 2.7}, true}, {{1.5, 2}, true}, {{1, 2}, QStringLiteral("off")}};
+        for (const auto& r : refused) {
+            line->clearLog();
+            QVERIFY(request(QStringLiteral(".Actuator.BankSelection"), {r.first.at(0)}));
+            QVERIFY(request(QStringLiteral(".Actuator.ZoneSelection"), {r.first.at(1)}));
+            QVERIFY(request(QStringLiteral(".Actuator.StartCalibration"), {r.second}));
+            QVERIFY(afterPolls());
+            QVERIFY2(isBool(QStringLiteral(".Actuator.StartCalibration"), 0, false), qPrintable(r.second.toString()));
+            QCOMPARE(sent(QStringLiteral(":EDGE\\]")), QStringList());
+        }
+        // Nor does "off" switch the displays to volts; the setting shows false again.
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.DisplayInVolts"), {QStringLiteral("off")}));
+        QVERIFY(afterPolls());
+        QCOMPARE(sent(QStringLiteral(":VOLT:")), QStringList());
+        QVERIFY(isBool(QStringLiteral(".Actuator.DisplayInVolts"), 0, false));
         // NaN (false to Qt) does not lift a zone's lockout: it is not moved, and the lockout is
         // shown again.
         line->clearLog();

@@ -189,10 +189,14 @@ void TestVoithSbxSequencer::clearMask_data()
     QTest::addColumn<int>("mask");
     QTest::addColumn<int>("inputWord0");
     QTest::addColumn<int>("analog");
-    QTest::newRow("mask 0: always the zone value") << 0 << 0x0000 << 16384;
-    QTest::newRow("mask bit clear: park value") << 0x0001 << 0x0000 << 3277;
-    QTest::newRow("mask bits all set: zone value") << 0x0003 << 0x8003 << 16384;
-    QTest::newRow("one of two bits: park value") << 0x0003 << 0x0002 << 3277;
+    QTest::addColumn<double>("minimum");
+    QTest::newRow("mask 0: always the zone value") << 0 << 0x0000 << 16384 << 10.0;
+    QTest::newRow("mask bit clear: park value") << 0x0001 << 0x0000 << 3277 << 10.0;
+    QTest::newRow("mask bits all set: zone value") << 0x0003 << 0x8003 << 16384 << 10.0;
+    QTest::newRow("one of two bits: park value") << 0x0003 << 0x0002 << 3277 << 10.0;
+    // A park value beyond any word is no pressure: the output is never written, in the idle
+    // step nor in the zone's.
+    QTest::newRow("park value beyond the word: nothing written") << 0x0001 << 0x0000 << 0 << 1e300;
 }
 
 void TestVoithSbxSequencer::clearMask()
@@ -200,10 +204,11 @@ void TestVoithSbxSequencer::clearMask()
     QFETCH(int, mask);
     QFETCH(int, inputWord0);
     QFETCH(int, analog);
+    QFETCH(double, minimum);
     store(noBoard);
     load();
     set(QStringLiteral(".Setup.PositionClearMask"), mask);
-    set(QStringLiteral(".Setup.PositionMinimum"), 10.0); // park: 3276.7 rounds to 3277
+    set(QStringLiteral(".Setup.PositionMinimum"), minimum); // 10: park 3276.7 rounds to 3277
     set(QStringLiteral(".Set.Position"), 50.0, 0);
     inPlugin([&](VoithSbxInstance* i) {
         QVarLengthArray<quint16, 256> inputs;
