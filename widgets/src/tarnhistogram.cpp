@@ -77,7 +77,18 @@ void TarnHistogram::drawColumn(QPainter* painter, const QwtColumnRect& rect,
     const int n = int(dataSize());
     for (int k = 0; k < n; ++k) {
         if (this->sample(k).interval == sample.interval) {
-            symbolFor(k).draw(painter, rect);
+            // A bar far beyond the scale ends at a pixel position past what the painter's integer
+            // coordinates hold, and would wrap to the other side: it is cut to a band well wider
+            // than any canvas first.
+            static constexpr double Far = 1e6;
+            const auto cut = [](const QwtInterval& i) {
+                return QwtInterval(qBound(-Far, i.minValue(), Far), qBound(-Far, i.maxValue(), Far),
+                                   i.borderFlags());
+            };
+            QwtColumnRect drawn = rect;
+            drawn.hInterval = cut(rect.hInterval);
+            drawn.vInterval = cut(rect.vInterval);
+            symbolFor(k).draw(painter, drawn);
             return;
         }
     }

@@ -46,6 +46,8 @@ private slots:
     void seriesGrowsToTheUpdatesEnd();
     void declaredColumnsBeyondTheValues();
     void nonFiniteBarsAreLeftOut();
+    void barsFarBeyondTheScaleAreDrawnOnTheirSide_data();
+    void barsFarBeyondTheScaleAreDrawnOnTheirSide();
     void secondSeriesGetsItsHistogram();
     void publicationBackInAnotherShape_data();
     void publicationBackInAnotherShape();
@@ -241,6 +243,38 @@ void TestHistogram::nonFiniteBarsAreLeftOut()
     QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 0, 0, 4}));
     const QRectF bounds = w.histogram(0)->boundingRect();
     QVERIFY(std::isfinite(bounds.top()) && std::isfinite(bounds.bottom()));
+}
+
+void TestHistogram::barsFarBeyondTheScaleAreDrawnOnTheirSide_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("-1e10") << -1e10;
+    QTest::newRow("-1e40") << -1e40;
+    QTest::newRow("lowest double") << std::numeric_limits<double>::lowest();
+    QTest::newRow("1e10") << 1e10;
+    QTest::newRow("largest double") << std::numeric_limits<double>::max();
+}
+
+void TestHistogram::barsFarBeyondTheScaleAreDrawnOnTheirSide()
+{
+    // The middle bar hangs far below (or rises far above) a fixed 0..100 scale between two bars
+    // of 50: below it leaves the canvas above 0 empty, above it fills the canvas to the top.
+    QFETCH(double, value);
+    const QString p = publish({50.0, value, 50.0}, 3, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    w.loadWidgetProperties(QStringLiteral("minX:0.5,maxX:3.5,minY:0.0,maxY:100.0,autoscaleY:0"));
+    w.resize(300, 300);
+    w.replot();
+    const QImage image = w.canvas()->grab().toImage();
+    const auto x = [&](double v) { return qRound(w.transform(QwtPlot::xBottom, v)); };
+    const auto y = [&](double v) { return qRound(w.transform(QwtPlot::yLeft, v)); };
+    const QRgb empty = image.pixel(x(1), y(75));
+    const QRgb bar = image.pixel(x(1), y(25));
+    QVERIFY(empty != bar);
+    for (double at : {95.0, 75.0, 25.0, 5.0})
+        QCOMPARE(image.pixel(x(2), y(at)), value < 0 ? empty : bar);
 }
 
 void TestHistogram::modeAndStateColouring_data()
