@@ -62,6 +62,11 @@ void AC6Receiver::slot_message_timeout()
     timer->stop();
 }
 
+int AC6Receiver::messageTimeoutInForce() const
+{
+    return timer->isActive() ? timer->interval() : -1;
+}
+
 void AC6Receiver::reset()
 {
     timer->stop();

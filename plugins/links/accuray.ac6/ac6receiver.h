@@ -57,6 +57,8 @@ public:
     // The receive steps for bytes that did not come through the socket.
     void receiveBytes(const QByteArray& bytes);
     bool inMessage() const { return inMsg; }
+    // The time-out of the message under way in ms; -1 while none is timed.
+    int messageTimeoutInForce() const;
     // Forgets the bytes of a line that has ended, unanswered: its peer is gone, and the next
     // line's bytes begin afresh.
     void reset();

@@ -175,14 +175,9 @@ void TestAc6Receiver::settingsBeyondInt()
     WireReceiver receiver(ack.get(), linkTimeout.get());
     QList<QByteArray> got;
     connect(&receiver, &AC6Receiver::signal_message_ready, [&](const QByteArray& m) { got << m; });
+    // The message arrives in two pieces, timed meanwhile by the default time-out.
     receiver.receiveBytes(first);
-    // The message arrives in two pieces: a marker timer due after a time-out of a few ms has
-    // run, so such a time-out would have ended the message by now.
-    QTimer marker;
-    marker.setSingleShot(true);
-    QSignalSpy ran(&marker, &QTimer::timeout);
-    marker.start(20);
-    QVERIFY(ran.wait(5000));
+    QCOMPARE(receiver.messageTimeoutInForce(), 500);
     receiver.receiveBytes(rest);
     QTEST(receiver.wire, "answers");
     QTEST(got, "handed");
