@@ -10,7 +10,8 @@ namespace moxa {
 MoxaEthernet::MoxaEthernet(const QString& ipAddress, quint32 timeout, quint16 tcpPort)
     : m_ipAddress(ipAddress), m_timeout(timeout), m_tcpPort(tcpPort)
 {
-    if (checkError(MXEIO_Init(), QStringLiteral("MXEIO_Init")))
+    m_initialised = checkError(MXEIO_Init(), QStringLiteral("MXEIO_Init"));
+    if (m_initialised)
         MOXA_TRACE("moxa::MoxaEthernet::MoxaEthernet",
                    QStringLiteral("initializing windows OS socket succeeded.."));
     connect();
@@ -19,7 +20,8 @@ MoxaEthernet::MoxaEthernet(const QString& ipAddress, quint32 timeout, quint16 tc
 MoxaEthernet::~MoxaEthernet()
 {
     disconnect();
-    MXEIO_Exit();
+    if (m_initialised)
+        MXEIO_Exit();
     MOXA_TRACE("moxa::MoxaEthernet::~MoxaEthernet",
                QStringLiteral("terminating windows OS socket completed.."));
 }

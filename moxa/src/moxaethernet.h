@@ -47,6 +47,9 @@ public:
 
 private:
     int m_linkHandle = -1;
+    // MXEIO_Exit is owed only for an MXEIO_Init that succeeded: an unpaired exit would end the
+    // socket layer that other connections of the process still use.
+    bool m_initialised = false;
     QString m_ipAddress;
     quint32 m_timeout;
     quint16 m_tcpPort;

@@ -272,6 +272,25 @@ private slots:
         }
     }
 
+    // A connection whose MXEIO_Init failed owes no MXEIO_Exit: an unpaired one would end the
+    // socket layer of another rack's connection, which then could not connect again.
+    void failedInitLeavesOtherConnectionsInitialised()
+    {
+        const QString other = QStringLiteral("10.0.0.2");
+        Simulator::addRack(other, {0x2400});
+        MoxaEthernet link(kRack, 5000, 502);
+        QVERIFY(link.linkOK());
+        {
+            Simulator::failNext(QString(), QStringLiteral("MXEIO_Init"), 2002);
+            MoxaEthernet failed(other, 5000, 502);
+            QCOMPARE(Simulator::initCount(), 1);
+        }
+        QCOMPARE(Simulator::initCount(), 1);
+        QVERIFY(link.disconnect());
+        QVERIFY(link.connect());
+        QCOMPARE(link.status(), MoxaStatus::StatusOK);
+    }
+
     void timeOutKeepsTheLinkUntilTheNextSuccess()
     {
         MoxaEthernet link(kRack, 5000, 502);

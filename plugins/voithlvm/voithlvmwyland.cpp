@@ -92,6 +92,12 @@ quint32 VoithLvmWyland::WireRaw(double position) const
     return quint32(qBound(0.0, raw, 65535.0));
 }
 
+bool VoithLvmWyland::WireRawFits(double position) const
+{
+    const double raw = algo::vmath::Round((position + positionOffset) * positionSlope, 0) + 32768.0;
+    return raw >= 0.0 && raw <= 65535.0;
+}
+
 QString VoithLvmWyland::ZoneEntry(int zone, quint32 raw) const
 {
     return QStringLiteral("%1%2%3")

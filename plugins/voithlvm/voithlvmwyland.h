@@ -147,6 +147,8 @@ public:
     // The zone entry of a "P" or "I" command, and the raw value of a position on the wire.
     QString ZoneEntry(int zone, quint32 raw) const;
     quint32 WireRaw(double position) const;
+    // Whether a position has a raw value of its own on the wire (WireRaw bounds the others).
+    bool WireRawFits(double position) const;
     static QString StateName(int state);
 
     VoithLvmInstance* owner;

@@ -115,8 +115,17 @@ bool VoithLvmWyland::WylandPresetFeedbacks(int command)
                               : (command == InitializeActuator && actStatus[z] == ActuatorStatusNotUsed);
             if (!selected)
                 continue;
-            actStatus[z] = ActuatorStatusOK;
             const double p = command == InitializeActuator ? 102.0 : setWritePosition.value(z);
+            // A bounded raw value would tell the actuator another position than the one the
+            // link then holds for it, and the check sum reply would confirm the difference.
+            if (!WireRawFits(p)) {
+                lvmTrace(method)
+                    << QStringLiteral("preset position %1 of actuator #%2 is beyond the raw range, not sent")
+                           .arg(p)
+                           .arg(z + 1);
+                continue;
+            }
+            actStatus[z] = ActuatorStatusOK;
             const quint32 raw = WireRaw(p);
             feedbackChecksum += raw;
             actRawPosition[z] = double(int(raw) - 32768);

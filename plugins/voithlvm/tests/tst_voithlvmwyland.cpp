@@ -467,6 +467,17 @@ void TestVoithLvmWyland::handlers_data()
         << QStringList{"active[1]=13", "write[1]=40", "active[2]=13", "disabled[2]=1"}
         << QStringList{"!preset 13"}
         << QStringList{"sent=I019770\\r", "pos[1]=40", "set[1]=40", "raw[1]=6000", "fbsum=9770", "result=1"};
+    // Raw 0xFFFF stands for 307.67 here: presetting 400 would leave the link believing 400.
+    QTest::newRow("preset beyond the wire range leaves that zone out")
+        << QStringList{"active[0]=13", "write[0]=40", "active[1]=13", "write[1]=400", "status[1]=4"}
+        << QStringList{"!preset 13"}
+        << QStringList{"sent=I009770\\r",
+                       "pos[0-1]=40,0",
+                       "set[0-1]=40,0",
+                       "raw[1]=0",
+                       "status[1]=4",
+                       "fbsum=9770",
+                       "log[preset position 400 of actuator #2 is beyond the raw range, not sent]=yes"};
     QTest::newRow("preset at the open position")
         << QStringList{"slope=-40", "offset=-100", "status[3]=7"} << QStringList{"!preset 7"}
         << QStringList{"sent=I037FB0\\r", "raw[3]=-80", "pos[3]=102", "status[3]=2"};
