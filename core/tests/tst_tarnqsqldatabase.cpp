@@ -241,6 +241,9 @@ private slots:
         QTest::newRow("source count") << "subcount" << beyond << 3 << 1 << 4 << 0;
         QTest::newRow("columns") << "columns" << beyond << 2 << 1 << 4 << 2;
         QTest::newRow("rows") << "rows" << beyond << 3 << 2 << 4 << 2;
+        // A negative size is no size either: the caller's stands.
+        QTest::newRow("columns negative") << "columns" << qlonglong(-3) << 2 << 1 << 4 << 2;
+        QTest::newRow("rows negative") << "rows" << qlonglong(-4) << 3 << 2 << 4 << 2;
         QTest::newRow("largest int is kept") << "subindex" << qlonglong(2147483647) << 3 << 1 << 2147483647 << 2;
     }
     void storedRowBeyondInt()
@@ -255,7 +258,7 @@ private slots:
         sql(path, "insert into TarnPublications values ('_Gain', '.Gain', 'desc', 3, 1, 0, 0, 'src.X', 4, 2)");
         sql(path, "update TarnPublications set " + column + " = ?", {stored});
         if (stored != 2147483647)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(column + " of \\.Gain .*beyond int"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(column + " of \\.Gain .*(beyond int|is no size)"));
         Db d(path);
         // The caller's own size is 2 x 2.
         const Call c = record(d.db, ".Gain", UserDataProperty("given", 2, 2), {1.0, 2.0, 3.0}, 0,
@@ -416,6 +419,44 @@ private slots:
                                TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
         QCOMPARE(d.db.columnsOf("_Fits").size(), 2000);
         QCOMPARE(ok.values.last().toDouble(), 1997.0);
+    }
+
+    void sizeNoTableHoldsKeepsTheStoredValues_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("columns") << "columns = 5000" << "5000";
+        QTest::newRow("columns x rows") << "columns = 100, rows = 100" << "10000";
+        QTest::newRow("beyond int together") << "columns = 65536, rows = 65536" << "4294967296";
+    }
+    void sizeNoTableHoldsKeepsTheStoredValues()
+    {
+        // A mistyped size in the row is refused without dropping the values stored before it;
+        // once the row is put right, they come back.
+        QFETCH(QString, edit);
+        QFETCH(QString, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+            record(d.db, ".Gain", UserDataProperty("g", 2, 1), {1.0, 2.0}, 0, TarnQSqlDatabase::PropertyRead,
+                   TarnQSqlDatabase::ValueRead);
+        }
+        sql(path, "update _Gain set I0 = 7.5, I1 = 8.5");
+        sql(path, "update TarnPublications set " + edit);
+        {
+            Db d(path);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refuses to store \\.Gain with " + refused));
+            const Call c = record(d.db, ".Gain", UserDataProperty("g", 2, 1), {1.0, 2.0}, 0,
+                                  TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(tarl::test::vlist(c.values), (QVariantList{1.0, 2.0}));
+            QVERIFY(d.db.hasTable("_Gain"));
+        }
+        sql(path, "update TarnPublications set columns = 2, rows = 1");
+        Db d(path);
+        const Call c = record(d.db, ".Gain", UserDataProperty("g", 2, 1), {1.0, 2.0}, 0,
+                              TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(tarl::test::vlist(c.values), (QVariantList{7.5, 8.5}));
     }
 
     void closedConnectionChangesNothing()
