@@ -178,8 +178,9 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     if (found && (propertyAction == PropertyRead || propertyAction == PropertyReadKeepSize)) {
         alias = row.value(QStringLiteral("alias")).toString();
         property.description = row.value(QStringLiteral("desc")).toString();
-        property.global = row.value(QStringLiteral("global")).toInt() != 0;
-        track = row.value(QStringLiteral("autotrack")).toInt();
+        // Both flags are on when not 0: a number beyond int is, whatever its low bits.
+        property.global = StoredInt(row, QStringLiteral("global"), name, 1) != 0;
+        track = StoredInt(row, QStringLiteral("autotrack"), name, 1);
         const int storedColumns = StoredCount(row, QStringLiteral("columns"), name, property.columns);
         const int storedRows = StoredCount(row, QStringLiteral("rows"), name, property.rows);
         if (propertyAction == PropertyRead) {

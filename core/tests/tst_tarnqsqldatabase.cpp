@@ -235,16 +235,22 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("subIndex");
         QTest::addColumn<int>("subCount");
+        QTest::addColumn<bool>("global");
+        QTest::addColumn<int>("track");
         const qlonglong beyond = 4294967297LL;
-        QTest::newRow("source index") << "subindex" << beyond << 3 << 1 << -1 << 2;
-        QTest::newRow("source index below") << "subindex" << -beyond << 3 << 1 << -1 << 2;
-        QTest::newRow("source count") << "subcount" << beyond << 3 << 1 << 4 << 0;
-        QTest::newRow("columns") << "columns" << beyond << 2 << 1 << 4 << 2;
-        QTest::newRow("rows") << "rows" << beyond << 3 << 2 << 4 << 2;
+        QTest::newRow("source index") << "subindex" << beyond << 3 << 1 << -1 << 2 << false << 0;
+        QTest::newRow("source index below") << "subindex" << -beyond << 3 << 1 << -1 << 2 << false << 0;
+        QTest::newRow("source count") << "subcount" << beyond << 3 << 1 << 4 << 0 << false << 0;
+        QTest::newRow("columns") << "columns" << beyond << 2 << 1 << 4 << 2 << false << 0;
+        QTest::newRow("rows") << "rows" << beyond << 3 << 2 << 4 << 2 << false << 0;
         // A negative size is no size either: the caller's stands.
-        QTest::newRow("columns negative") << "columns" << qlonglong(-3) << 2 << 1 << 4 << 2;
-        QTest::newRow("rows negative") << "rows" << qlonglong(-4) << 3 << 2 << 4 << 2;
-        QTest::newRow("largest int is kept") << "subindex" << qlonglong(2147483647) << 3 << 1 << 2147483647 << 2;
+        QTest::newRow("columns negative") << "columns" << qlonglong(-3) << 2 << 1 << 4 << 2 << false << 0;
+        QTest::newRow("rows negative") << "rows" << qlonglong(-4) << 3 << 2 << 4 << 2 << false << 0;
+        // The flags are on when not 0; their low bits alone (0 here) would switch them off.
+        QTest::newRow("global") << "global" << 2 * (beyond - 1) << 3 << 1 << 4 << 2 << true << 0;
+        QTest::newRow("autotrack") << "autotrack" << 2 * (beyond - 1) << 3 << 1 << 4 << 2 << false << 1;
+        QTest::newRow("largest int is kept")
+            << "subindex" << qlonglong(2147483647) << 3 << 1 << 2147483647 << 2 << false << 0;
     }
     void storedRowBeyondInt()
     {
@@ -267,6 +273,8 @@ private slots:
         QTEST(c.property.rows, "rows");
         QTEST(c.subIndex, "subIndex");
         QTEST(c.subCount, "subCount");
+        QTEST(c.property.global, "global");
+        QTEST(c.track, "track");
     }
 
     void rowWithoutCacheIsWrittenAgain()
