@@ -164,6 +164,16 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
 {
     const QString key = KeyOf(name);
     QString alias = name;
+    const QString keyName = keyNames.value(key);
+    if (!keyName.isNull() && keyName != name) {
+        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase does not store" << name << ": its key" << key
+                                       << "is that of" << keyName << "; it is published unstored and untracked";
+        track = 0;
+        if (valueAction != ValueDrop && !values.isEmpty())
+            property.type = values.at(0).type();
+        return alias;
+    }
+    keyNames.insert(key, name);
 
     // Row part.
     const QSqlRecord row = getKey(key);

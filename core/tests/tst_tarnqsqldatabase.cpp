@@ -429,6 +429,47 @@ private slots:
         QCOMPARE(ok.values.last().toDouble(), 1997.0);
     }
 
+    // Names that differ only in "." and "_" have one key. The first name to use it keeps it;
+    // another is published unstored and untracked, with a line, rather than with the first
+    // one's values (and, at the next start, its alias).
+    void namesOfOneKey_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("dot and underscore") << ".a.b" << ".a_b";
+        QTest::newRow("underscore first") << "_a_b" << ".a.b";
+    }
+    void namesOfOneKey()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        for (int start = 0; start < 2; ++start) {
+            Db d(path);
+            const Call one = record(d.db, first, UserDataProperty("one", 1, 1), {1.0}, 1,
+                                    TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(one.alias, first);
+            QCOMPARE(tarl::test::vlist(one.values), QVariantList{1.0});
+            QCOMPARE(one.track, 1);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not store " + QRegularExpression::escape(second) +
+                                                                  " : its key _a_b is that of " +
+                                                                  QRegularExpression::escape(first)));
+            const Call two = record(d.db, second, UserDataProperty("two", 1, 1), {2.0}, 1,
+                                    TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(two.alias, second);
+            QCOMPARE(two.property.description, QString("two"));
+            QCOMPARE(tarl::test::vlist(two.values), QVariantList{2.0});
+            QCOMPARE(two.track, 0);
+            // The same name again is the same publication.
+            const Call again = record(d.db, first, UserDataProperty("one", 1, 1), {3.0}, 1,
+                                      TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(tarl::test::vlist(again.values), QVariantList{1.0});
+        }
+        QCOMPARE(sql(path, "select alias, desc from TarnPublications").value(0).toString(), first);
+        QCOMPARE(sql(path, "select count(*) from TarnPublications").value(0).toInt(), 1);
+    }
+
     void sizeNoTableHoldsKeepsTheStoredValues_data()
     {
         QTest::addColumn<QString>("edit");
