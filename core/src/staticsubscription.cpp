@@ -15,8 +15,12 @@ StaticSubscription::~StaticSubscription()
     SafeStorage::clear();
 }
 
-void StaticSubscription::UserNotification(PLUGINID, TARNID, const TarnVArray& values, int index, QVariant)
+void StaticSubscription::UserNotification(PLUGINID, TARNID, const TarnVArray& values, int index, QVariant userData)
 {
+    // The notice of a publication going away brings no values: it neither changes what is
+    // kept nor tells the owner that values have arrived.
+    if (values.isEmpty() && userData.toString() == QLatin1String("Publication Down"))
+        return;
     // Kept values are read like the publication's own: no placeholder among them.
     Publication::SettlePlaceholder(*this, index, values.size(), getDataProperty().type);
     store(index, values);

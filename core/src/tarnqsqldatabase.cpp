@@ -50,6 +50,20 @@ int StoredInt(const QSqlRecord& row, const QString& column, const QString& name,
     return fallback;
 }
 
+namespace {
+// A number of columns or rows of a stored row. A negative one (only an installer's edit makes
+// one) is no size: two of them would multiply into a positive number of values.
+int StoredCount(const QSqlRecord& row, const QString& column, const QString& name, int fallback)
+{
+    const int stored = StoredInt(row, column, name, fallback);
+    if (stored >= 0)
+        return stored;
+    qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the" << column << "of" << name << "as" << fallback
+                                   << ": the stored" << stored << "is no size";
+    return fallback;
+}
+} // namespace
+
 TarnQSqlDatabase::TarnQSqlDatabase() = default;
 TarnQSqlDatabase::TarnQSqlDatabase(const QSqlDatabase& other) : TarnGlobalSql(other) {}
 TarnQSqlDatabase::TarnQSqlDatabase(const TarnQSqlDatabase& other) = default;
@@ -150,6 +164,16 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
 {
     const QString key = KeyOf(name);
     QString alias = name;
+    const QString keyName = keyNames.value(key);
+    if (!keyName.isNull() && keyName != name) {
+        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase does not store" << name << ": its key" << key
+                                       << "is that of" << keyName << "; it is published unstored and untracked";
+        track = 0;
+        if (valueAction != ValueDrop && !values.isEmpty())
+            property.type = values.at(0).type();
+        return alias;
+    }
+    keyNames.insert(key, name);
 
     // Row part.
     const QSqlRecord row = getKey(key);
@@ -164,10 +188,11 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     if (found && (propertyAction == PropertyRead || propertyAction == PropertyReadKeepSize)) {
         alias = row.value(QStringLiteral("alias")).toString();
         property.description = row.value(QStringLiteral("desc")).toString();
-        property.global = row.value(QStringLiteral("global")).toInt() != 0;
-        track = row.value(QStringLiteral("autotrack")).toInt();
-        const int storedColumns = StoredInt(row, QStringLiteral("columns"), name, property.columns);
-        const int storedRows = StoredInt(row, QStringLiteral("rows"), name, property.rows);
+        // Both flags are on when not 0: a number beyond int is, whatever its low bits.
+        property.global = StoredInt(row, QStringLiteral("global"), name, 1) != 0;
+        track = StoredInt(row, QStringLiteral("autotrack"), name, 1);
+        const int storedColumns = StoredCount(row, QStringLiteral("columns"), name, property.columns);
+        const int storedRows = StoredCount(row, QStringLiteral("rows"), name, property.rows);
         if (propertyAction == PropertyRead) {
             property.columns = storedColumns;
             property.rows = storedRows;
@@ -201,6 +226,13 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
         property.type = values.at(0).type();
         n = qMax<qint64>(n, values.size());
     }
+    if (n > MaxValueColumns) {
+        // Refused before the stored table is touched: a size no table can hold (a mistyped
+        // row) must not cost the values stored under the size in force before.
+        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase refuses to store" << name << "with" << n
+                                       << "values: a value table holds at most" << MaxValueColumns;
+        return alias;
+    }
     if (exists) {
         const qint64 stored = columnsOf(key).size() - 2;
         if (stored != n) {
@@ -211,11 +243,6 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
             query.exec(QStringLiteral("drop table ") + table);
             exists = hasTable(key);
         }
-    }
-    if (n > MaxValueColumns) {
-        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase refuses to store" << name << "with" << n
-                                       << "values: a value table holds at most" << MaxValueColumns;
-        return alias;
     }
     if (n > 0 && !exists) {
         QString create = QStringLiteral("create table ") + table + QStringLiteral("(datetime TEXT, datatype TEXT");

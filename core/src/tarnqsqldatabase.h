@@ -6,6 +6,7 @@
 #include "tarnglobalsql.h"
 #include "tarntypes.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSqlRecord>
 #include <QStringList>
@@ -46,6 +47,9 @@ private:
 
     QString publicationTable;
     QMap<QString, QSqlRecord> rowCache;
+    // The name that first used each key while this connection is open: names that differ only
+    // in "." and "_" share a key, and so a row and a value table.
+    QHash<QString, QString> keyNames;
 };
 
 } // namespace tarl

@@ -62,6 +62,15 @@ TarnSettings::TarnSettings(const QString& name, QObject* parent) : parentObject(
     reportUnreadable(*settings);
 }
 
-TarnSettings::~TarnSettings() = default;
+TarnSettings::~TarnSettings()
+{
+    // Written back here; Qt would only note a failed write in a status nobody reads any more.
+    // A status already in error was said when the file was read.
+    const bool readWell = settings->status() == QSettings::NoError;
+    settings->sync();
+    if (readWell && settings->status() != QSettings::NoError)
+        qCWarning(lcTarnCore).noquote() << "tarl::TarnSettings:" << settings->fileName()
+                                        << "could not be written; the settings changed are lost";
+}
 
 } // namespace tarl

@@ -415,6 +415,38 @@ private slots:
         runIn(pub, [&] { delete p; });
     }
 
+    // A publication that goes away before it sent any values has not armed its static
+    // subscriptions: "Publication Down" carries no values, so nothing arrived.
+    void staticSubscriptionNotArmedByAPublicationGoingAway_data()
+    {
+        QTest::addColumn<bool>("valuesSent");
+        QTest::addColumn<int>("armedCount");
+        QTest::newRow("gone without values") << false << 0;
+        QTest::newRow("gone after values") << true << 1;
+    }
+    void staticSubscriptionNotArmedByAPublicationGoingAway()
+    {
+        QFETCH(bool, valuesSent);
+        QFETCH(int, armedCount);
+        StaticSubscription s(sub, "pub.gone", 0, 0);
+        QSignalSpy armed(&s, &StaticSubscription::Signal_ArmedWithData);
+        QSignalSpy all(&s, &SubscriberAbstract::UserAllUpdatesSignal);
+        // Waiting for its publication, which appears later.
+        s.Subscribe("gone");
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            p = new Publication(pub, "pub.gone", UserDataProperty("g", 1, 1, QVariant::Int));
+            if (valuesSent) {
+                TarnVArray v = ints({4});
+                p->Update(v, 0, "first");
+            }
+        });
+        runIn(pub, [&] { delete p; });
+        // The last thing the subscription hears is the notice of the publication going away.
+        QTRY_VERIFY_WITH_TIMEOUT(!all.isEmpty() && all.last().at(3).toString() == "Publication Down", 5000);
+        QCOMPARE(armed.count(), armedCount);
+    }
+
     // Values at a negative index: the publication refuses them, and so does every subscriber;
     // only "Publication Down" (-1 and no values) is passed on.
     void negativeIndexIsRefused_data()

@@ -235,13 +235,22 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("subIndex");
         QTest::addColumn<int>("subCount");
+        QTest::addColumn<bool>("global");
+        QTest::addColumn<int>("track");
         const qlonglong beyond = 4294967297LL;
-        QTest::newRow("source index") << "subindex" << beyond << 3 << 1 << -1 << 2;
-        QTest::newRow("source index below") << "subindex" << -beyond << 3 << 1 << -1 << 2;
-        QTest::newRow("source count") << "subcount" << beyond << 3 << 1 << 4 << 0;
-        QTest::newRow("columns") << "columns" << beyond << 2 << 1 << 4 << 2;
-        QTest::newRow("rows") << "rows" << beyond << 3 << 2 << 4 << 2;
-        QTest::newRow("largest int is kept") << "subindex" << qlonglong(2147483647) << 3 << 1 << 2147483647 << 2;
+        QTest::newRow("source index") << "subindex" << beyond << 3 << 1 << -1 << 2 << false << 0;
+        QTest::newRow("source index below") << "subindex" << -beyond << 3 << 1 << -1 << 2 << false << 0;
+        QTest::newRow("source count") << "subcount" << beyond << 3 << 1 << 4 << 0 << false << 0;
+        QTest::newRow("columns") << "columns" << beyond << 2 << 1 << 4 << 2 << false << 0;
+        QTest::newRow("rows") << "rows" << beyond << 3 << 2 << 4 << 2 << false << 0;
+        // A negative size is no size either: the caller's stands.
+        QTest::newRow("columns negative") << "columns" << qlonglong(-3) << 2 << 1 << 4 << 2 << false << 0;
+        QTest::newRow("rows negative") << "rows" << qlonglong(-4) << 3 << 2 << 4 << 2 << false << 0;
+        // The flags are on when not 0; their low bits alone (0 here) would switch them off.
+        QTest::newRow("global") << "global" << 2 * (beyond - 1) << 3 << 1 << 4 << 2 << true << 0;
+        QTest::newRow("autotrack") << "autotrack" << 2 * (beyond - 1) << 3 << 1 << 4 << 2 << false << 1;
+        QTest::newRow("largest int is kept")
+            << "subindex" << qlonglong(2147483647) << 3 << 1 << 2147483647 << 2 << false << 0;
     }
     void storedRowBeyondInt()
     {
@@ -255,7 +264,7 @@ private slots:
         sql(path, "insert into TarnPublications values ('_Gain', '.Gain', 'desc', 3, 1, 0, 0, 'src.X', 4, 2)");
         sql(path, "update TarnPublications set " + column + " = ?", {stored});
         if (stored != 2147483647)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(column + " of \\.Gain .*beyond int"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(column + " of \\.Gain .*(beyond int|is no size)"));
         Db d(path);
         // The caller's own size is 2 x 2.
         const Call c = record(d.db, ".Gain", UserDataProperty("given", 2, 2), {1.0, 2.0, 3.0}, 0,
@@ -264,6 +273,8 @@ private slots:
         QTEST(c.property.rows, "rows");
         QTEST(c.subIndex, "subIndex");
         QTEST(c.subCount, "subCount");
+        QTEST(c.property.global, "global");
+        QTEST(c.track, "track");
     }
 
     void rowWithoutCacheIsWrittenAgain()
@@ -416,6 +427,85 @@ private slots:
                                TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
         QCOMPARE(d.db.columnsOf("_Fits").size(), 2000);
         QCOMPARE(ok.values.last().toDouble(), 1997.0);
+    }
+
+    // Names that differ only in "." and "_" have one key. The first name to use it keeps it;
+    // another is published unstored and untracked, with a line, rather than with the first
+    // one's values (and, at the next start, its alias).
+    void namesOfOneKey_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("dot and underscore") << ".a.b" << ".a_b";
+        QTest::newRow("underscore first") << "_a_b" << ".a.b";
+    }
+    void namesOfOneKey()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        for (int start = 0; start < 2; ++start) {
+            Db d(path);
+            const Call one = record(d.db, first, UserDataProperty("one", 1, 1), {1.0}, 1,
+                                    TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(one.alias, first);
+            QCOMPARE(tarl::test::vlist(one.values), QVariantList{1.0});
+            QCOMPARE(one.track, 1);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not store " + QRegularExpression::escape(second) +
+                                                                  " : its key _a_b is that of " +
+                                                                  QRegularExpression::escape(first)));
+            const Call two = record(d.db, second, UserDataProperty("two", 1, 1), {2.0}, 1,
+                                    TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(two.alias, second);
+            QCOMPARE(two.property.description, QString("two"));
+            QCOMPARE(tarl::test::vlist(two.values), QVariantList{2.0});
+            QCOMPARE(two.track, 0);
+            // The same name again is the same publication.
+            const Call again = record(d.db, first, UserDataProperty("one", 1, 1), {3.0}, 1,
+                                      TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(tarl::test::vlist(again.values), QVariantList{1.0});
+        }
+        QCOMPARE(sql(path, "select alias, desc from TarnPublications").value(0).toString(), first);
+        QCOMPARE(sql(path, "select count(*) from TarnPublications").value(0).toInt(), 1);
+    }
+
+    void sizeNoTableHoldsKeepsTheStoredValues_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("columns") << "columns = 5000" << "5000";
+        QTest::newRow("columns x rows") << "columns = 100, rows = 100" << "10000";
+        QTest::newRow("beyond int together") << "columns = 65536, rows = 65536" << "4294967296";
+    }
+    void sizeNoTableHoldsKeepsTheStoredValues()
+    {
+        // A mistyped size in the row is refused without dropping the values stored before it;
+        // once the row is put right, they come back.
+        QFETCH(QString, edit);
+        QFETCH(QString, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+            record(d.db, ".Gain", UserDataProperty("g", 2, 1), {1.0, 2.0}, 0, TarnQSqlDatabase::PropertyRead,
+                   TarnQSqlDatabase::ValueRead);
+        }
+        sql(path, "update _Gain set I0 = 7.5, I1 = 8.5");
+        sql(path, "update TarnPublications set " + edit);
+        {
+            Db d(path);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refuses to store \\.Gain with " + refused));
+            const Call c = record(d.db, ".Gain", UserDataProperty("g", 2, 1), {1.0, 2.0}, 0,
+                                  TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(tarl::test::vlist(c.values), (QVariantList{1.0, 2.0}));
+            QVERIFY(d.db.hasTable("_Gain"));
+        }
+        sql(path, "update TarnPublications set columns = 2, rows = 1");
+        Db d(path);
+        const Call c = record(d.db, ".Gain", UserDataProperty("g", 2, 1), {1.0, 2.0}, 0,
+                              TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(tarl::test::vlist(c.values), (QVariantList{7.5, 8.5}));
     }
 
     void closedConnectionChangesNothing()

@@ -114,6 +114,52 @@ private slots:
         QCOMPARE(second.scfg()->value("DaemonPlugins/size").toInt(), 1);
     }
 
+    // What a plug-in sets is written when its TarnSettings goes; a write that cannot be made
+    // says so, naming the file, instead of being lost without a word. A file that could not
+    // even be read was said when it was opened; one whose write succeeds says nothing.
+    void lostWriteSaysSo_data()
+    {
+        QTest::addColumn<QString>("blocker");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("settings folder is a file") << "" << "could not be written; the settings changed are lost";
+        QTest::newRow("settings name is a folder") << "TarnPlugins/" << "cannot be read";
+        QTest::newRow("written") << "other/" << "";
+    }
+    void lostWriteSaysSo()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        QString folder = dir.path();
+        if (blocker.isEmpty()) {
+            // A plain file where the settings folder should be: no folder can be made there.
+            folder = dir.path() + "/plain";
+            QFile f(folder);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir(dir.path()).mkpath(blocker));
+        }
+        SetConfigurePath(folder);
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg)
+                    lines << text;
+            });
+        {
+            TarnSettings settings("TarnPlugins");
+            settings.scfg()->setValue("telnet/port", 4801);
+        }
+        qInstallMessageHandler(previous);
+        if (said.isEmpty()) {
+            QCOMPARE(lines, QStringList());
+            QCOMPARE(QSettings(folder + "/TarnPlugins", QSettings::IniFormat).value("telnet/port").toInt(), 4801);
+        } else {
+            QCOMPARE(lines, QStringList{"tarl::TarnSettings: " + folder + "/TarnPlugins " + said});
+        }
+    }
+
     // The settings object is the TarnSettings' alone: a parent that goes first leaves it
     // alive, and it is deleted exactly once, with the TarnSettings.
     void parentDoesNotOwnTheStore()
