@@ -441,6 +441,9 @@ protected:
     void FillDefaultMapping(DoubleArray& mapping) const;
 
 private:
+    void SpreadMappedTargetProfile();
+    void publishClearedOrSampledTarget();
+
     QString lastReversedBumpTest; // reported once per setting
 };
 

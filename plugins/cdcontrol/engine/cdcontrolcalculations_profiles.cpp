@@ -299,7 +299,16 @@ void CdControlCalculations::CheckMappedTargetProfileArray(const TarnVArray& valu
         UpdateChangesMappedTargetProfileStats(MappedTargetProfileStats, 0, 0);
     }
 
-    if (N <= 0 || CdControlMapping.size() < Z)
+    SpreadMappedTargetProfile();
+}
+
+// The active mapped target row spread onto the databoxes through the response shape, published
+// as the databox target profile; a target that changed restarts the count in auto.
+void CdControlCalculations::SpreadMappedTargetProfile()
+{
+    const int Z = NbrZones;
+    const int N = NbrDataboxes;
+    if (Z <= 0 || N <= 0 || MappedTargetProfileArray.size() < Z || CdControlMapping.size() < Z)
         return;
     CdControlTargetProfileArray.resize(N);
     std::fill(CdControlTargetProfileArray.begin(), CdControlTargetProfileArray.end(), 0.0);
@@ -342,7 +351,19 @@ void CdControlCalculations::ClearMappedTargetProfile()
 {
     FillArray(MappedTargetProfileArray, 0.0);
     FillArray(CdControlTargetProfileArray, 0.0);
-    if (UpdateChangesMappedTargetProfileArray(MappedTargetProfileArray, 0, 0) != 0 && ActuatorGlobalMode == 0) {
+    publishClearedOrSampledTarget();
+}
+
+// A row published unchanged reaches no slot, so the databox target cleared above is spread again
+// from the row in force; otherwise it would stay 0 (a repeated sample) or keep showing a target
+// written directly that is no longer in force (a repeated clear).
+void CdControlCalculations::publishClearedOrSampledTarget()
+{
+    if (UpdateChangesMappedTargetProfileArray(MappedTargetProfileArray, 0, 0) == 0) {
+        SpreadMappedTargetProfile();
+        return;
+    }
+    if (ActuatorGlobalMode == 0) {
         ControlCounter = FilterDepth;
         UpdateChangesCdControlCounter(ControlCounter);
     }
@@ -360,10 +381,7 @@ void CdControlCalculations::SampleMappedTargetProfile()
         for (int i = from; i < to; ++i)
             MappedTargetProfileArray[i] = MappedProfileArray[i] - MappedProfileStats[3];
     }
-    if (UpdateChangesMappedTargetProfileArray(MappedTargetProfileArray, 0, 0) != 0 && ActuatorGlobalMode == 0) {
-        ControlCounter = FilterDepth;
-        UpdateChangesCdControlCounter(ControlCounter);
-    }
+    publishClearedOrSampledTarget();
 }
 
 } // namespace cdcontrol

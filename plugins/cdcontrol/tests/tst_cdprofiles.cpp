@@ -82,6 +82,8 @@ private slots:
     void mappedTargetRow_data();
     void mappedTargetRow();
     void sampleAndClearTarget();
+    void targetInForceAfterRepeatedAction_data();
+    void targetInForceAfterRepeatedAction();
     void zoneCentreFarOutside_data();
     void zoneCentreFarOutside();
     void sensorDeltaReachBeyondInt();
@@ -353,6 +355,63 @@ void TestCdProfiles::sampleAndClearTarget()
     QCOMPARE(maxAbs(e.MappedTargetProfileArray), 0.0);
     QCOMPARE(maxAbs(e.CdControlTargetProfileArray), 0.0);
     QCOMPARE(e.ControlCounter, e.FilterDepth);
+}
+
+void TestCdProfiles::targetInForceAfterRepeatedAction_data()
+{
+    QTest::addColumn<QString>("actions");
+
+    // A second sample of an unchanged profile publishes an unchanged row.
+    QTest::newRow("sample twice") << "sample,sample";
+    // The databox target was written directly; the row was already clear.
+    QTest::newRow("clear after a written target") << "clear,write,clear";
+}
+
+// After the operator's triggers the databox target in force is the spread of the active row,
+// and the published databox target is the one in force.
+void TestCdProfiles::targetInForceAfterRepeatedAction()
+{
+    QFETCH(QString, actions);
+
+    RecordingCalculations e;
+    startModel(e);
+    e.MappedTargetProfileIndex = 1;
+    // The table's and the databox target's own slots, which see every update.
+    e.routes.insert("UpdateChangesMappedTargetProfileArray", [&e](const TarnVArray& v, int i) {
+        e.CheckMappedTargetProfileArray(v, i + e.NbrZones * e.MappedTargetProfileIndex);
+    });
+    e.routes.insert("UpdateChangesCdControlTargetProfileArray",
+                    [&e](const TarnVArray& v, int i) { e.CheckCdControlTargetProfileArray(v, i); });
+    DoubleArray profile(100);
+    for (int i = 0; i < 100; ++i)
+        profile[i] = 45.0 + 0.05 * i;
+    e.CheckFilteredProfileArray(toVArray(profile), 0);
+
+    for (const QString& action : actions.split(QLatin1Char(','))) {
+        if (action == QLatin1String("sample")) {
+            e.SampleMappedTargetProfile();
+        } else if (action == QLatin1String("clear")) {
+            e.ClearMappedTargetProfile();
+        } else {
+            DoubleArray written(100);
+            for (int i = 0; i < 100; ++i)
+                written[i] = 0.1 * (i - 50);
+            e.UpdateChangesCdControlTargetProfileArray(written, 0, 0);
+            QVERIFY(maxAbs(e.CdControlTargetProfileArray) > 1.0);
+        }
+    }
+
+    QVector<double> spread(100, 0.0);
+    for (int j = 1; j <= 100; ++j)
+        for (int i = 0; i < 10; ++i)
+            spread[j - 1] += e.ResponseShape(j - e.CdControlMapping[i], 0, 1) * e.MappedTargetProfileArray[i];
+    QVector<double> inForce;
+    for (double x : e.CdControlTargetProfileArray)
+        inForce.append(x);
+    QCOMPARE(inForce.size(), 100);
+    for (int j = 0; j < 100; ++j)
+        QVERIFY2(std::fabs(inForce[j] - spread[j]) < 1e-9, qPrintable(QString::number(j)));
+    QCOMPARE(RecordingCalculations::toDoubles(e.publication("UpdateChangesCdControlTargetProfileArray")), inForce);
 }
 
 void TestCdProfiles::zoneCentreFarOutside_data()
