@@ -255,8 +255,15 @@ void TestScannerControllerDaemon::scanCycle()
     at = daemon.size();
     type(QStringLiteral("sb scan.ScanController.AirScanCalibration"));
     type(QStringLiteral("sb scan.ScanController.NbrDataBoxes"));
+    // The update line may come in more than one piece: what has come is kept until it holds the name.
+    QByteArray answered;
     QVERIFY(QTest::qWaitFor(
-        [&] { return telnet.waitForReadyRead(100) && telnet.readAll().contains("NbrDataBoxes"); }, 5000));
+        [&] {
+            if (telnet.waitForReadyRead(100))
+                answered += telnet.readAll();
+            return answered.contains("NbrDataBoxes");
+        },
+        10000));
     type(QStringLiteral("wr scan.ScanController.AirScanCalibration 0 true"));
     QVERIFY(daemon.waitFor(received(QStringLiteral("wAir"), QStringLiteral("true")), at) >= 0);
     QCOMPARE(QFileInfo(airFile).size(), qint64(17));
