@@ -44,17 +44,19 @@ Limits xMove(double startMin, double startMax, int delta, int count)
 
 Limits yZoom(double startMin, double startMax, const Limits& last, int delta)
 {
+    // The whole-number width and the truncated step are taken in doubles: a range wider than
+    // a 64-bit integer holds (values of 1e20 scaled automatically) must still move and zoom.
     const double span = startMax - startMin;
-    const qint64 width = qint64(std::floor(span + 0.5));
-    const double newSpan = qMax(1.0, span + double(width * delta / 20));
+    const double width = std::floor(span + 0.5);
+    const double newSpan = qMax(1.0, span + std::trunc(width * delta / 20.0));
     const double centre = (last.min + last.max) / 2;
     return {centre - newSpan / 2, centre + newSpan / 2};
 }
 
 Limits yMove(double startMin, double startMax, int delta)
 {
-    const qint64 width = qint64(std::floor(startMax - startMin + 0.5));
-    const double shift = double(delta * width / 10) * 0.5;
+    const double width = std::floor(startMax - startMin + 0.5);
+    const double shift = std::trunc(delta * width / 10.0) * 0.5;
     return {startMin - shift, startMax - shift};
 }
 

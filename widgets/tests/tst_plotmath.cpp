@@ -110,6 +110,9 @@ void TestPlotMath::yZoomAndMove_data()
     QTest::newRow("move up lowers the range") << false << 0.0 << 100.0 << 0.0 << 100.0 << 10 << -50.0 << 50.0;
     QTest::newRow("move down raises it") << false << 0.0 << 100.0 << 0.0 << 100.0 << -3 << 15.0 << 115.0;
     QTest::newRow("small range truncates") << false << 0.0 << 4.0 << 0.0 << 4.0 << 2 << 0.0 << 4.0;
+    // a range wider than a 64-bit integer holds still moves and zooms by the same rule
+    QTest::newRow("zoom a range of 2e20") << true << -1e20 << 1e20 << -1e20 << 1e20 << 10 << -1.5e20 << 1.5e20;
+    QTest::newRow("move a range of 2e20") << false << -1e20 << 1e20 << -1e20 << 1e20 << 10 << -2e20 << 0.0;
 }
 
 void TestPlotMath::yZoomAndMove()
