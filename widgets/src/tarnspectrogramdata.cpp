@@ -157,6 +157,10 @@ double TarnSpectrogramData::value(double x, double y) const
     // Clamped while still a double: a position beyond the int range must not wrap.
     const double position = std::floor(x - 0.5) + std::floor(y - 0.5) * colCount;
     const int last = image->size() - 1;
+    // A shape declared larger than the values held leaves the last row short: its cells
+    // without a value draw nothing, not the colour of the last value held.
+    if (position > last && position < double(rowCount) * colCount)
+        return nothing;
     const int k = position <= 0.0 ? 0 : (position >= last ? last : int(position));
     const double v = image->at(k);
     // NaN and infinities are left out of the picture, not painted as an end of the scale.

@@ -52,6 +52,8 @@ private slots:
     void nonFiniteCellsAreLeftOut();
     void positionsFarOutside_data();
     void positionsFarOutside();
+    void cellsWithoutAValueDrawNothing_data();
+    void cellsWithoutAValueDrawNothing();
     void flatProfileDrawsOneColour_data();
     void flatProfileDrawsOneColour();
     void largestValuesWithTheSpline_data();
@@ -364,6 +366,33 @@ void TestSpectrogramData::positionsFarOutside()
         // Nothing, or a value of the image: never a read beyond it.
         QVERIFY2(std::isnan(v) || std::fabs(v - 2.0) < 1e-9, qPrintable(QString::number(v)));
     }
+}
+
+void TestSpectrogramData::cellsWithoutAValueDrawNothing_data()
+{
+    QTest::addColumn<bool>("spline");
+    QTest::addColumn<bool>("zeroIsEmpty");
+    QTest::newRow("cells") << false << false;
+    QTest::newRow("spline") << true << false;
+    QTest::newRow("spline, zero is empty") << true << true;
+}
+
+// A publication that declares 3 x 4 but holds 10 values: the last row has two cells that
+// hold nothing. They are not drawn in the colour of the last value held.
+void TestSpectrogramData::cellsWithoutAValueDrawNothing()
+{
+    QFETCH(bool, spline);
+    QFETCH(bool, zeroIsEmpty);
+    Matrix m = matrixOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    TarnSpectrogramData d(&m, 3, 4, false, 0, 10, zeroIsEmpty, spline);
+    QCOMPARE(d.interval(Qt::YAxis).maxValue(), 3.499);
+    // the cells held are still drawn, the last one too
+    QCOMPARE(d.value(1.0, 1.0), 1.0);
+    QCOMPARE(d.value(2.0, 3.0), 10.0);
+    const double row3col3 = d.value(3.0, 3.0);
+    const double row3col4 = d.value(4.2, 3.1);
+    QVERIFY2(std::isnan(row3col3), qPrintable(QString::number(row3col3)));
+    QVERIFY2(std::isnan(row3col4), qPrintable(QString::number(row3col4)));
 }
 
 void TestSpectrogramData::flatProfileDrawsOneColour_data()
