@@ -4,6 +4,8 @@
 
 #include <QMouseEvent>
 
+#include <cmath>
+
 #include <qwt_plot.h>
 #include <qwt_scale_widget.h>
 
@@ -124,7 +126,11 @@ void TarnMouseScaling::moveVertical(AxisDrag& d, bool isZ, Qt::MouseButtons butt
         isZ ? zScaleMove(delta, d.startPercent) : yScaleMove(delta, d.startPercent);
         l = TarnPlotMath::yMove(d.startMin, d.startMax, delta);
     }
-    d.newMin = l.min;
-    d.newMax = l.max;
+    // A range near the ends of a double (values scaled automatically) can give a step beyond
+    // them: an infinite limit would leave the axis without a scale, so the last one stays.
+    if (std::isfinite(l.min) && std::isfinite(l.max)) {
+        d.newMin = l.min;
+        d.newMax = l.max;
+    }
     isZ ? zScaleChange(d.newMin, d.newMax) : yScaleChange(d.newMin, d.newMax);
 }

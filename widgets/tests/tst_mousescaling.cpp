@@ -8,6 +8,9 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 #include <qwt_plot.h>
 #include <qwt_scale_widget.h>
 
@@ -62,6 +65,8 @@ private slots:
     void bothButtonsReportTheLastLimits();
     void colourBarAxis();
     void xAreaLeavesTheCorners();
+    void stepsBeyondADoubleKeepTheLastLimits_data();
+    void stepsBeyondADoubleKeepTheLastLimits();
 
 private:
     QPoint onAxis(int axis, int percentAlong) const;
@@ -209,6 +214,37 @@ void TestMouseScaling::xAreaLeavesTheCorners()
     r.initMouseScaling(plot, &p, 10, 0.5, 10.5, 0, 100, 0, 10);
     QCOMPARE(r.xDragState().axisRect.left(), plot->axisWidget(QwtPlot::yLeft)->geometry().right() + 1);
     QCOMPARE(r.xDragState().axisRect.right(), plot->axisWidget(QwtPlot::yRight)->geometry().left() - 1);
+}
+
+void TestMouseScaling::stepsBeyondADoubleKeepTheLastLimits_data()
+{
+    QTest::addColumn<int>("axis");
+    QTest::addColumn<int>("button");
+    QTest::newRow("y move") << int(QwtPlot::yLeft) << int(Qt::LeftButton);
+    QTest::newRow("y zoom") << int(QwtPlot::yLeft) << int(Qt::RightButton);
+    QTest::newRow("z move") << int(QwtPlot::yRight) << int(Qt::LeftButton);
+    QTest::newRow("z zoom") << int(QwtPlot::yRight) << int(Qt::RightButton);
+}
+
+// Values near the largest a double holds, scaled automatically: the span of the range is
+// already beyond a double, and a step of it would make a limit infinite.
+void TestMouseScaling::stepsBeyondADoubleKeepTheLastLimits()
+{
+    QFETCH(int, axis);
+    QFETCH(int, button);
+    const double big = std::numeric_limits<double>::max() / 2 * 1.5;
+    Recorder r;
+    const QPoint at = onAxis(axis, 50);
+    QMouseEvent p = press(at, Qt::MouseButton(button));
+    r.initMouseScaling(plot, &p, 10, 0.5, 10.5, -big, big, -big, big);
+    QMouseEvent up = move(at - QPoint(0, 60), Qt::MouseButtons(button));
+    r.moveMouseScaling(&up);
+    QVERIFY(!r.calls.isEmpty());
+    QVERIFY2(r.calls.last().endsWith(QLatin1String("Change")), qPrintable(r.calls.join(',')));
+    QVERIFY2(std::isfinite(r.last.min) && std::isfinite(r.last.max),
+             qPrintable(QStringLiteral("%1 %2").arg(r.last.min).arg(r.last.max)));
+    QCOMPARE(r.last.min, -big);
+    QCOMPARE(r.last.max, big);
 }
 
 QTEST_MAIN(TestMouseScaling)
