@@ -22,6 +22,14 @@ TarnPushButtonWidget::~TarnPushButtonWidget()
 
 void TarnPushButtonWidget::setIndex(const int& value)
 {
+    // The element changes while the button is held: the press written to the old element
+    // ends there, or that element would keep true with nobody holding it.
+    if (lastDown && value != getIndex()) {
+        if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
+            requestBoolUpdate(s, false, getIndex());
+        lastDown = false;
+        setDown(false);
+    }
     TarnWidgetBase::setIndex(value);
     update();
 }

@@ -274,6 +274,7 @@ void TestButtonWidgets::pushButtonLetGoOtherwise_data()
     QTest::newRow("disabled while held") << "disabled";
     QTest::newRow("focus taken while held") << "focus";
     QTest::newRow("deleted while held") << "deleted";
+    QTest::newRow("element changed while held") << "index";
 }
 
 // Qt lets a held button go without a release event when it is disabled or loses the focus
@@ -302,6 +303,8 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
     else {
         if (how == QLatin1String("disabled"))
             button->setEnabled(false);
+        else if (how == QLatin1String("index"))
+            button->setIndex(0);
         else
             other->setFocus();
         QVERIFY(!button->isDown());
@@ -310,6 +313,12 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
     QCOMPARE(fixture->stored(name).value(1), QVariant(false));
     if (how == QLatin1String("deleted"))
         return;
+    if (how == QLatin1String("index")) {
+        // Letting go of the key afterwards writes nothing more.
+        QTest::keyRelease(button, Qt::Key_Space);
+        QCOMPARE(writtenValues(), (QVariantList{true, false}));
+        return;
+    }
     // With the press let go, the next one is written again.
     button->setEnabled(true);
     QTest::keyPress(button, Qt::Key_Space);
