@@ -37,8 +37,15 @@ void TModBusInstance::ReconnectTimerTriggered()
         const QString parityText = parts.at(2);
         const QChar parityChar = parityText.isEmpty() ? QChar() : parityText.at(0);
         const char parity = parityChar.unicode() > 0xFF ? char(0) : parityChar.toLatin1();
-        modbusContext = modbus_new_rtu(parts.at(0).toLatin1().constData(), parts.at(1).toInt(), parity,
-                                       parts.at(3).toInt(), parts.at(4).toInt());
+        // Baud rate, data and stop bits are whole decimal numbers. A part that is not one makes no
+        // context: read as 0 it would open the line with the master's fallback framing instead.
+        bool baudOk = false, dataOk = false, stopOk = false;
+        const int baud = parts.at(1).toInt(&baudOk);
+        const int dataBits = parts.at(3).toInt(&dataOk);
+        const int stopBits = parts.at(4).toInt(&stopOk);
+        if (baudOk && dataOk && stopOk)
+            modbusContext =
+                modbus_new_rtu(parts.at(0).toLatin1().constData(), baud, parity, dataBits, stopBits);
     }
     else {
         const QStringList hostPort = linkSettings.split(QLatin1Char(':'));

@@ -20,6 +20,8 @@ private slots:
     void serialLine_data();
     void serialLine();
     void missingDevice();
+    void framingNotAWholeNumber_data();
+    void framingNotAWholeNumber();
 
 private:
     QProcess socat;
@@ -113,6 +115,33 @@ void TestTModBusSerial::missingDevice()
     QVERIFY(!in()->GetModbusContext());
     reconnect();
     QVERIFY(!in()->GetModbusContext());
+}
+
+// Baud rate, data and stop bits that are not whole numbers make no link, even with a line there
+// to open: the text is unusable, not a request for the master's fallback framing.
+void TestTModBusSerial::framingNotAWholeNumber_data()
+{
+    QTest::addColumn<QString>("framing"); // the link text after the device
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("usable") << QStringLiteral(",38400,N,8,1") << true;
+    QTest::newRow("data bits a text") << QStringLiteral(",38400,N,eight,1") << false;
+    QTest::newRow("stop bits a fraction") << QStringLiteral(",38400,N,8,1.5") << false;
+    QTest::newRow("baud rate a fraction") << QStringLiteral(",38400.5,N,8,1") << false;
+}
+
+void TestTModBusSerial::framingNotAWholeNumber()
+{
+    QFETCH(QString, framing);
+    QFETCH(bool, connected);
+    freshHarness();
+    SteamBoxSim sim;
+    QVERIFY(sim.startPty(1, 8, 8));
+    store({{QStringLiteral(".Link.Settings"), sim.ptyPath() + framing},
+           {QStringLiteral(".Link.PollCycle"), 30000},
+           {QStringLiteral(".Link.Timeout"), 60000}});
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), connected);
+    QCOMPARE(bool(in()->GetModbusContext()), connected);
 }
 
 QTEST_MAIN(TestTModBusSerial)
