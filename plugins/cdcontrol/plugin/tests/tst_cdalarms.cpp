@@ -10,6 +10,7 @@
 #include "publication.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -61,6 +62,8 @@ private slots:
     void fillingHistoryPublishesItsStart();
     void historyRollsOver();
     void shutDown();
+    void linesWrittenFromOutside_data();
+    void linesWrittenFromOutside();
 
 private:
     TarnVArray history() { return observe(plugin, QStringLiteral("al.Alarms.History")).values; }
@@ -201,6 +204,46 @@ void TestCdAlarms::shutDown()
              QStringLiteral("^^^ shutting down alarms & logging ^^^"));
     QCOMPARE(lineFormat.match(lastSeen.value(1).toString()).captured(2), QStringLiteral("*** before ***"));
     QCOMPARE(publicationNames(harness->probe(), QStringLiteral("al.")), QStringList());
+}
+
+
+void TestCdAlarms::linesWrittenFromOutside_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<TarnVArray>("values");
+    QTest::addColumn<bool>("taken");
+
+    const QVariant text(QStringLiteral("^^^ written by the window ^^^"));
+    QTest::newRow("text in the last line") << 479 << TarnVArray{text} << true;
+    QTest::newRow("past the last line") << 600 << TarnVArray{text} << false;
+    QTest::newRow("running past the last line") << 479 << TarnVArray{text, text} << false;
+    QTest::newRow("a number") << 3 << TarnVArray{QVariant(5)} << false;
+    QTest::newRow("no number") << 3 << TarnVArray{QVariant(qQNaN())} << false;
+}
+
+// Another plug-in or a window may write the history, within its 480 lines of text.
+void TestCdAlarms::linesWrittenFromOutside()
+{
+    QFETCH(int, index);
+    QFETCH(TarnVArray, values);
+    QFETCH(bool, taken);
+
+    runIn(plugin, [this] { alarms->StartUpAlarms(QStringLiteral("al"), nullptr); });
+    QSignalSpy completed(alarms->AlarmsHistory, &tarl::Publication::RequestedUpdateCompleted);
+    QSignalSpy rejected(alarms->AlarmsHistory, &tarl::Publication::RequestedUpdateRejected);
+    QVERIFY(harness->requestUpdate(QStringLiteral("al.Alarms.History"), values, index));
+    QTRY_COMPARE_WITH_TIMEOUT(completed.count() + rejected.count(), 1, 5000);
+    QCOMPARE(completed.count(), taken ? 1 : 0);
+    if (taken)
+        QCOMPARE(history().at(index), values.at(0));
+
+    runIn(plugin, [this] { alarms->Log(QStringLiteral("*** next ***")); });
+    const TarnVArray lines = history();
+    QCOMPARE(lines.size(), 480);
+    QCOMPARE(lineFormat.match(lines.at(0).toString()).captured(2), QStringLiteral("*** next ***"));
+    for (const QVariant& line : lines)
+        QCOMPARE(line.userType(), int(QMetaType::QString));
+    runIn(plugin, [this] { alarms->ShutDownAlarms(); });
 }
 
 QTEST_MAIN(TestCdAlarms)
