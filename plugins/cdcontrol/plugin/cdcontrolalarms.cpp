@@ -17,6 +17,34 @@ QString alarmText(const char* text)
     return QCoreApplication::translate("cdcontrol::CdControlInstance", text);
 }
 
+// The two alarm publications are 480 lines of text. A line written by another plug-in or a window
+// is taken only within those lines and only as text: a write past the last line would lengthen
+// the history for good (every later line keeps the extra length), and a number or a flag among
+// the lines is no line the operation window can show.
+class AlarmPublication : public CdControlPublication {
+public:
+    using CdControlPublication::CdControlPublication;
+
+    bool UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData) override
+    {
+        QString why;
+        if (index < 0 || values.isEmpty() || values.size() > CdControlAlarms::HistoryLines - index)
+            why = QStringLiteral("lines %1 to %2 are outside its %3 lines")
+                      .arg(index + 1)
+                      .arg(qint64(index) + values.size())
+                      .arg(CdControlAlarms::HistoryLines);
+        for (int i = 0; why.isEmpty() && i < values.size(); ++i)
+            if (values.at(i).userType() != QMetaType::QString)
+                why = QStringLiteral("line %1 is no text").arg(qint64(index) + i + 1);
+        if (!why.isEmpty()) {
+            cdTrace("cdcontrol::CdControlAlarms::UserRequestAutoUpdate")
+                << getName() << "refuses the change:" << why;
+            return false;
+        }
+        return CdControlPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 } // namespace
 
 CdControlAlarms::CdControlAlarms(tarl::PluginInterface* plugin) : alarmPlugin(plugin) {}
@@ -39,7 +67,7 @@ void CdControlAlarms::StartUpAlarms(const QString& prefix, tarl::TarnDBThread* d
         QStringLiteral("CD control actual data: Tarn CD control actual alarms, being displayed in "
                        "the CD operation GUI"),
         1, HistoryLines, true, 0);
-    AlarmsActual = new CdControlPublication(
+    AlarmsActual = new AlarmPublication(
         alarmPlugin, database, QStringLiteral(".Alarms.Actual"), property, values, true, false, prefix,
         tarl::TarnQSqlDatabase::PropertyReadKeepSize, tarl::TarnQSqlDatabase::ValueDrop);
     alarmPublications.append(AlarmsActual);
@@ -50,7 +78,7 @@ void CdControlAlarms::StartUpAlarms(const QString& prefix, tarl::TarnDBThread* d
         QStringLiteral("CD control setup data: Tarn CD control alarms history, being displayed in "
                        "the CD operation GUI"),
         1, HistoryLines, true, 0);
-    AlarmsHistory = new CdControlPublication(
+    AlarmsHistory = new AlarmPublication(
         alarmPlugin, database, QStringLiteral(".Alarms.History"), property, values, true, true, prefix,
         tarl::TarnQSqlDatabase::PropertyReadKeepSize, tarl::TarnQSqlDatabase::ValueRead);
     alarmPublications.append(AlarmsHistory);

@@ -217,6 +217,12 @@ void TestLeicaDistoGui::operatorActions_data()
     QTest::newRow("a word for the command writes nothing")
         << "tarnLineEditSystemNbrZones"
         << "six" << int(Qt::Key_Return) << ".Disto.Command" << QVariantList{};
+    QTest::newRow("a fraction for the command writes nothing")
+        << "tarnLineEditSystemNbrZones"
+        << "2.7" << int(Qt::Key_Return) << ".Disto.Command" << QVariantList{};
+    QTest::newRow("a time-out beyond int writes nothing")
+        << "tarnLineEditActuatorTimeoutCharToChar"
+        << "4294967297" << int(Qt::Key_Return) << ".Link.Timeout" << QVariantList{};
     QTest::newRow("device and keypad Enter")
         << "tarnLineEditLinkDevice"
         << "/dev/rfcomm1" << int(Qt::Key_Enter) << ".Link.Device" << QVariantList{"/dev/rfcomm1"};

@@ -10,6 +10,7 @@
 #include "publication.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -61,6 +62,8 @@ private slots:
     void fillingHistoryPublishesItsStart();
     void historyRollsOver();
     void shutDown();
+    void linesWrittenFromOutside_data();
+    void linesWrittenFromOutside();
 
 private:
     TarnVArray history() { return observe(plugin, QStringLiteral("al.Alarms.History")).values; }
@@ -201,6 +204,58 @@ void TestCdAlarms::shutDown()
              QStringLiteral("^^^ shutting down alarms & logging ^^^"));
     QCOMPARE(lineFormat.match(lastSeen.value(1).toString()).captured(2), QStringLiteral("*** before ***"));
     QCOMPARE(publicationNames(harness->probe(), QStringLiteral("al.")), QStringList());
+}
+
+
+void TestCdAlarms::linesWrittenFromOutside_data()
+{
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<TarnVArray>("values");
+    QTest::addColumn<bool>("taken");
+
+    const QString history = QStringLiteral("al.Alarms.History");
+    const QString actual = QStringLiteral("al.Alarms.Actual");
+    const QVariant text(QStringLiteral("^^^ written by the window ^^^"));
+    QTest::newRow("text in the last line") << history << 479 << TarnVArray{text} << true;
+    QTest::newRow("past the last line") << history << 600 << TarnVArray{text} << false;
+    QTest::newRow("running past the last line") << history << 479 << TarnVArray{text, text} << false;
+    QTest::newRow("a number") << history << 3 << TarnVArray{QVariant(5)} << false;
+    QTest::newRow("no number") << history << 3 << TarnVArray{QVariant(qQNaN())} << false;
+    QTest::newRow("actual alarm as text") << actual << 0 << TarnVArray{text} << true;
+    QTest::newRow("actual alarm past the last line") << actual << 480 << TarnVArray{text} << false;
+    QTest::newRow("actual alarm as a flag") << actual << 0 << TarnVArray{QVariant(true)} << false;
+}
+
+// Another plug-in or a window may write both publications, within their 480 lines of text.
+void TestCdAlarms::linesWrittenFromOutside()
+{
+    QFETCH(QString, publication);
+    QFETCH(int, index);
+    QFETCH(TarnVArray, values);
+    QFETCH(bool, taken);
+
+    runIn(plugin, [this] { alarms->StartUpAlarms(QStringLiteral("al"), nullptr); });
+    auto* target = publication.endsWith(QStringLiteral("History")) ? alarms->AlarmsHistory : alarms->AlarmsActual;
+    QSignalSpy completed(target, &tarl::Publication::RequestedUpdateCompleted);
+    QSignalSpy rejected(target, &tarl::Publication::RequestedUpdateRejected);
+    QVERIFY(harness->requestUpdate(publication, values, index));
+    QTRY_COMPARE_WITH_TIMEOUT(completed.count() + rejected.count(), 1, 5000);
+    QCOMPARE(completed.count(), taken ? 1 : 0);
+    TarnVArray lines = observe(plugin, publication).values;
+    if (taken)
+        QCOMPARE(lines.at(index), values.at(0));
+
+    // The next line of the log still finds 480 lines of text.
+    runIn(plugin, [this] { alarms->Log(QStringLiteral("*** next ***")); });
+    for (const QString& name : {QStringLiteral("al.Alarms.History"), QStringLiteral("al.Alarms.Actual")}) {
+        lines = observe(plugin, name).values;
+        QCOMPARE(lines.size(), 480);
+        for (const QVariant& line : lines)
+            QCOMPARE(line.userType(), int(QMetaType::QString));
+    }
+    QCOMPARE(lineFormat.match(history().at(0).toString()).captured(2), QStringLiteral("*** next ***"));
+    runIn(plugin, [this] { alarms->ShutDownAlarms(); });
 }
 
 QTEST_MAIN(TestCdAlarms)
