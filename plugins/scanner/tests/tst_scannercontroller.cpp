@@ -73,6 +73,8 @@ private slots:
     void noCalibrationOnADamagedCount();
     void turnAround_data();
     void turnAround();
+    void requestedStateOfAnotherType_data();
+    void requestedStateOfAnotherType();
     void arrivalAndCrawl_data();
     void arrivalAndCrawl();
     void nonFiniteSettingMovesNothing_data();
@@ -644,6 +646,36 @@ void TestScannerController::turnAround()
     QCOMPARE(command(SC::CurrentDirection).toBool(), direction);
     // The speed is left as it was.
     QCOMPARE(command(SC::DriveSpeed).toDouble(), 0.0);
+}
+
+// Another plug-in or a window may request the states in any type; a state is a state only when
+// it equals the state's number, so 7.4 or a number beyond int that ends in 7 is no SCANNING.
+void TestScannerController::requestedStateOfAnotherType_data()
+{
+    QTest::addColumn<QVariant>("state");
+    QTest::addColumn<bool>("scanning");
+    QTest::newRow("7") << QVariant(7) << true;
+    QTest::newRow("7.0") << QVariant(7.0) << true;
+    QTest::newRow("7.4") << QVariant(7.4) << false;
+    QTest::newRow("6.6") << QVariant(6.6) << false;
+    QTest::newRow("2^32 + 7") << QVariant(qlonglong(4294967303LL)) << false;
+    QTest::newRow("2^32 + 7 as a real") << QVariant(4294967303.0) << false;
+}
+
+void TestScannerController::requestedStateOfAnotherType()
+{
+    QFETCH(QVariant, state);
+    QFETCH(bool, scanning);
+    setting(SC::TacResolution, 0.1);
+    input(10000.0);
+    io(SC::CurrentDirection, false);
+    setting(SC::MajorStatePub, state);
+    setting(SC::MajorStateTarget, state);
+    QCOMPARE(pub(SC::MajorStatePub), state);
+    // At the drive-end turn-around point a scanning head turns toward the distant end.
+    input(2499.0);
+    runIn(ctl, [&] { QCOMPARE(ctl->targetPositionMm() == 2500.0, scanning); });
+    QCOMPARE(command(SC::CurrentDirection).toBool(), scanning);
 }
 
 void TestScannerController::arrivalAndCrawl_data()
