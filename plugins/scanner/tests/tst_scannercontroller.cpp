@@ -81,6 +81,8 @@ private slots:
     void nonFiniteSettingMovesNothing();
     void standardizeThenScanAndInterval();
     void scanningBeforeStandardizeStartsClock();
+    void intervalOfAnotherValue_data();
+    void intervalOfAnotherValue();
     void sampleMeans();
     void timerLengths_data();
     void timerLengths();
@@ -792,6 +794,41 @@ void TestScannerController::scanningBeforeStandardizeStartsClock()
     runIn(ctl, [this] { ctl->slot_timeout(); });
     QCOMPARE(pub(SC::MajorStateTarget).toInt(), 7);
     now += 300000;
+    runIn(ctl, [this] { ctl->slot_timeout(); });
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
+}
+
+// The interval is read as a number of seconds: NaN and infinities are refused and the interval in
+// force (300 s) stays; a number beyond int is that many seconds, not its low bits.
+void TestScannerController::intervalOfAnotherValue_data()
+{
+    QTest::addColumn<QVariant>("interval");
+    QTest::addColumn<qint64>("lateMs");
+    QTest::newRow("NaN") << QVariant(std::nan("")) << qint64(300000);
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << qint64(300000);
+    QTest::newRow("-infinity") << QVariant(-std::numeric_limits<double>::infinity()) << qint64(300000);
+    QTest::newRow("2^32 + 5") << QVariant(qlonglong(4294967301LL)) << qint64(4294967301000LL);
+    QTest::newRow("3e9 as a real") << QVariant(3e9) << qint64(3000000000000LL);
+}
+
+void TestScannerController::intervalOfAnotherValue()
+{
+    QFETCH(QVariant, interval);
+    QFETCH(qint64, lateMs);
+    input(1000.0);
+    states(9, 9);
+    io(SC::OnSheetBtn, true);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 7);
+    setting(SC::StandardizationIntervalMinutes, interval);
+    runIn(ctl, [this] { ctl->slot_timeout(); });
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 7);
+    now += 10000;
+    runIn(ctl, [this] { ctl->slot_timeout(); });
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 7);
+    now += lateMs - 10000 - 1000;
+    runIn(ctl, [this] { ctl->slot_timeout(); });
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 7);
+    now += 1000;
     runIn(ctl, [this] { ctl->slot_timeout(); });
     QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
 }
