@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace tarl;
@@ -104,6 +105,9 @@ private slots:
         QTest::newRow("mode 2 keeps constant edges") << da({4, 4, 5, 9, 9}) << 2 << 1 << 5 << true << 1 << 5;
         QTest::newRow("mode 0 only clamps") << da({0, 1, 0}) << 0 << -5 << 99 << true << 1 << 3;
         QTest::newRow("last counts from the end") << da({1, 2, 3, 4}) << 0 << 1 << -1 << true << 1 << 3;
+        QTest::newRow("limits of int clamp to the ends")
+            << da({1, 2, 3, 4}) << 0 << std::numeric_limits<int>::min() << std::numeric_limits<int>::max() << true
+            << 1 << 4;
         QTest::newRow("all zero") << da({0, 0, 0}) << 1 << 1 << 0 << false << 0 << 0;
         QTest::newRow("all constant") << da({3, 3, 3}) << 1 << 1 << 3 << false << 0 << 0;
         QTest::newRow("outliers cut by percentage")

@@ -272,10 +272,9 @@ bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, 
     if (size == 0)
         return false;
 
-    int f = first - 1;
-    int l = last <= 0 ? size - 1 + last : last - 1;
-    f = std::clamp(f, 0, size - 1);
-    l = std::clamp(l, 0, size - 1);
+    // Counted in 64 bits: the smallest int as first would wrap onto the last zone.
+    int f = int(std::clamp<qint64>(qint64(first) - 1, 0, size - 1));
+    int l = int(std::clamp<qint64>(last <= 0 ? qint64(size) - 1 + last : qint64(last) - 1, 0, size - 1));
 
     if (mode >= 1) {
         const double t = profile[f];

@@ -195,6 +195,18 @@ QString ScannerController::majorStateText(const QVariant& value)
     return QString::fromLatin1(v >= 0 && v <= 10 ? texts[v] : "Befuddled");
 }
 
+int ScannerController::stateNumber(const QVariant& value)
+{
+    // A text reads as before: the creation text "CRASH" is state 0. A number that is not a whole
+    // number in int matches no state, as variant equality with any of them would say.
+    if (value.userType() == QMetaType::QString)
+        return value.toInt();
+    QVariant v = value;
+    if (!ConvertWithoutLoss(v, QMetaType::Int))
+        return NoState;
+    return v.toInt();
+}
+
 QString ScannerController::minorStateText(const QVariant& value)
 {
     static const char* const texts[] = {"HARDWARE OK", "HARDWARE DISABLED", "PRESET SWITCH",

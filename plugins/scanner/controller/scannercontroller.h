@@ -51,7 +51,9 @@ public:
         Scanning = 7,
         Stdz = 8,
         SinglePoint = 9,
-        Sample = 10
+        Sample = 10,
+        // What a held state that is no whole number reads as: none of the states above.
+        NoState = -1
     };
     enum MinorBit { HardwareDisabled = 1, PresetActive = 2 };
 
@@ -137,6 +139,7 @@ public:
 
     static QString majorStateText(const QVariant& value);
     static QString minorStateText(const QVariant& value);
+    static int stateNumber(const QVariant& value);
     static const char* publicationName(Pub pub);
     static const char* subscriptionName(Sub sub);
 
@@ -225,8 +228,10 @@ private:
     int partialCycleMs() const;
     bool isSet(Pub pub) const;
     bool isHeldOn(Sub sub) const;
-    int major() const { return readValue(MajorStatePub).toInt(); }
-    int target() const { return readValue(MajorStateTarget).toInt(); }
+    // The held states compared as values: another plug-in may have written 6.6 or 2^32 + 7, which
+    // are no SCANNING, though Qt's toInt makes 7 of both.
+    int major() const { return stateNumber(readValue(MajorStatePub)); }
+    int target() const { return stateNumber(readValue(MajorStateTarget)); }
     int minor() const { return readValue(MinorState).toInt(); }
 
     // The state machine (scannercontroller_states.cpp).

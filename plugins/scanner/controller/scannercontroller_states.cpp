@@ -6,6 +6,7 @@
 #include "scannertrace.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tarl {
 
@@ -412,7 +413,12 @@ void ScannerController::slot_timeout()
 {
     if (!pubs[MajorStatePub] || major() != Scanning || target() != Scanning || !standardizeClock.isValid())
         return;
-    if (standardizeClock.elapsed() / 1000 >= readValue(StandardizationIntervalMinutes).toInt())
+    // Whole seconds against the interval read as a whole number. NaN and infinities keep the
+    // interval in force, and one beyond int is that long, not its low bits.
+    const double interval = setting(StandardizationIntervalMinutes);
+    const double limit = std::fabs(interval) < double(std::numeric_limits<int>::max()) ? double(qRound(interval))
+                                                                                        : interval;
+    if (double(standardizeClock.elapsed() / 1000) >= limit)
         startStandardize();
 }
 

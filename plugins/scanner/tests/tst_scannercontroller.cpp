@@ -73,12 +73,16 @@ private slots:
     void noCalibrationOnADamagedCount();
     void turnAround_data();
     void turnAround();
+    void requestedStateOfAnotherType_data();
+    void requestedStateOfAnotherType();
     void arrivalAndCrawl_data();
     void arrivalAndCrawl();
     void nonFiniteSettingMovesNothing_data();
     void nonFiniteSettingMovesNothing();
     void standardizeThenScanAndInterval();
     void scanningBeforeStandardizeStartsClock();
+    void intervalOfAnotherValue_data();
+    void intervalOfAnotherValue();
     void sampleMeans();
     void timerLengths_data();
     void timerLengths();
@@ -646,6 +650,36 @@ void TestScannerController::turnAround()
     QCOMPARE(command(SC::DriveSpeed).toDouble(), 0.0);
 }
 
+// Another plug-in or a window may request the states in any type; a state is a state only when
+// it equals the state's number, so 7.4 or a number beyond int that ends in 7 is no SCANNING.
+void TestScannerController::requestedStateOfAnotherType_data()
+{
+    QTest::addColumn<QVariant>("state");
+    QTest::addColumn<bool>("scanning");
+    QTest::newRow("7") << QVariant(7) << true;
+    QTest::newRow("7.0") << QVariant(7.0) << true;
+    QTest::newRow("7.4") << QVariant(7.4) << false;
+    QTest::newRow("6.6") << QVariant(6.6) << false;
+    QTest::newRow("2^32 + 7") << QVariant(qlonglong(4294967303LL)) << false;
+    QTest::newRow("2^32 + 7 as a real") << QVariant(4294967303.0) << false;
+}
+
+void TestScannerController::requestedStateOfAnotherType()
+{
+    QFETCH(QVariant, state);
+    QFETCH(bool, scanning);
+    setting(SC::TacResolution, 0.1);
+    input(10000.0);
+    io(SC::CurrentDirection, false);
+    setting(SC::MajorStatePub, state);
+    setting(SC::MajorStateTarget, state);
+    QCOMPARE(pub(SC::MajorStatePub), state);
+    // At the drive-end turn-around point a scanning head turns toward the distant end.
+    input(2499.0);
+    runIn(ctl, [&] { QCOMPARE(ctl->targetPositionMm() == 2500.0, scanning); });
+    QCOMPARE(command(SC::CurrentDirection).toBool(), scanning);
+}
+
 void TestScannerController::arrivalAndCrawl_data()
 {
     QTest::addColumn<double>("tac");
@@ -760,6 +794,41 @@ void TestScannerController::scanningBeforeStandardizeStartsClock()
     runIn(ctl, [this] { ctl->slot_timeout(); });
     QCOMPARE(pub(SC::MajorStateTarget).toInt(), 7);
     now += 300000;
+    runIn(ctl, [this] { ctl->slot_timeout(); });
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
+}
+
+// The interval is read as a number of seconds: NaN and infinities are refused and the interval in
+// force (300 s) stays; a number beyond int is that many seconds, not its low bits.
+void TestScannerController::intervalOfAnotherValue_data()
+{
+    QTest::addColumn<QVariant>("interval");
+    QTest::addColumn<qint64>("lateMs");
+    QTest::newRow("NaN") << QVariant(std::nan("")) << qint64(300000);
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << qint64(300000);
+    QTest::newRow("-infinity") << QVariant(-std::numeric_limits<double>::infinity()) << qint64(300000);
+    QTest::newRow("2^32 + 5") << QVariant(qlonglong(4294967301LL)) << qint64(4294967301000LL);
+    QTest::newRow("3e9 as a real") << QVariant(3e9) << qint64(3000000000000LL);
+}
+
+void TestScannerController::intervalOfAnotherValue()
+{
+    QFETCH(QVariant, interval);
+    QFETCH(qint64, lateMs);
+    input(1000.0);
+    states(9, 9);
+    io(SC::OnSheetBtn, true);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 7);
+    setting(SC::StandardizationIntervalMinutes, interval);
+    runIn(ctl, [this] { ctl->slot_timeout(); });
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 7);
+    now += 10000;
+    runIn(ctl, [this] { ctl->slot_timeout(); });
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 7);
+    now += lateMs - 10000 - 1000;
+    runIn(ctl, [this] { ctl->slot_timeout(); });
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 7);
+    now += 1000;
     runIn(ctl, [this] { ctl->slot_timeout(); });
     QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
 }
