@@ -136,9 +136,11 @@ void AliasDataBase::defaultAlias(const QString& table, const QString& realName, 
             userString = row->value(QStringLiteral("user_data_string")).toString();
         if (has("user_data_int"))
             userInt = StoredInt(*row, QStringLiteral("user_data_int"), realName, userInt, "AliasDatabase");
-        if (!missing.isEmpty())
+        if (!missing.isEmpty() && !tablesShort.contains(tableKey(table))) {
+            tablesShort.insert(tableKey(table));
             qCWarning(lcTarnSql).noquote() << "AliasDatabase table" << table << "has no" << missing.join(", ")
-                                           << "; the defaults stand there for" << realName;
+                                           << "; the plug-in's own values stand there";
+        }
         return;
     }
     if (!isOpen())

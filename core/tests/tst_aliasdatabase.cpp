@@ -254,6 +254,8 @@ private slots:
         QCOMPARE(got.kind, QString("publish"));
         QCOMPARE(got.userString, QString("text"));
         QCOMPARE(got.userInt, 7);
+        // Said once per table; the next look-up is as quiet as it is right.
+        QCOMPARE(lookUp(db, "t", "Reel.Speed", {true, "RS2", "", "", 0}).alias, QString("RS2"));
         AliasDataBase::Release(db);
     }
 
