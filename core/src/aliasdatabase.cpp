@@ -116,12 +116,31 @@ void AliasDataBase::defaultAlias(const QString& table, const QString& realName, 
     }
     auto row = found->constFind(realName);
     if (row != found->constEnd()) {
+        // A table an installer made without one of the columns has nothing to say there: the
+        // caller's value stands (an empty alias would name nothing).
+        QStringList missing;
+        auto has = [&](const char* column) {
+            if (row->indexOf(QLatin1String(column)) >= 0)
+                return true;
+            missing << QLatin1String(column);
+            return false;
+        };
         // Any number but 0 enables: a fraction (0.4) is not cut to 0 first.
-        enabled = row->value(QStringLiteral("enabled")).toDouble() != 0.0;
-        alias = row->value(QStringLiteral("alias")).toString();
-        kind = row->value(QStringLiteral("publish_or_subscriber")).toString();
-        userString = row->value(QStringLiteral("user_data_string")).toString();
-        userInt = StoredInt(*row, QStringLiteral("user_data_int"), realName, userInt, "AliasDatabase");
+        if (has("enabled"))
+            enabled = row->value(QStringLiteral("enabled")).toDouble() != 0.0;
+        if (has("alias"))
+            alias = row->value(QStringLiteral("alias")).toString();
+        if (has("publish_or_subscriber"))
+            kind = row->value(QStringLiteral("publish_or_subscriber")).toString();
+        if (has("user_data_string"))
+            userString = row->value(QStringLiteral("user_data_string")).toString();
+        if (has("user_data_int"))
+            userInt = StoredInt(*row, QStringLiteral("user_data_int"), realName, userInt, "AliasDatabase");
+        if (!missing.isEmpty() && !tablesShort.contains(tableKey(table))) {
+            tablesShort.insert(tableKey(table));
+            qCWarning(lcTarnSql).noquote() << "AliasDatabase table" << table << "has no" << missing.join(", ")
+                                           << "; the plug-in's own values stand there";
+        }
         return;
     }
     if (!isOpen())

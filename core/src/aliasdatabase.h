@@ -7,6 +7,7 @@
 #include "tarnglobalsql.h"
 
 #include <QMap>
+#include <QSet>
 #include <QReadWriteLock>
 #include <QSqlRecord>
 
@@ -32,6 +33,7 @@ private:
 
     // table name -> (real_name -> row)
     QMap<QString, QMap<QString, QSqlRecord>> tables;
+    QSet<QString> tablesShort; // tables already reported for lacking columns
     QReadWriteLock cacheLock{QReadWriteLock::Recursive};
     DatabaseFileGuard fileGuard;
 };

@@ -236,6 +236,29 @@ private slots:
         QCOMPARE(sqlOnFile(path, "select count(*) from t").toInt(), 2);
     }
 
+    // A table an installer made with fewer columns: what it holds is read, the rest stays the
+    // caller's (an empty alias or a user number of 0 would be taken for stored ones).
+    void tableWithoutSomeColumns()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alias.db");
+        sqlOnFile(path, "create table t(real_name TEXT primary key, enabled INT)");
+        sqlOnFile(path, "insert into t values ('Reel.Speed', 0)");
+        AliasDataBase* db = openAlias(path);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^AliasDatabase table t has no alias, "
+                                                              "publish_or_subscriber, user_data_string, "
+                                                              "user_data_int"));
+        const Entry got = lookUp(db, "t", "Reel.Speed", {true, "RS1", "publish", "text", 7});
+        QCOMPARE(got.enabled, false);
+        QCOMPARE(got.alias, QString("RS1"));
+        QCOMPARE(got.kind, QString("publish"));
+        QCOMPARE(got.userString, QString("text"));
+        QCOMPARE(got.userInt, 7);
+        // Said once per table; the next look-up is as quiet as it is right.
+        QCOMPARE(lookUp(db, "t", "Reel.Speed", {true, "RS2", "", "", 0}).alias, QString("RS2"));
+        AliasDataBase::Release(db);
+    }
+
     void fileThatCannotOpenKeepsDefaults()
     {
         QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include "modbus/modbus_p.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,14 @@ void initCommon(modbus_t* ctx)
     ctx->indication_timeout.tv_sec = 0;
     ctx->indication_timeout.tv_usec = 0;
     ctx->confirmation_to_ignore = false;
+}
+
+int timevalToMs(const struct timeval& tv)
+{
+    const long long ms = (long long)(tv.tv_sec) * 1000 + (tv.tv_usec + 999) / 1000;
+    if (ms <= 0)
+        return 0;
+    return ms > INT_MAX ? INT_MAX : int(ms);
 }
 
 bool copyIp(modbus_tcp_t* tcp, const char* ip)

@@ -122,6 +122,11 @@ namespace modbusdetail {
 // Diagnostics of the master go to the standard error stream.
 void debugPrint(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// A time-out in whole milliseconds for poll(), rounded up. The interface takes up to
+// 2^32 - 1 seconds; what poll() cannot hold waits as long as it can (about 24 days), never
+// a wrapped, shorter or endless wait.
+int timevalToMs(const struct timeval& tv);
+
 void initCommon(modbus_t* ctx);
 
 // A new context of the back end with its zeroed record, data; null (errno ENOMEM) when either

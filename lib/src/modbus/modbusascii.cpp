@@ -36,7 +36,7 @@ modbus_ascii_t* record(modbus_t* ctx)
 
 int timeoutMs(const struct timeval& tv)
 {
-    return int(tv.tv_sec * 1000 + (tv.tv_usec + 999) / 1000);
+    return tarl::modbusdetail::timevalToMs(tv);
 }
 
 // Reads one character within timeoutMs: 1 read, 0 nothing in time (errno

@@ -159,7 +159,7 @@ int selectFd(modbus_t* ctx, const struct timeval* tv)
         errno = EBADF;
         return -1;
     }
-    const int ms = tv ? int(tv->tv_sec * 1000 + (tv->tv_usec + 999) / 1000) : -1;
+    const int ms = tv ? timevalToMs(*tv) : -1;
     struct pollfd p = {ctx->s, POLLIN, 0};
     for (;;) {
         const int rc = ::poll(&p, 1, ms);
@@ -193,7 +193,7 @@ namespace {
 
 int responseTimeoutMs(const modbus_t* ctx)
 {
-    return int(ctx->response_timeout.tv_sec * 1000 + (ctx->response_timeout.tv_usec + 999) / 1000);
+    return timevalToMs(ctx->response_timeout);
 }
 
 void sleepUs(int us)

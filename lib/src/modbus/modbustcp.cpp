@@ -18,7 +18,7 @@ namespace {
 
 int timeoutMs(const struct timeval& tv)
 {
-    return int(tv.tv_sec * 1000 + (tv.tv_usec + 999) / 1000);
+    return tarl::modbusdetail::timevalToMs(tv);
 }
 
 } // namespace

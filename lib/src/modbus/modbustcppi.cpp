@@ -35,7 +35,7 @@ bool copyName(char* field, size_t size, const char* text, const char* what)
 
 int timeoutMs(const struct timeval& tv)
 {
-    return int(tv.tv_sec * 1000 + (tv.tv_usec + 999) / 1000);
+    return tarl::modbusdetail::timevalToMs(tv);
 }
 
 // Connects one resolved address, bounded by the response time-out.

@@ -99,6 +99,7 @@ private slots:
     void protocolRecoveryDropsTheRest();
     void lateReplyIsNotTheNextOne_data();
     void lateReplyIsNotTheNextOne();
+    void longResponseTimeoutIsKept();
 
 private:
     Pty* m_pty = nullptr;
@@ -294,6 +295,21 @@ void TestModbusAscii::lateReplyIsNotTheNextOne()
         modbus_close(ctx);
         modbus_free(ctx);
     }
+}
+
+// A response time-out longer than poll() can hold in milliseconds waits for the reply: 2^29 s,
+// cut to an int of milliseconds, waited no time at all.
+void TestModbusAscii::longResponseTimeoutIsKept()
+{
+    QCOMPARE(modbus_set_response_timeout(m_ctx, 536870912u, 0), 0);
+    m_pty->answer(":0103041234ABCD3A\r\n");
+    uint16_t regs[2] = {};
+    const int rc = modbus_read_registers(m_ctx, 0x0010, 2, regs);
+    const int error = errno;
+    QCOMPARE(m_pty->request(), QByteArray(":010300100002EA\r\n"));
+    QVERIFY2(rc == 2, modbus_strerror(error));
+    QCOMPARE(int(regs[0]), 0x1234);
+    QCOMPARE(int(regs[1]), 0xABCD);
 }
 
 QTEST_GUILESS_MAIN(TestModbusAscii)

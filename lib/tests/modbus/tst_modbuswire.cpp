@@ -139,6 +139,8 @@ private slots:
     void linkRecoveryReconnects();
     void lateReplyIsNotTheNextOne_data();
     void lateReplyIsNotTheNextOne();
+    void longResponseTimeoutIsKept_data();
+    void longResponseTimeoutIsKept();
 };
 
 void TestModbusWire::rtuOverTcp_data()
@@ -326,6 +328,39 @@ void TestModbusWire::lateReplyIsNotTheNextOne()
     QCOMPARE(rc, 2);
     QCOMPARE(regs[0], uint16_t(0x3333));
     QCOMPARE(regs[1], uint16_t(0x4444));
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+void TestModbusWire::longResponseTimeoutIsKept_data()
+{
+    QTest::addColumn<bool>("rtuOverTcp");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    // 2^29 s is 2^32 * 125 ms: cut to an int of milliseconds it waited no time at all.
+    QTest::newRow("rtu over tcp") << true << bytes("010300100002C5CE") << bytes("0103041234ABCD0020");
+    QTest::newRow("tcp") << false << bytes("000100000006010300100002") << bytes("00010000000701030412345678");
+}
+
+// A response time-out longer than poll() can hold in milliseconds waits for the reply; it is not
+// wrapped round to a short one.
+void TestModbusWire::longResponseTimeoutIsKept()
+{
+    QFETCH(bool, rtuOverTcp);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+
+    Peer peer;
+    modbus_t* ctx = connectTo(peer, rtuOverTcp);
+    QVERIFY(ctx);
+    QCOMPARE(modbus_set_response_timeout(ctx, 536870912u, 0), 0);
+    peer.answer(request.size(), reply);
+    uint16_t regs[2] = {};
+    const int rc = modbus_read_registers(ctx, 0x0010, 2, regs);
+    const int error = errno;
+    QCOMPARE(peer.request(), request.toHex().toUpper());
+    QVERIFY2(rc == 2, modbus_strerror(error));
+    QCOMPARE(regs[0], uint16_t(0x1234));
     modbus_close(ctx);
     modbus_free(ctx);
 }
