@@ -441,7 +441,15 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     int low = 1000000;
     int high = -1000000;
     int u = 0;
-    const QList<QTableWidgetItem*> selected = selectedItems();
+    QList<QTableWidgetItem*> selected = selectedItems();
+    // A cell edited outside the selection (deselected with Ctrl and then typed into) is a
+    // single edit: the selection is no range around it, and it is the value to be written.
+    // A cell the operator cannot edit writes nothing.
+    if (!selected.contains(edited)) {
+        selected.clear();
+        if (edited->flags() & Qt::ItemIsEditable)
+            selected.append(edited);
+    }
     auto position = [&](QTableWidgetItem* cell) {
         const int a = swapRowsAndColumns ? cell->column() : cell->row();
         const int b = swapRowsAndColumns ? cell->row() : cell->column();

@@ -110,6 +110,11 @@ void TarnMatrixModel::RenewTree(int, TarnVArray& src)
         insertRows(0, n);
     for (int i = 0; i < n; ++i) {
         const QVariant& element = src.at(i);
+        // An empty list before this element added no column: the table is narrower than
+        // the position, and a column there would be refused and the value lost. The
+        // missing columns come first, empty.
+        if (i > root->columnCount())
+            insertColumns(root->columnCount(), i - root->columnCount());
         if (element.type() == QVariant::List) {
             const QVariantList list = element.toList();
             insertColumns(i, list.size());

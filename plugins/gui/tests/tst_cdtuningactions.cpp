@@ -419,6 +419,11 @@ void TestCdTuningActions::multiCellGradeEdit_data()
     QTest::newRow("general models rows 0-4") << "tarnTableGradeGeneralModel" << 0 << 4 << 0 << 2 << "150" << 0
                                              << QStringList{"100", "110", "125", "130", "150", "150", "165", "170",
                                                             "180"};
+    // The edited cell outside the selection: that cell alone is written.
+    QTest::newRow("grade 2 edited beside grades 0-1") << "tarnTableGradeGeneralTable" << 0 << 1 << 0 << 2 << "1" << 2
+                                                      << QStringList{"1"};
+    QTest::newRow("model 3 edited beside models 0-1") << "tarnTableGradeGeneralModel" << 0 << 1 << 0 << 3 << "150"
+                                                      << 6 << QStringList{"150"};
 }
 
 void TestCdTuningActions::multiCellGradeEdit()

@@ -14,6 +14,8 @@ class TestFrontEndModel : public QObject {
 private slots:
     void renewTreeLaysOutValuesAndLists();
     void renewTreeReplacesTheOldTree();
+    void renewTreeAfterEmptyLists_data();
+    void renewTreeAfterEmptyLists();
 };
 
 void TestFrontEndModel::renewTreeLaysOutValuesAndLists()
@@ -62,6 +64,41 @@ void TestFrontEndModel::renewTreeReplacesTheOldTree()
     tarl::TarnVArray none;
     model.RenewTree(0, none);
     QCOMPARE(model.rowCount(), 0);
+}
+
+void TestFrontEndModel::renewTreeAfterEmptyLists_data()
+{
+    QTest::addColumn<tarl::TarnVArray>("src");
+    // (row, column, value) that must be held afterwards, flattened.
+    QTest::addColumn<QVariantList>("held");
+    const QVariant none = QVariant(QVariantList());
+    tarl::TarnVArray emptyThenValue;
+    emptyThenValue << none << QVariant(5);
+    QTest::newRow("empty list, then a value") << emptyThenValue << QVariantList{1, 0, 5};
+    tarl::TarnVArray emptiesThenList;
+    emptiesThenList << none << none << QVariant(QVariantList{7, 8});
+    QTest::newRow("two empty lists, then a list") << emptiesThenList << QVariantList{2, 0, 7, 2, 1, 8};
+    tarl::TarnVArray valueEmptyValue;
+    valueEmptyValue << QVariant(1) << none << QVariant(3);
+    QTest::newRow("value, empty list, value") << valueEmptyValue << QVariantList{0, 0, 1, 2, 0, 3};
+    tarl::TarnVArray onlyEmpty;
+    onlyEmpty << none;
+    QTest::newRow("only an empty list") << onlyEmpty << QVariantList{};
+}
+
+void TestFrontEndModel::renewTreeAfterEmptyLists()
+{
+    QFETCH(tarl::TarnVArray, src);
+    QFETCH(QVariantList, held);
+    TarnMatrixModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.RenewTree(0, src);
+    QCOMPARE(model.rowCount(), src.size());
+    for (int k = 0; k + 2 < held.size(); k += 3) {
+        const QModelIndex at = model.index(held.at(k).toInt(), held.at(k + 1).toInt());
+        QVERIFY2(at.isValid(), qPrintable(QStringLiteral("held entry %1").arg(k / 3)));
+        QCOMPARE(model.data(at), held.at(k + 2));
+    }
 }
 
 QTEST_MAIN(TestFrontEndModel)
