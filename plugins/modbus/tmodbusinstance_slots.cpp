@@ -34,11 +34,7 @@ constexpr double SlopeFallback = 100.0;
 // takes whole numbers only: Qt rounds a fraction, and 0.6 would start a calibration.
 bool convert(const QVariant& v, int& out)
 {
-    QVariant whole = v;
-    if (!ConvertWithoutLoss(whole, QMetaType::Int))
-        return false;
-    out = whole.toInt();
-    return true;
+    return ToWholeInt(v, out);
 }
 
 bool convert(const QVariant& v, double& out)

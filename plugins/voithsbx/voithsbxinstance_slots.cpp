@@ -38,11 +38,7 @@ constexpr int BusCommandMax = 5;
 // whole numbers only: Qt rounds a fraction, and 2.5 in the address table names another valve.
 bool convert(const QVariant& v, int& out)
 {
-    QVariant whole = v;
-    if (!ConvertWithoutLoss(whole, QMetaType::Int))
-        return false;
-    out = whole.toInt();
-    return true;
+    return ToWholeInt(v, out);
 }
 
 bool convert(const QVariant& v, double& out)
@@ -53,11 +49,7 @@ bool convert(const QVariant& v, double& out)
 // Qt reads NaN and every text but "", "0" and "false" as true: "off" would switch a flag on.
 bool convert(const QVariant& v, bool& out)
 {
-    QVariant flag = v;
-    if (!ConvertWithoutLoss(flag, QMetaType::Bool))
-        return false;
-    out = flag.toBool();
-    return true;
+    return ToSwitch(v, out);
 }
 
 // An unsigned whole number, of which the low 16 bits count. Qt rounds a fraction and reads -1 as

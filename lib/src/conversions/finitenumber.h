@@ -163,4 +163,26 @@ inline bool ConvertWithoutLoss(QVariant& v, int type)
     return true;
 }
 
+// A whole number within int, as it was handed in; false (out untouched) for a fraction, NaN, an
+// infinity, a number beyond int or a text that is none of these (ConvertWithoutLoss).
+inline bool ToWholeInt(const QVariant& v, int& out)
+{
+    QVariant whole = v;
+    if (!ConvertWithoutLoss(whole, QMetaType::Int))
+        return false;
+    out = whole.toInt();
+    return true;
+}
+
+// A switch: a bool, a number 0 or 1, or the text true, false, 1 or 0; false (out untouched) for
+// anything else, which Qt would read as true or false without a word (ConvertWithoutLoss).
+inline bool ToSwitch(const QVariant& v, bool& out)
+{
+    QVariant flag = v;
+    if (!ConvertWithoutLoss(flag, QMetaType::Bool))
+        return false;
+    out = flag.toBool();
+    return true;
+}
+
 } // namespace tarl

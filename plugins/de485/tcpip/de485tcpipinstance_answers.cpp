@@ -86,22 +86,7 @@ bool selectionOf(Publication* publication, int& number, bool& aNumber)
     if (!publication || publication->RequestData(value, 0) != 1)
         return false;
     value.toDouble(&aNumber);
-    QVariant whole = value;
-    if (!tarl::ConvertWithoutLoss(whole, QMetaType::Int))
-        return false;
-    number = whole.toInt();
-    return true;
-}
-
-// A switch as true or false; NaN, an infinity or a text other than true, false, 1 or 0 is none
-// (Qt reads an infinity and a text such as "off" as true).
-bool switchOf(const QVariant& value, bool& on)
-{
-    QVariant flag = value;
-    if (!tarl::ConvertWithoutLoss(flag, QMetaType::Bool))
-        return false;
-    on = flag.toBool();
-    return true;
+    return tarl::ToWholeInt(value, number);
 }
 
 TarnVArray read(Publication* publication, int count)
@@ -151,7 +136,7 @@ bool DE485TcpIpInstance::commandFlag(Publication* flag)
 {
     QVariant value;
     bool on = false;
-    if (flag && flag->RequestData(value, 0) == 1 && !switchOf(value, on)) {
+    if (flag && flag->RequestData(value, 0) == 1 && !tarl::ToSwitch(value, on)) {
         // No command is started by a value that is no switch: it is reset like a command taken.
         deTrace(logHeader) << QStringLiteral("%1 %2 refused: not true or false")
                                   .arg(flag->getName())
@@ -289,7 +274,7 @@ void DE485TcpIpInstance::processStatus(TarnVArray& collected)
     bool voltsWanted = false;
     if (displayInVoltsSetting) {
         QVariant value;
-        if (displayInVoltsSetting->RequestData(value, 0) == 1 && !switchOf(value, voltsWanted)) {
+        if (displayInVoltsSetting->RequestData(value, 0) == 1 && !tarl::ToSwitch(value, voltsWanted)) {
             // A value that is no switch leaves the displays as they are, and is shown so.
             deTrace(logHeader) << QStringLiteral("%1 %2 refused: not true or false, %3 kept")
                                       .arg(displayInVoltsSetting->getName())
