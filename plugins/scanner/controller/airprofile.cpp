@@ -59,9 +59,12 @@ void AirProfile::publish(Publication* publication, const Ratios& ratios)
 
 void AirProfile::insertReading(double reading, double position)
 {
-    if (position < 0.0)
-        return;
+    // Below the beam there is no cell; nor is there beyond the last cell a list holds (a wild
+    // count, or NaN). Taken as a place of the head, such a position would look like a turn, and
+    // the next real one like another: the pass's ratio filed in the other direction's list.
     const double c = position / CellWidthMm;
+    if (!isCell(c))
+        return;
     if (c > lastCellPosition && isReverse()) {
         flushValue();
         setForward();

@@ -35,6 +35,9 @@ public:
     AirProfile(const AirProfile&) = delete;
     AirProfile& operator=(const AirProfile&) = delete;
 
+    // False for a cell position below 0, beyond MaxRatios or not a number.
+    static bool isCell(double cellPosition) { return cellPosition >= 0.0 && cellPosition < MaxRatios; }
+
     void insertReading(double reading, double position);
     void filteredValue(double ratio, double gridPosition) override;
 

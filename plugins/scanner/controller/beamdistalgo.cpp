@@ -36,7 +36,9 @@ void BeamDistAlgo::setAirReference(const TarnVArray& readings, double position)
     lastPos = position;
     for (int n = 0; n < Detectors && n < readings.size(); ++n) {
         profiles[n]->reference = readings.at(n).toDouble();
-        profiles[n]->lastCellPosition = position / AirProfile::CellWidthMm;
+        // A standardisation at no cell of the beam leaves the pass where it was.
+        if (AirProfile::isCell(position / AirProfile::CellWidthMm))
+            profiles[n]->lastCellPosition = position / AirProfile::CellWidthMm;
     }
 }
 

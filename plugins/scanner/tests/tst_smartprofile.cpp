@@ -73,6 +73,8 @@ private slots:
     void airRatio();
     void airPassPublishesAtTurn();
     void airCellBeyondInitialGrows();
+    void airPositionOfNoCell_data();
+    void airPositionOfNoCell();
     void correction_data();
     void correction();
     void freshFileLayout();
@@ -339,6 +341,41 @@ void TestSmartProfile::airCellBeyondInitialGrows()
         air.filteredValue(0.5, -1.0);
         air.filteredValue(0.5, double(AirProfile::MaxRatios) + 5.0);
         QCOMPARE(air.forward().size(), 1201);
+    });
+}
+
+void TestSmartProfile::airPositionOfNoCell_data()
+{
+    QTest::addColumn<double>("position");
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+    QTest::newRow("far beyond the last cell") << 1e300;
+}
+
+void TestSmartProfile::airPositionOfNoCell()
+{
+    // A standardisation and a reading at no place of the beam, amid a rising pass: no turn, and
+    // the pass's ratios stay in the forward list.
+    QFETCH(double, position);
+    const QString prefix = QStringLiteral("line%1").arg(serial);
+    auto four = [](double v) { return TarnVArray() << v << v << v << v; };
+    inHost([&] {
+        BeamDistAlgo beam(prefix, QString(), host);
+        beam.setAirReference(four(4.0), 100.0);
+        beam.setAirReference(four(4.0), position);
+        for (double mm = 100.0; mm <= 150.0; mm += 5.0)
+            beam.addAirReadings(four(2.0), mm);
+        beam.addAirReadings(four(8.0), position);
+        for (double mm = 155.0; mm <= 200.0; mm += 5.0)
+            beam.addAirReadings(four(2.0), mm);
+        const AirProfile* air = beam.airProfile(0);
+        for (int cell = 10; cell < 20; ++cell) {
+            QCOMPARE(air->forward().at(cell), 2.0);
+            QCOMPARE(air->reverse().at(cell), 1.0);
+        }
+        // Nothing published mid-pass as if the head had turned.
+        QCOMPARE(valuesOf(host, prefix + QStringLiteral(".ScannerController.VoltageRatio.1.BF")).at(12).toDouble(),
+                 1.0);
     });
 }
 
