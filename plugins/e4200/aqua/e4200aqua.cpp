@@ -310,12 +310,20 @@ void E4200Aqua::SlowCycleTimeUpdated(PLUGINID, TARNID, const TarnVArray& values,
 {
     if (!slowTimer || values.isEmpty())
         return;
+    const bool wasRunning = slowTimer->isActive();
     slowTimer->stop();
     TarnVArray checked;
     checked << values[0];
     slowCycle = checkSetting(slowCyclePub, checked, 0, SlowCycleMax, slowCycle);
     trace("SlowCycleTimeUpdated", QStringLiteral("System: slow cycle time: %1 [ms]").arg(slowCycle));
     startSlowTimer("SlowCycleTimeUpdated");
+    // The slow cycle's last pattern (one nozzle alone, or all off) would otherwise stay on the
+    // nozzles for good: with the cycle stopped, the setpoints are in force again.
+    if (wasRunning && !slowTimer->isActive()) {
+        for (int z = 0; z < nbrZones; ++z)
+            writeZone(z, true);
+        flushOutputs();
+    }
 }
 
 void E4200Aqua::unloadExtras()

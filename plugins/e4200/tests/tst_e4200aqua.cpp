@@ -63,6 +63,8 @@ private slots:
     void setpointUpdates();
     void slowCycleSequence();
     void slowCycleTimeSetting();
+    void slowCycleStoppedGivesBackTheSetpoints_data();
+    void slowCycleStoppedGivesBackTheSetpoints();
     void rackReturnRewrites();
     void unloadDropsSlotSettings();
     void setpointsPendingAtUnload();
@@ -306,6 +308,43 @@ void TestE4200Aqua::slowCycleTimeSetting()
         5000);
     Fixture::inThread(d, [] {});
     QVERIFY(!d->slowTimerActive());
+    Fixture::park(d);
+}
+
+void TestE4200Aqua::slowCycleStoppedGivesBackTheSetpoints_data()
+{
+    QTest::addColumn<int>("expiries");
+    QTest::addColumn<uint>("slowPattern");
+    QTest::newRow("stopped in a pause") << 1 << 0x00u;
+    QTest::newRow("stopped in a pulse") << 2 << 0x11u;
+}
+
+void TestE4200Aqua::slowCycleStoppedGivesBackTheSetpoints()
+{
+    QFETCH(int, expiries);
+    QFETCH(uint, slowPattern);
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("slowoff"));
+    fx->store(instance, {{QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {30000}},
+                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {20000}},
+                         {QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
+    // 100 % is step 15 (1111), 20 % step 3 (0011): the outputs as found match the setpoints.
+    Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
+    E4200Aqua* d = fx->load<E4200Aqua>(instance);
+    cycle(d);
+    for (int i = 0; i < expiries; ++i)
+        slow(d);
+    QCOMPARE(outputs(), slowPattern);
+
+    // The operator switches the slow cycle off: the nozzles show the setpoints again, not the
+    // slow cycle's last pattern for good.
+    const QString name = pub(d, ".System.SlowCycleOrBreakDelay");
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{0}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log->contains(QStringLiteral("*** slow cycle timer stopped as interval of 0 ms is below limit")), 5000);
+    Fixture::inThread(d, [] {});
+    QVERIFY(!d->slowTimerActive());
+    QCOMPARE(outputs(), 0x3Fu);
     Fixture::park(d);
 }
 
