@@ -1,6 +1,7 @@
 #include "scannercontroller.h"
 
 #include "beamdistalgo.h"
+#include "databasefileguard.h"
 #include "scannertrace.h"
 #include "sqlpublication.h"
 #include "staticsubscription.h"
@@ -278,9 +279,16 @@ bool ScannerController::Load()
     targetPosition = 0.0;
 
     if (CreateDatabaseFile(database)) {
-        // Beside the database file the core opened, whatever the working folder is later.
+        // Beside the database file the core opened, whatever the working folder is later. A
+        // "file:" name is a URI: its file is the one the core opened, not a file of that name.
+        QString databaseFile = database;
+        if (database.startsWith(QLatin1String("file:"))) {
+            const QString path = DatabaseFileGuard::FilePath(database);
+            if (!path.isEmpty())
+                databaseFile = path;
+        }
         beamDist = new BeamDistAlgo(
-            instance, QFileInfo(database).absoluteFilePath() + QStringLiteral(".airprofile"), this);
+            instance, QFileInfo(databaseFile).absoluteFilePath() + QStringLiteral(".airprofile"), this);
         for (int p = TacResolution; p <= SinglePointPosition; ++p)
             createPublication(Pub(p), instance);
         for (int s = MainPowerBtn; s <= PresetSw; ++s)

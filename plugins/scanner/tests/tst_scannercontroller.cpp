@@ -59,6 +59,8 @@ private slots:
     void publicationsAndDefaults();
     void slotsInOrder();
     void storedSettingsWin();
+    void airProfileBesideTheDatabase_data();
+    void airProfileBesideTheDatabase();
     void requestsOfOthers();
     void publishIfChangedRounds_data();
     void publishIfChangedRounds();
@@ -332,6 +334,37 @@ void TestScannerController::storedSettingsWin()
     QCOMPARE(valuesOf(ctl, full(".ScannerController.BW.NowProfile")).size(), 100);
     // Live values start from their defaults at every start.
     QCOMPARE(pub(SC::MajorStateTargetTXT).toString(), QStringLiteral("STDZ GOING OFFSHEET"));
+}
+
+void TestScannerController::airProfileBesideTheDatabase_data()
+{
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("path") << QStringLiteral("%1");
+    QTest::newRow("file: name") << QStringLiteral("file:%1");
+    QTest::newRow("file: URI with a query") << QStringLiteral("file://%1?cache=private");
+}
+
+void TestScannerController::airProfileBesideTheDatabase()
+{
+    // The calibration of an earlier air scan lies beside the database file, however the database
+    // is named: its first forward ratio of ADC 1 is 1.5.
+    QFETCH(QString, spelling);
+    const QString database = harness->tempPath() + QStringLiteral("/air%1.db").arg(loads);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_6);
+        out << qint32(1) << QVariant(1.5) << qint32(0);
+        for (int n = 1; n < 4; ++n)
+            out << qint32(0) << qint32(0);
+    }
+    QFile air(database + QStringLiteral(".airprofile"));
+    QVERIFY(air.open(QIODevice::WriteOnly));
+    air.write(bytes);
+    air.close();
+    harness->unload(ctlId);
+    loadController(spelling.arg(database));
+    QCOMPARE(valueOf(ctl, full(".ScannerController.VoltageRatio.1.BF"), 0).toDouble(), 1.5);
 }
 
 void TestScannerController::requestsOfOthers()
