@@ -304,12 +304,18 @@ void Beckhoff::slot_subscriber_change(const TarnVArray&, int, const QVariant&)
 bool Beckhoff::commandBit(Row row)
 {
     // Qt reads an infinity, and every text but "0" and "false" ("off", "0.0"), as true: a
-    // damaged command would switch the drive's power on. A missing value reads as off.
+    // damaged command would switch the drive's power on. So would a fraction, which Qt rounds
+    // (0.6), or a number beyond int in these int commands: a number counts only as a whole int.
+    // A missing value reads as off.
     QVariant v = currentValue(row);
+    qlonglong low = 0;
+    qulonglong high = 0;
+    const bool number = HoldsReal(v) || IntegerTypeRange(v.userType(), low, high);
+    int whole = 0;
     if (!v.isValid())
         bitsInForce[row] = false;
-    else if (ConvertWithoutLoss(v, QMetaType::Bool))
-        bitsInForce[row] = v.toBool();
+    else if (number ? ToWholeInt(v, whole) : ConvertWithoutLoss(v, QMetaType::Bool))
+        bitsInForce[row] = number ? whole != 0 : v.toBool();
     else
         scannerTrace(lcBeckhoff(), "tarl::Beckhoff::writeOutputImage")
             << QString::fromLatin1(publicationTable[row].name) << "is no on or off:" << currentValue(row)

@@ -376,6 +376,11 @@ void TestBeckhoff::outputImage_data()
     QTest::newRow("shutter \"0.0\" keeps it shut") << ".ScanController.BWT.ShutterOut"
                                                    << QVariant(QStringLiteral("0.0"))
                                                    << QByteArray("00400000000000000000");
+    // Nor is a fraction, or a number beyond int, a value of these int commands.
+    QTest::newRow("power 0.6 keeps it off") << ".ScanController.DrivePower" << QVariant(0.6)
+                                            << QByteArray("00400000000000000000");
+    QTest::newRow("direction 2^32 keeps it") << ".ScanController.CurrentDirection"
+                                             << QVariant(qlonglong(1) << 32) << QByteArray("00400000000000000000");
 }
 
 void TestBeckhoff::outputImage()
