@@ -44,12 +44,13 @@ double held(StaticSubscription* s, int index)
     return heldValue(s, index).toDouble();
 }
 
-// The controller's major state; -1 (no state acted on) for a value that is no number or lies
-// beyond int, which a plain cast would turn into an arbitrary state.
+// The controller's major state; -1 (no state acted on) for a value that is no whole number
+// within int. A plain cast would make another state of it: Qt rounds 7.6 to 8, and the sensor
+// would standardise on the sheet while the controller scans.
 int stateOf(StaticSubscription* s)
 {
     int state = -1;
-    return ToFiniteInt(heldValue(s, 0), state) ? state : -1;
+    return ToWholeInt(heldValue(s, 0), state) ? state : -1;
 }
 
 // ADC 1 to 4 and the two counts: the sensor reads the first three.

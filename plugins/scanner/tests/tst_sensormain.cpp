@@ -40,6 +40,8 @@ private slots:
     void shutterGate();
     void basisWeight_data();
     void basisWeight();
+    void stateOfAnotherType_data();
+    void stateOfAnotherType();
     void moisture();
     void publishedAsComputed();
     void noMoistureWithoutDryRatio();
@@ -281,6 +283,29 @@ void TestSensorMain::basisWeight()
     if (weight != 0.0)
         QVERIFY(qAbs(weight - 663.23) < 0.005);
     QVERIFY(std::isfinite(now(".ScannerController.MOI.NowValue")));
+}
+
+void TestSensorMain::stateOfAnotherType_data()
+{
+    QTest::addColumn<QVariant>("state");
+    QTest::addColumn<double>("weight");
+    QTest::newRow("7.0 scans") << QVariant(7.0) << std::log(0.5) * -956.8386;
+    QTest::newRow("6.6 computes nothing") << QVariant(6.6) << 0.0;
+    QTest::newRow("7.6 is no standardisation") << QVariant(7.6) << 0.0;
+}
+
+// A major state that is no whole number names no state: the sensor neither weighs nor starts a
+// standardisation from the reading that follows.
+void TestSensorMain::stateOfAnotherType()
+{
+    QFETCH(QVariant, state);
+    QFETCH(double, weight);
+    standardise(4.0, 1.0, 1.0);
+    send(majorState, array({state}));
+    sendAdc(2.0, 1.0, 1.0);
+    QVERIFY2(qAbs(now(".ScannerController.BW.NowValue") - weight) < 1e-4,
+             qPrintable(QString::number(now(".ScannerController.BW.NowValue"), 'g', 12)));
+    QCOMPARE(inSensor([this] { return sensor->standardisationValue(); }), 4.0);
 }
 
 void TestSensorMain::moisture()
