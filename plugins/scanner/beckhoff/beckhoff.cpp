@@ -251,6 +251,8 @@ void Beckhoff::slot_timeout()
 {
     if (!inputImage)
         return;
+    if (outputPending)
+        sendOutputImage();
     if (TCatIoInputUpdate(IoPort) != 0) {
         if (inputErrors++ % InputErrorTraceEvery == 0)
             scannerTrace(lcBeckhoff(), "tarl::Beckhoff::slot_timeout") << "Error TCatIoInputUpdate(port)";
@@ -340,7 +342,19 @@ void Beckhoff::writeOutputImage()
     image[CommandByte] = (forward ? 0x01 : 0) | (power ? 0x02 : 0) | (shutter ? 0x08 : 0);
 
     std::memcpy(outputImage, image, OutputBytes);
-    if (TCatIoOutputUpdate(IoPort) != 0)
+    outputErrors = 0;
+    sendOutputImage();
+}
+
+void Beckhoff::sendOutputImage()
+{
+    if (TCatIoOutputUpdate(IoPort) == 0) {
+        outputPending = false;
+        outputErrors = 0;
+        return;
+    }
+    outputPending = true;
+    if (outputErrors++ % InputErrorTraceEvery == 0)
         scannerTrace(lcBeckhoff(), "tarl::Beckhoff::writeOutputImage") << "TCatIoOutputUpdate(port)";
 }
 

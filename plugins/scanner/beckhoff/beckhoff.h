@@ -37,8 +37,8 @@ public:
     // Volts per ADC count and per drive-speed count: both sides span +-10 V over 16 bits.
     static constexpr double AdcVoltsPerCount = 20.0 / 65536.0;
     static constexpr double DriveVoltsPerCount = 10.0 / 32768.0;
-    // A failing input update is traced when it starts and then once every this many polls
-    // (a second), not at every poll.
+    // A failing input update, or a failing output update sent again at every poll, is traced
+    // when it starts and then once every this many polls (a second), not at every poll.
     static constexpr int InputErrorTraceEvery = 500;
 
     Beckhoff();
@@ -90,6 +90,7 @@ private:
     void publishIfChanged(Row row, const QVariant& value);
     QVariant currentValue(Row row) const;
     bool commandBit(Row row);
+    void sendOutputImage();
 
     QTimer* pollTimer = nullptr;
     TacCounter tac;
@@ -99,6 +100,10 @@ private:
     unsigned char* outputImage = nullptr;
     unsigned char lastInput[InputBytes] = {};
     int inputErrors = 0;
+    // The output image in the driver's buffer has not reached the unit yet: each poll sends it
+    // again, so a command (the drive's stop) is not lost until the next command changes.
+    bool outputPending = false;
+    int outputErrors = 0;
     // The direction, power and shutter bits last sent, indexed by Row: a command that is no
     // clear on or off leaves its bit as it was.
     bool bitsInForce[RowCount] = {};

@@ -468,11 +468,15 @@ void TestBeckhoff::outputUpdateFailure()
     QTRY_VERIFY_WITH_TIMEOUT(
         traces().join(QLatin1Char('\n')).contains(QStringLiteral("TCatIoOutputUpdate(port)")), 5000);
     QCOMPARE(SimulatedUnit::sentImages().size(), 1);
-    // The next command change sends the whole image again.
+    // The image that did not go out is sent again by the poll once the unit takes it: the
+    // command is not lost until another one changes.
     SimulatedUnit::setFailing(Call::OutputUpdate, false);
+    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().size(), 2, 5000);
+    QCOMPARE(SimulatedUnit::sentImages().last().toHex(), QByteArray("00400000000000000200"));
+    // Then once only, and the next command change sends the whole image.
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.BWT.ShutterOut")),
                                    scannertest::array({true}), 0));
-    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().size(), 3, 5000);
     QCOMPARE(SimulatedUnit::sentImages().last().toHex(), QByteArray("00400000000000000a00"));
 }
 
