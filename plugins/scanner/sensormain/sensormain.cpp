@@ -148,6 +148,11 @@ void SensorMain::deleteAll()
         delete *s;
         *s = nullptr;
     }
+    // A publication going away tells its subscribers; the sensor must not read a calibration
+    // while its publications are taken down one by one.
+    for (SQLPublication* p : {coeff, waterWeight, sampleRatio, drySampleRatio})
+        if (p)
+            disconnect(p, nullptr, this, nullptr);
     for (SQLPublication** p : {&coeff, &waterWeight, &sampleRatio, &drySampleRatio, &bwNow, &moiNow}) {
         delete *p;
         *p = nullptr;

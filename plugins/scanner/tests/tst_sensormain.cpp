@@ -2,6 +2,7 @@
 // harness's probe under the same prefix): standardisation averaging, the shutter gate, basis weight
 // and moisture, calibration table updates, and that it requests nothing of others.
 
+#include "messagecapture.h"
 #include "publication.h"
 #include "scannertestutil.h"
 #include "sensormain.h"
@@ -51,6 +52,7 @@ private slots:
     void moistureCalibrationThatIsNoNumber_data();
     void moistureCalibrationThatIsNoNumber();
     void requestsNothing();
+    void unloadReadsNoCalibration();
 
 private:
     void sendState(int state) { send(majorState, array({state})); }
@@ -128,7 +130,8 @@ void TestSensorMain::init()
 
 void TestSensorMain::cleanup()
 {
-    harness->unload(sensorId);
+    if (sensor)
+        harness->unload(sensorId);
     runIn(harness->probe(), [this] {
         delete adc;
         delete shutterIn;
@@ -452,4 +455,15 @@ void TestSensorMain::requestsNothing()
 }
 
 QTEST_GUILESS_MAIN(TestSensorMain)
+// The calibration publications go one by one at unload: none of them is read while the others
+// are being taken down, so no refusal of a calibration that was never wrong is logged.
+void TestSensorMain::unloadReadsNoCalibration()
+{
+    tarl::test::MessageCapture lines("tarn.scanner.sensormain");
+    harness->unload(sensorId);
+    sensor = nullptr;
+    QVERIFY(!lines.containing(QStringLiteral("Unload")).isEmpty());
+    QCOMPARE(lines.containing(QStringLiteral("moisture constants")), QStringList());
+}
+
 #include "tst_sensormain.moc"
