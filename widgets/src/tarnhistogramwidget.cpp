@@ -345,12 +345,15 @@ void TarnHistogramWidget::moved(const QPointF& pos)
         lastPointerValue = c;
         dragging = false;
         pickBar = lastBar = u;
+        pickedElement = pickElement();
         if (picker)
             picker->pickedBar = u;
         savedCursor = canvas()->cursor();
     }
+    // A row selected or a publication reshaped during the drag puts another element under the
+    // picked bar: the drag no longer moves anything, and its release writes nothing.
     const int element = pickElement();
-    const bool known = pickBar >= 0 && element >= 0 && element < series[0].size();
+    const bool known = pickBar >= 0 && element >= 0 && element < series[0].size() && element == pickedElement;
     if (dragging && known) {
         if (qAbs(series[0][element] - c) > Epsilon) {
             series[0][element] = c;
@@ -385,7 +388,13 @@ void TarnHistogramWidget::selected(const QPointF& pos)
         const int u = TarnPlotMath::barAt(pos.x());
         const double y = pos.y();
         const double c = TarnPlotMath::snapPickValue(y, minimumY(), maximumY(), pickerStep);
-        if (pickBar >= 0 && element >= 0 && element < series[0].size()) {
+        if (pickedElement >= 0 && pickedElement < series[0].size() && element != pickedElement) {
+            // The bar grabbed is no longer shown: its element goes back and nothing is written.
+            series[0][pickedElement] = pickStartValue;
+            setRowSamples(0, currentRow * columns, columns);
+            replot();
+        }
+        else if (pickBar >= 0 && element >= 0 && element < series[0].size() && element == pickedElement) {
             if (TarnPlotMath::pickAccepted(u, pickBar, y, {valueLimitMin, valueLimitMax})) {
                 series[0][element] = c;
                 if (TarnWidgetSubscription* first = getTarnSubscription(0)) {
@@ -402,6 +411,7 @@ void TarnHistogramWidget::selected(const QPointF& pos)
         }
     }
     pickBar = -1;
+    pickedElement = -1;
     if (picker)
         picker->pickedBar = -1;
     canvas()->setCursor(savedCursor);

@@ -136,6 +136,8 @@ private:
     bool centeredOn = false;
     int lastBar = -1;
     int pickBar = -1;
+    // The element under the bar when the pick started: a pick never moves to another element.
+    int pickedElement = -1;
     double lastPointerValue = 0.0;
     double pickStartValue = 0.0;
     bool dragging = false;

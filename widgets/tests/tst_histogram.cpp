@@ -36,6 +36,8 @@ private slots:
     void picker_data();
     void picker();
     void pickerOnSecondRow();
+    void rowChangedDuringADrag_data();
+    void rowChangedDuringADrag();
     void rowSelection_data();
     void rowSelection();
     void modeAndStateColouring_data();
@@ -160,6 +162,44 @@ void TestHistogram::pickerOnSecondRow()
     QCOMPARE(fixture->writes().size(), 1);
     QCOMPARE(fixture->writes().at(0).index, 7);
     QCOMPARE(fixture->stored(p).at(7).toDouble(), 30.0);
+}
+
+void TestHistogram::rowChangedDuringADrag_data()
+{
+    QTest::addColumn<bool>("moveAfterTheChange");
+    QTest::newRow("released at once") << false;
+    QTest::newRow("moved on, then released") << true;
+}
+
+// The operator grabbed a bar of one row; when the selector shows another row meanwhile, the
+// drag ends without a write: the bar under the pointer is no longer the one grabbed.
+void TestHistogram::rowChangedDuringADrag()
+{
+    QFETCH(bool, moveAfterTheChange);
+    const QString p = publish({0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0}, 5, 2);
+    const QString row = publish({0.0}, 1, 1);
+    TarnHistogramWidget w;
+    w.setNames(p + QLatin1Char(';') + row);
+    w.setPickerActive(true);
+    fixture->bind(&w, &w, p, 0);
+    fixture->bind(&w, &w, row, 1);
+    QCOMPARE(w.shownRow(), 0);
+    fixture->clearWrites();
+    // Bar 2 of row 0 (element 2) grabbed at its top and pulled to 30.
+    pointer(w, "moved", 3.0, 2.0);
+    pointer(w, "moved", 3.0, 30.0);
+    QCOMPARE(w.seriesValues(0)[2], 30.0);
+    fixture->update(row, {1.0});
+    QCOMPARE(w.shownRow(), 1);
+    if (moveAfterTheChange)
+        pointer(w, "moved", 3.0, 40.0);
+    pointer(w, "selected", 3.0, 40.0);
+    fixture->settle();
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(fixture->stored(p).at(7).toDouble(), 7.0);
+    QCOMPARE(fixture->stored(p).at(2).toDouble(), 2.0);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{5, 6, 7, 8, 9}));
+    QCOMPARE(w.barPicker()->pickedBar, -1);
 }
 
 void TestHistogram::rowSelection_data()
