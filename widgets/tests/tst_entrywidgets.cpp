@@ -466,6 +466,19 @@ void TestEntryWidgets::lineEditShows_data()
         << "Z;b0;b1;b2;b3;b4;b5;b6;b7;b8;b9;b10;b11;b12;b13;b14;b15;b16;b17;b18;b19;b20;b21;"
            "b22;b23;b24;b25;b26;b27;b28;b29;b30;b31;extra"
         << true << int(QVariant::UInt) << QVariant(0x80000001u) << "b0 & b31";
+    // Only a whole number names an item; anything else is shown as itself, not as item 0.
+    QTest::newRow("NaN names no item") << "Off;On;Fault" << false << int(QVariant::Double)
+                                       << QVariant(std::numeric_limits<double>::quiet_NaN()) << "NAN";
+    QTest::newRow("fraction names no item")
+        << "Off;On;Fault" << false << int(QVariant::Double) << QVariant(1.5) << "1.5";
+    QTest::newRow("whole double names its item")
+        << "Off;On;Fault" << false << int(QVariant::Double) << QVariant(2.0) << "Fault";
+    QTest::newRow("negative names no item") << "Off;On;Fault" << false << int(QVariant::Int) << QVariant(-1) << "-1";
+    QTest::newRow("2^32 + 1 names no item")
+        << "Off;On;Fault" << false << int(QVariant::LongLong) << QVariant(Q_INT64_C(4294967297)) << "4294967297";
+    QTest::newRow("true names item 1") << "Off;On;Fault" << false << int(QVariant::Bool) << QVariant(true) << "On";
+    QTest::newRow("bits of NaN") << "None;Low;High" << true << int(QVariant::Double)
+                                 << QVariant(std::numeric_limits<double>::quiet_NaN()) << "NAN";
     QTest::newRow("text") << "" << false << int(QVariant::String) << QVariant(QStringLiteral("hello"))
                           << "hello";
     QTest::newRow("double") << "" << false << int(QVariant::Double) << QVariant(0.1 + 0.2) << "0.3";
@@ -605,6 +618,11 @@ void TestEntryWidgets::lineEditLanguageChange()
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(&edit, &change);
     QCOMPARE(edit.text(), QStringLiteral("Ein"));
+    // A value that names no item keeps its own text through a language change.
+    fixture->update(name, {-1});
+    QCOMPARE(edit.text(), QStringLiteral("-1"));
+    QApplication::sendEvent(&edit, &change);
+    QCOMPARE(edit.text(), QStringLiteral("-1"));
     focusOut(&edit);
     QVERIFY(fixture->settledWrites().isEmpty());
 }
