@@ -185,10 +185,20 @@ void TestMxSpcl::nonFiniteFlagNotReplied_data()
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QVariant>("flag");
     QTest::addColumn<QString>("reply");
-    QTest::newRow("status, NaN") << R::request(0, 1, 0, 0) << QVariant(qQNaN()) << "FRAME 0000000010010";
-    QTest::newRow("bits, infinite") << R::request(2, 5, 5, 0) << QVariant(qInf()) << "FRAME 0100050010001";
+    QTest::addColumn<QString>("line");
+    const QString nonFinite = QStringLiteral("not sent to the host: its first value is not a finite number");
+    const QString noTruth = QStringLiteral("not sent to the host: its first value is no truth value");
+    QTest::newRow("status, NaN") << R::request(0, 1, 0, 0) << QVariant(qQNaN()) << "FRAME 0000000010010"
+                                 << nonFinite;
+    QTest::newRow("bits, infinite") << R::request(2, 5, 5, 0) << QVariant(qInf()) << "FRAME 0100050010001"
+                                    << nonFinite;
     QTest::newRow("status, text nan")
-        << R::request(0, 1, 0, 0) << QVariant(QStringLiteral("nan")) << "FRAME 0000000010010";
+        << R::request(0, 1, 0, 0) << QVariant(QStringLiteral("nan")) << "FRAME 0000000010010" << nonFinite;
+    // Qt would read these texts as true and tell the host the sheet is on.
+    QTest::newRow("status, text off")
+        << R::request(0, 1, 0, 0) << QVariant(QStringLiteral("off")) << "FRAME 0000000010010" << noTruth;
+    QTest::newRow("bits, text no")
+        << R::request(2, 5, 5, 0) << QVariant(QStringLiteral("no")) << "FRAME 0100050010001" << noTruth;
 }
 
 void TestMxSpcl::nonFiniteFlagNotReplied()
@@ -196,6 +206,7 @@ void TestMxSpcl::nonFiniteFlagNotReplied()
     QFETCH(QByteArray, request);
     QFETCH(QVariant, flag);
     QFETCH(QString, reply);
+    QFETCH(QString, line);
     tarl::test::MessageCapture lines("tarn.mx-spcl");
     load();
     store(&SPCLink::onOffSheet, TarnVArray{flag});
@@ -205,9 +216,7 @@ void TestMxSpcl::nonFiniteFlagNotReplied()
     store(&SPCLink::onOffSheet, TarnVArray{true});
     exchange(request, true);
     QCOMPARE(host->frames().mid(frames), QStringList{reply});
-    QCOMPARE(lines.containing(QStringLiteral("not sent to the host: its first value is not a finite number"))
-                 .size(),
-             1);
+    QCOMPARE(lines.containing(line).size(), 1);
 }
 
 void TestMxSpcl::supervisoryWrite_data()
