@@ -282,10 +282,15 @@ void SPCLink::ArrayRead(int subFunction, int destination, int source, int start,
     if (!p)
         return;
     const TarnVArray values = valuesOf(p);
-    // A value that is not a finite number has no field that tells it: rather than a made-up
-    // 0 or FFFF the host gets no answer and asks again.
+    // A value that is not a finite number (NaN, an infinity, a text) has no field that tells
+    // it: rather than a made-up 0 or FFFF the host gets no answer and asks again.
     const QString what = p->getName();
-    if (!AllFiniteValues(values, start, zones)) {
+    bool numbers = true;
+    for (int i = start; i <= end && i < values.size(); ++i) {
+        double unused = 0.0;
+        numbers = numbers && ToFiniteReal(values.at(i), unused);
+    }
+    if (!numbers) {
         if (refusals.refuse(what))
             mxWarning("tarl::SPCLink::ArrayRead")
                 << what << "not sent to the host: a value is not a finite number";

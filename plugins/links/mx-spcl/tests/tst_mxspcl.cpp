@@ -37,6 +37,7 @@ private slots:
     void cleanup();
     void replies_data();
     void replies();
+    void nonFiniteNotReplied_data();
     void nonFiniteNotReplied();
     void nonFiniteFlagNotReplied_data();
     void nonFiniteFlagNotReplied();
@@ -165,11 +166,20 @@ void TestMxSpcl::replies()
 
 // A setpoint that is not a number has no field that tells it: no made-up 0 goes to the host,
 // which gets no answer to that read; reads of the good zones are answered.
+void TestMxSpcl::nonFiniteNotReplied_data()
+{
+    QTest::addColumn<QVariant>("second");
+    QTest::newRow("NaN") << QVariant(qQNaN());
+    // Qt would read a text as 0 and send it as a setpoint of 0.
+    QTest::newRow("a text") << QVariant(QStringLiteral("Auto"));
+}
+
 void TestMxSpcl::nonFiniteNotReplied()
 {
+    QFETCH(QVariant, second);
     tarl::test::MessageCapture lines("tarn.mx-spcl");
     load(QStringLiteral("STYLE=NEW"));
-    store(&SPCLink::setpoints, TarnVArray{1.5, qQNaN()});
+    store(&SPCLink::setpoints, TarnVArray{1.5, second});
     const int frames = host->frames().size();
     exchange(R::request(2, 5, 6, 1, 0, 1), false);
     exchange(R::request(2, 5, 6, 1, 0, 1), false);
