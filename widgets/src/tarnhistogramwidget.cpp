@@ -3,6 +3,8 @@
 #include "tarnplotaxes_p.h"
 #include "tarnplotpicker.h"
 
+#include "conversions/finitenumber.h"
+
 #include <qwt_picker_machine.h>
 #include <qwt_plot_layout.h>
 
@@ -166,6 +168,18 @@ TarnHistogram* TarnHistogramWidget::makeHistogram(int i)
     return histograms[i];
 }
 
+namespace {
+
+// Qt reads NaN, an infinity and every text but "", "0" and "false" as true: such a value marks
+// no bar.
+bool isFlag(const QVariant& value)
+{
+    bool flag = false;
+    return tarl::ToSwitch(value, flag) && flag;
+}
+
+} // namespace
+
 void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                                      QVariant)
 {
@@ -197,7 +211,7 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
                 modeFlags[k] = false;
         }
         for (int k = 0; k < n; ++k)
-            modeFlags[index + k] = array.at(k).toBool();
+            modeFlags[index + k] = isFlag(array.at(k));
     }
     else if (use && isStateName(name)) {
         if (whole)
@@ -209,7 +223,7 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
                 stateFlags[k] = false;
         }
         for (int k = 0; k < n; ++k)
-            stateFlags[index + k] = array.at(k).toBool();
+            stateFlags[index + k] = isFlag(array.at(k));
     }
     else if (use && t < SeriesCount) {
         Series& s = series[t];

@@ -320,17 +320,24 @@ void TestHistogram::barsFarBeyondTheScaleAreDrawnOnTheirSide()
 void TestHistogram::modeAndStateColouring_data()
 {
     QTest::addColumn<bool>("withStateBrush");
+    QTest::addColumn<QVariantList>("modes");
     QTest::addColumn<QList<int>>("expected"); // 0 plain, 1 mode, 2 state; bars 1, 2, 3
-    QTest::newRow("both brushes") << true << QList<int>{0, 2, 2};
-    QTest::newRow("only the mode brush") << false << QList<int>{0, 1, 0};
+    const QVariantList modes{false, true, false};
+    QTest::newRow("both brushes") << true << modes << QList<int>{0, 2, 2};
+    QTest::newRow("only the mode brush") << false << modes << QList<int>{0, 1, 0};
+    // Qt reads NaN and any text but "0" and "false" as true: such a value flags no bar.
+    QTest::newRow("NaN and a text flag nothing")
+        << false << QVariantList{std::numeric_limits<double>::quiet_NaN(), 1.0, QStringLiteral("off")}
+        << QList<int>{0, 1, 0};
 }
 
 void TestHistogram::modeAndStateColouring()
 {
     QFETCH(bool, withStateBrush);
+    QFETCH(QVariantList, modes);
     QFETCH(QList<int>, expected);
     const QString p = publish({1.0, 2.0, 3.0}, 3, 1);
-    const QString mode = publish({false, true, false}, 3, 1);
+    const QString mode = publish(modes, 3, 1);
     const QString state = publish({false, true, true}, 3, 1);
     TarnHistogramWidget w;
     w.setNames(p);
