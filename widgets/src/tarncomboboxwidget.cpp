@@ -59,8 +59,16 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
     // which follows the items publication (a refused name comes back there).
     if (isEditable() && items && lastIndex >= 0 && lastIndex < QComboBox::count() &&
         t != itemText(lastIndex)) {
-        requestStringUpdate(items, t, lastIndex);
-        lastText = t;
+        // Names held as numbers take only a number of their own type; a typing error shows
+        // the name in force again instead of reaching the publication as text.
+        QVariant value = t;
+        if (items->pubType() != QVariant::Invalid && !typedEntry(t, items->pubType(), value)) {
+            setEditText(itemText(lastIndex));
+        }
+        else {
+            items->RequestUpdate(value, lastIndex);
+            lastText = t;
+        }
     }
     QComboBox::focusOutEvent(event);
 }

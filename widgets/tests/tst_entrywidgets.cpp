@@ -37,6 +37,7 @@ private slots:
     void comboIndexBeforeItems();
     void comboOperatorChoice();
     void comboItemsRenamedInPlace();
+    void comboEditableCommit_data();
     void comboEditableCommit();
     void comboInsertItemsKeepsSelection();
     void comboIndexAtWidgetIndex();
@@ -330,31 +331,58 @@ void TestEntryWidgets::comboItemsRenamedInPlace()
     QCOMPARE(combo.itemText(0), QStringLiteral("Q"));
 }
 
+void TestEntryWidgets::comboEditableCommit_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariantList>("names");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("text") << int(QVariant::String) << QVariantList{"A", "B", "C"} << "Beta"
+                          << QVariant(QStringLiteral("Beta"));
+    QTest::newRow("number into number names") << int(QVariant::Int) << QVariantList{100, 120, 140} << "130"
+                                              << QVariant(130);
+    // A word is no name of a number publication: nothing is written, the name in force comes back.
+    QTest::newRow("word into number names") << int(QVariant::Int) << QVariantList{100, 120, 140} << "Beta"
+                                            << QVariant();
+}
+
 void TestEntryWidgets::comboEditableCommit()
 {
+    QFETCH(int, type);
+    QFETCH(QVariantList, names);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, written);
     TarnComboBoxWidget combo;
     combo.setEditable(true);
     combo.setInsertPolicy(QComboBox::NoInsert);
     const QString index = freshPublication(QVariant::Int, {1});
-    const QString texts = freshPublication(QVariant::String, {"A", "B", "C"});
+    const QString texts = freshPublication(QVariant::Type(type), names);
     combo.setNames(index + QLatin1Char(';') + texts);
     fixture->bind(&combo, &combo, index, 0);
     fixture->bind(&combo, &combo, texts, 1);
-    QCOMPARE(combo.currentText(), QStringLiteral("B"));
+    const QString held = names.at(1).toString();
+    QCOMPARE(combo.currentText(), held);
     combo.show();
     QApplication::setActiveWindow(&combo);
     combo.setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 2000);
     combo.lineEdit()->selectAll();
-    QTest::keyClicks(&combo, QStringLiteral("Beta"));
+    QTest::keyClicks(&combo, typed);
     QTest::keyClick(&combo, Qt::Key_Return);
     QVERIFY(!combo.hasFocus());
     QList<RequestedWrite> writes = fixture->settledWrites();
+    if (!written.isValid()) {
+        QVERIFY(writes.isEmpty());
+        QCOMPARE(combo.currentText(), held);
+        QCOMPARE(combo.itemText(1), held);
+        return;
+    }
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).name, texts);
     QCOMPARE(writes.at(0).index, 1);
-    QCOMPARE(writes.at(0).values, QVariantList{QStringLiteral("Beta")});
-    QCOMPARE(combo.itemText(1), QStringLiteral("Beta"));
+    QCOMPARE(writes.at(0).values, QVariantList{written});
+    QCOMPARE(writes.at(0).values.at(0).type(), written.type());
+    QCOMPARE(combo.itemText(1), typed);
     // Leaving again without a change writes nothing.
     focusOut(&combo);
     QCOMPARE(fixture->settledWrites().size(), 1);
