@@ -425,6 +425,7 @@ void TestEntryWidgets::comboValueNamingNoItem_data()
     QTest::newRow("-2^32") << QVariant(-4294967296.0);
     QTest::newRow("beyond the items") << QVariant(7.0);
     QTest::newRow("a fraction") << QVariant(0.5);
+    QTest::newRow("a word") << QVariant(QStringLiteral("abc"));
 }
 
 // A value that names no item leaves the item shown, and the operator's pick of any item,
