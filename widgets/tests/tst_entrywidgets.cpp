@@ -234,17 +234,18 @@ void TestEntryWidgets::sliderOperatorWrites()
 
 void TestEntryWidgets::sliderValueBeyondInt_data()
 {
-    QTest::addColumn<double>("value");
-    QTest::newRow("1e10") << 1e10;
-    QTest::newRow("-1e10") << -1e10;
-    QTest::newRow("1e300") << 1e300;
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("1e10") << QVariant(1e10);
+    QTest::newRow("-1e10") << QVariant(-1e10);
+    QTest::newRow("1e300") << QVariant(1e300);
+    QTest::newRow("a word") << QVariant(QStringLiteral("abc"));
 }
 
-// A real beyond what an int holds names no slider position; Qt would read it as its low bits
-// or as 0. The slider stays where it is, and writes nothing.
+// A real beyond what an int holds, or a word, names no slider position; Qt would read it as its
+// low bits or as 0. The slider stays where it is, and writes nothing.
 void TestEntryWidgets::sliderValueBeyondInt()
 {
-    QFETCH(double, value);
+    QFETCH(QVariant, value);
     TarnSliderWidget slider;
     slider.setRange(0, 100);
     const QString name = freshPublication(QVariant::Double, {40.0});
