@@ -101,6 +101,7 @@ void TestEntryWidgets::numericTruncates_data()
     // No number to show: the value shown stays, so that a step never starts from NaN.
     QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 50.0;
     QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity()) << 50.0;
+    QTest::newRow("a word") << QVariant(QStringLiteral("abc")) << 50.0;
 }
 
 void TestEntryWidgets::numericTruncates()
