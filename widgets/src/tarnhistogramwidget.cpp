@@ -125,6 +125,10 @@ void TarnHistogramWidget::setMinMaxY(double min, double max)
 void TarnHistogramWidget::setPickerActive(bool on)
 {
     pickerOn = on;
+    // A pick under way ends with its picker, unwritten: the next press starts a pick of its own
+    // instead of carrying on with the old bar.
+    if (pickBar != -1)
+        endPick();
     // One picker at most: switching on again replaces the old one instead of stacking a second.
     if (picker) {
         disconnect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::moved), this,
@@ -139,7 +143,8 @@ void TarnHistogramWidget::setPickerActive(bool on)
         picker->step = pickerStep;
         picker->pickedBar = -1;
         picker->barValues = &series[0];
-        picker->rowOffset = 0;
+        // The row shown, so that the tracker names the values drawn.
+        picker->rowOffset = pickRowOffset();
         picker->setStateMachine(new QwtPickerDragPointMachine);
         picker->setTrackerMode(QwtPicker::ActiveOnly);
         connect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::moved), this,
@@ -267,7 +272,7 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
                 currentRow = int(qBound(0.0, std::trunc(row), double(rowCount - 1)));
             selectorHeld = std::isfinite(row) && std::trunc(row) >= 0.0 && std::trunc(row) < rowCount;
             if (picker)
-                picker->rowOffset = int(qMin<qint64>(qint64(pickColumns()) * currentRow, series[0].size()));
+                picker->rowOffset = pickRowOffset();
             c = 0;
         }
         drawSeries(c);
@@ -336,6 +341,26 @@ int TarnHistogramWidget::shownColumns(int c) const
 int TarnHistogramWidget::pickColumns() const
 {
     return shownColumns(0);
+}
+
+int TarnHistogramWidget::pickRowOffset() const
+{
+    return int(qMin<qint64>(qint64(pickColumns()) * currentRow, series[0].size()));
+}
+
+void TarnHistogramWidget::endPick()
+{
+    if (dragging && pickedElement >= 0 && pickedElement < series[0].size()) {
+        series[0][pickedElement] = pickStartValue;
+        setRowSamples(0, currentRow * pickColumns(), pickColumns());
+        replot();
+    }
+    dragging = false;
+    pickBar = -1;
+    pickedElement = -1;
+    if (picker)
+        picker->pickedBar = -1;
+    canvas()->setCursor(savedCursor);
 }
 
 int TarnHistogramWidget::pickElement() const

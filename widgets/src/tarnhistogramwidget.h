@@ -117,6 +117,10 @@ private:
     int shownColumns(int c) const;
     int pickColumns() const;
     int pickElement() const;
+    // The first element of the row shown, for the picker's tracker.
+    int pickRowOffset() const;
+    // Ends a pick under way without writing: the picked element shows its start value again.
+    void endPick();
 
     QCursor savedCursor;
     TarnHistogram* histograms[SeriesCount] = {nullptr, nullptr, nullptr};

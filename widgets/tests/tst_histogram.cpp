@@ -36,6 +36,7 @@ private slots:
     void picker_data();
     void picker();
     void pickerOnSecondRow();
+    void pickerSwitchedDuringADrag();
     void rowChangedDuringADrag_data();
     void rowChangedDuringADrag();
     void rowSelection_data();
@@ -162,6 +163,40 @@ void TestHistogram::pickerOnSecondRow()
     QCOMPARE(fixture->writes().size(), 1);
     QCOMPARE(fixture->writes().at(0).index, 7);
     QCOMPARE(fixture->stored(p).at(7).toDouble(), 30.0);
+    // A picker made again while row 1 is shown tracks row 1.
+    w.setPickerActive(true);
+    QCOMPARE(w.barPicker()->rowOffset, 5);
+}
+
+// Switching the picker off and on during a drag ends that drag: the next press picks the bar
+// under it, not the bar of the old drag.
+void TestHistogram::pickerSwitchedDuringADrag()
+{
+    QVariantList initial;
+    for (int i = 0; i < 10; ++i)
+        initial.append(double(i));
+    const QString p = publish(initial, 10, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    w.setMinMaxY(0.0, 100.0);
+    w.setPickerActive(true);
+    fixture->clearWrites();
+    pointer(w, "moved", 3.0, 2.0); // element 2 grabbed at its top
+    pointer(w, "moved", 3.0, 30.0);
+    QCOMPARE(w.seriesValues(0)[2], 30.0);
+    w.setPickerActive(false);
+    w.setPickerActive(true);
+    QCOMPARE(w.seriesValues(0)[2], 2.0);
+    QCOMPARE(barsOf(w.histogram(0))[2], 2.0);
+    pointer(w, "moved", 4.0, 3.0); // element 3, the next bar
+    pointer(w, "moved", 4.0, 50.0);
+    pointer(w, "selected", 4.0, 50.0);
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->writes().at(0).index, 3);
+    QCOMPARE(fixture->stored(p).at(3).toDouble(), 50.0);
+    QCOMPARE(fixture->stored(p).at(2).toDouble(), 2.0);
 }
 
 void TestHistogram::rowChangedDuringADrag_data()
