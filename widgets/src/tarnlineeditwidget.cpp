@@ -61,15 +61,18 @@ void TarnLineEditWidget::takeText(const QString& text)
 namespace {
 
 // Item texts and bit names stand for whole numbers, as in the table: a negative int gives its
-// bits, as in a register. NaN, an infinity, a fraction or a number beyond 32 bits is shown as
-// itself, not as the item that its text read as 0 (or a truth value read as text) would name.
+// bits, as in a register. NaN, an infinity, a fraction, a number beyond 32 bits or a word is
+// shown as itself, not as the item that its text read as 0 (or a truth value read as text)
+// would name.
 bool itemNumber(const QVariant& value, unsigned int& number)
 {
     if (!namesWholeWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<unsigned int>::max()))
         return false;
     bool ok = false;
     const qlonglong whole = value.toLongLong(&ok);
-    number = ok ? unsigned(whole) : 0u;
+    if (!ok)
+        return false;
+    number = unsigned(whole);
     return true;
 }
 

@@ -507,6 +507,10 @@ void TestEntryWidgets::lineEditShows_data()
     QTest::newRow("negative names no item") << "Off;On;Fault" << false << int(QVariant::Int) << QVariant(-1) << "-1";
     QTest::newRow("2^32 + 1 names no item")
         << "Off;On;Fault" << false << int(QVariant::LongLong) << QVariant(Q_INT64_C(4294967297)) << "4294967297";
+    QTest::newRow("a word names no item")
+        << "Off;On;Fault" << false << int(QVariant::String) << QVariant(QStringLiteral("abc")) << "abc";
+    QTest::newRow("a number as text names its item")
+        << "Off;On;Fault" << false << int(QVariant::String) << QVariant(QStringLiteral("2")) << "Fault";
     QTest::newRow("true names item 1") << "Off;On;Fault" << false << int(QVariant::Bool) << QVariant(true) << "On";
     QTest::newRow("bits of NaN") << "None;Low;High" << true << int(QVariant::Double)
                                  << QVariant(std::numeric_limits<double>::quiet_NaN()) << "NAN";
