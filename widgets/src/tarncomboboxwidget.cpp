@@ -1,5 +1,7 @@
 #include "tarncomboboxwidget.h"
 
+#include "conversions/finitenumber.h"
+
 #include <QKeyEvent>
 
 #include <limits>
@@ -59,8 +61,16 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
     // which follows the items publication (a refused name comes back there).
     if (isEditable() && items && lastIndex >= 0 && lastIndex < QComboBox::count() &&
         t != itemText(lastIndex)) {
-        requestStringUpdate(items, t, lastIndex);
-        lastText = t;
+        // Names held as numbers take only a number of their own type; a typing error shows
+        // the name in force again instead of reaching the publication as text.
+        QVariant value = t;
+        if (items->pubType() != QVariant::Invalid && !typedEntry(t, items->pubType(), value)) {
+            setEditText(itemText(lastIndex));
+        }
+        else {
+            items->RequestUpdate(value, lastIndex);
+            lastText = t;
+        }
     }
     QComboBox::focusOutEvent(event);
 }
@@ -96,12 +106,11 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
             // The first update after joining carries the whole publication too: the selected
             // position is the element at the widget's index in either case.
             if (checkTarnUpdate(array, index) > 0) {
-                // Qt would read NaN as 0 and a real beyond int by its low bits, an item the
-                // value never named.
-                const QVariant& v = array.at(0);
-                const int d = namesWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
-                                  ? v.toInt()
-                                  : NoItemNamed;
+                // Qt would read NaN or a word as 0 and a real beyond int by its low bits, an
+                // item the value never named.
+                int d = NoItemNamed;
+                if (!tarl::ToWholeInt(array.at(0), d))
+                    d = NoItemNamed;
                 if (d != lastIndex && d >= 0 && d < QComboBox::count() &&
                     (getNamesSize() == 1 || getTarnSubscription(1)))
                     setCurrentIndex(d);

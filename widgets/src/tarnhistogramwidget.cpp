@@ -3,6 +3,8 @@
 #include "tarnplotaxes_p.h"
 #include "tarnplotpicker.h"
 
+#include "conversions/finitenumber.h"
+
 #include <qwt_picker_machine.h>
 #include <qwt_plot_layout.h>
 
@@ -123,6 +125,10 @@ void TarnHistogramWidget::setMinMaxY(double min, double max)
 void TarnHistogramWidget::setPickerActive(bool on)
 {
     pickerOn = on;
+    // A pick under way ends with its picker, unwritten: the next press starts a pick of its own
+    // instead of carrying on with the old bar.
+    if (pickBar != -1)
+        endPick();
     // One picker at most: switching on again replaces the old one instead of stacking a second.
     if (picker) {
         disconnect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::moved), this,
@@ -137,7 +143,8 @@ void TarnHistogramWidget::setPickerActive(bool on)
         picker->step = pickerStep;
         picker->pickedBar = -1;
         picker->barValues = &series[0];
-        picker->rowOffset = 0;
+        // The row shown, so that the tracker names the values drawn.
+        picker->rowOffset = pickRowOffset();
         picker->setStateMachine(new QwtPickerDragPointMachine);
         picker->setTrackerMode(QwtPicker::ActiveOnly);
         connect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::moved), this,
@@ -165,6 +172,18 @@ TarnHistogram* TarnHistogramWidget::makeHistogram(int i)
     }
     return histograms[i];
 }
+
+namespace {
+
+// Qt reads NaN, an infinity and every text but "", "0" and "false" as true: such a value marks
+// no bar.
+bool isFlag(const QVariant& value)
+{
+    bool flag = false;
+    return tarl::ToSwitch(value, flag) && flag;
+}
+
+} // namespace
 
 void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                                      QVariant)
@@ -197,7 +216,7 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
                 modeFlags[k] = false;
         }
         for (int k = 0; k < n; ++k)
-            modeFlags[index + k] = array.at(k).toBool();
+            modeFlags[index + k] = isFlag(array.at(k));
     }
     else if (use && isStateName(name)) {
         if (whole)
@@ -209,7 +228,7 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
                 stateFlags[k] = false;
         }
         for (int k = 0; k < n; ++k)
-            stateFlags[index + k] = array.at(k).toBool();
+            stateFlags[index + k] = isFlag(array.at(k));
     }
     else if (use && t < SeriesCount) {
         Series& s = series[t];
@@ -253,7 +272,7 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
                 currentRow = int(qBound(0.0, std::trunc(row), double(rowCount - 1)));
             selectorHeld = std::isfinite(row) && std::trunc(row) >= 0.0 && std::trunc(row) < rowCount;
             if (picker)
-                picker->rowOffset = int(qMin<qint64>(qint64(pickColumns()) * currentRow, series[0].size()));
+                picker->rowOffset = pickRowOffset();
             c = 0;
         }
         drawSeries(c);
@@ -324,6 +343,26 @@ int TarnHistogramWidget::pickColumns() const
     return shownColumns(0);
 }
 
+int TarnHistogramWidget::pickRowOffset() const
+{
+    return int(qMin<qint64>(qint64(pickColumns()) * currentRow, series[0].size()));
+}
+
+void TarnHistogramWidget::endPick()
+{
+    if (dragging && pickedElement >= 0 && pickedElement < series[0].size()) {
+        series[0][pickedElement] = pickStartValue;
+        setRowSamples(0, currentRow * pickColumns(), pickColumns());
+        replot();
+    }
+    dragging = false;
+    pickBar = -1;
+    pickedElement = -1;
+    if (picker)
+        picker->pickedBar = -1;
+    canvas()->setCursor(savedCursor);
+}
+
 int TarnHistogramWidget::pickElement() const
 {
     if (!selectorHeld)
@@ -345,12 +384,15 @@ void TarnHistogramWidget::moved(const QPointF& pos)
         lastPointerValue = c;
         dragging = false;
         pickBar = lastBar = u;
+        pickedElement = pickElement();
         if (picker)
             picker->pickedBar = u;
         savedCursor = canvas()->cursor();
     }
+    // A row selected or a publication reshaped during the drag puts another element under the
+    // picked bar: the drag no longer moves anything, and its release writes nothing.
     const int element = pickElement();
-    const bool known = pickBar >= 0 && element >= 0 && element < series[0].size();
+    const bool known = pickBar >= 0 && element >= 0 && element < series[0].size() && element == pickedElement;
     if (dragging && known) {
         if (qAbs(series[0][element] - c) > Epsilon) {
             series[0][element] = c;
@@ -385,7 +427,13 @@ void TarnHistogramWidget::selected(const QPointF& pos)
         const int u = TarnPlotMath::barAt(pos.x());
         const double y = pos.y();
         const double c = TarnPlotMath::snapPickValue(y, minimumY(), maximumY(), pickerStep);
-        if (pickBar >= 0 && element >= 0 && element < series[0].size()) {
+        if (pickedElement >= 0 && pickedElement < series[0].size() && element != pickedElement) {
+            // The bar grabbed is no longer shown: its element goes back and nothing is written.
+            series[0][pickedElement] = pickStartValue;
+            setRowSamples(0, currentRow * columns, columns);
+            replot();
+        }
+        else if (pickBar >= 0 && element >= 0 && element < series[0].size() && element == pickedElement) {
             if (TarnPlotMath::pickAccepted(u, pickBar, y, {valueLimitMin, valueLimitMax})) {
                 series[0][element] = c;
                 if (TarnWidgetSubscription* first = getTarnSubscription(0)) {
@@ -402,6 +450,7 @@ void TarnHistogramWidget::selected(const QPointF& pos)
         }
     }
     pickBar = -1;
+    pickedElement = -1;
     if (picker)
         picker->pickedBar = -1;
     canvas()->setCursor(savedCursor);

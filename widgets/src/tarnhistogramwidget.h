@@ -117,6 +117,10 @@ private:
     int shownColumns(int c) const;
     int pickColumns() const;
     int pickElement() const;
+    // The first element of the row shown, for the picker's tracker.
+    int pickRowOffset() const;
+    // Ends a pick under way without writing: the picked element shows its start value again.
+    void endPick();
 
     QCursor savedCursor;
     TarnHistogram* histograms[SeriesCount] = {nullptr, nullptr, nullptr};
@@ -136,6 +140,8 @@ private:
     bool centeredOn = false;
     int lastBar = -1;
     int pickBar = -1;
+    // The element under the bar when the pick started: a pick never moves to another element.
+    int pickedElement = -1;
     double lastPointerValue = 0.0;
     double pickStartValue = 0.0;
     bool dragging = false;

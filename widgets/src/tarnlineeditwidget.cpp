@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 
+#include <limits>
+
 TarnLineEditWidget::TarnLineEditWidget(QWidget* parent)
     : QLineEdit(parent), TarnWidgetBase(this, backgroundRole()), lastText(text()), shownText(text())
 {
@@ -52,8 +54,29 @@ void TarnLineEditWidget::takeText(const QString& text)
 {
     lastText = text;
     lastValue = text.toUInt();
+    lastNamesItems = true;
     shownText = text;
 }
+
+namespace {
+
+// Item texts and bit names stand for whole numbers, as in the table: a negative int gives its
+// bits, as in a register. NaN, an infinity, a fraction, a number beyond 32 bits or a word is
+// shown as itself, not as the item that its text read as 0 (or a truth value read as text)
+// would name.
+bool itemNumber(const QVariant& value, unsigned int& number)
+{
+    if (!namesWholeWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<unsigned int>::max()))
+        return false;
+    bool ok = false;
+    const qlonglong whole = value.toLongLong(&ok);
+    if (!ok)
+        return false;
+    number = unsigned(whole);
+    return true;
+}
+
+} // namespace
 
 // Text goes into a text publication as it stands; a number publication takes only a number
 // of its own type, so that a typing error never reaches a device as 0 or as text.
@@ -110,9 +133,9 @@ void TarnLineEditWidget::UpdateTarn()
 void TarnLineEditWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange && !items.isEmpty()) {
-        if (itemsAsBitArray)
+        if (itemsAsBitArray && lastNamesItems)
             showText(setBitArrayItem(lastValue));
-        else if (lastValue < unsigned(items.size()))
+        else if (lastNamesItems && lastValue < unsigned(items.size()))
             showText(items.at(int(lastValue)));
     }
     QLineEdit::changeEvent(event);
@@ -133,7 +156,13 @@ void TarnLineEditWidget::UserUpdate(const QString&, TarnVArray& array, int index
         const QString t = valueText(v);
         if (t != lastText) {
             takeText(t);
-            if (!items.isEmpty() && !itemsAsBitArray && lastValue < unsigned(items.size()))
+            unsigned int number = 0;
+            lastNamesItems = itemNumber(v, number);
+            if (lastNamesItems)
+                lastValue = number;
+            if (!lastNamesItems)
+                showText(t);
+            else if (!items.isEmpty() && !itemsAsBitArray && lastValue < unsigned(items.size()))
                 showText(items.at(int(lastValue)));
             else if (!items.isEmpty() && itemsAsBitArray)
                 showText(setBitArrayItem(lastValue));

@@ -52,6 +52,9 @@ private:
 
     QString lastText;
     unsigned int lastValue = 0;
+    // Whether lastValue stands for the last value received: NaN, a fraction or a number beyond
+    // 32 bits names no item, and a language change leaves its text alone.
+    bool lastNamesItems = true;
     QStringList items;
     bool itemsAsBitArray = false;
     // What the field shows for lastText (an item or bit names in place of the number): leaving

@@ -67,9 +67,11 @@ void TarnNumericWidget::UserUpdate(const QString&, TarnVArray& array, int index,
     noteOwnElement(array, index, publisherStatus);
     QVariant v;
     if (publisherStatus != -1 && pickValue(array, index, v)) {
-        const double x = std::trunc(v.toDouble());
-        // NaN or an infinity is no setpoint to show: a step from it would write it back.
-        if (std::isfinite(x) && x != lastValue) {
+        bool number = false;
+        const double x = std::trunc(v.toDouble(&number));
+        // NaN, an infinity or a word (which Qt reads as 0) is no setpoint to show: a step from
+        // it would write it back.
+        if (number && std::isfinite(x) && x != lastValue) {
             lastValue = x;
             showingReceived = true;
             setValue(x);

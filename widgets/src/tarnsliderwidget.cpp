@@ -70,9 +70,9 @@ void TarnSliderWidget::UserUpdate(const QString&, TarnVArray& array, int index, 
 {
     noteOwnElement(array, index, publisherStatus);
     QVariant v;
-    // NaN, an infinity or a real beyond int is no position: Qt would read it as 0 or by its
-    // low bits and move the slider there.
-    if (publisherStatus != -1 && pickValue(array, index, v) &&
+    // NaN, an infinity, a real beyond int or a word is no position: Qt would read it as 0 or by
+    // its low bits and move the slider there.
+    if (publisherStatus != -1 && pickValue(array, index, v) && isFiniteNumber(v) &&
         isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
         const int n = v.toInt();
         if (n != lastValue) {

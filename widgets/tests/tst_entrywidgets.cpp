@@ -37,6 +37,7 @@ private slots:
     void comboIndexBeforeItems();
     void comboOperatorChoice();
     void comboItemsRenamedInPlace();
+    void comboEditableCommit_data();
     void comboEditableCommit();
     void comboInsertItemsKeepsSelection();
     void comboIndexAtWidgetIndex();
@@ -100,6 +101,7 @@ void TestEntryWidgets::numericTruncates_data()
     // No number to show: the value shown stays, so that a step never starts from NaN.
     QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 50.0;
     QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity()) << 50.0;
+    QTest::newRow("a word") << QVariant(QStringLiteral("abc")) << 50.0;
 }
 
 void TestEntryWidgets::numericTruncates()
@@ -233,17 +235,18 @@ void TestEntryWidgets::sliderOperatorWrites()
 
 void TestEntryWidgets::sliderValueBeyondInt_data()
 {
-    QTest::addColumn<double>("value");
-    QTest::newRow("1e10") << 1e10;
-    QTest::newRow("-1e10") << -1e10;
-    QTest::newRow("1e300") << 1e300;
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("1e10") << QVariant(1e10);
+    QTest::newRow("-1e10") << QVariant(-1e10);
+    QTest::newRow("1e300") << QVariant(1e300);
+    QTest::newRow("a word") << QVariant(QStringLiteral("abc"));
 }
 
-// A real beyond what an int holds names no slider position; Qt would read it as its low bits
-// or as 0. The slider stays where it is, and writes nothing.
+// A real beyond what an int holds, or a word, names no slider position; Qt would read it as its
+// low bits or as 0. The slider stays where it is, and writes nothing.
 void TestEntryWidgets::sliderValueBeyondInt()
 {
-    QFETCH(double, value);
+    QFETCH(QVariant, value);
     TarnSliderWidget slider;
     slider.setRange(0, 100);
     const QString name = freshPublication(QVariant::Double, {40.0});
@@ -330,31 +333,58 @@ void TestEntryWidgets::comboItemsRenamedInPlace()
     QCOMPARE(combo.itemText(0), QStringLiteral("Q"));
 }
 
+void TestEntryWidgets::comboEditableCommit_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariantList>("names");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("text") << int(QVariant::String) << QVariantList{"A", "B", "C"} << "Beta"
+                          << QVariant(QStringLiteral("Beta"));
+    QTest::newRow("number into number names") << int(QVariant::Int) << QVariantList{100, 120, 140} << "130"
+                                              << QVariant(130);
+    // A word is no name of a number publication: nothing is written, the name in force comes back.
+    QTest::newRow("word into number names") << int(QVariant::Int) << QVariantList{100, 120, 140} << "Beta"
+                                            << QVariant();
+}
+
 void TestEntryWidgets::comboEditableCommit()
 {
+    QFETCH(int, type);
+    QFETCH(QVariantList, names);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, written);
     TarnComboBoxWidget combo;
     combo.setEditable(true);
     combo.setInsertPolicy(QComboBox::NoInsert);
     const QString index = freshPublication(QVariant::Int, {1});
-    const QString texts = freshPublication(QVariant::String, {"A", "B", "C"});
+    const QString texts = freshPublication(QVariant::Type(type), names);
     combo.setNames(index + QLatin1Char(';') + texts);
     fixture->bind(&combo, &combo, index, 0);
     fixture->bind(&combo, &combo, texts, 1);
-    QCOMPARE(combo.currentText(), QStringLiteral("B"));
+    const QString held = names.at(1).toString();
+    QCOMPARE(combo.currentText(), held);
     combo.show();
     QApplication::setActiveWindow(&combo);
     combo.setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 2000);
     combo.lineEdit()->selectAll();
-    QTest::keyClicks(&combo, QStringLiteral("Beta"));
+    QTest::keyClicks(&combo, typed);
     QTest::keyClick(&combo, Qt::Key_Return);
     QVERIFY(!combo.hasFocus());
     QList<RequestedWrite> writes = fixture->settledWrites();
+    if (!written.isValid()) {
+        QVERIFY(writes.isEmpty());
+        QCOMPARE(combo.currentText(), held);
+        QCOMPARE(combo.itemText(1), held);
+        return;
+    }
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).name, texts);
     QCOMPARE(writes.at(0).index, 1);
-    QCOMPARE(writes.at(0).values, QVariantList{QStringLiteral("Beta")});
-    QCOMPARE(combo.itemText(1), QStringLiteral("Beta"));
+    QCOMPARE(writes.at(0).values, QVariantList{written});
+    QCOMPARE(writes.at(0).values.at(0).type(), written.type());
+    QCOMPARE(combo.itemText(1), typed);
     // Leaving again without a change writes nothing.
     focusOut(&combo);
     QCOMPARE(fixture->settledWrites().size(), 1);
@@ -397,6 +427,7 @@ void TestEntryWidgets::comboValueNamingNoItem_data()
     QTest::newRow("-2^32") << QVariant(-4294967296.0);
     QTest::newRow("beyond the items") << QVariant(7.0);
     QTest::newRow("a fraction") << QVariant(0.5);
+    QTest::newRow("a word") << QVariant(QStringLiteral("abc"));
 }
 
 // A value that names no item leaves the item shown, and the operator's pick of any item,
@@ -466,6 +497,23 @@ void TestEntryWidgets::lineEditShows_data()
         << "Z;b0;b1;b2;b3;b4;b5;b6;b7;b8;b9;b10;b11;b12;b13;b14;b15;b16;b17;b18;b19;b20;b21;"
            "b22;b23;b24;b25;b26;b27;b28;b29;b30;b31;extra"
         << true << int(QVariant::UInt) << QVariant(0x80000001u) << "b0 & b31";
+    // Only a whole number names an item; anything else is shown as itself, not as item 0.
+    QTest::newRow("NaN names no item") << "Off;On;Fault" << false << int(QVariant::Double)
+                                       << QVariant(std::numeric_limits<double>::quiet_NaN()) << "NAN";
+    QTest::newRow("fraction names no item")
+        << "Off;On;Fault" << false << int(QVariant::Double) << QVariant(1.5) << "1.5";
+    QTest::newRow("whole double names its item")
+        << "Off;On;Fault" << false << int(QVariant::Double) << QVariant(2.0) << "Fault";
+    QTest::newRow("negative names no item") << "Off;On;Fault" << false << int(QVariant::Int) << QVariant(-1) << "-1";
+    QTest::newRow("2^32 + 1 names no item")
+        << "Off;On;Fault" << false << int(QVariant::LongLong) << QVariant(Q_INT64_C(4294967297)) << "4294967297";
+    QTest::newRow("a word names no item")
+        << "Off;On;Fault" << false << int(QVariant::String) << QVariant(QStringLiteral("abc")) << "abc";
+    QTest::newRow("a number as text names its item")
+        << "Off;On;Fault" << false << int(QVariant::String) << QVariant(QStringLiteral("2")) << "Fault";
+    QTest::newRow("true names item 1") << "Off;On;Fault" << false << int(QVariant::Bool) << QVariant(true) << "On";
+    QTest::newRow("bits of NaN") << "None;Low;High" << true << int(QVariant::Double)
+                                 << QVariant(std::numeric_limits<double>::quiet_NaN()) << "NAN";
     QTest::newRow("text") << "" << false << int(QVariant::String) << QVariant(QStringLiteral("hello"))
                           << "hello";
     QTest::newRow("double") << "" << false << int(QVariant::Double) << QVariant(0.1 + 0.2) << "0.3";
@@ -605,6 +653,11 @@ void TestEntryWidgets::lineEditLanguageChange()
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(&edit, &change);
     QCOMPARE(edit.text(), QStringLiteral("Ein"));
+    // A value that names no item keeps its own text through a language change.
+    fixture->update(name, {-1});
+    QCOMPARE(edit.text(), QStringLiteral("-1"));
+    QApplication::sendEvent(&edit, &change);
+    QCOMPARE(edit.text(), QStringLiteral("-1"));
     focusOut(&edit);
     QVERIFY(fixture->settledWrites().isEmpty());
 }

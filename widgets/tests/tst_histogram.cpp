@@ -36,6 +36,9 @@ private slots:
     void picker_data();
     void picker();
     void pickerOnSecondRow();
+    void pickerSwitchedDuringADrag();
+    void rowChangedDuringADrag_data();
+    void rowChangedDuringADrag();
     void rowSelection_data();
     void rowSelection();
     void modeAndStateColouring_data();
@@ -160,6 +163,78 @@ void TestHistogram::pickerOnSecondRow()
     QCOMPARE(fixture->writes().size(), 1);
     QCOMPARE(fixture->writes().at(0).index, 7);
     QCOMPARE(fixture->stored(p).at(7).toDouble(), 30.0);
+    // A picker made again while row 1 is shown tracks row 1.
+    w.setPickerActive(true);
+    QCOMPARE(w.barPicker()->rowOffset, 5);
+}
+
+// Switching the picker off and on during a drag ends that drag: the next press picks the bar
+// under it, not the bar of the old drag.
+void TestHistogram::pickerSwitchedDuringADrag()
+{
+    QVariantList initial;
+    for (int i = 0; i < 10; ++i)
+        initial.append(double(i));
+    const QString p = publish(initial, 10, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    w.setMinMaxY(0.0, 100.0);
+    w.setPickerActive(true);
+    fixture->clearWrites();
+    pointer(w, "moved", 3.0, 2.0); // element 2 grabbed at its top
+    pointer(w, "moved", 3.0, 30.0);
+    QCOMPARE(w.seriesValues(0)[2], 30.0);
+    w.setPickerActive(false);
+    w.setPickerActive(true);
+    QCOMPARE(w.seriesValues(0)[2], 2.0);
+    QCOMPARE(barsOf(w.histogram(0))[2], 2.0);
+    pointer(w, "moved", 4.0, 3.0); // element 3, the next bar
+    pointer(w, "moved", 4.0, 50.0);
+    pointer(w, "selected", 4.0, 50.0);
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->writes().at(0).index, 3);
+    QCOMPARE(fixture->stored(p).at(3).toDouble(), 50.0);
+    QCOMPARE(fixture->stored(p).at(2).toDouble(), 2.0);
+}
+
+void TestHistogram::rowChangedDuringADrag_data()
+{
+    QTest::addColumn<bool>("moveAfterTheChange");
+    QTest::newRow("released at once") << false;
+    QTest::newRow("moved on, then released") << true;
+}
+
+// The operator grabbed a bar of one row; when the selector shows another row meanwhile, the
+// drag ends without a write: the bar under the pointer is no longer the one grabbed.
+void TestHistogram::rowChangedDuringADrag()
+{
+    QFETCH(bool, moveAfterTheChange);
+    const QString p = publish({0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0}, 5, 2);
+    const QString row = publish({0.0}, 1, 1);
+    TarnHistogramWidget w;
+    w.setNames(p + QLatin1Char(';') + row);
+    w.setPickerActive(true);
+    fixture->bind(&w, &w, p, 0);
+    fixture->bind(&w, &w, row, 1);
+    QCOMPARE(w.shownRow(), 0);
+    fixture->clearWrites();
+    // Bar 2 of row 0 (element 2) grabbed at its top and pulled to 30.
+    pointer(w, "moved", 3.0, 2.0);
+    pointer(w, "moved", 3.0, 30.0);
+    QCOMPARE(w.seriesValues(0)[2], 30.0);
+    fixture->update(row, {1.0});
+    QCOMPARE(w.shownRow(), 1);
+    if (moveAfterTheChange)
+        pointer(w, "moved", 3.0, 40.0);
+    pointer(w, "selected", 3.0, 40.0);
+    fixture->settle();
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(fixture->stored(p).at(7).toDouble(), 7.0);
+    QCOMPARE(fixture->stored(p).at(2).toDouble(), 2.0);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{5, 6, 7, 8, 9}));
+    QCOMPARE(w.barPicker()->pickedBar, -1);
 }
 
 void TestHistogram::rowSelection_data()
@@ -280,17 +355,24 @@ void TestHistogram::barsFarBeyondTheScaleAreDrawnOnTheirSide()
 void TestHistogram::modeAndStateColouring_data()
 {
     QTest::addColumn<bool>("withStateBrush");
+    QTest::addColumn<QVariantList>("modes");
     QTest::addColumn<QList<int>>("expected"); // 0 plain, 1 mode, 2 state; bars 1, 2, 3
-    QTest::newRow("both brushes") << true << QList<int>{0, 2, 2};
-    QTest::newRow("only the mode brush") << false << QList<int>{0, 1, 0};
+    const QVariantList modes{false, true, false};
+    QTest::newRow("both brushes") << true << modes << QList<int>{0, 2, 2};
+    QTest::newRow("only the mode brush") << false << modes << QList<int>{0, 1, 0};
+    // Qt reads NaN and any text but "0" and "false" as true: such a value flags no bar.
+    QTest::newRow("NaN and a text flag nothing")
+        << false << QVariantList{std::numeric_limits<double>::quiet_NaN(), 1.0, QStringLiteral("off")}
+        << QList<int>{0, 1, 0};
 }
 
 void TestHistogram::modeAndStateColouring()
 {
     QFETCH(bool, withStateBrush);
+    QFETCH(QVariantList, modes);
     QFETCH(QList<int>, expected);
     const QString p = publish({1.0, 2.0, 3.0}, 3, 1);
-    const QString mode = publish({false, true, false}, 3, 1);
+    const QString mode = publish(modes, 3, 1);
     const QString state = publish({false, true, true}, 3, 1);
     TarnHistogramWidget w;
     w.setNames(p);

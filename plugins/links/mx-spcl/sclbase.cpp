@@ -238,7 +238,10 @@ void SCLBASE::receiveByte(char c)
         resetReceiver();
         return;
     }
-    if (c == mx::ENQ) {
+    // The check byte is whatever the XOR gives, and that may be ENQ itself: taken as a poll, the
+    // frame would be dropped while the host reads the ACK as its acceptance. After ETX an ENQ
+    // is a poll only when it is not the frame's check.
+    if (c == mx::ENQ && !(state == 2 && upperCaseCheck(buffer + c) == c)) {
         put_char(mx::ACK);
         resetReceiver();
         return;

@@ -8,7 +8,8 @@
 // Wire format (both directions):
 //   STX 0x02, message text, ETX 0x03, check byte = XOR of every byte after STX up to and
 //   including ETX. The text is ASCII, numbers in it hexadecimal. An ENQ (0x05) from the host
-//   is answered with ACK at once and drops any partial frame.
+//   is answered with ACK at once and drops any partial frame, except in the place of a check
+//   byte, where an ENQ that is the frame's check is that check.
 //   Header, positions counted from STX at 0: 1-2 destination, 3-4 source, 5-6 function,
 //   7-8 sub-function, 9 a digit, 10-11 start, 12-13 end, 14- data (4 hex digits per zone).
 //   Old-style headers carry no addresses the link reads: destination 0, source 1.

@@ -100,14 +100,18 @@ bool SPCLink::flagsFinite()
         if (v.isEmpty())
             continue;
         const QString what = p->getName();
-        if (IsFiniteValue(v.at(0))) {
+        bool flag = false;
+        if (ToSwitch(v.at(0), flag)) {
             refusals.accepted(what);
             continue;
         }
         finite = false;
+        // Qt reads every text but "", "0" and "false" as true: "off" would tell the host "on".
         if (refusals.refuse(what))
             mxWarning("tarl::SPCLink::StatusRequest")
-                << what << "not sent to the host: its first value is not a finite number";
+                << what
+                << (IsFiniteValue(v.at(0)) ? "not sent to the host: its first value is no truth value"
+                                           : "not sent to the host: its first value is not a finite number");
     }
     return finite;
 }
@@ -115,7 +119,8 @@ bool SPCLink::flagsFinite()
 bool SPCLink::firstTruth(Publication* p) const
 {
     const TarnVArray v = valuesOf(p);
-    return !v.isEmpty() && v.at(0).toBool();
+    bool flag = false;
+    return !v.isEmpty() && ToSwitch(v.at(0), flag) && flag;
 }
 
 void SPCLink::MessageCounted(int count)
@@ -277,10 +282,15 @@ void SPCLink::ArrayRead(int subFunction, int destination, int source, int start,
     if (!p)
         return;
     const TarnVArray values = valuesOf(p);
-    // A value that is not a finite number has no field that tells it: rather than a made-up
-    // 0 or FFFF the host gets no answer and asks again.
+    // A value that is not a finite number (NaN, an infinity, a text) has no field that tells
+    // it: rather than a made-up 0 or FFFF the host gets no answer and asks again.
     const QString what = p->getName();
-    if (!AllFiniteValues(values, start, zones)) {
+    bool numbers = true;
+    for (int i = start; i <= end && i < values.size(); ++i) {
+        double unused = 0.0;
+        numbers = numbers && ToFiniteReal(values.at(i), unused);
+    }
+    if (!numbers) {
         if (refusals.refuse(what))
             mxWarning("tarl::SPCLink::ArrayRead")
                 << what << "not sent to the host: a value is not a finite number";

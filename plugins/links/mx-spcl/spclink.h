@@ -61,7 +61,8 @@ private:
     Publication* makePublication(const char* suffix);
     void write(Publication* p, TarnVArray& values, int index);
     bool firstTruth(Publication* p) const;
-    // Whether the first values of the two flags are finite; says each refusal once.
+    // Whether the first values of the two flags are truth values (a bool, 0 or 1, a finite
+    // number, or the text true, false, 1 or 0); says each refusal once.
     bool flagsFinite();
     void unsupported(int subFunction, int destination, int source);
     void ignored(const QString& why);

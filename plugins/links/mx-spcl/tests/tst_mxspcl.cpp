@@ -37,6 +37,7 @@ private slots:
     void cleanup();
     void replies_data();
     void replies();
+    void nonFiniteNotReplied_data();
     void nonFiniteNotReplied();
     void nonFiniteFlagNotReplied_data();
     void nonFiniteFlagNotReplied();
@@ -165,11 +166,20 @@ void TestMxSpcl::replies()
 
 // A setpoint that is not a number has no field that tells it: no made-up 0 goes to the host,
 // which gets no answer to that read; reads of the good zones are answered.
+void TestMxSpcl::nonFiniteNotReplied_data()
+{
+    QTest::addColumn<QVariant>("second");
+    QTest::newRow("NaN") << QVariant(qQNaN());
+    // Qt would read a text as 0 and send it as a setpoint of 0.
+    QTest::newRow("a text") << QVariant(QStringLiteral("Auto"));
+}
+
 void TestMxSpcl::nonFiniteNotReplied()
 {
+    QFETCH(QVariant, second);
     tarl::test::MessageCapture lines("tarn.mx-spcl");
     load(QStringLiteral("STYLE=NEW"));
-    store(&SPCLink::setpoints, TarnVArray{1.5, qQNaN()});
+    store(&SPCLink::setpoints, TarnVArray{1.5, second});
     const int frames = host->frames().size();
     exchange(R::request(2, 5, 6, 1, 0, 1), false);
     exchange(R::request(2, 5, 6, 1, 0, 1), false);
@@ -185,10 +195,20 @@ void TestMxSpcl::nonFiniteFlagNotReplied_data()
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QVariant>("flag");
     QTest::addColumn<QString>("reply");
-    QTest::newRow("status, NaN") << R::request(0, 1, 0, 0) << QVariant(qQNaN()) << "FRAME 0000000010010";
-    QTest::newRow("bits, infinite") << R::request(2, 5, 5, 0) << QVariant(qInf()) << "FRAME 0100050010001";
+    QTest::addColumn<QString>("line");
+    const QString nonFinite = QStringLiteral("not sent to the host: its first value is not a finite number");
+    const QString noTruth = QStringLiteral("not sent to the host: its first value is no truth value");
+    QTest::newRow("status, NaN") << R::request(0, 1, 0, 0) << QVariant(qQNaN()) << "FRAME 0000000010010"
+                                 << nonFinite;
+    QTest::newRow("bits, infinite") << R::request(2, 5, 5, 0) << QVariant(qInf()) << "FRAME 0100050010001"
+                                    << nonFinite;
     QTest::newRow("status, text nan")
-        << R::request(0, 1, 0, 0) << QVariant(QStringLiteral("nan")) << "FRAME 0000000010010";
+        << R::request(0, 1, 0, 0) << QVariant(QStringLiteral("nan")) << "FRAME 0000000010010" << nonFinite;
+    // Qt would read these texts as true and tell the host the sheet is on.
+    QTest::newRow("status, text off")
+        << R::request(0, 1, 0, 0) << QVariant(QStringLiteral("off")) << "FRAME 0000000010010" << noTruth;
+    QTest::newRow("bits, text no")
+        << R::request(2, 5, 5, 0) << QVariant(QStringLiteral("no")) << "FRAME 0100050010001" << noTruth;
 }
 
 void TestMxSpcl::nonFiniteFlagNotReplied()
@@ -196,6 +216,7 @@ void TestMxSpcl::nonFiniteFlagNotReplied()
     QFETCH(QByteArray, request);
     QFETCH(QVariant, flag);
     QFETCH(QString, reply);
+    QFETCH(QString, line);
     tarl::test::MessageCapture lines("tarn.mx-spcl");
     load();
     store(&SPCLink::onOffSheet, TarnVArray{flag});
@@ -205,9 +226,7 @@ void TestMxSpcl::nonFiniteFlagNotReplied()
     store(&SPCLink::onOffSheet, TarnVArray{true});
     exchange(request, true);
     QCOMPARE(host->frames().mid(frames), QStringList{reply});
-    QCOMPARE(lines.containing(QStringLiteral("not sent to the host: its first value is not a finite number"))
-                 .size(),
-             1);
+    QCOMPARE(lines.containing(line).size(), 1);
 }
 
 void TestMxSpcl::supervisoryWrite_data()

@@ -139,6 +139,9 @@ void TestSclBase::frameCheck_data()
     QTest::newRow("lower-case text") << QByteArray(1, mx::STX) + "0001060100a0b" + mx::ETX +
                                             framed("0001060100A0B").right(1)
                                      << QByteArray(1, mx::ACK) << 1;
+    // "00000006" and ETX give the check 0x05, the byte of ENQ.
+    QTest::newRow("check byte that is ENQ") << framed("00000006") << QByteArray(1, mx::ACK) << 1;
+    QTest::newRow("ENQ after ETX that is no check") << framed("00000000", mx::ENQ) << QByteArray(1, mx::ACK) << 0;
     QTest::newRow("check byte that is a letter") << framed("0000000Q")
                                                  << QByteArray(1, mx::ACK) << 1;
 }
