@@ -268,15 +268,46 @@ private slots:
         compareCells(b.cells, a.cells);
     }
 
+    void timeAsPosition_data()
+    {
+        QTest::addColumn<double>("step");
+        QTest::newRow("one second") << 1.0;
+        // The smallest step resamples at 1 ms; the present lies some 1.8e12 such steps from 0.
+        QTest::newRow("smallest step") << 0.001;
+        QTest::newRow("largest step") << 1000.0;
+    }
     void timeAsPosition()
     {
-        RecordingFilter f(1.0);
+        QFETCH(double, step);
+        RecordingFilter f(step);
         const double before = QDateTime::currentMSecsSinceEpoch() / 1000.0;
         QVERIFY(f.insertValue(3.0));
         f.flushValue();
         QCOMPARE(f.cells.size(), 1);
-        QCOMPARE(f.cells[0].value, 3.0);
-        QVERIFY(f.cells[0].position <= before + 1 && f.cells[0].position > before - 2);
+        // Around 1.8e9 a millisecond spans only some 4000 units of a double's last place.
+        QVERIFY2(std::fabs(f.cells[0].value - 3.0) < 1e-3, qPrintable(describe(f.cells)));
+        QVERIFY(f.cells[0].position <= before + 1 && f.cells[0].position > before - 2 - step);
+    }
+
+    // Time only moves on: after a pause longer than the filter interpolates across, the last
+    // cell is handed on and the grid starts again at the present, instead of every later
+    // sample being refused as lying too far on.
+    void timeAfterALongPause()
+    {
+        RecordingFilter f(0.01);
+        const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+        const double before = std::floor(now) - 86400.0; // a day ago: 8.64e6 cells back
+        QVERIFY(f.insertValue(5.0, before + 0.005));
+        QVERIFY(f.insertValue(7.0));
+        QCOMPARE(f.cells.size(), 1);
+        QVERIFY2(near(f.cells[0].value, 5.0) && near(f.cells[0].position, before), qPrintable(describe(f.cells)));
+        // Two cells on, the next sample hands on the cell begun at the present.
+        const double restarted = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentMSecsSinceEpoch() / 1000.0 > restarted + 0.025, 5000);
+        QVERIFY(f.insertValue(8.0));
+        QVERIFY2(f.cells.size() >= 2, qPrintable(describe(f.cells)));
+        QVERIFY(f.cells[1].position > now - 1);
+        QVERIFY2(std::fabs(f.cells[1].value - 7.0) < 1.0 + 1e-3, qPrintable(describe(f.cells)));
     }
 };
 
