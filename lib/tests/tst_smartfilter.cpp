@@ -199,6 +199,52 @@ private slots:
         compareCells(f.cells, Cells{{2, 3}});
     }
 
+    // A step changed while a grid is under way starts a new grid at the next sample, as a
+    // change of direction does: the cells already begun lie on the old grid, and carried on
+    // with the new step they were extrapolated (samples of 10 and 20 gave a cell of 0).
+    void stepChangeRestarts_data()
+    {
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<Samples>("before");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<Samples>("after");
+        QTest::addColumn<Cells>("expected");
+        QTest::newRow("forward, finer") << false << 1.0 << Samples{{10, 5.1}, {10, 5.9}} << 0.5
+                                        << Samples{{20, 6.2}} << Cells{{20, 6}};
+        QTest::newRow("reverse, finer") << true << 1.0 << Samples{{10, 5.9}, {10, 5.1}} << 0.5
+                                        << Samples{{20, 4.8}} << Cells{{20, 4.5}};
+        QTest::newRow("forward, coarser") << false << 1.0 << Samples{{10, 5.1}, {10, 5.4}} << 2.0
+                                          << Samples{{20, 6.5}, {30, 8.5}} << Cells{{27.5, 6}, {30, 8}};
+        // A refused step is 1: also a change from 0.5.
+        QTest::newRow("refused step") << false << 0.5 << Samples{{10, 5.1}, {10, 5.4}} << 0.0
+                                      << Samples{{20, 6.2}} << Cells{{20, 6}};
+        // The same step again changes nothing: the grid goes on.
+        QTest::newRow("same step") << false << 0.5 << Samples{{10, 5.1}, {10, 5.4}} << 0.5
+                                   << Samples{{20, 5.8}} << Cells{{12, 5}, {20, 5.5}};
+    }
+    void stepChangeRestarts()
+    {
+        QFETCH(bool, reverse);
+        QFETCH(double, from);
+        QFETCH(Samples, before);
+        QFETCH(double, step);
+        QFETCH(Samples, after);
+        QFETCH(Cells, expected);
+        RecordingFilter f(from);
+        if (reverse)
+            f.setReverse();
+        for (const Cell& s : before)
+            QVERIFY(f.insertValue(s.value, s.position));
+        f.flushValue(); // the caller hands on the cell begun, as before a change of direction
+        f.cells.clear();
+        f.setStep(step);
+        for (const Cell& s : after)
+            QVERIFY(f.insertValue(s.value, s.position));
+        f.flushValue();
+        compareCells(f.cells, expected);
+    }
+
     void flushKeepsState()
     {
         RecordingFilter f;

@@ -47,12 +47,14 @@ SmartFilter::SmartFilter(double step)
 
 bool SmartFilter::setStep(double step)
 {
-    if (step >= kMinStep && step <= kMaxStep) {
-        stepWidth = step;
-        return true;
-    }
-    stepWidth = kDefaultStep;
-    return false;
+    const bool taken = step >= kMinStep && step <= kMaxStep;
+    const double width = taken ? step : kDefaultStep;
+    // The cells begun lie on the old grid; carried on with another step, the cells between
+    // would be extrapolated. Like a change of direction, a new step starts a new grid.
+    if (width != stepWidth)
+        restart = true;
+    stepWidth = width;
+    return taken;
 }
 
 void SmartFilter::setForward()
