@@ -345,15 +345,19 @@ private slots:
         const double before = std::floor(now) - 86400.0; // a day ago: 8.64e6 cells back
         QVERIFY(f.insertValue(5.0, before + 0.005));
         QVERIFY(f.insertValue(7.0));
-        QCOMPARE(f.cells.size(), 1);
-        QVERIFY2(near(f.cells[0].value, 5.0) && near(f.cells[0].position, before), qPrintable(describe(f.cells)));
+        // The cell of a day ago first; a time on a grid line also hands on its own cell at once.
+        QVERIFY2(!f.cells.isEmpty() && near(f.cells[0].value, 5.0) && near(f.cells[0].position, before),
+                 qPrintable(describe(f.cells)));
         // Two cells on, the next sample hands on the cell begun at the present.
         const double restarted = QDateTime::currentMSecsSinceEpoch() / 1000.0;
         QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentMSecsSinceEpoch() / 1000.0 > restarted + 0.025, 5000);
         QVERIFY(f.insertValue(8.0));
         QVERIFY2(f.cells.size() >= 2, qPrintable(describe(f.cells)));
-        QVERIFY(f.cells[1].position > now - 1);
-        QVERIFY2(std::fabs(f.cells[1].value - 7.0) < 1.0 + 1e-3, qPrintable(describe(f.cells)));
+        for (int i = 1; i < f.cells.size(); ++i) {
+            // At the present, and between the two samples (within what a double holds there).
+            QVERIFY2(f.cells[i].position > now - 1, qPrintable(describe(f.cells)));
+            QVERIFY2(f.cells[i].value > 7.0 - 1e-3 && f.cells[i].value < 8.0 + 1e-3, qPrintable(describe(f.cells)));
+        }
     }
 };
 
