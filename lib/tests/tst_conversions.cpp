@@ -271,7 +271,7 @@ private slots:
     }
 
     // A NaN or an infinity has no whole-number form: refused, not written as a made-up 0.
-    void nonFiniteIntoWholeNumbersRefused_data()
+    void valuesTheTypeCannotHoldRefused_data()
     {
         QTest::addColumn<int>("vt");
         QTest::addColumn<QVariant>("bad");
@@ -281,8 +281,14 @@ private slots:
         QTest::newRow("NaN into bool") << int(VT_BOOL) << QVariant(qQNaN()) << 0;
         QTest::newRow("float NaN into i8") << int(VT_I8) << QVariant(float(qQNaN())) << 0;
         QTest::newRow("NaN into r8 stays a double") << int(VT_R8) << QVariant(qQNaN()) << 2;
+        // A finite number beyond a float's range would only go in as a made-up infinity.
+        QTest::newRow("beyond a float into r4") << int(VT_R4) << QVariant(1e300) << 0;
+        QTest::newRow("below a float into r4") << int(VT_R4) << QVariant(-1e39) << 0;
+        QTest::newRow("text beyond a float into r4") << int(VT_R4) << QVariant(QStringLiteral("4e38")) << 0;
+        QTest::newRow("largest float into r4") << int(VT_R4) << QVariant(3.4028234663852886e38) << 2;
+        QTest::newRow("beyond a float into r8") << int(VT_R8) << QVariant(1e300) << 2;
     }
-    void nonFiniteIntoWholeNumbersRefused()
+    void valuesTheTypeCannotHoldRefused()
     {
         QFETCH(int, vt);
         QFETCH(QVariant, bad);

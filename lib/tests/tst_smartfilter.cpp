@@ -199,6 +199,52 @@ private slots:
         compareCells(f.cells, Cells{{2, 3}});
     }
 
+    // A step changed while a grid is under way starts a new grid at the next sample, as a
+    // change of direction does: the cells already begun lie on the old grid, and carried on
+    // with the new step they were extrapolated (samples of 10 and 20 gave a cell of 0).
+    void stepChangeRestarts_data()
+    {
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<Samples>("before");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<Samples>("after");
+        QTest::addColumn<Cells>("expected");
+        QTest::newRow("forward, finer") << false << 1.0 << Samples{{10, 5.1}, {10, 5.9}} << 0.5
+                                        << Samples{{20, 6.2}} << Cells{{20, 6}};
+        QTest::newRow("reverse, finer") << true << 1.0 << Samples{{10, 5.9}, {10, 5.1}} << 0.5
+                                        << Samples{{20, 4.8}} << Cells{{20, 4.5}};
+        QTest::newRow("forward, coarser") << false << 1.0 << Samples{{10, 5.1}, {10, 5.4}} << 2.0
+                                          << Samples{{20, 6.5}, {30, 8.5}} << Cells{{27.5, 6}, {30, 8}};
+        // A refused step is 1: also a change from 0.5.
+        QTest::newRow("refused step") << false << 0.5 << Samples{{10, 5.1}, {10, 5.4}} << 0.0
+                                      << Samples{{20, 6.2}} << Cells{{20, 6}};
+        // The same step again changes nothing: the grid goes on.
+        QTest::newRow("same step") << false << 0.5 << Samples{{10, 5.1}, {10, 5.4}} << 0.5
+                                   << Samples{{20, 5.8}} << Cells{{12, 5}, {20, 5.5}};
+    }
+    void stepChangeRestarts()
+    {
+        QFETCH(bool, reverse);
+        QFETCH(double, from);
+        QFETCH(Samples, before);
+        QFETCH(double, step);
+        QFETCH(Samples, after);
+        QFETCH(Cells, expected);
+        RecordingFilter f(from);
+        if (reverse)
+            f.setReverse();
+        for (const Cell& s : before)
+            QVERIFY(f.insertValue(s.value, s.position));
+        f.flushValue(); // the caller hands on the cell begun, as before a change of direction
+        f.cells.clear();
+        f.setStep(step);
+        for (const Cell& s : after)
+            QVERIFY(f.insertValue(s.value, s.position));
+        f.flushValue();
+        compareCells(f.cells, expected);
+    }
+
     void flushKeepsState()
     {
         RecordingFilter f;
@@ -268,15 +314,50 @@ private slots:
         compareCells(b.cells, a.cells);
     }
 
+    void timeAsPosition_data()
+    {
+        QTest::addColumn<double>("step");
+        QTest::newRow("one second") << 1.0;
+        // The smallest step resamples at 1 ms; the present lies some 1.8e12 such steps from 0.
+        QTest::newRow("smallest step") << 0.001;
+        QTest::newRow("largest step") << 1000.0;
+    }
     void timeAsPosition()
     {
-        RecordingFilter f(1.0);
+        QFETCH(double, step);
+        RecordingFilter f(step);
         const double before = QDateTime::currentMSecsSinceEpoch() / 1000.0;
         QVERIFY(f.insertValue(3.0));
         f.flushValue();
         QCOMPARE(f.cells.size(), 1);
-        QCOMPARE(f.cells[0].value, 3.0);
-        QVERIFY(f.cells[0].position <= before + 1 && f.cells[0].position > before - 2);
+        // Around 1.8e9 a millisecond spans only some 4000 units of a double's last place.
+        QVERIFY2(std::fabs(f.cells[0].value - 3.0) < 1e-3, qPrintable(describe(f.cells)));
+        QVERIFY(f.cells[0].position <= before + 1 && f.cells[0].position > before - 2 - step);
+    }
+
+    // Time only moves on: after a pause longer than the filter interpolates across, the last
+    // cell is handed on and the grid starts again at the present, instead of every later
+    // sample being refused as lying too far on.
+    void timeAfterALongPause()
+    {
+        RecordingFilter f(0.01);
+        const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+        const double before = std::floor(now) - 86400.0; // a day ago: 8.64e6 cells back
+        QVERIFY(f.insertValue(5.0, before + 0.005));
+        QVERIFY(f.insertValue(7.0));
+        // The cell of a day ago first; a time on a grid line also hands on its own cell at once.
+        QVERIFY2(!f.cells.isEmpty() && near(f.cells[0].value, 5.0) && near(f.cells[0].position, before),
+                 qPrintable(describe(f.cells)));
+        // Two cells on, the next sample hands on the cell begun at the present.
+        const double restarted = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentMSecsSinceEpoch() / 1000.0 > restarted + 0.025, 5000);
+        QVERIFY(f.insertValue(8.0));
+        QVERIFY2(f.cells.size() >= 2, qPrintable(describe(f.cells)));
+        for (int i = 1; i < f.cells.size(); ++i) {
+            // At the present, and between the two samples (within what a double holds there).
+            QVERIFY2(f.cells[i].position > now - 1, qPrintable(describe(f.cells)));
+            QVERIFY2(f.cells[i].value > 7.0 - 1e-3 && f.cells[i].value < 8.0 + 1e-3, qPrintable(describe(f.cells)));
+        }
     }
 };
 

@@ -15,8 +15,10 @@ constexpr double kDefaultStep = 1.0;
 // One sample hands on at most this many cells: a position from a broken frame (1e300) would
 // otherwise keep the filter interpolating cells for ever.
 constexpr double kMaxCellsCrossed = 1e6;
-// Beyond this many steps from 0 a step is lost in the precision of the position.
-constexpr double kMaxGridLines = 1e12;
+// Beyond this many steps from 0 a step is lost in the precision of the position. Up to here a
+// step still spans some 450 units of the position's last place; the present time in seconds
+// with the smallest step (1.8e12 steps from 0) lies well inside.
+constexpr double kMaxGridLines = 1e13;
 
 // Remainder in [0, step) also for negative positions, so that grid lines below a negative
 // position are found below it and not above (fmod keeps the sign of the dividend).
@@ -45,12 +47,14 @@ SmartFilter::SmartFilter(double step)
 
 bool SmartFilter::setStep(double step)
 {
-    if (step >= kMinStep && step <= kMaxStep) {
-        stepWidth = step;
-        return true;
-    }
-    stepWidth = kDefaultStep;
-    return false;
+    const bool taken = step >= kMinStep && step <= kMaxStep;
+    const double width = taken ? step : kDefaultStep;
+    // The cells begun lie on the old grid; carried on with another step, the cells between
+    // would be extrapolated. Like a change of direction, a new step starts a new grid.
+    if (width != stepWidth)
+        restart = true;
+    stepWidth = width;
+    return taken;
 }
 
 void SmartFilter::setForward()
@@ -81,7 +85,18 @@ bool SmartFilter::insertValue(double value, double position)
 
 bool SmartFilter::insertValue(double value)
 {
-    return insertValue(value, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    // Time only moves on: after a pause longer than the filter interpolates across, every later
+    // sample would lie as far on and be refused. The unfinished cell is handed on and the grid
+    // starts again at the present.
+    if (std::isfinite(value) && !restart && direction == Forward &&
+        (now - cellEdge) / stepWidth > kMaxCellsCrossed) {
+        if (!cellDone)
+            filteredValue(cellValue, cellEdge);
+        cellDone = true;
+        restart = true;
+    }
+    return insertValue(value, now);
 }
 
 void SmartFilter::flushValue()

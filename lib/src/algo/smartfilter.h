@@ -18,7 +18,8 @@ public:
     SmartFilter& operator=(const SmartFilter&) = default;
 
     double step() const { return stepWidth; }
-    // Takes 0.001 <= step <= 1000; anything else is refused and the step becomes 1.
+    // Takes 0.001 <= step <= 1000; anything else is refused and the step becomes 1. A step
+    // that differs from the one in force starts a new grid at the next sample.
     bool setStep(double step);
 
     bool isForward() const { return direction == Forward; }

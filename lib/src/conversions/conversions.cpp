@@ -49,6 +49,14 @@ bool isNonFiniteNumber(const QVariant& value)
     return (type == QMetaType::Double || type == QMetaType::Float) && !std::isfinite(value.toDouble());
 }
 
+// Whether a finite number lies beyond a float's range, where it would only go in as a made-up
+// infinity (a NaN or an infinity given as such stays what it is).
+bool isBeyondFloat(const QVariant& value)
+{
+    const double x = value.toDouble();
+    return std::isfinite(x) && std::fabs(x) > double(std::numeric_limits<float>::max());
+}
+
 // The value as element type vt, in a VARIANT's value field (for a BSTR a new string the caller owns).
 void storeValue(const QVariant& value, unsigned short vt, VARIANT& into)
 {
@@ -337,6 +345,8 @@ int Conversions::TarnVArray2Variant(const TarnVArray& values, VARIANT* target, u
     if (n == 0)
         return 0;
     if (isIntegerType(vt) && std::any_of(values.cbegin(), values.cend(), isNonFiniteNumber))
+        return 0;
+    if (vt == VT_R4 && std::any_of(values.cbegin(), values.cend(), isBeyondFloat))
         return 0;
     if (n == 1) {
         target->vt = vt;
