@@ -141,7 +141,10 @@ bool XMLDaemon::IclRangeAllowed(const QString& name, int index, int count)
         return true; // dropped by IclRequest anyway
     const UserDataProperty p = it->subscription->getDataProperty();
     const qint64 described = qint64(qMax(0, p.columns)) * qMax(0, p.rows);
-    const qint64 limit = qMax<qint64>(qMax<qint64>(it->subscription->size(), described), MinWritableElements);
+    // A declared shape bounds a write: past it the publication would grow beyond what it says it
+    // holds, with empty places in between. One made without a shape grows as written, within
+    // the bound.
+    const qint64 limit = qMax<qint64>(it->subscription->size(), described > 0 ? described : MinWritableElements);
     return index >= 0 && qint64(index) + count <= limit;
 }
 

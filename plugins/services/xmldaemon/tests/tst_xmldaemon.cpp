@@ -389,7 +389,8 @@ private slots:
         Client c(port);
         const QByteArray name = "fix.Grow" + QByteArray(QTest::currentDataTag());
         runIn(fixture, [&] {
-            extra << new Publication(fixture, name, UserDataProperty("grow", 1, 1, QVariant::Int));
+            // Declared without a shape: it grows as written, within the bound.
+            extra << new Publication(fixture, name, UserDataProperty("grow", 0, 0, QVariant::Int));
         });
         c.send(icl(name));
         c.askUntil(poll(name), reply(0, {"Name present only, for values please subscribe"}));
@@ -403,6 +404,41 @@ private slots:
         });
         QCOMPARE(r.count("<index>"), 2 + 65536);
         QVERIFY(r.contains("<index>5,</index>\n            </data>"));
+    }
+
+    // A publication that declares its shape takes no write past it: it would hold more than it
+    // says, with empty places in between.
+    void writesStayWithinTheDeclaredShape_data()
+    {
+        QTest::addColumn<QByteArray>("index");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("just past the end") << QByteArray("3") << QByteArray("9");
+        QTest::newRow("across the end") << QByteArray("2") << QByteArray("9 9");
+        QTest::newRow("far past the end") << QByteArray("1000") << QByteArray("9");
+    }
+    void writesStayWithinTheDeclaredShape()
+    {
+        QFETCH(QByteArray, index);
+        QFETCH(QByteArray, data);
+        Client c(port);
+        static int made = 0;
+        const QByteArray name = "fix.Shape" + QByteArray::number(++made);
+        runIn(fixture, [&] {
+            extra << new Publication(fixture, name, UserDataProperty("shape", 1, 3, QVariant::Int));
+            TarnVArray v;
+            v << 1 << 2 << 3;
+            extra.last()->Update(v, 0, QVariant("publisher"));
+        });
+        c.send(icl(name));
+        QCOMPARE(c.askUntil(poll(name), reply(0, {"1", "2", "3"})), reply(0, {"1", "2", "3"}));
+        c.send(doc("<ruiupdate><subscription>" + name + "</subscription><index>" + index +
+                   "</index><format>int</format><data>" + data + "</data></ruiupdate>"));
+        // Requests of one connection are made in order: once this one shows, the one before has
+        // been decided.
+        c.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>2</index><format>int</format><data>8</data></ruiupdate>"));
+        QCOMPARE(c.askUntil(poll(name), [](const QByteArray& got) { return got.contains("<index>8,</index>"); }),
+                 reply(0, {"1", "2", "8"}));
     }
 
     void faultsLeaveTheDaemonServing()
@@ -563,8 +599,8 @@ private slots:
             << QByteArray("fix.Real") << QByteArray("string") << QByteArray("abc") << QVariant();
         QTest::newRow("line break to double") << QByteArray("fix.Real") << QByteArray("string")
                                               << QByteArray("2.5\nfix.Whole;99") << QVariant();
-        QTest::newRow("texts one bad")
-            << QByteArray("fix.Real") << QByteArray("strings") << QByteArray("2 x") << QVariant();
+        QTest::newRow("texts one bad") << QByteArray("scanner1.MachineSpeed") << QByteArray("strings")
+                                       << QByteArray("2 x") << QVariant();
         QTest::newRow("number text to double")
             << QByteArray("fix.Real") << QByteArray("string") << QByteArray("2.25") << QVariant(2.25);
         QTest::newRow("real to int") << QByteArray("fix.Whole") << QByteArray("real") << QByteArray("42")
@@ -599,7 +635,10 @@ private slots:
         QFETCH(QByteArray, format);
         QFETCH(QByteArray, data);
         QFETCH(QVariant, stored);
-        Publication* target = name == "fix.Real" ? real : name == "fix.Flag" ? flag : whole;
+        Publication* target = name == "fix.Real"               ? real
+                              : name == "fix.Flag"              ? flag
+                              : name == "scanner1.MachineSpeed" ? speed
+                                                                : whole;
         const QVariant original = valuesOf(target).value(0);
         Client c(port);
         c.send(icl(name));
