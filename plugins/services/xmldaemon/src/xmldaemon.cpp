@@ -99,6 +99,14 @@ qint64 XMLDaemon::unsentBytes() const
     return n;
 }
 
+qint64 XMLDaemon::waitingBytes() const
+{
+    qint64 n = 0;
+    for (const TCPDaemon* s : servers)
+        n += s->waitingBytes();
+    return n;
+}
+
 bool XMLDaemon::IclAdd(QString name, int* dropped)
 {
     if (name.size() > MaxIclNameLength)

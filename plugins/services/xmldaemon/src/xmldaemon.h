@@ -65,6 +65,8 @@ public:
     quint16 listeningPort() const;
     // Bytes written to the clients of every server and not yet sent (plug-in's thread).
     qint64 unsentBytes() const;
+    // Bytes of request documents read from the clients and not yet acted upon (plug-in's thread).
+    qint64 waitingBytes() const;
 
 private:
     struct IclEntry {

@@ -511,6 +511,49 @@ private slots:
         QCOMPARE(got, polls);
     }
 
+    // Requests wait behind the replies a client has not read; a change it sent whole and then
+    // went is still made.
+    void changeBehindUnreadRepliesIsMade_data()
+    {
+        QTest::addColumn<bool>("unload");
+        QTest::newRow("the client goes") << false;
+        QTest::newRow("the daemon is unloaded") << true;
+    }
+    void changeBehindUnreadRepliesIsMade()
+    {
+        QFETCH(bool, unload);
+        // A daemon of its own when it is to be unloaded.
+        auto* own = unload ? new XMLDaemon : nullptr;
+        const quint16 at = unload ? freePort() : port;
+        const PLUGINID ownId = unload ? h->registerPlugin(own, QString::number(at)) : -1;
+        Client c(at);
+        c.socket.setReadBufferSize(64 * 1024);
+        c.send(icl("fix.Big") + icl("fix.Real"));
+        c.askUntil(poll("fix.Big"),
+                   [](const QByteArray& r) { return r.count("<index>") == 2 + BigElements; });
+        QByteArray body;
+        for (int i = 0; i < 100; ++i)
+            body += "<ruipoll><subscription>fix.Big</subscription><index>0</index></ruipoll>";
+        c.send(doc(body));
+        XMLDaemon* serving = own ? own : daemon;
+        auto measured = [&](qint64 (XMLDaemon::*bytes)() const) {
+            qint64 n = 0;
+            runIn(serving, [&] { n = (serving->*bytes)(); });
+            return n;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(measured(&XMLDaemon::unsentBytes) >= ConnectionInstance::MaxUnsentBytes, 20000);
+        const qint64 before = measured(&XMLDaemon::waitingBytes);
+        c.sendWhole(doc("<ruiupdate><subscription>fix.Real</subscription><data>6.5</data></ruiupdate>"));
+        // The change has been read and waits behind the polls.
+        QTRY_VERIFY_WITH_TIMEOUT(measured(&XMLDaemon::waitingBytes) > before, 10000);
+        if (unload)
+            h->unload(ownId);
+        else
+            c.socket.abort();
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(real).value(0), QVariant(6.5), 10000);
+        runIn(fixture, [&] { real->Update(QVariant(1.5), 0, QVariant("publisher")); });
+    }
+
     // A client that keeps sending requests but never reads its replies is closed and logged.
     void clientThatStopsReadingIsClosed()
     {
