@@ -84,6 +84,19 @@ StaticSubscription* XMLDaemon::iclUse(const QString& name)
 
 namespace {
 
+// A cached subscription starts afresh at each joining: the values kept from a publication that
+// went would otherwise stand beyond the end of one made again under the name, and a poll would
+// answer them as its values.
+class IclSubscription : public StaticSubscription {
+public:
+    using StaticSubscription::StaticSubscription;
+    void UserInitialUpdate(PLUGINID pluginId, TARNID entryId, UserDataProperty property) override
+    {
+        SafeStorage::clear();
+        StaticSubscription::UserInitialUpdate(pluginId, entryId, property);
+    }
+};
+
 qint64 nameBytes(const QString& name)
 {
     return qint64(name.size()) * qint64(sizeof(QChar));
@@ -122,7 +135,7 @@ bool XMLDaemon::IclAdd(QString name, int* dropped)
         if (dropped)
             ++*dropped;
     }
-    auto* sub = new StaticSubscription(this, name, 0, 0);
+    auto* sub = new IclSubscription(this, name, 0, 0);
     iclOrder.push_front(name);
     iclCache.insert(name, IclEntry{sub, iclOrder.begin()});
     iclNameBytes += nameBytes(name);

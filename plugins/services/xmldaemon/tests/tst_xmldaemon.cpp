@@ -707,6 +707,40 @@ private slots:
 
     // A name that comes back as a publication of another type: updates are converted to the
     // type of the one in force, not of the one gone, also before it has published a value.
+    // A publication made again with fewer values: polls answer its values alone, not the old
+    // ones beyond its end, and a write there is refused as past its shape.
+    void publicationMadeAgainSmaller()
+    {
+        const QByteArray name = "fix.Smaller";
+        Publication* again = nullptr;
+        runIn(fixture, [&] {
+            again = new Publication(fixture, name, UserDataProperty("again", 1, 5, QVariant::Int));
+            TarnVArray v;
+            v << 1 << 2 << 3 << 4 << 5;
+            again->Update(v, 0, QVariant("publisher"));
+        });
+        Client c(port);
+        c.send(icl(name));
+        QCOMPARE(c.askUntil(poll(name), reply(0, {"1", "2", "3", "4", "5"})), reply(0, {"1", "2", "3", "4", "5"}));
+        runIn(fixture, [&] {
+            delete again;
+            again = new Publication(fixture, name, UserDataProperty("again", 1, 2, QVariant::Int));
+            TarnVArray v;
+            v << 7 << 8;
+            again->Update(v, 0, QVariant("publisher"));
+            extra << again;
+        });
+        QCOMPARE(c.askUntil(poll(name), [](const QByteArray& r) { return r.contains("<index>7,</index>"); }),
+                 reply(0, {"7", "8"}));
+        c.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>4</index><format>int</format><data>6</data></ruiupdate>"));
+        c.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>1</index><format>int</format><data>9</data></ruiupdate>"));
+        QCOMPARE(c.askUntil(poll(name), [](const QByteArray& r) { return r.contains("<index>9,</index>"); }),
+                 reply(0, {"7", "9"}));
+        QCOMPARE(valuesOf(again).size(), 2);
+    }
+
     void updateIsTypedByThePublicationMadeAgain_data()
     {
         QTest::addColumn<bool>("withValue");
