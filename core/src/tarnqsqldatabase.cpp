@@ -186,7 +186,14 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     }
     bool writeIt = true;
     if (found && (propertyAction == PropertyRead || propertyAction == PropertyReadKeepSize)) {
-        alias = row.value(QStringLiteral("alias")).toString();
+        const QString storedAlias = row.value(QStringLiteral("alias")).toString();
+        // A blank alias would publish the value under no name at all, out of reach of everything
+        // bound to it by name: the name stands in.
+        if (storedAlias.trimmed().isEmpty())
+            qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase: the stored alias of" << name
+                                           << "is blank; it is published under its name";
+        else
+            alias = storedAlias;
         property.description = row.value(QStringLiteral("desc")).toString();
         // Both flags are on when not 0: a number beyond int is, whatever its low bits.
         property.global = StoredInt(row, QStringLiteral("global"), name, 1) != 0;

@@ -100,6 +100,28 @@ private slots:
         QCOMPARE(m.values, (QList<double>{1, 7.25, 3}));
     }
 
+    // An alias blanked in the row leaves the value under its name, not under no name.
+    void blankAliasKeepsTheName_data()
+    {
+        QTest::addColumn<QString>("alias");
+        QTest::newRow("null") << "null";
+        QTest::newRow("empty") << "''";
+        QTest::newRow("blanks") << "'  '";
+    }
+    void blankAliasKeepsTheName()
+    {
+        QFETCH(QString, alias);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        start(path, false, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        sql(path, "update _Gain set I1 = 7.25");
+        sql(path, "update TarnPublications set alias = " + alias + " where rkey = '_Gain'");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("stored alias of \\.Gain is blank"));
+        const Made m = start(path, false, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(m.name, QString("line1.Gain"));
+        QCOMPARE(m.values, (QList<double>{1, 7.25, 3}));
+    }
+
     // Which tracking flag holds: the stored one when the row is read, the given one when written.
     void trackingFlag_data()
     {

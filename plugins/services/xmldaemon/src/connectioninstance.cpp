@@ -31,9 +31,15 @@ private:
 ConnectionInstance::ConnectionInstance(QObject* parent) : QTcpSocket(parent)
 {
     connect(this, &QIODevice::bytesWritten, this, &ConnectionInstance::serve);
+    connect(this, &QAbstractSocket::disconnected, this, &ConnectionInstance::actOnWhatWasComplete);
 }
 
-ConnectionInstance::~ConnectionInstance() = default;
+ConnectionInstance::~ConnectionInstance()
+{
+    // The socket's own destructor still reports the end of a connection; by then nothing of
+    // this class is left to act on it.
+    disconnect(this, &QAbstractSocket::disconnected, this, nullptr);
+}
 
 TarnVArray ConnectionInstance::pollValues(QString, int)
 {
@@ -72,17 +78,8 @@ void ConnectionInstance::serve()
     ConnectionSink sink(this);
     while (state() == QAbstractSocket::ConnectedState && bytesToWrite() < MaxUnsentBytes) {
         if (requests.isEmpty()) {
-            if (documents.isEmpty())
+            if (!takeDocument())
                 break;
-            const QByteArray document = documents.takeFirst();
-            waitingBytes -= document.size();
-            QXmlStreamReader reader(document);
-            XtarnReader xtarn;
-            requests = xtarn.parse(reader, firstRequest);
-            firstRequest = false;
-            if (!xtarn.errorString().isEmpty())
-                qCDebug(lcXmlDaemon) << "request from" << peerAddress().toString() << ":"
-                                     << xtarn.errorString();
             continue;
         }
         const QByteArray reply = XtarnReader::perform(&sink, requests.takeFirst());
@@ -90,6 +87,38 @@ void ConnectionInstance::serve()
             write(reply);
     }
     serving = false;
+}
+
+bool ConnectionInstance::takeDocument()
+{
+    if (documents.isEmpty())
+        return false;
+    const QByteArray document = documents.takeFirst();
+    waitingBytes -= document.size();
+    QXmlStreamReader reader(document);
+    XtarnReader xtarn;
+    requests = xtarn.parse(reader, firstRequest);
+    firstRequest = false;
+    if (!xtarn.errorString().isEmpty())
+        qCDebug(lcXmlDaemon) << "request from" << peerAddress().toString() << ":" << xtarn.errorString();
+    return true;
+}
+
+void ConnectionInstance::actOnWhatWasComplete()
+{
+    // Requests wait only while the client does not read its replies; a client that sends a
+    // change behind its polls and goes must not lose the change.
+    ConnectionSink sink(this);
+    for (;;) {
+        if (requests.isEmpty()) {
+            if (!takeDocument())
+                break;
+            continue;
+        }
+        const XtarnRequest request = requests.takeFirst();
+        if (request.kind != XtarnRequest::Poll)
+            XtarnReader::perform(&sink, request);
+    }
 }
 
 } // namespace tarl

@@ -7,7 +7,8 @@
 // output is below MaxUnsentBytes; the rest wait until the client has read (bytesWritten), so a
 // document of many polls costs at most about one reply more than that bound, however large.
 // Documents that arrive meanwhile wait whole; a client that sends more than MaxWaitingBytes
-// of them without reading its replies is closed and logged.
+// of them without reading its replies is closed and logged. When a connection ends otherwise,
+// the changes and contact lists still waiting are acted upon; the polls are dropped.
 
 #include "tarntypes.h"
 #include "xtarnreader.h"
@@ -39,11 +40,19 @@ public:
     // Bytes of documents not yet read and of requests not yet answered.
     qint64 waiting() const { return waitingBytes; }
 
+protected:
+    // The client has gone, or the connection ends: what it sent whole and still waits is acted
+    // upon, but for the polls, which nobody is left to read.
+    void actOnWhatWasComplete();
+
 private slots:
     // Answers what waits, as far as the unsent output allows.
     void serve();
 
 private:
+    // Reads the next waiting document into requests; false when none waits.
+    bool takeDocument();
+
     bool firstRequest = true;
     QList<QByteArray> documents;
     QList<XtarnRequest> requests;

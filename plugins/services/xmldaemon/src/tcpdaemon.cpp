@@ -29,6 +29,14 @@ qint64 TCPDaemon::unsentBytes() const
     return n;
 }
 
+qint64 TCPDaemon::waitingBytes() const
+{
+    qint64 n = 0;
+    for (const TCPEngine* c : connections)
+        n += c->waiting();
+    return n;
+}
+
 void TCPDaemon::incomingConnection(qintptr socketDescriptor)
 {
     qCInfo(lcXmlDaemon).noquote() << "New Connection " << socketDescriptor;

@@ -20,6 +20,7 @@ public:
     ~TCPDaemon() override;
 
     qint64 unsentBytes() const;
+    qint64 waitingBytes() const;
 
 public slots:
     void discardClient();

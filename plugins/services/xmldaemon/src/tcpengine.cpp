@@ -12,7 +12,11 @@ TCPEngine::TCPEngine(XMLDaemon* daemon, QObject* parent) : ConnectionInstance(pa
     connect(this, &QTcpSocket::readyRead, this, &TCPEngine::readClient);
 }
 
-TCPEngine::~TCPEngine() = default;
+TCPEngine::~TCPEngine()
+{
+    // Ended at unload while the client was still behind in reading its replies.
+    actOnWhatWasComplete();
+}
 
 TarnVArray TCPEngine::pollValues(QString name, int index)
 {

@@ -84,6 +84,19 @@ StaticSubscription* XMLDaemon::iclUse(const QString& name)
 
 namespace {
 
+// A cached subscription starts afresh at each joining: the values kept from a publication that
+// went would otherwise stand beyond the end of one made again under the name, and a poll would
+// answer them as its values.
+class IclSubscription : public StaticSubscription {
+public:
+    using StaticSubscription::StaticSubscription;
+    void UserInitialUpdate(PLUGINID pluginId, TARNID entryId, UserDataProperty property) override
+    {
+        SafeStorage::clear();
+        StaticSubscription::UserInitialUpdate(pluginId, entryId, property);
+    }
+};
+
 qint64 nameBytes(const QString& name)
 {
     return qint64(name.size()) * qint64(sizeof(QChar));
@@ -96,6 +109,14 @@ qint64 XMLDaemon::unsentBytes() const
     qint64 n = 0;
     for (const TCPDaemon* s : servers)
         n += s->unsentBytes();
+    return n;
+}
+
+qint64 XMLDaemon::waitingBytes() const
+{
+    qint64 n = 0;
+    for (const TCPDaemon* s : servers)
+        n += s->waitingBytes();
     return n;
 }
 
@@ -114,7 +135,7 @@ bool XMLDaemon::IclAdd(QString name, int* dropped)
         if (dropped)
             ++*dropped;
     }
-    auto* sub = new StaticSubscription(this, name, 0, 0);
+    auto* sub = new IclSubscription(this, name, 0, 0);
     iclOrder.push_front(name);
     iclCache.insert(name, IclEntry{sub, iclOrder.begin()});
     iclNameBytes += nameBytes(name);
@@ -141,7 +162,10 @@ bool XMLDaemon::IclRangeAllowed(const QString& name, int index, int count)
         return true; // dropped by IclRequest anyway
     const UserDataProperty p = it->subscription->getDataProperty();
     const qint64 described = qint64(qMax(0, p.columns)) * qMax(0, p.rows);
-    const qint64 limit = qMax<qint64>(qMax<qint64>(it->subscription->size(), described), MinWritableElements);
+    // A declared shape bounds a write: past it the publication would grow beyond what it says it
+    // holds, with empty places in between. One made without a shape grows as written, within
+    // the bound.
+    const qint64 limit = qMax<qint64>(it->subscription->size(), described > 0 ? described : MinWritableElements);
     return index >= 0 && qint64(index) + count <= limit;
 }
 

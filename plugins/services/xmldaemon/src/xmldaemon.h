@@ -34,7 +34,8 @@ public:
     static constexpr int MaxIclNameLength = 256;
     // What the names of the cache may take together (UTF-16).
     static constexpr qint64 MaxIclNameBytes = 4 << 20;
-    // Requested updates may reach this far beyond what a publication holds or describes.
+    // Requested updates of a publication that declares no shape may reach this far beyond what
+    // it holds.
     static constexpr int MinWritableElements = 65536;
 
     XMLDaemon();
@@ -64,6 +65,8 @@ public:
     quint16 listeningPort() const;
     // Bytes written to the clients of every server and not yet sent (plug-in's thread).
     qint64 unsentBytes() const;
+    // Bytes of request documents read from the clients and not yet acted upon (plug-in's thread).
+    qint64 waitingBytes() const;
 
 private:
     struct IclEntry {

@@ -389,7 +389,8 @@ private slots:
         Client c(port);
         const QByteArray name = "fix.Grow" + QByteArray(QTest::currentDataTag());
         runIn(fixture, [&] {
-            extra << new Publication(fixture, name, UserDataProperty("grow", 1, 1, QVariant::Int));
+            // Declared without a shape: it grows as written, within the bound.
+            extra << new Publication(fixture, name, UserDataProperty("grow", 0, 0, QVariant::Int));
         });
         c.send(icl(name));
         c.askUntil(poll(name), reply(0, {"Name present only, for values please subscribe"}));
@@ -403,6 +404,41 @@ private slots:
         });
         QCOMPARE(r.count("<index>"), 2 + 65536);
         QVERIFY(r.contains("<index>5,</index>\n            </data>"));
+    }
+
+    // A publication that declares its shape takes no write past it: it would hold more than it
+    // says, with empty places in between.
+    void writesStayWithinTheDeclaredShape_data()
+    {
+        QTest::addColumn<QByteArray>("index");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("just past the end") << QByteArray("3") << QByteArray("9");
+        QTest::newRow("across the end") << QByteArray("2") << QByteArray("9 9");
+        QTest::newRow("far past the end") << QByteArray("1000") << QByteArray("9");
+    }
+    void writesStayWithinTheDeclaredShape()
+    {
+        QFETCH(QByteArray, index);
+        QFETCH(QByteArray, data);
+        Client c(port);
+        static int made = 0;
+        const QByteArray name = "fix.Shape" + QByteArray::number(++made);
+        runIn(fixture, [&] {
+            extra << new Publication(fixture, name, UserDataProperty("shape", 1, 3, QVariant::Int));
+            TarnVArray v;
+            v << 1 << 2 << 3;
+            extra.last()->Update(v, 0, QVariant("publisher"));
+        });
+        c.send(icl(name));
+        QCOMPARE(c.askUntil(poll(name), reply(0, {"1", "2", "3"})), reply(0, {"1", "2", "3"}));
+        c.send(doc("<ruiupdate><subscription>" + name + "</subscription><index>" + index +
+                   "</index><format>int</format><data>" + data + "</data></ruiupdate>"));
+        // Requests of one connection are made in order: once this one shows, the one before has
+        // been decided.
+        c.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>2</index><format>int</format><data>8</data></ruiupdate>"));
+        QCOMPARE(c.askUntil(poll(name), [](const QByteArray& got) { return got.contains("<index>8,</index>"); }),
+                 reply(0, {"1", "2", "8"}));
     }
 
     void faultsLeaveTheDaemonServing()
@@ -473,6 +509,49 @@ private slots:
             ++got;
         }
         QCOMPARE(got, polls);
+    }
+
+    // Requests wait behind the replies a client has not read; a change it sent whole and then
+    // went is still made.
+    void changeBehindUnreadRepliesIsMade_data()
+    {
+        QTest::addColumn<bool>("unload");
+        QTest::newRow("the client goes") << false;
+        QTest::newRow("the daemon is unloaded") << true;
+    }
+    void changeBehindUnreadRepliesIsMade()
+    {
+        QFETCH(bool, unload);
+        // A daemon of its own when it is to be unloaded.
+        auto* own = unload ? new XMLDaemon : nullptr;
+        const quint16 at = unload ? freePort() : port;
+        const PLUGINID ownId = unload ? h->registerPlugin(own, QString::number(at)) : -1;
+        Client c(at);
+        c.socket.setReadBufferSize(64 * 1024);
+        c.send(icl("fix.Big") + icl("fix.Real"));
+        c.askUntil(poll("fix.Big"),
+                   [](const QByteArray& r) { return r.count("<index>") == 2 + BigElements; });
+        QByteArray body;
+        for (int i = 0; i < 100; ++i)
+            body += "<ruipoll><subscription>fix.Big</subscription><index>0</index></ruipoll>";
+        c.send(doc(body));
+        XMLDaemon* serving = own ? own : daemon;
+        auto measured = [&](qint64 (XMLDaemon::*bytes)() const) {
+            qint64 n = 0;
+            runIn(serving, [&] { n = (serving->*bytes)(); });
+            return n;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(measured(&XMLDaemon::unsentBytes) >= ConnectionInstance::MaxUnsentBytes, 20000);
+        const qint64 before = measured(&XMLDaemon::waitingBytes);
+        c.sendWhole(doc("<ruiupdate><subscription>fix.Real</subscription><data>6.5</data></ruiupdate>"));
+        // The change has been read and waits behind the polls.
+        QTRY_VERIFY_WITH_TIMEOUT(measured(&XMLDaemon::waitingBytes) > before, 10000);
+        if (unload)
+            h->unload(ownId);
+        else
+            c.socket.abort();
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(real).value(0), QVariant(6.5), 10000);
+        runIn(fixture, [&] { real->Update(QVariant(1.5), 0, QVariant("publisher")); });
     }
 
     // A client that keeps sending requests but never reads its replies is closed and logged.
@@ -563,8 +642,8 @@ private slots:
             << QByteArray("fix.Real") << QByteArray("string") << QByteArray("abc") << QVariant();
         QTest::newRow("line break to double") << QByteArray("fix.Real") << QByteArray("string")
                                               << QByteArray("2.5\nfix.Whole;99") << QVariant();
-        QTest::newRow("texts one bad")
-            << QByteArray("fix.Real") << QByteArray("strings") << QByteArray("2 x") << QVariant();
+        QTest::newRow("texts one bad") << QByteArray("scanner1.MachineSpeed") << QByteArray("strings")
+                                       << QByteArray("2 x") << QVariant();
         QTest::newRow("number text to double")
             << QByteArray("fix.Real") << QByteArray("string") << QByteArray("2.25") << QVariant(2.25);
         QTest::newRow("real to int") << QByteArray("fix.Whole") << QByteArray("real") << QByteArray("42")
@@ -599,7 +678,10 @@ private slots:
         QFETCH(QByteArray, format);
         QFETCH(QByteArray, data);
         QFETCH(QVariant, stored);
-        Publication* target = name == "fix.Real" ? real : name == "fix.Flag" ? flag : whole;
+        Publication* target = name == "fix.Real"               ? real
+                              : name == "fix.Flag"              ? flag
+                              : name == "scanner1.MachineSpeed" ? speed
+                                                                : whole;
         const QVariant original = valuesOf(target).value(0);
         Client c(port);
         c.send(icl(name));
@@ -625,6 +707,40 @@ private slots:
 
     // A name that comes back as a publication of another type: updates are converted to the
     // type of the one in force, not of the one gone, also before it has published a value.
+    // A publication made again with fewer values: polls answer its values alone, not the old
+    // ones beyond its end, and a write there is refused as past its shape.
+    void publicationMadeAgainSmaller()
+    {
+        const QByteArray name = "fix.Smaller";
+        Publication* again = nullptr;
+        runIn(fixture, [&] {
+            again = new Publication(fixture, name, UserDataProperty("again", 1, 5, QVariant::Int));
+            TarnVArray v;
+            v << 1 << 2 << 3 << 4 << 5;
+            again->Update(v, 0, QVariant("publisher"));
+        });
+        Client c(port);
+        c.send(icl(name));
+        QCOMPARE(c.askUntil(poll(name), reply(0, {"1", "2", "3", "4", "5"})), reply(0, {"1", "2", "3", "4", "5"}));
+        runIn(fixture, [&] {
+            delete again;
+            again = new Publication(fixture, name, UserDataProperty("again", 1, 2, QVariant::Int));
+            TarnVArray v;
+            v << 7 << 8;
+            again->Update(v, 0, QVariant("publisher"));
+            extra << again;
+        });
+        QCOMPARE(c.askUntil(poll(name), [](const QByteArray& r) { return r.contains("<index>7,</index>"); }),
+                 reply(0, {"7", "8"}));
+        c.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>4</index><format>int</format><data>6</data></ruiupdate>"));
+        c.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>1</index><format>int</format><data>9</data></ruiupdate>"));
+        QCOMPARE(c.askUntil(poll(name), [](const QByteArray& r) { return r.contains("<index>9,</index>"); }),
+                 reply(0, {"7", "9"}));
+        QCOMPARE(valuesOf(again).size(), 2);
+    }
+
     void updateIsTypedByThePublicationMadeAgain_data()
     {
         QTest::addColumn<bool>("withValue");
