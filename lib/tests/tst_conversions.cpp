@@ -1,4 +1,5 @@
 #include "conversions/conversions.h"
+#include "conversions/finitenumber.h"
 
 #include <QtTest>
 
@@ -510,6 +511,58 @@ private slots:
         QFETCH(int, limit);
         QFETCH(QByteArray, text);
         QCOMPARE(Conversions::TarnVArray2Local8(values, index, level, threshold, limit), text);
+    }
+
+    // A value handed in from outside is taken in the publication's type only when it is that
+    // value: no rounding, no low bits, no text or number read as a switch it does not name.
+    void convertWithoutLoss_data()
+    {
+        QTest::addColumn<QVariant>("in");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("out"); // invalid: refused
+        const int b = QMetaType::Bool;
+        const int i = QMetaType::Int;
+        QTest::newRow("bool from true") << QVariant(true) << b << QVariant(true);
+        QTest::newRow("bool from 1") << QVariant(1) << b << QVariant(true);
+        QTest::newRow("bool from 0.0") << QVariant(0.0) << b << QVariant(false);
+        QTest::newRow("bool from 1u") << QVariant(1u) << b << QVariant(true);
+        QTest::newRow("bool from text false") << QVariant(QStringLiteral("False")) << b << QVariant(false);
+        QTest::newRow("bool from 2") << QVariant(2) << b << QVariant();
+        QTest::newRow("bool from -1") << QVariant(-1) << b << QVariant();
+        QTest::newRow("bool from 0.5") << QVariant(0.5) << b << QVariant();
+        QTest::newRow("bool from 2^32") << QVariant(qlonglong(1) << 32) << b << QVariant();
+        QTest::newRow("bool from NaN") << QVariant(qQNaN()) << b << QVariant();
+        QTest::newRow("bool from text off") << QVariant(QStringLiteral("off")) << b << QVariant();
+        QTest::newRow("int from 7.0") << QVariant(7.0) << i << QVariant(7);
+        QTest::newRow("int from true") << QVariant(true) << i << QVariant(1);
+        QTest::newRow("int from 2.7") << QVariant(2.7) << i << QVariant();
+        QTest::newRow("int from 2^32 + 1") << QVariant((qlonglong(1) << 32) + 1) << i << QVariant();
+        QTest::newRow("int from text 12") << QVariant(QStringLiteral("12")) << i << QVariant(12);
+        QTest::newRow("int from text abc") << QVariant(QStringLiteral("abc")) << i << QVariant();
+    }
+    void convertWithoutLoss()
+    {
+        QFETCH(QVariant, in);
+        QFETCH(int, type);
+        QFETCH(QVariant, out);
+        QVariant v = in;
+        const bool taken = tarl::ConvertWithoutLoss(v, type);
+        QCOMPARE(taken, out.isValid());
+        if (taken) {
+            QCOMPARE(v.userType(), type);
+            QCOMPARE(v, out);
+        }
+        else {
+            // Left as handed in (NaN compares unequal to itself, its text does not).
+            QCOMPARE(v.userType(), in.userType());
+            QCOMPARE(v.toString(), in.toString());
+        }
+        if (type == QMetaType::Bool) {
+            bool flag = !out.toBool();
+            QCOMPARE(tarl::ToSwitch(in, flag), taken);
+            if (taken)
+                QCOMPARE(flag, out.toBool());
+        }
     }
 
     void compilerVersion()
