@@ -241,6 +241,10 @@ void OpcWorker::SubscribeToSlot(QString name, int index, int count, int)
 {
     QMutexLocker lock(&WorkerLock());
     trace("tarl::OpcWorker::SubscribeToSlot", QStringLiteral("subscribing to: %1").arg(name));
+    // A call-back that came in as Unload began is handled here after it: an unloaded worker makes
+    // no subscription that nothing would delete.
+    if (workerInstance != this)
+        return;
     auto it = subscriptions.find(name);
     if (it != subscriptions.end() && it->subscription)
         return;

@@ -70,6 +70,21 @@ template <typename F> void fromForeignThread(F f)
     t.join();
 }
 
+// Run once, from a thread of its own, when the worker's Unload writes its first line: an OPC
+// server's call-back that comes in while Unload has begun and not yet taken the lock.
+std::function<void()> duringUnload;
+QtMessageHandler previousHandler = nullptr;
+
+void callBackDuringUnload(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (duringUnload && text.contains(QLatin1String("tarl::OpcWorker::Unload"))) {
+        fromForeignThread(duringUnload);
+        duringUnload = nullptr;
+    }
+    if (previousHandler)
+        previousHandler(type, context, text);
+}
+
 } // namespace
 
 class TestOpcWorkerInProcess : public QObject {
@@ -132,6 +147,33 @@ private slots:
             int interval = -1;
             runIn(worker, [&] { interval = worker->timerInterval(); });
             QCOMPARE(interval, 10000);
+        }
+        UnRegisterTarnWorker();
+    }
+
+    // An OPC client subscribing while the worker unloads: the call-back comes in before the
+    // instance is cleared, and the subscription it asks for would be made in the plug-in's thread
+    // after Unload, never to be deleted.
+    void subscribingDuringUnloadMakesNothing()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            const PLUGINID id = h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            QVERIFY(host.subscribe.load());
+            const TarnInterface::SubscribeFunction subscribe = host.subscribe.load();
+            const QString name = QStringLiteral("worker.System.PublicationNumber");
+            duringUnload = [&] { subscribe(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); };
+            previousHandler = qInstallMessageHandler(callBackDuringUnload);
+            h.unload(id);
+            qInstallMessageHandler(previousHandler);
+            QVERIFY(!duringUnload);
+            // What the call-back queued has been handled by the time the worker's thread has ended.
+            QVERIFY(worker->wait(10000));
+            QVERIFY(!worker->isSubscribed(name));
         }
         UnRegisterTarnWorker();
     }
