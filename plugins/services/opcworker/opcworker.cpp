@@ -2,6 +2,7 @@
 
 #include "algo/finitevalue.h"
 #include "conversions/conversions.h"
+#include "conversions/finitenumber.h"
 #include "embedding/embeddingentry.h"
 #include "embedding/tarninterface.h"
 #include "sqlpublication.h"
@@ -313,6 +314,22 @@ void OpcWorker::RequestUpdate(const QString& name, VARIANT* value)
         qCWarning(lcOpcWorker).noquote()
             << "write to" << name << "dropped: no values that fit the publication";
         return;
+    }
+    // An OPC client may write in any COM type. The publication takes values of its own type (the
+    // type of the values seen, before any the type it declares): 2.7 is no whole number and a
+    // text no number. One that names no type takes them as they come.
+    int type = int(it->subscription->getInitialType());
+    if (type == QMetaType::UnknownType)
+        type = int(it->subscription->getDataProperty().type);
+    if (type != QMetaType::UnknownType) {
+        for (QVariant& v : values) {
+            if (!ConvertWithoutLoss(v, type)) {
+                qCWarning(lcOpcWorker).noquote()
+                    << "write to" << name << "dropped:" << v.toString() << "is no value of type"
+                    << QMetaType::typeName(type);
+                return;
+            }
+        }
     }
     it->subscription->RequestUpdate(values, bound);
 }

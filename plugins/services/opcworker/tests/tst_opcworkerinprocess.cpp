@@ -178,6 +178,75 @@ private slots:
         UnRegisterTarnWorker();
     }
 
+    // An OPC client may write in any COM type; the publication gets a value of its own type or
+    // none: a fraction does not become a whole number, a text or a number beyond the type no
+    // number. Whole numbers of another type are taken as the publication's.
+    void writesTakeThePublicationsType()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            QMutex mutex;
+            QList<QVariant> taken;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Int));
+                p->Update(QVariant(1), 0, QVariant(QStringLiteral("publisher")));
+                connect(p, &Publication::RequestedUpdateCompleted, p,
+                        [&](const TarnVArray& values, int, const QVariant&) {
+                            QMutexLocker lock(&mutex);
+                            taken << values.value(0);
+                        });
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 5000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("update pub.Value"), 5000);
+
+            auto write = [&](VARIANT v) {
+                fromForeignThread([&] { host.requestUpdate.load()(reinterpret_cast<LPCWSTR>(name.utf16()), &v); });
+                VariantClear(&v);
+            };
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = VT_R8;
+            v.dblVal = 2.7;
+            write(v);
+            const QString text = QStringLiteral("abc");
+            v.vt = VT_BSTR;
+            v.bstrVal = SysAllocString(reinterpret_cast<const OLECHAR*>(text.utf16()));
+            write(v);
+            v.vt = VT_I8;
+            v.llVal = 4294967297LL;
+            write(v);
+            v.vt = VT_R8;
+            v.dblVal = 5.0;
+            write(v);
+            v.vt = VT_I2;
+            v.iVal = 9;
+            write(v);
+            auto seen = [&] {
+                QMutexLocker lock(&mutex);
+                return taken;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(seen().contains(QVariant(9)), 5000);
+            const QList<QVariant> all = seen();
+            QCOMPARE(all.size(), 2);
+            QCOMPARE(all.at(0).userType(), int(QMetaType::Int));
+            QCOMPARE(all.at(0).toInt(), 5);
+            QCOMPARE(all.at(1).userType(), int(QMetaType::Int));
+        }
+        UnRegisterTarnWorker();
+    }
+
     void vanishingPublicationIsAnnouncedGoneAndUnsubscribed()
     {
         RecordingHost host;
