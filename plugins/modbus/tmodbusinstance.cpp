@@ -407,13 +407,18 @@ double TModBusInstance::simulatedSetpoint() const
     // Draws of 0 … 32767 whatever the C library's own range.
     const double u = (std::rand() % 32768) / 32768.0;
     const double v = (std::rand() % 32768) / 32768.0;
-    const double spread = positionMaximum - positionMinimum;
+    // Half the range and its middle, taken apart: the whole range of the largest doubles would
+    // be an infinity, and the setpoints infinities or NaN.
+    const double half = positionMaximum / 2 - positionMinimum / 2;
+    const double middle = positionMinimum / 2 + positionMaximum / 2;
     const double pi = 3.14159265358979323846;
     // Near the end of the generator's range 1 - u would reach 0; the draw is kept inside (0, 1].
     const double tail = std::max(1.0 - u, 1.0 / 32768.0);
-    const double value =
-        positionMinimum + spread / 2 + 0.1 * spread * std::sqrt(-2 * std::log(tail)) * std::sin(2 * pi * v);
-    return std::floor(value * positionSlope + 0.5) / positionSlope;
+    const double value = middle + 0.2 * half * std::sqrt(-2 * std::log(tail)) * std::sin(2 * pi * v);
+    // Rounded to the position resolution where that stays a number (far beyond 2^52 a double
+    // holds whole numbers only and there is nothing to round).
+    const double rounded = std::floor(value * positionSlope + 0.5) / positionSlope;
+    return std::isfinite(rounded) ? rounded : value;
 }
 
 void TModBusInstance::createSetupAndSetPublications()

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace tmodbustest;
 
@@ -183,6 +184,7 @@ private slots:
     void prefixWord_data();
     void prefixWord();
     void simulationAtLoad();
+    void simulationAtTheLargestRange();
     void unloadPublishesLinkDown();
     void helpPageAndIcon();
 };
@@ -424,6 +426,28 @@ void TestTModBusPublications::simulationAtLoad()
     // A poll cycle finds no context and publishes nothing.
     pollOnce();
     QVERIFY(!in()->takenOver());
+}
+
+// The largest range a double holds: the setpoints drawn in it are numbers inside it, no infinity
+// or NaN that the cycle would send once simulation is switched off.
+void TestTModBusPublications::simulationAtTheLargestRange()
+{
+    const double largest = std::numeric_limits<double>::max();
+    store({{QStringLiteral(".Link.Settings"), QString()},
+           {QStringLiteral(".Setup.SimulationMode"), true},
+           {QStringLiteral(".Setup.PositionMinimum"), -largest},
+           {QStringLiteral(".Setup.PositionMaximum"), largest},
+           {QStringLiteral(".Setup.NbrZones"), 40}});
+    load();
+    const TarnVArray set = values(QStringLiteral(".Set.Position"));
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    QCOMPARE(set.size(), 40);
+    // Zones 0 to 7 hold the setpoints stored at the first load; the others were drawn.
+    for (int z = 8; z < set.size(); ++z) {
+        const double v = set.at(z).toDouble();
+        QVERIFY2(std::isfinite(v), qPrintable(QString::number(v)));
+        QCOMPARE(act.at(z).toDouble(), v);
+    }
 }
 
 void TestTModBusPublications::unloadPublishesLinkDown()
