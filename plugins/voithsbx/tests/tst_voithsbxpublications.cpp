@@ -13,6 +13,9 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace voithsbxtest;
 
 namespace {
@@ -152,6 +155,7 @@ private slots:
     void converters_data();
     void converters();
     void simulationMode();
+    void simulationAtTheLargestRange();
     void pluginObject();
 };
 
@@ -389,6 +393,24 @@ void TestVoithSbxPublications::simulationMode()
     unload();
     QCOMPARE(connectedLog.element(0).value(0).toBool(), false);
     QCOMPARE(beamLog.element(0).value(0).toBool(), true);
+}
+
+// The largest range a double holds: the setpoints drawn in it are numbers inside it, no infinity
+// or NaN for the outputs.
+void TestVoithSbxPublications::simulationAtTheLargestRange()
+{
+    const double largest = std::numeric_limits<double>::max();
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), true);
+    settings.insert(QStringLiteral(".Setup.PositionMinimum"), -largest);
+    settings.insert(QStringLiteral(".Setup.PositionMaximum"), largest);
+    settings.insert(QStringLiteral(".Setup.NbrZones"), 12);
+    store(settings);
+    load();
+    const TarnVArray set = values(QStringLiteral(".Set.Position"));
+    QCOMPARE(set.size(), 12);
+    for (const QVariant& v : set)
+        QVERIFY2(std::isfinite(v.toDouble()), qPrintable(v.toString()));
 }
 
 void TestVoithSbxPublications::pluginObject()
