@@ -5,6 +5,7 @@
 
 #include "bridge/bridgepublication.h"
 #include "bridge/settingslot.h"
+#include "conversions/finitenumber.h"
 #include "modbus/tarnmodbus.h"
 #include "publication.h"
 
@@ -99,16 +100,16 @@ qint64 monotonicMs()
 
 TModBusInstance::Clock clockFunction = &monotonicMs;
 
-// The value in force of a stored whole-number setting; a value that is no number counts as out of
-// range.
+// The value in force of a stored whole-number setting; a value that is no whole number within
+// int counts as out of range. A row stored as a real number would otherwise be rounded, or cut
+// to its low bits, into a count that passes the range check.
 int scalarValue(Publication* p, int fallback)
 {
     QVariant v;
     if (!p || p->RequestData(v, 0) != 1)
         return fallback;
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    return ok ? i : -1;
+    int i = 0;
+    return ToWholeInt(v, i) ? i : -1;
 }
 
 template <typename T> TarnVArray toVArray(const QVarLengthArray<T, 256>& table)

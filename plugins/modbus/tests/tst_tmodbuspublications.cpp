@@ -5,6 +5,7 @@
 #include "tmodbusfixture.h"
 
 #include "publication.h"
+#include "storedsetting.h"
 #include "subscription.h"
 
 #include <QSignalSpy>
@@ -180,6 +181,8 @@ private slots:
     void itemsRefuseRequests();
     void construction_data();
     void construction();
+    void storedRowOfAnotherType_data();
+    void storedRowOfAnotherType();
     void shapeFollowsZoneCount();
     void prefixWord_data();
     void prefixWord();
@@ -339,6 +342,41 @@ void TestTModBusPublications::construction()
     QCOMPARE(in()->groupSize, group);
     QCOMPARE(in()->slaveCount, slaves);
     QCOMPARE(values(QStringLiteral(".Set.Parameter.17")).size(), slaves);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).size(), zones);
+}
+
+// A stored row that another version, or an installer's edit, typed as a real number: a whole
+// number within int is the setting, anything else lies outside the range. Cut to int, a number
+// beyond it would keep its low bits and pass the check as another count.
+void TestTModBusPublications::storedRowOfAnotherType_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<int>("settled");
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("group");
+    QTest::newRow("zones 12.0 taken") << ".Setup.NbrZones" << 12.0 << 12 << 12 << 8;
+    QTest::newRow("zones 2^32 + 12 -> 8") << ".Setup.NbrZones" << 4294967308.0 << 8 << 8 << 8;
+    QTest::newRow("zones 12.7 -> 8") << ".Setup.NbrZones" << 12.7 << 8 << 8 << 8;
+    QTest::newRow("group 2^32 + 4 -> 8") << ".Setup.GroupSize" << 4294967300.0 << 8 << 8 << 8;
+    QTest::newRow("actuator system 2^32 + 21 -> 40") << ".Setup.ActuatorSystem" << 4294967317.0 << 40 << 8 << 8;
+}
+
+void TestTModBusPublications::storedRowOfAnotherType()
+{
+    QFETCH(QString, setting);
+    QFETCH(double, stored);
+    QFETCH(int, settled);
+    QFETCH(int, zones);
+    QFETCH(int, group);
+    store(noLink);
+    QVERIFY(tarl::test::storeSetting(database, setting, QVariantList{stored}, QStringLiteral("double")));
+    load();
+    QCOMPARE(value(setting).toDouble(), double(settled));
+    QCOMPARE(in()->zoneCount, zones);
+    QCOMPARE(in()->groupSize, group);
+    if (setting == QLatin1String(".Setup.ActuatorSystem"))
+        QCOMPARE(in()->actuatorSystem, settled);
     QCOMPARE(values(QStringLiteral(".Act.Position")).size(), zones);
 }
 
