@@ -134,8 +134,9 @@ bool sameValue(const QVariant& stored, const QVariant& value)
         return ok && d == value.toDouble();
     }
     case QMetaType::Int: {
-        const int i = stored.toInt(&ok);
-        return ok && i == value.toInt();
+        // A stored real number beyond int is no int, whatever its low bits.
+        int i = 0;
+        return ToWholeInt(stored, i) && i == value.toInt();
     }
     case QMetaType::Bool:
         return stored.type() == QVariant::Bool ? stored.toBool() == value.toBool()

@@ -357,6 +357,8 @@ void TestTModBusPublications::storedRowOfAnotherType_data()
     QTest::addColumn<int>("group");
     QTest::newRow("zones 12.0 taken") << ".Setup.NbrZones" << 12.0 << 12 << 12 << 8;
     QTest::newRow("zones 2^32 + 12 -> 8") << ".Setup.NbrZones" << 4294967308.0 << 8 << 8 << 8;
+    // Its low bits are the fallback: the row is written back all the same.
+    QTest::newRow("zones 2^32 + 8 -> 8") << ".Setup.NbrZones" << 4294967304.0 << 8 << 8 << 8;
     QTest::newRow("zones 12.7 -> 8") << ".Setup.NbrZones" << 12.7 << 8 << 8 << 8;
     QTest::newRow("group 2^32 + 4 -> 8") << ".Setup.GroupSize" << 4294967300.0 << 8 << 8 << 8;
     QTest::newRow("actuator system 2^32 + 21 -> 40") << ".Setup.ActuatorSystem" << 4294967317.0 << 40 << 8 << 8;
