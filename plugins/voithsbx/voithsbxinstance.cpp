@@ -5,6 +5,7 @@
 #include "voithsbxtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "conversions/finitenumber.h"
 #include "bridge/settingslot.h"
 #include "publication.h"
 
@@ -91,16 +92,16 @@ const ModuleRow DefaultModules[] = {
     {0x0301, 4, 0, 3, "VE2IBFNA64640-48"},
 };
 
-// The value in force of a stored whole-number setting; a value that is no number counts as out
-// of range.
+// The value in force of a stored whole-number setting; a value that is no whole number within
+// int counts as out of range. A row stored as a real number would otherwise be rounded, or cut
+// to its low bits, into a count that passes the range check.
 int scalarValue(Publication* p, int fallback)
 {
     QVariant v;
     if (!p || p->RequestData(v, 0) != 1)
         return fallback;
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    return ok ? i : -1;
+    int i = 0;
+    return ToWholeInt(v, i) ? i : -1;
 }
 
 // Equal as the publication's element is read back: numbers by value, whatever type the store

@@ -8,6 +8,7 @@
 #include "voithsbxsequencer.h"
 
 #include "messagecapture.h"
+#include "storedsetting.h"
 
 #include <QFile>
 #include <QPointer>
@@ -152,6 +153,8 @@ private slots:
     void keptOverRestart();
     void rangeSettings_data();
     void rangeSettings();
+    void storedRowOfAnotherType_data();
+    void storedRowOfAnotherType();
     void converters_data();
     void converters();
     void simulationMode();
@@ -325,6 +328,33 @@ void TestVoithSbxPublications::rangeSettings()
     // Written back with the plug-in's name when it was replaced.
     if (stored.toString() != QString::number(settled))
         QCOMPARE(o.lastUpdater.toString(), QStringLiteral("voithsbx"));
+}
+
+// A stored row that another version, or an installer's edit, typed as a real number: a whole
+// number within int is the setting, anything else lies outside the range. Cut to int, a number
+// beyond it would keep its low bits and pass the check as another count.
+void TestVoithSbxPublications::storedRowOfAnotherType_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<int>("settled");
+    QTest::newRow("zones 12.0 taken") << ".Setup.NbrZones" << 12.0 << 12;
+    QTest::newRow("zones 2^32 + 12 -> 10") << ".Setup.NbrZones" << 4294967308.0 << 10;
+    QTest::newRow("zones 12.7 -> 10") << ".Setup.NbrZones" << 12.7 << 10;
+    QTest::newRow("group 2^32 + 8 -> 16") << ".Setup.ZoneGroupSize" << 4294967304.0 << 16;
+}
+
+void TestVoithSbxPublications::storedRowOfAnotherType()
+{
+    QFETCH(QString, setting);
+    QFETCH(double, stored);
+    QFETCH(int, settled);
+    store(noBoard);
+    QVERIFY(tarl::test::storeSetting(database, setting, QVariantList{stored}, QStringLiteral("double")));
+    load();
+    QCOMPARE(value(setting).toDouble(), double(settled));
+    if (setting == QLatin1String(".Setup.NbrZones"))
+        QCOMPARE(values(QStringLiteral(".Set.Position")).size(), settled);
 }
 
 void TestVoithSbxPublications::converters_data()
