@@ -1,6 +1,5 @@
 #include "opcworker.h"
 
-#include "algo/finitevalue.h"
 #include "conversions/conversions.h"
 #include "conversions/finitenumber.h"
 #include "embedding/embeddingentry.h"
@@ -137,9 +136,11 @@ bool OpcWorker::Load()
         UserDataProperty(QStringLiteral("Timeout for new publications"), 1, 1, QVariant::Int, true), timeout, true,
         true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
     // A quiet time below 0 (or that is no whole number) would leave the timer stopped: the start
-    // would never be reported and the OPC server would wait out its whole start-up time.
-    bool whole = false;
-    const int stored = IsFiniteValue(timeout.value(0)) ? timeout.value(0).toInt(&whole) : 0;
+    // would never be reported and the OPC server would wait out its whole start-up time. A row
+    // stored as a real number is a whole number within int or nothing: cut to int, 2^32 + 1 ms
+    // would report the start after 1 ms.
+    int stored = 0;
+    const bool whole = ToWholeInt(timeout.value(0), stored);
     if (whole && stored >= 0)
         publicationTimeout = stored;
     else

@@ -7,6 +7,7 @@
 #include "embedding/embeddingentry.h"
 #include "embedding/tarninterface.h"
 #include "publication.h"
+#include "storedsetting.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -118,20 +119,39 @@ private slots:
     }
 
     // A stored quiet time the timer cannot take keeps the default: the start is still reported.
-    void storedTimeoutBelowZeroKeepsTheDefault()
+    // Stored by a request, or as a real number by another version or an installer's edit (cut to
+    // int, 2^32 + 1 ms would be 1 ms).
+    void storedTimeoutOutOfReachKeepsTheDefault_data()
     {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("storedAs"); // empty: by a request
+        QTest::newRow("below zero") << QVariant(-5) << QString();
+        QTest::newRow("beyond int, stored as a real") << QVariant(4294967297.0) << QStringLiteral("double");
+        QTest::newRow("a fraction, stored as a real") << QVariant(2.5) << QStringLiteral("double");
+    }
+    void storedTimeoutOutOfReachKeepsTheDefault()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, storedAs);
         RecordingHost host;
         RegisterTarnWorker(&host);
         {
             PlatformHarness h;
             const QString db = h.tempPath() + QStringLiteral("/worker.db");
             const PLUGINID first = h.registerPlugin(new OpcWorker, "worker", db);
-            QVERIFY(h.requestUpdate("worker.System.PublicationTimeout", TarnVArray{-5}, 0));
-            bool ok = false;
-            h.waitForValue("worker.System.PublicationTimeout",
-                           [](const TarnVArray& v, int) { return v.value(0).toInt() == -5; }, 5000, &ok);
-            QVERIFY(ok);
-            h.unload(first);
+            if (storedAs.isEmpty()) {
+                QVERIFY(h.requestUpdate("worker.System.PublicationTimeout", TarnVArray{stored}, 0));
+                bool ok = false;
+                h.waitForValue("worker.System.PublicationTimeout",
+                               [&](const TarnVArray& v, int) { return v.value(0) == stored; }, 5000, &ok);
+                QVERIFY(ok);
+                h.unload(first);
+            } else {
+                QVERIFY(h.waitForPublication("worker.System.PublicationTimeout"));
+                h.unload(first);
+                QVERIFY(storeSetting(db, QStringLiteral(".System.PublicationTimeout"), QVariantList{stored},
+                                     storedAs));
+            }
             auto* worker = new OpcWorker;
             h.registerPlugin(worker, "worker", db);
             // The third announcement since the load waits the quiet time.
