@@ -5,6 +5,7 @@
 
 #include "bridge/bridgepublication.h"
 #include "bridge/settingslot.h"
+#include "conversions/finitenumber.h"
 #include "modbus/tarnmodbus.h"
 #include "publication.h"
 
@@ -99,16 +100,16 @@ qint64 monotonicMs()
 
 TModBusInstance::Clock clockFunction = &monotonicMs;
 
-// The value in force of a stored whole-number setting; a value that is no number counts as out of
-// range.
+// The value in force of a stored whole-number setting; a value that is no whole number within
+// int counts as out of range. A row stored as a real number would otherwise be rounded, or cut
+// to its low bits, into a count that passes the range check.
 int scalarValue(Publication* p, int fallback)
 {
     QVariant v;
     if (!p || p->RequestData(v, 0) != 1)
         return fallback;
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    return ok ? i : -1;
+    int i = 0;
+    return ToWholeInt(v, i) ? i : -1;
 }
 
 template <typename T> TarnVArray toVArray(const QVarLengthArray<T, 256>& table)
@@ -133,8 +134,9 @@ bool sameValue(const QVariant& stored, const QVariant& value)
         return ok && d == value.toDouble();
     }
     case QMetaType::Int: {
-        const int i = stored.toInt(&ok);
-        return ok && i == value.toInt();
+        // A stored real number beyond int is no int, whatever its low bits.
+        int i = 0;
+        return ToWholeInt(stored, i) && i == value.toInt();
     }
     case QMetaType::Bool:
         return stored.type() == QVariant::Bool ? stored.toBool() == value.toBool()
@@ -407,13 +409,18 @@ double TModBusInstance::simulatedSetpoint() const
     // Draws of 0 … 32767 whatever the C library's own range.
     const double u = (std::rand() % 32768) / 32768.0;
     const double v = (std::rand() % 32768) / 32768.0;
-    const double spread = positionMaximum - positionMinimum;
+    // Half the range and its middle, taken apart: the whole range of the largest doubles would
+    // be an infinity, and the setpoints infinities or NaN.
+    const double half = positionMaximum / 2 - positionMinimum / 2;
+    const double middle = positionMinimum / 2 + positionMaximum / 2;
     const double pi = 3.14159265358979323846;
     // Near the end of the generator's range 1 - u would reach 0; the draw is kept inside (0, 1].
     const double tail = std::max(1.0 - u, 1.0 / 32768.0);
-    const double value =
-        positionMinimum + spread / 2 + 0.1 * spread * std::sqrt(-2 * std::log(tail)) * std::sin(2 * pi * v);
-    return std::floor(value * positionSlope + 0.5) / positionSlope;
+    const double value = middle + 0.2 * half * std::sqrt(-2 * std::log(tail)) * std::sin(2 * pi * v);
+    // Rounded to the position resolution where that stays a number (far beyond 2^52 a double
+    // holds whole numbers only and there is nothing to round).
+    const double rounded = std::floor(value * positionSlope + 0.5) / positionSlope;
+    return std::isfinite(rounded) ? rounded : value;
 }
 
 void TModBusInstance::createSetupAndSetPublications()

@@ -5,6 +5,7 @@
 #include "voithsbxtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "conversions/finitenumber.h"
 #include "bridge/settingslot.h"
 #include "publication.h"
 
@@ -91,16 +92,16 @@ const ModuleRow DefaultModules[] = {
     {0x0301, 4, 0, 3, "VE2IBFNA64640-48"},
 };
 
-// The value in force of a stored whole-number setting; a value that is no number counts as out
-// of range.
+// The value in force of a stored whole-number setting; a value that is no whole number within
+// int counts as out of range. A row stored as a real number would otherwise be rounded, or cut
+// to its low bits, into a count that passes the range check.
 int scalarValue(Publication* p, int fallback)
 {
     QVariant v;
     if (!p || p->RequestData(v, 0) != 1)
         return fallback;
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    return ok ? i : -1;
+    int i = 0;
+    return ToWholeInt(v, i) ? i : -1;
 }
 
 // Equal as the publication's element is read back: numbers by value, whatever type the store
@@ -352,10 +353,17 @@ double VoithSbxInstance::simulatedSetpoint() const
     // Draws of 0 … 32767 whatever the C library's own range.
     const double u1 = (std::rand() % 32768) / 32768.0;
     const double u2 = (std::rand() % 32768) / 32768.0;
-    const double r = positionMaximum - positionMinimum;
+    // Half the range and its middle, taken apart: the whole range of the largest doubles would
+    // be an infinity, and the setpoints infinities or NaN.
+    const double half = positionMaximum / 2 - positionMinimum / 2;
+    const double middle = positionMinimum / 2 + positionMaximum / 2;
     const double pi = 3.14159265358979323846;
     const double g = std::sqrt(-2 * std::log(1 - u1)) * std::sin(2 * pi * u2);
-    return std::floor((positionMinimum + 0.5 * r + 0.1 * r * g) * positionSlope + 0.5) / positionSlope;
+    const double value = middle + 0.2 * half * g;
+    // Rounded to the output's steps where that stays a number (far beyond 2^52 a double holds
+    // whole numbers only and there is nothing to round).
+    const double rounded = std::floor(value * positionSlope + 0.5) / positionSlope;
+    return std::isfinite(rounded) ? rounded : value;
 }
 
 void VoithSbxInstance::createSetupPublications()

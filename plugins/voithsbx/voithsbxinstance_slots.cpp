@@ -185,8 +185,19 @@ void VoithSbxInstance::UpdateSetupSimulationMode(TarnVArray values, int index, Q
 {
     if (!scalarArgument(values, index))
         return;
-    if (convert(values.at(0), simulationMode))
+    const bool wasSimulating = simulationMode;
+    if (convert(values.at(0), simulationMode)) {
+        // Out of simulation the link is what the bus shows: the driver reports its status only
+        // when it changes, and a bus that never ran would leave the simulated connection (and
+        // the simulated beam position) standing.
+        if (wasSimulating && !simulationMode) {
+            connected = busStatus == IbsBusRunning;
+            updateIfChanged(LinkConnected, connected);
+            beamRetracted = ioDigitalInputs.isEmpty() || !(ioDigitalInputs[0] & 0x8000);
+            updateIfChanged(ActBeamRetracted, beamRetracted);
+        }
         return;
+    }
     if (HoldsNonFinite(values.at(0))) {
         traceNotFinite("tarl::VoithSbxInstance::UpdateSetupSimulationMode", values.at(0));
         publishScalar(SetupSimulationMode, simulationMode);

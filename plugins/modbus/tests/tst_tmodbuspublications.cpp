@@ -5,12 +5,14 @@
 #include "tmodbusfixture.h"
 
 #include "publication.h"
+#include "storedsetting.h"
 #include "subscription.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace tmodbustest;
 
@@ -179,10 +181,13 @@ private slots:
     void itemsRefuseRequests();
     void construction_data();
     void construction();
+    void storedRowOfAnotherType_data();
+    void storedRowOfAnotherType();
     void shapeFollowsZoneCount();
     void prefixWord_data();
     void prefixWord();
     void simulationAtLoad();
+    void simulationAtTheLargestRange();
     void unloadPublishesLinkDown();
     void helpPageAndIcon();
 };
@@ -340,6 +345,43 @@ void TestTModBusPublications::construction()
     QCOMPARE(values(QStringLiteral(".Act.Position")).size(), zones);
 }
 
+// A stored row that another version, or an installer's edit, typed as a real number: a whole
+// number within int is the setting, anything else lies outside the range. Cut to int, a number
+// beyond it would keep its low bits and pass the check as another count.
+void TestTModBusPublications::storedRowOfAnotherType_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<int>("settled");
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("group");
+    QTest::newRow("zones 12.0 taken") << ".Setup.NbrZones" << 12.0 << 12 << 12 << 8;
+    QTest::newRow("zones 2^32 + 12 -> 8") << ".Setup.NbrZones" << 4294967308.0 << 8 << 8 << 8;
+    // Its low bits are the fallback: the row is written back all the same.
+    QTest::newRow("zones 2^32 + 8 -> 8") << ".Setup.NbrZones" << 4294967304.0 << 8 << 8 << 8;
+    QTest::newRow("zones 12.7 -> 8") << ".Setup.NbrZones" << 12.7 << 8 << 8 << 8;
+    QTest::newRow("group 2^32 + 4 -> 8") << ".Setup.GroupSize" << 4294967300.0 << 8 << 8 << 8;
+    QTest::newRow("actuator system 2^32 + 21 -> 40") << ".Setup.ActuatorSystem" << 4294967317.0 << 40 << 8 << 8;
+}
+
+void TestTModBusPublications::storedRowOfAnotherType()
+{
+    QFETCH(QString, setting);
+    QFETCH(double, stored);
+    QFETCH(int, settled);
+    QFETCH(int, zones);
+    QFETCH(int, group);
+    store(noLink);
+    QVERIFY(tarl::test::storeSetting(database, setting, QVariantList{stored}, QStringLiteral("double")));
+    load();
+    QCOMPARE(value(setting).toDouble(), double(settled));
+    QCOMPARE(in()->zoneCount, zones);
+    QCOMPARE(in()->groupSize, group);
+    if (setting == QLatin1String(".Setup.ActuatorSystem"))
+        QCOMPARE(in()->actuatorSystem, settled);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).size(), zones);
+}
+
 void TestTModBusPublications::shapeFollowsZoneCount()
 {
     store({{QStringLiteral(".Link.Settings"), QString()}, {QStringLiteral(".Setup.NbrZones"), 12}});
@@ -424,6 +466,28 @@ void TestTModBusPublications::simulationAtLoad()
     // A poll cycle finds no context and publishes nothing.
     pollOnce();
     QVERIFY(!in()->takenOver());
+}
+
+// The largest range a double holds: the setpoints drawn in it are numbers inside it, no infinity
+// or NaN that the cycle would send once simulation is switched off.
+void TestTModBusPublications::simulationAtTheLargestRange()
+{
+    const double largest = std::numeric_limits<double>::max();
+    store({{QStringLiteral(".Link.Settings"), QString()},
+           {QStringLiteral(".Setup.SimulationMode"), true},
+           {QStringLiteral(".Setup.PositionMinimum"), -largest},
+           {QStringLiteral(".Setup.PositionMaximum"), largest},
+           {QStringLiteral(".Setup.NbrZones"), 40}});
+    load();
+    const TarnVArray set = values(QStringLiteral(".Set.Position"));
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    QCOMPARE(set.size(), 40);
+    // Zones 0 to 7 hold the setpoints stored at the first load; the others were drawn.
+    for (int z = 8; z < set.size(); ++z) {
+        const double v = set.at(z).toDouble();
+        QVERIFY2(std::isfinite(v), qPrintable(QString::number(v)));
+        QCOMPARE(act.at(z).toDouble(), v);
+    }
 }
 
 void TestTModBusPublications::unloadPublishesLinkDown()

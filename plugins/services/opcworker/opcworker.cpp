@@ -1,7 +1,7 @@
 #include "opcworker.h"
 
-#include "algo/finitevalue.h"
 #include "conversions/conversions.h"
+#include "conversions/finitenumber.h"
 #include "embedding/embeddingentry.h"
 #include "embedding/tarninterface.h"
 #include "sqlpublication.h"
@@ -136,9 +136,11 @@ bool OpcWorker::Load()
         UserDataProperty(QStringLiteral("Timeout for new publications"), 1, 1, QVariant::Int, true), timeout, true,
         true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
     // A quiet time below 0 (or that is no whole number) would leave the timer stopped: the start
-    // would never be reported and the OPC server would wait out its whole start-up time.
-    bool whole = false;
-    const int stored = IsFiniteValue(timeout.value(0)) ? timeout.value(0).toInt(&whole) : 0;
+    // would never be reported and the OPC server would wait out its whole start-up time. A row
+    // stored as a real number is a whole number within int or nothing: cut to int, 2^32 + 1 ms
+    // would report the start after 1 ms.
+    int stored = 0;
+    const bool whole = ToWholeInt(timeout.value(0), stored);
     if (whole && stored >= 0)
         publicationTimeout = stored;
     else
@@ -241,6 +243,10 @@ void OpcWorker::SubscribeToSlot(QString name, int index, int count, int)
 {
     QMutexLocker lock(&WorkerLock());
     trace("tarl::OpcWorker::SubscribeToSlot", QStringLiteral("subscribing to: %1").arg(name));
+    // A call-back that came in as Unload began is handled here after it: an unloaded worker makes
+    // no subscription that nothing would delete.
+    if (workerInstance != this)
+        return;
     auto it = subscriptions.find(name);
     if (it != subscriptions.end() && it->subscription)
         return;
@@ -309,6 +315,22 @@ void OpcWorker::RequestUpdate(const QString& name, VARIANT* value)
         qCWarning(lcOpcWorker).noquote()
             << "write to" << name << "dropped: no values that fit the publication";
         return;
+    }
+    // An OPC client may write in any COM type. The publication takes values of its own type (the
+    // type of the values seen, before any the type it declares): 2.7 is no whole number and a
+    // text no number. One that names no type takes them as they come.
+    int type = int(it->subscription->getInitialType());
+    if (type == QMetaType::UnknownType)
+        type = int(it->subscription->getDataProperty().type);
+    if (type != QMetaType::UnknownType) {
+        for (QVariant& v : values) {
+            if (!ConvertWithoutLoss(v, type)) {
+                qCWarning(lcOpcWorker).noquote()
+                    << "write to" << name << "dropped:" << v.toString() << "is no value of type"
+                    << QMetaType::typeName(type);
+                return;
+            }
+        }
     }
     it->subscription->RequestUpdate(values, bound);
 }

@@ -8,10 +8,14 @@
 #include "voithsbxsequencer.h"
 
 #include "messagecapture.h"
+#include "storedsetting.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 using namespace voithsbxtest;
 
@@ -149,9 +153,12 @@ private slots:
     void keptOverRestart();
     void rangeSettings_data();
     void rangeSettings();
+    void storedRowOfAnotherType_data();
+    void storedRowOfAnotherType();
     void converters_data();
     void converters();
     void simulationMode();
+    void simulationAtTheLargestRange();
     void pluginObject();
 };
 
@@ -323,6 +330,33 @@ void TestVoithSbxPublications::rangeSettings()
         QCOMPARE(o.lastUpdater.toString(), QStringLiteral("voithsbx"));
 }
 
+// A stored row that another version, or an installer's edit, typed as a real number: a whole
+// number within int is the setting, anything else lies outside the range. Cut to int, a number
+// beyond it would keep its low bits and pass the check as another count.
+void TestVoithSbxPublications::storedRowOfAnotherType_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<int>("settled");
+    QTest::newRow("zones 12.0 taken") << ".Setup.NbrZones" << 12.0 << 12;
+    QTest::newRow("zones 2^32 + 12 -> 10") << ".Setup.NbrZones" << 4294967308.0 << 10;
+    QTest::newRow("zones 12.7 -> 10") << ".Setup.NbrZones" << 12.7 << 10;
+    QTest::newRow("group 2^32 + 8 -> 16") << ".Setup.ZoneGroupSize" << 4294967304.0 << 16;
+}
+
+void TestVoithSbxPublications::storedRowOfAnotherType()
+{
+    QFETCH(QString, setting);
+    QFETCH(double, stored);
+    QFETCH(int, settled);
+    store(noBoard);
+    QVERIFY(tarl::test::storeSetting(database, setting, QVariantList{stored}, QStringLiteral("double")));
+    load();
+    QCOMPARE(value(setting).toDouble(), double(settled));
+    if (setting == QLatin1String(".Setup.NbrZones"))
+        QCOMPARE(values(QStringLiteral(".Set.Position")).size(), settled);
+}
+
 void TestVoithSbxPublications::converters_data()
 {
     QTest::addColumn<int>("zones");
@@ -389,6 +423,24 @@ void TestVoithSbxPublications::simulationMode()
     unload();
     QCOMPARE(connectedLog.element(0).value(0).toBool(), false);
     QCOMPARE(beamLog.element(0).value(0).toBool(), true);
+}
+
+// The largest range a double holds: the setpoints drawn in it are numbers inside it, no infinity
+// or NaN for the outputs.
+void TestVoithSbxPublications::simulationAtTheLargestRange()
+{
+    const double largest = std::numeric_limits<double>::max();
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), true);
+    settings.insert(QStringLiteral(".Setup.PositionMinimum"), -largest);
+    settings.insert(QStringLiteral(".Setup.PositionMaximum"), largest);
+    settings.insert(QStringLiteral(".Setup.NbrZones"), 12);
+    store(settings);
+    load();
+    const TarnVArray set = values(QStringLiteral(".Set.Position"));
+    QCOMPARE(set.size(), 12);
+    for (const QVariant& v : set)
+        QVERIFY2(std::isfinite(v.toDouble()), qPrintable(v.toString()));
 }
 
 void TestVoithSbxPublications::pluginObject()

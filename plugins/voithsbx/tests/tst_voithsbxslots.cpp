@@ -63,6 +63,7 @@ private slots:
     void beamRetracted();
     void busStatus_data();
     void busStatus();
+    void simulationSwitchedOffWithoutBus();
     void busTables();
 };
 
@@ -438,6 +439,33 @@ void TestVoithSbxSlots::busStatus()
     bool taken = false;
     inPlugin([&](VoithSbxInstance* i) { taken = i->connected; });
     QCOMPARE(taken, connected);
+}
+
+// Loaded in simulation mode with no board, then switched off: the bus never ran, so no change of
+// its status comes to end the connection that simulation mode set up. The link is not shown
+// connected, the beam not shown in, and the watchdog stands still.
+void TestVoithSbxSlots::simulationSwitchedOffWithoutBus()
+{
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), true);
+    store(settings);
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(value(QStringLiteral(".Act.BeamRetracted")).toBool(), false);
+    request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{false});
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QCOMPARE(value(QStringLiteral(".Act.BeamRetracted")).toBool(), true);
+    int beat = -1;
+    inPlugin([&](VoithSbxInstance* i) {
+        i->LinkHeartBeatTriggered();
+        beat = i->heartBeat;
+    });
+    const int before = beat;
+    inPlugin([&](VoithSbxInstance* i) {
+        i->LinkHeartBeatTriggered();
+        beat = i->heartBeat;
+    });
+    QCOMPARE(beat, before);
 }
 
 void TestVoithSbxSlots::busTables()

@@ -7,6 +7,7 @@
 #include "embedding/embeddingentry.h"
 #include "embedding/tarninterface.h"
 #include "publication.h"
+#include "storedsetting.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -70,6 +71,21 @@ template <typename F> void fromForeignThread(F f)
     t.join();
 }
 
+// Run once, from a thread of its own, when the worker's Unload writes its first line: an OPC
+// server's call-back that comes in while Unload has begun and not yet taken the lock.
+std::function<void()> duringUnload;
+QtMessageHandler previousHandler = nullptr;
+
+void callBackDuringUnload(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (duringUnload && text.contains(QLatin1String("tarl::OpcWorker::Unload"))) {
+        fromForeignThread(duringUnload);
+        duringUnload = nullptr;
+    }
+    if (previousHandler)
+        previousHandler(type, context, text);
+}
+
 } // namespace
 
 class TestOpcWorkerInProcess : public QObject {
@@ -103,20 +119,39 @@ private slots:
     }
 
     // A stored quiet time the timer cannot take keeps the default: the start is still reported.
-    void storedTimeoutBelowZeroKeepsTheDefault()
+    // Stored by a request, or as a real number by another version or an installer's edit (cut to
+    // int, 2^32 + 1 ms would be 1 ms).
+    void storedTimeoutOutOfReachKeepsTheDefault_data()
     {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("storedAs"); // empty: by a request
+        QTest::newRow("below zero") << QVariant(-5) << QString();
+        QTest::newRow("beyond int, stored as a real") << QVariant(4294967297.0) << QStringLiteral("double");
+        QTest::newRow("a fraction, stored as a real") << QVariant(2.5) << QStringLiteral("double");
+    }
+    void storedTimeoutOutOfReachKeepsTheDefault()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, storedAs);
         RecordingHost host;
         RegisterTarnWorker(&host);
         {
             PlatformHarness h;
             const QString db = h.tempPath() + QStringLiteral("/worker.db");
             const PLUGINID first = h.registerPlugin(new OpcWorker, "worker", db);
-            QVERIFY(h.requestUpdate("worker.System.PublicationTimeout", TarnVArray{-5}, 0));
-            bool ok = false;
-            h.waitForValue("worker.System.PublicationTimeout",
-                           [](const TarnVArray& v, int) { return v.value(0).toInt() == -5; }, 5000, &ok);
-            QVERIFY(ok);
-            h.unload(first);
+            if (storedAs.isEmpty()) {
+                QVERIFY(h.requestUpdate("worker.System.PublicationTimeout", TarnVArray{stored}, 0));
+                bool ok = false;
+                h.waitForValue("worker.System.PublicationTimeout",
+                               [&](const TarnVArray& v, int) { return v.value(0) == stored; }, 5000, &ok);
+                QVERIFY(ok);
+                h.unload(first);
+            } else {
+                QVERIFY(h.waitForPublication("worker.System.PublicationTimeout"));
+                h.unload(first);
+                QVERIFY(storeSetting(db, QStringLiteral(".System.PublicationTimeout"), QVariantList{stored},
+                                     storedAs));
+            }
             auto* worker = new OpcWorker;
             h.registerPlugin(worker, "worker", db);
             // The third announcement since the load waits the quiet time.
@@ -132,6 +167,102 @@ private slots:
             int interval = -1;
             runIn(worker, [&] { interval = worker->timerInterval(); });
             QCOMPARE(interval, 10000);
+        }
+        UnRegisterTarnWorker();
+    }
+
+    // An OPC client subscribing while the worker unloads: the call-back comes in before the
+    // instance is cleared, and the subscription it asks for would be made in the plug-in's thread
+    // after Unload, never to be deleted.
+    void subscribingDuringUnloadMakesNothing()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            const PLUGINID id = h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            QVERIFY(host.subscribe.load());
+            const TarnInterface::SubscribeFunction subscribe = host.subscribe.load();
+            const QString name = QStringLiteral("worker.System.PublicationNumber");
+            duringUnload = [&] { subscribe(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); };
+            previousHandler = qInstallMessageHandler(callBackDuringUnload);
+            h.unload(id);
+            qInstallMessageHandler(previousHandler);
+            QVERIFY(!duringUnload);
+            // What the call-back queued has been handled by the time the worker's thread has ended.
+            QVERIFY(worker->wait(10000));
+            QVERIFY(!worker->isSubscribed(name));
+        }
+        UnRegisterTarnWorker();
+    }
+
+    // An OPC client may write in any COM type; the publication gets a value of its own type or
+    // none: a fraction does not become a whole number, a text or a number beyond the type no
+    // number. Whole numbers of another type are taken as the publication's.
+    void writesTakeThePublicationsType()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            QMutex mutex;
+            QList<QVariant> taken;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Int));
+                p->Update(QVariant(1), 0, QVariant(QStringLiteral("publisher")));
+                connect(p, &Publication::RequestedUpdateCompleted, p,
+                        [&](const TarnVArray& values, int, const QVariant&) {
+                            QMutexLocker lock(&mutex);
+                            taken << values.value(0);
+                        });
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 5000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("update pub.Value"), 5000);
+
+            auto write = [&](VARIANT v) {
+                fromForeignThread([&] { host.requestUpdate.load()(reinterpret_cast<LPCWSTR>(name.utf16()), &v); });
+                VariantClear(&v);
+            };
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = VT_R8;
+            v.dblVal = 2.7;
+            write(v);
+            const QString text = QStringLiteral("abc");
+            v.vt = VT_BSTR;
+            v.bstrVal = SysAllocString(reinterpret_cast<const OLECHAR*>(text.utf16()));
+            write(v);
+            v.vt = VT_I8;
+            v.llVal = 4294967297LL;
+            write(v);
+            v.vt = VT_R8;
+            v.dblVal = 5.0;
+            write(v);
+            v.vt = VT_I2;
+            v.iVal = 9;
+            write(v);
+            auto seen = [&] {
+                QMutexLocker lock(&mutex);
+                return taken;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(seen().contains(QVariant(9)), 5000);
+            const QList<QVariant> all = seen();
+            QCOMPARE(all.size(), 2);
+            QCOMPARE(all.at(0).userType(), int(QMetaType::Int));
+            QCOMPARE(all.at(0).toInt(), 5);
+            QCOMPARE(all.at(1).userType(), int(QMetaType::Int));
         }
         UnRegisterTarnWorker();
     }
