@@ -1,8 +1,9 @@
 #include "tarncomboboxwidget.h"
 
+#include "conversions/finitenumber.h"
+
 #include <QKeyEvent>
 
-#include <limits>
 
 TarnComboBoxWidget::TarnComboBoxWidget(QWidget* parent)
     : QComboBox(parent), TarnWidgetBase(this, QPalette::Button)
@@ -96,12 +97,11 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
             // The first update after joining carries the whole publication too: the selected
             // position is the element at the widget's index in either case.
             if (checkTarnUpdate(array, index) > 0) {
-                // Qt would read NaN as 0 and a real beyond int by its low bits, an item the
-                // value never named.
-                const QVariant& v = array.at(0);
-                const int d = namesWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
-                                  ? v.toInt()
-                                  : NoItemNamed;
+                // Qt would read NaN or a text as 0 and a real beyond int by its low bits, an
+                // item the value never named.
+                int d = NoItemNamed;
+                if (!tarl::ToWholeInt(array.at(0), d))
+                    d = NoItemNamed;
                 if (d != lastIndex && d >= 0 && d < QComboBox::count() &&
                     (getNamesSize() == 1 || getTarnSubscription(1)))
                     setCurrentIndex(d);

@@ -3,6 +3,8 @@
 #include "tarnplotaxes_p.h"
 #include "tarnplotpicker.h"
 
+#include "conversions/finitenumber.h"
+
 #include <qwt_picker_machine.h>
 #include <qwt_plot_layout.h>
 
@@ -10,6 +12,18 @@
 #include <cstdlib>
 
 namespace {
+
+// Whether a row selector's value is a number: a real is taken as the row it truncates to, but
+// a text that is no number would read as row 0.
+bool namesARow(const QVariant& v)
+{
+    if (tarl::HoldsReal(v))
+        return true;
+    bool ok = false;
+    v.toLongLong(&ok);
+    return ok;
+}
+
 constexpr double Epsilon = 1e-6;
 const char* const HistogramTitles[] = {"tarn histogram1", "tarn histogram2", "tarn histogram3"};
 } // namespace
@@ -242,6 +256,9 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
         }
         for (int k = 0; k < n; ++k)
             s[index + k] = array.at(k).toDouble();
+        // A row selector that is no number (a text Qt reads as 0) names no row, as NaN does.
+        if (t > 0 && n == 1 && index == 0 && !namesARow(array.at(0)))
+            s[0] = std::numeric_limits<double>::quiet_NaN();
         int c = t;
         selectorHeld = true;
         if (rowCount > 1 && series[1].size() == 1) {
@@ -345,11 +362,14 @@ void TarnHistogramWidget::moved(const QPointF& pos)
         lastPointerValue = c;
         dragging = false;
         pickBar = lastBar = u;
+        pickRow = currentRow;
         if (picker)
             picker->pickedBar = u;
         savedCursor = canvas()->cursor();
     }
-    const int element = pickElement();
+    // Another row selected while the pointer is held: the bar under it is no longer the one
+    // picked, and nothing of the drag is drawn or written into the new row.
+    const int element = currentRow == pickRow ? pickElement() : -1;
     const bool known = pickBar >= 0 && element >= 0 && element < series[0].size();
     if (dragging && known) {
         if (qAbs(series[0][element] - c) > Epsilon) {
@@ -369,6 +389,7 @@ void TarnHistogramWidget::moved(const QPointF& pos)
         const bool crossed = (lastPointerValue >= v && c <= v) || (lastPointerValue <= v && c >= v);
         if (qAbs(c - v) <= pickerStep || crossed) {
             dragging = true;
+            pickedValue = v;
             canvas()->setCursor(Qt::ClosedHandCursor);
         }
     }
@@ -379,7 +400,14 @@ void TarnHistogramWidget::moved(const QPointF& pos)
 void TarnHistogramWidget::selected(const QPointF& pos)
 {
     const int columns = pickColumns();
-    const int element = pickElement();
+    const int element = currentRow == pickRow ? pickElement() : -1;
+    if (dragging && currentRow != pickRow) {
+        // The drag ends without a write; the picked bar keeps the value it had.
+        dragging = false;
+        const qint64 picked = qint64(pickRow) * columns + pickBar;
+        if (pickBar >= 0 && picked >= 0 && picked < series[0].size())
+            series[0][int(picked)] = pickedValue;
+    }
     if (dragging) {
         dragging = false;
         const int u = TarnPlotMath::barAt(pos.x());

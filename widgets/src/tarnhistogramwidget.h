@@ -136,6 +136,10 @@ private:
     bool centeredOn = false;
     int lastBar = -1;
     int pickBar = -1;
+    // The row shown when the pick began: a drag belongs to that row alone.
+    int pickRow = 0;
+    // The value of the picked bar when the drag began.
+    double pickedValue = 0.0;
     double lastPointerValue = 0.0;
     double pickStartValue = 0.0;
     bool dragging = false;
