@@ -454,6 +454,11 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
         const int b = swapRowsAndColumns ? cell->row() : cell->column();
         return a * C + b + (recordMode() ? C * heldRecord() : 0);
     };
+    // A cell past the publication's elements has nothing to write: it shows again that it
+    // holds no value, not the entry as if it had been taken.
+    const int editedAt = position(edited);
+    if (editedAt < 0 || editedAt >= shownValues.size())
+        edited->setText(QStringLiteral("???"));
     for (QTableWidgetItem* cell : selected) {
         const int e = position(cell);
         if (e < 0 || e >= shownValues.size())
