@@ -472,6 +472,8 @@ void TestTableWidget::itemTexts_data()
                                       << "4294967297";
     QTest::newRow("a fraction") << "Off;On" << false << QVariant(0.5) << "0.5";
     QTest::newRow("a fraction as bits") << "None;Low;High" << true << QVariant(2.5) << "2.5";
+    QTest::newRow("a text") << "Off;On" << false << QVariant(QStringLiteral("abc")) << "abc";
+    QTest::newRow("a text as bits") << "None;Low;High" << true << QVariant(QStringLiteral("abc")) << "abc";
 }
 
 void TestTableWidget::itemTexts()
