@@ -10,8 +10,21 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
+
+// Whether a row selector's value is a number: a real is taken as the row it truncates to, but
+// a text that is no number would read as row 0.
+bool namesARow(const QVariant& v)
+{
+    if (tarl::HoldsReal(v))
+        return true;
+    bool ok = false;
+    v.toLongLong(&ok);
+    return ok;
+}
+
 constexpr double Epsilon = 1e-6;
 const char* const HistogramTitles[] = {"tarn histogram1", "tarn histogram2", "tarn histogram3"};
 } // namespace
@@ -261,6 +274,9 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
         }
         for (int k = 0; k < n; ++k)
             s[index + k] = array.at(k).toDouble();
+        // A row selector that is no number (a text Qt reads as 0) names no row, as NaN does.
+        if (t > 0 && n == 1 && index == 0 && !namesARow(array.at(0)))
+            s[0] = std::numeric_limits<double>::quiet_NaN();
         int c = t;
         selectorHeld = true;
         if (rowCount > 1 && series[1].size() == 1) {

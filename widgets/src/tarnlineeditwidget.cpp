@@ -47,6 +47,18 @@ QString TarnLineEditWidget::setBitArrayItem(unsigned int bits)
 void TarnLineEditWidget::showText(const QString& text)
 {
     shownText = text;
+    // QLineEdit cuts a text to its maximum length: a value wider than the operator may type
+    // would show as another number, and leaving the field would write that one. It is shown
+    // whole, and the form's limit is back once a value that fits is shown.
+    const int limit = typedLimit >= 0 ? typedLimit : maxLength();
+    if (text.size() > limit) {
+        typedLimit = limit;
+        setMaxLength(text.size());
+    }
+    else if (typedLimit >= 0) {
+        setMaxLength(typedLimit);
+        typedLimit = -1;
+    }
     setText(text);
 }
 

@@ -60,4 +60,7 @@ private:
     // What the field shows for lastText (an item or bit names in place of the number): leaving
     // the field without an edit must not write that text back.
     QString shownText;
+    // The longest entry the form lets the operator type, while a wider value is shown whole;
+    // -1 while the form's limit is in force.
+    int typedLimit = -1;
 };

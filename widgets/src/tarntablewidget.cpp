@@ -1,5 +1,7 @@
 #include "tarntablewidget.h"
 
+#include "conversions/finitenumber.h"
+
 #include "tarnbitnames_p.h"
 #include "tarntablecombobox.h"
 
@@ -192,14 +194,11 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
     if (publisherStatus != -1 && (p != 0 || publisherStatus == 1 || checkTarnUpdate(array, index) > 0)) {
         QScopedValueRollback<bool> showing(showingValues, true);
         const int n = array.size();
-        // A selector that is no number, or one beyond what an int holds (toInt would wrap it
-        // onto another record), names no record.
+        // A selector that is no whole number (a text, a fraction Qt would round, NaN), or one
+        // beyond what an int holds (toInt would wrap it onto another record), names no record.
         if (p == 1 && n == 1) {
-            const QVariant& v = array.at(0);
-            const double d = v.toDouble();
-            const bool inRange = d > double(std::numeric_limits<int>::min()) - 1.0 &&
-                                 d < double(std::numeric_limits<int>::max()) + 1.0;
-            currentRecord = isNumber(v) && inRange ? v.toInt() : -1;
+            int record = -1;
+            currentRecord = tarl::ToWholeInt(array.at(0), record) ? record : -1;
         }
         // A publication that comes back may be shorter or of another shape: what the table
         // held of the old one is no part of it, and must be neither shown nor written.
@@ -455,6 +454,11 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
         const int b = swapRowsAndColumns ? cell->row() : cell->column();
         return a * C + b + (recordMode() ? C * heldRecord() : 0);
     };
+    // A cell past the publication's elements has nothing to write: it shows again that it
+    // holds no value, not the entry as if it had been taken.
+    const int editedAt = position(edited);
+    if (editedAt < 0 || editedAt >= shownValues.size())
+        edited->setText(QStringLiteral("???"));
     for (QTableWidgetItem* cell : selected) {
         const int e = position(cell);
         if (e < 0 || e >= shownValues.size())

@@ -349,6 +349,9 @@ bool namesWholeWithin(const QVariant& value, qint64 low, qint64 high)
 {
     if (!isWholeWithin(value, low, high))
         return false;
+    // A text that is no whole number would read as 0: it names nothing.
+    bool whole = false;
+    value.toLongLong(&whole);
     const double d = value.toDouble();
-    return !tarl::HoldsReal(value) || std::trunc(d) == d;
+    return tarl::HoldsReal(value) ? std::trunc(d) == d : whole;
 }

@@ -122,6 +122,7 @@ TARNSBI_EXPORT bool isWholeWithin(const QVariant& value, qint64 low, qint64 high
 // As isWholeWithin, for a value that picks an item, a bit or a listed state: a real with a
 // fraction names none either. Qt rounds it to a neighbouring whole number, which would show an
 // item the value never named, and the operator's pick of that item would then write nothing.
+// Nor does a text that is no whole number, which Qt reads as item 0.
 TARNSBI_EXPORT bool namesWholeWithin(const QVariant& value, qint64 low, qint64 high);
 
 TARNSBI_EXPORT bool typedEntry(const QString& text, QVariant::Type type, QVariant& value);

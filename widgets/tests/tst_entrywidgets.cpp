@@ -48,6 +48,7 @@ private slots:
     void lineEditShows_data();
     void lineEditShows();
     void lineEditReturnWritesOnce();
+    void lineEditShowsAValueWiderThanItsLimit();
     void lineEditItemTextNotWrittenBack();
     void lineEditReadOnlyAndUpdateTarn();
     void lineEditEntryOfThePublicationsType_data();
@@ -561,6 +562,24 @@ void TestEntryWidgets::lineEditReturnWritesOnce()
     focusOut(&edit);
     QCOMPARE(fixture->settledWrites().size(), 1);
     QCOMPARE(fixture->stored(name), (QVariantList{"a", "new"}));
+}
+
+void TestEntryWidgets::lineEditShowsAValueWiderThanItsLimit()
+{
+    // The form lets the operator type four characters; a value of five is not cut to another
+    // number, and leaving the field does not write one.
+    TarnLineEditWidget edit;
+    edit.setMaxLength(4);
+    const QString name = freshPublication(QVariant::Int, {0});
+    fixture->bind(&edit, &edit, name);
+    fixture->update(name, {12345});
+    QCOMPARE(edit.text(), QStringLiteral("12345"));
+    focusOut(&edit);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    // A value that fits brings the form's limit back.
+    fixture->update(name, {999});
+    QCOMPARE(edit.text(), QStringLiteral("999"));
+    QCOMPARE(edit.maxLength(), 4);
 }
 
 void TestEntryWidgets::lineEditItemTextNotWrittenBack()

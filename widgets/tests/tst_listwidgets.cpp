@@ -111,6 +111,7 @@ void TestListWidgets::groupBoxStaysForNoWholeNumber_data()
     QTest::newRow("2^32 + 1") << QVariant(4294967297.0);
     QTest::newRow("2^32 + 1, 64 bits") << QVariant(qlonglong(4294967297LL));
     QTest::newRow("a fraction") << QVariant(0.5);
+    QTest::newRow("a text") << QVariant(QStringLiteral("abc"));
 }
 
 void TestListWidgets::groupBoxStaysForNoWholeNumber()

@@ -208,8 +208,11 @@ void TestTableWidget::windowPastTheValues()
     // An edit beyond the publication's elements does not make the publication longer.
     const int last = table.columnCount() - 1;
     edit(table, 0, last, QStringLiteral("77"), {{0, last}});
-    if (formColumns > 0)
+    if (formColumns > 0) {
         QVERIFY(fixture->settledWrites().isEmpty());
+        // Nothing was written: the cell does not show the entry as if it had been.
+        QCOMPARE(table.item(0, last)->text(), QStringLiteral("???"));
+    }
     QCOMPARE(fixture->stored(name).size(), 5);
 }
 
@@ -354,6 +357,9 @@ void TestTableWidget::recordNotHeld_data()
     // Beyond what an int holds: no wrap onto record 2 or record 0.
     QTest::newRow("2^32 + 2") << QVariant(4294967298.0);
     QTest::newRow("1e300") << QVariant(1e300);
+    // No whole number: Qt would round the one onto record 2 and read the other as record 0.
+    QTest::newRow("a fraction") << QVariant(1.5);
+    QTest::newRow("a text") << QVariant(QStringLiteral("abc"));
 }
 
 void TestTableWidget::recordNotHeld()
@@ -466,6 +472,8 @@ void TestTableWidget::itemTexts_data()
                                       << "4294967297";
     QTest::newRow("a fraction") << "Off;On" << false << QVariant(0.5) << "0.5";
     QTest::newRow("a fraction as bits") << "None;Low;High" << true << QVariant(2.5) << "2.5";
+    QTest::newRow("a text") << "Off;On" << false << QVariant(QStringLiteral("abc")) << "abc";
+    QTest::newRow("a text as bits") << "None;Low;High" << true << QVariant(QStringLiteral("abc")) << "abc";
 }
 
 void TestTableWidget::itemTexts()

@@ -78,6 +78,7 @@ private slots:
     void storedSetpointSelectionThenSave();
     void targetRowBeyondTheArray_data();
     void targetRowBeyondTheArray();
+    void dragEndsWhenAnotherRowIsSelected();
     void groupBoxesFollowTheActuatorType_data();
     void groupBoxesFollowTheActuatorType();
     void zoneStatusTexts_data();
@@ -342,25 +343,32 @@ void TestCdOperationActions::storedSetpointSelectionThenSave()
 
 void TestCdOperationActions::targetRowBeyondTheArray_data()
 {
-    QTest::addColumn<int>("selected");
+    // Row 1 is selected before: a value that names no item leaves the combo box on it.
+    QTest::addColumn<QVariant>("selected");
     QTest::addColumn<int>("shownRow");
+    QTest::addColumn<int>("shownItem");
     // The histogram clamps the row; the table shows no record that is not held.
     QTest::addColumn<QString>("tableText");
     // A drag on zone 5's bar and an edit of zone 5's cell write only into a selected row
     // that is held, never into the row the histogram shows as the nearest.
     QTest::addColumn<QStringList>("requested");
-    QTest::newRow("row 3") << 3 << 3 << "3.5"
+    QTest::newRow("row 3") << QVariant(3) << 3 << 3 << "3.5"
                            << QStringList{".MappedTargetProfile.Array@34=-2.3", ".MappedTargetProfile.Array@34=1.5"};
-    QTest::newRow("9: the last row") << 9 << 5 << "" << QStringList{};
-    QTest::newRow("-3: the first row") << -3 << 0 << "" << QStringList{};
-    QTest::newRow("largest int") << std::numeric_limits<int>::max() << 5 << "" << QStringList{};
-    QTest::newRow("smallest int") << std::numeric_limits<int>::min() << 0 << "" << QStringList{};
+    QTest::newRow("9: the last row") << QVariant(9) << 5 << 1 << "" << QStringList{};
+    QTest::newRow("-3: the first row") << QVariant(-3) << 0 << 1 << "" << QStringList{};
+    QTest::newRow("largest int") << QVariant(std::numeric_limits<int>::max()) << 5 << 1 << "" << QStringList{};
+    QTest::newRow("smallest int") << QVariant(std::numeric_limits<int>::min()) << 0 << 1 << "" << QStringList{};
+    // The histogram takes the row a fraction truncates to; the table and the combo box take
+    // no record (Qt would round it to row 3). A text names no row (Qt would read row 0).
+    QTest::newRow("a fraction") << QVariant(2.5) << 2 << 1 << "" << QStringList{".MappedTargetProfile.Array@24=-2.3"};
+    QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << 1 << 1 << "" << QStringList{};
 }
 
 void TestCdOperationActions::targetRowBeyondTheArray()
 {
-    QFETCH(int, selected);
+    QFETCH(QVariant, selected);
     QFETCH(int, shownRow);
+    QFETCH(int, shownItem);
     QFETCH(QString, tableText);
     // Row r of the six target profiles holds r + 0.5 in every zone.
     QVariantList rows;
@@ -368,6 +376,8 @@ void TestCdOperationActions::targetRowBeyondTheArray()
         for (int z = 0; z < kZones; ++z)
             rows << r + 0.5;
     fake->publishValues(QStringLiteral(".MappedTargetProfile.Array"), rows);
+    fake->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {1});
+    fake->settle();
     fake->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {selected});
     fake->settle();
     auto* t = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableMappedTargetProfileArray")));
@@ -377,7 +387,7 @@ void TestCdOperationActions::targetRowBeyondTheArray()
     QCOMPARE(h->shownRow(), shownRow);
     // The combo box shows only positions of its items.
     auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
-    QCOMPARE(c->currentIndex(), selected >= 0 && selected < 6 ? selected : 0);
+    QCOMPARE(c->currentIndex(), shownItem);
     QCOMPARE(fake->requests().size(), 0);
 
     QFETCH(QStringList, requested);
@@ -391,6 +401,35 @@ void TestCdOperationActions::targetRowBeyondTheArray()
     t->item(4, 0)->setText(QStringLiteral("1.5"));
     fake->settle();
     QCOMPARE(describe(fake->requests()), requested);
+}
+
+void TestCdOperationActions::dragEndsWhenAnotherRowIsSelected()
+{
+    QVariantList rows;
+    for (int r = 0; r < 6; ++r)
+        for (int z = 0; z < kZones; ++z)
+            rows << r + 0.5;
+    fake->publishValues(QStringLiteral(".MappedTargetProfile.Array"), rows);
+    fake->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {3});
+    fake->settle();
+    auto* h = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
+    QCOMPARE(h->shownRow(), 3);
+    // The operator drags zone 5 of row 3; another station selects row 4 before the release.
+    pointer(h, "moved", 5.0, 3.5);
+    pointer(h, "moved", 5.0, 1.0);
+    fake->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {4});
+    fake->settle();
+    QCOMPARE(h->shownRow(), 4);
+    pointer(h, "moved", 5.0, -2.26);
+    pointer(h, "selected", 5.0, -2.26);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{});
+    // A drag begun on the row now shown writes into it.
+    pointer(h, "moved", 5.0, 4.5);
+    pointer(h, "moved", 5.0, 1.0);
+    pointer(h, "selected", 5.0, 1.0);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".MappedTargetProfile.Array@44=1"});
 }
 
 void TestCdOperationActions::groupBoxesFollowTheActuatorType_data()

@@ -113,6 +113,8 @@ private slots:
     void oneShotBoxesWriteTrue_data();
     void oneShotBoxesWriteTrue();
     void zoneFieldsTakeFourCharacters();
+    void zoneFieldShowsAWiderValueWhole_data();
+    void zoneFieldShowsAWiderValueWhole();
     void languageChangeKeepsSelection();
     void showsWithoutWriting();
     void closingUnloadsOnce();
@@ -667,6 +669,58 @@ void TestDe485Gui::zoneFieldsTakeFourCharacters()
     auto* bank = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditDilutionBankSelection"));
     QCOMPARE(bank->maxLength(), 32767);
     QCOMPARE(bank->maximumWidth(), 50);
+}
+
+void TestDe485Gui::zoneFieldShowsAWiderValueWhole_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("zone");
+    QTest::newRow("slice lip, 12345") << "tarnLineEditSliceLipZoneSelection" << 12345;
+    QTest::newRow("dilution, -1000") << "tarnLineEditDilutionZoneSelection" << -1000;
+}
+
+void TestDe485Gui::zoneFieldShowsAWiderValueWhole()
+{
+    // Four characters are what the operator types; a zone set by another client may be wider.
+    QFETCH(QString, object);
+    QFETCH(int, zone);
+    auto* e = window->findChild<QLineEdit*>(object);
+    QVERIFY(e);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(e))
+            tabs->setCurrentIndex(i);
+    fake->publishValues(QStringLiteral(".System.Type"), {object.contains("SliceLip") ? 1 : 0});
+    fake->publishValues(QStringLiteral(".Actuator.ZoneSelection"), {zone});
+    fake->settle();
+    fake->clearRequests();
+    QTRY_COMPARE_WITH_TIMEOUT(e->text(), QString::number(zone), 5000);
+    // Passing through the field writes nothing.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    e->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 5000);
+    e->clearFocus();
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 0);
+    // The link clears the selection; the field takes four characters again.
+    fake->publishValues(QStringLiteral(".Actuator.ZoneSelection"), {0});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(e->text(), QStringLiteral("0"), 5000);
+    QCOMPARE(e->maxLength(), 4);
+    e->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 5000);
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("12345"));
+    QCOMPARE(e->text(), QStringLiteral("1234"));
+    QTest::keyClick(e, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 1);
+    QCOMPARE(fake->requests().at(0).values, QVariantList{1234});
+    fake->publishValues(QStringLiteral(".Actuator.ZoneSelection"), {0});
+    fake->publishValues(QStringLiteral(".System.Type"), {1});
+    fake->settle();
+    fake->clearRequests();
 }
 
 void TestDe485Gui::languageChangeKeepsSelection()
