@@ -62,6 +62,7 @@ private slots:
     void answers();
     void exchangeSkipsEmptyElements();
     void silentFramesAreSpacedByPauseAndWait();
+    void lateAnswerIsNotTakenForLaterFrames();
     void drivesActuatorsOnPseudoTerminal();
     void statusAnswers_data();
     void statusAnswers();
@@ -268,6 +269,36 @@ void TestDe485Serial::silentFramesAreSpacedByPauseAndWait()
     transceiver.requestInterruption();
     transceiver.quit();
     QVERIFY(transceiver.wait(3000));
+}
+
+// An answer that comes after its wait has ended belongs to no later frame. Read there, it put
+// every later answer one frame behind, for good: the last zone's answer waited on the line for
+// the first frame of the next list, and no zone was read as itself again.
+void TestDe485Serial::lateAnswerIsNotTakenForLaterFrames()
+{
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 4);
+    // Zone 1 answers once its wait is over, before or just after the next frame goes out.
+    sim.script({desim::Action{desim::Action::Late, de485::AnswerWaitMs + 60, {}}});
+    TransCeiver transceiver(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1")));
+    const EndsWithTest end{transceiver};
+    transceiver.start();
+    QTRY_VERIFY_WITH_TIMEOUT(transceiver.isPortOpen(), 3000);
+    QSignalSpy spy(&transceiver, &TransCeiver::SignalSendInputs);
+    const TarnVArray frames{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]", "[D04:STATUS]"};
+    for (int list = 0; list < 2; ++list)
+        QMetaObject::invokeMethod(&transceiver, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, list + 1),
+                                  Q_ARG(int, 600), Q_ARG(tarl::TarnVArray, frames));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, 10000);
+    // The first list: zone 1 has no answer; whatever else a slot holds, it is never zone 1's.
+    const TarnVArray first = spy.at(0).at(1).value<TarnVArray>();
+    QCOMPARE(first.size(), 4);
+    QVERIFY(!first.at(0).isValid());
+    // The next list is answered zone by zone again.
+    const TarnVArray second = spy.at(1).at(1).value<TarnVArray>();
+    QCOMPARE(toStrings(second), (QStringList{"[D01:POSITION:100]", "[D02:POSITION:110]", "[D03:POSITION:120]",
+                                             "[D04:POSITION:130]"}));
 }
 
 void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
