@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include <cmath>
+
 namespace tarl {
 
 namespace {
@@ -30,7 +32,39 @@ bool isSingleUpdate(int index, int count)
     return index == 0 && count == 1;
 }
 
+// A switch is a bool, 0 or 1, or the text true, false, 1 or 0. Qt reads every other text but ""
+// as true ("off" would turn loop-back on) and every number but 0 as true.
+bool isSwitch(const QVariant& v)
+{
+    bool on = false;
+    if (!ToSwitch(v, on))
+        return false;
+    if (v.userType() == QMetaType::Bool || v.userType() == QMetaType::QString)
+        return true;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && (d == 0.0 || d == 1.0);
+}
+
 } // namespace
+
+bool S7HasFraction(const QVariant& v)
+{
+    double d = 0;
+    if (HoldsReal(v)) {
+        d = v.toDouble();
+    }
+    else if (v.userType() == QMetaType::QString) {
+        bool ok = false;
+        d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    else {
+        return false;
+    }
+    return std::isfinite(d) && d != std::floor(d);
+}
 
 int S7LimitedInt(const QVariant& value, int low, int high)
 {
@@ -194,23 +228,30 @@ BridgePublication* S7TcpLink::makeActual(const QString& suffix, const QVariant& 
     return p;
 }
 
-bool S7TcpLink::finiteSetting(const TarnVArray& values, const char* method)
+bool S7TcpLink::finiteSetting(const TarnVArray& values, const char* method, Takes takes)
 {
     const QString what = QString::fromLatin1(method);
-    if (IsFiniteValue(values.at(0))) {
+    const QVariant& v = values.at(0);
+    const char* why = nullptr;
+    if (!IsFiniteValue(v))
+        why = "(not a finite number)";
+    else if (takes == Takes::WholeNumber && S7HasFraction(v))
+        why = "(not a whole number)";
+    else if (takes == Takes::Switch && !isSwitch(v))
+        why = "(neither true nor false)";
+    if (!why) {
         refusals.accepted(what);
         return true;
     }
     if (refusals.refuse(what))
-        s7Warning(method) << linkPrefix << "refused" << values.at(0).toString()
-                          << "(not a finite number); the value in force is kept";
+        s7Warning(method) << linkPrefix << "refused" << v.toString() << why << "; the value in force is kept";
     return false;
 }
 
 void S7TcpLink::UpdateLinkLoopBack(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
                                    const QVariant&)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateLinkLoopBack"))
+    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateLinkLoopBack", Takes::Switch))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateLinkLoopBack") << "update triggered..";
     writePeer->loopBack = values.at(0).toBool();

@@ -69,8 +69,8 @@ private slots:
     void timeoutAppliedAtOnce();
     void numberOfLinks_data();
     void numberOfLinks();
-    void nonFiniteSettingsRefused_data();
-    void nonFiniteSettingsRefused();
+    void unusableSettingsRefused_data();
+    void unusableSettingsRefused();
     void linksKeepTheirOwnSettings();
     void itemsWriteAndFetch();
     void writeJustBeforeUnloadIsSent();
@@ -205,6 +205,8 @@ void TestS7TcpLink::numberOfLinks_data()
     QTest::newRow("three") << QVariant(3) << 3;
     QTest::newRow("twelve") << QVariant(12) << 9;
     QTest::newRow("real beyond int") << QVariant(3e9) << 9;
+    // Not rounded to three links.
+    QTest::newRow("fraction") << QVariant(2.5) << 1;
 }
 
 void TestS7TcpLink::numberOfLinks()
@@ -222,22 +224,32 @@ void TestS7TcpLink::numberOfLinks()
     QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Link%1.Link.Timeout").arg(links)));
 }
 
-void TestS7TcpLink::nonFiniteSettingsRefused_data()
+void TestS7TcpLink::unusableSettingsRefused_data()
 {
     QTest::addColumn<QString>("setting");
-    QTest::addColumn<double>("value");
-    QTest::newRow("time-out NaN") << ".Link.Timeout" << qQNaN();
-    QTest::newRow("write port infinite") << ".Write.Peer.Port" << qInf();
-    QTest::newRow("items minus infinite") << ".Link.NbrItems" << -qInf();
-    QTest::newRow("loop-back NaN") << ".Link.LoopBack" << qQNaN();
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("line");
+    const QString notFinite = QStringLiteral("not a finite number");
+    QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(qQNaN()) << notFinite;
+    QTest::newRow("write port infinite") << ".Write.Peer.Port" << QVariant(qInf()) << notFinite;
+    QTest::newRow("items minus infinite") << ".Link.NbrItems" << QVariant(-qInf()) << notFinite;
+    QTest::newRow("loop-back NaN") << ".Link.LoopBack" << QVariant(qQNaN()) << notFinite;
+    // Qt would read these as true, or round them onto the next port or count.
+    const QString neither = QStringLiteral("neither true nor false");
+    const QString fraction = QStringLiteral("not a whole number");
+    QTest::newRow("loop-back \"off\"") << ".Link.LoopBack" << QVariant(QStringLiteral("off")) << neither;
+    QTest::newRow("loop-back 2") << ".Link.LoopBack" << QVariant(2) << neither;
+    QTest::newRow("write port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << fraction;
+    QTest::newRow("items as a text with a fraction") << ".Link.NbrItems" << QVariant(QStringLiteral("2.5")) << fraction;
 }
 
-// No bound, port, count or switch is made of a value that is not a number: it is refused in
-// one line and the link keeps the value in force.
-void TestS7TcpLink::nonFiniteSettingsRefused()
+// No bound, port, count or switch is made of a value that is not a number of its kind: it is
+// refused in one line and the link keeps the value in force.
+void TestS7TcpLink::unusableSettingsRefused()
 {
     QFETCH(QString, setting);
-    QFETCH(double, value);
+    QFETCH(QVariant, value);
+    QFETCH(QString, line);
     tarl::test::MessageCapture lines("tarn.s7tcp");
     PlatformHarness harness;
     tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
@@ -265,7 +277,7 @@ void TestS7TcpLink::nonFiniteSettingsRefused()
         }(),
         WaitMs);
     QCOMPARE(state(), before);
-    QCOMPARE(lines.containing(QStringLiteral("not a finite number")).size(), 1);
+    QCOMPARE(lines.containing(line).size(), 1);
 }
 
 // Two links keep their settings apart in the one database.
