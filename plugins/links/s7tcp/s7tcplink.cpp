@@ -12,6 +12,7 @@
 #include "publishing/publicationarray.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <cmath>
@@ -357,8 +358,28 @@ void S7TcpLink::UpdateLinkItemsTable(PLUGINID, TARNID, const TarnVArray& values,
         QStringList row;
         for (const QVariant& cell : cells)
             row.append(cell.toString());
+        if (readsBackAReadText(row)) {
+            s7Warning("tarl::S7TcpLink::UpdateLinkItemsTable")
+                << linkPrefix << "row" << position / Columns + 1 << "refused: it would write"
+                << FullName(row.value(TarnNameColumn)) << "back to the PLC, whose replies it shows";
+            continue;
+        }
         ParseItemsTable(row, position / Columns);
     }
+}
+
+bool S7TcpLink::readsBackAReadText(const QStringList& row) const
+{
+    // In loop-back mode every write comes back as two replies, its header and its data, and each
+    // changes the read text: written again, each change made two more writes, without end, until
+    // the reply stream broke and the connection was dropped. Any link of this plug-in, this one
+    // or one that closes the loop with it, feeds its read text so.
+    static const QRegularExpression readText(QStringLiteral("^\\.S7TCP\\.Link\\d+\\.String\\.Read$"));
+    if (!row.value(PubSubColumn).startsWith(QLatin1String("sub")))
+        return false;
+    const QString name = FullName(row.value(TarnNameColumn));
+    const QString instance = plugin->GetPluginInstanceName();
+    return name.startsWith(instance) && readText.match(name.mid(instance.size())).hasMatch();
 }
 
 void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int index)

@@ -92,6 +92,11 @@ private:
     BridgePublication* makeActual(const QString& suffix, const QVariant& def, const QString& description,
                                   bool global = false, int rows = 1, int columns = 1,
                                   const TarnVArray* first = nullptr);
+    // A row that subscribes to the read text of a link of this plug-in: each echo would be
+    // written again.
+    bool readsBackAReadText(const QStringList& row) const;
+    static constexpr int TarnNameColumn = 4;
+    static constexpr int PubSubColumn = 6;
     // The link's part of the name (".S7TCP.Link<n>" and the suffix), which keys the stored rows.
     QString storedName(const QString& suffix) const;
     // What a setting takes: any finite value, a whole number, or a switch.

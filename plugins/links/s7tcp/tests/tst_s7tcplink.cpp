@@ -76,6 +76,7 @@ private slots:
     void writeJustBeforeUnloadIsSent();
     void statusMirrorsTheConnections();
     void loopBackDemonstration();
+    void readTextSubscribedToItselfRefused();
     void updateWhileDownIsDropped();
     void cellsReparseTheirRows();
     void helpPage();
@@ -485,6 +486,47 @@ void TestS7TcpLink::loopBackDemonstration()
     QVERIFY(plc.log()
                 .join(QLatin1Char('\n'))
                 .contains(QString::fromLatin1(text.toLatin1().toHex(' ')).toUpper()));
+}
+
+// A row that writes a link's read text back to the PLC closes a loop in loop-back mode: each
+// echo (the header, then the data) changed the text, and each change was written again, two
+// writes for one, until the reply stream broke and the connection dropped, again and again. The
+// row is refused in one line; the demonstration goes on.
+void TestS7TcpLink::readTextSubscribedToItselfRefused()
+{
+    tarl::test::MessageCapture lines("tarn.s7tcp");
+    S7PlcSimulator plc;
+    plc.echo = true;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    startWith(harness, {{QStringLiteral(".S7TCP.Link1.Link.LoopBack"), true, "bool"}});
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    const TarnVArray table =
+        row({"DB1", "0", "S", "1", Link1 + QStringLiteral(".String.Read"), "QString", "sub", "0", "", "",
+             "DB2", "0", "S", "1", Link1 + QStringLiteral(".String.Write"), "QString", "sub", "0", "", ""});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    auto nextDemonstration = [&](const QString& after) {
+        bool ok = false;
+        const TarnVArray read = harness.waitForValue(
+            Link1 + QStringLiteral(".String.Read"),
+            [&](const TarnVArray& v, int) {
+                return !v.isEmpty() && v.at(0).toString().startsWith(QLatin1String("write: ")) &&
+                       v.at(0).toString() != after;
+            },
+            WaitMs, &ok);
+        return ok ? read.at(0).toString() : QString();
+    };
+    const QString first = nextDemonstration(QString());
+    QVERIFY(!first.isEmpty());
+    const int before = plc.log().size();
+    QVERIFY(!nextDemonstration(first).isEmpty());
+    // One demonstration text a second, and nothing else, went out meanwhile.
+    const QStringList sent = plc.log().mid(before);
+    QVERIFY2(sent.size() <= 4, qPrintable(sent.join(QLatin1Char('\n'))));
+    // The WRITE connection was never dropped and made again.
+    QCOMPARE(plc.acceptedFrom().filter(QRegularExpression(QStringLiteral("^W "))).size(), 1);
+    QCOMPARE(lines.containing(QStringLiteral("whose replies it shows")).size(), 1);
 }
 
 // Values for a connection that is down are not kept for later.
