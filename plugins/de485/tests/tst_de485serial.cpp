@@ -279,26 +279,28 @@ void TestDe485Serial::lateAnswerIsNotTakenForLaterFrames()
     DeSerialSimulator sim;
     QVERIFY(sim.open());
     sim.addActuators(1, 4);
-    // Zone 1 answers once its wait is over, before or just after the next frame goes out.
-    sim.script({desim::Action{desim::Action::Late, de485::AnswerWaitMs + 60, {}}});
+    // Answers take the time a line takes: a stale answer is read long before the next one is in.
+    sim.setBaudRate(9600);
+    // Zone 1 answers long after its wait, when its list is over.
+    sim.script({desim::Action{desim::Action::Late, 2 * de485::AnswerWaitMs, {}}});
     TransCeiver transceiver(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1")));
     const EndsWithTest end{transceiver};
     transceiver.start();
     QTRY_VERIFY_WITH_TIMEOUT(transceiver.isPortOpen(), 3000);
     QSignalSpy spy(&transceiver, &TransCeiver::SignalSendInputs);
-    const TarnVArray frames{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]", "[D04:STATUS]"};
-    for (int list = 0; list < 2; ++list)
-        QMetaObject::invokeMethod(&transceiver, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, list + 1),
+    auto exchange = [&](const TarnVArray& frames) {
+        QMetaObject::invokeMethod(&transceiver, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, 1),
                                   Q_ARG(int, 600), Q_ARG(tarl::TarnVArray, frames));
-    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, 10000);
-    // The first list: zone 1 has no answer; whatever else a slot holds, it is never zone 1's.
-    const TarnVArray first = spy.at(0).at(1).value<TarnVArray>();
-    QCOMPARE(first.size(), 4);
-    QVERIFY(!first.at(0).isValid());
-    // The next list is answered zone by zone again.
-    const TarnVArray second = spy.at(1).at(1).value<TarnVArray>();
-    QCOMPARE(toStrings(second), (QStringList{"[D01:POSITION:100]", "[D02:POSITION:110]", "[D03:POSITION:120]",
-                                             "[D04:POSITION:130]"}));
+    };
+    exchange(TarnVArray{"[D01:STATUS]"});
+    QVERIFY(spy.wait(5000));
+    QVERIFY(!spy.at(0).at(1).value<TarnVArray>().at(0).isValid());
+    // The late answer is on the line before the next list begins.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.bytesOut() > 0, 5000);
+    exchange(TarnVArray{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]", "[D04:STATUS]"});
+    QVERIFY(spy.wait(5000));
+    QCOMPARE(toStrings(spy.at(1).at(1).value<TarnVArray>()),
+             (QStringList{"[D01:POSITION:100]", "[D02:POSITION:110]", "[D03:POSITION:120]", "[D04:POSITION:130]"}));
 }
 
 void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
