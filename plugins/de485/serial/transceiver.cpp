@@ -101,6 +101,7 @@ void TransCeiver::SlotSendOutputs(int userKey, int, TarnVArray outStrings)
             const QByteArray bytes = text.toLatin1();
             if (!pause(FramePauseMs))
                 break;
+            discardWaiting();
             port->write(bytes);
             serialTrace("tarl::TransCeiver::SlotSendOutputs")
                 << "--->" << bytes.constData() << bytes.size() << timeOfDay();
@@ -110,6 +111,28 @@ void TransCeiver::SlotSendOutputs(int userKey, int, TarnVArray outStrings)
         }
     }
     emit SignalSendInputs(userKey, answers);
+}
+
+void TransCeiver::discardWaiting()
+{
+    // What lies on the line before a frame goes out answers none of the frames still to come: an
+    // answer that came after its wait, read for the next frame, would put every later answer one
+    // frame behind, into the next list as well.
+    QByteArray stale;
+    qint64 total = 0;
+    char chunk[256];
+    qint64 available;
+    while ((available = port->bytesAvailable()) > 0) {
+        const qint64 got = port->read(chunk, qMin<qint64>(available, qint64(sizeof chunk)));
+        if (got <= 0)
+            break;
+        total += got;
+        if (stale.size() < MaxAnswerBytes)
+            stale.append(chunk, int(got));
+    }
+    if (!stale.isEmpty())
+        serialTrace("tarl::TransCeiver::SlotSendOutputs")
+            << "discarded" << stale.left(MaxAnswerBytes).constData() << total << timeOfDay();
 }
 
 QVariant TransCeiver::readAnswer()

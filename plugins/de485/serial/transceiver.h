@@ -58,6 +58,8 @@ private:
     // Waits until a byte has arrived (true), the monotonic clock reaches deadlineMs or the
     // thread is asked to stop (false).
     bool awaitBytes(qint64 deadlineMs);
+    // Reads and drops what has come in since the last answer was taken.
+    void discardWaiting();
     QVariant readAnswer();
 
     QextSerialPort* port = nullptr;

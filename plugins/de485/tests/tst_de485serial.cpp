@@ -62,6 +62,7 @@ private slots:
     void answers();
     void exchangeSkipsEmptyElements();
     void silentFramesAreSpacedByPauseAndWait();
+    void lateAnswerIsNotTakenForLaterFrames();
     void drivesActuatorsOnPseudoTerminal();
     void statusAnswers_data();
     void statusAnswers();
@@ -268,6 +269,38 @@ void TestDe485Serial::silentFramesAreSpacedByPauseAndWait()
     transceiver.requestInterruption();
     transceiver.quit();
     QVERIFY(transceiver.wait(3000));
+}
+
+// An answer that comes after its wait has ended belongs to no later frame. Read there, it put
+// every later answer one frame behind, for good: the last zone's answer waited on the line for
+// the first frame of the next list, and no zone was read as itself again.
+void TestDe485Serial::lateAnswerIsNotTakenForLaterFrames()
+{
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 4);
+    // Answers take the time a line takes: a stale answer is read long before the next one is in.
+    sim.setBaudRate(9600);
+    // Zone 1 answers long after its wait, when its list is over.
+    sim.script({desim::Action{desim::Action::Late, 2 * de485::AnswerWaitMs, {}}});
+    TransCeiver transceiver(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1")));
+    const EndsWithTest end{transceiver};
+    transceiver.start();
+    QTRY_VERIFY_WITH_TIMEOUT(transceiver.isPortOpen(), 3000);
+    QSignalSpy spy(&transceiver, &TransCeiver::SignalSendInputs);
+    auto exchange = [&](const TarnVArray& frames) {
+        QMetaObject::invokeMethod(&transceiver, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, 1),
+                                  Q_ARG(int, 600), Q_ARG(tarl::TarnVArray, frames));
+    };
+    exchange(TarnVArray{"[D01:STATUS]"});
+    QVERIFY(spy.wait(5000));
+    QVERIFY(!spy.at(0).at(1).value<TarnVArray>().at(0).isValid());
+    // The late answer is on the line before the next list begins.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.bytesOut() > 0, 5000);
+    exchange(TarnVArray{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]", "[D04:STATUS]"});
+    QVERIFY(spy.wait(5000));
+    QCOMPARE(toStrings(spy.at(1).at(1).value<TarnVArray>()),
+             (QStringList{"[D01:POSITION:100]", "[D02:POSITION:110]", "[D03:POSITION:120]", "[D04:POSITION:130]"}));
 }
 
 void TestDe485Serial::drivesActuatorsOnPseudoTerminal()

@@ -53,6 +53,9 @@ bool S7Tcp::Load()
     if (!values.isEmpty() && !IsFiniteValue(values.at(0)))
         s7Warning("tarl::S7Tcp::Load") << "number of links" << values.at(0).toString()
                                        << "refused (not a finite number); one link is made";
+    else if (!values.isEmpty() && S7HasFraction(values.at(0)))
+        s7Warning("tarl::S7Tcp::Load") << "number of links" << values.at(0).toString()
+                                       << "refused (not a whole number); one link is made";
     else
         count = values.isEmpty() ? 1 : S7LimitedInt(values.at(0), 1, MaxLinks);
     S7UpdateChanges(nbrLinks, count);

@@ -12,7 +12,10 @@
 #include "publishing/publicationarray.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTimer>
+
+#include <cmath>
 
 namespace tarl {
 
@@ -30,7 +33,39 @@ bool isSingleUpdate(int index, int count)
     return index == 0 && count == 1;
 }
 
+// A switch is a bool, 0 or 1, or the text true, false, 1 or 0. Qt reads every other text but ""
+// as true ("off" would turn loop-back on) and every number but 0 as true.
+bool isSwitch(const QVariant& v)
+{
+    bool on = false;
+    if (!ToSwitch(v, on))
+        return false;
+    if (v.userType() == QMetaType::Bool || v.userType() == QMetaType::QString)
+        return true;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && (d == 0.0 || d == 1.0);
+}
+
 } // namespace
+
+bool S7HasFraction(const QVariant& v)
+{
+    double d = 0;
+    if (HoldsReal(v)) {
+        d = v.toDouble();
+    }
+    else if (v.userType() == QMetaType::QString) {
+        bool ok = false;
+        d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    else {
+        return false;
+    }
+    return std::isfinite(d) && d != std::floor(d);
+}
 
 int S7LimitedInt(const QVariant& value, int low, int high)
 {
@@ -194,23 +229,30 @@ BridgePublication* S7TcpLink::makeActual(const QString& suffix, const QVariant& 
     return p;
 }
 
-bool S7TcpLink::finiteSetting(const TarnVArray& values, const char* method)
+bool S7TcpLink::finiteSetting(const TarnVArray& values, const char* method, Takes takes)
 {
     const QString what = QString::fromLatin1(method);
-    if (IsFiniteValue(values.at(0))) {
+    const QVariant& v = values.at(0);
+    const char* why = nullptr;
+    if (!IsFiniteValue(v))
+        why = "(not a finite number)";
+    else if (takes == Takes::WholeNumber && S7HasFraction(v))
+        why = "(not a whole number)";
+    else if (takes == Takes::Switch && !isSwitch(v))
+        why = "(neither true nor false)";
+    if (!why) {
         refusals.accepted(what);
         return true;
     }
     if (refusals.refuse(what))
-        s7Warning(method) << linkPrefix << "refused" << values.at(0).toString()
-                          << "(not a finite number); the value in force is kept";
+        s7Warning(method) << linkPrefix << "refused" << v.toString() << why << "; the value in force is kept";
     return false;
 }
 
 void S7TcpLink::UpdateLinkLoopBack(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
                                    const QVariant&)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateLinkLoopBack"))
+    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateLinkLoopBack", Takes::Switch))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateLinkLoopBack") << "update triggered..";
     writePeer->loopBack = values.at(0).toBool();
@@ -316,8 +358,28 @@ void S7TcpLink::UpdateLinkItemsTable(PLUGINID, TARNID, const TarnVArray& values,
         QStringList row;
         for (const QVariant& cell : cells)
             row.append(cell.toString());
+        if (readsBackAReadText(row)) {
+            s7Warning("tarl::S7TcpLink::UpdateLinkItemsTable")
+                << linkPrefix << "row" << position / Columns + 1 << "refused: it would write"
+                << FullName(row.value(TarnNameColumn)) << "back to the PLC, whose replies it shows";
+            continue;
+        }
         ParseItemsTable(row, position / Columns);
     }
+}
+
+bool S7TcpLink::readsBackAReadText(const QStringList& row) const
+{
+    // In loop-back mode every write comes back as two replies, its header and its data, and each
+    // changes the read text: written again, each change made two more writes, without end, until
+    // the reply stream broke and the connection was dropped. Any link of this plug-in, this one
+    // or one that closes the loop with it, feeds its read text so.
+    static const QRegularExpression readText(QStringLiteral("^\\.S7TCP\\.Link\\d+\\.String\\.Read$"));
+    if (!row.value(PubSubColumn).startsWith(QLatin1String("sub")))
+        return false;
+    const QString name = FullName(row.value(TarnNameColumn));
+    const QString instance = plugin->GetPluginInstanceName();
+    return name.startsWith(instance) && readText.match(name.mid(instance.size())).hasMatch();
 }
 
 void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int index)

@@ -29,6 +29,10 @@ class BridgePublication;
 // leaves of it. A text that is no number reads as 0, as toInt has it.
 int S7LimitedInt(const QVariant& value, int low, int high);
 
+// A real, or a text that reads as one, with a fraction: Qt would round it onto another port or
+// count. Whole numbers, and texts that are no number at all (they read as 0), have none.
+bool S7HasFraction(const QVariant& value);
+
 class S7TcpLink : public S7TcpTable {
     Q_OBJECT
 public:
@@ -88,10 +92,18 @@ private:
     BridgePublication* makeActual(const QString& suffix, const QVariant& def, const QString& description,
                                   bool global = false, int rows = 1, int columns = 1,
                                   const TarnVArray* first = nullptr);
+    // A row that subscribes to the read text of a link of this plug-in: each echo would be
+    // written again.
+    bool readsBackAReadText(const QStringList& row) const;
+    static constexpr int TarnNameColumn = 4;
+    static constexpr int PubSubColumn = 6;
     // The link's part of the name (".S7TCP.Link<n>" and the suffix), which keys the stored rows.
     QString storedName(const QString& suffix) const;
-    // A setting value that is not finite is refused (said once) and the value in force kept.
-    bool finiteSetting(const TarnVArray& values, const char* method);
+    // What a setting takes: any finite value, a whole number, or a switch.
+    enum class Takes { Finite, WholeNumber, Switch };
+    // A setting value that is not finite, or not of the kind the setting takes, is refused (said
+    // once) and the value in force kept.
+    bool finiteSetting(const TarnVArray& values, const char* method, Takes takes = Takes::WholeNumber);
 
     QString linkPrefix;
     S7TcpWrite* writePeer;

@@ -69,13 +69,14 @@ private slots:
     void timeoutAppliedAtOnce();
     void numberOfLinks_data();
     void numberOfLinks();
-    void nonFiniteSettingsRefused_data();
-    void nonFiniteSettingsRefused();
+    void unusableSettingsRefused_data();
+    void unusableSettingsRefused();
     void linksKeepTheirOwnSettings();
     void itemsWriteAndFetch();
     void writeJustBeforeUnloadIsSent();
     void statusMirrorsTheConnections();
     void loopBackDemonstration();
+    void readTextSubscribedToItselfRefused();
     void updateWhileDownIsDropped();
     void cellsReparseTheirRows();
     void helpPage();
@@ -205,6 +206,8 @@ void TestS7TcpLink::numberOfLinks_data()
     QTest::newRow("three") << QVariant(3) << 3;
     QTest::newRow("twelve") << QVariant(12) << 9;
     QTest::newRow("real beyond int") << QVariant(3e9) << 9;
+    // Not rounded to three links.
+    QTest::newRow("fraction") << QVariant(2.5) << 1;
 }
 
 void TestS7TcpLink::numberOfLinks()
@@ -222,22 +225,32 @@ void TestS7TcpLink::numberOfLinks()
     QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Link%1.Link.Timeout").arg(links)));
 }
 
-void TestS7TcpLink::nonFiniteSettingsRefused_data()
+void TestS7TcpLink::unusableSettingsRefused_data()
 {
     QTest::addColumn<QString>("setting");
-    QTest::addColumn<double>("value");
-    QTest::newRow("time-out NaN") << ".Link.Timeout" << qQNaN();
-    QTest::newRow("write port infinite") << ".Write.Peer.Port" << qInf();
-    QTest::newRow("items minus infinite") << ".Link.NbrItems" << -qInf();
-    QTest::newRow("loop-back NaN") << ".Link.LoopBack" << qQNaN();
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("line");
+    const QString notFinite = QStringLiteral("not a finite number");
+    QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(qQNaN()) << notFinite;
+    QTest::newRow("write port infinite") << ".Write.Peer.Port" << QVariant(qInf()) << notFinite;
+    QTest::newRow("items minus infinite") << ".Link.NbrItems" << QVariant(-qInf()) << notFinite;
+    QTest::newRow("loop-back NaN") << ".Link.LoopBack" << QVariant(qQNaN()) << notFinite;
+    // Qt would read these as true, or round them onto the next port or count.
+    const QString neither = QStringLiteral("neither true nor false");
+    const QString fraction = QStringLiteral("not a whole number");
+    QTest::newRow("loop-back \"off\"") << ".Link.LoopBack" << QVariant(QStringLiteral("off")) << neither;
+    QTest::newRow("loop-back 2") << ".Link.LoopBack" << QVariant(2) << neither;
+    QTest::newRow("write port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << fraction;
+    QTest::newRow("items as a text with a fraction") << ".Link.NbrItems" << QVariant(QStringLiteral("2.5")) << fraction;
 }
 
-// No bound, port, count or switch is made of a value that is not a number: it is refused in
-// one line and the link keeps the value in force.
-void TestS7TcpLink::nonFiniteSettingsRefused()
+// No bound, port, count or switch is made of a value that is not a number of its kind: it is
+// refused in one line and the link keeps the value in force.
+void TestS7TcpLink::unusableSettingsRefused()
 {
     QFETCH(QString, setting);
-    QFETCH(double, value);
+    QFETCH(QVariant, value);
+    QFETCH(QString, line);
     tarl::test::MessageCapture lines("tarn.s7tcp");
     PlatformHarness harness;
     tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
@@ -265,7 +278,7 @@ void TestS7TcpLink::nonFiniteSettingsRefused()
         }(),
         WaitMs);
     QCOMPARE(state(), before);
-    QCOMPARE(lines.containing(QStringLiteral("not a finite number")).size(), 1);
+    QCOMPARE(lines.containing(line).size(), 1);
 }
 
 // Two links keep their settings apart in the one database.
@@ -473,6 +486,47 @@ void TestS7TcpLink::loopBackDemonstration()
     QVERIFY(plc.log()
                 .join(QLatin1Char('\n'))
                 .contains(QString::fromLatin1(text.toLatin1().toHex(' ')).toUpper()));
+}
+
+// A row that writes a link's read text back to the PLC closes a loop in loop-back mode: each
+// echo (the header, then the data) changed the text, and each change was written again, two
+// writes for one, until the reply stream broke and the connection dropped, again and again. The
+// row is refused in one line; the demonstration goes on.
+void TestS7TcpLink::readTextSubscribedToItselfRefused()
+{
+    tarl::test::MessageCapture lines("tarn.s7tcp");
+    S7PlcSimulator plc;
+    plc.echo = true;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    startWith(harness, {{QStringLiteral(".S7TCP.Link1.Link.LoopBack"), true, "bool"}});
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    const TarnVArray table =
+        row({"DB1", "0", "S", "1", Link1 + QStringLiteral(".String.Read"), "QString", "sub", "0", "", "",
+             "DB2", "0", "S", "1", Link1 + QStringLiteral(".String.Write"), "QString", "sub", "0", "", ""});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    auto nextDemonstration = [&](const QString& after) {
+        bool ok = false;
+        const TarnVArray read = harness.waitForValue(
+            Link1 + QStringLiteral(".String.Read"),
+            [&](const TarnVArray& v, int) {
+                return !v.isEmpty() && v.at(0).toString().startsWith(QLatin1String("write: ")) &&
+                       v.at(0).toString() != after;
+            },
+            WaitMs, &ok);
+        return ok ? read.at(0).toString() : QString();
+    };
+    const QString first = nextDemonstration(QString());
+    QVERIFY(!first.isEmpty());
+    const int before = plc.log().size();
+    QVERIFY(!nextDemonstration(first).isEmpty());
+    // One demonstration text a second, and nothing else, went out meanwhile.
+    const QStringList sent = plc.log().mid(before);
+    QVERIFY2(sent.size() <= 4, qPrintable(sent.join(QLatin1Char('\n'))));
+    // The WRITE connection was never dropped and made again.
+    QCOMPARE(plc.acceptedFrom().filter(QRegularExpression(QStringLiteral("^W "))).size(), 1);
+    QCOMPARE(lines.containing(QStringLiteral("whose replies it shows")).size(), 1);
 }
 
 // Values for a connection that is down are not kept for later.
