@@ -294,6 +294,7 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
                                     .arg(hex8(feedbackChecksum), hex8(received));
             break;
         }
+        positionsConfirmed = true;
         publishChanges(QStringLiteral(".Act.RawPosition"));
         publishChanges(QStringLiteral(".Act.Position"));
         if (!simulationMode && firstFeedbacks) {
@@ -315,8 +316,10 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
     case ReplySetList: {
         WylandZonesIdle(true);
         const bool actual = id == ReplyActList;
-        if (actual)
+        if (actual) {
             feedbackChecksum = 0;
+            positionsConfirmed = false;
+        }
         int index = 0;
         int sep = line.indexOf(QLatin1Char(':'));
         while (sep >= 0 && sep < line.size() && line.at(sep) != QLatin1Char('\r') &&

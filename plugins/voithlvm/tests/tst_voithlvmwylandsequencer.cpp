@@ -82,6 +82,7 @@ private slots:
     void calibration();
     void missingReplyResets();
     void simulationAgainstEcho();
+    void setpointBeforeThePositionsAreRead();
 
 private:
     TraceCapture* traces = nullptr;
@@ -311,6 +312,30 @@ void TestVoithLvmWylandSequencer::simulationAgainstEcho()
                                "calculated simulation feedbacks, number of actuators running: 0"}));
     QVERIFY(echo.received().contains("Mot-AUS\r\n"));
     QVERIFY(echo.received().contains("Checksumme Soll:"));
+}
+
+// A setpoint written before the first position list moves nothing: a move worked out from a
+// position never read (0 %) would send zone 0, at 50 %, to 10 %. The first positions read then
+// become the setpoints, as at every start, and a setpoint written after them moves from them.
+void TestVoithLvmWylandSequencer::setpointBeforeThePositionsAreRead()
+{
+    WylandMaster master(20);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
+                                      {settings});
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Position"), repeated(20, "50").join(','), ReadyMs);
+    QCOMPARE(findCommand(master, QStringLiteral("P")), -1);
+    QVERIFY(!TraceCapture::with(QStringLiteral("no confirmed positions yet, setpoints not written..")).isEmpty());
+
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("P")) >= 0, ReadyMs);
+    // From 50 % by the largest move of 10 %: 60 %, raw (60 - 100) * -40 + 32768.
+    QCOMPARE(master.commandLog.at(findCommand(master, QStringLiteral("P"))), QStringLiteral("P008640"));
 }
 
 QTEST_MAIN(TestVoithLvmWylandSequencer)
