@@ -161,6 +161,9 @@ public:
     // the first such list, and from a list on until its check sum matches, they are not: a move
     // worked out from them would send the actuators to a target nobody asked for.
     bool positionsConfirmed = false;
+    // A position list was read and its check sum line is still to come (a preset's check sum
+    // line confirms the preset zones only).
+    bool positionListPending = false;
     int nakCounter = 0;
     int infoCountdown = 0;
     int pendingEvents = 0;

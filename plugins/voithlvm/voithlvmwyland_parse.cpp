@@ -287,6 +287,8 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
         break;
     }
     case ReplyActChecksum: {
+        const bool ofList = positionListPending;
+        positionListPending = false;
         quint32 received = 0;
         const bool ok = checksumOf(line, received);
         if (!ok || received != feedbackChecksum) {
@@ -294,7 +296,8 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
                                     .arg(hex8(feedbackChecksum), hex8(received));
             break;
         }
-        positionsConfirmed = true;
+        if (ofList)
+            positionsConfirmed = true;
         publishChanges(QStringLiteral(".Act.RawPosition"));
         publishChanges(QStringLiteral(".Act.Position"));
         if (!simulationMode && firstFeedbacks) {
@@ -319,6 +322,7 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
         if (actual) {
             feedbackChecksum = 0;
             positionsConfirmed = false;
+            positionListPending = true;
         }
         int index = 0;
         int sep = line.indexOf(QLatin1Char(':'));
