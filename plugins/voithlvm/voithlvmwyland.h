@@ -164,6 +164,8 @@ public:
     // A position list was read and its check sum line is still to come (a preset's check sum
     // line confirms the preset zones only).
     bool positionListPending = false;
+    // A calibration run found no confirmed positions and has read them once for itself.
+    bool calibrationPositionsRead = false;
     int nakCounter = 0;
     int infoCountdown = 0;
     int pendingEvents = 0;
