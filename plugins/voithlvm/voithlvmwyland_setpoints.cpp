@@ -108,6 +108,8 @@ bool VoithLvmWyland::WylandPresetFeedbacks(int command)
 {
     const char* method = "tarl::VoithLvmWyland::WylandPresetFeedbacks";
     lvmTrace(method) << "preset feedbacks started..";
+    // The next check sum line answers this preset, not a position list read before it.
+    positionListPending = false;
     feedbackChecksum = 0;
     const int zones = qMin(nbrZones, actStatus.size());
     QStringList entries;

@@ -473,6 +473,10 @@ void TestVoithLvmWyland::handlers_data()
         << QStringList{"confirmed=0", "first=0", "active[0]=13", "write[0]=30", "set[1]=50"}
         << QStringList{"!preset 13", "Checksumme Ist :00009388\\r\\n", "!write"}
         << QStringList{"result=0", "log[no confirmed positions yet, setpoints not written..]=yes"};
+    QTest::newRow("a preset's check sum confirms no position list read before it")
+        << QStringList{"first=0", "active[0]=13", "write[0]=30", "set[1]=50"}
+        << QStringList{"Istpos :8000:8FA0\\r\\n", "!preset 13", "Checksumme Ist :00009388\\r\\n", "!write"}
+        << QStringList{"result=0", "log[no confirmed positions yet, setpoints not written..]=yes"};
     QTest::newRow("setpoints from a position list whose check sum matched")
         << QStringList{"confirmed=0", "first=0", "set[0]=-15", "set[1]=20"}
         << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA0\\r\\n", "!write"}
