@@ -230,9 +230,9 @@ void VoithLvmInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
     bool refused = false;
     const int end = int(qMin<qint64>(qint64(index) + values.size(), qMin(nbrZones, actStatus.size())));
     for (int i = index; i < end; ++i) {
-        // Qt reads NaN as 0, the watchdog status, and 2^32 + 3 as 3, each as a success.
+        // Qt reads NaN as 0, the watchdog status, 2^32 + 3 as 3 and 2.6 as 3, each as a success.
         int code = 0;
-        const bool ok = tarl::ToFiniteInt(values[i - index], code);
+        const bool ok = tarl::ToWholeInt(values[i - index], code);
         if (ok && code >= ActuatorStatusWatchdog && code <= ActuatorStatusLast) {
             actStatus[i] = code;
         }

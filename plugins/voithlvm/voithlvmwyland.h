@@ -157,6 +157,15 @@ public:
     int startRetries = 0;
     int simulationPollCycle = 5000;
     bool firstFeedbacks = true;
+    // The positions in actPosition are those of a position list whose check sum matched. Until
+    // the first such list, and from a list on until its check sum matches, they are not: a move
+    // worked out from them would send the actuators to a target nobody asked for.
+    bool positionsConfirmed = false;
+    // A position list was read and its check sum line is still to come (a preset's check sum
+    // line confirms the preset zones only).
+    bool positionListPending = false;
+    // A calibration run found no confirmed positions and has read them once for itself.
+    bool calibrationPositionsRead = false;
     int nakCounter = 0;
     int infoCountdown = 0;
     int pendingEvents = 0;

@@ -287,6 +287,8 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
         break;
     }
     case ReplyActChecksum: {
+        const bool ofList = positionListPending;
+        positionListPending = false;
         quint32 received = 0;
         const bool ok = checksumOf(line, received);
         if (!ok || received != feedbackChecksum) {
@@ -294,6 +296,8 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
                                     .arg(hex8(feedbackChecksum), hex8(received));
             break;
         }
+        if (ofList)
+            positionsConfirmed = true;
         publishChanges(QStringLiteral(".Act.RawPosition"));
         publishChanges(QStringLiteral(".Act.Position"));
         if (!simulationMode && firstFeedbacks) {
@@ -315,8 +319,11 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
     case ReplySetList: {
         WylandZonesIdle(true);
         const bool actual = id == ReplyActList;
-        if (actual)
+        if (actual) {
             feedbackChecksum = 0;
+            positionsConfirmed = false;
+            positionListPending = true;
+        }
         int index = 0;
         int sep = line.indexOf(QLatin1Char(':'));
         while (sep >= 0 && sep < line.size() && line.at(sep) != QLatin1Char('\r') &&

@@ -104,6 +104,7 @@ void VoithLvmWyland::WylandEventSequencer(int event)
 void VoithLvmWyland::resetSequencer()
 {
     pendingEvents = 0;
+    calibrationPositionsRead = false;
     FillZoneArray(setCommand, setCommand.size(), 0);
     publishChanges(QStringLiteral(".Set.Command"));
     state = WylandStateWaitForEvent;
@@ -318,11 +319,19 @@ void VoithLvmWyland::WylandStateMachine()
                 state = WylandStateWaitForEvent;
         }
         else if (r == WylandStateWriteSetpoints) {
+            const bool unconfirmed = !positionsConfirmed && !simulationMode;
             if (WylandWriteSetpoints()) {
+                calibrationPositionsRead = false;
                 WylandSetWaitCondition(WriteWaitMs, ReplySetChecksum, ReplyUnknown);
                 state = WylandStateCalibrationRunStart;
             }
+            else if (unconfirmed && !calibrationPositionsRead && WylandReadFeedbacks()) {
+                // The run moves from the positions read: read them once, then check again.
+                calibrationPositionsRead = true;
+                WylandSetWaitCondition(FeedbackWaitMs, ReplyActChecksum, ReplyUnknown);
+            }
             else {
+                calibrationPositionsRead = false;
                 state = WylandStateWaitForEvent;
             }
         }

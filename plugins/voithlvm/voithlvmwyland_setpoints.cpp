@@ -34,6 +34,12 @@ bool VoithLvmWyland::WylandWriteSetpoints()
 {
     const char* method = "tarl::VoithLvmWyland::WylandWriteSetpoints";
     lvmTrace(method) << "writing setpoints started..";
+    // Every move starts from the position last read; the next poll reads the positions and
+    // writes the setpoints then.
+    if (!positionsConfirmed && !simulationMode) {
+        lvmTrace(method) << "no confirmed positions yet, setpoints not written..";
+        return false;
+    }
     setpointChecksum = 0;
     const double slope = positionSlope;
     const double limit = qMin(MaxRawStep / qAbs(slope), positionDeltaMax);
@@ -102,6 +108,8 @@ bool VoithLvmWyland::WylandPresetFeedbacks(int command)
 {
     const char* method = "tarl::VoithLvmWyland::WylandPresetFeedbacks";
     lvmTrace(method) << "preset feedbacks started..";
+    // The next check sum line answers this preset, not a position list read before it.
+    positionListPending = false;
     feedbackChecksum = 0;
     const int zones = qMin(nbrZones, actStatus.size());
     QStringList entries;

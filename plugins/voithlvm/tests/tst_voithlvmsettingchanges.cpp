@@ -511,6 +511,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "2,2,2,2,2,2,2,2,2,2"
         << "2,2,2,2,2,2,2,2,2,2"
         << "harness,voithlvm";
+    // Rounded by Qt it would be 3, the positioning error that disables the zone.
+    QTest::newRow("status 2.6 is refused")
+        << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{2.6} << 3 << "actStatus"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "harness,voithlvm";
     QTest::newRow("status beyond the zones is ignored")
         << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{1, 1, 1, 1, 1} << 8 << "actStatus"
         << "2,2,2,2,2,2,2,2,1,1"

@@ -49,6 +49,9 @@ void reset(VoithLvmInstance* lvm)
     lvm->positionDeltaMax = 10.0;
     lvm->positionNbrRetries = 5;
     lvm->firstFeedbacks = true;
+    // The positions set below stand for positions read and confirmed.
+    lvm->positionsConfirmed = true;
+    lvm->positionListPending = false;
     lvm->feedbackChecksum = 0;
     lvm->setpointChecksum = 0;
     lvm->nakCounter = 0;
@@ -122,6 +125,8 @@ void prepare(VoithLvmInstance* lvm, const QString& item)
         lvm->positionOffset = value.toDouble();
     else if (name == QLatin1String("nbrretries"))
         lvm->positionNbrRetries = value.toInt();
+    else if (name == QLatin1String("confirmed"))
+        lvm->positionsConfirmed = value.toInt() != 0;
     else if (name == QLatin1String("first"))
         lvm->firstFeedbacks = value.toInt() != 0;
     else if (name == QLatin1String("system"))
@@ -455,6 +460,27 @@ void TestVoithLvmWyland::handlers_data()
     QTest::newRow("no retry limit, no giving up")
         << QStringList{"nbrretries=0", "pos[4]=30", "set[4]=30.2", "retries[4]=40"} << QStringList{"!write"}
         << QStringList{"status[4]=2", "retries[4]=41", "sent=P04939C\\r"};
+    // A move starts from the position read: none read yet, or a list whose check sum failed,
+    // gives no start to move from.
+    QTest::newRow("no setpoints before the first positions read")
+        << QStringList{"confirmed=0", "set[0]=50"} << QStringList{"!write"}
+        << QStringList{"sent=", "result=0", "log[no confirmed positions yet, setpoints not written..]=yes"};
+    QTest::newRow("no setpoints from a position list whose check sum failed")
+        << QStringList{"set[0]=50"}
+        << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA1\\r\\n", "!write"}
+        << QStringList{"sent=", "result=0", "log[no confirmed positions yet, setpoints not written..]=yes"};
+    QTest::newRow("a preset's check sum confirms no position list")
+        << QStringList{"confirmed=0", "first=0", "active[0]=13", "write[0]=30", "set[1]=50"}
+        << QStringList{"!preset 13", "Checksumme Ist :00009388\\r\\n", "!write"}
+        << QStringList{"result=0", "log[no confirmed positions yet, setpoints not written..]=yes"};
+    QTest::newRow("a preset's check sum confirms no position list read before it")
+        << QStringList{"first=0", "active[0]=13", "write[0]=30", "set[1]=50"}
+        << QStringList{"Istpos :8000:8FA0\\r\\n", "!preset 13", "Checksumme Ist :00009388\\r\\n", "!write"}
+        << QStringList{"result=0", "log[no confirmed positions yet, setpoints not written..]=yes"};
+    QTest::newRow("setpoints from a position list whose check sum matched")
+        << QStringList{"confirmed=0", "first=0", "set[0]=-15", "set[1]=20"}
+        << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA0\\r\\n", "!write"}
+        << QStringList{"sent=P0081F4\\r", "result=1"};
     QTest::newRow("raw values are clamped to four digits")
         << QStringList{"pos[0]=400", "set[0]=420"} << QStringList{"!write"} << QStringList{"sent=P00FFFF\\r"};
     QTest::newRow("simulation sends the check sum in place of P")

@@ -82,6 +82,7 @@ private slots:
     void calibration();
     void missingReplyResets();
     void simulationAgainstEcho();
+    void setpointBeforeThePositionsAreRead();
 
 private:
     TraceCapture* traces = nullptr;
@@ -212,11 +213,15 @@ void TestVoithLvmWylandSequencer::calibration_data()
     QTest::addColumn<int>("system");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("position");
+    QTest::addColumn<bool>("beforeFirstRead");
     // Zone 0 starts at 100 %: one run of -1023 steps reaches the end stop, motor monitoring
     // marks it calibrated and its position is preset to the open position 102 %.
     QTest::newRow("system 14 calibrates")
-        << 14 << QStringList{"P007C01", "S", "I", "I007FB0", "I"} << QStringLiteral("102");
-    QTest::newRow("system 15 clears") << 15 << QStringList{"CLEAR"} << QStringLiteral("100");
+        << 14 << QStringList{"P007C01", "S", "I", "I007FB0", "I"} << QStringLiteral("102") << false;
+    QTest::newRow("system 15 clears") << 15 << QStringList{"CLEAR"} << QStringLiteral("100") << false;
+    // Asked for before any position was read, the run reads the positions before it moves.
+    QTest::newRow("system 14 calibrates when asked before the first positions")
+        << 14 << QStringList{"P007C01", "S", "I", "I007FB0", "I"} << QStringLiteral("102") << true;
 }
 
 void TestVoithLvmWylandSequencer::calibration()
@@ -224,6 +229,7 @@ void TestVoithLvmWylandSequencer::calibration()
     QFETCH(int, system);
     QFETCH(QStringList, expected);
     QFETCH(QString, position);
+    QFETCH(bool, beforeFirstRead);
     WylandMaster master(20);
     master.setRate(20000);
     master.raw[0] = master.target[0] = 0;
@@ -233,13 +239,26 @@ void TestVoithLvmWylandSequencer::calibration()
     settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
     VoithLvm* plugin =
         loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
-    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("100"), ReadyMs);
-    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    if (beforeFirstRead) {
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
+    }
+    else {
+        QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("100"), ReadyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    }
     const int before = master.commandLog.size();
     QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{7}, 0));
     QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() >= before + expected.size(), ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
-    QCOMPARE(commandsFrom(master, before).mid(0, expected.size()), expected);
+    if (beforeFirstRead) {
+        const int run = findCommand(master, expected.first(), before);
+        QVERIFY2(run > 0 && findCommand(master, QStringLiteral("I"), before) < run,
+                 qPrintable(master.commandLog.join(QStringLiteral(" | "))));
+        QCOMPARE(commandsFrom(master, run).mid(0, expected.size()), expected);
+    }
+    else {
+        QCOMPARE(commandsFrom(master, before).mid(0, expected.size()), expected);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 0), position, ReadyMs);
     QCOMPARE(zoneValue(plugin, ".Act.Status", 0), QStringLiteral("2"));
     QCOMPARE(zoneValue(plugin, ".Set.Command", 0), QStringLiteral("0"));
@@ -311,6 +330,30 @@ void TestVoithLvmWylandSequencer::simulationAgainstEcho()
                                "calculated simulation feedbacks, number of actuators running: 0"}));
     QVERIFY(echo.received().contains("Mot-AUS\r\n"));
     QVERIFY(echo.received().contains("Checksumme Soll:"));
+}
+
+// A setpoint written before the first position list moves nothing: a move worked out from a
+// position never read (0 %) would send zone 0, at 50 %, to 10 %. The first positions read then
+// become the setpoints, as at every start, and a setpoint written after them moves from them.
+void TestVoithLvmWylandSequencer::setpointBeforeThePositionsAreRead()
+{
+    WylandMaster master(20);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
+                                      {settings});
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Position"), repeated(20, "50").join(','), ReadyMs);
+    QCOMPARE(findCommand(master, QStringLiteral("P")), -1);
+    QVERIFY(!TraceCapture::with(QStringLiteral("no confirmed positions yet, setpoints not written..")).isEmpty());
+
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("P")) >= 0, ReadyMs);
+    // From 50 % by the largest move of 10 %: 60 %, raw (60 - 100) * -40 + 32768.
+    QCOMPARE(master.commandLog.at(findCommand(master, QStringLiteral("P"))), QStringLiteral("P008640"));
 }
 
 QTEST_MAIN(TestVoithLvmWylandSequencer)
