@@ -139,6 +139,22 @@ int LeicaDisto::intValue(Publication* p, int fallback)
     return n;
 }
 
+qint64 LeicaDisto::trackingLapseMs()
+{
+    QVariant v = firstValue(trackingLapse);
+    if (ConvertWithoutLoss(v, QMetaType::UInt)) {
+        refusals.accepted(QStringLiteral("lapse"));
+        lapseInForce = v.toUInt();
+    }
+    else if (refusals.refuse(QStringLiteral("lapse"))) {
+        distoWarning("tarl::LeicaDisto::trackingLapseMs")
+            << QStringLiteral("%1 %2 refused (no whole number of ms); %3 kept")
+                   .arg(trackingLapse ? trackingLapse->getName() : QString(), v.toString())
+                   .arg(lapseInForce);
+    }
+    return lapseInForce;
+}
+
 void LeicaDisto::publish(Publication* p, const QVariant& value)
 {
     if (p)
@@ -204,7 +220,7 @@ bool LeicaDisto::Load()
     trackingLapse =
         stored(QStringLiteral(".Setup.TrackingLapse"), unsigned(DefaultTrackingLapseMs),
                QStringLiteral("LeicaDisto plugin: tracking time for tracking measurement, default 10 [s]"));
-    distoTrace(here) << QStringLiteral("Tracking time: %1").arg(intValue(trackingLapse, DefaultTrackingLapseMs));
+    distoTrace(here) << QStringLiteral("Tracking time: %1").arg(trackingLapseMs());
     scanningSpeed = stored(QStringLiteral(".Setup.ScanningSpeed"), 100u,
                            QStringLiteral("LeicaDisto plugin: scanning speed, default 100 [mm/s]"));
     distoTrace(here) << QStringLiteral("Scanning speed: %1").arg(intValue(scanningSpeed));
@@ -478,7 +494,7 @@ void LeicaDisto::ReceiveDataSlot(int distoCmd, TarnVArray receiveArray)
     if (isTrackingCommand(command)) {
         const qint64 elapsed = trackingTimer.isValid() ? trackingTimer.elapsed() : 0;
         distoTrace(here) << QStringLiteral("tracking time elapsed: %1").arg(elapsed);
-        if (elapsed >= intValue(trackingLapse, DefaultTrackingLapseMs)) {
+        if (elapsed >= trackingLapseMs()) {
             command = 0;
             QTimer::singleShot(CommandResetMs, this, &LeicaDisto::UpdateCommandSlot);
             busy = false;

@@ -78,6 +78,8 @@ private:
     // The whole number a setting holds; one that is not finite is refused (said once) and the
     // value in force kept, fallback before any.
     int intValue(Publication* p, int fallback = 0);
+    // The tracking lapse in ms: an unsigned setting, beyond int too.
+    qint64 trackingLapseMs();
     QVariant firstValue(Publication* p) const;
 
     TransCeiver* link = nullptr;
@@ -114,6 +116,7 @@ private:
     TarnVArray rawDistances;
     TarnVArray rawTimes;
     int command = 0;
+    qint64 lapseInForce = DefaultTrackingLapseMs;
     IntSettingsInForce settingsInForce;
     NonFiniteRefusals refusals;
     // Nesting of exchanges under way: the outermost one ending frees the link.

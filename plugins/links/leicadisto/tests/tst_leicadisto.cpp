@@ -52,6 +52,7 @@ private slots:
     void commandThatIsNoWholeNumberRefused_data();
     void commandThatIsNoWholeNumberRefused();
     void tracking();
+    void trackingLapseBeyondInt();
     void unloadWhileTracking();
     void noAnswerThenReopen();
     void lineFaults_data();
@@ -328,6 +329,29 @@ void TestLeicaDisto::tracking()
     QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")), 1, 100);
     QTRY_VERIFY_WITH_TIMEOUT(sim->commands.count(QStringLiteral("c")) == 2, 5000);
     QVERIFY(values(QStringLiteral(".RawData.Distance")).size() > raw.size());
+}
+
+// The lapse is an unsigned setting: one beyond int (here the largest it holds, weeks) still
+// keeps the meter tracking, rather than ending the run after the default lapse of 10 s.
+void TestLeicaDisto::trackingLapseBeyondInt()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath(), 600, std::numeric_limits<uint>::max());
+    QCOMPARE(value(QStringLiteral(".Setup.TrackingLapse")).toUInt(), std::numeric_limits<uint>::max());
+    command(6);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->isTracking(), 5000);
+    const auto longestElapsed = [] {
+        static const QRegularExpression elapsed(QStringLiteral("tracking time elapsed: (\\d+)"));
+        qint64 longest = -1;
+        for (const QString& line : traces->matching(elapsed))
+            longest = qMax(longest, elapsed.match(line).captured(1).toLongLong());
+        return longest;
+    };
+    // Answers evaluated well past the default lapse.
+    QTRY_VERIFY_WITH_TIMEOUT(longestElapsed() > LeicaDisto::DefaultTrackingLapseMs + 1000, 30000);
+    QVERIFY(sim->isTracking());
+    QCOMPARE(sim->commands.mid(sim->commands.indexOf(QStringLiteral("H"))), QStringList{"H"});
+    QCOMPARE(logged(QStringLiteral("distance tracking finished..")), 0);
 }
 
 // Unloading while the meter streams a long tracking run ends the run at once: the meter is told

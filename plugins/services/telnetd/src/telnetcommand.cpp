@@ -220,15 +220,21 @@ TelnetPublishArgs TelnetCommandReader::publishArgs(const QString& arg)
     p.property = UserDataProperty(QStringLiteral("Publish From Telnet"), 0, 0, QVariant::Invalid, false);
     if (parts.size() > 1)
         p.property.type = QVariant::nameToType(parts.at(1).toLatin1().constData());
+    // Read as the index of up and rd is: a fraction or a number past int would otherwise give
+    // a publication without a shape, one that grows as written.
+    QString shapeRefusal;
     if (parts.size() > 2) {
-        p.property.columns = parts.at(2).toInt();
+        if (!integerArgument(parts.at(2), p.property.columns))
+            shapeRefusal = QStringLiteral("columns %1 is no int").arg(parts.at(2));
         p.property.rows = 1;
     }
-    if (parts.size() > 3)
-        p.property.rows = parts.at(3).toInt();
+    if (parts.size() > 3 && !integerArgument(parts.at(3), p.property.rows) && shapeRefusal.isEmpty())
+        shapeRefusal = QStringLiteral("rows %1 is no int").arg(parts.at(3));
     const auto isControl = [](QChar c) { return c.category() == QChar::Other_Control; };
     if (std::any_of(p.tag.cbegin(), p.tag.cend(), isControl))
         p.refusal = QStringLiteral("the name holds a control character");
+    else if (!shapeRefusal.isEmpty())
+        p.refusal = shapeRefusal;
     else if (p.property.columns < 0 || p.property.rows < 0)
         p.refusal = QStringLiteral("a negative shape");
     else if (qint64(p.property.columns) * p.property.rows > MaxPublishedElements)

@@ -165,6 +165,10 @@ private slots:
                                       << "z" << int(QVariant::Invalid) << 0 << 0;
         QTest::newRow("empty type") << "z,,5"
                                     << "z" << int(QVariant::Invalid) << 5 << 1;
+        QTest::newRow("columns no number") << "z,int,abc"
+                                           << "z" << int(QVariant::Int) << 0 << 1;
+        QTest::newRow("columns in exponent form") << "z,int,1e1,2"
+                                                  << "z" << int(QVariant::Int) << 10 << 2;
     }
     void publishArgs()
     {

@@ -515,6 +515,10 @@ private slots:
             << QByteArray("huge,double,1048576") << QByteArray("huge refused: more than 65536 elements");
         QTest::newRow("too many rows")
             << QByteArray("tall,double,2,40000") << QByteArray("tall refused: more than 65536 elements");
+        QTest::newRow("fraction columns")
+            << QByteArray("frac,double,2.5") << QByteArray("frac refused: columns 2.5 is no int");
+        QTest::newRow("rows past int") << QByteArray("wide,double,2,4294967297")
+                                       << QByteArray("wide refused: rows 4294967297 is no int");
     }
     void publishRefused()
     {
