@@ -139,7 +139,7 @@ void CdControlInstance::UpdateMachineReelMaxScans(const TarnVArray& values, int 
     // The statistics hold their minimum down to the maximum: a maximum widened again lets the
     // minimum set return, or reels shorter than the minimum shown would enter the history.
     forBothStatistics(ScannerProfileStatistics, MappedProfileStatistics, [this](tarl::ProfileStatistics& s) {
-        s.setProfileCountMax(MachineReelMaxScans);
+        s.setProfileCountMax(reelScansMaximum(MachineReelMaxScans));
         s.setProfileCountMin(MachineReelMinScans);
     });
 }

@@ -61,6 +61,7 @@ private slots:
     void safetyInputsHonouredDuringSimulation();
     void reelStatisticsRollOver();
     void reelMinimumReturnsWithAWiderMaximum();
+    void reelMinimumHoldsWithoutAMaximum();
     void openReelOfAnInstanceGoneWithoutItsStop();
     void reelNumberAndTurnup();
 
@@ -449,6 +450,39 @@ void TestCdTimers::reelMinimumReturnsWithAWiderMaximum()
     write(QStringLiteral(".Machine.ReelTurnup"), true);
     write(QStringLiteral(".Machine.ReelTurnup"), false);
     QCOMPARE(values(QStringLiteral(".Scanner.Profile.History2D")), historyBefore);
+}
+
+void TestCdTimers::reelMinimumHoldsWithoutAMaximum()
+{
+    // A fresh reel, so that only the scans below count.
+    write(QStringLiteral(".Machine.ReelTurnup"), false);
+    write(QStringLiteral(".Machine.ReelTurnup"), true);
+    write(QStringLiteral(".Machine.ReelTurnup"), false);
+    // A maximum of 0 sets no limit below the statistics' capacity: the minimum shown stays the
+    // one in force, so a reel of fewer scans adds no history row and keeps its number.
+    write(QStringLiteral(".Machine.ReelMinScans"), 20);
+    write(QStringLiteral(".Machine.ReelMaxScans"), 0);
+    QCOMPARE(value(QStringLiteral(".Machine.ReelMaxScans")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Machine.ReelMinScans")).toInt(), 20);
+    const quint64 reel = value(QStringLiteral(".Machine.ReelNumber")).toULongLong();
+    const TarnVArray historyBefore = values(QStringLiteral(".Scanner.Profile.History2D"));
+    runIn(plugin, [&] {
+        for (int n = 0; n < 5; ++n) {
+            cdcontrol::DoubleArray profile;
+            for (int i = 0; i < 100; ++i)
+                profile.append(45.0 + std::sin(0.2 * i + n));
+            in()->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
+        }
+    });
+    // The five scans are one reel so far.
+    int scans = 0;
+    runIn(plugin, [&] { scans = in()->scannerProfileStatistics()->profileCount(); });
+    QCOMPARE(scans, 5);
+    write(QStringLiteral(".Machine.ReelTurnup"), true);
+    write(QStringLiteral(".Machine.ReelTurnup"), false);
+    QCOMPARE(values(QStringLiteral(".Scanner.Profile.History2D")), historyBefore);
+    QCOMPARE(value(QStringLiteral(".Machine.ReelNumber")).toULongLong(), reel);
+    write(QStringLiteral(".Machine.ReelMaxScans"), 200);
 }
 
 void TestCdTimers::openReelOfAnInstanceGoneWithoutItsStop()
