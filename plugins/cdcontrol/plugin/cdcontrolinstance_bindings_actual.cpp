@@ -462,9 +462,12 @@ void CdControlInstance::takeRawProfile(bool second, const TarnVArray& values, in
         Log(second ? tr("^^^ first valid scanner profile #2 array after sheet break ^^^")
                    : tr("^^^ first valid scanner profile array after sheet break ^^^"));
 
+    // A profile that is all that is needed ends a wait for a partner begun under another mixing
+    // or profile mode: at its end the waiting profile would run the chain once more.
     bool paired = false;
     if (!second) {
         if (ScannerProfileMixing <= 1e-6 && CdControlProfileMode == 0) {
+            ScannerProfileDelayTimer->stop();
             CalculateScannerProfileArray();
             return;
         }
@@ -472,6 +475,7 @@ void CdControlInstance::takeRawProfile(bool second, const TarnVArray& values, in
     }
     else {
         if (ScannerProfileMixing >= 0.999999) {
+            ScannerProfileDelayTimer->stop();
             CalculateScannerProfileArray();
             return;
         }

@@ -250,7 +250,8 @@ void TestCdTimers::rawProfilePairing_data()
 {
     QTest::addColumn<double>("mixing");
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("sequence"); // 1 and 2: accepted profiles; r: a refused profile #1
+    // 1 and 2: accepted profiles; r: a refused profile #1; m: the mixing set to 0 %
+    QTest::addColumn<QString>("sequence");
     QTest::addColumn<int>("calculations");
     QTest::addColumn<bool>("waiting");
 
@@ -264,6 +265,9 @@ void TestCdTimers::rawProfilePairing_data()
     QTest::newRow("mixing 50: two #1") << 50.0 << 0 << "11" << 1 << false;
     QTest::newRow("mixing 50: refused drops the wait") << 50.0 << 0 << "1r2" << 0 << true;
     QTest::newRow("moisture mode pairs") << 0.0 << 1 << "12" << 1 << false;
+    // A profile that runs the chain on its own ends a wait begun under the mixing before: at
+    // its end the waiting profile would run the chain once more, an extra count to the action.
+    QTest::newRow("mixing 50 then 0: #1 ends the wait") << 50.0 << 0 << "1m1" << 1 << false;
 }
 
 void TestCdTimers::rawProfilePairing()
@@ -291,6 +295,8 @@ void TestCdTimers::rawProfilePairing()
             write(QStringLiteral(".Scanner.Profile.RawArray"), scan(n));
         else if (c == QLatin1Char('2'))
             write(QStringLiteral(".Scanner.Profile2.RawArray"), scan(n, 1.08));
+        else if (c == QLatin1Char('m'))
+            write(QStringLiteral(".Scanner.Profile.Mixing"), 0.0);
         else
             write(QStringLiteral(".Scanner.Profile.RawArray"), varray({QStringLiteral("bad")}));
     }
