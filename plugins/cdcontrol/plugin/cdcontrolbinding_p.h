@@ -44,6 +44,17 @@ void copyToModelRow(CdControlInstance& self, int model, int column, double value
 constexpr double GainReferenceMinimum = std::numeric_limits<double>::min();
 constexpr double GainReferenceMaximum = 10000.0;
 
+// Scans a reel of the 2-D statistics holds at most.
+constexpr int ReelScanCapacity = 400;
+
+// The reel maximum handed to the 2-D statistics. They read a maximum of 0 as their capacity
+// (from the next reel on), but would first limit the minimum to it: then reels shorter than the
+// minimum shown would enter the history. A maximum of 0 is therefore handed on as the capacity.
+inline int reelScansMaximum(int maximum)
+{
+    return maximum > 0 ? maximum : ReelScanCapacity;
+}
+
 // The update source of the plug-in's own write-backs: null, replaced by the plug-in's name.
 inline QVariant ownSource()
 {

@@ -342,8 +342,9 @@ void CdControlInstance::InitializeRealActuatorState()
 
 void CdControlInstance::CreateStatistics()
 {
-    ScannerProfileStatistics = new tarl::ProfileStatistics(NbrDataboxes, 400, qint64(MachineReelNumber));
-    ScannerProfileStatistics->setProfileCountMax(MachineReelMaxScans);
+    ScannerProfileStatistics =
+        new tarl::ProfileStatistics(NbrDataboxes, binding::ReelScanCapacity, qint64(MachineReelNumber));
+    ScannerProfileStatistics->setProfileCountMax(binding::reelScansMaximum(MachineReelMaxScans));
     ScannerProfileStatistics->setProfileCountMin(MachineReelMinScans);
     connect(ScannerProfileStatistics, QOverload<quint64>::of(&tarl::ProfileStatistics::reelNumber), this,
             &CdControlInstance::UpdateReelNumber2DStatistics);
@@ -352,8 +353,9 @@ void CdControlInstance::CreateStatistics()
     connect(ScannerProfileStatistics, &tarl::ProfileStatistics::UpdateReelGeneral2DStatistics, this,
             &CdControlInstance::UpdateScannerProfileReel2DStatistics);
 
-    MappedProfileStatistics = new tarl::ProfileStatistics(NbrZones, 400, qint64(MachineReelNumber));
-    MappedProfileStatistics->setProfileCountMax(MachineReelMaxScans);
+    MappedProfileStatistics =
+        new tarl::ProfileStatistics(NbrZones, binding::ReelScanCapacity, qint64(MachineReelNumber));
+    MappedProfileStatistics->setProfileCountMax(binding::reelScansMaximum(MachineReelMaxScans));
     MappedProfileStatistics->setProfileCountMin(MachineReelMinScans);
     connect(MappedProfileStatistics, &tarl::ProfileStatistics::UpdateScanGeneral2DStatistics, this,
             &CdControlInstance::UpdateMappedProfileScan2DStatistics);

@@ -139,7 +139,7 @@ void CdControlInstance::UpdateMachineReelMaxScans(const TarnVArray& values, int 
     // The statistics hold their minimum down to the maximum: a maximum widened again lets the
     // minimum set return, or reels shorter than the minimum shown would enter the history.
     forBothStatistics(ScannerProfileStatistics, MappedProfileStatistics, [this](tarl::ProfileStatistics& s) {
-        s.setProfileCountMax(MachineReelMaxScans);
+        s.setProfileCountMax(reelScansMaximum(MachineReelMaxScans));
         s.setProfileCountMin(MachineReelMinScans);
     });
 }
@@ -462,9 +462,12 @@ void CdControlInstance::takeRawProfile(bool second, const TarnVArray& values, in
         Log(second ? tr("^^^ first valid scanner profile #2 array after sheet break ^^^")
                    : tr("^^^ first valid scanner profile array after sheet break ^^^"));
 
+    // A profile that is all that is needed ends a wait for a partner begun under another mixing
+    // or profile mode: at its end the waiting profile would run the chain once more.
     bool paired = false;
     if (!second) {
         if (ScannerProfileMixing <= 1e-6 && CdControlProfileMode == 0) {
+            ScannerProfileDelayTimer->stop();
             CalculateScannerProfileArray();
             return;
         }
@@ -472,6 +475,7 @@ void CdControlInstance::takeRawProfile(bool second, const TarnVArray& values, in
     }
     else {
         if (ScannerProfileMixing >= 0.999999) {
+            ScannerProfileDelayTimer->stop();
             CalculateScannerProfileArray();
             return;
         }
@@ -537,12 +541,30 @@ void CdControlInstance::UpdateScannerProfile2RawFlags(const TarnVArray& values, 
     takeFlags(ScannerProfile2RawFlags, values, index, NbrDataboxes);
 }
 
+namespace {
+
+// A profile's validity. Qt reads an infinity as true, which would let a profile the scanner
+// marked invalid through: a real that is no finite number changes nothing, and the validity in
+// force is shown again.
+void takeValidity(CdControlPublication* publication, const QVariant& value, bool& validity)
+{
+    bool v = false;
+    if (toSwitch(value, v)) {
+        validity = v;
+        return;
+    }
+    traceNotFinite(publication, value);
+    UpdateIfChanged(publication, validity, ownSource());
+}
+
+} // namespace
+
 void CdControlInstance::UpdateScannerProfileValidity(const TarnVArray& values, int index,
                                                      const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
-        ScannerProfileValidity = values.at(0).toBool();
+        takeValidity(pub.ScannerProfileValidity, values.at(0), ScannerProfileValidity);
 }
 
 void CdControlInstance::UpdateScannerProfile2Validity(const TarnVArray& values, int index,
@@ -550,7 +572,7 @@ void CdControlInstance::UpdateScannerProfile2Validity(const TarnVArray& values, 
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
-        ScannerProfile2Validity = values.at(0).toBool();
+        takeValidity(pub.ScannerProfile2Validity, values.at(0), ScannerProfile2Validity);
 }
 
 // ---- Impact interface: arrays of the setting form.

@@ -130,6 +130,10 @@ void TestCdInputs::switchThatIsNoNumber_data()
     // Qt reads an infinity as true: a sheet break with its time-out reaction.
     QTest::newRow("sheet break inf") << QStringLiteral(".Machine.SheetBreak") << false << inf;
     QTest::newRow("turn-up inf") << QStringLiteral(".Machine.ReelTurnup") << false << inf;
+    // A scanner's validity of infinity would let a profile it marked invalid through as a scan.
+    QTest::newRow("validity inf") << QStringLiteral(".Scanner.Profile.Validity") << false << inf;
+    QTest::newRow("validity #2 inf") << QStringLiteral(".Scanner.Profile2.Validity") << false << inf;
+    QTest::newRow("validity #2 NaN") << QStringLiteral(".Scanner.Profile2.Validity") << true << nan;
 }
 
 void TestCdInputs::switchThatIsNoNumber()
@@ -145,6 +149,10 @@ void TestCdInputs::switchThatIsNoNumber()
             return in()->ActuatorBreakerTripped;
         if (name.endsWith(QLatin1String("SheetBreak")))
             return in()->MachineSheetBreak;
+        if (name.endsWith(QLatin1String("Profile.Validity")))
+            return in()->ScannerProfileValidity;
+        if (name.endsWith(QLatin1String("Profile2.Validity")))
+            return in()->ScannerProfile2Validity;
         return in()->MachineReelTurnup;
     };
     write(name, before);
@@ -153,7 +161,10 @@ void TestCdInputs::switchThatIsNoNumber()
                                                        ": (nan|inf) is no finite number, refused"));
     write(name, written);
     QCOMPARE(engine(), before);
-    write(name, false);
+    // A state (not the turn-up, which is a trigger) is shown as in force again.
+    if (!name.endsWith(QLatin1String("Turnup")))
+        QCOMPARE(value(name).toBool(), before);
+    write(name, name.endsWith(QLatin1String("Validity")));
 }
 
 void TestCdInputs::reelSpeedRememberedInGrade()

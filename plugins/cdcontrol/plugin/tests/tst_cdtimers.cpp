@@ -61,6 +61,7 @@ private slots:
     void safetyInputsHonouredDuringSimulation();
     void reelStatisticsRollOver();
     void reelMinimumReturnsWithAWiderMaximum();
+    void reelMinimumHoldsWithoutAMaximum();
     void openReelOfAnInstanceGoneWithoutItsStop();
     void reelNumberAndTurnup();
 
@@ -249,7 +250,8 @@ void TestCdTimers::rawProfilePairing_data()
 {
     QTest::addColumn<double>("mixing");
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("sequence"); // 1 and 2: accepted profiles; r: a refused profile #1
+    // 1 and 2: accepted profiles; r: a refused profile #1; m: the mixing set to 0 %
+    QTest::addColumn<QString>("sequence");
     QTest::addColumn<int>("calculations");
     QTest::addColumn<bool>("waiting");
 
@@ -263,6 +265,9 @@ void TestCdTimers::rawProfilePairing_data()
     QTest::newRow("mixing 50: two #1") << 50.0 << 0 << "11" << 1 << false;
     QTest::newRow("mixing 50: refused drops the wait") << 50.0 << 0 << "1r2" << 0 << true;
     QTest::newRow("moisture mode pairs") << 0.0 << 1 << "12" << 1 << false;
+    // A profile that runs the chain on its own ends a wait begun under the mixing before: at
+    // its end the waiting profile would run the chain once more, an extra count to the action.
+    QTest::newRow("mixing 50 then 0: #1 ends the wait") << 50.0 << 0 << "1m1" << 1 << false;
 }
 
 void TestCdTimers::rawProfilePairing()
@@ -290,6 +295,8 @@ void TestCdTimers::rawProfilePairing()
             write(QStringLiteral(".Scanner.Profile.RawArray"), scan(n));
         else if (c == QLatin1Char('2'))
             write(QStringLiteral(".Scanner.Profile2.RawArray"), scan(n, 1.08));
+        else if (c == QLatin1Char('m'))
+            write(QStringLiteral(".Scanner.Profile.Mixing"), 0.0);
         else
             write(QStringLiteral(".Scanner.Profile.RawArray"), varray({QStringLiteral("bad")}));
     }
@@ -449,6 +456,39 @@ void TestCdTimers::reelMinimumReturnsWithAWiderMaximum()
     write(QStringLiteral(".Machine.ReelTurnup"), true);
     write(QStringLiteral(".Machine.ReelTurnup"), false);
     QCOMPARE(values(QStringLiteral(".Scanner.Profile.History2D")), historyBefore);
+}
+
+void TestCdTimers::reelMinimumHoldsWithoutAMaximum()
+{
+    // A fresh reel, so that only the scans below count.
+    write(QStringLiteral(".Machine.ReelTurnup"), false);
+    write(QStringLiteral(".Machine.ReelTurnup"), true);
+    write(QStringLiteral(".Machine.ReelTurnup"), false);
+    // A maximum of 0 sets no limit below the statistics' capacity: the minimum shown stays the
+    // one in force, so a reel of fewer scans adds no history row and keeps its number.
+    write(QStringLiteral(".Machine.ReelMinScans"), 20);
+    write(QStringLiteral(".Machine.ReelMaxScans"), 0);
+    QCOMPARE(value(QStringLiteral(".Machine.ReelMaxScans")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Machine.ReelMinScans")).toInt(), 20);
+    const quint64 reel = value(QStringLiteral(".Machine.ReelNumber")).toULongLong();
+    const TarnVArray historyBefore = values(QStringLiteral(".Scanner.Profile.History2D"));
+    runIn(plugin, [&] {
+        for (int n = 0; n < 5; ++n) {
+            cdcontrol::DoubleArray profile;
+            for (int i = 0; i < 100; ++i)
+                profile.append(45.0 + std::sin(0.2 * i + n));
+            in()->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
+        }
+    });
+    // The five scans are one reel so far.
+    int scans = 0;
+    runIn(plugin, [&] { scans = in()->scannerProfileStatistics()->profileCount(); });
+    QCOMPARE(scans, 5);
+    write(QStringLiteral(".Machine.ReelTurnup"), true);
+    write(QStringLiteral(".Machine.ReelTurnup"), false);
+    QCOMPARE(values(QStringLiteral(".Scanner.Profile.History2D")), historyBefore);
+    QCOMPARE(value(QStringLiteral(".Machine.ReelNumber")).toULongLong(), reel);
+    write(QStringLiteral(".Machine.ReelMaxScans"), 200);
 }
 
 void TestCdTimers::openReelOfAnInstanceGoneWithoutItsStop()
