@@ -80,6 +80,8 @@ private slots:
         QTest::newRow("split terminator")
             << QList<QByteArray>{"<a/>\n.", "\n"} << QList<QByteArray>{"<a/>\n"};
         QTest::newRow("dot then blank is text") << QList<QByteArray>{". \n.\n"} << QList<QByteArray>{". \n"};
+        QTest::newRow("dot, CR and more is text")
+            << QList<QByteArray>{"<a>\n.\rb\n</a>\n.\n"} << QList<QByteArray>{"<a>\n.\rb\n</a>\n"};
         QTest::newRow("partial line waits")
             << QList<QByteArray>{"<a/>", "\n.\n"} << QList<QByteArray>{"<a/>\n"};
     }
