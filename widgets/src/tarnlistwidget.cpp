@@ -126,8 +126,11 @@ void TarnListWidget::ItemChanged(QListWidgetItem* changed)
         return;
     // Only a value of the publication's own type is written: a word typed into a row of
     // numbers must not reach readers as text or as 0.
+    // A row of string lists shows "StringList [a][b]", a form that is not read back: Qt would
+    // make the whole text one string of a new list.
     QVariant value;
-    const bool typed = typedEntry(changed->text(), s->pubType(), value);
+    const bool typed =
+        s->pubType() != QVariant::StringList && typedEntry(changed->text(), s->pubType(), value);
     if (!readOnly && typed)
         s->RequestUpdate(value, getIndex() + row);
     editRow = -1;

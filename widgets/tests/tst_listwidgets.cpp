@@ -29,6 +29,8 @@ private slots:
     void listTexts();
     void listEditWritesRow();
     void listEditOfThePublicationsType();
+    void listRowsOfListsAreNotWritten_data();
+    void listRowsOfListsAreNotWritten();
     void listReadOnly();
     void listLaterUpdatesKeepRows();
     void listEditCutShortByAnUpdate_data();
@@ -250,6 +252,31 @@ void TestListWidgets::listEditOfThePublicationsType()
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).values, QVariantList{12});
     QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Int);
+}
+
+void TestListWidgets::listRowsOfListsAreNotWritten_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("matrix") << QVariant(QVariantList{1, 2}) << "Matrix [1][3]";
+    QTest::newRow("string list") << QVariant(QStringList{"a", "b"}) << "StringList [a][c]";
+}
+
+// The row shows a list in a form of its own; an edit of it must not replace the list.
+void TestListWidgets::listRowsOfListsAreNotWritten()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, typed);
+    TarnListWidget list;
+    const QString name = freshPublication(QVariant::Type(value.userType()), {value, value});
+    fixture->bind(&list, &list, name);
+    const QString shown = list.item(1)->text();
+    list.setCurrentRow(1);
+    list.item(1)->setText(typed);
+    fixture->settle();
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(fixture->stored(name).value(1), value);
+    QCOMPARE(list.item(1)->text(), shown);
 }
 
 void TestListWidgets::listReadOnly()
