@@ -8,8 +8,8 @@
 //
 // Values are written as the wire texts of the services (doubles with 15 significant
 // digits), each followed by ","; half of a surrogate pair in a text is written as U+FFFD,
-// so that the reply stays XML whatever a string holds. A reply without a subscription holds only the folder and
-// the two types; a reply that is ended early has its open elements closed.
+// so that the reply stays XML whatever a string holds. A reply without a subscription holds
+// only the folder and the two types; a reply that is ended early has its open elements closed.
 
 #include "tarntypes.h"
 
