@@ -381,12 +381,12 @@ private slots:
     void halfSurrogatePairIsPolledAsXml()
     {
         const QVariant original = valuesOf(text).value(0);
-        runIn(fixture, [&] {
-            text->Update(QVariant(QString("a") + QChar(0xD83D) + "b"), 0, QVariant("publisher"));
-        });
+        const QVariant halfPair(QString("a") + QChar(0xD83D) + "b");
+        runIn(fixture, [&] { text->Update(halfPair, 0, QVariant("publisher")); });
         Client c(port);
         c.send(icl("fix.Text"));
-        const QByteArray expected = reply(0, {"a\xEF\xBF\xBD" "b"});
+        // U+FFFD in UTF-8 in place of the half pair.
+        const QByteArray expected = reply(0, {QByteArray("a\xEF\xBF\xBD") + "b"});
         QCOMPARE(c.askUntil(poll("fix.Text"), expected), expected);
         runIn(fixture, [&] { text->Update(original, 0, QVariant("publisher")); });
     }
