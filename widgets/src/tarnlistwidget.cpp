@@ -86,8 +86,11 @@ void TarnListWidget::UserUpdate(const QString&, TarnVArray& array, int index, in
         dropBeforeIndex(array, index);
     if (publisherStatus != -1 && (publisherStatus == 1 || checkTarnUpdate(array, index) > 0)) {
         const int n = array.size();
-        // Texts set below are no operator edits.
+        // Texts set below are no operator edits. An edit still open is closed here, and Qt
+        // hands its text to the row as it closes it.
+        endingEdit = true;
         setCurrentRow(-1);
+        endingEdit = false;
         if (publisherStatus == 1) {
             clear();
             for (int i = 0; i < n; ++i) {
@@ -111,14 +114,23 @@ void TarnListWidget::UserUpdate(const QString&, TarnVArray& array, int index, in
 
 void TarnListWidget::ItemChanged(QListWidgetItem* changed)
 {
+    if (endingEdit) {
+        // Nobody confirmed that text and it is not written: the row shows again the value it
+        // showed, not one the publication never got.
+        changed->setText(changed->data(Qt::UserRole).toString());
+        return;
+    }
     TarnWidgetSubscription* s = getTarnSubscription(0);
     const int row = currentRow();
     if (!s || row < 0 || row != editRow)
         return;
     // Only a value of the publication's own type is written: a word typed into a row of
     // numbers must not reach readers as text or as 0.
+    // A row of string lists shows "StringList [a][b]", a form that is not read back: Qt would
+    // make the whole text one string of a new list.
     QVariant value;
-    const bool typed = typedEntry(changed->text(), s->pubType(), value);
+    const bool typed =
+        s->pubType() != QVariant::StringList && typedEntry(changed->text(), s->pubType(), value);
     if (!readOnly && typed)
         s->RequestUpdate(value, getIndex() + row);
     editRow = -1;

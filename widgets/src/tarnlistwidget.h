@@ -48,4 +48,6 @@ private:
 
     bool readOnly = false;
     int editRow = -1;
+    // An update is ending an edit that the operator had not finished.
+    bool endingEdit = false;
 };

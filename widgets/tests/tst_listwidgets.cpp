@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QLineEdit>
 
 #include <limits>
 
@@ -28,8 +29,12 @@ private slots:
     void listTexts();
     void listEditWritesRow();
     void listEditOfThePublicationsType();
+    void listRowsOfListsAreNotWritten_data();
+    void listRowsOfListsAreNotWritten();
     void listReadOnly();
     void listLaterUpdatesKeepRows();
+    void listEditCutShortByAnUpdate_data();
+    void listEditCutShortByAnUpdate();
 
 private:
     QString freshPublication(QVariant::Type type, const QVariantList& initial);
@@ -250,6 +255,31 @@ void TestListWidgets::listEditOfThePublicationsType()
     QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Int);
 }
 
+void TestListWidgets::listRowsOfListsAreNotWritten_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("matrix") << QVariant(QVariantList{1, 2}) << "Matrix [1][3]";
+    QTest::newRow("string list") << QVariant(QStringList{"a", "b"}) << "StringList [a][c]";
+}
+
+// The row shows a list in a form of its own; an edit of it must not replace the list.
+void TestListWidgets::listRowsOfListsAreNotWritten()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, typed);
+    TarnListWidget list;
+    const QString name = freshPublication(QVariant::Type(value.userType()), {value, value});
+    fixture->bind(&list, &list, name);
+    const QString shown = list.item(1)->text();
+    list.setCurrentRow(1);
+    list.item(1)->setText(typed);
+    fixture->settle();
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(fixture->stored(name).value(1), value);
+    QCOMPARE(list.item(1)->text(), shown);
+}
+
 void TestListWidgets::listReadOnly()
 {
     TarnListWidget list;
@@ -287,6 +317,43 @@ void TestListWidgets::listLaterUpdatesKeepRows()
     fixture->withdraw(name);
     QCOMPARE(list.item(0)->text(), QStringLiteral("8"));
     QCOMPARE(list.palette().color(QPalette::Base), QColor(Qt::red));
+}
+
+void TestListWidgets::listEditCutShortByAnUpdate_data()
+{
+    QTest::addColumn<int>("updated");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("another row") << 0 << "b";
+    QTest::newRow("the edited row") << 1 << "y";
+}
+
+// An update that arrives while the operator is still typing closes the editor; the typed text
+// is not written, and the row must not go on showing it as if it had been.
+void TestListWidgets::listEditCutShortByAnUpdate()
+{
+    QFETCH(int, updated);
+    QFETCH(QString, shown);
+    TarnListWidget list;
+    const QString name = freshPublication(QVariant::String, {"a", "b", "c"});
+    fixture->bind(&list, &list, name);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setCurrentRow(1);
+    list.editItem(list.item(1));
+    auto* editor = list.findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("typed"));
+    fixture->update(name, {"y"}, updated);
+    fixture->settle();
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(list.item(1)->text(), shown);
+    QCOMPARE(fixture->stored(name).value(1).toString(), shown);
+    // The next edit is written as usual.
+    list.setCurrentRow(1);
+    list.item(1)->setText(QStringLiteral("w"));
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->stored(name).value(1), QVariant(QStringLiteral("w")));
 }
 
 QTEST_MAIN(TestListWidgets)

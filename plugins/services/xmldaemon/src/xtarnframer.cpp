@@ -16,8 +16,8 @@ QList<QByteArray> XtarnFramer::feed(const QByteArray& bytes)
         }
         partial.append(bytes.constData() + from, lf + 1 - from);
         from = lf + 1;
-        const bool terminator =
-            partial.size() >= 2 && partial.at(0) == '.' && (partial.at(1) == '\r' || partial.at(1) == '\n');
+        // Only "." and its line end, LF or CR LF: ".\rX" is a line of text that goes on after a CR.
+        const bool terminator = partial == ".\n" || partial == ".\r\n";
         if (terminator) {
             documents.append(request);
             request.clear();

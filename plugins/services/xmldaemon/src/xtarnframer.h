@@ -3,9 +3,9 @@
 // Framing of XML requests on a connection.
 //
 // A client sends the text of one request document as lines and ends it with a line that
-// holds a single "." (the "." directly followed by CR or LF). Every other complete line,
-// with its line end, is collected; a terminator line hands the collected bytes on as one
-// document and collecting starts anew. A line such as ".MachineSpeed" is ordinary text.
+// holds a single "." (the "." directly followed by its line end, LF or CR LF). Every other
+// complete line, with its line end, is collected; a terminator line hands the collected bytes
+// on as one document and collecting starts anew. A line such as ".MachineSpeed" is ordinary text.
 // Bytes after the last line end wait for the rest of their line.
 
 #include <QByteArray>

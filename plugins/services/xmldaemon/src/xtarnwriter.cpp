@@ -4,6 +4,27 @@
 
 namespace tarl {
 
+namespace {
+
+// A text that UTF-8 can carry. A string value may hold half of a surrogate pair (a peer hands
+// strings on as UTF-16 code units as they come); Qt's writer cannot encode such a half and
+// loses every element name after it, so the client would get no XML at all. Each half becomes
+// U+FFFD, as a UTF-8 decoder shows a broken sequence.
+QString encodable(QString text)
+{
+    const int n = text.size();
+    QChar* c = text.data();
+    for (int i = 0; i < n; ++i) {
+        if (c[i].isHighSurrogate() && i + 1 < n && c[i + 1].isLowSurrogate())
+            ++i;
+        else if (c[i].isSurrogate())
+            c[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}
+
+} // namespace
+
 XtarnWriter::XtarnWriter() : writer(&out)
 {
     writer.setAutoFormatting(true);
@@ -22,7 +43,7 @@ void XtarnWriter::writeSubscription(int index, const TarnVArray& values)
     writer.writeEndElement();
     writer.writeStartElement(QStringLiteral("data"));
     for (const QVariant& v : values)
-        writer.writeTextElement(QStringLiteral("index"), WireText(v) + QLatin1Char(','));
+        writer.writeTextElement(QStringLiteral("index"), encodable(WireText(v)) + QLatin1Char(','));
     writer.writeEndElement();
     writer.writeEndElement();
 }

@@ -7,8 +7,9 @@
 //   folder / type / { type "rtp", subscription / { index / index <n>, data / index "<value>," ... } }
 //
 // Values are written as the wire texts of the services (doubles with 15 significant
-// digits), each followed by ",". A reply without a subscription holds only the folder and
-// the two types; a reply that is ended early has its open elements closed.
+// digits), each followed by ","; half of a surrogate pair in a text is written as U+FFFD,
+// so that the reply stays XML whatever a string holds. A reply without a subscription holds
+// only the folder and the two types; a reply that is ended early has its open elements closed.
 
 #include "tarntypes.h"
 

@@ -376,6 +376,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(valuesOf(speed).value(1).toDouble(), 23.5, 5000);
     }
 
+    // A text holding half of a surrogate pair (as a peer may hand one on) is still answered
+    // with a document the client can read.
+    void halfSurrogatePairIsPolledAsXml()
+    {
+        const QVariant original = valuesOf(text).value(0);
+        const QVariant halfPair(QString("a") + QChar(0xD83D) + "b");
+        runIn(fixture, [&] { text->Update(halfPair, 0, QVariant("publisher")); });
+        Client c(port);
+        c.send(icl("fix.Text"));
+        // U+FFFD in UTF-8 in place of the half pair.
+        const QByteArray expected = reply(0, {QByteArray("a\xEF\xBF\xBD") + "b"});
+        QCOMPARE(c.askUntil(poll("fix.Text"), expected), expected);
+        runIn(fixture, [&] { text->Update(original, 0, QVariant("publisher")); });
+    }
+
     void hugeIndicesAreRefused_data()
     {
         QTest::addColumn<QByteArray>("index");

@@ -80,6 +80,8 @@ private slots:
         QTest::newRow("split terminator")
             << QList<QByteArray>{"<a/>\n.", "\n"} << QList<QByteArray>{"<a/>\n"};
         QTest::newRow("dot then blank is text") << QList<QByteArray>{". \n.\n"} << QList<QByteArray>{". \n"};
+        QTest::newRow("dot, CR and more is text")
+            << QList<QByteArray>{"<a>\n.\rb\n</a>\n.\n"} << QList<QByteArray>{"<a>\n.\rb\n</a>\n"};
         QTest::newRow("partial line waits")
             << QList<QByteArray>{"<a/>", "\n.\n"} << QList<QByteArray>{"<a/>\n"};
     }
@@ -318,6 +320,40 @@ private slots:
         QVERIFY(r.contains("<index>1e+20,</index>"));
         QVERIFY(r.contains("<index>true,</index>"));
         QVERIFY(r.contains("<index>7,</index>"));
+    }
+
+    // A string value may hold half of a surrogate pair (peers hand strings on as UTF-16 code
+    // units); the reply must still be a document the client can read, the values after it too.
+    void halvesOfSurrogatePairs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QChar high(0xD83D), low(0xDE00), bad(QChar::ReplacementCharacter);
+        QTest::newRow("whole pair") << QString("a") + high + low + "b" << QString("a") + high + low + "b";
+        QTest::newRow("high half alone") << QString("a") + high + "b" << QString("a") + bad + "b";
+        QTest::newRow("low half alone") << QString("a") + low + "b" << QString("a") + bad + "b";
+        QTest::newRow("halves swapped") << QString(low) + high << QString(bad) + bad;
+        QTest::newRow("high half at the end") << QString("a") + high << QString("a") + bad;
+    }
+    void halvesOfSurrogatePairs()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        TarnVArray v;
+        v.append(text);
+        v.append(2.5);
+        QXmlStreamReader reply(XtarnWriter::pollReply(0, v));
+        QStringList data;
+        bool inData = false;
+        while (!reply.atEnd()) {
+            reply.readNext();
+            if (reply.isStartElement() && reply.name() == QLatin1String("data"))
+                inData = true;
+            else if (inData && reply.isStartElement() && reply.name() == QLatin1String("index"))
+                data << reply.readElementText();
+        }
+        QVERIFY2(!reply.hasError(), qPrintable(reply.errorString()));
+        QCOMPARE(data, (QStringList{shown + ",", "2.5,"}));
     }
 
     void entityBombIsBounded()
