@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <qwt_color_map.h>
 #include <qwt_plot_panner.h>
 #include <qwt_plot_spectrogram.h>
 #include <qwt_scale_widget.h>
@@ -185,6 +186,14 @@ void TestColorMap::computedRangeOfExtremeValues()
         QVERIFY(v.toDouble() <= bar.maxValue());
     }
     QVERIFY(std::isfinite(w.axisScaleDiv(QwtPlot::yRight).upperBound()));
+    // The ends of the range get the ends of the colour map, however wide it is.
+    const QwtInterval z = w.spectrogramItem()->data()->interval(Qt::ZAxis);
+    if (z.maxValue() > z.minValue()) {
+        const QwtColorMap* map = w.spectrogramItem()->colorMap();
+        QCOMPARE(QColor(map->rgb(z, z.maxValue())), QColor(Qt::red));
+        QCOMPARE(QColor(map->rgb(z, z.minValue())), QColor(Qt::darkGray));
+        QCOMPARE(QColor(map->rgb(z, z.minValue() / 2 + z.maxValue() / 2)), QColor(map->rgb(QwtInterval(0, 1), 0.5)));
+    }
     w.grab();
 }
 
