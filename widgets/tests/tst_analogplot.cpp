@@ -404,6 +404,7 @@ void TestAnalogPlot::spreadBeyondADouble_data()
     QTest::newRow("largest and lowest") << QVariantList{top, -top, 0.0};
     QTest::newRow("largest and zero") << QVariantList{top, 0.0, 0.0};
     QTest::newRow("halves") << QVariantList{top / 2, -top / 2, 0.0};
+    QTest::newRow("lowest and its half") << QVariantList{-top, -top / 2, 0.0};
     QTest::newRow("far apart") << QVariantList{1e300, -1e300, 0.0};
 }
 
@@ -420,7 +421,7 @@ void TestAnalogPlot::spreadBeyondADouble()
     plot.replot();
     QVERIFY2(std::isfinite(plot.minimumY()) && std::isfinite(plot.maximumY()) && plot.maximumY() > plot.minimumY(),
              qPrintable(QStringLiteral("%1 .. %2").arg(plot.minimumY()).arg(plot.maximumY())));
-    QVERIFY(plot.minimumY() <= 0.0 && plot.maximumY() > 0.0);
+    QVERIFY(plot.minimumY() <= 0.0 && plot.maximumY() >= 0.0);
     for (const QVariant& v : values) {
         // Each value lies on the axis or beyond the end on its own side.
         const double y = v.toDouble();
