@@ -16,6 +16,9 @@
 
 namespace {
 const char DemoCurve[] = "TarnAnalogPlot";
+// The widest y range the scale engine divides without overflow, with room for its rounding
+// of the ends to whole steps.
+constexpr double MaxSpread = std::numeric_limits<double>::max() / 2;
 } // namespace
 
 TarnAnalogPlotWidget::Node::Node(const QString& title) : QwtPlotCurve(title) {}
@@ -146,6 +149,13 @@ void TarnAnalogPlotWidget::updateCurve(Node* node, const TarnVArray& values, int
         node->setRawSamples(node->finiteX.constData(), node->finiteY.constData(), node->finiteX.size());
     if (node->xValues.isEmpty() || lo > hi)
         return;
+    // A spread near what a double holds would overflow the scale engine, which then gives an
+    // axis from 0 to 0 on which nothing shows: the scale is kept within a quarter of the
+    // largest double on each side, and values beyond run off the edge of the canvas.
+    if (!(hi - lo <= MaxSpread)) {
+        lo = qMax(lo, -MaxSpread / 2);
+        hi = qMin(hi, MaxSpread / 2);
+    }
     const double x0 = node->xValues.first();
     const double x1 = node->xValues.last();
     node->bounds = QRectF(x0, lo, x1 - x0, hi - lo);

@@ -16,6 +16,7 @@
 #include <qwt_scale_widget.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double Epsilon = 1e-6;
@@ -23,6 +24,15 @@ constexpr double Epsilon = 1e-6;
 // the profile's width from a publisher, and their product must not size memory unchecked.
 // A scanner's 1,000 databoxes fit 16,000 profiles.
 constexpr qint64 MaxHistoryValues = qint64(1) << 24;
+
+// A cell of the matrix: a value that reads as no number (a text of a text publication) is
+// no data, left out like NaN, not drawn at 0.
+double cellValue(const QVariant& v)
+{
+    bool number = false;
+    const double d = v.toDouble(&number);
+    return number ? d : std::numeric_limits<double>::quiet_NaN();
+}
 } // namespace
 
 TarnColorMapWidget::TarnColorMapWidget(QWidget* parent)
@@ -328,7 +338,7 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
         if (publisherStatus == 1) {
             spectrogram->setColorMap(new TarnColorMap);
             for (int k = 0; k < n; ++k)
-                matrix[k] = array.at(k).toDouble();
+                matrix[k] = cellValue(array.at(k));
             emit colorMapShown(colorMapShown());
             emit contourShown(contourShown());
             emit getAlpha(alpha());
@@ -353,7 +363,7 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
             for (int k = 0; k < n; ++k) {
                 const qint64 at = qint64(index) + k;
                 if (at >= 0 && at < limit)
-                    matrix[int(at)] = array.at(k).toDouble();
+                    matrix[int(at)] = cellValue(array.at(k));
             }
         }
         TarnSpectrogramData* raster = newRaster(zeroIsEmpty && publisherStatus != 1, zMin, zMax);

@@ -48,6 +48,8 @@ private slots:
     void nonFiniteValuesAreNotDrawn();
     void oneValueIsShown();
     void valuesThatAreNoNumberAreNotDrawn();
+    void spreadBeyondADouble_data();
+    void spreadBeyondADouble();
 
 private:
     QString publishProfile(const QVariantList& values);
@@ -393,6 +395,45 @@ void TestAnalogPlot::valuesThatAreNoNumberAreNotDrawn()
         drawn << node->sample(i);
     QCOMPARE(drawn, (QList<QPointF>{{1, 1}, {3, 3}}));
     QCOMPARE(node->boundingRect(), QRectF(1.0, 1.0, 3.0, 2.0));
+}
+
+void TestAnalogPlot::spreadBeyondADouble_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    const double top = std::numeric_limits<double>::max();
+    QTest::newRow("largest and lowest") << QVariantList{top, -top, 0.0};
+    QTest::newRow("largest and zero") << QVariantList{top, 0.0, 0.0};
+    QTest::newRow("halves") << QVariantList{top / 2, -top / 2, 0.0};
+    QTest::newRow("lowest and its half") << QVariantList{-top, -top / 2, 0.0};
+    QTest::newRow("far apart") << QVariantList{1e300, -1e300, 0.0};
+}
+
+// A profile spread near what a double holds still gets a y axis of some width, with zero on
+// it and the line drawn across it; values beyond its ends run off the canvas.
+void TestAnalogPlot::spreadBeyondADouble()
+{
+    QFETCH(QVariantList, values);
+    TarnAnalogPlotWidget plot;
+    plot.resize(300, 200);
+    const QString p = publishProfile(values);
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    plot.replot();
+    QVERIFY2(std::isfinite(plot.minimumY()) && std::isfinite(plot.maximumY()) && plot.maximumY() > plot.minimumY(),
+             qPrintable(QStringLiteral("%1 .. %2").arg(plot.minimumY()).arg(plot.maximumY())));
+    QVERIFY(plot.minimumY() <= 0.0 && plot.maximumY() >= 0.0);
+    for (const QVariant& v : values) {
+        // Each value lies on the axis or beyond the end on its own side.
+        const double y = v.toDouble();
+        QVERIFY(y >= plot.minimumY() || y < 0.0);
+        QVERIFY(y <= plot.maximumY() || y > 0.0);
+    }
+    const QImage canvas = plot.canvas()->grab().toImage();
+    bool coloured = false;
+    for (int y = 0; y < canvas.height() && !coloured; ++y)
+        for (int x = 0; x < canvas.width() && !coloured; ++x)
+            coloured = canvas.pixelColor(x, y) == plot.color();
+    QVERIFY(coloured);
 }
 
 QTEST_MAIN(TestAnalogPlot)

@@ -48,6 +48,7 @@ void TestBiCubicSpline::reproducesSamples_data()
         QTest::addRow("degree %d, 40 x 30 (on the heap)", d) << d << 40 << 30;
     }
     QTest::newRow("degree 3, 2 x 2") << 3 << 2 << 2;
+    QTest::newRow("degree 9, 2 x 3 (support wider than the image)") << 9 << 2 << 3;
 }
 
 void TestBiCubicSpline::reproducesSamples()

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <qwt_color_map.h>
 #include <qwt_plot_panner.h>
 #include <qwt_plot_spectrogram.h>
 #include <qwt_scale_widget.h>
@@ -56,6 +57,8 @@ private slots:
     void publisherDownKeepsThePicture();
     void publicationBackInAnotherShape_data();
     void publicationBackInAnotherShape();
+    void valuesThatAreNoNumberAreNotDrawn_data();
+    void valuesThatAreNoNumberAreNotDrawn();
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
@@ -183,6 +186,14 @@ void TestColorMap::computedRangeOfExtremeValues()
         QVERIFY(v.toDouble() <= bar.maxValue());
     }
     QVERIFY(std::isfinite(w.axisScaleDiv(QwtPlot::yRight).upperBound()));
+    // The ends of the range get the ends of the colour map, however wide it is.
+    const QwtInterval z = w.spectrogramItem()->data()->interval(Qt::ZAxis);
+    if (z.maxValue() > z.minValue()) {
+        const QwtColorMap* map = w.spectrogramItem()->colorMap();
+        QCOMPARE(QColor(map->rgb(z, z.maxValue())), QColor(Qt::red));
+        QCOMPARE(QColor(map->rgb(z, z.minValue())), QColor(Qt::darkGray));
+        QCOMPARE(QColor(map->rgb(z, z.minValue() / 2 + z.maxValue() / 2)), QColor(map->rgb(QwtInterval(0, 1), 0.5)));
+    }
     w.grab();
 }
 
@@ -445,6 +456,51 @@ void TestColorMap::publicationBackInAnotherShape()
     QCOMPARE(data->interval(Qt::YAxis).maxValue(), rows + 0.499);
     // The last cell of the publication that came back is drawn where its shape puts it.
     QCOMPARE(data->value(columns, rows), double(columns * rows));
+}
+
+void TestColorMap::valuesThatAreNoNumberAreNotDrawn_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("matrix") << 0;
+    QTest::newRow("history") << 3;
+}
+
+// A text publication whose cells are not all numbers: a text is no measurement. It is left
+// out of the picture and of the colour range, not drawn as 0 and pulling the mean down.
+void TestColorMap::valuesThatAreNoNumberAreNotDrawn()
+{
+    QFETCH(int, depth);
+    const QString p = fixture->publishFresh(QStringLiteral("TextMap"), 4, 1, QVariant::String,
+                                            {QStringLiteral("1"), QStringLiteral("off"), QStringLiteral("3"),
+                                             QStringLiteral("5")});
+    TarnColorMapWidget w;
+    w.setHistoryDepth(depth);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    const QwtRasterData* data = w.spectrogramItem()->data();
+    QVERIFY(std::isnan(data->value(2.0, 1.0)));
+    QCOMPARE(data->value(3.0, 1.0), 3.0);
+    if (depth == 0) {
+        // 1, 3 and 5: mean 3, deviation 2. (A history holds rows of zeros not yet filled.)
+        QCOMPARE(w.minimumZ(), -3.0);
+        QCOMPARE(w.maximumZ(), 7.0);
+    }
+
+    fixture->update(p, {QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("n/a"), QStringLiteral("6")});
+    data = w.spectrogramItem()->data();
+    QCOMPARE(data->value(2.0, 1.0), 4.0);
+    QVERIFY(std::isnan(data->value(3.0, 1.0)));
+    if (depth > 0) {
+        // The profile before moved up a row, its text still left out.
+        QVERIFY(std::isnan(data->value(2.0, 2.0)));
+        QCOMPARE(data->value(4.0, 2.0), 5.0);
+    }
+    // The spline fills the cell from its neighbours instead of from 0.
+    w.setBiCubicSpline(true);
+    data = w.spectrogramItem()->data();
+    QVERIFY(std::isnan(data->value(3.0, 1.0)));
+    QVERIFY(data->value(2.0, 1.0) > 1.0);
+    w.grab();
 }
 
 QTEST_MAIN(TestColorMap)

@@ -567,6 +567,45 @@ private slots:
             QCOMPARE(opcda::SimRegistry::instance().groupCount(id), id == groupOn ? 1 : 0);
     }
 
+    // The list of servers is published as found at each connect: a server added or removed since
+    // shows in the next list, and none of the old list stays behind.
+    void serverListFollowsTheHost()
+    {
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcServerList"));
+        auto listed = [] {
+            QStringList progIds;
+            QStringList classIds;
+            opcda::SimRegistry::instance().listServers(progIds, classIds);
+            return progIds;
+        };
+        auto published = [&](const QStringList& expected) {
+            bool ok = false;
+            h.waitForValue("opc1.Server1.OpcServerList",
+                           [&](const TarnVArray& v, int) {
+                               QStringList texts;
+                               for (const QVariant& x : v)
+                                   texts << x.toString();
+                               return texts == expected;
+                           },
+                           10000, &ok);
+            return ok;
+        };
+        QVERIFY(published(listed()));
+        addServer(QStringLiteral("Other.OPC.1"), 2);
+        addServer(QStringLiteral("Other.OPC.2"), 3);
+        QVERIFY(reconnectWith(h, {}));
+        QCOMPARE(listed().size(), 3);
+        QVERIFY(published(listed()));
+        opcda::SimRegistry::instance().removeServer(QStringLiteral("Other.OPC.1"));
+        opcda::SimRegistry::instance().removeServer(QStringLiteral("Other.OPC.2"));
+        QVERIFY(reconnectWith(h, {}));
+        QCOMPARE(listed().size(), 1);
+        QVERIFY(published(listed()));
+    }
+
     // The host-name setting: the loopback names give the local host, anything else (the loopback
     // name in other capitals too) a remote host, whose server list holds the same servers.
     void hostName_data()
