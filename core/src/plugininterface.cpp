@@ -476,14 +476,19 @@ bool PluginInterface::ConnectSubscriber(Subscription* subscription)
     const PLUGINID myId = GetLocalPluginId();
     const int index = subscription->getIndex();
     const int count = subscription->getCount();
-    TarnVArray values;
-    // A count of 0 asks for everything from the index on, as it does for later updates; the
-    // store reads that only for index 0, so a window that starts further in asks for the rest.
-    const int readCount = (count == 0 && index > 0) ? std::numeric_limits<int>::max() : count;
-    p->RequestData(values, index, readCount);
-    const QVariant lastUpdater = p->RequestLastUpdater();
     subscription->UserInitialUpdate(myId, entryId, property);
-    subscription->NotifyUpdatePluginsSlot(myId, entryId, values, index, count, lastUpdater);
+    // A window that begins before the first element holds none of the values: handed over at
+    // its index, the empty initial update would read as the publication going away (index -1).
+    // Its first update in range then comes as the first after joining.
+    if (index >= 0) {
+        TarnVArray values;
+        // A count of 0 asks for everything from the index on, as it does for later updates; the
+        // store reads that only for index 0, so a window that starts further in asks for the rest.
+        const int readCount = (count == 0 && index > 0) ? std::numeric_limits<int>::max() : count;
+        p->RequestData(values, index, readCount);
+        const QVariant lastUpdater = p->RequestLastUpdater();
+        subscription->NotifyUpdatePluginsSlot(myId, entryId, values, index, count, lastUpdater);
+    }
     p->unlock();
     return true;
 }

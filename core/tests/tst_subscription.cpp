@@ -281,6 +281,47 @@ private slots:
         runIn(pub, [&] { delete p; });
     }
 
+    // A window that begins before the first element holds nothing of the publication: joining
+    // it hands over no values, and is never taken for the publication going away.
+    void windowBeforeTheStart_data()
+    {
+        QTest::addColumn<int>("subIndex");
+        QTest::addColumn<int>("subCount");
+        QTest::newRow("-1, to the end") << -1 << 0;
+        QTest::newRow("-1, three elements") << -1 << 3;
+        QTest::newRow("-2, to the end") << -2 << 0;
+    }
+    void windowBeforeTheStart()
+    {
+        QFETCH(int, subIndex);
+        QFETCH(int, subCount);
+        struct StatusRecorder : Subscription {
+            using Subscription::Subscription;
+            void UserNotificationWithName(QString, const TarnVArray& v, int i, int status, QVariant u) override
+            {
+                lines << QString("%1 %2 [%3] %4").arg(status).arg(i).arg(text(v)).arg(u.toString());
+            }
+            QStringList lines;
+        };
+        const QString name = QString("pub.before%1_%2").arg(-subIndex).arg(subCount);
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            p = new Publication(pub, name, UserDataProperty("before"));
+            TarnVArray v = ints({0, 1, 2});
+            p->Update(v, 0, "init");
+        });
+        const auto removed = qScopeGuard([&] { runIn(pub, [&] { delete p; }); });
+        StatusRecorder s(sub, name, subIndex, subCount);
+        s.Subscribe("b");
+        QCOMPARE(s.getDataProperty().description, QString("before"));
+        QVERIFY2(s.lines.isEmpty(), qPrintable(s.lines.join(" | ")));
+        runIn(pub, [&] {
+            TarnVArray v = ints({9});
+            p->Update(v, 0, "tick");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(s.lines, QStringList({"1 0 [9] tick"}), 5000);
+    }
+
     void leavingPublicationReachesIndexZeroWindows()
     {
         Publication* p = nullptr;
