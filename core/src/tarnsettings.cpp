@@ -68,7 +68,9 @@ TarnSettings::~TarnSettings()
     // A status already in error was said when the file was read.
     const bool readWell = settings->status() == QSettings::NoError;
     settings->sync();
-    if (readWell && settings->status() != QSettings::NoError)
+    // Qt re-reads the file before writing it and reports a format error for a byte-order mark
+    // it read well the first time; only an access error means the write was lost.
+    if (readWell && settings->status() == QSettings::AccessError)
         qCWarning(lcTarnCore).noquote() << "tarl::TarnSettings:" << settings->fileName()
                                         << "could not be written; the settings changed are lost";
 }

@@ -160,6 +160,34 @@ private slots:
         }
     }
 
+    // A file saved by an editor that puts a byte-order mark first (and Windows line ends) is
+    // read and written back without a line saying the write was lost.
+    void fileWithAByteOrderMarkIsWritten()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.path() + "/PlugPath");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF[DefaultPath]\r\nPlugPath=plugins\r\n");
+        f.close();
+        SetConfigurePath(dir.path());
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg)
+                    lines << text;
+            });
+        {
+            TarnSettings settings("PlugPath");
+            QCOMPARE(settings.scfg()->value("DefaultPath/PlugPath").toString(), QString("plugins"));
+            settings.scfg()->setValue("DefaultPath/PlugPath", "other");
+        }
+        qInstallMessageHandler(previous);
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join('|')));
+        QCOMPARE(QSettings(dir.path() + "/PlugPath", QSettings::IniFormat).value("DefaultPath/PlugPath").toString(),
+                 QString("other"));
+    }
+
     // The settings object is the TarnSettings' alone: a parent that goes first leaves it
     // alive, and it is deleted exactly once, with the TarnSettings.
     void parentDoesNotOwnTheStore()
