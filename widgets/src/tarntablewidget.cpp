@@ -227,6 +227,7 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
 
 void TarnTableWidget::build(const TarnVArray& array)
 {
+    QScopedValueRollback<bool> rebuilding(building, true);
     QTableWidgetItem* rowHeader = verticalHeaderItem(0);
     rowHeaderTemplate = rowHeader && rowHeader->text().contains(QLatin1Char('#')) ? rowHeader : nullptr;
     QTableWidgetItem* columnHeader = horizontalHeaderItem(0);
@@ -513,6 +514,35 @@ void TarnTableWidget::CurrentIndexChanged(int i)
     shownValues[q] = i;
     if (TarnWidgetSubscription* s = getTarnSubscription(0))
         requestIntUpdate(s, i, combo->elementIndex);
+}
+
+// A value the table shows in the cell the operator is editing does not replace what they are
+// typing: the entry stays theirs until they commit it (and it is written) or cancel it. Cells
+// made anew for another shape are other elements, and their editor follows them.
+void TarnTableWidget::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                  const QVector<int>& roles)
+{
+    if (showingValues && !building && QAbstractItemView::state() == EditingState && topLeft == bottomRight &&
+        topLeft == currentIndex()) {
+        editedCellUpdated = true;
+        viewport()->update(visualRect(topLeft));
+        return;
+    }
+    QTableWidget::dataChanged(topLeft, bottomRight, roles);
+}
+
+// Once the editor is gone, the cell shows what the table holds: the value that arrived while
+// the operator typed when they cancelled, or what their commit wrote.
+void TarnTableWidget::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableWidget::closeEditor(editor, hint);
+    if (!editedCellUpdated)
+        return;
+    editedCellUpdated = false;
+    if (getTarnSubscription(0) && !shownValues.isEmpty()) {
+        QScopedValueRollback<bool> showing(showingValues, true);
+        display(false, getIndex(), shownValues.size());
+    }
 }
 
 void TarnTableWidget::changeEvent(QEvent* event)

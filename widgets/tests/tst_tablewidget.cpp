@@ -6,6 +6,7 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <cmath>
@@ -75,6 +76,8 @@ private slots:
     void shapeBeyondTheValues();
     void publicationBackWithFewerValues();
     void updateOnCurrentCellWritesNothing();
+    void updateWhileTheOperatorTypes_data();
+    void updateWhileTheOperatorTypes();
     void comboCells();
     void clearAndRebuild();
     void publicationBackInAnotherShape();
@@ -622,6 +625,53 @@ void TestTableWidget::updateOnCurrentCellWritesNothing()
     fixture->update(name, {20}, 1);
     QCOMPARE(table.item(0, 1)->text(), QStringLiteral("20"));
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+// Values that arrive while the operator types into a cell (the same shape, the edited cell
+// among them) neither replace the entry nor swallow it: Return writes what was typed, Escape
+// writes nothing and leaves the cell showing the value that arrived.
+void TestTableWidget::updateWhileTheOperatorTypes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("committed") << int(Qt::Key_Return) << QVariantList{77.0} << "77";
+    QTest::newRow("cancelled") << int(Qt::Key_Escape) << QVariantList() << "30";
+}
+
+void TestTableWidget::updateWhileTheOperatorTypes()
+{
+    QFETCH(int, key);
+    QFETCH(QVariantList, written);
+    QFETCH(QString, shown);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setSwapRowsAndColumns(true);
+    const QString name = freshPublication(4, 1, QVariant::Double, {10.0, 11.0, 12.0, 13.0});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.rowCount(), 4);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    table.setCurrentCell(2, 0);
+    table.editItem(table.item(2, 0));
+    auto* editor = table.viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("77"));
+    fixture->update(name, {20.0, 21.0, 30.0, 23.0});
+    QCOMPARE(editor->text(), QStringLiteral("77"));
+    QTest::keyClick(editor, Qt::Key(key));
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    if (written.isEmpty()) {
+        QVERIFY(writes.isEmpty());
+    }
+    else {
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes.at(0).index, 2);
+        QCOMPARE(writes.at(0).values, written);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(table.item(2, 0)->text(), shown, 5000);
+    QCOMPARE(table.item(1, 0)->text(), QStringLiteral("21"));
 }
 
 void TestTableWidget::comboCells()
