@@ -196,9 +196,12 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
         const int n = array.size();
         // A selector that is no whole number (a text, a fraction Qt would round, NaN), or one
         // beyond what an int holds (toInt would wrap it onto another record), names no record.
+        QScopedValueRollback<bool> recordChanged(otherElements);
         if (p == 1 && n == 1) {
             int record = -1;
+            const int previous = currentRecord;
             currentRecord = tarl::ToWholeInt(array.at(0), record) ? record : -1;
+            otherElements = recordMode() && currentRecord != previous;
         }
         // A publication that comes back may be shorter or of another shape: what the table
         // held of the old one is no part of it, and must be neither shown nor written.
@@ -227,7 +230,7 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
 
 void TarnTableWidget::build(const TarnVArray& array)
 {
-    QScopedValueRollback<bool> rebuilding(building, true);
+    QScopedValueRollback<bool> rebuilding(otherElements, true);
     QTableWidgetItem* rowHeader = verticalHeaderItem(0);
     rowHeaderTemplate = rowHeader && rowHeader->text().contains(QLatin1Char('#')) ? rowHeader : nullptr;
     QTableWidgetItem* columnHeader = horizontalHeaderItem(0);
@@ -518,11 +521,12 @@ void TarnTableWidget::CurrentIndexChanged(int i)
 
 // A value the table shows in the cell the operator is editing does not replace what they are
 // typing: the entry stays theirs until they commit it (and it is written) or cancel it. Cells
-// made anew for another shape are other elements, and their editor follows them.
+// made anew for another shape, or showing another record, hold other elements: the entry was
+// not meant for them, and their editor follows them.
 void TarnTableWidget::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                   const QVector<int>& roles)
 {
-    if (showingValues && !building && QAbstractItemView::state() == EditingState && topLeft == bottomRight &&
+    if (showingValues && !otherElements && QAbstractItemView::state() == EditingState && topLeft == bottomRight &&
         topLeft == currentIndex()) {
         editedCellUpdated = true;
         viewport()->update(visualRect(topLeft));

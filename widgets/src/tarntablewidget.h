@@ -112,8 +112,9 @@ private:
     TarnVArray shownValues;
     // Set while the table shows values itself: what it writes into its cells is no edit.
     bool showingValues = false;
-    // Set while the cells are made anew: an open editor then follows the new cell.
-    bool building = false;
+    // Set while the cells are made anew or show another record: an open editor then follows
+    // the element now under its cell.
+    bool otherElements = false;
     // A value arrived for the cell under an open editor and was kept out of the editor.
     bool editedCellUpdated = false;
 };

@@ -78,6 +78,7 @@ private slots:
     void updateOnCurrentCellWritesNothing();
     void updateWhileTheOperatorTypes_data();
     void updateWhileTheOperatorTypes();
+    void recordChangedWhileTheOperatorTypes();
     void comboCells();
     void clearAndRebuild();
     void publicationBackInAnotherShape();
@@ -672,6 +673,33 @@ void TestTableWidget::updateWhileTheOperatorTypes()
     }
     QTRY_COMPARE_WITH_TIMEOUT(table.item(2, 0)->text(), shown, 5000);
     QCOMPARE(table.item(1, 0)->text(), QStringLiteral("21"));
+}
+
+// The selector names another record while the operator types: the cell now holds an element
+// of that record, which the entry was not meant for. Return writes nothing into either record.
+void TestTableWidget::recordChangedWhileTheOperatorTypes()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString records = freshPublication(3, 2, QVariant::Int, sequence(6));
+    const QString selector = freshPublication(1, 1, QVariant::Int, {0});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    table.setCurrentCell(0, 1);
+    table.editItem(table.item(0, 1));
+    auto* editor = table.viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("77"));
+    fixture->update(selector, {1});
+    QCOMPARE(editor->text(), QStringLiteral("4"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(rowTexts(table, 0), (QStringList{"3", "4", "5"}));
+    QCOMPARE(fixture->stored(records), sequence(6));
 }
 
 void TestTableWidget::comboCells()
