@@ -417,6 +417,17 @@ void TarnTableWidget::highlight()
     highlightedRow = D;
 }
 
+namespace {
+
+// The point a fraction t (0 to 1) of the way from a to b. The difference of two finite ends
+// may not fit a double (the largest values of opposite sign), their weighted sum does.
+double between(double a, double b, double t)
+{
+    return qBound(qMin(a, b), a * (1 - t) + b * t, qMax(a, b));
+}
+
+} // namespace
+
 void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
 {
     TarnWidgetSubscription* s = getTarnSubscription(0);
@@ -484,9 +495,9 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
             for (QTableWidgetItem* cell : selected) {
                 const int e = position(cell);
                 if (low < e && e < u && std::isfinite(first))
-                    shownValues[e] = first + (edited - first) * (e - low) / (u - low);
+                    shownValues[e] = between(first, edited, double(e - low) / (u - low));
                 else if (u < e && e < high && std::isfinite(last))
-                    shownValues[e] = edited + (last - edited) * (e - u) / (high - u);
+                    shownValues[e] = between(edited, last, double(e - u) / (high - u));
             }
         }
         TarnVArray block;

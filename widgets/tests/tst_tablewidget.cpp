@@ -68,6 +68,7 @@ private slots:
     void itemsWithoutComboSelectNothing();
     void rampWriteOfDoubles();
     void rampFromABoundThatIsNoNumber();
+    void rampBetweenTheLargestValues();
     void textWriteOfIntegers();
     void entryOfThePublicationsType_data();
     void entryOfThePublicationsType();
@@ -547,6 +548,27 @@ void TestTableWidget::rampFromABoundThatIsNoNumber()
     QVERIFY(std::isnan(written.at(0).toDouble()));
     QCOMPARE(written.mid(1, 5), (QVariantList{3.0, 4.0, 20.0, 6.0, 7.0}));
     QCOMPARE(written.at(6).toDouble(), -inf);
+}
+
+// A ramp between finite values of opposite sign near the largest double stays finite: the
+// difference of its ends does not fit a double, their weighted sum does.
+void TestTableWidget::rampBetweenTheLargestValues()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const double big = std::numeric_limits<double>::max();
+    const QString name = freshPublication(5, 1, QVariant::Double, {-big, 0.0, 0.0, 0.0, 0.0});
+    fixture->bind(&table, &table, name);
+    edit(table, 0, 4, QString::number(big, 'g', 17), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    const QVariantList written = writes.at(0).values;
+    QCOMPARE(written.size(), 5);
+    QCOMPARE(written.at(0).toDouble(), -big);
+    QCOMPARE(written.at(1).toDouble(), -big / 2);
+    QCOMPARE(written.at(2).toDouble(), 0.0);
+    QCOMPARE(written.at(3).toDouble(), big / 2);
+    QCOMPARE(written.at(4).toDouble(), big);
 }
 
 void TestTableWidget::textWriteOfIntegers()
