@@ -659,6 +659,7 @@ void TestTableWidget::updateWhileTheOperatorTypes_data()
     QTest::addColumn<QVariantList>("written");
     QTest::addColumn<QString>("shown");
     QTest::newRow("committed") << int(Qt::Key_Return) << QVariantList{77.0} << "77";
+    QTest::newRow("committed, on to the next cell") << int(Qt::Key_Tab) << QVariantList{77.0} << "77";
     QTest::newRow("cancelled") << int(Qt::Key_Escape) << QVariantList() << "30";
 }
 
