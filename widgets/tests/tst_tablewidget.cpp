@@ -79,7 +79,8 @@ private slots:
     void updateOnCurrentCellWritesNothing();
     void updateWhileTheOperatorTypes_data();
     void updateWhileTheOperatorTypes();
-    void recordChangedWhileTheOperatorTypes();
+    void selectorChangedWhileTheOperatorTypes_data();
+    void selectorChangedWhileTheOperatorTypes();
     void comboCells();
     void clearAndRebuild();
     void publicationBackInAnotherShape();
@@ -698,12 +699,30 @@ void TestTableWidget::updateWhileTheOperatorTypes()
     QCOMPARE(table.item(1, 0)->text(), QStringLiteral("21"));
 }
 
-// The selector names another record while the operator types: the cell now holds an element
-// of that record, which the entry was not meant for. Return writes nothing into either record.
-void TestTableWidget::recordChangedWhileTheOperatorTypes()
+// The selector changes while the operator types into a cell. Showing one record, the cell
+// then holds an element of another record, which the entry was not meant for: the editor
+// follows it and Return writes nothing. With the selected row highlighted, the cell keeps its
+// element and only its colour changes: Return writes the entry.
+void TestTableWidget::selectorChangedWhileTheOperatorTypes_data()
 {
+    QTest::addColumn<bool>("highlighted");
+    QTest::addColumn<QString>("editorText");
+    QTest::addColumn<QVariantList>("stored");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("record shown") << false << "4" << sequence(6) << QStringList{"3", "4", "5"};
+    QTest::newRow("row highlighted") << true << "77" << QVariantList{0, 1, 2, 3, 77, 5}
+                                     << QStringList{"3", "77", "5"};
+}
+
+void TestTableWidget::selectorChangedWhileTheOperatorTypes()
+{
+    QFETCH(bool, highlighted);
+    QFETCH(QString, editorText);
+    QFETCH(QVariantList, stored);
+    QFETCH(QStringList, shown);
     TarnTableWidget table;
     table.setTableEditable(true);
+    table.setIndexHighlighted(highlighted);
     const QString records = freshPublication(3, 2, QVariant::Int, sequence(6));
     const QString selector = freshPublication(1, 1, QVariant::Int, {0});
     table.setNames(records + QLatin1Char(';') + selector);
@@ -711,18 +730,19 @@ void TestTableWidget::recordChangedWhileTheOperatorTypes()
     fixture->bind(&table, &table, selector, 1);
     table.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table));
-    table.setCurrentCell(0, 1);
-    table.editItem(table.item(0, 1));
+    const int row = highlighted ? 1 : 0;
+    table.setCurrentCell(row, 1);
+    table.editItem(table.item(row, 1));
     auto* editor = table.viewport()->findChild<QLineEdit*>();
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("77"));
     fixture->update(selector, {1});
-    QCOMPARE(editor->text(), QStringLiteral("4"));
+    QCOMPARE(editor->text(), editorText);
     QTest::keyClick(editor, Qt::Key_Return);
-    QVERIFY(fixture->settledWrites().isEmpty());
-    QCOMPARE(rowTexts(table, 0), (QStringList{"3", "4", "5"}));
-    QCOMPARE(fixture->stored(records), sequence(6));
+    fixture->settle();
+    QCOMPARE(fixture->stored(records), stored);
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(table, row), shown, 5000);
 }
 
 void TestTableWidget::comboCells()
