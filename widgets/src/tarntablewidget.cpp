@@ -196,9 +196,12 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
         const int n = array.size();
         // A selector that is no whole number (a text, a fraction Qt would round, NaN), or one
         // beyond what an int holds (toInt would wrap it onto another record), names no record.
+        QScopedValueRollback<bool> recordChanged(otherElements);
         if (p == 1 && n == 1) {
             int record = -1;
+            const int previous = currentRecord;
             currentRecord = tarl::ToWholeInt(array.at(0), record) ? record : -1;
+            otherElements = recordMode() && currentRecord != previous;
         }
         // A publication that comes back may be shorter or of another shape: what the table
         // held of the old one is no part of it, and must be neither shown nor written.
@@ -227,6 +230,7 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
 
 void TarnTableWidget::build(const TarnVArray& array)
 {
+    QScopedValueRollback<bool> rebuilding(otherElements, true);
     QTableWidgetItem* rowHeader = verticalHeaderItem(0);
     rowHeaderTemplate = rowHeader && rowHeader->text().contains(QLatin1Char('#')) ? rowHeader : nullptr;
     QTableWidgetItem* columnHeader = horizontalHeaderItem(0);
@@ -413,6 +417,17 @@ void TarnTableWidget::highlight()
     highlightedRow = D;
 }
 
+namespace {
+
+// The point a fraction t (0 to 1) of the way from a to b. The difference of two finite ends
+// may not fit a double (the largest values of opposite sign), their weighted sum does.
+double between(double a, double b, double t)
+{
+    return qBound(qMin(a, b), a * (1 - t) + b * t, qMax(a, b));
+}
+
+} // namespace
+
 void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
 {
     TarnWidgetSubscription* s = getTarnSubscription(0);
@@ -480,9 +495,9 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
             for (QTableWidgetItem* cell : selected) {
                 const int e = position(cell);
                 if (low < e && e < u && std::isfinite(first))
-                    shownValues[e] = first + (edited - first) * (e - low) / (u - low);
+                    shownValues[e] = between(first, edited, double(e - low) / (u - low));
                 else if (u < e && e < high && std::isfinite(last))
-                    shownValues[e] = edited + (last - edited) * (e - u) / (high - u);
+                    shownValues[e] = between(edited, last, double(e - u) / (high - u));
             }
         }
         TarnVArray block;
@@ -513,6 +528,36 @@ void TarnTableWidget::CurrentIndexChanged(int i)
     shownValues[q] = i;
     if (TarnWidgetSubscription* s = getTarnSubscription(0))
         requestIntUpdate(s, i, combo->elementIndex);
+}
+
+// A value the table shows in the cell the operator is editing does not replace what they are
+// typing: the entry stays theirs until they commit it (and it is written) or cancel it. Cells
+// made anew for another shape, or showing another record, hold other elements: the entry was
+// not meant for them, and their editor follows them.
+void TarnTableWidget::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                  const QVector<int>& roles)
+{
+    if (showingValues && !otherElements && QAbstractItemView::state() == EditingState && topLeft == bottomRight &&
+        topLeft == currentIndex()) {
+        editedCellUpdated = true;
+        viewport()->update(visualRect(topLeft));
+        return;
+    }
+    QTableWidget::dataChanged(topLeft, bottomRight, roles);
+}
+
+// Once the editor is gone, the cell shows what the table holds: the value that arrived while
+// the operator typed when they cancelled, or what their commit wrote.
+void TarnTableWidget::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableWidget::closeEditor(editor, hint);
+    if (!editedCellUpdated)
+        return;
+    editedCellUpdated = false;
+    if (getTarnSubscription(0) && !shownValues.isEmpty()) {
+        QScopedValueRollback<bool> showing(showingValues, true);
+        display(false, getIndex(), shownValues.size());
+    }
 }
 
 void TarnTableWidget::changeEvent(QEvent* event)

@@ -68,6 +68,9 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QVector<int>& roles = QVector<int>()) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                             QVariant updateSource);
 
@@ -109,4 +112,9 @@ private:
     TarnVArray shownValues;
     // Set while the table shows values itself: what it writes into its cells is no edit.
     bool showingValues = false;
+    // Set while the cells are made anew or show another record: an open editor then follows
+    // the element now under its cell.
+    bool otherElements = false;
+    // A value arrived for the cell under an open editor and was kept out of the editor.
+    bool editedCellUpdated = false;
 };

@@ -6,6 +6,7 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <cmath>
@@ -67,6 +68,7 @@ private slots:
     void itemsWithoutComboSelectNothing();
     void rampWriteOfDoubles();
     void rampFromABoundThatIsNoNumber();
+    void rampBetweenTheLargestValues();
     void textWriteOfIntegers();
     void entryOfThePublicationsType_data();
     void entryOfThePublicationsType();
@@ -75,6 +77,10 @@ private slots:
     void shapeBeyondTheValues();
     void publicationBackWithFewerValues();
     void updateOnCurrentCellWritesNothing();
+    void updateWhileTheOperatorTypes_data();
+    void updateWhileTheOperatorTypes();
+    void selectorChangedWhileTheOperatorTypes_data();
+    void selectorChangedWhileTheOperatorTypes();
     void comboCells();
     void clearAndRebuild();
     void publicationBackInAnotherShape();
@@ -545,6 +551,27 @@ void TestTableWidget::rampFromABoundThatIsNoNumber()
     QCOMPARE(written.at(6).toDouble(), -inf);
 }
 
+// A ramp between finite values of opposite sign near the largest double stays finite: the
+// difference of its ends does not fit a double, their weighted sum does.
+void TestTableWidget::rampBetweenTheLargestValues()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const double big = std::numeric_limits<double>::max();
+    const QString name = freshPublication(5, 1, QVariant::Double, {-big, 0.0, 0.0, 0.0, 0.0});
+    fixture->bind(&table, &table, name);
+    edit(table, 0, 4, QString::number(big, 'g', 17), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    const QVariantList written = writes.at(0).values;
+    QCOMPARE(written.size(), 5);
+    QCOMPARE(written.at(0).toDouble(), -big);
+    QCOMPARE(written.at(1).toDouble(), -big / 2);
+    QCOMPARE(written.at(2).toDouble(), 0.0);
+    QCOMPARE(written.at(3).toDouble(), big / 2);
+    QCOMPARE(written.at(4).toDouble(), big);
+}
+
 void TestTableWidget::textWriteOfIntegers()
 {
     TarnTableWidget table;
@@ -622,6 +649,100 @@ void TestTableWidget::updateOnCurrentCellWritesNothing()
     fixture->update(name, {20}, 1);
     QCOMPARE(table.item(0, 1)->text(), QStringLiteral("20"));
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+// Values that arrive while the operator types into a cell (the same shape, the edited cell
+// among them) neither replace the entry nor swallow it: Return writes what was typed, Escape
+// writes nothing and leaves the cell showing the value that arrived.
+void TestTableWidget::updateWhileTheOperatorTypes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("committed") << int(Qt::Key_Return) << QVariantList{77.0} << "77";
+    QTest::newRow("committed, on to the next cell") << int(Qt::Key_Tab) << QVariantList{77.0} << "77";
+    QTest::newRow("cancelled") << int(Qt::Key_Escape) << QVariantList() << "30";
+}
+
+void TestTableWidget::updateWhileTheOperatorTypes()
+{
+    QFETCH(int, key);
+    QFETCH(QVariantList, written);
+    QFETCH(QString, shown);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setSwapRowsAndColumns(true);
+    const QString name = freshPublication(4, 1, QVariant::Double, {10.0, 11.0, 12.0, 13.0});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.rowCount(), 4);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    table.setCurrentCell(2, 0);
+    table.editItem(table.item(2, 0));
+    auto* editor = table.viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("77"));
+    fixture->update(name, {20.0, 21.0, 30.0, 23.0});
+    QCOMPARE(editor->text(), QStringLiteral("77"));
+    QTest::keyClick(editor, Qt::Key(key));
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    if (written.isEmpty()) {
+        QVERIFY(writes.isEmpty());
+    }
+    else {
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes.at(0).index, 2);
+        QCOMPARE(writes.at(0).values, written);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(table.item(2, 0)->text(), shown, 5000);
+    QCOMPARE(table.item(1, 0)->text(), QStringLiteral("21"));
+}
+
+// The selector changes while the operator types into a cell. Showing one record, the cell
+// then holds an element of another record, which the entry was not meant for: the editor
+// follows it and Return writes nothing. With the selected row highlighted, the cell keeps its
+// element and only its colour changes: Return writes the entry.
+void TestTableWidget::selectorChangedWhileTheOperatorTypes_data()
+{
+    QTest::addColumn<bool>("highlighted");
+    QTest::addColumn<QString>("editorText");
+    QTest::addColumn<QVariantList>("stored");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("record shown") << false << "4" << sequence(6) << QStringList{"3", "4", "5"};
+    QTest::newRow("row highlighted") << true << "77" << QVariantList{0, 1, 2, 3, 77, 5}
+                                     << QStringList{"3", "77", "5"};
+}
+
+void TestTableWidget::selectorChangedWhileTheOperatorTypes()
+{
+    QFETCH(bool, highlighted);
+    QFETCH(QString, editorText);
+    QFETCH(QVariantList, stored);
+    QFETCH(QStringList, shown);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setIndexHighlighted(highlighted);
+    const QString records = freshPublication(3, 2, QVariant::Int, sequence(6));
+    const QString selector = freshPublication(1, 1, QVariant::Int, {0});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    const int row = highlighted ? 1 : 0;
+    table.setCurrentCell(row, 1);
+    table.editItem(table.item(row, 1));
+    auto* editor = table.viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("77"));
+    fixture->update(selector, {1});
+    QCOMPARE(editor->text(), editorText);
+    QTest::keyClick(editor, Qt::Key_Return);
+    fixture->settle();
+    QCOMPARE(fixture->stored(records), stored);
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(table, row), shown, 5000);
 }
 
 void TestTableWidget::comboCells()

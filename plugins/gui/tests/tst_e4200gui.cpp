@@ -88,6 +88,7 @@ private slots:
     void tableShapes_data();
     void tableShapes();
     void setpointCellWritesItsZone();
+    void setpointTypedWhileSetpointsArrive();
     void draggingBars_data();
     void draggingBars();
     void ipListItemWritesItsRack();
@@ -599,6 +600,37 @@ void TestE4200Gui::setpointCellWritesItsZone()
     QTRY_COMPARE_WITH_TIMEOUT(bar(bars, 2), 42.5, 5000);
     fake->publishValues(QStringLiteral(".Actuator.Setpoints"), {30.0}, 2);
     fake->settle();
+}
+
+// The driver publishes its setpoints while the operator types one into the table: Return
+// still writes the typed setpoint into its zone.
+void TestE4200Gui::setpointTypedWhileSetpointsArrive()
+{
+    FakePublisher* publisher = nullptr;
+    QWidget* w = openWith(QStringLiteral("aquatyped"), QStringLiteral("e4200gui-aqua.fake"), &publisher);
+    QVERIFY(w);
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabSetpoints")));
+    auto* t = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpoints"));
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 2, 5000);
+    publisher->settle();
+    publisher->clearRequests();
+    t->setCurrentCell(1, 0);
+    t->editItem(t->item(1, 0));
+    auto* editor = t->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("77"));
+    publisher->publishValues(QStringLiteral(".Actuator.Setpoints"), {45.0, 65.0});
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("45"), 5000);
+    QTest::keyClick(editor, Qt::Key_Return);
+    publisher->settle();
+    const QList<FakeRequest> r = publisher->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).name, QStringLiteral("aquatyped.Actuator.Setpoints"));
+    QCOMPARE(r.at(0).index, 1);
+    QCOMPARE(r.at(0).values, QVariantList{77.0});
+    w->close();
 }
 
 void TestE4200Gui::draggingBars_data()
