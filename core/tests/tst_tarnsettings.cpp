@@ -6,7 +6,26 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 using namespace tarl;
+
+namespace {
+// The warnings written while work runs.
+QStringList warningsWhile(const std::function<void()>& work)
+{
+    static QStringList lines;
+    lines.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                lines << text;
+        });
+    work();
+    qInstallMessageHandler(previous);
+    return lines;
+}
+} // namespace
 
 class TestTarnSettings : public QObject {
     Q_OBJECT
@@ -140,18 +159,10 @@ private slots:
             QVERIFY(QDir(dir.path()).mkpath(blocker));
         }
         SetConfigurePath(folder);
-        static QStringList lines;
-        lines.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
-                if (type == QtWarningMsg)
-                    lines << text;
-            });
-        {
+        const QStringList lines = warningsWhile([] {
             TarnSettings settings("TarnPlugins");
             settings.scfg()->setValue("telnet/port", 4801);
-        }
-        qInstallMessageHandler(previous);
+        });
         if (said.isEmpty()) {
             QCOMPARE(lines, QStringList());
             QCOMPARE(QSettings(folder + "/TarnPlugins", QSettings::IniFormat).value("telnet/port").toInt(), 4801);
@@ -170,19 +181,13 @@ private slots:
         f.write("\xEF\xBB\xBF[DefaultPath]\r\nPlugPath=plugins\r\n");
         f.close();
         SetConfigurePath(dir.path());
-        static QStringList lines;
-        lines.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
-                if (type == QtWarningMsg)
-                    lines << text;
-            });
-        {
+        QString read;
+        const QStringList lines = warningsWhile([&read] {
             TarnSettings settings("PlugPath");
-            QCOMPARE(settings.scfg()->value("DefaultPath/PlugPath").toString(), QString("plugins"));
+            read = settings.scfg()->value("DefaultPath/PlugPath").toString();
             settings.scfg()->setValue("DefaultPath/PlugPath", "other");
-        }
-        qInstallMessageHandler(previous);
+        });
+        QCOMPARE(read, QString("plugins"));
         QVERIFY2(lines.isEmpty(), qPrintable(lines.join('|')));
         QCOMPARE(QSettings(dir.path() + "/PlugPath", QSettings::IniFormat).value("DefaultPath/PlugPath").toString(),
                  QString("other"));
