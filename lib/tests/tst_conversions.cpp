@@ -514,7 +514,7 @@ private slots:
     }
 
     // A value handed in from outside is taken in the publication's type only when it is that
-    // value: no rounding, no low bits, no text or number read as a switch it does not name.
+    // value: no rounding, no low bits, no text, NaN or infinity read as a switch.
     void convertWithoutLoss_data()
     {
         QTest::addColumn<QVariant>("in");
@@ -527,10 +527,11 @@ private slots:
         QTest::newRow("bool from 0.0") << QVariant(0.0) << b << QVariant(false);
         QTest::newRow("bool from 1u") << QVariant(1u) << b << QVariant(true);
         QTest::newRow("bool from text false") << QVariant(QStringLiteral("False")) << b << QVariant(false);
-        QTest::newRow("bool from 2") << QVariant(2) << b << QVariant();
-        QTest::newRow("bool from -1") << QVariant(-1) << b << QVariant();
-        QTest::newRow("bool from 0.5") << QVariant(0.5) << b << QVariant();
-        QTest::newRow("bool from 2^32") << QVariant(qlonglong(1) << 32) << b << QVariant();
+        // A finite number is a switch as C reads it: the switches of the device links are stated
+        // as read that way.
+        QTest::newRow("bool from 2") << QVariant(2) << b << QVariant(true);
+        QTest::newRow("bool from 0.5") << QVariant(0.5) << b << QVariant(true);
+        QTest::newRow("bool from infinity") << QVariant(qInf()) << b << QVariant();
         QTest::newRow("bool from NaN") << QVariant(qQNaN()) << b << QVariant();
         QTest::newRow("bool from text off") << QVariant(QStringLiteral("off")) << b << QVariant();
         QTest::newRow("int from 7.0") << QVariant(7.0) << i << QVariant(7);

@@ -112,7 +112,7 @@ inline bool IntegerTypeRange(int type, qlonglong& low, qulonglong& high)
 // conversion fails or would make another value of it without saying so. Qt rounds a fraction to
 // an integer, turns NaN and infinities into 0 (or false), cuts a number beyond the type to its
 // low bits and reads any text but "0" and "false" as true, each time reporting success. A text
-// is a bool only as true, false, 1 or 0, and a number only as 0 or 1.
+// is a bool only as true, false, 1 or 0; a finite number is a bool as C reads it (0 is false).
 inline bool ConvertWithoutLoss(QVariant& v, int type)
 {
     const int from = v.userType();
@@ -146,14 +146,6 @@ inline bool ConvertWithoutLoss(QVariant& v, int type)
     else if (type == QMetaType::Bool) {
         if (HoldsNonFinite(v))
             return false;
-        // A number is a switch only as 0 or 1: Qt makes every other number true, 0.5 and -1 too.
-        qlonglong fromLow = 0;
-        qulonglong fromHigh = 0;
-        if (HoldsReal(v) || IntegerTypeRange(from, fromLow, fromHigh)) {
-            const double d = v.toDouble();
-            if (d != 0.0 && d != 1.0)
-                return false;
-        }
         // Qt makes every text but "", "0" and "false" true: "off" would switch a thing on.
         if (from == QMetaType::QString) {
             const QString t = v.toString().trimmed();
@@ -182,8 +174,9 @@ inline bool ToWholeInt(const QVariant& v, int& out)
     return true;
 }
 
-// A switch: a bool, a number 0 or 1, or the text true, false, 1 or 0; false (out untouched) for
-// anything else, which Qt would read as true or false without a word (ConvertWithoutLoss).
+// A switch: a bool, a finite number (0 is off, any other on) or the text true, false, 1 or 0;
+// false (out untouched) for NaN, an infinity or another text, which Qt would read as true or
+// false without a word (ConvertWithoutLoss).
 inline bool ToSwitch(const QVariant& v, bool& out)
 {
     QVariant flag = v;
