@@ -411,6 +411,19 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QTRY_VERIFY_WITH_TIMEOUT(
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 1E 00 02 FF 02 3F 80 00 00")), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 6);
+
+    // A text field holds 8-bit characters: one beyond them would reach the PLC as another.
+    const TarnVArray textRow = row({"DB10", "40", "S", "1", ".Text", "QString", "pub", "", "", ""});
+    table.append(textRow.constData(), textRow.size());
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(8), 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Text")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Text"), one(QStringLiteral("A\u20ac")), 0));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Text"), one(QStringLiteral("\u00c4B")), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 28 00 02 FF 02 C4 42 00 00")), WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 7);
+    QCOMPARE(valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Text")).value(0).toString(), QStringLiteral("\u00c4B"));
 }
 
 // A WRITE handed to the connection in the same turn as the unload reaches the PLC: the
