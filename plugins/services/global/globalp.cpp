@@ -173,10 +173,36 @@ void GlobalP::OpcTestTimeout()
     feedbacks->RequestUpdate(values, 0);
 }
 
+namespace {
+
+bool sameValues(const TarnVArray& a, const TarnVArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i).userType() != b.at(i).userType())
+            return false;
+        const bool bothNaN = a.at(i).userType() == QMetaType::Double && qIsNaN(a.at(i).toDouble()) &&
+                             qIsNaN(b.at(i).toDouble());
+        if (!bothNaN && a.at(i) != b.at(i))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void GlobalP::OpcHeartbeatUserUpdateSlot(TarnVArray array, int, QVariant)
 {
-    if (watchdog)
-        watchdog->RequestUpdate(array, 0);
+    if (!watchdog)
+        return;
+    // A party may hand the watchdog back into the heartbeat: the same beat again is no new
+    // beat, and echoing it would keep the two going round for ever.
+    if (heartbeatEchoed && sameValues(array, echoedHeartbeat))
+        return;
+    echoedHeartbeat = array;
+    heartbeatEchoed = true;
+    watchdog->RequestUpdate(array, 0);
 }
 
 bool GlobalP::Unload()
