@@ -123,6 +123,11 @@ void GlobalP::makeOpcTestMode(const QString& prefix)
     feedbacks = new StaticSubscription(this, prefix + QStringLiteral(".Feedbacks"), 0, 0, this);
     setpoints = new Subscription(this, prefix + QStringLiteral(".Setpoints"), 0, 0, this);
     connect(heartbeat, &SubscriberAbstract::UserUpdateSignal, this, &GlobalP::OpcHeartbeatUserUpdateSlot);
+    connect(watchdog, &SubscriberAbstract::UserUpdateSignal, this,
+            [this](const TarnVArray& values, int index, const QVariant&) {
+                watchdogKnown = index == 0;
+                watchdogHeld = values;
+            });
     for (Subscription* s : {heartbeat, watchdog, controlStatus, static_cast<Subscription*>(feedbacks), setpoints})
         s->Subscribe(QVariant(kTag));
 
@@ -196,12 +201,10 @@ void GlobalP::OpcHeartbeatUserUpdateSlot(TarnVArray array, int, QVariant)
 {
     if (!watchdog)
         return;
-    // A party may hand the watchdog back into the heartbeat: the same beat again is no new
-    // beat, and echoing it would keep the two going round for ever.
-    if (heartbeatEchoed && sameValues(array, echoedHeartbeat))
+    // A party may hand the watchdog back into the heartbeat: a beat the watchdog already holds
+    // changes nothing there, and echoing it would keep the two going round for ever.
+    if (watchdogKnown && sameValues(array, watchdogHeld))
         return;
-    echoedHeartbeat = array;
-    heartbeatEchoed = true;
     watchdog->RequestUpdate(array, 0);
 }
 

@@ -217,11 +217,13 @@ private slots:
         }
         auto* party = new test::RecordingPlugin;
         auto heartbeatPub = std::make_shared<Publication*>(nullptr);
+        auto watchdogPub = std::make_shared<Publication*>(nullptr);
         auto echoes = std::make_shared<QAtomicInt>(0);
-        party->onLoad = [heartbeatPub, echoes](test::RecordingPlugin* p) {
+        party->onLoad = [heartbeatPub, watchdogPub, echoes](test::RecordingPlugin* p) {
             const UserDataProperty property(QStringLiteral("party"), 0, 0, QVariant::Double);
             *heartbeatPub = new Publication(p, "g.Heartbeat", property);
             auto* watchdog = new Publication(p, "g.Watchdog", property);
+            *watchdogPub = watchdog;
             for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
                 new Publication(p, n, property);
             QObject::connect(watchdog, &Publication::RequestedUpdateCompleted, p,
@@ -239,8 +241,14 @@ private slots:
             QVERIFY(h.waitForValue("g.Watchdog", [beat](const TarnVArray& a, int) { return a.value(0).toInt() == beat; })
                         .size());
         }
-        // Every earlier hand-back has been delivered before the last beat: one echo a beat.
-        QCOMPARE(echoes->loadAcquire(), 3);
+        // Each beat is echoed, and its hand-back ends the round: a few echoes, not a stream.
+        QVERIFY2(echoes->loadAcquire() >= 3 && echoes->loadAcquire() <= 6,
+                 qPrintable(QString::number(echoes->loadAcquire())));
+        // A watchdog its owner has reset gets the same beat again.
+        runIn(party, [&] { (*watchdogPub)->Update(QVariant(0), 0, QStringLiteral("party")); });
+        QVERIFY(h.waitForValue("g.Watchdog", [](const TarnVArray& a, int) { return a.value(0).toInt() == 0; }).size());
+        runIn(party, [&] { (*heartbeatPub)->Update(QVariant(19), 0, QStringLiteral("party")); });
+        QVERIFY(h.waitForValue("g.Watchdog", [](const TarnVArray& a, int) { return a.value(0).toInt() == 19; }).size());
         h.unload(globalId);
         h.unload(partyId);
     }
