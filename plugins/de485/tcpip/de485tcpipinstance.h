@@ -164,6 +164,8 @@ private:
     tarl::UserDataProperty perZone(const QString& text, QVariant::Type type) const;
     // Fits the correlation curve to the calibration points and publishes its parameters.
     void FitCorrelationParameters();
+    // Writes the calibration points in force back into their setting.
+    void showCalibrationInForce(BridgePublication* setting, TarnVArray inForce);
     // Publishes one of the scanner's publications: created the first time, updated afterwards.
     void publishScanner(Publication*& publication, const QString& relativeName,
                         const tarl::UserDataProperty& property, TarnVArray& values, bool single, bool traceUpdates);

@@ -99,8 +99,10 @@ void DE485TcpIpInstance::UpdateCorrelationSensorValue(TarnVArray varray, int ind
                                   .arg(FullPublicationName(QStringLiteral(".Correlation.SensorValue")))
                                   .arg(QString::fromLatin1(
                                       tarl::Conversions::TarnVArray2Local8(varray, index, verboseLevel, 1, 3)));
-    if (index < 0 || index + varray.size() > 3)
+    if (index < 0 || qint64(index) + varray.size() > 3) {
+        showCalibrationInForce(sensorValueSetting, TarnVArray{sensorValues[0], sensorValues[1], sensorValues[2]});
         return;
+    }
     for (int i = 0; i < varray.size(); ++i) {
         // A number beyond int is skipped like any other out of range: Qt would keep its low
         // bits, which may well land in range.
@@ -118,8 +120,11 @@ void DE485TcpIpInstance::UpdateCorrelationProfileValue(TarnVArray varray, int in
                                   .arg(FullPublicationName(QStringLiteral(".Correlation.ProfileValue")))
                                   .arg(QString::fromLatin1(
                                       tarl::Conversions::TarnVArray2Local8(varray, index, verboseLevel, 1, 3)));
-    if (index < 0 || index + varray.size() > 3)
+    if (index < 0 || qint64(index) + varray.size() > 3) {
+        showCalibrationInForce(profileValueSetting,
+                               TarnVArray{profileValues[0], profileValues[1], profileValues[2]});
         return;
+    }
     for (int i = 0; i < varray.size(); ++i) {
         bool ok = false;
         const double value = varray.at(i).toDouble(&ok);
@@ -127,6 +132,14 @@ void DE485TcpIpInstance::UpdateCorrelationProfileValue(TarnVArray varray, int in
             profileValues[index + i] = value;
     }
     FitCorrelationParameters();
+}
+
+void DE485TcpIpInstance::showCalibrationInForce(BridgePublication* setting, TarnVArray inForce)
+{
+    // The setting took the ignored request as it came, past its three points too; kept there,
+    // its first three values would be read back as the points at the next start.
+    if (setting)
+        setting->Update(inForce, 0, Publisher);
 }
 
 void DE485TcpIpInstance::FitCorrelationParameters()

@@ -40,6 +40,8 @@ private slots:
     void unfittablePoints();
     void framesFromBoard();
     void calibrationRequests();
+    void requestBeyondThreePointsNotTakenLater_data();
+    void requestBeyondThreePointsNotTakenLater();
     void noiseThenFrame();
     void frameCutByDisconnect();
 
@@ -272,6 +274,55 @@ void TestDe485Scanner::calibrationRequests()
                               s2 == 4100),
                              3000);
     QCOMPARE(s1, 4125);
+}
+
+void TestDe485Scanner::requestBeyondThreePointsNotTakenLater_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<int>("index");
+    QTest::newRow("four profile values") << ".Correlation.ProfileValue" << QVariantList{100.0, 120.0, 150.0, 200.0} << 0;
+    QTest::newRow("sensor values past the third") << ".Correlation.SensorValue" << QVariantList{3600, 3500} << 2;
+}
+
+// A request reaching beyond the three calibration points is ignored whole, also at the next
+// start: the setting must not keep it for its first three values to be read back as points.
+void TestDe485Scanner::requestBeyondThreePointsNotTakenLater()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariantList, values);
+    QFETCH(int, index);
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin = start(harness, 1, 10);
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
+    const auto points = [](de485::DE485TcpIp* p) {
+        QVector<double> v;
+        withInstance(p, [&](de485::DE485TcpIpInstance* inst) {
+            for (int i = 0; i < 3; ++i)
+                v << inst->calibrationSensorValue(i) << inst->calibrationProfileValue(i);
+            v << inst->correlationA();
+        });
+        return v;
+    };
+    const QVector<double> before = points(plugin);
+
+    TarnVArray request;
+    for (const QVariant& v : values)
+        request.append(v);
+    QVERIFY(harness.requestUpdate(Pre + setting, request, index));
+    // The request has reached the setting (past its third value nothing is written back) ...
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, Pre + setting).value(3).toDouble(), values.last().toDouble(), 3000);
+    // ... which then shows the points in force again, and the link runs with them.
+    const double inForce = setting.endsWith(QLatin1String("SensorValue")) ? 3700.0 : 115.0;
+    const int shown = setting.endsWith(QLatin1String("SensorValue")) ? 2 : 0;
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, Pre + setting).value(shown).toDouble(), inForce, 3000);
+    QCOMPARE(points(plugin), before);
+
+    harness.unload(plugin->GetLocalPluginId());
+    de485::DE485TcpIp* again =
+        startLink(harness, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
+    QCOMPARE(points(again), before);
 }
 
 // 100 KB of random bytes in random reads, then a stray byte, then a good frame: at most one

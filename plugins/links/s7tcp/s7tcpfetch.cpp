@@ -26,6 +26,7 @@ bool S7TcpFetch::fetchRequest(tarl::S7TcpItem* item, const tarl::TarnVArray& val
     if (words > MaxWords)
         return false;
     const QByteArray head = header(OpFetch, dbNumber(item->s7Name), item->s7Offset + index, words);
+    replyModes.enqueue(loopBack);
     if (Send(head, loopBack ? HeaderSize : HeaderSize + 2 * words) != HeaderSize)
         return false;
     pendingItems.enqueue(QPointer<tarl::S7TcpItem>(item));
@@ -38,7 +39,7 @@ void S7TcpFetch::readCompleted(const QByteArray& reply)
     const QPointer<tarl::S7TcpItem> item = requestPending ? pendingItems.dequeue() : nullptr;
     S7TRACE("S7TcpFetch::readCompleted")
         << QStringLiteral("reading of %1 bytes completed..").arg(reply.size()) << hex(reply);
-    switch (judgeFetchReply(reply, loopBack, requestPending)) {
+    switch (judgeFetchReply(reply, replyMode(), requestPending)) {
     case Verdict::Accepted:
         if (item) {
             S7TRACE("S7TcpFetch::readCompleted") << "s7Name=" << item->s7Name << "s7Offset=" << item->s7Offset
@@ -64,9 +65,15 @@ void S7TcpFetch::readCompleted(const QByteArray& reply)
     abortConnection();
 }
 
+bool S7TcpFetch::replyMode()
+{
+    return replyModes.isEmpty() ? loopBack : replyModes.dequeue();
+}
+
 void S7TcpFetch::peerConnected(bool state)
 {
     S7TRACE("S7TcpFetch::peerConnected") << "connection state:" << state;
+    replyModes.clear();
     // The replies of requests sent on a lost connection never come; kept, they would be
     // paired with the replies of the next connection.
     if (!state)

@@ -32,6 +32,12 @@ public:
 
     bool loopBack = false;
 
+private:
+    // The mode each announced reply was asked in, oldest first: loop-back may be switched
+    // while replies are still out.
+    QQueue<bool> replyModes;
+    bool replyMode();
+
 protected:
     void readCompleted(const QByteArray& reply) override;
     void peerConnected(bool state) override;

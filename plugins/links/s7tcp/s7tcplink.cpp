@@ -425,9 +425,8 @@ void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int ind
                                                                        : QMetaType::UnknownType;
         for (const QVariant& v : values) {
             QVariant field = v;
-            if (fieldType != QMetaType::UnknownType
-                && (!ConvertWithoutLoss(field, fieldType)
-                    || !s7telegram::fitsField(field, item->s7Types))) {
+            if ((fieldType != QMetaType::UnknownType && !ConvertWithoutLoss(field, fieldType))
+                || !s7telegram::fitsField(field, item->s7Types)) {
                 if (refusals.refuse(typed))
                     s7Warning("tarl::S7TcpLink::itemTriggered")
                         << linkPrefix << item->tarnName() << "not written:" << v.toString()

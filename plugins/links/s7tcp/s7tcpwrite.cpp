@@ -24,6 +24,14 @@ bool S7TcpWrite::writeRequest(const tarl::S7TcpItem* item, const tarl::TarnVArra
     const QByteArray head =
         header(OpWrite, dbNumber(item->s7Name), item->s7Offset + index, wordsFor(data.size()));
     // One write for both parts; the replies are announced as for two.
+    if (loopBack) {
+        replyModes.enqueue(true);
+        if (!data.isEmpty())
+            replyModes.enqueue(true);
+    }
+    else {
+        replyModes.enqueue(false);
+    }
     const qint64 written = Send(head + data, loopBack ? HeaderSize : 0, loopBack ? data.size() : HeaderSize);
     return written == HeaderSize + data.size();
 }
@@ -32,7 +40,7 @@ void S7TcpWrite::readCompleted(const QByteArray& reply)
 {
     S7TRACE("S7TcpWrite::readCompleted")
         << QStringLiteral("reading of %1 bytes completed..").arg(reply.size()) << hex(reply);
-    switch (judgeWriteReply(reply, loopBack)) {
+    switch (judgeWriteReply(reply, replyMode())) {
     case Verdict::Accepted:
         return;
     case Verdict::SizeError:
@@ -51,7 +59,14 @@ void S7TcpWrite::readCompleted(const QByteArray& reply)
     abortConnection();
 }
 
+bool S7TcpWrite::replyMode()
+{
+    return replyModes.isEmpty() ? loopBack : replyModes.dequeue();
+}
+
 void S7TcpWrite::peerConnected(bool state)
 {
+    // Replies announced on the connection before are no longer awaited.
+    replyModes.clear();
     S7TRACE("S7TcpWrite::peerConnected") << "connection state:" << state;
 }

@@ -6,6 +6,8 @@
 
 #include "s7tcppeer.h"
 
+#include <QQueue>
+
 #include "tarntypes.h"
 
 namespace tarl {
@@ -21,6 +23,12 @@ public:
     bool writeRequest(const tarl::S7TcpItem* item, const tarl::TarnVArray& values, int index);
 
     bool loopBack = false;
+
+private:
+    // The mode each announced reply was asked in, oldest first: loop-back may be switched
+    // while replies are still out.
+    QQueue<bool> replyModes;
+    bool replyMode();
 
 protected:
     void readCompleted(const QByteArray& reply) override;

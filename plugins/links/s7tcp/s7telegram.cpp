@@ -127,6 +127,14 @@ bool takesIntegers(const QString& s7Types)
 
 bool fitsField(const QVariant& field, const QString& s7Types)
 {
+    if (takesTexts(s7Types)) {
+        // Sent in 8-bit characters: one beyond them would be sent as another.
+        const QString text = field.toString();
+        for (const QChar c : text)
+            if (c.unicode() > 0xFF)
+                return false;
+        return true;
+    }
     if (takesReals(s7Types)) {
         const double d = field.toDouble();
         return !std::isfinite(d) || std::fabs(d) <= double(std::numeric_limits<float>::max());
@@ -136,6 +144,12 @@ bool fitsField(const QVariant& field, const QString& s7Types)
     const qint64 value = field.toLongLong();
     return value >= qint64(std::numeric_limits<qint32>::min())
            && value <= qint64(std::numeric_limits<quint32>::max());
+}
+
+bool takesTexts(const QString& s7Types)
+{
+    const QChar type = typeOf(s7Types);
+    return type == QLatin1Char('A') || type == QLatin1Char('S');
 }
 
 bool takesReals(const QString& s7Types)

@@ -60,10 +60,12 @@ bool takesIntegers(const QString& s7Types);
 // Whether a value already converted to the field's type (a 64-bit integer or a double) fits the
 // field. Bytes and words take the low bits of any number; a double word holds 32 bits, read
 // signed or unsigned, and nothing wider; a real field holds single precision, so a finite number
-// beyond it would arrive as an infinity.
+// beyond it would arrive as an infinity. A text field takes only 8-bit characters.
 bool fitsField(const QVariant& field, const QString& s7Types);
 // Whether the type text makes each value a real field.
 bool takesReals(const QString& s7Types);
+// Whether the type text makes each value a text field.
+bool takesTexts(const QString& s7Types);
 
 // The bytes a FETCH asks for, for this many values of the type.
 int fetchBytes(int count, const QString& s7Types);

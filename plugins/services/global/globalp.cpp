@@ -123,6 +123,11 @@ void GlobalP::makeOpcTestMode(const QString& prefix)
     feedbacks = new StaticSubscription(this, prefix + QStringLiteral(".Feedbacks"), 0, 0, this);
     setpoints = new Subscription(this, prefix + QStringLiteral(".Setpoints"), 0, 0, this);
     connect(heartbeat, &SubscriberAbstract::UserUpdateSignal, this, &GlobalP::OpcHeartbeatUserUpdateSlot);
+    connect(watchdog, &SubscriberAbstract::UserUpdateSignal, this,
+            [this](const TarnVArray& values, int index, const QVariant&) {
+                watchdogKnown = index == 0;
+                watchdogHeld = values;
+            });
     for (Subscription* s : {heartbeat, watchdog, controlStatus, static_cast<Subscription*>(feedbacks), setpoints})
         s->Subscribe(QVariant(kTag));
 
@@ -173,10 +178,34 @@ void GlobalP::OpcTestTimeout()
     feedbacks->RequestUpdate(values, 0);
 }
 
+namespace {
+
+bool sameValues(const TarnVArray& a, const TarnVArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i).userType() != b.at(i).userType())
+            return false;
+        const bool bothNaN = a.at(i).userType() == QMetaType::Double && qIsNaN(a.at(i).toDouble()) &&
+                             qIsNaN(b.at(i).toDouble());
+        if (!bothNaN && a.at(i) != b.at(i))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void GlobalP::OpcHeartbeatUserUpdateSlot(TarnVArray array, int, QVariant)
 {
-    if (watchdog)
-        watchdog->RequestUpdate(array, 0);
+    if (!watchdog)
+        return;
+    // A party may hand the watchdog back into the heartbeat: a beat the watchdog already holds
+    // changes nothing there, and echoing it would keep the two going round for ever.
+    if (watchdogKnown && sameValues(array, watchdogHeld))
+        return;
+    watchdog->RequestUpdate(array, 0);
 }
 
 bool GlobalP::Unload()

@@ -58,6 +58,9 @@ private:
 
     int fatHorseRound = 0;
     bool opcTest = false;
+    // What the watchdog holds, as its subscription last delivered it.
+    TarnVArray watchdogHeld;
+    bool watchdogKnown = false;
     // The timer slots draw from this generator, seeded with 0 like the standard one at start.
     std::mt19937 random{0};
 

@@ -75,6 +75,7 @@ private slots:
     void itemsWriteAndFetch();
     void writeJustBeforeUnloadIsSent();
     void statusMirrorsTheConnections();
+    void replyJudgedInTheModeItWasAskedIn();
     void loopBackDemonstration();
     void readTextSubscribedToItselfRefused();
     void updateWhileDownIsDropped();
@@ -411,6 +412,19 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QTRY_VERIFY_WITH_TIMEOUT(
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 1E 00 02 FF 02 3F 80 00 00")), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 6);
+
+    // A text field holds 8-bit characters: one beyond them would reach the PLC as another.
+    const TarnVArray textRow = row({"DB10", "40", "S", "1", ".Text", "QString", "pub", "", "", ""});
+    table.append(textRow.constData(), textRow.size());
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(8), 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Text")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Text"), one(QStringLiteral("A\u20ac")), 0));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Text"), one(QStringLiteral("\u00c4B")), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 28 00 02 FF 02 C4 42 00 00")), WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 7);
+    QCOMPARE(valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Text")).value(0).toString(), QStringLiteral("\u00c4B"));
 }
 
 // A WRITE handed to the connection in the same turn as the unload reaches the PLC: the
@@ -440,6 +454,34 @@ void TestS7TcpLink::writeJustBeforeUnloadIsSent()
     });
     QTRY_VERIFY_WITH_TIMEOUT(
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 01 02 00 03")), WaitMs);
+}
+
+// Loop-back switched on while the PLC's acknowledge is still out: the acknowledge answers a
+// request made in normal mode, and its error number still counts.
+void TestS7TcpLink::replyJudgedInTheModeItWasAskedIn()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    plc.writeError = 5;
+    plc.holdReplies = true;
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB1", "0", "I", "1", ".In", "int", "pub", "", "", ""}), 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.In")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.In"), one(1), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!plc.log().filter(QStringLiteral("W ")).isEmpty(), WaitMs);
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.LoopBack"), one(true), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                 bool on = false;
+                                 withLink(plugin, 0, [&](tarl::S7TcpLink* link) { on = link->writeConnection()->loopBack; });
+                                 return on;
+                             }()),
+                             WaitMs);
+    plc.releaseReplies();
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), false));
 }
 
 void TestS7TcpLink::statusMirrorsTheConnections()

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QtTest>
 
+#include <memory>
+
 using namespace tarl;
 using test::runIn;
 
@@ -199,6 +201,56 @@ private slots:
             QTest::qWait(20);
         }
         Q_UNUSED(moved);
+    }
+
+    // A party that hands the watchdog back into the heartbeat closes a loop: each heartbeat is
+    // echoed once, and the loop settles instead of echoing the same value for ever.
+    void heartbeatLoopedBackSettles()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        {
+            const PLUGINID first = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+            QVERIFY(h.requestUpdate("g.OpcTestOn", array({true}), 0));
+            QVERIFY(h.waitForValue("g.OpcTestOn", [](const TarnVArray& a, int) { return a.value(0).toBool(); }).size());
+            h.unload(first);
+        }
+        auto* party = new test::RecordingPlugin;
+        auto heartbeatPub = std::make_shared<Publication*>(nullptr);
+        auto watchdogPub = std::make_shared<Publication*>(nullptr);
+        auto echoes = std::make_shared<QAtomicInt>(0);
+        party->onLoad = [heartbeatPub, watchdogPub, echoes](test::RecordingPlugin* p) {
+            const UserDataProperty property(QStringLiteral("party"), 0, 0, QVariant::Double);
+            *heartbeatPub = new Publication(p, "g.Heartbeat", property);
+            auto* watchdog = new Publication(p, "g.Watchdog", property);
+            *watchdogPub = watchdog;
+            for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
+                new Publication(p, n, property);
+            QObject::connect(watchdog, &Publication::RequestedUpdateCompleted, p,
+                             [heartbeatPub, echoes](const TarnVArray& values, int, const QVariant&) {
+                                 echoes->ref();
+                                 TarnVArray back = values;
+                                 (*heartbeatPub)->Update(back, 0, QStringLiteral("party"));
+                             });
+        };
+        const PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
+        const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+
+        for (int beat : {17, 18, 19}) {
+            runIn(party, [&] { (*heartbeatPub)->Update(QVariant(beat), 0, QStringLiteral("party")); });
+            QVERIFY(h.waitForValue("g.Watchdog", [beat](const TarnVArray& a, int) { return a.value(0).toInt() == beat; })
+                        .size());
+        }
+        // Each beat is echoed, and its hand-back ends the round: a few echoes, not a stream.
+        QVERIFY2(echoes->loadAcquire() >= 3 && echoes->loadAcquire() <= 6,
+                 qPrintable(QString::number(echoes->loadAcquire())));
+        // A watchdog its owner has reset gets the same beat again.
+        runIn(party, [&] { (*watchdogPub)->Update(QVariant(0), 0, QStringLiteral("party")); });
+        QVERIFY(h.waitForValue("g.Watchdog", [](const TarnVArray& a, int) { return a.value(0).toInt() == 0; }).size());
+        runIn(party, [&] { (*heartbeatPub)->Update(QVariant(19), 0, QStringLiteral("party")); });
+        QVERIFY(h.waitForValue("g.Watchdog", [](const TarnVArray& a, int) { return a.value(0).toInt() == 19; }).size());
+        h.unload(globalId);
+        h.unload(partyId);
     }
 
     void helpPageAndPictureAreResources()
