@@ -301,11 +301,12 @@ void DE485::handleStatus(const TarnVArray& answers)
         if (tarl::ToFiniteInt(setpoints.at(i), taken)) {
             setpointsInForce[i] = taken;
         }
-        else if (tarl::HoldsNonFinite(setpoints.at(i))) {
-            // Qt reads NaN as the int 0: the zone would be driven to its end. The setpoint in
-            // force stays and is shown again.
-            serialTrace(AnswerMethod) << QStringLiteral("setpoint %1 of zone %2 refused: not a finite number")
-                                             .arg(setpoints.at(i).toDouble())
+        else {
+            // Qt reads NaN as the int 0 and keeps the low bits of a number beyond int: the zone
+            // would be driven to its end or to some other position. The setpoint in force stays
+            // and is shown again.
+            serialTrace(AnswerMethod) << QStringLiteral("setpoint %1 of zone %2 refused: not a finite number within int")
+                                             .arg(setpoints.at(i).toString())
                                              .arg(i + 1);
             setpoints[i] = setpointsInForce.at(i);
             refused = true;
