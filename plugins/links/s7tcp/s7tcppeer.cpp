@@ -159,6 +159,15 @@ void S7TcpPeer::CheckConnection(QAbstractSocket::SocketState socketState)
         }
     }
     else if (socketState == QAbstractSocket::ConnectedState) {
+        // An attempt is left to run when the partner changes under it; the connection it makes
+        // is to a partner no longer set and would be kept for good. It is ended, and the next
+        // look after the time-out connects to the partner now set.
+        if (socket->peerName() != host || socket->peerPort() != port) {
+            S7TRACE("S7TcpPeer::CheckConnection")
+                << "connected to a partner no longer set, aborting connection to:" << PeerName();
+            socket->abort();
+            return;
+        }
         checkTimer->stop();
         // A new connection: the next failure is news again.
         repeatedLines.clear();
