@@ -367,9 +367,10 @@ void DE485::handleStatus(const TarnVArray& answers)
         if (start) {
             if (startCalibrationPublication)
                 startCalibrationPublication->Update(QVariant(false), 0, AutoSet);
-            // A number beyond int names no zone (Qt would keep its low bits: some other zone).
+            // Only a whole number names a zone: Qt would keep the low bits of a number beyond int
+            // and round a fraction, each some other zone.
             int z = 0;
-            tarl::ToFiniteInt(valueAt(zoneSelectionPublication, 0), z);
+            tarl::ToWholeInt(valueAt(zoneSelectionPublication, 0), z);
             if (z >= 1 && z <= nbrZones)
                 SendRequest(SERIAL_CALIBRATE_EDGE, DESerialCodex::BuildEdgeFrames(z - 1, 1));
         }

@@ -373,6 +373,13 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     threePolls();
     QVERIFY(isBool(".Actuator.StartCalibration", 0, false));
     QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")), QStringList());
+    // Nor does a fraction (rounded it would be zone 3).
+    sim.clearLog();
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {2.7}, 0));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.StartCalibration", {true}, 0));
+    threePolls();
+    QVERIFY(isBool(".Actuator.StartCalibration", 0, false));
+    QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")), QStringList());
     sim.clearLog();
     QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {3}, 0));
     QVERIFY(harness.requestUpdate(p + ".Actuator.StartCalibration", {std::numeric_limits<double>::infinity()}, 0));
