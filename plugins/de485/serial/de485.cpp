@@ -377,7 +377,18 @@ void DE485::handleStatus(const TarnVArray& answers)
         return;
     }
 
-    const bool volts = settingValue(displayInVoltsSetting).toBool();
+    // Qt reads "off" and NaN as true: a value that is no switch leaves the display mode in force.
+    const QVariant voltsValue = settingValue(displayInVoltsSetting);
+    bool volts = displayInVolts;
+    if (!tarl::ToSwitch(voltsValue, volts)) {
+        volts = displayInVolts;
+        if (refusedDisplayMode != voltsValue.toString())
+            serialTrace(AnswerMethod) << QStringLiteral("display in volts %1 refused: not a switch").arg(voltsValue.toString());
+        refusedDisplayMode = voltsValue.toString();
+    }
+    else {
+        refusedDisplayMode.clear();
+    }
     if (volts != displayInVolts) {
         displayInVolts = volts;
         SendRequest(SERIAL_VOLTS_ON_OFF, DESerialCodex::BuildVoltFrames(0, nbrZones, displayInVolts));

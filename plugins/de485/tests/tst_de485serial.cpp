@@ -396,6 +396,14 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")).size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!valuesOf(harness, p + ".Actuator.StartCalibration").value(0).toBool(), 3000);
 
+    // A display mode that is no switch changes nothing: Qt reads "off" and NaN as true.
+    for (const QVariant& notASwitch : {QVariant(QStringLiteral("off")), QVariant(std::numeric_limits<double>::quiet_NaN())}) {
+        sim.clearLog();
+        QVERIFY(harness.requestUpdate(p + ".System.DisplayInVolts", {notASwitch}, 0));
+        threePolls();
+        QCOMPARE(sim.requestTexts().filter(QStringLiteral(":VOLT:")), QStringList());
+    }
+
     // The display changes to volts on every zone.
     QVERIFY(harness.requestUpdate(p + ".System.DisplayInVolts", {true}, 0));
     QTRY_COMPARE_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral(":VOLT:ON]")).size(), 4, 6000);
