@@ -314,16 +314,18 @@ void DE485::handleStatus(const TarnVArray& answers)
     }
     if (refused)
         setpointsPublication->Update(setpoints, 0, AutoSet);
-    // NaN reads as false and would lift a zone's lockout: the lockout in force stays.
+    // NaN and an empty text read as false and would lift a zone's lockout: a value that is no
+    // switch leaves the lockout in force.
     bool lockoutRefused = false;
     lockoutsInForce.resize(nbrZones);
     for (int i = 0; i < nbrZones && i < lockout.size(); ++i) {
-        if (!tarl::HoldsNonFinite(lockout.at(i))) {
-            lockoutsInForce[i] = lockout.at(i).toBool();
+        bool locked = false;
+        if (tarl::ToSwitch(lockout.at(i), locked)) {
+            lockoutsInForce[i] = locked;
             continue;
         }
-        serialTrace(AnswerMethod) << QStringLiteral("service mode lockout %1 of zone %2 refused: not a finite number")
-                                         .arg(lockout.at(i).toDouble())
+        serialTrace(AnswerMethod) << QStringLiteral("service mode lockout \"%1\" of zone %2 refused: not a switch")
+                                         .arg(lockout.at(i).toString())
                                          .arg(i + 1);
         lockout[i] = lockoutsInForce.at(i);
         lockoutRefused = true;
@@ -355,13 +357,15 @@ void DE485::handleStatus(const TarnVArray& answers)
     }
 
     const QVariant startValue = valueAt(startCalibrationPublication, 0);
-    // Qt reads an infinity as true: a value that is no number starts nothing and is reset.
-    if (tarl::HoldsNonFinite(startValue)) {
-        serialTrace(AnswerMethod) << QStringLiteral("start calibration %1 refused: not a finite number")
-                                         .arg(startValue.toDouble());
+    // Qt reads an infinity and a text such as "off" as true: a value that is no switch starts
+    // nothing and is reset.
+    bool start = false;
+    if (startValue.isValid() && !tarl::ToSwitch(startValue, start)) {
+        serialTrace(AnswerMethod) << QStringLiteral("start calibration \"%1\" refused: not a switch")
+                                         .arg(startValue.toString());
         startCalibrationPublication->Update(QVariant(false), 0, AutoSet);
+        start = false;
     }
-    const bool start = !tarl::HoldsNonFinite(startValue) && startValue.toBool();
     if (start != calibrationRequested) {
         calibrationRequested = start;
         if (start) {

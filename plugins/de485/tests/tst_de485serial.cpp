@@ -365,6 +365,12 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     threePolls();
     QCOMPARE(sim.requestTexts().filter(QStringLiteral("[D02:SET POINT")), QStringList());
     QVERIFY(isBool(".Actuator.ServiceModeLockout", 1, true));
+    // So does a text that is no switch (Qt reads an empty text as false).
+    sim.clearLog();
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ServiceModeLockout", {QString()}, 1));
+    threePolls();
+    QCOMPARE(sim.requestTexts().filter(QStringLiteral("[D02:SET POINT")), QStringList());
+    QVERIFY(isBool(".Actuator.ServiceModeLockout", 1, true));
     // A zone selection beyond int names no zone (cut to int it would be zone 3), and an infinite
     // start flag (true to Qt) starts nothing; the flag is reset either way.
     sim.clearLog();
@@ -380,12 +386,14 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     threePolls();
     QVERIFY(isBool(".Actuator.StartCalibration", 0, false));
     QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")), QStringList());
-    sim.clearLog();
-    QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {3}, 0));
-    QVERIFY(harness.requestUpdate(p + ".Actuator.StartCalibration", {std::numeric_limits<double>::infinity()}, 0));
-    threePolls();
-    QVERIFY(isBool(".Actuator.StartCalibration", 0, false));
-    QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")), QStringList());
+    for (const QVariant& notASwitch : {QVariant(std::numeric_limits<double>::infinity()), QVariant(QStringLiteral("off"))}) {
+        sim.clearLog();
+        QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {3}, 0));
+        QVERIFY(harness.requestUpdate(p + ".Actuator.StartCalibration", {notASwitch}, 0));
+        threePolls();
+        QVERIFY(isBool(".Actuator.StartCalibration", 0, false));
+        QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")), QStringList());
+    }
 
     // Edge calibration of zone 3; the request is reset.
     QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {500, 1010}, 0));
