@@ -301,11 +301,12 @@ void DE485::handleStatus(const TarnVArray& answers)
         if (tarl::ToFiniteInt(setpoints.at(i), taken)) {
             setpointsInForce[i] = taken;
         }
-        else if (tarl::HoldsNonFinite(setpoints.at(i))) {
-            // Qt reads NaN as the int 0: the zone would be driven to its end. The setpoint in
-            // force stays and is shown again.
-            serialTrace(AnswerMethod) << QStringLiteral("setpoint %1 of zone %2 refused: not a finite number")
-                                             .arg(setpoints.at(i).toDouble())
+        else {
+            // Qt reads NaN as the int 0 and keeps the low bits of a number beyond int: the zone
+            // would be driven to its end or to some other position. The setpoint in force stays
+            // and is shown again.
+            serialTrace(AnswerMethod) << QStringLiteral("setpoint %1 of zone %2 refused: not a finite number within int")
+                                             .arg(setpoints.at(i).toString())
                                              .arg(i + 1);
             setpoints[i] = setpointsInForce.at(i);
             refused = true;
@@ -313,16 +314,18 @@ void DE485::handleStatus(const TarnVArray& answers)
     }
     if (refused)
         setpointsPublication->Update(setpoints, 0, AutoSet);
-    // NaN reads as false and would lift a zone's lockout: the lockout in force stays.
+    // NaN and an empty text read as false and would lift a zone's lockout: a value that is no
+    // switch leaves the lockout in force.
     bool lockoutRefused = false;
     lockoutsInForce.resize(nbrZones);
     for (int i = 0; i < nbrZones && i < lockout.size(); ++i) {
-        if (!tarl::HoldsNonFinite(lockout.at(i))) {
-            lockoutsInForce[i] = lockout.at(i).toBool();
+        bool locked = false;
+        if (tarl::ToSwitch(lockout.at(i), locked)) {
+            lockoutsInForce[i] = locked;
             continue;
         }
-        serialTrace(AnswerMethod) << QStringLiteral("service mode lockout %1 of zone %2 refused: not a finite number")
-                                         .arg(lockout.at(i).toDouble())
+        serialTrace(AnswerMethod) << QStringLiteral("service mode lockout \"%1\" of zone %2 refused: not a switch")
+                                         .arg(lockout.at(i).toString())
                                          .arg(i + 1);
         lockout[i] = lockoutsInForce.at(i);
         lockoutRefused = true;
@@ -354,28 +357,42 @@ void DE485::handleStatus(const TarnVArray& answers)
     }
 
     const QVariant startValue = valueAt(startCalibrationPublication, 0);
-    // Qt reads an infinity as true: a value that is no number starts nothing and is reset.
-    if (tarl::HoldsNonFinite(startValue)) {
-        serialTrace(AnswerMethod) << QStringLiteral("start calibration %1 refused: not a finite number")
-                                         .arg(startValue.toDouble());
+    // Qt reads an infinity and a text such as "off" as true: a value that is no switch starts
+    // nothing and is reset.
+    bool start = false;
+    if (startValue.isValid() && !tarl::ToSwitch(startValue, start)) {
+        serialTrace(AnswerMethod) << QStringLiteral("start calibration \"%1\" refused: not a switch")
+                                         .arg(startValue.toString());
         startCalibrationPublication->Update(QVariant(false), 0, AutoSet);
+        start = false;
     }
-    const bool start = !tarl::HoldsNonFinite(startValue) && startValue.toBool();
     if (start != calibrationRequested) {
         calibrationRequested = start;
         if (start) {
             if (startCalibrationPublication)
                 startCalibrationPublication->Update(QVariant(false), 0, AutoSet);
-            // A number beyond int names no zone (Qt would keep its low bits: some other zone).
+            // Only a whole number names a zone: Qt would keep the low bits of a number beyond int
+            // and round a fraction, each some other zone.
             int z = 0;
-            tarl::ToFiniteInt(valueAt(zoneSelectionPublication, 0), z);
+            tarl::ToWholeInt(valueAt(zoneSelectionPublication, 0), z);
             if (z >= 1 && z <= nbrZones)
                 SendRequest(SERIAL_CALIBRATE_EDGE, DESerialCodex::BuildEdgeFrames(z - 1, 1));
         }
         return;
     }
 
-    const bool volts = settingValue(displayInVoltsSetting).toBool();
+    // Qt reads "off" and NaN as true: a value that is no switch leaves the display mode in force.
+    const QVariant voltsValue = settingValue(displayInVoltsSetting);
+    bool volts = displayInVolts;
+    if (!tarl::ToSwitch(voltsValue, volts)) {
+        volts = displayInVolts;
+        if (refusedDisplayMode != voltsValue.toString())
+            serialTrace(AnswerMethod) << QStringLiteral("display in volts %1 refused: not a switch").arg(voltsValue.toString());
+        refusedDisplayMode = voltsValue.toString();
+    }
+    else {
+        refusedDisplayMode.clear();
+    }
     if (volts != displayInVolts) {
         displayInVolts = volts;
         SendRequest(SERIAL_VOLTS_ON_OFF, DESerialCodex::BuildVoltFrames(0, nbrZones, displayInVolts));

@@ -398,6 +398,12 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     threePolls();
     QCOMPARE(sim.requestTexts().filter(QStringLiteral("[D02:SET POINT")), QStringList());
     QVERIFY(isBool(".Actuator.ServiceModeLockout", 1, true));
+    // So does a text that is no switch (Qt reads an empty text as false).
+    sim.clearLog();
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ServiceModeLockout", {QString()}, 1));
+    threePolls();
+    QCOMPARE(sim.requestTexts().filter(QStringLiteral("[D02:SET POINT")), QStringList());
+    QVERIFY(isBool(".Actuator.ServiceModeLockout", 1, true));
     // A zone selection beyond int names no zone (cut to int it would be zone 3), and an infinite
     // start flag (true to Qt) starts nothing; the flag is reset either way.
     sim.clearLog();
@@ -406,12 +412,21 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     threePolls();
     QVERIFY(isBool(".Actuator.StartCalibration", 0, false));
     QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")), QStringList());
+    // Nor does a fraction (rounded it would be zone 3).
     sim.clearLog();
-    QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {3}, 0));
-    QVERIFY(harness.requestUpdate(p + ".Actuator.StartCalibration", {std::numeric_limits<double>::infinity()}, 0));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {2.7}, 0));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.StartCalibration", {true}, 0));
     threePolls();
     QVERIFY(isBool(".Actuator.StartCalibration", 0, false));
     QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")), QStringList());
+    for (const QVariant& notASwitch : {QVariant(std::numeric_limits<double>::infinity()), QVariant(QStringLiteral("off"))}) {
+        sim.clearLog();
+        QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {3}, 0));
+        QVERIFY(harness.requestUpdate(p + ".Actuator.StartCalibration", {notASwitch}, 0));
+        threePolls();
+        QVERIFY(isBool(".Actuator.StartCalibration", 0, false));
+        QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")), QStringList());
+    }
 
     // Edge calibration of zone 3; the request is reset.
     QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {500, 1010}, 0));
@@ -421,6 +436,14 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D03:EDGE]")), 5000);
     QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")).size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!valuesOf(harness, p + ".Actuator.StartCalibration").value(0).toBool(), 3000);
+
+    // A display mode that is no switch changes nothing: Qt reads "off" and NaN as true.
+    for (const QVariant& notASwitch : {QVariant(QStringLiteral("off")), QVariant(std::numeric_limits<double>::quiet_NaN())}) {
+        sim.clearLog();
+        QVERIFY(harness.requestUpdate(p + ".System.DisplayInVolts", {notASwitch}, 0));
+        threePolls();
+        QCOMPARE(sim.requestTexts().filter(QStringLiteral(":VOLT:")), QStringList());
+    }
 
     // The display changes to volts on every zone.
     QVERIFY(harness.requestUpdate(p + ".System.DisplayInVolts", {true}, 0));
@@ -436,39 +459,45 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
 void TestDe485Serial::statusAnswers_data()
 {
     QTest::addColumn<QVariantList>("later");
-    QTest::addColumn<int>("setpoint");
+    QTest::addColumn<QVariant>("setpoint");
     QTest::addColumn<QVariantList>("feedbacks");
     QTest::addColumn<QStringList>("frames");
     const QVariant none;
     // Zone 3's setpoint differs from its position, so every later poll moves it.
     QTest::newRow("all answer") << QVariantList{"[D01:POSITION:1100]", "[D02:POSITION:1010]", "[D03:POSITION:1020]", "[D04:POSITION:1030]"}
-                                << 3000 << QVariantList{1100, 1010, 1020, 1030}
+                                << QVariant(3000) << QVariantList{1100, 1010, 1020, 1030}
                                 << QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1010]", "[D03:SET POINT:2020]", "[D04:SET POINT:1030]"};
     QTest::newRow("line noise for a position") << QVariantList{"[D01:POSITION:1100]", "[D02:POSITION:1O10]", "[D03:POSITION:1020]", none}
-                                               << 3000 << QVariantList{1100, 1010, 1020, 1030}
+                                               << QVariant(3000) << QVariantList{1100, 1010, 1020, 1030}
                                                << QStringList{"[D01:SET POINT:1000]", "", "[D03:SET POINT:2020]", ""};
     QTest::newRow("garbage") << QVariantList{"[D01:POSITION:1100]", "#?x!", "[D03:POSITION:1020]", none}
-                             << 3000 << QVariantList{1100, 1010, 1020, 1030}
+                             << QVariant(3000) << QVariantList{1100, 1010, 1020, 1030}
                              << QStringList{"[D01:SET POINT:1000]", "", "[D03:SET POINT:2020]", ""};
     QTest::newRow("refusal") << QVariantList{"[D01:POSITION:1100]", "[D02:NAK]", "[D03:POSITION:1020]", none}
-                             << 3000 << QVariantList{1100, 1010, 1020, 1030}
+                             << QVariant(3000) << QVariantList{1100, 1010, 1020, 1030}
                              << QStringList{"[D01:SET POINT:1000]", "", "[D03:SET POINT:2020]", ""};
     QTest::newRow("cut short") << QVariantList{"[D01:POSITION:1100]", "[D02:POSITION:5", "[D03:POSITION:1020]", none}
-                               << 3000 << QVariantList{1100, 1010, 1020, 1030}
+                               << QVariant(3000) << QVariantList{1100, 1010, 1020, 1030}
                                << QStringList{"[D01:SET POINT:1000]", "", "[D03:SET POINT:2020]", ""};
     // Zone 1 answered after its wait: its answer is read in zone 2's place, and zone 2's is lost.
     QTest::newRow("a late answer") << QVariantList{none, "[D01:POSITION:1100]", "[D03:POSITION:1020]", "[D04:POSITION:1030]"}
-                                   << 3000 << QVariantList{1100, 1010, 1020, 1030}
+                                   << QVariant(3000) << QVariantList{1100, 1010, 1020, 1030}
                                    << QStringList{"[D01:SET POINT:1000]", "", "[D03:SET POINT:2020]", "[D04:SET POINT:1030]"};
     // The step toward the setpoint is bounded whatever the distance; it never turns round.
     const int largest = std::numeric_limits<int>::max();
     const int smallest = std::numeric_limits<int>::min();
     QTest::newRow("largest setpoint, position below 0") << QVariantList{none, none, "[D03:POSITION:-5]", none}
-                                                        << largest << QVariantList{1000, 1010, -5, 1030}
+                                                        << QVariant(largest) << QVariantList{1000, 1010, -5, 1030}
                                                         << QStringList{"", "", "[D03:SET POINT:995]", ""};
     QTest::newRow("smallest setpoint, position above 0") << QVariantList{none, none, "[D03:POSITION:5]", none}
-                                                         << smallest << QVariantList{1000, 1010, 5, 1030}
+                                                         << QVariant(smallest) << QVariantList{1000, 1010, 5, 1030}
                                                          << QStringList{"", "", "[D03:SET POINT:-995]", ""};
+    // Beyond int a setpoint names no position (Qt would keep its low bits, here 3000): it is
+    // refused as a setpoint that is no number is, and the setpoint in force, the position found
+    // at discovery, stays.
+    QTest::newRow("setpoint beyond int") << QVariantList{none, none, "[D03:POSITION:1500]", "[D04:POSITION:1030]"}
+                                         << QVariant(4294970296.0) << QVariantList{1000, 1010, 1500, 1030}
+                                         << QStringList{"", "", "[D03:SET POINT:1020]", "[D04:SET POINT:1030]"};
 }
 
 // An answer is a zone's answer when it names the zone and carries its position. Anything else on
@@ -478,7 +507,7 @@ void TestDe485Serial::statusAnswers_data()
 void TestDe485Serial::statusAnswers()
 {
     QFETCH(QVariantList, later);
-    QFETCH(int, setpoint);
+    QFETCH(QVariant, setpoint);
     QFETCH(QVariantList, feedbacks);
     QFETCH(QStringList, frames);
     PlatformHarness harness;
@@ -512,12 +541,13 @@ void TestDe485Serial::statusAnswers()
     QCOMPARE(valuesOf(harness, p + ".System.NbrZones").value(0).toInt(), 4);
     QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Feedbacks")), (QVariantList{1000, 1010, 1020, 1030}));
     QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {setpoint}, 2));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(2).toInt(), setpoint, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(2), setpoint, 3000);
 
     answer(1, later);
     QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Feedbacks")), feedbacks);
-    QCOMPARE(sent.size(), 1);
-    QCOMPARE(toStrings(sent.at(0)), frames);
+    QCOMPARE(sent.size(), frames.isEmpty() ? 0 : 1);
+    if (!frames.isEmpty())
+        QCOMPARE(toStrings(sent.at(0)), frames);
     harness.unload(id);
 }
 

@@ -76,8 +76,16 @@ bool Net2Exchange::sendQueuedWrite()
         // The queue outlives a change of the registered items: a write to an item taken out of
         // them since would change a value the link no longer follows.
         Net2Header h;
-        if (!h.decode(body, Net2LeadSize) || !findItem(h.id, h.path)) {
+        const DataConnection* item = h.decode(body, Net2LeadSize) ? findItem(h.id, h.path) : nullptr;
+        if (!item) {
             emitLog(QStringLiteral("*** error: queued write message to %1.%2 dropped, the item is no longer registered ***")
+                        .arg(h.id)
+                        .arg(h.path));
+            continue;
+        }
+        // Nor is one sent to an item the server has since come to hold as not valid.
+        if (item->header.valid == 0) {
+            emitLog(QStringLiteral("*** error: queued write message to %1.%2 dropped, the server holds the item as not valid ***")
                         .arg(h.id)
                         .arg(h.path));
             continue;

@@ -159,6 +159,22 @@ void S7TcpPeer::CheckConnection(QAbstractSocket::SocketState socketState)
         }
     }
     else if (socketState == QAbstractSocket::ConnectedState) {
+        // An attempt is left to run when the partner changes under it; the connection it makes
+        // is to a partner no longer set and would be kept for good. It is ended, and the next
+        // look after the time-out connects to the partner now set.
+        if (!isSetPartner()) {
+            S7TRACE("S7TcpPeer::CheckConnection")
+                << "connected to a partner no longer set, aborting connection to:" << PeerName();
+            // Not from within the socket's own notification: the abort takes its engine down.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (socket->state() == QAbstractSocket::ConnectedState && !connected && !isSetPartner())
+                        socket->abort();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         checkTimer->stop();
         // A new connection: the next failure is news again.
         repeatedLines.clear();
@@ -170,6 +186,11 @@ void S7TcpPeer::CheckConnection(QAbstractSocket::SocketState socketState)
         }
         setSocketOptions();
     }
+}
+
+bool S7TcpPeer::isSetPartner() const
+{
+    return socket->peerName() == host && socket->peerPort() == port;
 }
 
 void S7TcpPeer::setSocketOptions()

@@ -75,6 +75,8 @@ private slots:
 private:
     void takeBytes(const QByteArray& bytes);
     void setSocketOptions();
+    // Whether the socket's partner is the one now set.
+    bool isSetPartner() const;
 
     int timeout;
     QString host;

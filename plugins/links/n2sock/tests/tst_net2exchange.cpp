@@ -397,17 +397,22 @@ void TestNet2Exchange::writeQueuedWhileOutstanding()
 void TestNet2Exchange::queuedWritesOfItemsNoLongerRegistered_data()
 {
     QTest::addColumn<QList<int>>("kept");
+    QTest::addColumn<QList<int>>("notValid");
     QTest::addColumn<QStringList>("sent");
-    QTest::newRow("second taken out") << QList<int>{0} << QStringList{"write 12001.0 0 1", "poll 77 1"};
-    QTest::newRow("first taken out") << QList<int>{1} << QStringList{"write 12002.0 0 1", "poll 77 1"};
-    QTest::newRow("both taken out") << QList<int>{} << QStringList{"poll 77 0"};
-    QTest::newRow("both kept") << QList<int>{0, 1}
+    QTest::newRow("second taken out") << QList<int>{0} << QList<int>{} << QStringList{"write 12001.0 0 1", "poll 77 1"};
+    QTest::newRow("first taken out") << QList<int>{1} << QList<int>{} << QStringList{"write 12002.0 0 1", "poll 77 1"};
+    QTest::newRow("both taken out") << QList<int>{} << QList<int>{} << QStringList{"poll 77 0"};
+    QTest::newRow("both kept") << QList<int>{0, 1} << QList<int>{}
                                << QStringList{"write 12001.0 0 1", "write 12002.0 0 1", "poll 77 2"};
+    // The server may hold an item as not valid by the time its write leaves the queue.
+    QTest::newRow("first no longer valid") << QList<int>{0, 1} << QList<int>{0}
+                                           << QStringList{"write 12002.0 0 1", "poll 77 2"};
 }
 
 void TestNet2Exchange::queuedWritesOfItemsNoLongerRegistered()
 {
     QFETCH(QList<int>, kept);
+    QFETCH(QList<int>, notValid);
     QFETCH(QStringList, sent);
     Link l(2);
     l.x.pollCode = 77;
@@ -422,6 +427,8 @@ void TestNet2Exchange::queuedWritesOfItemsNoLongerRegistered()
     for (int i : kept)
         items.append(l.x.items.at(i));
     l.x.items = items;
+    for (int i : notValid)
+        l.x.items.at(i)->header.valid = 0;
     l.x.linkState = Net2Exchange::Ready;
     l.x.pollingStep();
     while (l.x.linkState == Net2Exchange::WriteSent)
@@ -429,6 +436,7 @@ void TestNet2Exchange::queuedWritesOfItemsNoLongerRegistered()
     l.x.pollingStep();
     QCOMPARE(l.sent, sent);
     QCOMPARE(l.logs.filter("no longer registered").size(), 2 - kept.size());
+    QCOMPARE(l.logs.filter("not valid").size(), notValid.size());
     QVERIFY(l.x.writeQueue.isEmpty());
 }
 

@@ -63,6 +63,7 @@ private slots:
     void writeOfTheLastTurnGoesOut();
     void hangingConnect();
     void partnerChangedWhileConnected();
+    void partnerChangedWhileConnecting();
     void restartedPartner();
     void itemDeletedWhileQueued();
     void socketOptions();
@@ -323,6 +324,30 @@ void TestS7TcpConnection::partnerChangedWhileConnected()
     QVERIFY(write.isConnected());
     QCOMPARE(write.PeerName(), QStringLiteral("127.0.0.2:%1").arg(plc.writePort()));
     QCOMPARE(plc.acceptedFrom().size(), 2);
+}
+
+// The address and the port are two settings: the second often changes while the attempt made
+// for the first is still under way. That attempt is left to run, but the connection it makes
+// is to a partner no longer set and must not be kept.
+void TestS7TcpConnection::partnerChangedWhileConnecting()
+{
+    S7PlcSimulator oldPlc;
+    S7PlcSimulator newPlc;
+    QVERIFY(oldPlc.listen());
+    QVERIFY(newPlc.listen());
+    S7TcpWrite write(LinkTimeoutMs);
+    write.SetPeer(QStringLiteral("127.0.0.1"), oldPlc.writePort());
+    QVERIFY(write.socketState() != QAbstractSocket::UnconnectedState);
+    write.SetPeer(QStringLiteral("127.0.0.1"), newPlc.writePort());
+
+    QTRY_COMPARE_WITH_TIMEOUT(newPlc.acceptedFrom().size(), 1, WaitMs);
+    QVERIFY(waitConnected(write));
+    QCOMPARE(write.PeerName(), QStringLiteral("127.0.0.1:%1").arg(newPlc.writePort()));
+    QSignalSpy writeReplies(&write, &S7TcpPeer::ReadCompletedSignal);
+    QVERIFY(write.writeRequest(item(QStringLiteral("DB10"), 4, QStringLiteral("W")), array({258, 3}), 0));
+    QVERIFY(writeReplies.wait(WaitMs));
+    QCOMPARE(newPlc.dataBlock(10).mid(8, 4).toHex(), QByteArray("01020003"));
+    QVERIFY(oldPlc.log().isEmpty());
 }
 
 void TestS7TcpConnection::restartedPartner()
