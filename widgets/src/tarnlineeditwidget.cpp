@@ -47,6 +47,7 @@ QString TarnLineEditWidget::setBitArrayItem(unsigned int bits)
 void TarnLineEditWidget::showText(const QString& text)
 {
     shownText = text;
+    arrivedWhileTyping = false;
     // QLineEdit cuts a text to its maximum length: a value wider than the operator may type
     // would show as another number, and leaving the field would write that one. It is shown
     // whole, and the form's limit is back once a value that fits is shown.
@@ -60,6 +61,18 @@ void TarnLineEditWidget::showText(const QString& text)
         typedLimit = -1;
     }
     setText(text);
+}
+
+// A value that arrives while the operator types does not replace their entry: it stays theirs
+// until they commit it (and it is written) or press Escape, which shows the value that arrived.
+void TarnLineEditWidget::presentText(const QString& text, bool typing)
+{
+    if (typing) {
+        shownText = text;
+        arrivedWhileTyping = true;
+        return;
+    }
+    showText(text);
 }
 
 void TarnLineEditWidget::takeText(const QString& text)
@@ -107,6 +120,11 @@ void TarnLineEditWidget::keyPressEvent(QKeyEvent* event)
         emit setHelpHyperLinkSignal(hyperLink());
         return;
     }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && arrivedWhileTyping) {
+        showText(shownText);
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
     if ((event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier) ||
         (event->key() == Qt::Key_Enter && event->modifiers() == Qt::KeypadModifier))
@@ -125,6 +143,9 @@ void TarnLineEditWidget::focusOutEvent(QFocusEvent* event)
         else
             takeText(t);
     }
+    // The entry is settled once the field is left: a value arriving later is shown.
+    setModified(false);
+    arrivedWhileTyping = false;
     QLineEdit::focusOutEvent(event);
 }
 
@@ -167,19 +188,20 @@ void TarnLineEditWidget::UserUpdate(const QString&, TarnVArray& array, int index
     if (publisherStatus != -1 && pickValue(array, index, v)) {
         const QString t = valueText(v);
         if (t != lastText) {
+            const bool typing = hasFocus() && isModified() && text() != shownText;
             takeText(t);
             unsigned int number = 0;
             lastNamesItems = itemNumber(v, number);
             if (lastNamesItems)
                 lastValue = number;
             if (!lastNamesItems)
-                showText(t);
+                presentText(t, typing);
             else if (!items.isEmpty() && !itemsAsBitArray && lastValue < unsigned(items.size()))
-                showText(items.at(int(lastValue)));
+                presentText(items.at(int(lastValue)), typing);
             else if (!items.isEmpty() && itemsAsBitArray)
-                showText(setBitArrayItem(lastValue));
+                presentText(setBitArrayItem(lastValue), typing);
             else
-                showText(t);
+                presentText(t, typing);
         }
     }
     showPublisherStatus(publisherStatus);

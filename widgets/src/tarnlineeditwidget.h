@@ -47,6 +47,7 @@ protected:
 private:
     QString setBitArrayItem(unsigned int bits);
     void showText(const QString& text);
+    void presentText(const QString& text, bool typing);
     void takeText(const QString& text);
     bool writeText(TarnWidgetSubscription* s, const QString& t);
 
@@ -63,4 +64,6 @@ private:
     // The longest entry the form lets the operator type, while a wider value is shown whole;
     // -1 while the form's limit is in force.
     int typedLimit = -1;
+    // A value arrived while the operator typed and was kept out of the field (in shownText).
+    bool arrivedWhileTyping = false;
 };

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 
 TarnListWidget::TarnListWidget(QWidget* parent) : QListWidget(parent), TarnWidgetBase(this, QPalette::Base)
 {
@@ -86,11 +87,15 @@ void TarnListWidget::UserUpdate(const QString&, TarnVArray& array, int index, in
         dropBeforeIndex(array, index);
     if (publisherStatus != -1 && (publisherStatus == 1 || checkTarnUpdate(array, index) > 0)) {
         const int n = array.size();
-        // Texts set below are no operator edits. An edit still open is closed here, and Qt
-        // hands its text to the row as it closes it.
-        endingEdit = true;
-        setCurrentRow(-1);
-        endingEdit = false;
+        // Texts set below are no operator edits. An edit still open stays the operator's,
+        // unless the rows are built anew: then it is closed here, and Qt hands its text to the
+        // row as it closes it.
+        if (publisherStatus == 1 || QAbstractItemView::state() != EditingState) {
+            endingEdit = true;
+            setCurrentRow(-1);
+            endingEdit = false;
+        }
+        QScopedValueRollback<bool> showing(showingValues, true);
         if (publisherStatus == 1) {
             clear();
             for (int i = 0; i < n; ++i) {
@@ -112,8 +117,35 @@ void TarnListWidget::UserUpdate(const QString&, TarnVArray& array, int index, in
     showPublisherStatus(publisherStatus);
 }
 
+// A value shown in the row the operator is editing does not replace what they are typing:
+// the entry stays theirs until they commit it (and it is written) or cancel it, and the row
+// then shows what arrived.
+void TarnListWidget::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                 const QVector<int>& roles)
+{
+    if (showingValues && topLeft == bottomRight && indexWidget(topLeft)) {
+        heldRow = topLeft;
+        viewport()->update(visualRect(topLeft));
+        return;
+    }
+    QListWidget::dataChanged(topLeft, bottomRight, roles);
+}
+
+void TarnListWidget::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QListWidget::closeEditor(editor, hint);
+    if (!heldRow.isValid())
+        return;
+    const QModelIndex row = heldRow;
+    heldRow = QPersistentModelIndex();
+    QListWidget::dataChanged(row, row);
+}
+
 void TarnListWidget::ItemChanged(QListWidgetItem* changed)
 {
+    // A text an update sets is no edit, even on the row being edited.
+    if (showingValues)
+        return;
     if (endingEdit) {
         // Nobody confirmed that text and it is not written: the row shows again the value it
         // showed, not one the publication never got.

@@ -39,6 +39,9 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QVector<int>& roles = QVector<int>()) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                             QVariant updateSource);
 
@@ -50,4 +53,8 @@ private:
     int editRow = -1;
     // An update is ending an edit that the operator had not finished.
     bool endingEdit = false;
+    // Set while the list shows values itself: what it writes into its rows is no edit.
+    bool showingValues = false;
+    // The row under an open editor whose new value was kept out of the editor.
+    QPersistentModelIndex heldRow;
 };

@@ -48,6 +48,8 @@ private slots:
     void lineEditShows_data();
     void lineEditShows();
     void lineEditReturnWritesOnce();
+    void lineEditUpdateWhileTheOperatorTypes_data();
+    void lineEditUpdateWhileTheOperatorTypes();
     void lineEditShowsAValueWiderThanItsLimit();
     void lineEditItemTextNotWrittenBack();
     void lineEditReadOnlyAndUpdateTarn();
@@ -562,6 +564,56 @@ void TestEntryWidgets::lineEditReturnWritesOnce()
     focusOut(&edit);
     QCOMPARE(fixture->settledWrites().size(), 1);
     QCOMPARE(fixture->stored(name), (QVariantList{"a", "new"}));
+}
+
+void TestEntryWidgets::lineEditUpdateWhileTheOperatorTypes_data()
+{
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QVariantList>("stored");
+    QTest::newRow("committed") << QString() << int(Qt::Key_Return) << QVariantList{7} << "7"
+                               << QVariantList{0, 7};
+    QTest::newRow("cancelled") << QString() << int(Qt::Key_Escape) << QVariantList() << "2"
+                               << QVariantList{0, 2};
+    QTest::newRow("cancelled, shown as an item") << QStringLiteral("Off;On;Fault") << int(Qt::Key_Escape)
+                                                 << QVariantList() << "Fault" << QVariantList{0, 2};
+}
+
+void TestEntryWidgets::lineEditUpdateWhileTheOperatorTypes()
+{
+    QFETCH(QString, items);
+    QFETCH(int, key);
+    QFETCH(QVariantList, written);
+    QFETCH(QString, shown);
+    QFETCH(QVariantList, stored);
+    TarnLineEditWidget edit;
+    edit.setItemsStringList(items);
+    edit.setIndex(1);
+    const QString name = freshPublication(QVariant::Int, {0, 1});
+    fixture->bind(&edit, &edit, name);
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 2000);
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("7"));
+    // Another client changes the element while the operator types.
+    fixture->update(name, {2}, 1);
+    QCOMPARE(edit.text(), QStringLiteral("7"));
+    QTest::keyClick(&edit, Qt::Key(key));
+    focusOut(&edit);
+    QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), written.size());
+    if (!written.isEmpty())
+        QCOMPARE(writes.at(0).values, written);
+    QCOMPARE(edit.text(), shown);
+    QCOMPARE(fixture->stored(name), stored);
+    // Once the field is left, a value that arrives is shown again.
+    fixture->update(name, {1}, 1);
+    QCOMPARE(edit.text(), items.isEmpty() ? QStringLiteral("1") : QStringLiteral("On"));
+    QCOMPARE(fixture->settledWrites().size(), written.size());
 }
 
 void TestEntryWidgets::lineEditShowsAValueWiderThanItsLimit()

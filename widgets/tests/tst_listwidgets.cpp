@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <limits>
 
@@ -33,8 +34,9 @@ private slots:
     void listRowsOfListsAreNotWritten();
     void listReadOnly();
     void listLaterUpdatesKeepRows();
-    void listEditCutShortByAnUpdate_data();
-    void listEditCutShortByAnUpdate();
+    void listUpdateWhileTheOperatorTypes_data();
+    void listUpdateWhileTheOperatorTypes();
+    void listEditDroppedWhenThePublicationComesBack();
 
 private:
     QString freshPublication(QVariant::Type type, const QVariantList& initial);
@@ -319,20 +321,26 @@ void TestListWidgets::listLaterUpdatesKeepRows()
     QCOMPARE(list.palette().color(QPalette::Base), QColor(Qt::red));
 }
 
-void TestListWidgets::listEditCutShortByAnUpdate_data()
+void TestListWidgets::listUpdateWhileTheOperatorTypes_data()
 {
     QTest::addColumn<int>("updated");
+    QTest::addColumn<int>("key");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("another row") << 0 << "b";
-    QTest::newRow("the edited row") << 1 << "y";
+    QTest::addColumn<bool>("written");
+    QTest::newRow("another row, committed") << 0 << int(Qt::Key_Return) << "typed" << true;
+    QTest::newRow("another row, cancelled") << 0 << int(Qt::Key_Escape) << "b" << false;
+    QTest::newRow("the edited row, committed") << 1 << int(Qt::Key_Return) << "typed" << true;
+    QTest::newRow("the edited row, cancelled") << 1 << int(Qt::Key_Escape) << "y" << false;
 }
 
-// An update that arrives while the operator is still typing closes the editor; the typed text
-// is not written, and the row must not go on showing it as if it had been.
-void TestListWidgets::listEditCutShortByAnUpdate()
+// An update that arrives while the operator is typing leaves the editor and its text alone:
+// Return writes the entry, Escape writes nothing and the row shows what the list holds.
+void TestListWidgets::listUpdateWhileTheOperatorTypes()
 {
     QFETCH(int, updated);
+    QFETCH(int, key);
     QFETCH(QString, shown);
+    QFETCH(bool, written);
     TarnListWidget list;
     const QString name = freshPublication(QVariant::String, {"a", "b", "c"});
     fixture->bind(&list, &list, name);
@@ -340,20 +348,51 @@ void TestListWidgets::listEditCutShortByAnUpdate()
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     list.setCurrentRow(1);
     list.editItem(list.item(1));
-    auto* editor = list.findChild<QLineEdit*>();
+    QPointer<QLineEdit> editor = list.findChild<QLineEdit*>();
     QVERIFY(editor);
-    editor->setText(QStringLiteral("typed"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("typed"));
     fixture->update(name, {"y"}, updated);
     fixture->settle();
     QVERIFY(fixture->writes().isEmpty());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("typed"));
+    QCOMPARE(list.item(updated)->text(), QStringLiteral("y"));
+    QTest::keyClick(editor, Qt::Key(key));
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), written ? 1 : 0);
     QCOMPARE(list.item(1)->text(), shown);
     QCOMPARE(fixture->stored(name).value(1).toString(), shown);
+    QCOMPARE(fixture->stored(name).value(updated).toString(), updated == 1 ? shown : QStringLiteral("y"));
     // The next edit is written as usual.
     list.setCurrentRow(1);
     list.item(1)->setText(QStringLiteral("w"));
     fixture->settle();
-    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->writes().size(), written ? 2 : 1);
     QCOMPARE(fixture->stored(name).value(1), QVariant(QStringLiteral("w")));
+}
+
+// A publication that comes back is laid out anew: the rows of the open edit are gone, and the
+// entry with them; nothing is written.
+void TestListWidgets::listEditDroppedWhenThePublicationComesBack()
+{
+    TarnListWidget list;
+    const QString name = freshPublication(QVariant::String, {"a", "b", "c"});
+    fixture->bind(&list, &list, name);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setCurrentRow(1);
+    list.editItem(list.item(1));
+    QPointer<QLineEdit> editor = list.findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("typed"));
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("list"), 1, 2, QVariant::String), {"p", "q"});
+    fixture->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!editor || !editor->isVisible(), 2000);
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(list.count(), 2);
+    QCOMPARE(list.item(1)->text(), QStringLiteral("q"));
 }
 
 QTEST_MAIN(TestListWidgets)
