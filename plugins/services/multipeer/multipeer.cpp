@@ -254,6 +254,7 @@ bool MultiPeer::Unload()
     connections.clear();
     for (PeerClient* c : open) {
         DetachConnection(c);
+        c->FlushOutput();
         c->transportMedia().disconnectFromHost();
         delete c;
     }

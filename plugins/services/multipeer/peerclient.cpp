@@ -57,6 +57,8 @@ PeerClient::~PeerClient()
 {
     // Leaving quietly: the owner is told of losses only while the connection object lives.
     disconnect(&transport, nullptr, this, nullptr);
+    // Changes asked for just before the end were reported done here: they still go out.
+    FlushOutput();
     releaseOutput();
     transport.close();
     giveMemoryBack();
@@ -107,6 +109,17 @@ void PeerClient::SendMessage(const QByteArray& message, const PeerOutbox::Key& k
     // handled as any other (disconnected).
     if (sender.Send(wire, key) == PeerSender::Outcome::Waiting)
         armDrain();
+}
+
+void PeerClient::FlushOutput()
+{
+    qint64 left = sender.unsentBytes();
+    while (left > 0 && !sender.Drain()) {
+        const qint64 now = sender.unsentBytes();
+        if (now >= left)
+            break;
+        left = now;
+    }
 }
 
 qint64 PeerClient::outputBound() const

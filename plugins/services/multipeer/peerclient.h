@@ -60,6 +60,9 @@ public:
     const QString& ConnectionText() const { return nameText; }
     int socketDescriptorAtStart() const { return descriptor; }
     TcpTransportMedia& transportMedia() { return transport; }
+    // In this connection's thread, before it is closed on purpose: writes what still waits as far
+    // as the kernel takes it now. A link is not held open for a peer that reads nothing.
+    void FlushOutput();
 
     // An update may always reach this far into a publication, whatever it holds now: enough for any
     // profile or table the platform publishes, small enough that no message from the wire can make an

@@ -155,6 +155,29 @@ private slots:
         QVERIFY(w.waitFor("2 0 [9] watcher"));
     }
 
+    void requestsMadeJustBeforeTheUnloadReachTheDaemon()
+    {
+        // Changes asked for in one burst wait for the link's next turn to be written; an unload that
+        // comes before that turn must still send them.
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.A");
+        constexpr int changes = 16;
+        TarnVArray start;
+        for (int i = 0; i < changes; ++i)
+            start.append(0.0);
+        f.daemon.offer("r.A", 1, doubles(changes), start);
+        QVERIFY(w.waitForEnding("SERVER_ANS_ATTACH"));
+        for (int i = 0; i < changes; ++i) {
+            TarnVArray change = array({10.0 + i});
+            w.sub.RequestUpdate(change, i);
+        }
+        f.harness.unload(f.peer->GetLocalPluginId());
+        for (int i = 0; i < changes; ++i)
+            QVERIFY2(f.daemon.waitForLine(QStringLiteral("Update3 1 %1 watcher [%2]").arg(i).arg(10 + i)),
+                     qPrintable(QString::number(i)));
+    }
+
     void publisherDownRemovesTheShadowAndTheName()
     {
         ClientFixture f;
