@@ -385,6 +385,28 @@ private slots:
         QVERIFY(!late || !late->isConnected());
     }
 
+    void updatesMadeJustBeforeTheUnloadReachTheClients()
+    {
+        // A burst waits for the link's next turn to be written; an unload that comes first still
+        // sends it before the link ends.
+        DaemonFixture f;
+        auto c = f.connect();
+        QVERIFY(c);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") >= 0, 5000);
+        const int h = handleIn(c->lines(), "pub.A");
+        c->attach(h);
+        QVERIFY(c->waitForLine("Publish "));
+        constexpr int updates = 16;
+        f.inPublisher([&] {
+            for (int i = 0; i < updates; ++i) {
+                TarnVArray v = array({double(100 + i)});
+                f.pubs.value("pub.A")->Update(v, 1, QStringLiteral("owner"));
+            }
+        });
+        f.harness.unload(f.peer->GetLocalPluginId());
+        QVERIFY(c->waitForLine(QStringLiteral("Update4 %1 1 4 [%2]").arg(h).arg(100 + updates - 1)));
+    }
+
     void daemonOnAnotherPortNamesItInItsConnectionsPublication()
     {
         QTcpServer probe;
