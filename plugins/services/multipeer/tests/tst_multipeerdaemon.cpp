@@ -6,6 +6,7 @@
 #include "messagecapture.h"
 #include "peertestlog.h"
 #include "peerremote.h"
+#include "pluginregistry.h"
 #include "remotepublisher.h"
 #include "subscription.h"
 
@@ -397,13 +398,24 @@ private slots:
         c->attach(h);
         QVERIFY(c->waitForLine("Publish "));
         constexpr int updates = 16;
+        // The peer's thread is held until the unload is under way, so that the burst is still
+        // waiting when the unload begins.
+        const PLUGINID id = f.peer->GetLocalPluginId();
+        QMetaObject::invokeMethod(
+            f.peer,
+            [id] {
+                QDeadlineTimer deadline(10000);
+                while (IsPluginRegistered(id) && !deadline.hasExpired())
+                    QThread::yieldCurrentThread();
+            },
+            Qt::QueuedConnection);
         f.inPublisher([&] {
             for (int i = 0; i < updates; ++i) {
                 TarnVArray v = array({double(100 + i)});
                 f.pubs.value("pub.A")->Update(v, 1, QStringLiteral("owner"));
             }
         });
-        f.harness.unload(f.peer->GetLocalPluginId());
+        f.harness.unload(id);
         QVERIFY(c->waitForLine(QStringLiteral("Update4 %1 1 4 [%2]").arg(h).arg(100 + updates - 1)));
     }
 
