@@ -440,6 +440,9 @@ ulong IbsG4Driver::writeOutputData(const QVarLengthArray<quint16, 256>& digital,
         const QString text = QStringLiteral("bus isn't running or command in progress..");
         if (DDI_DTI_WriteData && dataNode != 0 && writeGate.pass(text))
             IBS_TRACE(method, text);
+        // The words are kept: the first cycle that finds the bus running with no command writes
+        // them, also when a command on a running bus held them back.
+        outputsPending = true;
         return ERR_IBS_NOT_RUNNING;
     }
     const int words = std::min(outputWords, int(ImageWords));

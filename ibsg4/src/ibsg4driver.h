@@ -202,8 +202,9 @@ private:
     RepeatGate readGate;
     RepeatGate writeGate;
 
-    // Set when start bus succeeds: the output image is written on the first poll cycle that finds
-    // the bus running, so the outputs do not wait for the owner's next change.
+    // Set when start bus succeeds or a write was held back (bus stopped, command running): the
+    // output image is written on the first poll cycle that finds the bus running with no command,
+    // so the outputs do not wait for the owner's next change.
     bool outputsPending = false;
 };
 

@@ -25,6 +25,7 @@ private slots:
     void outputPacking_data();
     void outputPacking();
     void outputsOnlyWhileRunning();
+    void outputsGivenDuringACommand();
     void refusedWrite();
     void repeatedFailureLogsOnChange();
     void inputsNotifiedOnlyOnChange();
@@ -156,6 +157,30 @@ void TestIbsG4Driver::outputsOnlyWhileRunning()
              1);
     driver->pump(3);
     QCOMPARE(board->writes(), 1);
+}
+
+// Outputs given while a command runs on a running bus are not lost: the first cycle after the
+// command writes them, without waiting for the owner's next change.
+void TestIbsG4Driver::outputsGivenDuringACommand()
+{
+    startBus("0103 0101 047d");
+    driver->pump();
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    driver->updateIbsAnalogOutputs(array({1, 2, 3, 4}));
+    QCOMPARE(board->outputs(6), (Words{0, 0, 1, 2, 3, 4}));
+    const int before = board->writes();
+
+    QVERIFY(driver->runIbsBusCommand(IbsG4Driver::IbsCmdResetModuleError));
+    driver->updateIbsDigitalOutputs(array({0x0101, 0x0202}));
+    driver->updateIbsAnalogOutputs(array({5, 6, 7, 8}));
+    QCOMPARE(board->writes(), before);
+    QVERIFY(driver->pumpUntilIdle() > 0);
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    driver->pump();
+    QCOMPARE(board->writes(), before + 1);
+    QCOMPARE(board->outputs(6), (Words{0x0101, 0x0202, 5, 6, 7, 8}));
+    driver->pump(3);
+    QCOMPARE(board->writes(), before + 1);
 }
 
 void TestIbsG4Driver::refusedWrite()

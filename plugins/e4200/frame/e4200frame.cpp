@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include "algo/vmath.h"
 #include "conversions/finitenumber.h"
 
 #include <algorithm>
@@ -200,7 +201,9 @@ double E4200Frame::clampSetpoint(double value)
 
 double E4200Frame::round3(double value)
 {
-    return std::floor(value * 1000.0 + 0.5) / 1000.0;
+    // Half up to three decimals; a value with no fraction left to round (and one that would
+    // overflow when scaled) stays as it is.
+    return algo::vmath::Round(value, 3);
 }
 
 QString E4200Frame::number6(double value)

@@ -2,6 +2,7 @@
 
 #include "sqlpublication.h"
 
+#include "algo/vmath.h"
 #include "conversions/finitenumber.h"
 #include "tarntrace.h"
 
@@ -22,8 +23,6 @@ const QString Prefix = QStringLiteral("MOXA E4200 Generic plugin: ");
 // The oldest MXIO library whose calls the access layer relies on (2.5.0.0).
 constexpr int MinimumDllVersion = 0x2500;
 constexpr int BusErrorWord = 3;
-// Analog values are published to three decimals.
-constexpr double Decimals = 1000.0;
 // A module has at most 32 channels (one bit each in a word).
 constexpr int MaxChannels = 32;
 // The rack status per rack: link status and the two status words.
@@ -368,7 +367,7 @@ bool E4200Generic::PublishModule(E4200Publication* publication, int r, int s)
         int count = columns;
         if (racks->dataAIO(r, s, read, count, 0)) {
             for (int i = 0; i < columns && i < count; ++i)
-                values[i] = std::floor(read[i] * Decimals + 0.5) / Decimals;
+                values[i] = algo::vmath::Round(read[i], 3); // half up, three decimals
         }
     }
     publication->PublishChangedRuns(

@@ -102,6 +102,30 @@ private slots:
         park(d);
     }
 
+    // Rounding to three decimals never turns a finite reading into another number: values with
+    // no fraction left to round come through as read, the largest ones too.
+    void inputsBeyondTheFractionBits_data()
+    {
+        QTest::addColumn<double>("input");
+        QTest::newRow("1e306") << 1e306;
+        QTest::newRow("largest double, negative") << -std::numeric_limits<double>::max();
+        QTest::newRow("odd whole number past 2^52") << 4503599627370497.0;
+    }
+
+    void inputsBeyondTheFractionBits()
+    {
+        QFETCH(double, input);
+        Simulator::setAnalogInputs(rackOne(), 3, {input, 1.23456, 0, 0});
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        cycle(d);
+        const QVariantList published = doubles(Fixture::values(d, name + ".rack1.slot3.AI4.double"));
+        QVERIFY2(published.value(0).toDouble() == input,
+                 qPrintable(QString::number(published.value(0).toDouble(), 'g', 17)));
+        QCOMPARE(published.value(1).toDouble(), 1.235);
+        park(d);
+    }
+
     void outputRequests_data()
     {
         QTest::addColumn<int>("slot");

@@ -132,6 +132,7 @@ private slots:
         QTest::newRow("20") << 20.0 << 100.0;
         QTest::newRow("9.333") << 9.333 << 33.331;
         QTest::newRow("3.2") << 3.2 << -5.0;
+        QTest::newRow("1e306, not rounded to infinity") << 1e306 << 6.25e306;
     }
     void feedbackConversion()
     {
