@@ -464,10 +464,15 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
         if (edited->flags() & Qt::ItemIsEditable)
             selected.append(edited);
     }
+    // A form may give the table more columns (rows, swapped) than the publication has: a cell
+    // past the publication's columns holds no element, and is not the next row's first one.
     auto position = [&](QTableWidgetItem* cell) {
         const int a = swapRowsAndColumns ? cell->column() : cell->row();
         const int b = swapRowsAndColumns ? cell->row() : cell->column();
-        return a * C + b + (recordMode() ? C * heldRecord() : 0);
+        if (b >= C)
+            return -1;
+        const qint64 e = qint64(a) * C + b + (recordMode() ? qint64(C) * heldRecord() : 0);
+        return e < shownValues.size() ? int(e) : -1;
     };
     // A cell past the publication's elements has nothing to write: it shows again that it
     // holds no value, not the entry as if it had been taken.

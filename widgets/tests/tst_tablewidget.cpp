@@ -75,6 +75,8 @@ private slots:
     void recordNotHeld_data();
     void recordNotHeld();
     void shapeBeyondTheValues();
+    void formColumnsBeyondThePublications_data();
+    void formColumnsBeyondThePublications();
     void publicationBackWithFewerValues();
     void updateOnCurrentCellWritesNothing();
     void updateWhileTheOperatorTypes_data();
@@ -402,6 +404,52 @@ void TestTableWidget::shapeBeyondTheValues()
     QCOMPARE(table.rowCount(), 1);
     QCOMPARE(table.columnCount(), 3);
     QCOMPARE(rowTexts(table, 0), (QStringList{"1", "2", "3"}));
+}
+
+void TestTableWidget::formColumnsBeyondThePublications_data()
+{
+    QTest::addColumn<bool>("swap");
+    QTest::addColumn<bool>("records");
+    QTest::newRow("whole table") << false << false;
+    QTest::newRow("whole table, swapped") << true << false;
+    QTest::newRow("one record") << false << true;
+    QTest::newRow("one record, swapped") << true << true;
+}
+
+// A form that gives the table more columns than the publication has (5 for a record of 4):
+// the fifth cell of a record holds no element, and an entry there must not be written into
+// the next record's first element.
+void TestTableWidget::formColumnsBeyondThePublications()
+{
+    QFETCH(bool, swap);
+    QFETCH(bool, records);
+    TarnTableWidget table;
+    table.setSwapRowsAndColumns(swap);
+    table.setTableEditable(true);
+    if (swap)
+        table.setRowCount(5);
+    else
+        table.setColumnCount(5);
+    const QString name = freshPublication(4, 3, QVariant::Int, sequence(12));
+    if (records) {
+        const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+        table.setNames(name + QLatin1Char(';') + selector);
+        fixture->bind(&table, &table, name, 0);
+        fixture->bind(&table, &table, selector, 1);
+    }
+    else {
+        table.setNames(name);
+        fixture->bind(&table, &table, name);
+    }
+    const int row = swap ? 4 : 0;
+    const int column = swap ? 0 : 4;
+    QVERIFY(table.item(row, column));
+    table.setCurrentCell(row, column);
+    table.clearSelection();
+    table.item(row, column)->setText(QStringLiteral("99"));
+    QCOMPARE(fixture->settledWrites().size(), 0);
+    QCOMPARE(fixture->stored(name), sequence(12));
+    QCOMPARE(table.item(row, column)->text(), QStringLiteral("???"));
 }
 
 // A publication that goes and comes back with fewer values (a grade table after its owner was
