@@ -84,6 +84,8 @@ private slots:
     void selectorChangedWhileTheOperatorTypes_data();
     void selectorChangedWhileTheOperatorTypes();
     void comboCells();
+    void comboCellsWriteTheElementShown_data();
+    void comboCellsWriteTheElementShown();
     void clearAndRebuild();
     void publicationBackInAnotherShape();
     void alignmentAndHeight();
@@ -833,6 +835,61 @@ void TestTableWidget::comboCells()
         QCOMPARE(combo->currentIndex(), -1);
     }
     QCOMPARE(fixture->settledWrites().size(), 1);
+}
+
+void TestTableWidget::comboCellsWriteTheElementShown_data()
+{
+    QTest::addColumn<bool>("records");
+    QTest::addColumn<int>("formColumns");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("element");
+    // One record of a 4 x 3 publication, record 1 selected: its cell 1 is element 5.
+    QTest::newRow("record shown") << true << 0 << 0 << 1 << 5;
+    // The form gives 5 columns to a publication of 4: row 1 starts with element 4.
+    QTest::newRow("form columns beyond the publication's") << false << 5 << 1 << 0 << 4;
+    // ... and its fifth column shows no element.
+    QTest::newRow("column past the publication's") << false << 5 << 0 << 4 << -1;
+}
+
+// A combo cell writes the element it shows, whichever cell it was made for.
+void TestTableWidget::comboCellsWriteTheElementShown()
+{
+    QFETCH(bool, records);
+    QFETCH(int, formColumns);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, element);
+    TarnTableWidget table;
+    table.setItemsStringList(QStringLiteral("A;B;C;D"));
+    table.setItemsAsComboBox(true);
+    table.setTableEditable(true);
+    table.setColumnCount(formColumns);
+    const QVariantList initial{0, 1, 2, 3, 3, 2, 1, 0, 1, 1, 1, 1};
+    const QString name = freshPublication(4, 3, QVariant::Int, initial);
+    if (records) {
+        const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+        table.setNames(name + QLatin1Char(';') + selector);
+        fixture->bind(&table, &table, name, 0);
+        fixture->bind(&table, &table, selector, 1);
+    }
+    else {
+        table.setNames(name);
+        fixture->bind(&table, &table, name);
+    }
+    auto* combo = qobject_cast<TarnTableComboBox*>(table.cellWidget(row, column));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentIndex(), element < 0 ? combo->currentIndex() : initial.at(element).toInt());
+    combo->setCurrentIndex(element < 0 ? 1 : 0);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    if (element < 0) {
+        QVERIFY(writes.isEmpty());
+        QCOMPARE(fixture->stored(name), initial);
+        return;
+    }
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, element);
+    QCOMPARE(writes.at(0).values, QVariantList{0});
 }
 
 void TestTableWidget::clearAndRebuild()
