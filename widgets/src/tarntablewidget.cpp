@@ -590,16 +590,16 @@ void TarnTableWidget::changeEvent(QEvent* event)
         if (!items.isEmpty()) {
             for (int r = 0; r < rowCount(); ++r) {
                 for (int c = 0; c < columnCount(); ++c) {
-                    const int q = swapRowsAndColumns ? r + c * rowCount() : c + r * columnCount();
-                    if (q < 0 || q >= shownValues.size())
-                        continue;
                     if (itemsAsComboBox) {
                         if (auto* combo = qobject_cast<TarnTableComboBox*>(cellWidget(r, c)))
                             for (int k = 0; k < combo->count() && k < items.size(); ++k)
                                 combo->setItemText(k, items.at(k));
                     }
                     else if (QTableWidgetItem* cell = item(r, c)) {
-                        if (!namesItems(shownValues.at(q)))
+                        // The value the cell shows: the selected record's, in the
+                        // publication's columns.
+                        const int q = cellPosition(r, c);
+                        if (q < 0 || !namesItems(shownValues.at(q)))
                             continue;
                         const unsigned int u = shownValues.at(q).toUInt();
                         if (itemsAsBitArray)

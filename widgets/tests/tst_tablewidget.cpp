@@ -90,6 +90,7 @@ private slots:
     void publicationBackInAnotherShape();
     void alignmentAndHeight();
     void languageChangeRenamesItems();
+    void languageChangeKeepsTheRecordShown();
     void publicationBackShorterThanTheWindow();
 
 private:
@@ -968,6 +969,25 @@ void TestTableWidget::languageChangeRenamesItems()
     QApplication::sendEvent(&table, &change);
     QCOMPARE(rowTexts(table, 0), (QStringList{"Aus", "Ein"}));
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+// The texts shown again after a language change are the selected record's, not record 0's,
+// and a fifth column the form added to a record of four stays empty.
+void TestTableWidget::languageChangeKeepsTheRecordShown()
+{
+    TarnTableWidget table;
+    table.setItemsStringList(QStringLiteral("Off;On"));
+    table.setColumnCount(3);
+    const QString records = freshPublication(2, 2, QVariant::Int, {0, 0, 1, 0});
+    const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"On", "Off", ""}));
+    table.setItemsStringList(QStringLiteral("Aus;Ein"));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&table, &change);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"Ein", "Aus", ""}));
 }
 
 void TestTableWidget::publicationBackShorterThanTheWindow()
