@@ -480,10 +480,15 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     }
     auto position = [&](QTableWidgetItem* cell) { return cellPosition(cell->row(), cell->column()); };
     // A cell past the publication's elements has nothing to write: it shows again that it
-    // holds no value, not the entry as if it had been taken.
+    // holds no value, not the entry as if it had been taken. Nor is its entry spread over the
+    // other cells selected, or a ramp drawn through an element it does not show.
     const int editedAt = position(edited);
-    if (editedAt < 0 || editedAt >= shownValues.size())
+    if (editedAt < 0 || editedAt >= shownValues.size()) {
         edited->setText(QStringLiteral("???"));
+        editRow = editColumn = -1;
+        setCurrentCell(-1, -1);
+        return;
+    }
     for (QTableWidgetItem* cell : selected) {
         const int e = position(cell);
         if (e < 0 || e >= shownValues.size())

@@ -413,10 +413,14 @@ void TestTableWidget::formColumnsBeyondThePublications_data()
 {
     QTest::addColumn<bool>("swap");
     QTest::addColumn<bool>("records");
-    QTest::newRow("whole table") << false << false;
-    QTest::newRow("whole table, swapped") << true << false;
-    QTest::newRow("one record") << false << true;
-    QTest::newRow("one record, swapped") << true << true;
+    QTest::addColumn<int>("type");
+    QTest::newRow("whole table") << false << false << int(QVariant::Int);
+    QTest::newRow("whole table, swapped") << true << false << int(QVariant::Int);
+    QTest::newRow("one record") << false << true << int(QVariant::Int);
+    QTest::newRow("one record, swapped") << true << true << int(QVariant::Int);
+    // With two cells of the record selected as well: no ramp through element 0 of the table.
+    QTest::newRow("doubles") << false << false << int(QVariant::Double);
+    QTest::newRow("one record of doubles") << false << true << int(QVariant::Double);
 }
 
 // A form that gives the table more columns than the publication has (5 for a record of 4):
@@ -426,6 +430,7 @@ void TestTableWidget::formColumnsBeyondThePublications()
 {
     QFETCH(bool, swap);
     QFETCH(bool, records);
+    QFETCH(int, type);
     TarnTableWidget table;
     table.setSwapRowsAndColumns(swap);
     table.setTableEditable(true);
@@ -433,7 +438,13 @@ void TestTableWidget::formColumnsBeyondThePublications()
         table.setRowCount(5);
     else
         table.setColumnCount(5);
-    const QString name = freshPublication(4, 3, QVariant::Int, sequence(12));
+    QVariantList initial;
+    for (const QVariant& v : sequence(12)) {
+        QVariant typed = v;
+        typed.convert(type);
+        initial.append(typed);
+    }
+    const QString name = freshPublication(4, 3, QVariant::Type(type), initial);
     if (records) {
         const QString selector = freshPublication(1, 1, QVariant::Int, {1});
         table.setNames(name + QLatin1Char(';') + selector);
@@ -449,9 +460,14 @@ void TestTableWidget::formColumnsBeyondThePublications()
     QVERIFY(table.item(row, column));
     table.setCurrentCell(row, column);
     table.clearSelection();
+    if (type == QVariant::Double) {
+        table.item(0, 1)->setSelected(true);
+        table.item(0, 2)->setSelected(true);
+        table.item(row, column)->setSelected(true);
+    }
     table.item(row, column)->setText(QStringLiteral("99"));
     QCOMPARE(fixture->settledWrites().size(), 0);
-    QCOMPARE(fixture->stored(name), sequence(12));
+    QCOMPARE(fixture->stored(name), initial);
     QCOMPARE(table.item(row, column)->text(), QStringLiteral("???"));
 }
 
