@@ -331,6 +331,21 @@ int TarnTableWidget::heldRecord() const
     return currentRecord >= 0 && currentRecord * C < shownValues.size() ? currentRecord : -1;
 }
 
+// The position in shownValues of the element a cell shows, as the cells are shown; -1 for a
+// cell that shows none. A form may give the table more columns (rows, swapped) than the
+// publication has: a cell past the publication's columns holds no element, and is not the
+// next row's first one.
+int TarnTableWidget::cellPosition(int row, int column) const
+{
+    const int C = publicationColumns();
+    const int a = swapRowsAndColumns ? column : row;
+    const int b = swapRowsAndColumns ? row : column;
+    if (a < 0 || b < 0 || b >= C || (recordMode() && heldRecord() < 0))
+        return -1;
+    const qint64 e = qint64(a) * C + b + (recordMode() ? qint64(C) * heldRecord() : 0);
+    return e < shownValues.size() ? int(e) : -1;
+}
+
 void TarnTableWidget::blankRecord()
 {
     for (int r = 0; r < rowCount(); ++r) {
@@ -451,7 +466,6 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
         return;
     }
 
-    const int C = publicationColumns();
     int low = 1000000;
     int high = -1000000;
     int u = 0;
@@ -464,16 +478,17 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
         if (edited->flags() & Qt::ItemIsEditable)
             selected.append(edited);
     }
-    auto position = [&](QTableWidgetItem* cell) {
-        const int a = swapRowsAndColumns ? cell->column() : cell->row();
-        const int b = swapRowsAndColumns ? cell->row() : cell->column();
-        return a * C + b + (recordMode() ? C * heldRecord() : 0);
-    };
+    auto position = [&](QTableWidgetItem* cell) { return cellPosition(cell->row(), cell->column()); };
     // A cell past the publication's elements has nothing to write: it shows again that it
-    // holds no value, not the entry as if it had been taken.
+    // holds no value, not the entry as if it had been taken. Nor is its entry spread over the
+    // other cells selected, or a ramp drawn through an element it does not show.
     const int editedAt = position(edited);
-    if (editedAt < 0 || editedAt >= shownValues.size())
+    if (editedAt < 0 || editedAt >= shownValues.size()) {
         edited->setText(QStringLiteral("???"));
+        editRow = editColumn = -1;
+        setCurrentCell(-1, -1);
+        return;
+    }
     for (QTableWidgetItem* cell : selected) {
         const int e = position(cell);
         if (e < 0 || e >= shownValues.size())
@@ -514,9 +529,18 @@ void TarnTableWidget::CurrentIndexChanged(int i)
     auto* combo = qobject_cast<TarnTableComboBox*>(sender());
     if (!combo || showingValues || i < 0)
         return;
-    const int q = combo->elementIndex - getIndex();
-    if (q < 0 || q >= shownValues.size())
+    // The element is the one the cell shows: the record selected, in the publication's
+    // columns, not the one the cell was made for.
+    int q = -1;
+    for (int r = 0; r < rowCount() && q < 0; ++r)
+        for (int c = 0; c < columnCount() && q < 0; ++c)
+            if (cellWidget(r, c) == combo)
+                q = cellPosition(r, c);
+    if (q < 0 || q >= shownValues.size()) {
+        QScopedValueRollback<bool> showing(showingValues, true);
+        combo->setCurrentIndex(-1);
         return;
+    }
     const int held = namesItems(shownValues.at(q)) ? shownValues.at(q).toInt() : -1;
     if (held == i)
         return;
@@ -527,7 +551,7 @@ void TarnTableWidget::CurrentIndexChanged(int i)
     }
     shownValues[q] = i;
     if (TarnWidgetSubscription* s = getTarnSubscription(0))
-        requestIntUpdate(s, i, combo->elementIndex);
+        requestIntUpdate(s, i, getIndex() + q);
 }
 
 // A value the table shows in the cell the operator is editing does not replace what they are
@@ -571,16 +595,16 @@ void TarnTableWidget::changeEvent(QEvent* event)
         if (!items.isEmpty()) {
             for (int r = 0; r < rowCount(); ++r) {
                 for (int c = 0; c < columnCount(); ++c) {
-                    const int q = swapRowsAndColumns ? r + c * rowCount() : c + r * columnCount();
-                    if (q < 0 || q >= shownValues.size())
-                        continue;
                     if (itemsAsComboBox) {
                         if (auto* combo = qobject_cast<TarnTableComboBox*>(cellWidget(r, c)))
                             for (int k = 0; k < combo->count() && k < items.size(); ++k)
                                 combo->setItemText(k, items.at(k));
                     }
                     else if (QTableWidgetItem* cell = item(r, c)) {
-                        if (!namesItems(shownValues.at(q)))
+                        // The value the cell shows: the selected record's, in the
+                        // publication's columns.
+                        const int q = cellPosition(r, c);
+                        if (q < 0 || !namesItems(shownValues.at(q)))
                             continue;
                         const unsigned int u = shownValues.at(q).toUInt();
                         if (itemsAsBitArray)

@@ -84,6 +84,7 @@ private:
     // What a record selector naming no held record shows: empty cells.
     void blankRecord();
     int heldRecord() const;
+    int cellPosition(int row, int column) const;
     void highlight();
     static bool namesItems(const QVariant& value);
     QString cellText(const QVariant& value);

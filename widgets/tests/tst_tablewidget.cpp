@@ -75,6 +75,8 @@ private slots:
     void recordNotHeld_data();
     void recordNotHeld();
     void shapeBeyondTheValues();
+    void formColumnsBeyondThePublications_data();
+    void formColumnsBeyondThePublications();
     void publicationBackWithFewerValues();
     void updateOnCurrentCellWritesNothing();
     void updateWhileTheOperatorTypes_data();
@@ -82,10 +84,13 @@ private slots:
     void selectorChangedWhileTheOperatorTypes_data();
     void selectorChangedWhileTheOperatorTypes();
     void comboCells();
+    void comboCellsWriteTheElementShown_data();
+    void comboCellsWriteTheElementShown();
     void clearAndRebuild();
     void publicationBackInAnotherShape();
     void alignmentAndHeight();
     void languageChangeRenamesItems();
+    void languageChangeKeepsTheRecordShown();
     void publicationBackShorterThanTheWindow();
 
 private:
@@ -402,6 +407,68 @@ void TestTableWidget::shapeBeyondTheValues()
     QCOMPARE(table.rowCount(), 1);
     QCOMPARE(table.columnCount(), 3);
     QCOMPARE(rowTexts(table, 0), (QStringList{"1", "2", "3"}));
+}
+
+void TestTableWidget::formColumnsBeyondThePublications_data()
+{
+    QTest::addColumn<bool>("swap");
+    QTest::addColumn<bool>("records");
+    QTest::addColumn<int>("type");
+    QTest::newRow("whole table") << false << false << int(QVariant::Int);
+    QTest::newRow("whole table, swapped") << true << false << int(QVariant::Int);
+    QTest::newRow("one record") << false << true << int(QVariant::Int);
+    QTest::newRow("one record, swapped") << true << true << int(QVariant::Int);
+    // With two cells of the record selected as well: no ramp through element 0 of the table.
+    QTest::newRow("doubles") << false << false << int(QVariant::Double);
+    QTest::newRow("one record of doubles") << false << true << int(QVariant::Double);
+}
+
+// A form that gives the table more columns than the publication has (5 for a record of 4):
+// the fifth cell of a record holds no element, and an entry there must not be written into
+// the next record's first element.
+void TestTableWidget::formColumnsBeyondThePublications()
+{
+    QFETCH(bool, swap);
+    QFETCH(bool, records);
+    QFETCH(int, type);
+    TarnTableWidget table;
+    table.setSwapRowsAndColumns(swap);
+    table.setTableEditable(true);
+    if (swap)
+        table.setRowCount(5);
+    else
+        table.setColumnCount(5);
+    QVariantList initial;
+    for (const QVariant& v : sequence(12)) {
+        QVariant typed = v;
+        typed.convert(type);
+        initial.append(typed);
+    }
+    const QString name = freshPublication(4, 3, QVariant::Type(type), initial);
+    if (records) {
+        const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+        table.setNames(name + QLatin1Char(';') + selector);
+        fixture->bind(&table, &table, name, 0);
+        fixture->bind(&table, &table, selector, 1);
+    }
+    else {
+        table.setNames(name);
+        fixture->bind(&table, &table, name);
+    }
+    const int row = swap ? 4 : 0;
+    const int column = swap ? 0 : 4;
+    QVERIFY(table.item(row, column));
+    table.setCurrentCell(row, column);
+    table.clearSelection();
+    if (type == QVariant::Double) {
+        table.item(0, 1)->setSelected(true);
+        table.item(0, 2)->setSelected(true);
+        table.item(row, column)->setSelected(true);
+    }
+    table.item(row, column)->setText(QStringLiteral("99"));
+    QCOMPARE(fixture->settledWrites().size(), 0);
+    QCOMPARE(fixture->stored(name), initial);
+    QCOMPARE(table.item(row, column)->text(), QStringLiteral("???"));
 }
 
 // A publication that goes and comes back with fewer values (a grade table after its owner was
@@ -787,6 +854,61 @@ void TestTableWidget::comboCells()
     QCOMPARE(fixture->settledWrites().size(), 1);
 }
 
+void TestTableWidget::comboCellsWriteTheElementShown_data()
+{
+    QTest::addColumn<bool>("records");
+    QTest::addColumn<int>("formColumns");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("element");
+    // One record of a 4 x 3 publication, record 1 selected: its cell 1 is element 5.
+    QTest::newRow("record shown") << true << 0 << 0 << 1 << 5;
+    // The form gives 5 columns to a publication of 4: row 1 starts with element 4.
+    QTest::newRow("form columns beyond the publication's") << false << 5 << 1 << 0 << 4;
+    // ... and its fifth column shows no element.
+    QTest::newRow("column past the publication's") << false << 5 << 0 << 4 << -1;
+}
+
+// A combo cell writes the element it shows, whichever cell it was made for.
+void TestTableWidget::comboCellsWriteTheElementShown()
+{
+    QFETCH(bool, records);
+    QFETCH(int, formColumns);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, element);
+    TarnTableWidget table;
+    table.setItemsStringList(QStringLiteral("A;B;C;D"));
+    table.setItemsAsComboBox(true);
+    table.setTableEditable(true);
+    table.setColumnCount(formColumns);
+    const QVariantList initial{0, 1, 2, 3, 3, 2, 1, 0, 1, 1, 1, 1};
+    const QString name = freshPublication(4, 3, QVariant::Int, initial);
+    if (records) {
+        const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+        table.setNames(name + QLatin1Char(';') + selector);
+        fixture->bind(&table, &table, name, 0);
+        fixture->bind(&table, &table, selector, 1);
+    }
+    else {
+        table.setNames(name);
+        fixture->bind(&table, &table, name);
+    }
+    auto* combo = qobject_cast<TarnTableComboBox*>(table.cellWidget(row, column));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentIndex(), element < 0 ? combo->currentIndex() : initial.at(element).toInt());
+    combo->setCurrentIndex(element < 0 ? 1 : 0);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    if (element < 0) {
+        QVERIFY(writes.isEmpty());
+        QCOMPARE(fixture->stored(name), initial);
+        return;
+    }
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, element);
+    QCOMPARE(writes.at(0).values, QVariantList{0});
+}
+
 void TestTableWidget::clearAndRebuild()
 {
     TarnTableWidget table;
@@ -863,6 +985,25 @@ void TestTableWidget::languageChangeRenamesItems()
     QApplication::sendEvent(&table, &change);
     QCOMPARE(rowTexts(table, 0), (QStringList{"Aus", "Ein"}));
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+// The texts shown again after a language change are the selected record's, not record 0's,
+// and a fifth column the form added to a record of four stays empty.
+void TestTableWidget::languageChangeKeepsTheRecordShown()
+{
+    TarnTableWidget table;
+    table.setItemsStringList(QStringLiteral("Off;On"));
+    table.setColumnCount(3);
+    const QString records = freshPublication(2, 2, QVariant::Int, {0, 0, 1, 0});
+    const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"On", "Off", ""}));
+    table.setItemsStringList(QStringLiteral("Aus;Ein"));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&table, &change);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"Ein", "Aus", ""}));
 }
 
 void TestTableWidget::publicationBackShorterThanTheWindow()
