@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QSettings>
+#include <limits>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -358,31 +359,38 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("count");
         QTest::addColumn<QList<double>>("expected");
-        QTest::newRow("inside") << 12 << 2 << expectedBridge({{2, 500}, {3, 501}});
-        QTest::newRow("overlapping the start") << 8 << 5 << expectedBridge({{0, 502}, {1, 503}, {2, 504}});
-        QTest::newRow("overlapping the end") << 28 << 4 << expectedBridge({{18, 500}, {19, 501}});
+        QTest::addColumn<int>("subCount");
+        QTest::newRow("inside") << 12 << 2 << expectedBridge({{2, 500}, {3, 501}}) << 0;
+        QTest::newRow("overlapping the start") << 8 << 5 << expectedBridge({{0, 502}, {1, 503}, {2, 504}}) << 0;
+        QTest::newRow("overlapping the end") << 28 << 4 << expectedBridge({{18, 500}, {19, 501}}) << 0;
         QTest::newRow("covering the window")
             << 5 << 30
             << QList<double>{505, 506, 507, 508, 509, 510, 511, 512, 513, 514,
-                             515, 516, 517, 518, 519, 520, 521, 522, 523, 524};
-        QTest::newRow("beyond the window") << 30 << 3 << expectedBridge({});
-        QTest::newRow("before the window") << 0 << 10 << expectedBridge({});
+                             515, 516, 517, 518, 519, 520, 521, 522, 523, 524} << 0;
+        QTest::newRow("beyond the window") << 30 << 3 << expectedBridge({}) << 0;
+        QTest::newRow("before the window") << 0 << 10 << expectedBridge({}) << 0;
+        // A window reaching to the largest index there is: its end lies past every element.
+        QTest::newRow("window up to the largest int")
+            << 12 << 2 << expectedBridge({{2, 500}, {3, 501}}) << std::numeric_limits<int>::max();
     }
     void copyIn()
     {
         QFETCH(int, index);
         QFETCH(int, count);
         QFETCH(QList<double>, expected);
+        QFETCH(int, subCount);
         Fixture f;
-        f.installRow("PM1.Source", 10, 0);
+        f.installRow("PM1.Source", 10, subCount);
         f.startBridge();
         // Start from known values, whatever joining copied in (the marker keeps them from
         // going to the source).
         f.updateBridge(range(100, 20), 0, "pmcontrol-bridge-update");
-        QCOMPARE(f.bridgeValues(), expectedBridge({}));
+        // A window wider than the bridge brings in what the source holds beyond it, too.
+        const int shown = subCount > 0 ? expected.size() : -1;
+        QCOMPARE(f.bridgeValues().mid(0, shown), expectedBridge({}));
         const int before = f.sourceCompleted.size();
         f.updateSource(range(500, count), index);
-        QCOMPARE(f.bridgeValues(), expected);
+        QCOMPARE(f.bridgeValues().mid(0, shown), expected);
         QCOMPARE(f.sourceCompleted.size(), before); // nothing went back to the source
     }
 

@@ -212,16 +212,17 @@ void BridgePublication::postUpdate(TarnVArray& values, int index, QVariant userD
     int start = 0, size = 0;
     window(start, size);
     const int n = values.size();
-    const int from = qMax(index, start);
-    const int to = qMin(start + size, index + n);
+    // The window's end may lie past the largest int (a window size meaning "all there is").
+    const qint64 from = qMax(index, start);
+    const qint64 to = qMin(qint64(start) + size, qint64(index) + n);
     if (to <= from)
         return;
     TarnVArray overlap;
-    overlap.append(values.constData() + (from - index), to - from);
+    overlap.append(values.constData() + (from - index), int(to - from));
     if (!takeInType(overlap, heldType(*this), getName()))
         return;
-    if (!(passedOn && holds(overlap, from - start)))
-        RequestUpdate(overlap, from - start, QVariant(updateMarker));
+    if (!(passedOn && holds(overlap, int(from - start))))
+        RequestUpdate(overlap, int(from - start), QVariant(updateMarker));
 }
 
 bool BridgePublication::takeInType(TarnVArray& values, int type, const QString& to)

@@ -2,6 +2,7 @@
 
 #include "ac6trace_p.h"
 
+#include "conversions/finitenumber.h"
 #include "publication.h"
 
 #include <QIODevice>
@@ -24,6 +25,9 @@ AC6Receiver::AC6Receiver(QIODevice* device, Publication* ackAtEtx, Publication* 
 {
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, &AC6Receiver::slot_message_timeout);
+    // The stored values are in force from the start (see Ac6Settings).
+    settings.value(ackMsgEtx, 0);
+    settings.value(timeoutSetting, DefaultTimeoutMs);
     if (socket)
         connect(socket, &QIODevice::readyRead, this, &AC6Receiver::slot_readyRead);
 }
@@ -38,12 +42,21 @@ int Ac6Settings::value(Publication* p, int fallback)
     QVariant v;
     if (!p || p->RequestData(v, 0) <= 0)
         return fallback;
-    bool say = false;
-    const int n = inForce.take(p->getName(), v, fallback, say);
-    if (say)
-        ac6Warning(user) << QStringLiteral("%1 %2 refused (not a finite number); %3 kept")
-                                .arg(p->getName(), v.toString())
+    int n = 0;
+    if (ToWholeInt(v, n)) {
+        refused.remove(p);
+        inForce.insert(p, n);
+        return n;
+    }
+    n = inForce.value(p, fallback);
+    if (!refused.contains(p)) {
+        refused.insert(p);
+        ac6Warning(user) << QStringLiteral("%1 %2 refused (%3); %4 kept")
+                                .arg(p->getName(), v.toString(),
+                                     IsFiniteValue(v) ? QStringLiteral("not a whole number")
+                                                      : QStringLiteral("not a finite number"))
                                 .arg(n);
+    }
     return n;
 }
 

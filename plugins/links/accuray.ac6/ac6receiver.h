@@ -25,18 +25,20 @@ namespace tarl {
 
 class Publication;
 
-// The whole numbers settings hold, read where they are used. A value that is not a finite
-// number is refused (said once) and the value in force kept: the last good one, or the fallback
-// before any.
+// The whole numbers settings hold, read where they are used. A value that is no whole number
+// within int (NaN, an infinity, a fraction, a text) is refused (said once) and the value in force
+// kept: the last good one, or the fallback before any. Qt would round 2.7 onto access code 3.
 class Ac6Settings {
 public:
     explicit Ac6Settings(const char* user) : user(user) {}
-    // The number p holds, or fallback when there is none or it is no number.
+    // The number p holds, or fallback when there is none yet.
     int value(Publication* p, int fallback);
 
 private:
     const char* user;
-    IntSettingsInForce inForce;
+    // By publication: two settings may carry one name (none, before they are published).
+    QHash<const Publication*, int> inForce;
+    QSet<const Publication*> refused;
 };
 
 class AC6Receiver : public QObject {

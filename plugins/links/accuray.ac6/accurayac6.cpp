@@ -117,6 +117,13 @@ bool AccurayAc6::Load()
                                            QVariant::String, false),
                           names, false, true, instance, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
 
+    // The stored values are the values in force from the start: a later change that is refused
+    // keeps them, not the fallbacks.
+    settings.value(lengthField, 1);
+    settings.value(ackMsgEtx, 0);
+    for (SQLPublication* p : {caliperCode, weightCode, moisture1Code, moisture2Code})
+        settings.value(p, -1);
+
     CreateAliasTable(QStringLiteral("Connections"), GetPluginAliasDatabaseName());
 
     tcp = new QTcpSocket(this);

@@ -52,6 +52,8 @@ private slots:
     void answers();
     void unknownCode();
     void nonFiniteSettingsKept();
+    void settingsThatAreNoWholeNumberKept_data();
+    void settingsThatAreNoWholeNumberKept();
     void addressChange();
     void lineFaults();
     void messageCutByTheLine_data();
@@ -310,6 +312,45 @@ void TestAccurayAc6::nonFiniteSettingsKept()
     QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x21))), QStringList{QStringLiteral("ACK")});
     QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x81))), QStringList{QStringLiteral("ACK")});
     QCOMPARE(loggedWith(QStringLiteral(".Message.Length.Field nan refused (not a finite number); 1 kept")).size(), 1);
+}
+
+void TestAccurayAc6::settingsThatAreNoWholeNumberKept_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("answers");
+    const QStringList ack{QStringLiteral("ACK")};
+    const QStringList none;
+    // 2.7 would name access code 3; the caliper keeps code 2.
+    QTest::newRow("fraction for an access code, its code kept")
+        << ".Caliper.Access.Code" << QVariant(2.7) << C::message(C::profile(0x1A, 0x21)) << ack;
+    QTest::newRow("fraction for an access code, no other code")
+        << ".Caliper.Access.Code" << QVariant(2.7) << C::message(C::profile(0x1A, 0x31)) << none;
+    QTest::newRow("text for an access code")
+        << ".Caliper.Access.Code" << QVariant(QStringLiteral("abc")) << C::message(C::profile(0x1A, 0x21)) << ack;
+    QTest::newRow("beyond int for an access code")
+        << ".Weight.Access.Code" << QVariant(4294967304.0) << C::message(C::profile(0x1A, 0x81)) << ack;
+    // 2.4 would switch to the two-byte length field.
+    QTest::newRow("fraction for the length field")
+        << ".Message.Length.Field" << QVariant(2.4) << C::message(C::profile(0x1A, 0x21)) << ack;
+    // 0.6 would hand every answer to the receiver, at ETX.
+    QTest::newRow("fraction for the answer mode")
+        << ".Ack.Msg.ETX" << QVariant(0.6) << C::message(C::profile(0x18, 0x21)) << none;
+}
+
+void TestAccurayAc6::settingsThatAreNoWholeNumberKept()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, value);
+    QFETCH(QByteArray, bytes);
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QVERIFY(harness->requestUpdate(name(setting), TarnVArray{value}, 0));
+    harness->waitForValue(name(setting), [&](const TarnVArray& x, int) { return x.value(0) == value; });
+    QTEST(answersTo(bytes), "answers");
+    QTRY_COMPARE_WITH_TIMEOUT(loggedWith(name(setting) + QLatin1Char(' ') + value.toString() + QStringLiteral(" refused")).size(), 1,
+                              5000);
 }
 
 void TestAccurayAc6::addressChange()

@@ -17,6 +17,9 @@ struct StaticEntry {
     // The row's name as the file stores it: changes are written back under it. The publication's
     // name does not give it back: "mill.X" may be stored as ".X" or as "mill.X".
     QString rowName;
+    // The file the row was read from; another file mounted since holds rows of its own.
+    QString file;
+    bool otherFileSaid = false;
 };
 
 } // namespace tarl

@@ -158,9 +158,18 @@ void StaticSql::ConfigNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const Ta
     if (index < 0 || count <= 0 || data.isEmpty())
         return;
     QMutexLocker locker(&mutex);
-    const auto it = entriesById.constFind(entryId);
-    if (it == entriesById.constEnd())
+    const auto it = entriesById.find(entryId);
+    if (it == entriesById.end())
         return;
+    if (it->file != connectedFile) {
+        // Its file is no longer mounted; a row of the same name or table in this one is another's.
+        if (!it->otherFileSaid) {
+            it->otherFileSaid = true;
+            staticSqlWarning("tarl::StaticSql::ConfigNotifyUpdatePluginsSlot")
+                << it->rowName << "of" << it->file << "is not written: the mounted file is now" << connectedFile;
+        }
+        return;
+    }
     const StaticEntry entry = *it;
     const QString name = entry.rowName;
     const UserDataProperty p = entry.publication->getDataProperty();

@@ -93,6 +93,8 @@ private:
     QString prefix;
     QString databaseName;
     QSqlDatabase database;
+    // The file the connection holds: rows published from an earlier one are not written here.
+    QString connectedFile;
     // The mounted file, held for this instance: a second mount of it, by another instance or
     // another daemon under any spelling, would keep values of its own and write over this one's.
     std::unique_ptr<DatabaseFileGuard> mountGuard;

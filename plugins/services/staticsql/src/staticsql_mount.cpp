@@ -141,6 +141,7 @@ void StaticSql::NewDatabase(QString dbName)
         mountGuard = std::move(guard);
     database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     database.setDatabaseName(dbName);
+    connectedFile = dbName;
     if (readOnly)
         database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     database.setHostName(QStringLiteral("localhost"));
@@ -396,6 +397,7 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
     entry.publication = publication;
     entry.config = r.config;
     entry.rowName = r.name;
+    entry.file = connectedFile;
     if (r.config > 0)
         connect(publication, &Publication::NotifyUpdatePluginsSignal, this,
                 &StaticSql::ConfigNotifyUpdatePluginsSlot);

@@ -752,6 +752,29 @@ private slots:
         QCOMPARE(texts(valuesOf("mill.Value")), QStringList{"3"});
     }
 
+    // A row of a file mounted before stays published, but its changes are not the next file's:
+    // there ".Sp.eeds" keeps its values in the table of the same name.
+    void rowOfAnEarlierFileWritesNothingIntoTheNext()
+    {
+        fixture::makeDb(db, {{".Speeds", "", "s", "int", "1", "2", "1", 0, 1}});
+        StaticSql* s = mount();
+        QVERIFY(h->waitForPublication("mill.Speeds"));
+        const QString next = h->tempPath() + "/next.db";
+        fixture::makeDb(next, {{".Sp.eeds", "", "t", "int", "7", "2", "1", 0, 1},
+                               {".Marker", "", "m", "QString", "", "1", "1", 0, 1}});
+        runIn(s, [&] { s->NewDatabase(next); });
+        QVERIFY(h->waitForPublication("mill.Marker"));
+        QCOMPARE(fixture::select(next, "SELECT * FROM Speeds"), QStringList{"1|7|7"});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\\.Speeds.*mill\\.db.*is not written"));
+        QVERIFY(h->requestUpdate("mill.Speeds", TarnVArray{QVariant(5)}, 0));
+        // Handled in order: once the marker is in the file, the change before it went wherever it goes.
+        QVERIFY(h->requestUpdate("mill.Marker", TarnVArray{QVariant("done")}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(next, "SELECT data FROM TarnPublications WHERE name = '.Marker'"),
+                                  QStringList{"done"}, 5000);
+        QCOMPARE(texts(valuesOf("mill.Speeds")), (QStringList{"5", "1"}));
+        QCOMPARE(fixture::select(next, "SELECT * FROM Speeds"), QStringList{"1|7|7"});
+    }
+
     // One file is mounted by one instance: a second one, under another spelling too, would keep
     // values of its own and write over the first one's. Once the first has gone, it may.
     void aFileIsMountedOnce()
