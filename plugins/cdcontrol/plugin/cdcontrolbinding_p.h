@@ -119,14 +119,12 @@ inline bool toInt(const QVariant& v, int& out, Conversion conversion = Conversio
     return true;
 }
 
-// A switch. Qt reads NaN as false and an infinity as true, each without a word: a real that is
-// no finite number switches nothing, in either direction.
+// A switch. Qt reads NaN as false, an infinity as true and any text but "", "0" and "false" as
+// true ("off" too), each without a word: only a bool, a finite number or the text true, false, 1
+// or 0 switches anything, in either direction.
 inline bool toSwitch(const QVariant& v, bool& out)
 {
-    if (tarl::HoldsNonFinite(v))
-        return false;
-    out = v.toBool();
-    return true;
+    return tarl::ToSwitch(v, out);
 }
 
 inline bool convert(const QVariant& v, double& out, Conversion conversion)

@@ -31,6 +31,8 @@ private slots:
     void scalarInput();
     void switchThatIsNoNumber_data();
     void switchThatIsNoNumber();
+    void switchFromText_data();
+    void switchFromText();
     void reelSpeedRememberedInGrade();
     void storedSetpointSets();
     void targetProfileIndex();
@@ -167,6 +169,51 @@ void TestCdInputs::switchThatIsNoNumber()
     write(name, name.endsWith(QLatin1String("Validity")));
 }
 
+void TestCdInputs::switchFromText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("inForce");
+
+    // Qt reads every text but "", "0" and "false" as true: "off" would break the sheet, and an
+    // empty text would put a retracted beam back on the sheet.
+    QTest::newRow("sheet break off") << QStringLiteral(".Machine.SheetBreak") << false << QStringLiteral("off") << false;
+    QTest::newRow("breaker no") << QStringLiteral(".Actuator.BreakerTripped") << false << QStringLiteral("no") << false;
+    QTest::newRow("retracted empty") << QStringLiteral(".Actuator.SystemRetracted") << true << QString() << true;
+    QTest::newRow("turn-up off") << QStringLiteral(".Machine.ReelTurnup") << false << QStringLiteral("off") << false;
+    QTest::newRow("sheet break TRUE") << QStringLiteral(".Machine.SheetBreak") << false << QStringLiteral(" TRUE ")
+                                      << true;
+    QTest::newRow("retracted 0") << QStringLiteral(".Actuator.SystemRetracted") << true << QStringLiteral("0")
+                                 << false;
+}
+
+void TestCdInputs::switchFromText()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, before);
+    QFETCH(QString, written);
+    QFETCH(bool, inForce);
+
+    auto engine = [&]() {
+        if (name.endsWith(QLatin1String("Retracted")))
+            return in()->ActuatorSystemRetracted;
+        if (name.endsWith(QLatin1String("Tripped")))
+            return in()->ActuatorBreakerTripped;
+        if (name.endsWith(QLatin1String("SheetBreak")))
+            return in()->MachineSheetBreak;
+        return in()->MachineReelTurnup;
+    };
+    write(name, before);
+    QCOMPARE(engine(), before);
+    write(name, written);
+    QCOMPARE(engine(), inForce);
+    // A state is shown as in force again.
+    if (!name.endsWith(QLatin1String("Turnup")))
+        QCOMPARE(value(name).toBool(), inForce);
+    write(name, false);
+}
+
 void TestCdInputs::reelSpeedRememberedInGrade()
 {
     write(QStringLiteral(".Machine.ReelSpeed"), 333.0);
@@ -210,6 +257,9 @@ void TestCdInputs::storedSetpointSets()
     write(QStringLiteral(".Actuator.Setpoint.Array"), varray({5.0}), 3);
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("StoredSetpoint.Load: inf is no finite number, refused"));
     write(QStringLiteral(".Actuator.StoredSetpoint.Load"), std::numeric_limits<double>::infinity());
+    QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(3).toDouble(), 5.0);
+    // Nor does a text that Qt reads as true.
+    write(QStringLiteral(".Actuator.StoredSetpoint.Load"), QStringLiteral("off"));
     QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(3).toDouble(), 5.0);
     write(QStringLiteral(".Actuator.GlobalMode"), 0);
 }
