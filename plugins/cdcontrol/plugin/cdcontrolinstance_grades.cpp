@@ -11,6 +11,8 @@
 
 #include <QRegExp>
 
+#include <cmath>
+
 namespace cdcontrol {
 
 using namespace binding;
@@ -254,8 +256,9 @@ void CdControlInstance::updateModelIndex(int model, const TarnVArray& values, in
         // The bump-test points are taken in pairs, so a row never leaves a zero span behind.
         bool changed = false;
         const bool zones = loadable(pub.BumpTestZoneLow) && loadable(pub.BumpTestZoneHigh);
-        const int zoneLow = int(r[0]);
-        const int zoneHigh = int(r[2]);
+        // Truncated as reals: a value beyond int is refused and named as it stands in the row.
+        const double zoneLow = std::trunc(r[0]);
+        const double zoneHigh = std::trunc(r[2]);
         if (zones && gradeValueAccepted(".BumpTest.ZoneLow", zoneLow, 1, NbrZones) &&
             gradeValueAccepted(".BumpTest.ZoneHigh", zoneHigh, 1, NbrZones)) {
             if (zoneLow == zoneHigh) {
@@ -263,8 +266,8 @@ void CdControlInstance::updateModelIndex(int model, const TarnVArray& values, in
                        "***"));
             }
             else {
-                BumpTestZoneLow = zoneLow;
-                BumpTestZoneHigh = zoneHigh;
+                BumpTestZoneLow = int(zoneLow);
+                BumpTestZoneHigh = int(zoneHigh);
             }
         }
         const bool databoxes = loadable(pub.BumpTestDataboxLow) && loadable(pub.BumpTestDataboxHigh);
@@ -283,7 +286,7 @@ void CdControlInstance::updateModelIndex(int model, const TarnVArray& values, in
         changed |= UpdateIfChanged(pub.BumpTestDataboxLow, BumpTestDataboxLow, ownSource()) != 0;
         changed |= UpdateIfChanged(pub.BumpTestZoneHigh, BumpTestZoneHigh, ownSource()) != 0;
         changed |= UpdateIfChanged(pub.BumpTestDataboxHigh, BumpTestDataboxHigh, ownSource()) != 0;
-        if (loadable(pub.ShrinkageOrder) && gradeValueAccepted(".Shrinkage.Order", int(r[4]), 1, 9)) {
+        if (loadable(pub.ShrinkageOrder) && gradeValueAccepted(".Shrinkage.Order", std::trunc(r[4]), 1, 9)) {
             ShrinkageOrder = int(r[4]);
             changed |= UpdateIfChanged(pub.ShrinkageOrder, ShrinkageOrder, ownSource()) != 0;
         }

@@ -218,6 +218,23 @@ void TestCdGrades::refusedRowValueKeepsValueInForce()
     QCOMPARE(value(QStringLiteral(".BumpTest.DataboxHigh")).toDouble(), 90.0);
     write(QStringLiteral(".Grade.MappingModel"), varray({3.0, 6.0, 7.0, 90.0}), 6);
     write(QStringLiteral(".Grade.GeneralModel"), varray({50.0, 500.0}), 2);
+    // A zone or an order beyond int is refused and named as the row holds it.
+    const double order = in()->GradeMappingModel.at(10);
+    const double orderInForce = value(QStringLiteral(".Shrinkage.Order")).toDouble();
+    write(QStringLiteral(".Grade.MappingModel"), varray({3e9}), 6);
+    write(QStringLiteral(".Grade.MappingModel"), varray({1e10}), 10);
+    QCOMPARE(value(QStringLiteral(".BumpTest.ZoneLow")).toInt(), 3);
+    QCOMPARE(value(QStringLiteral(".Shrinkage.Order")).toDouble(), orderInForce);
+    const TarnVArray named = values(QStringLiteral(".Alarms.History"));
+    auto namedAs = [&](const QString& setting, const QString& value) {
+        for (int i = 0; i < 5; ++i)
+            if (named.value(i).toString().contains(setting) && named.value(i).toString().contains(value))
+                return true;
+        return false;
+    };
+    QVERIFY(namedAs(QStringLiteral(".Shrinkage.Order"), QStringLiteral("1e+10")));
+    QVERIFY(namedAs(QStringLiteral(".BumpTest.ZoneLow"), QStringLiteral("3e+09")));
+    write(QStringLiteral(".Grade.MappingModel"), varray({3.0, 6.0, 7.0, 90.0, order}), 6);
 }
 
 void TestCdGrades::settingChangeStoredInActiveRow()
