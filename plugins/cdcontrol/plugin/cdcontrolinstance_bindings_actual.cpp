@@ -541,30 +541,14 @@ void CdControlInstance::UpdateScannerProfile2RawFlags(const TarnVArray& values, 
     takeFlags(ScannerProfile2RawFlags, values, index, NbrDataboxes);
 }
 
-namespace {
-
-// A profile's validity. Qt reads an infinity as true, which would let a profile the scanner
-// marked invalid through: a real that is no finite number changes nothing, and the validity in
-// force is shown again.
-void takeValidity(CdControlPublication* publication, const QVariant& value, bool& validity)
-{
-    bool v = false;
-    if (toSwitch(value, v)) {
-        validity = v;
-        return;
-    }
-    traceNotFinite(publication, value);
-    UpdateIfChanged(publication, validity, ownSource());
-}
-
-} // namespace
-
+// A profile's validity is a switch: Qt reads an infinity as true, which would let a profile the
+// scanner marked invalid through.
 void CdControlInstance::UpdateScannerProfileValidity(const TarnVArray& values, int index,
                                                      const QVariant& userData)
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
-        takeValidity(pub.ScannerProfileValidity, values.at(0), ScannerProfileValidity);
+        applyBool(pub.ScannerProfileValidity, values.at(0), ScannerProfileValidity);
 }
 
 void CdControlInstance::UpdateScannerProfile2Validity(const TarnVArray& values, int index,
@@ -572,7 +556,7 @@ void CdControlInstance::UpdateScannerProfile2Validity(const TarnVArray& values, 
 {
     Q_UNUSED(userData)
     if (singleValue(values, index))
-        takeValidity(pub.ScannerProfile2Validity, values.at(0), ScannerProfile2Validity);
+        applyBool(pub.ScannerProfile2Validity, values.at(0), ScannerProfile2Validity);
 }
 
 // ---- Impact interface: arrays of the setting form.
