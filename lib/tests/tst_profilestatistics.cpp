@@ -71,6 +71,12 @@ private slots:
         QTest::newRow("spread under a large offset")
             << da({1e9 + 1, 1e9 + 2, 1e9 + 3, 1e9 + 4}) << 4 << 1e9 + 4 << 1e9 + 2.5 << 1e9 + 1
             << 2 * std::sqrt(5.0 / 3);
+        // Values further apart than a double reaches, or whose squares pass it.
+        QTest::newRow("squares beyond a double")
+            << da({-1e200, 1e200}) << 2 << 1e200 << 0.0 << -1e200 << 2 * std::sqrt(2.0) * 1e200;
+        QTest::newRow("distance beyond a double")
+            << da({-1.5e308, 1.5e308, 1, 1, 1, 1, 1, 1}) << 8 << 1.5e308 << 0.75 << -1.5e308
+            << 1.5e308 * (2 * std::sqrt(2.0 / 7));
         QTest::newRow("NaN and infinities skipped")
             << da({qQNaN(), 10, qInf(), 30, -qInf()}) << 2 << 30.0 << 20.0 << 10.0 << 2 * std::sqrt(200.0);
     }

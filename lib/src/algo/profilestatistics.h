@@ -125,14 +125,11 @@ private:
     struct Moments {
         int count = 0;
         double mean = 0.0;
-        double squares = 0.0; // sum of squared deviations from the mean
-        void add(double x)
-        {
-            ++count;
-            const double delta = x - mean;
-            mean += delta / count;
-            squares += delta * (x - mean);
-        }
+        // A quarter of the sum of squared deviations from the mean, held as scale² · sum:
+        // values far apart (1e200 and -1e200) have squares beyond a double, their spread not.
+        double scale = 0.0;
+        double sum = 0.0;
+        void add(double x);
         double twoSigma() const;
     };
 
