@@ -47,6 +47,9 @@ private slots:
         QTest::newRow("moving average 3") << 3.0 << QList<double>{3, 6, 9, 12} << QList<double>{3, 4, 6, 9};
         QTest::newRow("factor 2.5 rounds to 3")
             << 2.5 << QList<double>{3, 6, 9, 12} << QList<double>{3, 4, 6, 9};
+        // A mean never passes the largest double, even where a sum of the values would.
+        QTest::newRow("moving average near the largest double")
+            << 3.0 << QList<double>{1e308, 1e308, -1.7e308} << QList<double>{1e308, 1e308, 1e307};
         QTest::newRow("moving average 2") << 2.0 << QList<double>{2, 4, 6, 10} << QList<double>{2, 3, 5, 8};
     }
     void valueSequence()
@@ -162,6 +165,19 @@ private slots:
         QCOMPARE(f.filterDepth(), 1);
         QVERIFY(f.calculateFilteredProfile(da({3, 4, 5}), out, 2));
         QCOMPARE(listOf(out), (QList<double>{2, 3, 4}));
+    }
+
+    void profileMovingAverageNearTheLargestDouble()
+    {
+        ProfileFilter f;
+        DoubleVArray out;
+        QVERIFY(f.calculateFilteredProfile(da({1e308, 1.2e308, 1.4e308}), out, 3));
+        QVERIFY(f.calculateFilteredProfile(da({1e308, 1.2e308, 1.4e308}), out, 3));
+        QCOMPARE(out[0], 1e308);
+        QCOMPARE(out[2], 1.4e308);
+        QVERIFY(f.calculateFilteredProfile(da({-1.7e308, 1.2e308, 1.4e308}), out, 3));
+        QCOMPARE(out[0], 1e307); // the mean of 1e308, 1e308 and -1.7e308
+        QCOMPARE(out[1], 1.2e308);
     }
 
     // A NaN or an infinity is no measurement: skipped, so the filter goes on with the next

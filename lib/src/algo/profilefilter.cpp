@@ -17,6 +17,19 @@ bool isExponential(double factor)
     return factor > 0.0 && factor <= 1.0;
 }
 
+// The moving average with the new value x, the average f of the last d values and, once the
+// history is full, the value h that leaves it. Near the largest double the plain forms pass it
+// (1e308 + 1 · 1e308) although the mean does not; such values are averaged in shares instead.
+double movedAverage(double x, double f, int d, bool full, double h)
+{
+    if (!full) {
+        const double plain = (x + d * f) / (d + 1);
+        return std::isfinite(plain) ? plain : f / (d + 1) * d + x / (d + 1);
+    }
+    const double plain = f + (x - h) / d;
+    return std::isfinite(plain) ? plain : (f - h / d) + x / d;
+}
+
 } // namespace
 
 int ProfileFilter::averageLength(double factor, int rowWidth)
@@ -61,10 +74,7 @@ bool ProfileFilter::calculateFilteredValue(double value, double& filtered, doubl
     }
     else {
         const int d = depth;
-        if (d < n)
-            filtered = (value + d * filtered) / (d + 1);
-        else
-            filtered = filtered + (value - history[d - 1]) / d;
+        filtered = movedAverage(value, filtered, d, d >= n, d >= n ? history[d - 1] : 0.0);
         const int last = std::min(n - 1, d);
         std::copy_backward(history.begin(), history.begin() + last, history.begin() + last + 1);
         history[0] = value;
@@ -145,10 +155,7 @@ bool ProfileFilter::calculateFilteredProfile(const DoubleVArray& profile, Double
                 history[r * width + z] = x;
             continue;
         }
-        if (d < n)
-            filtered[z] = (x + d * filtered[z]) / (d + 1);
-        else
-            filtered[z] = filtered[z] + (x - history[(d - 1) * width + z]) / d;
+        filtered[z] = movedAverage(x, filtered[z], d, d >= n, d >= n ? history[(d - 1) * width + z] : 0.0);
         for (int r = lastRow; r > 0; --r)
             history[r * width + z] = history[(r - 1) * width + z];
         history[z] = x;
