@@ -335,7 +335,8 @@ bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, 
                 mean.add(profile[i]);
         }
         const double m = mean.mean;
-        const double c = m * mode / 100.0;
+        // The share first: m · mode passes the largest double for a mean of 1e307.
+        const double c = m * (mode / 100.0);
         while (f <= l && std::fabs(profile[f] - m) > c)
             ++f;
         while (l >= f && std::fabs(profile[l] - m) > c)
