@@ -266,6 +266,19 @@ private slots:
 
     // Values beyond the start values of maximum and minimum, a large common offset, and values
     // that are no number, across a reel.
+    // The reel of reelStatisticsByHand scaled by 1e200: squares pass a double, the spreads do not.
+    void reelOfValuesWhoseSquaresPassADouble()
+    {
+        ProfileStatistics s(2, 3, 7);
+        QSignalSpy general2d(&s, &ProfileStatistics::UpdateScanGeneral2DStatistics);
+        s.calculate2DStatistics(va({1e200, 3e200}), 50);
+        s.calculate2DStatistics(va({3e200, 7e200}), 100);
+        QVERIFY(qFuzzyCompare(general(general2d, 6).toDouble(), 2 * std::sqrt(4.5) * 1e200));
+        QVERIFY(qFuzzyCompare(general(general2d, 10).toDouble(), 2 * std::sqrt(4.5) * 1e200));
+        QVERIFY(qFuzzyCompare(general(general2d, 14).toDouble(), 2 * std::sqrt(19.0 / 3) * 1e200));
+        QVERIFY(qFuzzyCompare(general(general2d, 15).toDouble(), 1e200));
+    }
+
     void reelOfLargeAndNonFiniteValues()
     {
         ProfileStatistics s(2, 4, 1);

@@ -262,8 +262,18 @@ void ProfileStatistics::calculate2DStatistics(TarnVArray profile, double autoSha
         const double t = m_general[TotTwoSigma];
         const double m = m_general[MdTwoSigma];
         const double c = m_general[CdTwoSigma];
-        const double rest = t * t * (nTot - 1) / nTot - m * m * (nMd - 1) / nMd - c * c * (nCd - 1) / nCd;
-        m_general[ResidualTwoSigma] = std::sqrt(std::max(0.0, rest));
+        // Taken relative to the largest of the three: their squares pass a double from 1e155 on.
+        const double s = std::max({t, m, c});
+        if (s > 0.0 && std::isfinite(s)) {
+            const double ts = t / s, ms = m / s, cs = c / s;
+            const double rest =
+                ts * ts * (nTot - 1) / nTot - ms * ms * (nMd - 1) / nMd - cs * cs * (nCd - 1) / nCd;
+            m_general[ResidualTwoSigma] = s * std::sqrt(std::max(0.0, rest));
+        }
+        else {
+            const double rest = t * t * (nTot - 1) / nTot - m * m * (nMd - 1) / nMd - c * c * (nCd - 1) / nCd;
+            m_general[ResidualTwoSigma] = std::sqrt(std::max(0.0, rest));
+        }
     }
 
     emit UpdateScanGeneral2DStatistics(publishedGeneral());
