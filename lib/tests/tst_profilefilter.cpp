@@ -96,13 +96,24 @@ private slots:
         QCOMPARE(filtered, 5.0);
     }
 
-    void fillFilterNegativeCount()
+    void fillFilterWithNothingToHold_data()
     {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("count");
+        QTest::newRow("negative count") << 5.0 << -2;
+        // No measurement: held, it would make the next filtered value NaN.
+        QTest::newRow("NaN") << qQNaN() << 4;
+        QTest::newRow("infinity") << -qInf() << 4;
+    }
+    void fillFilterWithNothingToHold()
+    {
+        QFETCH(double, value);
+        QFETCH(int, count);
         ProfileFilter f;
-        f.fillFilter(5, -2);
+        f.fillFilter(value, count);
         QCOMPARE(f.filterDepth(), 0);
         double filtered = 5;
-        QVERIFY(f.calculateFilteredValue(9, filtered, 2));
+        QVERIFY(f.calculateFilteredValue(9, filtered, count > 0 ? count : 2));
         QCOMPARE(filtered, 9.0); // nothing in the history to average with
     }
 

@@ -167,7 +167,8 @@ bool ProfileFilter::calculateFilteredProfile(const DoubleVArray& profile, Double
 
 void ProfileFilter::fillFilter(double value, int count)
 {
-    count = std::clamp(count, 0, MaxHistoryValues);
+    // A value that is no number is no measurement to start from: the filter holds nothing.
+    count = std::isfinite(value) ? std::clamp(count, 0, MaxHistoryValues) : 0;
     depth = count;
     history.resize(count);
     std::fill(history.begin(), history.end(), value);

@@ -25,7 +25,8 @@ public:
     bool calculateFilteredProfile(const DoubleVArray& profile, DoubleVArray& filtered, double factor);
     bool calculateFilteredValue(double value, double& filtered, double factor);
 
-    // Prepares the value filter as if count values equal to value had been filtered already.
+    // Prepares the value filter as if count values equal to value had been filtered already;
+    // a value that is no number leaves it holding nothing.
     void fillFilter(double value, int count);
 
 private:
