@@ -302,8 +302,14 @@ void CdControlInstance::UpdateScannerProfileTimeout(const TarnVArray& values, in
     restartOrStop(ScannerProfileTimeoutTimer, ScannerProfileTimeout);
     // Without a time-out there is no scanner link watchdog either: a watchdog of 0 ms would
     // report a time-out at every turn of the event loop.
-    if (ScannerProfileTimeout <= 0.000001 && ScannerLinkHeartBeatTimer)
+    if (!ScannerLinkHeartBeatTimer)
+        return;
+    if (ScannerProfileTimeout <= 0.000001)
         ScannerLinkHeartBeatTimer->stop();
+    // A link shown alive while there was no watchdog is watched again from now on: otherwise
+    // it would stay alive for good if it never beats again.
+    else if (scannerLinkStatus && !ScannerLinkHeartBeatTimer->isActive())
+        ScannerLinkHeartBeatTimer->start(periodMs(ScannerProfileTimeout));
 }
 
 void CdControlInstance::UpdateScannerProfileMaximum(const TarnVArray& values, int index,

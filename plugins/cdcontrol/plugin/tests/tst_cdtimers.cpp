@@ -244,6 +244,16 @@ void TestCdTimers::scannerWatchdogWithoutTimeout()
     QTest::qWait(300);
     QCOMPARE(linesEndingWith(timeout), before + 1);
     QCOMPARE(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), true);
+
+    // A time-out set again watches the link shown alive: with no further beat it times out.
+    write(QStringLiteral(".Scanner.Profile.Timeout"), 0.3);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), false, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(timeout), before + 2, 1000);
+    QVERIFY(!timerActive(6));
+    // A change of the time-out after the link timed out adds no further line.
+    write(QStringLiteral(".Scanner.Profile.Timeout"), 0.2);
+    QVERIFY(!timerActive(6));
+    QCOMPARE(linesEndingWith(timeout), before + 2);
 }
 
 void TestCdTimers::rawProfilePairing_data()
