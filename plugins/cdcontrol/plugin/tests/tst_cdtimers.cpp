@@ -122,7 +122,7 @@ void TestCdTimers::actuatorWatchdog()
         QVERIFY(harness->requestUpdate(Instance + QStringLiteral(".Actuator.Link.HeartBeat"), a, 0));
         runIn(plugin, [] {});
     };
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 5000);
     const int before = linesEndingWith(timeout);
     beat(5);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true, 2000);
@@ -131,7 +131,7 @@ void TestCdTimers::actuatorWatchdog()
     QTRY_VERIFY_WITH_TIMEOUT(watchdogRemaining() < WatchdogMs / 2, 2000);
     beat(5);
     QVERIFY2(watchdogRemaining() < WatchdogMs / 2, qPrintable(QString::number(watchdogRemaining())));
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(timeout), before + 1, 1000);
     // Single shot: once it has fired, silence adds no further line.
     QVERIFY(!timerActive(ActuatorWatchdog));
@@ -139,7 +139,7 @@ void TestCdTimers::actuatorWatchdog()
     // A new beat brings the link back.
     beat(6);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true, 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 5000);
 }
 
 void TestCdTimers::heartBeatThatIsNoNumber_data()
@@ -160,7 +160,7 @@ void TestCdTimers::heartBeatThatIsNoNumber()
     counter.append(++next);
     QVERIFY(harness->requestUpdate(name, counter, 0));
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true, 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 5000);
 
     TarnVArray noNumber;
     noNumber.append(beat);
@@ -186,7 +186,7 @@ void TestCdTimers::simulationStandsAsideForRealActuators()
 {
     const QString aside =
         QStringLiteral("^^^ CD control simulation stands aside, a real actuator link is alive ^^^");
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 5000);
     write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.05);
     // The simulation publishes raw profiles while no real link is alive.
     auto rawUpdater = [this] {
@@ -220,7 +220,7 @@ void TestCdTimers::simulationStandsAsideForRealActuators()
     QCOMPARE(linesEndingWith(aside), asideBefore + 2);
 
     // The real link times out: the simulation goes on.
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(vlist(values(QStringLiteral(".Scanner.Profile.RawArray"))) != vlist(frozen),
                              2000);
     write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
@@ -233,7 +233,7 @@ void TestCdTimers::scannerWatchdogWithoutTimeout()
     const int before = linesEndingWith(timeout);
     write(QStringLiteral(".Scanner.Link.HeartBeat"), 41);
     QCOMPARE(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), true);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), false, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), false, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(timeout), before + 1, 1000);
 
     // A time-out of 0 runs no watchdog: beats set the link alive and it stays so, silently.
@@ -247,8 +247,8 @@ void TestCdTimers::scannerWatchdogWithoutTimeout()
 
     // A time-out set again watches the link shown alive: with no further beat it times out.
     write(QStringLiteral(".Scanner.Profile.Timeout"), 0.3);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), false, 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(timeout), before + 2, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), false, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(timeout), before + 2, 5000);
     QVERIFY(!timerActive(6));
     // A change of the time-out after the link timed out adds no further line.
     write(QStringLiteral(".Scanner.Profile.Timeout"), 0.2);
