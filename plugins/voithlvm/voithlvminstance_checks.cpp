@@ -158,18 +158,16 @@ void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
     if (!zoneInRange(z))
         return;
     const int i = z - 1;
+    // Only what went out counts as sent: for a zone that stopped answering, ExecuteCommand sends
+    // a presence query instead, and the zone itself has no reply to wait for.
     bool sent = false;
-    if (actStatus[i] == ActuatorStatusInit || setSpeed.value(i) != actSpeed[i]) {
-        ExecuteCommand(SetActuatorSpeed, z);
-        sent = true;
-    }
+    if (actStatus[i] == ActuatorStatusInit || setSpeed.value(i) != actSpeed[i])
+        sent |= ExecuteCommand(SetActuatorSpeed, z);
     // The ring holds the limit in whole steps: compare what the frame would carry.
-    if (LaggingSteps(actLaggingMax[i]) != LaggingSteps(setLaggingMax[i])) {
-        ExecuteCommand(SetLaggingMax, z);
-        sent = true;
-    }
-    if (setMotorCurrent[i] != sentMotorCurrent[i]) {
-        ExecuteCommand(SetMotorCurrent, z);
+    if (LaggingSteps(actLaggingMax[i]) != LaggingSteps(setLaggingMax[i]))
+        sent |= ExecuteCommand(SetLaggingMax, z);
+    // No reply reports the current back, so a current that did not go out is tried again.
+    if (setMotorCurrent[i] != sentMotorCurrent[i] && ExecuteCommand(SetMotorCurrent, z)) {
         sentMotorCurrent[i] = setMotorCurrent[i];
         sent = true;
     }
@@ -187,11 +185,10 @@ void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
         }
         for (int c : {StopPositioning, SetEncoderMode, WriteActuatorPosition, ReadActuatorStatus,
                       ReadActuatorPosition})
-            ExecuteCommand(c, z);
+            sent |= ExecuteCommand(c, z);
         if (absoluteMeasurement)
             for (int c : {ReadLvdtSlope, ReadLvdtSetup, ReadLvdtPosition})
-                ExecuteCommand(c, z);
-        sent = true;
+                sent |= ExecuteCommand(c, z);
     }
     if (sent && lastZone)
         *lastZone = z;
