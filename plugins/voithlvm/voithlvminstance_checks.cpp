@@ -109,11 +109,14 @@ void VoithLvmInstance::CheckActuatorPositioning(int z)
             positioningState[i] = 1;
         targetPosition[i] = p;
         ExecuteCommand(StopPositioning, z);
+        // A zone that has stopped answering gets a presence query in place of the move; its
+        // setpoint stays new, so the move goes out once the zone answers again.
+        bool moveSent = true;
         if (c == InitializeActuator) {
-            ExecuteCommand(InitializeActuator, z);
+            moveSent = ExecuteCommand(InitializeActuator, z);
             lvmTrace(method) << QStringLiteral("execute inititalization command requested for actuator #%1..").arg(z);
         } else if (!(actuatorSystem == VAM_ThermActuators && (actBreakerTripped || actBeamRetracted))) {
-            ExecuteCommand(GoToPosition, z);
+            moveSent = ExecuteCommand(GoToPosition, z);
             lvmTrace(method) << QStringLiteral("execute absolute positioning command requested for actuator #%1..")
                                     .arg(z);
         }
@@ -123,7 +126,8 @@ void VoithLvmInstance::CheckActuatorPositioning(int z)
                                 .arg(setPosition[i], 0, 'g')
                                 .arg(lastTargetPosition[i], 0, 'g')
                                 .arg(actRawPosition[i], 0, 'g');
-        lastTargetPosition[i] = p;
+        if (moveSent)
+            lastTargetPosition[i] = p;
     }
     // A command that arrived after this poll's command check waits for the next one.
     if (c == GoToPosition || c == InitializeActuator || c == ReadActuatorPosition || commandTaken[i] == c)

@@ -61,6 +61,7 @@ private slots:
     void commandWaitsForItsCheck();
     void setupChangeToASilentZone_data();
     void setupChangeToASilentZone();
+    void setpointToASilentZone();
     void setCommands_data();
     void setCommands();
     void ballValveHandsBack();
@@ -337,6 +338,27 @@ void TestVoithLvmChecks::setupChangeToASilentZone()
     for (const QString& frame : decodeFrames(silent))
         QCOMPARE(frame, query);
     QCOMPARE(lastSilent, 0);
+}
+
+void TestVoithLvmChecks::setpointToASilentZone()
+{
+    const QString query = QStringLiteral("FF # ") + QString(63, QLatin1Char('@'));
+    QList<QByteArray> silent, answering;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm);
+        lvm->setPosition[0] = 60.0;
+        lvm->zoneResponding[0] = false;
+        lvm->frameTap = &silent;
+        lvm->CheckActuatorPositioning(1);
+        lvm->zoneResponding[0] = true;
+        lvm->frameTap = &answering;
+        lvm->CheckActuatorPositioning(1);
+        lvm->frameTap = nullptr;
+        lvm->positioningState[0] = 0;
+        baseline(lvm);
+    });
+    QCOMPARE(decodeFrames(silent), (QStringList{query, query}));
+    QCOMPARE(decodeFrames(answering), (QStringList{"01 H", "01 A 001F40"}));
 }
 
 void TestVoithLvmChecks::setCommands_data()
