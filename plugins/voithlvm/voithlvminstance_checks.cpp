@@ -109,11 +109,14 @@ void VoithLvmInstance::CheckActuatorPositioning(int z)
             positioningState[i] = 1;
         targetPosition[i] = p;
         ExecuteCommand(StopPositioning, z);
+        // A zone that has stopped answering gets a presence query in place of the move; its
+        // setpoint stays new, so the move goes out once the zone answers again.
+        bool moveSent = true;
         if (c == InitializeActuator) {
-            ExecuteCommand(InitializeActuator, z);
+            moveSent = ExecuteCommand(InitializeActuator, z);
             lvmTrace(method) << QStringLiteral("execute inititalization command requested for actuator #%1..").arg(z);
         } else if (!(actuatorSystem == VAM_ThermActuators && (actBreakerTripped || actBeamRetracted))) {
-            ExecuteCommand(GoToPosition, z);
+            moveSent = ExecuteCommand(GoToPosition, z);
             lvmTrace(method) << QStringLiteral("execute absolute positioning command requested for actuator #%1..")
                                     .arg(z);
         }
@@ -123,7 +126,8 @@ void VoithLvmInstance::CheckActuatorPositioning(int z)
                                 .arg(setPosition[i], 0, 'g')
                                 .arg(lastTargetPosition[i], 0, 'g')
                                 .arg(actRawPosition[i], 0, 'g');
-        lastTargetPosition[i] = p;
+        if (moveSent)
+            lastTargetPosition[i] = p;
     }
     // A command that arrived after this poll's command check waits for the next one.
     if (c == GoToPosition || c == InitializeActuator || c == ReadActuatorPosition || commandTaken[i] == c)
@@ -158,18 +162,16 @@ void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
     if (!zoneInRange(z))
         return;
     const int i = z - 1;
+    // Only what went out counts as sent: for a zone that stopped answering, ExecuteCommand sends
+    // a presence query instead, and the zone itself has no reply to wait for.
     bool sent = false;
-    if (actStatus[i] == ActuatorStatusInit || setSpeed.value(i) != actSpeed[i]) {
-        ExecuteCommand(SetActuatorSpeed, z);
-        sent = true;
-    }
+    if (actStatus[i] == ActuatorStatusInit || setSpeed.value(i) != actSpeed[i])
+        sent |= ExecuteCommand(SetActuatorSpeed, z);
     // The ring holds the limit in whole steps: compare what the frame would carry.
-    if (LaggingSteps(actLaggingMax[i]) != LaggingSteps(setLaggingMax[i])) {
-        ExecuteCommand(SetLaggingMax, z);
-        sent = true;
-    }
-    if (setMotorCurrent[i] != sentMotorCurrent[i]) {
-        ExecuteCommand(SetMotorCurrent, z);
+    if (LaggingSteps(actLaggingMax[i]) != LaggingSteps(setLaggingMax[i]))
+        sent |= ExecuteCommand(SetLaggingMax, z);
+    // No reply reports the current back, so a current that did not go out is tried again.
+    if (setMotorCurrent[i] != sentMotorCurrent[i] && ExecuteCommand(SetMotorCurrent, z)) {
         sentMotorCurrent[i] = setMotorCurrent[i];
         sent = true;
     }
@@ -187,11 +189,10 @@ void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
         }
         for (int c : {StopPositioning, SetEncoderMode, WriteActuatorPosition, ReadActuatorStatus,
                       ReadActuatorPosition})
-            ExecuteCommand(c, z);
+            sent |= ExecuteCommand(c, z);
         if (absoluteMeasurement)
             for (int c : {ReadLvdtSlope, ReadLvdtSetup, ReadLvdtPosition})
-                ExecuteCommand(c, z);
-        sent = true;
+                sent |= ExecuteCommand(c, z);
     }
     if (sent && lastZone)
         *lastZone = z;

@@ -59,6 +59,9 @@ private slots:
     void infoReads_data();
     void infoReads();
     void commandWaitsForItsCheck();
+    void setupChangeToASilentZone_data();
+    void setupChangeToASilentZone();
+    void setpointToASilentZone();
     void setCommands_data();
     void setCommands();
     void ballValveHandsBack();
@@ -286,6 +289,76 @@ void TestVoithLvmChecks::commandWaitsForItsCheck()
     });
     QCOMPARE(commands, (QList<int>{27, 10}));
     QCOMPARE(decodeFrames(frames), (QStringList{"01 S ?", "01 S R"}));
+}
+
+// A setting meant for a zone that has stopped answering goes out once it answers again, and
+// the sequencer is not sent to wait for a reply of the silent zone.
+void TestVoithLvmChecks::setupChangeToASilentZone_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QStringList>("resumed");
+    QTest::newRow("motor current") << "current" << QStringList{"02 Y 66"};
+    QTest::newRow("speed") << "speed" << QStringList{"02 G 3"};
+}
+
+void TestVoithLvmChecks::setupChangeToASilentZone()
+{
+    QFETCH(QString, setting);
+    QFETCH(QStringList, resumed);
+    const QString query = QStringLiteral("FF # ") + QString(63, QLatin1Char('@'));
+    QList<QByteArray> silent, answering;
+    int lastSilent = -1, lastAnswering = -1;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm);
+        for (int i = 0; i < lvm->nbrZones; ++i) {
+            lvm->actStatus[i] = tarl::ActuatorStatusOK;
+            lvm->actSpeed[i] = lvm->setSpeed.value(i);
+            lvm->actLaggingMax[i] = lvm->setLaggingMax[i] = 0.1;
+            lvm->sentMotorCurrent[i] = lvm->setMotorCurrent[i];
+            lvm->sentUseEncoder[i] = lvm->setUseEncoder[i];
+        }
+        if (setting == QLatin1String("current"))
+            lvm->setMotorCurrent[1] = 40.0;
+        else
+            lvm->setSpeed[1] = 300;
+        lvm->zoneResponding[1] = false;
+        lastSilent = 0;
+        lvm->frameTap = &silent;
+        lvm->CheckSetupDataChanges(2, &lastSilent);
+        lvm->zoneResponding[1] = true;
+        lastAnswering = 0;
+        lvm->frameTap = &answering;
+        lvm->CheckSetupDataChanges(2, &lastAnswering);
+        lvm->frameTap = nullptr;
+        baseline(lvm);
+    });
+    QCOMPARE(decodeFrames(answering), resumed);
+    QCOMPARE(lastAnswering, 2);
+    QVERIFY(!decodeFrames(silent).isEmpty());
+    for (const QString& frame : decodeFrames(silent))
+        QCOMPARE(frame, query);
+    QCOMPARE(lastSilent, 0);
+}
+
+void TestVoithLvmChecks::setpointToASilentZone()
+{
+    const QString query = QStringLiteral("FF # ") + QString(63, QLatin1Char('@'));
+    QList<QByteArray> silent, answering;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm);
+        lvm->setPosition[0] = 60.0;
+        lvm->zoneResponding[0] = false;
+        lvm->frameTap = &silent;
+        lvm->CheckActuatorPositioning(1);
+        lvm->zoneResponding[0] = true;
+        lvm->frameTap = &answering;
+        lvm->CheckActuatorPositioning(1);
+        lvm->frameTap = nullptr;
+        lvm->positioningState[0] = 0;
+        baseline(lvm);
+    });
+    QCOMPARE(decodeFrames(silent), (QStringList{query, query}));
+    QCOMPARE(decodeFrames(answering), (QStringList{"01 H", "01 A 001F40"}));
 }
 
 void TestVoithLvmChecks::setCommands_data()
