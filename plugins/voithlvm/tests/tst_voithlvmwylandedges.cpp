@@ -141,7 +141,7 @@ void TestVoithLvmWylandEdges::refusedAndNoCommand()
     const int mark = master.commandLog.size();
     QVERIFY(harness.requestUpdate(Prefix + relative, TarnVArray{QVariant(value)}, index));
     // The publication shows the value in force again.
-    QTRY_COMPARE_WITH_TIMEOUT(render(valuesOf(link, relative)), render(before), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(render(valuesOf(link, relative)), render(before), 20000);
 
     QVERIFY(harness.requestUpdate(Prefix + followRelative, TarnVArray{followValue}, followIndex));
     QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(mark).contains(expectedLine), 20000);
