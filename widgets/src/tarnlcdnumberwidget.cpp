@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include <cmath>
+
 TarnLCDNumberWidget::TarnLCDNumberWidget(QWidget* parent)
     : QLCDNumber(parent), TarnWidgetBase(this, backgroundRole()), lastValue(value())
 {
@@ -46,11 +48,13 @@ void TarnLCDNumberWidget::UserUpdate(const QString&, TarnVArray& array, int inde
                                      QVariant)
 {
     QVariant v;
-    // The segments have no NaN or infinity: they would show "A" or "F", a digit of another
-    // number. The last number stays.
-    if (publisherStatus != -1 && pickValue(array, index, v) && isNumber(v)) {
-        const double received = v.toDouble();
-        if (received != lastValue) {
+    if (publisherStatus != -1 && pickValue(array, index, v)) {
+        bool converted = false;
+        const double received = v.toDouble(&converted);
+        // The segments have no NaN or infinity: they would show "A" or "F", a digit of another
+        // number. The last number stays, also for a text that spells one ("nan", "-inf"); a
+        // text that is no number at all reads as 0.
+        if ((!converted || std::isfinite(received)) && received != lastValue) {
             lastValue = received;
             display(received);
         }

@@ -308,6 +308,8 @@ void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows_data()
     // The segments would show NaN as "A" and an infinity as "F".
     QTest::newRow("LCD: NaN") << true << int(QVariant::Double) << QVariant(nan);
     QTest::newRow("LCD: infinity") << true << int(QVariant::Double) << QVariant(-inf);
+    QTest::newRow("LCD: text spelling NaN") << true << int(QVariant::String) << QVariant("nan");
+    QTest::newRow("LCD: text spelling an infinity") << true << int(QVariant::String) << QVariant("-inf");
     // An int would take the low bits: 2^32 + 50 is a bar at 50.
     QTest::newRow("bar: double beyond int") << false << int(QVariant::Double) << QVariant(4294967346.0);
     QTest::newRow("bar: long beyond int")
