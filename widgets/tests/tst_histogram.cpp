@@ -46,6 +46,8 @@ private slots:
     void flagsGrowOnPartialUpdates();
     void centredBaseline_data();
     void centredBaseline();
+    void centredAxisAfterAFarMean_data();
+    void centredAxisAfterAFarMean();
     void seriesGrowsToTheUpdatesEnd();
     void declaredColumnsBeyondTheValues();
     void nonFiniteBarsAreLeftOut();
@@ -504,6 +506,36 @@ void TestHistogram::centredBaseline()
     QCOMPARE(barsOf(w.histogram(0)), bars);
     QCOMPARE(w.minimumY(), yMin);
     QCOMPARE(w.maximumY() - w.minimumY(), 100.0);
+}
+
+void TestHistogram::centredAxisAfterAFarMean_data()
+{
+    QTest::addColumn<QVariantList>("far");
+    const double top = std::numeric_limits<double>::max();
+    QTest::newRow("mean 1e20") << QVariantList{1e20, 1e20, 1e20, 1e20, 1e20};
+    QTest::newRow("one damaged databox") << QVariantList{50.0, 50.0, 1e22, 50.0, 50.0};
+    QTest::newRow("largest") << QVariantList{top, top, top, top, top};
+    QTest::newRow("lowest") << QVariantList{-top, -top, -top, -top, -top};
+}
+
+// A row whose mean lies so far out that the value axis's span is lost beside it leaves the
+// axis with its span, and the next ordinary row is centred on it again.
+void TestHistogram::centredAxisAfterAFarMean()
+{
+    QFETCH(QVariantList, far);
+    const QString p = publish({10.0, 50.0, 10.0, 50.0, 30.0}, 5, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    w.setBaselineCentered(true);
+    fixture->bind(&w, &w, p);
+    QCOMPARE(w.minimumY(), -20.0);
+    fixture->update(p, far);
+    QVERIFY2(w.maximumY() - w.minimumY() > 0.0,
+             qPrintable(QStringLiteral("%1 .. %2").arg(w.minimumY()).arg(w.maximumY())));
+    fixture->update(p, {10.0, 50.0, 10.0, 50.0, 30.0});
+    QCOMPARE(w.baseline(), 30.0);
+    QCOMPARE(w.minimumY(), -20.0);
+    QCOMPARE(w.maximumY(), 80.0);
 }
 
 void TestHistogram::seriesGrowsToTheUpdatesEnd()
