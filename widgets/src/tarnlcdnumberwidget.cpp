@@ -49,12 +49,12 @@ void TarnLCDNumberWidget::UserUpdate(const QString&, TarnVArray& array, int inde
 {
     QVariant v;
     if (publisherStatus != -1 && pickValue(array, index, v)) {
-        bool converted = false;
-        const double received = v.toDouble(&converted);
         // The segments have no NaN or infinity: they would show "A" or "F", a digit of another
-        // number. The last number stays, also for a text that spells one ("nan", "-inf"); a
+        // number. The last number stays, also for a text that spells one ("nan", "-inf") or
+        // lies beyond a double ("1e999", which Qt reads as an infinity it calls no number); a
         // text that is no number at all reads as 0.
-        if ((!converted || std::isfinite(received)) && received != lastValue) {
+        const double received = v.toDouble();
+        if (std::isfinite(received) && received != lastValue) {
             lastValue = received;
             display(received);
         }

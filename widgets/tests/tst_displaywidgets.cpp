@@ -310,6 +310,7 @@ void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows_data()
     QTest::newRow("LCD: infinity") << true << int(QVariant::Double) << QVariant(-inf);
     QTest::newRow("LCD: text spelling NaN") << true << int(QVariant::String) << QVariant("nan");
     QTest::newRow("LCD: text spelling an infinity") << true << int(QVariant::String) << QVariant("-inf");
+    QTest::newRow("LCD: text beyond a double") << true << int(QVariant::String) << QVariant("1e999");
     // An int would take the low bits: 2^32 + 50 is a bar at 50.
     QTest::newRow("bar: double beyond int") << false << int(QVariant::Double) << QVariant(4294967346.0);
     QTest::newRow("bar: long beyond int")
