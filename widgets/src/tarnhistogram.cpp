@@ -3,8 +3,13 @@
 #include <QPalette>
 
 #include <cmath>
+#include <limits>
 
 namespace {
+// The widest value range the scale engine divides without overflow, with room for its
+// rounding of the ends to whole steps.
+constexpr double MaxSpread = std::numeric_limits<double>::max() / 2;
+
 bool flagSet(const TarnHistogram::Flags* flags, int k)
 {
     return flags && k >= 0 && k < flags->size() && flags->at(k);
@@ -60,6 +65,32 @@ void TarnHistogram::setValues(const double* values, int n)
         samples.append(QwtIntervalSample(std::isfinite(values[k]) ? values[k] : baseline(),
                                          QwtInterval(k + 0.5, k + 1.5, QwtInterval::ExcludeMaximum)));
     setSamples(samples);
+}
+
+QRectF TarnHistogram::boundingRect() const
+{
+    const QRectF rect = QwtPlotHistogram::boundingRect();
+    if (std::isfinite(rect.top()) && rect.height() <= MaxSpread)
+        return rect;
+    const size_t n = dataSize();
+    if (n == 0 || !std::isfinite(rect.left()) || !std::isfinite(rect.width()))
+        return rect;
+    // Bars spread near what a double holds make the extent infinite or NaN (largest minus
+    // lowest), and the automatic scale then gives an axis from 0 to 0 on which every bar fills
+    // the canvas, or none. The extent is taken from the values themselves and kept within a
+    // quarter of the largest double on each side; bars beyond run off the canvas.
+    double low = baseline();
+    double high = baseline();
+    for (size_t k = 0; k < n; ++k) {
+        const double v = sample(int(k)).value;
+        low = qMin(low, v);
+        high = qMax(high, v);
+    }
+    if (!(high - low <= MaxSpread)) {
+        low = qMax(low, -MaxSpread / 2);
+        high = qMin(high, MaxSpread / 2);
+    }
+    return QRectF(rect.left(), low, rect.width(), high - low);
 }
 
 const QwtColumnSymbol& TarnHistogram::symbolFor(int k) const

@@ -29,6 +29,9 @@ public:
     // The symbol bar k is drawn with.
     const QwtColumnSymbol& symbolFor(int k) const;
 
+    // The bars' extent for the automatic scale, kept within what the scale engine divides.
+    QRectF boundingRect() const override;
+
 protected:
     void drawColumn(QPainter* painter, const QwtColumnRect& rect,
                     const QwtIntervalSample& sample) const override;

@@ -324,10 +324,9 @@ void TarnHistogramWidget::drawSeries(int c)
             d.fill = row.mean;
             if (qAbs(d.fill - baseline()) > Epsilon) {
                 setBaseline(d.fill);
-                const double lo = minimumY();
-                const double hi = maximumY();
-                const double shift = d.fill - (lo + hi) / 2;
-                setAxisScale(QwtPlot::yLeft, lo + shift, hi + shift);
+                TarnPlotMath::Limits moved;
+                if (TarnPlotMath::centredAxis(minimumY(), maximumY(), d.fill, moved))
+                    setAxisScale(QwtPlot::yLeft, moved.min, moved.max);
             }
         }
     }

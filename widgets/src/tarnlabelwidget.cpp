@@ -1,9 +1,12 @@
 #include "tarnlabelwidget.h"
 
+#include "conversions/finitenumber.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 
+#include <cmath>
 #include <limits>
 
 TarnLabelWidget::TarnLabelWidget(QWidget* parent, Qt::WindowFlags flags)
@@ -147,10 +150,12 @@ void TarnLabelWidget::UserUpdate(const QString&, TarnVArray& array, int index, i
         }
         else {
             const int n = v.toInt();
-            // NaN, an infinity or a number beyond int would be read as 0 or as its low bits
-            // and show a state the value never named: it matches no condition.
+            // NaN, an infinity or a number beyond int would be read as 0 or as its low bits,
+            // and a fraction rounded to a neighbour (2.5 as 3): each would show a state the
+            // value never named, so it matches no condition.
             const bool whole =
-                isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+                isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) &&
+                (!tarl::HoldsReal(v) || std::trunc(v.toDouble()) == v.toDouble());
             const Condition* match = nullptr;
             for (const Condition& c : conditions) {
                 if (whole && c.value == n) {

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include <cmath>
+
 TarnLCDNumberWidget::TarnLCDNumberWidget(QWidget* parent)
     : QLCDNumber(parent), TarnWidgetBase(this, backgroundRole()), lastValue(value())
 {
@@ -46,11 +48,13 @@ void TarnLCDNumberWidget::UserUpdate(const QString&, TarnVArray& array, int inde
                                      QVariant)
 {
     QVariant v;
-    // The segments have no NaN or infinity: they would show "A" or "F", a digit of another
-    // number. The last number stays.
-    if (publisherStatus != -1 && pickValue(array, index, v) && isNumber(v)) {
+    if (publisherStatus != -1 && pickValue(array, index, v)) {
+        // The segments have no NaN or infinity: they would show "A" or "F", a digit of another
+        // number. The last number stays, also for a text that spells one ("nan", "-inf") or
+        // lies beyond a double ("1e999", which Qt reads as an infinity it calls no number); a
+        // text that is no number at all reads as 0.
         const double received = v.toDouble();
-        if (received != lastValue) {
+        if (std::isfinite(received) && received != lastValue) {
             lastValue = received;
             display(received);
         }

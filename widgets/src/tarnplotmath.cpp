@@ -131,6 +131,18 @@ CentredRow centredRow(const double* series, int size, int start, int end, bool i
     return row;
 }
 
+bool centredAxis(double low, double high, double mean, Limits& moved)
+{
+    const double shift = mean - (low + high) / 2;
+    const Limits l{low + shift, high + shift};
+    const double span = high - low;
+    if (!std::isfinite(l.min) || !std::isfinite(l.max) || !std::isfinite(span) ||
+        !(std::fabs((l.max - l.min) - span) <= std::fabs(span) * Zero))
+        return false;
+    moved = l;
+    return true;
+}
+
 Limits autoScaleRange(const double* values, int size, bool zeroIsEmpty)
 {
     // NaN and infinities are no measurement; one of them would make the whole range NaN.

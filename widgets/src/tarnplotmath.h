@@ -47,6 +47,11 @@ struct CentredRow {
 };
 TARNSBI_EXPORT CentredRow centredRow(const double* series, int size, int start, int end, bool ignoreZeros);
 
+// The value axis [low, high] moved so that its centre lies on mean, keeping its span. False,
+// with the axis left as it is, where the moved axis would not keep its span: a mean so far out
+// that the span is lost beside it (1e20 on a span of 100) would make an axis of no width.
+TARNSBI_EXPORT bool centredAxis(double low, double high, double mean, Limits& moved);
+
 // The colour range of a raster: two deviations above the mean, three below. Values within
 // 1e-6 of zero are left out when zeroIsEmpty. No values give 0 to 0; one value gives a
 // range of that value (no deviation).

@@ -88,11 +88,16 @@ void TestDisplayWidgets::labelShows_data()
         << "" << 2 << int(QVariant::Double) << QVariant(0.1 + 0.2) << "0.3";
     QTest::newRow("same value: condition 1 wins")
         << "" << 1 << int(QVariant::Int) << QVariant(1) << "Condition 1";
-    // Read as an int, NaN would be 0 and 2^32 + 2 would be 2: a state the value never named.
+    // Read as an int, NaN would be 0, 2^32 + 2 would be 2 and 2.5 would be 3: a state the value
+    // never named.
     QTest::newRow("NaN matches no condition")
         << "" << 0 << int(QVariant::Double) << QVariant(std::numeric_limits<double>::quiet_NaN()) << "NAN";
     QTest::newRow("double beyond int matches no condition")
         << "" << 2 << int(QVariant::Double) << QVariant(4294967298.0) << "4294967298";
+    QTest::newRow("fraction matches no condition")
+        << "" << 2 << int(QVariant::Double) << QVariant(2.5) << "2.5";
+    QTest::newRow("whole double matches its condition")
+        << "" << 2 << int(QVariant::Double) << QVariant(2.0) << "Condition 2";
     QTest::newRow("long beyond int matches no condition")
         << "" << 2 << int(QVariant::LongLong) << QVariant(Q_INT64_C(4294967298)) << "4294967298";
 }
@@ -303,6 +308,9 @@ void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows_data()
     // The segments would show NaN as "A" and an infinity as "F".
     QTest::newRow("LCD: NaN") << true << int(QVariant::Double) << QVariant(nan);
     QTest::newRow("LCD: infinity") << true << int(QVariant::Double) << QVariant(-inf);
+    QTest::newRow("LCD: text spelling NaN") << true << int(QVariant::String) << QVariant("nan");
+    QTest::newRow("LCD: text spelling an infinity") << true << int(QVariant::String) << QVariant("-inf");
+    QTest::newRow("LCD: text beyond a double") << true << int(QVariant::String) << QVariant("1e999");
     // An int would take the low bits: 2^32 + 50 is a bar at 50.
     QTest::newRow("bar: double beyond int") << false << int(QVariant::Double) << QVariant(4294967346.0);
     QTest::newRow("bar: long beyond int")

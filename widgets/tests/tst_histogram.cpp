@@ -46,11 +46,15 @@ private slots:
     void flagsGrowOnPartialUpdates();
     void centredBaseline_data();
     void centredBaseline();
+    void centredAxisAfterAFarMean_data();
+    void centredAxisAfterAFarMean();
     void seriesGrowsToTheUpdatesEnd();
     void declaredColumnsBeyondTheValues();
     void nonFiniteBarsAreLeftOut();
     void barsFarBeyondTheScaleAreDrawnOnTheirSide_data();
     void barsFarBeyondTheScaleAreDrawnOnTheirSide();
+    void spreadBeyondADoubleWithAutomaticScale_data();
+    void spreadBeyondADoubleWithAutomaticScale();
     void secondSeriesGetsItsHistogram();
     void publicationBackInAnotherShape_data();
     void publicationBackInAnotherShape();
@@ -352,6 +356,46 @@ void TestHistogram::barsFarBeyondTheScaleAreDrawnOnTheirSide()
         QCOMPARE(image.pixel(x(2), y(at)), value < 0 ? empty : bar);
 }
 
+void TestHistogram::spreadBeyondADoubleWithAutomaticScale_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    const double top = std::numeric_limits<double>::max();
+    QTest::newRow("largest and lowest") << QVariantList{top, -top, 0.0};
+    QTest::newRow("halves") << QVariantList{top / 2, -top / 2, 0.0};
+    QTest::newRow("far apart") << QVariantList{1e300, -1e300, 0.0};
+}
+
+// With the automatic scale on, bars spread near what a double holds still get a value axis
+// of some width, with the baseline on it and each bar drawn on its own side of it.
+void TestHistogram::spreadBeyondADoubleWithAutomaticScale()
+{
+    QFETCH(QVariantList, values);
+    const QString p = publish(values, values.size(), 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    w.setAutoScaleY(true);
+    w.enableX(false); // no grid dots among the pixels looked at
+    w.enableY(false);
+    fixture->bind(&w, &w, p);
+    w.resize(300, 300);
+    w.replot();
+    QVERIFY2(std::isfinite(w.minimumY()) && std::isfinite(w.maximumY()) && w.maximumY() > w.minimumY(),
+             qPrintable(QStringLiteral("%1 .. %2").arg(w.minimumY()).arg(w.maximumY())));
+    QVERIFY(w.minimumY() < 0.0 && w.maximumY() > 0.0);
+    const QImage image = w.canvas()->grab().toImage();
+    const auto x = [&](double v) { return qRound(w.transform(QwtPlot::xBottom, v)); };
+    const auto y = [&](double v) { return qRound(w.transform(QwtPlot::yLeft, v)); };
+    const double high = w.maximumY() / 2;
+    const double low = w.minimumY() / 2;
+    // Bar 1 rises above the baseline, bar 2 hangs below it, bar 3 is empty.
+    const QRgb empty = image.pixel(x(3), y(high));
+    QCOMPARE(image.pixel(x(3), y(low)), empty);
+    QVERIFY(image.pixel(x(1), y(high)) != empty);
+    QCOMPARE(image.pixel(x(1), y(low)), empty);
+    QVERIFY(image.pixel(x(2), y(low)) != empty);
+    QCOMPARE(image.pixel(x(2), y(high)), empty);
+}
+
 void TestHistogram::modeAndStateColouring_data()
 {
     QTest::addColumn<bool>("withStateBrush");
@@ -462,6 +506,36 @@ void TestHistogram::centredBaseline()
     QCOMPARE(barsOf(w.histogram(0)), bars);
     QCOMPARE(w.minimumY(), yMin);
     QCOMPARE(w.maximumY() - w.minimumY(), 100.0);
+}
+
+void TestHistogram::centredAxisAfterAFarMean_data()
+{
+    QTest::addColumn<QVariantList>("far");
+    const double top = std::numeric_limits<double>::max();
+    QTest::newRow("mean 1e20") << QVariantList{1e20, 1e20, 1e20, 1e20, 1e20};
+    QTest::newRow("one damaged databox") << QVariantList{50.0, 50.0, 1e22, 50.0, 50.0};
+    QTest::newRow("largest") << QVariantList{top, top, top, top, top};
+    QTest::newRow("lowest") << QVariantList{-top, -top, -top, -top, -top};
+}
+
+// A row whose mean lies so far out that the value axis's span is lost beside it leaves the
+// axis with its span, and the next ordinary row is centred on it again.
+void TestHistogram::centredAxisAfterAFarMean()
+{
+    QFETCH(QVariantList, far);
+    const QString p = publish({10.0, 50.0, 10.0, 50.0, 30.0}, 5, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    w.setBaselineCentered(true);
+    fixture->bind(&w, &w, p);
+    QCOMPARE(w.minimumY(), -20.0);
+    fixture->update(p, far);
+    QVERIFY2(w.maximumY() - w.minimumY() > 0.0,
+             qPrintable(QStringLiteral("%1 .. %2").arg(w.minimumY()).arg(w.maximumY())));
+    fixture->update(p, {10.0, 50.0, 10.0, 50.0, 30.0});
+    QCOMPARE(w.baseline(), 30.0);
+    QCOMPARE(w.minimumY(), -20.0);
+    QCOMPARE(w.maximumY(), 80.0);
 }
 
 void TestHistogram::seriesGrowsToTheUpdatesEnd()
