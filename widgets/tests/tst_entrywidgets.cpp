@@ -44,6 +44,8 @@ private slots:
     void comboValueNamingNoItem_data();
     void comboValueNamingNoItem();
     void comboItemsBackFewer();
+    void comboNameTypedWhileValuesArrive_data();
+    void comboNameTypedWhileValuesArrive();
 
     void lineEditShows_data();
     void lineEditShows();
@@ -481,6 +483,64 @@ void TestEntryWidgets::comboItemsBackFewer()
     QCOMPARE(combo.itemText(1), QStringLiteral("Q"));
     QCOMPARE(combo.currentIndex(), 1);
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::comboNameTypedWhileValuesArrive_data()
+{
+    QTest::addColumn<QString>("arriving");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QVariantList>("names");
+    QTest::addColumn<int>("selected");
+    // The name typed over item 1 stays the operator's while another client selects or renames;
+    // committed, it names item 1, the one it was typed over, never the item selected since.
+    QTest::newRow("another item selected, committed")
+        << "index" << QVariantList{2} << int(Qt::Key_Return) << QVariantList{"A", "Beta", "C"} << 2;
+    QTest::newRow("another item selected, cancelled")
+        << "index" << QVariantList{2} << int(Qt::Key_Escape) << QVariantList{"A", "B", "C"} << 2;
+    QTest::newRow("item renamed elsewhere, committed")
+        << "texts" << QVariantList{"A", "Other", "C"} << int(Qt::Key_Return) << QVariantList{"A", "Beta", "C"}
+        << 1;
+    QTest::newRow("item renamed elsewhere, cancelled")
+        << "texts" << QVariantList{"A", "Other", "C"} << int(Qt::Key_Escape)
+        << QVariantList{"A", "Other", "C"} << 1;
+    QTest::newRow("more names arrive, committed")
+        << "texts" << QVariantList{"A", "B", "C", "D"} << int(Qt::Key_Return)
+        << QVariantList{"A", "Beta", "C", "D"} << 1;
+}
+
+void TestEntryWidgets::comboNameTypedWhileValuesArrive()
+{
+    QFETCH(QString, arriving);
+    QFETCH(QVariantList, values);
+    QFETCH(int, key);
+    QFETCH(QVariantList, names);
+    QFETCH(int, selected);
+    TarnComboBoxWidget combo;
+    combo.setEditable(true);
+    combo.setInsertPolicy(QComboBox::NoInsert);
+    const QString index = freshPublication(QVariant::Int, {1});
+    const QString texts = freshPublication(QVariant::String, {"A", "B", "C"});
+    combo.setNames(index + QLatin1Char(';') + texts);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, texts, 1);
+    combo.show();
+    QApplication::setActiveWindow(&combo);
+    combo.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 2000);
+    combo.lineEdit()->selectAll();
+    QTest::keyClicks(&combo, QStringLiteral("Beta"));
+    fixture->update(arriving == "index" ? index : texts, values);
+    QCOMPARE(combo.currentText(), QStringLiteral("Beta"));
+    QTest::keyClick(&combo, Qt::Key(key));
+    focusOut(&combo);
+    fixture->settle();
+    QCOMPARE(fixture->stored(texts), names);
+    QCOMPARE(fixture->stored(index), QVariantList{arriving == "index" ? values.at(0) : QVariant(1)});
+    QCOMPARE(combo.currentIndex(), selected);
+    QCOMPARE(combo.currentText(), names.at(selected).toString());
+    for (const RequestedWrite& w : fixture->settledWrites())
+        QCOMPARE(w.name, texts);
 }
 
 void TestEntryWidgets::lineEditShows_data()

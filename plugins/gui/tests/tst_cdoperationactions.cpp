@@ -79,6 +79,7 @@ private slots:
     void targetRowBeyondTheArray_data();
     void targetRowBeyondTheArray();
     void dragEndsWhenAnotherRowIsSelected();
+    void targetNameTypedWhileAnotherRowIsSelected();
     void groupBoxesFollowTheActuatorType_data();
     void groupBoxesFollowTheActuatorType();
     void zoneStatusTexts_data();
@@ -430,6 +431,34 @@ void TestCdOperationActions::dragEndsWhenAnotherRowIsSelected()
     pointer(h, "selected", 5.0, 1.0);
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{".MappedTargetProfile.Array@44=1"});
+}
+
+void TestCdOperationActions::targetNameTypedWhileAnotherRowIsSelected()
+{
+    fake->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {1});
+    fake->settle();
+    fake->clearRequests();
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
+    QCOMPARE(c->currentText(), QStringLiteral("Target Profile #1"));
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))
+        ->setCurrentWidget(find(QStringLiteral("tabOperationProfiles")));
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetMappedTargetProfile")))
+        ->setCurrentWidget(find(QStringLiteral("tabMappedTargetProfileOperation")));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    c->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 2000);
+    c->lineEdit()->selectAll();
+    QTest::keyClicks(c, QStringLiteral("Trim B"));
+    // Another station selects profile 4 while the operator names profile 1.
+    fake->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {4});
+    fake->settle();
+    QCOMPARE(c->currentText(), QStringLiteral("Trim B"));
+    QTest::keyClick(c, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".MappedTargetProfile.Texts@1=Trim B"});
+    QCOMPARE(c->currentIndex(), 4);
+    QCOMPARE(c->currentText(), QStringLiteral("Target Profile #4"));
 }
 
 void TestCdOperationActions::groupBoxesFollowTheActuatorType_data()
