@@ -33,6 +33,8 @@ private slots:
     void sliderOperatorWrites();
     void sliderValueBeyondInt_data();
     void sliderValueBeyondInt();
+    void sliderDragOutlivesAnArrivingValue_data();
+    void sliderDragOutlivesAnArrivingValue();
 
     void comboIndexBeforeItems();
     void comboOperatorChoice();
@@ -264,6 +266,43 @@ void TestEntryWidgets::sliderValueBeyondInt()
     fixture->update(name, {150.0});
     QCOMPARE(slider.value(), 150);
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::sliderDragOutlivesAnArrivingValue_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("released");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("released elsewhere") << false << 55 << QVariantList{55} << 55;
+    QTest::newRow("released where it began") << false << 40 << QVariantList{40} << 40;
+    // A read-only slider returns to the value in force: the one that arrived.
+    QTest::newRow("read-only") << true << 55 << QVariantList() << 70;
+}
+
+void TestEntryWidgets::sliderDragOutlivesAnArrivingValue()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(int, released);
+    QFETCH(QVariantList, written);
+    QFETCH(int, shown);
+    TarnSliderWidget slider;
+    slider.setRange(0, 100);
+    slider.setTracking(false);
+    slider.setReadOnly(readOnly);
+    const QString name = freshPublication(QVariant::Int, {40});
+    fixture->bind(&slider, &slider, name);
+    slider.setSliderDown(true);
+    slider.setSliderPosition(20);
+    slider.setSliderPosition(released);
+    fixture->update(name, {70});
+    QCOMPARE(slider.sliderPosition(), released);
+    slider.setSliderDown(false);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), written.size());
+    if (!written.isEmpty())
+        QCOMPARE(writes.at(0).values, written);
+    QCOMPARE(slider.value(), shown);
 }
 
 void TestEntryWidgets::comboIndexBeforeItems()
