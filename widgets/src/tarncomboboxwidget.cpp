@@ -174,6 +174,11 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
             }
         }
         else if (p == 1) {
+            // The entry field edits the name of the item shown. Qt completes what is typed to
+            // the first item that begins with it, and Return then picks that item: the typed
+            // name would select another item instead of renaming this one.
+            if (isEditable() && completer())
+                setCompleter(nullptr);
             const int n = array.size();
             // The first update after joining carries the whole publication, which may have
             // come back with fewer names: items beyond them would write indices it lacks.

@@ -387,6 +387,9 @@ void TestEntryWidgets::comboEditableCommit_data()
                           << QVariant(QStringLiteral("Beta"));
     QTest::newRow("number into number names") << int(QVariant::Int) << QVariantList{100, 120, 140} << "130"
                                               << QVariant(130);
+    // The start of another item's name is a new name for the item shown, not a pick of that item.
+    QTest::newRow("beginning of another name") << int(QVariant::String) << QVariantList{"Alpha", "Beta", "Gamma"}
+                                               << "Gam" << QVariant(QStringLiteral("Gam"));
     // A word is no name of a number publication: nothing is written, the name in force comes back.
     QTest::newRow("word into number names") << int(QVariant::Int) << QVariantList{100, 120, 140} << "Beta"
                                             << QVariant();
