@@ -3,6 +3,7 @@
 #include "conversions/finitenumber.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <limits>
 
@@ -39,8 +40,46 @@ void TarnComboBoxWidget::insertItems(int position, const QStringList& texts)
         setCurrentIndex(lastIndex);
 }
 
+bool TarnComboBoxWidget::entryPending() const
+{
+    return isEditable() && lineEdit() && hasFocus() && lineEdit()->isModified();
+}
+
+// Qt shows the current item's name again in the entry field whenever the items change: the
+// text the operator is typing would be lost, and leaving the field would write nothing.
+template <typename Change> void TarnComboBoxWidget::keepEntry(Change change)
+{
+    if (!entryPending()) {
+        change();
+        return;
+    }
+    if (editedItem < 0)
+        editedItem = currentIndex();
+    QLineEdit* entry = lineEdit();
+    const QString typed = entry->text();
+    const int cursor = entry->cursorPosition();
+    change();
+    if (editedItem >= 0 && editedItem < QComboBox::count() && currentIndex() != editedItem)
+        setCurrentIndex(editedItem);
+    entry->setText(typed);
+    entry->setCursorPosition(cursor);
+    entry->setModified(true);
+}
+
+// The entry is committed or cancelled: the selection that arrived meanwhile is shown now.
+void TarnComboBoxWidget::settleEntry()
+{
+    editedItem = -1;
+    if (lineEdit())
+        lineEdit()->setModified(false);
+    if (lastIndex >= 0 && lastIndex < QComboBox::count() && currentIndex() != lastIndex)
+        setCurrentIndex(lastIndex);
+}
+
 void TarnComboBoxWidget::CurrentIndexChanged(int i)
 {
+    // A pick from the list replaces any entry being typed.
+    editedItem = -1;
     TarnWidgetSubscription* indexSubscription = getTarnSubscription(0);
     if (!indexSubscription || (getNamesSize() > 1 && !getTarnSubscription(1)))
         return;
@@ -56,22 +95,24 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
 {
     const QString t = currentText();
     TarnWidgetSubscription* items = getTarnSubscription(1);
+    // The entry names the item it was typed over, even when another was selected meanwhile.
+    const int item = editedItem >= 0 ? editedItem : lastIndex;
     // Without a selected item there is no element to rename; index -1 would be taken for a
     // publication going away. The text counts as edited when it differs from the item shown,
     // which follows the items publication (a refused name comes back there).
-    if (isEditable() && items && lastIndex >= 0 && lastIndex < QComboBox::count() &&
-        t != itemText(lastIndex)) {
+    if (isEditable() && items && item >= 0 && item < QComboBox::count() && t != itemText(item)) {
         // Names held as numbers take only a number of their own type; a typing error shows
         // the name in force again instead of reaching the publication as text.
         QVariant value = t;
         if (items->pubType() != QVariant::Invalid && !typedEntry(t, items->pubType(), value)) {
-            setEditText(itemText(lastIndex));
+            setEditText(itemText(item));
         }
         else {
-            items->RequestUpdate(value, lastIndex);
+            items->RequestUpdate(value, item);
             lastText = t;
         }
     }
+    settleEntry();
     QComboBox::focusOutEvent(event);
 }
 
@@ -79,6 +120,14 @@ void TarnComboBoxWidget::keyPressEvent(QKeyEvent* event)
 {
     if (isHelpKey(event)) {
         emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    // Escape drops an entry overtaken by what arrived, and shows that.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && editedItem >= 0) {
+        settleEntry();
+        if (currentIndex() >= 0)
+            setEditText(itemText(currentIndex()));
+        event->accept();
         return;
     }
     QComboBox::keyPressEvent(event);
@@ -112,31 +161,47 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                 if (!tarl::ToWholeInt(array.at(0), d))
                     d = NoItemNamed;
                 if (d != lastIndex && d >= 0 && d < QComboBox::count() &&
-                    (getNamesSize() == 1 || getTarnSubscription(1)))
-                    setCurrentIndex(d);
+                    (getNamesSize() == 1 || getTarnSubscription(1))) {
+                    if (entryPending()) {
+                        if (editedItem < 0)
+                            editedItem = currentIndex();
+                    }
+                    else {
+                        setCurrentIndex(d);
+                    }
+                }
                 lastIndex = d;
             }
         }
         else if (p == 1) {
+            // The entry field edits the name of the item shown. Qt completes what is typed to
+            // the first item that begins with it, and Return then picks that item: the typed
+            // name would select another item instead of renaming this one.
+            if (isEditable() && completer())
+                setCompleter(nullptr);
             const int n = array.size();
             // The first update after joining carries the whole publication, which may have
             // come back with fewer names: items beyond them would write indices it lacks.
             if (QComboBox::count() < n || (publisherStatus == 1 && QComboBox::count() != n)) {
-                const int selected = lastIndex;
-                clear();
-                for (const QVariant& v : qAsConst(array))
-                    addItem(v.toString());
-                lastIndex = selected;
-                if (lastIndex >= 0 && lastIndex < QComboBox::count())
-                    setCurrentIndex(lastIndex);
+                keepEntry([&] {
+                    const int selected = lastIndex;
+                    clear();
+                    for (const QVariant& v : qAsConst(array))
+                        addItem(v.toString());
+                    lastIndex = selected;
+                    if (lastIndex >= 0 && lastIndex < QComboBox::count())
+                        setCurrentIndex(lastIndex);
+                });
             }
             else {
-                const int end = qMin(index + n, QComboBox::count());
-                for (int j = qMax(index, 0); j < end; ++j) {
-                    const QString text = array.at(j - index).toString();
-                    if (itemText(j) != text)
-                        setItemText(j, text);
-                }
+                keepEntry([&] {
+                    const int end = qMin(index + n, QComboBox::count());
+                    for (int j = qMax(index, 0); j < end; ++j) {
+                        const QString text = array.at(j - index).toString();
+                        if (itemText(j) != text)
+                            setItemText(j, text);
+                    }
+                });
             }
         }
     }

@@ -49,4 +49,12 @@ private:
     // the shown one too, is a change, and items set again select none.
     static constexpr int NoItemNamed = -2;
     QString lastText;
+    // The item whose name the operator is typing over, once a selection or names arrived while
+    // they typed (-1: none). The entry stays theirs and names that item until it is committed
+    // or cancelled; only then is what arrived shown.
+    int editedItem = -1;
+
+    bool entryPending() const;
+    template <typename Change> void keepEntry(Change change);
+    void settleEntry();
 };

@@ -7,6 +7,27 @@
 TarnSliderWidget::TarnSliderWidget(QWidget* parent)
     : QSlider(parent), TarnWidgetBase(this, QPalette::Button), lastValue(value())
 {
+    connect(this, &QAbstractSlider::sliderReleased, this, &TarnSliderWidget::dragEnded);
+}
+
+// A value that arrives while the operator holds the handle does not move it from under them:
+// the drag stays theirs, and where it ends is written. Qt sets the value from the handle's
+// position after this signal, and writes through sliderChange, only when the two differ; a drag
+// that ends where the value stood is written here.
+void TarnSliderWidget::dragEnded()
+{
+    const int v = value();
+    if (sliderPosition() != v || v == lastValue)
+        return;
+    if (readOnly) {
+        showingReceived = true;
+        setValue(lastValue);
+        showingReceived = false;
+        return;
+    }
+    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
+        requestIntUpdate(s, v, getIndex());
+    lastValue = v;
 }
 
 TarnSliderWidget::~TarnSliderWidget() = default;
@@ -88,7 +109,8 @@ void TarnSliderWidget::UserUpdate(const QString&, TarnVArray& array, int index, 
                 const int bottom = qint64(n) - minimum() > MaxSpan ? int(qint64(n) - MaxSpan) : minimum();
                 setRange(bottom, n);
             }
-            setValue(n);
+            if (!isSliderDown())
+                setValue(n);
             showingReceived = false;
         }
     }

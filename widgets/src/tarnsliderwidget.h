@@ -46,6 +46,8 @@ protected:
                             QVariant updateSource);
 
 private:
+    void dragEnded();
+
     bool readOnly = false;
     bool autoRange = false;
     int lastValue;

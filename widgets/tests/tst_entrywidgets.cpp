@@ -33,6 +33,8 @@ private slots:
     void sliderOperatorWrites();
     void sliderValueBeyondInt_data();
     void sliderValueBeyondInt();
+    void sliderDragOutlivesAnArrivingValue_data();
+    void sliderDragOutlivesAnArrivingValue();
 
     void comboIndexBeforeItems();
     void comboOperatorChoice();
@@ -44,6 +46,8 @@ private slots:
     void comboValueNamingNoItem_data();
     void comboValueNamingNoItem();
     void comboItemsBackFewer();
+    void comboNameTypedWhileValuesArrive_data();
+    void comboNameTypedWhileValuesArrive();
 
     void lineEditShows_data();
     void lineEditShows();
@@ -264,6 +268,43 @@ void TestEntryWidgets::sliderValueBeyondInt()
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
+void TestEntryWidgets::sliderDragOutlivesAnArrivingValue_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("released");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("released elsewhere") << false << 55 << QVariantList{55} << 55;
+    QTest::newRow("released where it began") << false << 40 << QVariantList{40} << 40;
+    // A read-only slider returns to the value in force: the one that arrived.
+    QTest::newRow("read-only") << true << 55 << QVariantList() << 70;
+}
+
+void TestEntryWidgets::sliderDragOutlivesAnArrivingValue()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(int, released);
+    QFETCH(QVariantList, written);
+    QFETCH(int, shown);
+    TarnSliderWidget slider;
+    slider.setRange(0, 100);
+    slider.setTracking(false);
+    slider.setReadOnly(readOnly);
+    const QString name = freshPublication(QVariant::Int, {40});
+    fixture->bind(&slider, &slider, name);
+    slider.setSliderDown(true);
+    slider.setSliderPosition(20);
+    slider.setSliderPosition(released);
+    fixture->update(name, {70});
+    QCOMPARE(slider.sliderPosition(), released);
+    slider.setSliderDown(false);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), written.size());
+    if (!written.isEmpty())
+        QCOMPARE(writes.at(0).values, written);
+    QCOMPARE(slider.value(), shown);
+}
+
 void TestEntryWidgets::comboIndexBeforeItems()
 {
     TarnComboBoxWidget combo;
@@ -346,6 +387,9 @@ void TestEntryWidgets::comboEditableCommit_data()
                           << QVariant(QStringLiteral("Beta"));
     QTest::newRow("number into number names") << int(QVariant::Int) << QVariantList{100, 120, 140} << "130"
                                               << QVariant(130);
+    // The start of another item's name is a new name for the item shown, not a pick of that item.
+    QTest::newRow("beginning of another name") << int(QVariant::String) << QVariantList{"Alpha", "Beta", "Gamma"}
+                                               << "Gam" << QVariant(QStringLiteral("Gam"));
     // A word is no name of a number publication: nothing is written, the name in force comes back.
     QTest::newRow("word into number names") << int(QVariant::Int) << QVariantList{100, 120, 140} << "Beta"
                                             << QVariant();
@@ -481,6 +525,64 @@ void TestEntryWidgets::comboItemsBackFewer()
     QCOMPARE(combo.itemText(1), QStringLiteral("Q"));
     QCOMPARE(combo.currentIndex(), 1);
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::comboNameTypedWhileValuesArrive_data()
+{
+    QTest::addColumn<QString>("arriving");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QVariantList>("names");
+    QTest::addColumn<int>("selected");
+    // The name typed over item 1 stays the operator's while another client selects or renames;
+    // committed, it names item 1, the one it was typed over, never the item selected since.
+    QTest::newRow("another item selected, committed")
+        << "index" << QVariantList{2} << int(Qt::Key_Return) << QVariantList{"A", "Beta", "C"} << 2;
+    QTest::newRow("another item selected, cancelled")
+        << "index" << QVariantList{2} << int(Qt::Key_Escape) << QVariantList{"A", "B", "C"} << 2;
+    QTest::newRow("item renamed elsewhere, committed")
+        << "texts" << QVariantList{"A", "Other", "C"} << int(Qt::Key_Return) << QVariantList{"A", "Beta", "C"}
+        << 1;
+    QTest::newRow("item renamed elsewhere, cancelled")
+        << "texts" << QVariantList{"A", "Other", "C"} << int(Qt::Key_Escape)
+        << QVariantList{"A", "Other", "C"} << 1;
+    QTest::newRow("more names arrive, committed")
+        << "texts" << QVariantList{"A", "B", "C", "D"} << int(Qt::Key_Return)
+        << QVariantList{"A", "Beta", "C", "D"} << 1;
+}
+
+void TestEntryWidgets::comboNameTypedWhileValuesArrive()
+{
+    QFETCH(QString, arriving);
+    QFETCH(QVariantList, values);
+    QFETCH(int, key);
+    QFETCH(QVariantList, names);
+    QFETCH(int, selected);
+    TarnComboBoxWidget combo;
+    combo.setEditable(true);
+    combo.setInsertPolicy(QComboBox::NoInsert);
+    const QString index = freshPublication(QVariant::Int, {1});
+    const QString texts = freshPublication(QVariant::String, {"A", "B", "C"});
+    combo.setNames(index + QLatin1Char(';') + texts);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, texts, 1);
+    combo.show();
+    QApplication::setActiveWindow(&combo);
+    combo.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 2000);
+    combo.lineEdit()->selectAll();
+    QTest::keyClicks(&combo, QStringLiteral("Beta"));
+    fixture->update(arriving == "index" ? index : texts, values);
+    QCOMPARE(combo.currentText(), QStringLiteral("Beta"));
+    QTest::keyClick(&combo, Qt::Key(key));
+    focusOut(&combo);
+    fixture->settle();
+    QCOMPARE(fixture->stored(texts), names);
+    QCOMPARE(fixture->stored(index), QVariantList{arriving == "index" ? values.at(0) : QVariant(1)});
+    QCOMPARE(combo.currentIndex(), selected);
+    QCOMPARE(combo.currentText(), names.at(selected).toString());
+    for (const RequestedWrite& w : fixture->settledWrites())
+        QCOMPARE(w.name, texts);
 }
 
 void TestEntryWidgets::lineEditShows_data()

@@ -79,6 +79,9 @@ private slots:
     void targetRowBeyondTheArray_data();
     void targetRowBeyondTheArray();
     void dragEndsWhenAnotherRowIsSelected();
+    void targetNameTypedWhileAnotherRowIsSelected();
+    void targetNameTyped_data();
+    void targetNameTyped();
     void groupBoxesFollowTheActuatorType_data();
     void groupBoxesFollowTheActuatorType();
     void zoneStatusTexts_data();
@@ -430,6 +433,71 @@ void TestCdOperationActions::dragEndsWhenAnotherRowIsSelected()
     pointer(h, "selected", 5.0, 1.0);
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{".MappedTargetProfile.Array@44=1"});
+}
+
+void TestCdOperationActions::targetNameTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("requested");
+    QTest::addColumn<int>("selected");
+    // The start of another profile's name is a new name, not a pick of that profile.
+    QTest::newRow("beginning of another name") << "Target" << QStringList{".MappedTargetProfile.Texts@1=Target"}
+                                                << 1;
+    QTest::newRow("a new name") << "Trim C" << QStringList{".MappedTargetProfile.Texts@1=Trim C"} << 1;
+}
+
+void TestCdOperationActions::targetNameTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, requested);
+    QFETCH(int, selected);
+    fake->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {1});
+    fake->settle();
+    fake->clearRequests();
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))
+        ->setCurrentWidget(find(QStringLiteral("tabOperationProfiles")));
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetMappedTargetProfile")))
+        ->setCurrentWidget(find(QStringLiteral("tabMappedTargetProfileOperation")));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    c->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 2000);
+    c->lineEdit()->selectAll();
+    QTest::keyClicks(c, typed);
+    QCOMPARE(c->currentText(), typed);
+    QTest::keyClick(c, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), requested);
+    QCOMPARE(c->currentIndex(), selected);
+}
+
+void TestCdOperationActions::targetNameTypedWhileAnotherRowIsSelected()
+{
+    fake->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {1});
+    fake->settle();
+    fake->clearRequests();
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
+    QCOMPARE(c->currentText(), QStringLiteral("Target Profile #1"));
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))
+        ->setCurrentWidget(find(QStringLiteral("tabOperationProfiles")));
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetMappedTargetProfile")))
+        ->setCurrentWidget(find(QStringLiteral("tabMappedTargetProfileOperation")));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    c->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 2000);
+    c->lineEdit()->selectAll();
+    QTest::keyClicks(c, QStringLiteral("Trim B"));
+    // Another station selects profile 4 while the operator names profile 1.
+    fake->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {4});
+    fake->settle();
+    QCOMPARE(c->currentText(), QStringLiteral("Trim B"));
+    QTest::keyClick(c, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".MappedTargetProfile.Texts@1=Trim B"});
+    QCOMPARE(c->currentIndex(), 4);
+    QCOMPARE(c->currentText(), QStringLiteral("Target Profile #4"));
 }
 
 void TestCdOperationActions::groupBoxesFollowTheActuatorType_data()

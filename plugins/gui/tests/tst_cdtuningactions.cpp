@@ -83,6 +83,8 @@ private slots:
     void gradeIndexSteps();
     void gradeIndexTypedWritesOnce();
     void optimisationSliderWritesOncePerDrag();
+    void optimisationDragOutlivesAnArrivingValue_data();
+    void optimisationDragOutlivesAnArrivingValue();
     void mixingWidensTheSlider();
     void centreDataboxInterpolation();
     void multiCellGradeEdit_data();
@@ -341,6 +343,41 @@ void TestCdTuningActions::optimisationSliderWritesOncePerDrag()
     slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{".CdControl.Optimization.Controls@0=65"});
+}
+
+void TestCdTuningActions::optimisationDragOutlivesAnArrivingValue_data()
+{
+    QTest::addColumn<int>("released");
+    QTest::newRow("released at 55") << 55;
+    // Dragged back to where it began: still the operator's value, not the one that arrived.
+    QTest::newRow("released where it began") << 90;
+}
+
+void TestCdTuningActions::optimisationDragOutlivesAnArrivingValue()
+{
+    QFETCH(int, released);
+    showPage(QStringLiteral("tabOptimization"));
+    auto* slider = find<QSlider>(QStringLiteral("tarnSliderCdControlOptimizationControls"));
+    QTRY_COMPARE(slider->value(), 90);
+    slider->setSliderDown(true);
+    slider->setSliderPosition(70);
+    slider->setSliderPosition(released);
+    // Another station sets the weighting while the operator holds the handle.
+    fake->publishValues(QStringLiteral(".CdControl.Optimization.Controls"), {40.0});
+    fake->settle();
+    QCOMPARE(slider->sliderPosition(), released);
+    QCOMPARE(describe(fake->requests()), QStringList());
+    slider->setSliderDown(false);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()),
+             QStringList{QStringLiteral(".CdControl.Optimization.Controls@0=%1").arg(released)});
+    QTRY_COMPARE(slider->value(), released);
+    // Once let go, the slider follows the publication again.
+    fake->clearRequests();
+    fake->publishValues(QStringLiteral(".CdControl.Optimization.Controls"), {30.0});
+    fake->settle();
+    QTRY_COMPARE(slider->value(), 30);
+    QCOMPARE(describe(fake->requests()), QStringList());
 }
 
 void TestCdTuningActions::mixingWidensTheSlider()
