@@ -19,31 +19,37 @@ int AnswerFramer::append(const QByteArray& bytes)
             from += fill;
             take -= fill;
         }
-        run.append(bytes.constData() + from, take);
-        from += take;
-        if (end >= 0) {
-            run.append(']');
-            ready.append(run);
-            run.clear();
-            from = end + 1;
+        if (end < 0) {
+            run.append(bytes.constData() + from, take);
+            break;
         }
+        // The answer ends here: what the run held, then the bytes up to and with the "]".
+        complete.append(run);
+        complete.append(bytes.constData() + from, take + 1);
+        run.clear();
+        from = end + 1;
     }
     return dropped;
 }
 
 bool AnswerFramer::takeAnswer(QByteArray* answer)
 {
-    if (ready.isEmpty())
+    if (next >= complete.size())
         return false;
-    *answer = ready.takeFirst();
+    // Every answer held ends with its first "]".
+    const int end = complete.indexOf(']', next);
+    *answer = complete.mid(next, end - next + 1);
+    next = end + 1;
+    if (next >= complete.size()) {
+        complete.clear();
+        next = 0;
+    }
     return true;
 }
 
 QByteArray AnswerFramer::takeAll()
 {
-    QByteArray all;
-    for (const QByteArray& a : ready)
-        all += a;
+    QByteArray all = complete.mid(next);
     all += run;
     clear();
     return all;
@@ -51,7 +57,8 @@ QByteArray AnswerFramer::takeAll()
 
 void AnswerFramer::clear()
 {
-    ready.clear();
+    complete.clear();
+    next = 0;
     run.clear();
 }
 

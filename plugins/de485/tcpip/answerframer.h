@@ -9,10 +9,13 @@
 // point and framing goes on with the bytes after it, so the bytes held never exceed that limit
 // and no answer handed on is longer than it plus the "]".
 //
+// Complete answers wait in one buffer, in the order they came, and are cut out one at a time
+// as they are taken: a burst of many short answers costs about its own bytes, not an object
+// per answer.
+//
 // Plain bytes in, plain answers out: tests and fuzzers use it without a socket.
 
 #include <QByteArray>
-#include <QList>
 
 namespace de485 {
 
@@ -32,10 +35,13 @@ public:
     void clear();
     // Bytes received and not yet part of a complete answer.
     int pendingBytes() const { return int(run.size()); }
-    bool isEmpty() const { return run.isEmpty() && ready.isEmpty(); }
+    bool isEmpty() const { return run.isEmpty() && next >= complete.size(); }
 
 private:
-    QList<QByteArray> ready;
+    // Complete answers one after the other, each ending with its "]"; those before next are
+    // taken.
+    QByteArray complete;
+    int next = 0;
     QByteArray run;
 };
 

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QMutex>
 
+#include <malloc.h>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -109,6 +111,7 @@ private slots:
     void socketOptionsFollowTheRetryPeriod();
     void noiseThenAnswer();
     void frameWrittenBeforeGoingAway();
+    void burstOfAnswersCostsItsBytes();
 };
 
 namespace {
@@ -405,6 +408,45 @@ void TestTransCeiver2::noiseThenAnswer()
     QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), before + 1, 5000);
     QCOMPARE(rec.reports.last(), QStringLiteral("1:[D01:POSITION:100:98]"));
     QCOMPARE(line.pendingBytes(), 0);
+}
+
+// A server that pours out answer ends ("]" after "]", a megabyte in one read) while the line
+// is idle: every one is still reported, in order, but the answers waiting to be reported hold
+// about the bytes that came, not a buffer of their own each (that cost some fifty times the
+// bytes: a flood of 32 MB took the daemon past 1.4 GB).
+void TestTransCeiver2::burstOfAnswersCostsItsBytes()
+{
+    DeLineSimulator sim;
+    QVERIFY(sim.listen());
+    TransCeiver2 line(settingsOf(sim), 0, TestReconnectMs, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    const int n = 1 << 20;
+    const QByteArray burst(n, ']');
+    const auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return qint64(m.uordblks + m.hblkhd);
+    };
+    const qint64 before = heapInUse();
+    qint64 atFirstReport = -1;
+    int reports = 0;
+    // No list was sent: the completion base is still -1, so the first report carries 0.
+    int lastIndex = -1;
+    bool inOrder = true;
+    connect(&line, &TransCeiver2::SignalActuatorsAnswer, this,
+            [&](int, int, int index, const QVariant& answer) {
+                // The moment the most answers wait: all of the burst is framed, none taken yet.
+                if (atFirstReport < 0)
+                    atFirstReport = heapInUse();
+                inOrder = inOrder && index == lastIndex + 1 && answer.isValid() && answer.toString().isNull();
+                lastIndex = index;
+                ++reports;
+            });
+    line.BytesReceived(burst);
+    QCOMPARE(reports, n);
+    QVERIFY(inOrder);
+    QCOMPARE(line.pendingBytes(), 0);
+    QVERIFY2(atFirstReport - before < 4 * qint64(n),
+             qPrintable(QStringLiteral("%1 bytes held for %2 bytes received").arg(atFirstReport - before).arg(n)));
 }
 
 QTEST_GUILESS_MAIN(TestTransCeiver2)
