@@ -82,6 +82,7 @@ private slots:
     void operatorActions();
     void gradeIndexSteps();
     void gradeIndexTypedWritesOnce();
+    void gradeIndexTypedWhileTheGradeChanges();
     void optimisationSliderWritesOncePerDrag();
     void mixingWidensTheSlider();
     void centreDataboxInterpolation();
@@ -321,6 +322,27 @@ void TestCdTuningActions::gradeIndexTypedWritesOnce()
     QTest::keyClick(spin, Qt::Key_Return);
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{".Grade.CurrentIndex@0=123"});
+}
+
+void TestCdTuningActions::gradeIndexTypedWhileTheGradeChanges()
+{
+    showPage(QStringLiteral("tabGeneral"));
+    auto* spin = find<QDoubleSpinBox>(QStringLiteral("tarnNumericCurrentGradeIndex"));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    spin->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(spin->hasFocus());
+    spin->selectAll();
+    QTest::keyClicks(spin, "1");
+    // A grade code picked in another window makes the CD control publish another grade.
+    fake->publishValues(QStringLiteral(".Grade.CurrentIndex"), {2});
+    fake->settle();
+    QTest::keyClicks(spin, "2");
+    QCOMPARE(spin->cleanText(), QStringLiteral("12"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".Grade.CurrentIndex@0=12"});
+    QTRY_COMPARE(spin->value(), 12.0);
 }
 
 void TestCdTuningActions::optimisationSliderWritesOncePerDrag()
