@@ -99,6 +99,8 @@ void TarnNumericWidget::valueChangedSlot(double v)
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
         requestDoubleUpdate(s, v, getIndex());
     lastValue = v;
+    // A step or a committed entry is written: nothing the operator typed is pending any more.
+    arrivedWhileTyping = false;
 }
 
 void TarnNumericWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
@@ -120,7 +122,7 @@ void TarnNumericWidget::UserUpdate(const QString&, TarnVArray& array, int index,
         if (number && std::isfinite(x) && x != lastValue) {
             lastValue = x;
             // What the operator is typing stays theirs until they commit or cancel it.
-            if (hasFocus() && cleanText() != textFromValue(value()))
+            if (hasFocus() && (arrivedWhileTyping || cleanText() != textFromValue(value())))
                 arrivedWhileTyping = true;
             else
                 showReceived(x);

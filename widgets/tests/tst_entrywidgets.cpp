@@ -166,11 +166,11 @@ void TestEntryWidgets::numericUpdateWhileTheOperatorTypes_data()
     QTest::addColumn<double>("shown");
     QTest::newRow("committed") << "7" << int(Qt::Key_Return) << QVariantList{7.0} << 7.0;
     QTest::newRow("left") << "7" << 0 << QVariantList{7.0} << 7.0;
-    QTest::newRow("cancelled") << "7" << int(Qt::Key_Escape) << QVariantList() << 2.0;
+    QTest::newRow("cancelled") << "7" << int(Qt::Key_Escape) << QVariantList() << 4.0;
     // The operator typed the number shown before the value arrived: it is still their entry.
     QTest::newRow("the former value committed") << "10" << int(Qt::Key_Return) << QVariantList{10.0} << 10.0;
     // An emptied field is no number: the value that arrived is shown, not the one from before.
-    QTest::newRow("emptied") << "" << int(Qt::Key_Return) << QVariantList() << 2.0;
+    QTest::newRow("emptied") << "" << int(Qt::Key_Return) << QVariantList() << 4.0;
 }
 
 void TestEntryWidgets::numericUpdateWhileTheOperatorTypes()
@@ -197,6 +197,8 @@ void TestEntryWidgets::numericUpdateWhileTheOperatorTypes()
     // Another client changes the element while the operator types.
     fixture->update(name, {2.0}, 1);
     QTest::keyClicks(&field, typed.mid(1));
+    // And again, when what the operator typed reads as the number shown before.
+    fixture->update(name, {4.0}, 1);
     QCOMPARE(field.cleanText(), typed);
     if (key)
         QTest::keyClick(&field, Qt::Key(key));
