@@ -628,21 +628,31 @@ void TestEntryWidgets::lineEditReturnWritesOnce()
 void TestEntryWidgets::lineEditUpdateWhileTheOperatorTypes_data()
 {
     QTest::addColumn<QString>("items");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariantList>("arriving");
     QTest::addColumn<int>("key");
     QTest::addColumn<QVariantList>("written");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QVariantList>("stored");
-    QTest::newRow("committed") << QString() << int(Qt::Key_Return) << QVariantList{7} << "7"
+    QTest::newRow("committed") << QString() << "7" << QVariantList{2} << int(Qt::Key_Return) << QVariantList{7} << "7"
                                << QVariantList{0, 7};
-    QTest::newRow("cancelled") << QString() << int(Qt::Key_Escape) << QVariantList() << "2"
+    QTest::newRow("cancelled") << QString() << "7" << QVariantList{2} << int(Qt::Key_Escape) << QVariantList() << "2"
                                << QVariantList{0, 2};
-    QTest::newRow("cancelled, shown as an item") << QStringLiteral("Off;On;Fault") << int(Qt::Key_Escape)
-                                                 << QVariantList() << "Fault" << QVariantList{0, 2};
+    QTest::newRow("cancelled, shown as an item") << QStringLiteral("Off;On;Fault") << "7" << QVariantList{2}
+                                                 << int(Qt::Key_Escape) << QVariantList() << "Fault"
+                                                 << QVariantList{0, 2};
+    // The operator typed the value that arrived first; the entry stays theirs when another one
+    // arrives.
+    QTest::newRow("typed as the first value arrived") << QString() << "2" << QVariantList{2, 4}
+                                                      << int(Qt::Key_Return) << QVariantList{2} << "2"
+                                                      << QVariantList{0, 2};
 }
 
 void TestEntryWidgets::lineEditUpdateWhileTheOperatorTypes()
 {
     QFETCH(QString, items);
+    QFETCH(QString, typed);
+    QFETCH(QVariantList, arriving);
     QFETCH(int, key);
     QFETCH(QVariantList, written);
     QFETCH(QString, shown);
@@ -657,10 +667,11 @@ void TestEntryWidgets::lineEditUpdateWhileTheOperatorTypes()
     edit.setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 2000);
     edit.selectAll();
-    QTest::keyClicks(&edit, QStringLiteral("7"));
+    QTest::keyClicks(&edit, typed);
     // Another client changes the element while the operator types.
-    fixture->update(name, {2}, 1);
-    QCOMPARE(edit.text(), QStringLiteral("7"));
+    for (const QVariant& v : arriving)
+        fixture->update(name, {v}, 1);
+    QCOMPARE(edit.text(), typed);
     QTest::keyClick(&edit, Qt::Key(key));
     focusOut(&edit);
     QList<RequestedWrite> writes = fixture->settledWrites();
