@@ -37,10 +37,10 @@ protected:
                             QVariant updateSource);
 
 private:
-    double lastValue;
     void commitTyped();
     void showReceived(double value);
 
+    double lastValue;
     // Set while a received value is shown: the spin box may clamp it, and a clamp is no edit.
     bool showingReceived = false;
     // A value arrived while the operator typed: lastValue holds it, the field their entry.
