@@ -188,7 +188,9 @@ void TarnLineEditWidget::UserUpdate(const QString&, TarnVArray& array, int index
     if (publisherStatus != -1 && pickValue(array, index, v)) {
         const QString t = valueText(v);
         if (t != lastText) {
-            const bool typing = hasFocus() && isModified() && text() != shownText;
+            // Once a value has been held back, the entry stays pending even when it reads as
+            // that value: it is what the operator typed.
+            const bool typing = hasFocus() && isModified() && (arrivedWhileTyping || text() != shownText);
             takeText(t);
             unsigned int number = 0;
             lastNamesItems = itemNumber(v, number);

@@ -1,6 +1,7 @@
 #include "tarnnumericwidget.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <cmath>
 
@@ -37,7 +38,52 @@ void TarnNumericWidget::keyPressEvent(QKeyEvent* event)
         emit setHelpHyperLinkSignal(hyperLink());
         return;
     }
+    // Escape drops the entry and shows the value that arrived while the operator typed.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && arrivedWhileTyping) {
+        arrivedWhileTyping = false;
+        showReceived(lastValue);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        commitTyped();
     QDoubleSpinBox::keyPressEvent(event);
+}
+
+void TarnNumericWidget::focusOutEvent(QFocusEvent* event)
+{
+    commitTyped();
+    QDoubleSpinBox::focusOutEvent(event);
+}
+
+// The operator commits an entry that a value arriving meanwhile did not replace. The number
+// they typed may be the one shown before, which the spin box would take for no change: it is
+// still their entry, and is written. A text the field does not take would make the spin box
+// show the value from before; the value that arrived is shown instead.
+void TarnNumericWidget::commitTyped()
+{
+    if (!arrivedWhileTyping)
+        return;
+    arrivedWhileTyping = false;
+    QString t = text();
+    int position = lineEdit()->cursorPosition();
+    if (validate(t, position) != QValidator::Acceptable) {
+        showReceived(lastValue);
+        return;
+    }
+    const double v = valueFromText(cleanText());
+    if (v != lastValue) {
+        if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
+            requestDoubleUpdate(s, v, getIndex());
+        lastValue = v;
+    }
+}
+
+void TarnNumericWidget::showReceived(double v)
+{
+    showingReceived = true;
+    setValue(v);
+    showingReceived = false;
 }
 
 void TarnNumericWidget::valueChangedSlot(double v)
@@ -53,6 +99,8 @@ void TarnNumericWidget::valueChangedSlot(double v)
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
         requestDoubleUpdate(s, v, getIndex());
     lastValue = v;
+    // A step or a committed entry is written: nothing the operator typed is pending any more.
+    arrivedWhileTyping = false;
 }
 
 void TarnNumericWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
@@ -73,9 +121,11 @@ void TarnNumericWidget::UserUpdate(const QString&, TarnVArray& array, int index,
         // it would write it back.
         if (number && std::isfinite(x) && x != lastValue) {
             lastValue = x;
-            showingReceived = true;
-            setValue(x);
-            showingReceived = false;
+            // What the operator is typing stays theirs until they commit or cancel it.
+            if (hasFocus() && (arrivedWhileTyping || cleanText() != textFromValue(value())))
+                arrivedWhileTyping = true;
+            else
+                showReceived(x);
         }
     }
     showPublisherStatus(publisherStatus);

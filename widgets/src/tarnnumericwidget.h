@@ -32,11 +32,17 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                             QVariant updateSource);
 
 private:
+    void commitTyped();
+    void showReceived(double value);
+
     double lastValue;
     // Set while a received value is shown: the spin box may clamp it, and a clamp is no edit.
     bool showingReceived = false;
+    // A value arrived while the operator typed: lastValue holds it, the field their entry.
+    bool arrivedWhileTyping = false;
 };

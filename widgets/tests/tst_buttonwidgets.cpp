@@ -275,6 +275,8 @@ void TestButtonWidgets::pushButtonLetGoOtherwise_data()
     QTest::newRow("focus taken while held") << "focus";
     QTest::newRow("deleted while held") << "deleted";
     QTest::newRow("element changed while held") << "index";
+    // The operator switches the page the button is on while holding it.
+    QTest::newRow("page hidden while held") << "hidden";
 }
 
 // Qt lets a held button go without a release event when it is disabled or loses the focus
@@ -284,7 +286,9 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
 {
     QFETCH(QString, how);
     QWidget form;
-    auto* button = new TarnPushButtonWidget(&form);
+    auto* page = new QWidget(&form);
+    page->resize(100, 30);
+    auto* button = new TarnPushButtonWidget(page);
     auto* other = new QLineEdit(&form);
     other->move(0, 40);
     button->setIndex(1);
@@ -305,6 +309,8 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
             button->setEnabled(false);
         else if (how == QLatin1String("index"))
             button->setIndex(0);
+        else if (how == QLatin1String("hidden"))
+            page->hide();
         else
             other->setFocus();
         QVERIFY(!button->isDown());
@@ -321,6 +327,7 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
     }
     // With the press let go, the next one is written again.
     button->setEnabled(true);
+    page->show();
     QTest::keyPress(button, Qt::Key_Space);
     QTest::keyRelease(button, Qt::Key_Space);
     QCOMPARE(writtenValues(), (QVariantList{true, false, true, false}));

@@ -26,6 +26,8 @@ private slots:
     void numericTruncates();
     void numericClampShownNotWritten();
     void numericOperatorWrites();
+    void numericUpdateWhileTheOperatorTypes_data();
+    void numericUpdateWhileTheOperatorTypes();
 
     void sliderReadOnlyUndoes();
     void sliderWidensRange();
@@ -158,6 +160,63 @@ void TestEntryWidgets::numericOperatorWrites()
     field.setValue(11.0);
     QCOMPARE(fixture->settledWrites().size(), 1);
     QCOMPARE(fixture->stored(name), (QVariantList{0.0, 11.0}));
+}
+
+void TestEntryWidgets::numericUpdateWhileTheOperatorTypes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<double>("shown");
+    QTest::newRow("committed") << "7" << int(Qt::Key_Return) << QVariantList{7.0} << 7.0;
+    QTest::newRow("left") << "7" << 0 << QVariantList{7.0} << 7.0;
+    QTest::newRow("cancelled") << "7" << int(Qt::Key_Escape) << QVariantList() << 4.0;
+    // The operator typed the number shown before the value arrived: it is still their entry.
+    QTest::newRow("the former value committed") << "10" << int(Qt::Key_Return) << QVariantList{10.0} << 10.0;
+    // An emptied field is no number: the value that arrived is shown, not the one from before.
+    QTest::newRow("emptied") << "" << int(Qt::Key_Return) << QVariantList() << 4.0;
+}
+
+void TestEntryWidgets::numericUpdateWhileTheOperatorTypes()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QVariantList, written);
+    QFETCH(double, shown);
+    TarnNumericWidget field;
+    field.setRange(0, 480);
+    field.setDecimals(0);
+    field.setKeyboardTracking(false);
+    field.setIndex(1);
+    const QString name = freshPublication(QVariant::Double, {0.0, 10.0});
+    fixture->bind(&field, &field, name);
+    field.show();
+    QApplication::setActiveWindow(&field);
+    field.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(field.hasFocus(), 2000);
+    field.selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(&field, Qt::Key_Backspace);
+    QTest::keyClicks(&field, typed.left(1));
+    // Another client changes the element while the operator types.
+    fixture->update(name, {2.0}, 1);
+    QTest::keyClicks(&field, typed.mid(1));
+    // And again, when what the operator typed reads as the number shown before.
+    fixture->update(name, {4.0}, 1);
+    QCOMPARE(field.cleanText(), typed);
+    if (key)
+        QTest::keyClick(&field, Qt::Key(key));
+    focusOut(&field);
+    QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), written.size());
+    if (!written.isEmpty())
+        QCOMPARE(writes.at(0).values, written);
+    QCOMPARE(field.value(), shown);
+    QCOMPARE(fixture->stored(name), (QVariantList{0.0, shown}));
+    // Once the field is left, a value that arrives is shown again.
+    fixture->update(name, {3.0}, 1);
+    QCOMPARE(field.value(), 3.0);
+    QCOMPARE(fixture->settledWrites().size(), written.size());
 }
 
 void TestEntryWidgets::sliderReadOnlyUndoes()
@@ -671,21 +730,31 @@ void TestEntryWidgets::lineEditReturnWritesOnce()
 void TestEntryWidgets::lineEditUpdateWhileTheOperatorTypes_data()
 {
     QTest::addColumn<QString>("items");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariantList>("arriving");
     QTest::addColumn<int>("key");
     QTest::addColumn<QVariantList>("written");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QVariantList>("stored");
-    QTest::newRow("committed") << QString() << int(Qt::Key_Return) << QVariantList{7} << "7"
+    QTest::newRow("committed") << QString() << "7" << QVariantList{2} << int(Qt::Key_Return) << QVariantList{7} << "7"
                                << QVariantList{0, 7};
-    QTest::newRow("cancelled") << QString() << int(Qt::Key_Escape) << QVariantList() << "2"
+    QTest::newRow("cancelled") << QString() << "7" << QVariantList{2} << int(Qt::Key_Escape) << QVariantList() << "2"
                                << QVariantList{0, 2};
-    QTest::newRow("cancelled, shown as an item") << QStringLiteral("Off;On;Fault") << int(Qt::Key_Escape)
-                                                 << QVariantList() << "Fault" << QVariantList{0, 2};
+    QTest::newRow("cancelled, shown as an item") << QStringLiteral("Off;On;Fault") << "7" << QVariantList{2}
+                                                 << int(Qt::Key_Escape) << QVariantList() << "Fault"
+                                                 << QVariantList{0, 2};
+    // The operator typed the value that arrived first; the entry stays theirs when another one
+    // arrives.
+    QTest::newRow("typed as the first value arrived") << QString() << "2" << QVariantList{2, 4}
+                                                      << int(Qt::Key_Return) << QVariantList{2} << "2"
+                                                      << QVariantList{0, 2};
 }
 
 void TestEntryWidgets::lineEditUpdateWhileTheOperatorTypes()
 {
     QFETCH(QString, items);
+    QFETCH(QString, typed);
+    QFETCH(QVariantList, arriving);
     QFETCH(int, key);
     QFETCH(QVariantList, written);
     QFETCH(QString, shown);
@@ -700,10 +769,11 @@ void TestEntryWidgets::lineEditUpdateWhileTheOperatorTypes()
     edit.setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 2000);
     edit.selectAll();
-    QTest::keyClicks(&edit, QStringLiteral("7"));
+    QTest::keyClicks(&edit, typed);
     // Another client changes the element while the operator types.
-    fixture->update(name, {2}, 1);
-    QCOMPARE(edit.text(), QStringLiteral("7"));
+    for (const QVariant& v : arriving)
+        fixture->update(name, {v}, 1);
+    QCOMPARE(edit.text(), typed);
     QTest::keyClick(&edit, Qt::Key(key));
     focusOut(&edit);
     QList<RequestedWrite> writes = fixture->settledWrites();

@@ -177,6 +177,10 @@ void GenericWidget::closeEvent(QCloseEvent* event)
     guiTrace("tarl::GenericWidget::closeEvent") << QLatin1Char('<') + instance + QLatin1Char('>');
     delete titleTimer;
     titleTimer = nullptr;
+    // An entry the operator is typing is committed as leaving the field would commit it:
+    // the unload below deletes the field, and the entry would be dropped without a sign.
+    if (QWidget* typing = focusWidget())
+        typing->clearFocus();
     // One request per window: a second close (the manager may not answer) asks nothing more.
     if (!unloadRequested && plugin) {
         unloadRequested = true;

@@ -56,12 +56,12 @@ QString text(const QVariant& v)
 }
 
 // A request as "<relative name>@<index>=<values separated by ,>".
-QStringList describe(const QList<FakeRequest>& requests)
+QStringList describe(const QList<FakeRequest>& requests, const QString& instance = kInstance)
 {
     QStringList lines;
     for (const FakeRequest& r : requests) {
         QString name = r.name;
-        name.remove(0, kInstance.size());
+        name.remove(0, instance.size());
         QStringList values;
         for (const QVariant& v : r.values)
             values << text(v);
@@ -82,6 +82,7 @@ private slots:
     void operatorActions();
     void gradeIndexSteps();
     void gradeIndexTypedWritesOnce();
+    void gradeIndexTypedWhileTheGradeChanges();
     void optimisationSliderWritesOncePerDrag();
     void optimisationDragOutlivesAnArrivingValue_data();
     void optimisationDragOutlivesAnArrivingValue();
@@ -102,6 +103,8 @@ private slots:
     void showsWithoutWriting();
     void german();
     void closingUnloadsOnce();
+    void closedWithAnEntryPending_data();
+    void closedWithAnEntryPending();
 
 private:
     template <class T = QWidget>
@@ -323,6 +326,27 @@ void TestCdTuningActions::gradeIndexTypedWritesOnce()
     QTest::keyClick(spin, Qt::Key_Return);
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{".Grade.CurrentIndex@0=123"});
+}
+
+void TestCdTuningActions::gradeIndexTypedWhileTheGradeChanges()
+{
+    showPage(QStringLiteral("tabGeneral"));
+    auto* spin = find<QDoubleSpinBox>(QStringLiteral("tarnNumericCurrentGradeIndex"));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    spin->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(spin->hasFocus());
+    spin->selectAll();
+    QTest::keyClicks(spin, "1");
+    // A grade code picked in another window makes the CD control publish another grade.
+    fake->publishValues(QStringLiteral(".Grade.CurrentIndex"), {2});
+    fake->settle();
+    QTest::keyClicks(spin, "2");
+    QCOMPARE(spin->cleanText(), QStringLiteral("12"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".Grade.CurrentIndex@0=12"});
+    QTRY_COMPARE(spin->value(), 12.0);
 }
 
 void TestCdTuningActions::optimisationSliderWritesOncePerDrag()
@@ -759,6 +783,61 @@ void TestCdTuningActions::closingUnloadsOnce()
     GuiHarness::flushDeferredDeletes();
     QVERIFY(guard.isNull());
     QCOMPARE(gui->unloadRequests().size(), before + 1);
+}
+
+void TestCdTuningActions::closedWithAnEntryPending_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("requested");
+    QTest::newRow("line edit") << "edit" << QStringList{".Machine.WebLength@0=321"};
+    QTest::newRow("spin box") << "spin" << QStringList{".Grade.CurrentIndex@0=2"};
+    QTest::newRow("table cell") << "cell" << QStringList{".CdControl.Mapping@3=77"};
+}
+
+void TestCdTuningActions::closedWithAnEntryPending()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, requested);
+    // The operator types into a field and closes the window without leaving the field first.
+    const QString instance = QStringLiteral("pending") + kind;
+    FakePublisher* other = gui->startFakePublisher(instance, tarl::test::cdControlFakeTable(kZones, 100));
+    QWidget* win = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(win);
+    other->settle();
+    win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win));
+    if (kind == "edit") {
+        auto* e = win->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineWebLength"));
+        e->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(e->hasFocus());
+        e->selectAll();
+        QTest::keyClicks(e, "321");
+    }
+    else if (kind == "spin") {
+        auto* spin = win->findChild<QDoubleSpinBox*>(QStringLiteral("tarnNumericCurrentGradeIndex"));
+        spin->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(spin->hasFocus());
+        spin->selectAll();
+        QTest::keyClicks(spin, "2");
+    }
+    else {
+        win->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))->setCurrentIndex(2);
+        auto* t = win->findChild<QTableWidget*>(QStringLiteral("tarnTableCenterDatabox"));
+        QTRY_COMPARE(t->rowCount(), kZones);
+        t->setCurrentCell(3, 0);
+        t->editItem(t->item(3, 0));
+        auto* editor = t->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, "77");
+    }
+    other->clearRequests();
+    QPointer<QWidget> guard(win);
+    win->close();
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(guard.isNull());
+    other->settle();
+    QCOMPARE(describe(other->requests(), instance), requested);
 }
 
 QTEST_MAIN(TestCdTuningActions)
