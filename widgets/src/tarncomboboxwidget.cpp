@@ -3,6 +3,7 @@
 #include "conversions/finitenumber.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <limits>
 
@@ -39,8 +40,35 @@ void TarnComboBoxWidget::insertItems(int position, const QStringList& texts)
         setCurrentIndex(lastIndex);
 }
 
+bool TarnComboBoxWidget::typing() const
+{
+    return isEditable() && lineEdit() && hasFocus() && lineEdit()->isModified() &&
+           currentText() != itemText(currentIndex());
+}
+
+void TarnComboBoxWidget::showArrived(bool withName)
+{
+    if (selectionArrived) {
+        selectionArrived = false;
+        lastIndex = arrivedIndex;
+        if (lastIndex >= 0 && lastIndex < QComboBox::count() && lastIndex != currentIndex())
+            setCurrentIndex(lastIndex);
+    }
+    if (withName && currentIndex() >= 0)
+        setEditText(itemText(currentIndex()));
+    nameArrived = false;
+    if (lineEdit())
+        lineEdit()->setModified(false);
+}
+
 void TarnComboBoxWidget::CurrentIndexChanged(int i)
 {
+    // The operator's pick is measured against the selection the publication holds.
+    if (selectionArrived) {
+        selectionArrived = false;
+        lastIndex = arrivedIndex;
+    }
+    nameArrived = false;
     TarnWidgetSubscription* indexSubscription = getTarnSubscription(0);
     if (!indexSubscription || (getNamesSize() > 1 && !getTarnSubscription(1)))
         return;
@@ -72,6 +100,8 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
             lastText = t;
         }
     }
+    // The entry is settled: what arrived meanwhile is shown.
+    showArrived(false);
     QComboBox::focusOutEvent(event);
 }
 
@@ -79,6 +109,12 @@ void TarnComboBoxWidget::keyPressEvent(QKeyEvent* event)
 {
     if (isHelpKey(event)) {
         emit setHelpHyperLinkSignal(hyperLink());
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        (selectionArrived || nameArrived)) {
+        showArrived(true);
+        event->accept();
         return;
     }
     QComboBox::keyPressEvent(event);
@@ -111,6 +147,15 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                 int d = NoItemNamed;
                 if (!tarl::ToWholeInt(array.at(0), d))
                     d = NoItemNamed;
+                // A selection that arrives while the operator types a new name does not take
+                // their entry away, nor move it onto another item.
+                if (typing()) {
+                    selectionArrived = true;
+                    arrivedIndex = d;
+                    showPublisherStatus(publisherStatus);
+                    return;
+                }
+                selectionArrived = false;
                 if (d != lastIndex && d >= 0 && d < QComboBox::count() &&
                     (getNamesSize() == 1 || getTarnSubscription(1)))
                     setCurrentIndex(d);
@@ -122,6 +167,12 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
             // The first update after joining carries the whole publication, which may have
             // come back with fewer names: items beyond them would write indices it lacks.
             if (QComboBox::count() < n || (publisherStatus == 1 && QComboBox::count() != n)) {
+                // Items of another shape: an entry typed for the old ones is not meant for them.
+                if (selectionArrived) {
+                    selectionArrived = false;
+                    lastIndex = arrivedIndex;
+                }
+                nameArrived = false;
                 const int selected = lastIndex;
                 clear();
                 for (const QVariant& v : qAsConst(array))
@@ -131,11 +182,22 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                     setCurrentIndex(lastIndex);
             }
             else {
+                // Renaming the selected item would replace the name the operator is typing.
+                const bool keepEntry = typing();
+                const QString typed = keepEntry ? lineEdit()->text() : QString();
+                const int cursor = keepEntry ? lineEdit()->cursorPosition() : 0;
                 const int end = qMin(index + n, QComboBox::count());
                 for (int j = qMax(index, 0); j < end; ++j) {
                     const QString text = array.at(j - index).toString();
-                    if (itemText(j) != text)
+                    if (itemText(j) != text) {
                         setItemText(j, text);
+                        if (keepEntry && j == currentIndex()) {
+                            nameArrived = true;
+                            lineEdit()->setText(typed);
+                            lineEdit()->setModified(true);
+                            lineEdit()->setCursorPosition(cursor);
+                        }
+                    }
                 }
             }
         }

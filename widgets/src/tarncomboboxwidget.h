@@ -44,7 +44,18 @@ protected:
                             QVariant updateSource);
 
 private:
+    // The operator is typing a new name for the selected item.
+    bool typing() const;
+    // Shows what arrived while the operator typed: the selection held by the publication, and
+    // with withName the name that the item holds.
+    void showArrived(bool withName);
+
     int lastIndex = -1;
+    // A selection or a name of the selected item that arrived while the operator typed; it is
+    // shown once the entry is committed or cancelled.
+    bool selectionArrived = false;
+    int arrivedIndex = -1;
+    bool nameArrived = false;
     // The value held names no item (NaN, a real beyond int): the operator's pick of any item,
     // the shown one too, is a change, and items set again select none.
     static constexpr int NoItemNamed = -2;

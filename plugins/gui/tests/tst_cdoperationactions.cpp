@@ -76,6 +76,7 @@ private slots:
     void pickerDrags_data();
     void pickerDrags();
     void storedSetpointSelectionThenSave();
+    void renameWhileAnotherStationSelects();
     void targetRowBeyondTheArray_data();
     void targetRowBeyondTheArray();
     void dragEndsWhenAnotherRowIsSelected();
@@ -339,6 +340,35 @@ void TestCdOperationActions::storedSetpointSelectionThenSave()
     // The accepted index switches the set shown by the table and the histogram.
     auto* h = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
     QTRY_COMPARE_WITH_TIMEOUT(h->shownRow(), 2, 2000);
+}
+
+// The operator types a new name for the selected stored setpoint set while another station
+// selects another set: the entry stays theirs, Return writes it for the set it was typed for,
+// and then the window follows the new selection.
+void TestCdOperationActions::renameWhileAnotherStationSelects()
+{
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxStoredSetpointsIndex")));
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))->setCurrentIndex(4);
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetStoredSetpoints")))->setCurrentIndex(1);
+    fake->publishValues(QStringLiteral(".Actuator.StoredSetpoint.Index"), {1});
+    fake->settle();
+    QCOMPARE(c->currentIndex(), 1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    c->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 2000);
+    c->lineEdit()->selectAll();
+    QTest::keyClicks(c, QStringLiteral("Trim B"));
+    fake->publishValues(QStringLiteral(".Actuator.StoredSetpoint.Index"), {3});
+    fake->settle();
+    QCOMPARE(c->currentText(), QStringLiteral("Trim B"));
+    QTest::keyClick(c, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".Actuator.StoredSetpoint.Texts@1=Trim B"});
+    QCOMPARE(c->currentIndex(), 3);
+    QCOMPARE(c->currentText(), QStringLiteral("Actuator Stored Setpoints #3"));
+    auto* h = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
+    QCOMPARE(h->shownRow(), 3);
 }
 
 void TestCdOperationActions::targetRowBeyondTheArray_data()
