@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QLineEdit>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,6 +48,7 @@ private slots:
     void comboItemsBackFewer();
     void comboUpdateWhileTheOperatorTypes_data();
     void comboUpdateWhileTheOperatorTypes();
+    void comboWheelWithoutFocus();
 
     void lineEditShows_data();
     void lineEditShows();
@@ -546,6 +549,40 @@ void TestEntryWidgets::comboUpdateWhileTheOperatorTypes()
     QCOMPARE(combo.currentIndex(), 0);
     QCOMPARE(combo.currentText(), QStringLiteral("A"));
     QCOMPARE(fixture->settledWrites().size(), writes);
+}
+
+// A wheel turned over the box while the operator scrolls its page chooses nothing; once the
+// box has the focus, the wheel steps to the next item and writes it.
+void TestEntryWidgets::comboWheelWithoutFocus()
+{
+    QWidget page;
+    auto* combo = new TarnComboBoxWidget(&page);
+    auto* other = new QLineEdit(&page);
+    other->move(0, 40);
+    const QString name = freshPublication(QVariant::Int, {0});
+    combo->setNames(name);
+    combo->insertItems(0, {"Auto", "Remote", "Manual"});
+    fixture->bind(combo, combo, name);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    other->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(other->hasFocus(), 2000);
+    auto turn = [&] {
+        const QPoint at = combo->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(combo->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+    };
+    turn();
+    QCOMPARE(combo->currentIndex(), 0);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    combo->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(combo->hasFocus(), 2000);
+    turn();
+    QCOMPARE(combo->currentIndex(), 1);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{1});
 }
 
 void TestEntryWidgets::lineEditShows_data()

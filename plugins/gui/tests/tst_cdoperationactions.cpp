@@ -97,6 +97,8 @@ private slots:
     void showsWithoutWriting();
     void languages();
     void closingUnloadsOnce();
+    void wheelOverModeCombos_data();
+    void wheelOverModeCombos();
 
 private:
     QWidget* find(const QString& name) const { return w->findChild<QWidget*>(name); }
@@ -778,6 +780,53 @@ void TestCdOperationActions::closingUnloadsOnce()
     GuiHarness::flushDeferredDeletes();
     QVERIFY(guard.isNull());
     QCOMPARE(gui->unloadRequests().size(), before + 1);
+}
+
+void TestCdOperationActions::wheelOverModeCombos_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("zoneRow"); // the cell of a table, or -1 for a combo box of the form
+    QTest::addColumn<QString>("requested");
+    QTest::newRow("zone 5 of the Mode / Status page") << 5 << "tarnTableZoneMode" << 4 << ".Actuator.ZoneMode@4=1";
+    QTest::newRow("global mode of the Overview") << 0 << "tarnComboBoxActuatorGlobalMode" << -1
+                                                 << ".Actuator.GlobalMode@0=1";
+}
+
+// The operator scrolls a page with the wheel over a mode combo box: the page scrolls, and no
+// mode is written. Once the operator has clicked into the box, the wheel chooses the next mode.
+void TestCdOperationActions::wheelOverModeCombos()
+{
+    QFETCH(int, page);
+    QFETCH(QString, object);
+    QFETCH(int, zoneRow);
+    QFETCH(QString, requested);
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))->setCurrentIndex(page);
+    QComboBox* combo = zoneRow < 0 ? qobject_cast<QComboBox*>(find(object))
+                                   : qobject_cast<QComboBox*>(
+                                         qobject_cast<QTableWidget*>(find(object))->cellWidget(zoneRow, 0));
+    QVERIFY(combo);
+    fake->publishValues(zoneRow < 0 ? QStringLiteral(".Actuator.GlobalMode") : QStringLiteral(".Actuator.ZoneMode"),
+                        {0}, qMax(zoneRow, 0));
+    fake->settle();
+    QCOMPARE(combo->currentIndex(), 0);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto turn = [&] {
+        const QPoint at = combo->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(combo->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+        fake->settle();
+    };
+    turn();
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(describe(fake->requests()), QStringList());
+    combo->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(combo->hasFocus(), 2000);
+    turn();
+    QCOMPARE(describe(fake->requests()), QStringList{requested});
+    combo->clearFocus();
 }
 
 QTEST_MAIN(TestCdOperationActions)
