@@ -1,12 +1,15 @@
 #include "tarnsliderwidget.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
 
 #include <limits>
 
 TarnSliderWidget::TarnSliderWidget(QWidget* parent)
     : QSlider(parent), TarnWidgetBase(this, QPalette::Button), lastValue(value())
 {
+    // A click gives the focus, a wheel does not: see wheelEvent.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 TarnSliderWidget::~TarnSliderWidget() = default;
@@ -27,6 +30,16 @@ void TarnSliderWidget::setName(const QString& name, int i)
 {
     TarnWidgetBase::setName(name, i);
     update();
+}
+
+// A wheel turned over the field while the operator scrolls its page is no entry: it changes
+// the value only once the operator has given the field the focus, and otherwise scrolls the page.
+void TarnSliderWidget::wheelEvent(QWheelEvent* event)
+{
+    if (hasFocus())
+        QSlider::wheelEvent(event);
+    else
+        event->ignore();
 }
 
 void TarnSliderWidget::keyPressEvent(QKeyEvent* event)

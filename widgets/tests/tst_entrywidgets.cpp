@@ -48,7 +48,8 @@ private slots:
     void comboItemsBackFewer();
     void comboUpdateWhileTheOperatorTypes_data();
     void comboUpdateWhileTheOperatorTypes();
-    void comboWheelWithoutFocus();
+    void wheelWithoutFocus_data();
+    void wheelWithoutFocus();
 
     void lineEditShows_data();
     void lineEditShows();
@@ -551,38 +552,70 @@ void TestEntryWidgets::comboUpdateWhileTheOperatorTypes()
     QCOMPARE(fixture->settledWrites().size(), writes);
 }
 
-// A wheel turned over the box while the operator scrolls its page chooses nothing; once the
-// box has the focus, the wheel steps to the next item and writes it.
-void TestEntryWidgets::comboWheelWithoutFocus()
+void TestEntryWidgets::wheelWithoutFocus_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("combo box") << "combo" << QVariant(1);
+    QTest::newRow("numeric field") << "numeric" << QVariant(49.0);
+    QTest::newRow("slider") << "slider" << QVariant(47);
+}
+
+// A wheel turned over an entry while the operator scrolls its page changes and writes
+// nothing; once the entry has the focus, the wheel steps its value and writes it.
+void TestEntryWidgets::wheelWithoutFocus()
+{
+    QFETCH(QString, kind);
+    QFETCH(QVariant, written);
     QWidget page;
-    auto* combo = new TarnComboBoxWidget(&page);
+    QWidget* entry = nullptr;
+    QString name;
+    if (kind == QLatin1String("combo")) {
+        auto* combo = new TarnComboBoxWidget(&page);
+        name = freshPublication(QVariant::Int, {0});
+        combo->setNames(name);
+        combo->insertItems(0, {"Auto", "Remote", "Manual"});
+        fixture->bind(combo, combo, name);
+        entry = combo;
+    }
+    else if (kind == QLatin1String("numeric")) {
+        auto* numeric = new TarnNumericWidget(&page);
+        name = freshPublication(QVariant::Double, {50.0});
+        numeric->setNames(name);
+        fixture->bind(numeric, numeric, name);
+        entry = numeric;
+    }
+    else {
+        auto* slider = new TarnSliderWidget(&page);
+        slider->setOrientation(Qt::Horizontal);
+        name = freshPublication(QVariant::Int, {50});
+        slider->setName(name, 0);
+        fixture->bind(slider, slider, name);
+        entry = slider;
+    }
+    const char* property = kind == QLatin1String("combo") ? "currentIndex" : "value";
+    const QVariant shown = entry->property(property);
     auto* other = new QLineEdit(&page);
     other->move(0, 40);
-    const QString name = freshPublication(QVariant::Int, {0});
-    combo->setNames(name);
-    combo->insertItems(0, {"Auto", "Remote", "Manual"});
-    fixture->bind(combo, combo, name);
     page.show();
     QApplication::setActiveWindow(&page);
     other->setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(other->hasFocus(), 2000);
     auto turn = [&] {
-        const QPoint at = combo->rect().center();
-        QWheelEvent wheel(QPointF(at), QPointF(combo->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+        const QPoint at = entry->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(entry->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(combo, &wheel);
+        QApplication::sendEvent(entry, &wheel);
     };
     turn();
-    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(entry->property(property), shown);
     QVERIFY(fixture->settledWrites().isEmpty());
-    combo->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(combo->hasFocus(), 2000);
+    entry->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(entry->hasFocus(), 2000);
     turn();
-    QCOMPARE(combo->currentIndex(), 1);
     const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).values, QVariantList{1});
+    QCOMPARE(writes.at(0).values, QVariantList{written});
 }
 
 void TestEntryWidgets::lineEditShows_data()

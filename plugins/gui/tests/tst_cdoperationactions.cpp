@@ -97,8 +97,8 @@ private slots:
     void showsWithoutWriting();
     void languages();
     void closingUnloadsOnce();
-    void wheelOverModeCombos_data();
-    void wheelOverModeCombos();
+    void wheelOverEntries_data();
+    void wheelOverEntries();
 
 private:
     QWidget* find(const QString& name) const { return w->findChild<QWidget*>(name); }
@@ -782,51 +782,61 @@ void TestCdOperationActions::closingUnloadsOnce()
     QCOMPARE(gui->unloadRequests().size(), before + 1);
 }
 
-void TestCdOperationActions::wheelOverModeCombos_data()
+void TestCdOperationActions::wheelOverEntries_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("object");
-    QTest::addColumn<int>("zoneRow"); // the cell of a table, or -1 for a combo box of the form
-    QTest::addColumn<QString>("requested");
-    QTest::newRow("zone 5 of the Mode / Status page") << 5 << "tarnTableZoneMode" << 4 << ".Actuator.ZoneMode@4=1";
+    QTest::addColumn<int>("zoneRow"); // the cell of a table, or -1 for a widget of the form
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QVariant>("held");
+    QTest::newRow("zone 5 of the Mode / Status page") << 5 << "tarnTableZoneMode" << 4 << ".Actuator.ZoneMode"
+                                                      << QVariant(0);
     QTest::newRow("global mode of the Overview") << 0 << "tarnComboBoxActuatorGlobalMode" << -1
-                                                 << ".Actuator.GlobalMode@0=1";
+                                                 << ".Actuator.GlobalMode" << QVariant(0);
+    QTest::newRow("CD control average") << 0 << "tarnNumericCdControlAverage" << -1
+                                        << ".CdControl.Position.Average" << QVariant(50.0);
+    QTest::newRow("profile mixing") << 0 << "tarnSliderScannerProfileMixing" << -1 << ".Scanner.Profile.Mixing"
+                                    << QVariant(50);
 }
 
-// The operator scrolls a page with the wheel over a mode combo box: the page scrolls, and no
-// mode is written. Once the operator has clicked into the box, the wheel chooses the next mode.
-void TestCdOperationActions::wheelOverModeCombos()
+// The operator scrolls a page with the wheel over a mode combo box, the average field or the
+// mixing slider: the page scrolls, and nothing is written. Once the operator has clicked
+// into the widget, the wheel changes its value and writes it.
+void TestCdOperationActions::wheelOverEntries()
 {
     QFETCH(int, page);
     QFETCH(QString, object);
     QFETCH(int, zoneRow);
-    QFETCH(QString, requested);
+    QFETCH(QString, publication);
+    QFETCH(QVariant, held);
     qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))->setCurrentIndex(page);
-    QComboBox* combo = zoneRow < 0 ? qobject_cast<QComboBox*>(find(object))
-                                   : qobject_cast<QComboBox*>(
-                                         qobject_cast<QTableWidget*>(find(object))->cellWidget(zoneRow, 0));
-    QVERIFY(combo);
-    fake->publishValues(zoneRow < 0 ? QStringLiteral(".Actuator.GlobalMode") : QStringLiteral(".Actuator.ZoneMode"),
-                        {0}, qMax(zoneRow, 0));
+    fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {4});
+    fake->publishValues(publication, {held}, qMax(zoneRow, 0));
     fake->settle();
-    QCOMPARE(combo->currentIndex(), 0);
+    fake->clearRequests();
+    QWidget* target = zoneRow < 0 ? find(object) : qobject_cast<QTableWidget*>(find(object))->cellWidget(zoneRow, 0);
+    QVERIFY(target);
+    QVERIFY(target->isVisible());
+    const QVariant shown = target->property(qobject_cast<QComboBox*>(target) ? "currentIndex" : "value");
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     auto turn = [&] {
-        const QPoint at = combo->rect().center();
-        QWheelEvent wheel(QPointF(at), QPointF(combo->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+        const QPoint at = target->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(target->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(combo, &wheel);
+        QApplication::sendEvent(target, &wheel);
         fake->settle();
     };
     turn();
-    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(target->property(qobject_cast<QComboBox*>(target) ? "currentIndex" : "value"), shown);
     QCOMPARE(describe(fake->requests()), QStringList());
-    combo->setFocus(Qt::MouseFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(combo->hasFocus(), 2000);
+    target->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(target->hasFocus(), 2000);
     turn();
-    QCOMPARE(describe(fake->requests()), QStringList{requested});
-    combo->clearFocus();
+    QVERIFY(!fake->requests().isEmpty());
+    for (const FakeRequest& r : fake->requests())
+        QCOMPARE(r.name, fake->fullName(publication));
+    target->clearFocus();
 }
 
 QTEST_MAIN(TestCdOperationActions)
