@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 #include <limits>
 
@@ -11,6 +12,8 @@ TarnComboBoxWidget::TarnComboBoxWidget(QWidget* parent)
     : QComboBox(parent), TarnWidgetBase(this, QPalette::Button)
 {
     connect(this, qOverload<int>(&QComboBox::activated), this, &TarnComboBoxWidget::CurrentIndexChanged);
+    // A wheel does not give the focus: see wheelEvent.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 TarnComboBoxWidget::~TarnComboBoxWidget() = default;
@@ -114,6 +117,16 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
     }
     settleEntry();
     QComboBox::focusOutEvent(event);
+}
+
+// A wheel turned over the box while the operator scrolls its page is no choice: it changes
+// the item only once the operator has given the box the focus, and otherwise scrolls the page.
+void TarnComboBoxWidget::wheelEvent(QWheelEvent* event)
+{
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
 }
 
 void TarnComboBoxWidget::keyPressEvent(QKeyEvent* event)

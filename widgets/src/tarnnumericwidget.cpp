@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -10,6 +11,8 @@ TarnNumericWidget::TarnNumericWidget(QWidget* parent)
 {
     connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             &TarnNumericWidget::valueChangedSlot);
+    // A wheel does not give the focus: see wheelEvent.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 TarnNumericWidget::~TarnNumericWidget() = default;
@@ -30,6 +33,16 @@ void TarnNumericWidget::setName(const QString& name, int i)
 {
     TarnWidgetBase::setName(name, i);
     update();
+}
+
+// A wheel turned over the field while the operator scrolls its page is no entry: it changes
+// the value only once the operator has given the field the focus, and otherwise scrolls the page.
+void TarnNumericWidget::wheelEvent(QWheelEvent* event)
+{
+    if (hasFocus())
+        QDoubleSpinBox::wheelEvent(event);
+    else
+        event->ignore();
 }
 
 void TarnNumericWidget::keyPressEvent(QKeyEvent* event)

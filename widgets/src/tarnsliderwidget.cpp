@@ -1,6 +1,7 @@
 #include "tarnsliderwidget.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
 
 #include <limits>
 
@@ -8,6 +9,8 @@ TarnSliderWidget::TarnSliderWidget(QWidget* parent)
     : QSlider(parent), TarnWidgetBase(this, QPalette::Button), lastValue(value())
 {
     connect(this, &QAbstractSlider::sliderReleased, this, &TarnSliderWidget::dragEnded);
+    // A click gives the focus, a wheel does not: see wheelEvent.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 // A value that arrives while the operator holds the handle does not move it from under them:
@@ -48,6 +51,16 @@ void TarnSliderWidget::setName(const QString& name, int i)
 {
     TarnWidgetBase::setName(name, i);
     update();
+}
+
+// A wheel turned over the field while the operator scrolls its page is no entry: it changes
+// the value only once the operator has given the field the focus, and otherwise scrolls the page.
+void TarnSliderWidget::wheelEvent(QWheelEvent* event)
+{
+    if (hasFocus())
+        QSlider::wheelEvent(event);
+    else
+        event->ignore();
 }
 
 void TarnSliderWidget::keyPressEvent(QKeyEvent* event)

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QLineEdit>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,6 +52,10 @@ private slots:
     void comboItemsBackFewer();
     void comboNameTypedWhileValuesArrive_data();
     void comboNameTypedWhileValuesArrive();
+    void comboUpdateWhileTheOperatorTypes_data();
+    void comboUpdateWhileTheOperatorTypes();
+    void wheelWithoutFocus_data();
+    void wheelWithoutFocus();
 
     void lineEditShows_data();
     void lineEditShows();
@@ -584,6 +590,135 @@ void TestEntryWidgets::comboItemsBackFewer()
     QCOMPARE(combo.itemText(1), QStringLiteral("Q"));
     QCOMPARE(combo.currentIndex(), 1);
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::comboUpdateWhileTheOperatorTypes_data()
+{
+    // While the operator types a new name for item 1, another station renames that item or
+    // selects another one. Return writes the typed name for the item it was typed for;
+    // Escape shows what arrived.
+    QTest::addColumn<QString>("arrives"); // "name": item 1 renamed; "index": item 2 selected
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QVariantList>("stored");
+    QTest::addColumn<int>("shownItem");
+    QTest::addColumn<QString>("shownText");
+    QTest::newRow("renamed, committed") << "name" << int(Qt::Key_Return) << QVariantList{"A", "Beta", "C"} << 1
+                                        << "Beta";
+    QTest::newRow("renamed, cancelled") << "name" << int(Qt::Key_Escape) << QVariantList{"A", "Bravo", "C"} << 1
+                                        << "Bravo";
+    QTest::newRow("other item, committed") << "index" << int(Qt::Key_Return) << QVariantList{"A", "Beta", "C"}
+                                           << 2 << "C";
+    QTest::newRow("other item, cancelled") << "index" << int(Qt::Key_Escape) << QVariantList{"A", "B", "C"} << 2
+                                           << "C";
+}
+
+void TestEntryWidgets::comboUpdateWhileTheOperatorTypes()
+{
+    QFETCH(QString, arrives);
+    QFETCH(int, key);
+    QFETCH(QVariantList, stored);
+    QFETCH(int, shownItem);
+    QFETCH(QString, shownText);
+    TarnComboBoxWidget combo;
+    combo.setEditable(true);
+    combo.setInsertPolicy(QComboBox::NoInsert);
+    const QString index = freshPublication(QVariant::Int, {1});
+    const QString texts = freshPublication(QVariant::String, {"A", "B", "C"});
+    combo.setNames(index + QLatin1Char(';') + texts);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, texts, 1);
+    combo.show();
+    QApplication::setActiveWindow(&combo);
+    combo.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 2000);
+    combo.lineEdit()->selectAll();
+    QTest::keyClicks(&combo, QStringLiteral("Beta"));
+    if (arrives == QLatin1String("name"))
+        fixture->update(texts, {"Bravo"}, 1);
+    else
+        fixture->update(index, {2});
+    // The entry stays the operator's.
+    QCOMPARE(combo.currentText(), QStringLiteral("Beta"));
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QTest::keyClick(&combo, Qt::Key(key));
+    focusOut(&combo);
+    fixture->settle();
+    QCOMPARE(fixture->stored(texts), stored);
+    QCOMPARE(fixture->stored(index), QVariantList{arrives == QLatin1String("index") ? 2 : 1});
+    QCOMPARE(combo.currentIndex(), shownItem);
+    QCOMPARE(combo.currentText(), shownText);
+    // Once the entry is settled, arriving values are shown again and nothing more is written.
+    const int writes = fixture->settledWrites().size();
+    fixture->update(index, {0});
+    QCOMPARE(combo.currentIndex(), 0);
+    QCOMPARE(combo.currentText(), QStringLiteral("A"));
+    QCOMPARE(fixture->settledWrites().size(), writes);
+}
+
+void TestEntryWidgets::wheelWithoutFocus_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("combo box") << "combo" << QVariant(1);
+    QTest::newRow("numeric field") << "numeric" << QVariant(49.0);
+    QTest::newRow("slider") << "slider" << QVariant(47);
+}
+
+// A wheel turned over an entry while the operator scrolls its page changes and writes
+// nothing; once the entry has the focus, the wheel steps its value and writes it.
+void TestEntryWidgets::wheelWithoutFocus()
+{
+    QFETCH(QString, kind);
+    QFETCH(QVariant, written);
+    QWidget page;
+    QWidget* entry = nullptr;
+    QString name;
+    if (kind == QLatin1String("combo")) {
+        auto* combo = new TarnComboBoxWidget(&page);
+        name = freshPublication(QVariant::Int, {0});
+        combo->setNames(name);
+        combo->insertItems(0, {"Auto", "Remote", "Manual"});
+        fixture->bind(combo, combo, name);
+        entry = combo;
+    }
+    else if (kind == QLatin1String("numeric")) {
+        auto* numeric = new TarnNumericWidget(&page);
+        name = freshPublication(QVariant::Double, {50.0});
+        numeric->setNames(name);
+        fixture->bind(numeric, numeric, name);
+        entry = numeric;
+    }
+    else {
+        auto* slider = new TarnSliderWidget(&page);
+        slider->setOrientation(Qt::Horizontal);
+        name = freshPublication(QVariant::Int, {50});
+        slider->setName(name, 0);
+        fixture->bind(slider, slider, name);
+        entry = slider;
+    }
+    const char* property = kind == QLatin1String("combo") ? "currentIndex" : "value";
+    const QVariant shown = entry->property(property);
+    auto* other = new QLineEdit(&page);
+    other->move(0, 40);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    other->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(other->hasFocus(), 2000);
+    auto turn = [&] {
+        const QPoint at = entry->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(entry->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(entry, &wheel);
+    };
+    turn();
+    QCOMPARE(entry->property(property), shown);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    entry->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(entry->hasFocus(), 2000);
+    turn();
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{written});
 }
 
 void TestEntryWidgets::comboNameTypedWhileValuesArrive_data()

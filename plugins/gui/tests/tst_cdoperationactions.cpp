@@ -76,6 +76,7 @@ private slots:
     void pickerDrags_data();
     void pickerDrags();
     void storedSetpointSelectionThenSave();
+    void renameWhileAnotherStationSelects();
     void targetRowBeyondTheArray_data();
     void targetRowBeyondTheArray();
     void dragEndsWhenAnotherRowIsSelected();
@@ -99,6 +100,8 @@ private slots:
     void showsWithoutWriting();
     void languages();
     void closingUnloadsOnce();
+    void wheelOverEntries_data();
+    void wheelOverEntries();
 
 private:
     QWidget* find(const QString& name) const { return w->findChild<QWidget*>(name); }
@@ -342,6 +345,35 @@ void TestCdOperationActions::storedSetpointSelectionThenSave()
     // The accepted index switches the set shown by the table and the histogram.
     auto* h = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
     QTRY_COMPARE_WITH_TIMEOUT(h->shownRow(), 2, 2000);
+}
+
+// The operator types a new name for the selected stored setpoint set while another station
+// selects another set: the entry stays theirs, Return writes it for the set it was typed for,
+// and then the window follows the new selection.
+void TestCdOperationActions::renameWhileAnotherStationSelects()
+{
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxStoredSetpointsIndex")));
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))->setCurrentIndex(4);
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetStoredSetpoints")))->setCurrentIndex(1);
+    fake->publishValues(QStringLiteral(".Actuator.StoredSetpoint.Index"), {1});
+    fake->settle();
+    QCOMPARE(c->currentIndex(), 1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    c->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 2000);
+    c->lineEdit()->selectAll();
+    QTest::keyClicks(c, QStringLiteral("Trim B"));
+    fake->publishValues(QStringLiteral(".Actuator.StoredSetpoint.Index"), {3});
+    fake->settle();
+    QCOMPARE(c->currentText(), QStringLiteral("Trim B"));
+    QTest::keyClick(c, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".Actuator.StoredSetpoint.Texts@1=Trim B"});
+    QCOMPARE(c->currentIndex(), 3);
+    QCOMPARE(c->currentText(), QStringLiteral("Actuator Stored Setpoints #3"));
+    auto* h = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
+    QCOMPARE(h->shownRow(), 3);
 }
 
 void TestCdOperationActions::targetRowBeyondTheArray_data()
@@ -816,6 +848,63 @@ void TestCdOperationActions::closingUnloadsOnce()
     GuiHarness::flushDeferredDeletes();
     QVERIFY(guard.isNull());
     QCOMPARE(gui->unloadRequests().size(), before + 1);
+}
+
+void TestCdOperationActions::wheelOverEntries_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("zoneRow"); // the cell of a table, or -1 for a widget of the form
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QVariant>("held");
+    QTest::newRow("zone 5 of the Mode / Status page") << 5 << "tarnTableZoneMode" << 4 << ".Actuator.ZoneMode"
+                                                      << QVariant(0);
+    QTest::newRow("global mode of the Overview") << 0 << "tarnComboBoxActuatorGlobalMode" << -1
+                                                 << ".Actuator.GlobalMode" << QVariant(0);
+    QTest::newRow("CD control average") << 0 << "tarnNumericCdControlAverage" << -1
+                                        << ".CdControl.Position.Average" << QVariant(50.0);
+    QTest::newRow("profile mixing") << 0 << "tarnSliderScannerProfileMixing" << -1 << ".Scanner.Profile.Mixing"
+                                    << QVariant(50);
+}
+
+// The operator scrolls a page with the wheel over a mode combo box, the average field or the
+// mixing slider: the page scrolls, and nothing is written. Once the operator has clicked
+// into the widget, the wheel changes its value and writes it.
+void TestCdOperationActions::wheelOverEntries()
+{
+    QFETCH(int, page);
+    QFETCH(QString, object);
+    QFETCH(int, zoneRow);
+    QFETCH(QString, publication);
+    QFETCH(QVariant, held);
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))->setCurrentIndex(page);
+    fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {4});
+    fake->publishValues(publication, {held}, qMax(zoneRow, 0));
+    fake->settle();
+    fake->clearRequests();
+    QWidget* target = zoneRow < 0 ? find(object) : qobject_cast<QTableWidget*>(find(object))->cellWidget(zoneRow, 0);
+    QVERIFY(target);
+    QVERIFY(target->isVisible());
+    const QVariant shown = target->property(qobject_cast<QComboBox*>(target) ? "currentIndex" : "value");
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto turn = [&] {
+        const QPoint at = target->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(target->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        fake->settle();
+    };
+    turn();
+    QCOMPARE(target->property(qobject_cast<QComboBox*>(target) ? "currentIndex" : "value"), shown);
+    QCOMPARE(describe(fake->requests()), QStringList());
+    target->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(target->hasFocus(), 2000);
+    turn();
+    QVERIFY(!fake->requests().isEmpty());
+    for (const FakeRequest& r : fake->requests())
+        QCOMPARE(r.name, fake->fullName(publication));
+    target->clearFocus();
 }
 
 QTEST_MAIN(TestCdOperationActions)

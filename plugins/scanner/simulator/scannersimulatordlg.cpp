@@ -135,7 +135,23 @@ void ScannerSimulatorDlg::SlotNewPositionTag(QString name)
 
 void ScannerSimulatorDlg::SlotNewPositionRange(int Range)
 {
-    ui->tarnSliderScannerPosition->setRange(0, Range);
+    TarnSliderWidget* slider = ui->tarnSliderScannerPosition;
+    // A turn-around lowered below a head that rests beyond it would show the head at the new
+    // end until it moves: the position shown widens the new range, as a position arriving
+    // after it would (the far end following where the span grows too wide to draw).
+    const int shown = slider->value();
+    slider->setRange(0, Range);
+    if (shown == slider->value())
+        return;
+    if (shown < slider->minimum()) {
+        const qint64 top = qMin<qint64>(slider->maximum(), qint64(shown) + TarnSliderWidget::MaxSpan);
+        slider->setRange(shown, int(top));
+    }
+    else {
+        const qint64 bottom = qMax<qint64>(slider->minimum(), qint64(shown) - TarnSliderWidget::MaxSpan);
+        slider->setRange(int(bottom), shown);
+    }
+    slider->setValue(shown);
 }
 
 } // namespace tarl

@@ -202,6 +202,8 @@ private slots:
     void fileButtonsDriveGradeChange();
     void cancelledDialogsSendNothing();
     void realScannerShowsWithoutWriting();
+    void turnAroundLoweredBelowTheHead_data();
+    void turnAroundLoweredBelowTheHead();
 
 private:
     // A simulator made in the GUI thread (its window with it) and registered under the instance.
@@ -570,6 +572,53 @@ void TestScannerSimWindow::realScannerShowsWithoutWriting()
     for (const auto& r : requests)
         written << r.name;
     QVERIFY2(requests.isEmpty(), qPrintable(written.join(QLatin1Char(' '))));
+}
+
+void TestScannerSimWindow::turnAroundLoweredBelowTheHead_data()
+{
+    QTest::addColumn<double>("turnAround");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("below the head") << 5000.0 << 0 << 6000;
+    QTest::newRow("beyond the head") << 9000.0 << 0 << 9000;
+    QTest::newRow("negative") << -50.0 << 0 << 6000;
+}
+
+// The operator lowers the distant turn-around position of a real scanner while its head
+// rests beyond it: the slider keeps showing where the head is, as it would for a position
+// that arrived after the new range, and writes nothing.
+void TestScannerSimWindow::turnAroundLoweredBelowTheHead()
+{
+    QFETCH(double, turnAround);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    static int run = 0;
+    const QString prefix = QStringLiteral("Lowered%1").arg(++run);
+    const QStringList names{prefix + QStringLiteral(".ScanController.Position"),
+                            prefix + QStringLiteral(".ScanController.DistantTurnAroundPosition")};
+    FakePublisher* fake = gui->startFakePublisher(prefix, fakeTableFor(names, prefix));
+    tarl::PluginInterface* plugin = gui->loadWindowPlugin(QStringLiteral("scannersim"), prefix + QStringLiteral(":real"));
+    QVERIFY(plugin);
+    QWidget* window = gui->window(plugin);
+    QVERIFY(window);
+    QVERIFY(gui->waitBound(window));
+    auto* slider = window->findChild<TarnSliderWidget*>(QStringLiteral("tarnSliderScannerPosition"));
+    fake->publishValues(QStringLiteral(".ScanController.DistantTurnAroundPosition"), {QVariant(11970.0)});
+    fake->publishValues(QStringLiteral(".ScanController.Position"), {QVariant(6000.0)});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(slider->maximum(), 11970, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 6000, 5000);
+    fake->publishValues(QStringLiteral(".ScanController.DistantTurnAroundPosition"), {QVariant(turnAround)});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(slider->maximum(), maximum, 5000);
+    QCOMPARE(slider->minimum(), minimum);
+    QCOMPARE(slider->value(), 6000);
+    // The head resting there sends no new position; a move is shown as before.
+    fake->publishValues(QStringLiteral(".ScanController.Position"), {QVariant(6000.0)});
+    fake->publishValues(QStringLiteral(".ScanController.Position"), {QVariant(100.0)});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 100, 5000);
+    QVERIFY(fake->requests().isEmpty());
 }
 
 QTEST_MAIN(TestScannerSimWindow)
