@@ -214,8 +214,12 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
                 build(array);
         }
         if (p == 0 && n > 0) {
-            if (shownValues.size() < n)
+            // Cells made anew start empty: the values shown in them below are theirs too, and
+            // an open editor follows them, not the empty text they were made with.
+            if (shownValues.size() < n) {
                 build(array);
+                otherElements = true;
+            }
             const int first = getIndex();
             for (int j = qMax(index, first); j < index + n && j < first + shownValues.size(); ++j)
                 shownValues[j - first] = array.at(j - index);

@@ -81,6 +81,8 @@ private slots:
     void updateOnCurrentCellWritesNothing();
     void updateWhileTheOperatorTypes_data();
     void updateWhileTheOperatorTypes();
+    void publicationBackWhileTheOperatorTypes_data();
+    void publicationBackWhileTheOperatorTypes();
     void selectorChangedWhileTheOperatorTypes_data();
     void selectorChangedWhileTheOperatorTypes();
     void comboCells();
@@ -810,6 +812,53 @@ void TestTableWidget::selectorChangedWhileTheOperatorTypes()
     fixture->settle();
     QCOMPARE(fixture->stored(records), stored);
     QTRY_COMPARE_WITH_TIMEOUT(rowTexts(table, row), shown, 5000);
+}
+
+// A publication that comes back (its publisher reloaded) while the operator types into a
+// cell: the cells are made anew and the entry was not meant for them. The editor shows the
+// value the cell now holds, so Return writes nothing the operator did not see, and never an
+// empty text that neither the publication nor the operator gave.
+void TestTableWidget::publicationBackWhileTheOperatorTypes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QVariantList>("back");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("texts, same shape") << int(QVariant::String) << 3 << QVariantList{"a", "b", "c"} << "b";
+    QTest::newRow("numbers, longer") << int(QVariant::Double) << 5 << QVariantList{5.0, 6.0, 7.0, 8.0, 9.0}
+                                     << "6";
+}
+
+void TestTableWidget::publicationBackWhileTheOperatorTypes()
+{
+    QFETCH(int, type);
+    QFETCH(int, rows);
+    QFETCH(QVariantList, back);
+    QFETCH(QString, shown);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setSwapRowsAndColumns(true);
+    const QVariant::Type t = QVariant::Type(type);
+    const QString name = freshPublication(3, 1, t, t == QVariant::String ? QVariantList{"x", "y", "z"}
+                                                                          : QVariantList{1.0, 2.0, 3.0});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.rowCount(), 3);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    table.setCurrentCell(1, 0);
+    table.editItem(table.item(1, 0));
+    auto* editor = table.viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("77"));
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("table"), rows, 1, t), back);
+    QCOMPARE(table.rowCount(), rows);
+    QCOMPARE(editor->text(), shown);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(fixture->stored(name), back);
+    QCOMPARE(table.item(1, 0)->text(), shown);
 }
 
 void TestTableWidget::comboCells()

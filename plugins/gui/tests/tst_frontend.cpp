@@ -161,6 +161,8 @@ private slots:
     void cancelWithNothingSubscribed();
     void remoteEntryShowsItsSource();
     void tableEditReachesThePublisher();
+    void entryPendingWhileThePublicationChanges_data();
+    void entryPendingWhileThePublicationChanges();
     void tableFollowsThePublicationShape_data();
     void tableFollowsThePublicationShape();
     void plotAndTableWindowsAndTheirTitles();
@@ -580,6 +582,82 @@ void TestFrontEnd::tableEditReachesThePublisher()
     QCOMPARE(fake->stored(".Profile"), (QVariantList{1.0, 42.5, 3.0}));
 }
 
+void TestFrontEnd::entryPendingWhileThePublicationChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QString>("nowShown");
+    // The typed value goes to the element it was typed over, in the publication it was shown
+    // for, whatever the operator does next.
+    QTest::newRow("values arrive, then Return") << "values" << QVariantList{9.0} << "fake.Profile";
+    QTest::newRow("another entry clicked") << "click" << QVariantList{9.0} << "fake.Matrix";
+    QTest::newRow("subscription closed") << "close" << QVariantList{9.0} << "";
+    // Back from a reloaded publisher, as texts: the cells are new, the editor shows what the
+    // cell now holds, and Return writes nothing.
+    QTest::newRow("publication back, then Return") << "back" << QVariantList() << "fake.Profile";
+    QTest::newRow("frontend window closed") << "unload" << QVariantList() << "";
+}
+
+void TestFrontEnd::entryPendingWhileThePublicationChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(QVariantList, written);
+    QFETCH(QString, nowShown);
+    auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    QApplication::setActiveWindow(fe.window);
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() == 3 && table->item(1, 0) && table->item(1, 0)->text() == "2",
+                             5000);
+    table->setFocus();
+    table->setCurrentCell(1, 0);
+    table->editItem(table->item(1, 0));
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "9");
+    if (change == "values") {
+        fake->publishValues(".Profile", {5.0, 6.0, 7.0}, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 5, 6, 7"), 5000);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    else if (change == "click") {
+        const QPoint at = list->visualItemRect(list->findItems("fake.Matrix", Qt::MatchExactly).first()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    else if (change == "close") {
+        QTest::mouseClick(child<QPushButton>(fe.window, "pushButtonUnSubscribe"), Qt::LeftButton);
+    }
+    else if (change == "back") {
+        fake->addEntry(FakeEntry{".Profile", QVariant::String, 1, 3, {"a", "b", "c"}});
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= a, b, c"), 5000);
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("b"));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    else {
+        QVERIFY(fe.window->close());
+        GuiHarness::flushDeferredDeletes();
+    }
+    fake->settle();
+    const QList<tarl::test::FakeRequest> requests = fake->requests();
+    if (written.isEmpty()) {
+        QVERIFY(requests.isEmpty());
+    }
+    else {
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.at(0).name, QStringLiteral("fake.Profile"));
+        QCOMPARE(requests.at(0).index, 1);
+        QCOMPARE(requests.at(0).values, written);
+    }
+    if (!fe.window)
+        return;
+    if (nowShown.isEmpty())
+        QCOMPARE(valueText(fe.window), QStringLiteral("gone..."));
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith(nowShown + " ["), 5000);
+}
+
 void TestFrontEnd::tableFollowsThePublicationShape_data()
 {
     QTest::addColumn<QString>("name");
@@ -811,6 +889,7 @@ void TestFrontEnd::closingGivesOneUnload()
     QCOMPARE(gui->unloadRequests().size(), 1);
     QCOMPARE(log.matching(QRegularExpression("tarl::FrontEnd::Unload frontend<fe1>")).size(), 1);
 }
+
 
 QTEST_MAIN(TestFrontEnd)
 #include "tst_frontend.moc"
