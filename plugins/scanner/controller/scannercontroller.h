@@ -297,6 +297,8 @@ private:
     bool damagedInputSaid = false;
     // Likewise a count that is no number on the preset switch (until a calibration succeeds).
     bool damagedCalibrationSaid = false;
+    // A count that the tac resolution makes no finite position has been said (until one does).
+    bool positionBeyondSaid = false;
     BasisWeightTable bwTable;
     MoistureConstants moisture;
     QVariant lastBasisWeight;

@@ -76,6 +76,18 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
     double position = setting(TacResolution) * t;
     if (!notCalibrated)
         position += tacOffset;
+    // A resolution that is finite yet so large that the count times it passes the largest double
+    // gives an infinite position (NaN once calibrated): no place for a databox, a target or a
+    // turn. The input is skipped as a damaged one is.
+    if (!std::isfinite(position)) {
+        if (!positionBeyondSaid)
+            qCWarning(lcScannerController()).noquote()
+                << QString::fromLatin1(publicationName(TacResolution)) << setting(TacResolution)
+                << "times the count" << t << "is no finite position: the input is skipped";
+        positionBeyondSaid = true;
+        return;
+    }
+    positionBeyondSaid = false;
     publishIfChanged(Position, QVariant(position));
 
     // Rounded before the bounds are tested: the line puts databox 1 at distance A only up to the

@@ -73,6 +73,7 @@ private slots:
     void wrongWayOverPresetTurnsBack();
     void noCalibrationOnADamagedCount_data();
     void noCalibrationOnADamagedCount();
+    void resolutionBeyondADouble();
     void turnAround_data();
     void turnAround();
     void requestedStateOfAnotherType_data();
@@ -656,6 +657,47 @@ void TestScannerController::noCalibrationOnADamagedCount()
     });
     QCOMPARE(pub(SC::Position).toDouble(), 50.0);
     QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
+}
+
+// A tac resolution that is finite but so large (1e308) that the count times it passes the largest
+// double gives no position: the input is skipped, said once, and the published position keeps its
+// last value instead of turning infinite, or NaN once an offset is taken from it. Nor is the head
+// calibrated from such a count; with a resolution that fits, the next crossing calibrates.
+void TestScannerController::resolutionBeyondADouble()
+{
+    tarl::test::MessageCapture said("tarn.scanner.controller");
+    io(SC::MainPowerBtn, true);
+    input(1000.0);
+    const QVariant before = pub(SC::Position);
+    QCOMPARE(before.toDouble(), 240.0);
+    setting(SC::TacResolution, 1e308);
+    input(1001.0);
+    input(1002.0);
+    QCOMPARE(pub(SC::Position), before);
+    QCOMPARE(said.containing(QStringLiteral("is no finite position: the input is skipped")).size(), 1);
+
+    io(SC::OnSheetBtn, true);
+    QCOMPARE(command(SC::CurrentDirection).toBool(), false);
+    io(SC::PresetSw, true);
+    runIn(ctl, [this] {
+        QVERIFY(ctl->isNotCalibrated());
+        QCOMPARE(ctl->tacOffsetMm(), 0.0);
+    });
+    QCOMPARE(pub(SC::Position), before);
+    QCOMPARE(said.containing(QStringLiteral("the head is not calibrated")).size(), 1);
+
+    setting(SC::TacResolution, 0.24);
+    io(SC::PresetSw, false);
+    io(SC::CurrentDirection, false);
+    input(200.0);
+    io(SC::PresetSw, true);
+    runIn(ctl, [this] {
+        QVERIFY(!ctl->isNotCalibrated());
+        QCOMPARE(ctl->tacOffsetMm(), 2.0);
+    });
+    QCOMPARE(pub(SC::Position).toDouble(), 50.0);
+    input(1000.0);
+    QCOMPARE(pub(SC::Position).toDouble(), 242.0);
 }
 
 void TestScannerController::turnAround_data()
