@@ -299,6 +299,8 @@ private:
     bool damagedCalibrationSaid = false;
     // A count that the tac resolution makes no finite position has been said (until one does).
     bool positionBeyondSaid = false;
+    // Distances that give no finite databox line have been said (until a line is taken).
+    bool databoxLineSaid = false;
     BasisWeightTable bwTable;
     MoistureConstants moisture;
     QVariant lastBasisWeight;

@@ -253,14 +253,28 @@ void ScannerController::slot_computerSlopeIntercept(const TarnVArray&, int, cons
         databoxIntercept = 0.0;
         return;
     }
-    databoxSlope = span / d;
+    double slope = span / d;
+    double intercept = 0.0;
     if (isSet(ReverseDataBoxes)) {
-        databoxSlope = -databoxSlope;
-        databoxIntercept = 1.0 - databoxSlope * b;
+        slope = -slope;
+        intercept = 1.0 - slope * b;
     }
     else {
-        databoxIntercept = n - databoxSlope * b;
+        intercept = n - slope * b;
     }
+    // Distances a hair apart (1e-307) make the slope pass the largest double, and every databox
+    // of that line NaN: the line in force stays.
+    if (!std::isfinite(slope) || !std::isfinite(intercept)) {
+        if (!databoxLineSaid)
+            qCWarning(lcScannerController()).noquote()
+                << "distances A" << a << "and B" << b << "for" << n
+                << "databoxes give no databox line: the line in force stays";
+        databoxLineSaid = true;
+        return;
+    }
+    databoxLineSaid = false;
+    databoxSlope = slope;
+    databoxIntercept = intercept;
 }
 
 void ScannerController::slot_NbrDbxChanged(const TarnVArray&, int, const QVariant&)

@@ -93,6 +93,7 @@ private slots:
     void damagedInputIsSkipped();
     void databoxLine_data();
     void databoxLine();
+    void databoxLineBeyondADouble();
     void basisWeightAndMoisture();
     void passAndTurnPublishProfile();
     void partialCycleTime_data();
@@ -1077,6 +1078,26 @@ void TestScannerController::databoxLine()
         });
     else if (reverse.userType() != QMetaType::Bool || !reverse.toBool())
         runIn(ctl, [this] { QCOMPARE(ctl->slope(), 511.0 / 2250.0); });
+}
+
+// Distances A and B so close (1e-307 apart) that the databoxes over them pass the largest double
+// give no databox line: the line in force stays, said once, and no NaN databox is published.
+void TestScannerController::databoxLineBeyondADouble()
+{
+    tarl::test::MessageCapture said("tarn.scanner.controller");
+    setting(SC::TacResolution, 1.0);
+    setting(SC::DistanceA, 0.0);
+    setting(SC::DistanceB, 1e-307);
+    setting(SC::DistanceB, 2e-307);
+    // The line of A 0 and B 2500 stays: 300 mm is databox 1 + 511 / 2500 * 300.
+    input(300.0);
+    QCOMPARE(pub(SC::CurrentDataBox).toDouble(), 62.32);
+    runIn(ctl, [this] { QCOMPARE(ctl->slope(), 511.0 / 2500.0); });
+    QCOMPARE(said.containing(QStringLiteral("no databox line")).size(), 1);
+    setting(SC::DistanceA, 250.0);
+    setting(SC::DistanceB, 2500.0);
+    input(2500.0);
+    QCOMPARE(pub(SC::CurrentDataBox).toDouble(), 512.0);
 }
 
 void TestScannerController::basisWeightAndMoisture()
