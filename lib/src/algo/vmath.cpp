@@ -332,14 +332,15 @@ QVariant vmath::Mean(const TarnVArray& values, int count, int index)
     const int divisor = count <= 0 ? values.size() - index : count;
     if (divisor <= 0)
         return QVariant(0.0);
-    return QVariant(meanOf(values, rangeOf(values.size(), count, index), [](double) { return true; }, divisor));
+    return QVariant(meanOf(
+        values, rangeOf(values.size(), count, index), [](double) { return true; }, divisor));
 }
 
 QVariant vmath::Mean(const TarnVArray& values, const QVariant& excluded, int count, int index)
 {
     const double ex = excluded.toDouble();
-    return QVariant(
-        meanOf(values, rangeOf(values.size(), count, index), [ex](double x) { return x != ex; }, 0));
+    return QVariant(meanOf(
+        values, rangeOf(values.size(), count, index), [ex](double x) { return x != ex; }, 0));
 }
 
 QVariant vmath::Variance(const TarnVArray& values, int count, int index)
