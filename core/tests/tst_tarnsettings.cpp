@@ -139,14 +139,21 @@ private slots:
     void lostWriteSaysSo_data()
     {
         QTest::addColumn<QString>("blocker");
+        QTest::addColumn<bool>("write");
         QTest::addColumn<QString>("said");
-        QTest::newRow("settings folder is a file") << "" << "could not be written; the settings changed are lost";
-        QTest::newRow("settings name is a folder") << "TarnPlugins/" << "cannot be read";
-        QTest::newRow("written") << "other/" << "";
+        QTest::newRow("settings folder is a file")
+            << "" << true << "could not be written; the settings changed are lost";
+        QTest::newRow("settings name is a folder") << "TarnPlugins/" << true << "cannot be read";
+        QTest::newRow("written") << "other/" << true << "";
+        // A link into a folder that is gone: nothing to read, and a write cannot land there.
+        QTest::newRow("dangling link, written")
+            << "link" << true << "could not be written; the settings changed are lost";
+        QTest::newRow("dangling link, only read") << "link" << false << "";
     }
     void lostWriteSaysSo()
     {
         QFETCH(QString, blocker);
+        QFETCH(bool, write);
         QFETCH(QString, said);
         QTemporaryDir dir;
         QString folder = dir.path();
@@ -155,17 +162,25 @@ private slots:
             folder = dir.path() + "/plain";
             QFile f(folder);
             QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (blocker == "link") {
+            QVERIFY(QFile::link(dir.path() + "/gone/TarnPlugins", dir.path() + "/TarnPlugins"));
         } else {
             QVERIFY(QDir(dir.path()).mkpath(blocker));
         }
         SetConfigurePath(folder);
-        const QStringList lines = warningsWhile([] {
+        QVariant read;
+        const QStringList lines = warningsWhile([write, &read] {
             TarnSettings settings("TarnPlugins");
-            settings.scfg()->setValue("telnet/port", 4801);
+            read = settings.scfg()->value("telnet/port", 4800);
+            if (write)
+                settings.scfg()->setValue("telnet/port", 4801);
         });
+        QCOMPARE(read.toInt(), 4800);
         if (said.isEmpty()) {
             QCOMPARE(lines, QStringList());
-            QCOMPARE(QSettings(folder + "/TarnPlugins", QSettings::IniFormat).value("telnet/port").toInt(), 4801);
+            if (write)
+                QCOMPARE(QSettings(folder + "/TarnPlugins", QSettings::IniFormat).value("telnet/port").toInt(),
+                         4801);
         } else {
             QCOMPARE(lines, QStringList{"tarl::TarnSettings: " + folder + "/TarnPlugins " + said});
         }

@@ -246,6 +246,14 @@ private slots:
         QTest::newRow("mean counts non-finite as missing") << "Mean" << broken << 0 << 0 << 0.4;
         QTest::newRow("variance skips non-finite") << "Variance" << broken << 0 << 0 << 8.0;
         QTest::newRow("highest of nothing finite") << "Highest" << doubles({qQNaN()}) << 0 << 0 << 0.0;
+        // Values whose squares, or sum, pass the largest double: the variance and the mean are
+        // still what a double holds, and a variance beyond it is infinite, never NaN.
+        QTest::newRow("variance of values far apart")
+            << "Variance" << doubles({1e154, -1e154, 0}) << 0 << 0 << 1e308;
+        QTest::newRow("variance beyond a double")
+            << "Variance" << doubles({1.7e308, -1.7e308, 0}) << 0 << 0 << qInf();
+        QTest::newRow("mean near the largest double")
+            << "Mean" << doubles({1.5e308, 1.7e308}) << 0 << 0 << 1.6e308;
     }
     void aggregates()
     {
@@ -268,8 +276,11 @@ private slots:
         else if (op == "VarianceNZ")
             r = vmath::VarianceNZ(values, count, index);
         QCOMPARE(r.userType(), int(QMetaType::Double));
-        QVERIFY2(qFuzzyCompare(1.0 + r.toDouble(), 1.0 + expected),
-                 qPrintable(QString::number(r.toDouble())));
+        if (std::isinf(expected))
+            QCOMPARE(r.toDouble(), expected);
+        else
+            QVERIFY2(qFuzzyCompare(1.0 + r.toDouble(), 1.0 + expected),
+                     qPrintable(QString::number(r.toDouble())));
     }
 
     void aggregatesExcluding_data()
@@ -286,6 +297,8 @@ private slots:
         QTest::newRow("all negative") << doubles({-7, -2, 0}) << 0.0 << -2.0 << -7.0 << -9.0 << -4.5;
         QTest::newRow("non-finite left out")
             << doubles({qQNaN(), 4, 0, qInf(), 8}) << 0.0 << 8.0 << 4.0 << 12.0 << 6.0;
+        QTest::newRow("sum beyond a double, mean not")
+            << doubles({0, 1.5e308, 1.7e308}) << 0.0 << 1.7e308 << 1.5e308 << qInf() << 1.6e308;
     }
     void aggregatesExcluding()
     {

@@ -6,6 +6,7 @@
 // a measurement, NaN and infinities for a broken one.
 
 #include "algo/doublevarray.h"
+#include "algo/runningspread.h"
 #include "tarnlib_global.h"
 #include "tarntypes.h"
 
@@ -119,19 +120,8 @@ private:
     int m_profileCountMax = 0;
     int m_profileCountMin = 0;
     qint64 m_reelNumber = 0;
-    // Count, mean and spread of values added one at a time (Welford's method): the spread of
-    // values with a large common offset (1e9 + 1, 2, 3, 4) survives, where a sum of squares
-    // minus the square of the sum cancels it.
-    struct Moments {
-        int count = 0;
-        double mean = 0.0;
-        // A quarter of the sum of squared deviations from the mean, held as scale² · sum:
-        // values far apart (1e200 and -1e200) have squares beyond a double, their spread not.
-        double scale = 0.0;
-        double sum = 0.0;
-        void add(double x);
-        double twoSigma() const;
-    };
+    // Count, mean and spread of values added one at a time.
+    using Moments = algo::RunningSpread;
 
     Moments m_total;
     Moments m_share;

@@ -1,5 +1,7 @@
 #include "vmath.h"
 
+#include "runningspread.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -133,26 +135,45 @@ QVariant extremeExcluding(const TarnVArray& values, const QVariant& excluded, in
     return QVariant(best);
 }
 
+// The sum of the counted elements that take accepts, divided by divisor (by their number when
+// divisor is 0 or less); 0 when that is 0 or less.
+template <typename Take> double meanOf(const TarnVArray& values, const Range& r, Take take, int divisor)
+{
+    double sum = 0.0;
+    int n = 0;
+    for (int i = r.begin; i < r.end; ++i) {
+        double x;
+        if (counts(values[i], x) && take(x)) {
+            sum += x;
+            ++n;
+        }
+    }
+    const int d = divisor > 0 ? divisor : n;
+    if (d <= 0)
+        return 0.0;
+    if (std::isfinite(sum))
+        return sum / d;
+    // Values near the largest double have a sum beyond it, never a mean beyond it: summed again
+    // scaled down by 2^32 (exact for such values), divided, and scaled back.
+    double scaled = 0.0;
+    for (int i = r.begin; i < r.end; ++i) {
+        double x;
+        if (counts(values[i], x) && take(x))
+            scaled += std::ldexp(x, -32);
+    }
+    return std::ldexp(scaled / d, 32);
+}
+
 template <typename Take> QVariant variance(const TarnVArray& values, int count, int index, Take take)
 {
     const Range r = rangeOf(values.size(), count, index);
-    // Mean and squared deviations accumulated one value at a time: a large common offset of the
-    // values (1e9 + 1, 2, 3, 4) does not cancel their spread, as Q - S*S/n does.
-    int n = 0;
-    double mean = 0.0;
-    double squares = 0.0;
+    RunningSpread spread;
     for (int i = r.begin; i < r.end; ++i) {
         double x;
-        if (!counts(values[i], x) || !take(x))
-            continue;
-        ++n;
-        const double delta = x - mean;
-        mean += delta / n;
-        squares += delta * (x - mean);
+        if (counts(values[i], x) && take(x))
+            spread.add(x);
     }
-    if (n < 2)
-        return QVariant(0.0);
-    return QVariant(std::fabs(squares / (n - 1)));
+    return QVariant(spread.variance());
 }
 
 } // namespace
@@ -311,23 +332,15 @@ QVariant vmath::Mean(const TarnVArray& values, int count, int index)
     const int divisor = count <= 0 ? values.size() - index : count;
     if (divisor <= 0)
         return QVariant(0.0);
-    return QVariant(Sum(values, count, index).toDouble() / divisor);
+    return QVariant(meanOf(
+        values, rangeOf(values.size(), count, index), [](double) { return true; }, divisor));
 }
 
 QVariant vmath::Mean(const TarnVArray& values, const QVariant& excluded, int count, int index)
 {
     const double ex = excluded.toDouble();
-    const Range r = rangeOf(values.size(), count, index);
-    double sum = 0.0;
-    int n = 0;
-    for (int i = r.begin; i < r.end; ++i) {
-        double x;
-        if (differs(values[i], ex) && counts(values[i], x)) {
-            sum += x;
-            ++n;
-        }
-    }
-    return QVariant(n > 0 ? sum / n : 0.0);
+    return QVariant(meanOf(
+        values, rangeOf(values.size(), count, index), [ex](double x) { return x != ex; }, 0));
 }
 
 QVariant vmath::Variance(const TarnVArray& values, int count, int index)

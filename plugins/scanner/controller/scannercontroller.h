@@ -297,6 +297,10 @@ private:
     bool damagedInputSaid = false;
     // Likewise a count that is no number on the preset switch (until a calibration succeeds).
     bool damagedCalibrationSaid = false;
+    // A count that the tac resolution makes no finite position has been said (until one does).
+    bool positionBeyondSaid = false;
+    // Distances that give no finite databox line have been said (until a line is taken).
+    bool databoxLineSaid = false;
     BasisWeightTable bwTable;
     MoistureConstants moisture;
     QVariant lastBasisWeight;

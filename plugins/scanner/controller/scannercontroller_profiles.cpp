@@ -76,6 +76,18 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
     double position = setting(TacResolution) * t;
     if (!notCalibrated)
         position += tacOffset;
+    // A resolution that is finite yet so large that the count times it passes the largest double
+    // gives an infinite position (NaN once calibrated): no place for a databox, a target or a
+    // turn. The input is skipped as a damaged one is.
+    if (!std::isfinite(position)) {
+        if (!positionBeyondSaid)
+            qCWarning(lcScannerController()).noquote()
+                << QString::fromLatin1(publicationName(TacResolution)) << setting(TacResolution)
+                << "times the count" << t << "is no finite position: the input is skipped";
+        positionBeyondSaid = true;
+        return;
+    }
+    positionBeyondSaid = false;
     publishIfChanged(Position, QVariant(position));
 
     // Rounded before the bounds are tested: the line puts databox 1 at distance A only up to the
@@ -241,14 +253,28 @@ void ScannerController::slot_computerSlopeIntercept(const TarnVArray&, int, cons
         databoxIntercept = 0.0;
         return;
     }
-    databoxSlope = span / d;
+    double slope = span / d;
+    double intercept = 0.0;
     if (isSet(ReverseDataBoxes)) {
-        databoxSlope = -databoxSlope;
-        databoxIntercept = 1.0 - databoxSlope * b;
+        slope = -slope;
+        intercept = 1.0 - slope * b;
     }
     else {
-        databoxIntercept = n - databoxSlope * b;
+        intercept = n - slope * b;
     }
+    // Distances a hair apart (1e-307) make the slope pass the largest double, and every databox
+    // of that line NaN: the line in force stays.
+    if (!std::isfinite(slope) || !std::isfinite(intercept)) {
+        if (!databoxLineSaid)
+            qCWarning(lcScannerController()).noquote()
+                << "distances A" << a << "and B" << b << "for" << n
+                << "databoxes give no databox line: the line in force stays";
+        databoxLineSaid = true;
+        return;
+    }
+    databoxLineSaid = false;
+    databoxSlope = slope;
+    databoxIntercept = intercept;
 }
 
 void ScannerController::slot_NbrDbxChanged(const TarnVArray&, int, const QVariant&)

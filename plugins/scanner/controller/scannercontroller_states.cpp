@@ -260,10 +260,21 @@ bool ScannerController::calibrate()
         damagedCalibrationSaid = true;
         return false;
     }
-    damagedCalibrationSaid = false;
     const double t = count.toDouble();
     const double resolution = setting(TacResolution);
-    tacOffset = setting(DistanceP) - resolution * t;
+    // Likewise a count that a finite but huge resolution carries past the largest double: its
+    // offset would be infinite, and every position after it NaN.
+    const double offset = setting(DistanceP) - resolution * t;
+    if (!std::isfinite(offset)) {
+        if (!damagedCalibrationSaid)
+            qCWarning(lcScannerController()).noquote()
+                << QString::fromLatin1(publicationName(TacResolution)) << resolution << "times the count" << t
+                << "on the preset switch is no finite position: the head is not calibrated";
+        damagedCalibrationSaid = true;
+        return false;
+    }
+    damagedCalibrationSaid = false;
+    tacOffset = offset;
     publishIfChanged(Position, QVariant(resolution * t + tacOffset));
     return true;
 }

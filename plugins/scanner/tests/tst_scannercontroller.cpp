@@ -73,6 +73,7 @@ private slots:
     void wrongWayOverPresetTurnsBack();
     void noCalibrationOnADamagedCount_data();
     void noCalibrationOnADamagedCount();
+    void resolutionBeyondADouble();
     void turnAround_data();
     void turnAround();
     void requestedStateOfAnotherType_data();
@@ -92,6 +93,7 @@ private slots:
     void damagedInputIsSkipped();
     void databoxLine_data();
     void databoxLine();
+    void databoxLineBeyondADouble();
     void basisWeightAndMoisture();
     void passAndTurnPublishProfile();
     void partialCycleTime_data();
@@ -658,6 +660,47 @@ void TestScannerController::noCalibrationOnADamagedCount()
     QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
 }
 
+// A tac resolution that is finite but so large (1e308) that the count times it passes the largest
+// double gives no position: the input is skipped, said once, and the published position keeps its
+// last value instead of turning infinite, or NaN once an offset is taken from it. Nor is the head
+// calibrated from such a count; with a resolution that fits, the next crossing calibrates.
+void TestScannerController::resolutionBeyondADouble()
+{
+    tarl::test::MessageCapture said("tarn.scanner.controller");
+    io(SC::MainPowerBtn, true);
+    input(1000.0);
+    const QVariant before = pub(SC::Position);
+    QCOMPARE(before.toDouble(), 240.0);
+    setting(SC::TacResolution, 1e308);
+    input(1001.0);
+    input(1002.0);
+    QCOMPARE(pub(SC::Position), before);
+    QCOMPARE(said.containing(QStringLiteral("is no finite position: the input is skipped")).size(), 1);
+
+    io(SC::OnSheetBtn, true);
+    QCOMPARE(command(SC::CurrentDirection).toBool(), false);
+    io(SC::PresetSw, true);
+    runIn(ctl, [this] {
+        QVERIFY(ctl->isNotCalibrated());
+        QCOMPARE(ctl->tacOffsetMm(), 0.0);
+    });
+    QCOMPARE(pub(SC::Position), before);
+    QCOMPARE(said.containing(QStringLiteral("the head is not calibrated")).size(), 1);
+
+    setting(SC::TacResolution, 0.24);
+    io(SC::PresetSw, false);
+    io(SC::CurrentDirection, false);
+    input(200.0);
+    io(SC::PresetSw, true);
+    runIn(ctl, [this] {
+        QVERIFY(!ctl->isNotCalibrated());
+        QCOMPARE(ctl->tacOffsetMm(), 2.0);
+    });
+    QCOMPARE(pub(SC::Position).toDouble(), 50.0);
+    input(1000.0);
+    QCOMPARE(pub(SC::Position).toDouble(), 242.0);
+}
+
 void TestScannerController::turnAround_data()
 {
     QTest::addColumn<double>("tac");
@@ -1035,6 +1078,26 @@ void TestScannerController::databoxLine()
         });
     else if (reverse.userType() != QMetaType::Bool || !reverse.toBool())
         runIn(ctl, [this] { QCOMPARE(ctl->slope(), 511.0 / 2250.0); });
+}
+
+// Distances A and B so close (1e-307 apart) that the databoxes over them pass the largest double
+// give no databox line: the line in force stays, said once, and no NaN databox is published.
+void TestScannerController::databoxLineBeyondADouble()
+{
+    tarl::test::MessageCapture said("tarn.scanner.controller");
+    setting(SC::TacResolution, 1.0);
+    setting(SC::DistanceA, 0.0);
+    setting(SC::DistanceB, 1e-307);
+    setting(SC::DistanceB, 2e-307);
+    // The line of A 0 and B 2500 stays: 300 mm is databox 1 + 511 / 2500 * 300.
+    input(300.0);
+    QCOMPARE(pub(SC::CurrentDataBox).toDouble(), 62.32);
+    runIn(ctl, [this] { QCOMPARE(ctl->slope(), 511.0 / 2500.0); });
+    QCOMPARE(said.containing(QStringLiteral("no databox line")).size(), 1);
+    setting(SC::DistanceA, 250.0);
+    setting(SC::DistanceB, 2500.0);
+    input(2500.0);
+    QCOMPARE(pub(SC::CurrentDataBox).toDouble(), 512.0);
 }
 
 void TestScannerController::basisWeightAndMoisture()
