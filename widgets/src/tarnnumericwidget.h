@@ -26,12 +26,15 @@ signals:
 
 private slots:
     void valueChangedSlot(double value);
+    void entryTyped();
+    void entryFinished();
 
 public slots:
     void userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void stepBy(int steps) override;
     virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                             QVariant updateSource);
 
@@ -39,4 +42,8 @@ private:
     double lastValue;
     // Set while a received value is shown: the spin box may clamp it, and a clamp is no edit.
     bool showingReceived = false;
+    // The operator has typed into the field and not yet committed the entry.
+    bool entryPending = false;
+    // A value arrived while the operator typed: the spin box holds it, the field their entry.
+    bool arrivedWhileTyping = false;
 };
