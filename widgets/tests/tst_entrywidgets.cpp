@@ -178,6 +178,9 @@ void TestEntryWidgets::numericTypedWhileValuesArrive_data()
     QTest::newRow("overtaken, Return") << "25" << QVariant(300.0) << int(Qt::Key_Return)
                                        << QVariantList{25.0} << "25";
     QTest::newRow("overtaken, left") << "25" << QVariant(300.0) << leave << QVariantList{25.0} << "25";
+    // A step starts from the entry the operator sees.
+    QTest::newRow("overtaken, step") << "25" << QVariant(300.0) << int(Qt::Key_Up) << QVariantList{26.0}
+                                     << "26";
     QTest::newRow("overtaken, Escape") << "25" << QVariant(300.0) << int(Qt::Key_Escape) << QVariantList()
                                        << "300";
     QTest::newRow("the value shown before, overtaken") << "10" << QVariant(300.0) << int(Qt::Key_Return)
