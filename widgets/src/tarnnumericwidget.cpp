@@ -13,6 +13,10 @@ TarnNumericWidget::TarnNumericWidget(QWidget* parent)
             &TarnNumericWidget::valueChangedSlot);
     // A wheel does not give the focus: see wheelEvent.
     setFocusPolicy(Qt::StrongFocus);
+    // Typed digits are a setpoint only once the operator commits them (Return, leaving the
+    // field, a step): "250" typed must not write 2 and 25 on its way.
+    setKeyboardTracking(false);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typed = true; });
 }
 
 TarnNumericWidget::~TarnNumericWidget() = default;
@@ -54,6 +58,7 @@ void TarnNumericWidget::keyPressEvent(QKeyEvent* event)
     // Escape drops the entry and shows the value that arrived while the operator typed.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && arrivedWhileTyping) {
         arrivedWhileTyping = false;
+        typed = false;
         showReceived(lastValue);
         event->accept();
         return;
@@ -75,6 +80,7 @@ void TarnNumericWidget::focusOutEvent(QFocusEvent* event)
 // show the value from before; the value that arrived is shown instead.
 void TarnNumericWidget::commitTyped()
 {
+    typed = false;
     if (!arrivedWhileTyping)
         return;
     arrivedWhileTyping = false;
@@ -114,6 +120,7 @@ void TarnNumericWidget::valueChangedSlot(double v)
     lastValue = v;
     // A step or a committed entry is written: nothing the operator typed is pending any more.
     arrivedWhileTyping = false;
+    typed = false;
 }
 
 void TarnNumericWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
@@ -135,7 +142,7 @@ void TarnNumericWidget::UserUpdate(const QString&, TarnVArray& array, int index,
         if (number && std::isfinite(x) && x != lastValue) {
             lastValue = x;
             // What the operator is typing stays theirs until they commit or cancel it.
-            if (hasFocus() && (arrivedWhileTyping || cleanText() != textFromValue(value())))
+            if (hasFocus() && (arrivedWhileTyping || typed || cleanText() != textFromValue(value())))
                 arrivedWhileTyping = true;
             else
                 showReceived(x);

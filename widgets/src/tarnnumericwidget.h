@@ -46,4 +46,7 @@ private:
     bool showingReceived = false;
     // A value arrived while the operator typed: lastValue holds it, the field their entry.
     bool arrivedWhileTyping = false;
+    // The operator typed into the field since the last commit; the text may still read as the
+    // value shown.
+    bool typed = false;
 };

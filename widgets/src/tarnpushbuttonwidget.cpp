@@ -20,18 +20,33 @@ TarnPushButtonWidget::~TarnPushButtonWidget()
     }
 }
 
+// The press written to an element ends there when the button leaves it while held, or that
+// element would keep true with nobody holding it.
+void TarnPushButtonWidget::endPressOn(TarnWidgetSubscription* subscription)
+{
+    if (!lastDown)
+        return;
+    if (subscription && holdsOwnElement())
+        requestBoolUpdate(subscription, false, getIndex());
+    lastDown = false;
+    setDown(false);
+}
+
 void TarnPushButtonWidget::setIndex(const int& value)
 {
-    // The element changes while the button is held: the press written to the old element
-    // ends there, or that element would keep true with nobody holding it.
-    if (lastDown && value != getIndex()) {
-        if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
-            requestBoolUpdate(s, false, getIndex());
-        lastDown = false;
-        setDown(false);
-    }
+    if (value != getIndex())
+        endPressOn(getTarnSubscription(0));
     TarnWidgetBase::setIndex(value);
     update();
+}
+
+// Bindings are dropped (a GUI plug-in unloading drops its form's first) or moved to another
+// publication while the button is held.
+void TarnPushButtonWidget::disconnectingFromSubscription(TarnWidgetSubscription* subscription)
+{
+    if (subscription && subscription == getTarnSubscription(0))
+        endPressOn(subscription);
+    TarnWidgetBase::disconnectingFromSubscription(subscription);
 }
 
 void TarnPushButtonWidget::setCount(const int& value)

@@ -37,11 +37,13 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void disconnectingFromSubscription(TarnWidgetSubscription* subscription) override;
     virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                             QVariant updateSource);
 
 private:
     void CheckPushButtonState();
+    void endPressOn(TarnWidgetSubscription* subscription);
 
     bool lastDown;
     bool downByData = false;

@@ -277,6 +277,9 @@ void TestButtonWidgets::pushButtonLetGoOtherwise_data()
     QTest::newRow("element changed while held") << "index";
     // The operator switches the page the button is on while holding it.
     QTest::newRow("page hidden while held") << "hidden";
+    // A GUI plug-in unloaded while the operator holds the button drops the form's bindings
+    // before the window goes.
+    QTest::newRow("unbound while held") << "unbound";
 }
 
 // Qt lets a held button go without a release event when it is disabled or loses the focus
@@ -293,7 +296,7 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
     other->move(0, 40);
     button->setIndex(1);
     const QString name = freshPublication({false, false});
-    fixture->bind(button, button, name);
+    TarnWidgetSubscription* subscription = fixture->bind(button, button, name);
     form.show();
     QApplication::setActiveWindow(&form);
     button->setFocus();
@@ -311,6 +314,10 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
             button->setIndex(0);
         else if (how == QLatin1String("hidden"))
             page->hide();
+        else if (how == QLatin1String("unbound")) {
+            button->setTarnSubscription(nullptr, 0);
+            delete subscription;
+        }
         else
             other->setFocus();
         QVERIFY(!button->isDown());
@@ -319,7 +326,7 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
     QCOMPARE(fixture->stored(name).value(1), QVariant(false));
     if (how == QLatin1String("deleted"))
         return;
-    if (how == QLatin1String("index")) {
+    if (how == QLatin1String("index") || how == QLatin1String("unbound")) {
         // Letting go of the key afterwards writes nothing more.
         QTest::keyRelease(button, Qt::Key_Space);
         QCOMPARE(writtenValues(), (QVariantList{true, false}));

@@ -30,6 +30,8 @@ private slots:
     void numericOperatorWrites();
     void numericUpdateWhileTheOperatorTypes_data();
     void numericUpdateWhileTheOperatorTypes();
+    void numericTypedWhileValuesArrive_data();
+    void numericTypedWhileValuesArrive();
 
     void sliderReadOnlyUndoes();
     void sliderWidensRange();
@@ -166,6 +168,74 @@ void TestEntryWidgets::numericOperatorWrites()
     field.setValue(11.0);
     QCOMPARE(fixture->settledWrites().size(), 1);
     QCOMPARE(fixture->stored(name), (QVariantList{0.0, 11.0}));
+}
+
+void TestEntryWidgets::numericTypedWhileValuesArrive_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("arrives");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QString>("shown");
+    const QVariant none;
+    const int leave = 0; // no key: the focus moves away
+    // Digits are a setpoint once committed, not 2 and then 25 on the way.
+    QTest::newRow("typed, Return") << "25" << none << int(Qt::Key_Return) << QVariantList{25.0} << "25";
+    QTest::newRow("typed, left") << "25" << none << leave << QVariantList{25.0} << "25";
+    // Another client changes the element while the operator types.
+    QTest::newRow("overtaken, Return") << "25" << QVariant(300.0) << int(Qt::Key_Return)
+                                       << QVariantList{25.0} << "25";
+    QTest::newRow("overtaken, left") << "25" << QVariant(300.0) << leave << QVariantList{25.0} << "25";
+    // A step starts from the entry the operator sees.
+    QTest::newRow("overtaken, step") << "25" << QVariant(300.0) << int(Qt::Key_Up) << QVariantList{26.0}
+                                     << "26";
+    QTest::newRow("overtaken, Escape") << "25" << QVariant(300.0) << int(Qt::Key_Escape) << QVariantList()
+                                       << "300";
+    QTest::newRow("the value shown before, overtaken") << "10" << QVariant(300.0) << int(Qt::Key_Return)
+                                                       << QVariantList{10.0} << "10";
+    QTest::newRow("no number, overtaken") << "" << QVariant(300.0) << int(Qt::Key_Return) << QVariantList()
+                                          << "300";
+}
+
+void TestEntryWidgets::numericTypedWhileValuesArrive()
+{
+    QFETCH(QString, typed);
+    QFETCH(QVariant, arrives);
+    QFETCH(int, key);
+    QFETCH(QVariantList, written);
+    QFETCH(QString, shown);
+    TarnNumericWidget field;
+    field.setDecimals(0);
+    field.setRange(0, 1000);
+    field.setIndex(1);
+    const QString name = freshPublication(QVariant::Double, {0.0, 10.0});
+    fixture->bind(&field, &field, name);
+    field.show();
+    QApplication::setActiveWindow(&field);
+    field.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(field.hasFocus(), 2000);
+    field.selectAll();
+    QTest::keyClick(&field, Qt::Key_Delete);
+    QTest::keyClicks(&field, typed);
+    if (arrives.isValid()) {
+        fixture->update(name, {arrives}, 1);
+        QCOMPARE(field.text(), typed);
+    }
+    if (key == 0)
+        focusOut(&field);
+    else
+        QTest::keyClick(&field, Qt::Key(key));
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QVariantList values;
+    for (const RequestedWrite& w : writes)
+        values += w.values;
+    QCOMPARE(values, written);
+    QCOMPARE(field.text(), shown);
+    QCOMPARE(fixture->stored(name).at(1).toDouble(), shown.toDouble());
+    // Once the entry is settled, a value that arrives is shown again.
+    fixture->update(name, {7.0}, 1);
+    QCOMPARE(field.text(), QStringLiteral("7"));
+    QCOMPARE(fixture->settledWrites().size(), writes.size());
 }
 
 void TestEntryWidgets::numericUpdateWhileTheOperatorTypes_data()
