@@ -54,8 +54,6 @@ private slots:
     void comboItemsBackFewer();
     void comboNameTypedWhileValuesArrive_data();
     void comboNameTypedWhileValuesArrive();
-    void comboUpdateWhileTheOperatorTypes_data();
-    void comboUpdateWhileTheOperatorTypes();
     void wheelWithoutFocus_data();
     void wheelWithoutFocus();
 
@@ -662,69 +660,6 @@ void TestEntryWidgets::comboItemsBackFewer()
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
-void TestEntryWidgets::comboUpdateWhileTheOperatorTypes_data()
-{
-    // While the operator types a new name for item 1, another station renames that item or
-    // selects another one. Return writes the typed name for the item it was typed for;
-    // Escape shows what arrived.
-    QTest::addColumn<QString>("arrives"); // "name": item 1 renamed; "index": item 2 selected
-    QTest::addColumn<int>("key");
-    QTest::addColumn<QVariantList>("stored");
-    QTest::addColumn<int>("shownItem");
-    QTest::addColumn<QString>("shownText");
-    QTest::newRow("renamed, committed") << "name" << int(Qt::Key_Return) << QVariantList{"A", "Beta", "C"} << 1
-                                        << "Beta";
-    QTest::newRow("renamed, cancelled") << "name" << int(Qt::Key_Escape) << QVariantList{"A", "Bravo", "C"} << 1
-                                        << "Bravo";
-    QTest::newRow("other item, committed") << "index" << int(Qt::Key_Return) << QVariantList{"A", "Beta", "C"}
-                                           << 2 << "C";
-    QTest::newRow("other item, cancelled") << "index" << int(Qt::Key_Escape) << QVariantList{"A", "B", "C"} << 2
-                                           << "C";
-}
-
-void TestEntryWidgets::comboUpdateWhileTheOperatorTypes()
-{
-    QFETCH(QString, arrives);
-    QFETCH(int, key);
-    QFETCH(QVariantList, stored);
-    QFETCH(int, shownItem);
-    QFETCH(QString, shownText);
-    TarnComboBoxWidget combo;
-    combo.setEditable(true);
-    combo.setInsertPolicy(QComboBox::NoInsert);
-    const QString index = freshPublication(QVariant::Int, {1});
-    const QString texts = freshPublication(QVariant::String, {"A", "B", "C"});
-    combo.setNames(index + QLatin1Char(';') + texts);
-    fixture->bind(&combo, &combo, index, 0);
-    fixture->bind(&combo, &combo, texts, 1);
-    combo.show();
-    QApplication::setActiveWindow(&combo);
-    combo.setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 2000);
-    combo.lineEdit()->selectAll();
-    QTest::keyClicks(&combo, QStringLiteral("Beta"));
-    if (arrives == QLatin1String("name"))
-        fixture->update(texts, {"Bravo"}, 1);
-    else
-        fixture->update(index, {2});
-    // The entry stays the operator's.
-    QCOMPARE(combo.currentText(), QStringLiteral("Beta"));
-    QVERIFY(fixture->settledWrites().isEmpty());
-    QTest::keyClick(&combo, Qt::Key(key));
-    focusOut(&combo);
-    fixture->settle();
-    QCOMPARE(fixture->stored(texts), stored);
-    QCOMPARE(fixture->stored(index), QVariantList{arrives == QLatin1String("index") ? 2 : 1});
-    QCOMPARE(combo.currentIndex(), shownItem);
-    QCOMPARE(combo.currentText(), shownText);
-    // Once the entry is settled, arriving values are shown again and nothing more is written.
-    const int writes = fixture->settledWrites().size();
-    fixture->update(index, {0});
-    QCOMPARE(combo.currentIndex(), 0);
-    QCOMPARE(combo.currentText(), QStringLiteral("A"));
-    QCOMPARE(fixture->settledWrites().size(), writes);
-}
-
 void TestEntryWidgets::wheelWithoutFocus_data()
 {
     QTest::addColumn<QString>("kind");
@@ -838,6 +773,7 @@ void TestEntryWidgets::comboNameTypedWhileValuesArrive()
     QTest::keyClicks(&combo, QStringLiteral("Beta"));
     fixture->update(arriving == "index" ? index : texts, values);
     QCOMPARE(combo.currentText(), QStringLiteral("Beta"));
+    QVERIFY(fixture->settledWrites().isEmpty());
     QTest::keyClick(&combo, Qt::Key(key));
     focusOut(&combo);
     fixture->settle();
@@ -847,6 +783,12 @@ void TestEntryWidgets::comboNameTypedWhileValuesArrive()
     QCOMPARE(combo.currentText(), names.at(selected).toString());
     for (const RequestedWrite& w : fixture->settledWrites())
         QCOMPARE(w.name, texts);
+    // Once the entry is settled, arriving values are shown again and nothing more is written.
+    const int writes = fixture->settledWrites().size();
+    fixture->update(index, {0});
+    QCOMPARE(combo.currentIndex(), 0);
+    QCOMPARE(combo.currentText(), names.at(0).toString());
+    QCOMPARE(fixture->settledWrites().size(), writes);
 }
 
 void TestEntryWidgets::lineEditShows_data()
