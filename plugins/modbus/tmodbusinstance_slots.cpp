@@ -156,10 +156,11 @@ void TModBusInstance::UpdateActualStatus(TarnVArray values, int index, QVariant)
     if (index < 0)
         return;
     mbTrace("tarl::TModBusInstance::UpdateActualStatus") << "update triggered..";
+    // A status is a whole number: Qt would round 2.6 to status 3 and keep the low bits of
+    // 4294967298 (status 2). What is no whole int stores 0, as text that is no number does.
     for (int k = 0; index + k < actStatus.size() && k < values.size(); ++k) {
-        bool ok = false;
-        const int v = values.at(k).toInt(&ok);
-        actStatus[index + k] = ok ? v : 0;
+        int v = 0;
+        actStatus[index + k] = convert(values.at(k), v) ? v : 0;
     }
 }
 

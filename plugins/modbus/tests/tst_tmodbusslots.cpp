@@ -121,6 +121,10 @@ void TestTModBusSlots::settingSlots_data()
     QTest::newRow("status: text that is no number stores 0")
         << ".Act.Status" << 0 << QVariantList{5, QStringLiteral("abc"), 7} << "actStatus"
         << with(with(zeros, 0, 5), 2, 7) << QVariant();
+    QTest::newRow("status: no whole int stores 0")
+        << ".Act.Status" << 1
+        << QVariantList{2.6, 4294967298.0, std::numeric_limits<double>::quiet_NaN(), QStringLiteral("3")}
+        << "actStatus" << with(zeros, 4, 3) << QVariant();
     QTest::newRow("hysteresis 0.9 stored as is")
         << ".Set.Hysteresis" << 0 << QVariantList{0.9, 1.1} << "hysteresis" << with(repeat(0.9, 8), 1, 1.1)
         << QVariant();
