@@ -368,6 +368,10 @@ void CdControlCalculations::UpdateRealSetpointsFromBending()
                               ActuatorPositionDeadband, 2))
         return;
     QuantizeToSteps(limited);
+    // The limited move steps from the feedbacks, which are taken as they come: from a feedback
+    // beyond the actuator range it would command a position beyond it too.
+    for (double& x : limited)
+        x = qBound(ActuatorPositionMinimum, x, ActuatorPositionMaximum);
     UpdateChangesActuatorSetpointRealArray(limited, 0, 0);
 }
 

@@ -37,27 +37,11 @@ inline bool inputInt(const QVariant& v, int& value)
     return true;
 }
 
-// A flag: a bool, a finite number (non-zero is true) or the text "true" or "false"; anything
-// else, NaN included, is refused rather than read as true.
+// A flag: a bool, a finite number (non-zero is true) or the text true, false, 1 or 0; anything
+// else, NaN and texts such as "0.5" or "on" included, is refused rather than read as true.
 inline bool inputFlag(const QVariant& v, bool& value)
 {
-    if (v.userType() == QMetaType::Bool) {
-        value = v.toBool();
-        return true;
-    }
-    double d = 0.0;
-    if (inputDouble(v, d)) {
-        value = d != 0.0;
-        return true;
-    }
-    if (v.userType() == QMetaType::QString) {
-        const QString text = v.toString().trimmed().toLower();
-        if (text == QLatin1String("true") || text == QLatin1String("false")) {
-            value = text == QLatin1String("true");
-            return true;
-        }
-    }
-    return false;
+    return tarl::ToSwitch(v, value);
 }
 
 // Number of values of an update of `values` elements at `start` that fall inside an array of

@@ -331,6 +331,7 @@ bool CdControlSliceLip::CalculateSliceLipGeometry(int mode)
         return sliceLipCoefficients(unsigned(std::min(index, vectorSize - 1)), 0).real();
     };
     const double rightStart = entries / 10 - 1;
+    DoubleArray geometry(entries);
     for (int b = 0; b < entries; ++b) {
         const double x = (b + 1) / 10.0;
         double value;
@@ -342,8 +343,13 @@ bool CdControlSliceLip::CalculateSliceLipGeometry(int mode)
             const int k = int(std::floor(x + 0.05));
             value = coeff(4 * k - 2) * x * x * x + coeff(4 * k - 1) * x * x + coeff(4 * k) * x + coeff(4 * k + 1);
         }
-        sliceLipGeometry[b] = tarl::algo::vmath::Round(value, 2);
+        geometry[b] = tarl::algo::vmath::Round(value, 2);
     }
+    // Positions near the largest a double holds overflow in the cubic terms: such a lip is
+    // neither shown nor taken as the result of a move.
+    if (!std::all_of(geometry.cbegin(), geometry.cend(), [](double x) { return std::isfinite(x); }))
+        return false;
+    sliceLipGeometry = geometry;
     SliceLipGeometryCalculated(sliceLipGeometry, mode);
     return true;
 }
@@ -354,14 +360,18 @@ bool CdControlSliceLip::CalculateSliceLipBending(int mode)
     if (zones < 2)
         return false;
     const double factor = BendingFactor();
-    sliceLipBending[0] = 0.0;
-    sliceLipBending[zones - 1] = 0.0;
+    DoubleArray bending(zones);
+    bending[0] = 0.0;
+    bending[zones - 1] = 0.0;
     for (int z = 2; z <= zones - 1; ++z) {
         const int k = z - 1;
         const double c3 = sliceLipCoefficients(unsigned(4 * k - 2), 0).real();
         const double c2 = sliceLipCoefficients(unsigned(4 * k - 1), 0).real();
-        sliceLipBending[z - 1] = tarl::algo::vmath::Round((6.0 * c3 * z + 2.0 * c2) * factor, 1);
+        bending[z - 1] = tarl::algo::vmath::Round((6.0 * c3 * z + 2.0 * c2) * factor, 1);
     }
+    if (!std::all_of(bending.cbegin(), bending.cend(), [](double x) { return std::isfinite(x); }))
+        return false;
+    sliceLipBending = bending;
     SliceLipBendingCalculated(sliceLipBending, mode);
     return true;
 }

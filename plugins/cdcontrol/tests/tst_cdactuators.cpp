@@ -42,6 +42,8 @@ private slots:
     void realZoneStatus();
     void impactZoneModes_data();
     void impactZoneModes();
+    void impactFlagTexts_data();
+    void impactFlagTexts();
     void impactCircuits_data();
     void impactCircuits();
     void impactSetpoints();
@@ -53,6 +55,8 @@ private slots:
     void realFeedbacksInitialiseSetpoints();
     void realFeedbackRange();
     void realSetpointsAllOrNothing();
+    void realSetpointsWithinTheActuatorRange_data();
+    void realSetpointsWithinTheActuatorRange();
     void feedbacksFollowRealFeedbacksInDirectRegime_data();
     void feedbacksFollowRealFeedbacksInDirectRegime();
     void trackingOfMovedSetpoints_data();
@@ -247,6 +251,34 @@ void TestCdActuators::impactZoneModes()
     QCOMPARE(e.callCount("UpdateChangesActuatorZoneMode"), 1);
 }
 
+void TestCdActuators::impactFlagTexts_data()
+{
+    QTest::addColumn<QVariant>("flag");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("true") << QVariant("true") << true;
+    QTest::newRow("one") << QVariant(" 1 ") << true;
+    QTest::newRow("number") << QVariant(3.0) << true;
+    QTest::newRow("fraction text") << QVariant("0.5") << false;
+    QTest::newRow("other number text") << QVariant("2") << false;
+    QTest::newRow("word") << QVariant("on") << false;
+}
+
+// A text sets an impact flag only as true, false, 1 or 0, as every switch of the CD control.
+void TestCdActuators::impactFlagTexts()
+{
+    QFETCH(QVariant, flag);
+    QFETCH(bool, taken);
+
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.CheckImpactZoneModes(vArray({flag}), 1);
+    QCOMPARE(e.ActuatorZoneMode[1], taken ? 2 : 0);
+    e.CheckImpactZoneOpenCircuit(vArray({flag}), 1);
+    QCOMPARE(e.ActuatorZoneStatus[1] & 0x400, taken ? 0x400 : 0);
+    QCOMPARE(e.logLines.size(), taken ? 1 : 0);
+}
+
 void TestCdActuators::impactCircuits_data()
 {
     QTest::addColumn<bool>("shortCircuit");
@@ -423,6 +455,37 @@ void TestCdActuators::realSetpointsAllOrNothing()
     e.ActuatorSystemRetracted = true;
     e.CheckActuatorSetpointRealArray(vArray({7, 8, 9}), 0);
     QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorFeedbackRealArray"), (QVector<double>{-2000, -2000, -2000}));
+}
+
+void TestCdActuators::realSetpointsWithinTheActuatorRange_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<double>("feedback");
+    QTest::addColumn<double>("realSetpoint");
+
+    QTest::newRow("no step grid, feedback above") << 0 << 5000.0 << 2000.0;
+    QTest::newRow("no step grid, feedback below") << 0 << -5000.0 << -2000.0;
+    QTest::newRow("step grid, feedback above") << 4001 << 5000.0 << 2000.0;
+    QTest::newRow("no step grid, inside") << 0 << 1500.0 << 510.0; // 99 steps of 10
+}
+
+// The limited move steps from the feedbacks, which are taken without a range check; the real
+// setpoints it yields still stay within the actuator range.
+void TestCdActuators::realSetpointsWithinTheActuatorRange()
+{
+    QFETCH(int, steps);
+    QFETCH(double, feedback);
+    QFETCH(double, realSetpoint);
+
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.ActuatorStepsForFullRange = steps;
+    e.ActuatorSteppingMaximum = 10;
+    e.ActuatorBendingMaximum = 0;
+    e.ActuatorSetpointArray = filled(3, 0.0);
+    e.CheckActuatorFeedbackArray(vArray({feedback, feedback, feedback}), 0);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointRealArray"),
+             (QVector<double>{realSetpoint, realSetpoint, realSetpoint}));
 }
 
 void TestCdActuators::feedbacksFollowRealFeedbacksInDirectRegime_data()

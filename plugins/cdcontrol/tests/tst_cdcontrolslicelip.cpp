@@ -362,7 +362,12 @@ void TestCdControlSliceLip::refusesUnusablePositions()
     DoubleArray infinite{1, 2, qInf(), 4};
     QVERIFY(!lip.LimitSliceLipBending(DoubleArray{0, 0, 0, 0}, infinite, 0, 0, 1, 2));
     QCOMPARE(setpoints, (DoubleArray{1, 2, 3, 4}));
+    // Finite positions near the largest double overflow in the spline: no lip is shown.
+    const double big = 1.7e308;
+    DoubleArray far{-big, big, -big, big};
+    QVERIFY(!lip.LimitSliceLipBending(DoubleArray{-big, big, -big, big}, far, 0, 0, 1, 2));
     QCOMPARE(lip.geometryCalls, 0);
+    QCOMPARE(lip.bendingCalls, 0);
 }
 
 QTEST_GUILESS_MAIN(TestCdControlSliceLip)
