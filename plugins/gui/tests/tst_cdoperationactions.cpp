@@ -76,11 +76,11 @@ private slots:
     void pickerDrags_data();
     void pickerDrags();
     void storedSetpointSelectionThenSave();
-    void renameWhileAnotherStationSelects();
+    void nameTypedWhileAnotherStationSelects_data();
+    void nameTypedWhileAnotherStationSelects();
     void targetRowBeyondTheArray_data();
     void targetRowBeyondTheArray();
     void dragEndsWhenAnotherRowIsSelected();
-    void targetNameTypedWhileAnotherRowIsSelected();
     void targetNameTyped_data();
     void targetNameTyped();
     void groupBoxesFollowTheActuatorType_data();
@@ -347,33 +347,60 @@ void TestCdOperationActions::storedSetpointSelectionThenSave()
     QTRY_COMPARE_WITH_TIMEOUT(h->shownRow(), 2, 2000);
 }
 
-// The operator types a new name for the selected stored setpoint set while another station
-// selects another set: the entry stays theirs, Return writes it for the set it was typed for,
-// and then the window follows the new selection.
-void TestCdOperationActions::renameWhileAnotherStationSelects()
+void TestCdOperationActions::nameTypedWhileAnotherStationSelects_data()
 {
-    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxStoredSetpointsIndex")));
-    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))->setCurrentIndex(4);
-    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetStoredSetpoints")))->setCurrentIndex(1);
-    fake->publishValues(QStringLiteral(".Actuator.StoredSetpoint.Index"), {1});
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("innerTabs");
+    QTest::addColumn<QString>("innerPage");
+    QTest::addColumn<QString>("prefix"); // of the index and texts publications
+    QTest::addColumn<QString>("itemName");
+    QTest::addColumn<QString>("histogram"); // following the selection, when there is one
+    QTest::newRow("stored setpoint set")
+        << "tarnComboBoxStoredSetpointsIndex" << "tabActuator" << "tabWidgetStoredSetpoints"
+        << "tabStoredSetpointsOperation" << ".Actuator.StoredSetpoint" << "Actuator Stored Setpoints #%1"
+        << "tarnHistogramActuatorPositionsArray";
+    QTest::newRow("target profile")
+        << "tarnComboBoxMappedTargetProfileIndex" << "tabOperationProfiles" << "tabWidgetMappedTargetProfile"
+        << "tabMappedTargetProfileOperation" << ".MappedTargetProfile" << "Target Profile #%1" << "";
+}
+
+// The operator types a new name for the selected item while another station selects another:
+// the entry stays theirs, Return writes it for the item it was typed for, and then the window
+// follows the new selection.
+void TestCdOperationActions::nameTypedWhileAnotherStationSelects()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, page);
+    QFETCH(QString, innerTabs);
+    QFETCH(QString, innerPage);
+    QFETCH(QString, prefix);
+    QFETCH(QString, itemName);
+    QFETCH(QString, histogram);
+    const QString index = prefix + QStringLiteral(".Index");
+    fake->publishValues(index, {1});
     fake->settle();
-    QCOMPARE(c->currentIndex(), 1);
+    fake->clearRequests();
+    auto* c = qobject_cast<QComboBox*>(find(combo));
+    QCOMPARE(c->currentText(), itemName.arg(1));
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))->setCurrentWidget(find(page));
+    qobject_cast<QTabWidget*>(find(innerTabs))->setCurrentWidget(find(innerPage));
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     c->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 2000);
     c->lineEdit()->selectAll();
     QTest::keyClicks(c, QStringLiteral("Trim B"));
-    fake->publishValues(QStringLiteral(".Actuator.StoredSetpoint.Index"), {3});
+    fake->publishValues(index, {4});
     fake->settle();
     QCOMPARE(c->currentText(), QStringLiteral("Trim B"));
     QTest::keyClick(c, Qt::Key_Return);
     fake->settle();
-    QCOMPARE(describe(fake->requests()), QStringList{".Actuator.StoredSetpoint.Texts@1=Trim B"});
-    QCOMPARE(c->currentIndex(), 3);
-    QCOMPARE(c->currentText(), QStringLiteral("Actuator Stored Setpoints #3"));
-    auto* h = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
-    QCOMPARE(h->shownRow(), 3);
+    QCOMPARE(describe(fake->requests()), QStringList{prefix + QStringLiteral(".Texts@1=Trim B")});
+    QCOMPARE(c->currentIndex(), 4);
+    QCOMPARE(c->currentText(), itemName.arg(4));
+    if (!histogram.isEmpty())
+        QCOMPARE(w->findChild<TarnHistogramWidget*>(histogram)->shownRow(), 4);
 }
 
 void TestCdOperationActions::targetRowBeyondTheArray_data()
@@ -502,34 +529,6 @@ void TestCdOperationActions::targetNameTyped()
     fake->settle();
     QCOMPARE(describe(fake->requests()), requested);
     QCOMPARE(c->currentIndex(), selected);
-}
-
-void TestCdOperationActions::targetNameTypedWhileAnotherRowIsSelected()
-{
-    fake->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {1});
-    fake->settle();
-    fake->clearRequests();
-    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
-    QCOMPARE(c->currentText(), QStringLiteral("Target Profile #1"));
-    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))
-        ->setCurrentWidget(find(QStringLiteral("tabOperationProfiles")));
-    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetMappedTargetProfile")))
-        ->setCurrentWidget(find(QStringLiteral("tabMappedTargetProfileOperation")));
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    c->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 2000);
-    c->lineEdit()->selectAll();
-    QTest::keyClicks(c, QStringLiteral("Trim B"));
-    // Another station selects profile 4 while the operator names profile 1.
-    fake->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {4});
-    fake->settle();
-    QCOMPARE(c->currentText(), QStringLiteral("Trim B"));
-    QTest::keyClick(c, Qt::Key_Return);
-    fake->settle();
-    QCOMPARE(describe(fake->requests()), QStringList{".MappedTargetProfile.Texts@1=Trim B"});
-    QCOMPARE(c->currentIndex(), 4);
-    QCOMPARE(c->currentText(), QStringLiteral("Target Profile #4"));
 }
 
 void TestCdOperationActions::groupBoxesFollowTheActuatorType_data()
