@@ -153,6 +153,20 @@ private:
     {
         runIn(ctl, [&] { ctl->publishIfChanged(SC::Position, mm); });
     }
+    // Off the preset switch, moving back, and over it again at count 200 with the resolution
+    // 0.24: the crossing calibrates the head, whose position is then 50 mm.
+    void calibrateAtCount200()
+    {
+        io(SC::PresetSw, false);
+        io(SC::CurrentDirection, false);
+        input(200.0);
+        io(SC::PresetSw, true);
+        runIn(ctl, [this] {
+            QVERIFY(!ctl->isNotCalibrated());
+            QCOMPARE(ctl->tacOffsetMm(), 2.0);
+        });
+        QCOMPARE(pub(SC::Position).toDouble(), 50.0);
+    }
     void loadController(const QString& database = QString());
 
     std::unique_ptr<PlatformHarness> harness;
@@ -648,15 +662,7 @@ void TestScannerController::noCalibrationOnADamagedCount()
     QCOMPARE(pub(SC::Position), before);
 
     // Off the switch and over it again with a good count, the calibrating way.
-    io(SC::PresetSw, false);
-    io(SC::CurrentDirection, false);
-    input(200.0);
-    io(SC::PresetSw, true);
-    runIn(ctl, [this] {
-        QVERIFY(!ctl->isNotCalibrated());
-        QCOMPARE(ctl->tacOffsetMm(), 2.0);
-    });
-    QCOMPARE(pub(SC::Position).toDouble(), 50.0);
+    calibrateAtCount200();
     QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
 }
 
@@ -688,15 +694,7 @@ void TestScannerController::resolutionBeyondADouble()
     QCOMPARE(said.containing(QStringLiteral("the head is not calibrated")).size(), 1);
 
     setting(SC::TacResolution, 0.24);
-    io(SC::PresetSw, false);
-    io(SC::CurrentDirection, false);
-    input(200.0);
-    io(SC::PresetSw, true);
-    runIn(ctl, [this] {
-        QVERIFY(!ctl->isNotCalibrated());
-        QCOMPARE(ctl->tacOffsetMm(), 2.0);
-    });
-    QCOMPARE(pub(SC::Position).toDouble(), 50.0);
+    calibrateAtCount200();
     input(1000.0);
     QCOMPARE(pub(SC::Position).toDouble(), 242.0);
 }
