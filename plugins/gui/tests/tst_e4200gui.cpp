@@ -92,6 +92,8 @@ private slots:
     void draggingBars_data();
     void draggingBars();
     void ipListItemWritesItsRack();
+    void ipAddressTypedWhileTheDriverReloads_data();
+    void ipAddressTypedWhileTheDriverReloads();
     void choosingSteamBoxWrites3();
     void statusCodesShowAsNumbers();
     void languageChangeKeepsSelection();
@@ -705,6 +707,58 @@ void TestE4200Gui::ipListItemWritesItsRack()
     auto* t = w->findChild<QTableWidget*>(QStringLiteral("tarnTableLinkIpAddresses"));
     QTRY_COMPARE_WITH_TIMEOUT(t->item(1, 0)->text(), QStringLiteral("10.0.0.2"), 5000);
     QCOMPARE(t->verticalHeaderItem(1)->text(), QStringLiteral("rack #2"));
+    w->close();
+}
+
+// The driver reloads while the operator types a rack's IP address on the Info/Status page.
+// With the same racks the entry stays and Return writes it to that rack. With more racks the
+// table is made anew for them: the cell shows the reloaded address, and Return erases none.
+void TestE4200Gui::ipAddressTypedWhileTheDriverReloads_data()
+{
+    QTest::addColumn<QStringList>("reloaded");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("same racks") << QStringList{"10.0.0.1"} << QVariantList{"10.0.0.9"} << "10.0.0.9";
+    QTest::newRow("three racks") << QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"} << QVariantList()
+                                 << "10.0.0.1";
+}
+
+void TestE4200Gui::ipAddressTypedWhileTheDriverReloads()
+{
+    QFETCH(QStringList, reloaded);
+    QFETCH(QVariantList, written);
+    QFETCH(QString, shown);
+    FakePublisher* publisher = nullptr;
+    QWidget* w = openWith(QStringLiteral("aquareload"), QStringLiteral("e4200gui-aqua.fake"), &publisher);
+    QVERIFY(w);
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabInfoStatus")));
+    auto* t = w->findChild<QTableWidget*>(QStringLiteral("tarnTableLinkIpAddresses"));
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("192.168.127.254"), 5000);
+    publisher->clearRequests();
+    t->setCurrentCell(0, 0);
+    t->editItem(t->item(0, 0));
+    QPointer<QLineEdit> editor = t->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("10.0.0.9"));
+    QVariantList values;
+    for (const QString& a : reloaded)
+        values << a;
+    publisher->addEntry({QStringLiteral(".Link.IpAddresses"), QVariant::String, 1, int(values.size()), values});
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), values.size(), 5000);
+    publisher->settle();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    publisher->settle();
+    const QList<FakeRequest> r = publisher->requests();
+    QCOMPARE(r.size(), written.size());
+    if (!written.isEmpty()) {
+        QCOMPARE(r.at(0).name, QStringLiteral("aquareload.Link.IpAddresses"));
+        QCOMPARE(r.at(0).index, 0);
+        QCOMPARE(r.at(0).values, written);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), shown, 5000);
     w->close();
 }
 
