@@ -88,6 +88,7 @@ private slots:
     void tableShapes_data();
     void tableShapes();
     void setpointCellWritesItsZone();
+    void setpointTypedWhileSetpointsArrive_data();
     void setpointTypedWhileSetpointsArrive();
     void draggingBars_data();
     void draggingBars();
@@ -605,11 +606,25 @@ void TestE4200Gui::setpointCellWritesItsZone()
 }
 
 // The driver publishes its setpoints while the operator types one into the table: Return
-// still writes the typed setpoint into its zone.
+// still writes the typed setpoint into its zone. An editor opened on the zone but not typed
+// into shows the setpoint that arrived, and Return does not write back the one it opened with.
+void TestE4200Gui::setpointTypedWhileSetpointsArrive_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("typed") << "77" << QVariantList{77.0} << "77";
+    QTest::newRow("nothing typed") << "" << QVariantList() << "65";
+}
+
 void TestE4200Gui::setpointTypedWhileSetpointsArrive()
 {
+    QFETCH(QString, typed);
+    QFETCH(QVariantList, written);
+    QFETCH(QString, shown);
     FakePublisher* publisher = nullptr;
-    QWidget* w = openWith(QStringLiteral("aquatyped"), QStringLiteral("e4200gui-aqua.fake"), &publisher);
+    QWidget* w = openWith(typed.isEmpty() ? QStringLiteral("aquaopened") : QStringLiteral("aquatyped"),
+                          QStringLiteral("e4200gui-aqua.fake"), &publisher);
     QVERIFY(w);
     auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
     tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabSetpoints")));
@@ -621,17 +636,23 @@ void TestE4200Gui::setpointTypedWhileSetpointsArrive()
     t->editItem(t->item(1, 0));
     auto* editor = t->viewport()->findChild<QLineEdit*>();
     QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("77"));
+    if (!typed.isEmpty()) {
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+    }
     publisher->publishValues(QStringLiteral(".Actuator.Setpoints"), {45.0, 65.0});
     QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("45"), 5000);
+    QCOMPARE(editor->text(), shown);
     QTest::keyClick(editor, Qt::Key_Return);
     publisher->settle();
     const QList<FakeRequest> r = publisher->requests();
-    QCOMPARE(r.size(), 1);
-    QCOMPARE(r.at(0).name, QStringLiteral("aquatyped.Actuator.Setpoints"));
-    QCOMPARE(r.at(0).index, 1);
-    QCOMPARE(r.at(0).values, QVariantList{77.0});
+    QCOMPARE(r.size(), written.size());
+    if (!written.isEmpty()) {
+        QCOMPARE(r.at(0).name, QStringLiteral("aquatyped.Actuator.Setpoints"));
+        QCOMPARE(r.at(0).index, 1);
+        QCOMPARE(r.at(0).values, written);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(1, 0)->text(), shown, 5000);
     w->close();
 }
 
