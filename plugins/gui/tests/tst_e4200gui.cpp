@@ -92,6 +92,7 @@ private slots:
     void setpointTypedWhileSetpointsArrive();
     void draggingBars_data();
     void draggingBars();
+    void dragCutShortByAPageSwitch();
     void ipListItemWritesItsRack();
     void ipAddressTypedWhileTheDriverReloads_data();
     void ipAddressTypedWhileTheDriverReloads();
@@ -706,6 +707,45 @@ void TestE4200Gui::draggingBars()
     // Where the pointer ends is a matter of whole pixels.
     QVERIFY2(qAbs(r.at(0).values.at(0).toDouble() - 65.0) <= 1.0,
              qPrintable(r.at(0).values.at(0).toString()));
+}
+
+// The operator grabs the bar of zone 4 and another page is shown before the button is let go:
+// the chart never sees the release. The drag ends there, unwritten, and a later drag of zone 5
+// writes zone 5, not the zone grabbed before.
+void TestE4200Gui::dragCutShortByAPageSwitch()
+{
+    fake->publishValues(QStringLiteral(".Actuator.Setpoints"), {40.0, 50.0}, 3);
+    fake->settle();
+    auto* bars = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorSetpoints"));
+    QTRY_COMPARE_WITH_TIMEOUT(bar(bars, 4), 50.0, 5000);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentWidget(bars->parentWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(bars->canvas()->isVisible() && bars->canvas()->height() > 50, 5000);
+    bars->setMinMaxY(0.0, 100.0);
+    bars->replot();
+    fake->clearRequests();
+    mouse(bars, QEvent::MouseButtonPress, 4.0, 40.0);
+    mouse(bars, QEvent::MouseMove, 4.0, 40.0);
+    mouse(bars, QEvent::MouseMove, 4.0, 60.0);
+    QVERIFY(qAbs(bar(bars, 3) - 60.0) <= 1.0);
+    tabs->setCurrentIndex(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!bars->canvas()->isVisible(), 5000);
+    QCOMPARE(bar(bars, 3), 40.0);
+    tabs->setCurrentWidget(bars->parentWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(bars->canvas()->isVisible(), 5000);
+    mouse(bars, QEvent::MouseButtonPress, 5.0, 40.0);
+    mouse(bars, QEvent::MouseMove, 5.0, 45.0);
+    mouse(bars, QEvent::MouseMove, 5.0, 55.0);
+    mouse(bars, QEvent::MouseMove, 5.0, 70.0);
+    mouse(bars, QEvent::MouseButtonRelease, 5.0, 70.0);
+    fake->settle();
+    tabs->setCurrentIndex(0);
+    const QList<FakeRequest> r = fake->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).name, QStringLiteral("therm1.Actuator.Setpoints"));
+    QCOMPARE(r.at(0).index, 4);
+    QVERIFY2(qAbs(r.at(0).values.at(0).toDouble() - 70.0) <= 1.0, qPrintable(r.at(0).values.at(0).toString()));
+    QCOMPARE(bar(bars, 3), 40.0);
 }
 
 void TestE4200Gui::ipListItemWritesItsRack()
