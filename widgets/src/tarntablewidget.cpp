@@ -70,8 +70,6 @@ void TarnTableWidget::clearTarnTable()
     columnHeaderTemplate = nullptr;
     formRows = -1;
     formColumns = -1;
-    builtRows = -1;
-    builtColumns = -1;
     highlightedRow = -1;
     shownValues.clear();
 }
@@ -213,14 +211,16 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
             // the cells built for the old values have no element behind them any more.
             const bool heldValues = !shownValues.isEmpty();
             shownValues.clear();
-            if (n == 0 && heldValues && build(array))
-                otherElements = true;
+            if (n == 0 && heldValues)
+                build(array);
         }
         if (p == 0 && n > 0) {
-            // An editor left on a cell that now holds another element follows that element's
-            // value; one whose cell still holds its element keeps the operator's entry.
-            if (shownValues.size() < n && build(array))
+            // Cells made anew start empty: the values shown in them below are theirs too, and
+            // an open editor follows them, not the empty text they were made with.
+            if (shownValues.size() < n) {
+                build(array);
                 otherElements = true;
+            }
             const int first = getIndex();
             for (int j = qMax(index, first); j < index + n && j < first + shownValues.size(); ++j)
                 shownValues[j - first] = array.at(j - index);
@@ -233,12 +233,9 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
     showPublisherStatus(publisherStatus);
 }
 
-bool TarnTableWidget::build(const TarnVArray& array)
+void TarnTableWidget::build(const TarnVArray& array)
 {
     QScopedValueRollback<bool> rebuilding(otherElements, true);
-    const bool editing = QAbstractItemView::state() == EditingState && currentIndex().isValid();
-    const int rowsBefore = rowCount();
-    const int columnsBefore = columnCount();
     QTableWidgetItem* rowHeader = verticalHeaderItem(0);
     rowHeaderTemplate = rowHeader && rowHeader->text().contains(QLatin1Char('#')) ? rowHeader : nullptr;
     QTableWidgetItem* columnHeader = horizontalHeaderItem(0);
@@ -285,22 +282,6 @@ bool TarnTableWidget::build(const TarnVArray& array)
     // The cells are made anew below: no row is highlighted any more.
     highlightedRow = -1;
     const int first = getIndex();
-    // The same shape again puts the same element under every cell: the cell being edited is
-    // made anew without touching the operator's entry.
-    const int pubRows = s ? s->pubNbrRows() : 1;
-    const int pubColumns = s ? s->pubNbrCols() : 1;
-    const QModelIndex edited = currentIndex();
-    bool sameElements = editing && edited.isValid() && rowCount() == rowsBefore &&
-                        columnCount() == columnsBefore && pubRows == builtRows && pubColumns == builtColumns &&
-                        !recordMode();
-    if (sameElements) {
-        const int r = edited.row();
-        const int c = edited.column();
-        const int e = first + (swapRowsAndColumns ? r + c * rowCount() : c + r * columnCount());
-        sameElements = e < first + n;
-    }
-    builtRows = pubRows;
-    builtColumns = pubColumns;
     const bool comboCells = !items.isEmpty() && itemsAsComboBox;
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {
@@ -327,11 +308,7 @@ bool TarnTableWidget::build(const TarnVArray& array)
                 continue;
             }
             cell->setTextAlignment(int(alignment));
-            {
-                QScopedValueRollback<bool> kept(otherElements,
-                                                !(sameElements && r == edited.row() && c == edited.column()));
-                setItem(r, c, cell);
-            }
+            setItem(r, c, cell);
             if (comboCells) {
                 auto* combo = new TarnTableComboBox(e);
                 combo->addItems(items);
@@ -349,7 +326,6 @@ bool TarnTableWidget::build(const TarnVArray& array)
         height += rowHeight(r);
     if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
         setMinimumHeight(height + 6);
-    return editing && !sameElements;
 }
 
 // The record the selector names, when the values hold it; otherwise -1. A record number

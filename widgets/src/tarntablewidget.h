@@ -79,9 +79,7 @@ private:
     void setRowHeaders(QStringList labels);
     QStringList numberedLabels(QStringList labels, int sections) const;
     QString setBitArrayItem(unsigned int bits);
-    // Makes the cells anew for the values; true when an open editor's cell now holds
-    // another element than the one it was opened on.
-    bool build(const TarnVArray& array);
+    void build(const TarnVArray& array);
     void display(bool recordUpdate, int index, int n);
     // What a record selector naming no held record shows: empty cells.
     void blankRecord();
@@ -97,9 +95,6 @@ private:
 
     int formColumns = -1;
     int formRows = -1;
-    // The shape the cells were last made for: the publication's rows and columns.
-    int builtRows = -1;
-    int builtColumns = -1;
     int editColumn = -1;
     int editRow = -1;
     int currentRecord = 0;

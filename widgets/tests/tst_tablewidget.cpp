@@ -88,8 +88,6 @@ private slots:
     void comboCellsWriteTheElementShown();
     void clearAndRebuild();
     void publicationBackInAnotherShape();
-    void publicationBackWhileTheOperatorTypes_data();
-    void publicationBackWhileTheOperatorTypes();
     void alignmentAndHeight();
     void languageChangeRenamesItems();
     void languageChangeKeepsTheRecordShown();
@@ -958,55 +956,6 @@ void TestTableWidget::publicationBackInAnotherShape()
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, 3);
     QCOMPARE(fixture->stored(name), (QVariantList{20, 21, 22, 77}));
-}
-
-// The publisher goes and comes back while the operator types into a cell of a text table.
-// Back in the same shape, the cell holds the same element: the entry stays and Return writes
-// it there. Back in another shape, the entry was not meant for what the cell now holds: the
-// editor shows that value, and Return writes nothing, least of all an empty text.
-void TestTableWidget::publicationBackWhileTheOperatorTypes_data()
-{
-    QTest::addColumn<int>("rowsBack");
-    QTest::addColumn<QString>("editorText");
-    QTest::addColumn<QVariantList>("stored");
-    QTest::newRow("same shape") << 3 << "typed" << QVariantList{"b0", "typed", "b2"};
-    QTest::newRow("more rows") << 4 << "b1" << QVariantList{"b0", "b1", "b2", "b3"};
-    QTest::newRow("fewer rows") << 2 << "b1" << QVariantList{"b0", "b1"};
-}
-
-void TestTableWidget::publicationBackWhileTheOperatorTypes()
-{
-    QFETCH(int, rowsBack);
-    QFETCH(QString, editorText);
-    QFETCH(QVariantList, stored);
-    TarnTableWidget table;
-    table.setTableEditable(true);
-    table.setSwapRowsAndColumns(true);
-    table.setColumnCount(1);
-    table.setRowCount(1);
-    table.setVerticalHeaderItem(0, new QTableWidgetItem(QStringLiteral("rack #")));
-    const QString name = freshPublication(3, 1, QVariant::String, {"a0", "a1", "a2"});
-    fixture->bind(&table, &table, name);
-    QCOMPARE(table.rowCount(), 3);
-    table.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table));
-    table.setCurrentCell(1, 0);
-    table.editItem(table.item(1, 0));
-    auto* editor = table.viewport()->findChild<QLineEdit*>();
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("typed"));
-    QVariantList back;
-    for (int i = 0; i < rowsBack; ++i)
-        back.append(QStringLiteral("b%1").arg(i));
-    fixture->withdraw(name);
-    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("table"), rowsBack, 1, QVariant::String), back);
-    QCOMPARE(table.rowCount(), rowsBack);
-    QCOMPARE(editor->text(), editorText);
-    QTest::keyClick(editor, Qt::Key_Return);
-    fixture->settle();
-    QCOMPARE(fixture->stored(name), stored);
-    QTRY_COMPARE_WITH_TIMEOUT(table.item(1, 0)->text(), stored.at(1).toString(), 5000);
 }
 
 void TestTableWidget::alignmentAndHeight()

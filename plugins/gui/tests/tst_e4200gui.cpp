@@ -771,26 +771,22 @@ void TestE4200Gui::ipListItemWritesItsRack()
     w->close();
 }
 
-// The driver reloads while the operator types a rack's IP address on the Info/Status page.
-// With the same racks the entry stays and Return writes it to that rack. With more racks the
-// table is made anew for them: the cell shows the reloaded address, and Return erases none.
+// The driver reloads while the operator types a rack's IP address on the Info/Status page:
+// the table is made anew for the reloaded driver, and the entry was not meant for it. The cell
+// shows the reloaded address, and Return erases no rack's address with an empty text.
 void TestE4200Gui::ipAddressTypedWhileTheDriverReloads_data()
 {
     QTest::addColumn<QStringList>("reloaded");
-    QTest::addColumn<QVariantList>("written");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("same racks") << QStringList{"10.0.0.1"} << QVariantList{"10.0.0.9"} << "10.0.0.9";
-    QTest::newRow("three racks") << QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"} << QVariantList()
-                                 << "10.0.0.1";
+    QTest::newRow("same racks") << QStringList{"10.0.0.1"};
+    QTest::newRow("three racks") << QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"};
 }
 
 void TestE4200Gui::ipAddressTypedWhileTheDriverReloads()
 {
     QFETCH(QStringList, reloaded);
-    QFETCH(QVariantList, written);
-    QFETCH(QString, shown);
     FakePublisher* publisher = nullptr;
-    QWidget* w = openWith(QStringLiteral("aquareload"), QStringLiteral("e4200gui-aqua.fake"), &publisher);
+    QWidget* w = openWith(QStringLiteral("aquareload%1").arg(reloaded.size()), QStringLiteral("e4200gui-aqua.fake"),
+                          &publisher);
     QVERIFY(w);
     auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
     tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabInfoStatus")));
@@ -810,16 +806,11 @@ void TestE4200Gui::ipAddressTypedWhileTheDriverReloads()
     QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), values.size(), 5000);
     publisher->settle();
     QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("10.0.0.1"));
     QTest::keyClick(editor, Qt::Key_Return);
     publisher->settle();
-    const QList<FakeRequest> r = publisher->requests();
-    QCOMPARE(r.size(), written.size());
-    if (!written.isEmpty()) {
-        QCOMPARE(r.at(0).name, QStringLiteral("aquareload.Link.IpAddresses"));
-        QCOMPARE(r.at(0).index, 0);
-        QCOMPARE(r.at(0).values, written);
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), shown, 5000);
+    QCOMPARE(publisher->requests().size(), 0);
+    QCOMPARE(t->item(0, 0)->text(), QStringLiteral("10.0.0.1"));
     w->close();
 }
 
