@@ -471,6 +471,18 @@ void TarnHistogramWidget::selected(const QPointF& pos)
     canvas()->setCursor(savedCursor);
 }
 
+// A chart hidden while a bar is held (its page switched away) never sees the release: the
+// drag ends here, unwritten, so that the next press starts a pick of its own instead of
+// carrying this one on and writing its value into the bar grabbed before.
+void TarnHistogramWidget::hideEvent(QHideEvent* event)
+{
+    if (picker && picker->isActive())
+        picker->cancel();
+    if (pickBar != -1)
+        endPick();
+    QwtPlot::hideEvent(event);
+}
+
 void TarnHistogramWidget::closeEvent(QCloseEvent* event)
 {
     deleteParts();

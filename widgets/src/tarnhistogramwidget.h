@@ -97,6 +97,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                     QVariant updateSource) override;
 

@@ -1,6 +1,7 @@
 #include "tarnlistwidget.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QScopedValueRollback>
@@ -119,11 +120,14 @@ void TarnListWidget::UserUpdate(const QString&, TarnVArray& array, int index, in
 
 // A value shown in the row the operator is editing does not replace what they are typing:
 // the entry stays theirs until they commit it (and it is written) or cancel it, and the row
-// then shows what arrived.
+// then shows what arrived. An editor not typed into holds no entry: it follows the value, so
+// that Return does not write back the value it opened with.
 void TarnListWidget::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                  const QVector<int>& roles)
 {
-    if (showingValues && topLeft == bottomRight && indexWidget(topLeft)) {
+    QWidget* editor = topLeft == bottomRight ? indexWidget(topLeft) : nullptr;
+    const auto* entry = qobject_cast<const QLineEdit*>(editor);
+    if (showingValues && editor && (!entry || entry->isModified())) {
         heldRow = topLeft;
         viewport()->update(visualRect(topLeft));
         return;

@@ -16,6 +16,8 @@ public:
     ~TarnPlotPicker() override;
 
     QwtText trackerTextF(const QPointF& pos) const override;
+    // Ends a selection under way without selecting anything, as if it had never begun.
+    void cancel() { reset(); }
 
     double step = 1.0;
     int pickedBar = -1;

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScopedValueRollback>
 
 #include <cmath>
@@ -561,12 +562,14 @@ void TarnTableWidget::CurrentIndexChanged(int i)
 // A value the table shows in the cell the operator is editing does not replace what they are
 // typing: the entry stays theirs until they commit it (and it is written) or cancel it. Cells
 // made anew for another shape, or showing another record, hold other elements: the entry was
-// not meant for them, and their editor follows them.
+// not meant for them, and their editor follows them. An editor not typed into holds no entry:
+// it follows the value, so that leaving it does not write back the value it opened with.
 void TarnTableWidget::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                   const QVector<int>& roles)
 {
+    const auto* editor = qobject_cast<const QLineEdit*>(indexWidget(topLeft));
     if (showingValues && !otherElements && QAbstractItemView::state() == EditingState && topLeft == bottomRight &&
-        topLeft == currentIndex()) {
+        topLeft == currentIndex() && (!editor || editor->isModified())) {
         editedCellUpdated = true;
         viewport()->update(visualRect(topLeft));
         return;

@@ -323,20 +323,24 @@ void TestListWidgets::listLaterUpdatesKeepRows()
 
 void TestListWidgets::listUpdateWhileTheOperatorTypes_data()
 {
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("updated");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("written");
-    QTest::newRow("another row, committed") << 0 << int(Qt::Key_Return) << "typed" << true;
-    QTest::newRow("another row, cancelled") << 0 << int(Qt::Key_Escape) << "b" << false;
-    QTest::newRow("the edited row, committed") << 1 << int(Qt::Key_Return) << "typed" << true;
-    QTest::newRow("the edited row, cancelled") << 1 << int(Qt::Key_Escape) << "y" << false;
+    QTest::newRow("another row, committed") << "typed" << 0 << int(Qt::Key_Return) << "typed" << true;
+    QTest::newRow("another row, cancelled") << "typed" << 0 << int(Qt::Key_Escape) << "b" << false;
+    QTest::newRow("the edited row, committed") << "typed" << 1 << int(Qt::Key_Return) << "typed" << true;
+    QTest::newRow("the edited row, cancelled") << "typed" << 1 << int(Qt::Key_Escape) << "y" << false;
+    QTest::newRow("the edited row, nothing typed") << "" << 1 << int(Qt::Key_Return) << "y" << false;
 }
 
 // An update that arrives while the operator is typing leaves the editor and its text alone:
-// Return writes the entry, Escape writes nothing and the row shows what the list holds.
+// Return writes the entry, Escape writes nothing and the row shows what the list holds. An
+// editor not typed into shows what arrived, and Return does not write back the old value.
 void TestListWidgets::listUpdateWhileTheOperatorTypes()
 {
+    QFETCH(QString, typed);
     QFETCH(int, updated);
     QFETCH(int, key);
     QFETCH(QString, shown);
@@ -350,13 +354,15 @@ void TestListWidgets::listUpdateWhileTheOperatorTypes()
     list.editItem(list.item(1));
     QPointer<QLineEdit> editor = list.findChild<QLineEdit*>();
     QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("typed"));
+    if (!typed.isEmpty()) {
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+    }
     fixture->update(name, {"y"}, updated);
     fixture->settle();
     QVERIFY(fixture->writes().isEmpty());
     QVERIFY(editor);
-    QCOMPARE(editor->text(), QStringLiteral("typed"));
+    QCOMPARE(editor->text(), typed.isEmpty() ? shown : typed);
     QCOMPARE(list.item(updated)->text(), QStringLiteral("y"));
     QTest::keyClick(editor, Qt::Key(key));
     fixture->settle();

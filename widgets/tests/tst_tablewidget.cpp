@@ -722,19 +722,25 @@ void TestTableWidget::updateOnCurrentCellWritesNothing()
 
 // Values that arrive while the operator types into a cell (the same shape, the edited cell
 // among them) neither replace the entry nor swallow it: Return writes what was typed, Escape
-// writes nothing and leaves the cell showing the value that arrived.
+// writes nothing and leaves the cell showing the value that arrived. An editor opened but not
+// typed into shows the value that arrived, and leaving it writes nothing: the old value it
+// opened with is no entry.
 void TestTableWidget::updateWhileTheOperatorTypes_data()
 {
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("key");
     QTest::addColumn<QVariantList>("written");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("committed") << int(Qt::Key_Return) << QVariantList{77.0} << "77";
-    QTest::newRow("committed, on to the next cell") << int(Qt::Key_Tab) << QVariantList{77.0} << "77";
-    QTest::newRow("cancelled") << int(Qt::Key_Escape) << QVariantList() << "30";
+    QTest::newRow("committed") << "77" << int(Qt::Key_Return) << QVariantList{77.0} << "77";
+    QTest::newRow("committed, on to the next cell") << "77" << int(Qt::Key_Tab) << QVariantList{77.0} << "77";
+    QTest::newRow("cancelled") << "77" << int(Qt::Key_Escape) << QVariantList() << "30";
+    QTest::newRow("nothing typed, Return") << "" << int(Qt::Key_Return) << QVariantList() << "30";
+    QTest::newRow("nothing typed, on to the next cell") << "" << int(Qt::Key_Tab) << QVariantList() << "30";
 }
 
 void TestTableWidget::updateWhileTheOperatorTypes()
 {
+    QFETCH(QString, typed);
     QFETCH(int, key);
     QFETCH(QVariantList, written);
     QFETCH(QString, shown);
@@ -750,10 +756,12 @@ void TestTableWidget::updateWhileTheOperatorTypes()
     table.editItem(table.item(2, 0));
     auto* editor = table.viewport()->findChild<QLineEdit*>();
     QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("77"));
+    if (!typed.isEmpty()) {
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+    }
     fixture->update(name, {20.0, 21.0, 30.0, 23.0});
-    QCOMPARE(editor->text(), QStringLiteral("77"));
+    QCOMPARE(editor->text(), typed.isEmpty() ? QStringLiteral("30") : typed);
     QTest::keyClick(editor, Qt::Key(key));
     const QList<RequestedWrite> writes = fixture->settledWrites();
     if (written.isEmpty()) {

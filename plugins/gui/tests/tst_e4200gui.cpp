@@ -88,10 +88,14 @@ private slots:
     void tableShapes_data();
     void tableShapes();
     void setpointCellWritesItsZone();
+    void setpointTypedWhileSetpointsArrive_data();
     void setpointTypedWhileSetpointsArrive();
     void draggingBars_data();
     void draggingBars();
+    void dragCutShortByAPageSwitch();
     void ipListItemWritesItsRack();
+    void ipAddressTypedWhileTheDriverReloads_data();
+    void ipAddressTypedWhileTheDriverReloads();
     void choosingSteamBoxWrites3();
     void statusCodesShowAsNumbers();
     void languageChangeKeepsSelection();
@@ -603,11 +607,25 @@ void TestE4200Gui::setpointCellWritesItsZone()
 }
 
 // The driver publishes its setpoints while the operator types one into the table: Return
-// still writes the typed setpoint into its zone.
+// still writes the typed setpoint into its zone. An editor opened on the zone but not typed
+// into shows the setpoint that arrived, and Return does not write back the one it opened with.
+void TestE4200Gui::setpointTypedWhileSetpointsArrive_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("typed") << "77" << QVariantList{77.0} << "77";
+    QTest::newRow("nothing typed") << "" << QVariantList() << "65";
+}
+
 void TestE4200Gui::setpointTypedWhileSetpointsArrive()
 {
+    QFETCH(QString, typed);
+    QFETCH(QVariantList, written);
+    QFETCH(QString, shown);
     FakePublisher* publisher = nullptr;
-    QWidget* w = openWith(QStringLiteral("aquatyped"), QStringLiteral("e4200gui-aqua.fake"), &publisher);
+    QWidget* w = openWith(typed.isEmpty() ? QStringLiteral("aquaopened") : QStringLiteral("aquatyped"),
+                          QStringLiteral("e4200gui-aqua.fake"), &publisher);
     QVERIFY(w);
     auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
     tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabSetpoints")));
@@ -619,17 +637,23 @@ void TestE4200Gui::setpointTypedWhileSetpointsArrive()
     t->editItem(t->item(1, 0));
     auto* editor = t->viewport()->findChild<QLineEdit*>();
     QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("77"));
+    if (!typed.isEmpty()) {
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+    }
     publisher->publishValues(QStringLiteral(".Actuator.Setpoints"), {45.0, 65.0});
     QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("45"), 5000);
+    QCOMPARE(editor->text(), shown);
     QTest::keyClick(editor, Qt::Key_Return);
     publisher->settle();
     const QList<FakeRequest> r = publisher->requests();
-    QCOMPARE(r.size(), 1);
-    QCOMPARE(r.at(0).name, QStringLiteral("aquatyped.Actuator.Setpoints"));
-    QCOMPARE(r.at(0).index, 1);
-    QCOMPARE(r.at(0).values, QVariantList{77.0});
+    QCOMPARE(r.size(), written.size());
+    if (!written.isEmpty()) {
+        QCOMPARE(r.at(0).name, QStringLiteral("aquatyped.Actuator.Setpoints"));
+        QCOMPARE(r.at(0).index, 1);
+        QCOMPARE(r.at(0).values, written);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(1, 0)->text(), shown, 5000);
     w->close();
 }
 
@@ -685,6 +709,45 @@ void TestE4200Gui::draggingBars()
              qPrintable(r.at(0).values.at(0).toString()));
 }
 
+// The operator grabs the bar of zone 4 and another page is shown before the button is let go:
+// the chart never sees the release. The drag ends there, unwritten, and a later drag of zone 5
+// writes zone 5, not the zone grabbed before.
+void TestE4200Gui::dragCutShortByAPageSwitch()
+{
+    fake->publishValues(QStringLiteral(".Actuator.Setpoints"), {40.0, 50.0}, 3);
+    fake->settle();
+    auto* bars = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorSetpoints"));
+    QTRY_COMPARE_WITH_TIMEOUT(bar(bars, 4), 50.0, 5000);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentWidget(bars->parentWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(bars->canvas()->isVisible() && bars->canvas()->height() > 50, 5000);
+    bars->setMinMaxY(0.0, 100.0);
+    bars->replot();
+    fake->clearRequests();
+    mouse(bars, QEvent::MouseButtonPress, 4.0, 40.0);
+    mouse(bars, QEvent::MouseMove, 4.0, 40.0);
+    mouse(bars, QEvent::MouseMove, 4.0, 60.0);
+    QVERIFY(qAbs(bar(bars, 3) - 60.0) <= 1.0);
+    tabs->setCurrentIndex(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!bars->canvas()->isVisible(), 5000);
+    QCOMPARE(bar(bars, 3), 40.0);
+    tabs->setCurrentWidget(bars->parentWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(bars->canvas()->isVisible(), 5000);
+    mouse(bars, QEvent::MouseButtonPress, 5.0, 40.0);
+    mouse(bars, QEvent::MouseMove, 5.0, 45.0);
+    mouse(bars, QEvent::MouseMove, 5.0, 55.0);
+    mouse(bars, QEvent::MouseMove, 5.0, 70.0);
+    mouse(bars, QEvent::MouseButtonRelease, 5.0, 70.0);
+    fake->settle();
+    tabs->setCurrentIndex(0);
+    const QList<FakeRequest> r = fake->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).name, QStringLiteral("therm1.Actuator.Setpoints"));
+    QCOMPARE(r.at(0).index, 4);
+    QVERIFY2(qAbs(r.at(0).values.at(0).toDouble() - 70.0) <= 1.0, qPrintable(r.at(0).values.at(0).toString()));
+    QCOMPARE(bar(bars, 3), 40.0);
+}
+
 void TestE4200Gui::ipListItemWritesItsRack()
 {
     FakePublisher* publisher = nullptr;
@@ -705,6 +768,49 @@ void TestE4200Gui::ipListItemWritesItsRack()
     auto* t = w->findChild<QTableWidget*>(QStringLiteral("tarnTableLinkIpAddresses"));
     QTRY_COMPARE_WITH_TIMEOUT(t->item(1, 0)->text(), QStringLiteral("10.0.0.2"), 5000);
     QCOMPARE(t->verticalHeaderItem(1)->text(), QStringLiteral("rack #2"));
+    w->close();
+}
+
+// The driver reloads while the operator types a rack's IP address on the Info/Status page:
+// the table is made anew for the reloaded driver, and the entry was not meant for it. The cell
+// shows the reloaded address, and Return erases no rack's address with an empty text.
+void TestE4200Gui::ipAddressTypedWhileTheDriverReloads_data()
+{
+    QTest::addColumn<QStringList>("reloaded");
+    QTest::newRow("same racks") << QStringList{"10.0.0.1"};
+    QTest::newRow("three racks") << QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"};
+}
+
+void TestE4200Gui::ipAddressTypedWhileTheDriverReloads()
+{
+    QFETCH(QStringList, reloaded);
+    FakePublisher* publisher = nullptr;
+    QWidget* w = openWith(QStringLiteral("aquareload%1").arg(reloaded.size()), QStringLiteral("e4200gui-aqua.fake"),
+                          &publisher);
+    QVERIFY(w);
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabInfoStatus")));
+    auto* t = w->findChild<QTableWidget*>(QStringLiteral("tarnTableLinkIpAddresses"));
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("192.168.127.254"), 5000);
+    publisher->clearRequests();
+    t->setCurrentCell(0, 0);
+    t->editItem(t->item(0, 0));
+    QPointer<QLineEdit> editor = t->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("10.0.0.9"));
+    QVariantList values;
+    for (const QString& a : reloaded)
+        values << a;
+    publisher->addEntry({QStringLiteral(".Link.IpAddresses"), QVariant::String, 1, int(values.size()), values});
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), values.size(), 5000);
+    publisher->settle();
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("10.0.0.1"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    publisher->settle();
+    QCOMPARE(publisher->requests().size(), 0);
+    QCOMPARE(t->item(0, 0)->text(), QStringLiteral("10.0.0.1"));
     w->close();
 }
 
