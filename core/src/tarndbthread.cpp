@@ -127,7 +127,8 @@ bool TarnDBThread::AutoTrackPublication(Publication* publication, QString name)
         return false;
     const QString key = TarnQSqlDatabase::KeyOf(name);
     QMutexLocker locker(&lock);
-    if (!connection || !connection->hasTable(key))
+    // The table of publication rows is no value table, whatever the spelling of the name.
+    if (!connection || connection->isPublicationTable(key) || !connection->hasTable(key))
         return false;
     auto* t = new Tracked;
     t->key = key;

@@ -87,6 +87,21 @@ bool TarnQSqlDatabase::hasTable(const QString& table) const
     return query.exec() && query.next() && query.value(0).toInt() > 0;
 }
 
+bool TarnQSqlDatabase::isPublicationTable(const QString& key) const
+{
+    if (publicationTable.isEmpty() || key.size() != publicationTable.size())
+        return false;
+    // SQLite folds the case of the ASCII letters only.
+    auto fold = [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + ('a' - 'A')) : c;
+    };
+    for (int i = 0; i < key.size(); ++i) {
+        if (fold(key.at(i)) != fold(publicationTable.at(i)))
+            return false;
+    }
+    return true;
+}
+
 QStringList TarnQSqlDatabase::columnsOf(const QString& table) const
 {
     QStringList columns;
@@ -168,6 +183,16 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     if (!keyName.isNull() && keyName != name) {
         qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase does not store" << name << ": its key" << key
                                        << "is that of" << keyName << "; it is published unstored and untracked";
+        track = 0;
+        if (valueAction != ValueDrop && !values.isEmpty())
+            property.type = values.at(0).type();
+        return alias;
+    }
+    if (isPublicationTable(key)) {
+        // Its value table would be the table of rows: storing the values would drop every row.
+        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase does not store" << name
+                                       << ": its key names the table of publication rows; it is published unstored"
+                                       << "and untracked";
         track = 0;
         if (valueAction != ValueDrop && !values.isEmpty())
             property.type = values.at(0).type();

@@ -37,6 +37,9 @@ public:
     static QString KeyOf(const QString& name);
 
     bool hasTable(const QString& table) const;
+    // Whether a key names the table of publication rows, in any case of its letters, as SQLite
+    // reads table names: such a key has no value table of its own.
+    bool isPublicationTable(const QString& key) const;
     // The column names of a table in their order; empty when there is no such table.
     QStringList columnsOf(const QString& table) const;
 

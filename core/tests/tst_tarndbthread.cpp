@@ -193,13 +193,17 @@ private slots:
 
     void untrackableWithoutValueTable_data()
     {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("valueAction");
-        QTest::newRow("value drop") << 3 << int(TarnQSqlDatabase::ValueDrop);
-        QTest::newRow("size 0") << 0 << int(TarnQSqlDatabase::ValueRead);
+        QTest::newRow("value drop") << ".U" << 3 << int(TarnQSqlDatabase::ValueDrop);
+        QTest::newRow("size 0") << ".U" << 0 << int(TarnQSqlDatabase::ValueRead);
+        // Its updates would be written over the last row of publication rows.
+        QTest::newRow("table of rows") << "TarnPublications" << 3 << int(TarnQSqlDatabase::ValueRead);
     }
     void untrackableWithoutValueTable()
     {
+        QFETCH(QString, name);
         QFETCH(int, size);
         QFETCH(int, valueAction);
         PlatformHarness h;
@@ -214,10 +218,10 @@ private slots:
             UserDataProperty d("u", size, 1);
             QString link;
             int si = 0, sc = 0;
-            p->getSetupData()->DefaultDatabaseRecord(".U", track, d, values, link, si, sc,
+            p->getSetupData()->DefaultDatabaseRecord(name, track, d, values, link, si, sc,
                                                      TarnQSqlDatabase::PropertyWrite,
                                                      TarnQSqlDatabase::ValueAction(valueAction));
-            tracked = p->getSetupData()->AutoTrackPublication(&pub, ".U");
+            tracked = p->getSetupData()->AutoTrackPublication(&pub, name);
         });
         QVERIFY(!tracked);
     }

@@ -508,6 +508,45 @@ private slots:
         QCOMPARE(tarl::test::vlist(c.values), (QVariantList{7.5, 8.5}));
     }
 
+    void nameOfThePublicationTable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("propertyAction");
+        QTest::addColumn<int>("valueAction");
+        QTest::newRow("values dropped") << "TarnPublications" << int(TarnQSqlDatabase::PropertyReadKeepSize)
+                                        << int(TarnQSqlDatabase::ValueDrop);
+        QTest::newRow("values read, other case") << "tarnpublications" << int(TarnQSqlDatabase::PropertyRead)
+                                                 << int(TarnQSqlDatabase::ValueRead);
+        QTest::newRow("values written") << "TARNPUBLICATIONS" << int(TarnQSqlDatabase::PropertyWrite)
+                                        << int(TarnQSqlDatabase::ValueWrite);
+    }
+    void nameOfThePublicationTable()
+    {
+        // A publication whose key is the name of the table of rows (an item named by a foreign
+        // system) would take that table for its value table: every stored row would be lost.
+        QFETCH(QString, name);
+        QFETCH(int, propertyAction);
+        QFETCH(int, valueAction);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        for (int start = 0; start < 2; ++start) {
+            Db d(path);
+            const Call gain = record(d.db, ".Gain", UserDataProperty("g", 1, 1), {2.5}, 1,
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(gain.alias, QString(".Gain"));
+            QCOMPARE(gain.track, 1);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not store " + name +
+                                                                  " : its key names the table of publication rows"));
+            const Call c = record(d.db, name, UserDataProperty("item", 2, 1), {4, 5}, 1, propertyAction, valueAction);
+            QCOMPARE(c.alias, name);
+            QCOMPARE(c.track, 0);
+            QCOMPARE(tarl::test::vlist(c.values), (QVariantList{4, 5}));
+        }
+        QCOMPARE(sql(path, "select count(*) from TarnPublications").value(0).toInt(), 1);
+        QCOMPARE(sql(path, "select rkey, autotrack from TarnPublications").value(0).toString(), QString("_Gain"));
+        QCOMPARE(sql(path, "select I0 from _Gain").value(0).toDouble(), 2.5);
+    }
+
     void closedConnectionChangesNothing()
     {
         TarnQSqlDatabase db; // no connection at all
