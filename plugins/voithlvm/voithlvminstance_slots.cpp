@@ -200,13 +200,15 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
 }
 
 // Wyland positions were read under the old scale; a move worked out from them under the new one
-// would send the actuators elsewhere, so the next setpoints wait for the next position list.
+// would send the actuators elsewhere, so the next setpoints wait for the next position list. A
+// list read before the change and confirmed after it counts as read under the old scale too.
 void VoithLvmInstance::positionScaleChanged()
 {
-    if (positionsConfirmed)
+    if (positionsConfirmed || positionListPending)
         lvmTrace("tarl::VoithLvmInstance::positionScaleChanged")
             << "position scale changed, setpoints wait for the next position read..";
     positionsConfirmed = false;
+    positionListPending = false;
 }
 
 // A double setting with an optional check; a refused value is replaced by the value in force.
