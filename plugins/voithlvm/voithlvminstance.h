@@ -324,6 +324,7 @@ private:
     void rebuildZoneOfAddress();
     void takeStoredAddressTable(const TarnVArray& values);
     void checkStoredPositionRange(double minimumDefault, double maximumDefault);
+    void positionScaleChanged();
     // A lagging limit [%] as the whole steps SetLaggingMax carries.
     qint64 LaggingSteps(double limit) const;
     bool commandAllowed(int command) const;

@@ -182,6 +182,7 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
         return;
     LVM_TRIGGERED("UpdateSetupPositionSlope");
     double v = 0.0;
+    const double slopeBefore = positionSlope;
     if (ToFiniteReal(values[0], v)) {
         positionSlope = v;
     }
@@ -194,6 +195,20 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
         if (BridgePublication* p = publication(QStringLiteral(".Setup.PositionSlope")))
             p->Update(QVariant(positionSlope), 0, QStringLiteral("publisher"));
     }
+    if (positionSlope != slopeBefore)
+        positionScaleChanged();
+}
+
+// Wyland positions were read under the old scale; a move worked out from them under the new one
+// would send the actuators elsewhere, so the next setpoints wait for the next position list. A
+// list read before the change and confirmed after it counts as read under the old scale too.
+void VoithLvmInstance::positionScaleChanged()
+{
+    if (positionsConfirmed || positionListPending)
+        lvmTrace("tarl::VoithLvmInstance::positionScaleChanged")
+            << "position scale changed, setpoints wait for the next position read..";
+    positionsConfirmed = false;
+    positionListPending = false;
 }
 
 // A double setting with an optional check; a refused value is replaced by the value in force.
@@ -234,7 +249,23 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
         writeBackSingle(QStringLiteral(name), member);                                                       \
     }
 
-LVM_DOUBLE_SETTING(UpdateSetupPositionOffset, ".Setup.PositionOffset", positionOffset, true)
+void VoithLvmInstance::UpdateSetupPositionOffset(TarnVArray values, int index, QVariant)
+{
+    if (!singleGuard(values, index))
+        return;
+    LVM_TRIGGERED("UpdateSetupPositionOffset");
+    double v = 0.0;
+    if (ToFiniteReal(values[0], v)) {
+        if (v != positionOffset)
+            positionScaleChanged();
+        positionOffset = v;
+    }
+    else if (HoldsNonFinite(values[0])) {
+        lvmTrace("tarl::VoithLvmInstance::UpdateSetupPositionOffset")
+            << "value" << values[0].toDouble() << "refused, kept" << positionOffset;
+    }
+    writeBackSingle(QStringLiteral(".Setup.PositionOffset"), positionOffset);
+}
 // The stored limits are taken as they are and checked as a pair once both exist.
 LVM_DOUBLE_SETTING(UpdateSetupPositionMinimum, ".Setup.PositionMinimum", positionMinimum,
                    creatingSetting || v < positionMaximum)

@@ -272,6 +272,10 @@ void TestVoithLvmWyland::run(const QStringList& prep, const QStringList& steps, 
                 lvm->WylandSimulateFeedbacks();
             else if (step == QLatin1String("!timeout"))
                 lvm->ReceiveTimeoutTriggered();
+            else if (step.startsWith(QLatin1String("!offset ")))
+                lvm->UpdateSetupPositionOffset(TarnVArray{step.mid(8).toDouble()}, 0, QVariant());
+            else if (step.startsWith(QLatin1String("!slope ")))
+                lvm->UpdateSetupPositionSlope(TarnVArray{step.mid(7).toDouble()}, 0, QVariant());
             else if (step == QLatin1String("!connected"))
                 lvm->ConnectedSlot();
             else if (step == QLatin1String("!interbyte"))
@@ -481,6 +485,17 @@ void TestVoithLvmWyland::handlers_data()
         << QStringList{"confirmed=0", "first=0", "set[0]=-15", "set[1]=20"}
         << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA0\\r\\n", "!write"}
         << QStringList{"sent=P0081F4\\r", "result=1"};
+    // Positions read under one slope and offset are no positions under others.
+    QTest::newRow("no setpoints after a scale change before the next positions read")
+        << QStringList{"set[0]=-15"} << QStringList{"!offset 30", "!write"}
+        << QStringList{"sent=", "result=0", "log[no confirmed positions yet, setpoints not written..]=yes"};
+    QTest::newRow("a position list read before a scale change confirms nothing after it")
+        << QStringList{"confirmed=0", "first=0", "set[0]=-15"}
+        << QStringList{"Istpos :8000:8FA0\\r\\n", "!slope 50", "Checksumme Ist :00010FA0\\r\\n", "!write"}
+        << QStringList{"sent=", "result=0", "log[no confirmed positions yet, setpoints not written..]=yes"};
+    QTest::newRow("the scale set again to its value keeps the positions")
+        << QStringList{"set[0]=-15"} << QStringList{"!offset 20", "!slope 100", "!write"}
+        << QStringList{"sent=P0083E8\\r", "result=1"};
     QTest::newRow("raw values are clamped to four digits")
         << QStringList{"pos[0]=400", "set[0]=420"} << QStringList{"!write"} << QStringList{"sent=P00FFFF\\r"};
     QTest::newRow("simulation sends the check sum in place of P")

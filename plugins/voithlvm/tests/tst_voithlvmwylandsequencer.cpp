@@ -83,6 +83,8 @@ private slots:
     void missingReplyResets();
     void simulationAgainstEcho();
     void setpointBeforeThePositionsAreRead();
+    void scaleChangedBeforeTheNextRead_data();
+    void scaleChangedBeforeTheNextRead();
 
 private:
     TraceCapture* traces = nullptr;
@@ -354,6 +356,53 @@ void TestVoithLvmWylandSequencer::setpointBeforeThePositionsAreRead()
     QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("P")) >= 0, ReadyMs);
     // From 50 % by the largest move of 10 %: 60 %, raw (60 - 100) * -40 + 32768.
     QCOMPARE(master.commandLog.at(findCommand(master, QStringLiteral("P"))), QStringLiteral("P008640"));
+}
+
+void TestVoithLvmWylandSequencer::scaleChangedBeforeTheNextRead_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<double>("value");
+    QTest::newRow("offset") << QStringLiteral("W.VoithLVM.Setup.PositionOffset") << 0.0;
+    QTest::newRow("slope") << QStringLiteral("W.VoithLVM.Setup.PositionSlope") << -20.0;
+}
+
+// Positions read under one scale are not positions under another: a setpoint written between a
+// scale change and the next position read must still move the actuator from where it stands.
+void TestVoithLvmWylandSequencer::scaleChangedBeforeTheNextRead()
+{
+    QFETCH(QString, setting);
+    QFETCH(double, value);
+    WylandMaster master(20);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
+                                      {settings});
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
+    // The first confirmed position list: every zone at 50 %.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool confirmed = false;
+            withInstance(plugin, [&](VoithLvmInstance* lvm) { confirmed = lvm->positionsConfirmed; });
+            return confirmed;
+        }(),
+        ReadyMs);
+    const int before = master.commandLog.size();
+    const int standing = master.positionOf(0);
+
+    QVERIFY(h.requestUpdate(setting, TarnVArray{value}, 0));
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 0));
+    int at = -1;
+    QTRY_VERIFY_WITH_TIMEOUT((at = findCommand(master, QStringLiteral("P"), before)) >= 0, ReadyMs);
+    const QString entry = master.commandLog.at(at).mid(1, 6);
+    QCOMPARE(entry.left(2), QStringLiteral("00"));
+    bool ok = false;
+    const int sent = entry.mid(2).toInt(&ok, 16) - 32768;
+    QVERIFY(ok);
+    // One move is at most 1023 raw steps from the position the actuator holds.
+    QVERIFY2(std::abs(sent - standing) <= 1023,
+             qPrintable(QStringLiteral("sent raw %1, actuator at %2").arg(sent).arg(standing)));
 }
 
 QTEST_MAIN(TestVoithLvmWylandSequencer)
