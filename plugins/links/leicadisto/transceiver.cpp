@@ -4,6 +4,7 @@
 #include "distotrace_p.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 namespace tarl {
 
@@ -241,7 +242,10 @@ void TransCeiver::TransmitDataSlot(int distoCommand, TarnVArray transmitArray, i
 
         // One answer per element; in tracking mode the meter keeps answering until stopped, and
         // every answer goes out at once. A command written while the meter was streaming sees
-        // the stream's lines before its own answer; they are dropped.
+        // the stream's lines before its own answer; they are dropped, for no longer than the
+        // time-out: a meter that did not hear the command would hold this thread for good.
+        QElapsedTimer sinceWritten;
+        sinceWritten.start();
         for (;;) {
             QByteArray line;
             switch (readAnswer(receiveTimeout, line)) {
@@ -262,6 +266,10 @@ void TransCeiver::TransmitDataSlot(int distoCommand, TarnVArray transmitArray, i
             }
             if (wasTracking && !trackingMode && !isFinalAnswer(line)) {
                 DebugDeviceString(QStringLiteral("<==="), QString::fromLatin1(line), 0);
+                if (sinceWritten.hasExpired(receiveTimeout)) {
+                    fail("@E006", true);
+                    return;
+                }
                 continue;
             }
             if (!trackingMode) {

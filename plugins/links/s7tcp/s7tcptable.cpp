@@ -83,7 +83,8 @@ bool S7TcpTable::ParseItemsTable(const QStringList& cells, int)
             << key << "rejected: tarn-count" << cells.value(TarnCount) << "is more than" << MaxTarnCount;
         return false;
     }
-    // Read as 0, such a number would name DB 0, word 0 or the first subscribed element.
+    // Read as 0, such a number would name DB 0, word 0 or the first subscribed element, and a
+    // cycle time would switch the cycle off.
     const bool subscribes = cells.value(PubSubType).startsWith(QLatin1String("sub"));
     for (const QString& number : {cells.value(S7Name).mid(2), cells.value(S7Offset),
                                   subscribes ? cells.value(OffsetDesc) : QString()}) {
@@ -92,6 +93,11 @@ bool S7TcpTable::ParseItemsTable(const QStringList& cells, int)
                 << key << "rejected:" << number << "is beyond the numbers of an address";
             return false;
         }
+    }
+    if (NumberBeyondInt(cells.value(CycleTime))) {
+        s7Warning("tarl::S7TcpTable::ParseItemsTable")
+            << key << "rejected: cycle-time" << cells.value(CycleTime) << "is beyond the ms a timer takes";
+        return false;
     }
     const QVariant::Type type = QVariant::nameToType(cells.value(VarType).toLatin1().constData());
     auto* made = new S7TcpItem(

@@ -37,7 +37,8 @@ int clampSetting(BridgePublication* publication, int low, int high, int inForce)
     QVariant value;
     publication->RequestData(value, 0);
     // Compared as a number, not cut to an int first: 3e9 would become a negative int and take
-    // the lower limit. NaN, an infinity or a text that is no number would have become 0.
+    // the lower limit. NaN, an infinity or a text that is no number would have become 0, and a
+    // fraction within the range 0 as a text or the next whole number as a real.
     bool ok = false;
     const double d = value.toDouble(&ok);
     int taken = inForce;
@@ -48,8 +49,11 @@ int clampSetting(BridgePublication* publication, int low, int high, int inForce)
         taken = low;
     else if (d > high)
         taken = high;
+    else if (d != std::floor(d))
+        qCWarning(lcOpcDaClient).noquote() << publication->getName() << "refuses" << value.toString()
+                                           << "(not a whole number);" << inForce << "kept";
     else
-        taken = value.toInt();
+        taken = int(d);
     if (!ok || value.userType() != QMetaType::Int || value.toInt() != taken)
         publication->Update(QVariant(taken), 0, QVariant(QStringLiteral("publisher")));
     return taken;

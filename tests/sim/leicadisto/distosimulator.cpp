@@ -143,6 +143,10 @@ void DistoSimulator::onReadable()
 
 void DistoSimulator::handle(const QString& command)
 {
+    if (fault == StopLost && command == QLatin1String("c")) {
+        fault = NoFault;
+        return;
+    }
     commands << command;
     emit commandReceived(command);
     if (fault == CloseOnCommand) {

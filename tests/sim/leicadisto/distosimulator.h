@@ -29,7 +29,8 @@ public:
         NoFault,
         Silent,         // reads commands, never answers
         CloseOnCommand, // closes its side of the line when the next command arrives
-        LongLine        // answers with 300 bytes and no line end
+        LongLine,       // answers with 300 bytes and no line end
+        StopLost        // the next stop command is lost on the line: tracking goes on
     };
 
     explicit DistoSimulator(QObject* parent = nullptr);

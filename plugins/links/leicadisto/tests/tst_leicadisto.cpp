@@ -54,6 +54,7 @@ private slots:
     void tracking();
     void trackingLapseBeyondInt();
     void unloadWhileTracking();
+    void stopNotHeardTimesOut();
     void noAnswerThenReopen();
     void lineFaults_data();
     void lineFaults();
@@ -375,6 +376,20 @@ void TestLeicaDisto::unloadWhileTracking()
     QTRY_VERIFY_WITH_TIMEOUT(!sim->isTracking(), 5000);
     QCOMPARE(sim->commands.mid(sim->commands.indexOf(QStringLiteral("H"))), (QStringList{"H", "c"}));
     QCOMPARE(logged(QStringLiteral("transceiver thread has terminated..")), 2);
+}
+
+// The stop command lost on the line: the meter streams on, and the link gives up after its
+// time-out rather than dropping the stream's lines for as long as the meter measures.
+void TestLeicaDisto::stopNotHeardTimesOut()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath(), 600, 400);
+    sim->setFault(DistoSimulator::StopLost);
+    command(6);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->isTracking(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E006: receive data timeout")) >= 1, 10000);
+    QVERIFY(sim->isTracking());
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 3000);
 }
 
 void TestLeicaDisto::noAnswerThenReopen()

@@ -123,6 +123,10 @@ void TestS7TcpTable::rows_data()
     QTest::newRow("subscribed index beyond int")
         << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "4294967296", "", ""} << false
         << QString() << true;
+    // Read as 0, a cycle of 3e9 ms would be no cycle at all.
+    QTest::newRow("cycle-time beyond int")
+        << QStringList{"DB1", "0", "W", "1", ".A", "int", "pub", "", "", "3000000000"} << false << QString()
+        << false;
     QTest::newRow("longer sub text subscribes, no range")
         << QStringList{"DB1", "0", "W", "3", "other.X", "int", "subscriber", "5", "", ""} << true << "other.X"
         << true;

@@ -215,6 +215,9 @@ private slots:
         QTest::newRow("past int") << QVariant(3e9) << 300000 << 300000;
         QTest::newRow("not a number keeps the delay in force") << QVariant(qQNaN()) << 30000 << 30000;
         QTest::newRow("text keeps the delay in force") << QVariant("soon") << 30000 << 30000;
+        // A fraction is no number of ms: as a text it became 0, as a real it was rounded.
+        QTest::newRow("fraction keeps the delay in force") << QVariant(2.5) << 30000 << 30000;
+        QTest::newRow("fraction as a text keeps the delay in force") << QVariant("2.5") << 30000 << 30000;
     }
     void reconnectDelayLimits()
     {
