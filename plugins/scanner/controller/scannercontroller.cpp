@@ -208,6 +208,18 @@ int ScannerController::stateNumber(const QVariant& value)
     return v.toInt();
 }
 
+int ScannerController::minorBits(const QVariant& value)
+{
+    // As a state number: a text reads as before, and a number that is not a whole number in int
+    // holds no bit, where its rounded low bits would claim a crash or the preset switch.
+    if (value.userType() == QMetaType::QString)
+        return value.toInt();
+    QVariant v = value;
+    if (!ConvertWithoutLoss(v, QMetaType::Int))
+        return 0;
+    return v.toInt();
+}
+
 QString ScannerController::minorStateText(const QVariant& value)
 {
     static const char* const texts[] = {"HARDWARE OK", "HARDWARE DISABLED", "PRESET SWITCH",

@@ -140,6 +140,7 @@ public:
     static QString majorStateText(const QVariant& value);
     static QString minorStateText(const QVariant& value);
     static int stateNumber(const QVariant& value);
+    static int minorBits(const QVariant& value);
     static const char* publicationName(Pub pub);
     static const char* subscriptionName(Sub sub);
 
@@ -232,7 +233,7 @@ private:
     // are no SCANNING, though Qt's toInt makes 7 of both.
     int major() const { return stateNumber(readValue(MajorStatePub)); }
     int target() const { return stateNumber(readValue(MajorStateTarget)); }
-    int minor() const { return readValue(MinorState).toInt(); }
+    int minor() const { return minorBits(readValue(MinorState)); }
 
     // The state machine (scannercontroller_states.cpp).
     void setMajorState(int v);

@@ -78,6 +78,8 @@ private slots:
     void turnAround();
     void requestedStateOfAnotherType_data();
     void requestedStateOfAnotherType();
+    void requestedMinorStateOfAnotherType_data();
+    void requestedMinorStateOfAnotherType();
     void arrivalAndCrawl_data();
     void arrivalAndCrawl();
     void nonFiniteSettingMovesNothing_data();
@@ -752,6 +754,38 @@ void TestScannerController::requestedStateOfAnotherType()
     input(2499.0);
     runIn(ctl, [&] { QCOMPARE(ctl->targetPositionMm() == 2500.0, scanning); });
     QCOMPARE(command(SC::CurrentDirection).toBool(), scanning);
+}
+
+void TestScannerController::requestedMinorStateOfAnotherType_data()
+{
+    // A minor state written by another plug-in or window holds its bits only when it is a whole
+    // number in int: a fraction or a number beyond int is no bit set, not its rounded low bits.
+    QTest::addColumn<QVariant>("minor");
+    QTest::addColumn<bool>("calibrates");
+    QTest::newRow("0") << QVariant(0) << true;
+    QTest::newRow("2, the preset bit") << QVariant(2) << false;
+    QTest::newRow("2.0") << QVariant(2.0) << false;
+    QTest::newRow("1.6") << QVariant(1.6) << true;
+    QTest::newRow("2.4") << QVariant(2.4) << true;
+    QTest::newRow("2^32 + 2") << QVariant(qlonglong(4294967298LL)) << true;
+    QTest::newRow("2^32 + 2 as a real") << QVariant(4294967298.0) << true;
+}
+
+void TestScannerController::requestedMinorStateOfAnotherType()
+{
+    QFETCH(QVariant, minor);
+    QFETCH(bool, calibrates);
+    io(SC::MainPowerBtn, true);
+    input(1000.0);
+    io(SC::OnSheetBtn, true);
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
+    setting(SC::MinorState, minor);
+    QCOMPARE(pub(SC::MinorState), minor);
+    // Crossing the preset switch the calibrating way calibrates unless the preset bit is held.
+    input(200.0);
+    io(SC::PresetSw, true);
+    runIn(ctl, [&] { QCOMPARE(!ctl->isNotCalibrated(), calibrates); });
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), calibrates ? 2 : 1);
 }
 
 void TestScannerController::arrivalAndCrawl_data()
