@@ -195,8 +195,20 @@ QStringList ReadPluginList(QSettings* settings, const QString& array)
                                                                          : QStringLiteral("(missing)"));
     std::sort(indices.begin(), indices.end());
     QStringList entries;
-    for (qint64 index : qAsConst(indices))
-        entries.append(settings->value(QString::number(index) + QStringLiteral("/plugin")).toString());
+    for (qint64 index : qAsConst(indices)) {
+        const QVariant value = settings->value(QString::number(index) + QStringLiteral("/plugin"));
+        // An INI file reads an unquoted "," as a list of texts, which reads as no text at all: the
+        // entry would be refused as an empty file name, or saved back empty. Its spacing cannot be
+        // told again, so it is said and left out rather than loaded under a name guessed.
+        if (value.userType() == QMetaType::QStringList) {
+            qCWarning(lcTarnCore).noquote()
+                << QStringLiteral("plug-in list \"%1\" in %2: entry %3 \"%4\" holds a \",\" outside quotes "
+                                  "and reads as a list of texts; put the entry within quotes. It is not read")
+                       .arg(array, settings->fileName(), QString::number(index), value.toStringList().join(QLatin1Char(',')));
+            continue;
+        }
+        entries.append(value.toString());
+    }
     settings->endGroup();
     return entries;
 }

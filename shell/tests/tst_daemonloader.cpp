@@ -197,6 +197,25 @@ private slots:
         }
     }
 
+    // An INI file written by hand reads an unquoted "," as a list of texts: that entry is said and
+    // left out, not read as an empty entry; a quoted one is read whole.
+    void entryWithAnUnquotedComma()
+    {
+        {
+            QFile f(dir.filePath("PlugPath"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("[DaemonPlugins]\n1\\plugin=/x/tarnp.so<a, b>\n2\\plugin=\"/x/tarnq.so<c, d>\"\nsize=2\n");
+        }
+        test::MessageCapture capture;
+        TarnSettings settings("PlugPath");
+        QCOMPARE(ReadPluginList(settings.scfg(), "DaemonPlugins"), QStringList{"/x/tarnq.so<c, d>"});
+        const QStringList lines = capture.containing("plug-in list");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.at(0).contains("\"DaemonPlugins\" in " + dir.filePath("PlugPath") +
+                                      ": entry 1 \"/x/tarnp.so<a,b>\" holds a \",\" outside quotes"),
+                 qPrintable(lines.at(0)));
+    }
+
     // A quit request (SIGTERM) during loading ends the loading at the next entry.
     void stopRequestEndsTheLoading()
     {
