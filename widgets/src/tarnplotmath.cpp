@@ -24,7 +24,10 @@ int axisPercent(int position, int first, int last)
 Limits xZoom(double startMin, double startMax, int startPercent, int delta, int count)
 {
     const double anchor = std::floor(startMin + (startMax - startMin) * startPercent / 100.0 + 0.5);
-    const double c = qMin(anchor, double(count));
+    // A range set left of the first element (limits from the properties may be anything)
+    // presses on no element: the first one is kept in view, so the limits stay ordered and
+    // within the elements instead of turning the axis round.
+    const double c = qMax(1.0, qMin(anchor, double(count)));
     const double s = double(qint64(count) * delta) / 100.0;
     Limits l;
     l.min = qMax(0.0, qMin(std::floor(startMin - s), c - 1)) + 0.5;

@@ -42,6 +42,7 @@ private slots:
     void viewSettingsAgainstTheViewInForce();
     void limitWithinToleranceSavesNothing();
     void dragOnAxes();
+    void xZoomLeftOfTheElements();
     void helpKey_data();
     void helpKey();
     void publisherDownKeepsCurves();
@@ -291,6 +292,39 @@ void TestAnalogPlot::dragOnAxes()
     const double yMin = plot.minimumY();
     send(QEvent::MouseMove, yPress, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(plot.minimumY(), yMin);
+}
+
+void TestAnalogPlot::xZoomLeftOfTheElements()
+{
+    // The x limits are properties an installer may set to anything; a zoom pressed where no
+    // element lies must not turn the axis round.
+    TarnAnalogPlotWidget plot;
+    plot.resize(500, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    const QString p = publishProfile(QVariantList{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0});
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    plot.setMinMaxX(-20.5, -10.5);
+    plot.replot();
+    QApplication::processEvents();
+
+    const QRect x = plot.axisWidget(QwtPlot::xBottom)->geometry();
+    const QPoint press(x.left() + x.width() / 2, x.center().y());
+    auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, plot.mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&plot, &e);
+    };
+    send(QEvent::MouseButtonPress, press, Qt::RightButton, Qt::RightButton);
+    QVERIFY(plot.xDragState().startPercent >= 0);
+    for (int step : {x.width() / 5, -x.width() / 5}) {
+        send(QEvent::MouseMove, press + QPoint(step, 0), Qt::NoButton, Qt::RightButton);
+        QVERIFY(plot.xDragState().lastDelta != 0);
+        QVERIFY2(plot.minimumX() < plot.maximumX(),
+                 qPrintable(QStringLiteral("%1 .. %2").arg(plot.minimumX()).arg(plot.maximumX())));
+        QVERIFY(plot.minimumX() >= 0.5 && plot.maximumX() <= 10.5);
+    }
+    send(QEvent::MouseButtonRelease, press, Qt::RightButton, Qt::NoButton);
 }
 
 void TestAnalogPlot::helpKey_data()

@@ -66,6 +66,9 @@ void TestPlotMath::xZoomAndMove_data()
     QTest::newRow("zoom out 55% right, capped") << true << 0.5 << 10.5 << 45 << 55 << 10 << 0.5 << 10.5;
     QTest::newRow("zoom in keeps the pressed element")
         << true << 0.5 << 10.5 << 45 << -90 << 10 << 4.5 << 5.5;
+    QTest::newRow("zoom on a range left of the elements")
+        << true << -20.5 << -10.5 << 50 << -20 << 10 << 0.5 << 1.5;
+    QTest::newRow("zoom in on element 0") << true << -0.5 << 9.5 << 0 << -100 << 10 << 0.5 << 1.5;
     QTest::newRow("zoom on 100 elements") << true << 20.5 << 40.5 << 50 << 10 << 100 << 10.5 << 50.5;
     QTest::newRow("move right shows lower elements") << false << 4.5 << 8.5 << 50 << 10 << 20 << 2.5 << 6.5;
     QTest::newRow("move left shows higher elements") << false << 4.5 << 8.5 << 50 << -10 << 20 << 6.5 << 10.5;
