@@ -402,6 +402,7 @@ void CdControlInstance::CreateSetupPublications()
             tr("CD control setup data: values for actuator zone mode array, 0 = auto, 1 = remote, 2 = "
                "manual, 3 = local"),
             Storage::Kept, &CdControlInstance::UpdateActuatorZoneMode);
+    pub.ActuatorZoneMode->refuseRequestsPastTheEnd();
     // 73
     makeRow(pub.CdControlProfileMode, ".CdControl.Profile.Mode", 1, 1, int(CdControlProfileMode),
             tr("CD control setup data: scanner profile mode for CD control, 0 = plain profiles mode, 1 = "

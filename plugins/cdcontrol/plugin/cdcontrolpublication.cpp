@@ -1,5 +1,7 @@
 #include "cdcontrolpublication.h"
 
+#include "cdcontroltrace_p.h"
+
 namespace cdcontrol {
 
 CdControlPublication::CdControlPublication(tarl::PluginInterface* plugin, tarl::TarnDBThread* database,
@@ -14,5 +16,16 @@ CdControlPublication::CdControlPublication(tarl::PluginInterface* plugin, tarl::
 }
 
 CdControlPublication::~CdControlPublication() = default;
+
+bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData)
+{
+    if (boundedRequests && (index < 0 || values.isEmpty() || qint64(index) + values.size() > getCount())) {
+        cdTrace("cdcontrol::CdControlPublication::UserRequestAutoUpdate")
+            << getName() << "refuses the change: elements" << index + 1 << "to"
+            << qint64(index) + values.size() << "are outside its" << getCount() << "elements";
+        return false;
+    }
+    return tarl::BridgePublication::UserRequestAutoUpdate(values, index, userData);
+}
 
 } // namespace cdcontrol

@@ -19,6 +19,16 @@ public:
     ~CdControlPublication() override;
 
     tarl::TarnQSqlDatabase::ValueAction createdValueAction() const { return valueAction; }
+
+    // A publication of one element per zone (or per other held unit) takes requested changes only
+    // within the elements it holds: a change past its end would add elements that stand for no
+    // zone, shown to every window until the next start.
+    void refuseRequestsPastTheEnd() { boundedRequests = true; }
+
+    bool UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData) override;
+
+private:
+    bool boundedRequests = false;
 };
 
 } // namespace cdcontrol

@@ -125,6 +125,7 @@ private slots:
     void restartRestoresKeptRows();
     void bumpTestKeepsASpanWhenZonesShrink();
     void manualZoneStaysManualOverARestart();
+    void zoneModesPastTheLastZone();
     void storedValueThatIsNoNumber();
     void loadedStoredSetpointsInRange();
     void unloadLeavesNoPublication();
@@ -476,6 +477,33 @@ void TestCdControlPlugin::manualZoneStaysManualOverARestart()
     QCOMPARE(vlist(observe(second, instance + ".Impact.ZoneModes").values),
              (QVariantList{false, false, false, false, true, false, false, false, false, false}));
     unload(second);
+}
+
+// A window or another plug-in writing zone modes past the last zone adds no zone: the publication
+// keeps one mode per zone, and the zones it holds keep theirs.
+void TestCdControlPlugin::zoneModesPastTheLastZone()
+{
+    const QString name = Instance + QStringLiteral(".Actuator.ZoneMode");
+    const auto request = [&](const QVariantList& values, int index) {
+        TarnVArray v;
+        for (const QVariant& x : values)
+            v.append(x);
+        QVERIFY(harness->requestUpdate(name, v, index));
+    };
+    const QVariantList modes{0, 2, 0, 0, 0, 0, 0, 0, 0, 1};
+    request(modes, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), modes, 2000);
+    request({3, 3}, 9);
+    request({2}, 10);
+    request({2}, 20);
+    // Requests are taken in order: once this one shows, those before it have been decided.
+    request({1}, 0);
+    QVariantList expected = modes;
+    expected[0] = 1;
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), expected, 2000);
+    QCOMPARE(observe(cd1, Instance + QStringLiteral(".Impact.ZoneModes")).values.size(), modes.size());
+    request({0}, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), modes, 2000);
 }
 
 void TestCdControlPlugin::storedValueThatIsNoNumber()
