@@ -20,15 +20,17 @@ public:
 
     tarl::TarnQSqlDatabase::ValueAction createdValueAction() const { return valueAction; }
 
-    // A publication of one element per zone (or per other held unit) takes requested changes only
-    // within the elements it holds: a change past its end would add elements that stand for no
-    // zone, shown to every window until the next start.
-    void refuseRequestsPastTheEnd() { boundedRequests = true; }
+    // A publication of one element per zone (or per other held unit) takes no requested change
+    // past the elements it holds: such elements would stand for no zone and be shown to every
+    // window until the next start. Refuse: a change that reaches past the end is refused whole.
+    // KeepInside: the part past the end is dropped and the rest taken as asked.
+    enum class PastTheEnd { Grow, Refuse, KeepInside };
+    void setRequestsPastTheEnd(PastTheEnd rule) { pastTheEnd = rule; }
 
     bool UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData) override;
 
 private:
-    bool boundedRequests = false;
+    PastTheEnd pastTheEnd = PastTheEnd::Grow;
 };
 
 } // namespace cdcontrol

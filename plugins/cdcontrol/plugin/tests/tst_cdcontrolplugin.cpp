@@ -125,7 +125,8 @@ private slots:
     void restartRestoresKeptRows();
     void bumpTestKeepsASpanWhenZonesShrink();
     void manualZoneStaysManualOverARestart();
-    void zoneModesPastTheLastZone();
+    void perZoneWritesPastTheLastZone_data();
+    void perZoneWritesPastTheLastZone();
     void storedValueThatIsNoNumber();
     void loadedStoredSetpointsInRange();
     void unloadLeavesNoPublication();
@@ -479,31 +480,53 @@ void TestCdControlPlugin::manualZoneStaysManualOverARestart()
     unload(second);
 }
 
-// A window or another plug-in writing zone modes past the last zone adds no zone: the publication
-// keeps one mode per zone, and the zones it holds keep theirs.
-void TestCdControlPlugin::zoneModesPastTheLastZone()
+void TestCdControlPlugin::perZoneWritesPastTheLastZone_data()
 {
-    const QString name = Instance + QStringLiteral(".Actuator.ZoneMode");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariantList>("before");
+    QTest::addColumn<QVariantList>("across"); // written at the last zone, one value past it
+    QTest::addColumn<QVariantList>("after");
+    QTest::addColumn<QVariant>("marker"); // then written to the first zone
+
+    // Zone modes take an update only wholly inside the zones; the mapping takes the inside part.
+    const QVariantList modes{0, 2, 0, 0, 0, 0, 0, 0, 0, 1};
+    QTest::newRow("zone modes") << ".Actuator.ZoneMode" << modes << QVariantList{3, 3} << modes << QVariant(1);
+    const QVariantList centres{5.0, 15.0, 25.0, 35.0, 45.0, 55.0, 65.0, 75.0, 85.0, 95.0};
+    QVariantList moved = centres;
+    moved[9] = 96.0;
+    QTest::newRow("mapping") << ".CdControl.Mapping" << centres << QVariantList{96.0, 99.0} << moved
+                             << QVariant(6.0);
+}
+
+// A window or another plug-in writing past the last zone adds no zone: the publication keeps one
+// element per zone, and the zones it holds keep theirs.
+void TestCdControlPlugin::perZoneWritesPastTheLastZone()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariantList, before);
+    QFETCH(QVariantList, across);
+    QFETCH(QVariantList, after);
+    QFETCH(QVariant, marker);
+    name.prepend(Instance);
     const auto request = [&](const QVariantList& values, int index) {
         TarnVArray v;
         for (const QVariant& x : values)
             v.append(x);
         QVERIFY(harness->requestUpdate(name, v, index));
     };
-    const QVariantList modes{0, 2, 0, 0, 0, 0, 0, 0, 0, 1};
-    request(modes, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), modes, 2000);
-    request({3, 3}, 9);
-    request({2}, 10);
-    request({2}, 20);
+    request(before, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), before, 2000);
+    request(across, before.size() - 1);
+    request({after.first()}, before.size());
+    request({after.first()}, 2 * before.size());
     // Requests are taken in order: once this one shows, those before it have been decided.
-    request({1}, 0);
-    QVariantList expected = modes;
-    expected[0] = 1;
+    request({marker}, 0);
+    QVariantList expected = after;
+    expected[0] = marker;
     QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), expected, 2000);
-    QCOMPARE(observe(cd1, Instance + QStringLiteral(".Impact.ZoneModes")).values.size(), modes.size());
-    request({0}, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), modes, 2000);
+    QCOMPARE(observe(cd1, Instance + QStringLiteral(".Impact.ZoneModes")).values.size(), before.size());
+    request(before, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), before, 2000);
 }
 
 void TestCdControlPlugin::storedValueThatIsNoNumber()
