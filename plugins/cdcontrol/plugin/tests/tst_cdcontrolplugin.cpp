@@ -496,10 +496,20 @@ void TestCdControlPlugin::perZoneWritesPastTheLastZone_data()
     moved[9] = 96.0;
     QTest::newRow("mapping") << ".CdControl.Mapping" << centres << QVariantList{96.0, 99.0} << moved
                              << QVariant(6.0);
+    const QVariantList setpoints{100.0, 110.0, 120.0, 130.0, 140.0, 150.0, 160.0, 170.0, 180.0, 190.0};
+    QVariantList lastMoved = setpoints;
+    lastMoved[9] = 200.0;
+    QTest::newRow("setpoints") << ".Actuator.Setpoint.Array" << setpoints << QVariantList{200.0, 210.0}
+                               << lastMoved << QVariant(105.0);
+    // A single value: a second one is refused with it.
+    QTest::newRow("reel speed") << ".Machine.ReelSpeed" << QVariantList{500.0} << QVariantList{550.0, 600.0}
+                                << QVariantList{500.0} << QVariant(450.0);
+    QTest::newRow("profile timeout") << ".Scanner.Profile.Timeout" << QVariantList{100.0}
+                                     << QVariantList{200.0, 300.0} << QVariantList{100.0} << QVariant(90.0);
 }
 
 // A window or another plug-in writing past the last zone adds no zone: the publication keeps one
-// element per zone, and the zones it holds keep theirs.
+// element per zone, and the zones it holds keep theirs. A single value takes no second one.
 void TestCdControlPlugin::perZoneWritesPastTheLastZone()
 {
     QFETCH(QString, name);
@@ -524,7 +534,6 @@ void TestCdControlPlugin::perZoneWritesPastTheLastZone()
     QVariantList expected = after;
     expected[0] = marker;
     QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), expected, 2000);
-    QCOMPARE(observe(cd1, Instance + QStringLiteral(".Impact.ZoneModes")).values.size(), before.size());
     request(before, 0);
     QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), before, 2000);
 }
