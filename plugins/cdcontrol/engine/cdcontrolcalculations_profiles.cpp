@@ -74,15 +74,45 @@ bool CdControlCalculations::MapProfileToZones(const DoubleArray& profile, const 
             continue;
         }
         out[i] = v / w;
+        // Values near the largest double overflow the weighted sum, though their weighted mean
+        // lies among them: the wider type holds the sum.
+        if (!std::isfinite(out[i])) {
+            long double wide = 0.0L;
+            for (int j = from; j <= to; ++j)
+                wide += static_cast<long double>(profile[j]) * ModelMatrix.Row(unsigned(j))[i].real();
+            out[i] = static_cast<double>(wide / w);
+        }
         if (firstMapped < 0)
             firstMapped = i;
         lastMapped = i;
         mappedSum += out[i];
     }
     if (firstMapped >= 0) {
-        const double d = mappedSum / (lastMapped - firstMapped + 1);
-        for (int i = firstMapped; i <= lastMapped; ++i)
-            out[i] = out[i] + profileStats[3] - d;
+        const int mappedCount = lastMapped - firstMapped + 1;
+        const double d = mappedSum / mappedCount;
+        if (std::isfinite(d)) {
+            for (int i = firstMapped; i <= lastMapped; ++i)
+                out[i] = out[i] + profileStats[3] - d;
+        }
+        // The same near the largest double: the sum and each correction in the wider type. A
+        // corrected value beyond any double is no value to show: the zone counts as unmapped.
+        for (int i = firstMapped; i <= lastMapped; ++i) {
+            if (std::isfinite(d) && std::isfinite(out[i]))
+                continue;
+            if (std::isfinite(d)) {
+                out[i] = 0.0;
+                continue;
+            }
+            long double wideSum = 0.0L;
+            for (int k = firstMapped; k <= lastMapped; ++k)
+                wideSum += out[k];
+            const long double wideD = wideSum / mappedCount;
+            for (int k = firstMapped; k <= lastMapped; ++k) {
+                const double corrected = static_cast<double>(out[k] + (profileStats[3] - wideD));
+                out[k] = std::isfinite(corrected) ? corrected : 0.0;
+            }
+            break;
+        }
     }
     return true;
 }

@@ -227,6 +227,9 @@ CdControlPublication* CdControlInstance::makeRow(CdControlPublication*& member, 
     if (fill)
         fill(values);
     member = createPublication(QString::fromLatin1(name), property, values, true, storage);
+    // A single value has no second element for a request to reach.
+    if (columns == 1 && rows == 1)
+        member->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     bind(member, binding, values, firstCall);
     return member;
 }

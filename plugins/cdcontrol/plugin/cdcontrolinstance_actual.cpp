@@ -150,6 +150,7 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: actuator setpoint array holding the real setpoint positions of all "
                "CD actuator zones across the web [EU]"),
             Storage::NotKept, &CdControlInstance::UpdateActuatorSetpointRealArray, true);
+    pub.ActuatorSetpointRealArray->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::KeepInside);
     // 23
     makeRow(pub.ActuatorSetpointStats, ".Actuator.Setpoint.Stats", 13, 1, 0.0,
             tr("CD control actual data: statistical information of actuator setpoint array holding the "
@@ -160,6 +161,7 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: actuator setpoint array holding the setpoint positions of all CD "
                "actuator zones across the web [EU]"),
             Storage::KeptShapeGiven, &CdControlInstance::UpdateActuatorSetpointArray, true);
+    pub.ActuatorSetpointArray->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::KeepInside);
     // 25
     makeRow(pub.ActuatorFeedbackRealStats, ".Actuator.FeedbackReal.Stats", 13, 1, 0.0,
             tr("CD control actual data: statistical information of actuator feedback array holding the real "
@@ -170,6 +172,7 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: actuator feedback array holding the real feedback positions of all "
                "CD actuator zones across the web [EU]"),
             Storage::NotKept, &CdControlInstance::UpdateActuatorFeedbackRealArray, false);
+    pub.ActuatorFeedbackRealArray->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::KeepInside);
     // 27
     makeRow(pub.ActuatorFeedbackStats, ".Actuator.Feedback.Stats", 13, 1, 0.0,
             tr("CD control actual data: statistical information of actuator feedback array holding the "
@@ -180,6 +183,7 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: actuator feedback array holding the feedback positions of all CD "
                "actuator zones across the web [EU]"),
             Storage::NotKept, &CdControlInstance::UpdateActuatorFeedbackArray, false);
+    pub.ActuatorFeedbackArray->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::KeepInside);
     // 29
     makeRow(pub.ActuatorFeedbackHistory, ".Actuator.Feedback.History", NbrZones, 1, 0.0,
             tr("CD control actual data: actuator feedback history holding the history of feedback positions "

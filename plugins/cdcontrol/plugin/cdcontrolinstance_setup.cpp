@@ -299,6 +299,7 @@ void CdControlInstance::CreateSetupPublications()
     makeRow(pub.CdControlMapping, ".CdControl.Mapping", NbrZones, 1, 0.0,
             tr("CD control setup data: mapping of the actuator zones to the QCS databoxes"), Storage::Kept,
             &CdControlInstance::UpdateCdControlMapping);
+    pub.CdControlMapping->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::KeepInside);
     // 53
     makeRow(pub.CdControlCalculateMapping, ".CdControl.CalculateMapping", 1, 1, false,
             tr("CD control setup data: calculation of the CD control mapping, triggered by changing the "
@@ -402,6 +403,7 @@ void CdControlInstance::CreateSetupPublications()
             tr("CD control setup data: values for actuator zone mode array, 0 = auto, 1 = remote, 2 = "
                "manual, 3 = local"),
             Storage::Kept, &CdControlInstance::UpdateActuatorZoneMode);
+    pub.ActuatorZoneMode->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 73
     makeRow(pub.CdControlProfileMode, ".CdControl.Profile.Mode", 1, 1, int(CdControlProfileMode),
             tr("CD control setup data: scanner profile mode for CD control, 0 = plain profiles mode, 1 = "

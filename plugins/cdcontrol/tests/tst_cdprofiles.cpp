@@ -73,6 +73,8 @@ class TestCdProfiles : public QObject {
 private slots:
     void mapRampOntoZones();
     void mappingNeedsMatchingSizes();
+    void mapProfileNearTheLargestDouble_data();
+    void mapProfileNearTheLargestDouble();
     void flatFilteredProfileStopsAfterMapping();
     void filteredProfileChain();
     void controlCounter_data();
@@ -126,6 +128,43 @@ void TestCdProfiles::mapRampOntoZones()
     QVERIFY(inner >= 2);
     // The mapped zones carry the profile's average.
     QVERIFY(std::fabs(sum / (last - first + 1) - stats[3]) < 1e-9);
+}
+
+void TestCdProfiles::mapProfileNearTheLargestDouble_data()
+{
+    QTest::addColumn<double>("level");
+    QTest::newRow("largest") << 1.5e308;
+    QTest::newRow("lowest") << -1.5e308;
+    QTest::newRow("ordinary") << 100.0;
+}
+
+// A profile written straight into the filtered profile may hold any finite values. Near the
+// largest double the weighted sums overflow; the mapped zones still carry the profile's average
+// and no zone is NaN or infinite.
+void TestCdProfiles::mapProfileNearTheLargestDouble()
+{
+    QFETCH(double, level);
+    RecordingCalculations e;
+    startModel(e);
+    DoubleArray profile(100);
+    for (int i = 0; i < 100; ++i)
+        profile[i] = level * (1.0 - 0.001 * (i % 7));
+    DoubleArray stats;
+    QVERIFY(tarl::ProfileStatistics::CalculateProfileStatistics(profile, stats, 1, 0, 0));
+    DoubleArray mapped = filled(10, -1.0);
+    QVERIFY(e.MapProfileToZones(profile, stats, mapped));
+    int first = -1, last = -1;
+    for (int i = 0; i < 10; ++i) {
+        QVERIFY2(std::isfinite(mapped[i]), qPrintable(QString("zone %1: %2").arg(i + 1).arg(mapped[i])));
+        if (mapped[i] == 0.0)
+            continue;
+        if (first < 0)
+            first = i;
+        last = i;
+    }
+    QVERIFY2(first >= 0 && last - first >= 5, qPrintable(QString("%1 .. %2").arg(first).arg(last)));
+    for (int i = first; i <= last; ++i)
+        QVERIFY2(std::fabs(mapped[i] / stats[3] - 1.0) < 0.01, qPrintable(QString("zone %1").arg(i + 1)));
 }
 
 void TestCdProfiles::mappingNeedsMatchingSizes()

@@ -125,6 +125,8 @@ private slots:
     void restartRestoresKeptRows();
     void bumpTestKeepsASpanWhenZonesShrink();
     void manualZoneStaysManualOverARestart();
+    void perZoneWritesPastTheLastZone_data();
+    void perZoneWritesPastTheLastZone();
     void storedValueThatIsNoNumber();
     void loadedStoredSetpointsInRange();
     void unloadLeavesNoPublication();
@@ -476,6 +478,64 @@ void TestCdControlPlugin::manualZoneStaysManualOverARestart()
     QCOMPARE(vlist(observe(second, instance + ".Impact.ZoneModes").values),
              (QVariantList{false, false, false, false, true, false, false, false, false, false}));
     unload(second);
+}
+
+void TestCdControlPlugin::perZoneWritesPastTheLastZone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariantList>("before");
+    QTest::addColumn<QVariantList>("across"); // written at the last zone, one value past it
+    QTest::addColumn<QVariantList>("after");
+    QTest::addColumn<QVariant>("marker"); // then written to the first zone
+
+    // Zone modes take an update only wholly inside the zones; the mapping takes the inside part.
+    const QVariantList modes{0, 2, 0, 0, 0, 0, 0, 0, 0, 1};
+    QTest::newRow("zone modes") << ".Actuator.ZoneMode" << modes << QVariantList{3, 3} << modes << QVariant(1);
+    const QVariantList centres{5.0, 15.0, 25.0, 35.0, 45.0, 55.0, 65.0, 75.0, 85.0, 95.0};
+    QVariantList moved = centres;
+    moved[9] = 96.0;
+    QTest::newRow("mapping") << ".CdControl.Mapping" << centres << QVariantList{96.0, 99.0} << moved
+                             << QVariant(6.0);
+    const QVariantList setpoints{100.0, 110.0, 120.0, 130.0, 140.0, 150.0, 160.0, 170.0, 180.0, 190.0};
+    QVariantList lastMoved = setpoints;
+    lastMoved[9] = 200.0;
+    QTest::newRow("setpoints") << ".Actuator.Setpoint.Array" << setpoints << QVariantList{200.0, 210.0}
+                               << lastMoved << QVariant(105.0);
+    // A single value: a second one is refused with it.
+    QTest::newRow("reel speed") << ".Machine.ReelSpeed" << QVariantList{500.0} << QVariantList{550.0, 600.0}
+                                << QVariantList{500.0} << QVariant(450.0);
+    QTest::newRow("profile timeout") << ".Scanner.Profile.Timeout" << QVariantList{100.0}
+                                     << QVariantList{200.0, 300.0} << QVariantList{100.0} << QVariant(90.0);
+}
+
+// A window or another plug-in writing past the last zone adds no zone: the publication keeps one
+// element per zone, and the zones it holds keep theirs. A single value takes no second one.
+void TestCdControlPlugin::perZoneWritesPastTheLastZone()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariantList, before);
+    QFETCH(QVariantList, across);
+    QFETCH(QVariantList, after);
+    QFETCH(QVariant, marker);
+    name.prepend(Instance);
+    const auto request = [&](const QVariantList& values, int index) {
+        TarnVArray v;
+        for (const QVariant& x : values)
+            v.append(x);
+        QVERIFY(harness->requestUpdate(name, v, index));
+    };
+    request(before, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), before, 2000);
+    request(across, before.size() - 1);
+    request({after.first()}, before.size());
+    request({after.first()}, 2 * before.size());
+    // Requests are taken in order: once this one shows, those before it have been decided.
+    request({marker}, 0);
+    QVariantList expected = after;
+    expected[0] = marker;
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), expected, 2000);
+    request(before, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), before, 2000);
 }
 
 void TestCdControlPlugin::storedValueThatIsNoNumber()
