@@ -34,7 +34,7 @@ constexpr int CaptureRows = 26;
 constexpr int CaptureColumns = 3;
 constexpr int TimerPeriodMs = 1000;
 // How long an unload waits for writes still in the socket's buffer.
-constexpr int UnloadFlushMs = 1000;
+constexpr int CloseFlushMs = 1000;
 constexpr int DefaultPort = 24;
 // The element type carried on the wire as an IEEE single.
 constexpr int SingleType = 3;
@@ -214,7 +214,7 @@ bool N2Socket::Unload()
         // No slot may run on a half-dismantled plug-in.
         tcp->disconnect(this);
         // A write taken in this same turn is still in the socket's buffer.
-        SendWrittenBytes(tcp, UnloadFlushMs);
+        SendWrittenBytes(tcp, CloseFlushMs);
         tcp->abort();
         delete tcp;
         tcp = nullptr;
@@ -426,8 +426,12 @@ void N2Socket::closeLink()
 {
     reader.reset();
     link.resetLink();
-    if (tcp)
+    if (tcp) {
+        // A write sent in this same turn has left the queue: dropped with the socket's buffer,
+        // the server would never get it while its publication shows it taken.
+        SendWrittenBytes(tcp, CloseFlushMs);
         tcp->abort();
+    }
     if (connected)
         slot_disconnected();
 }

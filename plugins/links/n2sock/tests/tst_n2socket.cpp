@@ -73,6 +73,8 @@ private slots:
     void serverChangesTheItemAfterTheFirstData();
     void writeQueuedAcrossReconnect();
     void writeJustBeforeUnloadIsSent();
+    void writeJustBeforeASettingChangeIsSent_data();
+    void writeJustBeforeASettingChangeIsSent();
     void writesQueuedAtUnloadAreSaid();
     void noWriteToInvalidItem();
     void userTimeout_data();
@@ -402,6 +404,47 @@ void TestN2Socket::writeJustBeforeUnloadIsSent()
         QCOMPARE(p->RequestUpdate(v, 3, QVariant(QStringLiteral("window"))), 1);
         plugin->Unload();
     });
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 5000);
+    QCOMPARE(sim->writes.at(0).index, 3);
+    QCOMPARE(sim->writes.at(0).values, (QVector<QVariant>{77}));
+}
+
+void TestN2Socket::writeJustBeforeASettingChangeIsSent_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("port") << QStringLiteral("N2.N2Sock.HostServicePort");
+    QTest::newRow("capture table") << QStringLiteral("N2.N2Sock.CaptureInfo");
+}
+
+// A setting change closes the connection; a write sent in the same turn is not queued any more,
+// so it must still reach the server rather than be dropped with the socket's buffer.
+void TestN2Socket::writeJustBeforeASettingChangeIsSent()
+{
+    QFETCH(QString, setting);
+    load(capture({12001, 0, 500}), 100000);
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")).size(), 5, 5000);
+    const TarnVArray settingValues = values(setting);
+    QVERIFY(!settingValues.isEmpty());
+    PLUGINID pid = 0;
+    TARNID data = 0, changed = 0;
+    UserDataProperty property;
+    QVERIFY(plugin->getPublicationInfo(QStringLiteral("N2.N2Sock.12001.0"), pid, data, property));
+    QVERIFY(plugin->getPublicationInfo(setting, pid, changed, property));
+    QSignalSpy gone(sim.get(), &Net2Simulator::clientDisconnected);
+    runIn(plugin, [&] {
+        Publication* p = plugin->getAndLockPublication(data);
+        QVERIFY(p);
+        p->unlock();
+        TarnVArray v{77};
+        QCOMPARE(p->RequestUpdate(v, 3, QVariant(QStringLiteral("window"))), 1);
+        Publication* s = plugin->getAndLockPublication(changed);
+        QVERIFY(s);
+        s->unlock();
+        TarnVArray same = settingValues;
+        QCOMPARE(s->RequestUpdate(same, 0, QVariant(QStringLiteral("window"))), same.size());
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(gone.size() > 0, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 5000);
     QCOMPARE(sim->writes.at(0).index, 3);
     QCOMPARE(sim->writes.at(0).values, (QVector<QVariant>{77}));
