@@ -24,12 +24,6 @@ void IOCTLClient::setReady(bool isReady)
     NameServiceReady(isReady);
 }
 
-void IOCTLClient::setText(const QString& text)
-{
-    supplierName = text;
-    readyFlag = false;
-    NameServiceReady(false);
-}
 
 void IOCTLClient::NameServiceReady(bool isReady)
 {
@@ -82,6 +76,18 @@ void tellClients(Registry& r, const QString& name, int supplierId)
     }
 }
 } // namespace
+
+void IOCTLClient::setText(const QString& text)
+{
+    // The registry reads the name and sets the flag and id from the threads that register
+    // suppliers, all under the supplier lock; a name changed outside it could be freed while
+    // read, or be marked ready afterwards for the supplier it named before.
+    Registry& r = registry();
+    QWriteLocker supplierLocker(&r.supplierLock);
+    supplierName = text;
+    readyFlag = false;
+    NameServiceReady(false);
+}
 
 IOCTRL::~IOCTRL()
 {

@@ -504,10 +504,33 @@ bool PluginInterface::DisConnectSubscriber(Subscription* subscription)
     return true;
 }
 
+namespace {
+// Registers the name and answers the registry it went into, none without one.
+QPointer<QObject> registerName(const QString& name)
+{
+    RegistryUse use;
+    SubscriberRegistryClass* registry = use.registry();
+    if (!registry)
+        return nullptr;
+    registry->addSubscription(name);
+    return registry;
+}
+
+// Hands a registration back to the registry it was made in; a registry shut down since, or
+// started in its place, does not hold it.
+void handBack(const QString& name, const QPointer<QObject>& into)
+{
+    RegistryUse use;
+    SubscriberRegistryClass* registry = use.registry();
+    if (registry && into && into.data() == registry)
+        registry->removeSubscription(name);
+}
+} // namespace
+
 bool PluginInterface::addSubscriptionConnection(Subscription* subscription)
 {
     const QString name = subscription->getName();
-    QString previous;
+    NameRegistration previous;
     bool registeredBefore = false;
     {
         QWriteLocker locker(&mapClassLock);
@@ -516,10 +539,10 @@ bool PluginInterface::addSubscriptionConnection(Subscription* subscription)
         registeredBefore = it != registeredNames.end();
         if (registeredBefore) {
             previous = it.value();
-            it.value() = name;
+            it.value() = NameRegistration{name, nullptr};
         }
         else {
-            registeredNames.insert(subscription, name);
+            registeredNames.insert(subscription, NameRegistration{name, nullptr});
         }
     }
     bool found = false;
@@ -535,15 +558,25 @@ bool PluginInterface::addSubscriptionConnection(Subscription* subscription)
     }
     // A subscription holds one registration of the name it subscribed last: subscribing again
     // announces the name again and hands the earlier registration back.
-    RegisterSubscription(name);
+    const QPointer<QObject> into = registerName(name);
+    bool kept = false;
+    {
+        QWriteLocker locker(&mapClassLock);
+        const auto it = registeredNames.find(subscription);
+        kept = it != registeredNames.end() && it.value().name == name && !it.value().registry;
+        if (kept)
+            it.value().registry = into;
+    }
+    if (!kept)
+        handBack(name, into); // withdrawn meanwhile
     if (registeredBefore)
-        UnregisterSubscription(previous);
+        handBack(previous.name, previous.registry);
     return found;
 }
 
 bool PluginInterface::removeSubscriptionConnection(Subscription* subscription)
 {
-    QString name;
+    NameRegistration registration;
     bool registered = false;
     {
         QWriteLocker locker(&mapClassLock);
@@ -551,12 +584,12 @@ bool PluginInterface::removeSubscriptionConnection(Subscription* subscription)
         const auto it = registeredNames.find(subscription);
         registered = it != registeredNames.end();
         if (registered) {
-            name = it.value();
+            registration = it.value();
             registeredNames.erase(it);
         }
     }
     if (registered)
-        UnregisterSubscription(name);
+        handBack(registration.name, registration.registry);
     return true;
 }
 

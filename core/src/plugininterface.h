@@ -39,6 +39,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QPointer>
 #include <QReadWriteLock>
 #include <QThread>
 #include <QtPlugin>
@@ -180,8 +181,13 @@ private:
     // Entry identifier to the key of the entry in publicationsByName.
     QMap<TARNID, QString> publicationsById;
     QList<Subscription*> subscriptions;
-    // The name each subscription of this plug-in holds registered, withdrawn when it ends.
-    QHash<Subscription*, QString> registeredNames;
+    // The name each subscription of this plug-in holds registered, withdrawn when it ends,
+    // and the registry it is registered in: one started after it does not hold it.
+    struct NameRegistration {
+        QString name;
+        QPointer<QObject> registry;
+    };
+    QHash<Subscription*, NameRegistration> registeredNames;
     QReadWriteLock mapClassLock;
     QReadWriteLock idLock;
     PLUGINID pluginId;

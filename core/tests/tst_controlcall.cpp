@@ -118,6 +118,37 @@ private slots:
         UnRegisterIOCTLClUser(&client);
     }
 
+    void setTextWhileTheSupplierComesAndGoes()
+    {
+        // Another thread registers and removes the supplier the client names first, while the
+        // client is pointed away from it and back. Once pointed away, no notification for the
+        // name it had may still make it ready: its calls would reach a supplier it no longer names.
+        IOCTLClient client("ctl.race.a");
+        RegisterIOCTLClUser(&client);
+        Doubler supplier;
+        QAtomicInt stop(0);
+        QScopedPointer<QThread> churn(QThread::create([&]() {
+            while (!stop.loadAcquire()) {
+                RegisterIOCTLSupplier("ctl.race.a", &supplier);
+                UnRegisterIOCTLSupplier("ctl.race.a");
+            }
+        }));
+        churn->start();
+        int misdirected = 0;
+        QElapsedTimer running;
+        running.start();
+        while (running.elapsed() < 1000 && misdirected == 0) {
+            client.setText("ctl.race.b");
+            if (ioctrl(&client, 1, 2, nullptr, nullptr) != -1)
+                ++misdirected;
+            client.setText("ctl.race.a");
+        }
+        stop.storeRelease(1);
+        QVERIFY(churn->wait(10000));
+        QCOMPARE(misdirected, 0);
+        UnRegisterIOCTLClUser(&client);
+    }
+
     void callFromInsideTheNotification()
     {
         EagerClient client("ctl.eager");

@@ -711,6 +711,22 @@ private slots:
         QCOMPARE(GetLocalTarnSubscriptionNames().size(), before);
     }
 
+    // A registration belongs to the registry it was made in: after the registry is shut down
+    // and started again, a subscription of the earlier one that goes does not take the name
+    // from a subscription registered in the new one.
+    void registrationOutlivingARestartOfTheRegistry()
+    {
+        auto* earlier = new Subscription(sub, "restart.name");
+        earlier->Subscribe("a");
+        ShutDown();
+        StartUp(this);
+        Subscription later(sub, "restart.name");
+        later.Subscribe("a");
+        delete earlier;
+        QVERIFY(IsSubscriptionRegistered("restart.name"));
+        QCOMPARE(GetLocalTarnSubscriptionNames().count(QStringLiteral("restart.name")), 1);
+    }
+
     void newSubscriptionNamesReachListeners()
     {
         Subscription before(sub, "names.before");
