@@ -9,6 +9,7 @@
 
 #include "algo/vmath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cdcontrol {
@@ -124,11 +125,11 @@ void CdControlCalculations::CalculateCdControlMatrices()
         const double centre = CdControlMapping[i];
         const int m = int(tarl::algo::vmath::Round(centre, 0));
         for (int q = m - reach; q <= m + reach; ++q) {
+            // Both ends are searched for every position: a zone reaching a single position, with
+            // the zones mapped right to left, is both the lowest and the highest so far.
             if (std::abs(ResponseShape(q - centre, 0, 1)) > 1e-6) {
-                if (q < first)
-                    first = q;
-                else if (q > last)
-                    last = q;
+                first = std::min(first, q);
+                last = std::max(last, q);
             }
         }
     }

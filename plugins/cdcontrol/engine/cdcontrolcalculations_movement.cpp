@@ -120,7 +120,9 @@ void CdControlCalculations::CalculateCdControlAdaptiveGain(bool takeReference)
         const double avg = FilteredProfileStats[3];
         // A relative gain of 0 is the operator stopping the control action: it gives a gain of 0,
         // which the controller, the correlation and the simulation each take without dividing.
-        if (std::isfinite(avg) && avg >= ScannerProfileMinimum) {
+        // A level of 0 (allowed when the minimum is 0) is nothing to divide by, nor a reference:
+        // one of 0 would give a gain of 0 at every level after it.
+        if (std::isfinite(avg) && avg > 0.0 && avg >= ScannerProfileMinimum) {
             if (takeReference) {
                 ActuatorGainReference = avg;
                 UpdateChangesActuatorGainReference(ActuatorGainReference);

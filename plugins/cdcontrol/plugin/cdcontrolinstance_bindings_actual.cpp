@@ -11,6 +11,7 @@
 
 #include "algo/profilestatistics.h"
 
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -109,8 +110,14 @@ void CdControlInstance::UpdateMachineReelNumber(const TarnVArray& values, int in
     if (v == MachineReelNumber)
         return;
     MachineReelNumber = v;
-    forBothStatistics(ScannerProfileStatistics, MappedProfileStatistics,
-                      [v](tarl::ProfileStatistics& s) { s.initialize2DStatistics(0, 0, qint64(v)); });
+    forBothStatistics(ScannerProfileStatistics, MappedProfileStatistics, [v](tarl::ProfileStatistics& s) {
+        s.initialize2DStatistics(0, 0, qint64(v));
+        // The statistics count their reels on from the number they keep, which starting a given
+        // reel leaves alone: without this the reel after it would take the old count (2 after
+        // reel 5000). The new reel is announced already.
+        const QSignalBlocker quiet(&s);
+        s.setReelNumber(v);
+    });
 }
 
 void CdControlInstance::UpdateMachineReelTurnup(const TarnVArray& values, int index, const QVariant& userData)

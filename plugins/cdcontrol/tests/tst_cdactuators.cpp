@@ -800,12 +800,18 @@ void TestCdActuators::adaptiveGain_data()
     QTest::addColumn<double>("gain");
     QTest::addColumn<double>("reference");
 
-    QTest::newRow("adapted") << 90.0 << 50.0 << false << 25.0 << 45.0;
-    QTest::newRow("below minimum keeps") << 5.0 << 50.0 << false << 3.0 << 45.0;
-    QTest::newRow("reference taken") << 90.0 << 50.0 << true << 50.0 << 90.0;
-    QTest::newRow("rounded") << 70.0 << 50.0 << false << 32.14 << 45.0;
-    QTest::newRow("relative gain 0 is a gain of 0") << 90.0 << 0.0 << false << 0.0 << 45.0;
-    QTest::newRow("relative gain near zero") << 90.0 << 0.0001 << true << 0.0 << 90.0;
+    QTest::addColumn<double>("minimum");
+
+    QTest::newRow("adapted") << 90.0 << 50.0 << false << 25.0 << 45.0 << 10.0;
+    QTest::newRow("below minimum keeps") << 5.0 << 50.0 << false << 3.0 << 45.0 << 10.0;
+    QTest::newRow("reference taken") << 90.0 << 50.0 << true << 50.0 << 90.0 << 10.0;
+    QTest::newRow("rounded") << 70.0 << 50.0 << false << 32.14 << 45.0 << 10.0;
+    QTest::newRow("relative gain 0 is a gain of 0") << 90.0 << 0.0 << false << 0.0 << 45.0 << 10.0;
+    QTest::newRow("relative gain near zero") << 90.0 << 0.0001 << true << 0.0 << 90.0 << 10.0;
+    // With the minimum at 0, a profile level of 0 is no level to divide by nor to take as the
+    // reference: a reference of 0 would give a gain of 0 at every level after it.
+    QTest::newRow("level 0 with minimum 0") << 0.0 << 50.0 << false << 3.0 << 45.0 << 0.0;
+    QTest::newRow("level 0 as reference") << 0.0 << 50.0 << true << 3.0 << 45.0 << 0.0;
 }
 
 void TestCdActuators::adaptiveGain()
@@ -815,9 +821,11 @@ void TestCdActuators::adaptiveGain()
     QFETCH(bool, takeReference);
     QFETCH(double, gain);
     QFETCH(double, reference);
+    QFETCH(double, minimum);
 
     RecordingCalculations e;
     startEngine(e, 2);
+    e.ScannerProfileMinimum = minimum;
     e.AdaptiveGain = 3.0;
     e.ActuatorRelativeGain = relativeGain;
     e.FilteredProfileStats = filled(13, 0.0);

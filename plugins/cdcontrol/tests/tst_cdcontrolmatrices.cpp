@@ -105,6 +105,8 @@ private slots:
     void controlMatrix_data();
     void controlMatrix();
     void leastSquaresCancelsAModelledError();
+    void narrowResponsesInEitherOrder_data();
+    void narrowResponsesInEitherOrder();
     void mappingOffTheSheetGivesZeroMatrices();
     void singularModelIsReportedAndDisablesControl();
     void notStartedKeepsTheMatrices();
@@ -212,6 +214,40 @@ void TestCdControlMatrices::leastSquaresCancelsAModelledError()
     }
     QVERIFY(smoothedNorm < movesNorm);
     QVERIFY(along > 0.9 * std::sqrt(smoothedNorm * movesNorm));
+}
+
+void TestCdControlMatrices::narrowResponsesInEitherOrder_data()
+{
+    QTest::addColumn<QVector<double>>("centres");
+
+    // One databox per zone and a response one zone wide: each zone reaches only its own databox.
+    QTest::newRow("ascending") << QVector<double>{5, 10, 15, 20};
+    QTest::newRow("descending") << QVector<double>{20, 15, 10, 5};
+    QTest::newRow("rightmost first") << QVector<double>{20, 5, 10, 15};
+}
+
+void TestCdControlMatrices::narrowResponsesInEitherOrder()
+{
+    QFETCH(QVector<double>, centres);
+
+    RecordingCalculations engine;
+    setUp(engine, 4);
+    engine.CdControlOptimizationMode = 0;
+    engine.DataboxesPerZone = 1;
+    engine.ActuatorResponseWidth = 1;
+    for (int i = 0; i < 4; ++i)
+        engine.CdControlMapping[i] = centres[i];
+    engine.CalculateCdControlMatrices();
+
+    QVERIFY2(engine.logLines.isEmpty(), qPrintable(engine.logLines.join('\n')));
+    const ComplexMatrix d = modelOf(engine);
+    for (unsigned z = 0; z < 4; ++z) {
+        const unsigned at = unsigned(centres[int(z)]) - 1;
+        QVERIFY(d(at, z).real() > 0.5);
+        // Every zone cancels what it caused at its own databox.
+        QVERIFY(std::abs(engine.ControlMatrix(z, at).real() * d(at, z).real() + 1.0) < 1e-12);
+    }
+    QVERIFY(maxDifference(engine.ControlMatrix, expectedControl(d, Penalty(16, 0.0))) < 1e-12);
 }
 
 void TestCdControlMatrices::mappingOffTheSheetGivesZeroMatrices()

@@ -60,6 +60,7 @@ private slots:
     void sheetBreakFromThePlant();
     void safetyInputsHonouredDuringSimulation();
     void reelStatisticsRollOver();
+    void reelAfterAGivenReelNumber();
     void reelMinimumReturnsWithAWiderMaximum();
     void reelMinimumHoldsWithoutAMaximum();
     void openReelOfAnInstanceGoneWithoutItsStop();
@@ -406,6 +407,34 @@ void TestCdTimers::safetyInputsHonouredDuringSimulation()
                 .toString()
                 .endsWith(QStringLiteral("^^^ breaker ON indicated by PLC/DCS ^^^")));
     write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+}
+
+void TestCdTimers::reelAfterAGivenReelNumber()
+{
+    // The reel number given by the mill system is the one the next reel counts on from.
+    write(QStringLiteral(".Machine.ReelMinScans"), 1);
+    write(QStringLiteral(".Machine.ReelNumber"), QVariant(quint64(5000)));
+    for (int reel = 0; reel < 2; ++reel) {
+        runIn(plugin, [&] {
+            for (int n = 0; n < 2; ++n) {
+                cdcontrol::DoubleArray profile;
+                for (int i = 0; i < 100; ++i)
+                    profile.append(45.0 + std::sin(0.2 * i + n + reel));
+                in()->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
+                cdcontrol::DoubleArray mapped;
+                mapped.append(profile.constData(), in()->NbrZones);
+                in()->UpdateChangesMappedProfileAdjusted(mapped, 0, 0);
+            }
+        });
+        write(QStringLiteral(".Machine.ReelTurnup"), true);
+        write(QStringLiteral(".Machine.ReelTurnup"), false);
+        QCOMPARE(value(QStringLiteral(".Machine.ReelNumber")).toULongLong(), quint64(5001 + reel));
+        for (const char* history : {".Scanner.Profile.History2D", ".MappedProfile.History2D"})
+            QCOMPARE(values(QLatin1String(history)).value(0).toULongLong(), quint64(5000 + reel));
+        QCOMPARE(values(QStringLiteral(".Scanner.Profile.Stats2D")).value(0).toULongLong(),
+                 quint64(5000 + reel));
+    }
+    write(QStringLiteral(".Machine.ReelMinScans"), 20);
 }
 
 void TestCdTimers::reelStatisticsRollOver()
