@@ -104,6 +104,10 @@ private slots:
         QTest::newRow("index 2e9") << 3 << 2000000000 << "refusing update request at index 2000000000";
         QTest::newRow("index 1e6") << 3 << 1000000 << "refusing update request at index 1000000";
         QTest::newRow("index -5") << 3 << -5 << "refusing update request at index -5";
+        // The publications declare two values: past them a request would grow one with empty places.
+        QTest::newRow("index 2, past the declared shape") << 3 << 2 << "refusing update request at index 2";
+        QTest::newRow("index 60000, past the declared shape") << 3 << 60000
+                                                              << "refusing update request at index 60000";
         QTest::newRow("unknown code") << 4 << 77 << "";
         QTest::newRow("attach without a handle") << 5 << 0 << "malformed attach";
     }
