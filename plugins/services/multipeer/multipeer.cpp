@@ -17,6 +17,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <unistd.h>
+
 namespace tarl {
 
 Q_LOGGING_CATEGORY(lcMultiPeer, "tarn.multipeer")
@@ -177,6 +179,9 @@ void MultiPeer::startDaemon()
 {
     if (!server) {
         server = new TarnQTcpServer(this);
+        // Noted at once, taken over later: an unload that runs in between must still close it.
+        connect(server, &TarnQTcpServer::newSocketDescription, this,
+                [this](int socket) { acceptedSockets.insert(socket); }, Qt::DirectConnection);
         connect(server, &TarnQTcpServer::newSocketDescription, this, &MultiPeer::slot_NewConnection,
                 Qt::QueuedConnection);
     }
@@ -250,6 +255,9 @@ bool MultiPeer::Unload()
         delete server;
         server = nullptr;
     }
+    for (int socket : qAsConst(acceptedSockets))
+        ::close(socket);
+    acceptedSockets.clear();
     const QList<PeerClient*> open = connections.values();
     connections.clear();
     for (PeerClient* c : open) {
@@ -343,6 +351,10 @@ quint16 MultiPeer::listeningPort() const
 
 void MultiPeer::slot_NewConnection(int socket)
 {
+    acceptedSockets.remove(socket);
+    // After the unload the socket was closed already, and its number may name another by now.
+    if (!server)
+        return;
     auto* connection = new PeerDaemon(this, socket, this);
     if (PeerClient* old = connections.value(socket, nullptr)) {
         DetachConnection(old);
