@@ -107,7 +107,17 @@ void MultiPeer::readSettings()
     TarnSettings settings{QString::fromLatin1(SettingsName)};
     QSettings* s = settings.scfg();
     s->beginGroup(QLatin1String(SettingsGroup));
-    keyText = s->value(kKeyName, kUnset).toString();
+    const QVariant stored = s->value(kKeyName, kUnset);
+    if (stored.userType() == QMetaType::QStringList) {
+        // Unquoted, a comma makes the settings file read the text as a list, and a list read as text
+        // is empty: every such key would be the same empty key. The text is taken as the file holds it.
+        keyText = stored.toStringList().join(QLatin1Char(','));
+        peerWarning("tarl::MultiPeer::Load")
+            << "the peer key in" << s->fileName() << "holds a comma; it is read as" << keyText
+            << "- quote it to keep the text as typed";
+    } else {
+        keyText = stored.toString();
+    }
     if (isUnset(keyText)) {
         keyText = QLatin1String(BuiltInPeerKey);
         s->setValue(kKeyName, keyText);

@@ -194,6 +194,25 @@ private slots:
         QVERIFY(good->waitForLine("Publish 0 pub.A [1]"));
     }
 
+    // Unquoted, a key text with a comma is a list to the settings file, and a list read as text is
+    // empty: every key of that form would have been the same empty key. It is taken whole, with a line.
+    void aKeyTextWithACommaIsTakenWhole()
+    {
+        LogCapture::clear();
+        DaemonFixture f({{"pub.A", true}}, "NULL:0", {}, "[peer]\npeerscram=abc,def\npeerscram.using.scram=true\n");
+        f.update("pub.A", array({1.0}));
+        auto c = f.connect(true, "abc,def");
+        QVERIFY(c && c->waitForLine("NewName pub.A "));
+        QCOMPARE(c->lastKey(), QStringLiteral("abc,def"));
+        c->attach(0);
+        QVERIFY(c->waitForLine("Publish 0 pub.A [1]"));
+        auto empty = f.connect(true, "");
+        QVERIFY(empty);
+        empty->attach(0);
+        QVERIFY(LogCapture::waitFor("Invader Alert"));
+        QVERIFY(LogCapture::count("quote it") > 0);
+    }
+
     void aProcedureErrorIsLoggedAndNothingElse()
     {
         DaemonFixture f;
