@@ -17,6 +17,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <unistd.h>
+
 namespace tarl {
 
 Q_LOGGING_CATEGORY(lcMultiPeer, "tarn.multipeer")
@@ -105,7 +107,17 @@ void MultiPeer::readSettings()
     TarnSettings settings{QString::fromLatin1(SettingsName)};
     QSettings* s = settings.scfg();
     s->beginGroup(QLatin1String(SettingsGroup));
-    keyText = s->value(kKeyName, kUnset).toString();
+    const QVariant stored = s->value(kKeyName, kUnset);
+    if (stored.userType() == QMetaType::QStringList) {
+        // Unquoted, a comma makes the settings file read the text as a list, and a list read as text
+        // is empty: every such key would be the same empty key. The text is taken as the file holds it.
+        keyText = stored.toStringList().join(QLatin1Char(','));
+        peerWarning("tarl::MultiPeer::Load")
+            << "the peer key in" << s->fileName() << "holds a comma; it is read as" << keyText
+            << "- quote it to keep the text as typed";
+    } else {
+        keyText = stored.toString();
+    }
     if (isUnset(keyText)) {
         keyText = QLatin1String(BuiltInPeerKey);
         s->setValue(kKeyName, keyText);
@@ -177,6 +189,9 @@ void MultiPeer::startDaemon()
 {
     if (!server) {
         server = new TarnQTcpServer(this);
+        // Noted at once, taken over later: an unload that runs in between must still close it.
+        connect(server, &TarnQTcpServer::newSocketDescription, this,
+                [this](int socket) { acceptedSockets.insert(socket); }, Qt::DirectConnection);
         connect(server, &TarnQTcpServer::newSocketDescription, this, &MultiPeer::slot_NewConnection,
                 Qt::QueuedConnection);
     }
@@ -250,6 +265,9 @@ bool MultiPeer::Unload()
         delete server;
         server = nullptr;
     }
+    for (int socket : qAsConst(acceptedSockets))
+        ::close(socket);
+    acceptedSockets.clear();
     const QList<PeerClient*> open = connections.values();
     connections.clear();
     for (PeerClient* c : open) {
@@ -343,6 +361,10 @@ quint16 MultiPeer::listeningPort() const
 
 void MultiPeer::slot_NewConnection(int socket)
 {
+    acceptedSockets.remove(socket);
+    // After the unload the socket was closed already, and its number may name another by now.
+    if (!server)
+        return;
     auto* connection = new PeerDaemon(this, socket, this);
     if (PeerClient* old = connections.value(socket, nullptr)) {
         DetachConnection(old);

@@ -15,6 +15,7 @@
 #include "plugininterface.h"
 
 #include <QMap>
+#include <QSet>
 #include <QReadWriteLock>
 #include <QString>
 
@@ -107,6 +108,8 @@ private:
     PeerRemote* client = nullptr;
     TarnQTcpServer* server = nullptr;
     QMap<int, PeerClient*> connections;
+    // Sockets the server accepted whose connection object is not made yet: the unload closes them.
+    QSet<int> acceptedSockets;
     QMap<QString, remotePublisher*> offeredByName;
     QMap<int, remotePublisher*> offeredByHandle;
     int nextHandle = 0;

@@ -52,6 +52,20 @@ bool PeerDaemon::takeInType(TarnVArray& values, int type) const
     return true;
 }
 
+bool PeerDaemon::requestFits(int index, int count, int held, const UserDataProperty& description) const
+{
+    // A declared shape bounds a change from a peer: past it the publication would grow beyond what it
+    // says it holds, with empty places in between. One declared without a shape may grow, within the
+    // reach any update has.
+    const qint64 described = qint64(qMax(0, description.columns)) * qint64(qMax(0, description.rows));
+    const qint64 limit = qMax(qint64(held), described > 0 ? described : MinUpdateReach);
+    if (index >= 0 && qint64(index) + count <= limit)
+        return true;
+    peerDebug() << "peer: refusing update request at index" << index << "with" << count << "values from"
+                << peerText();
+    return false;
+}
+
 void PeerDaemon::ProcessMessage(const QByteArray& message)
 {
     bool ok = false;
@@ -74,8 +88,7 @@ void PeerDaemon::ProcessMessage(const QByteArray& message)
         remotePublisher* offered = owner->FindOfferedPublication(update.handle);
         if (!offered)
             return;
-        if (!updateFits(update.index, update.values.size(), offered->size(),
-                        [offered] { return offered->Property(); }, "update request"))
+        if (!requestFits(update.index, update.values.size(), offered->size(), offered->Property()))
             return;
         TarnVArray values = update.values;
         if (!takeInType(values, elementType(offered)))

@@ -19,6 +19,9 @@ private:
     // Converts the values of a requested change to the publication's type; false (and a line) when
     // one would become another value.
     bool takeInType(TarnVArray& values, int type) const;
+    // Whether a requested change of count values at index stays within what the publication holds or
+    // declares; false (and a line) when it would reach past both.
+    bool requestFits(int index, int count, int held, const UserDataProperty& description) const;
 };
 
 } // namespace tarl

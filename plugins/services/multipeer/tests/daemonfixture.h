@@ -8,6 +8,7 @@
 #include "publication.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QSettings>
 #include <memory>
 
@@ -32,8 +33,15 @@ struct DaemonFixture {
     // Publications made before the daemon loads: name -> global flag.
     explicit DaemonFixture(const QList<QPair<QString, bool>>& names = {{"pub.A", true}, {"pub.B", true}},
                            const QString& instance = QStringLiteral("NULL:0"),
-                           const QMap<QString, QString>& peerSettings = {})
+                           const QMap<QString, QString>& peerSettings = {},
+                           const QByteArray& settingsFileText = QByteArray())
     {
+        // The settings file as an installer may have typed it.
+        if (!settingsFileText.isEmpty()) {
+            QFile file(harness.tempPath() + "/TarnPlugins");
+            if (file.open(QIODevice::WriteOnly))
+                file.write(settingsFileText);
+        }
         if (!peerSettings.isEmpty()) {
             QSettings s(harness.tempPath() + "/TarnPlugins", QSettings::IniFormat);
             for (auto it = peerSettings.cbegin(); it != peerSettings.cend(); ++it)

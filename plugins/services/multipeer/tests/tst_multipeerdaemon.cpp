@@ -386,6 +386,33 @@ private slots:
         QVERIFY(!late || !late->isConnected());
     }
 
+    // A connection the server accepted while the unload was already waiting to run is closed with
+    // the others: left open, its client would wait on it for good and never try again.
+    void aConnectionAcceptedAsTheUnloadBeginsIsClosed()
+    {
+        DaemonFixture f;
+        auto* server = f.peer->findChild<QTcpServer*>();
+        QVERIFY(server);
+        // The end is asked for before the connection is accepted, so the unload runs first.
+        QAtomicInt ending;
+        connect(f.peer, &PluginInterface::signal_end, this, [&ending] { ending.storeRelease(1); },
+                Qt::DirectConnection);
+        QMetaObject::invokeMethod(
+            f.peer,
+            [&ending, server] {
+                QDeadlineTimer deadline(10000);
+                while (!ending.loadAcquire() && !deadline.hasExpired())
+                    QThread::yieldCurrentThread();
+                server->waitForNewConnection(5000);
+            },
+            Qt::QueuedConnection);
+        auto c = f.connect();
+        QVERIFY(c);
+        f.harness.unload(f.peer->GetLocalPluginId());
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isConnected(), 10000);
+        QCOMPARE(c->countLines("NewName "), 0);
+    }
+
     void updatesMadeJustBeforeTheUnloadReachTheClients()
     {
         // A burst waits for the link's next turn to be written; an unload that comes first still

@@ -104,6 +104,10 @@ private slots:
         QTest::newRow("index 2e9") << 3 << 2000000000 << "refusing update request at index 2000000000";
         QTest::newRow("index 1e6") << 3 << 1000000 << "refusing update request at index 1000000";
         QTest::newRow("index -5") << 3 << -5 << "refusing update request at index -5";
+        // The publications declare two values: past them a request would grow one with empty places.
+        QTest::newRow("index 2, past the declared shape") << 3 << 2 << "refusing update request at index 2";
+        QTest::newRow("index 60000, past the declared shape") << 3 << 60000
+                                                              << "refusing update request at index 60000";
         QTest::newRow("unknown code") << 4 << 77 << "";
         QTest::newRow("attach without a handle") << 5 << 0 << "malformed attach";
     }
@@ -188,6 +192,25 @@ private slots:
         QVERIFY(good && good->waitForLine("NewName pub.A "));
         good->attach(0);
         QVERIFY(good->waitForLine("Publish 0 pub.A [1]"));
+    }
+
+    // Unquoted, a key text with a comma is a list to the settings file, and a list read as text is
+    // empty: every key of that form would have been the same empty key. It is taken whole, with a line.
+    void aKeyTextWithACommaIsTakenWhole()
+    {
+        LogCapture::clear();
+        DaemonFixture f({{"pub.A", true}}, "NULL:0", {}, "[peer]\npeerscram=abc,def\npeerscram.using.scram=true\n");
+        f.update("pub.A", array({1.0}));
+        auto c = f.connect(true, "abc,def");
+        QVERIFY(c && c->waitForLine("NewName pub.A "));
+        QCOMPARE(c->lastKey(), QStringLiteral("abc,def"));
+        c->attach(0);
+        QVERIFY(c->waitForLine("Publish 0 pub.A [1]"));
+        auto empty = f.connect(true, "");
+        QVERIFY(empty);
+        empty->attach(0);
+        QVERIFY(LogCapture::waitFor("Invader Alert"));
+        QVERIFY(LogCapture::count("quote it") > 0);
     }
 
     void aProcedureErrorIsLoggedAndNothingElse()
