@@ -540,6 +540,11 @@ private slots:
         QTest::newRow("int from 2^32 + 1") << QVariant((qlonglong(1) << 32) + 1) << i << QVariant();
         QTest::newRow("int from text 12") << QVariant(QStringLiteral("12")) << i << QVariant(12);
         QTest::newRow("int from text abc") << QVariant(QStringLiteral("abc")) << i << QVariant();
+        const int f = QMetaType::Float;
+        QTest::newRow("float from 2.5") << QVariant(2.5) << f << QVariant(2.5f);
+        // A finite number a float cannot hold would become an infinity.
+        QTest::newRow("float from 1e300") << QVariant(1e300) << f << QVariant();
+        QTest::newRow("float from text -1e300") << QVariant(QStringLiteral("-1e300")) << f << QVariant();
     }
     void convertWithoutLoss()
     {

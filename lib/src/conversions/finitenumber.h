@@ -111,7 +111,8 @@ inline bool IntegerTypeRange(int type, qlonglong& low, qulonglong& high)
 // Converts v to type only when the result is the value handed in: false (v untouched) when Qt's
 // conversion fails or would make another value of it without saying so. Qt rounds a fraction to
 // an integer, turns NaN and infinities into 0 (or false), cuts a number beyond the type to its
-// low bits and reads any text but "0" and "false" as true, each time reporting success. A text
+// low bits, turns a number beyond a float into an infinity and reads any text but "0" and
+// "false" as true, each time reporting success. A text
 // is a bool only as true, false, 1 or 0; a finite number is a bool as C reads it (0 is false).
 inline bool ConvertWithoutLoss(QVariant& v, int type)
 {
@@ -142,6 +143,13 @@ inline bool ConvertWithoutLoss(QVariant& v, int type)
                     return false;
             }
         }
+    }
+    else if (type == QMetaType::Float) {
+        // Qt turns a finite number beyond a float's range into an infinity.
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok && std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
+            return false;
     }
     else if (type == QMetaType::Bool) {
         if (HoldsNonFinite(v))
