@@ -148,29 +148,37 @@ void CdControlInstance::CreateSetupPublications()
     makeRow(pub.NbrGradeModels, ".NbrGradeModels", 3, 1, 1,
             tr("CD control setup data: number of grade models of model prameter tables, default = 1"),
             Storage::KeptShapeGiven, &CdControlInstance::UpdateNbrGradeModels);
+    // The grade arrays take an update only wholly inside them, as their bindings do: elements past
+    // the end would stand for no grade, model or row.
+    pub.NbrGradeModels->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 22
     makeRow(pub.GradeCodeTable, ".Grade.CodeTable", NbrGradeEntries, 1, QString(),
             tr("CD control setup data: grade code table keeping the grade codes of all possible grades"),
             Storage::KeptShapeGiven, &CdControlInstance::UpdateGradeCodeTable, true, fillGradeCodes);
+    pub.GradeCodeTable->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 23
     makeRow(pub.GradeEnableModels, ".Grade.EnableModels", 3, 1, false,
             tr("CD control setup data: grade enable models table telling which of the models are enabled"),
             Storage::KeptShapeGiven, &CdControlInstance::UpdateGradeEnableModels);
+    pub.GradeEnableModels->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 24
     makeRow(pub.GradeGeneralTable, ".Grade.GeneralTable", NbrGradeEntries, 1, 0,
             tr("CD control setup data: grade general (index) table holding the indices to the general models "
                "for all possible grades"),
             Storage::KeptShapeGiven, &CdControlInstance::UpdateGradeGeneralTable);
+    pub.GradeGeneralTable->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 25
     makeRow(pub.GradeResponseTable, ".Grade.ResponseTable", NbrGradeEntries, 1, 0,
             tr("CD control setup data: grade response (index) table holding the indices to the response "
                "models for all possible grades"),
             Storage::KeptShapeGiven, &CdControlInstance::UpdateGradeResponseTable);
+    pub.GradeResponseTable->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 26
     makeRow(pub.GradeMappingTable, ".Grade.MappingTable", NbrGradeEntries, 1, 0,
             tr("CD control setup data: grade mapping (index) table holding the indices to the mapping models "
                "for all possible grades"),
             Storage::KeptShapeGiven, &CdControlInstance::UpdateGradeMappingTable);
+    pub.GradeMappingTable->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 27
     makeRow(
         pub.GradeGeneralModel, ".Grade.GeneralModel", 2, gradeModels(0), 0.0,
@@ -178,6 +186,7 @@ void CdControlInstance::CreateSetupPublications()
         Storage::KeptShapeGiven, &CdControlInstance::UpdateGradeGeneralModel, true, [this](TarnVArray& v) {
             fillModelRows(v, GradeGeneralModel, {MachineWebLength, MachineReelSpeed});
         });
+    pub.GradeGeneralModel->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 28
     makeRow(
         pub.GradeResponseModel, ".Grade.ResponseModel", 3, gradeModels(1), 0.0,
@@ -186,6 +195,7 @@ void CdControlInstance::CreateSetupPublications()
             fillModelRows(v, GradeResponseModel,
                           {ActuatorRelativeGain, ActuatorGainReference, ActuatorResponseWidth});
         });
+    pub.GradeResponseModel->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 29
     makeRow(
         pub.GradeMappingModel, ".Grade.MappingModel", 6, gradeModels(2), 0.0,
@@ -195,6 +205,7 @@ void CdControlInstance::CreateSetupPublications()
                           {double(BumpTestZoneLow), BumpTestDataboxLow, double(BumpTestZoneHigh),
                            BumpTestDataboxHigh, double(ShrinkageOrder), ShrinkageEdges});
         });
+    pub.GradeMappingModel->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 30
     makeRow(
         pub.GradeGeneralIndex, ".Grade.GeneralIndex", 1, 1, int(GradeGeneralIndex),
@@ -436,6 +447,7 @@ void CdControlInstance::CreateSetupPublications()
             tr("CD control setup data: table with frequencies / wavelengths to calculate frequency splitting "
                "between different actuator systems, for example with 2 moisture CD controls"),
             Storage::Kept, &CdControlInstance::UpdateCdControlOptimizationFrequencies);
+    pub.CdControlOptimizationFrequencies->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 79
     makeRow(pub.FilteredProfileParameter, ".FilteredProfile.Parameter", 1, 1,
             double(FilteredProfileParameter),

@@ -501,6 +501,14 @@ void TestCdControlPlugin::perZoneWritesPastTheLastZone_data()
     lastMoved[9] = 200.0;
     QTest::newRow("setpoints") << ".Actuator.Setpoint.Array" << setpoints << QVariantList{200.0, 210.0}
                                << lastMoved << QVariant(105.0);
+    // The optimisation frequencies (one per two zones) and the grade model rows take an update
+    // only wholly inside them, as their bindings do.
+    const QVariantList frequencies{0.1, 0.2, 0.3, 0.4, 0.5};
+    QTest::newRow("optimisation frequencies") << ".CdControl.Optimization.Frequencies" << frequencies
+                                              << QVariantList{0.6, 0.7} << frequencies << QVariant(0.9);
+    const QVariantList row{2.0, 1.0, 9.0, 100.0, 5.0, 2.0};
+    QTest::newRow("mapping model") << ".Grade.MappingModel" << row << QVariantList{3.0, 4.0} << row
+                                   << QVariant(1.0);
     // A single value: a second one is refused with it.
     QTest::newRow("reel speed") << ".Machine.ReelSpeed" << QVariantList{500.0} << QVariantList{550.0, 600.0}
                                 << QVariantList{500.0} << QVariant(450.0);
