@@ -36,6 +36,14 @@ double lineBelow(double x, double step)
     return x - gridOffset(x, step);
 }
 
+// The mean of a and b with the weights wa and wb (wa + wb = 1). Weighting before adding keeps
+// the mean between the two also for values near the largest double, where a sum of distances
+// times values, or the difference of the two, would overflow.
+double mix(double a, double wa, double b, double wb)
+{
+    return wa * a + wb * b;
+}
+
 } // namespace
 
 SmartFilter::SmartFilter() = default;
@@ -129,14 +137,14 @@ bool SmartFilter::insertForward(double v, double x)
 
     if (x <= g + s - kEpsilon) { // same cell
         restart = false;
-        val = ((l - g) * val + (x - l) * v) / (x - g);
+        val = mix(val, (l - g) / (x - g), v, (x - l) / (x - g));
         lastPosition = x;
         return true;
     }
 
     if (x < g + 2 * s + kEpsilon) { // one grid line crossed
         // The new value is taken as constant from the previous position to the grid line.
-        val = (v * (g + s - l) + (l - g) * val) / s;
+        val = mix(v, (g + s - l) / s, val, (l - g) / s);
         filteredValue(val, g);
         g += s;
         if (x >= g + kEpsilon) {
@@ -162,7 +170,8 @@ bool SmartFilter::insertForward(double v, double x)
     const double from = val;
     if (x + kEpsilon > g + s) {
         do {
-            val = from + (g + s - lineAfterLast) * (v - from) / (lineAfterNew - lineAfterLast);
+            const double t = (g + s - lineAfterLast) / (lineAfterNew - lineAfterLast);
+            val = mix(from, 1.0 - t, v, t);
             filteredValue(val, g);
             g += s;
         } while (g + s < x + kEpsilon);
@@ -197,13 +206,13 @@ bool SmartFilter::insertReverse(double v, double x)
 
     if (x >= g - s + kEpsilon) { // same cell
         restart = false;
-        val = ((g - l) * val + (l - x) * v) / (g - x);
+        val = mix(val, (g - l) / (g - x), v, (l - x) / (g - x));
         lastPosition = x;
         return true;
     }
 
     if (x > g - 2 * s - kEpsilon) { // one grid line crossed
-        val = (v * (s + l - g) + (g - l) * val) / s;
+        val = mix(v, (s + l - g) / s, val, (g - l) / s);
         g -= s;
         filteredValue(val, g);
         if (x > g - kEpsilon) {
@@ -227,7 +236,8 @@ bool SmartFilter::insertReverse(double v, double x)
     const double from = val;
     if (x - kEpsilon < g - s) {
         do {
-            val = from + (lineAboveLast - g) * (v - from) / (lineAboveLast - lineAboveNew);
+            const double t = (lineAboveLast - g) / (lineAboveLast - lineAboveNew);
+            val = mix(from, 1.0 - t, v, t);
             g -= s;
             filteredValue(val, g);
         } while (g - s > x - kEpsilon);
