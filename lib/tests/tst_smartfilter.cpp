@@ -222,6 +222,17 @@ private slots:
         QVERIFY(f.insertValue(8, 5.4005));
         f.flushValue();
         compareCells(f.cells, Cells{{8, 5.4}});
+        // Nor one so far out that the tolerance is lost in its precision, whatever the step: a
+        // sample there on a grid line opened a cell of no width, handed on as NaN.
+        for (const bool reverse : {false, true}) {
+            RecordingFilter g(1.0);
+            if (reverse)
+                g.setReverse();
+            QVERIFY(!g.insertValue(5, 4e12));
+            QVERIFY(!g.insertValue(6, reverse ? 4e12 - 0.5 : 4e12 + 0.5));
+            g.flushValue();
+            QVERIFY(g.cells.isEmpty());
+        }
     }
 
     void refusedAfterFinishedCell()

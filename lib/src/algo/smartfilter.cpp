@@ -86,6 +86,11 @@ bool SmartFilter::insertValue(double value, double position)
     // NaN and infinities are no sample; like a sample that does not advance they change nothing.
     if (!std::isfinite(value) || !std::isfinite(position) || std::fabs(position) / stepWidth > kMaxGridLines)
         return false;
+    // Beyond some 1.7e10 the tolerance is less than half the position's last place: a position
+    // can no longer be told from one just below or above it, a sample on a grid line opens a
+    // cell of no width, and its mean is 0/0.
+    if (position - kEpsilon == position || position + kEpsilon == position)
+        return false;
     if (!restart && std::fabs(position - cellEdge) / stepWidth > kMaxCellsCrossed)
         return false;
     return direction == Reverse ? insertReverse(value, position) : insertForward(value, position);
