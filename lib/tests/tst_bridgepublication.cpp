@@ -169,7 +169,7 @@ public:
     QList<BridgePublication*> bridges;
     QList<QList<Seen>> updates; // every update of each bridge
 
-    Ring(int n, bool closed)
+    Ring(int n, bool closed, bool oneFile = false)
     {
         for (int k = 0; k < n; ++k) {
             const QString path = h.tempPath() + QString("/r%1.db").arg(k);
@@ -177,7 +177,7 @@ public:
             installBridgeRow(path, last && !closed ? QVariant("null") : QVariant(QString("r%1.Bridge").arg((k + 1) % n)),
                              0, 0, 3, "ring");
             auto* plugin = new RecordingPlugin;
-            plugin->SetLocalPluginFileName(QString("tarnring%1.so").arg(k));
+            plugin->SetLocalPluginFileName(oneFile ? QString("tarnring.so") : QString("tarnring%1.so").arg(k));
             h.registerPlugin(plugin, QString("r%1").arg(k), path);
             plugins << plugin;
             updates << QList<Seen>();
@@ -683,17 +683,23 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("closed");
         QTest::addColumn<int>("changedAt");
-        QTest::newRow("two linked to each other") << 2 << true << 0;
-        QTest::newRow("ring of three") << 3 << true << 1;
-        QTest::newRow("chain of three, change at its start") << 3 << false << 0;
-        QTest::newRow("chain of three, change at its end") << 3 << false << 2;
+        QTest::addColumn<bool>("oneFile");
+        QTest::newRow("two linked to each other") << 2 << true << 0 << false;
+        QTest::newRow("ring of three") << 3 << true << 1 << false;
+        QTest::newRow("chain of three, change at its start") << 3 << false << 0 << false;
+        QTest::newRow("chain of three, change at its end") << 3 << false << 2 << false;
+        // Instances of one plug-in file mark their traffic alike.
+        QTest::newRow("one file, two linked to each other") << 2 << true << 0 << true;
+        QTest::newRow("one file, chain of three, change at its start") << 3 << false << 0 << true;
+        QTest::newRow("one file, chain of three, change at its end") << 3 << false << 2 << true;
     }
     void ringsAndChainsSettle()
     {
         QFETCH(int, size);
         QFETCH(bool, closed);
         QFETCH(int, changedAt);
-        Ring ring(size, closed);
+        QFETCH(bool, oneFile);
+        Ring ring(size, closed, oneFile);
         for (int k = 0; k < size; ++k)
             QCOMPARE(ring.bridges[k]->getSubscription() != nullptr, closed || k < size - 1);
         for (double value : {42.0, qQNaN(), 43.0}) {
@@ -722,9 +728,16 @@ private slots:
 
     // Two bridges linked to each other, changed at the same time to different values: the
     // traffic stops, and each holds one of the two values.
+    void conflictingChangesOnLinkedBridgesSettle_data()
+    {
+        QTest::addColumn<bool>("oneFile");
+        QTest::newRow("two plug-in files") << false;
+        QTest::newRow("one plug-in file") << true;
+    }
     void conflictingChangesOnLinkedBridgesSettle()
     {
-        Ring ring(2, true);
+        QFETCH(bool, oneFile);
+        Ring ring(2, true, oneFile);
         for (int round = 0; round < 3; ++round) {
             const double a = 42 + round;
             const double b = 142 + round;

@@ -167,6 +167,52 @@ private slots:
                      Cells{{8, 5}}); // forward the cell 5..6, reverse the same cell by its lower edge
     }
 
+    // Means and interpolations of values near the largest double stay between the samples;
+    // weighting by distances up to the step (or the gap) before dividing gave inf and NaN.
+    void valuesNearTheLargestDouble_data()
+    {
+        const double m = std::numeric_limits<double>::max();
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<Samples>("samples");
+        QTest::addColumn<Cells>("cells");
+        // m from 0 to 5, -m taken from 5 to the grid line at 10
+        QTest::newRow("forward, mean in a wide cell")
+            << false << 10.0 << Samples{{m, 1}, {m, 5}, {-m, 15}} << Cells{{0, 0}, {-m, 10}};
+        QTest::newRow("forward, one line crossed")
+            << false << 10.0 << Samples{{m, 1}, {m, 5}, {m, 15}} << Cells{{m, 0}, {m, 10}};
+        QTest::newRow("forward, gap from one end to the other")
+            << false << 10.0 << Samples{{-m, 5}, {m, 45}}
+            << Cells{{-m, 0}, {-m / 2, 10}, {0, 20}, {m / 2, 30}, {m, 40}};
+        QTest::newRow("reverse, mean in a wide cell")
+            << true << 10.0 << Samples{{m, 9}, {m, 5}, {-m, -5}} << Cells{{0, 0}, {-m, -10}};
+        QTest::newRow("reverse, gap from one end to the other")
+            << true << 10.0 << Samples{{-m, 45}, {m, 5}}
+            << Cells{{-m, 40}, {-m / 2, 30}, {0, 20}, {m / 2, 10}, {m, 0}};
+    }
+    void valuesNearTheLargestDouble()
+    {
+        QFETCH(bool, reverse);
+        QFETCH(double, step);
+        QFETCH(Samples, samples);
+        QFETCH(Cells, cells);
+        RecordingFilter f(step);
+        if (reverse)
+            f.setReverse();
+        for (const Cell& s : samples)
+            QVERIFY(f.insertValue(s.value, s.position));
+        f.flushValue();
+        const QString message = describe(f.cells) + QStringLiteral("\n  expected ") + describe(cells);
+        QVERIFY2(f.cells.size() == cells.size(), qPrintable(message));
+        for (int i = 0; i < cells.size(); ++i) {
+            const double v = f.cells[i].value;
+            const double e = cells[i].value;
+            QVERIFY2(std::isfinite(v) && std::fabs(v - e) <= 1e-9 * std::fabs(e) + 1e-9 &&
+                         near(f.cells[i].position, cells[i].position),
+                     qPrintable(QStringLiteral("cell %1: ").arg(i) + message));
+        }
+    }
+
     // A first sample so far out that the step is lost in its precision starts no grid.
     void farFirstPositionRefused()
     {
@@ -176,6 +222,17 @@ private slots:
         QVERIFY(f.insertValue(8, 5.4005));
         f.flushValue();
         compareCells(f.cells, Cells{{8, 5.4}});
+        // Nor one so far out that the tolerance is lost in its precision, whatever the step: a
+        // sample there on a grid line opened a cell of no width, handed on as NaN.
+        for (const bool reverse : {false, true}) {
+            RecordingFilter g(1.0);
+            if (reverse)
+                g.setReverse();
+            QVERIFY(!g.insertValue(5, 4e12));
+            QVERIFY(!g.insertValue(6, reverse ? 4e12 - 0.5 : 4e12 + 0.5));
+            g.flushValue();
+            QVERIFY(g.cells.isEmpty());
+        }
     }
 
     void refusedAfterFinishedCell()

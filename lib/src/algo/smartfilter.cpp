@@ -36,6 +36,14 @@ double lineBelow(double x, double step)
     return x - gridOffset(x, step);
 }
 
+// The mean of a and b with the weights wa and wb (wa + wb = 1). Weighting before adding keeps
+// the mean between the two also for values near the largest double, where a sum of distances
+// times values, or the difference of the two, would overflow.
+double mix(double a, double wa, double b, double wb)
+{
+    return wa * a + wb * b;
+}
+
 } // namespace
 
 SmartFilter::SmartFilter() = default;
@@ -77,6 +85,11 @@ bool SmartFilter::insertValue(double value, double position)
 {
     // NaN and infinities are no sample; like a sample that does not advance they change nothing.
     if (!std::isfinite(value) || !std::isfinite(position) || std::fabs(position) / stepWidth > kMaxGridLines)
+        return false;
+    // Beyond some 1.7e10 the tolerance is less than half the position's last place: a position
+    // can no longer be told from one just below or above it, a sample on a grid line opens a
+    // cell of no width, and its mean is 0/0.
+    if (position - kEpsilon == position || position + kEpsilon == position)
         return false;
     if (!restart && std::fabs(position - cellEdge) / stepWidth > kMaxCellsCrossed)
         return false;
@@ -129,14 +142,14 @@ bool SmartFilter::insertForward(double v, double x)
 
     if (x <= g + s - kEpsilon) { // same cell
         restart = false;
-        val = ((l - g) * val + (x - l) * v) / (x - g);
+        val = mix(val, (l - g) / (x - g), v, (x - l) / (x - g));
         lastPosition = x;
         return true;
     }
 
     if (x < g + 2 * s + kEpsilon) { // one grid line crossed
         // The new value is taken as constant from the previous position to the grid line.
-        val = (v * (g + s - l) + (l - g) * val) / s;
+        val = mix(v, (g + s - l) / s, val, (l - g) / s);
         filteredValue(val, g);
         g += s;
         if (x >= g + kEpsilon) {
@@ -162,7 +175,8 @@ bool SmartFilter::insertForward(double v, double x)
     const double from = val;
     if (x + kEpsilon > g + s) {
         do {
-            val = from + (g + s - lineAfterLast) * (v - from) / (lineAfterNew - lineAfterLast);
+            const double t = (g + s - lineAfterLast) / (lineAfterNew - lineAfterLast);
+            val = mix(from, 1.0 - t, v, t);
             filteredValue(val, g);
             g += s;
         } while (g + s < x + kEpsilon);
@@ -197,13 +211,13 @@ bool SmartFilter::insertReverse(double v, double x)
 
     if (x >= g - s + kEpsilon) { // same cell
         restart = false;
-        val = ((g - l) * val + (l - x) * v) / (g - x);
+        val = mix(val, (g - l) / (g - x), v, (l - x) / (g - x));
         lastPosition = x;
         return true;
     }
 
     if (x > g - 2 * s - kEpsilon) { // one grid line crossed
-        val = (v * (s + l - g) + (g - l) * val) / s;
+        val = mix(v, (s + l - g) / s, val, (g - l) / s);
         g -= s;
         filteredValue(val, g);
         if (x > g - kEpsilon) {
@@ -227,7 +241,8 @@ bool SmartFilter::insertReverse(double v, double x)
     const double from = val;
     if (x - kEpsilon < g - s) {
         do {
-            val = from + (lineAboveLast - g) * (v - from) / (lineAboveLast - lineAboveNew);
+            const double t = (lineAboveLast - g) / (lineAboveLast - lineAboveNew);
+            val = mix(from, 1.0 - t, v, t);
             g -= s;
             filteredValue(val, g);
         } while (g - s > x - kEpsilon);

@@ -182,7 +182,8 @@ void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& user
     if (!ownChangeUpdate)
         changeCache.valid = false;
     // A negative index stores nothing, so there is nothing to forward either.
-    if (subscription && !fromPartner && index >= 0 && userData.toString() != updateMarker && !sourceIsOwn()) {
+    const bool ownMark = userData.toString() == updateMarker && !fromSibling;
+    if (subscription && !fromPartner && index >= 0 && !ownMark && !sourceIsOwn()) {
         int start = 0, size = 0;
         window(start, size);
         if (index < size) {
@@ -200,7 +201,9 @@ void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& user
 void BridgePublication::postUpdate(TarnVArray& values, int index, QVariant userData)
 {
     // The echo of a change this bridge forwarded itself, or of one the partner copied from it.
-    if (userData.toString() == updateMarker || partnerMarked(userData) || sourceIsOwn())
+    // Another instance of the plug-in marks its traffic alike: what it copied in from further on
+    // is let through here, and the echo of a forwarded change stops below, as one held already.
+    if ((userData.toString() == updateMarker && !markerShared()) || partnerMarked(userData) || sourceIsOwn())
         return;
     // The source has no values yet (the bridge joined before its first update): its text
     // stands for "nothing", and a tracked bridge would store it. Its first values follow.
@@ -221,8 +224,12 @@ void BridgePublication::postUpdate(TarnVArray& values, int index, QVariant userD
     overlap.append(values.constData() + (from - index), int(to - from));
     if (!takeInType(overlap, heldType(*this), getName()))
         return;
-    if (!(passedOn && holds(overlap, int(from - start))))
+    if (!(passedOn && holds(overlap, int(from - start)))) {
+        const bool outer = copyingIn;
+        copyingIn = true;
         RequestUpdate(overlap, int(from - start), QVariant(updateMarker));
+        copyingIn = outer;
+    }
 }
 
 bool BridgePublication::takeInType(TarnVArray& values, int type, const QString& to)
@@ -255,10 +262,18 @@ int BridgePublication::RequestUpdate(TarnVArray& values, int index, QVariant use
     if (index >= 0 && userData.toString() != updateMarker && isBridgeTraffic(userData) && holds(values, index))
         return 0;
     // The partner sent this change to its source, this bridge: it holds it, so it goes no further.
+    // A change another instance of the plug-in forwarded here carries this bridge's marker too,
+    // yet it is no copy-in of this bridge's: it goes on to the source, unless held already.
+    const bool sibling = !copyingIn && userData.toString() == updateMarker && markerShared();
+    if (sibling && index >= 0 && holds(values, index))
+        return 0;
     const bool outer = fromPartner;
-    fromPartner = userData.toString() != updateMarker && partnerMarked(userData);
+    fromPartner = (userData.toString() != updateMarker || sibling) && partnerMarked(userData);
+    const bool outerSibling = fromSibling;
+    fromSibling = sibling;
     const int n = SQLPublication::RequestUpdate(values, index, userData);
     fromPartner = outer;
+    fromSibling = outerSibling;
     return n;
 }
 
@@ -289,6 +304,18 @@ bool BridgePublication::partnerMarked(const QVariant& userData)
     QMutexLocker locker(&linkedLock);
     for (const LinkedBridge& b : qAsConst(linkedBridges())) {
         if (b.name == source && b.source == self && b.marker == marker)
+            return true;
+    }
+    return false;
+}
+
+bool BridgePublication::markerShared()
+{
+    if (!subscription)
+        return false;
+    QMutexLocker locker(&linkedLock);
+    for (const LinkedBridge& b : qAsConst(linkedBridges())) {
+        if (b.bridge != this && b.marker == updateMarker)
             return true;
     }
     return false;

@@ -102,6 +102,9 @@ private:
     bool ownChangeUpdate = false;
     // Set while a change that the partner forwarded is stored: it is not sent back.
     bool fromPartner = false;
+    bool copyingIn = false;
+    bool fromSibling = false;
+    bool markerShared();
     // Whether the user data is the marker of the partner: the bridge that is this bridge's source
     // and has this bridge as its own source. Such traffic is this bridge's own values (or values
     // the partner already holds) coming back, not a change to pass on.

@@ -180,16 +180,34 @@ void GlobalP::OpcTestTimeout()
 
 namespace {
 
-bool sameValues(const TarnVArray& a, const TarnVArray& b)
+bool isNumber(const QVariant& v)
 {
-    if (a.size() != b.size())
+    qlonglong low = 0;
+    qulonglong high = 0;
+    return HoldsReal(v) || v.userType() == QMetaType::Bool || IntegerTypeRange(v.userType(), low, high);
+}
+
+// Whether the beat is what the watchdog holds. The two may be items of different types on the
+// other side: 17.0 handed back into a heartbeat of doubles is the 17 a watchdog of whole numbers
+// holds.
+bool sameValue(const QVariant& held, const QVariant& beat)
+{
+    if (held.userType() == beat.userType()) {
+        const bool bothNaN = HoldsReal(held) && qIsNaN(held.toDouble()) && qIsNaN(beat.toDouble());
+        return bothNaN || held == beat;
+    }
+    if (!isNumber(held) || !isNumber(beat))
         return false;
-    for (int i = 0; i < a.size(); ++i) {
-        if (a.at(i).userType() != b.at(i).userType())
-            return false;
-        const bool bothNaN = a.at(i).userType() == QMetaType::Double && qIsNaN(a.at(i).toDouble()) &&
-                             qIsNaN(b.at(i).toDouble());
-        if (!bothNaN && a.at(i) != b.at(i))
+    QVariant asHeld = beat;
+    return ConvertWithoutLoss(asHeld, held.userType()) && asHeld == held;
+}
+
+bool sameValues(const TarnVArray& held, const TarnVArray& beat)
+{
+    if (held.size() != beat.size())
+        return false;
+    for (int i = 0; i < held.size(); ++i) {
+        if (!sameValue(held.at(i), beat.at(i)))
             return false;
     }
     return true;
@@ -203,7 +221,7 @@ void GlobalP::OpcHeartbeatUserUpdateSlot(TarnVArray array, int, QVariant)
         return;
     // A party may hand the watchdog back into the heartbeat: a beat the watchdog already holds
     // changes nothing there, and echoing it would keep the two going round for ever.
-    if (watchdogKnown && sameValues(array, watchdogHeld))
+    if (watchdogKnown && sameValues(watchdogHeld, array))
         return;
     watchdog->RequestUpdate(array, 0);
 }

@@ -59,6 +59,20 @@ UserDataProperty descriptionOf(test::PlatformHarness& h, const QString& name)
     return UserDataProperty(QStringLiteral("missing"));
 }
 
+// A publication that holds what it is asked to hold as whole numbers, as an item of an integer
+// type on the other party's side does.
+class WholeNumbers : public Publication {
+public:
+    using Publication::Publication;
+    int RequestUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        TarnVArray whole;
+        for (const QVariant& v : values)
+            whole.append(QVariant(qRound(v.toDouble())));
+        return Publication::RequestUpdate(whole, index, userData);
+    }
+};
+
 } // namespace
 
 class TestGlobalP : public QObject {
@@ -204,9 +218,17 @@ private slots:
     }
 
     // A party that hands the watchdog back into the heartbeat closes a loop: each heartbeat is
-    // echoed once, and the loop settles instead of echoing the same value for ever.
+    // echoed once, and the loop settles instead of echoing the same value for ever. Also when the
+    // party's watchdog holds whole numbers and its heartbeat doubles: 17 and 17.0 are one beat.
+    void heartbeatLoopedBackSettles_data()
+    {
+        QTest::addColumn<bool>("wholeWatchdog");
+        QTest::newRow("both doubles") << false;
+        QTest::newRow("watchdog of whole numbers") << true;
+    }
     void heartbeatLoopedBackSettles()
     {
+        QFETCH(bool, wholeWatchdog);
         test::PlatformHarness h;
         const QString db = h.tempPath() + "/g.global.db";
         {
@@ -219,17 +241,22 @@ private slots:
         auto heartbeatPub = std::make_shared<Publication*>(nullptr);
         auto watchdogPub = std::make_shared<Publication*>(nullptr);
         auto echoes = std::make_shared<QAtomicInt>(0);
-        party->onLoad = [heartbeatPub, watchdogPub, echoes](test::RecordingPlugin* p) {
+        party->onLoad = [heartbeatPub, watchdogPub, echoes, wholeWatchdog](test::RecordingPlugin* p) {
             const UserDataProperty property(QStringLiteral("party"), 0, 0, QVariant::Double);
             *heartbeatPub = new Publication(p, "g.Heartbeat", property);
-            auto* watchdog = new Publication(p, "g.Watchdog", property);
+            auto* watchdog = wholeWatchdog
+                                 ? new WholeNumbers(p, "g.Watchdog", UserDataProperty(QStringLiteral("party"), 0, 0, QVariant::Int))
+                                 : new Publication(p, "g.Watchdog", property);
             *watchdogPub = watchdog;
             for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
                 new Publication(p, n, property);
             QObject::connect(watchdog, &Publication::RequestedUpdateCompleted, p,
                              [heartbeatPub, echoes](const TarnVArray& values, int, const QVariant&) {
                                  echoes->ref();
-                                 TarnVArray back = values;
+                                 // Handed back in the heartbeat's own type.
+                                 TarnVArray back;
+                                 for (const QVariant& v : values)
+                                     back.append(QVariant(v.toDouble()));
                                  (*heartbeatPub)->Update(back, 0, QStringLiteral("party"));
                              });
         };
@@ -237,7 +264,7 @@ private slots:
         const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
 
         for (int beat : {17, 18, 19}) {
-            runIn(party, [&] { (*heartbeatPub)->Update(QVariant(beat), 0, QStringLiteral("party")); });
+            runIn(party, [&] { (*heartbeatPub)->Update(QVariant(double(beat)), 0, QStringLiteral("party")); });
             QVERIFY(h.waitForValue("g.Watchdog", [beat](const TarnVArray& a, int) { return a.value(0).toInt() == beat; })
                         .size());
         }
