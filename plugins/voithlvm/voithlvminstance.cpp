@@ -272,15 +272,19 @@ VoithLvmInstance::~VoithLvmInstance()
 
 BridgePublication* VoithLvmInstance::createPublication(const QString& name, const TarnVArray& defaults,
                                                        const QString& text, bool autoUpdate, bool track,
-                                                       int propertyAction, int valueAction)
+                                                       int propertyAction, int valueAction, bool bounded)
 {
     TarnVArray values = defaults;
     UserDataProperty property(text, defaults.size(), 1,
                               defaults.isEmpty() ? QVariant::Invalid : QVariant::Type(defaults[0].userType()),
                               true);
-    auto* p = new BridgePublication(plugin, nullptr, name, property, values, autoUpdate, track, prefix,
-                                    TarnQSqlDatabase::PropertyAction(propertyAction),
-                                    TarnQSqlDatabase::ValueAction(valueAction));
+    const auto propertyMode = TarnQSqlDatabase::PropertyAction(propertyAction);
+    const auto valueMode = TarnQSqlDatabase::ValueAction(valueAction);
+    BridgePublication* p =
+        bounded ? new ZoneBoundedPublication(plugin, nullptr, name, property, values, autoUpdate, track, prefix,
+                                             propertyMode, valueMode)
+                : new BridgePublication(plugin, nullptr, name, property, values, autoUpdate, track, prefix,
+                                        propertyMode, valueMode);
     publications.append(p);
     byName.insert(name, p);
     return p;

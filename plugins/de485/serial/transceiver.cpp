@@ -142,12 +142,21 @@ QVariant TransCeiver::readAnswer()
     const tarl::MonotonicClock* clock = tarl::MonotonicClock::system();
     // The clock counts whole milliseconds: one more keeps each wait from ending short of its time.
     qint64 deadline = clock->nowMs() + AnswerWaitMs + 1;
+    // Each byte that comes moves the deadline on; this one it never passes.
+    const qint64 limit = clock->nowMs() + AnswerLimitMs + 1;
     for (;;) {
         const qint64 available = port->bytesAvailable();
         if (available <= 0) {
-            if (!awaitBytes(deadline))
+            if (!awaitBytes(qMin(deadline, limit)))
                 break;
             continue;
+        }
+        if (isInterruptionRequested())
+            break;
+        if (clock->nowMs() >= limit) {
+            serialTrace("tarl::TransCeiver::SlotSendOutputs")
+                << "line still sending after" << AnswerLimitMs << "ms: wait for the answer ended" << timeOfDay();
+            break;
         }
         deadline = clock->nowMs() + AnswerTrailMs + 1;
         for (qint64 k = 0; k < available; ++k) {

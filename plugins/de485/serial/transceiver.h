@@ -29,6 +29,9 @@ constexpr int FramePauseMs = 100;
 constexpr int AnswerWaitMs = 500;
 // How long an answer that has begun may pause between bytes.
 constexpr int AnswerTrailMs = 50;
+// The longest one frame's answer is waited for and read, from the end of the write: the read
+// time-out of the port. A line that keeps sending never holds the exchange longer.
+constexpr int AnswerLimitMs = 10000;
 // An answer never needs more; a line that sends more without "]" is noise.
 constexpr int MaxAnswerBytes = 1024;
 

@@ -63,6 +63,7 @@ private slots:
     void exchangeSkipsEmptyElements();
     void silentFramesAreSpacedByPauseAndWait();
     void lateAnswerIsNotTakenForLaterFrames();
+    void lineThatKeepsSendingEndsItsWait();
     void drivesActuatorsOnPseudoTerminal();
     void statusAnswers_data();
     void statusAnswers();
@@ -301,6 +302,28 @@ void TestDe485Serial::lateAnswerIsNotTakenForLaterFrames()
     QVERIFY(spy.wait(5000));
     QCOMPARE(toStrings(spy.at(1).at(1).value<TarnVArray>()),
              (QStringList{"[D01:POSITION:100]", "[D02:POSITION:110]", "[D03:POSITION:120]", "[D04:POSITION:130]"}));
+}
+
+// A line that keeps sending bytes without an end never completes an answer: the wait for it
+// ends all the same, and the next frame is sent and answered.
+void TestDe485Serial::lineThatKeepsSendingEndsItsWait()
+{
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 2);
+    sim.script({desim::Action{desim::Action::Babble, 1, QByteArray("x")}});
+    TransCeiver transceiver(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1")));
+    const EndsWithTest end{transceiver};
+    transceiver.start();
+    QTRY_VERIFY_WITH_TIMEOUT(transceiver.isPortOpen(), 3000);
+    QSignalSpy spy(&transceiver, &TransCeiver::SignalSendInputs);
+    QMetaObject::invokeMethod(&transceiver, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, 1), Q_ARG(int, 600),
+                              Q_ARG(tarl::TarnVArray, (TarnVArray{"[D01:STATUS]", "[D02:STATUS]"})));
+    QVERIFY(spy.wait(4 * de485::AnswerLimitMs));
+    const TarnVArray answers = spy.at(0).at(1).value<TarnVArray>();
+    QCOMPARE(answers.size(), 2);
+    QVERIFY(!answers.at(0).isValid());
+    QCOMPARE(answers.at(1).toString(), QStringLiteral("[D02:POSITION:110]"));
 }
 
 void TestDe485Serial::drivesActuatorsOnPseudoTerminal()

@@ -517,10 +517,16 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "2,2,2,2,2,2,2,2,2,2"
         << "2,2,2,2,2,2,2,2,2,2"
         << "harness,voithlvm";
+    // The publication keeps one status per zone: nothing is added past the last zone.
     QTest::newRow("status beyond the zones is ignored")
         << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{1, 1, 1, 1, 1} << 8 << "actStatus"
         << "2,2,2,2,2,2,2,2,1,1"
-        << "2,2,2,2,2,2,2,2,1,1,1,1,1"
+        << "2,2,2,2,2,2,2,2,1,1"
+        << "harness";
+    QTest::newRow("Wyland bus timeouts beyond the zones")
+        << wyland << ".Act.BusTimeouts" << QVariantList{} << QVariantList{5, 5, 5} << 9 << "actStatus"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "0,0,0,0,0,0,0,0,0,5"
         << "harness";
 }
 

@@ -60,7 +60,9 @@ struct Action {
         Append,    // bytes after the answer, in the same write
         OtherId,   // the answer carries bytes as its ID
         JunkNoEnd, // bytes without "]" instead of the answer
-        Close      // close the connection instead of answering
+        Close,     // close the connection instead of answering
+        Babble     // serial line only: bytes written again every delayMs instead of the answer,
+                   // until the next request arrives
     };
     Kind kind = Normal;
     int delayMs = 0;

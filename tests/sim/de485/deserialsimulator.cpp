@@ -51,6 +51,7 @@ DeSerialSimulator::DeSerialSimulator(QObject* parent) : QObject(parent)
 
 DeSerialSimulator::~DeSerialSimulator()
 {
+    stopBabble();
     delete notifier;
     if (heldSlave >= 0)
         ::close(heldSlave);
@@ -220,6 +221,21 @@ void DeSerialSimulator::respond(const QString& request)
 {
     const Action action = actions.isEmpty() ? Action() : actions.dequeue();
     QByteArray answer = answerFor(request);
+    // A line that babbles falls silent once the next request comes.
+    stopBabble();
+    if (action.kind == Action::Babble) {
+        babbling = true;
+        const QByteArray bytes = action.bytes;
+        const int gap = qMax(1, action.delayMs);
+        babbler = std::thread([this, bytes, gap] {
+            while (babbling) {
+                // Not counted in bytesOut(): that count belongs to the simulator's thread.
+                (void)::write(master, bytes.constData(), size_t(bytes.size()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(gap));
+            }
+        });
+        return;
+    }
     if (action.kind == Action::Silent || action.kind == Action::Close)
         return;
     if (action.kind == Action::JunkNoEnd) {
@@ -243,6 +259,13 @@ void DeSerialSimulator::respond(const QString& request)
         return;
     }
     writeLater(answer, (action.kind == Action::Late ? action.delayMs : 0) + pacing);
+}
+
+void DeSerialSimulator::stopBabble()
+{
+    babbling = false;
+    if (babbler.joinable())
+        babbler.join();
 }
 
 void DeSerialSimulator::writeLater(const QByteArray& bytes, qint64 delayMs)

@@ -17,12 +17,15 @@
 #include "delinesimulator.h"
 
 #include <QByteArray>
+#include <atomic>
+#include <thread>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
 #include <QQueue>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace desim {
 
@@ -75,6 +78,11 @@ private:
     QElapsedTimer clock;
     QMap<int, Actuator> actuators;
     QQueue<Action> actions;
+    // Babbling runs in a thread of its own, so that the line keeps sending however busy the
+    // simulator's thread is.
+    void stopBabble();
+    std::thread babbler;
+    std::atomic<bool> babbling{false};
     QByteArray buffer;
     QList<LoggedRequest> log;
     bool twoFields = false;
