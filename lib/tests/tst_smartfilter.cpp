@@ -50,6 +50,19 @@ void compareCells(const Cells& actual, const Cells& expected)
 
 using Samples = QVector<Cell>; // value at position
 
+// Hands the samples to the filter in the direction given, then the cell begun; false as soon as
+// the filter refuses one.
+bool runThrough(RecordingFilter& f, bool reverse, const Samples& samples)
+{
+    if (reverse)
+        f.setReverse();
+    for (const Cell& s : samples)
+        if (!f.insertValue(s.value, s.position))
+            return false;
+    f.flushValue();
+    return true;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Cells)
@@ -125,11 +138,7 @@ private slots:
         QFETCH(Samples, samples);
         QFETCH(Cells, cells);
         RecordingFilter f(step);
-        if (reverse)
-            f.setReverse();
-        for (const Cell& s : samples)
-            QVERIFY(f.insertValue(s.value, s.position));
-        f.flushValue();
+        QVERIFY(runThrough(f, reverse, samples));
         compareCells(f.cells, cells);
     }
 
@@ -197,11 +206,7 @@ private slots:
         QFETCH(Samples, samples);
         QFETCH(Cells, cells);
         RecordingFilter f(step);
-        if (reverse)
-            f.setReverse();
-        for (const Cell& s : samples)
-            QVERIFY(f.insertValue(s.value, s.position));
-        f.flushValue();
+        QVERIFY(runThrough(f, reverse, samples));
         const QString message = describe(f.cells) + QStringLiteral("\n  expected ") + describe(cells);
         QVERIFY2(f.cells.size() == cells.size(), qPrintable(message));
         for (int i = 0; i < cells.size(); ++i) {
