@@ -450,6 +450,17 @@ void TestAccurayAc6::answerJustBeforeUnloadIsSent()
 {
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
     QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    // The converter may hold the link before the link's own thread has seen it connected; a
+    // message can only come in once it has.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool connected = false;
+            runIn(plugin, [&] {
+                connected = plugin->socket() && plugin->socket()->state() == QAbstractSocket::ConnectedState;
+            });
+            return connected;
+        }(),
+        5000);
     runIn(plugin, [this] {
         plugin->receiver()->receiveBytes(C::message(C::profile(0x1A, 0x21)));
         plugin->Unload();
