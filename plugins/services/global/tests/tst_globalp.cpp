@@ -268,9 +268,12 @@ private slots:
             QVERIFY(h.waitForValue("g.Watchdog", [beat](const TarnVArray& a, int) { return a.value(0).toInt() == beat; })
                         .size());
         }
-        // Each beat is echoed, and its hand-back ends the round: a few echoes, not a stream.
-        QVERIFY2(echoes->loadAcquire() >= 3 && echoes->loadAcquire() <= 6,
-                 qPrintable(QString::number(echoes->loadAcquire())));
+        // Each beat is echoed, and its hand-back ends the round: a few echoes, not a stream. The
+        // party counts an echo in its own thread, after the watchdog already shows the beat.
+        QTRY_VERIFY_WITH_TIMEOUT(echoes->loadAcquire() >= 3, 5000);
+        for (int i = 0; i < 3; ++i)
+            runIn(party, [] {});
+        QVERIFY2(echoes->loadAcquire() <= 6, qPrintable(QString::number(echoes->loadAcquire())));
         // A watchdog its owner has reset gets the same beat again.
         runIn(party, [&] { (*watchdogPub)->Update(QVariant(0), 0, QStringLiteral("party")); });
         QVERIFY(h.waitForValue("g.Watchdog", [](const TarnVArray& a, int) { return a.value(0).toInt() == 0; }).size());
