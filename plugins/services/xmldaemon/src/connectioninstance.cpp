@@ -83,8 +83,13 @@ void ConnectionInstance::serve()
             continue;
         }
         const QByteArray reply = XtarnReader::perform(&sink, requests.takeFirst());
-        if (!reply.isEmpty())
+        if (!reply.isEmpty()) {
             write(reply);
+            // Handed to the system at once: a client that shuts down its sending side after its
+            // request still reads, but the socket is closed as soon as that end is seen, and
+            // whatever it still held for the client would be lost.
+            flush();
+        }
     }
     serving = false;
 }

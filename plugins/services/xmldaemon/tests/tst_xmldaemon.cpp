@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace tarl;
@@ -343,6 +344,32 @@ private slots:
         QCOMPARE(c.next(300), QByteArray());
         c.send(".\n");
         QCOMPARE(c.next(), reply(0, {"33.5", "23.5"}));
+    }
+
+    // A client that shuts down its sending side once its requests are out still reads: the
+    // socket is closed as soon as that end is seen, and replies still held by it were lost.
+    void clientThatStopsSendingGetsItsReplies()
+    {
+        Client ready(port);
+        ready.send(icl("scanner1.MachineSpeed"));
+        QCOMPARE(ready.askUntil(poll("scanner1.MachineSpeed"), reply(0, {"33.5", "23.5"})),
+                 reply(0, {"33.5", "23.5"}));
+
+        Client c(port);
+        QVERIFY(c.connected);
+        c.socket.write(poll("scanner1.MachineSpeed") + poll("scanner1.MachineSpeed", 1));
+        QVERIFY(c.socket.waitForBytesWritten(5000));
+        QCOMPARE(::shutdown(int(c.socket.socketDescriptor()), SHUT_WR), 0);
+        QByteArray got;
+        QElapsedTimer t;
+        t.start();
+        while (got.count("</folder>\n") < 2 && t.elapsed() < 10000 &&
+               c.socket.state() == QAbstractSocket::ConnectedState) {
+            c.socket.waitForReadyRead(100);
+            got += c.socket.readAll();
+        }
+        got += c.socket.readAll();
+        QCOMPARE(got, reply(0, {"33.5", "23.5"}) + reply(1, {}));
     }
 
     void firstRootRule()
