@@ -17,7 +17,10 @@ public:
     IOCTRL(const IOCTRL&) = default;
     IOCTRL& operator=(const IOCTRL&) = default;
     // A supplier that goes while registered leaves the registry, and its clients are told, as
-    // by UnRegisterIOCTLSupplier: no call can reach it once it is gone.
+    // by UnRegisterIOCTLSupplier: no call can reach it once it is gone. A call made while a
+    // subclass's destructor runs still reaches it, before this one can take the registry's
+    // lock; a supplier called from other threads is therefore unregistered by its owner (or
+    // first thing in its own destructor) before it goes, which waits for a call under way.
     virtual ~IOCTRL();
 
     int getID() const { return id; }

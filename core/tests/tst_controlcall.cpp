@@ -1,6 +1,9 @@
 #include "controlcall.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
+
+#include <atomic>
 #include <QtTest>
 
 using namespace tarl;
@@ -239,6 +242,48 @@ private slots:
         UnRegisterIOCTLSupplier("ctl.twice.b");
         UnRegisterIOCTLClUser(&viaA);
         UnRegisterIOCTLClUser(&viaB);
+    }
+
+    // The supplier is taken away from another thread while a call is under way in it: the
+    // removal waits for the call to end, and no call reaches the supplier afterwards.
+    void supplierTakenAwayDuringACall()
+    {
+        struct Slow : IOCTRL {
+            QSemaphore entered, release;
+            QMutex lock;
+            QStringList events;
+            int ioctl(int, int, void*, void*) override
+            {
+                entered.release();
+                release.acquire();
+                QMutexLocker l(&lock);
+                events.append("call ended");
+                return 5;
+            }
+        } supplier;
+        QVERIFY(RegisterIOCTLSupplier("ctl.slow", &supplier));
+        IOCTLClient client("ctl.slow");
+        RegisterIOCTLClUser(&client);
+
+        std::atomic<int> answer{0};
+        QScopedPointer<QThread> caller(QThread::create([&] { answer = ioctrl(&client, 1, 2, nullptr, nullptr); }));
+        caller->start();
+        QVERIFY(supplier.entered.tryAcquire(1, 10000));
+        QScopedPointer<QThread> remover(QThread::create([&] {
+            UnRegisterIOCTLSupplier("ctl.slow");
+            QMutexLocker l(&supplier.lock);
+            supplier.events.append("taken away");
+        }));
+        remover->start();
+        supplier.release.release();
+        QVERIFY(caller->wait(10000));
+        QVERIFY(remover->wait(10000));
+        QCOMPARE(answer.load(), 5);
+        QCOMPARE(supplier.events, QStringList({"call ended", "taken away"}));
+        QVERIFY(!client.ready());
+        QCOMPARE(ioctrl(&client, 1, 2, nullptr, nullptr), -1);
+        QCOMPARE(supplier.events.size(), 2);
+        UnRegisterIOCTLClUser(&client);
     }
 
     void eventNodeForwardsEveryEvent()
