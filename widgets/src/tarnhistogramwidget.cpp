@@ -304,9 +304,21 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
 void TarnHistogramWidget::drawSeries(int c)
 {
     TarnWidgetSubscription* sub = getTarnSubscription(c);
+    if (!sub)
+        return;
+    // A publication with no values (back with none, or bound while it holds none) has no
+    // bars: the ones still drawn were the old publication's, or the demonstration's.
+    if (series[c].isEmpty()) {
+        drawn[c] = Drawn();
+        if (histograms[c])
+            histograms[c]->setValues(nullptr, 0);
+        if (c == 0)
+            setMinMaxX(0.5, 1.5);
+        return;
+    }
     // A single value of a later series is the row selector, not a bar; the first series draws
     // one zone as one bar.
-    if (!sub || series[c].isEmpty() || (c > 0 && series[c].size() == 1))
+    if (c > 0 && series[c].size() == 1)
         return;
     const int cols = shownColumns(c);
     // Beyond the values held the row start is only a marker: its bars show the fill.

@@ -214,19 +214,33 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
             if (n == 0 && heldValues)
                 build(array);
         }
+        bool rebuilt = false;
         if (p == 0 && n > 0) {
+            const int first = getIndex();
             // Cells made anew start empty: the values shown in them below are theirs too, and
             // an open editor follows them, not the empty text they were made with.
             if (shownValues.size() < n) {
-                build(array);
+                // An update that starts past the widget's first element (a block written
+                // beyond the end) holds the later elements only: the ones held before it
+                // stay where they are, and only its own values go to its own elements.
+                TarnVArray all = index > first ? shownValues : array;
+                if (index > first) {
+                    const qint64 end = qint64(index) - first + n;
+                    while (all.size() < end)
+                        all.append(QVariant());
+                    for (int k = 0; k < n; ++k)
+                        all[index - first + k] = array.at(k);
+                }
+                build(all);
                 otherElements = true;
+                rebuilt = true;
             }
-            const int first = getIndex();
             for (int j = qMax(index, first); j < index + n && j < first + shownValues.size(); ++j)
                 shownValues[j - first] = array.at(j - index);
         }
+        // Cells built anew show every value held, not only the ones of this update.
         if (getTarnSubscription(0) && !shownValues.isEmpty())
-            display(p == 1, index, n);
+            display(p == 1, rebuilt ? getIndex() : index, rebuilt ? shownValues.size() : n);
         if (!shownValues.isEmpty() && indexHighlighted)
             highlight();
     }

@@ -560,6 +560,7 @@ void TestHistogram::publicationBackInAnotherShape_data()
     QTest::newRow("fewer zones") << 4;
     QTest::newRow("more zones") << 14;
     QTest::newRow("one zone") << 1;
+    QTest::newRow("no zones") << 0;
 }
 
 // A publisher loaded again with another number of zones: the bars and the zone axis are those
@@ -594,13 +595,21 @@ void TestHistogram::publicationBackInAnotherShape()
     fixture->withdraw(modes);
     fixture->publish(modes, tarl::UserDataProperty(QStringLiteral("modes"), columns, 1, QVariant::Int),
                      QVector<QVariant>(columns, 0).toList());
+    // A publisher with no zones publishes its empty arrays.
+    if (columns == 0) {
+        fixture->update(p, {});
+        fixture->update(modes, {});
+    }
     QTRY_COMPARE_WITH_TIMEOUT(barsOf(w.histogram(0)), bars, 5000);
     QCOMPARE(w.seriesValues(0).size(), columns);
     QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).lowerBound(), 0.5);
-    QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).upperBound(), columns + 0.5);
+    // No zones leave the one empty slot of the zone axis.
+    QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).upperBound(), qMax(columns, 1) + 0.5);
     QTRY_COMPARE_WITH_TIMEOUT(w.modeFlagValues().size(), columns, 5000);
     QVERIFY(!w.modeFlagValues().contains(true));
     // Bound afresh, the publication's bars replace the demonstration bars, one zone too.
+    if (columns == 0)
+        return;
     TarnHistogramWidget fresh;
     fresh.setNames(p);
     fixture->bind(&fresh, &fresh, p);

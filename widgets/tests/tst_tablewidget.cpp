@@ -75,6 +75,8 @@ private slots:
     void recordNotHeld_data();
     void recordNotHeld();
     void shapeBeyondTheValues();
+    void blockWrittenPastTheEnd_data();
+    void blockWrittenPastTheEnd();
     void formColumnsBeyondThePublications_data();
     void formColumnsBeyondThePublications();
     void publicationBackWithFewerValues();
@@ -409,6 +411,42 @@ void TestTableWidget::shapeBeyondTheValues()
     QCOMPARE(table.rowCount(), 1);
     QCOMPARE(table.columnCount(), 3);
     QCOMPARE(rowTexts(table, 0), (QStringList{"1", "2", "3"}));
+}
+
+void TestTableWidget::blockWrittenPastTheEnd_data()
+{
+    QTest::addColumn<bool>("swap");
+    QTest::newRow("rows of zones") << false;
+    QTest::newRow("swapped, a row per zone") << true;
+}
+
+// A block written from element 3 of two records of four, longer than the table holds, grows
+// the publication: the elements before it keep the values held, in their own cells, and a
+// ramp drawn from element 0 starts at the value element 0 holds.
+void TestTableWidget::blockWrittenPastTheEnd()
+{
+    QFETCH(bool, swap);
+    TarnTableWidget table;
+    table.setSwapRowsAndColumns(swap);
+    table.setTableEditable(true);
+    const QString name = freshPublication(4, 2, QVariant::Double, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0});
+    fixture->bind(&table, &table, name);
+    QVariantList block;
+    for (int i = 0; i < 9; ++i)
+        block.append(100.0 + i);
+    fixture->update(name, block, 3);
+    const auto cell = [&](int e) { return swap ? table.item(e % 4, e / 4) : table.item(e / 4, e % 4); };
+    const QStringList expected{"0", "1", "2", "100", "101", "102", "103", "104"};
+    for (int e = 0; e < expected.size(); ++e)
+        QCOMPARE(cell(e)->text(), expected.at(e));
+    QList<QPair<int, int>> selection;
+    for (int e = 0; e < 3; ++e)
+        selection.append(swap ? qMakePair(e, 0) : qMakePair(0, e));
+    edit(table, swap ? 2 : 0, swap ? 0 : 2, QStringLiteral("20"), selection);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 0);
+    QCOMPARE(writes.at(0).values, (QVariantList{0.0, 10.0, 20.0}));
 }
 
 void TestTableWidget::formColumnsBeyondThePublications_data()
