@@ -246,6 +246,7 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: stored actuator setpoint array holding the stored actuator setpoints "
                "used for backup / recovery"),
             Storage::KeptShapeGiven, &CdControlInstance::UpdateActuatorStoredSetpointArray, true);
+    pub.ActuatorStoredSetpointArray->setRequestsOfFiniteNumbersOnly(true);
     // 41
     makeRow(pub.ActuatorStoredSetpointLoad, ".Actuator.StoredSetpoint.Load", 1, 1, false,
             tr("CD control actual data: load setpoints from selected stored actuator setpoint array"),
@@ -392,6 +393,7 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: mapped target profile array holding the mapped target profile used "
                "for CD controls"),
             Storage::KeptShapeGiven, &CdControlInstance::UpdateMappedTargetProfileArray, true);
+    pub.MappedTargetProfileArray->setRequestsOfFiniteNumbersOnly(true);
     // 70
     makeRow(
         pub.MappedTargetProfileClear, ".MappedTargetProfile.Clear", 1, 1, false,

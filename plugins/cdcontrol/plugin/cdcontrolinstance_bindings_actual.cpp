@@ -267,7 +267,6 @@ void CdControlInstance::UpdateMachineFlowRatioLcHc(PLUGINID plugin, TARNID entry
             Operation(values, index);                                                                        \
     }
 
-CD_ARRAY_SLOT(UpdateActuatorSetpointRealArray, CheckActuatorSetpointRealArray)
 CD_ARRAY_SLOT(UpdateActuatorFeedbackRealArray, CheckActuatorFeedbackRealArray)
 CD_ARRAY_SLOT(UpdateActuatorFeedbackArray, CheckActuatorFeedbackArray)
 CD_ARRAY_SLOT(UpdateActuatorZoneStatusReal, CheckActuatorZoneStatus)
@@ -297,6 +296,22 @@ void CdControlInstance::UpdateActuatorSetpointArray(PLUGINID plugin, TARNID entr
     CheckActuatorSetpointArray(values, index);
     if (Started)
         UpdateChangesActuatorSetpointArray(ActuatorSetpointArray, 0, 0);
+}
+
+// The real setpoints are what the actuator driver reads: a value the engine refuses (no finite
+// number, or outside the actuator range) is replaced in the publication by the real setpoint in
+// force, so it never reaches the driver. The write-back comes round once more and changes nothing.
+void CdControlInstance::UpdateActuatorSetpointRealArray(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                        int index, int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (!arrayUpdate(values, index, count))
+        return;
+    CheckActuatorSetpointRealArray(values, index);
+    if (Started)
+        UpdateChangesActuatorSetpointRealArray(ActuatorSetpointRealArray, 0, 0);
 }
 
 // Only the engine decides which zones are in local: what a writer changed is set back.
