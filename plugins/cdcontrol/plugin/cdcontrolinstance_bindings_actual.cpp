@@ -273,7 +273,6 @@ CD_ARRAY_SLOT(UpdateActuatorZoneStatusReal, CheckActuatorZoneStatus)
 CD_ARRAY_SLOT(UpdateActuatorStoredSetpointArray, CheckActuatorStoredSetpointArray)
 CD_ARRAY_SLOT(UpdateFilteredProfileArray, CheckFilteredProfileArray)
 CD_ARRAY_SLOT(UpdateMappedTargetProfileArray, CheckMappedTargetProfileArray)
-CD_ARRAY_SLOT(UpdateCdControlTargetProfileArray, CheckCdControlTargetProfileArray)
 CD_ARRAY_SLOT(UpdateCdControlErrorProfileArray, CheckCdControlErrorProfileArray)
 CD_ARRAY_SLOT(UpdateCdControlPositionDeltaArray, CheckCdControlPositionDeltaArray)
 
@@ -312,6 +311,22 @@ void CdControlInstance::UpdateActuatorSetpointRealArray(PLUGINID plugin, TARNID 
     CheckActuatorSetpointRealArray(values, index);
     if (Started)
         UpdateChangesActuatorSetpointRealArray(ActuatorSetpointRealArray, 0, 0);
+}
+
+// The databox target is kept and is what control works towards: a value the engine refuses is
+// replaced by the target in force, so the publication (and the value stored for the next start)
+// shows the target control uses.
+void CdControlInstance::UpdateCdControlTargetProfileArray(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                          int index, int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (!arrayUpdate(values, index, count))
+        return;
+    CheckCdControlTargetProfileArray(values, index);
+    if (Started)
+        UpdateChangesCdControlTargetProfileArray(CdControlTargetProfileArray, 0, 0);
 }
 
 // Only the engine decides which zones are in local: what a writer changed is set back.

@@ -39,8 +39,8 @@ private slots:
     void tableRowsHoldOnlyNumbers_data();
     void tableRowsHoldOnlyNumbers();
     void setpointsShownAsInForce();
-    void realSetpointsShownAsInForce_data();
-    void realSetpointsShownAsInForce();
+    void refusedValueShownAsInForce_data();
+    void refusedValueShownAsInForce();
     void zonesInLocalSetBack();
     void scannerFlagsAndValidity();
     void rawProfileSpanKeepsTheRest();
@@ -356,25 +356,35 @@ void TestCdInputs::setpointsShownAsInForce()
     write(QStringLiteral(".Actuator.GlobalMode"), 0);
 }
 
-void TestCdInputs::realSetpointsShownAsInForce_data()
+void TestCdInputs::refusedValueShownAsInForce_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QVariant>("refused");
-    QTest::newRow("nan") << QVariant(std::numeric_limits<double>::quiet_NaN());
-    QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity());
-    QTest::newRow("text") << QVariant(QStringLiteral("abc"));
-    QTest::newRow("beyond the range") << QVariant(5000.0);
+    const QString real = QStringLiteral(".Actuator.SetpointReal.Array");
+    const QString target = QStringLiteral(".CdControl.TargetProfile.Array");
+    QTest::newRow("real setpoint, nan") << real << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("real setpoint, infinity") << real << QVariant(-std::numeric_limits<double>::infinity());
+    QTest::newRow("real setpoint, text") << real << QVariant(QStringLiteral("abc"));
+    QTest::newRow("real setpoint, beyond the range") << real << QVariant(5000.0);
+    QTest::newRow("target, nan") << target << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("target, text") << target << QVariant(QStringLiteral("abc"));
 }
 
-// The driver reads the real setpoints: one the engine refuses is not left in the publication.
-void TestCdInputs::realSetpointsShownAsInForce()
+// The driver reads the real setpoints, and control works towards the databox target (kept for
+// the next start): a value the engine refuses is not left in the publication.
+void TestCdInputs::refusedValueShownAsInForce()
 {
+    QFETCH(QString, name);
     QFETCH(QVariant, refused);
-    const QString name = QStringLiteral(".Actuator.SetpointReal.Array");
     write(name, varray({12.0, 13.0}), 4);
     write(name, varray({refused, 14.0}), 4);
-    // The valid value of the update is taken, the refused one leaves the zone as it was.
+    // The valid value of the update is taken, the refused one leaves its element as it was.
     QCOMPARE(vlist(values(name)).mid(4, 2), (QVariantList{12.0, 14.0}));
-    QCOMPARE(in()->ActuatorSetpointRealArray.at(4), 12.0);
+    const cdcontrol::DoubleArray& inForce = name.startsWith(QLatin1String(".Actuator"))
+                                                ? in()->ActuatorSetpointRealArray
+                                                : in()->CdControlTargetProfileArray;
+    QCOMPARE(inForce.at(4), 12.0);
+    QCOMPARE(inForce.at(5), 14.0);
 }
 
 void TestCdInputs::zonesInLocalSetBack()
