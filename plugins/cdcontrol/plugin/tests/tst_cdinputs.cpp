@@ -366,23 +366,28 @@ void TestCdInputs::refusedValueShownAsInForce_data()
     QTest::newRow("real setpoint, infinity") << real << QVariant(-std::numeric_limits<double>::infinity());
     QTest::newRow("real setpoint, text") << real << QVariant(QStringLiteral("abc"));
     QTest::newRow("real setpoint, beyond the range") << real << QVariant(5000.0);
+    const QString feedback = QStringLiteral(".Actuator.Feedback.Array");
+    QTest::newRow("feedback, infinity") << feedback << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("feedback, text") << feedback << QVariant(QStringLiteral("abc"));
     QTest::newRow("target, nan") << target << QVariant(std::numeric_limits<double>::quiet_NaN());
     QTest::newRow("target, text") << target << QVariant(QStringLiteral("abc"));
 }
 
-// The driver reads the real setpoints, and control works towards the databox target (kept for
-// the next start): a value the engine refuses is not left in the publication.
+// The driver reads the real setpoints, control works with the feedbacks and towards the databox
+// target (kept for the next start): a value the engine refuses is not left in the publication.
 void TestCdInputs::refusedValueShownAsInForce()
 {
     QFETCH(QString, name);
     QFETCH(QVariant, refused);
+    const QString real = QStringLiteral(".Actuator.SetpointReal.Array");
+    const QString feedback = QStringLiteral(".Actuator.Feedback.Array");
     write(name, varray({12.0, 13.0}), 4);
     write(name, varray({refused, 14.0}), 4);
     // The valid value of the update is taken, the refused one leaves its element as it was.
     QCOMPARE(vlist(values(name)).mid(4, 2), (QVariantList{12.0, 14.0}));
-    const cdcontrol::DoubleArray& inForce = name.startsWith(QLatin1String(".Actuator"))
-                                                ? in()->ActuatorSetpointRealArray
-                                                : in()->CdControlTargetProfileArray;
+    const cdcontrol::DoubleArray& inForce = name == real       ? in()->ActuatorSetpointRealArray
+                                            : name == feedback ? in()->ActuatorFeedbackArray
+                                                               : in()->CdControlTargetProfileArray;
     QCOMPARE(inForce.at(4), 12.0);
     QCOMPARE(inForce.at(5), 14.0);
 }
