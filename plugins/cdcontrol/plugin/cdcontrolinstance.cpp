@@ -227,9 +227,12 @@ CdControlPublication* CdControlInstance::makeRow(CdControlPublication*& member, 
     if (fill)
         fill(values);
     member = createPublication(QString::fromLatin1(name), property, values, true, storage);
-    // A single value has no second element for a request to reach.
-    if (columns == 1 && rows == 1)
-        member->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
+    // A single value has no second element for a request to reach. A row of zones, databoxes or
+    // table entries keeps its shape: the engine handles only the elements inside it, so those are
+    // taken and the rest dropped; a publication whose binding takes an update only wholly inside
+    // says so after it is made.
+    member->setRequestsPastTheEnd(columns == 1 && rows == 1 ? CdControlPublication::PastTheEnd::Refuse
+                                                            : CdControlPublication::PastTheEnd::KeepInside);
     bind(member, binding, values, firstCall);
     return member;
 }

@@ -150,7 +150,6 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: actuator setpoint array holding the real setpoint positions of all "
                "CD actuator zones across the web [EU]"),
             Storage::NotKept, &CdControlInstance::UpdateActuatorSetpointRealArray, true);
-    pub.ActuatorSetpointRealArray->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::KeepInside);
     // 23
     makeRow(pub.ActuatorSetpointStats, ".Actuator.Setpoint.Stats", 13, 1, 0.0,
             tr("CD control actual data: statistical information of actuator setpoint array holding the "
@@ -161,7 +160,6 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: actuator setpoint array holding the setpoint positions of all CD "
                "actuator zones across the web [EU]"),
             Storage::KeptShapeGiven, &CdControlInstance::UpdateActuatorSetpointArray, true);
-    pub.ActuatorSetpointArray->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::KeepInside);
     // 25
     makeRow(pub.ActuatorFeedbackRealStats, ".Actuator.FeedbackReal.Stats", 13, 1, 0.0,
             tr("CD control actual data: statistical information of actuator feedback array holding the real "
@@ -172,7 +170,6 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: actuator feedback array holding the real feedback positions of all "
                "CD actuator zones across the web [EU]"),
             Storage::NotKept, &CdControlInstance::UpdateActuatorFeedbackRealArray, false);
-    pub.ActuatorFeedbackRealArray->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::KeepInside);
     // 27
     makeRow(pub.ActuatorFeedbackStats, ".Actuator.Feedback.Stats", 13, 1, 0.0,
             tr("CD control actual data: statistical information of actuator feedback array holding the "
@@ -183,7 +180,6 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: actuator feedback array holding the feedback positions of all CD "
                "actuator zones across the web [EU]"),
             Storage::NotKept, &CdControlInstance::UpdateActuatorFeedbackArray, false);
-    pub.ActuatorFeedbackArray->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::KeepInside);
     // 29
     makeRow(pub.ActuatorFeedbackHistory, ".Actuator.Feedback.History", NbrZones, 1, 0.0,
             tr("CD control actual data: actuator feedback history holding the history of feedback positions "
@@ -232,6 +228,8 @@ void CdControlInstance::CreateActualDataPublications()
                "be displayed to describe the selected stored actuator setpoint array"),
             Storage::KeptShapeGiven, &CdControlInstance::UpdateActuatorStoredSetpointTexts, true,
             [](TarnVArray& v) { numberTexts(v, "Actuator Stored Setpoints #%1"); });
+    // Names and flags are taken only as an update wholly inside them.
+    pub.ActuatorStoredSetpointTexts->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 38
     makeRow(pub.ActuatorStoredSetpointIndex, ".Actuator.StoredSetpoint.Index", 1, 1,
             int(ActuatorStoredSetpointIndex),
@@ -248,6 +246,7 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: stored actuator setpoint array holding the stored actuator setpoints "
                "used for backup / recovery"),
             Storage::KeptShapeGiven, &CdControlInstance::UpdateActuatorStoredSetpointArray, true);
+    pub.ActuatorStoredSetpointArray->setRequestsOfFiniteNumbersOnly(true);
     // 41
     makeRow(pub.ActuatorStoredSetpointLoad, ".Actuator.StoredSetpoint.Load", 1, 1, false,
             tr("CD control actual data: load setpoints from selected stored actuator setpoint array"),
@@ -270,6 +269,7 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: scanner profile raw flags holding the information about validity of "
                "individual databoxes of the appropriate sensor across the web, 0 = valid"),
             Storage::NotKept, &CdControlInstance::UpdateScannerProfileRawFlags, false);
+    pub.ScannerProfileRawFlags->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 46
     makeRow(pub.ScannerProfileValidity, ".Scanner.Profile.Validity", 1, 1, bool(ScannerProfileValidity),
             tr("CD control actual data: scanner profile validity information telling the scanner (raw) "
@@ -285,6 +285,7 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: scanner profile #2 raw flags holding the information about validity "
                "of individual databoxes of the appropriate sensor across the web, 0 = valid"),
             Storage::NotKept, &CdControlInstance::UpdateScannerProfile2RawFlags, false);
+    pub.ScannerProfile2RawFlags->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 49
     makeRow(pub.ScannerProfile2Validity, ".Scanner.Profile2.Validity", 1, 1, bool(ScannerProfile2Validity),
             tr("CD control actual data: scanner profile #2 validity information telling the scanner (raw) "
@@ -376,6 +377,7 @@ void CdControlInstance::CreateActualDataPublications()
                "displayed to describe the selected target profile"),
             Storage::KeptShapeGiven, &CdControlInstance::UpdateMappedTargetProfileTexts, true,
             [](TarnVArray& v) { numberTexts(v, "Target Profile #%1"); });
+    pub.MappedTargetProfileTexts->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 67
     makeRow(pub.MappedTargetProfileIndex, ".MappedTargetProfile.Index", 1, 1, int(MappedTargetProfileIndex),
             tr("CD control setup data: index into mapped target profile array, for addressing one out of "
@@ -391,6 +393,7 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: mapped target profile array holding the mapped target profile used "
                "for CD controls"),
             Storage::KeptShapeGiven, &CdControlInstance::UpdateMappedTargetProfileArray, true);
+    pub.MappedTargetProfileArray->setRequestsOfFiniteNumbersOnly(true);
     // 70
     makeRow(
         pub.MappedTargetProfileClear, ".MappedTargetProfile.Clear", 1, 1, false,

@@ -267,18 +267,42 @@ void CdControlInstance::UpdateMachineFlowRatioLcHc(PLUGINID plugin, TARNID entry
             Operation(values, index);                                                                        \
     }
 
-CD_ARRAY_SLOT(UpdateActuatorSetpointRealArray, CheckActuatorSetpointRealArray)
 CD_ARRAY_SLOT(UpdateActuatorFeedbackRealArray, CheckActuatorFeedbackRealArray)
-CD_ARRAY_SLOT(UpdateActuatorFeedbackArray, CheckActuatorFeedbackArray)
 CD_ARRAY_SLOT(UpdateActuatorZoneStatusReal, CheckActuatorZoneStatus)
 CD_ARRAY_SLOT(UpdateActuatorStoredSetpointArray, CheckActuatorStoredSetpointArray)
 CD_ARRAY_SLOT(UpdateFilteredProfileArray, CheckFilteredProfileArray)
 CD_ARRAY_SLOT(UpdateMappedTargetProfileArray, CheckMappedTargetProfileArray)
-CD_ARRAY_SLOT(UpdateCdControlTargetProfileArray, CheckCdControlTargetProfileArray)
 CD_ARRAY_SLOT(UpdateCdControlErrorProfileArray, CheckCdControlErrorProfileArray)
 CD_ARRAY_SLOT(UpdateCdControlPositionDeltaArray, CheckCdControlPositionDeltaArray)
 
 #undef CD_ARRAY_SLOT
+
+// Arrays the engine refuses values of, and that are read as in force: the real setpoints by the
+// actuator driver, the feedbacks and the databox target (kept for the next start) by control and
+// the windows. A refused value is replaced in the publication by the one in force; the write-back
+// comes round once more and changes nothing.
+#define CD_ARRAY_SLOT_SHOWN_IN_FORCE(Slot, Operation, Hook, Array)                                           \
+    void CdControlInstance::Slot(PLUGINID plugin, TARNID entry, const TarnVArray& values, int index,         \
+                                 int count, const QVariant& userData)                                        \
+    {                                                                                                        \
+        Q_UNUSED(plugin)                                                                                     \
+        Q_UNUSED(entry)                                                                                      \
+        Q_UNUSED(userData)                                                                                   \
+        if (!arrayUpdate(values, index, count))                                                              \
+            return;                                                                                          \
+        Operation(values, index);                                                                            \
+        if (Started)                                                                                         \
+            Hook(Array, 0, 0);                                                                               \
+    }
+
+CD_ARRAY_SLOT_SHOWN_IN_FORCE(UpdateActuatorSetpointRealArray, CheckActuatorSetpointRealArray,
+                             UpdateChangesActuatorSetpointRealArray, ActuatorSetpointRealArray)
+CD_ARRAY_SLOT_SHOWN_IN_FORCE(UpdateActuatorFeedbackArray, CheckActuatorFeedbackArray,
+                             UpdateChangesActuatorFeedbackArray, ActuatorFeedbackArray)
+CD_ARRAY_SLOT_SHOWN_IN_FORCE(UpdateCdControlTargetProfileArray, CheckCdControlTargetProfileArray,
+                             UpdateChangesCdControlTargetProfileArray, CdControlTargetProfileArray)
+
+#undef CD_ARRAY_SLOT_SHOWN_IN_FORCE
 
 // A setpoint beyond the actuator range is clamped, one that is no number refused: the publication
 // then shows the setpoints in force. The write-back comes round once more and changes nothing.

@@ -310,7 +310,6 @@ void CdControlInstance::CreateSetupPublications()
     makeRow(pub.CdControlMapping, ".CdControl.Mapping", NbrZones, 1, 0.0,
             tr("CD control setup data: mapping of the actuator zones to the QCS databoxes"), Storage::Kept,
             &CdControlInstance::UpdateCdControlMapping);
-    pub.CdControlMapping->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::KeepInside);
     // 53
     makeRow(pub.CdControlCalculateMapping, ".CdControl.CalculateMapping", 1, 1, false,
             tr("CD control setup data: calculation of the CD control mapping, triggered by changing the "

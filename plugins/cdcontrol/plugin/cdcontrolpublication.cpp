@@ -1,6 +1,7 @@
 #include "cdcontrolpublication.h"
 
 #include "cdcontroltrace_p.h"
+#include "conversions/finitenumber.h"
 
 namespace cdcontrol {
 
@@ -19,6 +20,17 @@ CdControlPublication::~CdControlPublication() = default;
 
 bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData)
 {
+    if (finiteNumbersOnly) {
+        double number = 0.0;
+        for (int i = 0; i < values.size(); ++i) {
+            if (!tarl::ToFiniteReal(values.at(i), number)) {
+                cdTrace("cdcontrol::CdControlPublication::UserRequestAutoUpdate")
+                    << getName() << "refuses the change: element" << qint64(index) + i + 1 << "holds"
+                    << values.at(i).toString() << "which is no finite number";
+                return false;
+            }
+        }
+    }
     const int held = getCount();
     if (pastTheEnd == PastTheEnd::Grow || index < 0 || qint64(index) + values.size() <= held)
         return tarl::BridgePublication::UserRequestAutoUpdate(values, index, userData);

@@ -27,10 +27,16 @@ public:
     enum class PastTheEnd { Grow, Refuse, KeepInside };
     void setRequestsPastTheEnd(PastTheEnd rule) { pastTheEnd = rule; }
 
+    // A table of which the engine holds one row at a time takes only finite numbers: a value the
+    // engine refuses would stay in a row not selected yet, and once that row is selected the
+    // element would keep the value of the row selected before.
+    void setRequestsOfFiniteNumbersOnly(bool only) { finiteNumbersOnly = only; }
+
     bool UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData) override;
 
 private:
     PastTheEnd pastTheEnd = PastTheEnd::Grow;
+    bool finiteNumbersOnly = false;
 };
 
 } // namespace cdcontrol

@@ -509,6 +509,51 @@ void TestCdControlPlugin::perZoneWritesPastTheLastZone_data()
     const QVariantList row{2.0, 1.0, 9.0, 100.0, 5.0, 2.0};
     QTest::newRow("mapping model") << ".Grade.MappingModel" << row << QVariantList{3.0, 4.0} << row
                                    << QVariant(1.0);
+    // The other rows of zones, databoxes and table entries: the inputs of the control chain and its
+    // results take the part inside; raw flags and the names of the stored sets take an update only
+    // wholly inside, as their bindings do.
+    const auto series = [](int n, double first, double step) {
+        QVariantList values;
+        for (int i = 0; i < n; ++i)
+            values << first + step * i;
+        return values;
+    };
+    const auto lastBecomes = [](QVariantList values, const QVariant& last) {
+        values.last() = last;
+        return values;
+    };
+    const QVariantList status{0, 2, 0, 0, 0, 0, 0, 0, 0, 4};
+    QTest::newRow("zone status") << ".Actuator.ZoneStatusReal" << status << QVariantList{2, 2}
+                                 << lastBecomes(status, 2) << QVariant(4);
+    const QVariantList raw = series(100, 40.0, 0.25);
+    QTest::newRow("raw profile") << ".Scanner.Profile.RawArray" << raw << QVariantList{70.0, 71.0}
+                                 << lastBecomes(raw, 70.0) << QVariant(41.0);
+    const QVariantList flags = QVector<QVariant>(100, 0).toList();
+    QTest::newRow("raw flags") << ".Scanner.Profile2.RawFlags" << flags << QVariantList{1, 1} << flags
+                               << QVariant(1);
+    const QVariantList filtered = series(100, 50.0, 0.1);
+    QTest::newRow("filtered profile") << ".FilteredProfile.Array" << filtered << QVariantList{62.0, 63.0}
+                                      << lastBecomes(filtered, 62.0) << QVariant(49.0);
+    const QVariantList error = series(100, -5.0, 0.1);
+    QTest::newRow("error profile") << ".CdControl.ErrorProfile.Array" << error << QVariantList{7.0, 8.0}
+                                   << lastBecomes(error, 7.0) << QVariant(-6.0);
+    const QVariantList target = series(100, 0.5, 0.01);
+    QTest::newRow("target profile") << ".CdControl.TargetProfile.Array" << target << QVariantList{3.0, 4.0}
+                                    << lastBecomes(target, 3.0) << QVariant(0.25);
+    const QVariantList mapped = series(10, 60.0, 1.0);
+    QTest::newRow("mapped profile") << ".MappedProfile.Array" << mapped << QVariantList{75.0, 76.0}
+                                    << lastBecomes(mapped, 75.0) << QVariant(59.0);
+    const QVariantList targetTable = series(60, -3.0, 0.1);
+    QTest::newRow("target profile table") << ".MappedTargetProfile.Array" << targetTable
+                                          << QVariantList{9.0, 9.5} << lastBecomes(targetTable, 9.0)
+                                          << QVariant(-4.0);
+    const QVariantList storedSets = series(60, -300.0, 10.0);
+    QTest::newRow("stored setpoint sets") << ".Actuator.StoredSetpoint.Array" << storedSets
+                                          << QVariantList{400.0, 410.0} << lastBecomes(storedSets, 400.0)
+                                          << QVariant(-310.0);
+    const QVariantList names{"A", "B", "C", "D", "E", "F"};
+    QTest::newRow("target profile names") << ".MappedTargetProfile.Texts" << names << QVariantList{"G", "H"}
+                                          << names << QVariant("Z");
     // A single value: a second one is refused with it.
     QTest::newRow("reel speed") << ".Machine.ReelSpeed" << QVariantList{500.0} << QVariantList{550.0, 600.0}
                                 << QVariantList{500.0} << QVariant(450.0);

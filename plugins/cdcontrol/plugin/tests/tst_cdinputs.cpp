@@ -36,7 +36,11 @@ private slots:
     void reelSpeedRememberedInGrade();
     void storedSetpointSets();
     void targetProfileIndex();
+    void tableRowsHoldOnlyNumbers_data();
+    void tableRowsHoldOnlyNumbers();
     void setpointsShownAsInForce();
+    void refusedValueShownAsInForce_data();
+    void refusedValueShownAsInForce();
     void zonesInLocalSetBack();
     void scannerFlagsAndValidity();
     void rawProfileSpanKeepsTheRest();
@@ -278,6 +282,62 @@ void TestCdInputs::targetProfileIndex()
     QCOMPARE(in()->MappedTargetProfileTexts.at(0), QStringLiteral("flat"));
 }
 
+void TestCdInputs::tableRowsHoldOnlyNumbers_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QVariant>("refused");
+    const QString stored = QStringLiteral(".Actuator.StoredSetpoint.Array");
+    const QString storedIndex = QStringLiteral(".Actuator.StoredSetpoint.Index");
+    const QString target = QStringLiteral(".MappedTargetProfile.Array");
+    const QString targetIndex = QStringLiteral(".MappedTargetProfile.Index");
+    QTest::newRow("stored set, nan") << stored << storedIndex << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("stored set, text") << stored << storedIndex << QVariant(QStringLiteral("abc"));
+    QTest::newRow("target row, infinity") << target << targetIndex
+                                          << QVariant(std::numeric_limits<double>::infinity());
+}
+
+// The engine holds the selected row of a six-row table only. A row written by a window or another
+// plug-in with a value that is no number is refused whole: once selected, the row in force is the
+// row shown, with no element left over from the row selected before.
+void TestCdInputs::tableRowsHoldOnlyNumbers()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, selector);
+    QFETCH(QVariant, refused);
+    const auto row = [](double first) {
+        QVariantList values;
+        for (int zone = 0; zone < 10; ++zone)
+            values << first + zone;
+        return values;
+    };
+    const auto inForce = [&] {
+        const cdcontrol::DoubleArray& held = table.startsWith(QLatin1String(".Actuator"))
+                                      ? in()->ActuatorStoredSetpointArray
+                                      : in()->MappedTargetProfileArray;
+        QVariantList values;
+        for (double v : held)
+            values << v;
+        return values;
+    };
+    write(selector, 0);
+    QVariantList whole = row(100.0) + row(200.0);
+    for (int i = whole.size(); i < 60; ++i)
+        whole << 0.0;
+    write(table, varray(whole));
+    QCOMPARE(inForce(), row(100.0));
+
+    QVariantList written = row(300.0);
+    written[3] = refused;
+    QVERIFY(harness->requestUpdate(instanceName + table, varray(written), 10));
+    runIn(plugin, [] {});
+    QCOMPARE(vlist(values(table)).mid(10, 10), row(200.0));
+
+    write(selector, 1);
+    QCOMPARE(inForce(), row(200.0));
+    write(selector, 0);
+}
+
 void TestCdInputs::setpointsShownAsInForce()
 {
     write(QStringLiteral(".Actuator.GlobalMode"), 2);
@@ -294,6 +354,42 @@ void TestCdInputs::setpointsShownAsInForce()
     QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(5).toDouble(), 1.5);
     QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(6).toDouble(), sixth);
     write(QStringLiteral(".Actuator.GlobalMode"), 0);
+}
+
+void TestCdInputs::refusedValueShownAsInForce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("refused");
+    const QString real = QStringLiteral(".Actuator.SetpointReal.Array");
+    const QString target = QStringLiteral(".CdControl.TargetProfile.Array");
+    QTest::newRow("real setpoint, nan") << real << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("real setpoint, infinity") << real << QVariant(-std::numeric_limits<double>::infinity());
+    QTest::newRow("real setpoint, text") << real << QVariant(QStringLiteral("abc"));
+    QTest::newRow("real setpoint, beyond the range") << real << QVariant(5000.0);
+    const QString feedback = QStringLiteral(".Actuator.Feedback.Array");
+    QTest::newRow("feedback, infinity") << feedback << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("feedback, text") << feedback << QVariant(QStringLiteral("abc"));
+    QTest::newRow("target, nan") << target << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("target, text") << target << QVariant(QStringLiteral("abc"));
+}
+
+// The driver reads the real setpoints, control works with the feedbacks and towards the databox
+// target (kept for the next start): a value the engine refuses is not left in the publication.
+void TestCdInputs::refusedValueShownAsInForce()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, refused);
+    const QString real = QStringLiteral(".Actuator.SetpointReal.Array");
+    const QString feedback = QStringLiteral(".Actuator.Feedback.Array");
+    write(name, varray({12.0, 13.0}), 4);
+    write(name, varray({refused, 14.0}), 4);
+    // The valid value of the update is taken, the refused one leaves its element as it was.
+    QCOMPARE(vlist(values(name)).mid(4, 2), (QVariantList{12.0, 14.0}));
+    const cdcontrol::DoubleArray& inForce = name == real       ? in()->ActuatorSetpointRealArray
+                                            : name == feedback ? in()->ActuatorFeedbackArray
+                                                               : in()->CdControlTargetProfileArray;
+    QCOMPARE(inForce.at(4), 12.0);
+    QCOMPARE(inForce.at(5), 14.0);
 }
 
 void TestCdInputs::zonesInLocalSetBack()
