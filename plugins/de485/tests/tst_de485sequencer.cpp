@@ -186,6 +186,7 @@ void TestDe485Sequencer::sequencer_data()
     QTest::newRow("slope and offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "slope offset";
     QTest::newRow("manual ADC offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "manual adc";
     QTest::newRow("display in volts") << 0 << 1 << 4 << QVariantMap() << "volts";
+    QTest::newRow("writes past the last zone") << 0 << 2 << 3 << QVariantMap() << "past the end";
     QTest::newRow("join banks to one, 3 banks of 5")
         << 0 << 3 << 5 << QVariantMap{{".JoinBanksToOne", true}} << "join banks";
 }
@@ -502,6 +503,32 @@ void TestDe485Sequencer::sequencer()
             QCOMPARE(setpoints.value(k).toDouble(), setpoints.value(k % 5).toDouble());
             QCOMPARE(service.value(k).toBool(), service.value(k % 5).toBool());
         }
+    }
+    else if (situation == QLatin1String("past the end")) {
+        unlockAll(n);
+        // A zone that does not exist is refused, and the publication keeps its zones; a change
+        // that runs past the last zone is taken for the zones it names.
+        const struct {
+            const char* relative;
+            TarnVArray values;
+            int index;
+        } writes[] = {{".Actuator.Setpoints", {55.0}, 100},
+                      {".Actuator.Setpoints", {55.0}, n},
+                      {".Actuator.ServiceMode", {true}, n},
+                      {".Actuator.Setpoints", {44.0, 66.0, 77.0}, n - 1},
+                      {".Actuator.ZoneSelection", {3}, 1},
+                      {".Actuator.StartCalibration", {true}, 1}};
+        for (const auto& w : writes)
+            QVERIFY(request(QLatin1String(w.relative), w.values, w.index));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.Setpoints"),
+                        [n](const TarnVArray& v) { return v.value(n - 1).toDouble() == 44.0; }));
+        QVERIFY(waitForSent(QStringLiteral("SET POINT"), 1));
+        QCOMPARE(sent(QStringLiteral("SET POINT")).first(), QStringLiteral("[D06:SET POINT:044]"));
+        for (const char* perZone : {".Actuator.Setpoints", ".Actuator.ServiceMode", ".Actuator.Feedbacks",
+                                    ".Actuator.ZoneStatus"})
+            QVERIFY2(now(QLatin1String(perZone)).size() == n, perZone);
+        for (const char* single : {".Actuator.ZoneSelection", ".Actuator.StartCalibration"})
+            QVERIFY2(now(QLatin1String(single)).size() == 1, single);
     }
     else {
         QFAIL("unknown situation");

@@ -270,6 +270,35 @@ private slots:
         Fixture::park(d);
     }
 
+    // A zone that does not exist is refused and the publications keep their zones; a change
+    // that runs past the last zone is taken for the zones it names.
+    void writesPastTheLastZone()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, setpoints({10.0, 20.0, 30.0, 40.0, 50.0, 60.0}));
+        auto& platform = fixture.platform();
+        QVERIFY(platform.requestUpdate(name + ".Actuator.Setpoints", TarnVArray{55.0}, 100));
+        QVERIFY(platform.requestUpdate(name + ".Actuator.ZoneDisable", TarnVArray{true}, 6));
+        QVERIFY(platform.requestUpdate(name + ".System.LineFrequencyOrMakeDelay", TarnVArray{300}, 1));
+        // Its slot reads the first element it is handed: taken at index 1, 40000 ms would set the
+        // cycle, and be written back as 30000 over the element the writer did not name.
+        const int cycle = d->pollCycleTime();
+        const TarnVArray cycleShown = Fixture::values(d, name + ".System.PollCycleTime");
+        QVERIFY(platform.requestUpdate(name + ".System.PollCycleTime", TarnVArray{40000}, 1));
+        QVERIFY(platform.requestUpdate(name + ".Actuator.Setpoints", TarnVArray{66.0, 77.0}, 5));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name + ".Actuator.Setpoints").value(5).toDouble(), 66.0,
+                                  5000);
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Setpoints")),
+                 (QVariantList{10.0, 20.0, 30.0, 40.0, 50.0, 66.0}));
+        QCOMPARE(Fixture::values(d, name + ".Actuator.ZoneDisable").size(), 6);
+        QCOMPARE(Fixture::values(d, name + ".System.LineFrequencyOrMakeDelay").size(), 1);
+        QCOMPARE(Fixture::values(d, name + ".System.PollCycleTime"), cycleShown);
+        QCOMPARE(d->pollCycleTime(), cycle);
+        tick(d);
+        QCOMPARE(Fixture::values(d, name + ".Actuator.Setpoints").size(), 6);
+        Fixture::park(d);
+    }
+
     void setpointsOutOfRangeWrittenBack()
     {
         const QString name = fixture.nextInstance(QStringLiteral("steam"));

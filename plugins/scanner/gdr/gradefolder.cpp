@@ -1,5 +1,7 @@
 #include "gradefolder.h"
 
+#include "databasefileguard.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -22,11 +24,24 @@ bool inside(const QString& canonical, const QString& canonicalFolder)
     return canonical.startsWith(canonicalFolder + QLatin1Char('/'));
 }
 
+// The database file the core opened for a name. A "file:" name is a URI, read as SQLite reads it:
+// taken as a path it would name a folder "file:" below the working folder.
+QString databasePath(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("gdr.db");
+    if (name.startsWith(QLatin1String("file:"))) {
+        const QString path = DatabaseFileGuard::FilePath(name);
+        if (!path.isEmpty())
+            return path;
+    }
+    return name;
+}
+
 } // namespace
 
 GradeFolder::GradeFolder(const QString& databaseFile)
-    : folder(QFileInfo(databaseFile.isEmpty() ? QStringLiteral("gdr.db") : databaseFile).absolutePath() +
-             QStringLiteral("/grades"))
+    : folder(QFileInfo(databasePath(databaseFile)).absolutePath() + QStringLiteral("/grades"))
 {
 }
 

@@ -176,14 +176,15 @@ void SensorMain::slot_adc_change(const TarnVArray&, int, const QVariant&)
             return;
         }
         refusals.accepted(QStringLiteral("reading"));
-        stdzSum1 += a1;
-        stdzSum2 += a2;
-        stdzSum3 += a3;
+        // Running means: a plain sum of readings near the largest double would become infinite,
+        // and the standardisation with it, though every mean is a finite number.
+        stdzMean1.add(a1);
+        stdzMean2.add(a2);
+        stdzMean3.add(a3);
         stdzCount += 1.0;
-        stdzValue = stdzSum1 / stdzCount;
-        const double mean3 = stdzSum3 / stdzCount;
-        if (mean3 != 0.0)
-            stdzDryRatio = (stdzSum2 / stdzCount) / mean3;
+        stdzValue = stdzMean1.mean;
+        if (stdzMean3.mean != 0.0)
+            stdzDryRatio = stdzMean2.mean / stdzMean3.mean;
     }
     else if (state == Scanning || state == SinglePoint || state == Sample) {
         computeBasisWeight();
@@ -198,7 +199,7 @@ void SensorMain::slot_state_change(const TarnVArray&, int, const QVariant&)
     if (stateOf(majorState) == Standardize) {
         stdzDryRatio = 0.0;
         stdzCount = 0.0;
-        stdzSum1 = stdzSum2 = stdzSum3 = 0.0;
+        stdzMean1 = stdzMean2 = stdzMean3 = algo::RunningSpread();
     }
 }
 

@@ -11,6 +11,7 @@
 // subscriptions' own locks.
 
 #include "algo/finitevalue.h"
+#include "algo/runningspread.h"
 #include "basisweighttable.h"
 #include "moistureconstants.h"
 #include "plugininterface.h"
@@ -71,9 +72,10 @@ private:
 
     double stdzValue = 0.0;
     double stdzCount = 0.0;
-    double stdzSum1 = 0.0;
-    double stdzSum2 = 0.0;
-    double stdzSum3 = 0.0;
+    // ADC 1, 2 and 3 over the current standardisation.
+    algo::RunningSpread stdzMean1;
+    algo::RunningSpread stdzMean2;
+    algo::RunningSpread stdzMean3;
     double stdzDryRatio = 0.0;
     BasisWeightTable bwTable;
     MoistureConstants moisture;

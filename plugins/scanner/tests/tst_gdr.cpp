@@ -41,6 +41,8 @@ private slots:
     void savedValuesStayInTheirLine_data();
     void savedValuesStayInTheirLine();
     void startAgainWhereItWas();
+    void gradeFolderBesideTheDatabase_data();
+    void gradeFolderBesideTheDatabase();
     void namesOutsideRefused_data();
     void namesOutsideRefused();
     void noSecondSource();
@@ -427,6 +429,29 @@ void TestGdr::startAgainWhereItWas()
     QCOMPARE(limits.size(), 2);
     QCOMPARE(limits.at(0).toString(), QStringLiteral("3"));
     QCOMPARE(limits.at(1).toString(), QStringLiteral("4"));
+}
+
+void TestGdr::gradeFolderBesideTheDatabase_data()
+{
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("path") << QStringLiteral("%1");
+    QTest::newRow("file: name") << QStringLiteral("file:%1");
+    QTest::newRow("file: URI with a query") << QStringLiteral("file://%1?cache=private");
+}
+
+// The grades lie beside the database file the core opened, however the database is named; a
+// "file:" name is no folder of that name below the working folder.
+void TestGdr::gradeFolderBesideTheDatabase()
+{
+    QFETCH(QString, spelling);
+    writeFile(QStringLiteral("beside.templ"), "line.speed\n");
+    const QString database = harness->tempPath() + QStringLiteral("/beside.gdr.db");
+    load(QStringLiteral("g9"), spelling.arg(database));
+    QCOMPARE(inGdr([this] { return gdr->gradeChange()->gradeFolder().path(); }),
+             QFileInfo(harness->tempPath() + QStringLiteral("/grades")).absoluteFilePath());
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("beside.templ"));
+    QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }), QStringList{"line.speed"});
+    QCOMPARE(errors(), QStringList());
 }
 
 void TestGdr::namesOutsideRefused_data()

@@ -37,6 +37,7 @@ private slots:
     void newStandardisationRestarts();
     void damagedReadingLeftOutOfStandardisation_data();
     void damagedReadingLeftOutOfStandardisation();
+    void standardisationNearTheLargestDouble();
     void shutterGate_data();
     void shutterGate();
     void basisWeight_data();
@@ -227,6 +228,22 @@ void TestSensorMain::damagedReadingLeftOutOfStandardisation()
     QVERIFY(qAbs(inSensor([this] { return sensor->dryRatio(); }) - 1.0) < 1e-12);
     sendState(SensorMain::Scanning);
     sendAdc(1.1, 1.0, 1.0);
+    QVERIFY2(qAbs(now(".ScannerController.BW.NowValue") - 663.23) < 0.005,
+             qPrintable(QString::number(now(".ScannerController.BW.NowValue"))));
+}
+
+// Readings near the largest double average to a finite standardisation, whose sum would not be:
+// a reading of half the mean then weighs as r = 0.5 does.
+void TestSensorMain::standardisationNearTheLargestDouble()
+{
+    standardise(1.5e308, 1.0e308, 1.6e308);
+    sendAdc(1.7e308, 1.2e308, 1.6e308);
+    QCOMPARE(inSensor([this] { return sensor->standardisationCount(); }), 2.0);
+    QCOMPARE(inSensor([this] { return sensor->standardisationValue(); }), 1.6e308);
+    QVERIFY2(qAbs(inSensor([this] { return sensor->dryRatio(); }) - 1.1 / 1.6) < 1e-12,
+             qPrintable(QString::number(inSensor([this] { return sensor->dryRatio(); }))));
+    sendState(SensorMain::Scanning);
+    sendAdc(0.8e308, 1.0, 1.0);
     QVERIFY2(qAbs(now(".ScannerController.BW.NowValue") - 663.23) < 0.005,
              qPrintable(QString::number(now(".ScannerController.BW.NowValue"))));
 }
