@@ -528,19 +528,26 @@ void N2Socket::slot_bytesReady()
 {
     if (!tcp)
         return;
-    QList<QByteArray> bodies;
-    if (reader.feed(tcp->readAll(), bodies) == Net2FrameReader::BadLength) {
-        n2Trace("tarl::N2Socket::codex")
-            << QStringLiteral("*** error: frame length %1 from %2, resetting link ***")
-                   .arg(reader.lastBadLength())
-                   .arg(tcp->peerAddress().toString());
-        for (const QByteArray& body : qAsConst(bodies))
+    reader.append(tcp->readAll());
+    for (;;) {
+        // What is awaited changes with every body decoded.
+        reader.expect(link.longestAnswer(), link.answerBytesUsed());
+        QByteArray body;
+        switch (reader.next(body)) {
+        case Net2FrameReader::Body:
             link.codex(body);
-        closeLink();
-        return;
+            break;
+        case Net2FrameReader::NeedMore:
+            return;
+        case Net2FrameReader::Bad:
+            n2Trace("tarl::N2Socket::codex")
+                << QStringLiteral("*** error: frame length %1 from %2, resetting link ***")
+                       .arg(reader.lastBadLength())
+                       .arg(tcp->peerAddress().toString());
+            closeLink();
+            return;
+        }
     }
-    for (const QByteArray& body : qAsConst(bodies))
-        link.codex(body);
 }
 
 } // namespace tarl
