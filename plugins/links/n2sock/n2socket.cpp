@@ -108,6 +108,19 @@ int N2Socket::pollSeconds()
                        .arg(pollInForce);
         return pollInForce;
     }
+    // A number beyond int is no poll time either: Qt would keep its low bits, a poll every second
+    // for 3e9 s. A text that is no number still reads as 0.
+    bool number = false;
+    const double seconds = v.toDouble(&number);
+    if (number && (seconds < double(std::numeric_limits<int>::min()) ||
+                   seconds > double(std::numeric_limits<int>::max()))) {
+        if (refusals.refuse(what))
+            n2Warning("tarl::N2Socket::pollSeconds")
+                << QStringLiteral("setting .N2Sock.PollTime %1 refused (beyond int); %2 kept")
+                       .arg(v.toString())
+                       .arg(pollInForce);
+        return pollInForce;
+    }
     refusals.accepted(what);
     pollInForce = v.toInt();
     return pollInForce;

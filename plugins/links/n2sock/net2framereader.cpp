@@ -38,7 +38,8 @@ Net2FrameReader::Next Net2FrameReader::next(QByteArray& out)
             inFrame = true;
             awaited = length;
             // A body within the limit of a Net2 message is kept whole.
-            keepLeft = length <= Net2MaxFrameLength ? length : qMin<qint64>(length, qMax<qint64>(0, keptOfLongest));
+            keepLeft =
+                length <= Net2MaxFrameLength ? length : qMin<qint64>(length, qMax<qint64>(0, keptOfLongest));
             body.clear();
         }
         const qint64 take = qMin<qint64>(buffer.size() - pos, awaited);

@@ -524,6 +524,10 @@ void TestN2Socket::userTimeout_data()
     QTest::newRow("poll time NaN") << QVariant(qQNaN()) << 10000u;
     // Beyond what the option holds: the longest, not the low bits of the product.
     QTest::newRow("poll time of 25 days") << QVariant(2147484) << 2147483647u;
+    // Read with Qt's int conversion these would be a negative poll time (a poll every second and
+    // no user time-out) and a poll every 5 s: refused like NaN.
+    QTest::newRow("poll time beyond int") << QVariant(3e9) << 10000u;
+    QTest::newRow("poll time text beyond int") << QVariant(QStringLiteral("4294967298")) << 10000u;
 }
 
 void TestN2Socket::userTimeout()
