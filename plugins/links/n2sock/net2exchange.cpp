@@ -252,7 +252,8 @@ void Net2Exchange::readDataAnswer(const QByteArray& body)
                         .arg(h.nbr)
                         .arg(int(h.type))
                         .arg(h.size));
-            int count = qMax(0, qMin(h.nbr, item->requestedCount));
+            // No publication holds more elements than the core's value store.
+            int count = qMax(0, qMin(qMin(h.nbr, item->requestedCount), SafeStorage::MaxElements));
             const int width = net2::elementSize(h.type);
             const int start = Net2LeadSize + Net2HeaderSize;
             if (width == 0) {

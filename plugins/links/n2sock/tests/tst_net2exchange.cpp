@@ -360,6 +360,8 @@ void TestNet2Exchange::countAgainstNbr_data()
     QTest::newRow("nbr 10, wanted 500") << 10 << 500 << 10;
     QTest::newRow("nbr negative") << -3 << 500 << 0;
     QTest::newRow("wanted 0") << 10 << 0 << 0;
+    // No publication holds more.
+    QTest::newRow("nbr and wanted beyond a publication") << (2 << 20) << (2 << 20) << (1 << 20);
 }
 
 void TestNet2Exchange::countAgainstNbr()
