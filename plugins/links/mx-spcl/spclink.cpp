@@ -34,7 +34,8 @@ TarnVArray valuesOf(Publication* p)
 
 } // namespace
 
-SPCLink::SPCLink(PluginInterface* plugin, const QString& prefix, const QStringList& arguments, QObject* parent)
+SPCLink::SPCLink(PluginInterface* plugin, const QString& prefix, const QStringList& arguments,
+                 QObject* parent)
     : SCLBASE(plugin, prefix, arguments, parent)
 {
 }
@@ -68,14 +69,17 @@ void SPCLink::write(Publication* p, TarnVArray& values, int index)
     TarnVArray held;
     p->RequestData(held, 0, 0);
     const bool placeholder = Publication::IsPlaceholder(held);
-    if (placeholder && index > 0) {
-        // No value of the placeholder may stay in front of the first real ones.
+    // No value of the placeholder may stay in front of the first real ones, nor a zone without a
+    // value between those held and those written: a read over it would never be answered. Such
+    // zones read as 0 of the written type.
+    const int from = placeholder ? 0 : held.size();
+    if (index > from) {
         TarnVArray padded;
-        for (int i = 0; i < index; ++i)
+        for (int i = from; i < index; ++i)
             padded.append(QVariant(values.at(0).type()));
         padded.append(values.constData(), values.size());
         values = padded;
-        index = 0;
+        index = from;
     }
     const int needed = index + values.size();
     if (placeholder || held.size() < needed) {

@@ -45,6 +45,8 @@ private slots:
     void supervisoryWrite();
     void setpointScaling_data();
     void setpointScaling();
+    void readOverZonesNeverWritten_data();
+    void readOverZonesNeverWritten();
     void engineeringRing();
     void heartBeatAndEnq();
     void lowerCase();
@@ -275,7 +277,45 @@ void TestMxSpcl::setpointScaling()
     // The host reads it back (multiplied by 100).
     exchange(R::request(destination, 1, 6, 1, 1, 1), true);
     QVERIFY(host->frames().last().endsWith(stored.type() == QVariant::Double ? QLatin1String("7530")
-                                                                            : QLatin1String("1130")));
+                                                                             : QLatin1String("1130")));
+}
+
+// Zones the host has not written yet read as 0, like those in front of its first write: a zone
+// left without a value would leave every read over it unanswered, and the host asking for ever.
+void TestMxSpcl::readOverZonesNeverWritten_data()
+{
+    QTest::addColumn<int>("destination");
+    QTest::addColumn<QList<QByteArray>>("writes");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("first write from zone 3")
+        << 2 << QList<QByteArray>{R::request(2, 1, 3, 1, 3, 3, "7530")} << 3 << "FRAME 010206012000000007530";
+    QTest::newRow("zones 1 and 2, then zone 5")
+        << 2
+        << QList<QByteArray>{R::request(2, 1, 3, 1, 1, 2, "00640064"), R::request(2, 1, 3, 1, 5, 5, "00C8")}
+        << 5 << "FRAME 010206012006400640000000000C8";
+    QTest::newRow("whole numbers, zone 1, then zone 4")
+        << 1 << QList<QByteArray>{R::request(1, 1, 3, 1, 1, 1, "0064"), R::request(1, 1, 3, 1, 4, 4, "00C8")}
+        << 4 << "FRAME 01010601100640000000000C8";
+}
+
+void TestMxSpcl::readOverZonesNeverWritten()
+{
+    QFETCH(int, destination);
+    QFETCH(QList<QByteArray>, writes);
+    QFETCH(int, size);
+    QFETCH(QString, reply);
+    load(QStringLiteral("STYLE=NEW"));
+    for (const QByteArray& w : writes)
+        exchange(w, false);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), size, 5000);
+    // Indices of a read run from start, not start - 1.
+    exchange(R::request(destination, 1, 6, 1, 0, size - 1), true);
+    QVERIFY2(!host->frames().isEmpty(), "the read was not answered");
+    QCOMPARE(host->frames().last(), reply);
+    const TarnVArray held = values(&SPCLink::setpoints);
+    for (const QVariant& v : held)
+        QCOMPARE(v.userType(), held.at(0).userType());
 }
 
 void TestMxSpcl::engineeringRing()
