@@ -287,12 +287,14 @@ void SPCLink::ArrayRead(int subFunction, int destination, int source, int start,
         return;
     const TarnVArray values = valuesOf(p);
     // A value that is not a finite number (NaN, an infinity, a text) has no field that tells
-    // it: rather than a made-up 0 or FFFF the host gets no answer and asks again.
+    // it: rather than a made-up 0 or FFFF the host gets no answer and asks again. A zone nobody
+    // has given a value yet (another plug-in wrote zones past it) reads as 0, as the zones in
+    // front of the host's first write do: the host would otherwise never be answered.
     const QString what = p->getName();
     bool numbers = true;
     for (int i = start; i <= end && i < values.size(); ++i) {
         double unused = 0.0;
-        numbers = numbers && ToFiniteReal(values.at(i), unused);
+        numbers = numbers && (!values.at(i).isValid() || ToFiniteReal(values.at(i), unused));
     }
     if (!numbers) {
         if (refusals.refuse(what))

@@ -280,42 +280,54 @@ void TestMxSpcl::setpointScaling()
                                                                              : QLatin1String("1130")));
 }
 
-// Zones the host has not written yet read as 0, like those in front of its first write: a zone
-// left without a value would leave every read over it unanswered, and the host asking for ever.
+// Zones without a value read as 0, like those in front of the host's first write: a zone left
+// without one, by the host's writes or another plug-in's, would leave every read over it
+// unanswered, and the host asking for ever.
 void TestMxSpcl::readOverZonesNeverWritten_data()
 {
     QTest::addColumn<int>("destination");
+    QTest::addColumn<int>("subFunction");
     QTest::addColumn<QList<QByteArray>>("writes");
+    QTest::addColumn<int>("requestIndex");
+    QTest::addColumn<TarnVArray>("requested");
     QTest::addColumn<int>("size");
     QTest::addColumn<QString>("reply");
     QTest::newRow("first write from zone 3")
-        << 2 << QList<QByteArray>{R::request(2, 1, 3, 1, 3, 3, "7530")} << 3 << "FRAME 010206012000000007530";
+        << 2 << 1 << QList<QByteArray>{R::request(2, 1, 3, 1, 3, 3, "7530")} << -1 << TarnVArray() << 3
+        << "FRAME 010206012000000007530";
     QTest::newRow("zones 1 and 2, then zone 5")
-        << 2
+        << 2 << 1
         << QList<QByteArray>{R::request(2, 1, 3, 1, 1, 2, "00640064"), R::request(2, 1, 3, 1, 5, 5, "00C8")}
-        << 5 << "FRAME 010206012006400640000000000C8";
+        << -1 << TarnVArray() << 5 << "FRAME 010206012006400640000000000C8";
     QTest::newRow("whole numbers, zone 1, then zone 4")
-        << 1 << QList<QByteArray>{R::request(1, 1, 3, 1, 1, 1, "0064"), R::request(1, 1, 3, 1, 4, 4, "00C8")}
-        << 4 << "FRAME 01010601100640000000000C8";
+        << 1 << 1
+        << QList<QByteArray>{R::request(1, 1, 3, 1, 1, 1, "0064"), R::request(1, 1, 3, 1, 4, 4, "00C8")} << -1
+        << TarnVArray() << 4 << "FRAME 01010601100640000000000C8";
+    QTest::newRow("zone modes from zone 3, by another plug-in")
+        << 2 << 0 << QList<QByteArray>() << 2 << TarnVArray{1, 1} << 4 << "FRAME 0102060020000000000010001";
 }
 
 void TestMxSpcl::readOverZonesNeverWritten()
 {
     QFETCH(int, destination);
+    QFETCH(int, subFunction);
     QFETCH(QList<QByteArray>, writes);
+    QFETCH(int, requestIndex);
+    QFETCH(TarnVArray, requested);
     QFETCH(int, size);
     QFETCH(QString, reply);
     load(QStringLiteral("STYLE=NEW"));
     for (const QByteArray& w : writes)
         exchange(w, false);
-    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), size, 5000);
+    Publication* SPCLink::*read = subFunction == 1 ? &SPCLink::setpoints : &SPCLink::zoneAutoManual;
+    if (requestIndex >= 0)
+        QVERIFY(harness->requestUpdate(QStringLiteral("MX1.ActuatorZoneAutoManualArray"), requested,
+                                       requestIndex));
+    QTRY_COMPARE_WITH_TIMEOUT(values(read).size(), size, 5000);
     // Indices of a read run from start, not start - 1.
-    exchange(R::request(destination, 1, 6, 1, 0, size - 1), true);
+    exchange(R::request(destination, 1, 6, subFunction, 0, size - 1), true);
     QVERIFY2(!host->frames().isEmpty(), "the read was not answered");
     QCOMPARE(host->frames().last(), reply);
-    const TarnVArray held = values(&SPCLink::setpoints);
-    for (const QVariant& v : held)
-        QCOMPARE(v.userType(), held.at(0).userType());
 }
 
 void TestMxSpcl::engineeringRing()
