@@ -101,7 +101,8 @@ bool SPCLink::flagsFinite()
     bool finite = true;
     for (Publication* p : {onOffSheet, supervisory}) {
         const TarnVArray v = valuesOf(p);
-        if (v.isEmpty())
+        // A first value that is missing counts as false.
+        if (v.isEmpty() || !v.at(0).isValid())
             continue;
         const QString what = p->getName();
         bool flag = false;

@@ -41,6 +41,8 @@ private slots:
     void nonFiniteNotReplied();
     void nonFiniteFlagNotReplied_data();
     void nonFiniteFlagNotReplied();
+    void missingFirstFlagCountsAsFalse_data();
+    void missingFirstFlagCountsAsFalse();
     void supervisoryWrite_data();
     void supervisoryWrite();
     void setpointScaling_data();
@@ -229,6 +231,30 @@ void TestMxSpcl::nonFiniteFlagNotReplied()
     exchange(request, true);
     QCOMPARE(host->frames().mid(frames), QStringList{reply});
     QCOMPARE(lines.containing(line).size(), 1);
+}
+
+// A flag whose first value is missing counts as false: another plug-in that wrote the flag past
+// its first element leaves no truth value there, which is no reason to leave the host unanswered.
+void TestMxSpcl::missingFirstFlagCountsAsFalse_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("status") << R::request(0, 1, 0, 0) << "FRAME 0000000010000";
+    QTest::newRow("bits") << R::request(2, 5, 5, 0) << "FRAME 0100050010000";
+}
+
+void TestMxSpcl::missingFirstFlagCountsAsFalse()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, reply);
+    load();
+    QVERIFY(harness->requestUpdate(QStringLiteral("MX1.ActuatorTotalOnOffSheet"), TarnVArray{true}, 1));
+    QVERIFY(harness->requestUpdate(QStringLiteral("MX1.ActuatorTotalSupervisory"), TarnVArray{true}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::onOffSheet).size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::supervisory).size(), 2, 5000);
+    exchange(request, true);
+    QVERIFY2(!host->frames().isEmpty(), "the request was not answered");
+    QCOMPARE(host->frames().last(), reply);
 }
 
 void TestMxSpcl::supervisoryWrite_data()
