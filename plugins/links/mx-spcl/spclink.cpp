@@ -34,7 +34,8 @@ TarnVArray valuesOf(Publication* p)
 
 } // namespace
 
-SPCLink::SPCLink(PluginInterface* plugin, const QString& prefix, const QStringList& arguments, QObject* parent)
+SPCLink::SPCLink(PluginInterface* plugin, const QString& prefix, const QStringList& arguments,
+                 QObject* parent)
     : SCLBASE(plugin, prefix, arguments, parent)
 {
 }
@@ -68,14 +69,17 @@ void SPCLink::write(Publication* p, TarnVArray& values, int index)
     TarnVArray held;
     p->RequestData(held, 0, 0);
     const bool placeholder = Publication::IsPlaceholder(held);
-    if (placeholder && index > 0) {
-        // No value of the placeholder may stay in front of the first real ones.
+    // No value of the placeholder may stay in front of the first real ones, nor a zone without a
+    // value between those held and those written: a read over it would never be answered. Such
+    // zones read as 0 of the written type.
+    const int from = placeholder ? 0 : held.size();
+    if (index > from) {
         TarnVArray padded;
-        for (int i = 0; i < index; ++i)
+        for (int i = from; i < index; ++i)
             padded.append(QVariant(values.at(0).type()));
         padded.append(values.constData(), values.size());
         values = padded;
-        index = 0;
+        index = from;
     }
     const int needed = index + values.size();
     if (placeholder || held.size() < needed) {
@@ -97,7 +101,8 @@ bool SPCLink::flagsFinite()
     bool finite = true;
     for (Publication* p : {onOffSheet, supervisory}) {
         const TarnVArray v = valuesOf(p);
-        if (v.isEmpty())
+        // A first value that is missing counts as false.
+        if (v.isEmpty() || !v.at(0).isValid())
             continue;
         const QString what = p->getName();
         bool flag = false;
@@ -283,12 +288,14 @@ void SPCLink::ArrayRead(int subFunction, int destination, int source, int start,
         return;
     const TarnVArray values = valuesOf(p);
     // A value that is not a finite number (NaN, an infinity, a text) has no field that tells
-    // it: rather than a made-up 0 or FFFF the host gets no answer and asks again.
+    // it: rather than a made-up 0 or FFFF the host gets no answer and asks again. A zone nobody
+    // has given a value yet (another plug-in wrote zones past it) reads as 0, as the zones in
+    // front of the host's first write do: the host would otherwise never be answered.
     const QString what = p->getName();
     bool numbers = true;
     for (int i = start; i <= end && i < values.size(); ++i) {
         double unused = 0.0;
-        numbers = numbers && ToFiniteReal(values.at(i), unused);
+        numbers = numbers && (!values.at(i).isValid() || ToFiniteReal(values.at(i), unused));
     }
     if (!numbers) {
         if (refusals.refuse(what))

@@ -108,6 +108,19 @@ int N2Socket::pollSeconds()
                        .arg(pollInForce);
         return pollInForce;
     }
+    // A number beyond int is no poll time either: Qt would keep its low bits, a poll every second
+    // for 3e9 s. A text that is no number still reads as 0.
+    bool number = false;
+    const double seconds = v.toDouble(&number);
+    if (number && (seconds < double(std::numeric_limits<int>::min()) ||
+                   seconds > double(std::numeric_limits<int>::max()))) {
+        if (refusals.refuse(what))
+            n2Warning("tarl::N2Socket::pollSeconds")
+                << QStringLiteral("setting .N2Sock.PollTime %1 refused (beyond int); %2 kept")
+                       .arg(v.toString())
+                       .arg(pollInForce);
+        return pollInForce;
+    }
     refusals.accepted(what);
     pollInForce = v.toInt();
     return pollInForce;
@@ -528,19 +541,26 @@ void N2Socket::slot_bytesReady()
 {
     if (!tcp)
         return;
-    QList<QByteArray> bodies;
-    if (reader.feed(tcp->readAll(), bodies) == Net2FrameReader::BadLength) {
-        n2Trace("tarl::N2Socket::codex")
-            << QStringLiteral("*** error: frame length %1 from %2, resetting link ***")
-                   .arg(reader.lastBadLength())
-                   .arg(tcp->peerAddress().toString());
-        for (const QByteArray& body : qAsConst(bodies))
+    reader.append(tcp->readAll());
+    for (;;) {
+        // What is awaited changes with every body decoded.
+        reader.expect(link.longestAnswer(), link.answerBytesUsed());
+        QByteArray body;
+        switch (reader.next(body)) {
+        case Net2FrameReader::Body:
             link.codex(body);
-        closeLink();
-        return;
+            break;
+        case Net2FrameReader::NeedMore:
+            return;
+        case Net2FrameReader::Bad:
+            n2Trace("tarl::N2Socket::codex")
+                << QStringLiteral("*** error: frame length %1 from %2, resetting link ***")
+                       .arg(reader.lastBadLength())
+                       .arg(tcp->peerAddress().toString());
+            closeLink();
+            return;
+        }
     }
-    for (const QByteArray& body : qAsConst(bodies))
-        link.codex(body);
 }
 
 } // namespace tarl

@@ -1,5 +1,7 @@
 #include "net2exchange.h"
 
+#include "safestorage.h"
+
 namespace tarl {
 
 void Net2Exchange::emitLog(const QString& line)
@@ -26,6 +28,32 @@ void Net2Exchange::resetLink()
 {
     linkState = Idle;
     nextIndex = 0;
+}
+
+namespace {
+
+// The widest element on the wire; an answer may carry another type than the poll announced.
+constexpr qint64 WidestElement = 8;
+
+} // namespace
+
+qint64 Net2Exchange::longestAnswer() const
+{
+    if (linkState != DataRequested || nextIndex < 1 || nextIndex > items.size())
+        return 0;
+    const DataConnection* item = items.at(nextIndex - 1);
+    return Net2LeadSize + Net2HeaderSize + qMax<qint64>(0, item->header.nbr) * WidestElement;
+}
+
+qint64 Net2Exchange::answerBytesUsed() const
+{
+    if (linkState != DataRequested || nextIndex < 1 || nextIndex > items.size())
+        return 0;
+    const DataConnection* item = items.at(nextIndex - 1);
+    // No publication holds more elements than the core's value store.
+    const qint64 wanted = qMin<qint64>(qMin(qMax(0, item->header.nbr), qMax(0, item->requestedCount)),
+                                       SafeStorage::MaxElements);
+    return Net2LeadSize + Net2HeaderSize + wanted * WidestElement;
 }
 
 void Net2Exchange::sendHello()
@@ -224,7 +252,8 @@ void Net2Exchange::readDataAnswer(const QByteArray& body)
                         .arg(h.nbr)
                         .arg(int(h.type))
                         .arg(h.size));
-            int count = qMax(0, qMin(h.nbr, item->requestedCount));
+            // No publication holds more elements than the core's value store.
+            int count = qMax(0, qMin(qMin(h.nbr, item->requestedCount), SafeStorage::MaxElements));
             const int width = net2::elementSize(h.type);
             const int start = Net2LeadSize + Net2HeaderSize;
             if (width == 0) {

@@ -53,6 +53,12 @@ public:
     // A new connection (or none): nothing outstanding; the queue stays.
     void resetLink();
 
+    // The longest body the outstanding request may be answered with, and how many of its bytes
+    // the answer is read from: beyond the limit of a Net2 message only the data answer of an
+    // item holding that much is awaited, and only the elements wanted of it are read.
+    qint64 longestAnswer() const;
+    qint64 answerBytesUsed() const;
+
     static QByteArray buildWrite(const Net2Header& header, const TarnVArray& values, int index);
 
 private:

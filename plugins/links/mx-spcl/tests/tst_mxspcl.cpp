@@ -41,10 +41,14 @@ private slots:
     void nonFiniteNotReplied();
     void nonFiniteFlagNotReplied_data();
     void nonFiniteFlagNotReplied();
+    void missingFirstFlagCountsAsFalse_data();
+    void missingFirstFlagCountsAsFalse();
     void supervisoryWrite_data();
     void supervisoryWrite();
     void setpointScaling_data();
     void setpointScaling();
+    void readOverZonesNeverWritten_data();
+    void readOverZonesNeverWritten();
     void engineeringRing();
     void heartBeatAndEnq();
     void lowerCase();
@@ -229,6 +233,30 @@ void TestMxSpcl::nonFiniteFlagNotReplied()
     QCOMPARE(lines.containing(line).size(), 1);
 }
 
+// A flag whose first value is missing counts as false: another plug-in that wrote the flag past
+// its first element leaves no truth value there, which is no reason to leave the host unanswered.
+void TestMxSpcl::missingFirstFlagCountsAsFalse_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("status") << R::request(0, 1, 0, 0) << "FRAME 0000000010000";
+    QTest::newRow("bits") << R::request(2, 5, 5, 0) << "FRAME 0100050010000";
+}
+
+void TestMxSpcl::missingFirstFlagCountsAsFalse()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, reply);
+    load();
+    QVERIFY(harness->requestUpdate(QStringLiteral("MX1.ActuatorTotalOnOffSheet"), TarnVArray{true}, 1));
+    QVERIFY(harness->requestUpdate(QStringLiteral("MX1.ActuatorTotalSupervisory"), TarnVArray{true}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::onOffSheet).size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::supervisory).size(), 2, 5000);
+    exchange(request, true);
+    QVERIFY2(!host->frames().isEmpty(), "the request was not answered");
+    QCOMPARE(host->frames().last(), reply);
+}
+
 void TestMxSpcl::supervisoryWrite_data()
 {
     QTest::addColumn<int>("value");
@@ -275,7 +303,57 @@ void TestMxSpcl::setpointScaling()
     // The host reads it back (multiplied by 100).
     exchange(R::request(destination, 1, 6, 1, 1, 1), true);
     QVERIFY(host->frames().last().endsWith(stored.type() == QVariant::Double ? QLatin1String("7530")
-                                                                            : QLatin1String("1130")));
+                                                                             : QLatin1String("1130")));
+}
+
+// Zones without a value read as 0, like those in front of the host's first write: a zone left
+// without one, by the host's writes or another plug-in's, would leave every read over it
+// unanswered, and the host asking for ever.
+void TestMxSpcl::readOverZonesNeverWritten_data()
+{
+    QTest::addColumn<int>("destination");
+    QTest::addColumn<int>("subFunction");
+    QTest::addColumn<QList<QByteArray>>("writes");
+    QTest::addColumn<int>("requestIndex");
+    QTest::addColumn<TarnVArray>("requested");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("first write from zone 3")
+        << 2 << 1 << QList<QByteArray>{R::request(2, 1, 3, 1, 3, 3, "7530")} << -1 << TarnVArray() << 3
+        << "FRAME 010206012000000007530";
+    QTest::newRow("zones 1 and 2, then zone 5")
+        << 2 << 1
+        << QList<QByteArray>{R::request(2, 1, 3, 1, 1, 2, "00640064"), R::request(2, 1, 3, 1, 5, 5, "00C8")}
+        << -1 << TarnVArray() << 5 << "FRAME 010206012006400640000000000C8";
+    QTest::newRow("whole numbers, zone 1, then zone 4")
+        << 1 << 1
+        << QList<QByteArray>{R::request(1, 1, 3, 1, 1, 1, "0064"), R::request(1, 1, 3, 1, 4, 4, "00C8")} << -1
+        << TarnVArray() << 4 << "FRAME 01010601100640000000000C8";
+    QTest::newRow("zone modes from zone 3, by another plug-in")
+        << 2 << 0 << QList<QByteArray>() << 2 << TarnVArray{1, 1} << 4 << "FRAME 0102060020000000000010001";
+}
+
+void TestMxSpcl::readOverZonesNeverWritten()
+{
+    QFETCH(int, destination);
+    QFETCH(int, subFunction);
+    QFETCH(QList<QByteArray>, writes);
+    QFETCH(int, requestIndex);
+    QFETCH(TarnVArray, requested);
+    QFETCH(int, size);
+    QFETCH(QString, reply);
+    load(QStringLiteral("STYLE=NEW"));
+    for (const QByteArray& w : writes)
+        exchange(w, false);
+    Publication* SPCLink::*read = subFunction == 1 ? &SPCLink::setpoints : &SPCLink::zoneAutoManual;
+    if (requestIndex >= 0)
+        QVERIFY(harness->requestUpdate(QStringLiteral("MX1.ActuatorZoneAutoManualArray"), requested,
+                                       requestIndex));
+    QTRY_COMPARE_WITH_TIMEOUT(values(read).size(), size, 5000);
+    // Indices of a read run from start, not start - 1.
+    exchange(R::request(destination, 1, 6, subFunction, 0, size - 1), true);
+    QVERIFY2(!host->frames().isEmpty(), "the read was not answered");
+    QCOMPARE(host->frames().last(), reply);
 }
 
 void TestMxSpcl::engineeringRing()

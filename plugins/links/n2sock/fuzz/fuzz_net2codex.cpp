@@ -56,17 +56,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         link.write(*items.first(), TarnVArray{1, 2.5}, 0);
 
     Net2FrameReader reader;
-    QList<QByteArray> bodies;
     const QByteArray stream = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 2), int(size - 2));
-    // Half and half, so bodies split over reads are exercised too.
+    // Half and half, so bodies split over reads are exercised too; bodies are taken one at a
+    // time with what the link awaits, as the plug-in does.
     const int half = stream.size() / 2;
-    reader.feed(stream.left(half), bodies);
-    reader.feed(stream.mid(half), bodies);
-    for (const QByteArray& body : qAsConst(bodies)) {
-        const int before = sent;
-        link.codex(body);
-        require(sent - before <= 1);
-        require(link.linkState >= 0 && link.linkState <= 5);
+    for (const QByteArray& piece : {stream.left(half), stream.mid(half)}) {
+        reader.append(piece);
+        for (;;) {
+            reader.expect(link.longestAnswer(), link.answerBytesUsed());
+            QByteArray body;
+            if (reader.next(body) != Net2FrameReader::Body)
+                break;
+            require(body.size() <= qMax<qint64>(Net2MaxFrameLength, link.answerBytesUsed()));
+            const int before = sent;
+            link.codex(body);
+            require(sent - before <= 1);
+            require(link.linkState >= 0 && link.linkState <= 5);
+        }
     }
     qDeleteAll(items);
     return 0;

@@ -84,6 +84,8 @@ private slots:
     void portOutOfRange();
     void serverFaults_data();
     void serverFaults();
+    void itemLargerThanAFrameOfItsOwn_data();
+    void itemLargerThanAFrameOfItsOwn();
 
 private:
     void load(const TarnVArray& captureRows = TarnVArray(), const QVariant& pollTime = 1);
@@ -522,6 +524,10 @@ void TestN2Socket::userTimeout_data()
     QTest::newRow("poll time NaN") << QVariant(qQNaN()) << 10000u;
     // Beyond what the option holds: the longest, not the low bits of the product.
     QTest::newRow("poll time of 25 days") << QVariant(2147484) << 2147483647u;
+    // Read with Qt's int conversion these would be a negative poll time (a poll every second and
+    // no user time-out) and a poll every 5 s: refused like NaN.
+    QTest::newRow("poll time beyond int") << QVariant(3e9) << 10000u;
+    QTest::newRow("poll time text beyond int") << QVariant(QStringLiteral("4294967298")) << 10000u;
 }
 
 void TestN2Socket::userTimeout()
@@ -643,6 +649,44 @@ void TestN2Socket::serverFaults()
     QVERIFY(sim->connections >= minConnections);
     if (fault == Net2Simulator::Silent)
         QCOMPARE(sim->log, QStringList{"hello 2"});
+}
+
+// An item whose data answer is longer than any other message of the link is still an answer: it
+// is taken, as far as the capture table wants it, and the link goes on with the next item rather
+// than being reset at every cycle, which left the items after it without data.
+void TestN2Socket::itemLargerThanAFrameOfItsOwn_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<int>("published");
+    QTest::newRow("1.2 MB of ints, 500 wanted") << 2 << 300000 << 500 << 500;
+    QTest::newRow("1.2 MB of doubles, all wanted") << 4 << 150000 << 150000 << 150000;
+    QTest::newRow("32 MB of doubles, 10 wanted") << 4 << 4000000 << 10 << 10;
+}
+
+void TestN2Socket::itemLargerThanAFrameOfItsOwn()
+{
+    QFETCH(int, type);
+    QFETCH(int, held);
+    QFETCH(int, wanted);
+    QFETCH(int, published);
+    QVector<QVariant> large(held);
+    for (int i = 0; i < held; ++i)
+        large[i] = type == 4 ? QVariant(i + 0.5) : QVariant(i);
+    sim->setItem(12001, 0, type, large);
+    load(capture({12001, 0, wanted, 10001, 0, 500}));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 15000));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")), (TarnVArray{0.5, 1.5}), 5000);
+    const TarnVArray got = values(QStringLiteral("N2.N2Sock.12001.0"));
+    QCOMPARE(got.size(), published);
+    QCOMPARE(got.first(), large.first());
+    QCOMPARE(got.last(), large.at(published - 1));
+    // The next cycle runs on the same connection.
+    sim->changeItem(10001, 0, {2.5, 3.5});
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")), (TarnVArray{2.5, 3.5}), 15000);
+    QCOMPARE(sim->connections, 1);
+    QVERIFY(loggedWith(QStringLiteral("resetting link")).isEmpty());
 }
 
 QTEST_MAIN(TestN2Socket)

@@ -8,6 +8,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <limits>
+
 using namespace tarl;
 
 namespace {
@@ -99,6 +101,9 @@ private slots:
     void elements();
     void frames_data();
     void frames();
+    void longBodyAwaited_data();
+    void longBodyAwaited();
+    void longestAnswerOfTheRequestedItem();
     void cycleOrder();
     void requestsOnlyChanged();
     void pollAnswerHeadersKeepTheirItems();
@@ -197,6 +202,87 @@ void TestNet2Exchange::frames()
     }
 }
 
+// A body beyond the limit of a Net2 message is taken only when the link awaits one that long;
+// of it only the bytes the link uses are kept, the rest passed over as they come, and the frame
+// after it is read in step.
+void TestNet2Exchange::longBodyAwaited_data()
+{
+    QTest::addColumn<qint64>("longest");
+    QTest::addColumn<qint64>("kept");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("handedOut");
+    QTest::newRow("awaited, the used bytes kept") << qint64(3 << 20) << qint64(100) << (3 << 20) << 100;
+    QTest::newRow("awaited, more kept than sent") << qint64(3 << 20) << qint64(4 << 20) << (2 << 20) << (2 << 20);
+    QTest::newRow("longer than awaited") << qint64(2 << 20) << qint64(100) << (2 << 20) + 1 << -1;
+    QTest::newRow("nothing long awaited") << qint64(0) << qint64(0) << Net2MaxFrameLength + 1 << -1;
+    QTest::newRow("within the limit, kept whole") << qint64(0) << qint64(10) << 1000 << 1000;
+}
+
+void TestNet2Exchange::longBodyAwaited()
+{
+    QFETCH(qint64, longest);
+    QFETCH(qint64, kept);
+    QFETCH(int, length);
+    QFETCH(int, handedOut);
+    QByteArray body(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i)
+        body[i] = char(i * 7);
+    const QByteArray stream = net2::frame(body) + net2::frame("abc");
+    Net2FrameReader reader;
+    reader.expect(longest, kept);
+    QList<QByteArray> got;
+    bool bad = false;
+    int mostBuffered = 0;
+    constexpr int Piece = 64 * 1024;
+    for (int at = 0; at < stream.size() && !bad; at += Piece) {
+        reader.append(stream.mid(at, Piece));
+        QByteArray b;
+        for (;;) {
+            const Net2FrameReader::Next n = reader.next(b);
+            if (n == Net2FrameReader::Body)
+                got.append(b);
+            bad = n == Net2FrameReader::Bad;
+            if (n != Net2FrameReader::Body)
+                break;
+        }
+        mostBuffered = qMax(mostBuffered, reader.buffered());
+    }
+    if (handedOut < 0) {
+        QVERIFY(bad);
+        QVERIFY(got.isEmpty());
+        QCOMPARE(reader.lastBadLength(), length);
+        QCOMPARE(reader.buffered(), 0);
+        return;
+    }
+    QVERIFY(!bad);
+    QCOMPARE(got.size(), 2);
+    QCOMPARE(got.at(0), body.left(handedOut));
+    QCOMPARE(got.at(1), QByteArray("abc"));
+    QVERIFY2(mostBuffered <= handedOut + Piece, qPrintable(QString::number(mostBuffered)));
+}
+
+// The data answer awaited is as long as the requested item may make it; its used bytes cover the
+// elements wanted in the widest type, within what a publication holds.
+void TestNet2Exchange::longestAnswerOfTheRequestedItem()
+{
+    Link l(2, 500);
+    QCOMPARE(l.x.longestAnswer(), qint64(0));
+    l.toPollSent();
+    QCOMPARE(l.x.longestAnswer(), qint64(0));
+    l.x.codex(ints({0, 0, 0}) + header(12001, 0, 300000, 1, 1, 2) + header(12002, 0, 2000000000, 1, 1, 0));
+    QCOMPARE(l.sent.last(), QStringLiteral("request 12001.0 300000"));
+    QCOMPARE(l.x.longestAnswer(), qint64(37 + 300000 * 8));
+    QCOMPARE(l.x.answerBytesUsed(), qint64(37 + 500 * 8));
+    l.x.codex(ints({0, 0, 0}) + header(12001, 0, 300000, 1, 1, 2));
+    QCOMPARE(l.sent.last(), QStringLiteral("request 12002.0 2000000000"));
+    QCOMPARE(l.x.longestAnswer(), qint64(37) + qint64(2000000000) * 8);
+    l.store[1].requestedCount = std::numeric_limits<int>::max();
+    QCOMPARE(l.x.answerBytesUsed(), qint64(37) + qint64(1 << 20) * 8);
+    l.x.codex(ints({0, 0, 0}) + header(12002, 0, 2, 1, 1, 0) + QByteArray("\x01\x02", 2));
+    QCOMPARE(l.x.linkState, int(Net2Exchange::Ready));
+    QCOMPARE(l.x.longestAnswer(), qint64(0));
+}
+
 void TestNet2Exchange::cycleOrder()
 {
     Link l(3);
@@ -274,6 +360,8 @@ void TestNet2Exchange::countAgainstNbr_data()
     QTest::newRow("nbr 10, wanted 500") << 10 << 500 << 10;
     QTest::newRow("nbr negative") << -3 << 500 << 0;
     QTest::newRow("wanted 0") << 10 << 0 << 0;
+    // No publication holds more.
+    QTest::newRow("nbr and wanted beyond a publication") << (2 << 20) << (2 << 20) << (1 << 20);
 }
 
 void TestNet2Exchange::countAgainstNbr()
