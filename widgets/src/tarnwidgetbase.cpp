@@ -79,16 +79,27 @@ void TarnWidgetBase::setTarnSubscription(TarnWidgetSubscription* subscription, i
     TarnWidgetSubscription* old = subscriptions.at(slot).data();
     if (old == subscription)
         return;
+    // One subscription may hold several positions of a widget (one publication named twice):
+    // it is connected once, and stays connected while any position still holds it, since a
+    // disconnect by name takes every connection of the pair.
+    auto heldElsewhere = [this, slot](TarnWidgetSubscription* s) {
+        for (int i = 0; i < subscriptions.size(); ++i)
+            if (i != slot && subscriptions.at(i).data() == s)
+                return true;
+        return false;
+    };
     if (old) {
         setName(QString(), slot);
         disconnectingFromSubscription(old);
-        QObject::disconnect(old, UserUpdateSignal, owner, UserUpdateSlot);
+        if (!heldElsewhere(old))
+            QObject::disconnect(old, UserUpdateSignal, owner, UserUpdateSlot);
     }
     subscriptions[slot] = subscription;
     if (subscription) {
         setName(subscription->getName(), slot);
         connectingToSubscription(subscription);
-        if (!connectByName(subscription, UserUpdateSignal, owner, UserUpdateSlot))
+        if (!heldElsewhere(subscription) &&
+            !connectByName(subscription, UserUpdateSignal, owner, UserUpdateSlot))
             qCWarning(lcTarnWidgets) << "TarnWidgetBase: cannot bind"
                                      << (owner ? owner->objectName() : QString()) << "to"
                                      << subscription->getName();

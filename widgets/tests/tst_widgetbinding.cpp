@@ -103,6 +103,7 @@ private slots:
 
     void bindingDeliversStatus();
     void bindingTwiceAndUnbinding();
+    void oneSubscriptionAtTwoPositions();
     void invalidWithEmptyTextKeepsToolTip();
     void invalidTextIsShownAsText_data();
     void invalidTextIsShownAsText();
@@ -390,6 +391,30 @@ void TestWidgetBinding::bindingTwiceAndUnbinding()
     QVERIFY(w.getTarnSubscription(2) == nullptr);
     delete extra;
     QVERIFY(w.getTarnSubscription(3) == nullptr);
+}
+
+void TestWidgetBinding::oneSubscriptionAtTwoPositions()
+{
+    // A form may name one publication at two positions (a histogram whose bars and mode
+    // flags are one publication, or the same name written twice): each update arrives once,
+    // and dropping one position leaves the other bound.
+    ProbeWidget w;
+    w.setNames(QStringLiteral("wpub.Any;wpub.Any"));
+    TarnWidgetSubscription* s = fixture->bind(&w, &w, QStringLiteral("wpub.Any"));
+    w.setTarnSubscription(s, 1);
+    w.received.clear();
+    fixture->update(QStringLiteral("wpub.Any"), {5}, 0);
+    QCOMPARE(w.received.size(), 1);
+
+    w.setTarnSubscription(nullptr, 1);
+    QVERIFY(w.getTarnSubscription(0) == s);
+    fixture->update(QStringLiteral("wpub.Any"), {6}, 0);
+    QCOMPARE(w.received.size(), 2);
+    QCOMPARE(w.received.last().values, QVariantList{6});
+
+    w.setTarnSubscription(nullptr, 0);
+    fixture->update(QStringLiteral("wpub.Any"), {7}, 0);
+    QCOMPARE(w.received.size(), 2);
 }
 
 void TestWidgetBinding::invalidWithEmptyTextKeepsToolTip()
