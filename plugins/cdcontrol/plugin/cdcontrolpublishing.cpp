@@ -2,6 +2,8 @@
 
 #include "cdcontrolpublication.h"
 #include "cdcontroltrace_p.h"
+
+#include "conversions/finitenumber.h"
 #include "plugininterface.h"
 
 namespace cdcontrol {
@@ -16,14 +18,27 @@ QVariant effectiveSource(CdControlPublication* target, const QVariant& source)
     return plugin ? QVariant(plugin->GetLocalPluginName()) : QVariant(QStringLiteral("cdcontrol"));
 }
 
-int updateScalar(CdControlPublication* target, const QVariant& value, const QVariant& source)
+// The value in the publication's own type, when it converts to it without loss.
+QVariant inOwnType(CdControlPublication* target, const QVariant& value)
+{
+    const int type = int(target->getDataProperty().type);
+    if (type == QMetaType::UnknownType || type == QMetaType::QVariant || type == value.userType())
+        return value;
+    QVariant typed = value;
+    return tarl::ConvertWithoutLoss(typed, type) ? typed : value;
+}
+
+int updateScalar(CdControlPublication* target, const QVariant& given, const QVariant& source)
 {
     if (!target)
         return 0;
     QVariant stored;
     if (target->RequestData(stored, 0) < 1)
         return 0;
-    if (SameElement(stored, value))
+    // A value another plug-in wrote in another type (the text "800" for a real setting) reads as
+    // the same number, yet is no value of the publication's: the one in force replaces it.
+    const QVariant value = inOwnType(target, given);
+    if (stored.userType() == value.userType() && SameElement(stored, value))
         return 0;
     return target->Update(value, 0, effectiveSource(target, source));
 }

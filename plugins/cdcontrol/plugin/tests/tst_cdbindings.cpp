@@ -127,6 +127,8 @@ private slots:
     void switchSettingThatIsNoNumber();
     void triggerThatIsNoNumber_data();
     void triggerThatIsNoNumber();
+    void settingShownInItsOwnType_data();
+    void settingShownInItsOwnType();
 };
 
 void TestCdBindings::initTestCase()
@@ -722,6 +724,42 @@ void TestCdBindings::triggerThatIsNoNumber()
     write(trigger, false);
     write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
     write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+}
+
+void TestCdBindings::settingShownInItsOwnType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("shown");
+
+    QTest::newRow("real as text") << ".Scanner.Profile.Maximum" << QVariant(QStringLiteral("800")) << QVariant(800.0);
+    QTest::newRow("real as whole number") << ".Actuator.TimeConstant" << QVariant(30) << QVariant(30.0);
+    QTest::newRow("deadband as text") << ".Actuator.Position.Deadband" << QVariant(QStringLiteral("2.5"))
+                                      << QVariant(2.5);
+    QTest::newRow("position as text") << ".CdControl.Position.Average" << QVariant(QStringLiteral("10"))
+                                      << QVariant(10.0);
+    QTest::newRow("whole number as text") << ".Actuator.StepsForFullRange" << QVariant(QStringLiteral("101"))
+                                          << QVariant(101);
+    QTest::newRow("whole number as real") << ".Simulation.EdgeDataboxes" << QVariant(5.0) << QVariant(5);
+}
+
+// A setting another plug-in writes in another type than its own is taken when it converts; the
+// publication then holds it in its own type, as every window, peer and the stored row read it.
+void TestCdBindings::settingShownInItsOwnType()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, shown);
+
+    const QVariant before = value(name);
+    QCOMPARE(before.userType(), shown.userType());
+    write(name, written);
+    const QVariant after = value(name);
+    QVERIFY2(after.userType() == shown.userType(),
+             qPrintable(QStringLiteral("%1 holds a %2").arg(name, QLatin1String(after.typeName()))));
+    QCOMPARE(after, shown);
+    write(name, before);
+    QCOMPARE(value(name), before);
 }
 
 QTEST_MAIN(TestCdBindings)
