@@ -129,10 +129,15 @@ int UpdateArray(CdControlPublication* target, const TarnVArray& values, int inde
 
     TarnVArray stored;
     const int m = target->RequestData(stored, index, count);
+    TarnVArray typed;
+    typed.reserve(count);
     int first = -1;
     int last = -1;
     for (int k = 0; k < count; ++k) {
-        if (k >= m || !SameElement(stored.at(k), values.at(k))) {
+        typed.append(inOwnType(target, values.at(k)));
+        // An element held in another type (a zone mode written as a text) differs from its value.
+        if (k >= m || stored.at(k).userType() != typed.at(k).userType() ||
+            !SameElement(stored.at(k), typed.at(k))) {
             if (first < 0)
                 first = k;
             last = k;
@@ -142,7 +147,7 @@ int UpdateArray(CdControlPublication* target, const TarnVArray& values, int inde
         return 0;
 
     TarnVArray span;
-    span.append(values.constData() + first, last - first + 1);
+    span.append(typed.constData() + first, last - first + 1);
     return target->Update(span, index + first, effectiveSource(target, source));
 }
 

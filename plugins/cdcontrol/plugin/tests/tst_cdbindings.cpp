@@ -416,6 +416,13 @@ void TestCdBindings::zoneModesAndImpactModes()
     write(QStringLiteral(".Actuator.ZoneMode"), varray({9, QStringLiteral("x")}), 3);
     QCOMPARE(vlist(values(QStringLiteral(".Actuator.ZoneMode"))),
              (QVariantList{0, 0, 0, 2, 1, 0, 0, 0, 0, 0}));
+    // Modes written as a text or a real are taken, and shown as the whole numbers they are.
+    write(QStringLiteral(".Actuator.ZoneMode"), varray({QStringLiteral("1"), 2.0}), 3);
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.ZoneMode"))),
+             (QVariantList{0, 0, 0, 1, 2, 0, 0, 0, 0, 0}));
+    for (const QVariant& mode : values(QStringLiteral(".Actuator.ZoneMode")))
+        QCOMPARE(mode.userType(), int(QMetaType::Int));
+    write(QStringLiteral(".Actuator.ZoneMode"), varray({2, 1}), 3);
     // Beyond the array: nothing changes, the publication is set back to the modes in force.
     write(QStringLiteral(".Actuator.ZoneMode"), varray({3, 3}), 9);
     QCOMPARE(in()->ActuatorZoneMode.at(9), 0);
@@ -732,7 +739,8 @@ void TestCdBindings::settingShownInItsOwnType_data()
     QTest::addColumn<QVariant>("written");
     QTest::addColumn<QVariant>("shown");
 
-    QTest::newRow("real as text") << ".Scanner.Profile.Maximum" << QVariant(QStringLiteral("800")) << QVariant(800.0);
+    QTest::newRow("real as text") << ".Scanner.Profile.Maximum" << QVariant(QStringLiteral("800"))
+                                  << QVariant(800.0);
     QTest::newRow("real as whole number") << ".Actuator.TimeConstant" << QVariant(30) << QVariant(30.0);
     QTest::newRow("deadband as text") << ".Actuator.Position.Deadband" << QVariant(QStringLiteral("2.5"))
                                       << QVariant(2.5);
