@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -129,6 +130,8 @@ private slots:
     void triggerThatIsNoNumber();
     void settingShownInItsOwnType_data();
     void settingShownInItsOwnType();
+    void periodNotHeldOffByRepeatedWrites_data();
+    void periodNotHeldOffByRepeatedWrites();
 };
 
 void TestCdBindings::initTestCase()
@@ -768,6 +771,40 @@ void TestCdBindings::settingShownInItsOwnType()
     QCOMPARE(after, shown);
     write(name, before);
     QCOMPARE(value(name), before);
+}
+
+void TestCdBindings::periodNotHeldOffByRepeatedWrites_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("timer");
+    // 0: scanner profile time-out, 2: simulated scanner cycle, 3: actuator cycle.
+    QTest::newRow("profile time-out") << ".Scanner.Profile.Timeout" << 0;
+    QTest::newRow("simulated scanner cycle") << ".Simulation.ScannerCycleTime" << 2;
+    QTest::newRow("actuator cycle") << ".Actuator.SystemCycleTime" << 3;
+}
+
+// A period written again and again as it is (a linked source that publishes at every poll, a
+// window that writes back what it shows) leaves its timer running: restarted at every write, it
+// would hold off the sheet-break detection, the simulation or the actuator model for good.
+void TestCdBindings::periodNotHeldOffByRepeatedWrites()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, timer);
+    const double period = 0.3;
+    std::atomic<int> fired{0};
+    QMetaObject::Connection counting;
+    runIn(plugin, [&] {
+        counting = QObject::connect(in()->timers().at(timer), &QTimer::timeout, [&fired] { ++fired; });
+    });
+    write(setting, period);
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, [&] { write(setting, period); });
+    again.start(50);
+    QTRY_VERIFY_WITH_TIMEOUT(fired.load() > 0, 10000);
+    again.stop();
+    runIn(plugin, [&] { QObject::disconnect(counting); });
+    write(setting, 0.0);
+    write(QStringLiteral(".Machine.SheetBreak"), false);
 }
 
 QTEST_MAIN(TestCdBindings)
