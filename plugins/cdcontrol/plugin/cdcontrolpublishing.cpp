@@ -18,11 +18,17 @@ QVariant effectiveSource(CdControlPublication* target, const QVariant& source)
     return plugin ? QVariant(plugin->GetLocalPluginName()) : QVariant(QStringLiteral("cdcontrol"));
 }
 
-// The value in the publication's own type, when it converts to it without loss.
-QVariant inOwnType(CdControlPublication* target, const QVariant& value)
+// The element type the publication describes (unknown when it names none).
+int ownType(CdControlPublication* target)
 {
     const int type = int(target->getDataProperty().type);
-    if (type == QMetaType::UnknownType || type == QMetaType::QVariant || type == value.userType())
+    return type == QMetaType::QVariant ? int(QMetaType::UnknownType) : type;
+}
+
+// The value in that type, when it converts to it without loss.
+QVariant inType(const QVariant& value, int type)
+{
+    if (type == QMetaType::UnknownType || type == value.userType())
         return value;
     QVariant typed = value;
     return tarl::ConvertWithoutLoss(typed, type) ? typed : value;
@@ -37,7 +43,7 @@ int updateScalar(CdControlPublication* target, const QVariant& given, const QVar
         return 0;
     // A value another plug-in wrote in another type (the text "800" for a real setting) reads as
     // the same number, yet is no value of the publication's: the one in force replaces it.
-    const QVariant value = inOwnType(target, given);
+    const QVariant value = inType(given, ownType(target));
     if (stored.userType() == value.userType() && SameElement(stored, value))
         return 0;
     return target->Update(value, 0, effectiveSource(target, source));
@@ -129,12 +135,13 @@ int UpdateArray(CdControlPublication* target, const TarnVArray& values, int inde
 
     TarnVArray stored;
     const int m = target->RequestData(stored, index, count);
+    const int type = ownType(target);
     TarnVArray typed;
     typed.reserve(count);
     int first = -1;
     int last = -1;
     for (int k = 0; k < count; ++k) {
-        typed.append(inOwnType(target, values.at(k)));
+        typed.append(inType(values.at(k), type));
         // An element held in another type (a zone mode written as a text) differs from its value.
         if (k >= m || stored.at(k).userType() != typed.at(k).userType() ||
             !SameElement(stored.at(k), typed.at(k))) {
