@@ -18,11 +18,17 @@ QVariant effectiveSource(CdControlPublication* target, const QVariant& source)
     return plugin ? QVariant(plugin->GetLocalPluginName()) : QVariant(QStringLiteral("cdcontrol"));
 }
 
-// The element type the publication describes (unknown when it names none).
+// The number or switch type the publication describes its elements in; unknown for any other
+// (a text or a time is published as given).
 int ownType(CdControlPublication* target)
 {
     const int type = int(target->getDataProperty().type);
-    return type == QMetaType::QVariant ? int(QMetaType::UnknownType) : type;
+    qlonglong low = 0;
+    qulonglong high = 0;
+    if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Bool ||
+        tarl::IntegerTypeRange(type, low, high))
+        return type;
+    return QMetaType::UnknownType;
 }
 
 // The value in that type, when it converts to it without loss.
