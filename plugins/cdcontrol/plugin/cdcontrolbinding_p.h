@@ -273,5 +273,21 @@ inline void restartOrStop(QTimer* timer, double seconds)
         timer->stop();
 }
 
+// A timer whose period is a setting: started with the period, stopped when it is 0. Written again
+// with the period it runs at, it runs on: a source that writes the setting at every poll would
+// otherwise restart it each time, and it would never expire.
+inline void runAtPeriod(QTimer* timer, double seconds)
+{
+    if (!timer)
+        return;
+    if (!(seconds > 0.000001)) {
+        timer->stop();
+        return;
+    }
+    const int ms = periodMs(seconds);
+    if (!timer->isActive() || timer->interval() != ms)
+        timer->start(ms);
+}
+
 } // namespace binding
 } // namespace cdcontrol

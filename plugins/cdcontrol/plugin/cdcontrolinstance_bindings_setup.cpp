@@ -299,7 +299,7 @@ void CdControlInstance::UpdateScannerProfileTimeout(const TarnVArray& values, in
     if (!singleValue(values, index))
         return;
     applyReal(pub.ScannerProfileTimeout, values.at(0), ScannerProfileTimeout, 0.0, 600.0, 120.0);
-    restartOrStop(ScannerProfileTimeoutTimer, ScannerProfileTimeout);
+    runAtPeriod(ScannerProfileTimeoutTimer, ScannerProfileTimeout);
     // Without a time-out there is no scanner link watchdog either: a watchdog of 0 ms would
     // report a time-out at every turn of the event loop.
     if (!ScannerLinkHeartBeatTimer)
@@ -454,7 +454,7 @@ void CdControlInstance::UpdateSimulationScannerCycleTime(PLUGINID plugin, TARNID
     if (!singleValue(values, index, count))
         return;
     applyReal(pub.SimulationScannerCycleTime, values.at(0), SimulationScannerCycleTime, 0.0, 1000.0, 10.0);
-    restartOrStop(SimulationScannerCycleTimer, SimulationScannerCycleTime);
+    runAtPeriod(SimulationScannerCycleTimer, SimulationScannerCycleTime);
 }
 
 void CdControlInstance::UpdateInitializeSimulation(const TarnVArray& values, int index,
@@ -673,7 +673,7 @@ void CdControlInstance::UpdateActuatorSystemCycleTime(PLUGINID plugin, TARNID en
     if (!singleValue(values, index, count))
         return;
     applyReal(pub.ActuatorSystemCycleTime, values.at(0), ActuatorSystemCycleTime, 0.0, 1000.0, 5.0);
-    restartOrStop(ActuatorSystemCycleTimer, ActuatorSystemCycleTime);
+    runAtPeriod(ActuatorSystemCycleTimer, ActuatorSystemCycleTime);
 }
 
 void CdControlInstance::UpdateActuatorStepsForFullRange(const TarnVArray& values, int index,

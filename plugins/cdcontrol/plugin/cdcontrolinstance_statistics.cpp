@@ -7,6 +7,8 @@
 #include "cdcontrolpublication.h"
 #include "cdcontrolpublishing.h"
 
+#include "conversions/finitenumber.h"
+
 namespace cdcontrol {
 
 using namespace binding;
@@ -16,10 +18,23 @@ namespace {
 constexpr int StatisticsRow = 16;
 constexpr int HistoryRows = 30;
 
+// The statistics hand the reel number over as a whole number; the rows are published as reals,
+// the type of every element of the statistics publications.
+TarnVArray realRow(const TarnVArray& row)
+{
+    TarnVArray reals = row;
+    for (QVariant& v : reals) {
+        QVariant real = v;
+        if (v.userType() != QMetaType::Double && tarl::ConvertWithoutLoss(real, QMetaType::Double))
+            v = real;
+    }
+    return reals;
+}
+
 void publishScanRow(CdControlPublication* target, const TarnVArray& row)
 {
     if (target)
-        UpdateArray(target, row, 0, 0, ownSource(), PublishChangedSpan);
+        UpdateArray(target, realRow(row), 0, 0, ownSource(), PublishChangedSpan);
 }
 
 // The oldest reel row drops out, the others move down by one, the new row goes on top.
@@ -31,8 +46,9 @@ void publishReelRow(CdControlPublication* history, const TarnVArray& row)
     history->RequestData(kept, 0, (HistoryRows - 1) * StatisticsRow);
     TarnVArray rows;
     rows.reserve(HistoryRows * StatisticsRow);
+    const TarnVArray reals = realRow(row);
     for (int i = 0; i < StatisticsRow; ++i)
-        rows.append(i < row.size() ? row.at(i) : QVariant(0.0));
+        rows.append(i < reals.size() ? reals.at(i) : QVariant(0.0));
     rows.append(kept.constData(), kept.size());
     while (rows.size() < HistoryRows * StatisticsRow)
         rows.append(QVariant(0.0));

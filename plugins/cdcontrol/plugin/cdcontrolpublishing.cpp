@@ -2,6 +2,8 @@
 
 #include "cdcontrolpublication.h"
 #include "cdcontroltrace_p.h"
+
+#include "conversions/finitenumber.h"
 #include "plugininterface.h"
 
 namespace cdcontrol {
@@ -16,14 +18,39 @@ QVariant effectiveSource(CdControlPublication* target, const QVariant& source)
     return plugin ? QVariant(plugin->GetLocalPluginName()) : QVariant(QStringLiteral("cdcontrol"));
 }
 
-int updateScalar(CdControlPublication* target, const QVariant& value, const QVariant& source)
+// The number or switch type the publication describes its elements in; unknown for any other
+// (a text or a time is published as given).
+int ownType(CdControlPublication* target)
+{
+    const int type = int(target->getDataProperty().type);
+    qlonglong low = 0;
+    qulonglong high = 0;
+    if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Bool ||
+        tarl::IntegerTypeRange(type, low, high))
+        return type;
+    return QMetaType::UnknownType;
+}
+
+// The value in that type, when it converts to it without loss.
+QVariant inType(const QVariant& value, int type)
+{
+    if (type == QMetaType::UnknownType || type == value.userType())
+        return value;
+    QVariant typed = value;
+    return tarl::ConvertWithoutLoss(typed, type) ? typed : value;
+}
+
+int updateScalar(CdControlPublication* target, const QVariant& given, const QVariant& source)
 {
     if (!target)
         return 0;
     QVariant stored;
     if (target->RequestData(stored, 0) < 1)
         return 0;
-    if (SameElement(stored, value))
+    // A value another plug-in wrote in another type (the text "800" for a real setting) reads as
+    // the same number, yet is no value of the publication's: the one in force replaces it.
+    const QVariant value = inType(given, ownType(target));
+    if (stored.userType() == value.userType() && SameElement(stored, value))
         return 0;
     return target->Update(value, 0, effectiveSource(target, source));
 }
@@ -114,10 +141,16 @@ int UpdateArray(CdControlPublication* target, const TarnVArray& values, int inde
 
     TarnVArray stored;
     const int m = target->RequestData(stored, index, count);
+    const int type = ownType(target);
+    TarnVArray typed;
+    typed.reserve(count);
     int first = -1;
     int last = -1;
     for (int k = 0; k < count; ++k) {
-        if (k >= m || !SameElement(stored.at(k), values.at(k))) {
+        typed.append(inType(values.at(k), type));
+        // An element held in another type (a zone mode written as a text) differs from its value.
+        if (k >= m || stored.at(k).userType() != typed.at(k).userType() ||
+            !SameElement(stored.at(k), typed.at(k))) {
             if (first < 0)
                 first = k;
             last = k;
@@ -127,7 +160,7 @@ int UpdateArray(CdControlPublication* target, const TarnVArray& values, int inde
         return 0;
 
     TarnVArray span;
-    span.append(values.constData() + first, last - first + 1);
+    span.append(typed.constData() + first, last - first + 1);
     return target->Update(span, index + first, effectiveSource(target, source));
 }
 

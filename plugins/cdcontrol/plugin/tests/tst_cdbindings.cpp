@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -127,6 +128,10 @@ private slots:
     void switchSettingThatIsNoNumber();
     void triggerThatIsNoNumber_data();
     void triggerThatIsNoNumber();
+    void settingShownInItsOwnType_data();
+    void settingShownInItsOwnType();
+    void periodNotHeldOffByRepeatedWrites_data();
+    void periodNotHeldOffByRepeatedWrites();
 };
 
 void TestCdBindings::initTestCase()
@@ -414,6 +419,13 @@ void TestCdBindings::zoneModesAndImpactModes()
     write(QStringLiteral(".Actuator.ZoneMode"), varray({9, QStringLiteral("x")}), 3);
     QCOMPARE(vlist(values(QStringLiteral(".Actuator.ZoneMode"))),
              (QVariantList{0, 0, 0, 2, 1, 0, 0, 0, 0, 0}));
+    // Modes written as a text or a real are taken, and shown as the whole numbers they are.
+    write(QStringLiteral(".Actuator.ZoneMode"), varray({QStringLiteral("1"), 2.0}), 3);
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.ZoneMode"))),
+             (QVariantList{0, 0, 0, 1, 2, 0, 0, 0, 0, 0}));
+    for (const QVariant& mode : values(QStringLiteral(".Actuator.ZoneMode")))
+        QCOMPARE(mode.userType(), int(QMetaType::Int));
+    write(QStringLiteral(".Actuator.ZoneMode"), varray({2, 1}), 3);
     // Beyond the array: nothing changes, the publication is set back to the modes in force.
     write(QStringLiteral(".Actuator.ZoneMode"), varray({3, 3}), 9);
     QCOMPARE(in()->ActuatorZoneMode.at(9), 0);
@@ -722,6 +734,77 @@ void TestCdBindings::triggerThatIsNoNumber()
     write(trigger, false);
     write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
     write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+}
+
+void TestCdBindings::settingShownInItsOwnType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("shown");
+
+    QTest::newRow("real as text") << ".Scanner.Profile.Maximum" << QVariant(QStringLiteral("800"))
+                                  << QVariant(800.0);
+    QTest::newRow("real as whole number") << ".Actuator.TimeConstant" << QVariant(30) << QVariant(30.0);
+    QTest::newRow("deadband as text") << ".Actuator.Position.Deadband" << QVariant(QStringLiteral("2.5"))
+                                      << QVariant(2.5);
+    QTest::newRow("position as text") << ".CdControl.Position.Average" << QVariant(QStringLiteral("10"))
+                                      << QVariant(10.0);
+    QTest::newRow("whole number as text") << ".Actuator.StepsForFullRange" << QVariant(QStringLiteral("101"))
+                                          << QVariant(101);
+    QTest::newRow("whole number as real") << ".Simulation.EdgeDataboxes" << QVariant(5.0) << QVariant(5);
+}
+
+// A setting another plug-in writes in another type than its own is taken when it converts; the
+// publication then holds it in its own type, as every window, peer and the stored row read it.
+void TestCdBindings::settingShownInItsOwnType()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, shown);
+
+    const QVariant before = value(name);
+    QCOMPARE(before.userType(), shown.userType());
+    write(name, written);
+    const QVariant after = value(name);
+    QVERIFY2(after.userType() == shown.userType(),
+             qPrintable(QStringLiteral("%1 holds a %2").arg(name, QLatin1String(after.typeName()))));
+    QCOMPARE(after, shown);
+    write(name, before);
+    QCOMPARE(value(name), before);
+}
+
+void TestCdBindings::periodNotHeldOffByRepeatedWrites_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("timer");
+    // 0: scanner profile time-out, 2: simulated scanner cycle, 3: actuator cycle.
+    QTest::newRow("profile time-out") << ".Scanner.Profile.Timeout" << 0;
+    QTest::newRow("simulated scanner cycle") << ".Simulation.ScannerCycleTime" << 2;
+    QTest::newRow("actuator cycle") << ".Actuator.SystemCycleTime" << 3;
+}
+
+// A period written again and again as it is (a linked source that publishes at every poll, a
+// window that writes back what it shows) leaves its timer running: restarted at every write, it
+// would hold off the sheet-break detection, the simulation or the actuator model for good.
+void TestCdBindings::periodNotHeldOffByRepeatedWrites()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, timer);
+    const double period = 0.3;
+    std::atomic<int> fired{0};
+    QMetaObject::Connection counting;
+    runIn(plugin, [&] {
+        counting = QObject::connect(in()->timers().at(timer), &QTimer::timeout, [&fired] { ++fired; });
+    });
+    write(setting, period);
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, [&] { write(setting, period); });
+    again.start(50);
+    QTRY_VERIFY_WITH_TIMEOUT(fired.load() > 0, 10000);
+    again.stop();
+    runIn(plugin, [&] { QObject::disconnect(counting); });
+    write(setting, 0.0);
+    write(QStringLiteral(".Machine.SheetBreak"), false);
 }
 
 QTEST_MAIN(TestCdBindings)

@@ -464,6 +464,10 @@ void TestCdTimers::reelStatisticsRollOver()
         QCOMPARE(history.value(16 + i), historyBefore.value(i));
     const TarnVArray scanRow = values(QStringLiteral(".Scanner.Profile.Stats2D"));
     QCOMPARE(scanRow.value(0).toULongLong(), reel + 1);
+    // The reel number is a real there, as every element of both statistics publications.
+    for (const TarnVArray& row : {history, scanRow})
+        for (int i = 0; i < 16; ++i)
+            QCOMPARE(row.value(i).userType(), int(QMetaType::Double));
     // The change of reel is marked in the profile histories: an empty first value.
     QVERIFY(!values(QStringLiteral(".Scanner.Profile.History")).value(0).isValid() ||
             values(QStringLiteral(".Scanner.Profile.History")).value(0).isNull());
