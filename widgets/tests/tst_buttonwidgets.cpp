@@ -33,6 +33,8 @@ private slots:
     void pushButtonSpaceKey();
     void pushButtonDownByData();
     void pushButtonF1WritesNothing();
+    void pushButtonDownByTheValueOnly_data();
+    void pushButtonDownByTheValueOnly();
     void pushButtonLetGoOtherwise_data();
     void pushButtonLetGoOtherwise();
 
@@ -251,6 +253,60 @@ void TestButtonWidgets::pushButtonDownByData()
     QCOMPARE(writtenValues(), (QVariantList{true, false}));
     fixture->update(name, {false}, 1);
     QVERIFY(!button.isDown());
+}
+
+void TestButtonWidgets::pushButtonDownByTheValueOnly_data()
+{
+    // What the operator does to a button that another writer's true holds down.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QVariantList>("written");
+    QTest::newRow("left click") << "left" << QVariantList{true, false};
+    QTest::newRow("Space") << "space" << QVariantList{true, false};
+    QTest::newRow("right click") << "right" << QVariantList{};
+    QTest::newRow("middle click") << "middle" << QVariantList{};
+    QTest::newRow("a letter") << "letter" << QVariantList{};
+    QTest::newRow("Return") << "return" << QVariantList{};
+}
+
+// Drawn down by the value is no press of the operator's: only a press of the button itself
+// is written, and the button never later ends a press that it did not make.
+void TestButtonWidgets::pushButtonDownByTheValueOnly()
+{
+    QFETCH(QString, action);
+    QFETCH(QVariantList, written);
+    TarnPushButtonWidget button;
+    button.setIndex(1);
+    button.resize(80, 30);
+    button.setEnableDownByData(true);
+    const QString name = freshPublication({false, false});
+    fixture->bind(&button, &button, name);
+    fixture->update(name, {true}, 1);
+    QVERIFY(button.isDown());
+    if (action == QLatin1String("left"))
+        QTest::mouseClick(&button, Qt::LeftButton);
+    else if (action == QLatin1String("space"))
+        QTest::keyClick(&button, Qt::Key_Space);
+    else if (action == QLatin1String("right"))
+        QTest::mouseClick(&button, Qt::RightButton);
+    else if (action == QLatin1String("middle"))
+        QTest::mouseClick(&button, Qt::MiddleButton);
+    else if (action == QLatin1String("letter"))
+        QTest::keyClick(&button, Qt::Key_A);
+    else if (action == QLatin1String("return"))
+        QTest::keyClick(&button, Qt::Key_Return);
+    QCOMPARE(writtenValues(), written);
+    fixture->clearWrites();
+
+    // The other writer lets go and presses again; the button moving to another element and
+    // going away write nothing over that press.
+    fixture->update(name, {false}, 1);
+    fixture->update(name, {true}, 1);
+    QVERIFY(button.isDown());
+    QTest::keyClick(&button, Qt::Key_A);
+    button.setIndex(0);
+    button.setIndex(1);
+    QCOMPARE(writtenValues(), QVariantList{});
+    QCOMPARE(fixture->stored(name).value(1), QVariant(true));
 }
 
 void TestButtonWidgets::pushButtonF1WritesNothing()
