@@ -77,8 +77,10 @@ void TarnPushButtonWidget::setEnableDownByData(bool enable)
 // nothing, and the window does not later end a press it never made.
 void TarnPushButtonWidget::CheckPushButtonState()
 {
-    if (!isDown())
-        downByValue = false;
+    // Qt lets go of a held button when it loses the focus, is disabled or gets Escape; one that
+    // only the value holds down stays drawn down while the value is true.
+    if (downByValue && !isDown())
+        setDown(true);
     const bool down = isDown() && !downByValue;
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement()) {
         if (down != lastDown)
