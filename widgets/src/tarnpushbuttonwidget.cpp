@@ -9,6 +9,9 @@ TarnPushButtonWidget::TarnPushButtonWidget(QWidget* parent)
     // Qt also lets a held button go without a release event: when it is disabled, or loses
     // the focus while Space holds it. The publication must not keep a press nobody holds.
     connect(this, &QAbstractButton::released, this, &TarnPushButtonWidget::CheckPushButtonState);
+    // A press of the operator's own (left button, Space) takes over a button the value holds
+    // down, so that the press is written.
+    connect(this, &QAbstractButton::pressed, this, [this] { downByValue = false; });
 }
 
 TarnPushButtonWidget::~TarnPushButtonWidget()
@@ -69,9 +72,16 @@ void TarnPushButtonWidget::setEnableDownByData(bool enable)
     emit enableDownByData(enable);
 }
 
+// Writes the operator's own press and release. A button drawn down by the value (another
+// station's press) is no press of the operator's: a right click or a stray key on it writes
+// nothing, and the window does not later end a press it never made.
 void TarnPushButtonWidget::CheckPushButtonState()
 {
-    const bool down = isDown();
+    // Qt lets go of a held button when it loses the focus, is disabled or gets Escape; one that
+    // only the value holds down stays drawn down while the value is true.
+    if (downByValue && !isDown())
+        setDown(true);
+    const bool down = isDown() && !downByValue;
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement()) {
         if (down != lastDown)
             requestBoolUpdate(s, down, getIndex());
@@ -123,6 +133,8 @@ void TarnPushButtonWidget::UserUpdate(const QString&, TarnVArray& array, int ind
         const bool b = v.toBool();
         if (b != isDown())
             setDown(b);
+        // While the operator holds it, the down state stays the operator's.
+        downByValue = b && !lastDown;
     }
     showPublisherStatus(publisherStatus);
 }

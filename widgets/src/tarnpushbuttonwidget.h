@@ -47,4 +47,6 @@ private:
 
     bool lastDown;
     bool downByData = false;
+    // Drawn down by the bound value while the operator does not hold it.
+    bool downByValue = false;
 };

@@ -33,6 +33,8 @@ private slots:
     void pushButtonSpaceKey();
     void pushButtonDownByData();
     void pushButtonF1WritesNothing();
+    void pushButtonDownByTheValueOnly_data();
+    void pushButtonDownByTheValueOnly();
     void pushButtonLetGoOtherwise_data();
     void pushButtonLetGoOtherwise();
 
@@ -251,6 +253,80 @@ void TestButtonWidgets::pushButtonDownByData()
     QCOMPARE(writtenValues(), (QVariantList{true, false}));
     fixture->update(name, {false}, 1);
     QVERIFY(!button.isDown());
+}
+
+void TestButtonWidgets::pushButtonDownByTheValueOnly_data()
+{
+    // What the operator does to a button that another writer's true holds down.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QVariantList>("written");
+    // The operator's own release shows the button up; otherwise it shows the value's true.
+    QTest::addColumn<bool>("downAfter");
+    QTest::newRow("left click") << "left" << QVariantList{true, false} << false;
+    QTest::newRow("Space") << "space" << QVariantList{true, false} << false;
+    QTest::newRow("right click") << "right" << QVariantList{} << true;
+    QTest::newRow("middle click") << "middle" << QVariantList{} << true;
+    QTest::newRow("a letter") << "letter" << QVariantList{} << true;
+    QTest::newRow("Return") << "return" << QVariantList{} << true;
+    QTest::newRow("Escape") << "escape" << QVariantList{} << true;
+    QTest::newRow("focus taken") << "focus" << QVariantList{} << true;
+}
+
+// Drawn down by the value is no press of the operator's: only a press of the button itself
+// is written, and the button never later ends a press that it did not make.
+void TestButtonWidgets::pushButtonDownByTheValueOnly()
+{
+    QFETCH(QString, action);
+    QFETCH(QVariantList, written);
+    QFETCH(bool, downAfter);
+    QWidget form;
+    auto* other = new QLineEdit(&form);
+    other->move(0, 40);
+    auto* buttonOnForm = new TarnPushButtonWidget(&form);
+    TarnPushButtonWidget& button = *buttonOnForm;
+    button.setIndex(1);
+    button.resize(80, 30);
+    button.setEnableDownByData(true);
+    const QString name = freshPublication({false, false});
+    fixture->bind(&button, &button, name);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    button.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(button.hasFocus(), 5000);
+    fixture->update(name, {true}, 1);
+    QVERIFY(button.isDown());
+    if (action == QLatin1String("left"))
+        QTest::mouseClick(&button, Qt::LeftButton);
+    else if (action == QLatin1String("space"))
+        QTest::keyClick(&button, Qt::Key_Space);
+    else if (action == QLatin1String("right"))
+        QTest::mouseClick(&button, Qt::RightButton);
+    else if (action == QLatin1String("middle"))
+        QTest::mouseClick(&button, Qt::MiddleButton);
+    else if (action == QLatin1String("letter"))
+        QTest::keyClick(&button, Qt::Key_A);
+    else if (action == QLatin1String("return"))
+        QTest::keyClick(&button, Qt::Key_Return);
+    else if (action == QLatin1String("escape"))
+        QTest::keyClick(&button, Qt::Key_Escape);
+    else if (action == QLatin1String("focus")) {
+        other->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(other->hasFocus(), 5000);
+    }
+    QCOMPARE(writtenValues(), written);
+    QCOMPARE(button.isDown(), downAfter);
+    fixture->clearWrites();
+
+    // The other writer lets go and presses again; the button moving to another element and
+    // going away write nothing over that press.
+    fixture->update(name, {false}, 1);
+    fixture->update(name, {true}, 1);
+    QVERIFY(button.isDown());
+    QTest::keyClick(&button, Qt::Key_A);
+    button.setIndex(0);
+    button.setIndex(1);
+    QCOMPARE(writtenValues(), QVariantList{});
+    QCOMPARE(fixture->stored(name).value(1), QVariant(true));
 }
 
 void TestButtonWidgets::pushButtonF1WritesNothing()

@@ -102,6 +102,8 @@ private slots:
     void closingUnloadsOnce();
     void wheelOverEntries_data();
     void wheelOverEntries();
+    void reelTurnupHeldElsewhere_data();
+    void reelTurnupHeldElsewhere();
 
 private:
     QWidget* find(const QString& name) const { return w->findChild<QWidget*>(name); }
@@ -904,6 +906,66 @@ void TestCdOperationActions::wheelOverEntries()
     for (const FakeRequest& r : fake->requests())
         QCOMPARE(r.name, fake->fullName(publication));
     target->clearFocus();
+}
+
+void TestCdOperationActions::reelTurnupHeldElsewhere_data()
+{
+    // What the operator does to the scanner profile button while another station holds the
+    // reel turn-up (both buttons are drawn pressed), and what the window requests.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("requested");
+    QTest::newRow("left click: a press of its own") << "left"
+                                                    << QStringList{".Machine.ReelTurnup@0=true",
+                                                                   ".Machine.ReelTurnup@0=false"};
+    QTest::newRow("right click") << "right" << QStringList{};
+    QTest::newRow("middle click") << "middle" << QStringList{};
+    QTest::newRow("a letter typed on it") << "letter" << QStringList{};
+    QTest::newRow("Return typed on it") << "return" << QStringList{};
+}
+
+void TestCdOperationActions::reelTurnupHeldElsewhere()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, requested);
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))->setCurrentIndex(8);
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetStatistics")))->setCurrentIndex(0);
+    auto* button = qobject_cast<QPushButton*>(find(QStringLiteral("tarnPushButtonStatisticsScannerProfileReelTurnup")));
+    auto* other = qobject_cast<QPushButton*>(find(QStringLiteral("tarnPushButtonStatisticsMappedProfileReelTurnup")));
+    QVERIFY(button->isVisible());
+    fake->publishValues(QStringLiteral(".Machine.ReelTurnup"), {true});
+    fake->settle();
+    QVERIFY(button->isDown());
+    QVERIFY(other->isDown());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    button->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(button->hasFocus(), 2000);
+
+    if (action == QLatin1String("left"))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else if (action == QLatin1String("right"))
+        QTest::mouseClick(button, Qt::RightButton);
+    else if (action == QLatin1String("middle"))
+        QTest::mouseClick(button, Qt::MiddleButton);
+    else if (action == QLatin1String("letter"))
+        QTest::keyClick(button, Qt::Key_A);
+    else if (action == QLatin1String("return"))
+        QTest::keyClick(button, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), requested);
+
+    // The other station lets go and holds it again; the window closing or unbinding must not
+    // then end a hold the operator never made.
+    fake->clearRequests();
+    fake->publishValues(QStringLiteral(".Machine.ReelTurnup"), {false});
+    fake->settle();
+    fake->publishValues(QStringLiteral(".Machine.ReelTurnup"), {true});
+    fake->settle();
+    QVERIFY(button->isDown());
+    button->setProperty("index", 1);
+    button->setProperty("index", 0);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{});
 }
 
 QTEST_MAIN(TestCdOperationActions)
