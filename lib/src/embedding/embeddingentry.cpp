@@ -157,9 +157,13 @@ bool StartTarnThread(const char* settingsDirectory)
 
     try {
         std::lock_guard<std::mutex> lock(p.mutex);
+        // Waiting from before the platform exists: it may report before the wait below begins.
+        p.waiting = true;
         p.thread = std::thread(runPlatform);
     }
     catch (const std::system_error& e) {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.waiting = false;
         qCWarning(lcTarnEmbedding) << "StartTarnThread: no thread for the platform:" << e.what();
         return false;
     }
@@ -167,10 +171,6 @@ bool StartTarnThread(const char* settingsDirectory)
     // The lock is already ours: this returns once TarnStarted has released it (and we have
     // it again), or at the time-out.
     const int waitMs = entries > 0 ? TarnStartTimeoutMs : TarnStartTimeoutEmptyListMs;
-    {
-        std::lock_guard<std::mutex> lock(p.mutex);
-        p.waiting = true;
-    }
     bool reported = StartTarnLock.tryLockForWrite(waitMs);
 
     bool started = false;
