@@ -495,10 +495,15 @@ bool PluginInterface::ConnectSubscriber(Subscription* subscription)
     TarnVArray values;
     QVariant lastUpdater;
     // Read after the description was handed over, so that what the subscriber asked for then
-    // is among the values; a publication gone meanwhile has its going away on the way instead.
+    // is among the values; a publication gone or renamed meanwhile has its going away on the
+    // way instead.
     Publication* p = getAndLockPublication(entryId);
     if (!p)
         return true;
+    if (p->getName() != subscription->getName()) {
+        p->unlock(); // renamed meanwhile: no longer the publication subscribed to
+        return true;
+    }
     // A count of 0 asks for everything from the index on, as it does for later updates; the
     // store reads that only for index 0, so a window that starts further in asks for the rest.
     const int readCount = (count == 0 && index > 0) ? std::numeric_limits<int>::max() : count;
