@@ -461,35 +461,56 @@ bool PluginInterface::ConnectSubscriber(Subscription* subscription)
     // Before any core lock: a notification in the publishing thread holds the gate while the
     // subscriber's code calls into the name service.
     PublishingThreadDelivery::JoinHold gate(subscription);
-    QWriteLocker locker(&mapClassLock);
-    Publication* p = publicationsByName.value(subscription->getName(), nullptr);
-    if (!p)
-        return false;
-    p->lock();
-    // Made idempotent by parting first, so that Qt refuses a connection only for a real fault.
-    partSubscription(p, subscription);
-    if (!linkSubscription(p, subscription))
-        qCDebug(lcTarnCore) << "Could not Connect Publication to Subscriber " << __LINE__
-                            << "src\\plugininterface";
-    const UserDataProperty property = p->getDataProperty();
-    const TARNID entryId = p->getTARNID();
+    UserDataProperty property;
+    TARNID entryId = -1;
+    {
+        QWriteLocker locker(&mapClassLock);
+        Publication* p = publicationsByName.value(subscription->getName(), nullptr);
+        if (!p)
+            return false;
+        p->lock();
+        // Made idempotent by parting first, so that Qt refuses a connection only for a real fault.
+        partSubscription(p, subscription);
+        if (!linkSubscription(p, subscription))
+            qCDebug(lcTarnCore) << "Could not Connect Publication to Subscriber " << __LINE__
+                                << "src\\plugininterface";
+        property = p->getDataProperty();
+        entryId = p->getTARNID();
+        p->unlock();
+    }
+    // What the subscriber missed is handed over with neither this directory nor the publication
+    // held: its code may call into the name service as at any other time (read the publication
+    // by these identifiers, publish or withdraw its own), which takes this directory for
+    // reading, and a thread that held it for writing would wait for itself. The connections are
+    // made already, so whatever the publication sends from now on follows what is handed over.
     const PLUGINID myId = GetLocalPluginId();
+    subscription->UserInitialUpdate(myId, entryId, property);
     const int index = subscription->getIndex();
     const int count = subscription->getCount();
-    subscription->UserInitialUpdate(myId, entryId, property);
     // A window that begins before the first element holds none of the values: handed over at
     // its index, the empty initial update would read as the publication going away (index -1).
     // Its first update in range then comes as the first after joining.
-    if (index >= 0) {
-        TarnVArray values;
-        // A count of 0 asks for everything from the index on, as it does for later updates; the
-        // store reads that only for index 0, so a window that starts further in asks for the rest.
-        const int readCount = (count == 0 && index > 0) ? std::numeric_limits<int>::max() : count;
-        p->RequestData(values, index, readCount);
-        const QVariant lastUpdater = p->RequestLastUpdater();
-        subscription->NotifyUpdatePluginsSlot(myId, entryId, values, index, count, lastUpdater);
+    if (index < 0)
+        return true;
+    TarnVArray values;
+    QVariant lastUpdater;
+    // Read after the description was handed over, so that what the subscriber asked for then
+    // is among the values; a publication gone or renamed meanwhile has its going away on the
+    // way instead.
+    Publication* p = getAndLockPublication(entryId);
+    if (!p)
+        return true;
+    if (p->getName() != subscription->getName()) {
+        p->unlock(); // renamed meanwhile: no longer the publication subscribed to
+        return true;
     }
+    // A count of 0 asks for everything from the index on, as it does for later updates; the
+    // store reads that only for index 0, so a window that starts further in asks for the rest.
+    const int readCount = (count == 0 && index > 0) ? std::numeric_limits<int>::max() : count;
+    p->RequestData(values, index, readCount);
+    lastUpdater = p->RequestLastUpdater();
     p->unlock();
+    subscription->NotifyUpdatePluginsSlot(myId, entryId, values, index, count, lastUpdater);
     return true;
 }
 

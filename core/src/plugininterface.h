@@ -28,6 +28,10 @@
 //   then take and release objectLock to wait out readers that already hold it, and only
 //   then announce the withdrawal. A publication found by getAndLockPublication is
 //   therefore never destroyed while it is locked.
+//   A subscription joining a publication is handed its description and values with no
+//   directory or publication held (only the recursive table lock): the subscriber's code
+//   may call into the name service from there, and a directory held for writing cannot be
+//   taken for reading by the same thread.
 //   No Qt::BlockingQueuedConnection towards the GUI thread; every wait for a plug-in
 //   thread is bounded and logged.
 

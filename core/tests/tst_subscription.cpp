@@ -93,6 +93,20 @@ public:
     QThread* initialThread = nullptr;
     QStringList descriptions;
 };
+
+// Runs a step of its owner's own work while it is handed what it missed on joining: plug-ins
+// read the publication by the identifiers they are told, or publish and withdraw their own.
+class HandoverWorker : public StaticSubscription {
+public:
+    using StaticSubscription::StaticSubscription;
+    std::function<void(PLUGINID, TARNID)> onInitial;
+    void UserInitialUpdate(PLUGINID p, TARNID e, UserDataProperty d) override
+    {
+        StaticSubscription::UserInitialUpdate(p, e, d);
+        if (onInitial)
+            onInitial(p, e);
+    }
+};
 } // namespace
 
 class TestSubscription : public QObject {
@@ -684,6 +698,85 @@ private slots:
             runIn(sub, [&] { delete s; });
             runIn(pub, [&] { delete p; });
         }
+    }
+
+    // A subscriber may call into the name service while it is handed the publication's
+    // description and values on joining, as it may at any other time: read the publication by
+    // the identifiers it was told, publish or withdraw publications of its own, or ask the
+    // publisher what it holds. None of it may stop the subscribing thread, which would hold
+    // every plug-in's directory with it.
+    void handoverMayCallTheNameService_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("reads by its identifiers") << "read";
+        QTest::newRow("publishes") << "publish";
+        QTest::newRow("withdraws") << "withdraw";
+        QTest::newRow("asks the publisher") << "ask";
+        // Beside its publication: the change it asks for is made at once, and what it is
+        // handed over must not take it back.
+        QTest::newRow("asks for a change") << "change";
+    }
+    void handoverMayCallTheNameService()
+    {
+        QFETCH(QString, step);
+        const QString name = "pub.handover." + step;
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            p = new Publication(pub, name, UserDataProperty("handed over", 1, 1, QVariant::Int));
+            TarnVArray first = ints({7});
+            p->Update(first, 0, "first");
+        });
+        HandoverWorker* s = nullptr;
+        Publication* own = nullptr;
+        QAtomicInt done = 0;
+        QString result;
+        RecordingPlugin* owner = step == "change" ? pub : sub;
+        runIn(owner, [&] {
+            if (step == "withdraw")
+                own = new Publication(sub, name + ".own", UserDataProperty());
+            s = new HandoverWorker(owner, name);
+            s->onInitial = [&](PLUGINID publisher, TARNID entry) {
+                if (step == "read") {
+                    TarnVArray v;
+                    result = sub->RequestData(v, publisher, entry, 0, 1) ? text(v) : "not found";
+                } else if (step == "publish") {
+                    own = new Publication(sub, name + ".own", UserDataProperty());
+                    result = QString::number(sub->isPublishedAnywhere(name + ".own"));
+                } else if (step == "withdraw") {
+                    delete own;
+                    own = nullptr;
+                    result = QString::number(sub->isPublishedAnywhere(name + ".own"));
+                } else if (step == "ask") {
+                    result = QString::number(pub->NbrPublications() > 0);
+                } else {
+                    TarnVArray v = ints({9});
+                    s->RequestUpdate(v, 0);
+                }
+            };
+        });
+        // Subscribed from the subscriber's thread without waiting on it: a thread that stops
+        // must fail this test, not hang it.
+        QMetaObject::invokeMethod(owner, [&] {
+            s->Subscribe("handover");
+            if (step == "change") {
+                TarnVArray v;
+                s->read(0, 1, v);
+                result = text(v);
+            }
+            done = 1;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done.loadAcquire() == 1, 10000);
+        const QMap<QString, QString> expected{{"read", "7"}, {"publish", "1"}, {"withdraw", "0"}, {"ask", "1"}, {"change", "9"}};
+        QCOMPARE(result, expected.value(step));
+        TarnVArray v;
+        runIn(pub, [&] {
+            TarnVArray second = ints({8});
+            p->Update(second, 0, "second");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(s->read(0, 1, v) == 1 && v.at(0).toInt() == 8, 5000);
+        runIn(owner, [&] { delete s; });
+        runIn(sub, [&] { delete own; });
+        runIn(pub, [&] { delete p; });
     }
 
     // A name stays registered while any subscription holds it, and goes with the last one.

@@ -43,6 +43,9 @@ struct Platform {
     bool startMade = false;
     bool finished = false;
     bool stopRequested = false;
+    // The starter waits for TarnStarted; reported once a report has released its lock.
+    bool waiting = false;
+    bool reportedDuringWait = false;
     std::thread::id threadId;
     // The platform's application, from its construction to the start of its destruction.
     QCoreApplication* application = nullptr;
@@ -154,9 +157,13 @@ bool StartTarnThread(const char* settingsDirectory)
 
     try {
         std::lock_guard<std::mutex> lock(p.mutex);
+        // Waiting from before the platform exists: it may report before the wait below begins.
+        p.waiting = true;
         p.thread = std::thread(runPlatform);
     }
     catch (const std::system_error& e) {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.waiting = false;
         qCWarning(lcTarnEmbedding) << "StartTarnThread: no thread for the platform:" << e.what();
         return false;
     }
@@ -164,11 +171,13 @@ bool StartTarnThread(const char* settingsDirectory)
     // The lock is already ours: this returns once TarnStarted has released it (and we have
     // it again), or at the time-out.
     const int waitMs = entries > 0 ? TarnStartTimeoutMs : TarnStartTimeoutEmptyListMs;
-    const bool reported = StartTarnLock.tryLockForWrite(waitMs);
+    bool reported = StartTarnLock.tryLockForWrite(waitMs);
 
     bool started = false;
     {
         std::lock_guard<std::mutex> lock(p.mutex);
+        p.waiting = false;
+        reported = reported || p.reportedDuringWait;
         // Nothing in an empty list reports the start: there the running platform is enough.
         started = !p.finished && (reported || (entries == 0 && p.application));
     }
@@ -182,6 +191,16 @@ bool StartTarnThread(const char* settingsDirectory)
 
 void TarnStarted()
 {
+    Platform& p = platform();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    // While the starter waits, the first report ends the wait and later ones leave it be: a
+    // second report before the starter has woken would take the lock it waits for, and a
+    // platform reported up would be waited for until the time-out and counted as failed.
+    if (p.waiting) {
+        if (p.reportedDuringWait)
+            return;
+        p.reportedDuringWait = true;
+    }
     // Failing to take it means the starter holds it: releasing it ends the starter's wait.
     if (!StartTarnLock.tryLockForWrite())
         StartTarnLock.unlock();

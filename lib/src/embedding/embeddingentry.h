@@ -46,7 +46,7 @@ constexpr int TarnStartTimeoutEmptyListMs = 3000;
 TARNLIB_EXPORT bool StartTarnThread(const char* settingsDirectory);
 
 // Called from inside the platform once it is ready: releases the lock the starter holds,
-// which ends its wait. Called while the lock is free (before any start), it takes the lock
+// which ends its wait; further reports during the same wait change nothing. Called while the lock is free (before any start), it takes the lock
 // and keeps it, which refuses any later start.
 TARNLIB_EXPORT void TarnStarted();
 

@@ -29,8 +29,14 @@ bool EmbedTestWorker::Load()
         return false;
     host->RegisterFunctions(subscribe, unsubscribe, requestUpdate, shutdown);
     // Reported from the plug-in's own thread after Load, as a worker does once its
-    // announcements have come to rest.
-    QTimer::singleShot(0, this, [] { TarnStarted(); });
+    // announcements have come to rest. An instance named "...twice" reports twice in a row,
+    // as a worker does whose announcements come to rest again at once.
+    const bool twice = GetPluginInstanceName().endsWith(QLatin1String("twice"));
+    QTimer::singleShot(0, this, [twice] {
+        TarnStarted();
+        if (twice)
+            TarnStarted();
+    });
     return true;
 }
 

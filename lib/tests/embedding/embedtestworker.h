@@ -2,7 +2,8 @@
 
 // The plug-in that serves an embedding host in the tests, in the OPC worker's place: in
 // Load it fetches the host's worker object, hands it its call-backs and, once Load is
-// done, reports the platform up with TarnStarted; it announces every publication it learns
+// done, reports the platform up with TarnStarted (twice in a row when its instance name ends
+// in "twice"); it announces every publication it learns
 // of, and takes its call-backs back in Unload. Without a host object it does not load.
 
 #include "plugininterface.h"

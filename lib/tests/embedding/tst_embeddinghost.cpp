@@ -77,7 +77,8 @@ class TestEmbeddingHost : public QObject {
 private slots:
     void startsThePlatform_data()
     {
-        QTest::addColumn<QStringList>("plugins"); // "SpecialPlugins": plug-in names, instance = name
+        // "SpecialPlugins": plug-in names, instance = name; "name@instance" names the instance.
+        QTest::addColumn<QStringList>("plugins");
         QTest::addColumn<QStringList>("hostArguments");
         QTest::addColumn<bool>("started");
         QTest::addColumn<int>("minWaitMs");
@@ -92,6 +93,14 @@ private slots:
         // The worker reports the platform up after its Load: the wait ends at once.
         QTest::newRow("worker in list") << QStringList{"testpublisher", "embedtestworker"} << QStringList()
                                         << true << 0 << 15000 << true << QString();
+        // A second report that comes while the host is still waking from the first, from the
+        // same worker or from a second one, neither keeps the host waiting nor fails its start.
+        QTest::newRow("worker reports twice")
+            << QStringList{"testpublisher", "embedtestworker@embedtestworkertwice"} << QStringList() << true
+            << 0 << 15000 << true << QString();
+        QTest::newRow("two workers report")
+            << QStringList{"testpublisher", "embedtestworker", "embedtestworker@embedtestworker2"}
+            << QStringList() << true << 0 << 15000 << true << QString();
         // Nobody reports: the full long wait, and the start counts as failed although the
         // platform runs; a report that comes late must not let a second platform start.
         QTest::newRow("no report from the list")
@@ -117,8 +126,11 @@ private slots:
         QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/embedding host XXXXXX"));
         QVERIFY(dir.isValid());
         QStringList entries;
-        for (const QString& name : plugins)
-            entries << pluginFile(name) + QStringLiteral("<%1><%2/%1.db>").arg(name, dir.path());
+        for (const QString& plugin : plugins) {
+            const QString name = plugin.section(QLatin1Char('@'), 0, 0);
+            const QString instance = plugin.section(QLatin1Char('@'), -1);
+            entries << pluginFile(name) + QStringLiteral("<%1><%2/%1.db>").arg(instance, dir.path());
+        }
         writeSpecialPlugins(dir.path(), entries);
 
         const HostRun run = runHost(dir.path(), hostArguments);
@@ -139,11 +151,12 @@ private slots:
             QCOMPARE(stored.value("DefaultPath/PlugPath").toString(), platformRan ? PluginDir : QString());
 
         if (served) {
-            QCOMPARE(run.count("host: functions registered"), 1);
-            QVERIFY(run.count("host: new publication testpublisher.Counter") == 1);
+            const int workers = plugins.filter(QRegularExpression("^embedtestworker")).size();
+            QCOMPARE(run.count("host: functions registered"), workers);
+            QCOMPARE(run.count("host: new publication testpublisher.Counter"), workers);
             QCOMPARE(run.count("worker: shutdown received"), 1);
             // The exit stopped the platform: the worker unloaded after main had returned.
-            QCOMPARE(run.count("host: functions unregistered"), 1);
+            QCOMPARE(run.count("host: functions unregistered"), workers);
             QVERIFY(run.indexOf("host: functions unregistered") > run.indexOf("host: leaving main"));
         }
         else {
