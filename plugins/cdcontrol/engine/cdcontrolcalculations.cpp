@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 namespace cdcontrol {
 
@@ -154,9 +155,14 @@ void CdControlCalculations::AllocateArrays()
     }
 }
 
+// Used as a reach in databoxes: very narrow edge zones can make the ratio larger than int holds,
+// and any reach of the whole profile or more acts as the whole profile does.
 int CdControlCalculations::RoundedDataboxesPerZone() const
 {
-    return int(tarl::algo::vmath::Round(DataboxesPerZone, 0));
+    const double rounded = tarl::algo::vmath::Round(DataboxesPerZone, 0);
+    if (!(rounded < double(NbrDataboxes)))
+        return std::isnan(rounded) ? 0 : qMax(0, NbrDataboxes);
+    return int(qMax(rounded, double(std::numeric_limits<int>::min())));
 }
 
 void CdControlCalculations::FillArray(DoubleArray& array, double value)

@@ -198,7 +198,7 @@ void CdControlCalculations::calculateCorrelationCoefficients()
         x[k] = ActuatorPositionChange[k] / AdaptiveGain;
 
     const int r = reachInDataboxes(vmath::Round(DataboxesPerZone * CdControlCorrelationFilter, 0), N);
-    const int c = int(vmath::Round(DataboxesPerZone, 0));
+    const int c = RoundedDataboxesPerZone();
     // The response of a zone vanishes beyond |DataboxesPerZone| x width databoxes of its centre.
     const double reachValue = std::fabs(DataboxesPerZone * ActuatorResponseWidth);
     const int reach = std::isfinite(reachValue) && reachValue < N ? int(std::ceil(reachValue)) + 1 : N;

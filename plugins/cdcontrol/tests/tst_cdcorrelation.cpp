@@ -436,6 +436,20 @@ void TestCdCorrelation::correlationWeights()
     for (int i : {10, 50, 189})
         QVERIFY(std::fabs(e.CdControlModelDeltaFiltered[i] - (model[i] - whole)) < 1e-9);
 
+    // So does a weighting window of that many databoxes per zone: one just below the largest int,
+    // or beyond it (a bump test of thousands of databoxes between two edge zones of 1e-4 %),
+    // weighs each databox as a window over the whole range does.
+    e.CdControlCorrelationFilter = 1;
+    e.DataboxesPerZone = 1e6;
+    e.CalculateCorrelationWeights();
+    const DoubleArray wholeRange = e.CdControlCorrelationWeightArray;
+    QCOMPARE(wholeRange[100], 1.0);
+    for (double perZone : {2147483600.0, 4.5e9}) {
+        e.DataboxesPerZone = perZone;
+        e.CalculateCorrelationWeights();
+        QCOMPARE(e.CdControlCorrelationWeightArray, wholeRange);
+    }
+
     // Statistics without a range leave everything as it is.
     e.CdControlModelDeltaStats = filled(13, 0.0);
     e.clearCalls();
