@@ -84,6 +84,7 @@ private slots:
     void simulationSwitchedOnWhileLinked();
     void simulationSwitchedOffWithoutDevice_data();
     void simulationSwitchedOffWithoutDevice();
+    void unloadReleasesTheLink();
 
 private:
     void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {});
@@ -486,6 +487,34 @@ void TestTModBusCycle::simulationSwitchedOffWithoutDevice()
     const int beat = value(QStringLiteral(".Link.HeartBeat")).toInt();
     inPlugin([](TModBusInstance* i) { i->LinkHeartBeatTriggered(); });
     QCOMPARE(value(QStringLiteral(".Link.HeartBeat")).toInt(), beat);
+}
+
+// Unloaded while linked to a device: the connection is closed, the link is shown down with the
+// heart beat at 0 as the last values, and the next load links again.
+void TestTModBusCycle::unloadReleasesTheLink()
+{
+    start(8);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.HeartBeat")).toInt() >= 1, 5000);
+    tarl::Subscription connected(harness->probe(), full(QStringLiteral(".Link.Connected")), 0, 0);
+    tarl::Subscription beat(harness->probe(), full(QStringLiteral(".Link.HeartBeat")), 0, 0);
+    QSignalSpy connectedSpy(&connected, &tarl::SubscriberAbstract::UserUpdateSignal);
+    QSignalSpy beatSpy(&beat, &tarl::SubscriberAbstract::UserUpdateSignal);
+    connected.Subscribe(QStringLiteral("test"));
+    beat.Subscribe(QStringLiteral("test"));
+    QTRY_VERIFY_WITH_TIMEOUT(!connectedSpy.isEmpty() && !beatSpy.isEmpty(), 5000);
+    unload();
+    QVERIFY(sim->waitForLine(QStringLiteral("DISCONNECTED"), 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(connectedSpy.last().at(0).value<TarnVArray>().value(0).toBool(), false, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(beatSpy.last().at(0).value<TarnVArray>().value(0).toInt(), 0, 5000);
+
+    const int connections = sim->lines().count(QStringLiteral("CONNECTED"));
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->lines().count(QStringLiteral("CONNECTED")) > connections, 10000);
+    sim->clearRequests();
+    pollOnce();
+    QVERIFY(in()->takenOver());
+    QCOMPARE(heads(sim->requests()), blocksOf(1, false));
 }
 
 QTEST_MAIN(TestTModBusCycle)

@@ -1,6 +1,6 @@
-// The per-zone command checks and the step sequence of the configuration and firmware
-// sequencers, called directly with the frames they hand to the link read back by the ring
-// simulator's codec.
+// The per-zone command checks, the poll steps of the command sequencer and the step sequence
+// of the configuration and firmware sequencers, called directly with the frames they hand to
+// the link read back by the ring simulator's codec.
 
 #include "ringtestutil.h"
 
@@ -65,6 +65,8 @@ private slots:
     void setCommands_data();
     void setCommands();
     void ballValveHandsBack();
+    void sequencerSteps_data();
+    void sequencerSteps();
     void configurationSteps_data();
     void configurationSteps();
     void firmwareFiles_data();
@@ -416,6 +418,111 @@ void TestVoithLvmChecks::ballValveHandsBack()
     // Twice the positioning step takes over, then the calibration goes on: nobody initializes.
     QCOMPARE(results, (QList<bool>{false, false, false}));
     QCOMPARE(steps, (QList<int>{11, 1, 11, 1, 12, 2}));
+}
+
+// The poll steps of the command sequencer, one tick at a time: which zones each step visits,
+// how many ticks it takes, what it sends and which reply it then waits for.
+void TestVoithLvmChecks::sequencerSteps_data()
+{
+    QTest::addColumn<int>("system");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QList<int>>("absent");
+    QTest::addColumn<QString>("cursors"); // zoneCursor after each tick while the step lasts
+    QTest::addColumn<int>("next");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<int>("waitFor"); // zone waited for after the step; 0: no wait set
+    const QList<int> twoAbsent{2, 4};
+    QList<int> allAbsent;
+    for (int z = 1; z <= 5; ++z)
+        allAbsent << z;
+    QTest::newRow("communication changes skip absent zones") << 3 << 8 << twoAbsent << "1,3,0" << 9 << QStringList() << 0;
+    QTest::newRow("alarms skip absent zones") << 3 << 9 << twoAbsent << "1,3,0" << 10 << QStringList() << 0;
+    QTest::newRow("positioning skips absent zones") << 3 << 11 << twoAbsent << "1,3,0" << 12 << QStringList() << 0;
+    QTest::newRow("no zone present: one tick") << 3 << 8 << allAbsent << "0" << 9 << QStringList() << 0;
+    QTest::newRow("commands to every present zone in one tick, then wait for the last")
+        << 3 << 10 << twoAbsent << "0" << 11
+        << QStringList{"01 S ?", "01 P ?", "03 S ?", "03 P ?", "05 S ?", "05 P ?"} << 5;
+    QTest::newRow("commands with no zone present send nothing")
+        << 3 << 10 << allAbsent << "0" << 11 << QStringList() << 0;
+    QTest::newRow("setup change of one zone waits for it") << 3 << 12 << twoAbsent << "0" << 13
+                                                           << QStringList{"03 G 3"} << 3;
+    QTest::newRow("rack setup change goes to all at once") << 12 << 12 << twoAbsent << "0" << 13
+                                                           << QStringList{"FFF M N2"} << 0xFFF;
+    QTest::newRow("a step beyond the last goes on waiting for the poll") << 3 << 15 << QList<int>() << "0" << 6
+                                                                        << QStringList() << 0;
+}
+
+void TestVoithLvmChecks::sequencerSteps()
+{
+    QFETCH(int, system);
+    QFETCH(int, step);
+    QFETCH(QList<int>, absent);
+    QFETCH(QString, cursors);
+    QFETCH(int, next);
+    QFETCH(QStringList, sent);
+    QFETCH(int, waitFor);
+    QList<QByteArray> frames;
+    QStringList visited;
+    int after = -1, waited = -1;
+    char waitedChar = 1;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm, system);
+        lvm->SetNbrZones(5);
+        for (int i = 0; i < 5; ++i) {
+            lvm->zonePresent[i] = !absent.contains(i + 1);
+            lvm->zoneResponding[i] = lvm->zoneRespondingPrev[i] = true;
+            lvm->actRawPosition[i] = lvm->setPosition[i] = lvm->lastTargetPosition[i] = 50.0;
+            lvm->actStatus[i] = tarl::ActuatorStatusOK;
+            lvm->actInitStatus[i] = 0;
+            lvm->setCommand[i] = tarl::ReadActuatorPosition;
+            lvm->actSpeed[i] = lvm->setSpeed.value(0);
+            lvm->actSupplyFrequency[i] = lvm->supplyFrequency;
+            lvm->actLaggingMax[i] = lvm->setLaggingMax[i];
+            lvm->sentMotorCurrent[i] = lvm->setMotorCurrent[i];
+            lvm->sentUseEncoder[i] = lvm->actEncoderUsed[i] = lvm->setUseEncoder[i];
+        }
+        lvm->actHeatingUpTime = lvm->heatingUpTime;
+        lvm->actCurrentSenseCycles = lvm->currentSenseCycles;
+        lvm->actOperationMode = lvm->operationMode;
+        const int speedBefore = lvm->setSpeed.value(2);
+        if (step == 12 && lvm->IsRackSystem())
+            lvm->operationMode = 2;
+        else if (step == 12)
+            lvm->setSpeed[2] = 300;
+        lvm->firmwareRequested = false;
+        lvm->pollDue.Set(false);
+        lvm->waitActuator = -1;
+        lvm->waitCommand = 1;
+        lvm->zoneCursor = 0;
+        lvm->lastAddressedZone = 0;
+        lvm->sequencerStep = step;
+        lvm->frameTap = &frames;
+        for (int tick = 0; tick < 10 && lvm->sequencerStep == step; ++tick) {
+            lvm->VoithLvmCommandSequencer();
+            visited << QString::number(lvm->zoneCursor);
+        }
+        lvm->frameTap = nullptr;
+        after = lvm->sequencerStep;
+        waited = lvm->waitActuator;
+        waitedChar = lvm->waitCommand;
+        lvm->responseWaitTimer->stop();
+        lvm->sequencerEnabled.Set(true);
+        lvm->operationMode = 1;
+        lvm->setSpeed[2] = speedBefore;
+        lvm->SetNbrZones(10);
+        baseline(lvm);
+    });
+    QCOMPARE(visited.join(QLatin1Char(',')), cursors);
+    QCOMPARE(after, next);
+    QCOMPARE(decodeFrames(frames, system == 12), sent);
+    if (waitFor == 0) {
+        // No wait of the step's own: the one set before stays.
+        QCOMPARE(waited, -1);
+        QCOMPARE(int(waitedChar), 1);
+    } else {
+        QCOMPARE(waited, waitFor);
+        QCOMPARE(int(waitedChar), 0);
+    }
 }
 
 void TestVoithLvmChecks::configurationSteps_data()
