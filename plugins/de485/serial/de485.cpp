@@ -5,6 +5,7 @@
 #include "transceiver.h"
 
 #include "conversions/finitenumber.h"
+#include "conversions/fittingrequest.h"
 #include "publication.h"
 #include "sqlpublication.h"
 #include "tarnplugin.h"
@@ -40,6 +41,31 @@ QVariant valueAt(Publication* publication, int index)
         publication->RequestData(value, index);
     return value;
 }
+
+// An answer publication stands for the zones found (or its one value): a requested change takes
+// only the elements it was made with. Past them it would name no actuator, yet grow the
+// publication that every window shows zone by zone; a change that runs past the last element is
+// taken for the elements it names inside.
+class ZoneBoundPublication : public Publication {
+public:
+    ZoneBoundPublication(tarl::PluginInterface* owner, const QString& name, const tarl::UserDataProperty& property,
+                         int elements)
+        : Publication(true, owner, name, property), elements(elements)
+    {
+    }
+
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        QString why;
+        const bool taken = tarl::KeepRequestWithin(values, index, elements, why);
+        if (!why.isEmpty())
+            serialTrace(AnswerMethod) << getName() + QLatin1Char(' ') + why;
+        return taken && Publication::UserRequestAutoUpdate(values, index, userData);
+    }
+
+private:
+    const int elements;
+};
 
 } // namespace
 
@@ -172,8 +198,9 @@ void DE485::SlotTimeOut()
 Publication* DE485::makePublication(const char* name, const QVariant::Type type, int columns, const char* text,
                                     TarnVArray values, const QString& source)
 {
-    auto* publication = new Publication(true, this, GetPluginInstanceName() + QLatin1String(name),
-                                        tarl::UserDataProperty(QLatin1String(text), columns, 0, type, true));
+    auto* publication =
+        new ZoneBoundPublication(this, GetPluginInstanceName() + QLatin1String(name),
+                                 tarl::UserDataProperty(QLatin1String(text), columns, 0, type, true), columns);
     publication->Update(values, 0, source);
     return publication;
 }
