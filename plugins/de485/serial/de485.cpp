@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <utility>
+
 namespace de485 {
 
 Q_LOGGING_CATEGORY(lcDe485Serial, "tarn.de485")
@@ -25,6 +27,7 @@ const QString InitialUpdate = QStringLiteral("Initial Update");
 const char* const LoadMethod = "tarl::DE485::Load";
 const char* const UnloadMethod = "tarl::DE485::Unload";
 const char* const AnswerMethod = "tarl::DE485::SlotAnswersWith";
+const char* const RequestMethod = "tarl::DE485::UserRequestAutoUpdate";
 
 TarnVArray filled(const QVariant& value, int count)
 {
@@ -42,15 +45,15 @@ QVariant valueAt(Publication* publication, int index)
     return value;
 }
 
-// An answer publication stands for the zones found (or its one value): a requested change takes
-// only the elements it was made with. Past them it would name no actuator, yet grow the
-// publication that every window shows zone by zone; a change that runs past the last element is
-// taken for the elements it names inside.
-class ZoneBoundPublication : public Publication {
+// A publication of the link stands for the zones found, or for its one value (a setting, a
+// selection, a flag): a requested change takes only the elements it was made with. Past them it
+// would name no actuator and no setting, yet grow the publication that every window shows element
+// by element, and be stored so; a change that runs past the last element is taken for the
+// elements it names inside.
+template <typename Base> class WithinElements : public Base {
 public:
-    ZoneBoundPublication(tarl::PluginInterface* owner, const QString& name, const tarl::UserDataProperty& property,
-                         int elements)
-        : Publication(true, owner, name, property), elements(elements)
+    template <typename... Args>
+    explicit WithinElements(int elements, Args&&... args) : Base(std::forward<Args>(args)...), elements(elements)
     {
     }
 
@@ -59,8 +62,8 @@ public:
         QString why;
         const bool taken = tarl::KeepRequestWithin(values, index, elements, why);
         if (!why.isEmpty())
-            serialTrace(AnswerMethod) << getName() + QLatin1Char(' ') + why;
-        return taken && Publication::UserRequestAutoUpdate(values, index, userData);
+            serialTrace(RequestMethod) << this->getName() + QLatin1Char(' ') + why;
+        return taken && Base::UserRequestAutoUpdate(values, index, userData);
     }
 
 private:
@@ -91,7 +94,7 @@ QString DE485::GetLocalPluginName()
 SQLPublication* DE485::makeSetting(const char* name, const QVariant& def, const char* text)
 {
     TarnVArray values{def};
-    auto* setting = new SQLPublication(this);
+    auto* setting = new WithinElements<SQLPublication>(1, this);
     setting->SQLPublish(QLatin1String(name), tarl::UserDataProperty(QLatin1String(text), 1, 1, QVariant::Invalid, true),
                         values, true, true, GetPluginInstanceName(), tarl::TarnQSqlDatabase::PropertyRead,
                         tarl::TarnQSqlDatabase::ValueRead);
@@ -199,8 +202,8 @@ Publication* DE485::makePublication(const char* name, const QVariant::Type type,
                                     TarnVArray values, const QString& source)
 {
     auto* publication =
-        new ZoneBoundPublication(this, GetPluginInstanceName() + QLatin1String(name),
-                                 tarl::UserDataProperty(QLatin1String(text), columns, 0, type, true), columns);
+        new WithinElements<Publication>(columns, true, this, GetPluginInstanceName() + QLatin1String(name),
+                                        tarl::UserDataProperty(QLatin1String(text), columns, 0, type, true));
     publication->Update(values, 0, source);
     return publication;
 }

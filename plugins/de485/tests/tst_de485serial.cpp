@@ -586,9 +586,10 @@ void TestDe485Serial::statusAnswers()
     harness.unload(id);
 }
 
-// The answer publications stand for the zones found: a requested change that starts past them
-// names no actuator and is refused, one that runs past the last zone is taken for the zones it
-// names; none grows a publication that windows show zone by zone.
+// The answer publications stand for the zones found, the settings for one value each: a
+// requested change that starts past them names no actuator or setting and is refused, one that
+// runs past the last zone is taken for the zones it names; none grows a publication that windows
+// show element by element (and a setting would be stored so).
 void TestDe485Serial::changesPastTheZones()
 {
     PlatformHarness harness;
@@ -632,6 +633,8 @@ void TestDe485Serial::changesPastTheZones()
                   {".System.NbrZones", {7}, 1},
                   {".Actuator.ZoneSelection", {2}, 1},
                   {".Actuator.StartCalibration", {true}, 1},
+                  {".System.DisplayInVolts", {true}, 1},
+                  {".Link.Device", {QStringLiteral("/dev/null")}, 1},
                   // Runs past zone 3: zone 3 takes 1700, 1800 and 1900 go nowhere.
                   {".Actuator.Setpoints", {1700, 1800, 1900}, 2}};
     for (const auto& w : writes)
@@ -640,7 +643,8 @@ void TestDe485Serial::changesPastTheZones()
     for (const char* perZone : {".Actuator.Setpoints", ".Actuator.ServiceModeLockout", ".Actuator.Feedbacks",
                                 ".Actuator.Versions", ".Actuator.LowerEdges", ".Actuator.UpperEdges"})
         QCOMPARE(valuesOf(harness, p + QLatin1String(perZone)).size(), 3);
-    for (const char* single : {".System.NbrZones", ".Actuator.ZoneSelection", ".Actuator.StartCalibration"})
+    for (const char* single : {".System.NbrZones", ".Actuator.ZoneSelection", ".Actuator.StartCalibration",
+                               ".System.DisplayInVolts", ".Link.Device"})
         QCOMPARE(valuesOf(harness, p + QLatin1String(single)).size(), 1);
     QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Setpoints")), (QVariantList{1000, 1010, 1700}));
     QCOMPARE(valuesOf(harness, p + ".Actuator.StartCalibration").value(0).toBool(), false);
