@@ -331,6 +331,12 @@ void DE485::handleStatus(const TarnVArray& answers)
         if (tarl::ToFiniteInt(setpoints.at(i), taken)) {
             setpointsInForce[i] = taken;
         }
+        else if (!setpoints.at(i).isValid() && !setpointsInForce.at(i).isValid()) {
+            // A zone that gave no position at discovery has had no setpoint yet: nothing was
+            // refused, and showing the nothing in force again at every poll would only send the
+            // setpoints to every subscriber once a second.
+            continue;
+        }
         else {
             // Qt reads NaN as the int 0 and keeps the low bits of a number beyond int: the zone
             // would be driven to its end or to some other position. The setpoint in force stays

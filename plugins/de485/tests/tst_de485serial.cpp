@@ -8,6 +8,7 @@
 #include "deserialsimulator.h"
 #include "serialcodex.h"
 #include "transceiver.h"
+#include "messagecapture.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -68,6 +69,7 @@ private slots:
     void statusAnswers_data();
     void statusAnswers();
     void changesPastTheZones();
+    void zoneSilentAtDiscoveryHasNoSetpointYet();
     void daemonStopsDuringDiscovery();
 };
 
@@ -653,6 +655,53 @@ void TestDe485Serial::changesPastTheZones()
     answer(1, {"[D01:POSITION:1000]", "[D02:POSITION:1010]", "[D03:POSITION:1020]"});
     QCOMPARE(sent.size(), 1);
     QCOMPARE(toStrings(sent.at(0)), (QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1010]", "[D03:SET POINT:1700]"}));
+    harness.unload(id);
+}
+
+// A zone that gave no position at discovery starts without a setpoint. Later polls neither
+// report it as refused nor publish the setpoints again each second; once one is written, the
+// zone moves to it.
+void TestDe485Serial::zoneSilentAtDiscoveryHasNoSetpointYet()
+{
+    PlatformHarness harness;
+    tarl::test::MessageCapture trace("tarn.de485");
+    auto* plugin = new de485::DE485;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
+    const tarl::PLUGINID id =
+        harness.registerPlugin(plugin, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485.db"));
+    QList<TarnVArray> sent;
+    auto answer = [&](int key, const QVariantList& texts) {
+        TarnVArray in;
+        for (const QVariant& t : texts)
+            in.append(t);
+        sent.clear();
+        runIn(plugin, [&] {
+            const QMetaObject::Connection c = connect(plugin, &de485::DE485::SignalSendOutputs, plugin,
+                                                      [&](int, int, TarnVArray frames) { sent << frames; });
+            plugin->SlotAnswersWith(key, in);
+            disconnect(c);
+        });
+    };
+    QVariantList discovery{"[D01:POSITION:1000]", QVariant(), "[D03:POSITION:1020]"};
+    while (discovery.size() < 99)
+        discovery << QVariant();
+    answer(1, discovery);
+    const QString p = QStringLiteral("de1");
+    QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 5000));
+    const QVariantList all{"[D01:POSITION:1000]", "[D02:POSITION:1010]", "[D03:POSITION:1020]"};
+    for (int poll = 0; poll < 3; ++poll) {
+        answer(1, all);
+        QCOMPARE(sent.size(), 0);
+    }
+    QCOMPARE(trace.containing(QStringLiteral("refused")), QStringList());
+    QVERIFY(!valuesOf(harness, p + ".Actuator.Setpoints").value(1).isValid());
+    QCOMPARE(valuesOf(harness, p + ".Actuator.Feedbacks").value(1).toInt(), 1010);
+
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {1300}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(1).toInt(), 1300, 3000);
+    answer(1, all);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(toStrings(sent.at(0)), (QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1300]", "[D03:SET POINT:1020]"}));
     harness.unload(id);
 }
 
