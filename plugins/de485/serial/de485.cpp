@@ -386,11 +386,12 @@ void DE485::handleStatus(const TarnVArray& answers)
         }
         qint64 step = qBound<qint64>(-MaxSetpointStep, d, MaxSetpointStep);
         // -1 stands for a zone that gets no frame. A step landing on it would send nothing, and
-        // the zone would stay where it is at every poll: it stops one short instead. The setpoint
-        // -1 itself cannot be sent, so it is no move that holds back calibration and display.
-        if (f + step == NoSetpointFrame && s != NoSetpointFrame)
-            step += step > 0 ? -1 : 1;
+        // the zone would stay where it is at every poll: it stops one short instead. So a zone
+        // whose setpoint is -1 itself comes to rest next to it, and is then no move that holds
+        // back calibration and display.
         if (f + step == NoSetpointFrame)
+            step += step > 0 ? -1 : 1;
+        if (step == 0)
             continue;
         next[i] = int(f + step);
         moveNeeded = true;

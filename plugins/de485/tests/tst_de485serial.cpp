@@ -519,13 +519,13 @@ void TestDe485Serial::statusAnswers_data()
                                                          << QVariant(smallest) << QVariantList{1000, 1010, 5, 1030}
                                                          << QStringList{"", "", "[D03:SET POINT:-995]", ""};
     // -1 is the value of a zone that gets no frame: a step toward the setpoint that would land
-    // on it stops one short, and the setpoint -1 itself moves nothing, so calibration and the
-    // display mode are not held back for good.
+    // on it stops one short, and a zone whose setpoint is -1 comes to rest next to it, so
+    // calibration and the display mode are not held back for good.
     QTest::newRow("step down onto -1") << QVariantList{none, none, "[D03:POSITION:999]", none}
                                        << QVariant(-500) << QVariantList{1000, 1010, 999, 1030}
                                        << QStringList{"", "", "[D03:SET POINT:000]", ""};
     QTest::newRow("step up onto -1") << QVariantList{none, none, "[D03:POSITION:-1001]", none}
-                                     << QVariant(500) << QVariantList{1000, 1010, -1001, 1030}
+                                     << QVariant(-1) << QVariantList{1000, 1010, -1001, 1030}
                                      << QStringList{"", "", "[D03:SET POINT:-02]", ""};
     QTest::newRow("setpoint -1") << QVariantList{none, none, "[D03:POSITION:0]", none}
                                  << QVariant(-1) << QVariantList{1000, 1010, 0, 1030} << QStringList{};
