@@ -5,12 +5,15 @@
 #include "transceiver.h"
 
 #include "conversions/finitenumber.h"
+#include "conversions/fittingrequest.h"
 #include "publication.h"
 #include "sqlpublication.h"
 #include "tarnplugin.h"
 
 #include <QCoreApplication>
 #include <QTimer>
+
+#include <utility>
 
 namespace de485 {
 
@@ -24,6 +27,7 @@ const QString InitialUpdate = QStringLiteral("Initial Update");
 const char* const LoadMethod = "tarl::DE485::Load";
 const char* const UnloadMethod = "tarl::DE485::Unload";
 const char* const AnswerMethod = "tarl::DE485::SlotAnswersWith";
+const char* const RequestMethod = "tarl::DE485::UserRequestAutoUpdate";
 
 TarnVArray filled(const QVariant& value, int count)
 {
@@ -40,6 +44,31 @@ QVariant valueAt(Publication* publication, int index)
         publication->RequestData(value, index);
     return value;
 }
+
+// A publication of the link stands for the zones found, or for its one value (a setting, a
+// selection, a flag): a requested change takes only the elements it was made with. Past them it
+// would name no actuator and no setting, yet grow the publication that every window shows element
+// by element, and be stored so; a change that runs past the last element is taken for the
+// elements it names inside.
+template <typename Base> class WithinElements : public Base {
+public:
+    template <typename... Args>
+    explicit WithinElements(int elements, Args&&... args) : Base(std::forward<Args>(args)...), elements(elements)
+    {
+    }
+
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        QString why;
+        const bool taken = tarl::KeepRequestWithin(values, index, elements, why);
+        if (!why.isEmpty())
+            serialTrace(RequestMethod) << this->getName() + QLatin1Char(' ') + why;
+        return taken && Base::UserRequestAutoUpdate(values, index, userData);
+    }
+
+private:
+    const int elements;
+};
 
 } // namespace
 
@@ -65,7 +94,7 @@ QString DE485::GetLocalPluginName()
 SQLPublication* DE485::makeSetting(const char* name, const QVariant& def, const char* text)
 {
     TarnVArray values{def};
-    auto* setting = new SQLPublication(this);
+    auto* setting = new WithinElements<SQLPublication>(1, this);
     setting->SQLPublish(QLatin1String(name), tarl::UserDataProperty(QLatin1String(text), 1, 1, QVariant::Invalid, true),
                         values, true, true, GetPluginInstanceName(), tarl::TarnQSqlDatabase::PropertyRead,
                         tarl::TarnQSqlDatabase::ValueRead);
@@ -172,7 +201,8 @@ void DE485::SlotTimeOut()
 Publication* DE485::makePublication(const char* name, const QVariant::Type type, int columns, const char* text,
                                     TarnVArray values, const QString& source)
 {
-    auto* publication = new Publication(true, this, GetPluginInstanceName() + QLatin1String(name),
+    auto* publication =
+        new WithinElements<Publication>(columns, true, this, GetPluginInstanceName() + QLatin1String(name),
                                         tarl::UserDataProperty(QLatin1String(text), columns, 0, type, true));
     publication->Update(values, 0, source);
     return publication;
@@ -301,6 +331,12 @@ void DE485::handleStatus(const TarnVArray& answers)
         if (tarl::ToFiniteInt(setpoints.at(i), taken)) {
             setpointsInForce[i] = taken;
         }
+        else if (!setpoints.at(i).isValid() && !setpointsInForce.at(i).isValid()) {
+            // A zone that gave no position at discovery has had no setpoint yet: nothing was
+            // refused, and showing the nothing in force again at every poll would only send the
+            // setpoints to every subscriber once a second.
+            continue;
+        }
         else {
             // Qt reads NaN as the int 0 and keeps the low bits of a number beyond int: the zone
             // would be driven to its end or to some other position. The setpoint in force stays
@@ -348,7 +384,16 @@ void DE485::handleStatus(const TarnVArray& answers)
             next[i] = s;
             continue;
         }
-        next[i] = f + int(qBound<qint64>(-MaxSetpointStep, d, MaxSetpointStep));
+        qint64 step = qBound<qint64>(-MaxSetpointStep, d, MaxSetpointStep);
+        // -1 stands for a zone that gets no frame. A step landing on it would send nothing, and
+        // the zone would stay where it is at every poll: it stops one short instead. So a zone
+        // whose setpoint is -1 itself comes to rest next to it, and is then no move that holds
+        // back calibration and display.
+        if (f + step == NoSetpointFrame)
+            step += step > 0 ? -1 : 1;
+        if (step == 0)
+            continue;
+        next[i] = int(f + step);
         moveNeeded = true;
     }
     if (moveNeeded) {

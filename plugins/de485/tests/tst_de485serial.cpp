@@ -8,6 +8,7 @@
 #include "deserialsimulator.h"
 #include "serialcodex.h"
 #include "transceiver.h"
+#include "messagecapture.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -67,6 +68,8 @@ private slots:
     void drivesActuatorsOnPseudoTerminal();
     void statusAnswers_data();
     void statusAnswers();
+    void changesPastTheZones();
+    void zoneSilentAtDiscoveryHasNoSetpointYet();
     void daemonStopsDuringDiscovery();
 };
 
@@ -515,6 +518,17 @@ void TestDe485Serial::statusAnswers_data()
     QTest::newRow("smallest setpoint, position above 0") << QVariantList{none, none, "[D03:POSITION:5]", none}
                                                          << QVariant(smallest) << QVariantList{1000, 1010, 5, 1030}
                                                          << QStringList{"", "", "[D03:SET POINT:-995]", ""};
+    // -1 is the value of a zone that gets no frame: a step toward the setpoint that would land
+    // on it stops one short, and a zone whose setpoint is -1 comes to rest next to it, so
+    // calibration and the display mode are not held back for good.
+    QTest::newRow("step down onto -1") << QVariantList{none, none, "[D03:POSITION:999]", none}
+                                       << QVariant(-500) << QVariantList{1000, 1010, 999, 1030}
+                                       << QStringList{"", "", "[D03:SET POINT:000]", ""};
+    QTest::newRow("step up onto -1") << QVariantList{none, none, "[D03:POSITION:-1001]", none}
+                                     << QVariant(-1) << QVariantList{1000, 1010, -1001, 1030}
+                                     << QStringList{"", "", "[D03:SET POINT:-02]", ""};
+    QTest::newRow("setpoint -1") << QVariantList{none, none, "[D03:POSITION:0]", none}
+                                 << QVariant(-1) << QVariantList{1000, 1010, 0, 1030} << QStringList{};
     // Beyond int a setpoint names no position (Qt would keep its low bits, here 3000): it is
     // refused as a setpoint that is no number is, and the setpoint in force, the position found
     // at discovery, stays.
@@ -571,6 +585,123 @@ void TestDe485Serial::statusAnswers()
     QCOMPARE(sent.size(), frames.isEmpty() ? 0 : 1);
     if (!frames.isEmpty())
         QCOMPARE(toStrings(sent.at(0)), frames);
+    harness.unload(id);
+}
+
+// The answer publications stand for the zones found, the settings for one value each: a
+// requested change that starts past them names no actuator or setting and is refused, one that
+// runs past the last zone is taken for the zones it names; none grows a publication that windows
+// show element by element (and a setting would be stored so).
+void TestDe485Serial::changesPastTheZones()
+{
+    PlatformHarness harness;
+    // The default device is no port here: nothing goes on a line, the answers are handed in.
+    auto* plugin = new de485::DE485;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
+    const tarl::PLUGINID id =
+        harness.registerPlugin(plugin, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485.db"));
+    QList<TarnVArray> sent;
+    auto answer = [&](int key, const QVariantList& texts) {
+        TarnVArray in;
+        for (const QVariant& t : texts)
+            in.append(t);
+        sent.clear();
+        runIn(plugin, [&] {
+            const QMetaObject::Connection c = connect(plugin, &de485::DE485::SignalSendOutputs, plugin,
+                                                      [&](int, int, TarnVArray frames) { sent << frames; });
+            plugin->SlotAnswersWith(key, in);
+            disconnect(c);
+        });
+    };
+    QVariantList discovery{"[D01:POSITION:1000]", "[D02:POSITION:1010]", "[D03:POSITION:1020]"};
+    while (discovery.size() < 99)
+        discovery << QVariant();
+    answer(1, discovery);
+    const QString p = QStringLiteral("de1");
+    QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 5000));
+
+    const struct {
+        const char* relative;
+        TarnVArray values;
+        int index;
+    } writes[] = {{".Actuator.Setpoints", {1500}, 3},
+                  {".Actuator.Setpoints", {1500}, 100},
+                  {".Actuator.Setpoints", {1500}, -1},
+                  {".Actuator.ServiceModeLockout", {true}, 3},
+                  {".Actuator.Feedbacks", {5}, 3},
+                  {".Actuator.Versions", {QStringLiteral("x")}, 3},
+                  {".Actuator.LowerEdges", {1}, 3},
+                  {".Actuator.UpperEdges", {1}, 3},
+                  {".System.NbrZones", {7}, 1},
+                  {".Actuator.ZoneSelection", {2}, 1},
+                  {".Actuator.StartCalibration", {true}, 1},
+                  {".System.DisplayInVolts", {true}, 1},
+                  {".Link.Device", {QStringLiteral("/dev/null")}, 1},
+                  // Runs past zone 3: zone 3 takes 1700, 1800 and 1900 go nowhere.
+                  {".Actuator.Setpoints", {1700, 1800, 1900}, 2}};
+    for (const auto& w : writes)
+        QVERIFY2(harness.requestUpdate(p + QLatin1String(w.relative), w.values, w.index), w.relative);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(2).toInt(), 1700, 3000);
+    for (const char* perZone : {".Actuator.Setpoints", ".Actuator.ServiceModeLockout", ".Actuator.Feedbacks",
+                                ".Actuator.Versions", ".Actuator.LowerEdges", ".Actuator.UpperEdges"})
+        QCOMPARE(valuesOf(harness, p + QLatin1String(perZone)).size(), 3);
+    for (const char* single : {".System.NbrZones", ".Actuator.ZoneSelection", ".Actuator.StartCalibration",
+                               ".System.DisplayInVolts", ".Link.Device"})
+        QCOMPARE(valuesOf(harness, p + QLatin1String(single)).size(), 1);
+    QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Setpoints")), (QVariantList{1000, 1010, 1700}));
+    QCOMPARE(valuesOf(harness, p + ".Actuator.StartCalibration").value(0).toBool(), false);
+
+    // The next poll moves zone 3 alone, to the setpoint it took.
+    answer(1, {"[D01:POSITION:1000]", "[D02:POSITION:1010]", "[D03:POSITION:1020]"});
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(toStrings(sent.at(0)), (QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1010]", "[D03:SET POINT:1700]"}));
+    harness.unload(id);
+}
+
+// A zone that gave no position at discovery starts without a setpoint. Later polls neither
+// report it as refused nor publish the setpoints again each second; once one is written, the
+// zone moves to it.
+void TestDe485Serial::zoneSilentAtDiscoveryHasNoSetpointYet()
+{
+    PlatformHarness harness;
+    tarl::test::MessageCapture trace("tarn.de485");
+    auto* plugin = new de485::DE485;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
+    const tarl::PLUGINID id =
+        harness.registerPlugin(plugin, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485.db"));
+    QList<TarnVArray> sent;
+    auto answer = [&](int key, const QVariantList& texts) {
+        TarnVArray in;
+        for (const QVariant& t : texts)
+            in.append(t);
+        sent.clear();
+        runIn(plugin, [&] {
+            const QMetaObject::Connection c = connect(plugin, &de485::DE485::SignalSendOutputs, plugin,
+                                                      [&](int, int, TarnVArray frames) { sent << frames; });
+            plugin->SlotAnswersWith(key, in);
+            disconnect(c);
+        });
+    };
+    QVariantList discovery{"[D01:POSITION:1000]", QVariant(), "[D03:POSITION:1020]"};
+    while (discovery.size() < 99)
+        discovery << QVariant();
+    answer(1, discovery);
+    const QString p = QStringLiteral("de1");
+    QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 5000));
+    const QVariantList all{"[D01:POSITION:1000]", "[D02:POSITION:1010]", "[D03:POSITION:1020]"};
+    for (int poll = 0; poll < 3; ++poll) {
+        answer(1, all);
+        QCOMPARE(sent.size(), 0);
+    }
+    QCOMPARE(trace.containing(QStringLiteral("refused")), QStringList());
+    QVERIFY(!valuesOf(harness, p + ".Actuator.Setpoints").value(1).isValid());
+    QCOMPARE(valuesOf(harness, p + ".Actuator.Feedbacks").value(1).toInt(), 1010);
+
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {1300}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(1).toInt(), 1300, 3000);
+    answer(1, all);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(toStrings(sent.at(0)), (QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1300]", "[D03:SET POINT:1020]"}));
     harness.unload(id);
 }
 
