@@ -156,10 +156,12 @@ void logOutput(Unit& u, const QByteArray& image)
     log.close();
 }
 
-int32_t checkPort(const Unit& u, uint16_t port)
+int32_t checkPort(Unit& u, uint16_t port)
 {
-    if (u.opens <= u.closes)
+    if (u.opens <= u.closes) {
+        ++u.callsWhileClosed;
         return TCatIoErrNotOpen;
+    }
     if (port != TCatIoSimPort)
         return TCatIoErrPort;
     return 0;

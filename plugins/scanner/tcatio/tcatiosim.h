@@ -39,6 +39,8 @@ public:
     static int closeCount();
     static int inputUpdateCount();
     static int lastPort();
+    // Image and update calls that found the unit closed (before TCatIoOpen or after TCatIoClose).
+    static int callsWhileClosed();
     // Whether the unit is open (more TCatIoOpen than TCatIoClose).
     static bool isOpen();
 };

@@ -143,6 +143,8 @@ void TestTCatIoDrv::refusedCalls()
     QCOMPARE(TCatIoGetOutputPtr(uint16_t(port), nullPointer ? nullptr : &p, size), status);
     QVERIFY(!p);
     QCOMPARE(SimulatedUnit::lastPort(), port);
+    // Only calls on a closed unit are counted as such.
+    QCOMPARE(SimulatedUnit::callsWhileClosed(), open ? 0 : 2);
 }
 
 void TestTCatIoDrv::failingCalls_data()
