@@ -263,6 +263,8 @@ int32_t TCatIoOutputUpdate(uint16_t port)
         return TCatIoErrInjected;
     const QByteArray image(reinterpret_cast<const char*>(u.output), u.outputSize);
     u.sent.append(image);
+    if (u.sent.size() > SimulatedUnit::MaxSentImages)
+        u.sent.removeFirst();
     logOutput(u, image);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cstdio>
@@ -103,6 +104,18 @@ void TestTCatIoDrv::imagesWithoutSettings()
     std::memcpy(out, QByteArray::fromHex("00400000000000000a00").constData(), 10);
     QCOMPARE(TCatIoOutputUpdate(301), 0);
     QCOMPARE(SimulatedUnit::sentImages(), QList<QByteArray>{QByteArray::fromHex("00400000000000000a00")});
+
+    // Only the newest images are kept: a unit written without end does not grow without end.
+    for (int i = 0; i < SimulatedUnit::MaxSentImages + 5; ++i) {
+        QByteArray image(10, '\0');
+        qToLittleEndian<qint32>(i, image.data());
+        std::memcpy(out, image.constData(), 10);
+        QCOMPARE(TCatIoOutputUpdate(301), 0);
+    }
+    const QList<QByteArray> sent = SimulatedUnit::sentImages();
+    QCOMPARE(sent.size(), SimulatedUnit::MaxSentImages);
+    QCOMPARE(qFromLittleEndian<qint32>(sent.first().constData()), 5);
+    QCOMPARE(qFromLittleEndian<qint32>(sent.last().constData()), SimulatedUnit::MaxSentImages + 4);
 
     // The pointers stay where they were for a second open.
     QCOMPARE(TCatIoOpen(), 0);
