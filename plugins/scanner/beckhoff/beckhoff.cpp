@@ -100,9 +100,9 @@ const QVariant publisherTag()
 
 // Every publication here stands for a fixed part of the I/O image (one contact, one count, one
 // command, the seven values of the array): a requested change is taken only within the elements
-// it was made with. Past them it would grow the publication, stored so, by as many elements as the
-// index asked for, and the image would never read them. A change that runs past the end is taken
-// for the elements it names inside.
+// it was made with. Past them it would grow the publication by as many elements as the index asked
+// for (memory for an index from outside), shown by every window bound to it while the image never
+// reads them. A change that runs past the end is taken for the elements it names inside.
 class ImagePublication : public SQLPublication {
 public:
     using SQLPublication::SQLPublication;
