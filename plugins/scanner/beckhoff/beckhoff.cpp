@@ -6,6 +6,7 @@
 #include "tarnplugin.h"
 #include "tcatiodrv.h"
 #include "conversions/finitenumber.h"
+#include "conversions/fittingrequest.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -97,6 +98,25 @@ const QVariant publisherTag()
     return QVariant(QStringLiteral("publisher"));
 }
 
+// Every publication here stands for a fixed part of the I/O image (one contact, one count, one
+// command, the seven values of the array): a requested change is taken only within the elements
+// it was made with. Past them it would grow the publication by as many elements as the index asked
+// for (memory for an index from outside), shown by every window bound to it while the image never
+// reads them. A change that runs past the end is taken for the elements it names inside.
+class ImagePublication : public SQLPublication {
+public:
+    using SQLPublication::SQLPublication;
+
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        QString why;
+        const bool taken = KeepRequestWithin(values, index, getCount(), why);
+        if (!why.isEmpty())
+            scannerTrace(lcBeckhoff(), "tarl::Beckhoff::UserRequestAutoUpdate") << getName() << why;
+        return taken && SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 } // namespace
 
 static_assert(sizeof(publicationTable) / sizeof(publicationTable[0]) == 21, "one entry per publication");
@@ -161,12 +181,13 @@ bool Beckhoff::Unload()
     scannerTrace(lcBeckhoff(), "tarl::Beckhoff::Unload")
         << "tarl::Beckhoff" << bracketedName(GetPluginInstanceName());
     TCatIoClose();
+    // The driver's pointers end with TCatIoClose: nothing may write into its buffers after it,
+    // not even the command publications as they are taken down.
+    inputImage = nullptr;
+    outputImage = nullptr;
     delete pollTimer;
     pollTimer = nullptr;
     deletePublications();
-    // The driver's pointers end with TCatIoClose.
-    inputImage = nullptr;
-    outputImage = nullptr;
     // Nothing is left to run here: ending the thread now spares the unloader its wait.
     quit();
     return true;
@@ -213,7 +234,7 @@ void Beckhoff::createPublications(const QString& instance)
         }
         UserDataProperty property(QString::fromLatin1(entry.description), entry.columns, 1, entry.type, true);
         publications[row] =
-            new SQLPublication(this, QString::fromLatin1(entry.name), property, defaults, true, false,
+            new ImagePublication(this, QString::fromLatin1(entry.name), property, defaults, true, false,
                                instance, entry.propertyAction, entry.valueAction);
     }
 }

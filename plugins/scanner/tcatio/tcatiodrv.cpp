@@ -156,10 +156,12 @@ void logOutput(Unit& u, const QByteArray& image)
     log.close();
 }
 
-int32_t checkPort(const Unit& u, uint16_t port)
+int32_t checkPort(Unit& u, uint16_t port)
 {
-    if (u.opens <= u.closes)
+    if (u.opens <= u.closes) {
+        ++u.callsWhileClosed;
         return TCatIoErrNotOpen;
+    }
     if (port != TCatIoSimPort)
         return TCatIoErrPort;
     return 0;
@@ -261,6 +263,8 @@ int32_t TCatIoOutputUpdate(uint16_t port)
         return TCatIoErrInjected;
     const QByteArray image(reinterpret_cast<const char*>(u.output), u.outputSize);
     u.sent.append(image);
+    if (u.sent.size() > SimulatedUnit::MaxSentImages)
+        u.sent.removeFirst();
     logOutput(u, image);
     return 0;
 }

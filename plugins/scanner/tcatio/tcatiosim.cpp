@@ -52,7 +52,7 @@ void SimulatedUnit::reset()
         f = false;
     for (bool& f : u.failingByFile)
         f = false;
-    u.opens = u.closes = u.inputUpdates = 0;
+    u.opens = u.closes = u.inputUpdates = u.callsWhileClosed = 0;
     u.settingsTrouble.clear();
     u.lastPort = -1;
 }
@@ -83,6 +83,13 @@ int SimulatedUnit::lastPort()
     Unit& u = unit();
     std::lock_guard<std::mutex> lock(u.mutex);
     return u.lastPort;
+}
+
+int SimulatedUnit::callsWhileClosed()
+{
+    Unit& u = unit();
+    std::lock_guard<std::mutex> lock(u.mutex);
+    return u.callsWhileClosed;
 }
 
 bool SimulatedUnit::isOpen()

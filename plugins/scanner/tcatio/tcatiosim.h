@@ -27,7 +27,10 @@ public:
     // The field input the next TCatIoInputUpdate copies into the input image (shorter: rest 0).
     static void setFieldInput(const QByteArray& bytes);
     static QByteArray fieldInput();
-    // Every output image sent so far, each as many bytes as the output pointer was asked for.
+    // The output images sent so far, each as many bytes as the output pointer was asked for: the
+    // newest MaxSentImages of them. The plug-in sends one at every update of a command, so a
+    // client that writes a command over and over must not make the unit grow for ever.
+    static constexpr int MaxSentImages = 10000;
     static QList<QByteArray> sentImages();
     static void clearSentImages();
     static void setFailing(Call call, bool failing);
@@ -39,6 +42,8 @@ public:
     static int closeCount();
     static int inputUpdateCount();
     static int lastPort();
+    // Image and update calls that found the unit closed (before TCatIoOpen or after TCatIoClose).
+    static int callsWhileClosed();
     // Whether the unit is open (more TCatIoOpen than TCatIoClose).
     static bool isOpen();
 };

@@ -19,6 +19,8 @@ struct Unit {
     int opens = 0;
     int closes = 0;
     int inputUpdates = 0;
+    // Image and update calls made while the unit was not open: their pointers were no longer valid.
+    int callsWhileClosed = 0;
     int lastPort = -1;
     unsigned char input[SimulatedUnit::ImageBytes] = {};
     unsigned char output[SimulatedUnit::ImageBytes] = {};

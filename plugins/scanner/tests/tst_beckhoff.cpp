@@ -86,6 +86,9 @@ private slots:
     void inputUpdateFailure();
     void outputUpdateFailure();
     void withoutDatabase();
+    void requestPastTheElements_data();
+    void requestPastTheElements();
+    void unloadLeavesTheClosedDriverAlone();
 
 private:
     void load(const QString& database = QString());
@@ -489,6 +492,72 @@ void TestBeckhoff::withoutDatabase()
     QCOMPARE(plugin->tacCounter().count, 1000);
     // Speed 0 and all bits clear.
     QCOMPARE(SimulatedUnit::sentImages().last().toHex(), QByteArray("00000000000000000000"));
+}
+
+void TestBeckhoff::requestPastTheElements_data()
+{
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<TarnVArray>("request");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("elements");
+    QTest::addColumn<QByteArray>("image");
+    // The image is read once the shutter command that follows is in (bit 3 of byte 8).
+    // A command at an element it does not hold is refused: the image keeps speed 5 V.
+    QTest::newRow("speed at index 1") << ".ScanController.DriveSpeed" << scannertest::array({9.0}) << 1 << 1
+                                      << QByteArray("00400000000000000800");
+    QTest::newRow("direction far past") << ".ScanController.CurrentDirection" << scannertest::array({true})
+                                        << 100000 << 1 << QByteArray("00400000000000000800");
+    QTest::newRow("power at index -1") << ".ScanController.DrivePower" << scannertest::array({true}) << -1 << 1
+                                       << QByteArray("00400000000000000800");
+    // One that runs past the end is taken for the element it names inside.
+    QTest::newRow("power and one more") << ".ScanController.DrivePower" << scannertest::array({true, true}) << 0
+                                        << 1 << QByteArray("00400000000000000a00");
+    QTest::newRow("contact and one more") << ".ScanController.SinglePointBtn" << scannertest::array({true, true})
+                                          << 0 << 1 << QByteArray("00400000000000000800");
+    QTest::newRow("array past its seven") << ".ScannerController.Beckhoff.values"
+                                          << scannertest::array({1.0, 2.0}) << 6 << 7
+                                          << QByteArray("00400000000000000800");
+}
+
+void TestBeckhoff::requestPastTheElements()
+{
+    QFETCH(QString, publication);
+    QFETCH(TarnVArray, request);
+    QFETCH(int, index);
+    QFETCH(int, elements);
+    QFETCH(QByteArray, image);
+    load();
+    QVERIFY(harness->requestUpdate(name(publication), request, index));
+    // Requests reach the plug-in in order: once the shutter command after it is in the image, the
+    // change above has been decided.
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.BWT.ShutterOut")),
+                                   scannertest::array({true}), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().last().toHex(), image, 5000);
+    QCOMPARE(valuesOf(plugin, name(publication)).size(), elements);
+    QCOMPARE(scannertest::propertyOf(plugin, name(publication)).columns, elements);
+
+    // Nor does a stored publication come back grown.
+    harness->unload(pluginId);
+    plugin = new Beckhoff;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnbeckhoff.so"));
+    pluginId = harness->registerPlugin(plugin, instance);
+    QCOMPARE(valuesOf(plugin, name(publication)).size(), elements);
+}
+
+void TestBeckhoff::unloadLeavesTheClosedDriverAlone()
+{
+    load();
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.DrivePower")), scannertest::array({true}), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().last().toHex(), QByteArray("00400000000000000200"),
+                              5000);
+    const int sent = SimulatedUnit::sentImages().size();
+    // The image pointers end with TCatIoClose: taking the command publications down afterwards
+    // must not write an image into the closed driver's buffer.
+    harness->unload(pluginId);
+    plugin = nullptr;
+    QVERIFY(!SimulatedUnit::isOpen());
+    QCOMPARE(SimulatedUnit::callsWhileClosed(), 0);
+    QCOMPARE(SimulatedUnit::sentImages().size(), sent);
 }
 
 QTEST_GUILESS_MAIN(TestBeckhoff)

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cstdio>
@@ -104,6 +105,18 @@ void TestTCatIoDrv::imagesWithoutSettings()
     QCOMPARE(TCatIoOutputUpdate(301), 0);
     QCOMPARE(SimulatedUnit::sentImages(), QList<QByteArray>{QByteArray::fromHex("00400000000000000a00")});
 
+    // Only the newest images are kept: a unit written without end does not grow without end.
+    for (int i = 0; i < SimulatedUnit::MaxSentImages + 5; ++i) {
+        QByteArray image(10, '\0');
+        qToLittleEndian<qint32>(i, image.data());
+        std::memcpy(out, image.constData(), 10);
+        QCOMPARE(TCatIoOutputUpdate(301), 0);
+    }
+    const QList<QByteArray> sent = SimulatedUnit::sentImages();
+    QCOMPARE(sent.size(), SimulatedUnit::MaxSentImages);
+    QCOMPARE(qFromLittleEndian<qint32>(sent.first().constData()), 5);
+    QCOMPARE(qFromLittleEndian<qint32>(sent.last().constData()), SimulatedUnit::MaxSentImages + 4);
+
     // The pointers stay where they were for a second open.
     QCOMPARE(TCatIoOpen(), 0);
     void* again = nullptr;
@@ -143,6 +156,8 @@ void TestTCatIoDrv::refusedCalls()
     QCOMPARE(TCatIoGetOutputPtr(uint16_t(port), nullPointer ? nullptr : &p, size), status);
     QVERIFY(!p);
     QCOMPARE(SimulatedUnit::lastPort(), port);
+    // Only calls on a closed unit are counted as such.
+    QCOMPARE(SimulatedUnit::callsWhileClosed(), open ? 0 : 2);
 }
 
 void TestTCatIoDrv::failingCalls_data()
