@@ -19,18 +19,6 @@ public:
     ~CdControlPublication() override;
 
     tarl::TarnQSqlDatabase::ValueAction createdValueAction() const { return valueAction; }
-
-    // A publication of one element per zone (or a single value) takes no requested change past the
-    // elements it holds: such elements would stand for no zone and be shown to every window until
-    // the next start. Refuse: a change that reaches past the end is refused whole. KeepInside: the
-    // part past the end is dropped and the rest taken as asked.
-    enum class PastTheEnd { Grow, Refuse, KeepInside };
-    void setRequestsPastTheEnd(PastTheEnd rule) { pastTheEnd = rule; }
-
-    bool UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData) override;
-
-private:
-    PastTheEnd pastTheEnd = PastTheEnd::Grow;
 };
 
 } // namespace cdcontrol
