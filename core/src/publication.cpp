@@ -1,6 +1,7 @@
 #include "publication.h"
 
 #include "plugininterface.h"
+#include "tarntrace.h"
 
 #include <QThread>
 
@@ -126,6 +127,10 @@ int Publication::RequestUpdate(TarnVArray& values, int index, QVariant userData)
         emit RequestedUpdateRejected(values, index, userData);
         return 0;
     }
+    if (!keepRequestInside(values, index)) {
+        emit RequestedUpdateRejected(values, index, userData);
+        return 0;
+    }
     post_update(values, index, userData);
     if (UserRequestAutoUpdate(values, index, userData)) {
         const int n = Update(values, index, userData);
@@ -134,6 +139,35 @@ int Publication::RequestUpdate(TarnVArray& values, int index, QVariant userData)
     }
     emit RequestedUpdateRejected(values, index, userData);
     return 0;
+}
+
+bool Publication::keepRequestInside(TarnVArray& values, int index)
+{
+    const PastTheEnd rule = pastTheEnd.load();
+    const int held = getCount();
+    if (rule == PastTheEnd::Grow || qint64(index) + values.size() <= held)
+        return true;
+    const qint64 last = qint64(index) + values.size();
+    if (rule == PastTheEnd::KeepInside && index < held) {
+        qCDebug(lcTarnCore).noquote() << TraceHead("tarl::Publication::RequestUpdate")
+                                      << QStringLiteral("%1 takes elements %2 to %3 of the change: elements %4 to "
+                                                        "%5 are outside its %3 elements")
+                                             .arg(getName())
+                                             .arg(index + 1)
+                                             .arg(held)
+                                             .arg(held + 1)
+                                             .arg(last);
+        values.resize(held - index);
+        return true;
+    }
+    qCWarning(lcTarnCore).noquote() << TraceHead("tarl::Publication::RequestUpdate")
+                                    << QStringLiteral("%1 refuses the change: elements %2 to %3 are outside its "
+                                                      "%4 elements")
+                                           .arg(getName())
+                                           .arg(index + 1)
+                                           .arg(last)
+                                           .arg(held);
+    return false;
 }
 
 int Publication::Update(TarnVArray& values, int index, QVariant userData)

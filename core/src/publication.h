@@ -10,6 +10,8 @@
 #include <QList>
 #include <QObject>
 
+#include <atomic>
+
 namespace tarl {
 
 class TARNCORE_EXPORT Publication : public QObject, public PSAbstract {
@@ -49,6 +51,15 @@ public:
     int getCount() override;
     void Rename(const QString& newName) override;
 
+    // What a requested change that reaches past the last element held does. Grow (the default):
+    // it is taken and the publication grows. Refuse: it is refused whole. KeepInside: the part
+    // past the end is dropped and the rest decided as asked; a change that starts past the end
+    // is refused. A publication of one element per zone, or of a single setting, takes no
+    // elements that would stand for nothing yet be shown to every reader until the next start.
+    enum class PastTheEnd { Grow, Refuse, KeepInside };
+    void setRequestsPastTheEnd(PastTheEnd rule) { pastTheEnd.store(rule); }
+    PastTheEnd requestsPastTheEnd() const { return pastTheEnd.load(); }
+
     bool isArmed() { return armed.get(); }
     TARNID getTARNID() const { return entryId; }
     PLUGINID getPLUGINID() const { return pluginId; }
@@ -68,6 +79,8 @@ public slots:
 
 private:
     void initStore();
+    // Applies the rule for requested changes past the end; false when the change is refused.
+    bool keepRequestInside(TarnVArray& values, int index);
     // Emits one update to every receiver, then the updates made while it was being emitted.
     void deliver(const TarnVArray& values, int index, const QVariant& userData);
 
@@ -89,6 +102,7 @@ private:
     PLUGINID pluginId;
     TARNID entryId;
     SafeStorage valueStore;
+    std::atomic<PastTheEnd> pastTheEnd{PastTheEnd::Grow};
     // Owner thread only. Non-null while an emission runs; the destructor clears the flag it
     // points to, so an emission whose receiver deleted the publication stops there.
     bool* emissionAlive = nullptr;

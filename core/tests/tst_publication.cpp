@@ -282,6 +282,59 @@ private slots:
         QCOMPARE(log.lines, expected);
     }
 
+    // What a requested change reaching past the elements held does, by the publication's rule.
+    // A refused change reaches no hook and stores nothing.
+    void requestsPastTheEnd_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("held");
+
+        const int grow = int(Publication::PastTheEnd::Grow);
+        const int refuse = int(Publication::PastTheEnd::Refuse);
+        const int inside = int(Publication::PastTheEnd::KeepInside);
+        QTest::newRow("grow across the end")
+            << grow << 2 << QStringList{"plugins old 2 2 2 req", "update old 2 2 2 req", "completed 2 2 req"}
+            << "1,2,8,9";
+        QTest::newRow("refuse across the end") << refuse << 2 << QStringList{"rejected 2 2 req"} << "1,2,3";
+        QTest::newRow("refuse, all inside")
+            << refuse << 1 << QStringList{"plugins old 1 2 2 req", "update old 1 2 2 req", "completed 1 2 req"}
+            << "1,8,9";
+        QTest::newRow("keep inside across the end")
+            << inside << 2 << QStringList{"plugins old 2 1 1 req", "update old 2 1 1 req", "completed 2 1 req"}
+            << "1,2,8";
+        QTest::newRow("keep inside, starting past the end")
+            << inside << 3 << QStringList{"rejected 3 2 req"} << "1,2,3";
+    }
+    void requestsPastTheEnd()
+    {
+        QFETCH(int, rule);
+        QFETCH(int, index);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, held);
+
+        Publication p(owner, "owner.bounded", UserDataProperty("d", 3, 1, QVariant::Int));
+        p.setRequestsPastTheEnd(Publication::PastTheEnd(rule));
+        TarnVArray v = values({1, 2, 3});
+        p.Update(v, 0, "src");
+        CountingHook hook(&p);
+        SignalLog log(&p);
+        v = values({8, 9});
+        const bool taken = !expected.last().startsWith(QLatin1String("rejected"));
+        QCOMPARE(p.RequestUpdate(v, index, "req") > 0, taken);
+        QCOMPARE(hook.posts, taken ? 1 : 0);
+        QCOMPARE(log.lines, expected);
+        TarnVArray now;
+        p.RequestData(now, 0, 0);
+        QStringList texts;
+        for (const QVariant& x : now)
+            texts << x.toString();
+        QCOMPARE(texts.join(QLatin1Char(',')), held);
+        p.removeUpdateCtor(&hook);
+        hook.setParent(nullptr);
+    }
+
     // A hook that reaches its own chain again in the same thread would wait for the lock the
     // chain holds; the inner pass is refused with one line and the updates go on.
     void hookReachingItsOwnChainIsRefused()

@@ -69,6 +69,8 @@ private slots:
     void singleValues_data();
     void singleValues();
     void typedArrays();
+    void doublesCompareExactly_data();
+    void doublesCompareExactly();
     void otherUpdatesAreSeen();
     void equalityRules_data();
     void equalityRules();
@@ -270,6 +272,41 @@ void TestBridgeUpdateChanges::typedArrays()
     lines = published(
         p, [&] { return p->UpdateChanges(v, 0, 0, QVariant(), 2); }, &result);
     QCOMPARE(lines, QStringList{"0:2.5:linktest"});
+    runIn(plugin, [p] { delete p; });
+}
+
+void TestBridgeUpdateChanges::doublesCompareExactly_data()
+{
+    QTest::addColumn<QVariant>("held");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("published");
+
+    // QVariant's own equality takes doubles within about 1e-12 of their size as equal.
+    QTest::newRow("large value moving by 1") << QVariant(1e13) << 1e13 + 1 << true;
+    QTest::newRow("small step near 1") << QVariant(1.0) << 1.0 + 1e-13 << true;
+    QTest::newRow("same value") << QVariant(2.5) << 2.5 << false;
+    QTest::newRow("zero over negative zero") << QVariant(-0.0) << 0.0 << false;
+    QTest::newRow("held int, same number") << QVariant(5) << 5.0 << false;
+    QTest::newRow("held int, a fraction more") << QVariant(5) << 5.0 + 1e-12 << true;
+}
+
+void TestBridgeUpdateChanges::doublesCompareExactly()
+{
+    QFETCH(QVariant, held);
+    QFETCH(double, value);
+    QFETCH(bool, published);
+
+    BridgePublication* p = make(TarnVArray{held}, TarnQSqlDatabase::ValueDrop);
+    QVarLengthArray<double, 256> d;
+    d << value;
+    int result = -1;
+    const QStringList lines =
+        this->published(p, [&] { return p->UpdateChanges(d, 0, 0, QVariant(), 2); }, &result);
+    QCOMPARE(lines.size(), published ? 1 : 0);
+    QCOMPARE(result, published ? 1 : 0);
+    QVariant now;
+    p->RequestData(now, 0);
+    QCOMPARE(now.toDouble(), published ? value : held.toDouble());
     runIn(plugin, [p] { delete p; });
 }
 

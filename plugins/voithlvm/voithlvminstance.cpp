@@ -272,7 +272,7 @@ VoithLvmInstance::~VoithLvmInstance()
 
 BridgePublication* VoithLvmInstance::createPublication(const QString& name, const TarnVArray& defaults,
                                                        const QString& text, bool autoUpdate, bool track,
-                                                       int propertyAction, int valueAction, bool bounded)
+                                                       int propertyAction, int valueAction)
 {
     TarnVArray values = defaults;
     UserDataProperty property(text, defaults.size(), 1,
@@ -280,11 +280,12 @@ BridgePublication* VoithLvmInstance::createPublication(const QString& name, cons
                               true);
     const auto propertyMode = TarnQSqlDatabase::PropertyAction(propertyAction);
     const auto valueMode = TarnQSqlDatabase::ValueAction(valueAction);
-    BridgePublication* p =
-        bounded ? new ZoneBoundedPublication(plugin, nullptr, name, property, values, autoUpdate, track, prefix,
-                                             propertyMode, valueMode)
-                : new BridgePublication(plugin, nullptr, name, property, values, autoUpdate, track, prefix,
-                                        propertyMode, valueMode);
+    BridgePublication* p = new BridgePublication(plugin, nullptr, name, property, values, autoUpdate, track,
+                                                 prefix, propertyMode, valueMode);
+    // A change reaching past the last zone (or past a single setting) is taken for the elements it
+    // names and no further: elements past the end would stand for nothing, yet every window would
+    // show them until the next start.
+    p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     publications.append(p);
     byName.insert(name, p);
     return p;

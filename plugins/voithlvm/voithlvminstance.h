@@ -28,14 +28,6 @@ namespace tarl {
 
 class PluginInterface;
 
-// A publication of one element per zone that takes requested changes only within the elements
-// it holds.
-class ZoneBoundedPublication : public BridgePublication {
-public:
-    using BridgePublication::BridgePublication;
-    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override;
-};
-
 class VoithLvmInstance : public QObject, public VoithLvmWyland {
     Q_OBJECT
 public:
@@ -314,10 +306,9 @@ private:
     using Slot = void (VoithLvmInstance::*)(TarnVArray, int, QVariant);
 
     // Creates a stored publication (one row, columns columns of the default) and remembers it.
-    // A bounded one takes requested changes only within the elements it holds.
+    // It takes requested changes only within the elements it holds.
     BridgePublication* createPublication(const QString& name, const TarnVArray& defaults, const QString& text,
-                                         bool autoUpdate, bool track, int propertyAction, int valueAction,
-                                         bool bounded = false);
+                                         bool autoUpdate, bool track, int propertyAction, int valueAction);
     BridgePublication* createSetting(const QString& name, TarnVArray defaults, const QString& text,
                                      bool perZone, Slot slot);
     // Actual data: one element per zone (rack, slave or single value); a requested change

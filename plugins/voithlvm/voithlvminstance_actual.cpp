@@ -27,26 +27,7 @@ template <typename T> TarnVArray filled(int n, const T& value)
 BridgePublication* VoithLvmInstance::createActual(const QString& name, const TarnVArray& initial,
                                                   const QString& text)
 {
-    return createPublication(name, initial, text, true, false, 2, 3, true);
-}
-
-bool ZoneBoundedPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData)
-{
-    // A change reaching past the last zone is taken for the zones it names and no further: the
-    // elements past the end would stand for no actuator, yet every window would show them.
-    const int held = getCount();
-    if (index < 0 || index >= held || values.isEmpty()) {
-        lvmTrace("tarl::ZoneBoundedPublication::UserRequestAutoUpdate")
-            << getName() << "refuses the change at element" << index + 1 << ": it holds" << held;
-        return false;
-    }
-    if (qint64(index) + values.size() > held) {
-        lvmTrace("tarl::ZoneBoundedPublication::UserRequestAutoUpdate")
-            << getName() << "takes elements" << index + 1 << "to" << held << "of the change, not those past"
-            << held;
-        values.resize(held - index);
-    }
-    return BridgePublication::UserRequestAutoUpdate(values, index, userData);
+    return createPublication(name, initial, text, true, false, 2, 3);
 }
 
 template <typename T> void VoithLvmInstance::publishArray(const QString& name, const ZoneArray<T>& array)

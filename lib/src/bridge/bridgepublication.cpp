@@ -65,6 +65,31 @@ bool sameValue(const QVariant& a, const QVariant& b)
 }
 } // namespace
 
+bool VariantEqual(const QVariant& held, const QVariant& value)
+{
+    const auto isFraction = [](const QVariant& v) {
+        return v.userType() == QMetaType::Double || v.userType() == QMetaType::Float;
+    };
+    const auto isNumber = [&](const QVariant& v) {
+        switch (v.userType()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return true;
+        default:
+            return isFraction(v);
+        }
+    };
+    if ((isFraction(held) || isFraction(value)) && isNumber(held) && isNumber(value))
+        return held.toDouble() == value.toDouble();
+    return held == value;
+}
+
 int BridgePublication::publishRun(TarnVArray& pending, int first, const QVariant& userData)
 {
     qCDebug(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::UpdateChanges")
@@ -91,7 +116,7 @@ int BridgePublication::updateSingle(const QVariant& value, QVariant userData, Va
     QVariant current;
     if (RequestData(current, 0) < 1)
         return 0;
-    if (equal ? equal(current, value) : value == current)
+    if (equal ? equal(current, value) : VariantEqual(current, value))
         return 0;
     qCDebug(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::UpdateChanges")
                                     << QStringLiteral("updating '%1'").arg(getName());

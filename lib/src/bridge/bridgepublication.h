@@ -29,8 +29,14 @@ class TarnDBThread;
 
 // How change-only publishing tells a held element from a new value (held first). A link whose
 // publications may hold values of another type than it writes (text restored from a database,
-// a number written by a peer) names its own rule; null compares the variants as QVariant does.
+// a number written by a peer) names its own rule; null compares the variants as QVariant does,
+// except that numbers of which one is a fraction are compared exactly (see VariantEqual).
 using ValueEqual = bool (*)(const QVariant& held, const QVariant& value);
+
+// QVariant's equality, but exact where a double or float takes part: QVariant takes doubles
+// within about 1e-12 of their size as equal, so a value of 1e13 moving by 1 would never be
+// published. NaN equals nothing, as with QVariant.
+TARNLIB_EXPORT bool VariantEqual(const QVariant& held, const QVariant& value);
 
 class TARNLIB_EXPORT BridgePublication : public SQLPublication, public UpdateCtor {
     Q_OBJECT
@@ -161,7 +167,7 @@ int BridgePublication::UpdateChanges(const Array& values, int index, int count, 
     for (int i = index; i < end; ++i) {
         const int j = i - index;
         const QVariant value(values[j]);
-        const bool changed = j >= got || !(equal ? equal(current[j], value) : value == current[j]);
+        const bool changed = j >= got || !(equal ? equal(current[j], value) : VariantEqual(current[j], value));
         if (changed) {
             first = qMin(first, i);
             if (mode == 3)

@@ -31,21 +31,7 @@ bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int i
             }
         }
     }
-    const int held = getCount();
-    if (pastTheEnd == PastTheEnd::Grow || index < 0 || qint64(index) + values.size() <= held)
-        return tarl::BridgePublication::UserRequestAutoUpdate(values, index, userData);
-    const qint64 last = qint64(index) + values.size();
-    if (pastTheEnd == PastTheEnd::KeepInside && index < held) {
-        cdTrace("cdcontrol::CdControlPublication::UserRequestAutoUpdate")
-            << getName() << "takes elements" << index + 1 << "to" << held << "of the change: elements"
-            << held + 1 << "to" << last << "are outside its" << held << "elements";
-        values.resize(held - index);
-        return tarl::BridgePublication::UserRequestAutoUpdate(values, index, userData);
-    }
-    cdTrace("cdcontrol::CdControlPublication::UserRequestAutoUpdate")
-        << getName() << "refuses the change: elements" << index + 1 << "to" << last << "are outside its"
-        << held << "elements";
-    return false;
+    return tarl::BridgePublication::UserRequestAutoUpdate(values, index, userData);
 }
 
 } // namespace cdcontrol

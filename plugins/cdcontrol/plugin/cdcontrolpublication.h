@@ -20,13 +20,6 @@ public:
 
     tarl::TarnQSqlDatabase::ValueAction createdValueAction() const { return valueAction; }
 
-    // A publication of one element per zone (or a single value) takes no requested change past the
-    // elements it holds: such elements would stand for no zone and be shown to every window until
-    // the next start. Refuse: a change that reaches past the end is refused whole. KeepInside: the
-    // part past the end is dropped and the rest taken as asked.
-    enum class PastTheEnd { Grow, Refuse, KeepInside };
-    void setRequestsPastTheEnd(PastTheEnd rule) { pastTheEnd = rule; }
-
     // A table of which the engine holds one row at a time takes only finite numbers: a value the
     // engine refuses would stay in a row not selected yet, and once that row is selected the
     // element would keep the value of the row selected before.
@@ -35,7 +28,6 @@ public:
     bool UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData) override;
 
 private:
-    PastTheEnd pastTheEnd = PastTheEnd::Grow;
     bool finiteNumbersOnly = false;
 };
 

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -206,12 +207,24 @@ void TransCeiver2::takeAnswer(const QByteArray& piece)
             return;
         }
     }
-    ++frameIndex;
+    advanceFrame();
     if (frameIndex < frames.size())
         WriteNextFrame();
     else
         sendTimer->stop();
-    emit SignalActuatorsAnswer(linkID, userKey, completionBase + frameIndex, QVariant(text));
+    emit SignalActuatorsAnswer(linkID, userKey, completionIndex(), QVariant(text));
+}
+
+void TransCeiver2::advanceFrame()
+{
+    if (frameIndex < std::numeric_limits<int>::max())
+        ++frameIndex;
+}
+
+int TransCeiver2::completionIndex() const
+{
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), qint64(completionBase) + frameIndex,
+                              std::numeric_limits<int>::max()));
 }
 
 void TransCeiver2::SlotSendTimeout()
@@ -221,10 +234,10 @@ void TransCeiver2::SlotSendTimeout()
         deTrace(logHeader()) << QStringLiteral("socket send timeout, flushing input: %1> %2")
                                     .arg(linkID + 1)
                                     .arg(QString::fromLatin1(stale));
-    ++frameIndex;
+    advanceFrame();
     if (frameIndex < frames.size())
         WriteNextFrame();
-    emit SignalActuatorsAnswer(linkID, userKey, completionBase + frameIndex, QVariant());
+    emit SignalActuatorsAnswer(linkID, userKey, completionIndex(), QVariant());
 }
 
 } // namespace de485

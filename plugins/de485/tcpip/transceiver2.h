@@ -70,6 +70,11 @@ private:
     QByteArray logHeader() const;
     // Reports one complete answer (the text up to and including "]").
     void takeAnswer(const QByteArray& piece);
+    // Moves on to the next frame. Answers that arrive while idle move the index on past the list
+    // without end; it stops at the largest int instead of wrapping round into the list again.
+    void advanceFrame();
+    // completionBase + frameIndex, held at the largest int rather than wrapping to a negative.
+    int completionIndex() const;
 
     DE485TcpIpInstance* owner = nullptr;
     QTimer* reconnectTimer = nullptr;

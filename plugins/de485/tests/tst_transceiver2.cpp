@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QMutex>
 
+#include <limits>
+
 #include <malloc.h>
 
 #include <netinet/in.h>
@@ -16,6 +18,8 @@
 #include <sys/time.h>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <limits>
 
 using de485::TransCeiver2;
 using desim::Action;
@@ -108,6 +112,7 @@ private slots:
     void refusedThenAccepted();
     void listRules();
     void answerWhileIdleIsReported();
+    void completionIndexNeverWraps();
     void socketOptionsFollowTheRetryPeriod();
     void noiseThenAnswer();
     void frameWrittenBeforeGoingAway();
@@ -361,6 +366,32 @@ void TestTransCeiver2::answerWhileIdleIsReported()
     QVERIFY(line.SendFrames(1, 0, 300, framesOf({"[D01:STATUS]"})));
     QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 2, 5000);
     QCOMPARE(rec.reports, (QStringList{"1:<timeout>", "2:[D01:POSITION:100:98]"}));
+}
+
+// Answers that keep coming while the line is idle move the completion index on past the list; a
+// flood of them must not wrap it round to a negative index (or the frame index into the list).
+// A base near the largest int stands for the 2^31 stray answers it would take from base 0.
+void TestTransCeiver2::completionIndexNeverWraps()
+{
+    DeLineSimulator sim;
+    sim.addActuators({"D01"});
+    QVERIFY(sim.listen());
+    TransCeiver2 line(settingsOf(sim), 0, TestReconnectMs, nullptr);
+    Recorder rec(&line);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    const int top = std::numeric_limits<int>::max();
+    QVERIFY(line.SendFrames(1, top - 1, 5000, framesOf({"[D01:STATUS]"})));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 1, 5000);
+    QVERIFY(line.isIdle());
+    line.BytesReceived("[D01:POSITION:1:1][D01:POSITION:2:2]");
+    QCOMPARE(rec.reports, (QStringList{QStringLiteral("%1:[D01:POSITION:100:98]").arg(top),
+                                       QStringLiteral("%1:[D01:POSITION:1:1]").arg(top),
+                                       QStringLiteral("%1:[D01:POSITION:2:2]").arg(top)}));
+    QVERIFY(line.isIdle());
+    // The line still takes the next list and counts it from its own base.
+    QVERIFY(line.SendFrames(1, 0, 5000, framesOf({"[D01:STATUS]"})));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 4, 5000);
+    QCOMPARE(rec.reports.last(), QStringLiteral("1:[D01:POSITION:100:98]"));
 }
 
 // The receive and send time-outs and the TCP user time-out equal the retry period.

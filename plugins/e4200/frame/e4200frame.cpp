@@ -101,6 +101,10 @@ SQLPublication* E4200Frame::publish(const QString& name, const QString& descript
                            !kept         ? TarnQSqlDatabase::ValueDrop
                            : fromDefaults ? TarnQSqlDatabase::ValueWrite
                                           : TarnQSqlDatabase::ValueRead);
+    // Every publication of a driver has the shape of its racks, zones or settings: a requested
+    // change reaching past the end is taken for the elements held and no further, as elements
+    // past the end would stand for no zone or setting yet be shown to every window.
+    publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     created.append(publication);
     return publication;
 }

@@ -50,6 +50,8 @@ private slots:
     void settingsClamped_data();
     void settingsClamped();
     void pollCycleSlot();
+    void requestsPastTheEnd_data();
+    void requestsPastTheEnd();
     void oldLibraryRefusedBeforeDatabase();
     void refusedDatabaseRunsWithout();
     void unreachableRackStopsLoad();
@@ -240,6 +242,60 @@ void TestE4200Frame::pollCycleSlot()
     QVERIFY(driver->pollTimerActive());
     QCOMPARE(driver->pollTimerInterval(), 250);
     QCOMPARE(Fixture::values(driver, name).value(0).toInt(), 250);
+    Fixture::park(driver);
+}
+
+void TestE4200Frame::requestsPastTheEnd_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QVariantList>("values");
+    // The index of the request, counted from the element count held (0: just past the end).
+    QTest::addColumn<int>("fromEnd");
+    // The last element held afterwards (invalid: as before the request).
+    QTest::addColumn<QVariant>("last");
+    // A change at index 0 made afterwards; once it shows, the request before it has been decided.
+    QTest::addColumn<QVariant>("marker");
+
+    QTest::newRow("setpoints across the last zone keep the part inside")
+        << ".Actuator.Setpoints" << QVariantList{40.0, 50.0, 60.0} << -1 << QVariant(40.0) << QVariant(12.5);
+    QTest::newRow("setpoints past the last zone are refused")
+        << ".Actuator.Setpoints" << QVariantList{40.0} << 0 << QVariant() << QVariant(12.5);
+    QTest::newRow("a setting past its value is refused")
+        << ".System.PollCycleTime" << QVariantList{250} << 0 << QVariant() << QVariant(300);
+}
+
+void TestE4200Frame::requestsPastTheEnd()
+{
+    QFETCH(QString, relative);
+    QFETCH(QVariantList, values);
+    QFETCH(int, fromEnd);
+    QFETCH(QVariant, last);
+    QFETCH(QVariant, marker);
+
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("end"));
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    const QString name = instance + relative;
+    const TarnVArray before = Fixture::values(driver, name);
+    QVERIFY(!before.isEmpty());
+
+    QVERIFY(fx->platform().requestUpdate(name, toArray(values), before.size() + fromEnd));
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{marker}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(driver, name).value(0), marker, 5000);
+    Fixture::inThread(driver, [] {});
+
+    QVariantList expected;
+    for (const QVariant& v : before)
+        expected << v;
+    if (last.isValid())
+        expected.last() = last;
+    expected.first() = marker;
+    QVariantList after;
+    for (const QVariant& v : Fixture::values(driver, name))
+        after << v;
+    QCOMPARE(after, expected);
+    if (relative == QLatin1String(".Actuator.Setpoints"))
+        QCOMPARE(driver->setpointArray().size(), before.size());
     Fixture::park(driver);
 }
 

@@ -175,7 +175,8 @@ void AccurayAc6::slot_timeout()
     QVariant v;
     linkSettings->RequestData(v, 0);
     const QString text = v.toString();
-    if (text != address) {
+    if (!addressTaken || text != address) {
+        addressTaken = true;
         if (tcp->state() != QAbstractSocket::UnconnectedState)
             tcp->abort();
         if (ac6)
@@ -183,11 +184,14 @@ void AccurayAc6::slot_timeout()
         reconnect = true;
         address = text;
         // Said once for each new address, not at every attempt.
-        QString ignored;
+        QString host;
         QString refused;
         int port = DefaultPort;
-        addressOf(address, ignored, port, &refused);
-        if (!refused.isNull())
+        addressOf(address, host, port, &refused);
+        if (host.isEmpty())
+            ac6Warning("tarl::AccurayAc6::slot_timeout")
+                << QStringLiteral("link address '%1' names no host: the link stays unconnected").arg(address);
+        else if (!refused.isNull())
             ac6Warning("tarl::AccurayAc6::slot_timeout")
                 << PortRefusal(QStringLiteral("link address %1: port").arg(address), refused, port);
     }

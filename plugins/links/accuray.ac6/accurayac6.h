@@ -55,6 +55,8 @@ private:
     SQLPublication* makeSetting(const QString& suffix, const QVariant& value, const QString& description);
 
     QString address;
+    // Whether address has been taken from ".Link.Settings" once (an empty text is a value too).
+    bool addressTaken = false;
     QTimer* timer = nullptr;
     QTcpSocket* tcp = nullptr;
     AC6Receiver* ac6 = nullptr;

@@ -146,11 +146,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "500"
         << "500"
         << "harness";
-    QTest::newRow("poll cycle at index 1 only traces")
+    // A setting holds one value: a change past it is refused, nothing is added.
+    QTest::newRow("poll cycle at index 1 is refused")
         << lvm3 << ".Link.PollCycle" << QVariantList{} << QVariantList{700} << 1 << "pollCycle"
         << "5000"
-        << "5000,700"
-        << "harness";
+        << "5000"
+        << "refused";
     QTest::newRow("link timeout 60001 becomes 10000")
         << lvm3 << ".Link.Timeout" << QVariantList{} << QVariantList{60001} << 0 << "linkTimeout"
         << "10000"
@@ -174,11 +175,11 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "-0.002"
         << "-0.002"
         << "harness";
-    QTest::newRow("single value at index 1 changes nothing")
+    QTest::newRow("single value at index 1 is refused")
         << lvm3 << ".Setup.PositionSlope" << QVariantList{} << QVariantList{0.0005} << 1 << "positionSlope"
         << "100"
-        << "100,0.0005"
-        << "harness";
+        << "100"
+        << "refused";
     QTest::newRow("minimum not below maximum is refused")
         << lvm3 << ".Setup.PositionMinimum" << QVariantList{} << QVariantList{100.0} << 0 << "positionMinimum"
         << "0"
@@ -391,7 +392,7 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << QVariantMap{{".Setup.SimulationMode", false}} << ".Set.Position" << QVariantList{}
         << QVariantList{1.0, 2.0, 3.0, 4.0, 5.0} << 8 << "setPosition"
         << "0,0,0,0,0,0,0,0,1,2"
-        << "0,0,0,0,0,0,0,0,1,2,3,4,5"
+        << "0,0,0,0,0,0,0,0,1,2"
         << "harness";
     QTest::newRow("set speed rounded and limited")
         << lvm3 << ".Set.Speed" << QVariantList{} << QVariantList{250.0, 149.9, 520.0, 560.0, -250.0} << 0
@@ -568,6 +569,13 @@ void TestVoithLvmSettingChanges::requestedChanges()
             seen << source.toString();
         },
         Qt::DirectConnection);
+    auto refused = connect(
+        p, &tarl::Publication::RequestedUpdateRejected, this,
+        [&](const TarnVArray&, int, const QVariant&) {
+            QMutexLocker locker(&mutex);
+            seen << QStringLiteral("refused");
+        },
+        Qt::DirectConnection);
     if (!prelude.isEmpty()) {
         request(prelude, 0);
         QTRY_VERIFY_WITH_TIMEOUT((QMutexLocker(&mutex), !seen.isEmpty()), 5000);
@@ -580,6 +588,7 @@ void TestVoithLvmSettingChanges::requestedChanges()
     tarl::test::runIn(plugin, [] {});
     tarl::test::runIn(plugin, [] {});
     disconnect(c);
+    disconnect(refused);
 
     QString state;
     withInstance(plugin, [&](VoithLvmInstance* lvm) { state = memberOf(lvm, member); });

@@ -46,6 +46,8 @@ private slots:
     void addresses_data();
     void addresses();
     void refusedPortSaidOnce();
+    void addressWithoutHostSaidOnce_data();
+    void addressWithoutHostSaidOnce();
     void settings();
     void storedAddressWins();
     void answers_data();
@@ -167,6 +169,37 @@ void TestAccurayAc6::refusedPortSaidOnce()
         plugin->slot_timeout();
     });
     QCOMPARE(traces->containing(refusal).size(), 1);
+    QCOMPARE(converter->connections(), 1);
+}
+
+void TestAccurayAc6::addressWithoutHostSaidOnce_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("empty") << QString("");
+    QTest::newRow("blanks") << QString("   ");
+    QTest::newRow("port only") << QString(":4877");
+}
+
+void TestAccurayAc6::addressWithoutHostSaidOnce()
+{
+    QFETCH(QString, address);
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Settings")), TarnVArray{address}, 0));
+    bool stored = false;
+    harness->waitForValue(
+        name(QStringLiteral(".Link.Settings")),
+        [&](const TarnVArray& x, int) { return x.value(0).toString() == address; }, 5000, &stored);
+    QVERIFY(stored);
+    runIn(plugin, [this] { plugin->slot_timeout(); });
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 5000);
+    const QString line = QStringLiteral("link address '%1' names no host: the link stays unconnected").arg(address);
+    QCOMPARE(traces->containing(line).size(), 1);
+    runIn(plugin, [this] {
+        plugin->slot_timeout();
+        plugin->slot_timeout();
+    });
+    QCOMPARE(traces->containing(line).size(), 1);
     QCOMPARE(converter->connections(), 1);
 }
 
