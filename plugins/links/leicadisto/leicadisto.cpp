@@ -383,6 +383,12 @@ void LeicaDisto::DistoCommandUpdated(PLUGINID, TARNID, const TarnVArray& values,
     case 6:
         rawDistances.clear();
         rawTimes.clear();
+        // The raw publications show the readings of this run alone: updated from index 0 with
+        // the new run, they would otherwise keep the tail of the longer run before it.
+        if (rawDistance)
+            rawDistance->Clear();
+        if (rawTimestamp)
+            rawTimestamp->Clear();
         trackingActive = true;
         TransmitDistoCommand(command, true);
         break;

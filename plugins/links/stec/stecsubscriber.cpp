@@ -42,6 +42,19 @@ void StecSubscriber::deliver(TarnVArray& values, int index)
                 [this](const TarnVArray& v, int i, const QVariant& u) { SlotRequestedUpdateForward(v, i, u); });
         stecTrace("tarl::StecSubscriber::deliver") << QStringLiteral("publishing %1 as %2").arg(name(), alias);
     }
+    // The publication keeps the shape and type of the first data: an index from the router
+    // past its elements would grow it with blank elements (up to the store's limit), and values
+    // of another kind (or the empty values of an unknown kind) would sit in it as they came.
+    QString why;
+    const UserDataProperty property = publication->getDataProperty();
+    if (!RequestFitsPublication(values, index, property.columns, int(property.type), why)) {
+        if (!deliveryRefusedSaid)
+            stecWarning("tarl::StecSubscriber::deliver")
+                << QStringLiteral("data of %1 not published as %2: %3").arg(name(), alias, why);
+        deliveryRefusedSaid = true;
+        return;
+    }
+    deliveryRefusedSaid = false;
     publication->Update(values, index, QVariant(QStringLiteral("publisher")));
 }
 

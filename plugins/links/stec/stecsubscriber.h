@@ -34,6 +34,7 @@ private:
     bool aliasTakenSaid = false;
     bool nonFiniteSaid = false;
     bool outsideSaid = false;
+    bool deliveryRefusedSaid = false;
 };
 
 } // namespace tarl

@@ -52,6 +52,7 @@ private slots:
     void commandThatIsNoWholeNumberRefused_data();
     void commandThatIsNoWholeNumberRefused();
     void tracking();
+    void trackingStartsWithEmptyRawData();
     void trackingLapseBeyondInt();
     void unloadWhileTracking();
     void stopNotHeardTimesOut();
@@ -330,6 +331,29 @@ void TestLeicaDisto::tracking()
     QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")), 1, 100);
     QTRY_VERIFY_WITH_TIMEOUT(sim->commands.count(QStringLiteral("c")) == 2, 5000);
     QVERIFY(values(QStringLiteral(".RawData.Distance")).size() > raw.size());
+}
+
+// Command 6 starts a tracking run afresh: the raw publications hold the readings of this run
+// only, not the tail of what was read before it.
+void TestLeicaDisto::trackingStartsWithEmptyRawData()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath(), 600, 0);
+    for (int n = 1; n <= 4; ++n) {
+        command(5);
+        QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".RawData.Distance")).size(), n, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, 5000);
+    }
+    const QDateTime before = values(QStringLiteral(".RawData.Timestamp")).last().toDateTime();
+    command(6);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")) == 1, 5000);
+    flush();
+    const TarnVArray raw = values(QStringLiteral(".RawData.Distance"));
+    const TarnVArray times = values(QStringLiteral(".RawData.Timestamp"));
+    QVERIFY(!raw.isEmpty());
+    QCOMPARE(times.size(), raw.size());
+    for (const QVariant& t : times)
+        QVERIFY2(t.toDateTime() > before, qPrintable(t.toString()));
 }
 
 // The lapse is an unsigned setting: one beyond int (here the largest it holds, weeks) still

@@ -13,7 +13,10 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QtEndian>
 #include <QtTest>
+
+#include <cstring>
 
 using namespace tarl;
 using tarl::test::MessageCapture;
@@ -109,6 +112,8 @@ private slots:
     void nonFiniteNotSent();
     void requestOutsideTheValuesNotSent_data();
     void requestOutsideTheValuesNotSent();
+    void deliveryKeepsTheFirstShape_data();
+    void deliveryKeepsTheFirstShape();
     void publisherGone();
     void lostConnection();
     void heartBeatEchoed();
@@ -370,6 +375,80 @@ void TestStec::requestOutsideTheValuesNotSent()
     QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D 100 1 1 8 4"));
     QCOMPARE(lines.containing(QStringLiteral("PM1.BW not sent to the router:")).size(), 1);
     QCOMPARE(valuesOf(QStringLiteral("PM1.BW")).size(), 2);
+}
+
+// The router's data stay within the shape and type of the first data: an index past its
+// elements does not grow the publication with blank ones, and values of another kind are taken
+// only as numbers of its type.
+void TestStec::deliveryKeepsTheFirstShape_data()
+{
+    QTest::addColumn<quint8>("kind");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QByteArray>("elements");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("published"); // empty: refused
+    const auto doubles = [](std::initializer_list<double> list) {
+        QByteArray bytes;
+        for (double d : list) {
+            quint64 raw;
+            std::memcpy(&raw, &d, 8);
+            char b[8];
+            qToLittleEndian<quint64>(raw, b);
+            bytes.append(b, 8);
+        }
+        return bytes;
+    };
+    QTest::newRow("within the elements") << quint8(4) << 8 << doubles({7.0}) << 1 << 1
+                                         << QStringList{"double 80.5", "double 7"};
+    QTest::newRow("another kind, converted")
+        << quint8(1) << 2 << QByteArray::fromHex("05000600") << 2 << 0 << QStringList{"double 5", "double 6"};
+    QTest::newRow("index past the elements") << quint8(4) << 8 << doubles({9.0}) << 1 << 7 << QStringList();
+    QTest::newRow("index far past the elements") << quint8(4) << 8 << doubles({9.0}) << 1 << 1000000
+                                                 << QStringList();
+    QTest::newRow("more values than the elements")
+        << quint8(4) << 8 << doubles({1.0, 2.0, 3.0}) << 3 << 0 << QStringList();
+    // A kind the codec does not know gives empty values.
+    QTest::newRow("unknown kind") << quint8(9) << 8 << doubles({1.0, 2.0}) << 2 << 0 << QStringList();
+}
+
+void TestStec::deliveryKeepsTheFirstShape()
+{
+    QFETCH(quint8, kind);
+    QFETCH(int, size);
+    QFETCH(QByteArray, elements);
+    QFETCH(int, count);
+    QFETCH(int, index);
+    QFETCH(QStringList, published);
+    MessageCapture lines("tarn.stec");
+    const QString name = QStringLiteral("/pm1/bw");
+    router->addDoubles(name, {80.5, 81.0});
+    QVERIFY(writeRow(aliasFile(), name, QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).size(), 2, 5000);
+    const auto shown = [this] {
+        QStringList out;
+        for (const QVariant& v : valuesOf(QStringLiteral("PM1.BW")))
+            out << QString::fromLatin1(v.typeName()) + QLatin1Char(' ') + v.toString();
+        return out;
+    };
+    StecRouter::Item item;
+    item.kind = kind;
+    item.size = size;
+    item.elements = elements;
+    item.count = count;
+    router->sendMessage(StecRouter::dataMessage(router->subscriptionOf(name), name, index, item));
+    if (!published.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), published, 5000);
+        QVERIFY(lines.containing(QStringLiteral("data of /pm1/bw not published")).isEmpty());
+        return;
+    }
+    // Data that fit still come through after the refused ones, in the order sent.
+    router->addDoubles(name, {1.5, 2.5});
+    router->publish(name);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), (QStringList{"double 1.5", "double 2.5"}), 5000);
+    QCOMPARE(lines.containing(QStringLiteral("data of /pm1/bw not published as PM1.BW:")).size(), 1);
 }
 
 void TestStec::publisherGone()
