@@ -36,22 +36,4 @@ bool RequestFitsPublication(Values& values, int index, qint64 held, int type, QS
     return true;
 }
 
-// Whether a requested change at index is taken by a publication of elements elements (its
-// zones, or its one value): false for one that starts outside them or holds nothing; one that
-// runs past the last element is cut to the elements it names inside. why says what was refused
-// or cut (empty when the change fits as it came).
-template <typename Values> bool KeepRequestWithin(Values& values, int index, int elements, QString& why)
-{
-    why.clear();
-    if (index < 0 || index >= elements || values.isEmpty()) {
-        why = QStringLiteral("refuses the change at element %1: it holds %2").arg(qint64(index) + 1).arg(elements);
-        return false;
-    }
-    if (qint64(index) + values.size() > elements) {
-        why = QStringLiteral("takes elements %1 to %2 of the change, not those past %2").arg(index + 1).arg(elements);
-        values.resize(elements - index);
-    }
-    return true;
-}
-
 } // namespace tarl

@@ -5,7 +5,6 @@
 #include "transceiver.h"
 
 #include "conversions/finitenumber.h"
-#include "conversions/fittingrequest.h"
 #include "publication.h"
 #include "sqlpublication.h"
 #include "tarnplugin.h"
@@ -46,29 +45,14 @@ QVariant valueAt(Publication* publication, int index)
 }
 
 // A publication of the link stands for the zones found, or for its one value (a setting, a
-// selection, a flag): a requested change takes only the elements it was made with. Past them it
-// would name no actuator and no setting, yet grow the publication that every window shows element
-// by element, and be stored so; a change that runs past the last element is taken for the
-// elements it names inside.
-template <typename Base> class WithinElements : public Base {
-public:
-    template <typename... Args>
-    explicit WithinElements(int elements, Args&&... args) : Base(std::forward<Args>(args)...), elements(elements)
-    {
-    }
-
-    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
-    {
-        QString why;
-        const bool taken = tarl::KeepRequestWithin(values, index, elements, why);
-        if (!why.isEmpty())
-            serialTrace(RequestMethod) << this->getName() + QLatin1Char(' ') + why;
-        return taken && Base::UserRequestAutoUpdate(values, index, userData);
-    }
-
-private:
-    const int elements;
-};
+// selection, a flag): a requested change takes only the elements it holds. Past them it would name
+// no actuator and no setting, yet grow the publication that every window shows element by
+// element, and be stored so; a change that runs past the last element is taken for the elements it
+// names inside.
+void keepRequestsInside(Publication* publication)
+{
+    publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
+}
 
 } // namespace
 
@@ -94,7 +78,8 @@ QString DE485::GetLocalPluginName()
 SQLPublication* DE485::makeSetting(const char* name, const QVariant& def, const char* text)
 {
     TarnVArray values{def};
-    auto* setting = new WithinElements<SQLPublication>(1, this);
+    auto* setting = new SQLPublication(this);
+    keepRequestsInside(setting);
     setting->SQLPublish(QLatin1String(name), tarl::UserDataProperty(QLatin1String(text), 1, 1, QVariant::Invalid, true),
                         values, true, true, GetPluginInstanceName(), tarl::TarnQSqlDatabase::PropertyRead,
                         tarl::TarnQSqlDatabase::ValueRead);
@@ -201,9 +186,9 @@ void DE485::SlotTimeOut()
 Publication* DE485::makePublication(const char* name, const QVariant::Type type, int columns, const char* text,
                                     TarnVArray values, const QString& source)
 {
-    auto* publication =
-        new WithinElements<Publication>(columns, true, this, GetPluginInstanceName() + QLatin1String(name),
+    auto* publication = new Publication(true, this, GetPluginInstanceName() + QLatin1String(name),
                                         tarl::UserDataProperty(QLatin1String(text), columns, 0, type, true));
+    keepRequestsInside(publication);
     publication->Update(values, 0, source);
     return publication;
 }

@@ -15,7 +15,6 @@
 #include "bridge/bridgepublication.h"
 #include "conversions/conversions.h"
 #include "conversions/finitenumber.h"
-#include "conversions/fittingrequest.h"
 #include "publication.h"
 
 #include <cmath>
@@ -109,30 +108,6 @@ QString answerText(const QVariant& answer)
     return answer.toString();
 }
 
-// An actuator publication takes requested changes only within the elements it was made with
-// (its zones, or its one value): an element past them would stand for no actuator, yet every
-// window bound to it would show it. A change that runs past the end is taken for the elements
-// it names inside.
-class ZoneBoundPublication : public Publication {
-public:
-    ZoneBoundPublication(tarl::PluginInterface* plugin, std::function<void(const QString&)> say)
-        : Publication(plugin, nullptr), say(std::move(say))
-    {
-    }
-
-    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
-    {
-        QString why;
-        const bool taken = tarl::KeepRequestWithin(values, index, getCount(), why);
-        if (!why.isEmpty())
-            say(getName() + QLatin1Char(' ') + why);
-        return taken && Publication::UserRequestAutoUpdate(values, index, userData);
-    }
-
-private:
-    std::function<void(const QString&)> say;
-};
-
 } // namespace
 
 tarl::UserDataProperty DE485TcpIpInstance::perZone(const QString& text, QVariant::Type type) const
@@ -147,10 +122,11 @@ void DE485TcpIpInstance::createOrUpdate(Publication*& publication, const QString
         publication->Update(values, 0, AutoPublisher);
         return;
     }
-    publication = new ZoneBoundPublication(plugin, [this](const QString& text) {
-        if (verboseLevel >= 1)
-            deTrace(logHeader) << text;
-    });
+    publication = new Publication(plugin, nullptr);
+    // An actuator publication takes requested changes only within its zones, or its one value: an
+    // element past them would stand for no actuator, yet every window bound to it would show it. A
+    // change that runs past the end is taken for the elements it names inside.
+    publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     if (!publication->Publish(true, FullPublicationName(relativeName), property, values))
         return; // kept: later updates go to it as to a published one
     answerPublications.append(publication);

@@ -10,11 +10,9 @@
 
 #include "algo/vmath.h"
 #include "conversions/finitenumber.h"
-#include "conversions/fittingrequest.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 namespace tarl {
@@ -32,34 +30,6 @@ constexpr int ZoneBoundChannels = 16;
 const QString DefaultRackAddress = QStringLiteral("192.168.127.254");
 const QString DefaultNetworkPattern = QStringLiteral("192.168.127.%1");
 constexpr int DefaultHostBase = 100;
-
-// A driver publication takes requested changes only within the elements it was made with (its
-// zones, racks, address entries or its one value): an element past them would stand for no
-// output, yet every window bound to it would show it. A change that runs past the end is taken
-// for the elements it names inside.
-class HeldElementsPublication : public SQLPublication {
-public:
-    HeldElementsPublication(std::function<void(const QString&)> say, PluginInterface* plugin, const QString& name,
-                            const UserDataProperty& property, TarnVArray& values, bool kept,
-                            const QString& prefix, TarnQSqlDatabase::PropertyAction propertyAction,
-                            TarnQSqlDatabase::ValueAction valueAction)
-        : SQLPublication(plugin, name, property, values, true, kept, prefix, propertyAction, valueAction),
-          say(std::move(say))
-    {
-    }
-
-    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
-    {
-        QString why;
-        const bool taken = KeepRequestWithin(values, index, getCount(), why);
-        if (!why.isEmpty())
-            say(getName() + QLatin1Char(' ') + why);
-        return taken && SQLPublication::UserRequestAutoUpdate(values, index, userData);
-    }
-
-private:
-    std::function<void(const QString&)> say;
-};
 
 } // namespace
 
@@ -95,9 +65,9 @@ SQLPublication* E4200Frame::publish(const QString& name, const QString& descript
         defaults.isEmpty() ? QVariant::Invalid : QVariant::Type(defaults[0].userType());
     const UserDataProperty property(prefixed ? traits.prefix + description : description, columns, rows, type,
                                     true);
-    auto* publication = new HeldElementsPublication(
-        [this](const QString& text) { trace("UserRequestAutoUpdate", text); }, this, name, property, defaults,
-        kept, GetPluginInstanceName(), TarnQSqlDatabase::PropertyAction(propertyAction),
+    auto* publication =
+        new SQLPublication(this, name, property, defaults, true, kept, GetPluginInstanceName(),
+                           TarnQSqlDatabase::PropertyAction(propertyAction),
                            !kept         ? TarnQSqlDatabase::ValueDrop
                            : fromDefaults ? TarnQSqlDatabase::ValueWrite
                                           : TarnQSqlDatabase::ValueRead);

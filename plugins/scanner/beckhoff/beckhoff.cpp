@@ -6,7 +6,6 @@
 #include "tarnplugin.h"
 #include "tcatiodrv.h"
 #include "conversions/finitenumber.h"
-#include "conversions/fittingrequest.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -97,25 +96,6 @@ const QVariant publisherTag()
 {
     return QVariant(QStringLiteral("publisher"));
 }
-
-// Every publication here stands for a fixed part of the I/O image (one contact, one count, one
-// command, the seven values of the array): a requested change is taken only within the elements
-// it was made with. Past them it would grow the publication by as many elements as the index asked
-// for (memory for an index from outside), shown by every window bound to it while the image never
-// reads them. A change that runs past the end is taken for the elements it names inside.
-class ImagePublication : public SQLPublication {
-public:
-    using SQLPublication::SQLPublication;
-
-    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
-    {
-        QString why;
-        const bool taken = KeepRequestWithin(values, index, getCount(), why);
-        if (!why.isEmpty())
-            scannerTrace(lcBeckhoff(), "tarl::Beckhoff::UserRequestAutoUpdate") << getName() << why;
-        return taken && SQLPublication::UserRequestAutoUpdate(values, index, userData);
-    }
-};
 
 } // namespace
 
@@ -234,8 +214,13 @@ void Beckhoff::createPublications(const QString& instance)
         }
         UserDataProperty property(QString::fromLatin1(entry.description), entry.columns, 1, entry.type, true);
         publications[row] =
-            new ImagePublication(this, QString::fromLatin1(entry.name), property, defaults, true, false,
+            new SQLPublication(this, QString::fromLatin1(entry.name), property, defaults, true, false,
                                instance, entry.propertyAction, entry.valueAction);
+        // Every publication stands for a fixed part of the I/O image (one contact, one count, one
+        // command, the seven values of the array): past its elements a request would grow it by as
+        // many elements as the index asked for, shown by every window while the image never reads
+        // them. A change that runs past the end is taken for the elements it names inside.
+        publications[row]->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     }
 }
 
