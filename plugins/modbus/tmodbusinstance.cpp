@@ -4,6 +4,7 @@
 #include "tmodbustrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/heldelementsbridge.h"
 #include "bridge/settingslot.h"
 #include "conversions/finitenumber.h"
 #include "modbus/tarnmodbus.h"
@@ -368,8 +369,11 @@ BridgePublication* TModBusInstance::create(Pub id, Kind kind, TarnVArray& values
     }
     const QVariant::Type type = values.isEmpty() ? QVariant::Invalid : values.at(0).type();
     UserDataProperty property(QString::fromLatin1(description), columns, rows, type, true);
-    auto* p = new BridgePublication(plugin, nullptr, QString::fromLatin1(Suffixes[id]), property, values,
-                                    accepts, tracked, prefix, propertyAction, valueAction, nullptr);
+    // Each publication stands for one setting or one element per slave or zone: a requested
+    // change is taken only within them.
+    auto* p = new HeldElementsBridge(plugin, nullptr, QString::fromLatin1(Suffixes[id]), property, values,
+                                     accepts, tracked, prefix, propertyAction, valueAction, nullptr);
+    p->setOnOutside([](const QString& line) { mbTrace("tarl::TModBusInstance") << line; });
     pubs[id] = p;
     publicationList.append(p);
     return p;

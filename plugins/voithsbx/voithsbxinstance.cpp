@@ -5,6 +5,7 @@
 #include "voithsbxtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/heldelementsbridge.h"
 #include "conversions/finitenumber.h"
 #include "bridge/settingslot.h"
 #include "publication.h"
@@ -327,8 +328,11 @@ BridgePublication* VoithSbxInstance::create(Pub id, Kind kind, TarnVArray& value
         break;
     }
     UserDataProperty property(QString::fromLatin1(description), columns, rows, type, true);
-    auto* p = new BridgePublication(plugin, nullptr, QString::fromLatin1(Suffixes[id]), property, values, accepts,
-                                    tracked, prefix, propertyAction, valueAction, nullptr);
+    // Each publication stands for one setting or one element per zone, module or channel: a
+    // requested change is taken only within them.
+    auto* p = new HeldElementsBridge(plugin, nullptr, QString::fromLatin1(Suffixes[id]), property, values, accepts,
+                                     tracked, prefix, propertyAction, valueAction, nullptr);
+    p->setOnOutside([](const QString& line) { sbxTrace("tarl::VoithSbxInstance") << line; });
     pubs[id] = p;
     publicationList.append(p);
     return p;
