@@ -8,6 +8,7 @@
 #include "s7trace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/heldelementsbridge.h"
 #include "plugininterface.h"
 #include "publishing/publicationarray.h"
 
@@ -204,9 +205,18 @@ BridgePublication* S7TcpLink::makeSetting(const QString& suffix, const QVariant&
     UserDataProperty property;
     InitPublicationArrayVariant(values, def, property, description, rows, columns, true, 0);
     const bool table = columns > 1;
-    auto* p = new BridgePublication(plugin, nullptr, storedName(suffix), property, values, true, true,
-                                    plugin->GetPluginInstanceName(),
-                                    table ? DB::PropertyReadKeepSize : DB::PropertyRead, DB::ValueRead);
+    BridgePublication* p = nullptr;
+    if (table) {
+        p = new BridgePublication(plugin, nullptr, storedName(suffix), property, values, true, true,
+                                  plugin->GetPluginInstanceName(), DB::PropertyReadKeepSize, DB::ValueRead);
+    }
+    else {
+        // A setting of one value takes a requested change only at its one element.
+        auto* one = new HeldElementsBridge(plugin, nullptr, storedName(suffix), property, values, true, true,
+                                           plugin->GetPluginInstanceName(), DB::PropertyRead, DB::ValueRead);
+        one->setOnOutside([](const QString& line) { s7Warning("tarl::S7TcpLink") << line; });
+        p = one;
+    }
     publications.append(p);
     connect(p, &Publication::NotifyUpdatePluginsSignal, this, slot);
     // The values in force: the stored ones, or the defaults when nothing could be read.
