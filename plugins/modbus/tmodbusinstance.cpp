@@ -4,7 +4,7 @@
 #include "tmodbustrace_p.h"
 
 #include "bridge/bridgepublication.h"
-#include "bridge/heldelementsbridge.h"
+#include "bridge/heldelements.h"
 #include "bridge/settingslot.h"
 #include "conversions/finitenumber.h"
 #include "modbus/tarnmodbus.h"

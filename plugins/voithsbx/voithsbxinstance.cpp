@@ -5,7 +5,7 @@
 #include "voithsbxtrace_p.h"
 
 #include "bridge/bridgepublication.h"
-#include "bridge/heldelementsbridge.h"
+#include "bridge/heldelements.h"
 #include "conversions/finitenumber.h"
 #include "bridge/settingslot.h"
 #include "publication.h"

@@ -2,6 +2,7 @@
 
 #include "ac6receiver.h"
 #include "ac6trace_p.h"
+#include "bridge/heldelements.h"
 
 #include "sqlpublication.h"
 #include "tarnplugin.h"
@@ -64,7 +65,9 @@ void AccurayAc6::addressOf(const QString& text, QString& host, int& port, QStrin
 
 SQLPublication* AccurayAc6::makeSetting(const QString& suffix, const QVariant& value, const QString& description)
 {
-    auto* p = new SQLPublication(this);
+    // One value: a requested change is taken only at its one element.
+    auto* p = new HeldElements<SQLPublication>(this);
+    p->setOnOutside([](const QString& line) { ac6Warning("tarl::AccurayAc6") << line; });
     TarnVArray values{value};
     p->SQLPublish(suffix, UserDataProperty(description, 1, 1, value.type(), false), values, true, true,
                   GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);

@@ -8,7 +8,7 @@
 #include "s7trace_p.h"
 
 #include "bridge/bridgepublication.h"
-#include "bridge/heldelementsbridge.h"
+#include "bridge/heldelements.h"
 #include "plugininterface.h"
 #include "publishing/publicationarray.h"
 

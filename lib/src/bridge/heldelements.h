@@ -1,8 +1,8 @@
 #pragma once
 
-// A bridge publication that stands for elements a link holds in a fixed number (one setting, one
-// register per slave or zone): a requested change is taken only within the elements it was made
-// with. Past them an element would stand for nothing the link has, yet every window bound to the
+// A publication (a bridge, or any stored one) that stands for elements a link holds in a fixed
+// number (one setting, one register per slave or zone): a requested change is taken only within
+// the elements it was made with. Past them an element would stand for nothing the link has, yet every window bound to the
 // publication would show it, and a single setting written at index 1 would be shown beside the
 // value in force. A change that starts past the end is refused; one that runs past it is cut.
 
@@ -14,9 +14,9 @@
 
 namespace tarl {
 
-class HeldElementsBridge : public BridgePublication {
+template <typename Base> class HeldElements : public Base {
 public:
-    using BridgePublication::BridgePublication;
+    using Base::Base;
 
     // Told what was refused or cut, as a line for the owner's log.
     void setOnOutside(std::function<void(const QString&)> say) { onOutside = std::move(say); }
@@ -24,14 +24,16 @@ public:
     bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
     {
         QString why;
-        const bool taken = KeepRequestWithin(values, index, getCount(), why);
+        const bool taken = KeepRequestWithin(values, index, this->getCount(), why);
         if (!why.isEmpty() && onOutside)
-            onOutside(getName() + QLatin1Char(' ') + why);
-        return taken && BridgePublication::UserRequestAutoUpdate(values, index, userData);
+            onOutside(this->getName() + QLatin1Char(' ') + why);
+        return taken && Base::UserRequestAutoUpdate(values, index, userData);
     }
 
 private:
     std::function<void(const QString&)> onOutside;
 };
+
+using HeldElementsBridge = HeldElements<BridgePublication>;
 
 } // namespace tarl
