@@ -7,6 +7,7 @@
 #include "tarnplugin.h"
 #include "tcpport.h"
 
+#include "bridge/heldelements.h"
 #include "conversions/finitenumber.h"
 
 #include <QCoreApplication>
@@ -88,7 +89,10 @@ QString N2Socket::GetLocalPluginName()
 SQLPublication* N2Socket::makeSetting(const QString& suffix, const UserDataProperty& property,
                                       TarnVArray values, bool tracked)
 {
-    auto* p = new SQLPublication(this);
+    // A setting holds its one value, the capture table its rows: a requested change is taken
+    // only within them.
+    auto* p = new HeldElements<SQLPublication>(this);
+    p->setOnOutside([](const QString& line) { n2Warning("tarl::N2Socket") << line; });
     p->SQLPublish(suffix, property, values, true, tracked, prefix, TarnQSqlDatabase::PropertyRead,
                   TarnQSqlDatabase::ValueRead);
     return p;
