@@ -4,6 +4,7 @@
 #include "distotrace_p.h"
 #include "transceiver.h"
 
+#include "bridge/heldelements.h"
 #include "publication.h"
 #include "sqlpublication.h"
 #include "tarnplugin.h"
@@ -93,9 +94,11 @@ QString LeicaDisto::GetLocalPluginName()
 SQLPublication* LeicaDisto::stored(const QString& suffix, const QVariant& value, const QString& text)
 {
     TarnVArray values{value};
-    auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, true,
-                                 true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead,
-                                 TarnQSqlDatabase::ValueRead);
+    // One value: a requested change is taken only at its one element.
+    auto* p = new HeldElements<SQLPublication>(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values,
+                                               true, true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead,
+                                               TarnQSqlDatabase::ValueRead);
+    p->setOnOutside([](const QString& line) { distoWarning("tarl::LeicaDisto") << line; });
     publications << p;
     return p;
 }
