@@ -7,6 +7,7 @@
 #include "staticsubscription.h"
 #include "tarnplugin.h"
 #include "algo/vmath.h"
+#include "bridge/heldelements.h"
 #include "conversions/finitenumber.h"
 
 #include <QCoreApplication>
@@ -262,7 +263,18 @@ void ScannerController::createPublication(Pub pub, const QString& instance)
     }
     const UserDataProperty property(QString::fromLatin1(spec.description), spec.columns, spec.rows, spec.type,
                                     true);
-    auto* p = new SQLPublication(this);
+    // A setting or state of one value takes a requested change only at its one element.
+    SQLPublication* p = nullptr;
+    if (spec.columns <= 1 && spec.rows <= 1) {
+        auto* one = new HeldElements<SQLPublication>(this);
+        one->setOnOutside([](const QString& line) {
+            scannerTrace(lcScannerController(), "tarl::ScannerController") << line;
+        });
+        p = one;
+    }
+    else {
+        p = new SQLPublication(this);
+    }
     if (spec.kind == Setting)
         p->SQLPublish(QString::fromLatin1(spec.name), property, values, true, true, instance,
                       PA::PropertyRead, VA::ValueRead);

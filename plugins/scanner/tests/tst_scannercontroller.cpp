@@ -5,6 +5,7 @@
 
 #include "time/monotonicclock.h"
 #include "messagecapture.h"
+#include "pluginfixture.h"
 #include "publication.h"
 #include "scannercontroller.h"
 #include "scannertestutil.h"
@@ -62,6 +63,8 @@ private slots:
     void airProfileBesideTheDatabase_data();
     void airProfileBesideTheDatabase();
     void requestsOfOthers();
+    void requestsPastTheirElements_data();
+    void requestsPastTheirElements();
     void publishIfChangedRounds_data();
     void publishIfChangedRounds();
     void requestHeldOnlyWhenDifferent();
@@ -398,6 +401,26 @@ void TestScannerController::requestsOfOthers()
     QCOMPARE(slotRuns.count(), 1);
     // Nothing else follows from it: the text twin is the controller's own to write.
     QCOMPARE(pub(SC::MajorStateTXT).toString(), QStringLiteral("CRASH"));
+}
+
+// Each setting and state holds one value: a change written at index 1 is not taken, and not
+// shown beside the value in force as if it were.
+void TestScannerController::requestsPastTheirElements_data()
+{
+    QTest::addColumn<int>("pub");
+    QTest::newRow("setting") << int(SC::TacResolution);
+    QTest::newRow("state") << int(SC::MajorStatePub);
+}
+
+void TestScannerController::requestsPastTheirElements()
+{
+    QFETCH(int, pub);
+    const SC::Pub p = SC::Pub(pub);
+    const QVariant before = this->pub(p);
+    QVERIFY(harness->requestUpdate(pubName(p), array({7}), 1));
+    settle();
+    QCOMPARE(tarl::test::observe(ctl, pubName(p)).values.size(), 1);
+    QCOMPARE(this->pub(p), before);
 }
 
 void TestScannerController::publishIfChangedRounds_data()
