@@ -5,6 +5,7 @@
 #include "staticsubscription.h"
 #include "tarnplugin.h"
 #include "tcatiodrv.h"
+#include "bridge/heldelements.h"
 #include "conversions/finitenumber.h"
 
 #include <QCoreApplication>
@@ -212,9 +213,11 @@ void Beckhoff::createPublications(const QString& instance)
             direction->Subscribe(QStringLiteral("NULL"));
         }
         UserDataProperty property(QString::fromLatin1(entry.description), entry.columns, 1, entry.type, true);
-        publications[row] =
-            new SQLPublication(this, QString::fromLatin1(entry.name), property, defaults, true, false,
-                               instance, entry.propertyAction, entry.valueAction);
+        // Each stands for the channels it was made with: a requested change is taken only there.
+        auto* p = new HeldElements<SQLPublication>(this, QString::fromLatin1(entry.name), property, defaults, true,
+                                                   false, instance, entry.propertyAction, entry.valueAction);
+        p->setOnOutside([](const QString& line) { scannerTrace(lcBeckhoff(), "tarl::Beckhoff") << line; });
+        publications[row] = p;
     }
 }
 
