@@ -263,18 +263,10 @@ void ScannerController::createPublication(Pub pub, const QString& instance)
     }
     const UserDataProperty property(QString::fromLatin1(spec.description), spec.columns, spec.rows, spec.type,
                                     true);
-    // A setting or state of one value takes a requested change only at its one element.
-    SQLPublication* p = nullptr;
-    if (spec.columns <= 1 && spec.rows <= 1) {
-        auto* one = new HeldElements<SQLPublication>(this);
-        one->setOnOutside([](const QString& line) {
-            scannerTrace(lcScannerController(), "tarl::ScannerController") << line;
-        });
-        p = one;
-    }
-    else {
-        p = new SQLPublication(this);
-    }
+    // A setting, state, reading or the basis-weight table takes a requested change only within
+    // the values and rows it was made with.
+    auto* p = new HeldElements<SQLPublication>(this);
+    p->setOnOutside([](const QString& line) { scannerTrace(lcScannerController(), "tarl::ScannerController") << line; });
     if (spec.kind == Setting)
         p->SQLPublish(QString::fromLatin1(spec.name), property, values, true, true, instance,
                       PA::PropertyRead, VA::ValueRead);

@@ -403,23 +403,28 @@ void TestScannerController::requestsOfOthers()
     QCOMPARE(pub(SC::MajorStateTXT).toString(), QStringLiteral("CRASH"));
 }
 
-// Each setting and state holds one value: a change written at index 1 is not taken, and not
-// shown beside the value in force as if it were.
+// Each setting and state holds one value, the basis-weight table its rows: a change written past
+// them is not taken, and not shown beside the values in force as if it were.
 void TestScannerController::requestsPastTheirElements_data()
 {
     QTest::addColumn<int>("pub");
-    QTest::newRow("setting") << int(SC::TacResolution);
-    QTest::newRow("state") << int(SC::MajorStatePub);
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("held");
+    QTest::newRow("setting") << int(SC::TacResolution) << 1 << 1;
+    QTest::newRow("state") << int(SC::MajorStatePub) << 1 << 1;
+    QTest::newRow("basis-weight table past its last row") << int(SC::BwCoeff) << 160 << 160;
 }
 
 void TestScannerController::requestsPastTheirElements()
 {
     QFETCH(int, pub);
+    QFETCH(int, index);
+    QFETCH(int, held);
     const SC::Pub p = SC::Pub(pub);
     const QVariant before = this->pub(p);
-    QVERIFY(harness->requestUpdate(pubName(p), array({7}), 1));
+    QVERIFY(harness->requestUpdate(pubName(p), array({7}), index));
     settle();
-    QCOMPARE(tarl::test::observe(ctl, pubName(p)).values.size(), 1);
+    QCOMPARE(tarl::test::observe(ctl, pubName(p)).values.size(), held);
     QCOMPARE(this->pub(p), before);
 }
 
