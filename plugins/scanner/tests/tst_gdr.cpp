@@ -4,6 +4,7 @@
 
 #include "gdr.h"
 #include "gdrinterfacespur.h"
+#include "pluginfixture.h"
 #include "publication.h"
 #include "scannertestutil.h"
 #include "testsupport.h"
@@ -520,6 +521,8 @@ void TestGdr::requestsOffIndexIgnored()
     command(".GradeChange.MasterTemplateFile", QStringLiteral("first.templ"));
     command(".GradeChange.MasterTemplateFile", QStringLiteral("second.templ"), 1);
     QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }), QStringList{"line.speed"});
+    // Nor is it shown beside the file in force, as if it had been taken.
+    QCOMPARE(tarl::test::observe(gdr, QStringLiteral("g8.GradeChange.MasterTemplateFile")).values.size(), 1);
     QVERIFY(harness->requestUpdate(QStringLiteral("g8.GradeChange.MasterTemplateFile"), TarnVArray(), 0));
     runIn(harness->probe(), [] {});
     runIn(gdr, [] {});
