@@ -368,8 +368,11 @@ BridgePublication* TModBusInstance::create(Pub id, Kind kind, TarnVArray& values
     }
     const QVariant::Type type = values.isEmpty() ? QVariant::Invalid : values.at(0).type();
     UserDataProperty property(QString::fromLatin1(description), columns, rows, type, true);
+    // Each publication stands for one setting or one element per slave or zone: a requested
+    // change is taken only within them.
     auto* p = new BridgePublication(plugin, nullptr, QString::fromLatin1(Suffixes[id]), property, values,
                                     accepts, tracked, prefix, propertyAction, valueAction, nullptr);
+    p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     pubs[id] = p;
     publicationList.append(p);
     return p;

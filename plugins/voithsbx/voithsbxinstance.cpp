@@ -327,8 +327,11 @@ BridgePublication* VoithSbxInstance::create(Pub id, Kind kind, TarnVArray& value
         break;
     }
     UserDataProperty property(QString::fromLatin1(description), columns, rows, type, true);
-    auto* p = new BridgePublication(plugin, nullptr, QString::fromLatin1(Suffixes[id]), property, values, accepts,
-                                    tracked, prefix, propertyAction, valueAction, nullptr);
+    // Each publication stands for one setting or one element per zone, module or channel: a
+    // requested change is taken only within them.
+    auto* p = new BridgePublication(plugin, nullptr, QString::fromLatin1(Suffixes[id]), property, values,
+                                    accepts, tracked, prefix, propertyAction, valueAction, nullptr);
+    p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     pubs[id] = p;
     publicationList.append(p);
     return p;

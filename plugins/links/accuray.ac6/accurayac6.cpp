@@ -64,7 +64,9 @@ void AccurayAc6::addressOf(const QString& text, QString& host, int& port, QStrin
 
 SQLPublication* AccurayAc6::makeSetting(const QString& suffix, const QVariant& value, const QString& description)
 {
+    // One value: a requested change is taken only at its one element.
     auto* p = new SQLPublication(this);
+    p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     TarnVArray values{value};
     p->SQLPublish(suffix, UserDataProperty(description, 1, 1, value.type(), false), values, true, true,
                   GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);

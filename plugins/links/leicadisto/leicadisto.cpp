@@ -93,9 +93,11 @@ QString LeicaDisto::GetLocalPluginName()
 SQLPublication* LeicaDisto::stored(const QString& suffix, const QVariant& value, const QString& text)
 {
     TarnVArray values{value};
+    // One value: a requested change is taken only at its one element.
     auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, true,
                                  true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead,
                                  TarnQSqlDatabase::ValueRead);
+    p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     publications << p;
     return p;
 }

@@ -88,7 +88,10 @@ QString N2Socket::GetLocalPluginName()
 SQLPublication* N2Socket::makeSetting(const QString& suffix, const UserDataProperty& property,
                                       TarnVArray values, bool tracked)
 {
+    // A setting holds its one value, the capture table its rows: a requested change is taken
+    // only within them.
     auto* p = new SQLPublication(this);
+    p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     p->SQLPublish(suffix, property, values, true, tracked, prefix, TarnQSqlDatabase::PropertyRead,
                   TarnQSqlDatabase::ValueRead);
     return p;

@@ -204,9 +204,18 @@ BridgePublication* S7TcpLink::makeSetting(const QString& suffix, const QVariant&
     UserDataProperty property;
     InitPublicationArrayVariant(values, def, property, description, rows, columns, true, 0);
     const bool table = columns > 1;
-    auto* p = new BridgePublication(plugin, nullptr, storedName(suffix), property, values, true, true,
-                                    plugin->GetPluginInstanceName(),
-                                    table ? DB::PropertyReadKeepSize : DB::PropertyRead, DB::ValueRead);
+    BridgePublication* p = nullptr;
+    if (table) {
+        p = new BridgePublication(plugin, nullptr, storedName(suffix), property, values, true, true,
+                                  plugin->GetPluginInstanceName(), DB::PropertyReadKeepSize, DB::ValueRead);
+    }
+    else {
+        // A setting of one value takes a requested change only at its one element.
+        auto* one = new BridgePublication(plugin, nullptr, storedName(suffix), property, values, true, true,
+                                          plugin->GetPluginInstanceName(), DB::PropertyRead, DB::ValueRead);
+        one->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
+        p = one;
+    }
     publications.append(p);
     connect(p, &Publication::NotifyUpdatePluginsSignal, this, slot);
     // The values in force: the stored ones, or the defaults when nothing could be read.

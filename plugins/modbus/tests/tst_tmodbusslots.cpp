@@ -1,6 +1,7 @@
 // The setting slots of the steam-box link: how requested values reach the tables (conversion,
-// index, values beyond the table), which settings are checked and written back with the update
-// source "publisher", and what the link timers do with their settings.
+// index, values beyond the table, which the publication does not take either), which settings
+// are checked and written back with the update source "publisher", and what the link timers do
+// with their settings.
 
 #include "tmodbusfixture.h"
 
@@ -139,6 +140,8 @@ void TestTModBusSlots::settingSlots_data()
                                    << QVariantList{1, 20, 3, 4, 5, 6, 7, 8} << QVariant();
     QTest::newRow("per-slave table") << ".Set.Parameter.17" << 0 << QVariantList{60, 70} << "parameter17"
                                      << QVariantList{60} << QVariant();
+    QTest::newRow("start past the last slave refused")
+        << ".Set.ResetFaults" << 8 << QVariantList{1} << "resetFaults" << zeros << QVariant();
     QTest::newRow("index -1 changes nothing")
         << ".Set.ResetFaults" << -1 << QVariantList{1} << "resetFaults" << zeros << QVariant();
     QTest::newRow("slope 0.0005 becomes 100") << ".Setup.PositionSlope" << 0 << QVariantList{0.0005}
@@ -211,6 +214,8 @@ void TestTModBusSlots::settingSlots()
                                 .arg(member)
                                 .arg(k)
                                 .arg(actual.at(k).toString(), expected.at(k).toString())));
+    // Windows see no element past those the link holds (one setting, or one per slave).
+    QCOMPARE(observe(suffix).values.size(), expected.size());
     if (writtenBack.isValid()) {
         const Observed o = observe(suffix);
         QCOMPARE(o.values.value(0).toString(), writtenBack.toString());

@@ -262,7 +262,10 @@ void ScannerController::createPublication(Pub pub, const QString& instance)
     }
     const UserDataProperty property(QString::fromLatin1(spec.description), spec.columns, spec.rows, spec.type,
                                     true);
+    // A setting, state, reading or the basis-weight table takes a requested change only within
+    // the values and rows it was made with.
     auto* p = new SQLPublication(this);
+    p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     if (spec.kind == Setting)
         p->SQLPublish(QString::fromLatin1(spec.name), property, values, true, true, instance,
                       PA::PropertyRead, VA::ValueRead);

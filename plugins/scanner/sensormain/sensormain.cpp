@@ -85,8 +85,11 @@ bool SensorMain::Load()
     auto make = [&](const char* name, const char* description, int columns, int rows, TarnVArray defaults,
                     bool tracked, PA pa, VA va) {
         UserDataProperty property(QString::fromLatin1(description), columns, rows, QVariant::Double, true);
-        return new SQLPublication(this, QString::fromLatin1(name), property, defaults, true, tracked,
-                                  instance, pa, va);
+        // One value each, or the table's rows: a requested change is taken only within them.
+        auto* p = new SQLPublication(this, QString::fromLatin1(name), property, defaults, true, tracked,
+                                     instance, pa, va);
+        p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
+        return static_cast<SQLPublication*>(p);
     };
     auto one = [](double v) {
         TarnVArray a;

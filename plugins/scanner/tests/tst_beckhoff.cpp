@@ -4,6 +4,7 @@
 // timer: the timer's own polls find the same image and publish nothing more.
 
 #include "beckhoff.h"
+#include "pluginfixture.h"
 #include "publication.h"
 #include "scannertestutil.h"
 #include "tcatiosim.h"
@@ -81,6 +82,7 @@ private slots:
     void outputImage_data();
     void outputImage();
     void otherUpdatesWriteNothing();
+    void commandPastItsElement();
     void pointerFailures_data();
     void pointerFailures();
     void inputUpdateFailure();
@@ -397,6 +399,19 @@ void TestBeckhoff::outputImage()
     // The output is rewritten at once inside the accepted request.
     QTRY_VERIFY_WITH_TIMEOUT(SimulatedUnit::sentImages().size() > before, 5000);
     QCOMPARE(SimulatedUnit::sentImages().last().toHex(), image);
+}
+
+// A command holds one value: written at index 1 it is not taken, and not shown beside the value
+// that drives the output.
+void TestBeckhoff::commandPastItsElement()
+{
+    load();
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.DrivePower")),
+                                   scannertest::array({true}), 1));
+    runIn(plugin, [] {});
+    QCOMPARE(tarl::test::observe(plugin, name(QStringLiteral(".ScanController.DrivePower"))).values.size(),
+             1);
+    QCOMPARE(value(QStringLiteral(".ScanController.DrivePower")).toBool(), false);
 }
 
 void TestBeckhoff::otherUpdatesWriteNothing()

@@ -4,6 +4,7 @@
 
 #include "gdr.h"
 #include "gdrinterfacespur.h"
+#include "pluginfixture.h"
 #include "publication.h"
 #include "scannertestutil.h"
 #include "testsupport.h"

@@ -5,6 +5,7 @@
 
 #include "time/monotonicclock.h"
 #include "messagecapture.h"
+#include "pluginfixture.h"
 #include "publication.h"
 #include "scannercontroller.h"
 #include "scannertestutil.h"
@@ -62,6 +63,8 @@ private slots:
     void airProfileBesideTheDatabase_data();
     void airProfileBesideTheDatabase();
     void requestsOfOthers();
+    void requestsPastTheirElements_data();
+    void requestsPastTheirElements();
     void publishIfChangedRounds_data();
     void publishIfChangedRounds();
     void requestHeldOnlyWhenDifferent();
@@ -398,6 +401,31 @@ void TestScannerController::requestsOfOthers()
     QCOMPARE(slotRuns.count(), 1);
     // Nothing else follows from it: the text twin is the controller's own to write.
     QCOMPARE(pub(SC::MajorStateTXT).toString(), QStringLiteral("CRASH"));
+}
+
+// Each setting and state holds one value, the basis-weight table its rows: a change written past
+// them is not taken, and not shown beside the values in force as if it were.
+void TestScannerController::requestsPastTheirElements_data()
+{
+    QTest::addColumn<int>("pub");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("held");
+    QTest::newRow("setting") << int(SC::TacResolution) << 1 << 1;
+    QTest::newRow("state") << int(SC::MajorStatePub) << 1 << 1;
+    QTest::newRow("basis-weight table past its last row") << int(SC::BwCoeff) << 160 << 160;
+}
+
+void TestScannerController::requestsPastTheirElements()
+{
+    QFETCH(int, pub);
+    QFETCH(int, index);
+    QFETCH(int, held);
+    const SC::Pub p = SC::Pub(pub);
+    const QVariant before = this->pub(p);
+    QVERIFY(harness->requestUpdate(pubName(p), array({7}), index));
+    settle();
+    QCOMPARE(tarl::test::observe(ctl, pubName(p)).values.size(), held);
+    QCOMPARE(this->pub(p), before);
 }
 
 void TestScannerController::publishIfChangedRounds_data()

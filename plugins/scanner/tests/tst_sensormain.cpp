@@ -3,6 +3,8 @@
 // and moisture, calibration table updates, and that it requests nothing of others.
 
 #include "messagecapture.h"
+#include "basisweighttable.h"
+#include "pluginfixture.h"
 #include "publication.h"
 #include "scannertestutil.h"
 #include "sensormain.h"
@@ -390,6 +392,10 @@ void TestSensorMain::tableUpdates_data()
     QTest::newRow("row 2 x repeats row 1") << 8 << QVariant(0.0251) << 39 << true;
     // Cut to int's low bits, 2^32 - 1 would read as the end mark.
     QTest::newRow("row 5 y beyond int is no end") << 21 << QVariant(4294967295.0) << 40 << true;
+    // Past the table's last row: not taken, and not shown as a row the table lacks.
+    QTest::newRow("past the last row")
+        << tarl::BasisWeightTable::ValuesPerRow * tarl::BasisWeightTable::MaxRows << QVariant(-1.0) << 40
+        << true;
 }
 
 void TestSensorMain::tableUpdates()
@@ -401,6 +407,10 @@ void TestSensorMain::tableUpdates()
     request(QStringLiteral(".ScannerController.BW.Coeff"), array({value}), index);
     QTRY_COMPARE_WITH_TIMEOUT(inSensor([this] { return sensor->basisWeightTable().rows().size(); }), rows,
                               5000);
+    inSensor([] { return 0; });
+    QCOMPARE(
+        tarl::test::observe(sensor, instance + QStringLiteral(".ScannerController.BW.Coeff")).values.size(),
+        tarl::BasisWeightTable::ValuesPerRow * tarl::BasisWeightTable::MaxRows);
     standardise(4.0, 1.0, 1.0);
     sendState(SensorMain::Scanning);
     sendAdc(2.0, 1.0, 1.0);

@@ -225,6 +225,13 @@ void TestVoithSbxSlots::settingSlots_data()
     QTest::newRow("digital outputs 2048.0 taken") << ".Ibs.DigitalOutputs" << QVariantList{0x0C00} << 1
                                                   << QVariant(2048.0) << QVariant(2048.0) << ""
                                                   << "ioDigitalOutputs[1]" << QVariant(0x0800);
+    // Past the elements the link holds: nothing shown there, nothing taken.
+    QTest::newRow("offset at index 1 refused")
+        << ".Setup.PositionOffset" << none << 1 << QVariant(3.0) << QVariant() << ""
+        << "positionOffset" << QVariant(0.0);
+    QTest::newRow("setpoint past the zones refused")
+        << ".Set.Position" << none << 4000 << QVariant(250.0) << QVariant() << ""
+        << "setPosition[3]" << QVariant(0.0);
     QTest::newRow("clear mask 2.5 -> 0") << ".Setup.PositionClearMask" << QVariantList{5} << 0 << QVariant(2.5)
                                          << QVariant(0) << "voithsbx" << "positionClearMask" << QVariant(0);
 }

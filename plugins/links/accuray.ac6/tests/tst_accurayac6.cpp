@@ -5,6 +5,7 @@
 #include "ac6converter.h"
 #include "accurayac6.h"
 #include "messagecapture.h"
+#include "pluginfixture.h"
 
 #include "publication.h"
 #include "testsupport.h"
@@ -56,6 +57,7 @@ private slots:
     void nonFiniteSettingsKept();
     void settingsThatAreNoWholeNumberKept_data();
     void settingsThatAreNoWholeNumberKept();
+    void settingWrittenPastItsValue();
     void addressChange();
     void lineFaults();
     void messageCutByTheLine_data();
@@ -384,6 +386,24 @@ void TestAccurayAc6::settingsThatAreNoWholeNumberKept()
     QTEST(answersTo(bytes), "answers");
     QTRY_COMPARE_WITH_TIMEOUT(loggedWith(name(setting) + QLatin1Char(' ') + value.toString() + QStringLiteral(" refused")).size(), 1,
                               5000);
+}
+
+// A setting is one value: written at index 1 it is not taken, and not shown beside the value in
+// force as if it were.
+void TestAccurayAc6::settingWrittenPastItsValue()
+{
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Caliper.Access.Code")), TarnVArray{3}, 1));
+    // Handled in order: once the time-out shows 600, the change at index 1 has been decided on.
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{600}, 0));
+    harness->waitForValue(name(QStringLiteral(".Link.Timeout")),
+                          [](const TarnVArray& x, int) { return x.value(0).toInt() == 600; });
+    const tarl::test::Observed code =
+        tarl::test::observe(plugin, name(QStringLiteral(".Caliper.Access.Code")));
+    QCOMPARE(code.values.size(), 1);
+    QCOMPARE(code.values.value(0).toInt(), 2);
+    QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x21))), QStringList{QStringLiteral("ACK")});
 }
 
 void TestAccurayAc6::addressChange()

@@ -44,6 +44,7 @@ private slots:
     void init();
     void cleanup();
     void publicationsAtLoad();
+    void settingWrittenPastItsValue();
     void infoWordsWhenPortOpens();
     void commandFlow_data();
     void commandFlow();
@@ -185,6 +186,20 @@ void TestLeicaDisto::publicationsAtLoad()
     QVERIFY(QFile::exists(QStringLiteral(":/") + plugin->GetHelpHTMLFile()));
     QCOMPARE(logged(QStringLiteral("Device error 26: @E284")), 1);
     QCOMPARE(logged(QStringLiteral("Device error  1: @E000")), 1);
+}
+
+// A setting is one value: written at index 1 it is not taken, and not shown beside the value in
+// force as if it were.
+void TestLeicaDisto::settingWrittenPastItsValue()
+{
+    plugin = new LeicaDisto;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
+    harness->registerPlugin(plugin, QStringLiteral("disto"));
+    QVERIFY(harness->waitForPublication(QStringLiteral("disto.Link.Timeout"), 1000));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Link.Timeout"), TarnVArray{900}, 1));
+    flush();
+    QCOMPARE(values(QStringLiteral(".Link.Timeout")).size(), 1);
+    QCOMPARE(value(QStringLiteral(".Link.Timeout")).toInt(), 2000);
 }
 
 void TestLeicaDisto::infoWordsWhenPortOpens()

@@ -65,6 +65,8 @@ private slots:
     void defaultsAndNames();
     void captureTable_data();
     void captureTable();
+    void settingsPastTheirElements_data();
+    void settingsPastTheirElements();
     void writeBack();
     void nonFiniteNotWritten();
     void writesOfTheItemsShapeAndType_data();
@@ -245,6 +247,35 @@ void TestN2Socket::captureTable()
     QCOMPARE(got, items);
     if (!logged.isEmpty())
         QCOMPARE(loggedWith(logged).size(), 1);
+}
+
+// A setting holds its one value, the capture table its 26 rows: a change past them is not
+// taken, and not shown as if it were.
+void TestN2Socket::settingsPastTheirElements_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<TarnVArray>("written");
+    QTest::addColumn<int>("held");
+    QTest::newRow("poll time at index 1") << "N2.N2Sock.PollTime" << 1 << TarnVArray{5} << 1;
+    QTest::newRow("capture row 27") << "N2.N2Sock.CaptureInfo" << 26 * 3 << TarnVArray{12102, 0, 3} << 26 * 3;
+}
+
+void TestN2Socket::settingsPastTheirElements()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, index);
+    QFETCH(TarnVArray, written);
+    QFETCH(int, held);
+    load(capture({12001, 0, 10}));
+    QVERIFY(harness->requestUpdate(setting, written, index));
+    // Handled in order: once the host shows this address, the change before it has been decided on.
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostIP"),
+                                   TarnVArray{QStringLiteral("127.0.0.2")}, 0));
+    harness->waitForValue(QStringLiteral("N2.N2Sock.HostIP"), [](const TarnVArray& x, int) {
+        return x.value(0).toString() == QLatin1String("127.0.0.2");
+    });
+    QCOMPARE(values(setting).size(), held);
 }
 
 void TestN2Socket::writeBack()

@@ -8,6 +8,7 @@
 #include "s7testutil.h"
 
 #include "messagecapture.h"
+#include "pluginfixture.h"
 #include "publication.h"
 
 using namespace s7test;
@@ -231,18 +232,23 @@ void TestS7TcpLink::unusableSettingsRefused_data()
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("index");
     const QString notFinite = QStringLiteral("not a finite number");
-    QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(qQNaN()) << notFinite;
-    QTest::newRow("write port infinite") << ".Write.Peer.Port" << QVariant(qInf()) << notFinite;
-    QTest::newRow("items minus infinite") << ".Link.NbrItems" << QVariant(-qInf()) << notFinite;
-    QTest::newRow("loop-back NaN") << ".Link.LoopBack" << QVariant(qQNaN()) << notFinite;
+    QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(qQNaN()) << notFinite << 0;
+    QTest::newRow("write port infinite") << ".Write.Peer.Port" << QVariant(qInf()) << notFinite << 0;
+    QTest::newRow("items minus infinite") << ".Link.NbrItems" << QVariant(-qInf()) << notFinite << 0;
+    QTest::newRow("loop-back NaN") << ".Link.LoopBack" << QVariant(qQNaN()) << notFinite << 0;
     // Qt would read these as true, or round them onto the next port or count.
     const QString neither = QStringLiteral("neither true nor false");
     const QString fraction = QStringLiteral("not a whole number");
-    QTest::newRow("loop-back \"off\"") << ".Link.LoopBack" << QVariant(QStringLiteral("off")) << neither;
-    QTest::newRow("loop-back 2") << ".Link.LoopBack" << QVariant(2) << neither;
-    QTest::newRow("write port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << fraction;
-    QTest::newRow("items as a text with a fraction") << ".Link.NbrItems" << QVariant(QStringLiteral("2.5")) << fraction;
+    QTest::newRow("loop-back \"off\"") << ".Link.LoopBack" << QVariant(QStringLiteral("off")) << neither << 0;
+    QTest::newRow("loop-back 2") << ".Link.LoopBack" << QVariant(2) << neither << 0;
+    QTest::newRow("write port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << fraction << 0;
+    QTest::newRow("items as a text with a fraction")
+        << ".Link.NbrItems" << QVariant(QStringLiteral("2.5")) << fraction << 0;
+    // A setting is one value: written at index 1 it would be shown beside the value in force.
+    QTest::newRow("time-out at index 1")
+        << ".Link.Timeout" << QVariant(500) << QStringLiteral(".Link.Timeout refuses the change: elements 2 to 2") << 1;
 }
 
 // No bound, port, count or switch is made of a value that is not a number of its kind: it is
@@ -252,7 +258,9 @@ void TestS7TcpLink::unusableSettingsRefused()
     QFETCH(QString, setting);
     QFETCH(QVariant, value);
     QFETCH(QString, line);
-    tarl::test::MessageCapture lines("tarn.s7tcp");
+    QFETCH(int, index);
+    // The link's own lines, and the publication's for a change outside the setting.
+    tarl::test::MessageCapture lines(index == 0 ? "tarn.s7tcp" : "tarn.core");
     PlatformHarness harness;
     tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
     QVERIFY(harness.waitForPublication(Link1 + setting));
@@ -269,7 +277,7 @@ void TestS7TcpLink::unusableSettingsRefused()
     };
     const QString before = state();
     for (int i = 0; i < 2; ++i)
-        QVERIFY(harness.requestUpdate(Link1 + setting, one(value), 0));
+        QVERIFY(harness.requestUpdate(Link1 + setting, one(value), index));
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Fetch.Peer.Address"), one(QStringLiteral("127.0.0.9")), 0));
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
@@ -279,7 +287,9 @@ void TestS7TcpLink::unusableSettingsRefused()
         }(),
         WaitMs);
     QCOMPARE(state(), before);
-    QCOMPARE(lines.containing(line).size(), 1);
+    QCOMPARE(tarl::test::observe(plugin, Link1 + setting).values.size(), 1);
+    // An unusable value is said once while it repeats; a change outside the setting each time.
+    QCOMPARE(lines.containing(line).size(), index == 0 ? 1 : 2);
 }
 
 // Two links keep their settings apart in the one database.
