@@ -36,6 +36,42 @@ namespace {
 // 99 frames of discovery, nearly all unanswered: about a minute.
 constexpr int DiscoveryWaitMs = 90000;
 
+// The link loaded where its default device is no port: nothing goes on a line, the answers are
+// handed in, and the frames it sends in reply are kept.
+struct HandedAnswers {
+    explicit HandedAnswers(PlatformHarness& harness) : plugin(new de485::DE485)
+    {
+        plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
+        id = harness.registerPlugin(plugin, QStringLiteral("de1"),
+                                    harness.tempPath() + QStringLiteral("/de1.de485.db"));
+    }
+    // Hands the texts in as the answers to the request of key; sent then holds the frames sent.
+    void answer(int key, const QVariantList& texts)
+    {
+        TarnVArray in;
+        for (const QVariant& t : texts)
+            in.append(t);
+        sent.clear();
+        runIn(plugin, [&] {
+            const QMetaObject::Connection c = QObject::connect(
+                plugin, &de485::DE485::SignalSendOutputs, plugin, [&](int, int, TarnVArray frames) { sent << frames; });
+            plugin->SlotAnswersWith(key, in);
+            QObject::disconnect(c);
+        });
+    }
+    // Discovery answered by the zones given, the rest of its 99 frames unanswered.
+    void discover(QVariantList zones)
+    {
+        while (zones.size() < 99)
+            zones << QVariant();
+        answer(1, zones);
+    }
+
+    de485::DE485* plugin;
+    tarl::PLUGINID id = 0;
+    QList<TarnVArray> sent;
+};
+
 } // namespace
 
 // Ends a transceiver's thread however its test returns: a failed check must not leave the thread
@@ -548,31 +584,12 @@ void TestDe485Serial::statusAnswers()
     QFETCH(QVariantList, feedbacks);
     QFETCH(QStringList, frames);
     PlatformHarness harness;
-    // The default device is no port here: nothing goes on a line, the answers are handed in.
-    auto* plugin = new de485::DE485;
-    plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
-    const tarl::PLUGINID id =
-        harness.registerPlugin(plugin, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485.db"));
-    QList<TarnVArray> sent;
-    auto answer = [&](int key, const QVariantList& texts) {
-        TarnVArray in;
-        for (const QVariant& t : texts)
-            in.append(t);
-        sent.clear();
-        runIn(plugin, [&] {
-            const QMetaObject::Connection c = connect(plugin, &de485::DE485::SignalSendOutputs, plugin,
-                                                      [&](int, int, TarnVArray frames) { sent << frames; });
-            plugin->SlotAnswersWith(key, in);
-            disconnect(c);
-        });
-    };
+    HandedAnswers line(harness);
 
     // Discovery: zone 4 answered late, in the place of zone 5.
     QVariantList discovery{"[D01:POSITION:1000]", "[D02:POSITION:1010]", "[D03:POSITION:1020]", QVariant(),
                            "[D04:POSITION:1030]"};
-    while (discovery.size() < 99)
-        discovery << QVariant();
-    answer(1, discovery);
+    line.discover(discovery);
     const QString p = QStringLiteral("de1");
     QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 5000));
     QCOMPARE(valuesOf(harness, p + ".System.NbrZones").value(0).toInt(), 4);
@@ -580,12 +597,12 @@ void TestDe485Serial::statusAnswers()
     QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {setpoint}, 2));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(2), setpoint, 3000);
 
-    answer(1, later);
+    line.answer(1, later);
     QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Feedbacks")), feedbacks);
-    QCOMPARE(sent.size(), frames.isEmpty() ? 0 : 1);
+    QCOMPARE(line.sent.size(), frames.isEmpty() ? 0 : 1);
     if (!frames.isEmpty())
-        QCOMPARE(toStrings(sent.at(0)), frames);
-    harness.unload(id);
+        QCOMPARE(toStrings(line.sent.at(0)), frames);
+    harness.unload(line.id);
 }
 
 // The answer publications stand for the zones found, the settings for one value each: a
@@ -595,28 +612,9 @@ void TestDe485Serial::statusAnswers()
 void TestDe485Serial::changesPastTheZones()
 {
     PlatformHarness harness;
-    // The default device is no port here: nothing goes on a line, the answers are handed in.
-    auto* plugin = new de485::DE485;
-    plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
-    const tarl::PLUGINID id =
-        harness.registerPlugin(plugin, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485.db"));
-    QList<TarnVArray> sent;
-    auto answer = [&](int key, const QVariantList& texts) {
-        TarnVArray in;
-        for (const QVariant& t : texts)
-            in.append(t);
-        sent.clear();
-        runIn(plugin, [&] {
-            const QMetaObject::Connection c = connect(plugin, &de485::DE485::SignalSendOutputs, plugin,
-                                                      [&](int, int, TarnVArray frames) { sent << frames; });
-            plugin->SlotAnswersWith(key, in);
-            disconnect(c);
-        });
-    };
+    HandedAnswers line(harness);
     QVariantList discovery{"[D01:POSITION:1000]", "[D02:POSITION:1010]", "[D03:POSITION:1020]"};
-    while (discovery.size() < 99)
-        discovery << QVariant();
-    answer(1, discovery);
+    line.discover(discovery);
     const QString p = QStringLiteral("de1");
     QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 5000));
 
@@ -652,10 +650,10 @@ void TestDe485Serial::changesPastTheZones()
     QCOMPARE(valuesOf(harness, p + ".Actuator.StartCalibration").value(0).toBool(), false);
 
     // The next poll moves zone 3 alone, to the setpoint it took.
-    answer(1, {"[D01:POSITION:1000]", "[D02:POSITION:1010]", "[D03:POSITION:1020]"});
-    QCOMPARE(sent.size(), 1);
-    QCOMPARE(toStrings(sent.at(0)), (QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1010]", "[D03:SET POINT:1700]"}));
-    harness.unload(id);
+    line.answer(1, {"[D01:POSITION:1000]", "[D02:POSITION:1010]", "[D03:POSITION:1020]"});
+    QCOMPARE(line.sent.size(), 1);
+    QCOMPARE(toStrings(line.sent.at(0)), (QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1010]", "[D03:SET POINT:1700]"}));
+    harness.unload(line.id);
 }
 
 // A zone that gave no position at discovery starts without a setpoint. Later polls neither
@@ -665,33 +663,15 @@ void TestDe485Serial::zoneSilentAtDiscoveryHasNoSetpointYet()
 {
     PlatformHarness harness;
     tarl::test::MessageCapture trace("tarn.de485");
-    auto* plugin = new de485::DE485;
-    plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
-    const tarl::PLUGINID id =
-        harness.registerPlugin(plugin, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485.db"));
-    QList<TarnVArray> sent;
-    auto answer = [&](int key, const QVariantList& texts) {
-        TarnVArray in;
-        for (const QVariant& t : texts)
-            in.append(t);
-        sent.clear();
-        runIn(plugin, [&] {
-            const QMetaObject::Connection c = connect(plugin, &de485::DE485::SignalSendOutputs, plugin,
-                                                      [&](int, int, TarnVArray frames) { sent << frames; });
-            plugin->SlotAnswersWith(key, in);
-            disconnect(c);
-        });
-    };
+    HandedAnswers line(harness);
     QVariantList discovery{"[D01:POSITION:1000]", QVariant(), "[D03:POSITION:1020]"};
-    while (discovery.size() < 99)
-        discovery << QVariant();
-    answer(1, discovery);
+    line.discover(discovery);
     const QString p = QStringLiteral("de1");
     QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 5000));
     const QVariantList all{"[D01:POSITION:1000]", "[D02:POSITION:1010]", "[D03:POSITION:1020]"};
     for (int poll = 0; poll < 3; ++poll) {
-        answer(1, all);
-        QCOMPARE(sent.size(), 0);
+        line.answer(1, all);
+        QCOMPARE(line.sent.size(), 0);
     }
     QCOMPARE(trace.containing(QStringLiteral("refused")), QStringList());
     QVERIFY(!valuesOf(harness, p + ".Actuator.Setpoints").value(1).isValid());
@@ -699,10 +679,10 @@ void TestDe485Serial::zoneSilentAtDiscoveryHasNoSetpointYet()
 
     QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {1300}, 1));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(1).toInt(), 1300, 3000);
-    answer(1, all);
-    QCOMPARE(sent.size(), 1);
-    QCOMPARE(toStrings(sent.at(0)), (QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1300]", "[D03:SET POINT:1020]"}));
-    harness.unload(id);
+    line.answer(1, all);
+    QCOMPARE(line.sent.size(), 1);
+    QCOMPARE(toStrings(line.sent.at(0)), (QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1300]", "[D03:SET POINT:1020]"}));
+    harness.unload(line.id);
 }
 
 void TestDe485Serial::daemonStopsDuringDiscovery()
