@@ -323,6 +323,11 @@ void ScannerSim::createPublications(const QString& instance)
         UserDataProperty property(QString::fromLatin1(entry.description), entry.columns, 1, entry.type, true);
         publications[row] = new SQLPublication(this, QString::fromLatin1(entry.name), property, values, true,
                                                false, instance, entry.propertyAction, entry.valueAction);
+        // Each stands for one contact, count, command or reading of the simulated head, as on the
+        // real I/O: past its elements a request would grow it, shown by every window while the
+        // simulation never reads them. A change that runs past the end is taken for the elements
+        // it names inside.
+        publications[row]->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
         // The start values of power and counts hold whatever the database kept.
         if (row >= MainPowerBtn && row <= CorrectedTacCount)
             publishIfChanged(Row(row), start);

@@ -3,6 +3,7 @@
 // positions, the speed rule, a full traverse with the encoder wrap, voltages from a scripted
 // random source, power off, the air scan, and real mode.
 
+#include "pluginfixture.h"
 #include "publication.h"
 #include "scannersim.h"
 #include "scannertestutil.h"
@@ -63,6 +64,8 @@ private slots:
     void noiseIsBoxMuller();
     void realMode_data();
     void realMode();
+    void requestPastTheElements_data();
+    void requestPastTheElements();
 
 private:
     void load(const QString& name);
@@ -548,6 +551,36 @@ void TestScannerSim::realMode()
         QCOMPARE(ranges.size(), 0);
         QVERIFY(harness->waitForPublication(instance + suffix + QStringLiteral(".ScanController.TacCount")));
     }
+}
+
+void TestScannerSim::requestPastTheElements_data()
+{
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<TarnVArray>("request");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("held");
+    // Refused: the drive stays off, the speed where it was.
+    QTest::newRow("power at index 1") << ".ScanController.DrivePower" << array({1}) << 1 << QVariant(0);
+    QTest::newRow("speed far past") << ".ScanController.DriveSpeed" << array({9.0}) << 100000 << QVariant(5.1);
+    // Runs past its one element: the first value is taken.
+    QTest::newRow("speed and more") << ".ScanController.DriveSpeed" << array({9.0, 7.0}) << 0 << QVariant(9.0);
+}
+
+// Each publication stands for one contact, count, command or reading of the head: a request past
+// it does not grow it.
+void TestScannerSim::requestPastTheElements()
+{
+    QFETCH(QString, publication);
+    QFETCH(TarnVArray, request);
+    QFETCH(int, index);
+    QFETCH(QVariant, held);
+    load(instance);
+    const QString name = instance + publication;
+    QVERIFY(harness->requestUpdate(name, request, index));
+    runIn(sim, [] {});
+    const tarl::test::Observed seen = tarl::test::observe(sim, name);
+    QCOMPARE(seen.values.size(), 1);
+    QCOMPARE(seen.values.value(0).toDouble(), held.toDouble());
 }
 
 QTEST_GUILESS_MAIN(TestScannerSim)
