@@ -52,21 +52,27 @@ void traceNotFinite(const char* method, const QVariant& value, int zone = -1)
 }
 
 // Copies values into target from index on; values beyond the table are dropped, a value that
-// does not convert leaves its element as it was. Returns whether the slot acted; notFinite is
-// the first element refused as no finite number, -1 when none was.
+// does not convert leaves its element as it was. Returns whether the slot acted; refused is the
+// first element left as it was, -1 when every value was taken.
 template <typename T>
 bool storeTable(QVarLengthArray<T, 256>& target, const TarnVArray& values, int index, const char* method,
-                int& notFinite)
+                int& refused)
 {
-    notFinite = -1;
+    refused = -1;
     if (index < 0 || values.isEmpty())
         return false;
     mbTrace(method) << "update triggered..";
     for (int k = 0; index + k < target.size() && k < values.size(); ++k) {
-        if (!convert(values.at(k), target[index + k]) && notFinite < 0 && HoldsNonFinite(values.at(k))) {
-            notFinite = index + k;
-            traceNotFinite(method, values.at(k), notFinite);
-        }
+        if (convert(values.at(k), target[index + k]) || refused >= 0)
+            continue;
+        refused = index + k;
+        if (HoldsNonFinite(values.at(k)))
+            traceNotFinite(method, values.at(k), refused);
+        else
+            mbTrace(method) << QStringLiteral("value %1 for zone %2 refused: not a number of the table's type, "
+                                              "value in force kept")
+                                   .arg(values.at(k).toString())
+                                   .arg(refused + 1);
     }
     return true;
 }
@@ -86,10 +92,13 @@ bool TModBusInstance::takeReal(Pub id, const QVariant& value, double& field, con
 {
     if (convert(value, field))
         return true;
-    if (HoldsNonFinite(value)) {
+    if (HoldsNonFinite(value))
         traceNotFinite(method, value);
-        publishScalar(id, field);
-    }
+    else
+        mbTrace(method) << "value" << value.toString() << "refused: not a number, value in force kept";
+    // The publication, and with it the stored row, shows the value in force again: the refused
+    // one would be read in the publication's type at the next load ("abc" as 0).
+    publishScalar(id, field);
     return false;
 }
 
@@ -110,12 +119,14 @@ bool TModBusInstance::takeTiming(Pub id, const QVariant& value, int& field, cons
     return true;
 }
 
-// A refused element leaves the publication holding it: the table in force is shown again.
+// A refused element leaves the publication holding it: the table in force is shown again, so
+// that the stored row does not bring the refused value back, read in the table's type (0.6 as
+// 1, "abc" as 0), at the next load.
 #define TMODBUS_TABLE_SLOT(Slot, id, table)                                                                  \
     void TModBusInstance::Slot(TarnVArray values, int index, QVariant)                                       \
     {                                                                                                        \
-        int notFinite = -1;                                                                                  \
-        if (storeTable(table, values, index, "tarl::TModBusInstance::" #Slot, notFinite) && notFinite >= 0)  \
+        int refused = -1;                                                                                    \
+        if (storeTable(table, values, index, "tarl::TModBusInstance::" #Slot, refused) && refused >= 0)      \
             updateChanges(id, table);                                                                        \
     }
 
@@ -145,9 +156,9 @@ TMODBUS_TABLE_SLOT(UpdateSetParameter18, SetParameter18, parameter18)
 void TModBusInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
 {
     QWriteLocker lock(&setPositionLock);
-    int notFinite = -1;
-    if (storeTable(setPosition, values, index, "tarl::TModBusInstance::UpdateSetPosition", notFinite) &&
-        notFinite >= 0)
+    int refused = -1;
+    if (storeTable(setPosition, values, index, "tarl::TModBusInstance::UpdateSetPosition", refused) &&
+        refused >= 0)
         updateChanges(SetPosition, setPosition);
 }
 
@@ -176,13 +187,12 @@ void TModBusInstance::UpdateSetupSimulationMode(TarnVArray values, int index, QV
         simulationMode = flag.toBool();
         return;
     }
-    if (HoldsNonFinite(values.at(0))) {
+    if (HoldsNonFinite(values.at(0)))
         traceNotFinite(method, values.at(0));
-        publishScalar(SetupSimulationMode, simulationMode);
-    }
-    else {
+    else
         mbTrace(method) << "value" << values.at(0).toString() << "refused: not a switch, value in force kept";
-    }
+    // Shown, and so stored, again: a refused text would be read as true at the next load.
+    publishScalar(SetupSimulationMode, simulationMode);
 }
 
 void TModBusInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QVariant)

@@ -190,6 +190,8 @@ private slots:
     void simulationAtTheLargestRange();
     void unloadPublishesLinkDown();
     void helpPageAndIcon();
+    void refusedValueNotStored_data();
+    void refusedValueNotStored();
 };
 
 void TestTModBusPublications::initTestCase()
@@ -526,3 +528,44 @@ void TestTModBusPublications::helpPageAndIcon()
 
 QTEST_MAIN(TestTModBusPublications)
 #include "tst_tmodbuspublications.moc"
+
+
+// A value the link refuses is not kept in the stored row: the next load would read it in the
+// publication's type (0.6 as 1, "abc" as 0 or as true) and take it as the value in force.
+void TestTModBusPublications::refusedValueNotStored_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QString>("inForce");
+    QTest::newRow("fraction into a one-shot table") << ".Set.StartCalibration" << QVariant(0.6) << "0";
+    QTest::newRow("fraction into the address table") << ".Setup.AddressTable" << QVariant(2.5) << "1";
+    QTest::newRow("text into a real table") << ".Set.Hysteresis" << QVariant(QStringLiteral("abc")) << "0.9";
+    QTest::newRow("text into a real setting") << ".Setup.PositionMaximum" << QVariant(QStringLiteral("abc"))
+                                              << "100";
+    QTest::newRow("text into the simulation switch") << ".Setup.SimulationMode"
+                                                     << QVariant(QStringLiteral("abc")) << "false";
+}
+
+void TestTModBusPublications::refusedValueNotStored()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QVariant, written);
+    QFETCH(QString, inForce);
+    store({{QStringLiteral(".Link.Settings"), QString()}, {suffix, written}});
+    load();
+    QCOMPARE(value(suffix).toString(), inForce);
+    QString held;
+    inPlugin([&](tarl::TModBusInstance* i) {
+        if (suffix == QLatin1String(".Set.StartCalibration"))
+            held = QString::number(i->startCalibration.value(0));
+        else if (suffix == QLatin1String(".Setup.AddressTable"))
+            held = QString::number(i->addressTable.value(0));
+        else if (suffix == QLatin1String(".Set.Hysteresis"))
+            held = QString::number(i->hysteresis.value(0));
+        else if (suffix == QLatin1String(".Setup.PositionMaximum"))
+            held = QString::number(i->positionMaximum);
+        else
+            held = QVariant(i->simulationMode).toString();
+    });
+    QCOMPARE(held, inForce);
+}
