@@ -132,6 +132,8 @@ private slots:
     void settingShownInItsOwnType();
     void periodNotHeldOffByRepeatedWrites_data();
     void periodNotHeldOffByRepeatedWrites();
+    void optimisationFrequencyElements_data();
+    void optimisationFrequencyElements();
 };
 
 void TestCdBindings::initTestCase()
@@ -805,6 +807,51 @@ void TestCdBindings::periodNotHeldOffByRepeatedWrites()
     runIn(plugin, [&] { QObject::disconnect(counting); });
     write(setting, 0.0);
     write(QStringLiteral(".Machine.SheetBreak"), false);
+}
+
+void TestCdBindings::optimisationFrequencyElements_data()
+{
+    QTest::addColumn<double>("engineBefore"); // put into element 1 before the write (NaN: none)
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<double>("inForce");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("taken") << None << QVariant(0.5) << 0.5;
+    QTest::newRow("1 taken") << None << QVariant(1.0) << 1.0;
+    QTest::newRow("text of a number taken") << None << QVariant(QStringLiteral("0.75")) << 0.75;
+    QTest::newRow("above 1 keeps") << None << QVariant(1.5) << 0.25;
+    QTest::newRow("negative keeps") << None << QVariant(-0.1) << 0.25;
+    QTest::newRow("NaN keeps") << None << QVariant(None) << 0.25;
+    QTest::newRow("infinity keeps") << None << QVariant(inf) << 0.25;
+    QTest::newRow("text keeps") << None << QVariant(QStringLiteral("abc")) << 0.25;
+    QTest::newRow("refused, in force out of range: 0") << 3.0 << QVariant(2.0) << 0.0;
+}
+
+// Each element of the frequency table is taken on its own when it lies in 0 .. 1; a refused one
+// keeps the value in force, and the whole table in force is shown again. Its neighbours, written
+// in the same update, are taken as they are.
+void TestCdBindings::optimisationFrequencyElements()
+{
+    QFETCH(double, engineBefore);
+    QFETCH(QVariant, written);
+    QFETCH(double, inForce);
+    const QString name = QStringLiteral(".CdControl.Optimization.Frequencies");
+    const int size = values(name).size();
+    QVERIFY(size >= 3);
+
+    write(name, varray({0.1, 0.25, 0.3}), 0);
+    if (!std::isnan(engineBefore))
+        runIn(plugin, [&] { in()->CdControlOptimizationFrequencies[1] = engineBefore; });
+    write(name, varray({0.2, written, 0.4}), 0);
+    QCOMPARE(in()->CdControlOptimizationFrequencies.at(0), 0.2);
+    QCOMPARE(in()->CdControlOptimizationFrequencies.at(1), inForce);
+    QCOMPARE(in()->CdControlOptimizationFrequencies.at(2), 0.4);
+    const QVariantList shown = vlist(values(name));
+    QCOMPARE(shown.size(), size);
+    QCOMPARE(shown.at(0), QVariant(0.2));
+    QCOMPARE(shown.at(1), QVariant(inForce));
+    QCOMPARE(shown.at(2), QVariant(0.4));
+    write(name, varray({0.0, 0.0, 0.0}), 0);
 }
 
 QTEST_MAIN(TestCdBindings)
