@@ -108,8 +108,18 @@ void showTexts(QWidget* w, const QStringList& texts)
     if (auto* list = qobject_cast<QListWidget*>(w))
         for (int i = 0; i < texts.size() && i < list->count(); ++i)
             list->item(i)->setText(texts.at(i));
-    else if (auto* edit = qobject_cast<QLineEdit*>(w))
-        edit->setText(texts.value(0));
+    else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // An entry being typed stays one, where the operator left the cursor: a value
+        // arriving later must not replace it.
+        const QString text = texts.value(0);
+        if (edit->text() == text)
+            return;
+        const bool typing = edit->isModified();
+        const int cursor = edit->cursorPosition();
+        edit->setText(text);
+        edit->setCursorPosition(cursor);
+        edit->setModified(typing);
+    }
     else if (auto* label = qobject_cast<QLabel*>(w))
         label->setText(texts.value(0));
 }

@@ -105,6 +105,8 @@ private slots:
     void closingUnloadsOnce();
     void closedWithAnEntryPending_data();
     void closedWithAnEntryPending();
+    void languageChangedWhileTyping_data();
+    void languageChangedWhileTyping();
 
 private:
     template <class T = QWidget>
@@ -838,6 +840,46 @@ void TestCdTuningActions::closedWithAnEntryPending()
     QVERIFY(guard.isNull());
     other->settle();
     QCOMPARE(describe(other->requests(), instance), requested);
+}
+
+void TestCdTuningActions::languageChangedWhileTyping_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("requested");
+    QTest::newRow("field left") << false << "321" << QStringList{".Machine.WebLength@0=321"};
+    QTest::newRow("escape") << true << "555" << QStringList();
+}
+
+void TestCdTuningActions::languageChangedWhileTyping()
+{
+    QFETCH(bool, escape);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, requested);
+    // The operator is typing when the language changes, and a value arrives after it: the typed
+    // entry stays in the field, is sent when the field is left, and Escape shows the value.
+    showPage(QStringLiteral("tabGeneral"));
+    auto* e = find<QLineEdit>(QStringLiteral("tarnLineEditMachineWebLength"));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    e->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 5000);
+    e->selectAll();
+    QTest::keyClicks(e, "321");
+    gui->changeLanguage(QStringLiteral("de"));
+    QCOMPARE(e->text(), QStringLiteral("321"));
+    fake->publishValues(QStringLiteral(".Machine.WebLength"), {555.0});
+    fake->settle();
+    QCoreApplication::processEvents();
+    QCOMPARE(e->text(), QStringLiteral("321"));
+    fake->clearRequests();
+    if (escape)
+        QTest::keyClick(e, Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(e->text(), shown, 5000);
+    e->clearFocus();
+    fake->settle();
+    gui->changeLanguage(QStringLiteral("en"));
+    QCOMPARE(describe(fake->requests()), requested);
 }
 
 QTEST_MAIN(TestCdTuningActions)

@@ -88,6 +88,10 @@ void ScannerSimulatorDlg::closeEvent(QCloseEvent* event)
 {
     delete titleTimer;
     titleTimer = nullptr;
+    // A file name the operator is typing is sent as leaving the field would send it: the
+    // unload below ends the field's binding, and the name would be dropped without a sign.
+    if (QWidget* typing = focusWidget())
+        typing->clearFocus();
     // Every close asks again: where nobody answered the first request, the operator may retry.
     if (plugin)
         plugin->UnloadThisPlugin();

@@ -204,6 +204,8 @@ private slots:
     void realScannerShowsWithoutWriting();
     void turnAroundLoweredBelowTheHead_data();
     void turnAroundLoweredBelowTheHead();
+    void closedWithAGradeNamePending_data();
+    void closedWithAGradeNamePending();
 
 private:
     // A simulator made in the GUI thread (its window with it) and registered under the instance.
@@ -519,6 +521,7 @@ void TestScannerSimWindow::cancelledDialogsSendNothing()
     QCOMPARE(ui->tarnLineEditLoadGrade->text(), QStringLiteral("a.gdr"));
     QCOMPARE(ui->tarnLineEditSaveGrade->text(), QStringLiteral("b.gdr"));
     gui->platform().unload(simId);
+    gui->platform().unload(publisher->GetLocalPluginId());
 }
 
 void TestScannerSimWindow::realScannerShowsWithoutWriting()
@@ -619,6 +622,55 @@ void TestScannerSimWindow::turnAroundLoweredBelowTheHead()
     fake->settle();
     QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 100, 5000);
     QVERIFY(fake->requests().isEmpty());
+}
+
+void TestScannerSimWindow::closedWithAGradeNamePending_data()
+{
+    QTest::addColumn<bool>("unloadAnswered");
+    QTest::newRow("unload carried out") << true;
+    QTest::newRow("nobody answers") << false;
+}
+
+void TestScannerSimWindow::closedWithAGradeNamePending()
+{
+    QFETCH(bool, unloadAnswered);
+    // The operator types a grade file name and closes the window without leaving the field.
+    FakePublisher* publisher = gui->startFakePublisher(
+        QStringLiteral("Main"),
+        {FakeEntry{QStringLiteral(".GradeChange.MasterTemplateFile"), QVariant::String, 1, 1, {QStringLiteral("a.templ")}},
+         FakeEntry{QStringLiteral(".GradeChange.LoadFile"), QVariant::String, 1, 1, {QStringLiteral("a.gdr")}},
+         FakeEntry{QStringLiteral(".GradeChange.SaveAsFile"), QVariant::String, 1, 1, {QStringLiteral("b.gdr")}}});
+    const QString instance = unloadAnswered ? QStringLiteral("Scanner7") : QStringLiteral("Scanner8");
+    ScannerSim* sim = startSimulator(instance);
+    const tarl::PLUGINID id = simId;
+    if (unloadAnswered)
+        connect(sim, &tarl::PluginInterface::PluginDesiresUnloading, this,
+                [this](tarl::PLUGINID asked) { gui->platform().unload(asked); });
+    QPointer<ScannerSimulatorDlg> window = sim->window();
+    QVERIFY(gui->waitBound(window));
+    Ui::ScannerSimWidget* ui = window->form();
+    QTRY_COMPARE_WITH_TIMEOUT(ui->tarnLineEditLoadGrade->text(), QStringLiteral("a.gdr"), 5000);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QLineEdit* edit = ui->tarnLineEditLoadGrade;
+    edit->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 5000);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("next.gdr"));
+    publisher->settle();
+    publisher->clearRequests();
+
+    window->close();
+    GuiHarness::flushDeferredDeletes();
+    QCOMPARE(window.isNull(), unloadAnswered);
+    publisher->settle();
+    const QList<tarl::test::FakeRequest> requests = publisher->requests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.at(0).name, QStringLiteral("Main.GradeChange.LoadFile"));
+    QCOMPARE(requests.at(0).values, QVariantList{QStringLiteral("next.gdr")});
+    if (!unloadAnswered)
+        gui->platform().unload(id);
+    gui->platform().unload(publisher->GetLocalPluginId());
 }
 
 QTEST_MAIN(TestScannerSimWindow)
