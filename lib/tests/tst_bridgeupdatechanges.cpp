@@ -288,6 +288,9 @@ void TestBridgeUpdateChanges::doublesCompareExactly_data()
     QTest::newRow("zero over negative zero") << QVariant(-0.0) << 0.0 << false;
     QTest::newRow("held int, same number") << QVariant(5) << 5.0 << false;
     QTest::newRow("held int, a fraction more") << QVariant(5) << 5.0 + 1e-12 << true;
+    // A steady reading that is no number is no change either.
+    QTest::newRow("NaN over NaN") << QVariant(qQNaN()) << qQNaN() << false;
+    QTest::newRow("number over NaN") << QVariant(qQNaN()) << 1.0 << true;
 }
 
 void TestBridgeUpdateChanges::doublesCompareExactly()

@@ -85,8 +85,12 @@ bool VariantEqual(const QVariant& held, const QVariant& value)
             return isFraction(v);
         }
     };
-    if ((isFraction(held) || isFraction(value)) && isNumber(held) && isNumber(value))
-        return held.toDouble() == value.toDouble();
+    if ((isFraction(held) || isFraction(value)) && isNumber(held) && isNumber(value)) {
+        const double x = held.toDouble();
+        const double y = value.toDouble();
+        // A reading that stays no number is no change: it is not published again and again.
+        return x == y || (std::isnan(x) && std::isnan(y));
+    }
     return held == value;
 }
 

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cfloat>
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 namespace tarl {
 
@@ -93,6 +96,21 @@ bool integerValue(const QString& text, const IntegerRange& range, QVariant& valu
         return false;
     value = range.isSigned ? QVariant(qlonglong(d)) : QVariant(qulonglong(d));
     return true;
+}
+
+// Whether a text that Qt does not take as a double is a number written past its range. Read
+// in the C locale, as Qt reads it, whatever locale the process runs in.
+bool beyondDouble(const QString& text)
+{
+    const std::string bytes = text.trimmed().toStdString();
+    if (bytes.empty())
+        return false;
+    std::istringstream in(bytes);
+    in.imbue(std::locale::classic());
+    double d = 0.0;
+    in >> d;
+    // A number past the range leaves the largest double of its sign and the fail bit.
+    return in.fail() && std::fabs(d) == DBL_MAX && in.rdbuf()->in_avail() <= 0;
 }
 
 } // namespace
@@ -266,6 +284,13 @@ bool TelnetCommandReader::elementValue(const QString& text, int type, QVariant& 
     if (type == QMetaType::Double || type == QMetaType::Float) {
         bool ok = false;
         const double d = text.toDouble(&ok);
+        // A number past the largest double is no text that reads as 0: writing 0 for 1e400
+        // would put another value in its place.
+        if (!ok && beyondDouble(text))
+            return false;
+        // Nor does a finite number past the largest float become infinity.
+        if (ok && type == QMetaType::Float && std::isfinite(d) && std::fabs(d) > double(FLT_MAX))
+            return false;
         value = ok ? d : 0.0;
         return value.convert(type);
     }

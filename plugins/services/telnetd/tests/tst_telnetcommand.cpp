@@ -128,6 +128,13 @@ private slots:
         QTest::newRow("double") << "2.5" << int(QMetaType::Double) << true << QVariant(2.5);
         QTest::newRow("int text into double") << "3" << int(QMetaType::Double) << true << QVariant(3.0);
         QTest::newRow("text into double") << "abc" << int(QMetaType::Double) << true << QVariant(0.0);
+        QTest::newRow("past double") << "1e400" << int(QMetaType::Double) << false << QVariant();
+        QTest::newRow("past double, negative") << "-2.5e400" << int(QMetaType::Double) << false << QVariant();
+        QTest::newRow("below the smallest double") << "1e-400" << int(QMetaType::Double) << true << QVariant(0.0);
+        QTest::newRow("float") << "2.5" << int(QMetaType::Float) << true << QVariant(2.5f);
+        QTest::newRow("text into float") << "abc" << int(QMetaType::Float) << true << QVariant(0.0f);
+        QTest::newRow("past float") << "1e300" << int(QMetaType::Float) << false << QVariant();
+        QTest::newRow("past float below") << "-3.5e38" << int(QMetaType::Float) << false << QVariant();
         QTest::newRow("no type keeps text") << "abc" << int(QMetaType::UnknownType) << true << QVariant("abc");
         QTest::newRow("bool word") << "False" << int(QMetaType::Bool) << true << QVariant(false);
         QTest::newRow("bool number") << "1" << int(QMetaType::Bool) << true << QVariant(true);
