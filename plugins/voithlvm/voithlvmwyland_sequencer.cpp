@@ -12,6 +12,7 @@
 #include "bridge/bridgepublication.h"
 
 #include <QTimer>
+#include <QWriteLocker>
 
 namespace tarl {
 
@@ -118,6 +119,15 @@ void VoithLvmWyland::WylandSequencerStep(int event)
     const bool purposeful = waitCommand == ReplyUnknown && waitCommand2 == ReplyUnknown;
     if (event == 1 || event == 2 || event == 5 || (event == 6 && !purposeful))
         resetSequencer();
+    if (event == 1 || event == 2) {
+        // A reply awaited on the connection that went away never comes on the next one: the
+        // wait ends here, else the new connection would idle until it expired.
+        QWriteLocker locker(&linkLock);
+        if (responseWaitTimer)
+            responseWaitTimer->stop();
+        responsesPending.Set(false);
+        sequencerEnabled.Set(true);
+    }
     if (event == 4) {
         if (++heartBeatCount > VoithLvmInstance::HeartBeatMax)
             heartBeatCount = 0;

@@ -81,6 +81,7 @@ private slots:
     void calibration_data();
     void calibration();
     void missingReplyResets();
+    void reconnectWhileWaiting();
     void simulationAgainstEcho();
     void setpointBeforeThePositionsAreRead();
     void scaleChangedBeforeTheNextRead_data();
@@ -292,6 +293,35 @@ void TestVoithLvmWylandSequencer::missingReplyResets()
     const int after = master.commandLog.size();
     QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("I"), after) >= 0, ReadyMs);
     QTRY_VERIFY_WITH_TIMEOUT(master.replyLog.last().startsWith(QStringLiteral("Checksumme Ist :")), ReadyMs);
+}
+
+// The connection drops while the motors run and the machine waits up to 100 s for them to
+// stop. That reply can never come on the next connection: once reconnected the link polls
+// again at its next poll, not only when the old wait has run out.
+void TestVoithLvmWylandSequencer::reconnectWhileWaiting()
+{
+    WylandMaster master(20);
+    master.setRate(1); // the run outlasts the test
+    QVERIFY(master.start());
+    const quint16 port = master.port();
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(port);
+    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(200); });
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), int(tarl::WylandStateMotorsStopped), ReadyMs);
+    QVERIFY(master.running());
+
+    master.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("false"), ReadyMs);
+    QVERIFY(master.start(port));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
+    const int reconnected = master.commandLog.size();
+    // Far below the 100 s of the old wait: the next poll reads the positions.
+    QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("I"), reconnected) >= 0, 20000);
 }
 
 // Simulation mode against an echo service: every command comes back as the reply the master
