@@ -303,6 +303,7 @@ void E4200Aqua::timeoutSlowCycleTimer()
             cacheNozzles(z, pattern);
         }
     }
+    slowPatternShown = true;
     flushOutputs();
 }
 
@@ -319,11 +320,16 @@ void E4200Aqua::SlowCycleTimeUpdated(PLUGINID, TARNID, const TarnVArray& values,
     startSlowTimer("SlowCycleTimeUpdated");
     // The slow cycle's last pattern (one nozzle alone, or all off) would otherwise stay on the
     // nozzles for good: with the cycle stopped, the setpoints are in force again.
-    if (wasRunning && !slowTimer->isActive()) {
-        for (int z = 0; z < nbrZones; ++z)
-            writeZone(z, true);
-        flushOutputs();
-    }
+    if (wasRunning && !slowTimer->isActive())
+        writeSetpointPatterns();
+}
+
+void E4200Aqua::writeSetpointPatterns()
+{
+    for (int z = 0; z < nbrZones; ++z)
+        writeZone(z, true);
+    flushOutputs();
+    slowPatternShown = false;
 }
 
 void E4200Aqua::unloadExtras()
@@ -337,6 +343,14 @@ void E4200Aqua::unloadExtras()
         slowTimer->stop();
         delete slowTimer;
         slowTimer = nullptr;
+    }
+    // The outputs keep what they show at unload, and the next Load takes them as the setpoints:
+    // a pause or a pulse left on the nozzles would replace every zone's setpoint with 0 % or one
+    // nozzle's step. The setpoints' patterns go out instead.
+    if (slowPatternShown && racks) {
+        trace("Unload",
+              QStringLiteral("Slow cycle ended: setting digital outputs according to actuator setpoints:"));
+        writeSetpointPatterns();
     }
     deletePublication(pollCyclePub);
     deletePublication(slowCyclePub);

@@ -59,12 +59,16 @@ private:
     QString firstNozzle(int zone) const;
     void cacheNozzles(int zone, int pattern);
     void startSlowTimer(const char* method);
+    void writeSetpointPatterns();
 
     int slowCycle = 0;
     int walkingNozzle = 0;
     QTimer* slowTimer = nullptr;
     Publication* slowCyclePub = nullptr;
     bool slowSlotConnected = false;
+    // The slow cycle's pattern, not the setpoints', has been put on the nozzles since they were
+    // last written from the setpoints as a whole.
+    bool slowPatternShown = false;
 };
 
 } // namespace tarl

@@ -68,6 +68,8 @@ private slots:
     void rackReturnRewrites();
     void unloadDropsSlotSettings();
     void setpointsPendingAtUnload();
+    void slowCyclePatternAtUnload_data();
+    void slowCyclePatternAtUnload();
 };
 
 void TestE4200Aqua::steps_data()
@@ -417,6 +419,47 @@ void TestE4200Aqua::setpointsPendingAtUnload()
     E4200Aqua* again = fx->load<E4200Aqua>(instance);
     Fixture::quiet(again);
     QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), (QVariantList{20.0, 40.0}));
+    Fixture::park(again);
+}
+
+void TestE4200Aqua::slowCyclePatternAtUnload_data()
+{
+    QTest::addColumn<int>("expiries");
+    QTest::addColumn<uint>("slowPattern");
+    QTest::newRow("unloaded in a pause") << 1 << 0x00u;
+    QTest::newRow("unloaded in a pulse") << 2 << 0x11u;
+}
+
+// The slow cycle's pattern is on the nozzles when the driver is unloaded. The next Load takes
+// the outputs it finds as the setpoints: the nozzles must show the setpoints by then, or the
+// operator's setpoints turn into the pause (0 %) or the pulse of one nozzle.
+void TestE4200Aqua::slowCyclePatternAtUnload()
+{
+    QFETCH(int, expiries);
+    QFETCH(uint, slowPattern);
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("slowunload"));
+    fx->store(instance, {{QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {30000}},
+                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {20000}},
+                         {QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
+    // 100 % is step 15 (1111), 20 % step 3 (0011): the outputs as found match the setpoints.
+    Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
+    auto* d = new E4200Aqua;
+    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
+    cycle(d);
+    QVERIFY(d->slowTimerActive());
+    for (int i = 0; i < expiries; ++i)
+        slow(d);
+    QCOMPARE(outputs(), slowPattern);
+
+    fx->platform().unload(id);
+    QCOMPARE(outputs(), 0x3Fu);
+    QCOMPARE(Simulator::openHandles(), 0);
+
+    E4200Aqua* again = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(again);
+    QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), (QVariantList{100.0, 20.0}));
     Fixture::park(again);
 }
 
