@@ -347,6 +347,16 @@ bool ScannerSim::currentBool(Row row) const
     return isOn(current(row));
 }
 
+bool ScannerSim::commandSwitch(Row row, bool& inForce)
+{
+    if (!publications.at(row))
+        return false;
+    bool on = false;
+    if (ToSwitch(current(row), on))
+        inForce = on;
+    return inForce;
+}
+
 void ScannerSim::publishIfChanged(Row row, const QVariant& value)
 {
     SQLPublication* p = publications.at(row);
@@ -405,8 +415,8 @@ void ScannerSim::slot_timeout()
         publishIfChanged(DistantEndCrashSw, true);
     }
 
-    if (currentBool(MainPowerBtn)) {
-        publishIfChanged(ShutterIn, currentBool(ShutterOut));
+    if (commandSwitch(MainPowerBtn, mainPowerInForce)) {
+        publishIfChanged(ShutterIn, commandSwitch(ShutterOut, shutterInForce));
     }
     else {
         publishIfChanged(ShutterOut, false);
@@ -427,7 +437,7 @@ void ScannerSim::slot_timeout()
     if (currentBool(DistantEndCrashSw) || currentBool(DriveEndCrashSw))
         publishIfChanged(MainPowerBtn, false);
 
-    if (!currentBool(MainPowerBtn)) {
+    if (!commandSwitch(MainPowerBtn, mainPowerInForce)) {
         updateValues(values);
         return;
     }

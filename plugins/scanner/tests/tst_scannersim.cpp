@@ -61,6 +61,8 @@ private slots:
     void powerOff();
     void vaneStopsBeforeCrash();
     void shutterFollowsCommand();
+    void powerOrShutterOfNoSwitchKeepsWhatIsInForce_data();
+    void powerOrShutterOfNoSwitchKeepsWhatIsInForce();
     void noiseIsBoxMuller();
     void realMode_data();
     void realMode();
@@ -477,6 +479,55 @@ void TestScannerSim::shutterFollowsCommand()
     request(".ScanController.BWT.ShutterOut", QStringLiteral("open"));
     step();
     QCOMPARE(value(".ScanController.BWT.ShutterIn").toBool(), false);
+}
+
+void TestScannerSim::powerOrShutterOfNoSwitchKeepsWhatIsInForce_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("inForce");
+    QTest::addColumn<QVariant>("given");
+    const QVariant nan(std::numeric_limits<double>::quiet_NaN());
+    const QVariant inf(std::numeric_limits<double>::infinity());
+    // Qt reads NaN and infinities as true: main power would come back on and the head move, the
+    // shutter would open.
+    QTest::newRow("power NaN while off") << ".ScanController.MainPowerBtn" << false << nan;
+    QTest::newRow("power infinity while off") << ".ScanController.MainPowerBtn" << false << inf;
+    QTest::newRow("power NaN while on") << ".ScanController.MainPowerBtn" << true << nan;
+    QTest::newRow("shutter infinity while closed") << ".ScanController.BWT.ShutterOut" << false << inf;
+    QTest::newRow("shutter -infinity while open")
+        << ".ScanController.BWT.ShutterOut" << true << QVariant(-inf.toDouble());
+    QTest::newRow("shutter text while open") << ".ScanController.BWT.ShutterOut" << true
+                                             << QVariant(QStringLiteral("closed"));
+}
+
+// A main power or shutter command that is no switch (NaN, an infinity, a text other than true,
+// false, 1 or 0) leaves the one in force: the head keeps still or moving, the shutter as it was.
+void TestScannerSim::powerOrShutterOfNoSwitchKeepsWhatIsInForce()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, inForce);
+    QFETCH(QVariant, given);
+    const QByteArray relative = command.toLatin1();
+    const bool power = command.endsWith(QLatin1String("MainPowerBtn"));
+    load(instance);
+    request(".ScanController.DriveSpeed", 10.0);
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.DrivePower", 1);
+    request(".ScanController.BWT.ShutterOut", !power && inForce);
+    QVERIFY(runTo(1500) < 1000);
+    request(relative.constData(), inForce);
+    step();
+    const int before = position();
+    request(relative.constData(), given);
+    step(20);
+    if (power) {
+        QCOMPARE(position(), inForce ? before + 100 : before);
+    }
+    else {
+        QCOMPARE(position(), before + 100);
+        QCOMPARE(value(".ScanController.BWT.ShutterIn").toBool(), inForce);
+        QCOMPARE(valueOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values"), 6).toBool(), inForce);
+    }
 }
 
 void TestScannerSim::noiseIsBoxMuller()
