@@ -128,7 +128,7 @@ private:
     std::function<int()> random;
     int stepCounter = 0;
     // The drive power, speed and direction the head moves with: a command that is no finite number
-    // (NaN, an infinity, a text that reads as none, a power beyond int) leaves them as they were.
+    // (NaN, an infinity, a text that reads as none, a power beyond int or a fraction) leaves them as they were.
     bool powerInForce = false;
     int speedInForce = 5;
     bool forwardInForce = false;

@@ -322,6 +322,9 @@ void TestScannerSim::powerOfNoNumberKeepsTheDrive_data()
     QTest::newRow("beyond int while on") << 1 << QVariant(qlonglong(0x100000000LL)) << true;
     QTest::newRow("beyond int while off") << 0 << QVariant(qlonglong(0x100000001LL)) << false;
     QTest::newRow("text while off") << 0 << QVariant(QStringLiteral("on")) << false;
+    // A fraction is no power command: rounded, 0.6 would start the drive and 0.4 stop it.
+    QTest::newRow("fraction while off") << 0 << QVariant(0.6) << false;
+    QTest::newRow("fraction while on") << 1 << QVariant(0.4) << true;
 }
 
 void TestScannerSim::powerOfNoNumberKeepsTheDrive()
@@ -384,6 +387,8 @@ void TestScannerSim::voltages_data()
     QTest::newRow("sample") << QVariant(10) << false << on << onSigma;
     // Beyond int: its low bits say scanning, but it is no state the controller has.
     QTest::newRow("beyond int") << QVariant(qlonglong(0x100000007LL)) << false << off << offSigma;
+    // A fraction is no state either: rounded, 6.6 would read as scanning.
+    QTest::newRow("fraction") << QVariant(6.6) << false << off << offSigma;
     QTest::newRow("air scan while scanning") << QVariant(7) << true << QList<double>{7.5, 7.5, 7.5, 7.5}
                                              << QList<double>{0.02, 0.02, 0.02, 0.02};
 }
