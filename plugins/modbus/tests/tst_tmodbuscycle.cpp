@@ -80,6 +80,7 @@ private slots:
     void faults_data();
     void faults();
     void silentBoardLinkMadeAgain();
+    void answersFollowedByNoise();
     void groupTooLargeForOneRequest();
     void simulationSwitchedOnWhileLinked();
     void simulationSwitchedOffWithoutDevice_data();
@@ -417,6 +418,31 @@ void TestTModBusCycle::silentBoardLinkMadeAgain()
     sim->clearRequests();
     pollOnce();
     QCOMPARE(heads(sim->requests()), blocksOf(1, true));
+}
+
+// A board that sends bytes after each of its answers (more than the frame's length says): the
+// answers are taken, the noise is not read as the next answer, and the link stays up.
+void TestTModBusCycle::answersFollowedByNoise()
+{
+    start(8);
+    QVERIFY(sim->command(QStringLiteral("fault trailing 1")));
+    pollOnce();
+    QCOMPARE(heads(sim->requests()), blocksOf(1, false));
+    request(QStringLiteral(".Set.Position"), TarnVArray{42.5}, 3);
+    sim->clearRequests();
+    pollOnce();
+    pollOnce();
+    QCOMPARE(heads(sim->requests()), blocksOf(1, true) + blocksOf(1, true));
+    QCOMPARE(sim->lines().count(QStringLiteral("FAULT trailing 1")), 3 + 12);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QVERIFY(in()->GetModbusContext());
+    QCOMPARE(countLines(QStringLiteral("ModBus failed")), 0);
+    QCOMPARE(countLines(QStringLiteral("ModBus polling cycle finished..")), 3);
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    QCOMPARE(act.size(), 8);
+    for (int z = 0; z < 8; ++z)
+        QCOMPARE(act.at(z).toDouble(), z == 3 ? 42.5 : 10.0 + z);
+    QCOMPARE(values(QStringLiteral(".Act.Temperature")).value(7).toDouble(), 35.07);
 }
 
 void TestTModBusCycle::groupTooLargeForOneRequest()

@@ -347,6 +347,16 @@ bool ScannerSim::currentBool(Row row) const
     return isOn(current(row));
 }
 
+bool ScannerSim::commandSwitch(Row row, bool& inForce)
+{
+    if (!publications.at(row))
+        return false;
+    bool on = false;
+    if (ToSwitch(current(row), on))
+        inForce = on;
+    return inForce;
+}
+
 void ScannerSim::publishIfChanged(Row row, const QVariant& value)
 {
     SQLPublication* p = publications.at(row);
@@ -384,9 +394,10 @@ void ScannerSim::slot_timeout()
             values[i] = 7.5 + noise(0.02);
     }
     else {
-        // A state beyond int is none: Qt would read its low bits as some other state.
+        // A state beyond int or a fraction is none: Qt would read its low bits, or round it, as
+        // some other state.
         int state = 0;
-        ToFiniteInt(heldBy(majorState), state);
+        ToWholeInt(heldBy(majorState), state);
         const bool sheet = onSheet(state);
         values[0] = sheet ? 7.0 + noise(0.02) : 7.5 + noise(0.02);
         values[1] = sheet ? 6.85 + noise(0.05) : 7.0 + noise(0.02);
@@ -405,8 +416,8 @@ void ScannerSim::slot_timeout()
         publishIfChanged(DistantEndCrashSw, true);
     }
 
-    if (currentBool(MainPowerBtn)) {
-        publishIfChanged(ShutterIn, currentBool(ShutterOut));
+    if (commandSwitch(MainPowerBtn, mainPowerInForce)) {
+        publishIfChanged(ShutterIn, commandSwitch(ShutterOut, shutterInForce));
     }
     else {
         publishIfChanged(ShutterOut, false);
@@ -427,13 +438,14 @@ void ScannerSim::slot_timeout()
     if (currentBool(DistantEndCrashSw) || currentBool(DriveEndCrashSw))
         publishIfChanged(MainPowerBtn, false);
 
-    if (!currentBool(MainPowerBtn)) {
+    if (!commandSwitch(MainPowerBtn, mainPowerInForce)) {
         updateValues(values);
         return;
     }
 
+    // Only a whole number commands the drive: rounded, 0.6 would start it.
     int power = 0;
-    if (ToFiniteInt(current(DrivePower), power))
+    if (ToWholeInt(current(DrivePower), power))
         powerInForce = power != 0;
     if (powerInForce) {
         // Held where the rule is the same (10 and above move at every step), so that rounding stays

@@ -110,6 +110,9 @@ private:
     void publishIfChanged(Row row, const QVariant& value);
     QVariant current(Row row) const;
     bool currentBool(Row row) const;
+    // A command switch as read, or the one in force when it holds no switch; false when the
+    // publication does not exist.
+    bool commandSwitch(Row row, bool& inForce);
     void updateValues(TarnVArray values);
     // Re-ranges the window's position slider to the distant turn-around position held.
     void sendPositionRange();
@@ -125,10 +128,14 @@ private:
     std::function<int()> random;
     int stepCounter = 0;
     // The drive power, speed and direction the head moves with: a command that is no finite number
-    // (NaN, an infinity, a text that reads as none, a power beyond int) leaves them as they were.
+    // (NaN, an infinity, a text that reads as none, a power beyond int or a fraction) leaves them as they were.
     bool powerInForce = false;
     int speedInForce = 5;
     bool forwardInForce = false;
+    // Main power and shutter as last commanded: NaN, an infinity or a text that is no switch
+    // (Qt reads some of them as true) leaves them as they were.
+    bool mainPowerInForce = true;
+    bool shutterInForce = false;
     qint16 position = StartPosition;
     quint16 encoder = StartEncoder;
     bool real = false;

@@ -61,6 +61,8 @@ private slots:
     void powerOff();
     void vaneStopsBeforeCrash();
     void shutterFollowsCommand();
+    void powerOrShutterOfNoSwitchKeepsWhatIsInForce_data();
+    void powerOrShutterOfNoSwitchKeepsWhatIsInForce();
     void noiseIsBoxMuller();
     void realMode_data();
     void realMode();
@@ -320,6 +322,9 @@ void TestScannerSim::powerOfNoNumberKeepsTheDrive_data()
     QTest::newRow("beyond int while on") << 1 << QVariant(qlonglong(0x100000000LL)) << true;
     QTest::newRow("beyond int while off") << 0 << QVariant(qlonglong(0x100000001LL)) << false;
     QTest::newRow("text while off") << 0 << QVariant(QStringLiteral("on")) << false;
+    // A fraction is no power command: rounded, 0.6 would start the drive and 0.4 stop it.
+    QTest::newRow("fraction while off") << 0 << QVariant(0.6) << false;
+    QTest::newRow("fraction while on") << 1 << QVariant(0.4) << true;
 }
 
 void TestScannerSim::powerOfNoNumberKeepsTheDrive()
@@ -382,6 +387,8 @@ void TestScannerSim::voltages_data()
     QTest::newRow("sample") << QVariant(10) << false << on << onSigma;
     // Beyond int: its low bits say scanning, but it is no state the controller has.
     QTest::newRow("beyond int") << QVariant(qlonglong(0x100000007LL)) << false << off << offSigma;
+    // A fraction is no state either: rounded, 6.6 would read as scanning.
+    QTest::newRow("fraction") << QVariant(6.6) << false << off << offSigma;
     QTest::newRow("air scan while scanning") << QVariant(7) << true << QList<double>{7.5, 7.5, 7.5, 7.5}
                                              << QList<double>{0.02, 0.02, 0.02, 0.02};
 }
@@ -477,6 +484,55 @@ void TestScannerSim::shutterFollowsCommand()
     request(".ScanController.BWT.ShutterOut", QStringLiteral("open"));
     step();
     QCOMPARE(value(".ScanController.BWT.ShutterIn").toBool(), false);
+}
+
+void TestScannerSim::powerOrShutterOfNoSwitchKeepsWhatIsInForce_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("inForce");
+    QTest::addColumn<QVariant>("given");
+    const QVariant nan(std::numeric_limits<double>::quiet_NaN());
+    const QVariant inf(std::numeric_limits<double>::infinity());
+    // Qt reads NaN and infinities as true: main power would come back on and the head move, the
+    // shutter would open.
+    QTest::newRow("power NaN while off") << ".ScanController.MainPowerBtn" << false << nan;
+    QTest::newRow("power infinity while off") << ".ScanController.MainPowerBtn" << false << inf;
+    QTest::newRow("power NaN while on") << ".ScanController.MainPowerBtn" << true << nan;
+    QTest::newRow("shutter infinity while closed") << ".ScanController.BWT.ShutterOut" << false << inf;
+    QTest::newRow("shutter -infinity while open")
+        << ".ScanController.BWT.ShutterOut" << true << QVariant(-inf.toDouble());
+    QTest::newRow("shutter text while open") << ".ScanController.BWT.ShutterOut" << true
+                                             << QVariant(QStringLiteral("closed"));
+}
+
+// A main power or shutter command that is no switch (NaN, an infinity, a text other than true,
+// false, 1 or 0) leaves the one in force: the head keeps still or moving, the shutter as it was.
+void TestScannerSim::powerOrShutterOfNoSwitchKeepsWhatIsInForce()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, inForce);
+    QFETCH(QVariant, given);
+    const QByteArray relative = command.toLatin1();
+    const bool power = command.endsWith(QLatin1String("MainPowerBtn"));
+    load(instance);
+    request(".ScanController.DriveSpeed", 10.0);
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.DrivePower", 1);
+    request(".ScanController.BWT.ShutterOut", !power && inForce);
+    QVERIFY(runTo(1500) < 1000);
+    request(relative.constData(), inForce);
+    step();
+    const int before = position();
+    request(relative.constData(), given);
+    step(20);
+    if (power) {
+        QCOMPARE(position(), inForce ? before + 100 : before);
+    }
+    else {
+        QCOMPARE(position(), before + 100);
+        QCOMPARE(value(".ScanController.BWT.ShutterIn").toBool(), inForce);
+        QCOMPARE(valueOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values"), 6).toBool(), inForce);
+    }
 }
 
 void TestScannerSim::noiseIsBoxMuller()

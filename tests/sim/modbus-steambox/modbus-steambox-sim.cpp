@@ -12,7 +12,8 @@
 // ("follow off" keeps positions still). Every request is logged on standard output; commands on
 // standard input switch faults and set registers:
 //
-//   fault silent|badcrc|exception|wrongslave <slave> [times]   (times: -1 or none = until clear)
+//   fault silent|badcrc|exception|wrongslave|trailing <slave> [times]   (times: -1 or none = until clear)
+//                         trailing: a right answer followed by bytes that belong to no frame
 //   disconnect <n>        close the TCP connection after answering n more requests
 //   clear                 no faults
 //   follow on|off
@@ -48,6 +49,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -73,7 +75,7 @@ constexpr int MaxWriteBytes = 246;
 constexpr int FrameGapMs = 500;
 constexpr int MaxSlaves = 247;
 
-enum FaultKind { FaultNone, FaultSilent, FaultBadCrc, FaultException, FaultWrongSlave };
+enum FaultKind { FaultNone, FaultSilent, FaultBadCrc, FaultException, FaultWrongSlave, FaultTrailing };
 
 struct Fault {
     FaultKind kind = FaultNone;
@@ -153,13 +155,18 @@ void writeAll(const uint8_t* p, size_t n)
     }
 }
 
-void sendFramed(std::vector<uint8_t> frame, bool breakCrc)
+// Noise after a frame, sent in the same write: more bytes than the frame's length says.
+const uint8_t TrailingBytes[] = {0x55, 0xAA, 0x01};
+
+void sendFramed(std::vector<uint8_t> frame, bool breakCrc, bool trailing = false)
 {
     uint16_t crc = crc16(frame.data(), frame.size());
     if (breakCrc)
         crc ^= 0xFFFF;
     frame.push_back(uint8_t(crc & 0xFF));
     frame.push_back(uint8_t(crc >> 8));
+    if (trailing)
+        frame.insert(frame.end(), std::begin(TrailingBytes), std::end(TrailingBytes));
     writeAll(frame.data(), frame.size());
 }
 
@@ -199,7 +206,7 @@ void serveFrame(const uint8_t* req, int length)
     }
 
     modbus_set_slave(sim.ctx, slave);
-    static const char* const names[] = {"", "silent", "badcrc", "exception", "wrongslave"};
+    static const char* const names[] = {"", "silent", "badcrc", "exception", "wrongslave", "trailing"};
     if (fault != FaultNone)
         say(std::string("FAULT ") + names[fault] + ' ' + std::to_string(slave));
     switch (fault) {
@@ -209,7 +216,8 @@ void serveFrame(const uint8_t* req, int length)
         modbus_reply_exception(sim.ctx, req, MODBUS_EXCEPTION_SLAVE_OR_SERVER_FAILURE);
         break;
     case FaultBadCrc:
-    case FaultWrongSlave: {
+    case FaultWrongSlave:
+    case FaultTrailing: {
         uint16_t* r = board.map->tab_registers;
         std::vector<uint8_t> frame = {uint8_t(fault == FaultWrongSlave ? slave % MaxSlaves + 1 : slave),
                                       uint8_t(function)};
@@ -223,7 +231,10 @@ void serveFrame(const uint8_t* req, int length)
         else {
             frame.insert(frame.end(), req + 2, req + 6);
         }
-        sendFramed(frame, fault == FaultBadCrc);
+        if (function == 16 && fault == FaultTrailing)
+            for (int k = 0; k < count && address + k < RegistersPerSlave && 7 + 2 * k + 1 < length; ++k)
+                r[address + k] = uint16_t((req[7 + 2 * k] << 8) | req[8 + 2 * k]);
+        sendFramed(frame, fault == FaultBadCrc, fault == FaultTrailing);
         break;
     }
     default:
@@ -232,7 +243,7 @@ void serveFrame(const uint8_t* req, int length)
     }
 
     // A board drives its actuators to the setpoints it was given.
-    if (function == 16 && sim.follow && fault == FaultNone) {
+    if (function == 16 && sim.follow && (fault == FaultNone || fault == FaultTrailing)) {
         uint16_t* r = board.map->tab_registers;
         for (int i = 0; i < sim.group; ++i)
             if (address <= WriteBase + i && WriteBase + i < address + count)
@@ -308,6 +319,7 @@ std::string command(const std::string& line)
                       : kind == "badcrc"     ? FaultBadCrc
                       : kind == "exception"  ? FaultException
                       : kind == "wrongslave" ? FaultWrongSlave
+                      : kind == "trailing"   ? FaultTrailing
                                              : FaultNone;
         if (k == FaultNone || slave < 1 || slave > sim.slaves || times == 0)
             return "ERR";
@@ -426,7 +438,7 @@ int usage(const char* argv0, bool asked = false)
         "  N slave boards (ids 1 … N, default 1) of G zones each (default 8), Z zones in all\n"
         "  (default N·G). Lines typed on standard input (read while the program is in front on\n"
         "  its terminal), each answered OK <line> or ERR <line>:\n"
-        "    fault silent|badcrc|exception|wrongslave <slave> [times]   (none or -1: until clear)\n"
+        "    fault silent|badcrc|exception|wrongslave|trailing <slave> [times]   (none or -1: until clear)\n"
         "    disconnect <n>       closes the TCP connection after n more requests\n"
         "    clear                no faults\n"
         "    follow on|off        positions follow the setpoints, or stay\n"
