@@ -531,6 +531,9 @@ private slots:
         // as read that way.
         QTest::newRow("bool from 2") << QVariant(2) << b << QVariant(true);
         QTest::newRow("bool from 0.5") << QVariant(0.5) << b << QVariant(true);
+        QTest::newRow("bool from 0.4") << QVariant(0.4) << b << QVariant(true);
+        QTest::newRow("bool from -1e-300") << QVariant(-1e-300) << b << QVariant(true);
+        QTest::newRow("bool from float 0.25") << QVariant(0.25f) << b << QVariant(true);
         QTest::newRow("bool from infinity") << QVariant(qInf()) << b << QVariant();
         QTest::newRow("bool from NaN") << QVariant(qQNaN()) << b << QVariant();
         QTest::newRow("bool from text off") << QVariant(QStringLiteral("off")) << b << QVariant();

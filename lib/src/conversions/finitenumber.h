@@ -154,6 +154,11 @@ inline bool ConvertWithoutLoss(QVariant& v, int type)
     else if (type == QMetaType::Bool) {
         if (HoldsNonFinite(v))
             return false;
+        // Qt rounds a real to the nearest whole number first, so 0.4 would read as off.
+        if (HoldsReal(v)) {
+            v = QVariant(v.toDouble() != 0.0);
+            return true;
+        }
         // Qt makes every text but "", "0" and "false" true: "off" would switch a thing on.
         if (from == QMetaType::QString) {
             const QString t = v.toString().trimmed();
