@@ -82,6 +82,14 @@ void TestDisplayWidgets::labelShows_data()
     QTest::newRow("letter only: precision 0")
         << "e" << 2 << int(QVariant::Double) << QVariant(1234.5) << "1e+03";
     QTest::newRow("precision not a number") << "f.x" << 2 << int(QVariant::Double) << QVariant(3.7) << "4";
+    // Past 1074 decimals a double has only zeros; a precision near the largest int made the
+    // number formatting abort the program, and one of a few hundred million froze the window.
+    QTest::newRow("f: precision of the largest int")
+        << "f.2147483647" << 2 << int(QVariant::Double) << QVariant(0.5)
+        << QStringLiteral("0.5") + QString(1073, QLatin1Char('0'));
+    QTest::newRow("e: precision of a few hundred million")
+        << "e.400000000" << 2 << int(QVariant::Double) << QVariant(0.5)
+        << QStringLiteral("5.") + QString(1074, QLatin1Char('0')) + QStringLiteral("e-01");
     QTest::newRow("condition 2") << "" << 2 << int(QVariant::Int) << QVariant(2) << "Condition 2";
     QTest::newRow("no condition: value text") << "" << 2 << int(QVariant::Int) << QVariant(7) << "7";
     QTest::newRow("no condition: double text")
