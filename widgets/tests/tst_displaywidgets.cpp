@@ -41,6 +41,8 @@ private slots:
     void lcdAndProgressBar();
     void lcdAndProgressBarKeepWhatNoNumberShows_data();
     void lcdAndProgressBarKeepWhatNoNumberShows();
+    void progressBarBeyondItsRange_data();
+    void progressBarBeyondItsRange();
 
 private:
     QString publicationOf(QVariant::Type type, const QVariantList& initial);
@@ -348,6 +350,34 @@ void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows()
     QVERIFY(next.convert(type));
     fixture->update(name, {next});
     QCOMPARE(shown(), 40.0);
+}
+
+void TestDisplayWidgets::progressBarBeyondItsRange_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("above the maximum") << 150 << 100;
+    QTest::newRow("below the minimum") << -20 << 10;
+    QTest::newRow("largest int") << std::numeric_limits<int>::max() << 100;
+    QTest::newRow("inside") << 60 << 60;
+}
+
+// A value beyond the bar's range is drawn at the end it lies beyond, never as the length the
+// bar had before it.
+void TestDisplayWidgets::progressBarBeyondItsRange()
+{
+    QFETCH(int, value);
+    QFETCH(int, shown);
+    TarnProgressBarWidget bar;
+    bar.setRange(10, 100);
+    const QString name = publicationOf(QVariant::Int, {50});
+    fixture->bind(&bar, &bar, name);
+    QCOMPARE(bar.value(), 50);
+    fixture->update(name, {value});
+    QCOMPARE(bar.value(), shown);
+    // Back inside, the bar follows again.
+    fixture->update(name, {40});
+    QCOMPARE(bar.value(), 40);
 }
 
 QTEST_MAIN(TestDisplayWidgets)
