@@ -42,6 +42,8 @@ private slots:
     void lcdAndProgressBarKeepWhatNoNumberShows_data();
     void lcdAndProgressBarKeepWhatNoNumberShows();
     void progressBarBeyondItsRange_data();
+    void lcdNumberThatDoesNotFit_data();
+    void lcdNumberThatDoesNotFit();
     void progressBarBeyondItsRange();
 
 private:
@@ -378,6 +380,40 @@ void TestDisplayWidgets::progressBarBeyondItsRange()
     // Back inside, the bar follows again.
     fixture->update(name, {40});
     QCOMPARE(bar.value(), 40);
+}
+
+void TestDisplayWidgets::lcdNumberThatDoesNotFit_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("negative, five digits") << -99999.0;
+    QTest::newRow("beyond the exponent's digits") << 1e100;
+    QTest::newRow("largest double") << std::numeric_limits<double>::max();
+}
+
+// Digits that cannot hold a number never go on showing the number before it.
+void TestDisplayWidgets::lcdNumberThatDoesNotFit()
+{
+    QFETCH(double, value);
+    TarnLCDNumberWidget number;
+    number.setDigitCount(5);
+    number.resize(120, 40);
+    QLCDNumber reference;
+    reference.setDigitCount(5);
+    reference.resize(number.size());
+    const QString name = publicationOf(QVariant::Double, {42.0});
+    fixture->bind(&number, &number, name);
+    // The status colour is the bound widget's own; only the digits are compared.
+    reference.setPalette(number.palette());
+    reference.setAutoFillBackground(number.autoFillBackground());
+    reference.display(42);
+    QCOMPARE(number.grab().toImage(), reference.grab().toImage());
+    fixture->update(name, {value});
+    reference.display(QStringLiteral("-----"));
+    QCOMPARE(number.grab().toImage(), reference.grab().toImage());
+    // A number that fits is shown again.
+    fixture->update(name, {-9999.0});
+    reference.display(-9999);
+    QCOMPARE(number.grab().toImage(), reference.grab().toImage());
 }
 
 QTEST_MAIN(TestDisplayWidgets)
