@@ -585,8 +585,11 @@ private slots:
         window->unloadPluginById(-1);
         window->unloadPluginById(id + 100);
         QCOMPARE(window->listWidget(0)->count(), 2);
+        // The operator had picked the plug-in that goes: no other one takes its place as the pick.
+        window->listWidget(0)->setCurrentRow(1);
         emit item->pluginInterface()->PluginDesiresUnloading(id);
         QTRY_COMPARE_WITH_TIMEOUT(window->listWidget(0)->count(), 1, 5000);
+        QCOMPARE(window->listWidget(0)->currentRow(), -1);
         QCOMPARE(tabTitles(child<QTabWidget>(window.get(), "tabWidgetTable")),
                  QStringList{"tarntestpublisher.so"});
         window->close();
