@@ -393,7 +393,13 @@ void TarnMainWindow::unloadItem(PluginQListWidgetItem* item)
             ui->tabWidgetTable->removeTab(index);
         delete tab;
     }
+    // Qt makes the row that moves up into the place current; a second press of Unload (a
+    // double click on the button) would unload that plug-in, which nobody picked.
+    QListWidget* list = item->listWidget();
+    const bool picked = list && list->currentItem() == item;
     delete item;
+    if (picked)
+        list->setCurrentItem(nullptr);
 }
 
 void TarnMainWindow::unloadPlugin(int pluginType)

@@ -330,6 +330,45 @@ private slots:
         window->close();
     }
 
+    // Unload acts on the plug-in the operator picked, once: a second press (a double click on
+    // the button) finds no plug-in picked, not the one that moved up into the empty place.
+    void unloadPressedTwice_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Standard") << 0;
+        QTest::newRow("Daemon") << 1;
+    }
+    void unloadPressedTwice()
+    {
+        QFETCH(int, tab);
+        const QStringList entries = {pluginFile("testpublisher") + "<a>", pluginFile("testsubscriber") + "<b>",
+                                     pluginFile("testpublisher") + "<c>"};
+        store(tab == 0 ? "StandardPlugins" : "DaemonPlugins", entries);
+        auto window = makeWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* types = child<QTabWidget>(window.get(), "tabWidgetPluginType");
+        types->setCurrentIndex(tab);
+        QListWidget* list = window->listWidget(tab);
+        QCOMPARE(list->count(), 3);
+        const int registered = tarl::RegisteredPluginIds().size();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QCOMPARE(list->currentRow(), 1);
+        auto* unload = child<QPushButton>(window.get(), "pushButtonUnLoad");
+        QTest::mouseClick(unload, Qt::LeftButton);
+        QTest::mouseClick(unload, Qt::LeftButton);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(static_cast<PluginQListWidgetItem*>(list->item(0))->getPluginEntry(), entries.at(0));
+        QCOMPARE(static_cast<PluginQListWidgetItem*>(list->item(1))->getPluginEntry(), entries.at(2));
+        QCOMPARE(tarl::RegisteredPluginIds().size(), tab == 0 ? registered - 1 : registered);
+        // The next pick is unloaded as usual.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QTest::mouseClick(unload, Qt::LeftButton);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(static_cast<PluginQListWidgetItem*>(list->item(0))->getPluginEntry(), entries.at(0));
+        window->close();
+    }
+
     void refusedEntries_data()
     {
         QTest::addColumn<int>("list");
@@ -546,8 +585,11 @@ private slots:
         window->unloadPluginById(-1);
         window->unloadPluginById(id + 100);
         QCOMPARE(window->listWidget(0)->count(), 2);
+        // The operator had picked the plug-in that goes: no other one takes its place as the pick.
+        window->listWidget(0)->setCurrentRow(1);
         emit item->pluginInterface()->PluginDesiresUnloading(id);
         QTRY_COMPARE_WITH_TIMEOUT(window->listWidget(0)->count(), 1, 5000);
+        QCOMPARE(window->listWidget(0)->currentRow(), -1);
         QCOMPARE(tabTitles(child<QTabWidget>(window.get(), "tabWidgetTable")),
                  QStringList{"tarntestpublisher.so"});
         window->close();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -145,6 +146,10 @@ void TarnLabelWidget::UserUpdate(const QString&, TarnVArray& array, int index, i
             int precision = format.section(QLatin1Char('.'), 1, 1).toInt(&ok);
             if (!ok)
                 precision = 0;
+            // Every double is exact in 1074 decimals; a larger precision only adds zeros, and
+            // one near the largest int makes Qt's formatting abort the program (a few hundred
+            // million take seconds and a gigabyte for every update).
+            precision = std::min(precision, MaxPrecision);
             setText(QString::number(v.toDouble(), format.at(0).toLatin1(), precision));
             showingLastText = false;
         }

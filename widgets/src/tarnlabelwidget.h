@@ -30,6 +30,8 @@ public:
     // A value text names a picture only when it is a Qt resource or a regular file no larger
     // than this: a peer's value must not make the GUI thread read a device or a pipe.
     static constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
+    // The most decimals a double's exact value has (the smallest subnormal, 2^-1074).
+    static constexpr int MaxPrecision = 1074;
 
     explicit TarnLabelWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     explicit TarnLabelWidget(const QString& text, QWidget* parent = nullptr,

@@ -56,7 +56,13 @@ void TarnLCDNumberWidget::UserUpdate(const QString&, TarnVArray& array, int inde
         const double received = v.toDouble();
         if (std::isfinite(received) && received != lastValue) {
             lastValue = received;
-            display(received);
+            // Qt leaves the digits as they were for a number they cannot hold (-99999 on five
+            // digits), which would show the number before it as if it were in force: every
+            // digit shows a dash instead, until a number that fits arrives.
+            if (checkOverflow(received))
+                display(QString(digitCount(), QLatin1Char('-')));
+            else
+                display(received);
         }
     }
     showPublisherStatus(publisherStatus);

@@ -171,6 +171,8 @@ void TarnListWidget::ItemChanged(QListWidgetItem* changed)
         s->RequestUpdate(value, getIndex() + row);
     editRow = -1;
     setCurrentRow(-1);
-    if (!readOnly && !typed)
+    // An entry that is not written (a list made read-only while the row was open for editing,
+    // or a value of another type) leaves the row showing the value the publication holds.
+    if (readOnly || !typed)
         changed->setText(changed->data(Qt::UserRole).toString());
 }

@@ -54,7 +54,11 @@ void TarnProgressBarWidget::UserUpdate(const QString&, TarnVArray& array, int in
         const int received = v.toInt();
         if (received != lastValue) {
             lastValue = received;
-            setValue(received);
+            // Qt ignores a value outside the bar's range and keeps the length it had, so 150
+            // on a bar of 0 to 100 would go on showing the value before it: it is drawn at
+            // the end of the range it lies beyond.
+            const bool busyIndicator = minimum() == 0 && maximum() == 0;
+            setValue(busyIndicator ? received : qBound(minimum(), received, maximum()));
         }
     }
     showPublisherStatus(publisherStatus);

@@ -41,6 +41,10 @@ private slots:
     void lcdAndProgressBar();
     void lcdAndProgressBarKeepWhatNoNumberShows_data();
     void lcdAndProgressBarKeepWhatNoNumberShows();
+    void progressBarBeyondItsRange_data();
+    void lcdNumberThatDoesNotFit_data();
+    void lcdNumberThatDoesNotFit();
+    void progressBarBeyondItsRange();
 
 private:
     QString publicationOf(QVariant::Type type, const QVariantList& initial);
@@ -82,6 +86,14 @@ void TestDisplayWidgets::labelShows_data()
     QTest::newRow("letter only: precision 0")
         << "e" << 2 << int(QVariant::Double) << QVariant(1234.5) << "1e+03";
     QTest::newRow("precision not a number") << "f.x" << 2 << int(QVariant::Double) << QVariant(3.7) << "4";
+    // Past 1074 decimals a double has only zeros; a precision near the largest int made the
+    // number formatting abort the program, and one of a few hundred million froze the window.
+    QTest::newRow("f: precision of the largest int")
+        << "f.2147483647" << 2 << int(QVariant::Double) << QVariant(0.5)
+        << QStringLiteral("0.5") + QString(1073, QLatin1Char('0'));
+    QTest::newRow("e: precision of a few hundred million")
+        << "e.400000000" << 2 << int(QVariant::Double) << QVariant(0.5)
+        << QStringLiteral("5.") + QString(1074, QLatin1Char('0')) + QStringLiteral("e-01");
     QTest::newRow("condition 2") << "" << 2 << int(QVariant::Int) << QVariant(2) << "Condition 2";
     QTest::newRow("no condition: value text") << "" << 2 << int(QVariant::Int) << QVariant(7) << "7";
     QTest::newRow("no condition: double text")
@@ -340,6 +352,68 @@ void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows()
     QVERIFY(next.convert(type));
     fixture->update(name, {next});
     QCOMPARE(shown(), 40.0);
+}
+
+void TestDisplayWidgets::progressBarBeyondItsRange_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("above the maximum") << 150 << 100;
+    QTest::newRow("below the minimum") << -20 << 10;
+    QTest::newRow("largest int") << std::numeric_limits<int>::max() << 100;
+    QTest::newRow("inside") << 60 << 60;
+}
+
+// A value beyond the bar's range is drawn at the end it lies beyond, never as the length the
+// bar had before it.
+void TestDisplayWidgets::progressBarBeyondItsRange()
+{
+    QFETCH(int, value);
+    QFETCH(int, shown);
+    TarnProgressBarWidget bar;
+    bar.setRange(10, 100);
+    const QString name = publicationOf(QVariant::Int, {50});
+    fixture->bind(&bar, &bar, name);
+    QCOMPARE(bar.value(), 50);
+    fixture->update(name, {value});
+    QCOMPARE(bar.value(), shown);
+    // Back inside, the bar follows again.
+    fixture->update(name, {40});
+    QCOMPARE(bar.value(), 40);
+}
+
+void TestDisplayWidgets::lcdNumberThatDoesNotFit_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("negative, five digits") << -99999.0;
+    QTest::newRow("beyond the exponent's digits") << 1e100;
+    QTest::newRow("largest double") << std::numeric_limits<double>::max();
+}
+
+// Digits that cannot hold a number never go on showing the number before it.
+void TestDisplayWidgets::lcdNumberThatDoesNotFit()
+{
+    QFETCH(double, value);
+    TarnLCDNumberWidget number;
+    number.setDigitCount(5);
+    number.resize(120, 40);
+    QLCDNumber reference;
+    reference.setDigitCount(5);
+    reference.resize(number.size());
+    const QString name = publicationOf(QVariant::Double, {42.0});
+    fixture->bind(&number, &number, name);
+    // The status colour is the bound widget's own; only the digits are compared.
+    reference.setPalette(number.palette());
+    reference.setAutoFillBackground(number.autoFillBackground());
+    reference.display(42);
+    QCOMPARE(number.grab().toImage(), reference.grab().toImage());
+    fixture->update(name, {value});
+    reference.display(QStringLiteral("-----"));
+    QCOMPARE(number.grab().toImage(), reference.grab().toImage());
+    // A number that fits is shown again.
+    fixture->update(name, {-9999.0});
+    reference.display(-9999);
+    QCOMPARE(number.grab().toImage(), reference.grab().toImage());
 }
 
 QTEST_MAIN(TestDisplayWidgets)

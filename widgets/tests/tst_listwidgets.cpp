@@ -33,10 +33,13 @@ private slots:
     void listRowsOfListsAreNotWritten_data();
     void listRowsOfListsAreNotWritten();
     void listReadOnly();
+    void listMadeReadOnlyWhileTheOperatorTypes();
     void listLaterUpdatesKeepRows();
     void listUpdateWhileTheOperatorTypes_data();
     void listUpdateWhileTheOperatorTypes();
     void listEditDroppedWhenThePublicationComesBack();
+    void listEntryCommittedByMovingAway_data();
+    void listEntryCommittedByMovingAway();
 
 private:
     QString freshPublication(QVariant::Type type, const QVariantList& initial);
@@ -302,6 +305,29 @@ void TestListWidgets::listReadOnly()
     QCOMPARE(list.item(1)->text(), QStringLiteral("y"));
 }
 
+// Rows built editable stay so when the list is made read-only; an entry typed in one then is
+// not written, and the row shows again the value the publication holds, not the entry.
+void TestListWidgets::listMadeReadOnlyWhileTheOperatorTypes()
+{
+    TarnListWidget list;
+    const QString name = freshPublication(QVariant::String, {"a", "b"});
+    fixture->bind(&list, &list, name);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setCurrentRow(1);
+    list.editItem(list.item(1));
+    QPointer<QLineEdit> editor = list.findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    list.setReadOnly(true);
+    QTest::keyClick(editor, Qt::Key_Return);
+    fixture->settle();
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(fixture->stored(name).value(1), QVariant(QStringLiteral("b")));
+    QCOMPARE(list.item(1)->text(), QStringLiteral("b"));
+}
+
 void TestListWidgets::listLaterUpdatesKeepRows()
 {
     TarnListWidget list;
@@ -399,6 +425,46 @@ void TestListWidgets::listEditDroppedWhenThePublicationComesBack()
     QVERIFY(fixture->writes().isEmpty());
     QCOMPARE(list.count(), 2);
     QCOMPARE(list.item(1)->text(), QStringLiteral("q"));
+}
+
+void TestListWidgets::listEntryCommittedByMovingAway_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click on another row") << "click";
+    QTest::newRow("Tab") << "tab";
+    QTest::newRow("arrow key") << "down";
+}
+
+// An entry is committed when the operator leaves the row for another one.
+void TestListWidgets::listEntryCommittedByMovingAway()
+{
+    QFETCH(QString, how);
+    TarnListWidget list;
+    const QString name = freshPublication(QVariant::String, {"a", "b", "c", "d"});
+    fixture->bind(&list, &list, name);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setCurrentRow(1);
+    list.editItem(list.item(1));
+    QPointer<QLineEdit> editor = list.findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    if (how == QLatin1String("click"))
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(2)).center());
+    else if (how == QLatin1String("tab"))
+        QTest::keyClick(editor, Qt::Key_Tab);
+    else
+        QTest::keyClick(editor, Qt::Key_Down);
+    fixture->settle();
+    // The entry goes to the row it was typed in, once, whichever row the operator moved to.
+    const QList<RequestedWrite> writes = fixture->writes();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(fixture->stored(name),
+             (QVariantList{QStringLiteral("a"), QStringLiteral("typed"), QStringLiteral("c"), QStringLiteral("d")}));
+    QCOMPARE(list.item(1)->text(), QStringLiteral("typed"));
+    QCOMPARE(list.item(2)->text(), QStringLiteral("c"));
 }
 
 QTEST_MAIN(TestListWidgets)
