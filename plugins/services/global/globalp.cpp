@@ -165,6 +165,13 @@ void GlobalP::makeOpcTestMode(const QString& prefix)
                 watchdogKnown = index == 0;
                 watchdogHeld = values;
             });
+    // The feedbacks kept are those of the publication now there: one made again with fewer values
+    // would otherwise be handed the old one's tail, and grow by it.
+    connect(feedbacks, &SubscriberAbstract::UserUpdateWithNameSignal, this,
+            [this](const QString&, const TarnVArray&, int, int publisherStatus, const QVariant&) {
+                if (publisherStatus == -1)
+                    feedbacks->clear();
+            });
     for (Subscription* s : {heartbeat, watchdog, controlStatus, static_cast<Subscription*>(feedbacks), setpoints})
         s->Subscribe(QVariant(kTag));
 

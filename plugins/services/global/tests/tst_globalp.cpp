@@ -221,6 +221,50 @@ private slots:
         Q_UNUSED(moved);
     }
 
+    // Feedbacks made again with fewer values are moved as they are now: the values of the one
+    // that went are not handed to the new one.
+    void feedbacksMadeAgainSmaller()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        {
+            const PLUGINID first = h.registerPlugin(makeGlobal(3600 * 1000, 3600 * 1000), QStringLiteral("g"), db);
+            QVERIFY(h.requestUpdate("g.OpcTestOn", array({true}), 0));
+            QVERIFY(h.waitForValue("g.OpcTestOn", [](const TarnVArray& a, int) { return a.value(0).toBool(); }).size());
+            h.unload(first);
+        }
+        auto* party = new test::RecordingPlugin;
+        Publication* feedbacks = nullptr;
+        const UserDataProperty shape(QStringLiteral("party"), 0, 0, QVariant::Double);
+        party->onLoad = [&](test::RecordingPlugin* p) {
+            feedbacks = new Publication(p, "g.Feedbacks", shape);
+            TarnVArray four = array({50.0, 50.0, 50.0, 50.0});
+            feedbacks->Update(four, 0, QStringLiteral("party"));
+        };
+        h.registerPlugin(party, QStringLiteral("party"));
+        GlobalP* g = makeGlobal(3600 * 1000, 20);
+        h.registerPlugin(g, QStringLiteral("g"), db);
+        QVERIFY(g->opcTestMode());
+        QVERIFY(h.waitForValue("g.Feedbacks", [](const TarnVArray& a, int) {
+                     return a.size() == 4 && a != array({50.0, 50.0, 50.0, 50.0});
+                 }).size());
+
+        runIn(party, [&] {
+            delete feedbacks;
+            feedbacks = new Publication(party, "g.Feedbacks", shape);
+            TarnVArray two = array({20.0, 20.0});
+            feedbacks->Update(two, 0, QStringLiteral("party"));
+        });
+        bool ok = false;
+        const TarnVArray moved = h.waitForValue(
+            "g.Feedbacks", [](const TarnVArray& a, int) { return a != array({20.0, 20.0}); }, 5000, &ok);
+        QVERIFY(ok);
+        QCOMPARE(moved.size(), 2);
+        TarnVArray now;
+        runIn(party, [&] { feedbacks->RequestData(now, 0, 0); });
+        QCOMPARE(now.size(), 2);
+    }
+
     // The mode is decided by a stored switch. A request that is no switch (a text Qt would read as
     // true, NaN) or lies past its one element is refused; a row edited by hand to hold no switch
     // keeps the plain mode, and the flag in force is what the next load reads.
