@@ -46,6 +46,29 @@ TarnVArray texts(std::initializer_list<const char*> list)
     return a;
 }
 
+// The mode switch takes only what is a switch, and only its one element: "abc" would be stored
+// and read back as true at the next load, and a request past its end would grow it.
+class SwitchPublication : public SQLPublication {
+public:
+    using SQLPublication::SQLPublication;
+    int RequestUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        TarnVArray switches;
+        for (const QVariant& v : values) {
+            bool on = false;
+            if (!ToSwitch(v, on)) {
+                qCWarning(lcGlobal).noquote()
+                    << TraceHead("tarl::GlobalP::OpcTestOn")
+                    << QStringLiteral("%1 refused: %2 is no switch").arg(getName(), v.toString());
+                emit RequestedUpdateRejected(values, index, userData);
+                return 0;
+            }
+            switches.append(on);
+        }
+        return SQLPublication::RequestUpdate(switches, index, userData);
+    }
+};
+
 } // namespace
 
 GlobalP::GlobalP() = default;
@@ -74,9 +97,23 @@ bool GlobalP::Load()
 
     TarnVArray flag;
     flag.append(opcTest);
-    opcTestOn = new SQLPublication(this, QStringLiteral(".OpcTestOn"), shared(1, 1), flag, true, true, prefix,
-                                   TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead, this);
-    opcTest = flag.value(0).toBool();
+    opcTestOn = new SwitchPublication(this, QStringLiteral(".OpcTestOn"), shared(1, 1), flag, true, true, prefix,
+                                      TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead, this);
+    opcTestOn->setRequestsPastTheEnd(Publication::PastTheEnd::Refuse);
+    // The mode is a switch: a stored text such as "abc" (which Qt reads as true) or NaN decides
+    // nothing. Such a row keeps the plain mode, and the flag in force is written back so that the
+    // next load reads what this one did.
+    const QVariant stored = flag.value(0);
+    bool on = false;
+    if (ToSwitch(stored, on)) {
+        opcTest = on;
+    } else {
+        qCWarning(lcGlobal).noquote() << TraceHead("tarl::GlobalP::Load")
+                                      << QStringLiteral("stored %1 %2 is no switch; the plain mode is kept")
+                                             .arg(prefix + QStringLiteral(".OpcTestOn"), stored.toString());
+        opcTest = false;
+        opcTestOn->Update(QVariant(opcTest), 0, QVariant(kPublisher));
+    }
 
     if (opcTest)
         makeOpcTestMode(prefix);
@@ -127,6 +164,13 @@ void GlobalP::makeOpcTestMode(const QString& prefix)
             [this](const TarnVArray& values, int index, const QVariant&) {
                 watchdogKnown = index == 0;
                 watchdogHeld = values;
+            });
+    // The feedbacks kept are those of the publication now there: one made again with fewer values
+    // would otherwise be handed the old one's tail, and grow by it.
+    connect(feedbacks, &SubscriberAbstract::UserUpdateWithNameSignal, this,
+            [this](const QString&, const TarnVArray&, int, int publisherStatus, const QVariant&) {
+                if (publisherStatus == -1)
+                    feedbacks->clear();
             });
     for (Subscription* s : {heartbeat, watchdog, controlStatus, static_cast<Subscription*>(feedbacks), setpoints})
         s->Subscribe(QVariant(kTag));

@@ -373,8 +373,15 @@ void OpcWorker::OpcShutdown()
 void OpcWorker::UserUpdateWithNameSlot(QString name, TarnVArray values, int index, int publisherStatus,
                                        QVariant updateSource)
 {
-    if (publisherStatus == -1)
+    if (publisherStatus == -1) {
+        // The publication went, and its notice is not passed on. What was kept of it is no part
+        // of one made again under the name: one with fewer values would be handed the old tail.
+        QMutexLocker lock(&WorkerLock());
+        auto gone = subscriptions.find(name);
+        if (gone != subscriptions.end())
+            gone->values.clear();
         return;
+    }
     QMutexLocker lock(&WorkerLock());
     trace("tarl::OpcWorker::UserUpdateWithNameSlot",
           QStringLiteral("publisher update: %1 %2").arg(name).arg(publisherStatus));

@@ -2,12 +2,16 @@
 // timer, the descriptions every publication shares, and the OPC test mode's echo, control status and
 // feedbacks.
 
+#include "conversions/finitenumber.h"
 #include "globalp.h"
 #include "publication.h"
 #include "subscription.h"
 #include "testsupport.h"
 
 #include <QImage>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -215,6 +219,120 @@ private slots:
             QTest::qWait(20);
         }
         Q_UNUSED(moved);
+    }
+
+    // Feedbacks made again with fewer values are moved as they are now: the values of the one
+    // that went are not handed to the new one.
+    void feedbacksMadeAgainSmaller()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        {
+            const PLUGINID first = h.registerPlugin(makeGlobal(3600 * 1000, 3600 * 1000), QStringLiteral("g"), db);
+            QVERIFY(h.requestUpdate("g.OpcTestOn", array({true}), 0));
+            QVERIFY(h.waitForValue("g.OpcTestOn", [](const TarnVArray& a, int) { return a.value(0).toBool(); }).size());
+            h.unload(first);
+        }
+        auto* party = new test::RecordingPlugin;
+        Publication* feedbacks = nullptr;
+        const UserDataProperty shape(QStringLiteral("party"), 0, 0, QVariant::Double);
+        party->onLoad = [&](test::RecordingPlugin* p) {
+            feedbacks = new Publication(p, "g.Feedbacks", shape);
+            TarnVArray four = array({50.0, 50.0, 50.0, 50.0});
+            feedbacks->Update(four, 0, QStringLiteral("party"));
+        };
+        h.registerPlugin(party, QStringLiteral("party"));
+        GlobalP* g = makeGlobal(3600 * 1000, 20);
+        h.registerPlugin(g, QStringLiteral("g"), db);
+        QVERIFY(g->opcTestMode());
+        QVERIFY(h.waitForValue("g.Feedbacks", [](const TarnVArray& a, int) {
+                     return a.size() == 4 && a != array({50.0, 50.0, 50.0, 50.0});
+                 }).size());
+
+        runIn(party, [&] {
+            delete feedbacks;
+            feedbacks = new Publication(party, "g.Feedbacks", shape);
+            TarnVArray two = array({20.0, 20.0});
+            feedbacks->Update(two, 0, QStringLiteral("party"));
+        });
+        bool ok = false;
+        const TarnVArray moved = h.waitForValue(
+            "g.Feedbacks", [](const TarnVArray& a, int) { return a != array({20.0, 20.0}); }, 5000, &ok);
+        QVERIFY(ok);
+        QCOMPARE(moved.size(), 2);
+        TarnVArray now;
+        runIn(party, [&] { feedbacks->RequestData(now, 0, 0); });
+        QCOMPARE(now.size(), 2);
+    }
+
+    // The mode is decided by a stored switch. A request that is no switch (a text Qt would read as
+    // true, NaN) or lies past its one element is refused; a row edited by hand to hold no switch
+    // keeps the plain mode, and the flag in force is what the next load reads.
+    void modeIsASwitch_data()
+    {
+        QTest::addColumn<bool>("byHand");
+        QTest::addColumn<QVariant>("given");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("opcTest");
+        QTest::newRow("requested text that is no switch") << false << QVariant(QStringLiteral("abc")) << 0 << false;
+        QTest::newRow("requested not a number") << false << QVariant(qQNaN()) << 0 << false;
+        QTest::newRow("requested past the end") << false << QVariant(true) << 3 << false;
+        QTest::newRow("requested text true") << false << QVariant(QStringLiteral("true")) << 0 << true;
+        QTest::newRow("requested bool true") << false << QVariant(true) << 0 << true;
+        QTest::newRow("row of a text that is no switch") << true << QVariant(QStringLiteral("abc")) << 0 << false;
+    }
+    void modeIsASwitch()
+    {
+        QFETCH(bool, byHand);
+        QFETCH(QVariant, given);
+        QFETCH(int, index);
+        QFETCH(bool, opcTest);
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        {
+            const PLUGINID first = h.registerPlugin(makeGlobal(3600 * 1000, 3600 * 1000), QStringLiteral("g"), db);
+            QVERIFY(h.waitForPublication("g.OpcTestOn"));
+            if (!byHand) {
+                QVERIFY(h.requestUpdate("g.OpcTestOn", TarnVArray{given}, index));
+                // The plug-in's thread has dealt with the request once it has dealt with the next.
+                QVERIFY(h.requestUpdate("g.global.plain.pub", TarnVArray{QVariant(5.0)}, 0));
+                QVERIFY(h.waitForValue("g.global.plain.pub", [](const TarnVArray& a, int) {
+                             return a.value(0) == QVariant(5.0);
+                         }).size());
+                // In force at once: one switch, as requested or unchanged.
+                QCOMPARE(asList(valueOf(h, "g.OpcTestOn")), (QVariantList{opcTest}));
+            }
+            h.unload(first);
+        }
+        if (byHand) {
+            QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("byHand"));
+            sql.setDatabaseName(db);
+            QVERIFY(sql.open());
+            QSqlQuery edit(sql);
+            edit.prepare(QStringLiteral("UPDATE _OpcTestOn SET datatype = ?, I0 = ?"));
+            edit.addBindValue(QString::fromLatin1(QVariant::typeToName(given.type())));
+            edit.addBindValue(given);
+            QVERIFY2(edit.exec() && edit.numRowsAffected() > 0, qPrintable(edit.lastError().text()));
+            edit.finish();
+            sql.close();
+            sql = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("byHand"));
+        }
+        GlobalP* g = makeGlobal(3600 * 1000, 3600 * 1000);
+        const PLUGINID second = h.registerPlugin(g, QStringLiteral("g"), db);
+        QCOMPARE(g->opcTestMode(), opcTest);
+        // The flag in force, in the type of the row it is written to.
+        const TarnVArray flag = valueOf(h, "g.OpcTestOn");
+        bool on = !opcTest;
+        QCOMPARE(flag.size(), 1);
+        QVERIFY2(ToSwitch(flag.value(0), on) && on == opcTest, qPrintable(flag.value(0).toString()));
+        if (opcTest)
+            return;
+        // What the next load reads is the plain mode in force.
+        h.unload(second);
+        GlobalP* third = makeGlobal(3600 * 1000, 3600 * 1000);
+        h.registerPlugin(third, QStringLiteral("g"), db);
+        QVERIFY(!third->opcTestMode());
     }
 
     // A party that hands the watchdog back into the heartbeat closes a loop: each heartbeat is

@@ -4,6 +4,8 @@
 
 #include "opcworker.h"
 
+#include "conversions/conversions.h"
+
 #include "embedding/embeddingentry.h"
 #include "embedding/tarninterface.h"
 #include "publication.h"
@@ -43,13 +45,27 @@ public:
     {
         QMutexLocker lock(&mutex);
         lines << QStringLiteral("%1 %2").arg(status ? "new" : "gone", QString::fromUtf16(name));
-        return true;
+        return status || !refuseGone;
     }
-    void UserUpdateWithName(LPCWSTR name, VARIANT*, LPCWSTR) override
+    void UserUpdateWithName(LPCWSTR name, VARIANT* value, LPCWSTR) override
     {
+        TarnVArray values;
+        int lower = 0;
+        Conversions::Variant2TarnVArray(value, values, lower);
+        QStringList texts;
+        for (const QVariant& v : values)
+            texts << v.toString();
         QMutexLocker lock(&mutex);
         lines << QStringLiteral("update %1").arg(QString::fromUtf16(name));
+        valueLines << QStringLiteral("%1 %2").arg(QString::fromUtf16(name), texts.join(QLatin1Char(',')));
     }
+    QStringList recordedValues()
+    {
+        QMutexLocker lock(&mutex);
+        return valueLines;
+    }
+    // A server that answers false to the announcement of a publication gone keeps its item.
+    std::atomic<bool> refuseGone{false};
     QStringList recorded()
     {
         QMutexLocker lock(&mutex);
@@ -62,6 +78,7 @@ public:
 private:
     QMutex mutex;
     QStringList lines;
+    QStringList valueLines;
 };
 
 // Runs f in a thread of its own, as the OPC server's threads call.
@@ -301,6 +318,49 @@ private slots:
             h.unload(id);
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("gone pub.Value"), 5000);
             QTRY_VERIFY_WITH_TIMEOUT(!worker->isSubscribed(name), 5000);
+        }
+        UnRegisterTarnWorker();
+    }
+
+    // A subscription that outlives its publication (the server kept the item when told it went)
+    // hands on the publication made again under the name as it is: not with the tail of the one
+    // that went.
+    void publicationMadeAgainSmallerIsHandedOnAsItIs()
+    {
+        RecordingHost host;
+        host.refuseGone = true;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Int));
+                TarnVArray three{1, 2, 3};
+                p->Update(three, 0, QVariant(QStringLiteral("publisher")));
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 5000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 1,2,3"), 5000);
+
+            runIn(publisher, [&] {
+                delete p;
+                p = new Publication(publisher, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Int));
+                TarnVArray one{7};
+                p->Update(one, 0, QVariant(QStringLiteral("publisher")));
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("gone pub.Value"), 5000);
+            QVERIFY(worker->isSubscribed(name));
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().size() > 1, 5000);
+            QCOMPARE(host.recordedValues().last(), QStringLiteral("pub.Value 7"));
         }
         UnRegisterTarnWorker();
     }
