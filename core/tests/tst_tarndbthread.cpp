@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 using namespace tarl;
@@ -348,6 +349,36 @@ private slots:
         // Committed before the request was reported complete.
         QCOMPARE(sql(path, "select I1 from _Set").value(0).toDouble(), 42.0);
         runIn(p, [&] { delete pub; });
+    }
+
+    // A driver thread that the plug-in stops in Unload hands over its last values on the way out:
+    // they reach the database object queued into the plug-in's thread, after Unload began, and
+    // are in the file once the plug-in is unloaded.
+    void lastValuesOfADriverThreadAtUnloadAreStored()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "drv");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(1, 2);
+            pub = new SQLPublication(p, ".Out", UserDataProperty("o", 2, 1), values, true, true, "drv",
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        });
+        p->onUnload = [&](RecordingPlugin*) {
+            std::thread driver([&] {
+                TarnVArray last = range(77, 2);
+                pub->Update(last, 0, QStringLiteral("driver"));
+            });
+            driver.join();
+            delete pub;
+        };
+        h.unload(id);
+        const QSqlRecord stored = sql(path, "select I0, I1 from _Out");
+        QCOMPARE(stored.value(0).toDouble(), 77.0);
+        QCOMPARE(stored.value(1).toDouble(), 78.0);
     }
 
     // A process killed (SIGKILL) right after a requested update of a tracked setting was
