@@ -5,6 +5,7 @@
 #include "tarndbthread.h"
 #include "testsupport.h"
 
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -517,6 +518,45 @@ private slots:
         QVERIFY(holder.waitForFinished(5000));
         runIn(p, [&] { ok = p->CreateDatabaseFile(name); });
         QVERIFY(ok);
+    }
+
+    // A process killed while it held the file leaves its lock file behind. A later process that
+    // is given the same process id (a container started again, where the daemon is always the
+    // same id) finds a live process of its own name there: itself. It holds no lock it did not
+    // take, so the file is had and stored as before.
+    void lockLeftUnderThisProcessIdIsStale()
+    {
+        PlatformHarness h;
+        const QString path = h.tempPath() + "/again.db";
+        QByteArray leftBehind;
+        {
+            QLockFile earlier(path + ".lock");
+            QVERIFY(earlier.tryLock(0));
+            QFile f(path + ".lock");
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            leftBehind = f.readAll();
+        }
+        {
+            QFile f(path + ".lock");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(leftBehind), qint64(leftBehind.size()));
+        }
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "again", path);
+        bool ok = false;
+        QVariant value;
+        runIn(p, [&] {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("left by an earlier process"));
+            ok = p->CreateDatabaseFile(path);
+            TarnVArray values = range(5, 1);
+            SQLPublication pub(p, ".Kept", UserDataProperty("k", 1, 1), values, true, true, "again",
+                               TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueWrite);
+            pub.RequestData(value, 0);
+        });
+        QVERIFY(ok);
+        QCOMPARE(value.toDouble(), 5.0);
+        QCOMPARE(sql(path, "select I0 from _Kept").value(0).toDouble(), 5.0);
+        QVERIFY(QFile::exists(path + ".lock")); // held by this process now
     }
 
     // Within one process the plug-in database is one plug-in's, also under another spelling.
