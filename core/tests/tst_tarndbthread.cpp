@@ -352,6 +352,36 @@ private slots:
         runIn(p, [&] { delete pub; });
     }
 
+    // A publication announced again under its own name (as a bridge does when its source brings
+    // more values than it described) gets a new entry id; it is the same stored publication, and
+    // what it is given afterwards is stored as before.
+    void trackingGoesOnAfterAnnouncingAgain()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "again");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        TARNID before = 0, after = 0;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(1, 3);
+            pub = new SQLPublication(p, ".Grow", UserDataProperty("g", 3, 1), values, true, true, "again",
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            before = pub->getTARNID();
+            pub->Rename(pub->getName());
+            after = pub->getTARNID();
+            TarnVArray update = range(50, 2);
+            pub->Update(update, 1, QStringLiteral("test"));
+        });
+        QVERIFY(after != before);
+        const QSqlRecord stored = sql(path, "select I0, I1, I2 from _Grow");
+        QCOMPARE(stored.value(0).toDouble(), 1.0);
+        QCOMPARE(stored.value(1).toDouble(), 50.0);
+        QCOMPARE(stored.value(2).toDouble(), 51.0);
+        runIn(p, [&] { delete pub; });
+    }
+
     // A driver thread that the plug-in stops in Unload hands over its last values on the way out:
     // they reach the database object queued into the plug-in's thread, after Unload began, and
     // are in the file once the plug-in is unloaded.
