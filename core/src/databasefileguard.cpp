@@ -1,5 +1,7 @@
 #include "databasefileguard.h"
+#include "tarnglobalsql_p.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QSysInfo>
 #include <QUrl>
 #include <QVariant>
 
@@ -125,6 +128,26 @@ QString holderText(QLockFile& lock)
     return text;
 }
 
+// A lock file that names this very process was left by an earlier process that had the same
+// id (the daemon started again in a container, where it always gets the same id): every file
+// this process holds is in the registry, so one found outside it is stale. Qt cannot tell, as
+// a process of that id and name is running. Called under the registry's mutex.
+bool takeOverOwnIdLock(QLockFile& lock, const QString& path)
+{
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (lock.error() != QLockFile::LockFailedError || !lock.getLockInfo(&pid, &host, &program) ||
+        pid != QCoreApplication::applicationPid() ||
+        (!host.isEmpty() && host != QSysInfo::machineHostName()))
+        return false;
+    if (!lock.removeStaleLockFile() || !lock.tryLock(0))
+        return false;
+    qCWarning(lcTarnSql).noquote() << "DatabaseFileGuard: the lock file" << path + QStringLiteral(".lock")
+                                   << "was left by an earlier process with this process id; taken over";
+    return true;
+}
+
 } // namespace
 
 DatabaseFileGuard::~DatabaseFileGuard()
@@ -206,7 +229,7 @@ bool DatabaseFileGuard::acquire(const QString& databaseName, Sharing sharing, QS
     auto lock = std::make_unique<QLockFile>(LockFileName(path));
     // No age limit: a lock is stale only when its process is gone, however long it has run.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
+    if (!lock->tryLock(0) && !takeOverOwnIdLock(*lock, path)) {
         if (problem) {
             if (lock->error() == QLockFile::LockFailedError)
                 *problem = QStringLiteral("it is in use by %1 (lock file %2)")

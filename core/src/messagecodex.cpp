@@ -375,6 +375,10 @@ public:
             if (!readVariant(f))
                 return false;
         }
+        // A NaN, an infinity or a number beyond 64 bits has no integer value: Qt's rounding of
+        // such a number is undefined, and a shape or flag must not come from whatever it yields.
+        if (!roundsToAnInteger(fields[0]) || !roundsToAnInteger(fields[1]) || !roundsToAnInteger(fields[4]))
+            return false;
         p.columns = fields[0].toInt();
         p.rows = fields[1].toInt();
         // Only the type travels in the third field; its value is whatever the sender's null variant held.
@@ -382,6 +386,16 @@ public:
         p.description = fields[3].toString();
         p.global = fields[4].toInt() != 0;
         return shapeFits(fields[0], fields[1]);
+    }
+
+    // A floating-point field is finite and well within a 64-bit integer, so that Qt rounds it
+    // (a fraction rounds, as toInt always has); fields of other types pass.
+    static bool roundsToAnInteger(const QVariant& field)
+    {
+        if (field.userType() != QMetaType::Double && field.userType() != QMetaType::Float)
+            return true;
+        const double d = field.toDouble();
+        return qIsFinite(d) && d > -9.0e18 && d < 9.0e18;
     }
 
     static bool shapeFits(const QVariant& columns, const QVariant& rows)

@@ -7,7 +7,9 @@
 #include "tarndbthread.h"
 #include "tarnglobalsql_p.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
+#include <QThread>
 
 namespace tarl {
 
@@ -19,6 +21,11 @@ const QString sqlUser = QStringLiteral("root"); // ignored by SQLite, kept for t
 // should a subclass have started it, it is stopped before the object goes.
 void stopAndDelete(TarnDBThread* database)
 {
+    // Updates of tracked publications made in other threads (a driver handing over its last
+    // values as the plug-in stops it) wait as queued calls in the plug-in's thread: they are
+    // written before the connection closes, not dropped with the object.
+    if (database->thread() == QThread::currentThread())
+        QCoreApplication::sendPostedEvents(database, QEvent::MetaCall);
     if (database->isRunning()) {
         database->quit();
         while (!database->wait(50)) {

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -21,6 +22,8 @@ struct TarnDBThread::Tracked {
     QStringList valueNames; // quoted, in column order from the third column on
     QHash<quint64, QSqlQuery*> statements;
     bool failureLogged = false;
+    // Whose row this is, across new entry ids (cleared when the publication goes).
+    QPointer<Publication> publication;
 
     ~Tracked() { qDeleteAll(statements); }
 };
@@ -136,11 +139,32 @@ bool TarnDBThread::AutoTrackPublication(Publication* publication, QString name)
     const QStringList columns = connection->columnsOf(key);
     for (int c = 2; c < columns.size(); ++c)
         t->valueNames << TarnGlobalSql::QuoteIdentifier(columns.at(c));
+    t->publication = publication;
     delete tracking.value(publication->getTARNID(), nullptr);
     tracking.insert(publication->getTARNID(), t);
     connect(publication, &Publication::NotifyUpdateSignal, this, &TarnDBThread::NotifyUpdateSlot,
             Qt::UniqueConnection);
+    // Announced again (Rename, also under its own name when it grows), the publication has a new
+    // entry id but is the same publication with the same row: its tracking follows it.
+    connect(publication, &Publication::SignalPublisherConnectsInitialUpdate, this,
+            [this, publication](PLUGINID, TARNID entryId, const UserDataProperty&) {
+                followEntryId(publication, entryId);
+            });
     return true;
+}
+
+void TarnDBThread::followEntryId(Publication* publication, TARNID entryId)
+{
+    QMutexLocker locker(&lock);
+    for (auto it = tracking.begin(); it != tracking.end(); ++it) {
+        if (it.key() == entryId || it.value()->publication != publication)
+            continue;
+        Tracked* t = it.value();
+        tracking.erase(it);
+        delete tracking.value(entryId, nullptr);
+        tracking.insert(entryId, t);
+        return;
+    }
 }
 
 void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& values, int index, int,

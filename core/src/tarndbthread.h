@@ -42,6 +42,7 @@ public slots:
 private:
     struct Tracked;
     void forgetStatements(const QString& key);
+    void followEntryId(Publication* publication, TARNID entryId);
 
     QMutex lock;
     TarnQSqlDatabase* connection = nullptr;

@@ -576,6 +576,18 @@ void TestMessageCodex::malformedRefused_data()
         << Decoder::NewNames << newName(QVariant(qlonglong(1) << 31), 1);
     QTest::newRow("new name: negative rows") << Decoder::NewNames << newName(3, -1);
     QTest::newRow("new name: columns beyond one message, no rows") << Decoder::NewNames << newName(1 << 30, 0);
+    // No integer value at all: a shape must not come from what the conversion happens to give.
+    QTest::newRow("new name: NaN columns")
+        << Decoder::NewNames << newName(std::numeric_limits<double>::quiet_NaN(), 1);
+    QTest::newRow("new name: rows minus infinity")
+        << Decoder::NewNames << newName(1, -std::numeric_limits<double>::infinity());
+    QTest::newRow("new name: columns 2^64 as a float")
+        << Decoder::NewNames << newName(QVariant(18446744073709551616.0f), 1);
+    QTest::newRow("new name: global flag NaN") << Decoder::NewNames << received([](QDataStream& o) {
+        o << qint32(200) << QStringLiteral("n") << qint32(1) << QVariant(1) << QVariant(1)
+          << QVariant(QVariant::Double) << QVariant(QStringLiteral("t"))
+          << QVariant(std::numeric_limits<double>::quiet_NaN());
+    });
     QTest::newRow("publish: shape 65537 x 65536 for 3 values")
         << Decoder::Publish << received([](QDataStream& o) {
                o << qint32(300) << qint32(1) << QStringLiteral("n") << QVariant(65536) << QVariant(65537)

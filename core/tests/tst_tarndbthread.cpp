@@ -5,6 +5,7 @@
 #include "tarndbthread.h"
 #include "testsupport.h"
 
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 using namespace tarl;
@@ -350,6 +352,66 @@ private slots:
         runIn(p, [&] { delete pub; });
     }
 
+    // A publication announced again under its own name (as a bridge does when its source brings
+    // more values than it described) gets a new entry id; it is the same stored publication, and
+    // what it is given afterwards is stored as before.
+    void trackingGoesOnAfterAnnouncingAgain()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "again");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        TARNID before = 0, after = 0;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(1, 3);
+            pub = new SQLPublication(p, ".Grow", UserDataProperty("g", 3, 1), values, true, true, "again",
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            before = pub->getTARNID();
+            pub->Rename(pub->getName());
+            after = pub->getTARNID();
+            TarnVArray update = range(50, 2);
+            pub->Update(update, 1, QStringLiteral("test"));
+        });
+        QVERIFY(after != before);
+        const QSqlRecord stored = sql(path, "select I0, I1, I2 from _Grow");
+        QCOMPARE(stored.value(0).toDouble(), 1.0);
+        QCOMPARE(stored.value(1).toDouble(), 50.0);
+        QCOMPARE(stored.value(2).toDouble(), 51.0);
+        runIn(p, [&] { delete pub; });
+    }
+
+    // A driver thread that the plug-in stops in Unload hands over its last values on the way out:
+    // they reach the database object queued into the plug-in's thread, after Unload began, and
+    // are in the file once the plug-in is unloaded.
+    void lastValuesOfADriverThreadAtUnloadAreStored()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "drv");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(1, 2);
+            pub = new SQLPublication(p, ".Out", UserDataProperty("o", 2, 1), values, true, true, "drv",
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        });
+        p->onUnload = [&](RecordingPlugin*) {
+            std::thread driver([&] {
+                TarnVArray last = range(77, 2);
+                pub->Update(last, 0, QStringLiteral("driver"));
+            });
+            driver.join();
+            delete pub;
+        };
+        h.unload(id);
+        const QSqlRecord stored = sql(path, "select I0, I1 from _Out");
+        QCOMPARE(stored.value(0).toDouble(), 77.0);
+        QCOMPARE(stored.value(1).toDouble(), 78.0);
+    }
+
     // A process killed (SIGKILL) right after a requested update of a tracked setting was
     // accepted: the next start of the plug-in publishes the requested value.
     void acceptedRequestSurvivesKill()
@@ -486,6 +548,45 @@ private slots:
         QVERIFY(holder.waitForFinished(5000));
         runIn(p, [&] { ok = p->CreateDatabaseFile(name); });
         QVERIFY(ok);
+    }
+
+    // A process killed while it held the file leaves its lock file behind. A later process that
+    // is given the same process id (a container started again, where the daemon is always the
+    // same id) finds a live process of its own name there: itself. It holds no lock it did not
+    // take, so the file is had and stored as before.
+    void lockLeftUnderThisProcessIdIsStale()
+    {
+        PlatformHarness h;
+        const QString path = h.tempPath() + "/again.db";
+        QByteArray leftBehind;
+        {
+            QLockFile earlier(path + ".lock");
+            QVERIFY(earlier.tryLock(0));
+            QFile f(path + ".lock");
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            leftBehind = f.readAll();
+        }
+        {
+            QFile f(path + ".lock");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(leftBehind), qint64(leftBehind.size()));
+        }
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "again", path);
+        bool ok = false;
+        QVariant value;
+        runIn(p, [&] {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("left by an earlier process"));
+            ok = p->CreateDatabaseFile(path);
+            TarnVArray values = range(5, 1);
+            SQLPublication pub(p, ".Kept", UserDataProperty("k", 1, 1), values, true, true, "again",
+                               TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueWrite);
+            pub.RequestData(value, 0);
+        });
+        QVERIFY(ok);
+        QCOMPARE(value.toDouble(), 5.0);
+        QCOMPARE(sql(path, "select I0 from _Kept").value(0).toDouble(), 5.0);
+        QVERIFY(QFile::exists(path + ".lock")); // held by this process now
     }
 
     // Within one process the plug-in database is one plug-in's, also under another spelling.
