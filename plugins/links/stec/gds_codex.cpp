@@ -355,8 +355,9 @@ void gds_codex::decodeData(const QByteArray& m)
         fits = fits && qint64(count) * size <= room;
     }
     else if (fits) {
-        // Kinds outside the table give empty values, as many as counted, bounded by the frame.
-        fits = count <= MaxFrame;
+        // Kinds outside the table give empty values, as many as counted, up to what a
+        // publication holds.
+        fits = count <= SafeStorage::MaxElements;
     }
     if (!fits) {
         malformed(m, "inconsistent data message");

@@ -3,6 +3,7 @@
 // short, inconsistent or unknown.
 
 #include "gds_codex.h"
+#include "safestorage.h"
 #include "tqsubscriber.h"
 
 #include <QSignalSpy>
@@ -161,6 +162,15 @@ void TestStecCodex::receiveKinds_data()
     QTest::newRow("9 empty values") << 9 << 0 << 3 << QByteArray() << TarnVArray{QVariant(), QVariant(), QVariant()};
     QTest::newRow("9 with a meaningless size") << 9 << -0x7ffffff0 << 2 << QByteArray() << TarnVArray{QVariant(), QVariant()};
     QTest::newRow("count 0") << 4 << 8 << 0 << QByteArray() << TarnVArray();
+    // As many doubles as a publication holds: the longest frame there is.
+    QByteArray many;
+    TarnVArray manyValues;
+    for (int i = 0; i < SafeStorage::MaxElements; ++i) {
+        many += le(i - 0.25);
+        manyValues << i - 0.25;
+    }
+    QTest::newRow("4, as many as a publication holds")
+        << 4 << 8 << SafeStorage::MaxElements << many << manyValues;
 }
 
 void TestStecCodex::receiveKinds()
