@@ -351,7 +351,8 @@ void gds_codex::decodeData(const QByteArray& m)
     bool fits = idSize == PblIdSize && count >= 0 && index >= 0;
     if (fits && kind <= 5) {
         const int fixed = fixedElementSize(kind);
-        fits = kind == 5 ? (size >= 1 && size <= MaxBlockSize) : size == fixed;
+        // Blocks are as long as the message says; the bytes must be there.
+        fits = kind == 5 ? size >= 1 : size == fixed;
         fits = fits && qint64(count) * size <= room;
     }
     else if (fits) {

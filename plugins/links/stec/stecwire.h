@@ -35,8 +35,6 @@ constexpr int PblHdrTextMax = 256;
 // The longest data message of a publication the platform can hold: as many doubles as its
 // value store takes, behind the data header. A longer frame means the stream is out of step.
 constexpr int MaxFrame = DataHeaderSize + SafeStorage::MaxElements * 8;
-// Element sizes of kind 5 (blocks of bytes).
-constexpr int MaxBlockSize = 4096;
 // Kind 12 is only sent: the first value picks kind 2, 0 or 4.
 constexpr ArticleType KindChosen = 12;
 // What a subscription holds until the router sent its first data.
