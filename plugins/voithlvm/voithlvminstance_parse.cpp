@@ -76,6 +76,50 @@ bool scanDec(const QByteArray& x, int pos, int digits, long& value)
     return true;
 }
 
+// Reads the fields of one format one after the other, as sscanf does: each number starts where
+// the one before it stopped (its blanks skipped), so a short or blank-led field does not shift
+// the next one onto the wrong characters. After a field that does not read, none does.
+class Fields {
+public:
+    Fields(const QByteArray& x, int at) : x(x), at(at) {}
+    bool hex(int digits, long& value) { return read(digits, 16, value); }
+    bool dec(int digits, long& value) { return read(digits, 10, value); }
+    // A literal character of the format: matched where the last field stopped.
+    bool literal(char c)
+    {
+        ok = ok && at < x.size() && x[at] == c;
+        if (ok)
+            ++at;
+        return ok;
+    }
+
+private:
+    bool read(int digits, int base, long& value)
+    {
+        if (!ok)
+            return false;
+        while (at < x.size() && (x[at] == ' ' || x[at] == '\t'))
+            ++at;
+        long v = 0;
+        int n = 0;
+        while (at < x.size() && n < digits) {
+            const int d = base == 16 ? hexDigit(x[at]) : (x[at] >= '0' && x[at] <= '9' ? x[at] - '0' : -1);
+            if (d < 0)
+                break;
+            v = v * base + d;
+            ++at;
+            ++n;
+        }
+        ok = n > 0;
+        if (ok)
+            value = v;
+        return ok;
+    }
+    const QByteArray& x;
+    int at;
+    bool ok = true;
+};
+
 // The hexadecimal number at the start of a field, as strtoul reads it (0 when none).
 unsigned long hexOf(const QByteArray& x)
 {
@@ -172,8 +216,9 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
     case 'C':
         if (check(18)) {
             long total = 0, present = 0;
-            scanHex(x, 0, digits, total);
-            scanHex(x, digits, digits, present);
+            Fields fields(x, 0);
+            fields.hex(digits, total);
+            fields.hex(digits, present);
             lvmTrace("tarl::VoithLvmInstance::ParseResponse")
                 << QStringLiteral("total number of actuators: #%1, actuators present: %2").arg(total).arg(present);
         }
@@ -216,7 +261,8 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
     case 'j':
         if (!x.startsWith(' ') && !x.startsWith("FFFFFF") && in && check(31)) {
             long c1 = 0, c2 = 0;
-            if (scanHex(x, 0, 3, c1) && scanHex(x, 3, 3, c2)) {
+            Fields fields(x, 0);
+            if (fields.hex(3, c1) && fields.hex(3, c2)) {
                 const double a1 = c1 * CurrentScale, a2 = c2 * CurrentScale;
                 if (a1 >= 0 && a1 <= CurrentMax && i < actCurrentPhase1.size() &&
                     std::fabs(a1 - actCurrentPhase1[i]) >= CurrentThreshold)
@@ -234,9 +280,9 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
     case 'o':
         if (in && check(101)) {
             long a = 0, b = 0;
-            scanHex(x, 0, 2, a);
-            if (x.size() > 3 && x[2] == '_')
-                scanHex(x, 3, 2, b);
+            Fields fields(x, 0);
+            if (fields.hex(2, a) && fields.literal('_'))
+                fields.hex(2, b);
             const int cycles = actSpeed.value(i);
             setAt(actWaveRatio, i, cycles > 49 ? R(b * 200.0 / cycles, 1) : -1.0);
         }
@@ -275,7 +321,7 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
             if (rack) {
                 if (scanDec(x, 0, 3, a))
                     setAt(actVersionROM, i, QString::number(double(a), 'f', 2));
-            } else if (scanDec(x, 0, 4, a) && scanDec(x, 4, 4, b)) {
+            } else if (Fields fields(x, 0); fields.dec(4, a) && fields.dec(4, b)) {
                 setAt(actVersionROM, i, QString::number(0.01 * a, 'f', 2));
                 setAt(actVersionRAM, i, QString::number(0.01 * b, 'f', 2));
             }
@@ -287,8 +333,8 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
             if (rack) {
                 if (scanHex(x, 0, 6, v))
                     actTemperature[i] = v * 0.1;
-            } else if (scanHex(x, 0, 3, v)) {
-                scanHex(x, 3, 2, w);
+            } else if (Fields fields(x, 0); fields.hex(3, v)) {
+                fields.hex(2, w);
                 const double t = double(qint16(v + w));
                 const double T = 0.0004259272 * t * t - 2.473528e-7 * t * t * t - 0.332013 * t + 128.5682;
                 if (std::fabs(T - actTemperature[i]) >= TemperatureThreshold)
@@ -320,8 +366,9 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
     case 0xF6:
         if ((in || IsBroadcastAddress(z)) && check(107)) {
             long a = 0, b = 0;
-            scanHex(x, 0, 4, a);
-            scanHex(x, 4, 4, b);
+            Fields fields(x, 0);
+            fields.hex(4, a);
+            fields.hex(4, b);
             const int f = b != 0 ? int(200000 / b) : int(a);
             if (in) {
                 setAt(actSupplyFrequency, i, f);
@@ -506,7 +553,8 @@ void VoithLvmInstance::parseK(int z, const QByteArray& x)
     if (!CheckDataValidity(z, x.constData() + 1, x.size() - 1, dataWidths[ReadSerialNumber] - 1))
         return;
     long code = 0, raw = 0;
-    if (!scanHex(x, 1, 2, code) || !scanHex(x, 3, 4, raw))
+    Fields fields(x, 1);
+    if (!fields.hex(2, code) || !fields.hex(4, raw))
         return;
     const int v = int(raw);
     const int sv = qint16(raw);

@@ -48,8 +48,10 @@ public:
     static constexpr char ETX = 0x03;
     static constexpr char ACK = 0x06;
     static constexpr char NAK = 0x15;
-    // No AC6 message comes near this; more without an ETX means a line out of step.
-    static constexpr int MaxBuffer = 4096;
+    // The longest message a two-byte length field can declare (type, length, 65,535 counted
+    // bytes and the check byte), every byte escaped, behind its STX, with some room to spare;
+    // more without an ETX means a line out of step.
+    static constexpr int MaxBuffer = 2 * (0xFFFF + 16);
     static constexpr int MinMessage = 4;
 
     AC6Receiver(QIODevice* socket, Publication* ackAtEtx, Publication* linkTimeout, QObject* parent = nullptr);

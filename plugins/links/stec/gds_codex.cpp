@@ -351,12 +351,14 @@ void gds_codex::decodeData(const QByteArray& m)
     bool fits = idSize == PblIdSize && count >= 0 && index >= 0;
     if (fits && kind <= 5) {
         const int fixed = fixedElementSize(kind);
-        fits = kind == 5 ? (size >= 1 && size <= MaxBlockSize) : size == fixed;
+        // Blocks are as long as the message says; the bytes must be there.
+        fits = kind == 5 ? size >= 1 : size == fixed;
         fits = fits && qint64(count) * size <= room;
     }
     else if (fits) {
-        // Kinds outside the table give empty values, as many as counted, bounded by the frame.
-        fits = count <= MaxFrame;
+        // Kinds outside the table give empty values, as many as counted, up to what a
+        // publication holds.
+        fits = count <= SafeStorage::MaxElements;
     }
     if (!fits) {
         malformed(m, "inconsistent data message");

@@ -151,11 +151,14 @@ QByteArray encodeData(qint32 id, const PblId& pbl, ArticleType kind, const TarnV
     int size = fixedElementSize(kind);
     if (kind == 5)
         size = values.at(0).toByteArray().size();
-    if (size <= 0 || size > (kind == 5 ? MaxBlockSize : 8))
+    if (size <= 0 || size > (kind == 5 ? MaxFrame : 8))
+        return QByteArray();
+    // No longer than a frame the router can be sent.
+    if (DataHeaderSize + qint64(values.size()) * size > MaxFrame)
         return QByteArray();
 
     QByteArray m;
-    m.reserve(DataHeaderSize + values.size() * size);
+    m.reserve(int(DataHeaderSize + qint64(values.size()) * size));
     m.append('D');
     appendU32(m, quint32(id));
     appendU32(m, quint32(PblIdSize));

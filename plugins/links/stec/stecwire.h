@@ -16,6 +16,7 @@
 // only after its bytes are known to be there, element counts are checked against the bytes of
 // the message, and anything short or inconsistent is dropped.
 
+#include "safestorage.h"
 #include "tarntypes.h"
 
 #include <QByteArray>
@@ -31,10 +32,9 @@ constexpr int PblHdrSize = 275;
 constexpr int DataHeaderSize = 185;
 // The text field of a PblHdr runs from byte 5 to byte 261: at most 256 characters and a zero.
 constexpr int PblHdrTextMax = 256;
-// No router message comes near this; a longer frame means the stream is out of step.
-constexpr int MaxFrame = 1 << 20;
-// Element sizes of kind 5 (blocks of bytes).
-constexpr int MaxBlockSize = 4096;
+// The longest data message of a publication the platform can hold: as many doubles as its
+// value store takes, behind the data header. A longer frame means the stream is out of step.
+constexpr int MaxFrame = DataHeaderSize + SafeStorage::MaxElements * 8;
 // Kind 12 is only sent: the first value picks kind 2, 0 or 4.
 constexpr ArticleType KindChosen = 12;
 // What a subscription holds until the router sent its first data.

@@ -202,14 +202,18 @@ void TestVoithLvmParser::replies_data()
     row("motor currents", 3, 10, "", 1, 'j', "134267  ", true, {"current1:1=1", "current2:1=2"});
     row("motor currents not measured", 3, 10, "", 1, 'j', "FFFFFFFF", true, {"current1:1=0"});
     row("serial number", 3, 10, "", 2, 'k', "R011234 ", true, {"serial:2=4660"});
+    // Each field is read where the one before it stopped, blanks skipped, as sscanf reads them.
+    row("serial number after a blank", 3, 10, "", 2, 'k', "R 011234", true, {"serial:2=4660"});
     row("download verified", 3, 10, "", 2, 'k', "L OK    ", true, {"downloadok:2=true"});
     row("time code", 3, 10, "", 2, 'k', "T261212A", true, {"timecode:2=261212A"});
     row("wave ratio", 3, 10, "", 1, 'o', "00_32   ", true, {"waveratio:1=50"});
+    row("wave ratio after a one-digit field", 3, 10, "", 1, 'o', "0_32    ", true, {"waveratio:1=50"});
     row("voltage", 3, 10, "", 1, 'u', "2EC0000 ", true, {"voltage:1=24"});
     row("versions", 3, 10, "", 1, 'v', "01230456", true, {"rom:1=1.23", "ram:1=4.56"});
     row("temperature", 3, 10, "temperature:1=30", 1, 'z', "1E00000 ", true, {"temperature:1=40"});
     row("temperature change below the threshold", 3, 10, "temperature:1=39.9", 1, 'z', "1E00000 ", true,
         {"temperature:1=39.9"});
+    row("temperature after a blank", 3, 10, "temperature:1=30", 1, 'z', " 1E01000", true, {"temperature:1=38.5"});
     row("supply frequency to rack 1", 12, 20, "", 0xF01, 0xF6, "00320FA0", true,
         {"frequency:8=0", "frequency:9=50", "frequency:16=50", "frequency:17=0"});
     row("supply frequency to all", 12, 20, "", 0xFFF, 0xF6, "0032    ", true, {"frequency:1=50", "frequency:20=50"});

@@ -23,6 +23,32 @@ QByteArray hex(const char* text)
     return QByteArray::fromHex(text);
 }
 
+// The content between STX and ETX on the line: 02 and 03 escaped by an STX, which counts in the
+// check as every other byte does, and the check byte that makes the XOR 0.
+QByteArray framed(const QByteArray& content)
+{
+    QByteArray out(1, AC6Receiver::STX);
+    for (char c : content) {
+        if (c == AC6Receiver::STX || c == AC6Receiver::ETX)
+            out.append(AC6Receiver::STX);
+        out.append(c);
+    }
+    char x = 0;
+    for (char c : out)
+        x = char(x ^ c);
+    if (x == AC6Receiver::STX || x == AC6Receiver::ETX) {
+        out.append(AC6Receiver::STX);
+        x = char(x ^ AC6Receiver::STX);
+    }
+    return out + x + AC6Receiver::ETX;
+}
+
+// What the receiver hands on of a framed message: everything after the opening STX.
+QByteArray handedOf(const QByteArray& line)
+{
+    return line.mid(1, line.size() - 2);
+}
+
 } // namespace
 
 class TestAc6Receiver : public QObject {
@@ -90,6 +116,13 @@ void TestAc6Receiver::messages_data()
     QTest::newRow("leading bytes balanced") << 0 << hex("5555") + good << QByteArray()
                                             << QList<QByteArray>{hex("1804213F")};
     QTest::newRow("ETX while idle is a byte") << 0 << hex("03") + good << hex("15") << QList<QByteArray>();
+    // A two-byte length field declares up to 65,535 bytes: such a message is a message, not a
+    // line out of step.
+    const QByteArray longer = framed(hex("1A1770") + QByteArray(6000, '\x41'));
+    QTest::newRow("6000 bytes") << 0 << longer << QByteArray() << QList<QByteArray>{handedOf(longer)};
+    const QByteArray longest = framed(hex("1AFFFF") + QByteArray(0xFFFF, AC6Receiver::STX));
+    QTest::newRow("longest, every byte escaped")
+        << 0 << longest << QByteArray() << QList<QByteArray>{handedOf(longest)};
 }
 
 void TestAc6Receiver::messages()
@@ -128,11 +161,12 @@ void TestAc6Receiver::overflow()
     QList<QByteArray> got;
     connect(&receiver, &AC6Receiver::signal_message_ready, [&](const QByteArray& m) { got << m; });
     QByteArray run(1, AC6Receiver::STX);
-    run += QByteArray(100 * 1024, 'A');
+    const int runLength = 3 * (AC6Receiver::MaxBuffer + 1) + 100;
+    run += QByteArray(runLength, 'A');
     receiver.receiveBytes(run);
     QVERIFY(receiver.wire.size() >= 1);
     QCOMPARE(receiver.wire, QByteArray(receiver.wire.size(), AC6Receiver::NAK));
-    QCOMPARE(receiver.wire.size(), (100 * 1024 + 1) / (AC6Receiver::MaxBuffer + 1));
+    QCOMPARE(receiver.wire.size(), (runLength + 1) / (AC6Receiver::MaxBuffer + 1));
     QVERIFY(got.isEmpty());
     // What is left of the run stays in front of the next message and spoils its check; the one
     // after it is handed on.

@@ -296,6 +296,9 @@ void TestAccurayAc6::answers_data()
     QTest::newRow("escaped length") << 0 << 1 << C::message(C::profile(0x1A, 0x21, 1, QByteArray(1, '\x10'))) << ack;
     QTest::newRow("two-byte length, high byte escaped")
         << 0 << 2 << C::message(C::profile(0x1A, 0x21, 2, QByteArray(600, '\x10'))) << ack;
+    // The longest profile a two-byte length declares, every data byte escaped on the line.
+    QTest::newRow("two-byte length, longest profile")
+        << 0 << 2 << C::message(C::profile(0x1A, 0x21, 2, QByteArray(0xFFFF - 2, '\x02'))) << ack;
     QTest::newRow("two-byte length, low byte escaped")
         << 0 << 2 << C::message(C::profile(0x1A, 0x81, 2, QByteArray(1, '\x10'))) << ack;
 }
@@ -433,12 +436,12 @@ void TestAccurayAc6::lineFaults()
     QTRY_COMPARE_WITH_TIMEOUT(converter->log, QStringList{QStringLiteral("NAK")}, 5000);
     QTest::qWait(300);
     QCOMPARE(converter->log.size(), 1);
-    // 100 KB without ETX: NAKs, nothing handed on, and the link goes on.
+    // A run past the longest message without ETX: NAKs, nothing handed on, and the link goes on.
     converter->log.clear();
     QByteArray run(1, '\x02');
-    run += QByteArray(100 * 1024, 'A');
+    run += QByteArray(3 * (AC6Receiver::MaxBuffer + 1), 'A');
     converter->send(run);
-    QTRY_VERIFY_WITH_TIMEOUT(converter->log.size() >= 24, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->log.size() >= 3, 5000);
     QCOMPARE(converter->log.count(QStringLiteral("NAK")), converter->log.size());
     QTest::qWait(300); // the rest of the run times out
     converter->log.clear();

@@ -120,6 +120,7 @@ private slots:
     void routerFaults_data();
     void routerFaults();
     void cutMidFrame();
+    void longDataTaken();
     void routersKeptApart();
     void sameAliasSaid();
     void emptyAliasRefused_data();
@@ -512,7 +513,7 @@ void TestStec::routerFaults_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("dropsLink");
-    QTest::newRow("oversize length") << StecRouter::u32((1 << 20) + 1) + QByteArray(16, 'x') << true;
+    QTest::newRow("oversize length") << StecRouter::u32(quint32(stec::MaxFrame) + 1) + QByteArray(16, 'x') << true;
     QTest::newRow("zero-length frame") << StecRouter::u32(0) << false;
     QTest::newRow("unknown command") << StecRouter::u32(3) + "Q12" << false;
     QTest::newRow("L") << StecRouter::u32(14) + "L" + StecRouter::u32(100) + StecRouter::u32(0) + "oops" + '\0'
@@ -556,6 +557,29 @@ void TestStec::cutMidFrame()
     QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 12000);
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW"), 5000));
+}
+
+// Data of more than a mebibyte are data like any other: taken whole, and the link stays.
+void TestStec::longDataTaken()
+{
+    const int count = 200000;
+    QList<double> values;
+    for (int i = 0; i < count; ++i)
+        values << i * 0.5;
+    router->addDoubles(QStringLiteral("/pm1/bw"), values);
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).size(), count, 10000);
+    const TarnVArray got = valuesOf(QStringLiteral("PM1.BW"));
+    QCOMPARE(got.first().toDouble(), 0.0);
+    QCOMPARE(got.last().toDouble(), (count - 1) * 0.5);
+    // A change of the last element goes to the router as a data message of its own.
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{7.5}, count - 1));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")),
+                              QStringList{QStringLiteral("D 100 %1 1 8 4").arg(count - 1)}, 5000);
+    QVERIFY(router->hasClient());
+    QCOMPARE(router->connections(), 1);
 }
 
 // Two routers announcing one Stec name keep a row each. A file from before rows were kept per

@@ -3,6 +3,7 @@
 // short, inconsistent or unknown.
 
 #include "gds_codex.h"
+#include "safestorage.h"
 #include "tqsubscriber.h"
 
 #include <QSignalSpy>
@@ -158,9 +159,21 @@ void TestStecCodex::receiveKinds_data()
     QTest::newRow("3 float") << 3 << 4 << 1 << lef(1.5f) << TarnVArray{1.5f};
     QTest::newRow("4 double") << 4 << 8 << 2 << le(-2.25) + le(1e300) << TarnVArray{-2.25, 1e300};
     QTest::newRow("5 blocks") << 5 << 3 << 2 << QByteArray("abcdef") << TarnVArray{QByteArray("abc"), QByteArray("def")};
+    // A block is as long as the message says, past any page size.
+    const QByteArray page(5000, 'b');
+    QTest::newRow("5, blocks of 5000 bytes") << 5 << 5000 << 2 << page + page << TarnVArray{page, page};
     QTest::newRow("9 empty values") << 9 << 0 << 3 << QByteArray() << TarnVArray{QVariant(), QVariant(), QVariant()};
     QTest::newRow("9 with a meaningless size") << 9 << -0x7ffffff0 << 2 << QByteArray() << TarnVArray{QVariant(), QVariant()};
     QTest::newRow("count 0") << 4 << 8 << 0 << QByteArray() << TarnVArray();
+    // As many doubles as a publication holds: the longest frame there is.
+    QByteArray many;
+    TarnVArray manyValues;
+    for (int i = 0; i < SafeStorage::MaxElements; ++i) {
+        many += le(i - 0.25);
+        manyValues << i - 0.25;
+    }
+    QTest::newRow("4, as many as a publication holds")
+        << 4 << 8 << SafeStorage::MaxElements << many << manyValues;
 }
 
 void TestStecCodex::receiveKinds()
@@ -208,6 +221,8 @@ void TestStecCodex::sendKinds_data()
     // A finite number beyond float does not convert: it goes as 0, never as an infinity.
     QTest::newRow("3 beyond float") << 3 << TarnVArray{1e300, -1e40, 2.5} << 3 << 4
                                     << lef(0.0f) + lef(0.0f) + lef(2.5f);
+    QTest::newRow("5, a block of 5000 bytes") << 5 << TarnVArray{QByteArray(5000, 'b')} << 5 << 5000
+                                              << QByteArray(5000, 'b');
     QTest::newRow("5 blocks padded") << 5 << TarnVArray{QByteArray("abc"), QByteArray("d"), QByteArray("efgh")} << 5
                                      << 3 << QByteArray("abcd\0\0efg", 9);
 }
@@ -329,7 +344,8 @@ void TestStecCodex::dropped_data()
     QTest::newRow("D count negative") << data(100, 0, -1, 8, 4, le(1)) << 1;
     QTest::newRow("D size wrong for kind") << data(100, 0, 1, 4, 4, le(1)) << 1;
     QTest::newRow("D block size 0") << data(100, 0, 1, 0, 5, QByteArray()) << 1;
-    QTest::newRow("D block size over 4096") << data(100, 0, 1, 5000, 5, QByteArray(5000, 'b')) << 1;
+    QTest::newRow("D block longer than its bytes") << data(100, 0, 1, 5000, 5, QByteArray(4999, 'b')) << 1;
+    QTest::newRow("D blocks beyond the message") << data(100, 0, 0x10000, 0x10000, 5, QByteArray(64, 'b')) << 1;
     QTest::newRow("D negative index") << data(100, -2, 1, 8, 4, le(1)) << 1;
     QTest::newRow("D wrong id size") << data(100, 0, 1, 8, 4, le(1), 162) << 1;
     QTest::newRow("D short header") << data(100, 0, 1, 8, 4, QByteArray()).left(184) << 1;
