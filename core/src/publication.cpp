@@ -65,9 +65,13 @@ void Publication::SettlePlaceholder(SafeStorage& store, int index, int count, QV
 {
     if (index <= 0 || count <= 0)
         return;
-    TarnVArray first;
-    if (store.read(0, 1, first) == 1 && IsPlaceholder(first))
-        store.store(0, QVariant(type));
+    store.replaceFirstIf(
+        [](const QVariant& first) {
+            TarnVArray one;
+            one.append(first);
+            return IsPlaceholder(one);
+        },
+        QVariant(type));
 }
 
 void Publication::initStore()

@@ -485,6 +485,36 @@ private slots:
         QCOMPARE(last.toInt(), perWriter - 1);
     }
 
+    // The first update of a publication beside its placeholder puts a value of the declared type at
+    // element 0; an update of element 0 made by another thread at that moment is kept.
+    void firstUpdatesOfTwoThreads()
+    {
+        int lost = 0;
+        for (int round = 0; round < 1000 && lost == 0; ++round) {
+            Publication p(nullptr, "first.threads", UserDataProperty("t", 2, 1, QVariant::Int));
+            QAtomicInt ready(0);
+            auto writer = [&](int index, int value) {
+                return QThread::create([&p, &ready, index, value] {
+                    ready.fetchAndAddOrdered(1);
+                    while (ready.loadAcquire() < 2)
+                        QThread::yieldCurrentThread();
+                    TarnVArray one = values({value});
+                    p.Update(one, index, "w");
+                });
+            };
+            std::unique_ptr<QThread> beside(writer(1, 7)), first(writer(0, 5));
+            beside->start();
+            first->start();
+            QVERIFY(beside->wait(60000));
+            QVERIFY(first->wait(60000));
+            QVariant held;
+            p.RequestData(held, 0);
+            if (held != QVariant(5))
+                ++lost;
+        }
+        QCOMPARE(lost, 0);
+    }
+
     void emptyUpdateStillSetsLastUpdater()
     {
         Publication p(owner, "owner.empty", UserDataProperty());
