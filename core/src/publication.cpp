@@ -65,9 +65,13 @@ void Publication::SettlePlaceholder(SafeStorage& store, int index, int count, QV
 {
     if (index <= 0 || count <= 0)
         return;
-    TarnVArray first;
-    if (store.read(0, 1, first) == 1 && IsPlaceholder(first))
-        store.store(0, QVariant(type));
+    store.replaceFirstIf(
+        [](const QVariant& first) {
+            TarnVArray one;
+            one.append(first);
+            return IsPlaceholder(one);
+        },
+        QVariant(type));
 }
 
 void Publication::initStore()
@@ -77,8 +81,12 @@ void Publication::initStore()
 
 Publication::~Publication()
 {
-    if (emissionAlive)
-        *emissionAlive = false;
+    {
+        QMutexLocker locker(&emissionsLock);
+        for (Emission* e : qAsConst(emissions))
+            e->alive = false;
+        emissions.clear();
+    }
     if (armed.get()) {
         emit NotifyUpdatePluginsSignal(pluginId, entryId, TarnVArray(), -1, 0, kPublicationDown);
         // RemoveEntry takes the entry out of the directory, then waits out readers that hold
@@ -172,10 +180,8 @@ bool Publication::keepRequestInside(TarnVArray& values, int index)
 
 int Publication::Update(TarnVArray& values, int index, QVariant userData)
 {
-    // Subscribers rely on seeing one publication's updates in order; that only holds when
-    // every update is made by the thread the publication lives in.
-    Q_ASSERT_X(QThread::currentThread() == thread(), "Publication::Update",
-               "called outside the owning thread");
+    // Updates run in the caller's thread, as a rule the owner's. Those of one thread reach
+    // subscribers in the order made; those of two threads at once may interleave.
     // The store has no place before index 0 or from its limit on, and subscribers read index
     // -1 as the publication going away: such an update is refused whole.
     if (index < 0 || index >= SafeStorage::MaxElements)
@@ -188,32 +194,54 @@ int Publication::Update(TarnVArray& values, int index, QVariant userData)
     SettlePlaceholder(valueStore, index, values.size(), getDataProperty().type);
     valueStore.store(index, values);
     const int n = values.size();
-    if (emissionAlive)
-        held.append(HeldUpdate{values, index, userData});
-    else
-        deliver(values, index, userData);
+    {
+        QMutexLocker locker(&emissionsLock);
+        QThread* const self = QThread::currentThread();
+        for (Emission* e : qAsConst(emissions)) {
+            if (e->thread == self) {
+                e->held.append(HeldUpdate{values, index, userData});
+                return n;
+            }
+        }
+    }
+    deliver(values, index, userData);
     return n;
 }
 
 void Publication::deliver(const TarnVArray& values, int index, const QVariant& userData)
 {
-    bool alive = true;
-    emissionAlive = &alive;
+    Emission own;
+    own.thread = QThread::currentThread();
+    {
+        QMutexLocker locker(&emissionsLock);
+        emissions.append(&own);
+    }
+    // Once a receiver has deleted the publication, nothing of it may be touched any more.
     emit NotifyUpdatePluginsSignal(pluginId, entryId, values, index, values.size(), userData);
-    if (alive)
-        emit NotifyUpdateSignal(pluginId, entryId, values, index, values.size(), userData);
+    if (!own.alive)
+        return;
+    emit NotifyUpdateSignal(pluginId, entryId, values, index, values.size(), userData);
     // Updates held during the emission go out in the order they were made; one made while a
     // held one is emitted joins the end of the queue.
-    while (alive && !held.isEmpty()) {
-        const HeldUpdate next = held.takeFirst();
+    for (;;) {
+        if (!own.alive)
+            return;
+        HeldUpdate next;
+        {
+            QMutexLocker locker(&emissionsLock);
+            if (own.held.isEmpty()) {
+                emissions.removeOne(&own);
+                return;
+            }
+            next = own.held.takeFirst();
+        }
         emit NotifyUpdatePluginsSignal(pluginId, entryId, next.values, next.index, next.values.size(),
                                        next.userData);
-        if (alive)
-            emit NotifyUpdateSignal(pluginId, entryId, next.values, next.index, next.values.size(),
-                                    next.userData);
+        if (!own.alive)
+            return;
+        emit NotifyUpdateSignal(pluginId, entryId, next.values, next.index, next.values.size(),
+                                next.userData);
     }
-    if (alive)
-        emissionAlive = nullptr;
 }
 
 int Publication::Update(QVariant value, int index, QVariant userData)

@@ -8,7 +8,10 @@
 #include "safestorage.h"
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
+
+class QThread;
 
 #include <atomic>
 
@@ -91,7 +94,7 @@ private:
     // and the refused value last.
     struct HeldUpdate {
         TarnVArray values;
-        int index;
+        int index = 0;
         QVariant userData;
     };
 
@@ -103,10 +106,17 @@ private:
     TARNID entryId;
     SafeStorage valueStore;
     std::atomic<PastTheEnd> pastTheEnd{PastTheEnd::Grow};
-    // Owner thread only. Non-null while an emission runs; the destructor clears the flag it
-    // points to, so an emission whose receiver deleted the publication stops there.
-    bool* emissionAlive = nullptr;
-    QList<HeldUpdate> held;
+    // One emission in progress, of the thread that runs it. Updates may come from several
+    // threads at once: only an update made inside an emission of its own thread is held for
+    // it; one from another thread is emitted by its maker. The destructor clears alive, so an
+    // emission whose receiver deleted the publication stops there.
+    struct Emission {
+        QThread* thread;
+        std::atomic<bool> alive{true};
+        QList<HeldUpdate> held;
+    };
+    QMutex emissionsLock;
+    QList<Emission*> emissions;
 };
 
 } // namespace tarl

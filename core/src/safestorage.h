@@ -57,6 +57,18 @@ public:
         return before;
     }
 
+    // Replaces element 0 with value when test(element 0) holds, in one step with the test: a
+    // value another thread stores there meanwhile is never replaced by what was meant for the
+    // element it found. Returns whether it replaced.
+    template <typename Test> bool replaceFirstIf(Test test, const QVariant& value)
+    {
+        QWriteLocker locker(&storeLock);
+        if (values.isEmpty() || !test(values.at(0)))
+            return false;
+        values[0] = value;
+        return true;
+    }
+
     // Index and count both 0 hand out the whole array; otherwise at most count values from
     // index on, cut at the end of the array. A negative index hands out nothing.
     int read(int index, int count, TarnVArray& out)

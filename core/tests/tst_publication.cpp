@@ -443,6 +443,78 @@ private slots:
         QCOMPARE(lines, QStringList({"first", "Publication Down"}));
     }
 
+    // Several threads updating one publication at once: their updates may interleave, yet each
+    // reaches every receiver once, and none is lost or sent by another thread than its maker.
+    void severalThreadsUpdating()
+    {
+        Publication p(owner, "owner.threads", UserDataProperty("t", 1, 1, QVariant::Int));
+        constexpr int writers = 4;
+        constexpr int perWriter = 3000;
+        QAtomicInt plugins(0), updates(0), foreign(0);
+        connect(&p, &Publication::NotifyUpdatePluginsSignal, &p,
+                [&](PLUGINID, TARNID, const TarnVArray& v, int, int, const QVariant& u) {
+                    plugins.fetchAndAddOrdered(1);
+                    // Sent in the thread that made it: the maker's name travels as user data.
+                    if (u.toString() != QThread::currentThread()->objectName() || v.size() != 1)
+                        foreign.fetchAndAddOrdered(1);
+                },
+                Qt::DirectConnection);
+        connect(&p, &Publication::NotifyUpdateSignal, &p,
+                [&](PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant&) { updates.fetchAndAddOrdered(1); },
+                Qt::DirectConnection);
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int w = 0; w < writers; ++w) {
+            const QString name = QString("writer%1").arg(w);
+            threads.emplace_back(QThread::create([&p, name] {
+                QThread::currentThread()->setObjectName(name);
+                for (int i = 0; i < perWriter; ++i) {
+                    TarnVArray one = values({i});
+                    p.Update(one, 0, name);
+                }
+            }));
+        }
+        for (auto& t : threads)
+            t->start();
+        for (auto& t : threads)
+            QVERIFY(t->wait(120000));
+        QCOMPARE(int(plugins), writers * perWriter);
+        QCOMPARE(int(updates), writers * perWriter);
+        QCOMPARE(int(foreign), 0);
+        QVariant last;
+        QCOMPARE(p.RequestData(last, 0), 1);
+        QCOMPARE(last.toInt(), perWriter - 1);
+    }
+
+    // The first update of a publication beside its placeholder puts a value of the declared type at
+    // element 0; an update of element 0 made by another thread at that moment is kept.
+    void firstUpdatesOfTwoThreads()
+    {
+        int lost = 0;
+        for (int round = 0; round < 1000 && lost == 0; ++round) {
+            Publication p(nullptr, "first.threads", UserDataProperty("t", 2, 1, QVariant::Int));
+            QAtomicInt ready(0);
+            auto writer = [&](int index, int value) {
+                return QThread::create([&p, &ready, index, value] {
+                    ready.fetchAndAddOrdered(1);
+                    while (ready.loadAcquire() < 2)
+                        QThread::yieldCurrentThread();
+                    TarnVArray one = values({value});
+                    p.Update(one, index, "w");
+                });
+            };
+            std::unique_ptr<QThread> beside(writer(1, 7)), first(writer(0, 5));
+            beside->start();
+            first->start();
+            QVERIFY(beside->wait(60000));
+            QVERIFY(first->wait(60000));
+            QVariant held;
+            p.RequestData(held, 0);
+            if (held != QVariant(5))
+                ++lost;
+        }
+        QCOMPARE(lost, 0);
+    }
+
     void emptyUpdateStillSetsLastUpdater()
     {
         Publication p(owner, "owner.empty", UserDataProperty());

@@ -397,23 +397,33 @@ private slots:
     // Window: source elements 5 to 24 (subcount 20); bridge updates go on to the source.
     void forwarding_data()
     {
+        QTest::addColumn<int>("subIndex");
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("sourceIndex");
         QTest::addColumn<QList<double>>("forwarded");
-        QTest::newRow("inside") << 2 << 3 << 7 << QList<double>{700, 701, 702};
-        QTest::newRow("cut at the window's end") << 18 << 4 << 23 << QList<double>{700, 701};
-        QTest::newRow("beyond the window") << 20 << 2 << -1 << QList<double>{};
+        QTest::newRow("inside") << 5 << 2 << 3 << 7 << QList<double>{700, 701, 702};
+        QTest::newRow("cut at the window's end") << 5 << 18 << 4 << 23 << QList<double>{700, 701};
+        QTest::newRow("beyond the window") << 5 << 20 << 2 << -1 << QList<double>{};
+        // Bridge elements whose source element would lie past the largest int have none.
+        QTest::newRow("source index past the largest int")
+            << std::numeric_limits<int>::max() - 5 << 10 << 2 << -1 << QList<double>{};
     }
     void forwarding()
     {
+        QFETCH(int, subIndex);
         QFETCH(int, index);
         QFETCH(int, count);
         QFETCH(int, sourceIndex);
         QFETCH(QList<double>, forwarded);
         Fixture f;
-        f.installRow("PM1.Source", 5, 20);
+        f.installRow("PM1.Source", subIndex, 20);
         f.startBridge();
+        QList<int> requestedAt;
+        connect(f.source, &Publication::RequestedUpdateRejected, &f,
+                [&](const TarnVArray&, int i, const QVariant&) { requestedAt << i; });
+        connect(f.source, &Publication::RequestedUpdateCompleted, &f,
+                [&](const TarnVArray&, int i, const QVariant&) { requestedAt << i; });
         f.sourceCompleted.clear();
         f.sourceUpdates.clear();
         f.updateBridge(range(700, count), index);
@@ -421,6 +431,9 @@ private slots:
         const QList<double> stored = f.bridgeValues();
         for (int i = 0; i < count; ++i)
             QCOMPARE(stored.at(index + i), 700.0 + i);
+        // No request reaches the source for an element before its first.
+        for (int at : qAsConst(requestedAt))
+            QVERIFY2(at >= subIndex, qPrintable(QString::number(at)));
         if (sourceIndex < 0) {
             QVERIFY(f.sourceCompleted.isEmpty());
             return;

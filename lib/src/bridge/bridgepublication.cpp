@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcTarnBridge, "tarn.lib.bridge")
 
@@ -215,10 +216,13 @@ void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& user
     if (subscription && !fromPartner && index >= 0 && !ownMark && !sourceIsOwn()) {
         int start = 0, size = 0;
         window(start, size);
-        if (index < size) {
+        // Bridge elements whose source element would lie past the largest int have none.
+        const qint64 lastSource = std::numeric_limits<int>::max();
+        const int reach = int(qMin<qint64>(size, lastSource - start + 1));
+        if (index < reach) {
             // Only what lies inside the window goes to the source; the bridge keeps it all.
             TarnVArray inside;
-            inside.append(values.constData(), qMin(values.size(), size - index));
+            inside.append(values.constData(), qMin(values.size(), reach - index));
             // The type the source's values came in; none yet while it has sent nothing.
             if (takeInType(inside, int(subscription->getInitialType()), subscription->getName()))
                 subscription->RequestUpdate(inside, start + index);
