@@ -73,6 +73,8 @@ private slots:
     void airRatio();
     void airPassPublishesAtTurn();
     void airCellBeyondInitialGrows();
+    void airRatiosWrittenByAClient_data();
+    void airRatiosWrittenByAClient();
     void airPositionOfNoCell_data();
     void airPositionOfNoCell();
     void correction_data();
@@ -341,6 +343,49 @@ void TestSmartProfile::airCellBeyondInitialGrows()
         air.filteredValue(0.5, -1.0);
         air.filteredValue(0.5, double(AirProfile::MaxRatios) + 5.0);
         QCOMPARE(air.forward().size(), 1201);
+    });
+}
+
+void TestSmartProfile::airRatiosWrittenByAClient_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("index");
+    QTest::newRow("forward, inside") << ".BF" << 3;
+    QTest::newRow("reverse, inside") << ".FB" << 999;
+    QTest::newRow("forward, past the end") << ".BF" << 5000;
+    QTest::newRow("reverse, just past the end") << ".FB" << 1000;
+}
+
+// The ratios in force come from air scans and the file. A ratio written into their publication
+// would be shown (and grow it with placeholders) without ever correcting a reading.
+void TestSmartProfile::airRatiosWrittenByAClient()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, index);
+    const QString name = QStringLiteral("line.Air%1").arg(serial);
+    inHost([&] {
+        AirProfile air(host, name);
+        Publication* p = nullptr;
+        tarl::PLUGINID pid = -1;
+        tarl::TARNID eid = -1;
+        UserDataProperty property;
+        QVERIFY(host->getPublicationInfo(name + suffix, pid, eid, property));
+        p = host->getAndLockPublication(eid);
+        QVERIFY(p);
+        p->unlock();
+        TarnVArray values{QVariant(7.0)};
+        const int taken = p->RequestUpdate(values, index, QVariant());
+        const TarnVArray shown = valuesOf(host, name + suffix);
+        QCOMPARE(shown.size(), AirProfile::InitialRatios);
+        for (const QVariant& v : shown)
+            QCOMPARE(v.toDouble(), 1.0);
+        QCOMPARE(taken, 0);
+        // What the air scan finds is published as before.
+        air.filteredValue(0.5, 3.0);
+        air.insertReading(1.0, 20.0);
+        air.reference = 1.0;
+        air.insertReading(1.0, 5.0);
+        QCOMPARE(valuesOf(host, name + QStringLiteral(".BF")).at(3).toDouble(), 0.5);
     });
 }
 
