@@ -68,6 +68,8 @@ private slots:
     void databoxFromNowhereIsNoTurn_data();
     void databoxFromNowhereIsNoTurn();
     void partialRangesAndTurn();
+    void profileWrittenPastItsDataboxes_data();
+    void profileWrittenPastItsDataboxes();
     void partialThrottle();
     void airRatio_data();
     void airRatio();
@@ -239,6 +241,55 @@ void TestSmartProfile::partialRangesAndTurn()
                 QCOMPARE(p->profileValue(i), QVariant(0.0));
         delete p;
         delete partial;
+    });
+}
+
+void TestSmartProfile::profileWrittenPastItsDataboxes_data()
+{
+    QTest::addColumn<bool>("partial");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("profile, one past the last") << false << 10 << 1 << 0;
+    QTest::newRow("profile, far past") << false << 5000 << 1 << 0;
+    QTest::newRow("profile, running over the end") << false << 8 << 3 << 2;
+    QTest::newRow("partial, one past the last") << true << 10 << 1 << 0;
+    QTest::newRow("partial, running over the end") << true << 9 << 2 << 1;
+}
+
+// Both publications hold one value per databox. A request past the last databox would lengthen
+// them, and the cells past the databoxes would stay there, scan after scan, for readers to take
+// as databoxes: the databoxes held are taken, no more.
+void TestSmartProfile::profileWrittenPastItsDataboxes()
+{
+    QFETCH(bool, partial);
+    QFETCH(int, index);
+    QFETCH(int, count);
+    QFETCH(int, taken);
+    Publication* partialPublication = nullptr;
+    SmartProfile* p = makeProfile(&partialPublication, 10);
+    inHost([&] {
+        // As the controller makes it: one value per databox.
+        TarnVArray zeros;
+        for (int i = 0; i < 10; ++i)
+            zeros.append(0.0);
+        partialPublication->Update(zeros, 0, QVariant());
+        Publication* target = partial ? partialPublication : p;
+        TarnVArray values;
+        for (int i = 0; i < count; ++i)
+            values.append(5.0);
+        QCOMPARE(target->RequestUpdate(values, index, QVariant()), taken);
+        QCOMPARE(target->getCount(), 10);
+        TarnVArray held;
+        target->RequestData(held, 0, 10);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(held.at(i).toDouble(), i >= index && i < index + taken ? 5.0 : 0.0);
+        // Within the databoxes a request is taken as before.
+        TarnVArray one{QVariant(4.0)};
+        QCOMPARE(target->RequestUpdate(one, 9, QVariant()), 1);
+        QCOMPARE(target->getCount(), 10);
+        delete p;
+        delete partialPublication;
     });
 }
 
