@@ -101,6 +101,10 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
                 real[i] = SR;
             else
                 real[i] = SR > R ? R + v : R - v;
+            // A simulated actuator moves within its range. One left outside it by a narrowed
+            // range would otherwise step to a position the real-feedback check refuses, and be
+            // sent that step again every cycle without ever moving.
+            real[i] = clamp(real[i]);
             if (stillMoving(R, real[i], SR, D))
                 changed = true;
         }

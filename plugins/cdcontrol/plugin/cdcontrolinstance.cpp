@@ -264,6 +264,7 @@ void CdControlInstance::CreateFirstSettings()
     for (int i = 0; i < 5; ++i) {
         CdControlPublication* publication =
             makeRow(*members[i], ranges[i].name, 1, 1, *engineValues[i], descriptions[i], Storage::Kept);
+        publication->setRequestsOfWholeNumbersOnly(true);
         QVariant held;
         publication->RequestData(held, 0);
         bool ok = false;

@@ -31,6 +31,17 @@ bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int i
             }
         }
     }
+    if (wholeNumbersOnly) {
+        int whole = 0;
+        for (int i = 0; i < values.size(); ++i) {
+            if (!tarl::ToWholeInt(values.at(i), whole)) {
+                cdTrace("cdcontrol::CdControlPublication::UserRequestAutoUpdate")
+                    << getName() << "refuses the change: element" << qint64(index) + i + 1 << "holds"
+                    << values.at(i).toString() << "which is no whole number";
+                return false;
+            }
+        }
+    }
     return tarl::BridgePublication::UserRequestAutoUpdate(values, index, userData);
 }
 

@@ -745,12 +745,18 @@ void TestCdActuators::modelReachesItsTarget_data()
     QTest::addColumn<double>("timeConstant");
     QTest::addColumn<double>("cycleTime");
     QTest::addColumn<double>("target");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("minimum");
 
     // Lag regime: the step a x distance falls below the deadband 1 at 1 / a from the real feedback.
-    QTest::newRow("lag, 30 short of the target") << 150.0 << 5.0 << 100.0;
-    QTest::newRow("slow lag, never a step above the deadband") << 2000.0 << 1.0 << 1000.0;
+    QTest::newRow("lag, 30 short of the target") << 150.0 << 5.0 << 100.0 << 0.0 << -2000.0;
+    QTest::newRow("slow lag, never a step above the deadband") << 2000.0 << 1.0 << 1000.0 << 0.0 << -2000.0;
     // Direct regime: 0.1 units per second in 5 s cycles is half the deadband per cycle.
-    QTest::newRow("simulated actuator slower than the deadband") << 0.1 << 5.0 << 10.0;
+    QTest::newRow("simulated actuator slower than the deadband") << 0.1 << 5.0 << 10.0 << 0.0 << -2000.0;
+    // The range narrowed under simulated actuators: a step that ends outside it is no position
+    // the engine takes, and one taken again and again would leave the actuator there for good.
+    QTest::newRow("simulated actuator outside a narrowed range") << 20.0 << 5.0 << 0.0 << -1500.0 << -1000.0;
+    QTest::newRow("lag outside a narrowed range") << 150.0 << 5.0 << 0.0 << -1500.0 << -1000.0;
 }
 
 // Every cycle works from the published positions, so a cycle whose step stays within the
@@ -761,6 +767,8 @@ void TestCdActuators::modelReachesItsTarget()
     QFETCH(double, timeConstant);
     QFETCH(double, cycleTime);
     QFETCH(double, target);
+    QFETCH(double, start);
+    QFETCH(double, minimum);
 
     RecordingCalculations e;
     startEngine(e, 2);
@@ -774,10 +782,13 @@ void TestCdActuators::modelReachesItsTarget()
     e.SetpointsInitialised = true;
     if (lag) {
         e.ActuatorNoRealFeedbacks = false;
-        e.ActuatorFeedbackRealArray = DoubleArray{target, 0};
+        e.ActuatorFeedbackArray = DoubleArray{start, start};
+        e.ActuatorFeedbackRealArray = DoubleArray{target, target};
     } else {
-        e.ActuatorSetpointRealArray = DoubleArray{target, 0};
+        e.ActuatorFeedbackRealArray = DoubleArray{start, start};
+        e.ActuatorSetpointRealArray = DoubleArray{target, target};
     }
+    QVERIFY(e.SetActuatorPositionRange(minimum, e.ActuatorPositionMaximum));
     const double& position = lag ? e.ActuatorFeedbackArray[0] : e.ActuatorFeedbackRealArray[0];
     for (int cycle = 0; cycle < 20000 && std::fabs(position - target) > e.ActuatorPositionDeadband; ++cycle) {
         e.CalculateActuatorSystemCycle();

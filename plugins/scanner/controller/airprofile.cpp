@@ -39,8 +39,10 @@ AirProfile::AirProfile(PluginInterface* plugin, const QString& name) : SmartFilt
     }
     const UserDataProperty property(QStringLiteral("ScannerController Voltage Ration"), 1, 1,
                                     QVariant::Double, true);
-    bf = new Publication(plugin, name + QStringLiteral(".BF"), property);
-    fb = new Publication(plugin, name + QStringLiteral(".FB"), property);
+    // The ratios in force are those of the air scans and the file: a ratio written in from
+    // outside would be shown, and could lengthen the list, without correcting any reading.
+    bf = new Publication(false, plugin, name + QStringLiteral(".BF"), property);
+    fb = new Publication(false, plugin, name + QStringLiteral(".FB"), property);
     publish(bf, forwardList);
     publish(fb, reverseList);
 }

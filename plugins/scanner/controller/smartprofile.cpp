@@ -16,6 +16,12 @@ SmartProfile::SmartProfile(Publication* partial, int databoxes, PluginInterface*
       source(dynamic_cast<CurrentDataboxSource*>(plugin))
 {
     profile.resize(qMax(0, databoxes));
+    // The profile and its partial publication hold one value per databox: a request reaching
+    // past the last databox is taken for the databoxes held, and would otherwise lengthen them
+    // with cells no scan ever fills.
+    setRequestsPastTheEnd(PastTheEnd::KeepInside);
+    if (partial)
+        partial->setRequestsPastTheEnd(PastTheEnd::KeepInside);
     setForward();
     restart = true;
     intervalClock.start();

@@ -68,11 +68,15 @@ private slots:
     void databoxFromNowhereIsNoTurn_data();
     void databoxFromNowhereIsNoTurn();
     void partialRangesAndTurn();
+    void profileWrittenPastItsDataboxes_data();
+    void profileWrittenPastItsDataboxes();
     void partialThrottle();
     void airRatio_data();
     void airRatio();
     void airPassPublishesAtTurn();
     void airCellBeyondInitialGrows();
+    void airRatiosWrittenByAClient_data();
+    void airRatiosWrittenByAClient();
     void airPositionOfNoCell_data();
     void airPositionOfNoCell();
     void correction_data();
@@ -240,6 +244,55 @@ void TestSmartProfile::partialRangesAndTurn()
     });
 }
 
+void TestSmartProfile::profileWrittenPastItsDataboxes_data()
+{
+    QTest::addColumn<bool>("partial");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("profile, one past the last") << false << 10 << 1 << 0;
+    QTest::newRow("profile, far past") << false << 5000 << 1 << 0;
+    QTest::newRow("profile, running over the end") << false << 8 << 3 << 2;
+    QTest::newRow("partial, one past the last") << true << 10 << 1 << 0;
+    QTest::newRow("partial, running over the end") << true << 9 << 2 << 1;
+}
+
+// Both publications hold one value per databox. A request past the last databox would lengthen
+// them, and the cells past the databoxes would stay there, scan after scan, for readers to take
+// as databoxes: the databoxes held are taken, no more.
+void TestSmartProfile::profileWrittenPastItsDataboxes()
+{
+    QFETCH(bool, partial);
+    QFETCH(int, index);
+    QFETCH(int, count);
+    QFETCH(int, taken);
+    Publication* partialPublication = nullptr;
+    SmartProfile* p = makeProfile(&partialPublication, 10);
+    inHost([&] {
+        // As the controller makes it: one value per databox.
+        TarnVArray zeros;
+        for (int i = 0; i < 10; ++i)
+            zeros.append(0.0);
+        partialPublication->Update(zeros, 0, QVariant());
+        Publication* target = partial ? partialPublication : p;
+        TarnVArray values;
+        for (int i = 0; i < count; ++i)
+            values.append(5.0);
+        QCOMPARE(target->RequestUpdate(values, index, QVariant()), taken);
+        QCOMPARE(target->getCount(), 10);
+        TarnVArray held;
+        target->RequestData(held, 0, 10);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(held.at(i).toDouble(), i >= index && i < index + taken ? 5.0 : 0.0);
+        // Within the databoxes a request is taken as before.
+        TarnVArray one{QVariant(4.0)};
+        QCOMPARE(target->RequestUpdate(one, 9, QVariant()), 1);
+        QCOMPARE(target->getCount(), 10);
+        delete p;
+        delete partialPublication;
+    });
+}
+
 void TestSmartProfile::partialThrottle()
 {
     Publication* partial = nullptr;
@@ -341,6 +394,49 @@ void TestSmartProfile::airCellBeyondInitialGrows()
         air.filteredValue(0.5, -1.0);
         air.filteredValue(0.5, double(AirProfile::MaxRatios) + 5.0);
         QCOMPARE(air.forward().size(), 1201);
+    });
+}
+
+void TestSmartProfile::airRatiosWrittenByAClient_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("index");
+    QTest::newRow("forward, inside") << ".BF" << 3;
+    QTest::newRow("reverse, inside") << ".FB" << 999;
+    QTest::newRow("forward, past the end") << ".BF" << 5000;
+    QTest::newRow("reverse, just past the end") << ".FB" << 1000;
+}
+
+// The ratios in force come from air scans and the file. A ratio written into their publication
+// would be shown (and grow it with placeholders) without ever correcting a reading.
+void TestSmartProfile::airRatiosWrittenByAClient()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, index);
+    const QString name = QStringLiteral("line.Air%1").arg(serial);
+    inHost([&] {
+        AirProfile air(host, name);
+        Publication* p = nullptr;
+        tarl::PLUGINID pid = -1;
+        tarl::TARNID eid = -1;
+        UserDataProperty property;
+        QVERIFY(host->getPublicationInfo(name + suffix, pid, eid, property));
+        p = host->getAndLockPublication(eid);
+        QVERIFY(p);
+        p->unlock();
+        TarnVArray values{QVariant(7.0)};
+        const int taken = p->RequestUpdate(values, index, QVariant());
+        const TarnVArray shown = valuesOf(host, name + suffix);
+        QCOMPARE(shown.size(), AirProfile::InitialRatios);
+        for (const QVariant& v : shown)
+            QCOMPARE(v.toDouble(), 1.0);
+        QCOMPARE(taken, 0);
+        // What the air scan finds is published as before.
+        air.filteredValue(0.5, 3.0);
+        air.insertReading(1.0, 20.0);
+        air.reference = 1.0;
+        air.insertReading(1.0, 5.0);
+        QCOMPARE(valuesOf(host, name + QStringLiteral(".BF")).at(3).toDouble(), 0.5);
     });
 }
 

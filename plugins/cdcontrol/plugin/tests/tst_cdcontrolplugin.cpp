@@ -321,30 +321,39 @@ void TestCdControlPlugin::alarmHistoryStarts()
 void TestCdControlPlugin::firstSettingsClamped_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("stored");
+    QTest::addColumn<QVariant>("stored");
     QTest::addColumn<int>("inForce");
     QTest::addColumn<QString>("sizedBy");
     QTest::addColumn<int>("size");
 
-    QTest::newRow("zones 500") << ".NbrZones" << 500 << 10 << ".Actuator.Setpoint.Array" << 10;
-    QTest::newRow("zones 1") << ".NbrZones" << 1 << 10 << ".Actuator.Setpoint.Array" << 10;
-    QTest::newRow("zones 24") << ".NbrZones" << 24 << 24 << ".Actuator.SliceLip.Geometry" << 250;
-    QTest::newRow("databoxes 9") << ".NbrDataboxes" << 9 << 100 << ".Scanner.Profile.Array" << 100;
-    QTest::newRow("databoxes 5001") << ".NbrDataboxes" << 5001 << 100 << ".Scanner.Profile.Array" << 100;
-    QTest::newRow("databoxes 200") << ".NbrDataboxes" << 200 << 200 << ".Scanner.Profile.Array" << 200;
-    QTest::newRow("grade entries 0") << ".NbrGradeEntries" << 0 << 1 << ".Grade.CodeTable" << 1;
-    QTest::newRow("grade entries 3") << ".NbrGradeEntries" << 3 << 3 << ".Grade.CodeTable" << 3;
-    QTest::newRow("actuator type 8") << ".CdControl.ActuatorType" << 8 << 4 << QString() << 0;
-    QTest::newRow("actuator type -1") << ".CdControl.ActuatorType" << -1 << 4 << QString() << 0;
-    QTest::newRow("actuator type 7") << ".CdControl.ActuatorType" << 7 << 7 << QString() << 0;
-    QTest::newRow("control mode 3") << ".CdControl.ControlMode" << 3 << 0 << QString() << 0;
-    QTest::newRow("control mode 2") << ".CdControl.ControlMode" << 2 << 2 << QString() << 0;
+    QTest::newRow("zones 500") << ".NbrZones" << QVariant(500) << 10 << ".Actuator.Setpoint.Array" << 10;
+    QTest::newRow("zones 1") << ".NbrZones" << QVariant(1) << 10 << ".Actuator.Setpoint.Array" << 10;
+    QTest::newRow("zones 24") << ".NbrZones" << QVariant(24) << 24 << ".Actuator.SliceLip.Geometry" << 250;
+    QTest::newRow("databoxes 9") << ".NbrDataboxes" << QVariant(9) << 100 << ".Scanner.Profile.Array" << 100;
+    QTest::newRow("databoxes 5001") << ".NbrDataboxes" << QVariant(5001) << 100 << ".Scanner.Profile.Array" << 100;
+    QTest::newRow("databoxes 200") << ".NbrDataboxes" << QVariant(200) << 200 << ".Scanner.Profile.Array" << 200;
+    QTest::newRow("grade entries 0") << ".NbrGradeEntries" << QVariant(0) << 1 << ".Grade.CodeTable" << 1;
+    QTest::newRow("grade entries 3") << ".NbrGradeEntries" << QVariant(3) << 3 << ".Grade.CodeTable" << 3;
+    QTest::newRow("actuator type 8") << ".CdControl.ActuatorType" << QVariant(8) << 4 << QString() << 0;
+    QTest::newRow("actuator type -1") << ".CdControl.ActuatorType" << QVariant(-1) << 4 << QString() << 0;
+    QTest::newRow("actuator type 7") << ".CdControl.ActuatorType" << QVariant(7) << 7 << QString() << 0;
+    QTest::newRow("control mode 3") << ".CdControl.ControlMode" << QVariant(3) << 0 << QString() << 0;
+    QTest::newRow("control mode 2") << ".CdControl.ControlMode" << QVariant(2) << 2 << QString() << 0;
+    // A fraction names no type, mode or count: Qt would round it onto a neighbour (2.5 to the
+    // type 3, 6.6 to 7, -0.4 to 0).
+    QTest::newRow("actuator type 2.5") << ".CdControl.ActuatorType" << QVariant(2.5) << 4 << QString() << 0;
+    QTest::newRow("actuator type 6.6") << ".CdControl.ActuatorType" << QVariant(6.6) << 4 << QString() << 0;
+    QTest::newRow("actuator type -0.4") << ".CdControl.ActuatorType" << QVariant(-0.4) << 4 << QString() << 0;
+    QTest::newRow("actuator type 5.0") << ".CdControl.ActuatorType" << QVariant(5.0) << 5 << QString() << 0;
+    QTest::newRow("control mode 1.5") << ".CdControl.ControlMode" << QVariant(1.5) << 0 << QString() << 0;
+    QTest::newRow("zones 23.7") << ".NbrZones" << QVariant(23.7) << 10 << ".Actuator.Setpoint.Array" << 10;
+    QTest::newRow("grade entries 2.5") << ".NbrGradeEntries" << QVariant(2.5) << 1 << ".Grade.CodeTable" << 1;
 }
 
 void TestCdControlPlugin::firstSettingsClamped()
 {
     QFETCH(QString, name);
-    QFETCH(int, stored);
+    QFETCH(QVariant, stored);
     QFETCH(int, inForce);
     QFETCH(QString, sizedBy);
     QFETCH(int, size);
@@ -354,18 +363,37 @@ void TestCdControlPlugin::firstSettingsClamped()
         harness->tempPath() + QStringLiteral("/clamp-%1.db").arg(QTest::currentDataTag()).replace(' ', '_');
     tarl::PluginInterface* first = load(instance, database);
     QVERIFY(first);
-    // The first settings take any requested value; it counts from the next start on.
+    // The first settings take any requested whole number; it counts from the next start on.
+    const bool whole = stored.toDouble() == std::trunc(stored.toDouble());
+    bool completed = false;
+    bool rejected = false;
+    QObject context;
+    {
+        tarl::PLUGINID pid = -1;
+        tarl::TARNID eid = -1;
+        tarl::UserDataProperty property;
+        QVERIFY(first->getPublicationInfo(instance + name, pid, eid, property));
+        tarl::Publication* p = first->getAndLockPublication(eid);
+        QVERIFY(p);
+        connect(p, &tarl::Publication::RequestedUpdateCompleted, &context, [&] { completed = true; });
+        connect(p, &tarl::Publication::RequestedUpdateRejected, &context, [&] { rejected = true; });
+        p->unlock();
+    }
     TarnVArray value;
     value.append(stored);
     QVERIFY(harness->requestUpdate(instance + name, value, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + name).values.value(0).toInt(), stored, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(completed || rejected, 5000);
+    // A fraction would be stored and read back rounded onto a neighbour (2.5 as 3).
+    QCOMPARE(completed, whole);
+    if (whole)
+        QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + name).values.value(0), stored, 2000);
     unload(first);
 
     tarl::PluginInterface* second = load(instance, database);
     QVERIFY(second);
     const Observed o = observe(second, instance + name);
     QCOMPARE(o.values.value(0).toInt(), inForce);
-    if (stored != inForce)
+    if (whole && stored != QVariant(inForce))
         QCOMPARE(o.lastUpdater.toString(), QStringLiteral("cdcontrol"));
     if (!sizedBy.isEmpty())
         QCOMPARE(observe(second, instance + sizedBy).values.size(), size);
