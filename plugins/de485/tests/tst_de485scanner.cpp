@@ -309,13 +309,11 @@ void TestDe485Scanner::requestBeyondThreePointsNotTakenLater()
     TarnVArray request;
     for (const QVariant& v : values)
         request.append(v);
-    QVERIFY(harness.requestUpdate(Pre + setting, request, index));
-    // The request has reached the setting (past its third value nothing is written back) ...
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, Pre + setting).value(3).toDouble(), values.last().toDouble(), 3000);
-    // ... which then shows the points in force again, and the link runs with them.
-    const double inForce = setting.endsWith(QLatin1String("SensorValue")) ? 3700.0 : 115.0;
-    const int shown = setting.endsWith(QLatin1String("SensorValue")) ? 2 : 0;
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, Pre + setting).value(shown).toDouble(), inForce, 3000);
+    const TarnVArray shown = valuesOf(harness, Pre + setting);
+    QVERIFY(requestAndSettle(harness, Pre + setting, request, index));
+    // The setting is refused the change: it keeps its three points, as in force, and the link
+    // runs with them.
+    QCOMPARE(toList(valuesOf(harness, Pre + setting)), toList(shown));
     QCOMPARE(points(plugin), before);
 
     harness.unload(plugin->GetLocalPluginId());
