@@ -45,6 +45,9 @@ void DE485TcpIpInstance::publishScanner(Publication*& publication, const QString
         return;
     }
     publication = new Publication(plugin, nullptr);
+    // Requested changes are taken within the databoxes, the average or the three parameters: an
+    // element past them stands for nothing, yet every reader would see it beside the profiles.
+    publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     if (!publication->Publish(true, FullPublicationName(relativeName), property, values))
         return;
     answerPublications.append(publication);

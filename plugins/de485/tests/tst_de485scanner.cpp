@@ -44,6 +44,7 @@ private slots:
     void requestBeyondThreePointsNotTakenLater();
     void noiseThenFrame();
     void frameCutByDisconnect();
+    void writesPastThePublishedElements();
 
 private:
     de485::DE485TcpIp* start(PlatformHarness& harness, quint16 boardPort, int databoxCount);
@@ -321,6 +322,44 @@ void TestDe485Scanner::requestBeyondThreePointsNotTakenLater()
         startLink(harness, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
     QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
     QCOMPARE(points(again), before);
+}
+
+// The profile publications and the correlation parameters take requested changes, but only within
+// their elements: past them a change names no databox and no parameter, yet the publication would
+// grow and every reader would see the extra elements beside the next profiles.
+void TestDe485Scanner::writesPastThePublishedElements()
+{
+    PlatformHarness harness;
+    ScannerBoardSimulator board;
+    QVERIFY(board.listen());
+    start(harness, board.port(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(board.clientCount(), 1, ConnectWaitMs);
+    board.send(ScannerBoardSimulator::frame(4, 0, 1, {4360, 4125, 3700, 4000}));
+    QVERIFY(harness.waitForPublication(Pre + ".Scanner.RawAverage", 3000));
+
+    const struct {
+        const char* name;
+        int size;
+        int index;
+        TarnVArray values;
+    } writes[] = {
+        {".Scanner.Profile", 20, 20, {1.0}},
+        {".Scanner.Profile", 20, 18, {1.0, 2.0, 3.0}},
+        {".Scanner.RawProfile", 20, 100000, {1}},
+        {".Scanner.RawAverage", 1, 1, {1}},
+        {".Correlation.Parameters", 3, 2, {1.0, 2.0}},
+    };
+    for (const auto& w : writes) {
+        const QString name = Pre + QLatin1String(w.name);
+        QVERIFY(requestAndSettle(harness, name, w.values, w.index));
+        QCOMPARE(valuesOf(harness, name).size(), w.size);
+    }
+    // The next frame fills the publications as before.
+    const int beats = heartbeat(harness);
+    board.send(ScannerBoardSimulator::frame(4, 0, 1, {4360, 4125, 3700, 4000}));
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 3000);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").size(), 20);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").at(8).toDouble(), 115.0);
 }
 
 // 100 KB of random bytes in random reads, then a stray byte, then a good frame: at most one
