@@ -62,6 +62,8 @@ private slots:
     void requestedChanges();
     void requestsPastTheElements_data();
     void requestsPastTheElements();
+    void refusedScalingKeptOverARestart_data();
+    void refusedScalingKeptOverARestart();
 };
 
 void TestDe485SettingChanges::requestedChanges_data()
@@ -93,11 +95,11 @@ void TestDe485SettingChanges::requestedChanges_data()
         << "1|1|1|100|1|1|1|1|1|1";
     QTest::newRow("infinite slope leaves the slope")
         << ".Actuator.Scaling.Slopes" << QVariantList{std::numeric_limits<double>::infinity()} << 3
-        << "1|1|1|inf|1|1|1|1|1|1"
+        << "1|1|1|1|1|1|1|1|1|1"
         << "1|1|1|1|1|1|1|1|1|1";
     QTest::newRow("slope that is no number leaves the slope")
         << ".Actuator.Scaling.Slopes" << QVariantList{QStringLiteral("steep")} << 2
-        << "1|1|steep|1|1|1|1|1|1|1"
+        << "1|1|1|1|1|1|1|1|1|1"
         << "1|1|1|1|1|1|1|1|1|1";
     QTest::newRow("offset -20000 becomes -10000 in the codec")
         << ".Actuator.Scaling.Offsets" << QVariantList{-20000.0} << 0 << "-20000|0|0|0|0|0|0|0|0|0"
@@ -200,6 +202,48 @@ void TestDe485SettingChanges::requestsPastTheElements()
         request.append(v);
     QVERIFY(requestAndSettle(harness, name, request, index));
     QCOMPARE(render(valuesOf(harness, name)), publication);
+    QCOMPARE(stateOf(plugin, setting), state);
+}
+
+void TestDe485SettingChanges::refusedScalingKeptOverARestart_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<double>("taken");
+    QTest::addColumn<QVariant>("refused");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("slope, then a text") << ".Actuator.Scaling.Slopes" << 2.0 << QVariant(QStringLiteral("steep"))
+                                        << "1|1|2|1|1|1|1|1|1|1";
+    QTest::newRow("slope, then NaN") << ".Actuator.Scaling.Slopes" << 2.0
+                                     << QVariant(std::numeric_limits<double>::quiet_NaN()) << "1|1|2|1|1|1|1|1|1|1";
+    QTest::newRow("offset, then minus infinity")
+        << ".Actuator.Scaling.Offsets" << 30.0 << QVariant(-std::numeric_limits<double>::infinity())
+        << "0|0|30|0|0|0|0|0|0|0";
+}
+
+// A slope or offset the link refuses leaves the one in force working; the setting shows that one
+// again, so the next start takes it too instead of the default.
+void TestDe485SettingChanges::refusedScalingKeptOverARestart()
+{
+    QFETCH(QString, setting);
+    QFETCH(double, taken);
+    QFETCH(QVariant, refused);
+    QFETCH(QString, state);
+
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    tarl::PLUGINID id = 0;
+    de485::DE485TcpIp* plugin = startLink(harness, QStringLiteral("de1"), db, &id);
+    const QString name = QStringLiteral("de1.DE485") + setting;
+    QVERIFY(harness.waitForPublication(name));
+    QVERIFY(requestAndSettle(harness, name, TarnVArray{taken}, 2));
+    QCOMPARE(stateOf(plugin, setting), state);
+    QVERIFY(requestAndSettle(harness, name, TarnVArray{refused}, 2));
+    QCOMPARE(stateOf(plugin, setting), state);
+    QCOMPARE(render(valuesOf(harness, name)), state);
+
+    harness.unload(id);
+    plugin = startLink(harness, QStringLiteral("de1"), db, &id);
+    QVERIFY(harness.waitForPublication(name));
     QCOMPARE(stateOf(plugin, setting), state);
 }
 
