@@ -29,14 +29,16 @@ template <typename F> void withInstance(de485::DE485TcpIp* plugin, F&& f)
     tarl::test::runIn(plugin, [&] { f(plugin->instance()); });
 }
 
-// Asks for a change of a setting and returns once the link has handled it, taken or refused:
-// a refused change leaves no trace to wait for, so the value in force of element 0 is asked for
-// after it and awaited; the link's thread handles both in turn.
+// Asks for a change of a publication of the link and returns once the link has handled it, taken
+// or refused: a refused change leaves no trace to wait for, so the verbose level in force is asked
+// for after it and awaited; the link's thread handles both in turn.
 inline bool requestAndSettle(tarl::test::PlatformHarness& harness, const QString& name, const TarnVArray& values,
                              int index)
 {
-    const QVariant first = valuesOf(harness, name).value(0);
-    tarl::Subscription watch(harness.probe(), name, 0, 0);
+    const QString marker = QStringLiteral(".DE485.");
+    const QString level = name.left(name.indexOf(marker) + marker.size() - 1) + QStringLiteral(".VerboseLevel");
+    const QVariant inForce = valuesOf(harness, level).value(0);
+    tarl::Subscription watch(harness.probe(), level, 0, 0);
     bool settled = false;
     QObject::connect(&watch, &tarl::SubscriberAbstract::UserAllUpdatesSignal,
                      [&](const QString&, const TarnVArray&, int, const QVariant& source) {
@@ -45,7 +47,7 @@ inline bool requestAndSettle(tarl::test::PlatformHarness& harness, const QString
                      });
     watch.Subscribe(QStringLiteral("settle watch"));
     if (!harness.requestUpdate(name, values, index, QStringLiteral("operator")) ||
-        !harness.requestUpdate(name, TarnVArray{first}, 0, QStringLiteral("settle")))
+        !harness.requestUpdate(level, TarnVArray{inForce}, 0, QStringLiteral("settle")))
         return false;
     return QTest::qWaitFor([&] { return settled; }, 10000);
 }

@@ -8,6 +8,8 @@
 #include "scannerframe.h"
 #include "scannerinterface.h"
 
+#include <limits>
+
 using namespace de485test;
 using de485::ScannerFrame;
 using desim::ScannerBoardSimulator;
@@ -45,6 +47,8 @@ private slots:
     void noiseThenFrame();
     void frameCutByDisconnect();
     void writesPastThePublishedElements();
+    void skippedPointsShownAsInForce_data();
+    void skippedPointsShownAsInForce();
 
 private:
     de485::DE485TcpIp* start(PlatformHarness& harness, quint16 boardPort, int databoxCount);
@@ -360,6 +364,57 @@ void TestDe485Scanner::writesPastThePublishedElements()
     QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 3000);
     QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").size(), 20);
     QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").at(8).toDouble(), 115.0);
+}
+
+void TestDe485Scanner::skippedPointsShownAsInForce_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariantList>("shown");
+    QTest::newRow("sensor value below the range beside one taken")
+        << ".Correlation.SensorValue" << QVariantList{200, 4000} << 1 << QVariantList{4360, 4125, 4000};
+    QTest::newRow("sensor value that is no number")
+        << ".Correlation.SensorValue" << QVariantList{QStringLiteral("abc")} << 0 << QVariantList{4360, 4125, 3700};
+    QTest::newRow("profile value NaN beside one taken")
+        << ".Correlation.ProfileValue" << QVariantList{std::numeric_limits<double>::quiet_NaN(), 180.0} << 1
+        << QVariantList{115.0, 138.0, 180.0};
+    QTest::newRow("profile value above the range")
+        << ".Correlation.ProfileValue" << QVariantList{5000.0} << 0 << QVariantList{115.0, 138.0, 170.0};
+}
+
+// A calibration point the link skips leaves the one in force; the setting shows that one again,
+// so that the next start fits the same curve instead of finding a point it cannot take.
+void TestDe485Scanner::skippedPointsShownAsInForce()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariantList, values);
+    QFETCH(int, index);
+    QFETCH(QVariantList, shown);
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin = start(harness, 1, 10);
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
+    const auto points = [](de485::DE485TcpIp* p) {
+        QVector<double> v;
+        withInstance(p, [&](de485::DE485TcpIpInstance* inst) {
+            for (int i = 0; i < 3; ++i)
+                v << inst->calibrationSensorValue(i) << inst->calibrationProfileValue(i);
+            v << inst->correlationA() << inst->correlationB() << inst->correlationC();
+        });
+        return v;
+    };
+    TarnVArray request;
+    for (const QVariant& v : values)
+        request.append(v);
+    QVERIFY(requestAndSettle(harness, Pre + setting, request, index));
+    QCOMPARE(toList(valuesOf(harness, Pre + setting)), shown);
+    const QVector<double> inForce = points(plugin);
+
+    harness.unload(plugin->GetLocalPluginId());
+    de485::DE485TcpIp* again =
+        startLink(harness, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
+    QCOMPARE(points(again), inForce);
 }
 
 // 100 KB of random bytes in random reads, then a stray byte, then a good frame: at most one
