@@ -488,11 +488,12 @@ QVarLengthArray<int, 16> DECodex::SetMapping(const TarnVArray& varray, int index
 
 namespace {
 
-void setClamped(DoubleArray& target, const TarnVArray& varray, int index, int limit, double bound,
+QVarLengthArray<int, 16> setClamped(DoubleArray& target, const TarnVArray& varray, int index, int limit, double bound,
                 double fresh)
 {
+    QVarLengthArray<int, 16> refused;
     if (index < 0)
-        return;
+        return refused;
     const int end = qMin(limit, index + varray.size());
     const int had = target.size();
     if (had < end) {
@@ -506,19 +507,22 @@ void setClamped(DoubleArray& target, const TarnVArray& varray, int index, int li
         double d = 0.0;
         if (tarl::ToFiniteReal(varray.at(k - index), d))
             target[k] = qBound(-bound, d, bound);
+        else
+            refused.append(k);
     }
+    return refused;
 }
 
 } // namespace
 
-void DECodex::SetScalingSlopes(const TarnVArray& varray, int index)
+QVarLengthArray<int, 16> DECodex::SetScalingSlopes(const TarnVArray& varray, int index)
 {
-    setClamped(slopes, varray, index, zoneLimit, MaxScalingSlope, 1.0);
+    return setClamped(slopes, varray, index, zoneLimit, MaxScalingSlope, 1.0);
 }
 
-void DECodex::SetScalingOffsets(const TarnVArray& varray, int index)
+QVarLengthArray<int, 16> DECodex::SetScalingOffsets(const TarnVArray& varray, int index)
 {
-    setClamped(offsets, varray, index, zoneLimit, MaxScalingOffset, 0.0);
+    return setClamped(offsets, varray, index, zoneLimit, MaxScalingOffset, 0.0);
 }
 
 } // namespace de485

@@ -85,8 +85,9 @@ public:
     // Settings. Elements at or beyond zoneLimit() are ignored; the setters never grow an
     // array past it. SetMapping returns the indexes of the entries it refused as malformed.
     QVarLengthArray<int, 16> SetMapping(const TarnVArray& varray, int index);
-    void SetScalingSlopes(const TarnVArray& varray, int index);
-    void SetScalingOffsets(const TarnVArray& varray, int index);
+    // Both return the indices of the elements that were no finite number and left unchanged.
+    QVarLengthArray<int, 16> SetScalingSlopes(const TarnVArray& varray, int index);
+    QVarLengthArray<int, 16> SetScalingOffsets(const TarnVArray& varray, int index);
 
     // The number of zones the settings cover (banks x zones); set before the setters run.
     void SetZoneLimit(int zones) { zoneLimit = qMax(0, zones); }

@@ -192,6 +192,12 @@ BridgePublication* DE485TcpIpInstance::makeSetting(const QString& relativeName, 
         delete setting;
         return nullptr;
     }
+    // A change reaching past the setting's elements names nothing the link holds, yet the setting
+    // would grow, show the extra elements in every window and keep them in its stored row. A
+    // single value, or the three calibration points, is changed whole or not at all; the per-zone
+    // and per-line arrays take the elements the change names inside them.
+    const bool whole = values.size() <= 1 || relativeName.startsWith(QLatin1String(".Correlation."));
+    setting->setRequestsPastTheEnd(whole ? Publication::PastTheEnd::Refuse : Publication::PastTheEnd::KeepInside);
     settingPublications.append(setting);
     return setting;
 }

@@ -166,6 +166,9 @@ private:
     void FitCorrelationParameters();
     // Writes the calibration points in force back into their setting.
     void showCalibrationInForce(BridgePublication* setting, TarnVArray inForce);
+    // Writes the slopes or offsets in force back where a change was refused.
+    void showScalingInForce(BridgePublication* setting, const QVarLengthArray<int, 16>& refused,
+                            const DoubleArray& inForce);
     // Publishes one of the scanner's publications: created the first time, updated afterwards.
     void publishScanner(Publication*& publication, const QString& relativeName,
                         const tarl::UserDataProperty& property, TarnVArray& values, bool single, bool traceUpdates);

@@ -256,12 +256,24 @@ void DE485TcpIpInstance::UpdateActuatorMapping(TarnVArray varray, int index, QVa
 
 void DE485TcpIpInstance::UpdateActuatorScalingSlopes(TarnVArray varray, int index, QVariant)
 {
-    SetScalingSlopes(varray, index);
+    showScalingInForce(slopesSetting, SetScalingSlopes(varray, index), Slopes());
 }
 
 void DE485TcpIpInstance::UpdateActuatorScalingOffsets(TarnVArray varray, int index, QVariant)
 {
-    SetScalingOffsets(varray, index);
+    showScalingInForce(offsetsSetting, SetScalingOffsets(varray, index), Offsets());
+}
+
+void DE485TcpIpInstance::showScalingInForce(BridgePublication* setting, const QVarLengthArray<int, 16>& refused,
+                                            const DoubleArray& inForce)
+{
+    // An element that is no finite number leaves the value in force working. Left standing in the
+    // setting it would be stored, and the next start would take the default in its place.
+    if (!setting)
+        return;
+    for (int k : refused)
+        if (k < inForce.size())
+            setting->Update(QVariant(inForce.at(k)), k, Publisher);
 }
 
 } // namespace de485

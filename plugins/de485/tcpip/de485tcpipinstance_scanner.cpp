@@ -45,6 +45,9 @@ void DE485TcpIpInstance::publishScanner(Publication*& publication, const QString
         return;
     }
     publication = new Publication(plugin, nullptr);
+    // Requested changes are taken within the databoxes, the average or the three parameters: an
+    // element past them stands for nothing, yet every reader would see it beside the profiles.
+    publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     if (!publication->Publish(true, FullPublicationName(relativeName), property, values))
         return;
     answerPublications.append(publication);
@@ -103,13 +106,20 @@ void DE485TcpIpInstance::UpdateCorrelationSensorValue(TarnVArray varray, int ind
         showCalibrationInForce(sensorValueSetting, TarnVArray{sensorValues[0], sensorValues[1], sensorValues[2]});
         return;
     }
+    bool skipped = false;
     for (int i = 0; i < varray.size(); ++i) {
         // A number beyond int is skipped like any other out of range: Qt would keep its low
         // bits, which may well land in range.
         int value = 0;
         if (tarl::ToFiniteInt(varray.at(i), value) && value >= MinCalibrationRaw && value <= MaxCalibrationRaw)
             sensorValues[index + i] = value;
+        else
+            skipped = true;
     }
+    // A skipped point left standing in the setting would be stored, and the next start would find
+    // no point there: another curve, or none.
+    if (skipped)
+        showCalibrationInForce(sensorValueSetting, TarnVArray{sensorValues[0], sensorValues[1], sensorValues[2]});
     FitCorrelationParameters();
 }
 
@@ -125,19 +135,25 @@ void DE485TcpIpInstance::UpdateCorrelationProfileValue(TarnVArray varray, int in
                                TarnVArray{profileValues[0], profileValues[1], profileValues[2]});
         return;
     }
+    bool skipped = false;
     for (int i = 0; i < varray.size(); ++i) {
         bool ok = false;
         const double value = varray.at(i).toDouble(&ok);
         if (ok && value >= MinCalibrationProfile && value <= MaxCalibrationProfile)
             profileValues[index + i] = value;
+        else
+            skipped = true;
     }
+    if (skipped)
+        showCalibrationInForce(profileValueSetting,
+                               TarnVArray{profileValues[0], profileValues[1], profileValues[2]});
     FitCorrelationParameters();
 }
 
 void DE485TcpIpInstance::showCalibrationInForce(BridgePublication* setting, TarnVArray inForce)
 {
-    // The setting took the ignored request as it came, past its three points too; kept there,
-    // its first three values would be read back as the points at the next start.
+    // The setting took the request as it came; what the link did not take would be stored and read
+    // back as points at the next start.
     if (setting)
         setting->Update(inForce, 0, Publisher);
 }

@@ -8,6 +8,8 @@
 #include "scannerframe.h"
 #include "scannerinterface.h"
 
+#include <limits>
+
 using namespace de485test;
 using de485::ScannerFrame;
 using desim::ScannerBoardSimulator;
@@ -44,6 +46,9 @@ private slots:
     void requestBeyondThreePointsNotTakenLater();
     void noiseThenFrame();
     void frameCutByDisconnect();
+    void writesPastThePublishedElements();
+    void skippedPointsShownAsInForce_data();
+    void skippedPointsShownAsInForce();
 
 private:
     de485::DE485TcpIp* start(PlatformHarness& harness, quint16 boardPort, int databoxCount);
@@ -309,13 +314,11 @@ void TestDe485Scanner::requestBeyondThreePointsNotTakenLater()
     TarnVArray request;
     for (const QVariant& v : values)
         request.append(v);
-    QVERIFY(harness.requestUpdate(Pre + setting, request, index));
-    // The request has reached the setting (past its third value nothing is written back) ...
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, Pre + setting).value(3).toDouble(), values.last().toDouble(), 3000);
-    // ... which then shows the points in force again, and the link runs with them.
-    const double inForce = setting.endsWith(QLatin1String("SensorValue")) ? 3700.0 : 115.0;
-    const int shown = setting.endsWith(QLatin1String("SensorValue")) ? 2 : 0;
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, Pre + setting).value(shown).toDouble(), inForce, 3000);
+    const TarnVArray shown = valuesOf(harness, Pre + setting);
+    QVERIFY(requestAndSettle(harness, Pre + setting, request, index));
+    // The setting is refused the change: it keeps its three points, as in force, and the link
+    // runs with them.
+    QCOMPARE(toList(valuesOf(harness, Pre + setting)), toList(shown));
     QCOMPARE(points(plugin), before);
 
     harness.unload(plugin->GetLocalPluginId());
@@ -323,6 +326,95 @@ void TestDe485Scanner::requestBeyondThreePointsNotTakenLater()
         startLink(harness, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
     QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
     QCOMPARE(points(again), before);
+}
+
+// The profile publications and the correlation parameters take requested changes, but only within
+// their elements: past them a change names no databox and no parameter, yet the publication would
+// grow and every reader would see the extra elements beside the next profiles.
+void TestDe485Scanner::writesPastThePublishedElements()
+{
+    PlatformHarness harness;
+    ScannerBoardSimulator board;
+    QVERIFY(board.listen());
+    start(harness, board.port(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(board.clientCount(), 1, ConnectWaitMs);
+    board.send(ScannerBoardSimulator::frame(4, 0, 1, {4360, 4125, 3700, 4000}));
+    QVERIFY(harness.waitForPublication(Pre + ".Scanner.RawAverage", 3000));
+
+    const struct {
+        const char* name;
+        int size;
+        int index;
+        TarnVArray values;
+    } writes[] = {
+        {".Scanner.Profile", 20, 20, {1.0}},
+        {".Scanner.Profile", 20, 18, {1.0, 2.0, 3.0}},
+        {".Scanner.RawProfile", 20, 100000, {1}},
+        {".Scanner.RawAverage", 1, 1, {1}},
+        {".Correlation.Parameters", 3, 2, {1.0, 2.0}},
+    };
+    for (const auto& w : writes) {
+        const QString name = Pre + QLatin1String(w.name);
+        QVERIFY(requestAndSettle(harness, name, w.values, w.index));
+        QCOMPARE(valuesOf(harness, name).size(), w.size);
+    }
+    // The next frame fills the publications as before.
+    const int beats = heartbeat(harness);
+    board.send(ScannerBoardSimulator::frame(4, 0, 1, {4360, 4125, 3700, 4000}));
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 3000);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").size(), 20);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").at(8).toDouble(), 115.0);
+}
+
+void TestDe485Scanner::skippedPointsShownAsInForce_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariantList>("shown");
+    QTest::newRow("sensor value below the range beside one taken")
+        << ".Correlation.SensorValue" << QVariantList{200, 4000} << 1 << QVariantList{4360, 4125, 4000};
+    QTest::newRow("sensor value that is no number")
+        << ".Correlation.SensorValue" << QVariantList{QStringLiteral("abc")} << 0 << QVariantList{4360, 4125, 3700};
+    QTest::newRow("profile value NaN beside one taken")
+        << ".Correlation.ProfileValue" << QVariantList{std::numeric_limits<double>::quiet_NaN(), 180.0} << 1
+        << QVariantList{115.0, 138.0, 180.0};
+    QTest::newRow("profile value above the range")
+        << ".Correlation.ProfileValue" << QVariantList{5000.0} << 0 << QVariantList{115.0, 138.0, 170.0};
+}
+
+// A calibration point the link skips leaves the one in force; the setting shows that one again,
+// so that the next start fits the same curve instead of finding a point it cannot take.
+void TestDe485Scanner::skippedPointsShownAsInForce()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariantList, values);
+    QFETCH(int, index);
+    QFETCH(QVariantList, shown);
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin = start(harness, 1, 10);
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
+    const auto points = [](de485::DE485TcpIp* p) {
+        QVector<double> v;
+        withInstance(p, [&](de485::DE485TcpIpInstance* inst) {
+            for (int i = 0; i < 3; ++i)
+                v << inst->calibrationSensorValue(i) << inst->calibrationProfileValue(i);
+            v << inst->correlationA() << inst->correlationB() << inst->correlationC();
+        });
+        return v;
+    };
+    TarnVArray request;
+    for (const QVariant& v : values)
+        request.append(v);
+    QVERIFY(requestAndSettle(harness, Pre + setting, request, index));
+    QCOMPARE(toList(valuesOf(harness, Pre + setting)), shown);
+    const QVector<double> inForce = points(plugin);
+
+    harness.unload(plugin->GetLocalPluginId());
+    de485::DE485TcpIp* again =
+        startLink(harness, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
+    QCOMPARE(points(again), inForce);
 }
 
 // 100 KB of random bytes in random reads, then a stray byte, then a good frame: at most one

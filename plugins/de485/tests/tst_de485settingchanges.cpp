@@ -37,6 +37,22 @@ template <typename Array> QString renderArray(const Array& values)
     return parts.join(QLatin1Char('|'));
 }
 
+QString stateOf(de485::DE485TcpIp* plugin, const QString& setting)
+{
+    QString actual;
+    withInstance(plugin, [&](de485::DE485TcpIpInstance* inst) {
+        if (setting == QLatin1String(".VerboseLevel"))
+            actual = QString::number(inst->GetVerboseLevel());
+        else if (setting == QLatin1String(".Actuator.Scaling.Slopes"))
+            actual = renderArray(inst->Slopes());
+        else if (setting == QLatin1String(".Actuator.Scaling.Offsets"))
+            actual = renderArray(inst->Offsets());
+        else
+            actual = renderArray(inst->Mapping());
+    });
+    return actual;
+}
+
 } // namespace
 
 class TestDe485SettingChanges : public QObject {
@@ -44,6 +60,10 @@ class TestDe485SettingChanges : public QObject {
 private slots:
     void requestedChanges_data();
     void requestedChanges();
+    void requestsPastTheElements_data();
+    void requestsPastTheElements();
+    void refusedScalingKeptOverARestart_data();
+    void refusedScalingKeptOverARestart();
 };
 
 void TestDe485SettingChanges::requestedChanges_data()
@@ -70,29 +90,23 @@ void TestDe485SettingChanges::requestedChanges_data()
     QTest::newRow("verbose level NaN is replaced by the level in force")
         << ".VerboseLevel" << QVariantList{std::numeric_limits<double>::quiet_NaN()} << 0 << "1"
         << "1";
-    QTest::newRow("verbose level with two values changes nothing")
-        << ".VerboseLevel" << QVariantList{3, 3} << 0 << "3|3"
-        << "1";
-    QTest::newRow("verbose level at index 1 changes nothing")
-        << ".VerboseLevel" << QVariantList{3} << 1 << "1|3"
-        << "1";
     QTest::newRow("slope 250 at index 3: 100 in the codec, 250 kept")
         << ".Actuator.Scaling.Slopes" << QVariantList{250.0} << 3 << "1|1|1|250|1|1|1|1|1|1"
         << "1|1|1|100|1|1|1|1|1|1";
     QTest::newRow("infinite slope leaves the slope")
         << ".Actuator.Scaling.Slopes" << QVariantList{std::numeric_limits<double>::infinity()} << 3
-        << "1|1|1|inf|1|1|1|1|1|1"
+        << "1|1|1|1|1|1|1|1|1|1"
         << "1|1|1|1|1|1|1|1|1|1";
     QTest::newRow("slope that is no number leaves the slope")
         << ".Actuator.Scaling.Slopes" << QVariantList{QStringLiteral("steep")} << 2
-        << "1|1|steep|1|1|1|1|1|1|1"
+        << "1|1|1|1|1|1|1|1|1|1"
         << "1|1|1|1|1|1|1|1|1|1";
     QTest::newRow("offset -20000 becomes -10000 in the codec")
         << ".Actuator.Scaling.Offsets" << QVariantList{-20000.0} << 0 << "-20000|0|0|0|0|0|0|0|0|0"
         << "-10000|0|0|0|0|0|0|0|0|0";
-    QTest::newRow("slope beyond the zones is ignored")
-        << ".Actuator.Scaling.Slopes" << QVariantList{5.0} << 10 << "1|1|1|1|1|1|1|1|1|1|5"
-        << "1|1|1|1|1|1|1|1|1|1";
+    QTest::newRow("slopes running past the last zone: those inside are taken")
+        << ".Actuator.Scaling.Slopes" << QVariantList{5.0, 6.0} << 9 << "1|1|1|1|1|1|1|1|1|5"
+        << "1|1|1|1|1|1|1|1|1|5";
     QTest::newRow("mapping of one element at index 5 replaces only that one")
         << ".Actuator.Mapping" << QVariantList{QStringLiteral("X09:2")} << 5
         << QString(mapping).replace(QLatin1String("A06:1"), QLatin1String("X09:2"))
@@ -140,18 +154,97 @@ void TestDe485SettingChanges::requestedChanges()
     // What the link writes back in answer follows the request's update in its thread.
     QTRY_COMPARE_WITH_TIMEOUT(render(valuesOf(harness, name)), publication, 10000);
 
-    QString actual;
-    withInstance(plugin, [&](de485::DE485TcpIpInstance* inst) {
-        if (setting == QLatin1String(".VerboseLevel"))
-            actual = QString::number(inst->GetVerboseLevel());
-        else if (setting == QLatin1String(".Actuator.Scaling.Slopes"))
-            actual = renderArray(inst->Slopes());
-        else if (setting == QLatin1String(".Actuator.Scaling.Offsets"))
-            actual = renderArray(inst->Offsets());
-        else
-            actual = renderArray(inst->Mapping());
-    });
-    QCOMPARE(actual, state);
+    QCOMPARE(stateOf(plugin, setting), state);
+}
+
+void TestDe485SettingChanges::requestsPastTheElements_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QString>("state");
+
+    const QString mapping = QStringLiteral("A01:1|A02:1|A03:1|A04:1|A05:1|A06:1|A07:1|A08:1|A09:1|A10:1");
+    QTest::newRow("verbose level with two values changes nothing")
+        << ".VerboseLevel" << QVariantList{3, 3} << 0 << "1"
+        << "1";
+    QTest::newRow("verbose level at index 1 changes nothing")
+        << ".VerboseLevel" << QVariantList{3} << 1 << "1"
+        << "1";
+    QTest::newRow("slope past the last zone changes nothing")
+        << ".Actuator.Scaling.Slopes" << QVariantList{5.0} << 10 << "1|1|1|1|1|1|1|1|1|1"
+        << "1|1|1|1|1|1|1|1|1|1";
+    QTest::newRow("offset far past the last zone changes nothing")
+        << ".Actuator.Scaling.Offsets" << QVariantList{5.0} << 100000 << "0|0|0|0|0|0|0|0|0|0"
+        << "0|0|0|0|0|0|0|0|0|0";
+    QTest::newRow("mapping past the last zone changes nothing")
+        << ".Actuator.Mapping" << QVariantList{QStringLiteral("A11:1")} << 10 << mapping << mapping;
+}
+
+// A change that names elements past those of the setting is refused: the setting would grow,
+// every window would show the extra elements and its stored row would keep them.
+void TestDe485SettingChanges::requestsPastTheElements()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariantList, values);
+    QFETCH(int, index);
+    QFETCH(QString, publication);
+    QFETCH(QString, state);
+
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin =
+        startLink(harness, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
+    const QString name = QStringLiteral("de1.DE485") + setting;
+    QVERIFY(harness.waitForPublication(name));
+    TarnVArray request;
+    for (const QVariant& v : values)
+        request.append(v);
+    QVERIFY(requestAndSettle(harness, name, request, index));
+    QCOMPARE(render(valuesOf(harness, name)), publication);
+    QCOMPARE(stateOf(plugin, setting), state);
+}
+
+void TestDe485SettingChanges::refusedScalingKeptOverARestart_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<double>("taken");
+    QTest::addColumn<QVariant>("refused");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("slope, then a text") << ".Actuator.Scaling.Slopes" << 2.0 << QVariant(QStringLiteral("steep"))
+                                        << "1|1|2|1|1|1|1|1|1|1";
+    QTest::newRow("slope, then NaN") << ".Actuator.Scaling.Slopes" << 2.0
+                                     << QVariant(std::numeric_limits<double>::quiet_NaN()) << "1|1|2|1|1|1|1|1|1|1";
+    QTest::newRow("offset, then minus infinity")
+        << ".Actuator.Scaling.Offsets" << 30.0 << QVariant(-std::numeric_limits<double>::infinity())
+        << "0|0|30|0|0|0|0|0|0|0";
+}
+
+// A slope or offset the link refuses leaves the one in force working; the setting shows that one
+// again, so the next start takes it too instead of the default.
+void TestDe485SettingChanges::refusedScalingKeptOverARestart()
+{
+    QFETCH(QString, setting);
+    QFETCH(double, taken);
+    QFETCH(QVariant, refused);
+    QFETCH(QString, state);
+
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    tarl::PLUGINID id = 0;
+    de485::DE485TcpIp* plugin = startLink(harness, QStringLiteral("de1"), db, &id);
+    const QString name = QStringLiteral("de1.DE485") + setting;
+    QVERIFY(harness.waitForPublication(name));
+    QVERIFY(requestAndSettle(harness, name, TarnVArray{taken}, 2));
+    QCOMPARE(stateOf(plugin, setting), state);
+    QVERIFY(requestAndSettle(harness, name, TarnVArray{refused}, 2));
+    QCOMPARE(stateOf(plugin, setting), state);
+    QCOMPARE(render(valuesOf(harness, name)), state);
+
+    harness.unload(id);
+    plugin = startLink(harness, QStringLiteral("de1"), db, &id);
+    QVERIFY(harness.waitForPublication(name));
+    QCOMPARE(stateOf(plugin, setting), state);
 }
 
 QTEST_MAIN(TestDe485SettingChanges)
