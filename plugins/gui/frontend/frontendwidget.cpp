@@ -143,6 +143,10 @@ void FrontEndWidget::closeEvent(QCloseEvent* event)
     if (unloadAsked || !plugin)
         return;
     unloadAsked = true;
+    // A value the operator is typing into the value table is committed as leaving the cell
+    // would commit it: the unload below deletes the table, and the entry would be dropped.
+    if (QWidget* typing = focusWidget())
+        typing->clearFocus();
     // The unload may release this window before the call returns: nothing of it is touched after.
     plugin->UnloadThisPlugin();
 }

@@ -595,7 +595,8 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges_data()
     // Back from a reloaded publisher, as texts: the cells are new, the editor shows what the
     // cell now holds, and Return writes nothing.
     QTest::newRow("publication back, then Return") << "back" << QVariantList() << "fake.Profile";
-    QTest::newRow("frontend window closed") << "unload" << QVariantList() << "";
+    // Closing the window commits the entry first, as leaving the cell would.
+    QTest::newRow("frontend window closed") << "unload" << QVariantList{9.0} << "";
 }
 
 void TestFrontEnd::entryPendingWhileThePublicationChanges()
