@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <limits>
@@ -178,13 +179,28 @@ void FrontEndWidget::NewSubscribePattern(QString text)
     setCountLabel();
 }
 
+void FrontEndWidget::dropEntry(QListWidget* list, QListWidgetItem* entry)
+{
+    if (list->currentItem() != entry) {
+        delete entry;
+        return;
+    }
+    // Qt would make a neighbour the current entry, and the subscription name field, which
+    // follows the current entry, would name a publication that is not subscribed: the plot
+    // and table buttons would open that one, and a click on it would not change the field.
+    // The list is left without a current entry; the field keeps the subscribed name.
+    const QSignalBlocker quiet(list);
+    list->setCurrentItem(nullptr);
+    delete entry;
+}
+
 void FrontEndWidget::removeLocal(QMap<LocalKey, PublQListWidgetItem*>::iterator it)
 {
     PublQListWidgetItem* entry = it.value();
     if (!entry->isHidden())
         --matching;
     locals.erase(it);
-    delete entry;
+    dropEntry(form->listWidgetListOfPublications, entry);
 }
 
 void FrontEndWidget::slot_UserNewPublication(QString name, PLUGINID pluginid, TARNID entryId,
@@ -218,7 +234,7 @@ void FrontEndWidget::slot_UserNewRemotePublication(QString src, QString name, Us
 {
     const QString key = name + QLatin1Char(':') + src;
     if (RemotePubQListWidgetItem* old = remotes.take(key))
-        delete old;
+        dropEntry(form->listWidgetListOfRemotes, old);
     if (status)
         remotes.insert(key, new RemotePubQListWidgetItem(name, src, property, form->listWidgetListOfRemotes));
 }
