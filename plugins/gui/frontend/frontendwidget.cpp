@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <limits>
@@ -143,6 +144,10 @@ void FrontEndWidget::closeEvent(QCloseEvent* event)
     if (unloadAsked || !plugin)
         return;
     unloadAsked = true;
+    // A value the operator is typing into the value table is committed as leaving the cell
+    // would commit it: the unload below deletes the table, and the entry would be dropped.
+    if (QWidget* typing = focusWidget())
+        typing->clearFocus();
     // The unload may release this window before the call returns: nothing of it is touched after.
     plugin->UnloadThisPlugin();
 }
@@ -174,13 +179,28 @@ void FrontEndWidget::NewSubscribePattern(QString text)
     setCountLabel();
 }
 
+void FrontEndWidget::dropEntry(QListWidget* list, QListWidgetItem* entry)
+{
+    if (list->currentItem() != entry) {
+        delete entry;
+        return;
+    }
+    // Qt would make a neighbour the current entry, and the subscription name field, which
+    // follows the current entry, would name a publication that is not subscribed: the plot
+    // and table buttons would open that one, and a click on it would not change the field.
+    // The list is left without a current entry; the field keeps the subscribed name.
+    const QSignalBlocker quiet(list);
+    list->setCurrentItem(nullptr);
+    delete entry;
+}
+
 void FrontEndWidget::removeLocal(QMap<LocalKey, PublQListWidgetItem*>::iterator it)
 {
     PublQListWidgetItem* entry = it.value();
     if (!entry->isHidden())
         --matching;
     locals.erase(it);
-    delete entry;
+    dropEntry(form->listWidgetListOfPublications, entry);
 }
 
 void FrontEndWidget::slot_UserNewPublication(QString name, PLUGINID pluginid, TARNID entryId,
@@ -214,7 +234,7 @@ void FrontEndWidget::slot_UserNewRemotePublication(QString src, QString name, Us
 {
     const QString key = name + QLatin1Char(':') + src;
     if (RemotePubQListWidgetItem* old = remotes.take(key))
-        delete old;
+        dropEntry(form->listWidgetListOfRemotes, old);
     if (status)
         remotes.insert(key, new RemotePubQListWidgetItem(name, src, property, form->listWidgetListOfRemotes));
 }

@@ -14,6 +14,7 @@
 #include <QRegExp>
 #include <QWidget>
 
+class QListWidget;
 class QListWidgetItem;
 class QTimer;
 class TarnWidgetSubscription;
@@ -75,6 +76,7 @@ private:
     void setCountLabel();
     // Form title, "<instance>" and two blanks, put in front of the title base.
     void composeTitlePrefix();
+    void dropEntry(QListWidget* list, QListWidgetItem* entry);
     void removeLocal(QMap<LocalKey, PublQListWidgetItem*>::iterator it);
     bool matches(const QString& name) const;
 

@@ -160,6 +160,8 @@ private slots:
     void valueTextFollowsThePublication();
     void cancelWithNothingSubscribed();
     void remoteEntryShowsItsSource();
+    void chosenEntryWithdrawnKeepsTheSubscribedName_data();
+    void chosenEntryWithdrawnKeepsTheSubscribedName();
     void tableEditReachesThePublisher();
     void entryPendingWhileThePublicationChanges_data();
     void entryPendingWhileThePublicationChanges();
@@ -562,6 +564,57 @@ void TestFrontEnd::remoteEntryShowsItsSource()
              QStringLiteral("10.0.0.9:4801"));
 }
 
+void TestFrontEnd::chosenEntryWithdrawnKeepsTheSubscribedName_data()
+{
+    QTest::addColumn<QString>("chosen"); // "local" or "remote": the list the operator chose from
+    QTest::addColumn<QString>("withdrawn"); // the entry reported gone
+    QTest::addColumn<QString>("subscribed");
+    QTest::newRow("subscribed local entry") << "local" << "local" << "fake.Profile";
+    QTest::newRow("remote subscribed, current local entry") << "remote" << "local" << "remote.B";
+    QTest::newRow("subscribed remote entry") << "remote" << "remote" << "remote.B";
+}
+
+void TestFrontEnd::chosenEntryWithdrawnKeepsTheSubscribedName()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, withdrawn);
+    QFETCH(QString, subscribed);
+    auto* locals = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    auto* remotes = child<QListWidget>(fe.window, "listWidgetListOfRemotes");
+    auto* field = child<QLineEdit>(fe.window, "lineEditSubscription");
+    reportRemote(fe.window, "10.0.0.9:4801", "remote.A", true);
+    reportRemote(fe.window, "10.0.0.9:4801", "remote.B", true);
+    reportRemote(fe.window, "10.0.0.9:4801", "remote.C", true);
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    if (chosen == "remote")
+        QVERIFY(choose(fe.window, "remote.B", "listWidgetListOfRemotes", "slot_remoteItemClicked"));
+    QCOMPARE(field->text(), subscribed);
+
+    if (withdrawn == "local") {
+        fake->withdraw(QStringLiteral(".Profile"));
+        QTRY_VERIFY_WITH_TIMEOUT(locals->findItems("fake.Profile", Qt::MatchExactly).isEmpty(), 5000);
+    }
+    else {
+        reportRemote(fe.window, "10.0.0.9:4801", "remote.B", false);
+        QCOMPARE(listTexts(remotes), (QStringList{"remote.A", "remote.C"}));
+    }
+    // The field names what is subscribed, and the table button opens that publication.
+    QCOMPARE(field->text(), subscribed);
+    const QWidgetList before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe.window, "pushButtonDataTable"), Qt::LeftButton);
+    QWidget* window = newTopLevel(before, "tarl::DataTable");
+    QVERIFY(window);
+    QCOMPARE(window->property("name").toString(), subscribed);
+
+    // A click on the entry next to the one that went chooses it.
+    QListWidget* list = withdrawn == "local" ? locals : remotes;
+    const QString next = withdrawn == "local" ? "fake.Name" : "remote.C";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->findItems(next, Qt::MatchExactly).first()).center());
+    QCOMPARE(field->text(), next);
+    QTRY_VERIFY_WITH_TIMEOUT(fe.window->windowTitle().contains("<" + next + ">  "), 5000);
+}
+
 void TestFrontEnd::tableEditReachesThePublisher()
 {
     auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
@@ -595,7 +648,8 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges_data()
     // Back from a reloaded publisher, as texts: the cells are new, the editor shows what the
     // cell now holds, and Return writes nothing.
     QTest::newRow("publication back, then Return") << "back" << QVariantList() << "fake.Profile";
-    QTest::newRow("frontend window closed") << "unload" << QVariantList() << "";
+    // Closing the window commits the entry first, as leaving the cell would.
+    QTest::newRow("frontend window closed") << "unload" << QVariantList{9.0} << "";
 }
 
 void TestFrontEnd::entryPendingWhileThePublicationChanges()
