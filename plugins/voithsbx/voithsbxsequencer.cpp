@@ -191,7 +191,10 @@ void VoithSbxSequencer::SequencerTimerTriggered()
     }
     case 2:
         startTimer(instance->solenoidValveOpenDelay);
-        setValve(z, true);
+        // A zone whose value no 16-bit word holds got no analog output: the converter still
+        // holds the previous zone's pressure, which must not reach this zone.
+        if (analog != NoValue)
+            setValve(z, true);
         if (z >= 0)
             instance->WriteDigitalOutputs(converterNumber);
         stepState = 3;
@@ -241,7 +244,10 @@ void VoithSbxSequencer::finish(bool served)
         instance->WriteDigitalOutputs(converterNumber);
     const int z = servedZone();
     if (z >= 0 && z < instance->actPosition.size()) {
-        instance->actPosition[z] = positionOf(analog);
+        // Without a value the zone was not served: its feedback stays what it was served with
+        // last (the marker word read as a position would be some 200 %).
+        if (analog != NoValue)
+            instance->actPosition[z] = positionOf(analog);
         instance->PublishPositions(converterNumber);
     }
     if (zoneCheck(served ? analog : NotServed))
