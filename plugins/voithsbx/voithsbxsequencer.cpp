@@ -201,7 +201,8 @@ void VoithSbxSequencer::SequencerTimerTriggered()
         break;
     case 3: {
         double extra = 0.0;
-        if (z >= 0 && z < instance->actPosition.size())
+        // A zone left without a value is not moving: the marker word is no position.
+        if (analog != NoValue && z >= 0 && z < instance->actPosition.size())
             extra = algo::vmath::Round(std::fabs(positionOf(analog) - instance->actPosition[z]) *
                                            instance->positionDeltaGain,
                                        0);
