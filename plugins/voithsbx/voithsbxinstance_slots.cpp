@@ -360,10 +360,11 @@ void VoithSbxInstance::UpdateIbsBusCommand(TarnVArray values, int index, QVarian
     const bool whole = ConvertWithoutLoss(asked, QMetaType::Int);
     const int command = whole ? asked.toInt() : -1;
     if (!whole || command < 0 || command > BusCommandMax) {
-        if (HoldsNonFinite(values.at(0))) {
+        if (HoldsNonFinite(values.at(0)))
             traceNotFinite("tarl::VoithSbxInstance::UpdateIbsBusCommand", values.at(0));
-            updateIfChanged(IbsBusCommand, int(busCommand));
-        }
+        // Ignored, yet the request left it in the publication, where it would read as a command
+        // under way: the command that really runs is shown again.
+        updateIfChanged(IbsBusCommand, int(busCommand));
         return;
     }
     if (!runIbsBusCommand(IbsBusCommandTyp(command))) {

@@ -191,14 +191,18 @@ void VoithSbxSequencer::SequencerTimerTriggered()
     }
     case 2:
         startTimer(instance->solenoidValveOpenDelay);
-        setValve(z, true);
+        // A zone whose value no 16-bit word holds got no analog output: the converter still
+        // holds the previous zone's pressure, which must not reach this zone.
+        if (analog != NoValue)
+            setValve(z, true);
         if (z >= 0)
             instance->WriteDigitalOutputs(converterNumber);
         stepState = 3;
         break;
     case 3: {
         double extra = 0.0;
-        if (z >= 0 && z < instance->actPosition.size())
+        // A zone left without a value is not moving: the marker word is no position.
+        if (analog != NoValue && z >= 0 && z < instance->actPosition.size())
             extra = algo::vmath::Round(std::fabs(positionOf(analog) - instance->actPosition[z]) *
                                            instance->positionDeltaGain,
                                        0);
@@ -241,7 +245,10 @@ void VoithSbxSequencer::finish(bool served)
         instance->WriteDigitalOutputs(converterNumber);
     const int z = servedZone();
     if (z >= 0 && z < instance->actPosition.size()) {
-        instance->actPosition[z] = positionOf(analog);
+        // Without a value the zone was not served: its feedback stays what it was served with
+        // last (the marker word read as a position would be some 200 %).
+        if (analog != NoValue)
+            instance->actPosition[z] = positionOf(analog);
         instance->PublishPositions(converterNumber);
     }
     if (zoneCheck(served ? analog : NotServed))

@@ -224,14 +224,20 @@ void TestVoithSbxSequencer::valuesBeyondTheWord_data()
     QTest::addColumn<double>("setpoint");
     QTest::addColumn<int>("analog"); // -1: nothing written
     QTest::addColumn<int>("status");
-    QTest::newRow("150 %") << 150.0 << 49151 << 1;
+    QTest::addColumn<int>("valve"); // the zone's output word while its valve would be open
+    QTest::addColumn<double>("feedback");
+    QTest::addColumn<int>("closedStatus"); // once the valve has closed
+    QTest::addColumn<int>("settle");       // the steam settle time (setting 2000000000 ms)
+    QTest::newRow("150 %") << 150.0 << 49151 << 1 << 0x0001 << 150.0 << 2 << 2000015000;
     // 65534 is the marker of a zone not served yet, and is taken as one.
-    QTest::newRow("200 %: 65534 read as the marker") << 200.0 << 65534 << 0;
-    QTest::newRow("250 %: the low 16 bits") << 250.0 << 81918 - 65536 << 1;
-    QTest::newRow("1e300: no value") << 1e300 << -1 << 9;
+    QTest::newRow("200 %: 65534 read as the marker") << 200.0 << 65534 << 0 << 0x0001 << 200.0 << 0 << 2000020000;
+    QTest::newRow("250 %: the low 16 bits") << 250.0 << 81918 - 65536 << 1 << 0x0001 << 50.0 << 2 << 2000005000;
+    // No value went to the converter, which still holds the pressure it had: the zone's valve
+    // stays closed and its feedback is what it was.
+    QTest::newRow("1e300: no value") << 1e300 << -1 << 9 << 0x0000 << 0.0 << 9 << 2000000000;
     // Refused by the setting: the setpoint in force (0 %) goes out.
-    QTest::newRow("not a number: the setpoint in force") << qQNaN() << 0 << 2;
-    QTest::newRow("-1e300: no value") << -1e300 << -1 << 9;
+    QTest::newRow("not a number: the setpoint in force") << qQNaN() << 0 << 2 << 0x0001 << 0.0 << 2 << 2000000000;
+    QTest::newRow("-1e300: no value") << -1e300 << -1 << 9 << 0x0000 << 0.0 << 9 << 2000000000;
 }
 
 void TestVoithSbxSequencer::valuesBeyondTheWord()
@@ -239,6 +245,10 @@ void TestVoithSbxSequencer::valuesBeyondTheWord()
     QFETCH(double, setpoint);
     QFETCH(int, analog);
     QFETCH(int, status);
+    QFETCH(int, valve);
+    QFETCH(double, feedback);
+    QFETCH(int, closedStatus);
+    QFETCH(int, settle);
     store(noBoard);
     load();
     set(QStringLiteral(".Set.Position"), setpoint, 0);
@@ -248,9 +258,14 @@ void TestVoithSbxSequencer::valuesBeyondTheWord()
     const StepRecord set = step(0, 0);
     QCOMPARE(set.analog, analog < 0 ? 0 : analog); // the park value of the first step stays
     QCOMPARE(set.status, status);
-    step(0, 0);
-    // The steam settle time stays a valid delay, however far the value is from the feedback.
-    QVERIFY(step(0, 0).delay >= 0);
+    QCOMPARE(step(0, 0).digital, valve);
+    // The steam settle time stays a valid delay, however far the value is from the feedback; a
+    // zone without a value adds nothing to it.
+    QCOMPARE(step(0, 0).delay, settle);
+    const StepRecord closed = step(0, 0);
+    QCOMPARE(closed.digital, 0);
+    QCOMPARE(closed.feedback, feedback);
+    QCOMPARE(closed.status, closedStatus);
 }
 
 void TestVoithSbxSequencer::runsOnItsTimers_data()

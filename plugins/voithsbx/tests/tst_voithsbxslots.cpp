@@ -347,6 +347,7 @@ void TestVoithSbxSlots::busCommandRefused()
     // A number outside 0 to 5 is not passed on at all.
     request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{6});
     QCOMPARE(log.containing(QStringLiteral("failed to run Interbus-S command:")).size(), 1);
+    QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")).toInt(), running);
     QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
 }
 
@@ -354,9 +355,12 @@ void TestVoithSbxSlots::busCommandNotAWholeNumber_data()
 {
     QTest::addColumn<QVariant>("written");
     QTest::addColumn<QString>("sent"); // the driver's first request line, empty for none
-    QTest::newRow("2.7 starts nothing") << QVariant(2.7) << QString();
-    QTest::newRow("text 2.5 starts nothing") << QVariant("2.5") << QString();
-    QTest::newRow("2.0 starts the bus") << QVariant(2.0) << "send set value request command..";
+    QTest::addColumn<int>("shown");    // .Ibs.BusCommand afterwards: the command that runs
+    QTest::newRow("2.7 starts nothing") << QVariant(2.7) << QString() << 0;
+    QTest::newRow("text 2.5 starts nothing") << QVariant("2.5") << QString() << 0;
+    QTest::newRow("2.0 starts the bus") << QVariant(2.0) << "send set value request command.." << 2;
+    QTest::newRow("6 starts nothing") << QVariant(6) << QString() << 0;
+    QTest::newRow("text starts nothing") << QVariant("start") << QString() << 0;
 }
 
 // Rounded, 2.7 would be a cold start of the controller that nobody asked for.
@@ -364,6 +368,7 @@ void TestVoithSbxSlots::busCommandNotAWholeNumber()
 {
     QFETCH(QVariant, written);
     QFETCH(QString, sent);
+    QFETCH(int, shown);
     useBoardLibrary(true);
     tarl::test::MessageCapture log(nullptr, false);
     QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.debug=false\ntarn.ibsg4.debug=true"));
@@ -377,6 +382,7 @@ void TestVoithSbxSlots::busCommandNotAWholeNumber()
     QCOMPARE(requests.size(), sent.isEmpty() ? 0 : 1);
     if (!sent.isEmpty())
         QVERIFY2(requests.first().contains(sent), qPrintable(requests.first()));
+    QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")), QVariant(shown));
     QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
 }
 
