@@ -193,6 +193,14 @@ private slots:
         QTest::newRow("forward, gap from one end to the other")
             << false << 10.0 << Samples{{-m, 5}, {m, 45}}
             << Cells{{-m, 0}, {-m / 2, 10}, {0, 20}, {m / 2, 30}, {m, 40}};
+        // Equal values at the ends of a double: weights that round to a little more than 1
+        // in all carried the mean into infinity.
+        QTest::newRow("forward, the largest throughout a cell")
+            << false << 1.0 << Samples{{m, 0.1}, {m, 0.4}} << Cells{{m, 0}};
+        QTest::newRow("forward, the lowest throughout a cell")
+            << false << 1.0 << Samples{{-m, 0.1}, {-m, 0.4}} << Cells{{-m, 0}};
+        QTest::newRow("reverse, the largest throughout a cell")
+            << true << 1.0 << Samples{{m, 0.9}, {m, 0.3}} << Cells{{m, 0}};
         QTest::newRow("reverse, mean in a wide cell")
             << true << 10.0 << Samples{{m, 9}, {m, 5}, {-m, -5}} << Cells{{0, 0}, {-m, -10}};
         QTest::newRow("reverse, gap from one end to the other")

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarl {
@@ -38,10 +39,12 @@ double lineBelow(double x, double step)
 
 // The mean of a and b with the weights wa and wb (wa + wb = 1). Weighting before adding keeps
 // the mean between the two also for values near the largest double, where a sum of distances
-// times values, or the difference of the two, would overflow.
+// times values, or the difference of the two, would overflow. The weights are rounded and may
+// add up to a little more than 1, which would carry two equal values at the largest double
+// into infinity: the mean is held between the two.
 double mix(double a, double wa, double b, double wb)
 {
-    return wa * a + wb * b;
+    return std::clamp(wa * a + wb * b, std::min(a, b), std::max(a, b));
 }
 
 } // namespace
