@@ -5,8 +5,12 @@
 // a restart the rows are loaded again.
 
 #include "cdplugintestfixture.h"
+#include "fakepublisher.h"
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <limits>
@@ -36,6 +40,7 @@ private slots:
     void refusedRowValueKeepsValueInForce();
     void settingChangeStoredInActiveRow();
     void restartLoadsRowsAgain();
+    void linkedSettingFollowsItsSource();
 
 private:
     void start();
@@ -244,6 +249,78 @@ void TestCdGrades::settingChangeStoredInActiveRow()
     QCOMPARE(values(QStringLiteral(".Grade.MappingModel")).value(5).toDouble(), 2.0);
     write(QStringLiteral(".Machine.ReelSpeed"), 520.0);
     QCOMPARE(values(QStringLiteral(".Grade.GeneralModel")).value(3).toDouble(), 520.0);
+}
+
+// A setting linked by its database row to another plug-in's publication (the reel speed of the
+// machine's own system) takes the source's value from the start, in the engine as in the
+// publication, and a grade change loads the row's other values but leaves it to its source.
+void TestCdGrades::linkedSettingFollowsItsSource()
+{
+    const QString linkedDatabase = harness->tempPath() + QStringLiteral("/linked.cdcontrol.db");
+    auto startLinked = [&] {
+        auto* cd = new CdControl;
+        cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+        const tarl::PLUGINID id = harness->registerPlugin(cd, QStringLiteral("linked"), linkedDatabase);
+        return std::make_pair(cd, id);
+    };
+    harness->unload(startLinked().second);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer"));
+        db.setDatabaseName(linkedDatabase);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(QStringLiteral("UPDATE TarnPublications SET subscriber = 'machine.Speed', subindex = 0, "
+                                           "subcount = 1 WHERE alias = '.Machine.ReelSpeed'")),
+                 qPrintable(query.lastError().text()));
+        QCOMPARE(query.numRowsAffected(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("installer"));
+
+    tarl::test::FakeEntry speed;
+    speed.name = QStringLiteral(".Speed");
+    speed.type = QVariant::Double;
+    speed.values = {777.0};
+    auto* machine = new tarl::test::FakePublisher({speed});
+    machine->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID machineId = harness->registerPlugin(machine, QStringLiteral("machine"));
+
+    const auto linked = startLinked();
+    CdControlInstance* cd = linked.first->instance();
+    QVERIFY(cd);
+    const QString reelSpeed = QStringLiteral("linked.Machine.ReelSpeed");
+    auto speedInForce = [&] {
+        double v = 0.0;
+        runIn(linked.first, [&] { v = cd->MachineReelSpeed; });
+        return v;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, reelSpeed).values.value(0).toDouble(), 777.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(speedInForce(), 777.0, 10000);
+
+    // An edit of the active general row loads its web length; the speed stays the source's.
+    CdControlPublication* model = nullptr;
+    for (CdControlPublication* p : cd->ownedPublications())
+        if (p->getName() == QLatin1String("linked.Grade.GeneralModel"))
+            model = p;
+    QVERIFY(model);
+    runIn(linked.first, [model] {
+        TarnVArray row;
+        row.append(150.0);
+        row.append(400.0);
+        model->Update(row, 0, QVariant(QStringLiteral("test")));
+        emit model->RequestedUpdateCompleted(row, 0, QVariant(QStringLiteral("test")));
+    });
+    QCOMPARE(observe(linked.first, QStringLiteral("linked.Machine.WebLength")).values.value(0).toDouble(), 150.0);
+    QCOMPARE(observe(linked.first, reelSpeed).values.value(0).toDouble(), 777.0);
+    QCOMPARE(speedInForce(), 777.0);
+    QVERIFY(machine->requests().isEmpty());
+
+    machine->publishValues(QStringLiteral(".Speed"), {888.0});
+    QTRY_COMPARE_WITH_TIMEOUT(speedInForce(), 888.0, 10000);
+    QCOMPARE(observe(linked.first, reelSpeed).values.value(0).toDouble(), 888.0);
+
+    harness->unload(linked.second);
+    harness->unload(machineId);
 }
 
 void TestCdGrades::restartLoadsRowsAgain()
