@@ -22,6 +22,26 @@ namespace {
 
 const QString Instance = QStringLiteral("g1");
 
+// Links the publication alias of the database at path to source, as an installer does.
+bool linkRow(const QString& path, const QString& alias, const QString& source)
+{
+    bool linked = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        linked = db.open() &&
+                 query.exec(QStringLiteral(
+                                "UPDATE TarnPublications SET subscriber = '%1', subindex = 0, subcount = 1 "
+                                "WHERE alias = '%2'")
+                                .arg(source, alias)) &&
+                 query.numRowsAffected() == 1;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("installer"));
+    return linked;
+}
+
 } // namespace
 
 class TestCdGrades : public QObject, private PluginFixture {
@@ -41,6 +61,7 @@ private slots:
     void settingChangeStoredInActiveRow();
     void restartLoadsRowsAgain();
     void linkedSettingFollowsItsSource();
+    void linkedCodeStaysItsSources();
 
 private:
     void start();
@@ -264,18 +285,7 @@ void TestCdGrades::linkedSettingFollowsItsSource()
         return std::make_pair(cd, id);
     };
     harness->unload(startLinked().second);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer"));
-        db.setDatabaseName(linkedDatabase);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY2(query.exec(QStringLiteral("UPDATE TarnPublications SET subscriber = 'machine.Speed', subindex = 0, "
-                                           "subcount = 1 WHERE alias = '.Machine.ReelSpeed'")),
-                 qPrintable(query.lastError().text()));
-        QCOMPARE(query.numRowsAffected(), 1);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("installer"));
+    QVERIFY(linkRow(linkedDatabase, QStringLiteral(".Machine.ReelSpeed"), QStringLiteral("machine.Speed")));
 
     tarl::test::FakeEntry speed;
     speed.name = QStringLiteral(".Speed");
@@ -310,7 +320,8 @@ void TestCdGrades::linkedSettingFollowsItsSource()
         model->Update(row, 0, QVariant(QStringLiteral("test")));
         emit model->RequestedUpdateCompleted(row, 0, QVariant(QStringLiteral("test")));
     });
-    QCOMPARE(observe(linked.first, QStringLiteral("linked.Machine.WebLength")).values.value(0).toDouble(), 150.0);
+    QCOMPARE(observe(linked.first, QStringLiteral("linked.Machine.WebLength")).values.value(0).toDouble(),
+             150.0);
     QCOMPARE(observe(linked.first, reelSpeed).values.value(0).toDouble(), 777.0);
     QCOMPARE(speedInForce(), 777.0);
     QVERIFY(machine->requests().isEmpty());
@@ -321,6 +332,83 @@ void TestCdGrades::linkedSettingFollowsItsSource()
 
     harness->unload(linked.second);
     harness->unload(machineId);
+}
+
+// A grade code linked to another plug-in's code: an unknown code is logged and left to its
+// source, not handed back to it. Two CD controls linked by their codes, each knowing codes the
+// other does not, would otherwise pass them back and forth for ever.
+void TestCdGrades::linkedCodeStaysItsSources()
+{
+    auto startAs = [&](const QString& name, const QString& database) {
+        auto* cd = new CdControl;
+        cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+        const tarl::PLUGINID id = harness->registerPlugin(cd, name, database);
+        return std::make_pair(cd, id);
+    };
+    auto unknownLines = [](CdControl* cd, const QString& code) {
+        int n = 0;
+        for (const QVariant& line :
+             vlist(observe(cd, cd->GetPluginInstanceName() + ".Alarms.History").values))
+            n += line.toString().contains(QStringLiteral("unknown grade code encountered: \"%1\"").arg(code));
+        return n;
+    };
+    auto request = [](CdControl* cd, const QString& relative, const QVariant& v) {
+        for (CdControlPublication* p : cd->instance()->ownedPublications())
+            if (p->getName() == cd->GetPluginInstanceName() + relative)
+                runIn(cd, [&] {
+                    TarnVArray values;
+                    values.append(v);
+                    p->Update(values, 0, QVariant(QStringLiteral("test")));
+                    emit p->RequestedUpdateCompleted(values, 0, QVariant(QStringLiteral("test")));
+                });
+    };
+
+    // The mill's grade code as the source.
+    const QString millLinked = harness->tempPath() + QStringLiteral("/millcode.cdcontrol.db");
+    harness->unload(startAs(QStringLiteral("millcd"), millLinked).second);
+    QVERIFY(linkRow(millLinked, QStringLiteral(".Grade.CurrentCode"), QStringLiteral("mill.GradeCode")));
+    tarl::test::FakeEntry code;
+    code.name = QStringLiteral(".GradeCode");
+    code.type = QVariant::String;
+    code.values = {QStringLiteral("default")};
+    auto* mill = new tarl::test::FakePublisher({code});
+    mill->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID millId = harness->registerPlugin(mill, QStringLiteral("mill"));
+    const auto millCd = startAs(QStringLiteral("millcd"), millLinked);
+    mill->publishValues(QStringLiteral(".GradeCode"), {QStringLiteral("Q10")});
+    QTRY_COMPARE_WITH_TIMEOUT(unknownLines(millCd.first, QStringLiteral("Q10")), 1, 10000);
+    mill->settle();
+    QCOMPARE(mill->requests().size(), 0);
+    QCOMPARE(mill->stored(QStringLiteral(".GradeCode")), QVariantList{QStringLiteral("Q10")});
+    harness->unload(millCd.second);
+    harness->unload(millId);
+
+    // Two CD controls, the second following the first's code.
+    const QString first = harness->tempPath() + QStringLiteral("/codeA.cdcontrol.db");
+    const QString second = harness->tempPath() + QStringLiteral("/codeB.cdcontrol.db");
+    // Each knows only its own codes, set before the link is made.
+    for (const auto& own :
+         {std::make_pair(QStringLiteral("codeA"), first), std::make_pair(QStringLiteral("codeB"), second)}) {
+        const auto cd = startAs(own.first, own.second);
+        request(cd.first, QStringLiteral(".Grade.CodeTable"), own.first.right(1) + QLatin1Char('*'));
+        harness->unload(cd.second);
+    }
+    QVERIFY(linkRow(second, QStringLiteral(".Grade.CurrentCode"), QStringLiteral("codeA.Grade.CurrentCode")));
+    const auto a = startAs(QStringLiteral("codeA"), first);
+    const auto b = startAs(QStringLiteral("codeB"), second);
+    request(a.first, QStringLiteral(".Grade.CurrentCode"), QStringLiteral("A1"));
+    QTRY_COMPARE_WITH_TIMEOUT(unknownLines(b.first, QStringLiteral("A1")), 1, 10000);
+    // Every request already sent has reached the first control.
+    for (int round = 0; round < 3; ++round) {
+        runIn(b.first, [] {});
+        runIn(a.first, [] {});
+    }
+    QCOMPARE(unknownLines(a.first, QStringLiteral("B*")), 0);
+    QCOMPARE(unknownLines(b.first, QStringLiteral("A1")), 1);
+    QCOMPARE(observe(a.first, QStringLiteral("codeA.Grade.CurrentCode")).values.value(0).toString(),
+             QStringLiteral("A1"));
+    harness->unload(b.second);
+    harness->unload(a.second);
 }
 
 void TestCdGrades::restartLoadsRowsAgain()
