@@ -206,6 +206,16 @@ void CdControlInstance::bind(CdControlPublication* publication, const Binding& b
                              bool firstCall)
 {
     const QVariant initial(QStringLiteral(""));
+    // The first call hands on what the publication holds once made: a publication linked to a
+    // source has taken the source's values while it was made, before its binding was connected,
+    // and the engine must start from those, not from the stored ones the publication no longer
+    // shows.
+    if (firstCall) {
+        TarnVArray held;
+        const int count = publication->getCount();
+        if (count > 0 && publication->RequestData(held, 0, count) == count)
+            values = held;
+    }
     if (binding.requested) {
         connect(publication, &tarl::Publication::RequestedUpdateCompleted, this, binding.requested);
         if (firstCall)

@@ -372,7 +372,11 @@ void CdControlInstance::UpdateGradeCurrentCode(const TarnVArray& values, int ind
         Log(tr("^^^ changing to grade with code: \"%1\" ^^^").arg(requested));
         return;
     }
-    UpdateIfChanged(pub.GradeCurrentCode, GradeCurrentCode, ownSource());
+    // A code that follows another plug-in's publication (the mill's grade code, another CD
+    // control's) stays that source's: written back it would go on to the source, and two
+    // controls that each know only their own codes would hand them back and forth for ever.
+    if (loadable(pub.GradeCurrentCode))
+        UpdateIfChanged(pub.GradeCurrentCode, GradeCurrentCode, ownSource());
     Log(tr("*** unknown grade code encountered: \"%1\" ***").arg(requested));
 }
 

@@ -5,8 +5,12 @@
 // a restart the rows are loaded again.
 
 #include "cdplugintestfixture.h"
+#include "fakepublisher.h"
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <limits>
@@ -17,6 +21,26 @@ using namespace cdtest;
 namespace {
 
 const QString Instance = QStringLiteral("g1");
+
+// Links the publication alias of the database at path to source, as an installer does.
+bool linkRow(const QString& path, const QString& alias, const QString& source)
+{
+    bool linked = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        linked = db.open() &&
+                 query.exec(QStringLiteral(
+                                "UPDATE TarnPublications SET subscriber = '%1', subindex = 0, subcount = 1 "
+                                "WHERE alias = '%2'")
+                                .arg(source, alias)) &&
+                 query.numRowsAffected() == 1;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("installer"));
+    return linked;
+}
 
 } // namespace
 
@@ -36,6 +60,8 @@ private slots:
     void refusedRowValueKeepsValueInForce();
     void settingChangeStoredInActiveRow();
     void restartLoadsRowsAgain();
+    void linkedSettingFollowsItsSource();
+    void linkedCodeStaysItsSources();
 
 private:
     void start();
@@ -244,6 +270,145 @@ void TestCdGrades::settingChangeStoredInActiveRow()
     QCOMPARE(values(QStringLiteral(".Grade.MappingModel")).value(5).toDouble(), 2.0);
     write(QStringLiteral(".Machine.ReelSpeed"), 520.0);
     QCOMPARE(values(QStringLiteral(".Grade.GeneralModel")).value(3).toDouble(), 520.0);
+}
+
+// A setting linked by its database row to another plug-in's publication (the reel speed of the
+// machine's own system) takes the source's value from the start, in the engine as in the
+// publication, and a grade change loads the row's other values but leaves it to its source.
+void TestCdGrades::linkedSettingFollowsItsSource()
+{
+    const QString linkedDatabase = harness->tempPath() + QStringLiteral("/linked.cdcontrol.db");
+    auto startLinked = [&] {
+        auto* cd = new CdControl;
+        cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+        const tarl::PLUGINID id = harness->registerPlugin(cd, QStringLiteral("linked"), linkedDatabase);
+        return std::make_pair(cd, id);
+    };
+    harness->unload(startLinked().second);
+    QVERIFY(linkRow(linkedDatabase, QStringLiteral(".Machine.ReelSpeed"), QStringLiteral("machine.Speed")));
+
+    tarl::test::FakeEntry speed;
+    speed.name = QStringLiteral(".Speed");
+    speed.type = QVariant::Double;
+    speed.values = {777.0};
+    auto* machine = new tarl::test::FakePublisher({speed});
+    machine->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID machineId = harness->registerPlugin(machine, QStringLiteral("machine"));
+
+    const auto linked = startLinked();
+    CdControlInstance* cd = linked.first->instance();
+    QVERIFY(cd);
+    const QString reelSpeed = QStringLiteral("linked.Machine.ReelSpeed");
+    auto speedInForce = [&] {
+        double v = 0.0;
+        runIn(linked.first, [&] { v = cd->MachineReelSpeed; });
+        return v;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, reelSpeed).values.value(0).toDouble(), 777.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(speedInForce(), 777.0, 10000);
+
+    // An edit of the active general row loads its web length; the speed stays the source's.
+    CdControlPublication* model = nullptr;
+    for (CdControlPublication* p : cd->ownedPublications())
+        if (p->getName() == QLatin1String("linked.Grade.GeneralModel"))
+            model = p;
+    QVERIFY(model);
+    runIn(linked.first, [model] {
+        TarnVArray row;
+        row.append(150.0);
+        row.append(400.0);
+        model->Update(row, 0, QVariant(QStringLiteral("test")));
+        emit model->RequestedUpdateCompleted(row, 0, QVariant(QStringLiteral("test")));
+    });
+    QCOMPARE(observe(linked.first, QStringLiteral("linked.Machine.WebLength")).values.value(0).toDouble(),
+             150.0);
+    QCOMPARE(observe(linked.first, reelSpeed).values.value(0).toDouble(), 777.0);
+    QCOMPARE(speedInForce(), 777.0);
+    QVERIFY(machine->requests().isEmpty());
+
+    machine->publishValues(QStringLiteral(".Speed"), {888.0});
+    QTRY_COMPARE_WITH_TIMEOUT(speedInForce(), 888.0, 10000);
+    QCOMPARE(observe(linked.first, reelSpeed).values.value(0).toDouble(), 888.0);
+
+    harness->unload(linked.second);
+    harness->unload(machineId);
+}
+
+// A grade code linked to another plug-in's code: an unknown code is logged and left to its
+// source, not handed back to it. Two CD controls linked by their codes, each knowing codes the
+// other does not, would otherwise pass them back and forth for ever.
+void TestCdGrades::linkedCodeStaysItsSources()
+{
+    auto startAs = [&](const QString& name, const QString& database) {
+        auto* cd = new CdControl;
+        cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+        const tarl::PLUGINID id = harness->registerPlugin(cd, name, database);
+        return std::make_pair(cd, id);
+    };
+    auto unknownLines = [](CdControl* cd, const QString& code) {
+        int n = 0;
+        for (const QVariant& line :
+             vlist(observe(cd, cd->GetPluginInstanceName() + ".Alarms.History").values))
+            n += line.toString().contains(QStringLiteral("unknown grade code encountered: \"%1\"").arg(code));
+        return n;
+    };
+    auto request = [](CdControl* cd, const QString& relative, const QVariant& v) {
+        for (CdControlPublication* p : cd->instance()->ownedPublications())
+            if (p->getName() == cd->GetPluginInstanceName() + relative)
+                runIn(cd, [&] {
+                    TarnVArray values;
+                    values.append(v);
+                    p->Update(values, 0, QVariant(QStringLiteral("test")));
+                    emit p->RequestedUpdateCompleted(values, 0, QVariant(QStringLiteral("test")));
+                });
+    };
+
+    // The mill's grade code as the source.
+    const QString millLinked = harness->tempPath() + QStringLiteral("/millcode.cdcontrol.db");
+    harness->unload(startAs(QStringLiteral("millcd"), millLinked).second);
+    QVERIFY(linkRow(millLinked, QStringLiteral(".Grade.CurrentCode"), QStringLiteral("mill.GradeCode")));
+    tarl::test::FakeEntry code;
+    code.name = QStringLiteral(".GradeCode");
+    code.type = QVariant::String;
+    code.values = {QStringLiteral("default")};
+    auto* mill = new tarl::test::FakePublisher({code});
+    mill->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID millId = harness->registerPlugin(mill, QStringLiteral("mill"));
+    const auto millCd = startAs(QStringLiteral("millcd"), millLinked);
+    mill->publishValues(QStringLiteral(".GradeCode"), {QStringLiteral("Q10")});
+    QTRY_COMPARE_WITH_TIMEOUT(unknownLines(millCd.first, QStringLiteral("Q10")), 1, 10000);
+    mill->settle();
+    QCOMPARE(mill->requests().size(), 0);
+    QCOMPARE(mill->stored(QStringLiteral(".GradeCode")), QVariantList{QStringLiteral("Q10")});
+    harness->unload(millCd.second);
+    harness->unload(millId);
+
+    // Two CD controls, the second following the first's code.
+    const QString first = harness->tempPath() + QStringLiteral("/codeA.cdcontrol.db");
+    const QString second = harness->tempPath() + QStringLiteral("/codeB.cdcontrol.db");
+    // Each knows only its own codes, set before the link is made.
+    for (const auto& own :
+         {std::make_pair(QStringLiteral("codeA"), first), std::make_pair(QStringLiteral("codeB"), second)}) {
+        const auto cd = startAs(own.first, own.second);
+        request(cd.first, QStringLiteral(".Grade.CodeTable"), own.first.right(1) + QLatin1Char('*'));
+        harness->unload(cd.second);
+    }
+    QVERIFY(linkRow(second, QStringLiteral(".Grade.CurrentCode"), QStringLiteral("codeA.Grade.CurrentCode")));
+    const auto a = startAs(QStringLiteral("codeA"), first);
+    const auto b = startAs(QStringLiteral("codeB"), second);
+    request(a.first, QStringLiteral(".Grade.CurrentCode"), QStringLiteral("A1"));
+    QTRY_COMPARE_WITH_TIMEOUT(unknownLines(b.first, QStringLiteral("A1")), 1, 10000);
+    // Every request already sent has reached the first control.
+    for (int round = 0; round < 3; ++round) {
+        runIn(b.first, [] {});
+        runIn(a.first, [] {});
+    }
+    QCOMPARE(unknownLines(a.first, QStringLiteral("B*")), 0);
+    QCOMPARE(unknownLines(b.first, QStringLiteral("A1")), 1);
+    QCOMPARE(observe(a.first, QStringLiteral("codeA.Grade.CurrentCode")).values.value(0).toString(),
+             QStringLiteral("A1"));
+    harness->unload(b.second);
+    harness->unload(a.second);
 }
 
 void TestCdGrades::restartLoadsRowsAgain()
