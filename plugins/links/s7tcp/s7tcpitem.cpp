@@ -1,7 +1,11 @@
 #include "s7tcpitem.h"
 
 #include "s7tcptable.h"
+#include "s7telegram.h"
 #include "s7trace_p.h"
+
+#include "algo/finitevalue.h"
+#include "conversions/finitenumber.h"
 
 #include "publication.h"
 #include "conversions/fittingrequest.h"
@@ -18,9 +22,15 @@ const QString Publisher = QStringLiteral("publisher");
 // An item's publication takes a requested change only within the item's words and in its own
 // type: past them the change would reach PLC words of other data, and a value of another type
 // would be written as some other number.
+// A change the link could not send is refused too: taken, it would stand in the publication as
+// if the PLC held it.
 class ItemPublication : public Publication {
 public:
-    using Publication::Publication;
+    ItemPublication(PluginInterface* plugin, const QString& name, const UserDataProperty& property,
+                    S7TcpItem* owner)
+        : Publication(plugin, name, property, owner), item(owner)
+    {
+    }
     bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
     {
         const UserDataProperty property = getDataProperty();
@@ -30,11 +40,51 @@ public:
             s7Warning("tarl::S7TcpItem::UserRequestAutoUpdate") << getName() << "not written:" << why;
             return false;
         }
+        const S7Refusal refusal = S7SendRefusal(*item, values, index);
+        if (!refusal.isEmpty()) {
+            s7Warning("tarl::S7TcpItem::UserRequestAutoUpdate") << getName() << "not written:" << refusal.text;
+            return false;
+        }
         return Publication::UserRequestAutoUpdate(values, index, userData);
     }
+
+private:
+    const S7TcpItem* item;
 };
 
 } // namespace
+
+S7Refusal S7SendRefusal(const S7TcpItem& item, const TarnVArray& values, int index)
+{
+    const QString name = item.tarnName();
+    if (!s7telegram::addressFits(s7telegram::dbNumber(item.s7Name), qint64(item.s7Offset) + index))
+        return {QStringLiteral("address ") + name,
+                QStringLiteral("%1 word %2 is no address of a telegram")
+                    .arg(item.s7Name)
+                    .arg(qint64(item.s7Offset) + index)};
+    const int bytes = item.fetchMode ? s7telegram::fetchBytes(values.size(), item.s7Types)
+                                     : s7telegram::writeData(values, item.s7Types).size();
+    if (s7telegram::wordsFor(bytes) > s7telegram::MaxWords)
+        return {QStringLiteral("length ") + name,
+                QStringLiteral("%1 words are more than a telegram counts").arg(s7telegram::wordsFor(bytes))};
+    if (item.fetchMode)
+        return {};
+    // An integer field would get whatever NaN converts to; real fields carry it as data.
+    if (s7telegram::takesIntegers(item.s7Types) && !AllFiniteValues(values))
+        return {QStringLiteral("item ") + name, QStringLiteral("a value is not a finite number")};
+    // A fraction would reach an integer field rounded, a text that is no number as 0.
+    const int fieldType = s7telegram::takesIntegers(item.s7Types) ? QMetaType::LongLong
+                          : s7telegram::takesReals(item.s7Types)  ? QMetaType::Double
+                                                                  : QMetaType::UnknownType;
+    for (const QVariant& v : values) {
+        QVariant field = v;
+        if ((fieldType != QMetaType::UnknownType && !ConvertWithoutLoss(field, fieldType))
+            || !s7telegram::fitsField(field, item.s7Types))
+            return {QStringLiteral("type ") + name,
+                    QStringLiteral("%1 is no value of type %2").arg(v.toString(), item.s7Types.left(1))};
+    }
+    return {};
+}
 
 S7TcpItem::S7TcpItem(PluginInterface* plugin, const QString& name, int offset, const QString& types,
                      int tarnCount, const QString& tarnName, QVariant::Type type, const QString& pubSubType,

@@ -58,4 +58,15 @@ private:
     SafeStorage storage;
 };
 
+// Why the values of an item, from the index on, cannot be sent to the PLC (empty when they can):
+// an address or length the telegram cannot name, and, for a WRITE, a value that is no finite
+// number for an integer field, a fraction or text for a number field, or a number or character
+// beyond the field. Each part names the key under which the link throttles its line.
+struct S7Refusal {
+    QString key;
+    QString text;
+    bool isEmpty() const { return text.isEmpty(); }
+};
+S7Refusal S7SendRefusal(const S7TcpItem& item, const TarnVArray& values, int index);
+
 } // namespace tarl

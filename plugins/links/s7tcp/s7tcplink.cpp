@@ -397,53 +397,19 @@ void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int ind
         << "s7Name=" << item->s7Name << "s7Offset=" << item->s7Offset << "s7Types=" << item->s7Types
         << "tarnCount=" << item->tarnCount() << "tarnName=" << item->tarnName()
         << "varType=" << QVariant::typeToName(item->varType);
-    const QString where = QStringLiteral("address ") + item->tarnName();
-    if (!s7telegram::addressFits(s7telegram::dbNumber(item->s7Name), qint64(item->s7Offset) + index)) {
-        if (refusals.refuse(where))
+    // Values from a subscription cannot be refused at their publication: they are dropped here.
+    const S7Refusal refusal = S7SendRefusal(*item, values, index);
+    for (const QString& kind : {QStringLiteral("address "), QStringLiteral("length "), QStringLiteral("item "),
+                                QStringLiteral("type ")})
+        if (kind + item->tarnName() != refusal.key)
+            refusals.accepted(kind + item->tarnName());
+    if (!refusal.isEmpty()) {
+        if (refusals.refuse(refusal.key))
             s7Warning("tarl::S7TcpLink::itemTriggered")
-                << linkPrefix << item->tarnName() << "not sent:" << item->s7Name << "word"
-                << qint64(item->s7Offset) + index << "is no address of a telegram";
+                << linkPrefix << item->tarnName() << "not sent:" << refusal.text;
         return;
     }
-    refusals.accepted(where);
-    const QString length = QStringLiteral("length ") + item->tarnName();
-    const int bytes = item->fetchMode ? s7telegram::fetchBytes(values.size(), item->s7Types)
-                                      : s7telegram::writeData(values, item->s7Types).size();
-    if (s7telegram::wordsFor(bytes) > s7telegram::MaxWords) {
-        if (refusals.refuse(length))
-            s7Warning("tarl::S7TcpLink::itemTriggered")
-                << linkPrefix << item->tarnName() << "not sent:" << s7telegram::wordsFor(bytes)
-                << "words are more than a telegram counts";
-        return;
-    }
-    refusals.accepted(length);
     if (!item->fetchMode) {
-        // An integer field would get whatever NaN converts to; real fields carry it as data.
-        const QString what = QStringLiteral("item ") + item->tarnName();
-        if (s7telegram::takesIntegers(item->s7Types) && !AllFiniteValues(values)) {
-            if (refusals.refuse(what))
-                s7Warning("tarl::S7TcpLink::itemTriggered")
-                    << linkPrefix << item->tarnName() << "not written: a value is not a finite number";
-            return;
-        }
-        refusals.accepted(what);
-        // A fraction would reach an integer field rounded, a text that is no number as 0.
-        const QString typed = QStringLiteral("type ") + item->tarnName();
-        const int fieldType = s7telegram::takesIntegers(item->s7Types) ? QMetaType::LongLong
-                              : s7telegram::takesReals(item->s7Types)  ? QMetaType::Double
-                                                                       : QMetaType::UnknownType;
-        for (const QVariant& v : values) {
-            QVariant field = v;
-            if ((fieldType != QMetaType::UnknownType && !ConvertWithoutLoss(field, fieldType))
-                || !s7telegram::fitsField(field, item->s7Types)) {
-                if (refusals.refuse(typed))
-                    s7Warning("tarl::S7TcpLink::itemTriggered")
-                        << linkPrefix << item->tarnName() << "not written:" << v.toString()
-                        << "is no value of type" << item->s7Types.left(1);
-                return;
-            }
-        }
-        refusals.accepted(typed);
         if (writePeer->isConnected())
             writePeer->writeRequest(item, values, index);
     }

@@ -235,11 +235,13 @@ void S7TcpPeer::takeBytes(const QByteArray& bytes)
     QList<QByteArray> complete;
     const bool explained = replies.feed(bytes, complete);
     // The socket's receive time-out does not act on a socket that never blocks: the link
-    // time-out is counted here instead, from the request or from the last byte of a reply.
-    if (replies.pending() > 0)
-        replyTimer->start(timeout);
-    else
+    // time-out is counted here instead, from the request or from the last complete reply.
+    // Bytes of a reply do not count it again: a partner that sends one byte now and then
+    // would hold the reply, and every request behind it, for as long as it likes.
+    if (replies.pending() == 0)
         replyTimer->stop();
+    else if (!complete.isEmpty() || !replyTimer->isActive())
+        replyTimer->start(timeout);
     for (const QByteArray& reply : complete) {
         readCompleted(reply);
         emit ReadCompletedSignal(reply);

@@ -296,7 +296,13 @@ bool MultiPeer::Unload()
 void MultiPeer::UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId, UserDataProperty property,
                                    bool status)
 {
-    if (!loaded || !server || !property.global || IsPeerShadow(name, pluginId, entryId))
+    if (!loaded || IsPeerShadow(name, pluginId, entryId))
+        return;
+    if (client && !status) {
+        client->PublicationGone(name);
+        return;
+    }
+    if (!server || !property.global)
         return;
     if (status) {
         if (offeredByName.contains(name))

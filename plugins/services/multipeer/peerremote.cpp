@@ -204,6 +204,12 @@ void PeerRemote::NameAdded(QString name)
     SendMessage(MessageCodex::ConstructAttachToGlobalPub(it.value().first));
 }
 
+void PeerRemote::PublicationGone(const QString& name)
+{
+    if (IsSubscriptionRegistered(name))
+        NameAdded(name);
+}
+
 void PeerRemote::SendRemoteRequest(int handle, TarnVArray values, int index, QVariant userData)
 {
     SendMessage(MessageCodex::ConstructUpdate(handle, index, values, userData, PeerUpdateRequest));

@@ -35,6 +35,9 @@ public:
     void ProcessMessage(const QByteArray& message) override;
     void SendRemoteRequest(int handle, TarnVArray values, int index, QVariant userData) override;
     void NameAdded(QString name) override;
+    // A publication of this process has gone: subscribers of its name left without one may now
+    // have the daemon's, which was not mirrored while the name was published here.
+    void PublicationGone(const QString& name);
     void ConnectionLost() override;
 
     // A copy of the names-by-handle table, from any thread.

@@ -1,8 +1,10 @@
 #include "s7plcsimulator.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -222,7 +224,23 @@ void S7PlcSimulator::answer(QTcpSocket* socket, const QByteArray& reply)
         held.append(qMakePair(socket, out));
         return;
     }
+    if (fault == Trickle) {
+        trickle(socket, out);
+        return;
+    }
     socket->write(out);
+}
+
+void S7PlcSimulator::trickle(QTcpSocket* socket, const QByteArray& rest)
+{
+    if (rest.isEmpty())
+        return;
+    socket->write(rest.left(1));
+    QPointer<QTcpSocket> guarded(socket);
+    QTimer::singleShot(trickleMs, this, [this, guarded, rest] {
+        if (guarded && connections.contains(guarded.data()))
+            trickle(guarded.data(), rest.mid(1));
+    });
 }
 
 void S7PlcSimulator::releaseReplies()

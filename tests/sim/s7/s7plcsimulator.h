@@ -33,6 +33,7 @@ public:
         ShortReply,     // every answer is cut to its first 8 bytes
         DropConnection, // the connection is closed on the next request
         Unsolicited,    // a reply header is sent as soon as a connection is accepted
+        Trickle,        // every answer is sent one byte at a time, trickleMs apart
     };
 
     // The largest data block kept: the address field counts 65536 words.
@@ -54,6 +55,8 @@ public:
     // Every byte is sent back as it came, on both ports; nothing is parsed.
     bool echo = false;
     Fault fault = NoFault;
+    // The pause between the bytes of a trickled answer.
+    int trickleMs = 500;
     // Answers are held back until releaseReplies().
     bool holdReplies = false;
     void releaseReplies();
@@ -94,6 +97,7 @@ private:
     void handle(Connection& c);
     void answer(QTcpSocket* socket, const QByteArray& reply);
     void record(const QString& line);
+    void trickle(QTcpSocket* socket, const QByteArray& rest);
 
     QTcpServer* writeServer;
     QTcpServer* fetchServer;

@@ -191,6 +191,9 @@ void TestS7TcpConnection::unansweredRequestEndsTheConnection_data()
     QTest::newRow("fetch never answered") << true << int(S7PlcSimulator::Silence);
     QTest::newRow("write answered in part") << false << int(S7PlcSimulator::ShortReply);
     QTest::newRow("fetch answered in part") << true << int(S7PlcSimulator::ShortReply);
+    // Each byte comes within the time-out of the one before, the reply never within it.
+    QTest::newRow("write answered a byte at a time") << false << int(S7PlcSimulator::Trickle);
+    QTest::newRow("fetch answered a byte at a time") << true << int(S7PlcSimulator::Trickle);
 }
 
 // A partner that takes requests but leaves a reply unfinished holds the link in a state that
@@ -203,6 +206,7 @@ void TestS7TcpConnection::unansweredRequestEndsTheConnection()
 
     S7PlcSimulator plc;
     plc.fault = S7PlcSimulator::Fault(fault);
+    plc.trickleMs = LinkTimeoutMs * 3 / 5;
     QVERIFY(plc.listen());
     S7TcpWrite write(LinkTimeoutMs);
     S7TcpFetch fetch(LinkTimeoutMs);

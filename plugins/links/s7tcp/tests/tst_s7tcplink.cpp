@@ -379,6 +379,9 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QTRY_VERIFY_WITH_TIMEOUT(
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A FF FF 00 01 FF 02 00 08")), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 2);
+    // What was not sent does not stand in the publications as if the PLC held it.
+    QCOMPARE(valuesOf(harness, QStringLiteral("s7.S7TCP.Items.High")), (TarnVArray{8, 0}));
+    QCOMPARE(valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Far")), (TarnVArray{0}));
 
     // More words than the length field counts: the PLC would read the rest as further telegrams.
     const TarnVArray longRow = row({"DB10", "0", "L", "40000", ".Long", "int", "pub", "", "", ""});
@@ -410,6 +413,13 @@ void TestS7TcpLink::itemsWriteAndFetch()
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 14 00 02 FF 02 FF FF FF FE")), WaitMs);
     QVERIFY(plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 14 00 02 FF 02 FF FF FF FF")));
     QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 5);
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Wide"), one(4294967296.0 + 7), 0));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Wide"), one(2.5), 0));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(4), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 01 FF 02 00 04")), WaitMs);
+    QCOMPARE(valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Wide")).value(0).toDouble(), 4294967294.0);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 6);
 
     // A real field holds single precision: a larger number would reach the PLC as an infinity.
     const TarnVArray realRow = row({"DB10", "30", "F", "1", ".Real", "double", "pub", "", "", ""});
@@ -417,11 +427,14 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(7), 0));
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
     QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Real")));
-    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Real"), one(1e300), 0));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Real"), one(1.0), 0));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Real"), one(1e300), 0));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(5), 0));
     QTRY_VERIFY_WITH_TIMEOUT(
-        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 1E 00 02 FF 02 3F 80 00 00")), WaitMs);
-    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 6);
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 01 FF 02 00 05")), WaitMs);
+    QVERIFY(plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 1E 00 02 FF 02 3F 80 00 00")));
+    QCOMPARE(valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Real")).value(0).toDouble(), 1.0);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 8);
 
     // A text field holds 8-bit characters: one beyond them would reach the PLC as another.
     const TarnVArray textRow = row({"DB10", "40", "S", "1", ".Text", "QString", "pub", "", "", ""});
@@ -429,11 +442,13 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(8), 0));
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
     QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Text")));
-    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Text"), one(QStringLiteral("A\u20ac")), 0));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Text"), one(QStringLiteral("\u00c4B")), 0));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Text"), one(QStringLiteral("A\u20ac")), 0));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(6), 0));
     QTRY_VERIFY_WITH_TIMEOUT(
-        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 28 00 02 FF 02 C4 42 00 00")), WaitMs);
-    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 7);
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 01 FF 02 00 06")), WaitMs);
+    QVERIFY(plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 28 00 02 FF 02 C4 42 00 00")));
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 10);
     QCOMPARE(valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Text")).value(0).toString(), QStringLiteral("\u00c4B"));
 }
 

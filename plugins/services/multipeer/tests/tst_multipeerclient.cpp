@@ -138,6 +138,43 @@ private slots:
         QVERIFY(w.waitForEnding("[4] SERVER_ANS_ATTACH"));
     }
 
+    // A name this process publishes itself is not mirrored. Once its own publication is gone,
+    // its subscribers get the daemon's, as when the name had come after it was gone.
+    void ownPublicationGoneThenTheDaemonsIsMirrored_data()
+    {
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("renamed") << true;
+    }
+    void ownPublicationGoneThenTheDaemonsIsMirrored()
+    {
+        QFETCH(bool, renamed);
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Publication* local = nullptr;
+        runIn(f.harness.probe(), [&] {
+            local = new Publication(f.harness.probe(), QStringLiteral("r.L"), doubles(1));
+            TarnVArray v = array({2.0});
+            local->Update(v, 0, QStringLiteral("local"));
+        });
+        Watcher w(f.harness.probe(), "r.L");
+        QVERIFY(w.waitForEnding("[2] local"));
+        f.daemon.offer("r.L", 5, doubles(1), array({8.0}));
+        // The attach is decided as the name is announced.
+        QTRY_COMPARE_WITH_TIMEOUT(f.remoteNames(), QStringList{f.label() + " r.L"}, 5000);
+        QCOMPARE(f.daemon.countLines("Attach"), 0);
+        runIn(f.harness.probe(), [&] {
+            if (renamed)
+                local->Rename(QStringLiteral("r.Elsewhere"));
+            else
+                delete local;
+        });
+        QVERIFY(f.daemon.waitForLine("Attach 5"));
+        QVERIFY(w.waitForEnding("[8] SERVER_ANS_ATTACH"));
+        if (renamed)
+            runIn(f.harness.probe(), [&] { delete local; });
+    }
+
     void forwardsArriveAndRequestsGoBack()
     {
         ClientFixture f;

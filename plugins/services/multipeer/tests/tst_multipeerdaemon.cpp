@@ -195,6 +195,35 @@ private slots:
         QCOMPARE(c->countLines(QStringLiteral("Publish %1 ").arg(h)), 1);
     }
 
+    // A renamed publication is a publication gone and another come: the old handle goes down,
+    // the new name is offered under a new handle and carries the values and updates.
+    void renamedPublicationIsOfferedUnderItsNewName()
+    {
+        DaemonFixture f;
+        auto c = f.connect();
+        QVERIFY(c);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") >= 0, 5000);
+        const int h = handleIn(c->lines(), "pub.B");
+        c->attach(h);
+        QVERIFY(c->waitForLine("Publish "));
+        f.inPublisher([&] { f.pubs.value("pub.B")->Rename("pub.Renamed"); });
+        QVERIFY(c->waitForLine(QStringLiteral("Down %1").arg(h)));
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.Renamed") > h, 5000);
+        const int renamed = handleIn(c->lines(), "pub.Renamed");
+        c->attach(renamed);
+        QVERIFY(c->waitForLine(QStringLiteral("Publish %1 pub.Renamed").arg(renamed)));
+        f.inPublisher([&] {
+            TarnVArray v = peertest::array({7.5});
+            f.pubs.value("pub.B")->Update(v, 1, QStringLiteral("test"));
+        });
+        QVERIFY(c->waitForLine(QStringLiteral("Update4 %1 1 4 [7.5]").arg(renamed)));
+        // Renamed back: offered again under a third handle, the old ones stay dead.
+        f.inPublisher([&] { f.pubs.value("pub.B")->Rename("pub.B"); });
+        QVERIFY(c->waitForLine(QStringLiteral("Down %1").arg(renamed)));
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") > renamed, 5000);
+        QCOMPARE(c->countLines(QStringLiteral("Update4 %1 1 ").arg(h)), 0);
+    }
+
     void connectionsPublicationListsConnectionsInDescriptorOrder()
     {
         DaemonFixture f;
