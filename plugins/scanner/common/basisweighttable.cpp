@@ -28,14 +28,12 @@ QVector<BasisWeightRow> BasisWeightTable::rowsFrom(const QVariant* values, int c
         const int base = r * ValuesPerRow;
         if (endsTable(at(base)) || endsTable(at(base + 1)))
             break;
-        BasisWeightRow row;
-        row.x = at(base).toDouble();
-        row.y = at(base + 1).toDouble();
-        row.a = at(base + 2).toDouble();
-        row.b = at(base + 3).toDouble();
         // NaN or an infinity is no calibration point; a NaN x would also take the place of
-        // whichever row it happens to be compared with.
-        if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.a) || !std::isfinite(row.b))
+        // whichever row it happens to be compared with. Nor is a text that is no number ("1,5"
+        // typed with a decimal comma), which Qt would read as 0.
+        BasisWeightRow row;
+        if (!ToFiniteReal(at(base), row.x) || !ToFiniteReal(at(base + 1), row.y) ||
+            !ToFiniteReal(at(base + 2), row.a) || !ToFiniteReal(at(base + 3), row.b))
             continue;
         sorted.insert(row.x, row);
     }

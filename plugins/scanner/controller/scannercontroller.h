@@ -285,6 +285,7 @@ private:
 
     double sampleCount = 0.0;
     double sampleSums[4] = {};
+    double sampleMeans[4] = {};
     double stdzCount[3] = {};
     double stdzSum[3] = {};
     double stdzMean[3] = {};

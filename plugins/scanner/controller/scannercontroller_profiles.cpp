@@ -38,6 +38,18 @@ const char* const adcProfileNames[] = {".ScanController.ADC1.Profile", ".ScanCon
                                        ".ScanController.ADC3.Profile", ".ScanController.ADC4.Profile"};
 const char* const AdcProfileDescription = "ScannerController ADC Profile ";
 
+// Adds the count-th reading x to a running sum and gives the mean of the readings so far: the sum
+// over the count while the sum is finite. Two readings near the largest double pass it, and the
+// mean would be infinite (a ratio of two such means NaN); from there on the mean is carried as a
+// weighted mean, which stays within the readings.
+double addToMean(double& sum, double mean, double count, double x)
+{
+    sum += x;
+    if (std::isfinite(sum))
+        return sum / count;
+    return mean * ((count - 1.0) / count) + x / count;
+}
+
 } // namespace
 
 void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
@@ -124,7 +136,7 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
         if (major() == Sample && pubs[AdcSampleMean]) {
             sampleCount += 1.0;
             for (int i = 0; i < 4; ++i)
-                sampleSums[i] += readings.at(i).toDouble();
+                sampleMeans[i] = addToMean(sampleSums[i], sampleMeans[i], sampleCount, readings.at(i).toDouble());
         }
     }
 
@@ -133,9 +145,8 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
     const int state = major();
     if (state == Stdz) {
         for (int i = 0; i < 3; ++i) {
-            stdzSum[i] += element(i).toDouble();
             stdzCount[i] += 1.0;
-            stdzMean[i] = stdzSum[i] / stdzCount[i];
+            stdzMean[i] = addToMean(stdzSum[i], stdzMean[i], stdzCount[i], element(i).toDouble());
         }
         stdzRatio = stdzMean[2] != 0.0 ? stdzMean[1] / stdzMean[2] : 0.0;
         stdzReference = stdzMean[0];

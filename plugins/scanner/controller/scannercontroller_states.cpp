@@ -243,6 +243,8 @@ void ScannerController::startSample()
     sampleCount = 0.0;
     for (double& s : sampleSums)
         s = 0.0;
+    for (double& m : sampleMeans)
+        m = 0.0;
     startSingleShot(setting(SampleTimeSeconds), &ScannerController::slot_sampleover);
 }
 
@@ -455,13 +457,15 @@ void ScannerController::slot_sampleover()
         return;
     if (sampleCount > 0 && pubs[AdcSampleMean]) {
         TarnVArray means;
-        for (double s : sampleSums)
-            means.append(QVariant(s / sampleCount));
+        for (double m : sampleMeans)
+            means.append(QVariant(m));
         pubs[AdcSampleMean]->Update(means, 0, QVariant(QStringLiteral("publisher")));
     }
     sampleCount = 0.0;
     for (double& s : sampleSums)
         s = 0.0;
+    for (double& m : sampleMeans)
+        m = 0.0;
     requestHeld(ShutterOut, false);
     goOffSheet();
 }

@@ -85,30 +85,32 @@ void TestScannerCommon::defaultTable()
 
 void TestScannerCommon::tableRows_data()
 {
-    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QVariantList>("values");
     QTest::addColumn<QList<double>>("xs");
-    QTest::newRow("sorted by x") << QList<double>{0.5, 10, 1, 0, 0.1, 20, 1, 0}
+    QTest::newRow("sorted by x") << QVariantList{0.5, 10, 1, 0, 0.1, 20, 1, 0}
                                  << QList<double>{0.0, 0.1, 0.5};
     QTest::newRow("x of -1 ends the table")
-        << QList<double>{0.1, 10, 1, 0, -1, 20, 1, 0, 0.9, 30, 1, 0} << QList<double>{0.1};
+        << QVariantList{0.1, 10, 1, 0, -1, 20, 1, 0, 0.9, 30, 1, 0} << QList<double>{0.1};
     QTest::newRow("y of -1 ends the table")
-        << QList<double>{0.1, 10, 1, 0, 0.2, -1, 1, 0} << QList<double>{0.1};
+        << QVariantList{0.1, 10, 1, 0, 0.2, -1, 1, 0} << QList<double>{0.1};
     QTest::newRow("repeated x: the later row")
-        << QList<double>{0.1, 10, 1, 0, 0.1, 99, 1, 0} << QList<double>{0.0, 0.1};
-    QTest::newRow("missing values read as 0") << QList<double>{0.3, 10} << QList<double>{0.0, 0.3};
+        << QVariantList{0.1, 10, 1, 0, 0.1, 99, 1, 0} << QList<double>{0.0, 0.1};
+    QTest::newRow("missing values read as 0") << QVariantList{0.3, 10} << QList<double>{0.0, 0.3};
     // NaN compares equal to every x in the sorting, so it would replace some other row.
     QTest::newRow("a row with NaN or an infinity is left out")
-        << QList<double>{0.5, 10, 1, 0, std::nan(""), 20, 1, 0, 0.1, 30, 1, 0, 0.2, 40, HUGE_VAL, 0}
+        << QVariantList{0.5, 10, 1, 0, std::nan(""), 20, 1, 0, 0.1, 30, 1, 0, 0.2, 40, HUGE_VAL, 0}
+        << QList<double>{0.0, 0.1, 0.5};
+    QTest::newRow("a row with a text that is no number is left out")
+        << QVariantList{0.5, 10, 1, 0, 0.2, QStringLiteral("1,5"), 1, 0, QStringLiteral("abc"), 30, 1, 0, 0.1,
+                        QStringLiteral("40"), 1, 0}
         << QList<double>{0.0, 0.1, 0.5};
 }
 
 void TestScannerCommon::tableRows()
 {
-    QFETCH(QList<double>, values);
+    QFETCH(QVariantList, values);
     QFETCH(QList<double>, xs);
-    QVector<QVariant> v;
-    for (double d : values)
-        v << d;
+    const QVector<QVariant> v = values.toVector();
     // Without a sentinel all 40 rows are read, the missing ones as 0: they meet in one row at x 0.
     const QVector<BasisWeightRow> rows = BasisWeightTable::rowsFrom(v.constData(), v.size());
     QList<double> got;

@@ -92,6 +92,7 @@ private slots:
     void intervalOfAnotherValue_data();
     void intervalOfAnotherValue();
     void sampleMeans();
+    void meansNearTheLargestDouble();
     void timerLengths_data();
     void timerLengths();
     void damagedInputIsSkipped_data();
@@ -1032,6 +1033,37 @@ void TestScannerController::sampleMeans()
     const TarnVArray corrected = valuesOf(ctl, pubName(SC::CorrectedBeckhoffValues));
     QCOMPARE(corrected.size(), 7);
     QCOMPARE(corrected.at(0).toDouble(), 3.0);
+}
+
+// Readings near the largest double are finite readings: their standardization and sample means
+// are finite too, where the plain sum of two of them passes the largest double.
+void TestScannerController::meansNearTheLargestDouble()
+{
+    states(8, 5);
+    runIn(ctl, [this] { ctl->setStandardization(0.0, 0.0); });
+    input(4004.0, 1e308, 1.5e308, 1.5e308, true);
+    input(4005.0, 1e308, 1.5e308, 1.5e308, true);
+    input(4006.0, 1e308, 1.5e308, 1.5e308, true);
+    runIn(ctl, [this] {
+        QCOMPARE(ctl->standardizationReference(), 1e308);
+        QCOMPARE(ctl->standardizationRatio(), 1.0);
+    });
+
+    setting(SC::SensorVoltageByPass, true);
+    states(4, 4);
+    position(200.0);
+    io(SC::SampleBtn, true);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 10);
+    input(900.0, 1e308, 1.7e308, -1.7e308);
+    input(901.0, 1e308, 1.7e308, -1.7e308);
+    runIn(ctl, [this] { ctl->slot_sampleover(); });
+    settle();
+    const TarnVArray means = valuesOf(ctl, pubName(SC::AdcSampleMean));
+    QCOMPARE(means.size(), 4);
+    QCOMPARE(means.at(0).toDouble(), 1e308);
+    QCOMPARE(means.at(1).toDouble(), 1.7e308);
+    QCOMPARE(means.at(2).toDouble(), -1.7e308);
+    QCOMPARE(means.at(3).toDouble(), 0.0);
 }
 
 void TestScannerController::damagedInputIsSkipped_data()
