@@ -263,6 +263,10 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
                     histograms[0]->setColors(barColors[0], modeFill, stateFill);
                 if (TarnWidgetSubscription* first = getTarnSubscription(0)) {
                     rowCount = first->pubNbrRows();
+                    // A publication back with fewer rows no longer holds the row shown: its
+                    // first row is shown until a selector names another.
+                    if (currentRow >= rowCount)
+                        currentRow = 0;
                     setMinMaxX(0.5, shownColumns(0) + 0.5);
                 }
             }

@@ -58,6 +58,8 @@ private slots:
     void secondSeriesGetsItsHistogram();
     void publicationBackInAnotherShape_data();
     void publicationBackInAnotherShape();
+    void publicationBackWithFewerRows_data();
+    void publicationBackWithFewerRows();
     void trackerText();
     void viewSettingsSetPickerLimits();
 
@@ -614,6 +616,65 @@ void TestHistogram::publicationBackInAnotherShape()
     fresh.setNames(p);
     fixture->bind(&fresh, &fresh, p);
     QCOMPARE(barsOf(fresh.histogram(0)), bars);
+}
+
+void TestHistogram::publicationBackWithFewerRows_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("row");
+    // A selector past the rows that came back shows the nearest row, unwritable.
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("one row") << 1 << 0 << true;
+    QTest::newRow("two rows") << 2 << 1 << false;
+}
+
+// The third row shown, and the publication comes back with fewer rows: the bars show a row
+// that it holds, not the fill of a row beyond its values.
+void TestHistogram::publicationBackWithFewerRows()
+{
+    QFETCH(int, rows);
+    QFETCH(int, row);
+    QFETCH(bool, writable);
+    QVariantList old;
+    for (int i = 0; i < 15; ++i)
+        old.append(double(i));
+    const QString p = publish(old, 5, 3);
+    const QString s = publish({2.0}, 1, 1);
+    TarnHistogramWidget w;
+    w.setNames(p + QLatin1Char(';') + s);
+    w.setPickerActive(true);
+    fixture->bind(&w, &w, p, 0);
+    fixture->bind(&w, &w, s, 1);
+    QCOMPARE(w.shownRow(), 2);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{10, 11, 12, 13, 14}));
+
+    QVariantList back;
+    QVector<double> expected;
+    for (int i = 0; i < 5 * rows; ++i)
+        back.append(double(20 + i));
+    for (int i = 0; i < 5; ++i)
+        expected.append(20 + row * 5 + i);
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("zones"), 5, rows, QVariant::Double), back);
+    QCOMPARE(w.shownRow(), row);
+    QCOMPARE(barsOf(w.histogram(0)), expected);
+
+    // Bar 2 of the row shown dragged from its top to 30.
+    fixture->clearWrites();
+    const int element = row * 5 + 2;
+    pointer(w, "moved", 3.0, 20.0 + element + 0.3);
+    pointer(w, "moved", 3.0, 30.0);
+    pointer(w, "selected", 3.0, 30.0);
+    fixture->settle();
+    if (writable) {
+        QCOMPARE(fixture->writes().size(), 1);
+        QCOMPARE(fixture->writes().at(0).index, element);
+        QCOMPARE(fixture->stored(p).at(element).toDouble(), 30.0);
+    }
+    else {
+        QVERIFY(fixture->writes().isEmpty());
+        QCOMPARE(barsOf(w.histogram(0)), expected);
+    }
 }
 
 void TestHistogram::secondSeriesGetsItsHistogram()
