@@ -48,6 +48,7 @@ private slots:
     void publisherDownKeepsCurves();
     void nonFiniteValuesAreNotDrawn();
     void oneValueIsShown();
+    void publicationBackWithNoValues();
     void valuesThatAreNoNumberAreNotDrawn();
     void spreadBeyondADouble_data();
     void spreadBeyondADouble();
@@ -412,6 +413,37 @@ void TestAnalogPlot::oneValueIsShown()
     fixture->update(p, {6.0}, 1);
     QCOMPARE(node->dataSize(), size_t(2));
     QVERIFY(!node->symbol());
+}
+
+// A publisher loaded again with no elements: the curve holds no point, and the x axis keeps
+// a width and runs forwards, on show and in the view saved.
+void TestAnalogPlot::publicationBackWithNoValues()
+{
+    TarnAnalogPlotWidget plot;
+    plot.setObjectName(QStringLiteral("plot"));
+    const QString p = publishProfile({1.0, 2.0, 3.0});
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    QSignalSpy saved(&plot, &TarnAnalogPlotWidget::savePropertiesSignal);
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("profile"), 0, 1, QVariant::Double), {});
+    fixture->update(p, {});
+    QTRY_VERIFY_WITH_TIMEOUT(plot.curve(p) && plot.curve(p)->dataSize() == 0, 5000);
+    QVERIFY2(plot.minimumX() < plot.maximumX(),
+             qPrintable(QStringLiteral("%1 .. %2").arg(plot.minimumX()).arg(plot.maximumX())));
+    QVERIFY(!saved.isEmpty());
+    const QString view = saved.last().at(0).toString();
+    TarnAnalogPlotWidget restored;
+    restored.loadWidgetProperties(view);
+    QVERIFY2(restored.minimumX() < restored.maximumX(), qPrintable(view));
+    plot.grab();
+    // Values again: the curve and its axis are the publication's.
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("profile"), 4, 1, QVariant::Double),
+                     {4.0, 5.0, 6.0, 7.0});
+    QTRY_COMPARE_WITH_TIMEOUT(yOf(plot.curve(p)), (QVector<double>{4, 5, 6, 7}), 5000);
+    QCOMPARE(plot.minimumX(), 1.0);
+    QCOMPARE(plot.maximumX(), 4.0);
 }
 
 // A text that reads as no number is no point at 0: the line runs on past it, as past NaN.
