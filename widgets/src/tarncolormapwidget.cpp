@@ -327,8 +327,9 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
             }
         }
         // First values after the publication came back in another width start a new history:
-        // scans of the old shape would be drawn as columns of zones that no longer exist.
-        else if (matrix.size() < qint64(depth) * n || (publisherStatus == 1 && n > 0 && n != colCount)) {
+        // scans of the old shape would be drawn as columns of zones that no longer exist. Back
+        // with no values, it holds none.
+        else if (matrix.size() < qint64(depth) * n || (publisherStatus == 1 && n != colCount)) {
             rowCount = depth;
             colCount = n;
             matrix.resize(depth * n);

@@ -57,6 +57,8 @@ private slots:
     void publisherDownKeepsThePicture();
     void publicationBackInAnotherShape_data();
     void publicationBackInAnotherShape();
+    void publicationBackWithNoValues_data();
+    void publicationBackWithNoValues();
     void valuesThatAreNoNumberAreNotDrawn_data();
     void valuesThatAreNoNumberAreNotDrawn();
 
@@ -456,6 +458,49 @@ void TestColorMap::publicationBackInAnotherShape()
     QCOMPARE(data->interval(Qt::YAxis).maxValue(), rows + 0.499);
     // The last cell of the publication that came back is drawn where its shape puts it.
     QCOMPARE(data->value(columns, rows), double(columns * rows));
+}
+
+void TestColorMap::publicationBackWithNoValues_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("matrix") << 0;
+    QTest::newRow("history") << 3;
+}
+
+// A publisher loaded again with no zones: nothing of the old values or profiles is drawn, and
+// values that come afterwards are drawn alone.
+void TestColorMap::publicationBackWithNoValues()
+{
+    QFETCH(int, depth);
+    const QString p = publish({1.0, 2.0, 3.0}, 3, 1);
+    TarnColorMapWidget w;
+    w.resize(300, 200);
+    w.setHistoryDepth(depth);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    fixture->update(p, {4.0, 5.0, 6.0});
+    QCOMPARE(w.spectrogramItem()->data()->value(2.0, 1.0), 5.0);
+
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 0, 1, QVariant::Double), {});
+    fixture->update(p, {});
+    QTRY_VERIFY_WITH_TIMEOUT(w.matrixValues().isEmpty(), 5000);
+    const QwtRasterData* data = w.spectrogramItem()->data();
+    for (double x : {1.0, 2.0, 3.0})
+        for (double y : {1.0, 2.0})
+            QVERIFY2(std::isnan(data->value(x, y)), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+    w.grab();
+
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 2, 1, QVariant::Double), {7.0, 8.0});
+    QTRY_COMPARE_WITH_TIMEOUT(w.matrixColumns(), 2, 5000);
+    data = w.spectrogramItem()->data();
+    QCOMPARE(data->value(2.0, 1.0), 8.0);
+    if (depth > 0) {
+        QCOMPARE(w.matrixRows(), depth);
+        QCOMPARE(data->value(2.0, 2.0), 0.0);
+    }
+    w.grab();
 }
 
 void TestColorMap::valuesThatAreNoNumberAreNotDrawn_data()
