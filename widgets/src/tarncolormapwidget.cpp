@@ -210,7 +210,29 @@ void TarnColorMapWidget::logMisfit(const TarnSpectrogramData& raster)
 void TarnColorMapWidget::applyColorBar()
 {
     const QwtInterval z = spectrogram->data()->interval(Qt::ZAxis);
-    setAxisScale(QwtPlot::yRight, z.minValue(), z.maxValue());
+    double low = z.minValue();
+    double high = z.maxValue();
+    // Values all equal give a range of no width, which the scale divides into nothing: the
+    // colour bar would carry no number at all. Its scale is widened around the value by half
+    // of it (at least 0.5), within what a double holds; the colours and the range adopted
+    // stay the raster's.
+    if (low == high && std::isfinite(low)) {
+        const double top = std::numeric_limits<double>::max();
+        const double delta = qMax(0.5 * qAbs(low), 0.5);
+        if (low > 0.0 && top - delta < low) {
+            low = top - delta;
+            high = top;
+        }
+        else if (low < 0.0 && delta - top > low) {
+            low = -top;
+            high = delta - top;
+        }
+        else {
+            low -= delta;
+            high += delta;
+        }
+    }
+    setAxisScale(QwtPlot::yRight, low, high);
     axisWidget(QwtPlot::yRight)->setColorMap(z, new TarnColorMap);
     moveZLimit(zMin, z.minValue());
     moveZLimit(zMax, z.maxValue());

@@ -58,6 +58,8 @@ private slots:
     void publicationBackInAnotherShape_data();
     void publicationBackInAnotherShape();
     void publicationBackWithNoValues_data();
+    void flatMapKeepsANumberedColourBar_data();
+    void flatMapKeepsANumberedColourBar();
     void publicationBackWithNoValues();
     void valuesThatAreNoNumberAreNotDrawn_data();
     void valuesThatAreNoNumberAreNotDrawn();
@@ -500,6 +502,46 @@ void TestColorMap::publicationBackWithNoValues()
         QCOMPARE(w.matrixRows(), depth);
         QCOMPARE(data->value(2.0, 2.0), 0.0);
     }
+    w.grab();
+}
+
+void TestColorMap::flatMapKeepsANumberedColourBar_data()
+{
+    QTest::addColumn<double>("value");
+    const double top = std::numeric_limits<double>::max();
+    QTest::newRow("5") << 5.0;
+    QTest::newRow("0") << 0.0;
+    QTest::newRow("largest") << top;
+    QTest::newRow("lowest") << -top;
+}
+
+// Every cell holds one value: the colour range has no width, but the colour bar still shows
+// a scale with numbers around that value, not one from 0 to 0 without a number.
+void TestColorMap::flatMapKeepsANumberedColourBar()
+{
+    QFETCH(double, value);
+    const QString p = publish({value, value, value, value}, 2, 2);
+    TarnColorMapWidget w;
+    w.resize(300, 200);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    auto check = [&w, value] {
+        const QwtScaleDiv bar = w.axisScaleDiv(QwtPlot::yRight);
+        QVERIFY2(bar.lowerBound() < bar.upperBound() && std::isfinite(bar.lowerBound()) &&
+                     std::isfinite(bar.upperBound()),
+                 qPrintable(QStringLiteral("%1 .. %2").arg(bar.lowerBound()).arg(bar.upperBound())));
+        QVERIFY(bar.lowerBound() <= value && value <= bar.upperBound());
+        QVERIFY(!bar.ticks(QwtScaleDiv::MajorTick).isEmpty());
+        // The range adopted is the values' own.
+        QCOMPARE(w.minimumZ(), value);
+        QCOMPARE(w.maximumZ(), value);
+    };
+    check();
+    fixture->update(p, {value}, 3);
+    check();
+    w.setBiCubicSpline(true);
+    w.setAutoScaleZ(false);
+    check();
     w.grab();
 }
 
