@@ -94,13 +94,19 @@ void TestHistogram::picker_data()
     QTest::addColumn<double>("releaseY");
     QTest::addColumn<bool>("written");
     QTest::addColumn<double>("value");
+    // The y scale drawn from 100 at the bottom to 0 at the top.
+    QTest::addColumn<bool>("inverted");
     // Bar 4 (element 4, centred on x = 5) holds 40 on a y scale of 0 to 100.
-    QTest::newRow("above the scale: clamped") << 1.0 << 5.0 << 103.0 << true << 100.0;
-    QTest::newRow("grid 0.5, up") << 0.5 << 5.0 << 12.26 << true << 12.5;
-    QTest::newRow("grid 0.5, down") << 0.5 << 5.0 << 12.24 << true << 12.0;
-    QTest::newRow("next bar still counts") << 1.0 << 6.2 << 70.4 << true << 70.0;
-    QTest::newRow("two bars away: cancelled") << 1.0 << 7.0 << 70.0 << false << 40.0;
-    QTest::newRow("beyond the limits: cancelled") << 1.0 << 5.0 << 106.0 << false << 40.0;
+    QTest::newRow("above the scale: clamped") << 1.0 << 5.0 << 103.0 << true << 100.0 << false;
+    QTest::newRow("grid 0.5, up") << 0.5 << 5.0 << 12.26 << true << 12.5 << false;
+    QTest::newRow("grid 0.5, down") << 0.5 << 5.0 << 12.24 << true << 12.0 << false;
+    QTest::newRow("next bar still counts") << 1.0 << 6.2 << 70.4 << true << 70.0 << false;
+    QTest::newRow("two bars away: cancelled") << 1.0 << 7.0 << 70.0 << false << 40.0 << false;
+    QTest::newRow("beyond the limits: cancelled") << 1.0 << 5.0 << 106.0 << false << 40.0 << false;
+    QTest::newRow("inverted scale") << 1.0 << 5.0 << 70.4 << true << 70.0 << true;
+    QTest::newRow("inverted scale, above it: clamped") << 1.0 << 5.0 << 103.0 << true << 100.0 << true;
+    QTest::newRow("inverted scale, beyond the limits: cancelled")
+        << 1.0 << 5.0 << -6.0 << false << 40.0 << true;
 }
 
 void TestHistogram::picker()
@@ -110,6 +116,7 @@ void TestHistogram::picker()
     QFETCH(double, releaseY);
     QFETCH(bool, written);
     QFETCH(double, value);
+    QFETCH(bool, inverted);
     QVariantList initial;
     for (int i = 0; i < 10; ++i)
         initial.append(double(i * 10));
@@ -117,7 +124,10 @@ void TestHistogram::picker()
     TarnHistogramWidget w;
     w.setNames(p);
     fixture->bind(&w, &w, p);
-    w.setMinMaxY(0.0, 100.0);
+    if (inverted)
+        w.setMinMaxY(100.0, 0.0);
+    else
+        w.setMinMaxY(0.0, 100.0);
     w.setPickerGrid(grid);
     w.setPickerActive(true);
     QVERIFY(w.barPicker());
