@@ -24,6 +24,9 @@ constexpr double Epsilon = 1e-6;
 // the profile's width from a publisher, and their product must not size memory unchecked.
 // A scanner's 1,000 databoxes fit 16,000 profiles.
 constexpr qint64 MaxHistoryValues = qint64(1) << 24;
+// The widest z range the scale engine divides without overflow, with room for its rounding
+// of the ends to whole steps.
+constexpr double MaxScaleSpread = std::numeric_limits<double>::max() / 2;
 
 // A cell of the matrix: a value that reads as no number (a text of a text publication) is
 // no data, left out like NaN, not drawn at 0.
@@ -231,6 +234,13 @@ void TarnColorMapWidget::applyColorBar()
             low -= delta;
             high += delta;
         }
+    }
+    // A range wider than half of what a double holds overflows the scale's division, which
+    // then gives a scale from 0 to 0 without a number: the scale is kept within a quarter of
+    // the largest double on each side, and the colours beyond run off its ends.
+    if (!(high - low <= MaxScaleSpread)) {
+        low = qMax(low, -MaxScaleSpread / 2);
+        high = qMin(high, MaxScaleSpread / 2);
     }
     setAxisScale(QwtPlot::yRight, low, high);
     axisWidget(QwtPlot::yRight)->setColorMap(z, new TarnColorMap);

@@ -60,6 +60,8 @@ private slots:
     void publicationBackWithNoValues_data();
     void flatMapKeepsANumberedColourBar_data();
     void flatMapKeepsANumberedColourBar();
+    void colourBarScaleBeyondADouble_data();
+    void colourBarScaleBeyondADouble();
     void publicationBackWithNoValues();
     void valuesThatAreNoNumberAreNotDrawn_data();
     void valuesThatAreNoNumberAreNotDrawn();
@@ -543,6 +545,43 @@ void TestColorMap::flatMapKeepsANumberedColourBar()
     w.setAutoScaleZ(false);
     check();
     w.grab();
+}
+
+void TestColorMap::colourBarScaleBeyondADouble_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<bool>("given");
+    const double top = std::numeric_limits<double>::max();
+    QTest::newRow("computed: largest and lowest") << QVariantList{top, -top} << false;
+    QTest::newRow("computed: far apart") << QVariantList{1e300, -1e300, 0.5} << false;
+    QTest::newRow("given: -1e308 to 1e308") << QVariantList{1.0, 2.0} << true;
+}
+
+// A colour range spread near what a double holds: the colour bar's scale keeps a width, with
+// zero on it and numbers at its ticks, instead of a scale from 0 to 0.
+void TestColorMap::colourBarScaleBeyondADouble()
+{
+    QFETCH(QVariantList, values);
+    QFETCH(bool, given);
+    const QString p = publish(values, values.size(), 1);
+    TarnColorMapWidget w;
+    w.resize(300, 200);
+    w.setName(p);
+    if (given)
+        w.loadWidgetProperties(QStringLiteral("minZ:-1e308,maxZ:1e308,autoscaleZ:0"));
+    fixture->bind(&w, &w, p);
+    w.grab();
+    const QwtScaleDiv bar = w.axisScaleDiv(QwtPlot::yRight);
+    QVERIFY2(bar.lowerBound() < bar.upperBound() && std::isfinite(bar.lowerBound()) &&
+                 std::isfinite(bar.upperBound()),
+             qPrintable(QStringLiteral("%1 .. %2").arg(bar.lowerBound()).arg(bar.upperBound())));
+    QVERIFY(bar.lowerBound() < 0.0 && bar.upperBound() > 0.0);
+    QVERIFY(!bar.ticks(QwtScaleDiv::MajorTick).isEmpty());
+    if (given) {
+        // The range given stays the one in force and saved.
+        QCOMPARE(w.minimumZ(), -1e308);
+        QCOMPARE(w.maximumZ(), 1e308);
+    }
 }
 
 void TestColorMap::valuesThatAreNoNumberAreNotDrawn_data()
