@@ -41,6 +41,8 @@ private slots:
     void viewSettingsAgainstTheViewInForce_data();
     void viewSettingsAgainstTheViewInForce();
     void limitWithinToleranceSavesNothing();
+    void limitsThatLeaveNoAxis_data();
+    void limitsThatLeaveNoAxis();
     void dragOnAxes();
     void xZoomLeftOfTheElements();
     void helpKey_data();
@@ -228,6 +230,43 @@ void TestAnalogPlot::limitWithinToleranceSavesNothing()
     plot.setMaximumY(80.0);
     QCOMPARE(saved.count(), 1);
     QCOMPARE(plot.maximumY(), 80.0);
+}
+
+void TestAnalogPlot::limitsThatLeaveNoAxis_data()
+{
+    QTest::addColumn<QString>("setter");
+    QTest::addColumn<double>("value");
+    // The view before: x and y from their lowest to their highest value.
+    QTest::addColumn<QRectF>("view");
+    const QRectF fresh(1, 0, 9, 100);
+    const QRectF wide(-1e308, -1e308, 1e308, 1e308);
+    QTest::newRow("minimumY at the maximum") << "setMinimumY" << 100.0 << fresh;
+    QTest::newRow("maximumY at the minimum") << "setMaximumY" << 0.0 << fresh;
+    QTest::newRow("minimumX at the maximum") << "setMinimumX" << 10.0 << fresh;
+    QTest::newRow("maximumY largest double") << "setMaximumY" << std::numeric_limits<double>::max() << wide;
+    QTest::newRow("maximumX 1e308") << "setMaximumX" << 1e308 << wide;
+}
+
+// A limit set by a property or a connected signal that would leave an axis of no width, or
+// one wider than a double holds, is not taken: the axis is not shown or saved as 0 to 0.
+void TestAnalogPlot::limitsThatLeaveNoAxis()
+{
+    QFETCH(QString, setter);
+    QFETCH(double, value);
+    QFETCH(QRectF, view);
+    TarnAnalogPlotWidget plot;
+    plot.resize(300, 200);
+    plot.setAutoScaleY(false);
+    plot.setMinMaxX(view.left(), view.right());
+    plot.setMinMaxY(view.top(), view.bottom());
+    QSignalSpy saved(&plot, &TarnAnalogPlotWidget::savePropertiesSignal);
+    QVERIFY(QMetaObject::invokeMethod(&plot, setter.toLatin1().constData(), Q_ARG(double, value)));
+    plot.grab();
+    QCOMPARE(plot.minimumX(), view.left());
+    QCOMPARE(plot.maximumX(), view.right());
+    QCOMPARE(plot.minimumY(), view.top());
+    QCOMPARE(plot.maximumY(), view.bottom());
+    QVERIFY(saved.isEmpty());
 }
 
 void TestAnalogPlot::dragOnAxes()
