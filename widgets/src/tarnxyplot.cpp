@@ -83,17 +83,17 @@ void TarnXYPlot::setMinMaxY(double min, double max)
 }
 
 namespace {
-// An axis of no width, or one wider than a double holds, cannot be divided: the plot would
-// show it from 0 to 0, without a number, and save that.
+// An axis wider than a double holds cannot be divided: the plot would show it from 0 to 0,
+// without a number, and save that. (An axis of no width is taken: a form's limits arrive one
+// by one, maximum first, and a maximum at the minimum in force is followed by its minimum.)
 bool dividable(double min, double max)
 {
-    const double width = max - min;
-    return std::isfinite(width) && width != 0.0;
+    return std::isfinite(max - min);
 }
 } // namespace
 
 // A limit that is no number (a view-settings text, a connected signal) would blank the plot,
-// and so would one that leaves an axis that cannot be divided: the limit in force stays.
+// and so would one that leaves an axis wider than a double: the limit in force stays.
 void TarnXYPlot::setMaximumX(double v)
 {
     if (std::isfinite(v) && qAbs(v - maximumX()) > Epsilon && dividable(minimumX(), v))

@@ -238,17 +238,14 @@ void TestAnalogPlot::limitsThatLeaveNoAxis_data()
     QTest::addColumn<double>("value");
     // The view before: x and y from their lowest to their highest value.
     QTest::addColumn<QRectF>("view");
-    const QRectF fresh(1, 0, 9, 100);
     const QRectF wide(-1e308, -1e308, 1e308, 1e308);
-    QTest::newRow("minimumY at the maximum") << "setMinimumY" << 100.0 << fresh;
-    QTest::newRow("maximumY at the minimum") << "setMaximumY" << 0.0 << fresh;
-    QTest::newRow("minimumX at the maximum") << "setMinimumX" << 10.0 << fresh;
     QTest::newRow("maximumY largest double") << "setMaximumY" << std::numeric_limits<double>::max() << wide;
     QTest::newRow("maximumX 1e308") << "setMaximumX" << 1e308 << wide;
 }
 
-// A limit set by a property or a connected signal that would leave an axis of no width, or
-// one wider than a double holds, is not taken: the axis is not shown or saved as 0 to 0.
+// A limit set by a property or a connected signal that would leave an axis wider than a
+// double holds is not taken: the axis is not shown or saved as 0 to 0. A form's limits, set
+// maximum first, still give the range it names.
 void TestAnalogPlot::limitsThatLeaveNoAxis()
 {
     QFETCH(QString, setter);
@@ -267,6 +264,13 @@ void TestAnalogPlot::limitsThatLeaveNoAxis()
     QCOMPARE(plot.minimumY(), view.top());
     QCOMPARE(plot.maximumY(), view.bottom());
     QVERIFY(saved.isEmpty());
+
+    TarnAnalogPlotWidget form;
+    form.setAutoScaleY(false);
+    form.setMaximumY(0.0);
+    form.setMinimumY(-10.0);
+    QCOMPARE(form.minimumY(), -10.0);
+    QCOMPARE(form.maximumY(), 0.0);
 }
 
 void TestAnalogPlot::dragOnAxes()
