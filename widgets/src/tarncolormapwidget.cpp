@@ -407,6 +407,17 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
         setAxisScale(QwtPlot::xBottom, x.minValue(), x.maxValue());
         setAxisScale(QwtPlot::yLeft, y.minValue(), y.maxValue());
         applyColorBar();
+        // The zoomer goes back to the map it was made over: once the map has another shape,
+        // zooming back would show the old shape's extent around the new picture.
+        if (zoomer) {
+            const QwtScaleDiv& xs = axisScaleDiv(QwtPlot::xBottom);
+            const QwtScaleDiv& ys = axisScaleDiv(QwtPlot::yLeft);
+            const QRectF shown =
+                QRectF(QPointF(xs.lowerBound(), ys.lowerBound()), QPointF(xs.upperBound(), ys.upperBound()))
+                    .normalized();
+            if (zoomer->zoomBase() != shown)
+                zoomer->setZoomBase(false);
+        }
     }
     showStatusAndReplot(publisherStatus);
 }

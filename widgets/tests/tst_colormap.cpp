@@ -46,6 +46,7 @@ private slots:
     void computedRangeOfExtremeValues();
     void contourColourAndAlpha();
     void zoomerAndPanner();
+    void zoomBackAfterTheMapChangedShape();
     void viewSettingsRoundTrip();
     void updatesThatDoNotFit_data();
     void updatesThatDoNotFit();
@@ -239,6 +240,34 @@ void TestColorMap::zoomerAndPanner()
     QCOMPARE(spy.count(), 2);
     QVERIFY(!w.zoomerItem());
     QCOMPARE(w.canvas()->findChildren<TarnZoomer*>().size(), 0);
+}
+
+// The operator zooms back (Control and the right button) after the publication came back in
+// another shape: the plot shows the map that is there, not the old one's extent.
+void TestColorMap::zoomBackAfterTheMapChangedShape()
+{
+    QVariantList old;
+    for (int i = 0; i < 40; ++i)
+        old.append(double(i));
+    const QString p = publish(old, 10, 4);
+    TarnColorMapWidget w;
+    w.resize(400, 300);
+    w.setName(p);
+    w.setEnableZoomerPanner(true);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    fixture->bind(&w, &w, p);
+    QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).upperBound(), 10.499);
+
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 3, 2, QVariant::Double),
+                     {1.0, 2.0, 3.0, 4.0, 5.0, 6.0});
+    QTRY_COMPARE_WITH_TIMEOUT(w.matrixColumns(), 3, 5000);
+    QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).upperBound(), 3.499);
+    QTest::mouseClick(w.canvas(), Qt::RightButton, Qt::ControlModifier, w.canvas()->rect().center());
+    QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).lowerBound(), 0.5);
+    QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).upperBound(), 3.499);
+    QCOMPARE(w.axisScaleDiv(QwtPlot::yLeft).upperBound(), 2.499);
 }
 
 void TestColorMap::viewSettingsRoundTrip()
