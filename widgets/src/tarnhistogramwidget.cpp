@@ -321,9 +321,14 @@ void TarnHistogramWidget::drawSeries(int c)
         return;
     }
     // A single value of a later series is the row selector, not a bar; the first series draws
-    // one zone as one bar.
-    if (c > 0 && series[c].size() == 1)
+    // one zone as one bar. Bars drawn before for that series (a publication back with one
+    // value) were values it no longer holds.
+    if (c > 0 && series[c].size() == 1) {
+        drawn[c] = Drawn();
+        if (histograms[c])
+            histograms[c]->setValues(nullptr, 0);
         return;
+    }
     const int cols = shownColumns(c);
     // Beyond the values held the row start is only a marker: its bars show the fill.
     const int start = int(qMin<qint64>(qint64(currentRow) * cols, series[c].size()));

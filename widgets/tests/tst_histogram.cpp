@@ -701,6 +701,17 @@ void TestHistogram::secondSeriesGetsItsHistogram()
     QCOMPARE(w.histogram(1)->title().text(), QStringLiteral("tarn histogram2"));
     QCOMPARE(barsOf(w.histogram(1)), (QVector<double>{4, 5, 6}));
     QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3}));
+
+    // The second publication back with one value: it holds no bars any more.
+    fixture->withdraw(b);
+    fixture->publish(b, tarl::UserDataProperty(QStringLiteral("zones"), 1, 1, QVariant::Double), {9.0});
+    QTRY_COMPARE_WITH_TIMEOUT(w.seriesValues(1).size(), 1, 5000);
+    QVERIFY(barsOf(w.histogram(1)).isEmpty());
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3}));
+    // And back with bars again.
+    fixture->withdraw(b);
+    fixture->publish(b, tarl::UserDataProperty(QStringLiteral("zones"), 3, 1, QVariant::Double), {7.0, 8.0, 9.0});
+    QTRY_COMPARE_WITH_TIMEOUT(barsOf(w.histogram(1)), (QVector<double>{7, 8, 9}), 5000);
 }
 
 void TestHistogram::trackerText()
