@@ -171,8 +171,9 @@ void TarnAnalogPlotWidget::UserUpdate(const QString& name, TarnVArray& array, in
             removeKey(QLatin1String(DemoCurve));
             // More names than colours reuse the colours from the first on.
             addKey(QPen(colors[position % CurveColors]), name, array.size());
-            // One element would make an axis of no width, on which nothing can be placed.
-            if (array.size() == 1)
+            // One element would make an axis of no width, on which nothing can be placed, and
+            // none (a publication back without values) one running backwards from 1 to 0.
+            if (array.size() <= 1)
                 setMinMaxX(0.5, 1.5);
             else
                 setMinMaxX(1.0, array.size());

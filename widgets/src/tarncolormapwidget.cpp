@@ -24,6 +24,9 @@ constexpr double Epsilon = 1e-6;
 // the profile's width from a publisher, and their product must not size memory unchecked.
 // A scanner's 1,000 databoxes fit 16,000 profiles.
 constexpr qint64 MaxHistoryValues = qint64(1) << 24;
+// The widest z range the scale engine divides without overflow, with room for its rounding
+// of the ends to whole steps.
+constexpr double MaxScaleSpread = std::numeric_limits<double>::max() / 2;
 
 // A cell of the matrix: a value that reads as no number (a text of a text publication) is
 // no data, left out like NaN, not drawn at 0.
@@ -210,7 +213,36 @@ void TarnColorMapWidget::logMisfit(const TarnSpectrogramData& raster)
 void TarnColorMapWidget::applyColorBar()
 {
     const QwtInterval z = spectrogram->data()->interval(Qt::ZAxis);
-    setAxisScale(QwtPlot::yRight, z.minValue(), z.maxValue());
+    double low = z.minValue();
+    double high = z.maxValue();
+    // Values all equal give a range of no width, which the scale divides into nothing: the
+    // colour bar would carry no number at all. Its scale is widened around the value by half
+    // of it (at least 0.5), within what a double holds; the colours and the range adopted
+    // stay the raster's.
+    if (low == high && std::isfinite(low)) {
+        const double top = std::numeric_limits<double>::max();
+        const double delta = qMax(0.5 * qAbs(low), 0.5);
+        if (low > 0.0 && top - delta < low) {
+            low = top - delta;
+            high = top;
+        }
+        else if (low < 0.0 && delta - top > low) {
+            low = -top;
+            high = delta - top;
+        }
+        else {
+            low -= delta;
+            high += delta;
+        }
+    }
+    // A range wider than half of what a double holds overflows the scale's division, which
+    // then gives a scale from 0 to 0 without a number: the scale is kept within a quarter of
+    // the largest double on each side, and the colours beyond run off its ends.
+    if (!(high - low <= MaxScaleSpread)) {
+        low = qMax(low, -MaxScaleSpread / 2);
+        high = qMin(high, MaxScaleSpread / 2);
+    }
+    setAxisScale(QwtPlot::yRight, low, high);
     axisWidget(QwtPlot::yRight)->setColorMap(z, new TarnColorMap);
     moveZLimit(zMin, z.minValue());
     moveZLimit(zMax, z.maxValue());
@@ -327,8 +359,9 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
             }
         }
         // First values after the publication came back in another width start a new history:
-        // scans of the old shape would be drawn as columns of zones that no longer exist.
-        else if (matrix.size() < qint64(depth) * n || (publisherStatus == 1 && n > 0 && n != colCount)) {
+        // scans of the old shape would be drawn as columns of zones that no longer exist. Back
+        // with no values, it holds none.
+        else if (matrix.size() < qint64(depth) * n || (publisherStatus == 1 && n != colCount)) {
             rowCount = depth;
             colCount = n;
             matrix.resize(depth * n);
@@ -374,6 +407,17 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
         setAxisScale(QwtPlot::xBottom, x.minValue(), x.maxValue());
         setAxisScale(QwtPlot::yLeft, y.minValue(), y.maxValue());
         applyColorBar();
+        // The zoomer goes back to the map it was made over: once the map has another shape,
+        // zooming back would show the old shape's extent around the new picture.
+        if (zoomer) {
+            const QwtScaleDiv& xs = axisScaleDiv(QwtPlot::xBottom);
+            const QwtScaleDiv& ys = axisScaleDiv(QwtPlot::yLeft);
+            const QRectF shown =
+                QRectF(QPointF(xs.lowerBound(), ys.lowerBound()), QPointF(xs.upperBound(), ys.upperBound()))
+                    .normalized();
+            if (zoomer->zoomBase() != shown)
+                zoomer->setZoomBase(false);
+        }
     }
     showStatusAndReplot(publisherStatus);
 }

@@ -263,6 +263,10 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
                     histograms[0]->setColors(barColors[0], modeFill, stateFill);
                 if (TarnWidgetSubscription* first = getTarnSubscription(0)) {
                     rowCount = first->pubNbrRows();
+                    // A publication back with fewer rows no longer holds the row shown: its
+                    // first row is shown until a selector names another.
+                    if (currentRow >= rowCount)
+                        currentRow = 0;
                     setMinMaxX(0.5, shownColumns(0) + 0.5);
                 }
             }
@@ -317,9 +321,14 @@ void TarnHistogramWidget::drawSeries(int c)
         return;
     }
     // A single value of a later series is the row selector, not a bar; the first series draws
-    // one zone as one bar.
-    if (c > 0 && series[c].size() == 1)
+    // one zone as one bar. Bars drawn before for that series (a publication back with one
+    // value) were values it no longer holds.
+    if (c > 0 && series[c].size() == 1) {
+        drawn[c] = Drawn();
+        if (histograms[c])
+            histograms[c]->setValues(nullptr, 0);
         return;
+    }
     const int cols = shownColumns(c);
     // Beyond the values held the row start is only a marker: its bars show the fill.
     const int start = int(qMin<qint64>(qint64(currentRow) * cols, series[c].size()));

@@ -81,8 +81,12 @@ double snapPickValue(double y, double scaleMin, double scaleMax, double step)
 
 Limits pickerLimits(double scaleMin, double scaleMax)
 {
-    const double d = (scaleMax - scaleMin) * 0.05;
-    return {scaleMin - d, scaleMax + d};
+    // A scale drawn upside down (its lower limit above its upper one) still has its zone from
+    // the lower value to the higher; taken as given, no release would ever lie inside it.
+    const double low = qMin(scaleMin, scaleMax);
+    const double high = qMax(scaleMin, scaleMax);
+    const double d = (high - low) * 0.05;
+    return {low - d, high + d};
 }
 
 bool pickAccepted(int bar, int pickedBar, double y, const Limits& limits)

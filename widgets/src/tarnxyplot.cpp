@@ -82,29 +82,39 @@ void TarnXYPlot::setMinMaxY(double min, double max)
     emit autoScaleY(axisAutoScale(QwtPlot::yLeft));
 }
 
-// A limit that is no number (a view-settings text, a connected signal) would blank the plot:
-// the limit in force stays.
+namespace {
+// An axis wider than a double holds cannot be divided: the plot would show it from 0 to 0,
+// without a number, and save that. (An axis of no width is taken: a form's limits arrive one
+// by one, maximum first, and a maximum at the minimum in force is followed by its minimum.)
+bool dividable(double min, double max)
+{
+    return std::isfinite(max - min);
+}
+} // namespace
+
+// A limit that is no number (a view-settings text, a connected signal) would blank the plot,
+// and so would one that leaves an axis wider than a double: the limit in force stays.
 void TarnXYPlot::setMaximumX(double v)
 {
-    if (std::isfinite(v) && qAbs(v - maximumX()) > Epsilon)
+    if (std::isfinite(v) && qAbs(v - maximumX()) > Epsilon && dividable(minimumX(), v))
         setMinMaxX(minimumX(), v);
 }
 
 void TarnXYPlot::setMinimumX(double v)
 {
-    if (std::isfinite(v) && qAbs(v - minimumX()) > Epsilon)
+    if (std::isfinite(v) && qAbs(v - minimumX()) > Epsilon && dividable(v, maximumX()))
         setMinMaxX(v, maximumX());
 }
 
 void TarnXYPlot::setMaximumY(double v)
 {
-    if (std::isfinite(v) && qAbs(v - maximumY()) > Epsilon)
+    if (std::isfinite(v) && qAbs(v - maximumY()) > Epsilon && dividable(minimumY(), v))
         setMinMaxY(minimumY(), v);
 }
 
 void TarnXYPlot::setMinimumY(double v)
 {
-    if (std::isfinite(v) && qAbs(v - minimumY()) > Epsilon)
+    if (std::isfinite(v) && qAbs(v - minimumY()) > Epsilon && dividable(v, maximumY()))
         setMinMaxY(v, maximumY());
 }
 

@@ -41,6 +41,8 @@ private slots:
     void viewSettingsAgainstTheViewInForce_data();
     void viewSettingsAgainstTheViewInForce();
     void limitWithinToleranceSavesNothing();
+    void limitsThatLeaveNoAxis_data();
+    void limitsThatLeaveNoAxis();
     void dragOnAxes();
     void xZoomLeftOfTheElements();
     void helpKey_data();
@@ -48,6 +50,7 @@ private slots:
     void publisherDownKeepsCurves();
     void nonFiniteValuesAreNotDrawn();
     void oneValueIsShown();
+    void publicationBackWithNoValues();
     void valuesThatAreNoNumberAreNotDrawn();
     void spreadBeyondADouble_data();
     void spreadBeyondADouble();
@@ -227,6 +230,47 @@ void TestAnalogPlot::limitWithinToleranceSavesNothing()
     plot.setMaximumY(80.0);
     QCOMPARE(saved.count(), 1);
     QCOMPARE(plot.maximumY(), 80.0);
+}
+
+void TestAnalogPlot::limitsThatLeaveNoAxis_data()
+{
+    QTest::addColumn<QString>("setter");
+    QTest::addColumn<double>("value");
+    // The view before: x and y from their lowest to their highest value.
+    QTest::addColumn<QRectF>("view");
+    const QRectF wide(-1e308, -1e308, 1e308, 1e308);
+    QTest::newRow("maximumY largest double") << "setMaximumY" << std::numeric_limits<double>::max() << wide;
+    QTest::newRow("maximumX 1e308") << "setMaximumX" << 1e308 << wide;
+}
+
+// A limit set by a property or a connected signal that would leave an axis wider than a
+// double holds is not taken: the axis is not shown or saved as 0 to 0. A form's limits, set
+// maximum first, still give the range it names.
+void TestAnalogPlot::limitsThatLeaveNoAxis()
+{
+    QFETCH(QString, setter);
+    QFETCH(double, value);
+    QFETCH(QRectF, view);
+    TarnAnalogPlotWidget plot;
+    plot.resize(300, 200);
+    plot.setAutoScaleY(false);
+    plot.setMinMaxX(view.left(), view.right());
+    plot.setMinMaxY(view.top(), view.bottom());
+    QSignalSpy saved(&plot, &TarnAnalogPlotWidget::savePropertiesSignal);
+    QVERIFY(QMetaObject::invokeMethod(&plot, setter.toLatin1().constData(), Q_ARG(double, value)));
+    plot.grab();
+    QCOMPARE(plot.minimumX(), view.left());
+    QCOMPARE(plot.maximumX(), view.right());
+    QCOMPARE(plot.minimumY(), view.top());
+    QCOMPARE(plot.maximumY(), view.bottom());
+    QVERIFY(saved.isEmpty());
+
+    TarnAnalogPlotWidget form;
+    form.setAutoScaleY(false);
+    form.setMaximumY(0.0);
+    form.setMinimumY(-10.0);
+    QCOMPARE(form.minimumY(), -10.0);
+    QCOMPARE(form.maximumY(), 0.0);
 }
 
 void TestAnalogPlot::dragOnAxes()
@@ -412,6 +456,37 @@ void TestAnalogPlot::oneValueIsShown()
     fixture->update(p, {6.0}, 1);
     QCOMPARE(node->dataSize(), size_t(2));
     QVERIFY(!node->symbol());
+}
+
+// A publisher loaded again with no elements: the curve holds no point, and the x axis keeps
+// a width and runs forwards, on show and in the view saved.
+void TestAnalogPlot::publicationBackWithNoValues()
+{
+    TarnAnalogPlotWidget plot;
+    plot.setObjectName(QStringLiteral("plot"));
+    const QString p = publishProfile({1.0, 2.0, 3.0});
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    QSignalSpy saved(&plot, &TarnAnalogPlotWidget::savePropertiesSignal);
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("profile"), 0, 1, QVariant::Double), {});
+    fixture->update(p, {});
+    QTRY_VERIFY_WITH_TIMEOUT(plot.curve(p) && plot.curve(p)->dataSize() == 0, 5000);
+    QVERIFY2(plot.minimumX() < plot.maximumX(),
+             qPrintable(QStringLiteral("%1 .. %2").arg(plot.minimumX()).arg(plot.maximumX())));
+    QVERIFY(!saved.isEmpty());
+    const QString view = saved.last().at(0).toString();
+    TarnAnalogPlotWidget restored;
+    restored.loadWidgetProperties(view);
+    QVERIFY2(restored.minimumX() < restored.maximumX(), qPrintable(view));
+    plot.grab();
+    // Values again: the curve and its axis are the publication's.
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("profile"), 4, 1, QVariant::Double),
+                     {4.0, 5.0, 6.0, 7.0});
+    QTRY_COMPARE_WITH_TIMEOUT(yOf(plot.curve(p)), (QVector<double>{4, 5, 6, 7}), 5000);
+    QCOMPARE(plot.minimumX(), 1.0);
+    QCOMPARE(plot.maximumX(), 4.0);
 }
 
 // A text that reads as no number is no point at 0: the line runs on past it, as past NaN.

@@ -46,6 +46,7 @@ private slots:
     void computedRangeOfExtremeValues();
     void contourColourAndAlpha();
     void zoomerAndPanner();
+    void zoomBackAfterTheMapChangedShape();
     void viewSettingsRoundTrip();
     void updatesThatDoNotFit_data();
     void updatesThatDoNotFit();
@@ -57,6 +58,12 @@ private slots:
     void publisherDownKeepsThePicture();
     void publicationBackInAnotherShape_data();
     void publicationBackInAnotherShape();
+    void publicationBackWithNoValues_data();
+    void flatMapKeepsANumberedColourBar_data();
+    void flatMapKeepsANumberedColourBar();
+    void colourBarScaleBeyondADouble_data();
+    void colourBarScaleBeyondADouble();
+    void publicationBackWithNoValues();
     void valuesThatAreNoNumberAreNotDrawn_data();
     void valuesThatAreNoNumberAreNotDrawn();
 
@@ -233,6 +240,34 @@ void TestColorMap::zoomerAndPanner()
     QCOMPARE(spy.count(), 2);
     QVERIFY(!w.zoomerItem());
     QCOMPARE(w.canvas()->findChildren<TarnZoomer*>().size(), 0);
+}
+
+// The operator zooms back (Control and the right button) after the publication came back in
+// another shape: the plot shows the map that is there, not the old one's extent.
+void TestColorMap::zoomBackAfterTheMapChangedShape()
+{
+    QVariantList old;
+    for (int i = 0; i < 40; ++i)
+        old.append(double(i));
+    const QString p = publish(old, 10, 4);
+    TarnColorMapWidget w;
+    w.resize(400, 300);
+    w.setName(p);
+    w.setEnableZoomerPanner(true);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    fixture->bind(&w, &w, p);
+    QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).upperBound(), 10.499);
+
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 3, 2, QVariant::Double),
+                     {1.0, 2.0, 3.0, 4.0, 5.0, 6.0});
+    QTRY_COMPARE_WITH_TIMEOUT(w.matrixColumns(), 3, 5000);
+    QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).upperBound(), 3.499);
+    QTest::mouseClick(w.canvas(), Qt::RightButton, Qt::ControlModifier, w.canvas()->rect().center());
+    QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).lowerBound(), 0.5);
+    QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).upperBound(), 3.499);
+    QCOMPARE(w.axisScaleDiv(QwtPlot::yLeft).upperBound(), 2.499);
 }
 
 void TestColorMap::viewSettingsRoundTrip()
@@ -456,6 +491,126 @@ void TestColorMap::publicationBackInAnotherShape()
     QCOMPARE(data->interval(Qt::YAxis).maxValue(), rows + 0.499);
     // The last cell of the publication that came back is drawn where its shape puts it.
     QCOMPARE(data->value(columns, rows), double(columns * rows));
+}
+
+void TestColorMap::publicationBackWithNoValues_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("matrix") << 0;
+    QTest::newRow("history") << 3;
+}
+
+// A publisher loaded again with no zones: nothing of the old values or profiles is drawn, and
+// values that come afterwards are drawn alone.
+void TestColorMap::publicationBackWithNoValues()
+{
+    QFETCH(int, depth);
+    const QString p = publish({1.0, 2.0, 3.0}, 3, 1);
+    TarnColorMapWidget w;
+    w.resize(300, 200);
+    w.setHistoryDepth(depth);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    fixture->update(p, {4.0, 5.0, 6.0});
+    QCOMPARE(w.spectrogramItem()->data()->value(2.0, 1.0), 5.0);
+
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 0, 1, QVariant::Double), {});
+    fixture->update(p, {});
+    QTRY_VERIFY_WITH_TIMEOUT(w.matrixValues().isEmpty(), 5000);
+    const QwtRasterData* data = w.spectrogramItem()->data();
+    for (double x : {1.0, 2.0, 3.0})
+        for (double y : {1.0, 2.0})
+            QVERIFY2(std::isnan(data->value(x, y)), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+    w.grab();
+
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 2, 1, QVariant::Double), {7.0, 8.0});
+    QTRY_COMPARE_WITH_TIMEOUT(w.matrixColumns(), 2, 5000);
+    data = w.spectrogramItem()->data();
+    QCOMPARE(data->value(2.0, 1.0), 8.0);
+    if (depth > 0) {
+        QCOMPARE(w.matrixRows(), depth);
+        QCOMPARE(data->value(2.0, 2.0), 0.0);
+    }
+    w.grab();
+}
+
+void TestColorMap::flatMapKeepsANumberedColourBar_data()
+{
+    QTest::addColumn<double>("value");
+    const double top = std::numeric_limits<double>::max();
+    QTest::newRow("5") << 5.0;
+    QTest::newRow("0") << 0.0;
+    QTest::newRow("largest") << top;
+    QTest::newRow("lowest") << -top;
+}
+
+// Every cell holds one value: the colour range has no width, but the colour bar still shows
+// a scale with numbers around that value, not one from 0 to 0 without a number.
+void TestColorMap::flatMapKeepsANumberedColourBar()
+{
+    QFETCH(double, value);
+    const QString p = publish({value, value, value, value}, 2, 2);
+    TarnColorMapWidget w;
+    w.resize(300, 200);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    auto check = [&w, value] {
+        const QwtScaleDiv bar = w.axisScaleDiv(QwtPlot::yRight);
+        QVERIFY2(bar.lowerBound() < bar.upperBound() && std::isfinite(bar.lowerBound()) &&
+                     std::isfinite(bar.upperBound()),
+                 qPrintable(QStringLiteral("%1 .. %2").arg(bar.lowerBound()).arg(bar.upperBound())));
+        QVERIFY(bar.lowerBound() <= value && value <= bar.upperBound());
+        QVERIFY(!bar.ticks(QwtScaleDiv::MajorTick).isEmpty());
+        // The range adopted is the values' own.
+        QCOMPARE(w.minimumZ(), value);
+        QCOMPARE(w.maximumZ(), value);
+    };
+    check();
+    fixture->update(p, {value}, 3);
+    check();
+    w.setBiCubicSpline(true);
+    w.setAutoScaleZ(false);
+    check();
+    w.grab();
+}
+
+void TestColorMap::colourBarScaleBeyondADouble_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<bool>("given");
+    const double top = std::numeric_limits<double>::max();
+    QTest::newRow("computed: largest and lowest") << QVariantList{top, -top} << false;
+    QTest::newRow("computed: far apart") << QVariantList{1e300, -1e300, 0.5} << false;
+    QTest::newRow("given: -1e308 to 1e308") << QVariantList{1.0, 2.0} << true;
+}
+
+// A colour range spread near what a double holds: the colour bar's scale keeps a width, with
+// zero on it and numbers at its ticks, instead of a scale from 0 to 0.
+void TestColorMap::colourBarScaleBeyondADouble()
+{
+    QFETCH(QVariantList, values);
+    QFETCH(bool, given);
+    const QString p = publish(values, values.size(), 1);
+    TarnColorMapWidget w;
+    w.resize(300, 200);
+    w.setName(p);
+    if (given)
+        w.loadWidgetProperties(QStringLiteral("minZ:-1e308,maxZ:1e308,autoscaleZ:0"));
+    fixture->bind(&w, &w, p);
+    w.grab();
+    const QwtScaleDiv bar = w.axisScaleDiv(QwtPlot::yRight);
+    QVERIFY2(bar.lowerBound() < bar.upperBound() && std::isfinite(bar.lowerBound()) &&
+                 std::isfinite(bar.upperBound()),
+             qPrintable(QStringLiteral("%1 .. %2").arg(bar.lowerBound()).arg(bar.upperBound())));
+    QVERIFY(bar.lowerBound() < 0.0 && bar.upperBound() > 0.0);
+    QVERIFY(!bar.ticks(QwtScaleDiv::MajorTick).isEmpty());
+    if (given) {
+        // The range given stays the one in force and saved.
+        QCOMPARE(w.minimumZ(), -1e308);
+        QCOMPARE(w.maximumZ(), 1e308);
+    }
 }
 
 void TestColorMap::valuesThatAreNoNumberAreNotDrawn_data()

@@ -58,6 +58,8 @@ private slots:
     void secondSeriesGetsItsHistogram();
     void publicationBackInAnotherShape_data();
     void publicationBackInAnotherShape();
+    void publicationBackWithFewerRows_data();
+    void publicationBackWithFewerRows();
     void trackerText();
     void viewSettingsSetPickerLimits();
 
@@ -92,13 +94,19 @@ void TestHistogram::picker_data()
     QTest::addColumn<double>("releaseY");
     QTest::addColumn<bool>("written");
     QTest::addColumn<double>("value");
+    // The y scale drawn from 100 at the bottom to 0 at the top.
+    QTest::addColumn<bool>("inverted");
     // Bar 4 (element 4, centred on x = 5) holds 40 on a y scale of 0 to 100.
-    QTest::newRow("above the scale: clamped") << 1.0 << 5.0 << 103.0 << true << 100.0;
-    QTest::newRow("grid 0.5, up") << 0.5 << 5.0 << 12.26 << true << 12.5;
-    QTest::newRow("grid 0.5, down") << 0.5 << 5.0 << 12.24 << true << 12.0;
-    QTest::newRow("next bar still counts") << 1.0 << 6.2 << 70.4 << true << 70.0;
-    QTest::newRow("two bars away: cancelled") << 1.0 << 7.0 << 70.0 << false << 40.0;
-    QTest::newRow("beyond the limits: cancelled") << 1.0 << 5.0 << 106.0 << false << 40.0;
+    QTest::newRow("above the scale: clamped") << 1.0 << 5.0 << 103.0 << true << 100.0 << false;
+    QTest::newRow("grid 0.5, up") << 0.5 << 5.0 << 12.26 << true << 12.5 << false;
+    QTest::newRow("grid 0.5, down") << 0.5 << 5.0 << 12.24 << true << 12.0 << false;
+    QTest::newRow("next bar still counts") << 1.0 << 6.2 << 70.4 << true << 70.0 << false;
+    QTest::newRow("two bars away: cancelled") << 1.0 << 7.0 << 70.0 << false << 40.0 << false;
+    QTest::newRow("beyond the limits: cancelled") << 1.0 << 5.0 << 106.0 << false << 40.0 << false;
+    QTest::newRow("inverted scale") << 1.0 << 5.0 << 70.4 << true << 70.0 << true;
+    QTest::newRow("inverted scale, above it: clamped") << 1.0 << 5.0 << 103.0 << true << 100.0 << true;
+    QTest::newRow("inverted scale, beyond the limits: cancelled")
+        << 1.0 << 5.0 << -6.0 << false << 40.0 << true;
 }
 
 void TestHistogram::picker()
@@ -108,6 +116,7 @@ void TestHistogram::picker()
     QFETCH(double, releaseY);
     QFETCH(bool, written);
     QFETCH(double, value);
+    QFETCH(bool, inverted);
     QVariantList initial;
     for (int i = 0; i < 10; ++i)
         initial.append(double(i * 10));
@@ -115,7 +124,10 @@ void TestHistogram::picker()
     TarnHistogramWidget w;
     w.setNames(p);
     fixture->bind(&w, &w, p);
-    w.setMinMaxY(0.0, 100.0);
+    if (inverted)
+        w.setMinMaxY(100.0, 0.0);
+    else
+        w.setMinMaxY(0.0, 100.0);
     w.setPickerGrid(grid);
     w.setPickerActive(true);
     QVERIFY(w.barPicker());
@@ -616,6 +628,65 @@ void TestHistogram::publicationBackInAnotherShape()
     QCOMPARE(barsOf(fresh.histogram(0)), bars);
 }
 
+void TestHistogram::publicationBackWithFewerRows_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("row");
+    // A selector past the rows that came back shows the nearest row, unwritable.
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("one row") << 1 << 0 << true;
+    QTest::newRow("two rows") << 2 << 1 << false;
+}
+
+// The third row shown, and the publication comes back with fewer rows: the bars show a row
+// that it holds, not the fill of a row beyond its values.
+void TestHistogram::publicationBackWithFewerRows()
+{
+    QFETCH(int, rows);
+    QFETCH(int, row);
+    QFETCH(bool, writable);
+    QVariantList old;
+    for (int i = 0; i < 15; ++i)
+        old.append(double(i));
+    const QString p = publish(old, 5, 3);
+    const QString s = publish({2.0}, 1, 1);
+    TarnHistogramWidget w;
+    w.setNames(p + QLatin1Char(';') + s);
+    w.setPickerActive(true);
+    fixture->bind(&w, &w, p, 0);
+    fixture->bind(&w, &w, s, 1);
+    QCOMPARE(w.shownRow(), 2);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{10, 11, 12, 13, 14}));
+
+    QVariantList back;
+    QVector<double> expected;
+    for (int i = 0; i < 5 * rows; ++i)
+        back.append(double(20 + i));
+    for (int i = 0; i < 5; ++i)
+        expected.append(20 + row * 5 + i);
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("zones"), 5, rows, QVariant::Double), back);
+    QCOMPARE(w.shownRow(), row);
+    QCOMPARE(barsOf(w.histogram(0)), expected);
+
+    // Bar 2 of the row shown dragged from its top to 30.
+    fixture->clearWrites();
+    const int element = row * 5 + 2;
+    pointer(w, "moved", 3.0, 20.0 + element + 0.3);
+    pointer(w, "moved", 3.0, 30.0);
+    pointer(w, "selected", 3.0, 30.0);
+    fixture->settle();
+    if (writable) {
+        QCOMPARE(fixture->writes().size(), 1);
+        QCOMPARE(fixture->writes().at(0).index, element);
+        QCOMPARE(fixture->stored(p).at(element).toDouble(), 30.0);
+    }
+    else {
+        QVERIFY(fixture->writes().isEmpty());
+        QCOMPARE(barsOf(w.histogram(0)), expected);
+    }
+}
+
 void TestHistogram::secondSeriesGetsItsHistogram()
 {
     const QString a = publish({1.0, 2.0, 3.0}, 3, 1);
@@ -630,6 +701,17 @@ void TestHistogram::secondSeriesGetsItsHistogram()
     QCOMPARE(w.histogram(1)->title().text(), QStringLiteral("tarn histogram2"));
     QCOMPARE(barsOf(w.histogram(1)), (QVector<double>{4, 5, 6}));
     QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3}));
+
+    // The second publication back with one value: it holds no bars any more.
+    fixture->withdraw(b);
+    fixture->publish(b, tarl::UserDataProperty(QStringLiteral("zones"), 1, 1, QVariant::Double), {9.0});
+    QTRY_COMPARE_WITH_TIMEOUT(w.seriesValues(1).size(), 1, 5000);
+    QVERIFY(barsOf(w.histogram(1)).isEmpty());
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3}));
+    // And back with bars again.
+    fixture->withdraw(b);
+    fixture->publish(b, tarl::UserDataProperty(QStringLiteral("zones"), 3, 1, QVariant::Double), {7.0, 8.0, 9.0});
+    QTRY_COMPARE_WITH_TIMEOUT(barsOf(w.histogram(1)), (QVector<double>{7, 8, 9}), 5000);
 }
 
 void TestHistogram::trackerText()
