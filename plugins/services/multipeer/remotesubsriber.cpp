@@ -1,5 +1,6 @@
 #include "remotesubsriber.h"
 
+#include "peerclient.h"
 #include "peertrace_p.h"
 
 namespace tarl {
@@ -17,6 +18,17 @@ remoteSubsriber::~remoteSubsriber()
 
 bool remoteSubsriber::UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData)
 {
+    // The daemon bounds a change by what its publication holds or declares (or, without a declared
+    // shape, by the reach of any update) and refuses one past that. Applied here, it would grow the
+    // shadow beyond the daemon's publication for good: refused here as well, and not sent.
+    const UserDataProperty description = getDataProperty();
+    const qint64 described = qint64(qMax(0, description.columns)) * qint64(qMax(0, description.rows));
+    const qint64 limit = qMax(qint64(getCount()), described > 0 ? described : PeerClient::MinUpdateReach);
+    if (index < 0 || qint64(index) + values.size() > limit) {
+        peerDebug() << "peer client: refusing the change of" << getName() << "at index" << index << "with"
+                    << values.size() << "values: past the" << limit << "elements of the daemon's publication";
+        return false;
+    }
     emit SignalUserRequestAutoUpdate(handle, values, index, userData);
     return true;
 }

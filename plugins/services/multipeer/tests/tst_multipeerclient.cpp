@@ -155,6 +155,46 @@ private slots:
         QVERIFY(w.waitFor("2 0 [9] watcher"));
     }
 
+    // A local change past what the daemon's publication holds and declares would grow the shadow here
+    // while the daemon refuses it: the two would no longer hold the same elements. It is refused here,
+    // as there, and nothing goes out.
+    void requestsPastTheEndAreRefusedAsTheDaemonWould_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("last declared element") << 3 << 2 << 1 << true;
+        QTest::newRow("one past the declared shape") << 3 << 3 << 1 << false;
+        QTest::newRow("starting inside, ending past the shape") << 3 << 2 << 2 << false;
+        QTest::newRow("index 60000 of a declared shape") << 3 << 60000 << 1 << false;
+        QTest::newRow("unshaped, within the reach of any update") << 0 << 100 << 1 << true;
+        QTest::newRow("unshaped, ending beyond 65536") << 0 << 65535 << 2 << false;
+    }
+    void requestsPastTheEndAreRefusedAsTheDaemonWould()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, index);
+        QFETCH(int, count);
+        QFETCH(bool, taken);
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 1, doubles(columns), array({1.0, 2.0, 3.0}));
+        QVERIFY(w.waitFor("0 1 [1,2,3] SERVER_ANS_ATTACH"));
+        TarnVArray change;
+        for (int k = 0; k < count; ++k)
+            change.append(9.0);
+        w.sub.RequestUpdate(change, index);
+        // Requests go out in the order made: once the next one is at the daemon, the first was decided.
+        TarnVArray next = array({7.0});
+        w.sub.RequestUpdate(next, 0);
+        QVERIFY(f.daemon.waitForLine("Update3 1 0 watcher [7]"));
+        QCOMPARE(f.daemon.countLines(QStringLiteral("Update3 1 %1 ").arg(index)), taken ? 1 : 0);
+        QVERIFY(w.waitFor("0 0 [7] watcher"));
+        QCOMPARE(f.shadow("r.A")->getCount(), taken ? qMax(3, index + count) : 3);
+    }
+
     void requestsMadeJustBeforeTheUnloadReachTheDaemon()
     {
         // Changes asked for in one burst wait for the link's next turn to be written; an unload that
