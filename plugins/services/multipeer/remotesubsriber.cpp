@@ -1,5 +1,6 @@
 #include "remotesubsriber.h"
 
+#include "../../../lib/src/conversions/finitenumber.h"
 #include "peerclient.h"
 #include "peertrace_p.h"
 
@@ -28,6 +29,24 @@ bool remoteSubsriber::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
         peerDebug() << "peer client: refusing the change of" << getName() << "at index" << index << "with"
                     << values.size() << "values: past the" << limit << "elements of the daemon's publication";
         return false;
+    }
+    // The daemon takes a change only in the type of what its publication holds (for a placeholder, the
+    // described type); a value it refuses would stand here in another type for good.
+    int type = int(description.type);
+    QVariant first;
+    RequestData(first, 0);
+    if (first.isValid() && !(getCount() == 1 && IsPlaceholder(TarnVArray{first})))
+        type = first.userType();
+    if (type != QMetaType::UnknownType && type != QMetaType::QVariant) {
+        TarnVArray typed = values;
+        for (QVariant& v : typed) {
+            if (!ConvertWithoutLoss(v, type)) {
+                peerDebug() << "peer client: refusing the change of" << getName() << ":" << v.toString()
+                            << "is no value of type" << QMetaType::typeName(type);
+                return false;
+            }
+        }
+        values = typed;
     }
     emit SignalUserRequestAutoUpdate(handle, values, index, userData);
     return true;

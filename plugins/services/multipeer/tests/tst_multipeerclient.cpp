@@ -195,6 +195,41 @@ private slots:
         QCOMPARE(f.shadow("r.A")->getCount(), taken ? qMax(3, index + count) : 3);
     }
 
+    // The daemon takes a change only in its publication's type. One it refuses would stand here for
+    // good, in another type than the daemon's publication holds: it is refused here as well, and a
+    // value that converts without loss is taken here, as there, in the publication's type.
+    void requestsAreTakenInTheShadowsType_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("whole number into doubles") << QVariant(2) << "[2]";
+        QTest::newRow("number text into doubles") << QVariant(QStringLiteral("2.5")) << "[2.5]";
+        QTest::newRow("text into doubles") << QVariant(QStringLiteral("abc")) << "";
+        QTest::newRow("empty text into doubles") << QVariant(QString()) << "";
+    }
+    void requestsAreTakenInTheShadowsType()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, sent);
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 1, doubles(2), array({1.0, 2.0}));
+        QVERIFY(w.waitFor("0 1 [1,2] SERVER_ANS_ATTACH"));
+        TarnVArray change = array({value});
+        w.sub.RequestUpdate(change, 1);
+        TarnVArray next = array({7.0});
+        w.sub.RequestUpdate(next, 0);
+        QVERIFY(f.daemon.waitForLine("Update3 1 0 watcher [7]"));
+        QVERIFY(w.waitFor("0 0 [7] watcher"));
+        QCOMPARE(f.daemon.countLines("Update3 1 1 watcher " + sent), sent.isEmpty() ? 0 : 1);
+        QCOMPARE(f.daemon.countLines("Update3 1 1 "), sent.isEmpty() ? 0 : 1);
+        QVariant held;
+        f.shadow("r.A")->RequestData(held, 1);
+        QCOMPARE(held.userType(), int(QMetaType::Double));
+        QCOMPARE(held.toDouble(), sent.isEmpty() ? 2.0 : value.toDouble());
+    }
+
     void requestsMadeJustBeforeTheUnloadReachTheDaemon()
     {
         // Changes asked for in one burst wait for the link's next turn to be written; an unload that
