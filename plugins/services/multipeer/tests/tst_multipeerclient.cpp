@@ -339,6 +339,31 @@ private slots:
         QCOMPARE(f.remoteNames(), QStringList{label + " r.A"});
     }
 
+    // A daemon that goes away in the middle of a message: what had arrived of it belongs to the lost
+    // link and is not read as the start of the next link's first message.
+    void aMessageCutByTheLossIsNotGluedToTheNextLink()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        const quint16 port = f.daemon.port();
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 1, doubles(1), array({1.0}));
+        QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
+        const QByteArray cut = peersim::frame(MessageCodex::ConstructUpdate(1, 0, array({5.0}), QVariant(4),
+                                                                             PeerUpdateForward));
+        f.daemon.sendRawAll(cut.left(cut.size() / 2));
+        f.daemon.stop();
+        QVERIFY(w.waitFor("0 -1 [] Publication Down"));
+
+        PeerSimDaemon again;
+        QVERIFY(again.listen(port));
+        again.offer("r.A", 11, doubles(1), array({2.0}));
+        QVERIFY(again.waitForLine("Attach 11", 10000));
+        QVERIFY(w.waitFor("0 1 [2] SERVER_ANS_ATTACH"));
+        QCOMPARE(again.connectionCount(), 1);
+        QVERIFY(!w.lines.join('\n').contains("[5]"));
+    }
+
     void aProcedureErrorIsLogged()
     {
         ClientFixture f;
