@@ -1,5 +1,7 @@
 #include "remotesubsriber.h"
 
+#include "../../../lib/src/conversions/finitenumber.h"
+#include "peerclient.h"
 #include "peertrace_p.h"
 
 namespace tarl {
@@ -17,6 +19,35 @@ remoteSubsriber::~remoteSubsriber()
 
 bool remoteSubsriber::UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData)
 {
+    // The daemon bounds a change by what its publication holds or declares (or, without a declared
+    // shape, by the reach of any update) and refuses one past that. Applied here, it would grow the
+    // shadow beyond the daemon's publication for good: refused here as well, and not sent.
+    const UserDataProperty description = getDataProperty();
+    const qint64 described = qint64(qMax(0, description.columns)) * qint64(qMax(0, description.rows));
+    const qint64 limit = qMax(qint64(getCount()), described > 0 ? described : PeerClient::MinUpdateReach);
+    if (index < 0 || qint64(index) + values.size() > limit) {
+        peerDebug() << "peer client: refusing the change of" << getName() << "at index" << index << "with"
+                    << values.size() << "values: past the" << limit << "elements of the daemon's publication";
+        return false;
+    }
+    // The daemon takes a change only in the type of what its publication holds (for a placeholder, the
+    // described type); a value it refuses would stand here in another type for good.
+    int type = int(description.type);
+    QVariant first;
+    RequestData(first, 0);
+    if (first.isValid() && !(getCount() == 1 && IsPlaceholder(TarnVArray{first})))
+        type = first.userType();
+    if (type != QMetaType::UnknownType && type != QMetaType::QVariant) {
+        TarnVArray typed = values;
+        for (QVariant& v : typed) {
+            if (!ConvertWithoutLoss(v, type)) {
+                peerDebug() << "peer client: refusing the change of" << getName() << ":" << v.toString()
+                            << "is no value of type" << QMetaType::typeName(type);
+                return false;
+            }
+        }
+        values = typed;
+    }
     emit SignalUserRequestAutoUpdate(handle, values, index, userData);
     return true;
 }

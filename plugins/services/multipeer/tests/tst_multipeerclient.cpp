@@ -192,6 +192,81 @@ private slots:
         QVERIFY(w.waitFor("2 0 [9] watcher"));
     }
 
+    // A local change past what the daemon's publication holds and declares would grow the shadow here
+    // while the daemon refuses it: the two would no longer hold the same elements. It is refused here,
+    // as there, and nothing goes out.
+    void requestsPastTheEndAreRefusedAsTheDaemonWould_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("last declared element") << 3 << 2 << 1 << true;
+        QTest::newRow("one past the declared shape") << 3 << 3 << 1 << false;
+        QTest::newRow("starting inside, ending past the shape") << 3 << 2 << 2 << false;
+        QTest::newRow("index 60000 of a declared shape") << 3 << 60000 << 1 << false;
+        QTest::newRow("unshaped, within the reach of any update") << 0 << 100 << 1 << true;
+        QTest::newRow("unshaped, ending beyond 65536") << 0 << 65535 << 2 << false;
+    }
+    void requestsPastTheEndAreRefusedAsTheDaemonWould()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, index);
+        QFETCH(int, count);
+        QFETCH(bool, taken);
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 1, doubles(columns), array({1.0, 2.0, 3.0}));
+        QVERIFY(w.waitFor("0 1 [1,2,3] SERVER_ANS_ATTACH"));
+        TarnVArray change;
+        for (int k = 0; k < count; ++k)
+            change.append(9.0);
+        w.sub.RequestUpdate(change, index);
+        // Requests go out in the order made: once the next one is at the daemon, the first was decided.
+        TarnVArray next = array({7.0});
+        w.sub.RequestUpdate(next, 0);
+        QVERIFY(f.daemon.waitForLine("Update3 1 0 watcher [7]"));
+        QCOMPARE(f.daemon.countLines(QStringLiteral("Update3 1 %1 ").arg(index)), taken ? 1 : 0);
+        QVERIFY(w.waitFor("0 0 [7] watcher"));
+        QCOMPARE(f.shadow("r.A")->getCount(), taken ? qMax(3, index + count) : 3);
+    }
+
+    // The daemon takes a change only in its publication's type. One it refuses would stand here for
+    // good, in another type than the daemon's publication holds: it is refused here as well, and a
+    // value that converts without loss is taken here, as there, in the publication's type.
+    void requestsAreTakenInTheShadowsType_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("whole number into doubles") << QVariant(2) << "[2]";
+        QTest::newRow("number text into doubles") << QVariant(QStringLiteral("2.5")) << "[2.5]";
+        QTest::newRow("text into doubles") << QVariant(QStringLiteral("abc")) << "";
+        QTest::newRow("empty text into doubles") << QVariant(QString()) << "";
+    }
+    void requestsAreTakenInTheShadowsType()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, sent);
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 1, doubles(2), array({1.0, 2.0}));
+        QVERIFY(w.waitFor("0 1 [1,2] SERVER_ANS_ATTACH"));
+        TarnVArray change = array({value});
+        w.sub.RequestUpdate(change, 1);
+        TarnVArray next = array({7.0});
+        w.sub.RequestUpdate(next, 0);
+        QVERIFY(f.daemon.waitForLine("Update3 1 0 watcher [7]"));
+        QVERIFY(w.waitFor("0 0 [7] watcher"));
+        QCOMPARE(f.daemon.countLines("Update3 1 1 watcher " + sent), sent.isEmpty() ? 0 : 1);
+        QCOMPARE(f.daemon.countLines("Update3 1 1 "), sent.isEmpty() ? 0 : 1);
+        QVariant held;
+        f.shadow("r.A")->RequestData(held, 1);
+        QCOMPARE(held.userType(), int(QMetaType::Double));
+        QCOMPARE(held.toDouble(), sent.isEmpty() ? 2.0 : value.toDouble());
+    }
+
     void requestsMadeJustBeforeTheUnloadReachTheDaemon()
     {
         // Changes asked for in one burst wait for the link's next turn to be written; an unload that
@@ -299,6 +374,31 @@ private slots:
         QVERIFY(again.waitForLine("Attach 11", 10000));
         QVERIFY(w.waitFor("0 1 [2] SERVER_ANS_ATTACH"));
         QCOMPARE(f.remoteNames(), QStringList{label + " r.A"});
+    }
+
+    // A daemon that goes away in the middle of a message: what had arrived of it belongs to the lost
+    // link and is not read as the start of the next link's first message.
+    void aMessageCutByTheLossIsNotGluedToTheNextLink()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        const quint16 port = f.daemon.port();
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 1, doubles(1), array({1.0}));
+        QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
+        const QByteArray cut = peersim::frame(MessageCodex::ConstructUpdate(1, 0, array({5.0}), QVariant(4),
+                                                                             PeerUpdateForward));
+        f.daemon.sendRawAll(cut.left(cut.size() / 2));
+        f.daemon.stop();
+        QVERIFY(w.waitFor("0 -1 [] Publication Down"));
+
+        PeerSimDaemon again;
+        QVERIFY(again.listen(port));
+        again.offer("r.A", 11, doubles(1), array({2.0}));
+        QVERIFY(again.waitForLine("Attach 11", 10000));
+        QVERIFY(w.waitFor("0 1 [2] SERVER_ANS_ATTACH"));
+        QCOMPARE(again.connectionCount(), 1);
+        QVERIFY(!w.lines.join('\n').contains("[5]"));
     }
 
     void aProcedureErrorIsLogged()
