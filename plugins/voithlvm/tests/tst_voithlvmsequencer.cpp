@@ -111,6 +111,7 @@ private slots:
     void downloadNeverVerifiedIsGivenUp();
     void settingsChangedDuringADownload_data();
     void settingsChangedDuringADownload();
+    void rackRingAtTheLeastLinkTimeout();
     void timeoutReport();
     void positionError_data();
     void positionError();
@@ -610,6 +611,17 @@ void TestVoithLvmSequencer::settingsChangedDuringADownload()
     QCOMPARE(TraceCapture::with(QStringLiteral("given up")), QStringList());
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+}
+
+// The rack configuration waits for the ring to fall quiet after resetting the racks and after
+// its broadcasts; at the least link time-out that quiet must not count as a silent ring.
+void TestVoithLvmSequencer::rackRingAtTheLeastLinkTimeout()
+{
+    LinkedRing s(true);
+    TraceCapture::clear();
+    if (!s.up({{QStringLiteral(".Setup.ActuatorSystem"), 12}, {QStringLiteral(".Link.Timeout"), 1000}}))
+        return;
+    QVERIFY(!TraceCapture::with(QStringLiteral("initializing all racks via broadcast")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmSequencer)
