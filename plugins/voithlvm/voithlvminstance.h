@@ -232,6 +232,7 @@ public:
     int DownLoadFirmwareToRAM(int step);
     void VoithLvmCommandSequencer();
     void SetWaitCondition(int timeout, char command, int actuator);
+    void WaitForQuietRing(int timeout, char command);
     // Ball-valve calibration (system 5): not started by the command sequencer.
     bool BallValveCalibrationSequencer(int modeCommand, int mode);
     void ExecuteSetCommand(int command, int zone, int data, int mode);

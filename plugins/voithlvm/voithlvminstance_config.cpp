@@ -86,14 +86,15 @@ int VoithLvmInstance::ConfigurationSequencer(int step)
             ++rackCursor;
             return 4;
         }
-        SetWaitCondition(LongWaitMs, 0, -1);
+        WaitForQuietRing(LongWaitMs, 0);
         return 5;
     case 5: {
         lvmTrace(method) << QStringLiteral("initializing all racks via broadcast, step #%1..").arg(step);
         bool sent = false;
         for (int command : {102, 94, 90, 106, 11})
             sent |= ExecuteCommand(command, all);
-        wait(sent, LongWaitMs, -1, -1);
+        if (sent)
+            WaitForQuietRing(LongWaitMs, 0);
         return 6;
     }
     case 6:
@@ -320,7 +321,7 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
     case 6: {
         if (downloadAddress - DownloadBase < firmwareData.size()) {
             if ((downloadAddress & DownloadPauseMask) == 0 && responsesPending.Get()) {
-                SetWaitCondition(LongWaitMs, replyChars[DownLoadFirmware], -1);
+                WaitForQuietRing(LongWaitMs, replyChars[DownLoadFirmware]);
                 return 6;
             }
             // One frame per its wire time (the whole frame as sent, ETX bytes included), so the
@@ -334,7 +335,7 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
             return 6;
         }
         if (responsesPending.Get()) {
-            SetWaitCondition(LongWaitMs, replyChars[DownLoadFirmware], -1);
+            WaitForQuietRing(LongWaitMs, replyChars[DownLoadFirmware]);
             return 6;
         }
         lvmTrace(method) << QStringLiteral("downloading completed, step #%1..").arg(step);
@@ -390,7 +391,7 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
             return 11;
         }
         if (responsesPending.Get()) {
-            SetWaitCondition(LongWaitMs, 0, -1);
+            WaitForQuietRing(LongWaitMs, 0);
             return 11;
         }
         initAll();

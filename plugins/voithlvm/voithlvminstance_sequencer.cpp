@@ -18,6 +18,8 @@ namespace {
 // The ring must stay quiet this long (ms) before the configuration starts.
 constexpr int QuietWaitMs = 1000;
 constexpr int HighestStep = 14;
+// A wait for a quiet ring ends this long (ms) before the quiet counts as ring silence.
+constexpr int QuietWaitMarginMs = 250;
 
 } // namespace
 
@@ -53,6 +55,19 @@ void VoithLvmInstance::SetWaitCondition(int timeout, char command, int actuator)
         if (responseWaitTimer)
             responseWaitTimer->stop();
     }
+}
+
+void VoithLvmInstance::WaitForQuietRing(int timeout, char command)
+{
+    SetWaitCondition(timeout, command, -1);
+    // The ring is expected to fall quiet here, and that quiet must not be taken for a silent
+    // ring: with a link time-out as short as the wait, the receive time-out would run out first
+    // (it started with the last reply, just before this wait) and restart the configuration,
+    // although every frame was answered. A ring that stays silent still runs it out, a little
+    // after this wait.
+    const int least = timeout + QuietWaitMarginMs;
+    if (receiveTimer && receiveTimer->isActive() && receiveTimer->remainingTime() < least)
+        receiveTimer->start(least);
 }
 
 void VoithLvmInstance::ResponseWaitTriggered()

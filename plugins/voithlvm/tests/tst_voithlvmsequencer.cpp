@@ -68,7 +68,7 @@ struct LinkedRing {
         QVariantMap settings = linkTo(ring.port());
         for (auto it = extra.begin(); it != extra.end(); ++it)
             settings.insert(it.key(), it.value());
-        plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"), {settings});
+        plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"), {settings}, &id);
         return true;
     }
     // load(), then waits until the sequencer has configured the ring and, with allOk, every zone
@@ -89,6 +89,7 @@ struct LinkedRing {
     LvmRing ring;
     PlatformHarness h;
     VoithLvm* plugin = nullptr;
+    tarl::PLUGINID id = -1;
 };
 
 } // namespace
@@ -108,6 +109,9 @@ private slots:
     void downloadLongerThanTheLinkTimeout();
     void downloadCutBySilenceIsDoneAgain();
     void downloadNeverVerifiedIsGivenUp();
+    void settingsChangedDuringADownload_data();
+    void settingsChangedDuringADownload();
+    void rackRingAtTheLeastLinkTimeout();
     void timeoutReport();
     void positionError_data();
     void positionError();
@@ -550,6 +554,74 @@ void TestVoithLvmSequencer::setupDataChanges()
     const QStringList log = trimmed(ring.frameLog);
     const int from = log.indexOf(marker);
     QCOMPARE(log.mid(from + 1, log.indexOf(marker, from + 1) - from - 1), expected);
+}
+
+
+// Settings changed while a download is out: another file starts it again with that file, an
+// initialization asked for meanwhile lets it finish, and a link time-out lowered to its least
+// does not take the pauses for the actuators for a silent ring.
+void TestVoithLvmSequencer::settingsChangedDuringADownload_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("otherImage");
+    QTest::newRow("another file") << ".Setup.FirmwareFileName" << QVariant(QStringLiteral("fw2.bin")) << 0 << true;
+    QTest::newRow("an actuator initialized") << ".Set.Command" << QVariant(7) << 2 << false;
+    QTest::newRow("least link time-out") << ".Link.Timeout" << QVariant(1000) << 0 << false;
+}
+
+void TestVoithLvmSequencer::settingsChangedDuringADownload()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(int, index);
+    QFETCH(bool, otherImage);
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    // Past one 2 KB boundary, so the download pauses for the actuators on the way.
+    QByteArray image, image2;
+    for (int i = 0; i < 0x900; ++i) {
+        image += char(i * 13 + 5);
+        image2 += char(i * 3 + 1);
+    }
+    for (const auto& file : {qMakePair(QStringLiteral("/fw.bin"), image), qMakePair(QStringLiteral("/fw2.bin"), image2)}) {
+        QFile f(h.tempPath() + file.first);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file.second);
+    }
+    if (!s.up({}, true))
+        return;
+    VoithLvm* plugin = s.plugin;
+    bool under = false;
+    connect(&ring, &LvmRing::frameReceived, &ring, [&under](const QString& line) {
+        if (line.trimmed().startsWith(QStringLiteral("FF L 8400")))
+            under = true;
+    });
+    const int before = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"), TarnVArray{QStringLiteral("fw.bin")}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(under, MoveMs);
+    TraceCapture::clear();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM") + name, TarnVArray{value}, index));
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF T ON")), 3 * MoveMs);
+    for (const lvmsim::SimActuator& a : ring.actuators())
+        QCOMPARE(a.firmware.toHex(), (otherImage ? image2 : image).toHex());
+    QCOMPARE(TraceCapture::with(QStringLiteral("receive timeout occurred")), QStringList());
+    QCOMPARE(TraceCapture::with(QStringLiteral("given up")), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+}
+
+// The rack configuration waits for the ring to fall quiet after resetting the racks and after
+// its broadcasts; at the least link time-out that quiet must not count as a silent ring.
+void TestVoithLvmSequencer::rackRingAtTheLeastLinkTimeout()
+{
+    LinkedRing s(true);
+    TraceCapture::clear();
+    if (!s.up({{QStringLiteral(".Setup.ActuatorSystem"), 12}, {QStringLiteral(".Link.Timeout"), 1000}}))
+        return;
+    QVERIFY(!TraceCapture::with(QStringLiteral("initializing all racks via broadcast")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmSequencer)
