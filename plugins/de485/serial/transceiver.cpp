@@ -167,6 +167,14 @@ QVariant TransCeiver::readAnswer()
                 text.clear();
             text.append(c);
             if (c == ']') {
+                // Bytes after a complete answer that no "[" begins are noise, not a new answer:
+                // only a further complete answer replaces the one already taken.
+                if (answer.isValid() && !text.startsWith('[')) {
+                    serialTrace("tarl::TransCeiver::SlotSendOutputs")
+                        << "discarded" << text.constData() << text.size() << timeOfDay();
+                    text.clear();
+                    continue;
+                }
                 answer = QString::fromLatin1(text);
                 serialTrace("tarl::TransCeiver::SlotSendOutputs")
                     << "<----" << text.constData() << text.size() << timeOfDay();

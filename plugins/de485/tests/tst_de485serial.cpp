@@ -98,6 +98,8 @@ private slots:
     void answers_data();
     void answers();
     void exchangeSkipsEmptyElements();
+    void bytesAfterAnAnswer_data();
+    void bytesAfterAnAnswer();
     void silentFramesAreSpacedByPauseAndWait();
     void lateAnswerIsNotTakenForLaterFrames();
     void lineThatKeepsSendingEndsItsWait();
@@ -271,6 +273,41 @@ void TestDe485Serial::exchangeSkipsEmptyElements()
     transceiver.requestInterruption();
     transceiver.quit();
     QVERIFY(transceiver.wait(3000));
+}
+
+void TestDe485Serial::bytesAfterAnAnswer_data()
+{
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("expected");
+    // Noise that ends in "]" is no answer: it must not take the place of the one that came.
+    QTest::newRow("noise ending in ]") << QByteArray("~#]") << "[D01:POSITION:100]";
+    QTest::newRow("a lone ]") << QByteArray("]") << "[D01:POSITION:100]";
+    QTest::newRow("noise without an end") << QByteArray("~#") << "[D01:POSITION:100]";
+    // A further complete answer does.
+    QTest::newRow("a further answer") << QByteArray("[D01:POSITION:105]") << "[D01:POSITION:105]";
+    QTest::newRow("noise, then a further answer") << QByteArray("~][D01:POSITION:105]") << "[D01:POSITION:105]";
+}
+
+void TestDe485Serial::bytesAfterAnAnswer()
+{
+    QFETCH(QByteArray, after);
+    QFETCH(QString, expected);
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 2);
+    sim.script({desim::Action{desim::Action::Append, 0, after}});
+    TransCeiver transceiver(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1")));
+    const EndsWithTest end{transceiver};
+    transceiver.start();
+    QTRY_VERIFY_WITH_TIMEOUT(transceiver.isPortOpen(), 3000);
+    QSignalSpy spy(&transceiver, &TransCeiver::SignalSendInputs);
+    QMetaObject::invokeMethod(&transceiver, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, 1), Q_ARG(int, 600),
+                              Q_ARG(tarl::TarnVArray, (TarnVArray{"[D01:STATUS]", "[D02:STATUS]"})));
+    QVERIFY(spy.wait(10000));
+    const TarnVArray answers = spy.at(0).at(1).value<TarnVArray>();
+    QCOMPARE(answers.size(), 2);
+    QCOMPARE(answers.at(0).toString(), expected);
+    QCOMPARE(answers.at(1).toString(), QStringLiteral("[D02:POSITION:110]"));
 }
 
 // Frames nobody answers follow each other after the answer wait and the pause before a write:
