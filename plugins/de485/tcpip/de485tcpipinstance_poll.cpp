@@ -58,7 +58,12 @@ void DE485TcpIpInstance::SlotPollCycleTriggered()
             return;
         }
     }
-    if (sequenceRunning) {
+    // A line still working through the list of an abandoned sequence would refuse its part of
+    // the next one, and a STATUS list without that line's zones would be taken for the system.
+    bool linesIdle = true;
+    for (int i = 0; i < nbrLinks; ++i)
+        linesIdle = linesIdle && transceiver(i)->isIdle();
+    if (sequenceRunning || !linesIdle) {
         emit SignalTimeoutConnect();
         return;
     }

@@ -44,10 +44,11 @@ private slots:
     void pollCycleBounds();
     void pollCycleChangeNotAWholeNumber_data();
     void pollCycleChangeNotAWholeNumber();
+    void pollWaitsForABusyLine();
 
 private:
-    // Stores 2 banks of 3 zones on two lines pointing at the simulators and loads the link.
-    de485::DE485TcpIp* start(int pollCycle);
+    // Stores 2 banks of `zones` zones on two lines pointing at the simulators and loads the link.
+    de485::DE485TcpIp* start(int pollCycle, int zones = 3);
 
     PlatformHarness* harness = nullptr;
     DeLineSimulator* line1 = nullptr;
@@ -74,7 +75,7 @@ void TestDe485Routing::cleanup()
     delete line2;
 }
 
-de485::DE485TcpIp* TestDe485Routing::start(int pollCycle)
+de485::DE485TcpIp* TestDe485Routing::start(int pollCycle, int zones)
 {
     const QString db = harness->tempPath() + QStringLiteral("/de1.de485tcpip.db");
     tarl::PLUGINID id = 0;
@@ -84,7 +85,7 @@ de485::DE485TcpIp* TestDe485Routing::start(int pollCycle)
         StoredSettings s(db);
         s.store(QStringLiteral(".System.NbrLinks"), {2}, QStringLiteral("int"));
         s.store(QStringLiteral(".NbrBanks"), {2}, QStringLiteral("int"));
-        s.store(QStringLiteral(".NbrZones"), {3}, QStringLiteral("int"));
+        s.store(QStringLiteral(".NbrZones"), {zones}, QStringLiteral("int"));
     }
     // The second load sizes the per-line and per-zone settings; then the lines are set.
     startLink(*harness, QStringLiteral("de1"), db, &id);
@@ -290,6 +291,57 @@ void TestDe485Routing::pollCycleChangeNotAWholeNumber()
     QCOMPARE(interval, 2500);
     // The setting shows the period in force again.
     QCOMPARE(valuesOf(*harness, QStringLiteral("de1.DE485.System.PollCycle")).value(0), QVariant(2500));
+}
+
+// A line that came up again ends the running sequence, while the other line may still be working
+// through its part of it. The next poll waits for that line: a STATUS list sent to the other
+// line alone would be taken for the whole system, with half its zones gone.
+void TestDe485Routing::pollWaitsForABusyLine()
+{
+    constexpr int Zones = 10;
+    for (int z = 4; z <= Zones; ++z) {
+        const QString id = QStringLiteral("A%1").arg(z, 2, 10, QLatin1Char('0'));
+        line1->addActuator(id);
+        line2->addActuator(id);
+    }
+    start(500, Zones);
+    QTRY_VERIFY_WITH_TIMEOUT(heartbeatOf(*harness) >= 1, ConnectWaitMs + 3000);
+
+    // Line 1 answers every request late, within its time-out: a list takes it about 8 s, longer
+    // than line 2 takes to come back (one reconnect period) and the poll after it (one second).
+    QList<desim::Action> late;
+    for (int i = 0; i < 100; ++i)
+        late << desim::Action{desim::Action::Late, 800, QByteArray()};
+    line1->script(late);
+    const QString first = QStringLiteral("[A01:STATUS]");
+    bool listStarted = false;
+    int inList = 0;
+    bool line1Done = false;
+    bool line2Dropped = false;
+    bool line2Polled = false;
+    bool line1DoneAtLine2Poll = false;
+    connect(line1, &DeLineSimulator::requestReceived, this, [&](const QString& text) {
+        if (text == first && !listStarted) {
+            listStarted = true;
+            inList = 0;
+        }
+        if (listStarted && ++inList == Zones)
+            line1Done = true;
+    });
+    connect(line2, &DeLineSimulator::requestReceived, this, [&] {
+        if (line2Dropped && !line2Polled) {
+            line2Polled = true;
+            line1DoneAtLine2Poll = line1Done;
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(listStarted, 15000);
+    line2->dropConnections();
+    line2Dropped = true;
+    QTRY_VERIFY_WITH_TIMEOUT(line2Polled, 30000);
+    QVERIFY2(line1DoneAtLine2Poll, qPrintable(QStringLiteral("line 2 polled while line 1 was at request "
+                                                             "%1 of %2 of its list")
+                                                  .arg(inList)
+                                                  .arg(Zones)));
 }
 
 QTEST_MAIN(TestDe485Routing)

@@ -67,9 +67,14 @@ void E4200Frame::superviseRacks()
             s = moxa::MoxaStatus::StatusDisconnect;
         switch (s) {
         case moxa::MoxaStatus::StatusOK:
-            if (previousRackStatus[r] != moxa::MoxaStatus::StatusOK &&
-                rackStatus[3 * r + 1].toInt() == RunningWord)
-                rewriteOutputs();
+            if (previousRackStatus[r] != moxa::MoxaStatus::StatusOK) {
+                if (rackStatus[3 * r + 1].toInt() == RunningWord)
+                    rewriteOutputs();
+                else
+                    // Its I/O does not run yet (a bus error being cleared): the rewrite stays
+                    // owed until it does, or setpoints it missed would never reach it.
+                    s = previousRackStatus[r];
+            }
             break;
         case moxa::MoxaStatus::StatusTimeOut:
             racks->disconnect(r);

@@ -80,6 +80,7 @@ private slots:
     void updateBeyondLastZone();
     void rackLostAndBack();
     void busErrorCleared();
+    void rackBackWithBusError();
     void unloadLeavesSettings();
     void setpointPendingAtUnload_data();
     void setpointPendingAtUnload();
@@ -422,6 +423,41 @@ void TestE4200AOAI::busErrorCleared()
     cycle(d);
     QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 1, 0}));
     QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+    Fixture::park(d);
+}
+
+// A rack that comes back with its I/O not yet running (status word 1 not 1, a bus error being
+// cleared) is owed the rewrite of its outputs until its I/O runs: a setpoint it missed while it
+// was away must still reach it.
+void TestE4200AOAI::rackBackWithBusError()
+{
+    standardRack();
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("owed")));
+    Fixture::quiet(d);
+    cycle(d);
+    Simulator::setOnline(rackOne(), false);
+    for (int i = 0; i < 2; ++i)
+        cycle(d);
+    QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), 4);
+    update(d, TarnVArray{50.0}, 0, 1);
+    Simulator::setStatusWords(rackOne(), 3, 0);
+    Simulator::setOnline(rackOne(), true);
+
+    // The cycle that sees the bus error clears it; the outputs are written once the I/O runs.
+    int cycles = 0;
+    while (cycles < 5 && Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")) == 0) {
+        cycle(d);
+        ++cycles;
+    }
+    QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{4, 4, 4, 4}));
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 1, 0}));
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 4, 4, 4}));
+    // Owed once: the next cycle writes nothing more.
+    const int writes = Simulator::writeLog().size();
+    cycle(d);
+    QCOMPARE(Simulator::writeLog().size(), writes);
     Fixture::park(d);
 }
 
