@@ -65,9 +65,34 @@ private slots:
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
+    void dragBarOfShownRow(TarnHistogramWidget& w, const QString& p, int element, bool writable,
+                           const QVector<double>& shown);
     WidgetFixture* fixture = nullptr;
     int publications = 0;
 };
+
+// Drags the bar of one element of the row shown from its top to 30: written to that element
+// when the row may be written, else nothing is written and the bars stay as shown.
+void TestHistogram::dragBarOfShownRow(TarnHistogramWidget& w, const QString& p, int element, bool writable,
+                                      const QVector<double>& shown)
+{
+    fixture->clearWrites();
+    const double top = fixture->stored(p).at(element).toDouble();
+    pointer(w, "moved", 3.0, top + 0.3);
+    pointer(w, "moved", 3.0, 30.0);
+    pointer(w, "selected", 3.0, 30.0);
+    fixture->settle();
+    if (writable) {
+        QCOMPARE(fixture->writes().size(), 1);
+        QCOMPARE(fixture->writes().at(0).index, element);
+        QCOMPARE(fixture->stored(p).at(element).toDouble(), 30.0);
+    }
+    else {
+        QVERIFY(fixture->writes().isEmpty());
+        QCOMPARE(fixture->stored(p).at(element).toDouble(), top);
+        QCOMPARE(barsOf(w.histogram(0)), shown);
+    }
+}
 
 void TestHistogram::initTestCase()
 {
@@ -295,22 +320,7 @@ void TestHistogram::rowSelection()
     QVERIFY(!w.histogram(1));
 
     // Bar 2 of the shown row dragged from its top to 30.
-    fixture->clearWrites();
-    const int element = row * 5 + 2;
-    pointer(w, "moved", 3.0, element + 0.3);
-    pointer(w, "moved", 3.0, 30.0);
-    pointer(w, "selected", 3.0, 30.0);
-    fixture->settle();
-    if (writable) {
-        QCOMPARE(fixture->writes().size(), 1);
-        QCOMPARE(fixture->writes().at(0).index, element);
-        QCOMPARE(fixture->stored(p).at(element).toDouble(), 30.0);
-    }
-    else {
-        QVERIFY(fixture->writes().isEmpty());
-        QCOMPARE(fixture->stored(p).at(element).toDouble(), double(element));
-        QCOMPARE(barsOf(w.histogram(0)), expected);
-    }
+    dragBarOfShownRow(w, p, row * 5 + 2, writable, expected);
 }
 
 void TestHistogram::declaredColumnsBeyondTheValues()
@@ -670,21 +680,7 @@ void TestHistogram::publicationBackWithFewerRows()
     QCOMPARE(barsOf(w.histogram(0)), expected);
 
     // Bar 2 of the row shown dragged from its top to 30.
-    fixture->clearWrites();
-    const int element = row * 5 + 2;
-    pointer(w, "moved", 3.0, 20.0 + element + 0.3);
-    pointer(w, "moved", 3.0, 30.0);
-    pointer(w, "selected", 3.0, 30.0);
-    fixture->settle();
-    if (writable) {
-        QCOMPARE(fixture->writes().size(), 1);
-        QCOMPARE(fixture->writes().at(0).index, element);
-        QCOMPARE(fixture->stored(p).at(element).toDouble(), 30.0);
-    }
-    else {
-        QVERIFY(fixture->writes().isEmpty());
-        QCOMPARE(barsOf(w.histogram(0)), expected);
-    }
+    dragBarOfShownRow(w, p, row * 5 + 2, writable, expected);
 }
 
 void TestHistogram::secondSeriesGetsItsHistogram()

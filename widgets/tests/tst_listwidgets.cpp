@@ -44,6 +44,7 @@ private slots:
 private:
     QString freshPublication(QVariant::Type type, const QVariantList& initial);
     static QImage iconImage(const TarnListWidget& list, int row);
+    static QLineEdit* openEditorOnRow(TarnListWidget& list, int row);
     WidgetFixture* fixture = nullptr;
 };
 
@@ -70,6 +71,18 @@ QString TestListWidgets::freshPublication(QVariant::Type type, const QVariantLis
 QImage TestListWidgets::iconImage(const TarnListWidget& list, int row)
 {
     return list.item(row)->icon().pixmap(16, 12).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Shows the list and opens the operator's editor on a row, as a double click would; null when
+// the window was not shown or no editor opened.
+QLineEdit* TestListWidgets::openEditorOnRow(TarnListWidget& list, int row)
+{
+    list.show();
+    if (!QTest::qWaitForWindowExposed(&list))
+        return nullptr;
+    list.setCurrentRow(row);
+    list.editItem(list.item(row));
+    return list.findChild<QLineEdit*>();
 }
 
 void TestListWidgets::groupBoxVisibility_data()
@@ -312,11 +325,7 @@ void TestListWidgets::listMadeReadOnlyWhileTheOperatorTypes()
     TarnListWidget list;
     const QString name = freshPublication(QVariant::String, {"a", "b"});
     fixture->bind(&list, &list, name);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
-    list.setCurrentRow(1);
-    list.editItem(list.item(1));
-    QPointer<QLineEdit> editor = list.findChild<QLineEdit*>();
+    QPointer<QLineEdit> editor = openEditorOnRow(list, 1);
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("typed"));
@@ -374,11 +383,7 @@ void TestListWidgets::listUpdateWhileTheOperatorTypes()
     TarnListWidget list;
     const QString name = freshPublication(QVariant::String, {"a", "b", "c"});
     fixture->bind(&list, &list, name);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
-    list.setCurrentRow(1);
-    list.editItem(list.item(1));
-    QPointer<QLineEdit> editor = list.findChild<QLineEdit*>();
+    QPointer<QLineEdit> editor = openEditorOnRow(list, 1);
     QVERIFY(editor);
     if (!typed.isEmpty()) {
         editor->selectAll();
@@ -411,11 +416,7 @@ void TestListWidgets::listEditDroppedWhenThePublicationComesBack()
     TarnListWidget list;
     const QString name = freshPublication(QVariant::String, {"a", "b", "c"});
     fixture->bind(&list, &list, name);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
-    list.setCurrentRow(1);
-    list.editItem(list.item(1));
-    QPointer<QLineEdit> editor = list.findChild<QLineEdit*>();
+    QPointer<QLineEdit> editor = openEditorOnRow(list, 1);
     QVERIFY(editor);
     editor->setText(QStringLiteral("typed"));
     fixture->withdraw(name);
@@ -442,11 +443,7 @@ void TestListWidgets::listEntryCommittedByMovingAway()
     TarnListWidget list;
     const QString name = freshPublication(QVariant::String, {"a", "b", "c", "d"});
     fixture->bind(&list, &list, name);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
-    list.setCurrentRow(1);
-    list.editItem(list.item(1));
-    QPointer<QLineEdit> editor = list.findChild<QLineEdit*>();
+    QPointer<QLineEdit> editor = openEditorOnRow(list, 1);
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("typed"));
