@@ -29,6 +29,15 @@ template <typename F> void withInstance(de485::DE485TcpIp* plugin, F&& f)
     tarl::test::runIn(plugin, [&] { f(plugin->instance()); });
 }
 
+// The values of a table row as the array a request carries.
+inline TarnVArray arrayOf(const QVariantList& values)
+{
+    TarnVArray array;
+    for (const QVariant& v : values)
+        array.append(v);
+    return array;
+}
+
 // Asks for a change of a publication of the link and returns once the link has handled it, taken
 // or refused: a refused change leaves no trace to wait for, so the verbose level in force is asked
 // for after it and awaited; the link's thread handles both in turn.

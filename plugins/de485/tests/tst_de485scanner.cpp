@@ -29,6 +29,18 @@ QVector<int> databoxes(int n, int invalid)
     return out;
 }
 
+// The three calibration points and the curve fitted through them, as the link holds them.
+QVector<double> pointsInForce(de485::DE485TcpIp* plugin)
+{
+    QVector<double> v;
+    withInstance(plugin, [&](de485::DE485TcpIpInstance* inst) {
+        for (int i = 0; i < 3; ++i)
+            v << inst->calibrationSensorValue(i) << inst->calibrationProfileValue(i);
+        v << inst->correlationA() << inst->correlationB() << inst->correlationC();
+    });
+    return v;
+}
+
 } // namespace
 
 class TestDe485Scanner : public QObject {
@@ -300,32 +312,21 @@ void TestDe485Scanner::requestBeyondThreePointsNotTakenLater()
     PlatformHarness harness;
     de485::DE485TcpIp* plugin = start(harness, 1, 10);
     QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
-    const auto points = [](de485::DE485TcpIp* p) {
-        QVector<double> v;
-        withInstance(p, [&](de485::DE485TcpIpInstance* inst) {
-            for (int i = 0; i < 3; ++i)
-                v << inst->calibrationSensorValue(i) << inst->calibrationProfileValue(i);
-            v << inst->correlationA();
-        });
-        return v;
-    };
-    const QVector<double> before = points(plugin);
+    const QVector<double> before = pointsInForce(plugin);
 
-    TarnVArray request;
-    for (const QVariant& v : values)
-        request.append(v);
+    const TarnVArray request = arrayOf(values);
     const TarnVArray shown = valuesOf(harness, Pre + setting);
     QVERIFY(requestAndSettle(harness, Pre + setting, request, index));
     // The setting is refused the change: it keeps its three points, as in force, and the link
     // runs with them.
     QCOMPARE(toList(valuesOf(harness, Pre + setting)), toList(shown));
-    QCOMPARE(points(plugin), before);
+    QCOMPARE(pointsInForce(plugin), before);
 
     harness.unload(plugin->GetLocalPluginId());
     de485::DE485TcpIp* again =
         startLink(harness, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
     QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
-    QCOMPARE(points(again), before);
+    QCOMPARE(pointsInForce(again), before);
 }
 
 // The profile publications and the correlation parameters take requested changes, but only within
@@ -394,27 +395,16 @@ void TestDe485Scanner::skippedPointsShownAsInForce()
     PlatformHarness harness;
     de485::DE485TcpIp* plugin = start(harness, 1, 10);
     QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
-    const auto points = [](de485::DE485TcpIp* p) {
-        QVector<double> v;
-        withInstance(p, [&](de485::DE485TcpIpInstance* inst) {
-            for (int i = 0; i < 3; ++i)
-                v << inst->calibrationSensorValue(i) << inst->calibrationProfileValue(i);
-            v << inst->correlationA() << inst->correlationB() << inst->correlationC();
-        });
-        return v;
-    };
-    TarnVArray request;
-    for (const QVariant& v : values)
-        request.append(v);
+    const TarnVArray request = arrayOf(values);
     QVERIFY(requestAndSettle(harness, Pre + setting, request, index));
     QCOMPARE(toList(valuesOf(harness, Pre + setting)), shown);
-    const QVector<double> inForce = points(plugin);
+    const QVector<double> inForce = pointsInForce(plugin);
 
     harness.unload(plugin->GetLocalPluginId());
     de485::DE485TcpIp* again =
         startLink(harness, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
     QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
-    QCOMPARE(points(again), inForce);
+    QCOMPARE(pointsInForce(again), inForce);
 }
 
 // 100 KB of random bytes in random reads, then a stray byte, then a good frame: at most one

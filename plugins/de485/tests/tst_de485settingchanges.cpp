@@ -134,9 +134,7 @@ void TestDe485SettingChanges::requestedChanges()
         startLink(harness, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
     const QString name = QStringLiteral("de1.DE485") + setting;
     QVERIFY(harness.waitForPublication(name));
-    TarnVArray request;
-    for (const QVariant& v : values)
-        request.append(v);
+    const TarnVArray request = arrayOf(values);
     // Watch the publication first, so that the update the request makes is seen for sure. Only
     // that update counts: the link's own first value and its own writes may still arrive after
     // the watch has joined.
@@ -197,9 +195,7 @@ void TestDe485SettingChanges::requestsPastTheElements()
         startLink(harness, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
     const QString name = QStringLiteral("de1.DE485") + setting;
     QVERIFY(harness.waitForPublication(name));
-    TarnVArray request;
-    for (const QVariant& v : values)
-        request.append(v);
+    const TarnVArray request = arrayOf(values);
     QVERIFY(requestAndSettle(harness, name, request, index));
     QCOMPARE(render(valuesOf(harness, name)), publication);
     QCOMPARE(stateOf(plugin, setting), state);
