@@ -514,6 +514,16 @@ bool PluginInterface::ConnectSubscriber(Subscription* subscription)
     return true;
 }
 
+void PluginInterface::partSubscriptionFrom(const QString& name, Subscription* subscription)
+{
+    QWriteLocker locker(&mapClassLock);
+    if (Publication* p = publicationsByName.value(name, nullptr)) {
+        p->lock();
+        partSubscription(p, subscription);
+        p->unlock();
+    }
+}
+
 bool PluginInterface::DisConnectSubscriber(Subscription* subscription)
 {
     QWriteLocker locker(&mapClassLock);
@@ -574,6 +584,12 @@ bool PluginInterface::addSubscriptionConnection(Subscription* subscription)
         PublishingThreadDelivery::JoinHold gate(subscription);
         QWriteLocker locker(&detail::pluginTableLock());
         const auto plugins = detail::pluginTable().values();
+        // Subscribed before under another name (renamed since): the publication of that name
+        // is no longer the one asked for, and its values must not arrive under this name.
+        if (registeredBefore && previous.name != name) {
+            for (PluginInterface* p : plugins)
+                p->partSubscriptionFrom(previous.name, subscription);
+        }
         for (PluginInterface* p : plugins)
             found = p->ConnectSubscriber(subscription) || found;
     }

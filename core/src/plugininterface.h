@@ -173,6 +173,8 @@ private:
     Publication* LockForReading(PLUGINID pluginId, TARNID entryId);
     void joinSubscription(Publication* publication, Subscription* subscription);
     void partSubscription(Publication* publication, Subscription* subscription);
+    // Parts the subscription from this plug-in's publication of that name, if any.
+    void partSubscriptionFrom(const QString& name, Subscription* subscription);
     // Stops and deletes the plug-in database and the alias database at the end of
     // slot_end, in the plug-in's thread (plugininterface_db.cpp).
     void closeDatabases();

@@ -837,6 +837,49 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!pub->trace().contains("sub names.ignored"));
     }
+    // A subscription renamed and subscribed again takes the publication of its new name only:
+    // the one it held before neither reaches it nor takes its requests.
+    void subscribedAgainUnderANewName()
+    {
+        Publication* a = nullptr;
+        Publication* b = nullptr;
+        runIn(pub, [&] {
+            a = new Publication(pub, "pub.renamedfrom", UserDataProperty("a"));
+            b = new Publication(pub, "pub.renamedto", UserDataProperty("b"));
+            TarnVArray v = ints({1});
+            a->Update(v, 0, "x");
+            TarnVArray w = ints({2});
+            b->Update(w, 0, "x");
+        });
+        Subscription s(sub, "pub.renamedfrom");
+        Received got(&s);
+        s.Subscribe("t");
+        s.Rename("pub.renamedto");
+        s.Subscribe("t");
+        QCOMPARE(got.get(), QStringList({"1 0 [1] x", "1 0 [2] x"}));
+
+        runIn(pub, [&] {
+            TarnVArray v = ints({7});
+            a->Update(v, 0, "from old");
+            TarnVArray w = ints({8});
+            b->Update(w, 0, "from new");
+        });
+        // Both were sent from one thread, in this order: the second arriving means the first
+        // would have arrived before it.
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 3, 5000);
+        QCOMPARE(got.get().at(2), QString("0 0 [8] from new"));
+
+        s.RequestUpdate(QVariant(99), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 4, 5000);
+        QCOMPARE(got.get().at(3), QString("0 0 [99] t"));
+        QVariant old;
+        runIn(pub, [&] { a->RequestData(old, 0); });
+        QCOMPARE(old.toInt(), 7);
+        runIn(pub, [&] {
+            delete a;
+            delete b;
+        });
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSubscription)
