@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 #include <limits>
@@ -116,6 +117,10 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
         }
     }
     settleEntry();
+    // Qt takes a finished entry that equals another item's name for a pick of that item: the
+    // name typed for the item shown would also switch the selection to the item bearing it.
+    // The entry only ever renames; picks come from the list.
+    const QSignalBlocker finishing(lineEdit());
     QComboBox::focusOutEvent(event);
 }
 
@@ -143,9 +148,17 @@ void TarnComboBoxWidget::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const bool commit = (event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier) ||
+                        (event->key() == Qt::Key_Enter && event->modifiers() == Qt::KeypadModifier);
+    // An entry being typed is committed by leaving the field (see focusOutEvent), not by Qt's
+    // Return, which would pick the item whose name the entry equals.
+    if (commit && entryPending()) {
+        clearFocus();
+        event->accept();
+        return;
+    }
     QComboBox::keyPressEvent(event);
-    if ((event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier) ||
-        (event->key() == Qt::Key_Enter && event->modifiers() == Qt::KeypadModifier))
+    if (commit)
         clearFocus();
 }
 

@@ -515,17 +515,27 @@ void TestEntryWidgets::comboEditableCommit_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QVariantList>("names");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byReturn");
     QTest::addColumn<QVariant>("written");
-    QTest::newRow("text") << int(QVariant::String) << QVariantList{"A", "B", "C"} << "Beta"
+    QTest::newRow("text") << int(QVariant::String) << QVariantList{"A", "B", "C"} << "Beta" << true
                           << QVariant(QStringLiteral("Beta"));
     QTest::newRow("number into number names") << int(QVariant::Int) << QVariantList{100, 120, 140} << "130"
-                                              << QVariant(130);
+                                              << true << QVariant(130);
     // The start of another item's name is a new name for the item shown, not a pick of that item.
     QTest::newRow("beginning of another name") << int(QVariant::String) << QVariantList{"Alpha", "Beta", "Gamma"}
-                                               << "Gam" << QVariant(QStringLiteral("Gam"));
+                                               << "Gam" << true << QVariant(QStringLiteral("Gam"));
+    // So is another item's whole name, whether the entry ends with Return or by leaving the field.
+    QTest::newRow("another item's name") << int(QVariant::String) << QVariantList{"Alpha", "Beta", "Gamma"}
+                                         << "Gamma" << true << QVariant(QStringLiteral("Gamma"));
+    QTest::newRow("another item's name, field left")
+        << int(QVariant::String) << QVariantList{"Alpha", "Beta", "Gamma"} << "Gamma" << false
+        << QVariant(QStringLiteral("Gamma"));
+    QTest::newRow("another item's name in other case")
+        << int(QVariant::String) << QVariantList{"Alpha", "Beta", "Gamma"} << "gamma" << true
+        << QVariant(QStringLiteral("gamma"));
     // A word is no name of a number publication: nothing is written, the name in force comes back.
     QTest::newRow("word into number names") << int(QVariant::Int) << QVariantList{100, 120, 140} << "Beta"
-                                            << QVariant();
+                                            << true << QVariant();
 }
 
 void TestEntryWidgets::comboEditableCommit()
@@ -533,6 +543,7 @@ void TestEntryWidgets::comboEditableCommit()
     QFETCH(int, type);
     QFETCH(QVariantList, names);
     QFETCH(QString, typed);
+    QFETCH(bool, byReturn);
     QFETCH(QVariant, written);
     TarnComboBoxWidget combo;
     combo.setEditable(true);
@@ -550,8 +561,13 @@ void TestEntryWidgets::comboEditableCommit()
     QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 2000);
     combo.lineEdit()->selectAll();
     QTest::keyClicks(&combo, typed);
-    QTest::keyClick(&combo, Qt::Key_Return);
-    QVERIFY(!combo.hasFocus());
+    if (byReturn) {
+        QTest::keyClick(&combo, Qt::Key_Return);
+        QVERIFY(!combo.hasFocus());
+    }
+    else {
+        combo.clearFocus();
+    }
     QList<RequestedWrite> writes = fixture->settledWrites();
     if (!written.isValid()) {
         QVERIFY(writes.isEmpty());
@@ -565,6 +581,7 @@ void TestEntryWidgets::comboEditableCommit()
     QCOMPARE(writes.at(0).values, QVariantList{written});
     QCOMPARE(writes.at(0).values.at(0).type(), written.type());
     QCOMPARE(combo.itemText(1), typed);
+    QCOMPARE(combo.currentIndex(), 1);
     // Leaving again without a change writes nothing.
     focusOut(&combo);
     QCOMPARE(fixture->settledWrites().size(), 1);

@@ -771,6 +771,8 @@ void TestTableWidget::updateWhileTheOperatorTypes_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("committed") << "77" << int(Qt::Key_Return) << QVariantList{77.0} << "77";
     QTest::newRow("committed, on to the next cell") << "77" << int(Qt::Key_Tab) << QVariantList{77.0} << "77";
+    QTest::newRow("committed, a cell down") << "77" << int(Qt::Key_Down) << QVariantList{77.0} << "77";
+    QTest::newRow("committed, a cell up") << "77" << int(Qt::Key_Up) << QVariantList{77.0} << "77";
     QTest::newRow("cancelled") << "77" << int(Qt::Key_Escape) << QVariantList() << "30";
     QTest::newRow("nothing typed, Return") << "" << int(Qt::Key_Return) << QVariantList() << "30";
     QTest::newRow("nothing typed, on to the next cell") << "" << int(Qt::Key_Tab) << QVariantList() << "30";

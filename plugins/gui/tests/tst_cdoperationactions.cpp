@@ -505,6 +505,9 @@ void TestCdOperationActions::targetNameTyped_data()
     QTest::newRow("beginning of another name") << "Target" << QStringList{".MappedTargetProfile.Texts@1=Target"}
                                                 << 1;
     QTest::newRow("a new name") << "Trim C" << QStringList{".MappedTargetProfile.Texts@1=Trim C"} << 1;
+    // Another profile's whole name renames the profile shown; the control keeps its selection.
+    QTest::newRow("another profile's name")
+        << "Target Profile #3" << QStringList{".MappedTargetProfile.Texts@1=Target Profile #3"} << 1;
 }
 
 void TestCdOperationActions::targetNameTyped()
