@@ -22,17 +22,30 @@ using tarl::algo::vmath;
 constexpr int CandidateSpan = 10;
 constexpr int CandidatesPerSide = 2 * CandidateSpan + 1;
 
+// Sums of deltas near the largest double, and their squares, do not fit a double: they are
+// taken in the wider type and only the result, back in the deltas' range, is a double again.
+using Wide = long double;
+using WidePrefix = std::vector<Wide>;
+
 // Sum of a[from..to] from a prefix-sum table (prefix[i] = sum of a[0..i-1]).
-inline double rangeSum(const std::vector<double>& prefix, int from, int to)
+inline Wide rangeSum(const WidePrefix& prefix, int from, int to)
 {
     return prefix[size_t(to) + 1] - prefix[size_t(from)];
 }
 
-void prefixSums(const double* a, int n, std::vector<double>& prefix)
+template <typename T>
+void prefixSums(const T* a, int n, WidePrefix& prefix)
 {
-    prefix.assign(size_t(n) + 1, 0.0);
+    prefix.assign(size_t(n) + 1, 0.0L);
     for (int i = 0; i < n; ++i)
         prefix[size_t(i) + 1] = prefix[size_t(i)] + a[i];
+}
+
+// Whether a neighbourhood whose differences sum to s1 and whose magnitudes sum to s2 agrees
+// well enough: 1 - s1^2 / s2^2 above the limit.
+inline bool similar(Wide s1, Wide s2, double limit)
+{
+    return s2 > 1e-6L && double(1.0L - (s1 * s1) / (s2 * s2)) > limit;
 }
 
 template <typename Array>
@@ -99,7 +112,7 @@ void CdControlCalculations::CalculateCorrelationWeights()
     const int h = reachInDataboxes(vmath::Round(DataboxesPerZone * CdControlCorrelationFilter, 0), n);
     const double modelAverage = CdControlModelDeltaStats[3];
     const double sensorAverage = CdControlSensorDeltaStats.size() > 3 ? CdControlSensorDeltaStats[3] : 0.0;
-    std::vector<double> modelPrefix, sensorPrefix;
+    WidePrefix modelPrefix, sensorPrefix;
     prefixSums(CdControlModelDeltaArray.constData(), n, modelPrefix);
     prefixSums(CdControlSensorDeltaArray.constData(), n, sensorPrefix);
     for (int i = f; i <= l; ++i) {
@@ -107,8 +120,8 @@ void CdControlCalculations::CalculateCorrelationWeights()
             const int from = std::max(f, i - h);
             const int to = std::min(l, i + h);
             const int count = to - from + 1;
-            CdControlModelDeltaFiltered[i] = CdControlModelDeltaArray[i] - rangeSum(modelPrefix, from, to) / count;
-            CdControlSensorDeltaFiltered[i] = CdControlSensorDeltaArray[i] - rangeSum(sensorPrefix, from, to) / count;
+            CdControlModelDeltaFiltered[i] = double(CdControlModelDeltaArray[i] - rangeSum(modelPrefix, from, to) / count);
+            CdControlSensorDeltaFiltered[i] = double(CdControlSensorDeltaArray[i] - rangeSum(sensorPrefix, from, to) / count);
         } else {
             CdControlModelDeltaFiltered[i] = CdControlModelDeltaArray[i] - modelAverage;
             CdControlSensorDeltaFiltered[i] = CdControlSensorDeltaArray[i] - sensorAverage;
@@ -123,21 +136,21 @@ void CdControlCalculations::CalculateCorrelationWeights()
         }
         const int from = std::max(f, i - c);
         const int to = std::min(l, i + c);
-        double a = 0.0, b = 0.0;
+        Wide a = 0.0L, b = 0.0L;
         for (int j = from; j <= to; ++j) {
             a += CdControlModelDeltaFiltered[j];
             b += CdControlSensorDeltaFiltered[j];
         }
         a /= (to - from + 1);
         b /= (to - from + 1);
-        double s1 = 0.0, s2 = 0.0;
+        Wide s1 = 0.0L, s2 = 0.0L;
         for (int j = from; j <= to; ++j) {
-            const double dm = CdControlModelDeltaFiltered[j] - a;
-            const double ds = CdControlSensorDeltaFiltered[j] - b;
+            const Wide dm = CdControlModelDeltaFiltered[j] - a;
+            const Wide ds = CdControlSensorDeltaFiltered[j] - b;
             s1 += std::fabs(dm - ds);
             s2 += std::fabs(dm) + std::fabs(ds);
         }
-        if (s2 > 1e-6 && 1.0 - (s1 * s1) / (s2 * s2) > CdControlCorrelationWeightLimit)
+        if (similar(s1, s2, CdControlCorrelationWeightLimit))
             CdControlCorrelationWeightArray[i] = 1.0;
     }
     UpdateChangesCdControlModelDeltaFiltered(CdControlModelDeltaFiltered, 0, 0);
@@ -150,18 +163,19 @@ double CdControlCalculations::CorrelationCoefficient(const DoubleArray& x, const
 {
     if (x.isEmpty() || y.isEmpty() || w.isEmpty() || x.size() != y.size() || x.size() != w.size() || mode < 0)
         return 0.0;
-    double sxy = 0.0, sxx = 0.0, syy = 0.0, sd = 0.0;
+    Wide sxy = 0.0L, sxx = 0.0L, syy = 0.0L, sd = 0.0L;
     for (int i = 0; i < x.size(); ++i) {
-        sxy += w[i] * x[i] * y[i];
-        sxx += w[i] * x[i] * x[i];
-        syy += w[i] * y[i] * y[i];
-        sd += w[i] * (x[i] - y[i]) * (x[i] - y[i]);
+        const Wide wi = w[i], xi = x[i], yi = y[i];
+        sxy += wi * xi * yi;
+        sxx += wi * xi * xi;
+        syy += wi * yi * yi;
+        sd += wi * (xi - yi) * (xi - yi);
     }
     if (mode == 0)
-        return sxx * syy > 1e-6 ? sxy / std::sqrt(sxx * syy) : 0.0;
-    if (!(sxx + syy > 1e-6))
+        return sxx * syy > 1e-6L ? double(sxy / std::sqrt(sxx * syy)) : 0.0;
+    if (!(sxx + syy > 1e-6L))
         return 0.0;
-    const double e = 1.0 - sd / (sxx + syy);
+    const double e = double(1.0L - sd / (sxx + syy));
     if (mode == 2)
         return e >= 0 ? e * e : -(e * e);
     return e;
@@ -208,8 +222,8 @@ void CdControlCalculations::calculateCorrelationCoefficients()
     DoubleArray predicted(N);
     DoubleArray v(N);
     DoubleArray u(N);
-    std::vector<double> prefix, diffPrefix, sumPrefix;
-    std::vector<double> diff(size_t(N), 0.0), total(size_t(N), 0.0);
+    WidePrefix prefix, diffPrefix, sumPrefix;
+    std::vector<Wide> diff(size_t(N), 0.0L), total(size_t(N), 0.0L);
     int running = 0;
     for (int h = H - CandidateSpan; h <= H + CandidateSpan; ++h) {
         for (int d = L - CandidateSpan; d <= L + CandidateSpan; ++d, ++running) {
@@ -233,14 +247,14 @@ void CdControlCalculations::calculateCorrelationCoefficients()
 
             FillArray(v, 0.0);
             prefixSums(predicted.constData(), N, prefix);
-            const double wholeAverage = rangeSum(prefix, f, l) / (l - f + 1);
+            const Wide wholeAverage = rangeSum(prefix, f, l) / (l - f + 1);
             for (int i = f; i <= l; ++i) {
                 if (r > 0) {
                     const int from = std::max(f, i - r);
                     const int to = std::min(l, i + r);
-                    v[i] = predicted[i] - rangeSum(prefix, from, to) / (to - from + 1);
+                    v[i] = double(predicted[i] - rangeSum(prefix, from, to) / (to - from + 1));
                 } else {
-                    v[i] = predicted[i] - wholeAverage;
+                    v[i] = double(predicted[i] - wholeAverage);
                 }
             }
 
@@ -250,17 +264,16 @@ void CdControlCalculations::calculateCorrelationCoefficients()
                     u[i] = 1.0;
             } else {
                 for (int i = 0; i < N; ++i) {
-                    diff[size_t(i)] = std::fabs(v[i] - S[i]);
-                    total[size_t(i)] = std::fabs(S[i]) + std::fabs(v[i]);
+                    diff[size_t(i)] = std::fabs(Wide(v[i]) - S[i]);
+                    total[size_t(i)] = std::fabs(Wide(S[i])) + std::fabs(v[i]);
                 }
                 prefixSums(diff.data(), N, diffPrefix);
                 prefixSums(total.data(), N, sumPrefix);
                 for (int i = f; i <= l; ++i) {
                     const int from = std::max(f, i - c);
                     const int to = std::min(l, i + c);
-                    const double s1 = rangeSum(diffPrefix, from, to);
-                    const double s2 = rangeSum(sumPrefix, from, to);
-                    if (s2 > 1e-6 && 1.0 - (s1 * s1) / (s2 * s2) > CdControlCorrelationWeightLimit)
+                    if (similar(rangeSum(diffPrefix, from, to), rangeSum(sumPrefix, from, to),
+                                CdControlCorrelationWeightLimit))
                         u[i] = 1.0;
                 }
             }

@@ -81,6 +81,8 @@ private slots:
     void restoredTrendOffTheProfile();
     void clearTrends();
     void correlationWeights();
+    void correlationWeightsOfFarValues_data();
+    void correlationWeightsOfFarValues();
     void remainingDelayExpiry();
 };
 
@@ -167,6 +169,13 @@ void TestCdCorrelation::correlationCoefficient_data()
                                               << 2 << 0.0;
     QTest::newRow("sizes differ") << QVector<double>{1, 2} << QVector<double>{1} << QVector<double>{1, 1} << 0 << 0.0;
     QTest::newRow("empty") << QVector<double>{} << QVector<double>{} << QVector<double>{} << 1 << 0.0;
+    // Deltas whose squares lie beyond the largest double compare as their scaled-down copies do.
+    QTest::newRow("coefficient of equal, far values") << QVector<double>{1e200, -2e200} << QVector<double>{1e200, -2e200}
+                                                      << QVector<double>{1, 1} << 0 << 1.0;
+    QTest::newRow("difference of opposite, far values") << QVector<double>{1e200} << QVector<double>{-1e200}
+                                                        << QVector<double>{1} << 1 << -1.0;
+    QTest::newRow("squared difference, largest values") << QVector<double>{1.5e308, 1.5e308} << QVector<double>{1.5e308, 0}
+                                                        << QVector<double>{1, 1} << 2 << std::pow(1 - 1.0 / 3, 2);
 }
 
 void TestCdCorrelation::correlationCoefficient()
@@ -231,11 +240,14 @@ void TestCdCorrelation::correlationFindsTheShiftedMapping_data()
     QTest::addColumn<double>("upper");
     QTest::addColumn<double>("bumpLow"); // bump-test databoxes afterwards
     QTest::addColumn<double>("bumpHigh");
+    QTest::addColumn<double>("scale"); // of the actuator moves and so of the measured change
 
-    QTest::newRow("shift, filtered over 10") << 2 << -3 << 10 << false << 20.2 << 179.7 << 20.0 << 180.0;
-    QTest::newRow("no shift") << 0 << 0 << 10 << true << 20.0 << 180.0 << 20.0 << 180.0;
-    QTest::newRow("depth 1, enabled: mapping moves") << 2 << -3 << 1 << true << 22.0 << 177.0 << 22.0 << 177.0;
-    QTest::newRow("beyond the range") << 6 << 0 << 1 << true << 20.0 << 180.0 << 20.0 << 180.0;
+    QTest::newRow("shift, filtered over 10") << 2 << -3 << 10 << false << 20.2 << 179.7 << 20.0 << 180.0 << 1.0;
+    QTest::newRow("no shift") << 0 << 0 << 10 << true << 20.0 << 180.0 << 20.0 << 180.0 << 1.0;
+    QTest::newRow("depth 1, enabled: mapping moves") << 2 << -3 << 1 << true << 22.0 << 177.0 << 22.0 << 177.0 << 1.0;
+    QTest::newRow("beyond the range") << 6 << 0 << 1 << true << 20.0 << 180.0 << 20.0 << 180.0 << 1.0;
+    // Changes whose sums and squares lie beyond the largest double correlate as any others.
+    QTest::newRow("far values") << 2 << -3 << 10 << false << 20.2 << 179.7 << 20.0 << 180.0 << 1e303;
 }
 
 void TestCdCorrelation::correlationFindsTheShiftedMapping()
@@ -248,9 +260,15 @@ void TestCdCorrelation::correlationFindsTheShiftedMapping()
     QFETCH(double, upper);
     QFETCH(double, bumpLow);
     QFETCH(double, bumpHigh);
+    QFETCH(double, scale);
 
     RecordingCalculations e;
     prepareCorrelation(e);
+    for (double& change : e.ActuatorPositionChange)
+        change *= scale;
+    // Far from the limit, so that rounding at another scale decides no weight.
+    if (scale != 1.0)
+        e.CdControlCorrelationWeightLimit = 0.5;
     e.CdControlCorrelationDepth = depth;
     e.CdControlCorrelationEnable = enable;
     e.CdControlSensorDeltaFiltered = measuredChange(e, 20 + shiftLow, 180 + shiftHigh);
@@ -263,6 +281,23 @@ void TestCdCorrelation::correlationFindsTheShiftedMapping()
              qPrintable(QString::number(e.CdControlCorrelationCoeff[at])));
     for (int i = 0; i < 441; ++i)
         QVERIFY(e.CdControlCorrelationCoeff[i] <= e.CdControlCorrelationCoeff[at] + 1e-9);
+    if (scale != 1.0) {
+        // Every candidate compares as it does with moves whose sums of squares fit a double
+        // (and are not so small that the limits of 1e-6 on sums weigh them otherwise).
+        RecordingCalculations unscaled;
+        prepareCorrelation(unscaled);
+        for (double& change : unscaled.ActuatorPositionChange)
+            change *= 1e150;
+        unscaled.CdControlCorrelationWeightLimit = 0.5;
+        unscaled.CdControlSensorDeltaFiltered = measuredChange(unscaled, 20 + shiftLow, 180 + shiftHigh);
+        unscaled.calculateCorrelationCoefficients();
+        for (int i = 0; i < 441; ++i)
+            QVERIFY2(std::fabs(e.CdControlCorrelationCoeff[i] - unscaled.CdControlCorrelationCoeff[i]) < 1e-6,
+                     qPrintable(QString("candidate %1: %2, not %3")
+                                    .arg(i)
+                                    .arg(e.CdControlCorrelationCoeff[i])
+                                    .arg(unscaled.CdControlCorrelationCoeff[i])));
+    }
     QCOMPARE(e.CdControlCorrelationTrendLowerRaw[0], 20.0 + shiftLow);
     QCOMPARE(e.CdControlCorrelationTrendUpperRaw[0], 180.0 + shiftHigh);
     QVERIFY(std::fabs(e.CdControlCorrelationTrendCoeff[0] - 100.0) < 1e-6);
@@ -455,6 +490,51 @@ void TestCdCorrelation::correlationWeights()
     e.clearCalls();
     e.CalculateCorrelationWeights();
     QVERIFY(e.calls.isEmpty());
+}
+
+void TestCdCorrelation::correlationWeightsOfFarValues_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("squares beyond a double") << 1e160;
+    QTest::newRow("sums beyond a double") << 1e307;
+}
+
+// Deltas scaled far up filter to the scaled filtered deltas and weigh as the unscaled ones do:
+// neither a window sum nor a square of one overflows into infinity or NaN.
+void TestCdCorrelation::correlationWeightsOfFarValues()
+{
+    QFETCH(double, scale);
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    DoubleArray model = filled(Databoxes, 0.0);
+    for (int i = 10; i < 190; ++i)
+        model[i] = std::sin(i / 6.0) + 0.01 * i;
+    DoubleArray sensor = model;
+    for (int i = 95; i < 106; ++i)
+        sensor[i] += 0.3 * (i - 100);
+    e.CdControlModelDeltaStats = filled(13, 0.0);
+    e.CdControlModelDeltaStats[0] = 11;
+    e.CdControlModelDeltaStats[1] = 190;
+    e.CdControlCorrelationWeightLimit = 0.5;
+    e.CdControlModelDeltaArray = model;
+    e.CdControlSensorDeltaArray = sensor;
+    e.CalculateCorrelationWeights();
+    const DoubleArray weights = e.CdControlCorrelationWeightArray;
+    const DoubleArray filteredSensor = e.CdControlSensorDeltaFiltered;
+    QVERIFY(weights.contains(0.0) && weights.contains(1.0));
+
+    for (int i = 0; i < Databoxes; ++i) {
+        model[i] *= scale;
+        sensor[i] *= scale;
+    }
+    e.CdControlModelDeltaArray = model;
+    e.CdControlSensorDeltaArray = sensor;
+    e.CalculateCorrelationWeights();
+    for (int i = 0; i < Databoxes; ++i) {
+        QVERIFY2(std::fabs(e.CdControlSensorDeltaFiltered[i] - filteredSensor[i] * scale) <= 1e-9 * scale,
+                 qPrintable(QString("databox %1: %2").arg(i).arg(e.CdControlSensorDeltaFiltered[i])));
+        QVERIFY2(e.CdControlCorrelationWeightArray[i] == weights[i], qPrintable(QString("databox %1").arg(i)));
+    }
 }
 
 void TestCdCorrelation::remainingDelayExpiry()
