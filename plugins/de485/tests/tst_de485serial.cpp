@@ -86,6 +86,27 @@ struct EndsWithTest {
     }
 };
 
+// A transceiver on the simulator's line with its thread running, and a spy on the answers it
+// hands back; the thread ends with the fixture however the test returns.
+struct TransceiverOnLine {
+    explicit TransceiverOnLine(DeSerialSimulator& sim)
+        : transceiver(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1"))),
+          end{transceiver}, answers(&transceiver, &TransCeiver::SignalSendInputs)
+    {
+        transceiver.start();
+    }
+    bool open() { return QTest::qWaitFor([this] { return transceiver.isPortOpen(); }, 3000); }
+    // Hands a list of frames to the transceiver's thread, as the link does.
+    void send(int line, int waitMs, const TarnVArray& frames)
+    {
+        QMetaObject::invokeMethod(&transceiver, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, line),
+                                  Q_ARG(int, waitMs), Q_ARG(tarl::TarnVArray, frames));
+    }
+    TransCeiver transceiver;
+    EndsWithTest end;
+    QSignalSpy answers;
+};
+
 class TestDe485Serial : public QObject {
     Q_OBJECT
 private slots:
@@ -255,13 +276,10 @@ void TestDe485Serial::exchangeSkipsEmptyElements()
     sim.addActuators(1, 3);
     // Noise before the answer of the first frame, the third one in pieces.
     sim.script({desim::Action{desim::Action::Noise, 0, "#?"}, desim::Action{desim::Action::Pieces, 3, {}}});
-    TransCeiver transceiver(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1")));
-    const EndsWithTest end{transceiver};
-    transceiver.start();
-    QTRY_VERIFY_WITH_TIMEOUT(transceiver.isPortOpen(), 3000);
-    QSignalSpy spy(&transceiver, &TransCeiver::SignalSendInputs);
-    QMetaObject::invokeMethod(&transceiver, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, 7), Q_ARG(int, 600),
-                              Q_ARG(tarl::TarnVArray, (TarnVArray{"[D01:STATUS]", QString(), "[D03:STATUS]"})));
+    TransceiverOnLine line(sim);
+    QVERIFY(line.open());
+    QSignalSpy& spy = line.answers;
+    line.send(7, 600, TarnVArray{"[D01:STATUS]", QString(), "[D03:STATUS]"});
     QVERIFY(spy.wait(5000));
     QCOMPARE(spy.at(0).at(0).toInt(), 7);
     const TarnVArray answers = spy.at(0).at(1).value<TarnVArray>();
@@ -270,9 +288,9 @@ void TestDe485Serial::exchangeSkipsEmptyElements()
     QVERIFY(!answers.at(1).isValid());
     QCOMPARE(answers.at(2).toString(), QStringLiteral("[D03:POSITION:120]"));
     QCOMPARE(sim.requestTexts(), (QStringList{"[D01:STATUS]", "[D03:STATUS]"}));
-    transceiver.requestInterruption();
-    transceiver.quit();
-    QVERIFY(transceiver.wait(3000));
+    line.transceiver.requestInterruption();
+    line.transceiver.quit();
+    QVERIFY(line.transceiver.wait(3000));
 }
 
 void TestDe485Serial::bytesAfterAnAnswer_data()
@@ -296,13 +314,10 @@ void TestDe485Serial::bytesAfterAnAnswer()
     QVERIFY(sim.open());
     sim.addActuators(1, 2);
     sim.script({desim::Action{desim::Action::Append, 0, after}});
-    TransCeiver transceiver(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1")));
-    const EndsWithTest end{transceiver};
-    transceiver.start();
-    QTRY_VERIFY_WITH_TIMEOUT(transceiver.isPortOpen(), 3000);
-    QSignalSpy spy(&transceiver, &TransCeiver::SignalSendInputs);
-    QMetaObject::invokeMethod(&transceiver, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, 1), Q_ARG(int, 600),
-                              Q_ARG(tarl::TarnVArray, (TarnVArray{"[D01:STATUS]", "[D02:STATUS]"})));
+    TransceiverOnLine line(sim);
+    QVERIFY(line.open());
+    QSignalSpy& spy = line.answers;
+    line.send(1, 600, TarnVArray{"[D01:STATUS]", "[D02:STATUS]"});
     QVERIFY(spy.wait(10000));
     const TarnVArray answers = spy.at(0).at(1).value<TarnVArray>();
     QCOMPARE(answers.size(), 2);
@@ -316,17 +331,14 @@ void TestDe485Serial::silentFramesAreSpacedByPauseAndWait()
 {
     DeSerialSimulator sim;
     QVERIFY(sim.open());
-    TransCeiver transceiver(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1")));
-    const EndsWithTest end{transceiver};
-    transceiver.start();
-    QTRY_VERIFY_WITH_TIMEOUT(transceiver.isPortOpen(), 3000);
-    QSignalSpy spy(&transceiver, &TransCeiver::SignalSendInputs);
+    TransceiverOnLine line(sim);
+    QVERIFY(line.open());
+    QSignalSpy& spy = line.answers;
     const TarnVArray frames{"[D10:STATUS]", "[D11:STATUS]", "[D12:STATUS]", "[D13:STATUS]", "[D14:STATUS]"};
     const qint64 frameMs = de485::FramePauseMs + de485::AnswerWaitMs;
     QElapsedTimer clock;
     clock.start();
-    QMetaObject::invokeMethod(&transceiver, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, 1), Q_ARG(int, 0),
-                              Q_ARG(tarl::TarnVArray, frames));
+    line.send(1, 0, frames);
     QVERIFY(spy.wait(10000));
     // Never shorter: the whole exchange lies within what the test measured.
     const qint64 total = clock.elapsed();
@@ -343,9 +355,9 @@ void TestDe485Serial::silentFramesAreSpacedByPauseAndWait()
     // Not much longer either: a late wake-up of either side stretches or shrinks one gap, the
     // smallest shows what the wait itself takes.
     QVERIFY2(smallest < frameMs + 30, qPrintable(shown.join(' ')));
-    transceiver.requestInterruption();
-    transceiver.quit();
-    QVERIFY(transceiver.wait(3000));
+    line.transceiver.requestInterruption();
+    line.transceiver.quit();
+    QVERIFY(line.transceiver.wait(3000));
 }
 
 // An answer that comes after its wait has ended belongs to no later frame. Read there, it put
@@ -360,21 +372,15 @@ void TestDe485Serial::lateAnswerIsNotTakenForLaterFrames()
     sim.setBaudRate(9600);
     // Zone 1 answers long after its wait, when its list is over.
     sim.script({desim::Action{desim::Action::Late, 2 * de485::AnswerWaitMs, {}}});
-    TransCeiver transceiver(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1")));
-    const EndsWithTest end{transceiver};
-    transceiver.start();
-    QTRY_VERIFY_WITH_TIMEOUT(transceiver.isPortOpen(), 3000);
-    QSignalSpy spy(&transceiver, &TransCeiver::SignalSendInputs);
-    auto exchange = [&](const TarnVArray& frames) {
-        QMetaObject::invokeMethod(&transceiver, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, 1),
-                                  Q_ARG(int, 600), Q_ARG(tarl::TarnVArray, frames));
-    };
-    exchange(TarnVArray{"[D01:STATUS]"});
+    TransceiverOnLine line(sim);
+    QVERIFY(line.open());
+    QSignalSpy& spy = line.answers;
+    line.send(1, 600, TarnVArray{"[D01:STATUS]"});
     QVERIFY(spy.wait(5000));
     QVERIFY(!spy.at(0).at(1).value<TarnVArray>().at(0).isValid());
     // The late answer is on the line before the next list begins.
     QTRY_VERIFY_WITH_TIMEOUT(sim.bytesOut() > 0, 5000);
-    exchange(TarnVArray{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]", "[D04:STATUS]"});
+    line.send(1, 600, TarnVArray{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]", "[D04:STATUS]"});
     QVERIFY(spy.wait(5000));
     QCOMPARE(toStrings(spy.at(1).at(1).value<TarnVArray>()),
              (QStringList{"[D01:POSITION:100]", "[D02:POSITION:110]", "[D03:POSITION:120]", "[D04:POSITION:130]"}));
@@ -388,13 +394,10 @@ void TestDe485Serial::lineThatKeepsSendingEndsItsWait()
     QVERIFY(sim.open());
     sim.addActuators(1, 2);
     sim.script({desim::Action{desim::Action::Babble, 1, QByteArray("x")}});
-    TransCeiver transceiver(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1")));
-    const EndsWithTest end{transceiver};
-    transceiver.start();
-    QTRY_VERIFY_WITH_TIMEOUT(transceiver.isPortOpen(), 3000);
-    QSignalSpy spy(&transceiver, &TransCeiver::SignalSendInputs);
-    QMetaObject::invokeMethod(&transceiver, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, 1), Q_ARG(int, 600),
-                              Q_ARG(tarl::TarnVArray, (TarnVArray{"[D01:STATUS]", "[D02:STATUS]"})));
+    TransceiverOnLine line(sim);
+    QVERIFY(line.open());
+    QSignalSpy& spy = line.answers;
+    line.send(1, 600, TarnVArray{"[D01:STATUS]", "[D02:STATUS]"});
     QVERIFY(spy.wait(4 * de485::AnswerLimitMs));
     const TarnVArray answers = spy.at(0).at(1).value<TarnVArray>();
     QCOMPARE(answers.size(), 2);
