@@ -39,43 +39,6 @@ int hexDigit(char c)
     return -1;
 }
 
-// Reads like sscanf's "%<digits>X" from position pos: blanks skipped, at most digits digits.
-bool scanHex(const QByteArray& x, int pos, int digits, long& value)
-{
-    int i = pos;
-    while (i < x.size() && (x[i] == ' ' || x[i] == '\t'))
-        ++i;
-    long v = 0;
-    int n = 0;
-    while (i < x.size() && n < digits && hexDigit(x[i]) >= 0) {
-        v = v * 16 + hexDigit(x[i]);
-        ++i;
-        ++n;
-    }
-    if (n == 0)
-        return false;
-    value = v;
-    return true;
-}
-
-bool scanDec(const QByteArray& x, int pos, int digits, long& value)
-{
-    int i = pos;
-    while (i < x.size() && x[i] == ' ')
-        ++i;
-    long v = 0;
-    int n = 0;
-    while (i < x.size() && n < digits && x[i] >= '0' && x[i] <= '9') {
-        v = v * 10 + (x[i] - '0');
-        ++i;
-        ++n;
-    }
-    if (n == 0)
-        return false;
-    value = v;
-    return true;
-}
-
 // Reads the fields of one format one after the other, as sscanf does: each number starts where
 // the one before it stopped (its blanks skipped), so a short or blank-led field does not shift
 // the next one onto the wrong characters. After a field that does not read, none does.
@@ -119,6 +82,18 @@ private:
     int at;
     bool ok = true;
 };
+
+// Reads like sscanf's "%<digits>X" from position pos: blanks skipped, at most digits digits.
+bool scanHex(const QByteArray& x, int pos, int digits, long& value)
+{
+    return Fields(x, pos).hex(digits, value);
+}
+
+// The same for "%<digits>d" with no sign.
+bool scanDec(const QByteArray& x, int pos, int digits, long& value)
+{
+    return Fields(x, pos).dec(digits, value);
+}
 
 // The hexadecimal number at the start of a field, as strtoul reads it (0 when none).
 unsigned long hexOf(const QByteArray& x)
