@@ -73,7 +73,9 @@ void AliasDataBase::Release(AliasDataBase* database)
         QSqlDatabase::removeDatabase(name);
 }
 
-// Every row of the table, keyed by the text of its first column, whatever the columns are.
+// Every row of the table, keyed by its entry name, whatever the columns are: the real_name
+// column where the table has one (an installer may have made it in another place than first, and
+// the rows are looked up and stored by that name), else the first column.
 void AliasDataBase::readTable(const QString& table)
 {
     QMap<QString, QSqlRecord> rows;
@@ -82,7 +84,8 @@ void AliasDataBase::readTable(const QString& table)
     if (query.exec(QStringLiteral("SELECT * FROM ") + QuoteIdentifier(table))) {
         while (query.next()) {
             const QSqlRecord row = query.record();
-            rows.insert(row.value(0).toString(), row);
+            const int key = qMax(0, row.indexOf(QStringLiteral("real_name")));
+            rows.insert(row.value(key).toString(), row);
         }
     }
     tables.insert(tableKey(table), rows);
