@@ -137,8 +137,20 @@ void AliasDataBase::defaultAlias(const QString& table, const QString& realName, 
             kind = row->value(QStringLiteral("publish_or_subscriber")).toString();
         if (has("user_data_string"))
             userString = row->value(QStringLiteral("user_data_string")).toString();
-        if (has("user_data_int"))
-            userInt = StoredInt(*row, QStringLiteral("user_data_int"), realName, userInt, "AliasDatabase");
+        if (has("user_data_int")) {
+            // A text that is no number (SQLite keeps it as text even in an INT column) says
+            // nothing about the number: Qt would read it as 0.
+            const QVariant stored = row->value(QStringLiteral("user_data_int"));
+            bool number = true;
+            if (stored.userType() == QMetaType::QString)
+                stored.toString().toDouble(&number);
+            if (number)
+                userInt = StoredInt(*row, QStringLiteral("user_data_int"), realName, userInt, "AliasDatabase");
+            else
+                qCWarning(lcTarnSql).noquote() << "AliasDatabase reads the user_data_int of" << realName << "as"
+                                               << userInt << ": the stored" << stored.toString()
+                                               << "is no number";
+        }
         if (!missing.isEmpty() && !tablesShort.contains(tableKey(table))) {
             tablesShort.insert(tableKey(table));
             qCWarning(lcTarnSql).noquote() << "AliasDatabase table" << table << "has no" << missing.join(", ")

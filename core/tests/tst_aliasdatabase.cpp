@@ -160,6 +160,8 @@ private slots:
         QTest::newRow("beyond int") << "4294967297" << 9;
         QTest::newRow("below int") << "-4294967297" << 9;
         QTest::newRow("infinite") << "9e999" << 9;
+        QTest::newRow("text that is no number") << "'abc'" << 9;
+        QTest::newRow("text of a number") << "'12'" << 12;
     }
     void storedUserNumber()
     {
