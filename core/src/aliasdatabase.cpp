@@ -73,7 +73,9 @@ void AliasDataBase::Release(AliasDataBase* database)
         QSqlDatabase::removeDatabase(name);
 }
 
-// Every row of the table, keyed by the text of its first column, whatever the columns are.
+// Every row of the table, keyed by its entry name, whatever the columns are: the real_name
+// column where the table has one (an installer may have made it in another place than first, and
+// the rows are looked up and stored by that name), else the first column.
 void AliasDataBase::readTable(const QString& table)
 {
     QMap<QString, QSqlRecord> rows;
@@ -82,7 +84,8 @@ void AliasDataBase::readTable(const QString& table)
     if (query.exec(QStringLiteral("SELECT * FROM ") + QuoteIdentifier(table))) {
         while (query.next()) {
             const QSqlRecord row = query.record();
-            rows.insert(row.value(0).toString(), row);
+            const int key = qMax(0, row.indexOf(QStringLiteral("real_name")));
+            rows.insert(row.value(key).toString(), row);
         }
     }
     tables.insert(tableKey(table), rows);
@@ -134,8 +137,20 @@ void AliasDataBase::defaultAlias(const QString& table, const QString& realName, 
             kind = row->value(QStringLiteral("publish_or_subscriber")).toString();
         if (has("user_data_string"))
             userString = row->value(QStringLiteral("user_data_string")).toString();
-        if (has("user_data_int"))
-            userInt = StoredInt(*row, QStringLiteral("user_data_int"), realName, userInt, "AliasDatabase");
+        if (has("user_data_int")) {
+            // A text that is no number (SQLite keeps it as text even in an INT column) says
+            // nothing about the number: Qt would read it as 0.
+            const QVariant stored = row->value(QStringLiteral("user_data_int"));
+            bool number = true;
+            if (stored.userType() == QMetaType::QString)
+                stored.toString().toDouble(&number);
+            if (number)
+                userInt = StoredInt(*row, QStringLiteral("user_data_int"), realName, userInt, "AliasDatabase");
+            else
+                qCWarning(lcTarnSql).noquote() << "AliasDatabase reads the user_data_int of" << realName << "as"
+                                               << userInt << ": the stored" << stored.toString()
+                                               << "is no number";
+        }
         if (!missing.isEmpty() && !tablesShort.contains(tableKey(table))) {
             tablesShort.insert(tableKey(table));
             qCWarning(lcTarnSql).noquote() << "AliasDatabase table" << table << "has no" << missing.join(", ")

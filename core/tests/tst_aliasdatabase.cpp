@@ -160,6 +160,8 @@ private slots:
         QTest::newRow("beyond int") << "4294967297" << 9;
         QTest::newRow("below int") << "-4294967297" << 9;
         QTest::newRow("infinite") << "9e999" << 9;
+        QTest::newRow("text that is no number") << "'abc'" << 9;
+        QTest::newRow("text of a number") << "'12'" << 12;
     }
     void storedUserNumber()
     {
@@ -257,6 +259,35 @@ private slots:
         // Said once per table; the next look-up is as quiet as it is right.
         QCOMPARE(lookUp(db, "t", "Reel.Speed", {true, "RS2", "", "", 0}).alias, QString("RS2"));
         AliasDataBase::Release(db);
+    }
+
+    // A table an installer made with the same columns in another order: its rows are found by
+    // their entry name, not by whatever column comes first.
+    void tableWithColumnsInAnotherOrder()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alias.db");
+        sqlOnFile(path, "create table t(alias TEXT, user_data_int INT, real_name TEXT primary key, enabled INT, "
+                        "publish_or_subscriber TEXT, user_data_string TEXT)");
+        sqlOnFile(path, "insert into t values ('RS9', 4, 'Reel.Speed', 0, 'publish', 'u')");
+        AliasDataBase* db = openAlias(path);
+        const Entry got = lookUp(db, "t", "Reel.Speed", {true, "RS1", "", "", 0});
+        QCOMPARE(got.enabled, false);
+        QCOMPARE(got.alias, QString("RS9"));
+        QCOMPARE(got.kind, QString("publish"));
+        QCOMPARE(got.userString, QString("u"));
+        QCOMPARE(got.userInt, 4);
+        // A new entry is found again by its name, here and after the next opening.
+        lookUp(db, "t", "Reel.Draw", {false, "RD1", "", "", 2});
+        QCOMPARE(lookUp(db, "t", "Reel.Draw", {true, "other", "", "", 0}).alias, QString("RD1"));
+        AliasDataBase::Release(db);
+        db = openAlias(path);
+        const Entry reread = lookUp(db, "t", "Reel.Draw", {true, "other", "", "", 0});
+        QCOMPARE(reread.enabled, false);
+        QCOMPARE(reread.alias, QString("RD1"));
+        QCOMPARE(reread.userInt, 2);
+        AliasDataBase::Release(db);
+        QCOMPARE(sqlOnFile(path, "select count(*) from t").toInt(), 2);
     }
 
     void fileThatCannotOpenKeepsDefaults()
