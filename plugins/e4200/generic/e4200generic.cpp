@@ -63,6 +63,11 @@ SQLPublication* E4200Generic::publish(const QString& name, const QString& descri
     const UserDataProperty property(Prefix + description, columns, rows, type, true);
     auto* p = new SQLPublication(this, name, property, values, true, kept, GetPluginInstanceName(), action,
                                  kept ? TarnQSqlDatabase::ValueRead : TarnQSqlDatabase::ValueDrop);
+    // Each of these holds one setting, or one element per rack or slot: a requested change
+    // reaching past the end is taken for the elements held and no further. Grown, the poll cycle
+    // slot would take the element past the end for the cycle time, and the next start would read
+    // addresses and counts of racks that are not there.
+    p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     created.append(p);
     return p;
 }

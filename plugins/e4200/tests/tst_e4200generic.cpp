@@ -339,6 +339,63 @@ private slots:
         QCOMPARE(interval, 30000);
         park(d);
     }
+
+    // A setting holds one element, or one per rack: a change past them stands for nothing and
+    // is refused, a change across the last one keeps the part inside. Grown, the poll cycle
+    // time would be taken from the element past the end and the timer run with it.
+    void requestsPastTheEnd_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QVariantList>("values");
+        // The index of the request, counted from the element count held (0: just past the end).
+        QTest::addColumn<int>("fromEnd");
+        // The last element held afterwards (invalid: as before the request).
+        QTest::addColumn<QVariant>("last");
+        // A change at index 0 made afterwards; once it shows, the request before it has been decided.
+        QTest::addColumn<QVariant>("marker");
+        QTest::newRow("poll cycle time past its value")
+            << ".System.PollCycleTime" << QVariantList{250} << 0 << QVariant() << QVariant(0);
+        QTest::newRow("number of racks past its value")
+            << ".System.NbrRacks" << QVariantList{2} << 0 << QVariant() << QVariant(1);
+        QTest::newRow("IP addresses past the last rack")
+            << ".Link.IpAddresses" << QVariantList{QStringLiteral("10.0.0.9")} << 3 << QVariant()
+            << QVariant(rackOne());
+        QTest::newRow("IP addresses across the last rack keep the part inside")
+            << ".Link.IpAddresses" << QVariantList{QStringLiteral("10.0.0.8"), QStringLiteral("10.0.0.9")}
+            << -1 << QVariant() << QVariant(rackOne());
+    }
+    void requestsPastTheEnd()
+    {
+        QFETCH(QString, relative);
+        QFETCH(QVariantList, values);
+        QFETCH(int, fromEnd);
+        QFETCH(QVariant, last);
+        QFETCH(QVariant, marker);
+        const QString instance = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(instance);
+        const QString name = instance + relative;
+        const TarnVArray before = Fixture::values(d, name);
+        QVERIFY(!before.isEmpty());
+
+        QVERIFY(fixture.platform().requestUpdate(name, toArray(values), before.size() + fromEnd));
+        QVERIFY(fixture.platform().requestUpdate(name, TarnVArray{marker}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name).value(0), marker, 5000);
+        tarl::test::runIn(d, [] {});
+
+        QVariantList expected;
+        for (const QVariant& v : before)
+            expected << v;
+        if (last.isValid())
+            expected.last() = last;
+        expected.first() = marker;
+        QVariantList after;
+        for (const QVariant& v : Fixture::values(d, name))
+            after << v;
+        QCOMPARE(after, expected);
+        // The poll timer stays as the start left it: stopped by a cycle time of 0.
+        QVERIFY(!d->pollTimerActive());
+        park(d);
+    }
 };
 
 QTEST_MAIN(TestE4200Generic)
