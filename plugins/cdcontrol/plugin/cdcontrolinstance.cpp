@@ -187,6 +187,7 @@ CdControlPublication* CdControlInstance::createPublication(const QString& name, 
         propertyAction = tarl::TarnQSqlDatabase::PropertyRead;
         break;
     case Storage::KeptShapeGiven:
+    case Storage::KeptTable:
         break;
     case Storage::NotKeptTracked:
         valueAction = tarl::TarnQSqlDatabase::ValueDrop;
@@ -216,6 +217,26 @@ void CdControlInstance::bind(CdControlPublication* publication, const Binding& b
         if (count > 0 && publication->RequestData(held, 0, count) == count)
             values = held;
     }
+    // A table of finite numbers may come back from its store with elements that are none (written
+    // by another tool, or before such writes were refused). The engine does not take them, so they
+    // are shown as 0 before the binding is joined; otherwise selecting their row would keep the
+    // values of the row selected before, while the publication showed something else.
+    if (firstCall && publication->takesFiniteNumbersOnly()) {
+        int replaced = 0;
+        for (QVariant& v : values) {
+            double number = 0.0;
+            if (binding::holdsNoValue(v) || !tarl::ToFiniteReal(v, number)) {
+                v = QVariant(0.0);
+                ++replaced;
+            }
+        }
+        if (replaced > 0) {
+            cdTrace("cdcontrol::CdControlInstance::bind")
+                << publication->getName() << "held" << replaced
+                << "stored elements that are no finite number, shown as 0";
+            UpdateArray(publication, values, 0, 0, binding::ownSource(), PublishChangedSpan);
+        }
+    }
     if (binding.requested) {
         connect(publication, &tarl::Publication::RequestedUpdateCompleted, this, binding.requested);
         if (firstCall)
@@ -243,6 +264,8 @@ CdControlPublication* CdControlInstance::makeRow(CdControlPublication*& member, 
     // says so after it is made.
     member->setRequestsPastTheEnd(columns == 1 && rows == 1 ? CdControlPublication::PastTheEnd::Refuse
                                                             : CdControlPublication::PastTheEnd::KeepInside);
+    if (storage == Storage::KeptTable)
+        member->setRequestsOfFiniteNumbersOnly(true);
     bind(member, binding, values, firstCall);
     return member;
 }

@@ -39,6 +39,7 @@ public:
     enum class Storage {
         Kept,           // stored row and values win, values restored, every update tracked
         KeptShapeGiven, // as Kept, but the shape given here wins over the stored row
+        KeptTable,      // as KeptShapeGiven, for a table that holds finite numbers only
         NotKeptTracked, // shape given here, no value table, tracked
         NotKept,        // shape given here, no value table, not tracked
     };

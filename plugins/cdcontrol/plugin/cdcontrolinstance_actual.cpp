@@ -245,8 +245,7 @@ void CdControlInstance::CreateActualDataPublications()
     makeRow(pub.ActuatorStoredSetpointArray, ".Actuator.StoredSetpoint.Array", NbrZones, 6, 0.0,
             tr("CD control actual data: stored actuator setpoint array holding the stored actuator setpoints "
                "used for backup / recovery"),
-            Storage::KeptShapeGiven, &CdControlInstance::UpdateActuatorStoredSetpointArray, true);
-    pub.ActuatorStoredSetpointArray->setRequestsOfFiniteNumbersOnly(true);
+            Storage::KeptTable, &CdControlInstance::UpdateActuatorStoredSetpointArray, true);
     // 41
     makeRow(pub.ActuatorStoredSetpointLoad, ".Actuator.StoredSetpoint.Load", 1, 1, false,
             tr("CD control actual data: load setpoints from selected stored actuator setpoint array"),
@@ -392,8 +391,7 @@ void CdControlInstance::CreateActualDataPublications()
     makeRow(pub.MappedTargetProfileArray, ".MappedTargetProfile.Array", NbrZones, 6, 0.0,
             tr("CD control actual data: mapped target profile array holding the mapped target profile used "
                "for CD controls"),
-            Storage::KeptShapeGiven, &CdControlInstance::UpdateMappedTargetProfileArray, true);
-    pub.MappedTargetProfileArray->setRequestsOfFiniteNumbersOnly(true);
+            Storage::KeptTable, &CdControlInstance::UpdateMappedTargetProfileArray, true);
     // 70
     makeRow(
         pub.MappedTargetProfileClear, ".MappedTargetProfile.Clear", 1, 1, false,

@@ -24,6 +24,7 @@ public:
     // engine refuses would stay in a row not selected yet, and once that row is selected the
     // element would keep the value of the row selected before.
     void setRequestsOfFiniteNumbersOnly(bool only) { finiteNumbersOnly = only; }
+    bool takesFiniteNumbersOnly() const { return finiteNumbersOnly; }
     // A count, type or mode that the engine reads at its next start and that no binding checks
     // takes whole numbers only: a fraction would be stored and read back rounded (2.5 as the
     // actuator type 3).

@@ -128,6 +128,7 @@ private slots:
     void perZoneWritesPastTheLastZone_data();
     void perZoneWritesPastTheLastZone();
     void storedValueThatIsNoNumber();
+    void storedTableElementsThatAreNoNumbers();
     void loadedStoredSetpointsInRange();
     void unloadLeavesNoPublication();
     void refusedDatabaseRunsWithout_data();
@@ -657,6 +658,84 @@ void TestCdControlPlugin::storedValueThatIsNoNumber()
         QVERIFY2(!v.isNull() && v.toDouble() == c.inForce,
                  qPrintable(QStringLiteral("%1: %2").arg(c.name, v.toString())));
     }
+    unload(second);
+}
+
+// The tables of six sets keep finite numbers only. A set stored with elements that are no finite
+// number (by another tool, or before such writes were refused) shows those elements as 0 after a
+// restart, which is what the engine takes of them: selecting that set and loading it does not
+// carry the values of the set selected before into the actuators.
+void TestCdControlPlugin::storedTableElementsThatAreNoNumbers()
+{
+    const QString instance = QStringLiteral("tables");
+    const QString database = harness->tempPath() + QStringLiteral("/tables.db");
+    tarl::PluginInterface* first = load(instance, database);
+    QVERIFY(first);
+    unload(first);
+
+    const int zones = 10;
+    const QVariantList broken{QStringLiteral("nan"), QStringLiteral("abc"), qInf()};
+    const double kept = 123.25;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tables"));
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        for (const char* table : {"_Actuator_StoredSetpoint_Array", "_MappedTargetProfile_Array"}) {
+            QSqlQuery query(db);
+            QString places;
+            for (int i = 0; i < 6 * zones; ++i)
+                places += QStringLiteral(", ?");
+            QVERIFY(query.prepare(QStringLiteral("INSERT INTO %1 VALUES ('now', 'double'%2)")
+                                      .arg(QLatin1String(table), places)));
+            for (int i = 0; i < zones; ++i) // set 0
+                query.addBindValue(100.0 + 10.0 * i);
+            for (int i = 0; i < zones; ++i) // set 1
+                query.addBindValue(i < broken.size() ? broken.at(i) : QVariant(kept));
+            for (int i = 2 * zones; i < 6 * zones; ++i)
+                query.addBindValue(0.0);
+            QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tables"));
+
+    tarl::PluginInterface* second = load(instance, database);
+    QVERIFY(second);
+    for (const char* name : {".Actuator.StoredSetpoint.Array", ".MappedTargetProfile.Array"}) {
+        const TarnVArray table = observe(second, instance + name).values;
+        QCOMPARE(table.size(), 6 * zones);
+        for (int i = 0; i < zones; ++i) {
+            QCOMPARE(table.at(i).toDouble(), 100.0 + 10.0 * i);
+            QCOMPARE(table.at(i).userType(), int(QMetaType::Double));
+            const QVariant element = table.at(zones + i);
+            QVERIFY2(element.userType() == QMetaType::Double &&
+                         element.toDouble() == (i < broken.size() ? 0.0 : kept),
+                     qPrintable(QStringLiteral("%1 [%2]: %3").arg(name).arg(zones + i).arg(element.toString())));
+        }
+    }
+
+    QList<TarnVArray> loaded;
+    tarl::Subscription setpoints(harness->probe(), instance + ".Actuator.Setpoint.Array", 0, 0);
+    connect(&setpoints, &tarl::SubscriberAbstract::UserAllUpdatesSignal, this,
+            [&](const QString&, const TarnVArray& values, int index, const QVariant&) {
+                if (index == 0 && values.size() == zones && values.at(zones - 1).toDouble() == kept)
+                    loaded << values;
+            });
+    setpoints.Subscribe(QStringLiteral("test"));
+    const auto request = [&](const char* name, const QVariant& value) {
+        TarnVArray v;
+        v << value;
+        QVERIFY(harness->requestUpdate(instance + name, v, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(observe(second, instance + name).values.value(0), value, 2000);
+    };
+    request(".Actuator.StoredSetpoint.Index", 1);
+    request(".Actuator.GlobalMode", 2);
+    TarnVArray command;
+    command << true;
+    QVERIFY(harness->requestUpdate(instance + ".Actuator.StoredSetpoint.Load", command, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 5000);
+    for (int i = 0; i < zones; ++i)
+        QCOMPARE(loaded.first().at(i).toDouble(), i < broken.size() ? 0.0 : kept);
     unload(second);
 }
 
