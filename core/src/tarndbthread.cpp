@@ -199,8 +199,18 @@ void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& 
         query->prepare(text);
         t->statements.insert(shape, query);
     }
+    // The values in force, not those this update carried: an update made in another thread
+    // reaches this slot queued, after later updates made here may have been written, and would
+    // otherwise put an older value over them. Once the publication has gone, what it was last
+    // given is what it carried.
+    TarnVArray inForce;
+    const TarnVArray* written = &values;
+    if (Publication* publication = t->publication.data()) {
+        if (publication->Publication::RequestData(inForce, index, n) == n)
+            written = &inForce;
+    }
     for (int i = 0; i < n; ++i)
-        query->bindValue(i, values.at(i));
+        query->bindValue(i, written->at(i));
     if (query->exec()) {
         t->failureLogged = false;
     } else if (!t->failureLogged) {

@@ -412,6 +412,44 @@ private slots:
         QCOMPARE(stored.value(1).toDouble(), 78.0);
     }
 
+    // A driver thread sets a tracked value while the plug-in's thread is busy, and the plug-in's
+    // thread then sets it again: the file holds the value in force (the later one), not the one
+    // whose write waited in the plug-in's queue.
+    void updateOfAnotherThreadDoesNotOverwriteALaterOne()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "order");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(1, 3);
+            pub = new SQLPublication(p, ".Set", UserDataProperty("s", 3, 1), values, true, true, "order",
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        });
+        runIn(p, [&] {
+            std::thread driver([&] {
+                TarnVArray early = range(5, 2);
+                pub->Update(early, 0, QStringLiteral("driver"));
+            });
+            driver.join();
+            TarnVArray later = range(60, 1);
+            pub->Update(later, 1, QStringLiteral("plug-in"));
+        });
+        // The driver's write has run once the plug-in's queue has been worked off.
+        runIn(p, [] {});
+        TarnVArray inForce;
+        QCOMPARE(pub->RequestData(inForce, 0, 3), 3);
+        QCOMPARE(inForce.at(0).toDouble(), 5.0);
+        QCOMPARE(inForce.at(1).toDouble(), 60.0);
+        const QSqlRecord stored = sql(path, "select I0, I1, I2 from _Set");
+        QCOMPARE(stored.value(0).toDouble(), 5.0);
+        QCOMPARE(stored.value(1).toDouble(), 60.0);
+        QCOMPARE(stored.value(2).toDouble(), 3.0);
+        runIn(p, [&] { delete pub; });
+    }
+
     // A process killed (SIGKILL) right after a requested update of a tracked setting was
     // accepted: the next start of the plug-in publishes the requested value.
     void acceptedRequestSurvivesKill()
