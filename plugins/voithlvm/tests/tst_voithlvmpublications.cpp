@@ -7,6 +7,10 @@
 
 #include <QMutex>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 using namespace lvmtest;
 using tarl::test::PlatformHarness;
 
@@ -54,6 +58,8 @@ private slots:
     void storedSettings_data();
     void storedSettings();
     void simulatedSetpoints();
+    void simulatedSetpointsAtTheLargestValues_data();
+    void simulatedSetpointsAtTheLargestValues();
     void zoneArrays_data();
     void zoneArrays();
     void helpPages();
@@ -340,6 +346,61 @@ void TestVoithLvmPublications::simulatedSetpoints()
     QVERIFY2(sigma > 7.0 && sigma < 13.0, qPrintable(QString::number(sigma)));
     // The pattern is also what the publications hold.
     QVERIFY(valuesOf(plugin, ".Set.Position") == valuesOf(plugin, ".Act.Position"));
+    h.unload(id);
+}
+
+// The simulated pattern is worked out from the stored range and slope: a range of the largest
+// doubles is an infinity, and a slope that large scales the middle past the largest double. The
+// pattern stays finite, near the middle of the range, and is what the setpoints hold.
+void TestVoithLvmPublications::simulatedSetpointsAtTheLargestValues_data()
+{
+    const double largest = std::numeric_limits<double>::max();
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<double>("middle");
+    QTest::addColumn<double>("spread"); // largest distance from the middle allowed
+
+    QTest::newRow("range of the largest doubles")
+        << QVariantMap{{".Setup.PositionMinimum", -largest}, {".Setup.PositionMaximum", largest}} << 0.0
+        << largest;
+    QTest::newRow("range up to the largest double")
+        << QVariantMap{{".Setup.PositionMinimum", 0.0}, {".Setup.PositionMaximum", largest}} << largest / 2
+        << largest / 2;
+    QTest::newRow("slope of the largest double")
+        << QVariantMap{{".Setup.PositionSlope", largest}} << 50.0 << 50.0;
+}
+
+void TestVoithLvmPublications::simulatedSetpointsAtTheLargestValues()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(double, middle);
+    QFETCH(double, spread);
+
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    const QString db = h.tempPath() + QStringLiteral("/l.voithlvm.db");
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("L"), db, {stored}, &id);
+    int n = 0;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        QVERIFY(lvm->simulationMode);
+        for (int i = 0; i < lvm->nbrZones; ++i) {
+            const double v = lvm->setPosition[i];
+            QVERIFY2(std::isfinite(v) && std::fabs(v / 2 - middle / 2) <= spread / 2,
+                     qPrintable(QString::number(v)));
+            QCOMPARE(lvm->targetPosition[i], v);
+            ++n;
+        }
+    });
+    QCOMPARE(n, 10);
+    TarnVArray published;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        lvm->publication(QStringLiteral(".Set.Position"))->RequestData(published, 0, 0);
+        for (int i = 0; i < published.size() && i < lvm->nbrZones; ++i)
+            QCOMPARE(published[i].toDouble(), lvm->setPosition[i]);
+    });
+    QCOMPARE(published.size(), 10);
+    // Not all zones the same: the pattern was not replaced by a fallback.
+    QVERIFY(std::any_of(published.begin(), published.end(),
+                        [&](const QVariant& v) { return v != published.first(); }));
     h.unload(id);
 }
 
