@@ -292,6 +292,11 @@ void TestVoithLvmPublications::storedSettings_data()
         << QList<QVariantMap>{{{".Setup.ActuatorSystem", 9}}, {{".Setup.OperationMode", 3}}}
         << ".Setup.OperationMode"
         << "1";
+    // A value table made for another zone count no longer fits: it is made anew from the
+    // defaults, never read with its elements moved onto other zones.
+    QTest::newRow("speeds stored for fewer zones start from the defaults")
+        << QList<QVariantMap>{{{".Set.Speed", QVariantList{300, 400, 500}}}} << ".Set.Speed"
+        << "200,200,200,200,200,200,200,200,200,200";
     // The first zone keeps a duplicate address; the later one gets its default, never 0.
     QTest::newRow("duplicate stored address: the later zone gets its default")
         << QList<QVariantMap>{{{".Setup.AddressTable", QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 9}}}}
