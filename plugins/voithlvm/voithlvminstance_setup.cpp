@@ -6,6 +6,7 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "conversions/finitenumber.h"
 
 #include <QtMath>
 
@@ -281,8 +282,12 @@ bool VoithLvmInstance::CreateSetupPublications(int zones)
                                              setup + QStringLiteral("serial number"), true, nullptr)) {
         TarnVArray now;
         p->RequestData(now, 0, 0);
-        for (int i = 0; i < now.size() && i < setSerialNumber.size(); ++i)
-            setSerialNumber[i] = now[i].toInt();
+        // A serial number decides which actuator gets which address: a stored value that is no
+        // whole int (Qt would round a fraction or keep the low bits) counts as none known.
+        for (int i = 0; i < now.size() && i < setSerialNumber.size(); ++i) {
+            QVariant whole = now[i];
+            setSerialNumber[i] = ConvertWithoutLoss(whole, QMetaType::Int) ? whole.toInt() : 0;
+        }
     }
     if (absoluteMeasurement) {
         createSetting(QStringLiteral(".Set.LvdtModeEnable"), perZone(true),

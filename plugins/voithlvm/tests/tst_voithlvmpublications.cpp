@@ -57,6 +57,8 @@ private slots:
     void systems();
     void storedSettings_data();
     void storedSettings();
+    void storedSerialNumbers_data();
+    void storedSerialNumbers();
     void simulatedSetpoints();
     void simulatedSetpointsAtTheLargestValues_data();
     void simulatedSetpointsAtTheLargestValues();
@@ -322,6 +324,43 @@ void TestVoithLvmPublications::storedSettings()
     for (const QVariant& v : stored.last(setting))
         last << render(v);
     QCOMPARE(last.join(QLatin1Char(',')), inForce);
+}
+
+// The stored serial numbers tell the configuration which actuator belongs to which address; an
+// actuator whose serial number another zone holds is given that zone's address. A stored value
+// that is no whole int is no serial number (0, none known), never Qt's low bits or rounding.
+void TestVoithLvmPublications::storedSerialNumbers_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("inForce");
+    QTest::newRow("whole number") << QVariant(123456) << 123456;
+    QTest::newRow("negative whole number (upper bit of 32)") << QVariant(-2) << -2;
+    QTest::newRow("beyond int") << QVariant(Q_INT64_C(4294967298)) << 0;
+    QTest::newRow("real beyond int") << QVariant(4294967298.0) << 0;
+    QTest::newRow("fraction") << QVariant(2.5) << 0;
+    QTest::newRow("text") << QVariant(QStringLiteral("abc")) << 0;
+}
+
+void TestVoithLvmPublications::storedSerialNumbers()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, inForce);
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    const QString db = h.tempPath() + QStringLiteral("/n.voithlvm.db");
+    QVariantList serials{stored};
+    for (int i = 1; i < 10; ++i)
+        serials << 1000 + i;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("N"), db, {{{".Set.SerialNumber", serials}}}, &id);
+    QList<int> held;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        for (int i = 0; i < lvm->setSerialNumber.size(); ++i)
+            held << lvm->setSerialNumber[i];
+    });
+    QCOMPARE(held.size(), 10);
+    QCOMPARE(held.first(), inForce);
+    QCOMPARE(held.last(), 1009);
+    h.unload(id);
 }
 
 void TestVoithLvmPublications::simulatedSetpoints()
