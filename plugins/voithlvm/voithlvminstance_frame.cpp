@@ -326,6 +326,9 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
         const double l = actLvdtPosition[i];
         const double v = (p + positionOffset) * positionSlope / commonLvdtSlope -
                          (l + positionOffset) * positionSlope / commonLvdtSlope + actLvdtSetup[i];
+        // Both terms past the largest double leave no number: nothing is written into the setup.
+        if (std::isnan(v))
+            return QByteArray();
         return "W0D" + hexField(fieldInt(v, -0x8000, 0xFFFF) & 0xFFFF, 4) + " ";
     }
     case SetBallValveModeMinus:

@@ -6,9 +6,11 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "conversions/finitenumber.h"
 
 #include <QtMath>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace tarl {
@@ -46,14 +48,20 @@ BridgePublication* VoithLvmInstance::createSetting(const QString& name, TarnVArr
 
 void VoithLvmInstance::simulatedSetpoints(TarnVArray& values) const
 {
-    const double range = positionMaximum - positionMinimum;
-    const double mean = 0.5 * range;
-    const double sigma = 0.1 * range;
+    // The middle and the spread from halves: the range of the largest doubles is an infinity,
+    // which would make every setpoint an infinity or NaN.
+    const double half = positionMaximum / 2 - positionMinimum / 2;
+    const double middle = positionMinimum / 2 + positionMaximum / 2;
+    const double sigma = 0.2 * half;
     for (int i = 0; i < values.size(); ++i) {
         const double u1 = double(std::rand() % 32768) / 32768.0;
         const double u2 = double(std::rand() % 32768) / 32768.0;
         const double g = std::sqrt(-2.0 * std::log(1.0 - u1)) * std::sin(2.0 * M_PI * u2);
-        values[i] = std::floor((positionMinimum + mean + sigma * g) * positionSlope + 0.5) / positionSlope;
+        const double value = middle + sigma * g;
+        // Rounded to a whole actuator step where the steps stay a number; scaled past the
+        // largest double there is nothing to round to.
+        const double rounded = std::floor(value * positionSlope + 0.5) / positionSlope;
+        values[i] = std::isfinite(rounded) ? rounded : value;
     }
 }
 
@@ -274,8 +282,12 @@ bool VoithLvmInstance::CreateSetupPublications(int zones)
                                              setup + QStringLiteral("serial number"), true, nullptr)) {
         TarnVArray now;
         p->RequestData(now, 0, 0);
-        for (int i = 0; i < now.size() && i < setSerialNumber.size(); ++i)
-            setSerialNumber[i] = now[i].toInt();
+        // A serial number decides which actuator gets which address: a stored value that is no
+        // whole int (Qt would round a fraction or keep the low bits) counts as none known.
+        for (int i = 0; i < now.size() && i < setSerialNumber.size(); ++i) {
+            QVariant whole = now[i];
+            setSerialNumber[i] = ConvertWithoutLoss(whole, QMetaType::Int) ? whole.toInt() : 0;
+        }
     }
     if (absoluteMeasurement) {
         createSetting(QStringLiteral(".Set.LvdtModeEnable"), perZone(true),

@@ -384,8 +384,9 @@ void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, 
     writeBack(QStringLiteral(".Set.Speed"), setSpeed);
 }
 
-// A per-zone setting: converts every zone of the update range; with a check, a refused zone
-// keeps its value and the array in force is written back.
+// A per-zone setting: converts every zone of the update range; a refused zone (outside the
+// check, not a number, or a text that is none) keeps its value and the array in force is written
+// back, so the publication never shows, or stores for the next load, a value the link does not use.
 #define LVM_ZONE_SETTING(method, name, member, convert, accept)                                              \
     void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                    \
     {                                                                                                        \
@@ -408,7 +409,7 @@ void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, 
                 notFinite = refused = true;                                                                  \
             }                                                                                                \
             else {                                                                                           \
-                refused = refused || ok;                                                                     \
+                refused = true;                                                                              \
             }                                                                                                \
         }                                                                                                    \
         if (refused)                                                                                         \
@@ -455,6 +456,7 @@ void VoithLvmInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
         return;
     LVM_TRIGGERED("UpdateSetPosition");
     bool taken = false;
+    bool refused = false;
     int notFinite = -1;
     {
         QWriteLocker locker(&setpointLock);
@@ -466,13 +468,16 @@ void VoithLvmInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
                 if (!creatingSetting && k < setpointConfirmed.size())
                     setpointConfirmed[k] = true;
             }
-            else if (notFinite < 0 && HoldsNonFinite(values[k - index])) {
-                notFinite = k;
+            else {
+                refused = true;
+                if (notFinite < 0 && HoldsNonFinite(values[k - index]))
+                    notFinite = k;
             }
         }
     }
-    if (notFinite >= 0) {
+    if (notFinite >= 0)
         traceNotFinite("tarl::VoithLvmInstance::UpdateSetPosition", values[notFinite - index], notFinite);
+    if (refused) {
         ZoneArray<double> inForce;
         {
             QReadLocker locker(&setpointLock);

@@ -53,6 +53,8 @@ private slots:
     void workedExample();
     void frames_data();
     void frames();
+    void lvdtSetupWrite_data();
+    void lvdtSetupWrite();
     void everyCommand_data();
     void everyCommand();
     void refusedCommands();
@@ -202,6 +204,44 @@ void TestVoithLvmFrame::frames()
     const bool rack = system >= 9 && system <= 13;
     QCOMPARE(decodeFrames({got}, rack), QStringList{frame});
     QVERIFY(got.endsWith(QByteArray(2 + expectedTrailer(command), '\x03')));
+}
+
+// WriteLvdtSetup works the setup value out from the target, the LVDT position, the scale and the
+// common LVDT slope. Where that is no number (both terms past the largest double), nothing is
+// written into the actuator's setup: the field stays blank, as for a zero slope.
+void TestVoithLvmFrame::lvdtSetupWrite_data()
+{
+    QTest::addColumn<double>("slope");
+    QTest::addColumn<double>("lvdtSlope");
+    QTest::addColumn<QString>("frame");
+    QTest::newRow("target 50, LVDT at 40, setup 256") << 100.0 << 1.56 << "03 K W0D0381";
+    QTest::newRow("zero common slope") << 100.0 << 0.0 << "03 K";
+    QTest::newRow("both terms past the largest double") << 1e307 << 1.56 << "03 K";
+}
+
+void TestVoithLvmFrame::lvdtSetupWrite()
+{
+    QFETCH(double, slope);
+    QFETCH(double, lvdtSlope);
+    QFETCH(QString, frame);
+    QByteArray got;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        lvm->simulationMode = false;
+        const double keepSlope = lvm->positionSlope;
+        const double keepOffset = lvm->positionOffset;
+        const double keepLvdt = lvm->commonLvdtSlope;
+        lvm->positionSlope = slope;
+        lvm->positionOffset = 20.0;
+        lvm->commonLvdtSlope = lvdtSlope;
+        lvm->targetPosition[2] = 50.0;
+        lvm->actLvdtPosition[2] = 40.0;
+        lvm->actLvdtSetup[2] = 256.0;
+        got = lvm->BuildCommandFrame(78, 3);
+        lvm->positionSlope = keepSlope;
+        lvm->positionOffset = keepOffset;
+        lvm->commonLvdtSlope = keepLvdt;
+    });
+    QCOMPARE(decodeFrames({got}), QStringList{frame});
 }
 
 void TestVoithLvmFrame::everyCommand_data()

@@ -7,6 +7,10 @@
 
 #include <QMutex>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 using namespace lvmtest;
 using tarl::test::PlatformHarness;
 
@@ -53,7 +57,11 @@ private slots:
     void systems();
     void storedSettings_data();
     void storedSettings();
+    void storedSerialNumbers_data();
+    void storedSerialNumbers();
     void simulatedSetpoints();
+    void simulatedSetpointsAtTheLargestValues_data();
+    void simulatedSetpointsAtTheLargestValues();
     void zoneArrays_data();
     void zoneArrays();
     void helpPages();
@@ -286,6 +294,11 @@ void TestVoithLvmPublications::storedSettings_data()
         << QList<QVariantMap>{{{".Setup.ActuatorSystem", 9}}, {{".Setup.OperationMode", 3}}}
         << ".Setup.OperationMode"
         << "1";
+    // A value table made for another zone count no longer fits: it is made anew from the
+    // defaults, never read with its elements moved onto other zones.
+    QTest::newRow("speeds stored for fewer zones start from the defaults")
+        << QList<QVariantMap>{{{".Set.Speed", QVariantList{300, 400, 500}}}} << ".Set.Speed"
+        << "200,200,200,200,200,200,200,200,200,200";
     // The first zone keeps a duplicate address; the later one gets its default, never 0.
     QTest::newRow("duplicate stored address: the later zone gets its default")
         << QList<QVariantMap>{{{".Setup.AddressTable", QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 9}}}}
@@ -311,6 +324,43 @@ void TestVoithLvmPublications::storedSettings()
     for (const QVariant& v : stored.last(setting))
         last << render(v);
     QCOMPARE(last.join(QLatin1Char(',')), inForce);
+}
+
+// The stored serial numbers tell the configuration which actuator belongs to which address; an
+// actuator whose serial number another zone holds is given that zone's address. A stored value
+// that is no whole int is no serial number (0, none known), never Qt's low bits or rounding.
+void TestVoithLvmPublications::storedSerialNumbers_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("inForce");
+    QTest::newRow("whole number") << QVariant(123456) << 123456;
+    QTest::newRow("negative whole number (upper bit of 32)") << QVariant(-2) << -2;
+    QTest::newRow("beyond int") << QVariant(Q_INT64_C(4294967298)) << 0;
+    QTest::newRow("real beyond int") << QVariant(4294967298.0) << 0;
+    QTest::newRow("fraction") << QVariant(2.5) << 0;
+    QTest::newRow("text") << QVariant(QStringLiteral("abc")) << 0;
+}
+
+void TestVoithLvmPublications::storedSerialNumbers()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, inForce);
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    const QString db = h.tempPath() + QStringLiteral("/n.voithlvm.db");
+    QVariantList serials{stored};
+    for (int i = 1; i < 10; ++i)
+        serials << 1000 + i;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("N"), db, {{{".Set.SerialNumber", serials}}}, &id);
+    QList<int> held;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        for (int i = 0; i < lvm->setSerialNumber.size(); ++i)
+            held << lvm->setSerialNumber[i];
+    });
+    QCOMPARE(held.size(), 10);
+    QCOMPARE(held.first(), inForce);
+    QCOMPARE(held.last(), 1009);
+    h.unload(id);
 }
 
 void TestVoithLvmPublications::simulatedSetpoints()
@@ -340,6 +390,61 @@ void TestVoithLvmPublications::simulatedSetpoints()
     QVERIFY2(sigma > 7.0 && sigma < 13.0, qPrintable(QString::number(sigma)));
     // The pattern is also what the publications hold.
     QVERIFY(valuesOf(plugin, ".Set.Position") == valuesOf(plugin, ".Act.Position"));
+    h.unload(id);
+}
+
+// The simulated pattern is worked out from the stored range and slope: a range of the largest
+// doubles is an infinity, and a slope that large scales the middle past the largest double. The
+// pattern stays finite, near the middle of the range, and is what the setpoints hold.
+void TestVoithLvmPublications::simulatedSetpointsAtTheLargestValues_data()
+{
+    const double largest = std::numeric_limits<double>::max();
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<double>("middle");
+    QTest::addColumn<double>("spread"); // largest distance from the middle allowed
+
+    QTest::newRow("range of the largest doubles")
+        << QVariantMap{{".Setup.PositionMinimum", -largest}, {".Setup.PositionMaximum", largest}} << 0.0
+        << largest;
+    QTest::newRow("range up to the largest double")
+        << QVariantMap{{".Setup.PositionMinimum", 0.0}, {".Setup.PositionMaximum", largest}} << largest / 2
+        << largest / 2;
+    QTest::newRow("slope of the largest double")
+        << QVariantMap{{".Setup.PositionSlope", largest}} << 50.0 << 50.0;
+}
+
+void TestVoithLvmPublications::simulatedSetpointsAtTheLargestValues()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(double, middle);
+    QFETCH(double, spread);
+
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    const QString db = h.tempPath() + QStringLiteral("/l.voithlvm.db");
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("L"), db, {stored}, &id);
+    int n = 0;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        QVERIFY(lvm->simulationMode);
+        for (int i = 0; i < lvm->nbrZones; ++i) {
+            const double v = lvm->setPosition[i];
+            QVERIFY2(std::isfinite(v) && std::fabs(v / 2 - middle / 2) <= spread / 2,
+                     qPrintable(QString::number(v)));
+            QCOMPARE(lvm->targetPosition[i], v);
+            ++n;
+        }
+    });
+    QCOMPARE(n, 10);
+    TarnVArray published;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        lvm->publication(QStringLiteral(".Set.Position"))->RequestData(published, 0, 0);
+        for (int i = 0; i < published.size() && i < lvm->nbrZones; ++i)
+            QCOMPARE(published[i].toDouble(), lvm->setPosition[i]);
+    });
+    QCOMPARE(published.size(), 10);
+    // Not all zones the same: the pattern was not replaced by a fallback.
+    QVERIFY(std::any_of(published.begin(), published.end(),
+                        [&](const QVariant& v) { return v != published.first(); }));
     h.unload(id);
 }
 

@@ -339,8 +339,8 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
     QTest::newRow("write position") << lvm3 << ".Set.WritePosition" << QVariantList{}
                                     << QVariantList{12.5, "x"} << 1 << "setWritePosition"
                                     << "0,12.5,0,0,0,0,0,0,0,0"
-                                    << "0,12.5,x,0,0,0,0,0,0,0"
-                                    << "harness";
+                                    << "0,12.5,0,0,0,0,0,0,0,0"
+                                    << "harness,voithlvm";
     QTest::newRow("use encoder off for zone 10")
         << lvm3 << ".Set.UseEncoder" << QVariantList{} << QVariantList{false} << 9 << "setUseEncoder"
         << "true,true,true,true,true,true,true,true,true,false"
@@ -394,6 +394,18 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "0,0,0,0,0,0,0,0,1,2"
         << "0,0,0,0,0,0,0,0,1,2"
         << "harness";
+    QTest::newRow("set position that is no number keeps the setpoint")
+        << QVariantMap{{".Setup.SimulationMode", false}} << ".Set.Position" << QVariantList{}
+        << QVariantList{QStringLiteral("abc"), 2.0} << 0 << "setPosition"
+        << "0,2,0,0,0,0,0,0,0,0"
+        << "0,2,0,0,0,0,0,0,0,0"
+        << "harness,voithlvm";
+    QTest::newRow("lagging max that is no number keeps the limit")
+        << lvm3 << ".Set.LaggingMax" << QVariantList{} << QVariantList{QStringLiteral("abc")} << 0
+        << "setLaggingMax"
+        << "0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1"
+        << "0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1"
+        << "harness,voithlvm";
     QTest::newRow("set speed rounded and limited")
         << lvm3 << ".Set.Speed" << QVariantList{} << QVariantList{250.0, 149.9, 520.0, 560.0, -250.0} << 0
         << "setSpeed"
@@ -438,8 +450,15 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << lvm3 << ".Mode.ActuatorDisable" << QVariantList{} << QVariantList{QStringLiteral("no")} << 2
         << "modeActuatorDisable"
         << "false,false,false,false,false,false,false,false,false,false"
-        << "false,false,no,false,false,false,false,false,false,false"
-        << "harness";
+        << "false,false,false,false,false,false,false,false,false,false"
+        << "harness,voithlvm";
+    // Left standing, the text would be read at the next load as no value and the zone enabled.
+    QTest::newRow("disable mode of zone 3 \"no\" keeps it disabled")
+        << lvm3 << ".Mode.ActuatorDisable" << QVariantList{false, false, true} << QVariantList{QStringLiteral("no")}
+        << 2 << "modeActuatorDisable"
+        << "false,false,true,false,false,false,false,false,false,false"
+        << "false,false,true,false,false,false,false,false,false,false"
+        << "harness,voithlvm";
     QTest::newRow("trigger delay") << therm << ".Set.TriggerDelay" << QVariantList{} << QVariantList{2, 2}
                                    << 0 << "setTriggerDelay"
                                    << "2,2,0,0,1,1,1,1,2,2"

@@ -33,6 +33,7 @@ private slots:
     void commissioning();
     void beamInput();
     void busStartedAgain();
+    void unloadedDuringABusCommand();
 
 private:
     std::unique_ptr<BoardControl> board;
@@ -142,6 +143,23 @@ void TestVoithSbxBoard::busStartedAgain()
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 0, WaitMs);
     // The reconnect timer starts the bus again.
     QTRY_COMPARE_WITH_TIMEOUT(link.element(0), (QVariantList{false, true}), WaitMs);
+    QCOMPARE(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 1);
+}
+
+// Unloaded while a bus command is still out: the bus is stopped with the driver, nothing of the
+// command stands at the next load, which starts the bus again on its own.
+void TestVoithSbxBoard::unloadedDuringABusCommand()
+{
+    loadRunning();
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{4});
+    QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 4);
+    board->sent(); // read from here on
+    unload();
+    // The driver stopped the bus as it went.
+    QCOMPARE(board->sent().filter(QStringLiteral("1303")).size(), 1);
+    load();
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
     QCOMPARE(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 1);
 }
 
