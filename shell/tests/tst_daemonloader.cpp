@@ -72,6 +72,13 @@ private slots:
         QTest::newRow("unclosed group") << pub + "<pub2" << "refused: a \"<\" has no closing \">\"";
         QTest::newRow("second of one name") << pub + "<pub><" + dir.filePath("other.db") + ">"
                                             << "refused: the instance name \"pub\" is already in use";
+        const QString linked = dir.filePath("tarnlinked.so");
+        QFile::remove(linked);
+        QVERIFY(QFile::link(pub, linked));
+        QTest::newRow("one file under another name")
+            << linked + "<pub><" + dir.filePath("linked.db") + ">"
+            << "refused: the instance name \"pub\" is already in use by plug-in \"testpublisher\", loaded from the "
+               "same file \"" + pub + "\"";
         QTest::newRow("database server") << pub + "<srv><QPSQL:h:5432:u:s3cret:d>"
                                          << "<srv><QPSQL:h:5432:u:***:d> refused: it names a database server";
     }
