@@ -278,7 +278,11 @@ PluginLoader* LoadPluginEntry(const QString& entry, QObject* loaderParent, QStri
         *pluginFolder = folder;
     TarnSettings settings(QStringLiteral("PlugPath"));
     settings.scfg()->beginGroup(QStringLiteral("DefaultPath"));
-    settings.scfg()->setValue(QStringLiteral("PlugPath"), folder);
+    // Written only when it changes: a write puts the whole file back in Qt's own form, and a
+    // hand-edited entry that reads as a list of texts would come back with other spacing.
+    const QVariant stored = settings.scfg()->value(QStringLiteral("PlugPath"));
+    if (stored.userType() != QMetaType::QString || stored.toString() != folder)
+        settings.scfg()->setValue(QStringLiteral("PlugPath"), folder);
     settings.scfg()->endGroup();
     return loader;
 }

@@ -223,6 +223,31 @@ private slots:
                  qPrintable(lines.at(0)));
     }
 
+    // Loading the good entries leaves a hand-edited list as it stands when the stored folder is
+    // already theirs: a write would put a refused entry back with other spacing.
+    void handEditedListIsNotRewritten()
+    {
+        const QString pub = test::PlatformHarness::pluginFile("testpublisher");
+        const QByteArray text = "[DaemonPlugins]\n1\\plugin=/x,y/tarnp.so<a>\n2\\plugin=\"" + pub.toUtf8() + "<pub><" +
+                                dir.filePath("hand.db").toUtf8() + ">\"\nsize=2\n\n[DefaultPath]\nPlugPath=" +
+                                QFileInfo(pub).absolutePath().toUtf8() + "\n";
+        {
+            QFile f(dir.filePath("PlugPath"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("entry 1 \"/x,y/tarnp.so<a>\" holds a \",\""));
+        {
+            DaemonLoader loader(QDir(QCoreApplication::applicationDirPath()), false);
+            QCOMPARE(RegisteredPluginIds().size(), 1);
+            UnLoadAllPlugins();
+            ShutDown();
+        }
+        QFile f(dir.filePath("PlugPath"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), text);
+    }
+
     // A quit request (SIGTERM) during loading ends the loading at the next entry.
     void stopRequestEndsTheLoading()
     {
