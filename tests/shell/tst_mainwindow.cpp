@@ -382,6 +382,10 @@ private slots:
         const QString notAPlugin = QFINDTESTDATA("tst_mainwindow.cpp");
         QTest::newRow("not a library") << 0 << notAPlugin << "Plugin loader"
                                        << "Cannot be loaded file " + notAPlugin;
+        // Loaded, it would end the program in its Load.
+        const QString unresolved = pluginFile("unresolved");
+        QTest::newRow("calls a function nothing defines") << 0 << unresolved + "<u>" << "Plugin loader"
+                                                          << "Cannot be loaded file " + unresolved;
         const QString pub = pluginFile("testpublisher");
         const QString notLoaded = "The plug-in entry %1 is not loaded: %2";
         struct Bad {
