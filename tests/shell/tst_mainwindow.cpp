@@ -473,6 +473,16 @@ private slots:
         // The status bar separates its words from the path.
         QVERIFY(window->loadPluginFile(pub + "<third>", 0));
         QCOMPARE(window->statusBar()->currentMessage(), "Plugin loaded " + pub);
+        // The same file through a link under another name is still that plug-in.
+        QTemporaryDir links;
+        const QString linked = links.filePath("tarnlinked.so");
+        QVERIFY(QFile::link(pub, linked));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused: the instance name \"third\" is already in use "
+                                                              "by plug-in \"testpublisher\", loaded from the same file"));
+        QVERIFY(!window->loadPluginFile(linked + "<third>", 0));
+        QCOMPARE(texts.size(), 3);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 4);
+        QVERIFY(window->loadPluginFile(linked + "<fourth>", 0));
         delete waiting;
         window->close();
     }
