@@ -26,12 +26,15 @@ private slots:
             << qEnvironmentVariable("TARN_BUILD_DIR") + "/lib/libtarncore.so";
         QTest::newRow("a Qt plug-in of another interface")
             << QLibraryInfo::location(QLibraryInfo::PluginsPath) + "/sqldrivers/libqsqlite.so";
+        // Opened lazily, it would load, register and end the process in its Load.
+        QTest::newRow("a plug-in calling a function nothing defines") << PlatformHarness::pluginFile("unresolved");
     }
     void notAPlugin()
     {
         QFETCH(QString, file);
         PluginLoader loader(file);
         QVERIFY(loader.pluginInterface() == nullptr);
+        QVERIFY(!loader.interfaceError().isEmpty());
     }
 
     void twoEntriesOfOneFileAreTwoPlugins()

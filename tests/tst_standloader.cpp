@@ -131,7 +131,9 @@ private slots:
         const QString pub = pluginFile("testpublisher");
         writeSettings(dir.path(),
                       {pub + "<../escape>", pub + "<>", pub + "<good><" + dir.filePath("good.db") + ">",
-                       pub + "<good><" + dir.filePath("again.db") + ">", pub + "<unclosed", pub + "<.>"},
+                       pub + "<good><" + dir.filePath("again.db") + ">", pub + "<unclosed", pub + "<.>",
+                       // Loaded, it would end the host process in its Load.
+                       pluginFile("unresolved") + "<u><" + dir.filePath("u.db") + ">"},
                       QString());
         LoaderThread run(dir.path());
         QVERIFY(waitFor([] { return RegisteredPluginIds().size() == 1; }));

@@ -127,6 +127,7 @@ private slots:
             {"/bin/ls<ls>", "<ls> refused: cannot load the plug-in file: "},
             {empty + "<e>", "<e> refused: cannot load the plug-in file: "},
             {qtPlugin + "<q>", "is not a Tarn plug-in"},
+            {pluginFile("unresolved") + "<u>", "undefined symbol: tarn_function_of_another_release"},
             {pub + "<../../escape>", "<../../escape> refused: the instance name holds \"/\""},
             {pub + "<>", "<> refused: the instance name is empty"},
             {pub + "<pub2", "<pub2 refused: a \"<\" has no closing \">\""},

@@ -8,8 +8,11 @@
 #include "tarnsettings.h"
 #include "tarntrace.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +35,16 @@ bool longServerGroup(const QStringList& parts, const QString& group)
                                      QStringLiteral("QTDS")};
     return parts.size() > kServerParts &&
            (drivers.contains(parts.first()) || !group.contains(QLatin1Char('/')));
+}
+
+// Two spellings of one file (a symbolic or hard link, "..", another relative path).
+bool isSameFile(const QString& a, const QString& b)
+{
+    struct stat sa;
+    struct stat sb;
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 std::atomic<bool> loadingStop{false};
@@ -134,6 +147,17 @@ PLUGINID RegisterPluginEntry(PluginInterface* plugin, const PluginEntry& entry, 
         if (problem)
             *problem = InstanceNameTakenProblem(entry.instanceName, pluginName);
         return -1;
+    }
+    // A link to a plug-in file under another name is still that plug-in: under one instance
+    // name it would publish every name of it a second time.
+    const QString file = plugin->GetLocalPluginFileName();
+    for (PluginInterface* p : qAsConst(detail::pluginTable())) {
+        if (p->GetPluginInstanceName() == entry.instanceName && isSameFile(p->GetLocalPluginFileName(), file)) {
+            if (problem)
+                *problem = InstanceNameTakenProblem(entry.instanceName, p->GetLocalPluginName()) +
+                           QStringLiteral(", loaded from the same file \"%1\"").arg(p->GetLocalPluginFileName());
+            return -1;
+        }
     }
     return RegisterPlugin(plugin, entry.instanceName, entry.databaseName);
 }
@@ -254,7 +278,11 @@ PluginLoader* LoadPluginEntry(const QString& entry, QObject* loaderParent, QStri
         *pluginFolder = folder;
     TarnSettings settings(QStringLiteral("PlugPath"));
     settings.scfg()->beginGroup(QStringLiteral("DefaultPath"));
-    settings.scfg()->setValue(QStringLiteral("PlugPath"), folder);
+    // Written only when it changes: a write puts the whole file back in Qt's own form, and a
+    // hand-edited entry that reads as a list of texts would come back with other spacing.
+    const QVariant stored = settings.scfg()->value(QStringLiteral("PlugPath"));
+    if (stored.userType() != QMetaType::QString || stored.toString() != folder)
+        settings.scfg()->setValue(QStringLiteral("PlugPath"), folder);
     settings.scfg()->endGroup();
     return loader;
 }

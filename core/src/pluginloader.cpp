@@ -16,7 +16,13 @@ namespace {
 constexpr int kIdleStopMs = 5000;
 } // namespace
 
-PluginLoader::PluginLoader(const QString& fileName, QObject* parent) : QPluginLoader(fileName, parent) {}
+PluginLoader::PluginLoader(const QString& fileName, QObject* parent) : QPluginLoader(fileName, parent)
+{
+    // Every symbol is bound when the file is opened: a plug-in built against another release
+    // of the core is refused with the name it lacks, instead of loading and ending the whole
+    // process the first time its thread calls that name.
+    setLoadHints(loadHints() | QLibrary::ResolveAllSymbolsHint);
+}
 
 PluginLoader::~PluginLoader()
 {

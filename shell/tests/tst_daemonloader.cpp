@@ -72,6 +72,13 @@ private slots:
         QTest::newRow("unclosed group") << pub + "<pub2" << "refused: a \"<\" has no closing \">\"";
         QTest::newRow("second of one name") << pub + "<pub><" + dir.filePath("other.db") + ">"
                                             << "refused: the instance name \"pub\" is already in use";
+        const QString linked = dir.filePath("tarnlinked.so");
+        QFile::remove(linked);
+        QVERIFY(QFile::link(pub, linked));
+        QTest::newRow("one file under another name")
+            << linked + "<pub><" + dir.filePath("linked.db") + ">"
+            << "refused: the instance name \"pub\" is already in use by plug-in \"testpublisher\", loaded from the "
+               "same file \"" + pub + "\"";
         QTest::newRow("database server") << pub + "<srv><QPSQL:h:5432:u:s3cret:d>"
                                          << "<srv><QPSQL:h:5432:u:***:d> refused: it names a database server";
     }
@@ -214,6 +221,31 @@ private slots:
         QVERIFY2(lines.at(0).contains("\"DaemonPlugins\" in " + dir.filePath("PlugPath") +
                                       ": entry 1 \"/x/tarnp.so<a,b>\" holds a \",\" outside quotes"),
                  qPrintable(lines.at(0)));
+    }
+
+    // Loading the good entries leaves a hand-edited list as it stands when the stored folder is
+    // already theirs: a write would put a refused entry back with other spacing.
+    void handEditedListIsNotRewritten()
+    {
+        const QString pub = test::PlatformHarness::pluginFile("testpublisher");
+        const QByteArray text = "[DaemonPlugins]\n1\\plugin=/x,y/tarnp.so<a>\n2\\plugin=\"" + pub.toUtf8() + "<pub><" +
+                                dir.filePath("hand.db").toUtf8() + ">\"\nsize=2\n\n[DefaultPath]\nPlugPath=" +
+                                QFileInfo(pub).absolutePath().toUtf8() + "\n";
+        {
+            QFile f(dir.filePath("PlugPath"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("entry 1 \"/x,y/tarnp.so<a>\" holds a \",\""));
+        {
+            DaemonLoader loader(QDir(QCoreApplication::applicationDirPath()), false);
+            QCOMPARE(RegisteredPluginIds().size(), 1);
+            UnLoadAllPlugins();
+            ShutDown();
+        }
+        QFile f(dir.filePath("PlugPath"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), text);
     }
 
     // A quit request (SIGTERM) during loading ends the loading at the next entry.

@@ -382,6 +382,10 @@ private slots:
         const QString notAPlugin = QFINDTESTDATA("tst_mainwindow.cpp");
         QTest::newRow("not a library") << 0 << notAPlugin << "Plugin loader"
                                        << "Cannot be loaded file " + notAPlugin;
+        // Loaded, it would end the program in its Load.
+        const QString unresolved = pluginFile("unresolved");
+        QTest::newRow("calls a function nothing defines") << 0 << unresolved + "<u>" << "Plugin loader"
+                                                          << "Cannot be loaded file " + unresolved;
         const QString pub = pluginFile("testpublisher");
         const QString notLoaded = "The plug-in entry %1 is not loaded: %2";
         struct Bad {
@@ -469,6 +473,16 @@ private slots:
         // The status bar separates its words from the path.
         QVERIFY(window->loadPluginFile(pub + "<third>", 0));
         QCOMPARE(window->statusBar()->currentMessage(), "Plugin loaded " + pub);
+        // The same file through a link under another name is still that plug-in.
+        QTemporaryDir links;
+        const QString linked = links.filePath("tarnlinked.so");
+        QVERIFY(QFile::link(pub, linked));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused: the instance name \"third\" is already in use "
+                                                              "by plug-in \"testpublisher\", loaded from the same file"));
+        QVERIFY(!window->loadPluginFile(linked + "<third>", 0));
+        QCOMPARE(texts.size(), 3);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 4);
+        QVERIFY(window->loadPluginFile(linked + "<fourth>", 0));
         delete waiting;
         window->close();
     }
