@@ -77,6 +77,7 @@ void TestCdInputs::scalarInput_data()
     row("reel speed 20000", ".Machine.ReelSpeed", 400.0, 20000.0, 400.0);
     row("reel speed NaN", ".Machine.ReelSpeed", 400.0, nan, 400.0);
     row("reel speed text", ".Machine.ReelSpeed", 400.0, QStringLiteral("fast"), 400.0);
+    row("reel speed as text", ".Machine.ReelSpeed", 400.0, QStringLiteral("500"), 500.0);
     row("pressure 0", ".Machine.PressureDiff", 5.0, 0.0, 0.0);
     row("pressure 2000", ".Machine.PressureDiff", 5.0, 2000.0, 2000.0);
     row("pressure -0.1", ".Machine.PressureDiff", 5.0, -0.1, 5.0);
@@ -86,6 +87,8 @@ void TestCdInputs::scalarInput_data()
     row("headbox text", ".Machine.HeadboxFlow", 2.0, QStringLiteral("x"), 2.0);
     row("flow ratio 30", ".Machine.FlowRatio.LcHc", 10.0, 30.0, 30.0);
     row("flow ratio 4.9", ".Machine.FlowRatio.LcHc", 10.0, 4.9, 10.0);
+    row("flow ratio whole number", ".Machine.FlowRatio.LcHc", 10.0, 12, 12.0);
+    row("pressure as text", ".Machine.PressureDiff", 5.0, QStringLiteral("7.5"), 7.5);
     row("max scans 401", ".Machine.ReelMaxScans", 150, 401, 150);
     row("max scans 0", ".Machine.ReelMaxScans", 150, 0, 0);
     row("min scans -1", ".Machine.ReelMinScans", 15, -1, 15);
@@ -95,6 +98,8 @@ void TestCdInputs::scalarInput_data()
     row("reel number 8.5", ".Machine.ReelNumber", QVariant(quint64(7)), 8.5, 7);
     row("reel number NaN", ".Machine.ReelNumber", QVariant(quint64(7)), nan, 7);
     row("reel number 8.0", ".Machine.ReelNumber", QVariant(quint64(7)), 8.0, 8);
+    row("reel number as text", ".Machine.ReelNumber", QVariant(quint64(7)), QStringLiteral("9"), 9);
+    row("reel number as text, the one in force", ".Machine.ReelNumber", QVariant(quint64(7)), QStringLiteral("7"), 7);
     row("reel number 2^53 - 1", ".Machine.ReelNumber", QVariant(quint64(7)), QVariant(quint64(9007199254740991ULL)),
         9007199254740991.0);
     row("reel number 2^53", ".Machine.ReelNumber", QVariant(quint64(7)), QVariant(quint64(9007199254740992ULL)), 7);
@@ -120,6 +125,9 @@ void TestCdInputs::scalarInput()
                                                            ": (nan|inf) is no finite number, refused"));
     write(name, written);
     QCOMPARE(value(name).toDouble(), inForce);
+    // Taken or not, the publication holds the value in force in its own type, as windows, peers,
+    // links and the stored row read it: a text "500" in a real input is no value of it.
+    QCOMPARE(value(name).userType(), before.userType());
 }
 
 void TestCdInputs::switchThatIsNoNumber_data()
@@ -190,6 +198,8 @@ void TestCdInputs::switchFromText_data()
                                       << true;
     QTest::newRow("retracted 0") << QStringLiteral(".Actuator.SystemRetracted") << true << QStringLiteral("0")
                                  << false;
+    QTest::newRow("breaker 1, as it is") << QStringLiteral(".Actuator.BreakerTripped") << true << QStringLiteral("1")
+                                         << true;
 }
 
 void TestCdInputs::switchFromText()
@@ -212,9 +222,11 @@ void TestCdInputs::switchFromText()
     QCOMPARE(engine(), before);
     write(name, written);
     QCOMPARE(engine(), inForce);
-    // A state is shown as in force again.
-    if (!name.endsWith(QLatin1String("Turnup")))
+    // A state is shown as in force again, as a switch whatever type it was written in.
+    if (!name.endsWith(QLatin1String("Turnup"))) {
         QCOMPARE(value(name).toBool(), inForce);
+        QCOMPARE(value(name).userType(), int(QMetaType::Bool));
+    }
     write(name, false);
 }
 
