@@ -46,6 +46,8 @@ private slots:
     void rawProfileSpanKeepsTheRest();
     void rawProfileBeyondTheDataboxes();
     void impactInputs();
+    void requestedArrayTakenInItsOwnType_data();
+    void requestedArrayTakenInItsOwnType();
 };
 
 void TestCdInputs::initTestCase()
@@ -476,6 +478,47 @@ void TestCdInputs::impactInputs()
     QCOMPARE(in()->ImpactZoneOpenCircuit.at(1), true);
     write(QStringLiteral(".Impact.ZoneOpenCircuit"), varray({false}), 1);
     QCOMPARE(in()->ImpactZoneOpenCircuit.at(1), false);
+}
+
+void TestCdInputs::requestedArrayTakenInItsOwnType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("held");
+
+    // A driver, a link or a peer may hand a real feedback as a whole number or a text, a status
+    // word as a text or a whole real; the stored sets are kept in the database as they are held.
+    QTest::newRow("real feedback as whole number") << ".Actuator.FeedbackReal.Array" << QVariant(40) << QVariant(40.0);
+    QTest::newRow("real feedback as text") << ".Actuator.FeedbackReal.Array" << QVariant(QStringLiteral("45.5"))
+                                           << QVariant(45.5);
+    QTest::newRow("zone status as text") << ".Actuator.ZoneStatusReal" << QVariant(QStringLiteral("2"))
+                                         << QVariant(2);
+    QTest::newRow("zone status as whole real") << ".Actuator.ZoneStatusReal" << QVariant(4.0) << QVariant(4);
+    QTest::newRow("stored set as text") << ".Actuator.StoredSetpoint.Array" << QVariant(QStringLiteral("45"))
+                                        << QVariant(45.0);
+    QTest::newRow("stored set as whole number") << ".Actuator.StoredSetpoint.Array" << QVariant(qint64(47))
+                                                << QVariant(47.0);
+    // What does not convert without loss is left to the binding, as before.
+    QTest::newRow("zone status 2.5 left as it came") << ".Actuator.ZoneStatusReal" << QVariant(2.5) << QVariant(2.5);
+}
+
+// A change requested in another type than the input's own is held in the input's own type: windows,
+// links, peers and the stored row read the publication, not the engine.
+void TestCdInputs::requestedArrayTakenInItsOwnType()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, held);
+
+    QVERIFY(harness->requestUpdate(Instance + name, varray({written, written}), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(values(name).value(2).toString(), held.toString(), 5000);
+    const TarnVArray after = values(name);
+    for (int i : {1, 2}) {
+        QVERIFY2(after.at(i).userType() == held.userType(),
+                 qPrintable(QStringLiteral("element %1 holds a %2").arg(i).arg(after.at(i).typeName())));
+        QCOMPARE(after.at(i), held);
+    }
+    write(name, varray({0, 0}), 1);
 }
 
 QTEST_MAIN(TestCdInputs)
