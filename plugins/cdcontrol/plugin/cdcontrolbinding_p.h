@@ -200,19 +200,21 @@ inline bool applyInt(CdControlPublication* publication, const QVariant& value, i
 }
 
 // An input from the plant has no value to fall back to: a finite real in [low, high] is taken, any
-// other leaves the field as it was and shows it again. Returns whether the value was taken.
+// other leaves the field as it was. Either way the publication shows the value in force as a real:
+// one taken from a text or a whole number ("500", 12) is held in the publication's own type.
+// Returns whether the value was taken.
 inline bool takeInput(CdControlPublication* publication, const QVariant& value, double& field,
                       double low = -std::numeric_limits<double>::infinity(),
                       double high = std::numeric_limits<double>::infinity())
 {
     double v = 0.0;
-    if (toReal(value, v) && v >= low && v <= high) {
+    const bool taken = toReal(value, v) && v >= low && v <= high;
+    if (taken)
         field = v;
-        return true;
-    }
-    traceNotFinite(publication, value);
+    else
+        traceNotFinite(publication, value);
     UpdateIfChanged(publication, field, ownSource());
-    return false;
+    return taken;
 }
 
 // A whole number held by the engine as a double, published as a double.

@@ -107,6 +107,8 @@ void CdControlInstance::UpdateMachineReelNumber(const TarnVArray& values, int in
         UpdateIfChanged(pub.MachineReelNumber, MachineReelNumber, ownSource());
         return;
     }
+    // The number taken (from a text or a real too) is held as the publication's own type.
+    UpdateIfChanged(pub.MachineReelNumber, v, ownSource());
     if (v == MachineReelNumber)
         return;
     MachineReelNumber = v;
@@ -175,6 +177,8 @@ void CdControlInstance::updatePlantState(CdControlPublication* publication, cons
         UpdateIfChanged(publication, field, ownSource());
         return;
     }
+    // A state written as a text or a number ("0", 1) is shown as the switch it was read as.
+    UpdateIfChanged(publication, v, ownSource());
     if (v == field)
         return;
     field = v;

@@ -42,6 +42,22 @@ bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int i
             }
         }
     }
+    // A change requested in another type than the publication's own (a driver's whole-number
+    // feedback, a peer's text "45") is held in the publication's own type when it converts to it
+    // without loss, as windows, links, peers and the stored row read the publication. One that
+    // does not is left to the binding, which takes, rounds or refuses it as the setting states.
+    const int type = int(getDataProperty().type);
+    qlonglong low = 0;
+    qulonglong high = 0;
+    if (type == QMetaType::Double || type == QMetaType::Bool || tarl::IntegerTypeRange(type, low, high)) {
+        for (int i = 0; i < values.size(); ++i) {
+            if (values.at(i).userType() == type)
+                continue;
+            QVariant typed = values.at(i);
+            if (tarl::ConvertWithoutLoss(typed, type))
+                values[i] = typed;
+        }
+    }
     return tarl::BridgePublication::UserRequestAutoUpdate(values, index, userData);
 }
 

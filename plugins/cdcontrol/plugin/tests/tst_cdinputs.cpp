@@ -46,6 +46,8 @@ private slots:
     void rawProfileSpanKeepsTheRest();
     void rawProfileBeyondTheDataboxes();
     void impactInputs();
+    void requestedArrayTakenInItsOwnType_data();
+    void requestedArrayTakenInItsOwnType();
 };
 
 void TestCdInputs::initTestCase()
@@ -77,6 +79,7 @@ void TestCdInputs::scalarInput_data()
     row("reel speed 20000", ".Machine.ReelSpeed", 400.0, 20000.0, 400.0);
     row("reel speed NaN", ".Machine.ReelSpeed", 400.0, nan, 400.0);
     row("reel speed text", ".Machine.ReelSpeed", 400.0, QStringLiteral("fast"), 400.0);
+    row("reel speed as text", ".Machine.ReelSpeed", 400.0, QStringLiteral("500"), 500.0);
     row("pressure 0", ".Machine.PressureDiff", 5.0, 0.0, 0.0);
     row("pressure 2000", ".Machine.PressureDiff", 5.0, 2000.0, 2000.0);
     row("pressure -0.1", ".Machine.PressureDiff", 5.0, -0.1, 5.0);
@@ -86,6 +89,8 @@ void TestCdInputs::scalarInput_data()
     row("headbox text", ".Machine.HeadboxFlow", 2.0, QStringLiteral("x"), 2.0);
     row("flow ratio 30", ".Machine.FlowRatio.LcHc", 10.0, 30.0, 30.0);
     row("flow ratio 4.9", ".Machine.FlowRatio.LcHc", 10.0, 4.9, 10.0);
+    row("flow ratio whole number", ".Machine.FlowRatio.LcHc", 10.0, 12, 12.0);
+    row("pressure as text", ".Machine.PressureDiff", 5.0, QStringLiteral("7.5"), 7.5);
     row("max scans 401", ".Machine.ReelMaxScans", 150, 401, 150);
     row("max scans 0", ".Machine.ReelMaxScans", 150, 0, 0);
     row("min scans -1", ".Machine.ReelMinScans", 15, -1, 15);
@@ -95,6 +100,8 @@ void TestCdInputs::scalarInput_data()
     row("reel number 8.5", ".Machine.ReelNumber", QVariant(quint64(7)), 8.5, 7);
     row("reel number NaN", ".Machine.ReelNumber", QVariant(quint64(7)), nan, 7);
     row("reel number 8.0", ".Machine.ReelNumber", QVariant(quint64(7)), 8.0, 8);
+    row("reel number as text", ".Machine.ReelNumber", QVariant(quint64(7)), QStringLiteral("9"), 9);
+    row("reel number as text, the one in force", ".Machine.ReelNumber", QVariant(quint64(7)), QStringLiteral("7"), 7);
     row("reel number 2^53 - 1", ".Machine.ReelNumber", QVariant(quint64(7)), QVariant(quint64(9007199254740991ULL)),
         9007199254740991.0);
     row("reel number 2^53", ".Machine.ReelNumber", QVariant(quint64(7)), QVariant(quint64(9007199254740992ULL)), 7);
@@ -120,6 +127,9 @@ void TestCdInputs::scalarInput()
                                                            ": (nan|inf) is no finite number, refused"));
     write(name, written);
     QCOMPARE(value(name).toDouble(), inForce);
+    // Taken or not, the publication holds the value in force in its own type, as windows, peers,
+    // links and the stored row read it: a text "500" in a real input is no value of it.
+    QCOMPARE(value(name).userType(), before.userType());
 }
 
 void TestCdInputs::switchThatIsNoNumber_data()
@@ -190,6 +200,8 @@ void TestCdInputs::switchFromText_data()
                                       << true;
     QTest::newRow("retracted 0") << QStringLiteral(".Actuator.SystemRetracted") << true << QStringLiteral("0")
                                  << false;
+    QTest::newRow("breaker 1, as it is") << QStringLiteral(".Actuator.BreakerTripped") << true << QStringLiteral("1")
+                                         << true;
 }
 
 void TestCdInputs::switchFromText()
@@ -212,9 +224,11 @@ void TestCdInputs::switchFromText()
     QCOMPARE(engine(), before);
     write(name, written);
     QCOMPARE(engine(), inForce);
-    // A state is shown as in force again.
-    if (!name.endsWith(QLatin1String("Turnup")))
+    // A state is shown as in force again, as a switch whatever type it was written in.
+    if (!name.endsWith(QLatin1String("Turnup"))) {
         QCOMPARE(value(name).toBool(), inForce);
+        QCOMPARE(value(name).userType(), int(QMetaType::Bool));
+    }
     write(name, false);
 }
 
@@ -464,6 +478,47 @@ void TestCdInputs::impactInputs()
     QCOMPARE(in()->ImpactZoneOpenCircuit.at(1), true);
     write(QStringLiteral(".Impact.ZoneOpenCircuit"), varray({false}), 1);
     QCOMPARE(in()->ImpactZoneOpenCircuit.at(1), false);
+}
+
+void TestCdInputs::requestedArrayTakenInItsOwnType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("held");
+
+    // A driver, a link or a peer may hand a real feedback as a whole number or a text, a status
+    // word as a text or a whole real; the stored sets are kept in the database as they are held.
+    QTest::newRow("real feedback as whole number") << ".Actuator.FeedbackReal.Array" << QVariant(40) << QVariant(40.0);
+    QTest::newRow("real feedback as text") << ".Actuator.FeedbackReal.Array" << QVariant(QStringLiteral("45.5"))
+                                           << QVariant(45.5);
+    QTest::newRow("zone status as text") << ".Actuator.ZoneStatusReal" << QVariant(QStringLiteral("2"))
+                                         << QVariant(2);
+    QTest::newRow("zone status as whole real") << ".Actuator.ZoneStatusReal" << QVariant(4.0) << QVariant(4);
+    QTest::newRow("stored set as text") << ".Actuator.StoredSetpoint.Array" << QVariant(QStringLiteral("45"))
+                                        << QVariant(45.0);
+    QTest::newRow("stored set as whole number") << ".Actuator.StoredSetpoint.Array" << QVariant(qint64(47))
+                                                << QVariant(47.0);
+    // What does not convert without loss is left to the binding, as before.
+    QTest::newRow("zone status 2.5 left as it came") << ".Actuator.ZoneStatusReal" << QVariant(2.5) << QVariant(2.5);
+}
+
+// A change requested in another type than the input's own is held in the input's own type: windows,
+// links, peers and the stored row read the publication, not the engine.
+void TestCdInputs::requestedArrayTakenInItsOwnType()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, held);
+
+    QVERIFY(harness->requestUpdate(Instance + name, varray({written, written}), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(values(name).value(2).toString(), held.toString(), 5000);
+    const TarnVArray after = values(name);
+    for (int i : {1, 2}) {
+        QVERIFY2(after.at(i).userType() == held.userType(),
+                 qPrintable(QStringLiteral("element %1 holds a %2").arg(i).arg(after.at(i).typeName())));
+        QCOMPARE(after.at(i), held);
+    }
+    write(name, varray({0, 0}), 1);
 }
 
 QTEST_MAIN(TestCdInputs)
