@@ -75,6 +75,13 @@ void TarnLineEditWidget::presentText(const QString& text, bool typing)
     showText(text);
 }
 
+// Once a value has been held back, the entry stays pending even when it reads as that value:
+// it is what the operator typed.
+bool TarnLineEditWidget::entryPending() const
+{
+    return hasFocus() && isModified() && (arrivedWhileTyping || text() != shownText);
+}
+
 void TarnLineEditWidget::takeText(const QString& text)
 {
     lastText = text;
@@ -165,11 +172,13 @@ void TarnLineEditWidget::UpdateTarn()
 
 void TarnLineEditWidget::changeEvent(QEvent* event)
 {
+    // The value is named in the new language; an entry being typed stays the operator's, and
+    // Escape shows the value in its new name.
     if (event->type() == QEvent::LanguageChange && !items.isEmpty()) {
         if (itemsAsBitArray && lastNamesItems)
-            showText(setBitArrayItem(lastValue));
+            presentText(setBitArrayItem(lastValue), entryPending());
         else if (lastNamesItems && lastValue < unsigned(items.size()))
-            showText(items.at(int(lastValue)));
+            presentText(items.at(int(lastValue)), entryPending());
     }
     QLineEdit::changeEvent(event);
 }
@@ -188,9 +197,7 @@ void TarnLineEditWidget::UserUpdate(const QString&, TarnVArray& array, int index
     if (publisherStatus != -1 && pickValue(array, index, v)) {
         const QString t = valueText(v);
         if (t != lastText) {
-            // Once a value has been held back, the entry stays pending even when it reads as
-            // that value: it is what the operator typed.
-            const bool typing = hasFocus() && isModified() && (arrivedWhileTyping || text() != shownText);
+            const bool typing = entryPending();
             takeText(t);
             unsigned int number = 0;
             lastNamesItems = itemNumber(v, number);

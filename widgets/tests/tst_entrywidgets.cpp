@@ -68,6 +68,8 @@ private slots:
     void lineEditEntryOfThePublicationsType_data();
     void lineEditEntryOfThePublicationsType();
     void lineEditLanguageChange();
+    void lineEditLanguageChangeWhileTheOperatorTypes_data();
+    void lineEditLanguageChangeWhileTheOperatorTypes();
     void lineEditWritesOnlyAnElementHeld_data();
     void entriesWriteOnlyAnElementHeld_data();
     void entriesWriteOnlyAnElementHeld();
@@ -1067,6 +1069,58 @@ void TestEntryWidgets::lineEditLanguageChange()
     QCOMPARE(edit.text(), QStringLiteral("-1"));
     focusOut(&edit);
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::lineEditLanguageChangeWhileTheOperatorTypes_data()
+{
+    QTest::addColumn<bool>("bits");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("item, committed") << false << int(Qt::Key_Return) << QVariantList{2} << "2";
+    QTest::newRow("item, cancelled") << false << int(Qt::Key_Escape) << QVariantList() << "Ein";
+    QTest::newRow("bit names, cancelled") << true << int(Qt::Key_Escape) << QVariantList() << "Ein & Fehler";
+}
+
+// The form's texts change language while the operator types: the entry stays theirs. Escape
+// shows the value in force in the new language.
+void TestEntryWidgets::lineEditLanguageChangeWhileTheOperatorTypes()
+{
+    QFETCH(bool, bits);
+    QFETCH(int, key);
+    QFETCH(QVariantList, written);
+    QFETCH(QString, shown);
+    TarnLineEditWidget edit;
+    edit.setItemsStringList(QStringLiteral("Off;On;Fault"));
+    edit.setItemsAsBitArray(bits);
+    const QString name = freshPublication(QVariant::Int, {3});
+    fixture->bind(&edit, &edit, name);
+    QCOMPARE(edit.text(), bits ? QStringLiteral("On & Fault") : QStringLiteral("3"));
+    if (!bits) {
+        fixture->update(name, {1});
+        QCOMPARE(edit.text(), QStringLiteral("On"));
+    }
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 2000);
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("2"));
+    edit.setItemsStringList(QStringLiteral("Aus;Ein;Fehler"));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&edit, &change);
+    QCOMPARE(edit.text(), QStringLiteral("2"));
+    QTest::keyClick(&edit, Qt::Key(key));
+    focusOut(&edit);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), written.size());
+    if (!written.isEmpty()) {
+        QCOMPARE(writes.at(0).values, written);
+        QCOMPARE(fixture->stored(name), written);
+    }
+    else {
+        QCOMPARE(edit.text(), shown);
+    }
 }
 
 void TestEntryWidgets::lineEditWritesOnlyAnElementHeld_data()
