@@ -112,10 +112,15 @@ bool itemNumber(const QVariant& value, unsigned int& number)
 
 // Text goes into a text publication as it stands; a number publication takes only a number
 // of its own type, so that a typing error never reaches a device as 0 or as text.
+// A publication made without a type (by a telnet client, a peer or a link) still holds values
+// of one: the entry takes the type they came in, and the text as it stands while none came.
 bool TarnLineEditWidget::writeText(TarnWidgetSubscription* s, const QString& t)
 {
-    QVariant value;
-    if (!typedEntry(t, s->pubType(), value))
+    QVariant::Type type = s->pubType();
+    if (type == QVariant::Invalid)
+        type = s->getInitialType();
+    QVariant value = t;
+    if (type != QVariant::Invalid && !typedEntry(t, type, value))
         return false;
     s->RequestUpdate(value, getIndex());
     return true;

@@ -996,12 +996,22 @@ void TestEntryWidgets::lineEditEntryOfThePublicationsType_data()
     QTest::addColumn<QString>("text");
     // Invalid: nothing may be written.
     QTest::addColumn<QVariant>("written");
-    QTest::newRow("integer") << int(QVariant::Int) << "12" << QVariant(12);
-    QTest::newRow("word into an integer") << int(QVariant::Int) << "abc" << QVariant();
-    QTest::newRow("fraction into an integer") << int(QVariant::Int) << "1.5" << QVariant();
-    QTest::newRow("double") << int(QVariant::Double) << "2.5" << QVariant(2.5);
-    QTest::newRow("NaN into a double") << int(QVariant::Double) << "nan" << QVariant();
-    QTest::newRow("text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc"));
+    // The type the publication's description declares, when it is not that of its values.
+    QTest::addColumn<int>("declared");
+    const int same = -1;
+    const int none = int(QVariant::Invalid);
+    QTest::newRow("integer") << int(QVariant::Int) << "12" << QVariant(12) << same;
+    QTest::newRow("word into an integer") << int(QVariant::Int) << "abc" << QVariant() << same;
+    QTest::newRow("fraction into an integer") << int(QVariant::Int) << "1.5" << QVariant() << same;
+    QTest::newRow("double") << int(QVariant::Double) << "2.5" << QVariant(2.5) << same;
+    QTest::newRow("NaN into a double") << int(QVariant::Double) << "nan" << QVariant() << same;
+    QTest::newRow("text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc")) << same;
+    // A publication made without a type (from a telnet client, a link) holds values of one:
+    // an entry takes the type its values came in.
+    QTest::newRow("no type declared, integers") << int(QVariant::Int) << "12" << QVariant(12) << none;
+    QTest::newRow("no type declared, word into integers") << int(QVariant::Int) << "abc" << QVariant() << none;
+    QTest::newRow("no type declared, text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc"))
+                                            << none;
 }
 
 void TestEntryWidgets::lineEditEntryOfThePublicationsType()
@@ -1009,11 +1019,14 @@ void TestEntryWidgets::lineEditEntryOfThePublicationsType()
     QFETCH(int, type);
     QFETCH(QString, text);
     QFETCH(QVariant, written);
+    QFETCH(int, declared);
     QVariant initial(7);
     initial.convert(type);
     for (bool commit : {false, true}) {
         TarnLineEditWidget edit;
-        const QString name = freshPublication(QVariant::Type(type), {initial});
+        const QString name = declared < 0 ? freshPublication(QVariant::Type(type), {initial})
+                                          : fixture->publishFresh(QStringLiteral("Entry"), 1, 1,
+                                                                  QVariant::Type(declared), {initial});
         fixture->bind(&edit, &edit, name);
         edit.setText(text);
         if (commit)
