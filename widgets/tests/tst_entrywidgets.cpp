@@ -519,25 +519,38 @@ void TestEntryWidgets::comboEditableCommit_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("byReturn");
     QTest::addColumn<QVariant>("written");
+    // The type the names publication declares, when it is not that of its names.
+    QTest::addColumn<int>("declared");
+    const int same = -1;
     QTest::newRow("text") << int(QVariant::String) << QVariantList{"A", "B", "C"} << "Beta" << true
-                          << QVariant(QStringLiteral("Beta"));
+                          << QVariant(QStringLiteral("Beta")) << same;
     QTest::newRow("number into number names") << int(QVariant::Int) << QVariantList{100, 120, 140} << "130"
-                                              << true << QVariant(130);
+                                              << true << QVariant(130) << same;
     // The start of another item's name is a new name for the item shown, not a pick of that item.
     QTest::newRow("beginning of another name") << int(QVariant::String) << QVariantList{"Alpha", "Beta", "Gamma"}
-                                               << "Gam" << true << QVariant(QStringLiteral("Gam"));
+                                               << "Gam" << true << QVariant(QStringLiteral("Gam")) << same;
     // So is another item's whole name, whether the entry ends with Return or by leaving the field.
     QTest::newRow("another item's name") << int(QVariant::String) << QVariantList{"Alpha", "Beta", "Gamma"}
-                                         << "Gamma" << true << QVariant(QStringLiteral("Gamma"));
+                                         << "Gamma" << true << QVariant(QStringLiteral("Gamma")) << same;
     QTest::newRow("another item's name, field left")
         << int(QVariant::String) << QVariantList{"Alpha", "Beta", "Gamma"} << "Gamma" << false
-        << QVariant(QStringLiteral("Gamma"));
+        << QVariant(QStringLiteral("Gamma")) << same;
     QTest::newRow("another item's name in other case")
         << int(QVariant::String) << QVariantList{"Alpha", "Beta", "Gamma"} << "gamma" << true
-        << QVariant(QStringLiteral("gamma"));
+        << QVariant(QStringLiteral("gamma")) << same;
     // A word is no name of a number publication: nothing is written, the name in force comes back.
     QTest::newRow("word into number names") << int(QVariant::Int) << QVariantList{100, 120, 140} << "Beta"
-                                            << true << QVariant();
+                                            << true << QVariant() << same;
+    // Names published without a declared type keep the type they came in.
+    QTest::newRow("number into names of no declared type")
+        << int(QVariant::Int) << QVariantList{100, 120, 140} << "130" << true << QVariant(130)
+        << int(QVariant::Invalid);
+    QTest::newRow("word into number names of no declared type")
+        << int(QVariant::Int) << QVariantList{100, 120, 140} << "Beta" << true << QVariant()
+        << int(QVariant::Invalid);
+    QTest::newRow("text into names of no declared type")
+        << int(QVariant::String) << QVariantList{"A", "B", "C"} << "Beta" << true
+        << QVariant(QStringLiteral("Beta")) << int(QVariant::Invalid);
 }
 
 void TestEntryWidgets::comboEditableCommit()
@@ -547,11 +560,14 @@ void TestEntryWidgets::comboEditableCommit()
     QFETCH(QString, typed);
     QFETCH(bool, byReturn);
     QFETCH(QVariant, written);
+    QFETCH(int, declared);
     TarnComboBoxWidget combo;
     combo.setEditable(true);
     combo.setInsertPolicy(QComboBox::NoInsert);
     const QString index = freshPublication(QVariant::Int, {1});
-    const QString texts = freshPublication(QVariant::Type(type), names);
+    const QString texts = declared < 0 ? freshPublication(QVariant::Type(type), names)
+                                       : fixture->publishFresh(QStringLiteral("Entry"), 1, names.size(),
+                                                               QVariant::Type(declared), names);
     combo.setNames(index + QLatin1Char(';') + texts);
     fixture->bind(&combo, &combo, index, 0);
     fixture->bind(&combo, &combo, texts, 1);
